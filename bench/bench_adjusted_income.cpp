@@ -11,7 +11,7 @@
 #include "generated_folder.h"
 
 #include "computation/ComputationContext.h"
-#include "computation/MduOmbri.h"
+#include "computation/save/recompute.h"
 #include "income/adjusted/adjusted_store.h"
 #include "platform/db.h"
 #include "platform/files.h"

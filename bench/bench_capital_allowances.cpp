@@ -17,7 +17,7 @@
 #include "capital_allowances/opening_workbook.h"
 #include "capital_allowances/recalculate.h"
 #include "computation/ComputationContext.h"
-#include "computation/MduOmbri.h"
+#include "computation/save/recompute.h"
 #include "platform/db.h"
 #include "platform/files.h"
 #include "platform/workbook.h"

@@ -31,8 +31,8 @@
 
 #include "administration/ProgramSetup.h"
 #include "computation/ComputationContext.h"
-#include "computation/MduOmbri.h"
-#include "computation/computation_store.h"
+#include "computation/save/recompute.h"
+#include "computation/save/computation_store.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/files.h"

@@ -13,7 +13,7 @@
 
 #include "generated_folder.h"
 
-#include "computation/frmIncomeCalculation.h"
+#include "computation/windows/frmIncomeCalculation.h"
 #include "platform/db.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"

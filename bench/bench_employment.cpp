@@ -12,7 +12,7 @@
 //   (generated_folder.h says more of the options)
 
 #include "computation/ComputationContext.h"
-#include "computation/MduOmbri.h"
+#include "computation/save/recompute.h"
 #include "generated_folder.h"
 #include "income/employment/frmEmploymentIncomeEntry.h"
 #include "platform/db.h"

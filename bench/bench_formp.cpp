@@ -2,8 +2,8 @@
 // 10 preceding-year lines of a partnership of 50 partners, saved again (changed) in one
 // transaction, on a fresh embedded partnership database.
 
-#include "partnership/formp_record.h"
-#include "partnership/partnership_register.h"
+#include "partnership/form_p/formp_record.h"
+#include "partnership/register/partnership_register.h"
 #include "platform/db.h"
 #include "platform/schema.h"
 

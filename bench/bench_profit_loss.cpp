@@ -13,7 +13,7 @@
 #include "generated_folder.h"
 
 #include "computation/ComputationContext.h"
-#include "computation/MduOmbri.h"
+#include "computation/save/recompute.h"
 #include "income/adjusted/adjusted_store.h"
 #include "income/profit_loss/pl_store.h"
 #include "platform/db.h"

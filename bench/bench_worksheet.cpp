@@ -11,8 +11,8 @@
 #include "generated_folder.h"
 
 #include "computation/ComputationContext.h"
-#include "computation/MduOmbri.h"
-#include "computation/frmIncomeCalculationEdit.h"
+#include "computation/save/recompute.h"
+#include "computation/windows/frmIncomeCalculationEdit.h"
 #include "platform/db.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"

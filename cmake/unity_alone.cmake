@@ -10,15 +10,15 @@ set(MOVREL_UNITY_ALONE
   ${CMAKE_SOURCE_DIR}/src/capital_allowances/frmCapitalAllowancesOpening.cpp
   ${CMAKE_SOURCE_DIR}/src/capital_allowances/frmCapitalAllowancesSummary.cpp
   ${CMAKE_SOURCE_DIR}/src/capital_allowances/frmIECAOpening.cpp
-  ${CMAKE_SOURCE_DIR}/src/computation/chain_tax.cpp
-  ${CMAKE_SOURCE_DIR}/src/computation/frmIncomeCalculationEdit_binding.cpp
-  ${CMAKE_SOURCE_DIR}/src/computation/income_dialogs.cpp
-  ${CMAKE_SOURCE_DIR}/src/computation/loading_income.cpp
-  ${CMAKE_SOURCE_DIR}/src/computation/non_resident.cpp
-  ${CMAKE_SOURCE_DIR}/src/computation/relief_dialogs.cpp
-  ${CMAKE_SOURCE_DIR}/src/computation/schema_allowances.cpp
-  ${CMAKE_SOURCE_DIR}/src/computation/schema_deductions.cpp
-  ${CMAKE_SOURCE_DIR}/src/computation/tax_relief.cpp
+  ${CMAKE_SOURCE_DIR}/src/computation/engine/chain_tax.cpp
+  ${CMAKE_SOURCE_DIR}/src/computation/windows/frmIncomeCalculationEdit_binding.cpp
+  ${CMAKE_SOURCE_DIR}/src/computation/dialog_models/income_dialogs.cpp
+  ${CMAKE_SOURCE_DIR}/src/computation/engine/loading_income.cpp
+  ${CMAKE_SOURCE_DIR}/src/computation/engine/non_resident.cpp
+  ${CMAKE_SOURCE_DIR}/src/computation/dialog_models/relief_dialogs.cpp
+  ${CMAKE_SOURCE_DIR}/src/computation/schema/schema_allowances.cpp
+  ${CMAKE_SOURCE_DIR}/src/computation/schema/schema_deductions.cpp
+  ${CMAKE_SOURCE_DIR}/src/computation/engine/tax_relief.cpp
   ${CMAKE_SOURCE_DIR}/src/form_export/ReturnExportDialog.cpp
   ${CMAKE_SOURCE_DIR}/src/form_export/form_ea/frmExportToEA.cpp
   ${CMAKE_SOURCE_DIR}/src/form_export/integration/frmIntegration.cpp
@@ -41,23 +41,23 @@ set(MOVREL_UNITY_ALONE
   ${CMAKE_SOURCE_DIR}/src/income/preceding_year/frmPrecedingYearEntry.cpp
   ${CMAKE_SOURCE_DIR}/src/income/profit_loss/ProfitLossWindow.cpp
   ${CMAKE_SOURCE_DIR}/src/income/profit_loss/frmLessGeneral.cpp
-  ${CMAKE_SOURCE_DIR}/src/partnership/PartnershipExportDialog.cpp
-  ${CMAKE_SOURCE_DIR}/src/partnership/PartnershipProfileWindow.cpp
-  ${CMAKE_SOURCE_DIR}/src/partnership/cp30_statement.cpp
+  ${CMAKE_SOURCE_DIR}/src/partnership/windows/PartnershipExportDialog.cpp
+  ${CMAKE_SOURCE_DIR}/src/partnership/windows/PartnershipProfileWindow.cpp
+  ${CMAKE_SOURCE_DIR}/src/partnership/cp30/cp30_statement.cpp
   ${CMAKE_SOURCE_DIR}/src/partnership/form_p/FillFormP.cpp
-  ${CMAKE_SOURCE_DIR}/src/partnership/formp_record.cpp
-  ${CMAKE_SOURCE_DIR}/src/partnership/frmPartnershipCP30.cpp
-  ${CMAKE_SOURCE_DIR}/src/partnership/frmPartnershipIncomeP.cpp
-  ${CMAKE_SOURCE_DIR}/src/partnership/frmPartnershipIncomePDetailsAdd.cpp
-  ${CMAKE_SOURCE_DIR}/src/partnership/frmPartnershipInfoPartnersAdd.cpp
-  ${CMAKE_SOURCE_DIR}/src/partnership/frmPartnershipInformation.cpp
-  ${CMAKE_SOURCE_DIR}/src/partnership/frmPartnershipReport.cpp
-  ${CMAKE_SOURCE_DIR}/src/partnership/frmPartnershipSystemConf.cpp
-  ${CMAKE_SOURCE_DIR}/src/partnership/frmPartnershipTransfer.cpp
-  ${CMAKE_SOURCE_DIR}/src/partnership/partnership_link.cpp
-  ${CMAKE_SOURCE_DIR}/src/partnership/partnership_lists.cpp
-  ${CMAKE_SOURCE_DIR}/src/partnership/partnership_reference.cpp
-  ${CMAKE_SOURCE_DIR}/src/partnership/partnership_report.cpp
+  ${CMAKE_SOURCE_DIR}/src/partnership/form_p/formp_record.cpp
+  ${CMAKE_SOURCE_DIR}/src/partnership/windows/frmPartnershipCP30.cpp
+  ${CMAKE_SOURCE_DIR}/src/partnership/windows/frmPartnershipIncomeP.cpp
+  ${CMAKE_SOURCE_DIR}/src/partnership/windows/frmPartnershipIncomePDetailsAdd.cpp
+  ${CMAKE_SOURCE_DIR}/src/partnership/windows/frmPartnershipInfoPartnersAdd.cpp
+  ${CMAKE_SOURCE_DIR}/src/partnership/windows/frmPartnershipInformation.cpp
+  ${CMAKE_SOURCE_DIR}/src/partnership/windows/frmPartnershipReport.cpp
+  ${CMAKE_SOURCE_DIR}/src/partnership/windows/frmPartnershipSystemConf.cpp
+  ${CMAKE_SOURCE_DIR}/src/partnership/windows/frmPartnershipTransfer.cpp
+  ${CMAKE_SOURCE_DIR}/src/partnership/cp30/partnership_link.cpp
+  ${CMAKE_SOURCE_DIR}/src/partnership/register/partnership_lists.cpp
+  ${CMAKE_SOURCE_DIR}/src/partnership/register/partnership_reference.cpp
+  ${CMAKE_SOURCE_DIR}/src/partnership/register/partnership_report.cpp
   ${CMAKE_SOURCE_DIR}/src/reference/frmNonResidentTaxRate.cpp
   ${CMAKE_SOURCE_DIR}/src/reference/frmPublicRulings.cpp
   ${CMAKE_SOURCE_DIR}/src/shell/PartnershipConnection.cpp

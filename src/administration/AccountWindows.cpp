@@ -3,12 +3,12 @@
 #include "administration/window_parts.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "shell/ChangeTracking.h"
-#include "shell/Failures.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/ChangeTracking.h"
+#include "shell/forms/Failures.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/MainWindowServices.h"
-#include "shell/MenuWindows.h"
+#include "shell/forms/MainWindowServices.h"
+#include "shell/forms/MenuWindows.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

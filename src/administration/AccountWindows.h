@@ -3,8 +3,8 @@
 // the change of password. The work lives in administration/accounts.h; the windows read their
 // controls, call it, and show what it answers.
 
-#include "shell/RecordEntryWindow.h"
-#include "shell/RecordListWindow.h"
+#include "shell/forms/RecordEntryWindow.h"
+#include "shell/forms/RecordListWindow.h"
 #include "shell/SignIn.h"
 #include "shell/accounts.h"
 

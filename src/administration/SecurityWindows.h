@@ -5,7 +5,7 @@
 // when it saves. The work lives in shell/locks.h.
 
 #include "platform/record_version.h"
-#include "shell/RecordEntryWindow.h"
+#include "shell/forms/RecordEntryWindow.h"
 
 #include <QPointer>
 #include <QWidget>

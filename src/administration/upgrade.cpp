@@ -1,6 +1,6 @@
 #include "administration/upgrade.h"
 
-#include "computation/year_rules.h"
+#include "computation/engine/year_rules.h"
 #include "platform/amount.h"
 #include "platform/db_structure.h"
 #include "platform/schema.h"

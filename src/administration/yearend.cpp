@@ -1,7 +1,7 @@
 #include "administration/yearend.h"
 
 #include "computation/ComputationContext.h"
-#include "computation/MduOmbri.h"
+#include "computation/save/recompute.h"
 #include "income/common/taxpayer_identity.h"
 #include "income/employment/employment_store.h"
 #include "income/employment/preceding_year.h"

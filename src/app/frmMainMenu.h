@@ -4,7 +4,7 @@
 // bar. It starts the program (Form_Load), opens what a double-clicked item stands for, and
 // ends the program when it closes.
 
-#include "shell/MainWindowServices.h"
+#include "shell/forms/MainWindowServices.h"
 
 #include <QIcon>
 #include <QMainWindow>

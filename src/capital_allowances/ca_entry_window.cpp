@@ -2,16 +2,16 @@
 
 #include "capital_allowances/opening_store.h"
 #include "computation/ComputationContext.h"
-#include "computation/MduOmbri.h"
+#include "computation/save/recompute.h"
 #include "income/common/taxpayer_identity.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBox.h"
-#include "shell/ComboFillers.h"
-#include "shell/Failures.h"
+#include "shell/forms/AmountBox.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/Failures.h"
 #include "shell/MainModule.h"
-#include "shell/MduOmbri.h"
+#include "shell/lookups/MduOmbri.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QCloseEvent>

@@ -8,8 +8,8 @@
 
 #include "capital_allowances/ca_window_support.h"
 #include "platform/record_version.h"
-#include "shell/FormHelpers.h"
-#include "shell/RecordEntryWindow.h"
+#include "shell/forms/FormHelpers.h"
+#include "shell/forms/RecordEntryWindow.h"
 
 #include <QString>
 

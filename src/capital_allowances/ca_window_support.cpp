@@ -2,8 +2,8 @@
 
 #include "capital_allowances/opening_store.h"
 #include "computation/ComputationContext.h"
-#include "computation/MduOmbri.h"
-#include "computation/year_rules.h"
+#include "computation/save/recompute.h"
+#include "computation/engine/year_rules.h"
 #include "income/common/entry_lines.h"
 #include "income/common/taxpayer_identity.h"
 #include "platform/db.h"
@@ -13,11 +13,11 @@
 #include "reference/frmCapitalAllowancesRate.h"
 #include "reference/frmYearAssessment.h"
 #include "reports/ReportWindows.h"
-#include "shell/Failures.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/Failures.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/WhyDisabled.h"
-#include "shell/mduFinderB.h"
+#include "shell/forms/WhyDisabled.h"
+#include "shell/dialogs/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QComboBox>

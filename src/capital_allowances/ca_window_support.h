@@ -2,12 +2,12 @@
 // What the capital-allowance windows share: their code boxes, their locked display boxes, their
 // fixed messages, and the completion of a typed beginning when a code box is left.
 
-#include "shell/ComboFillers.h"
-#include "shell/FormHelpers.h"
-#include "shell/MduOmbri.h"
-#include "shell/MenuWindows.h"
-#include "shell/RecordEntryWindow.h"
-#include "shell/RecordListWindow.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/FormHelpers.h"
+#include "shell/lookups/MduOmbri.h"
+#include "shell/forms/MenuWindows.h"
+#include "shell/forms/RecordEntryWindow.h"
+#include "shell/forms/RecordListWindow.h"
 #include "taxpayer/lookups.h"
 
 #include <functional>

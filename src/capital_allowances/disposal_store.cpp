@@ -3,7 +3,7 @@
 #include "capital_allowances/store_detail.h"
 
 #include "computation/ComputationContext.h"
-#include "computation/MduOmbri.h"
+#include "computation/save/recompute.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/failure.h"

@@ -2,8 +2,8 @@
 #include "capital_allowances/store_detail.h"
 
 #include "computation/ComputationContext.h"
-#include "computation/MduOmbri.h"
-#include "computation/allowance_rule.h"
+#include "computation/save/recompute.h"
+#include "computation/engine/allowance_rule.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "shell/MainModule.h"

@@ -1,6 +1,6 @@
 #include "capital_allowances/pool.h"
 
-#include "computation/allowance_rule.h"
+#include "computation/engine/allowance_rule.h"
 
 namespace capital_allowances {
 

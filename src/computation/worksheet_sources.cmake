@@ -1,39 +1,39 @@
 # The worksheet's save path (core) and its windows (ui).
 target_sources(core PRIVATE
-  save_driver.cpp
-  save_lines.cpp
-  save_sources.cpp
-  save_deductions.cpp
-  save_reliefs.cpp
-  save_rebates.cpp
-  source_views.cpp
+  save/save_driver.cpp
+  save/save_lines.cpp
+  save/save_sources.cpp
+  save/save_deductions.cpp
+  save/save_reliefs.cpp
+  save/save_rebates.cpp
+  dialog_models/source_views.cpp
 )
-target_sources(core PRIVATE worksheet_lists.cpp)
+target_sources(core PRIVATE save/worksheet_lists.cpp)
 # The windows: the computation list, the worksheet and its own dialogs and source views.
 target_sources(ui PRIVATE
-  WorksheetWindows.cpp
-  ComputationRegistration.cpp
-  frmIncomeCalculation.cpp
-  frmIncomeCalculationEdit.cpp
-  frmIncomeCalculationEdit_binding.cpp
-  frmIncomeCalculationEdit_buttons.cpp
-  frmIncomeCALcf.cpp
-  frmIncomeCalculationChargeableIncome.cpp
-  frmIncomeCALEmploymentIncomeView.cpp
-  frmIncomeCALOtherSourceView.cpp
-  frmIncomeCALEmpExemption.cpp
+  windows/WorksheetWindows.cpp
+  windows/ComputationRegistration.cpp
+  windows/frmIncomeCalculation.cpp
+  windows/frmIncomeCalculationEdit.cpp
+  windows/frmIncomeCalculationEdit_binding.cpp
+  windows/frmIncomeCalculationEdit_buttons.cpp
+  windows/frmIncomeCALcf.cpp
+  windows/frmIncomeCalculationChargeableIncome.cpp
+  windows/frmIncomeCALEmploymentIncomeView.cpp
+  windows/frmIncomeCALOtherSourceView.cpp
+  windows/frmIncomeCALEmpExemption.cpp
 )
 # The windows of the worksheet's dialogs of reliefs, gifts and rebates and of the sources.
 target_sources(ui PRIVATE
-  dialog_widgets.cpp
-  worksheet_dialogs.cpp
-  frmIncomeCALReliefsAdd.cpp
-  frmIncomeCALRebateAdd.cpp
-  frmIncomeCALStatutoryIncome.cpp
-  frmRA.cpp
-  frmIncomeCALPartnershipIncomeView.cpp
-  frmIncomeCALAdjustedLoss.cpp
-  frmIncomeCALCAComputation.cpp
-  frmIncomeCALTaxRelief.cpp
-  frmIncomeCALDividendIncome.cpp
+  windows/dialog_widgets.cpp
+  windows/worksheet_dialogs.cpp
+  windows/frmIncomeCALReliefsAdd.cpp
+  windows/frmIncomeCALRebateAdd.cpp
+  windows/frmIncomeCALStatutoryIncome.cpp
+  windows/frmRA.cpp
+  windows/frmIncomeCALPartnershipIncomeView.cpp
+  windows/frmIncomeCALAdjustedLoss.cpp
+  windows/frmIncomeCALCAComputation.cpp
+  windows/frmIncomeCALTaxRelief.cpp
+  windows/frmIncomeCALDividendIncome.cpp
 )

@@ -4,12 +4,12 @@
 #include "platform/db.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
-#include "shell/ComboFillers.h"
-#include "shell/Failures.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/Failures.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/WhyDisabled.h"
-#include "shell/mduFinderB.h"
+#include "shell/forms/WhyDisabled.h"
+#include "shell/dialogs/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "form_export/frmEFiling.h"
 #include "form_export/form_ea/frmExportToEA.h"
 #include "form_export/integration/frmIntegration.h"
-#include "shell/CallerWindow.h"
+#include "shell/forms/CallerWindow.h"
 
 void registerFormExportWindows()
 {

@@ -2,12 +2,12 @@
 
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "shell/ComboFillers.h"
-#include "shell/Failures.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/Failures.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/MduOmbri.h"
-#include "shell/mduFinderB.h"
+#include "shell/lookups/MduOmbri.h"
+#include "shell/dialogs/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QCheckBox>

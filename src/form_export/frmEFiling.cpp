@@ -4,10 +4,10 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/shell.h"
-#include "shell/ComboFillers.h"
-#include "shell/Failures.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/Failures.h"
 #include "shell/MainModule.h"
-#include "shell/WhyDisabled.h"
+#include "shell/forms/WhyDisabled.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QApplication>

@@ -17,9 +17,9 @@
 
 #include "platform/amount.h"
 #include "platform/record_version.h"
-#include "shell/AmountBox.h"
-#include "shell/RecordEntryWindow.h"
-#include "shell/RecordListWindow.h"
+#include "shell/forms/AmountBox.h"
+#include "shell/forms/RecordEntryWindow.h"
+#include "shell/forms/RecordListWindow.h"
 
 #include <QPointer>
 #include <QString>
@@ -294,7 +294,7 @@ bool openedBy(QWidget* opener, const char* name);
 
 }  // namespace codetable
 
-#include "shell/FormHelpers.h"
+#include "shell/forms/FormHelpers.h"
 
 namespace codetable {
 

@@ -4,9 +4,9 @@
 #include "reference/CodeTableWindows.h"
 #include "reference/RefreshModule.h"
 #include "reference/frmCountryCode.h"
-#include "shell/ComboFillers.h"
-#include "shell/Failures.h"
-#include "shell/mduFinderB.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/Failures.h"
+#include "shell/dialogs/mduFinderB.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -13,9 +13,9 @@
 #include "reference/frmState.h"
 #include "reference/frmTaxAgentDetails.h"
 #include "reference/frmYearAssessment.h"
-#include "shell/FormHelpers.h"
-#include "shell/MainWindowServices.h"
-#include "shell/MenuWindows.h"
+#include "shell/forms/FormHelpers.h"
+#include "shell/forms/MainWindowServices.h"
+#include "shell/forms/MenuWindows.h"
 
 namespace {
 

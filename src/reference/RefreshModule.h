@@ -5,7 +5,7 @@
 // rows, and a value stored twice is offered twice. Each reads the database afresh and throws
 // db::DbError, leaving the items added before the error.
 
-#include "shell/MduOmbri.h"
+#include "shell/lookups/MduOmbri.h"
 
 #include <QString>
 

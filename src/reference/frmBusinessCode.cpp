@@ -9,7 +9,7 @@
 #include "reference/reloads.h"
 #include "shell/MainModule.h"
 #include "shell/PartnershipConnection.h"
-#include "shell/mduFinderB.h"
+#include "shell/dialogs/mduFinderB.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -5,10 +5,10 @@
 #include "platform/msgbox.h"
 #include "reference/ReferenceCombos.h"
 #include "reference/code_tables.h"
-#include "shell/AmountBox.h"
-#include "shell/ComboFillers.h"
+#include "shell/forms/AmountBox.h"
+#include "shell/forms/ComboFillers.h"
 #include "shell/MainModule.h"
-#include "shell/MduOmbri.h"
+#include "shell/lookups/MduOmbri.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 #include "platform/msgbox.h"
 #include "reference/code_tables.h"
 #include "reference/reloads.h"
-#include "shell/ComboFillers.h"
+#include "shell/forms/ComboFillers.h"
 #include "shell/MainModule.h"
 
 #include <QCheckBox>

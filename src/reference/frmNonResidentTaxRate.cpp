@@ -5,11 +5,11 @@
 #include "reference/ReferenceCombos.h"
 #include "reference/code_tables.h"
 #include "reference/reloads.h"
-#include "shell/AmountBox.h"
-#include "shell/ComboFillers.h"
-#include "shell/Failures.h"
+#include "shell/forms/AmountBox.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/Failures.h"
 #include "shell/MainModule.h"
-#include "shell/MduOmbri.h"
+#include "shell/lookups/MduOmbri.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "reference/code_tables.h"
-#include "shell/ComboFillers.h"
+#include "shell/forms/ComboFillers.h"
 #include "shell/MainModule.h"
 
 #include <QLineEdit>

@@ -7,9 +7,9 @@
 #include "reference/code_tables.h"
 #include "reference/reloads.h"
 #include "reference/tax_scale.h"
-#include "shell/ComboFillers.h"
-#include "shell/Failures.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/Failures.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
 
 #include <QDate>

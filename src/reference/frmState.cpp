@@ -6,7 +6,7 @@
 #include "reference/RefreshModule.h"
 #include "reference/code_tables.h"
 #include "reference/reloads.h"
-#include "shell/Failures.h"
+#include "shell/forms/Failures.h"
 #include "shell/MainModule.h"
 
 #include <QComboBox>

@@ -7,15 +7,15 @@
 #include "reference/ReferenceCombos.h"
 #include "reference/frmState.h"
 #include "reference/tax_agent.h"
-#include "shell/ChangeTracking.h"
-#include "shell/ComboFillers.h"
-#include "shell/Failures.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/ChangeTracking.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/Failures.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/MainWindowServices.h"
-#include "shell/MduOmbri.h"
-#include "shell/WhyDisabled.h"
-#include "shell/mduFinderB.h"
+#include "shell/forms/MainWindowServices.h"
+#include "shell/lookups/MduOmbri.h"
+#include "shell/forms/WhyDisabled.h"
+#include "shell/dialogs/mduFinderB.h"
 
 #include <QAction>
 #include <QComboBox>

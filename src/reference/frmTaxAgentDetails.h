@@ -3,7 +3,7 @@
 // profile and the official forms show it. The window shows one agent, adds it when none is
 // stored (as the default agent) and updates it otherwise, and prints the details.
 
-#include "shell/RecordEntryWindow.h"
+#include "shell/forms/RecordEntryWindow.h"
 
 #include <QPointer>
 

@@ -4,7 +4,7 @@
 #include "platform/msgbox.h"
 #include "reference/ReferenceCombos.h"
 #include "reference/code_tables.h"
-#include "shell/ComboFillers.h"
+#include "shell/forms/ComboFillers.h"
 #include "shell/MainModule.h"
 #include "shell/PartnershipConnection.h"
 

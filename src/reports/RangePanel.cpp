@@ -1,11 +1,11 @@
 #include "reports/RangePanel.h"
 
 #include "platform/msgbox.h"
-#include "shell/Failures.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/Failures.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/WhyDisabled.h"
-#include "shell/mduFinderB.h"
+#include "shell/forms/WhyDisabled.h"
+#include "shell/dialogs/mduFinderB.h"
 #include "taxpayer/lookups.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 // as a change of the box, as typing is.
 
 #include "reports/report_support.h"
-#include "shell/ComboFillers.h"
+#include "shell/forms/ComboFillers.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/lookups.h"
 

@@ -1,6 +1,6 @@
 #include "reports/ReportWindows.h"
 
-#include "computation/WorksheetWindows.h"
+#include "computation/windows/WorksheetWindows.h"
 #include "platform/msgbox.h"
 #include "reports/frmReportHelaianKerja.h"
 #include "reports/frmReportIncome.h"
@@ -9,9 +9,9 @@
 #include "reports/frmReportPrinterOS.h"
 #include "reports/frmReportPrinting.h"
 #include "reports/frmReports.h"
-#include "shell/FormHelpers.h"
-#include "shell/MainWindowServices.h"
-#include "shell/MenuWindows.h"
+#include "shell/forms/FormHelpers.h"
+#include "shell/forms/MainWindowServices.h"
+#include "shell/forms/MenuWindows.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QApplication>

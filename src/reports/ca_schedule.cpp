@@ -1,6 +1,6 @@
 #include "reports/ca_schedule.h"
 
-#include "computation/allowance_rule.h"
+#include "computation/engine/allowance_rule.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
 #include "reports/work_tables.h"

@@ -2,7 +2,7 @@
 
 #include "reports/RangePanel.h"
 #include "reports/report_runs.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/FormHelpers.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "reports/frmReportIncome.h"
 
 #include "platform/msgbox.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "taxpayer/TaxpayerWindows.h"
 

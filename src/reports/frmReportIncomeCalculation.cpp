@@ -3,7 +3,7 @@
 #include "platform/msgbox.h"
 #include "reports/ca_schedule.h"
 #include "reports/report_runs.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "taxpayer/TaxpayerWindows.h"
 

@@ -1,7 +1,7 @@
 #include "reports/frmReportPrinter.h"
 
 #include "platform/msgbox.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/FormHelpers.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #include "reports/frmReportPrinting.h"
 
 #include "platform/msgbox.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/WhyDisabled.h"
+#include "shell/forms/WhyDisabled.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QCheckBox>

@@ -5,10 +5,10 @@
 #include "platform/report_render.h"
 #include "reports/content_document.h"
 #include "reports/work_tables.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/mduFinderB.h"
-#include "shell/WhyDisabled.h"
+#include "shell/dialogs/mduFinderB.h"
+#include "shell/forms/WhyDisabled.h"
 #include "taxpayer/lookups.h"
 
 #include <QCheckBox>

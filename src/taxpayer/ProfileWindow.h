@@ -4,7 +4,7 @@
 // model of src/taxpayer/profile.h on nine pages and runs the model's rules as the user changes
 // the controls; the modes differ in their load, their save and a few field rules.
 
-#include "shell/RecordEntryWindow.h"
+#include "shell/forms/RecordEntryWindow.h"
 #include "taxpayer/ProfileSourceLists.h"
 #include "taxpayer/lookups.h"
 #include "taxpayer/profile.h"

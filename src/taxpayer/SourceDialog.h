@@ -4,7 +4,7 @@
 // source at once for the taxpayer chosen in an entry window, and their closing. Their save is the
 // shared entry window's: the kind's checks, then the rows into the list or into the database.
 
-#include "shell/RecordEntryWindow.h"
+#include "shell/forms/RecordEntryWindow.h"
 #include "taxpayer/ProfileSourceLists.h"
 #include "taxpayer/common.h"
 
@@ -85,7 +85,7 @@ private:
     bool askBeforeClosing_;
 };
 
-#include "shell/FormHelpers.h"
+#include "shell/forms/FormHelpers.h"
 
 template <class W, class... Args>
 W* SourceDialog::openFor(QWidget* caller, Args... args)

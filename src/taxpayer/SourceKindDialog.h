@@ -10,8 +10,8 @@
 // entry)`, `store(connection, refNo, prefix, years, entry)` and `update(rows, index, entry)`.
 
 #include "platform/db.h"
-#include "shell/ChangeTracking.h"
-#include "shell/ComboFillers.h"
+#include "shell/forms/ChangeTracking.h"
+#include "shell/forms/ComboFillers.h"
 #include "shell/MainModule.h"
 #include "taxpayer/SourceDialog.h"
 #include "taxpayer/TaxpayerWindows.h"

@@ -1,8 +1,8 @@
 #include "taxpayer/TaxpayerWindows.h"
 
-#include "shell/FormHelpers.h"
-#include "shell/MainWindowServices.h"
-#include "shell/MenuWindows.h"
+#include "shell/forms/FormHelpers.h"
+#include "shell/forms/MainWindowServices.h"
+#include "shell/forms/MenuWindows.h"
 #include "taxpayer/frmChangeRefNo.h"
 #include "taxpayer/frmClientFileBusinessSource.h"
 #include "taxpayer/frmClientFileDetails.h"

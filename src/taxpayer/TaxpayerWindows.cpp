@@ -1,15 +1,15 @@
 #include "taxpayer/TaxpayerWindows.h"
 
 #include "platform/msgbox.h"
-#include "shell/ComboFillers.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/MainWindowServices.h"
-#include "shell/MenuWindows.h"
+#include "shell/forms/MainWindowServices.h"
+#include "shell/forms/MenuWindows.h"
 #include "shell/PartnershipConnection.h"
-#include "shell/RecordListWindow.h"
+#include "shell/forms/RecordListWindow.h"
 #include "shell/Security.h"
-#include "shell/WhyDisabled.h"
+#include "shell/forms/WhyDisabled.h"
 #include "taxpayer/profile.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 // showing of a refusal, list rows as the core's rows, the date box with its tick, the lookup
 // toolbars.
 
-#include "shell/Failures.h"
+#include "shell/forms/Failures.h"
 #include "taxpayer/common.h"
 #include "taxpayer/lookups.h"
 #include "taxpayer/taxpayer_records.h"

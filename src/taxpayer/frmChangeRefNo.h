@@ -2,7 +2,7 @@
 // "Change Reference No.": gives a taxpayer a new reference number, a new prefix or both,
 // wherever the system holds the number.
 
-#include "shell/RecordEntryWindow.h"
+#include "shell/forms/RecordEntryWindow.h"
 #include "taxpayer/taxpayer_records.h"
 
 class DropDownCombo;

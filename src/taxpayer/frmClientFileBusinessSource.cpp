@@ -1,10 +1,10 @@
 #include "taxpayer/frmClientFileBusinessSource.h"
 
 #include "platform/msgbox.h"
-#include "shell/ChangeTracking.h"
-#include "shell/ComboFillers.h"
+#include "shell/forms/ChangeTracking.h"
+#include "shell/forms/ComboFillers.h"
 #include "shell/MainModule.h"
-#include "shell/MduOmbri.h"
+#include "shell/lookups/MduOmbri.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QComboBox>

@@ -5,7 +5,7 @@
 // (shell/RecordListWindow.h): its buttons follow the rights of the selected taxpayer in any year,
 // and a delete, which takes every year, asks the rights of the whole taxpayer instead.
 
-#include "shell/RecordListWindow.h"
+#include "shell/forms/RecordListWindow.h"
 
 class frmClientFileDetails : public forms::RecordListWindow {
 public:

@@ -1,10 +1,10 @@
 #include "taxpayer/frmClientFileDetailsAdd.h"
 
-#include "shell/ChangeTracking.h"
-#include "shell/ComboFillers.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/ChangeTracking.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/MainWindowServices.h"
+#include "shell/forms/MainWindowServices.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QComboBox>

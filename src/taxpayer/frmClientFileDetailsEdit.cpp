@@ -1,8 +1,8 @@
 #include "taxpayer/frmClientFileDetailsEdit.h"
 
 #include "platform/msgbox.h"
-#include "shell/ChangeTracking.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/ChangeTracking.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "taxpayer/TaxpayerWindows.h"
 

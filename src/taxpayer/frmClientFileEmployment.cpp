@@ -3,10 +3,10 @@
 #include "platform/msgbox.h"
 #include "platform/schema.h"
 #include "reference/ReferenceCombos.h"
-#include "shell/ChangeTracking.h"
-#include "shell/ComboFillers.h"
+#include "shell/forms/ChangeTracking.h"
+#include "shell/forms/ComboFillers.h"
 #include "shell/MainModule.h"
-#include "shell/MduOmbri.h"
+#include "shell/lookups/MduOmbri.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QGridLayout>

@@ -3,7 +3,7 @@
 // searched by one field as the user types, opened with their associated program, deleted by
 // ticking them, and added or changed through frmFileAttachAdd and frmFileAttachEdit.
 
-#include "shell/RecordEntryWindow.h"
+#include "shell/forms/RecordEntryWindow.h"
 #include "taxpayer/file_attach.h"
 
 #include <QPointer>

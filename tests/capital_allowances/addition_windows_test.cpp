@@ -12,9 +12,9 @@
 #include "capital_allowances/frmCapitalAllowancesOpening.h"
 #include "capital_allowances/frmIECAOpening.h"
 #include "platform/workbook.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/MenuWindows.h"
+#include "shell/forms/MenuWindows.h"
 
 #include <QApplication>
 #include <QCheckBox>

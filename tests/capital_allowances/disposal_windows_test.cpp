@@ -11,9 +11,9 @@
 #include "capital_allowances/frmCapitalAllowancesDisposal.h"
 #include "capital_allowances/opening_store.h"
 #include "computation/ComputationContext.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/MenuWindows.h"
+#include "shell/forms/MenuWindows.h"
 #include "shell/Progress.h"
 
 #include <QApplication>

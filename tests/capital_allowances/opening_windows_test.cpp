@@ -8,10 +8,10 @@
 #include "capital_allowances/frmCapitalAllowancesOpening.h"
 #include "reference/frmCapitalAllowancesRate.h"
 #include "reference/frmYearAssessment.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/MenuWindows.h"
-#include "shell/frmFinderB.h"
+#include "shell/forms/MenuWindows.h"
+#include "shell/dialogs/frmFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QApplication>

@@ -9,9 +9,9 @@
 #include "capital_allowances/frmCapitalAllowancesSummary.h"
 #include "computation/ComputationContext.h"
 #include "platform/report.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/MenuWindows.h"
+#include "shell/forms/MenuWindows.h"
 
 #include <QApplication>
 #include <QFile>

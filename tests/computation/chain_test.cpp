@@ -3,8 +3,8 @@
 
 #include "engine_fixture.h"
 
-#include "computation/chain.h"
-#include "computation/statutory_state.h"
+#include "computation/engine/chain.h"
+#include "computation/engine/statutory_state.h"
 
 #include <functional>
 #include <tuple>

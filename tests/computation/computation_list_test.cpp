@@ -2,7 +2,7 @@
 
 #include "engine_fixture.h"
 
-#include "computation/computation_list.h"
+#include "computation/save/computation_list.h"
 
 using namespace engine_test;
 using computation::ComputationSearch;

@@ -3,9 +3,9 @@
 
 #include "statutory_fixture.h"
 
-#include "computation/income_dialogs.h"
-#include "computation/relief_dialogs.h"
-#include "computation/worksheet_save.h"
+#include "computation/dialog_models/income_dialogs.h"
+#include "computation/dialog_models/relief_dialogs.h"
+#include "computation/save/worksheet_save.h"
 
 using namespace computation;
 using namespace engine_test;

@@ -1,6 +1,6 @@
 #include "engine_fixture.h"
 
-#include "computation/loading.h"
+#include "computation/engine/loading.h"
 #include "platform/db.h"
 #include "reference/reloads.h"
 

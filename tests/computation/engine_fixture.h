@@ -5,9 +5,9 @@
 #include "TestEnvironment.h"
 
 #include "computation/ComputationContext.h"
-#include "computation/MduOmbri.h"
-#include "computation/Worksheet.h"
-#include "computation/computation_store.h"
+#include "computation/save/recompute.h"
+#include "computation/engine/Worksheet.h"
+#include "computation/save/computation_store.h"
 
 #include <map>
 #include <memory>

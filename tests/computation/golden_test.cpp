@@ -4,7 +4,7 @@
 
 #include "engine_fixture.h"
 
-#include "computation/computation_store.h"
+#include "computation/save/computation_store.h"
 
 #include <QDir>
 #include <QFile>

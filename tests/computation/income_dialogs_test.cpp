@@ -5,9 +5,9 @@
 
 #include "statutory_fixture.h"
 
-#include "computation/allowance_dialogs.h"
-#include "computation/income_dialogs.h"
-#include "computation/relief_dialogs.h"
+#include "computation/dialog_models/allowance_dialogs.h"
+#include "computation/dialog_models/income_dialogs.h"
+#include "computation/dialog_models/relief_dialogs.h"
 #include "platform/amount.h"
 
 using namespace computation;

@@ -13,9 +13,9 @@
 
 #include "engine_fixture.h"
 
-#include "computation/MduOmbri.h"
-#include "computation/relief_dialogs.h"
-#include "computation/worksheet_save.h"
+#include "computation/save/recompute.h"
+#include "computation/dialog_models/relief_dialogs.h"
+#include "computation/save/worksheet_save.h"
 #include "platform/db.h"
 #include "platform/report.h"
 #include "reports/report_runs.h"

@@ -14,9 +14,9 @@
 
 #include "TypeKeys.h"
 
-#include "computation/MduOmbri.h"
-#include "computation/frmIncomeCALRebateAdd.h"
-#include "computation/frmIncomeCalculationEdit.h"
+#include "computation/save/recompute.h"
+#include "computation/windows/frmIncomeCALRebateAdd.h"
+#include "computation/windows/frmIncomeCalculationEdit.h"
 #include "platform/db.h"
 
 #include <QLabel>

@@ -4,7 +4,7 @@
 
 #include "engine_fixture.h"
 
-#include "computation/relief_dialogs.h"
+#include "computation/dialog_models/relief_dialogs.h"
 
 using namespace computation;
 using namespace engine_test;

@@ -5,11 +5,11 @@
 #include "save_dump.h"
 
 #include "computation/ComputationContext.h"
-#include "computation/Worksheet.h"
-#include "computation/load_reads.h"
-#include "computation/save_steps.h"
-#include "computation/worksheet_lists.h"
-#include "computation/worksheet_save.h"
+#include "computation/engine/Worksheet.h"
+#include "computation/engine/load_reads.h"
+#include "computation/save/save_steps.h"
+#include "computation/save/worksheet_lists.h"
+#include "computation/save/worksheet_save.h"
 #include "platform/db.h"
 #include "platform/schema.h"
 

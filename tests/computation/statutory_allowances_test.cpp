@@ -3,8 +3,8 @@
 
 #include "statutory_fixture.h"
 
-#include "computation/allowance_dialogs.h"
-#include "computation/statutory.h"
+#include "computation/dialog_models/allowance_dialogs.h"
+#include "computation/engine/statutory.h"
 
 using namespace computation;
 using namespace statutory_test;

@@ -1,6 +1,6 @@
 #include "statutory_fixture.h"
 
-#include "computation/Worksheet.h"
+#include "computation/engine/Worksheet.h"
 #include "platform/db.h"
 
 namespace statutory_test {

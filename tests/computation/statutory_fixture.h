@@ -5,8 +5,8 @@
 
 #include "engine_fixture.h"
 
-#include "computation/statutory_state.h"
-#include "computation/statutory_steps.h"
+#include "computation/engine/statutory_state.h"
+#include "computation/engine/statutory_steps.h"
 
 #include <map>
 #include <memory>

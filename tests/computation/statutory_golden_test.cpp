@@ -7,7 +7,7 @@
 
 #include "statutory_fixture.h"
 
-#include "computation/MduOmbri.h"
+#include "computation/save/recompute.h"
 #include "platform/db.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 
 #include "statutory_fixture.h"
 
-#include "computation/statutory.h"
+#include "computation/engine/statutory.h"
 #include "platform/db.h"
 
 using namespace computation;

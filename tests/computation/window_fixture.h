@@ -3,11 +3,11 @@
 // registered (and nothing else of the menu), the current user, the main and suite connections
 // open, and every box that was not expected reported; at the end every loaded window gone.
 
-#include "computation/WorksheetWindows.h"
+#include "computation/windows/WorksheetWindows.h"
 #include "platform/msgbox.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/MenuWindows.h"
+#include "shell/forms/MenuWindows.h"
 #include "shell/Security.h"
 
 #include <QApplication>

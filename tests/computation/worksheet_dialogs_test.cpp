@@ -8,16 +8,16 @@
 #include "AmountInput.h"
 #include "TypeKeys.h"
 
-#include "computation/frmIncomeCALAdjustedLoss.h"
-#include "computation/frmIncomeCALRebateAdd.h"
-#include "computation/frmIncomeCALReliefsAdd.h"
-#include "computation/frmIncomeCALStatutoryIncome.h"
-#include "computation/frmIncomeCALTaxRelief.h"
-#include "computation/frmIncomeCalculationEdit.h"
-#include "computation/frmRA.h"
-#include "shell/AmountBox.h"
-#include "shell/frmNote.h"
-#include "shell/frmOther.h"
+#include "computation/windows/frmIncomeCALAdjustedLoss.h"
+#include "computation/windows/frmIncomeCALRebateAdd.h"
+#include "computation/windows/frmIncomeCALReliefsAdd.h"
+#include "computation/windows/frmIncomeCALStatutoryIncome.h"
+#include "computation/windows/frmIncomeCALTaxRelief.h"
+#include "computation/windows/frmIncomeCalculationEdit.h"
+#include "computation/windows/frmRA.h"
+#include "shell/forms/AmountBox.h"
+#include "shell/dialogs/frmNote.h"
+#include "shell/dialogs/frmOther.h"
 
 #include <QCheckBox>
 #include <QComboBox>

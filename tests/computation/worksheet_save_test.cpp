@@ -8,9 +8,9 @@
 #include "StoreAnswers.h"
 
 #include "computation/ComputationContext.h"
-#include "computation/save_steps.h"
-#include "computation/worksheet_lists.h"
-#include "computation/worksheet_save.h"
+#include "computation/save/save_steps.h"
+#include "computation/save/worksheet_lists.h"
+#include "computation/save/worksheet_save.h"
 #include "platform/db.h"
 #include "platform/record_version.h"
 

@@ -1,6 +1,6 @@
 // The figures that change with the year of assessment.
 
-#include "computation/year_rules.h"
+#include "computation/engine/year_rules.h"
 
 #include <QStringList>
 

@@ -8,7 +8,7 @@
 
 #include "form_export/form_b/FillFormB.h"
 #include "platform/document.h"
-#include "shell/MduOmbri.h"
+#include "shell/lookups/MduOmbri.h"
 
 #include <QRegularExpression>
 

@@ -6,10 +6,10 @@
 
 #include "form_export/FormExportWindows.h"
 #include "form_export/integration/frmIntegration.h"
-#include "partnership/PartnershipWindows.h"
-#include "partnership/frmPartnershipSystemConf.h"
+#include "partnership/windows/PartnershipWindows.h"
+#include "partnership/windows/frmPartnershipSystemConf.h"
 #include "platform/files.h"
-#include "shell/ComboFillers.h"
+#include "shell/forms/ComboFillers.h"
 #include "shell/locks.h"
 
 #include <QAction>

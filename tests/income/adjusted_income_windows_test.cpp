@@ -16,11 +16,11 @@
 #include "income/adjusted/frmAdjustedIncomeFurtherDeduct.h"
 #include "income/adjusted/frmAdjustedIncomeView.h"
 #include "platform/record_version.h"
-#include "shell/ComboFillers.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/frmOther.h"
-#include "shell/mduFinderB.h"
+#include "shell/dialogs/frmOther.h"
+#include "shell/dialogs/mduFinderB.h"
 
 #include <QApplication>
 #include <QClipboard>

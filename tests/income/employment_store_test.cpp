@@ -7,7 +7,7 @@
 #include "engine_fixture.h"
 
 #include "computation/ComputationContext.h"
-#include "computation/MduOmbri.h"
+#include "computation/save/recompute.h"
 #include "income/employment/employment_amounts.h"
 #include "income/employment/employment_store.h"
 #include "income/employment/preceding_year.h"

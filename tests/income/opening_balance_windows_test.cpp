@@ -11,11 +11,11 @@
 #include "income/opening_balance/frmOpeningBalanceSchedule.h"
 #include "income/partnership/frmPartnershipIncome.h"
 #include "income/partnership/frmPartnershipIncomeEntry.h"
-#include "shell/ChangeTracking.h"
-#include "shell/ComboFillers.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/ChangeTracking.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/MenuWindows.h"
+#include "shell/forms/MenuWindows.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -9,7 +9,7 @@
 #include "TypeKeys.h"
 
 #include "computation/ComputationContext.h"
-#include "computation/MduOmbri.h"
+#include "computation/save/recompute.h"
 #include "income/common/TaxpayerYearHeader.h"
 #include "income/other_source/frmOtherSourceIncome.h"
 #include "income/other_source/frmOtherSourceIncomeDividend.h"
@@ -19,12 +19,12 @@
 #include "income/other_source/other_source_rules.h"
 #include "income/other_source/other_source_store.h"
 #include "platform/files.h"
-#include "shell/AmountBox.h"
-#include "shell/ComboFillers.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/AmountBox.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/MenuWindows.h"
-#include "shell/frmOther.h"
+#include "shell/forms/MenuWindows.h"
+#include "shell/dialogs/frmOther.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -13,10 +13,10 @@
 #include "income/profit_loss/frmLessGeneral.h"
 #include "income/profit_loss/frmProfitLossAccount.h"
 #include "reference/frmYearAssessment.h"
-#include "shell/ComboFillers.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/MenuWindows.h"
+#include "shell/forms/MenuWindows.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/frmClientFileDetailsAdd.h"
 

@@ -7,7 +7,7 @@
 #include "TaxpayerUiTest.h"
 
 #include "computation/ComputationContext.h"
-#include "computation/MduOmbri.h"
+#include "computation/save/recompute.h"
 #include "income/common/TaxpayerYearHeader.h"
 #include "income/instalments/frmInstalment.h"
 #include "income/instalments/frmInstalmentDeduction.h"
@@ -21,11 +21,11 @@
 #include "income/preceding_year/frmPrecedingYearDetail.h"
 #include "income/preceding_year/frmPrecedingYearEntry.h"
 #include "income/preceding_year/preceding_year_store.h"
-#include "shell/AmountBox.h"
-#include "shell/ComboFillers.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/AmountBox.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/MenuWindows.h"
+#include "shell/forms/MenuWindows.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QDateEdit>

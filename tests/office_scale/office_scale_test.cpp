@@ -16,7 +16,7 @@
 #include "capital_allowances/disposal_store.h"
 #include "capital_allowances/opening_store.h"
 #include "computation/ComputationContext.h"
-#include "computation/MduOmbri.h"
+#include "computation/save/recompute.h"
 #include "income/adjusted/adjusted_store.h"
 #include "income/balance_sheet/bs_store.h"
 #include "income/employment/employment_amounts.h"

@@ -8,8 +8,8 @@
 
 #include "form_export/engine/layout_file.h"
 #include "partnership/form_p/FillFormP.h"
-#include "partnership/formp_record.h"
-#include "partnership/partnership_register.h"
+#include "partnership/form_p/formp_record.h"
+#include "partnership/register/partnership_register.h"
 #include "platform/document.h"
 
 #include <memory>

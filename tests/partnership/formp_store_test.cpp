@@ -5,10 +5,10 @@
 #include "TaxpayerDatabases.h"
 #include "golden.h"
 
-#include "partnership/cp30_rows.h"
-#include "partnership/cp30_statement.h"
-#include "partnership/formp_record.h"
-#include "partnership/partnership_register.h"
+#include "partnership/form_p/cp30_rows.h"
+#include "partnership/cp30/cp30_statement.h"
+#include "partnership/form_p/formp_record.h"
+#include "partnership/register/partnership_register.h"
 
 using namespace taxpayer_test;
 using namespace formp;

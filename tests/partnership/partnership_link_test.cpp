@@ -6,9 +6,9 @@
 
 #include "computation/ComputationContext.h"
 #include "income/partnership/partnership_store.h"
-#include "partnership/formp_record.h"
-#include "partnership/partnership_link.h"
-#include "partnership/partnership_register.h"
+#include "partnership/form_p/formp_record.h"
+#include "partnership/cp30/partnership_link.h"
+#include "partnership/register/partnership_register.h"
 #include "platform/db.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The rules the source and partner dialogs apply to the lists of a partnership profile window.
 
-#include "partnership/partnership_lists.h"
+#include "partnership/register/partnership_lists.h"
 
 #include "TaxpayerDatabases.h"
 

@@ -8,10 +8,10 @@
 
 #include "form_export/engine/layout_file.h"
 #include "partnership/cp30/FillCP30.h"
-#include "partnership/cp30_rows.h"
+#include "partnership/form_p/cp30_rows.h"
 #include "partnership/form_p/FillFormP.h"
-#include "partnership/formp_record.h"
-#include "partnership/partnership_register.h"
+#include "partnership/form_p/formp_record.h"
+#include "partnership/register/partnership_register.h"
 #include "platform/amount.h"
 #include "platform/document.h"
 #include "platform/files.h"

@@ -4,8 +4,8 @@
 
 #include "TaxpayerDatabases.h"
 
-#include "partnership/partnership_reference.h"
-#include "partnership/partnership_register.h"
+#include "partnership/register/partnership_reference.h"
+#include "partnership/register/partnership_register.h"
 #include "shell/Security.h"
 
 using namespace taxpayer_test;

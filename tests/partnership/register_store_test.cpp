@@ -4,7 +4,7 @@
 #include "StoreAnswers.h"
 #include "TaxpayerDatabases.h"
 
-#include "partnership/partnership_register.h"
+#include "partnership/register/partnership_register.h"
 
 using namespace taxpayer_test;
 using namespace partnership;

@@ -17,7 +17,7 @@
 #include "reference/frmPublicRulings.h"
 #include "reference/frmState.h"
 #include "reference/frmYearAssessment.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/PartnershipConnection.h"
 
 #include <QAbstractSpinBox>

@@ -19,11 +19,11 @@
 #include "reference/frmState.h"
 #include "reference/frmTaxAgentDetails.h"
 #include "reference/frmYearAssessment.h"
-#include "shell/ComboFillers.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuData.h"
-#include "shell/MenuWindows.h"
+#include "shell/forms/MenuWindows.h"
 #include "shell/PartnershipConnection.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 
 #include "ReportsFixture.h"
 
-#include "computation/allowance_rule.h"
+#include "computation/engine/allowance_rule.h"
 #include "reports/ca_schedule.h"
 
 #include <gmock/gmock.h>

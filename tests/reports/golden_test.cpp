@@ -7,9 +7,9 @@
 #include "ReportsFixture.h"
 
 #include "capital_allowances/schedule_run.h"
-#include "partnership/formp_record.h"
-#include "partnership/partnership_register.h"
-#include "partnership/partnership_report.h"
+#include "partnership/form_p/formp_record.h"
+#include "partnership/register/partnership_register.h"
+#include "partnership/register/partnership_report.h"
 #include "platform/files.h"
 #include "platform/report_render.h"
 #include "reports/ca_schedule.h"

@@ -6,7 +6,7 @@
 #include "LockedUserFixture.h"
 #include "ReportsFixture.h"
 
-#include "computation/WorksheetWindows.h"
+#include "computation/windows/WorksheetWindows.h"
 #include "income/employment/frmEmploymentIncome.h"
 #include "income/employment/frmEmploymentIncomeEntry.h"
 #include "platform/files.h"

@@ -5,8 +5,8 @@
 #include "TaxpayerUiTest.h"
 
 #include "app/frmMainMenu.h"
-#include "computation/WorksheetWindows.h"
-#include "computation/frmIncomeCalculation.h"
+#include "computation/windows/WorksheetWindows.h"
+#include "computation/windows/frmIncomeCalculation.h"
 #include "platform/files.h"
 #include "reference/ReferenceWindows.h"
 #include "reference/frmTaxAgentDetails.h"
@@ -17,10 +17,10 @@
 #include "reports/frmReportIncomeCalculation.h"
 #include "reports/frmReportPrinter.h"
 #include "reports/frmReports.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuData.h"
-#include "shell/MenuWindows.h"
+#include "shell/forms/MenuWindows.h"
 #include "taxpayer/frmClientFileDetails.h"
 
 #include <QCheckBox>

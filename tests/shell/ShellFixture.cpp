@@ -2,9 +2,9 @@
 
 #include "platform/odbc_dsn.h"
 
-#include "shell/FormHelpers.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/MenuWindows.h"
+#include "shell/forms/MenuWindows.h"
 #include "shell/Security.h"
 #include "shell/menu_rows.h"
 
@@ -161,7 +161,7 @@ void ShellTest::processEvents()
 
 }  // namespace shelltest
 
-#include "shell/ChangeTracking.h"
+#include "shell/forms/ChangeTracking.h"
 
 namespace shelltest {
 

@@ -6,7 +6,7 @@
 #include "TestEnvironment.h"
 #include "TypeKeys.h"
 
-#include "shell/AmountBox.h"
+#include "shell/forms/AmountBox.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

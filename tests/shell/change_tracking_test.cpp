@@ -2,7 +2,7 @@
 
 #include "ShellFixture.h"
 
-#include "shell/ChangeTracking.h"
+#include "shell/forms/ChangeTracking.h"
 #include "shell/MainModule.h"
 
 #include <QCheckBox>

@@ -3,9 +3,9 @@
 #include "ShellFixture.h"
 
 #include "app/frmMainMenu.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/frmLoginBy.h"
+#include "shell/dialogs/frmLoginBy.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

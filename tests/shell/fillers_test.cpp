@@ -3,9 +3,9 @@
 #include "ShellFixture.h"
 #include "TypeKeys.h"
 
-#include "shell/ComboFillers.h"
+#include "shell/forms/ComboFillers.h"
 #include "shell/MainModule.h"
-#include "shell/MduOmbri.h"
+#include "shell/lookups/MduOmbri.h"
 #include "shell/PartnershipConnection.h"
 
 #include "platform/amount.h"

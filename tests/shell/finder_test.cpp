@@ -3,13 +3,13 @@
 #include "ShellFixture.h"
 
 #include "platform/files.h"
-#include "shell/BusinessCodeFinder.h"
-#include "shell/Finder.h"
-#include "shell/FormHelpers.h"
+#include "shell/lookups/BusinessCodeFinder.h"
+#include "shell/lookups/Finder.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/frmFinderB.h"
-#include "shell/frmFinderBusinessCode.h"
-#include "shell/mduFinderB.h"
+#include "shell/dialogs/frmFinderB.h"
+#include "shell/dialogs/frmFinderBusinessCode.h"
+#include "shell/dialogs/mduFinderB.h"
 
 #include <QCheckBox>
 #include <QComboBox>

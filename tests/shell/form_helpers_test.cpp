@@ -1,6 +1,6 @@
 #include "TestEnvironment.h"
 
-#include "shell/FormHelpers.h"
+#include "shell/forms/FormHelpers.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 #include "ShellFixture.h"
 
 #include "app/frmMainMenu.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
 
 #include <QAction>

@@ -11,7 +11,7 @@
 #include "platform/msgbox.h"
 #include "shell/SignIn.h"
 #include "shell/accounts.h"
-#include "shell/frmFinderB.h"
+#include "shell/dialogs/frmFinderB.h"
 #include "shell/locks.h"
 #include "taxpayer/TaxpayerWindows.h"
 

@@ -5,12 +5,12 @@
 
 #include "app/frmMainMenu.h"
 #include "platform/files.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuData.h"
-#include "shell/MenuWindows.h"
+#include "shell/forms/MenuWindows.h"
 #include "shell/PartnershipConnection.h"
-#include "shell/frmPartnershipDefaultAccount.h"
+#include "shell/dialogs/frmPartnershipDefaultAccount.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -5,9 +5,9 @@
 
 #include "platform/db.h"
 #include "platform/files.h"
-#include "shell/EventGuard.h"
+#include "shell/forms/EventGuard.h"
 #include "shell/MainModule.h"
-#include "shell/SingleCopy.h"
+#include "shell/forms/SingleCopy.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 
 #include "TestEnvironment.h"
 
-#include "shell/RecordListWindow.h"
+#include "shell/forms/RecordListWindow.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -2,14 +2,14 @@
 
 #include "ShellFixture.h"
 
-#include "shell/AmountBox.h"
-#include "shell/ChangeTracking.h"
-#include "shell/ComboFillers.h"
-#include "shell/FormHelpers.h"
-#include "shell/ItemisedAmounts.h"
+#include "shell/forms/AmountBox.h"
+#include "shell/forms/ChangeTracking.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/FormHelpers.h"
+#include "shell/lookups/ItemisedAmounts.h"
 #include "shell/MainModule.h"
-#include "shell/frmNote.h"
-#include "shell/frmOther.h"
+#include "shell/dialogs/frmNote.h"
+#include "shell/dialogs/frmOther.h"
 
 #include <QComboBox>
 #include <QGroupBox>

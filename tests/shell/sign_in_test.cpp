@@ -5,7 +5,7 @@
 #include "administration/AccountWindows.h"
 #include "administration/SecurityWindows.h"
 #include "app/frmMainMenu.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/Security.h"
 #include "shell/SignIn.h"

@@ -3,10 +3,10 @@
 #include "ShellFixture.h"
 
 #include "platform/settings.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/Progress.h"
-#include "shell/frmAbout.h"
-#include "shell/frmProcessing.h"
+#include "shell/dialogs/frmAbout.h"
+#include "shell/dialogs/frmProcessing.h"
 
 #include <QApplication>
 #include <QFile>

@@ -9,7 +9,7 @@
 #include "platform/files.h"
 #include "platform/odbc_dsn.h"
 #include "platform/settings.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/PartnershipConnection.h"
 #include "shell/Security.h"

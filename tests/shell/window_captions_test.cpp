@@ -8,10 +8,10 @@
 
 #include "app/frmMainMenu.h"
 #include "app/registerWindows.h"
-#include "computation/MduOmbri.h"
-#include "shell/FormHelpers.h"
+#include "computation/save/recompute.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/MenuWindows.h"
+#include "shell/forms/MenuWindows.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,10 +5,10 @@
 #include "TestEnvironment.h"
 
 #include "app/registerWindows.h"
-#include "computation/WorksheetWindows.h"
+#include "computation/windows/WorksheetWindows.h"
 #include "shell/MainModule.h"
 #include "shell/MenuData.h"
-#include "shell/MenuWindows.h"
+#include "shell/forms/MenuWindows.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "app/frmMainMenu.h"
 #include "platform/db.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/MenuWindows.h"
+#include "shell/forms/MenuWindows.h"
 #include "shell/Security.h"
 
 #include <QApplication>

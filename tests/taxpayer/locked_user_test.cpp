@@ -6,9 +6,9 @@
 #include "TaxpayerUiTest.h"
 
 #include "app/frmMainMenu.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/MenuWindows.h"
+#include "shell/forms/MenuWindows.h"
 #include "shell/Security.h"
 #include "shell/locks.h"
 #include "taxpayer/TaxpayerWindows.h"

@@ -5,9 +5,9 @@
 #include "TaxpayerUiTest.h"
 
 #include "app/frmMainMenu.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/MenuWindows.h"
+#include "shell/forms/MenuWindows.h"
 #include "shell/Security.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/frmChangeRefNo.h"

@@ -6,7 +6,7 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "shell/MainModule.h"
-#include "shell/MduOmbri.h"
+#include "shell/lookups/MduOmbri.h"
 #include "shell/Progress.h"
 
 #include <cmath>

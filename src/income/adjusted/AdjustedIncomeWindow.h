@@ -14,8 +14,8 @@
 #include "income/adjusted/adjusted_income.h"
 #include "income/common/header_controls.h"
 #include "platform/record_version.h"
-#include "shell/AmountBox.h"
-#include "shell/RecordEntryWindow.h"
+#include "shell/forms/AmountBox.h"
+#include "shell/forms/RecordEntryWindow.h"
 
 #include <QString>
 

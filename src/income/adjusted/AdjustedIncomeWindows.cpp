@@ -1,9 +1,9 @@
 #include "income/adjusted/AdjustedIncomeWindows.h"
 
 #include "income/adjusted/frmAdjustedIncome.h"
-#include "shell/FormHelpers.h"
-#include "shell/MainWindowServices.h"
-#include "shell/MenuWindows.h"
+#include "shell/forms/FormHelpers.h"
+#include "shell/forms/MainWindowServices.h"
+#include "shell/forms/MenuWindows.h"
 
 void registerAdjustedIncomeWindows()
 {

@@ -1,7 +1,7 @@
 #include "income/adjusted/adjusted_income.h"
 
 #include "platform/amount.h"
-#include "shell/ItemisedAmounts.h"
+#include "shell/lookups/ItemisedAmounts.h"
 
 namespace adjusted {
 

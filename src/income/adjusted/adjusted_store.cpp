@@ -1,7 +1,7 @@
 #include "income/adjusted/adjusted_store.h"
 
 #include "computation/ComputationContext.h"
-#include "computation/MduOmbri.h"
+#include "computation/save/recompute.h"
 #include "income/adjusted/derivation.h"
 #include "income/common/taxpayer_identity.h"
 #include "platform/amount.h"

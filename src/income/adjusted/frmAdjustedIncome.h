@@ -6,8 +6,8 @@
 // columns, search and store: the buttons follow the user's rights on the selected row, and an
 // action the row's right refuses says so.
 
-#include "shell/RecordListWindow.h"
-#include "shell/RecordSearch.h"
+#include "shell/forms/RecordListWindow.h"
+#include "shell/forms/RecordSearch.h"
 
 #include <QString>
 

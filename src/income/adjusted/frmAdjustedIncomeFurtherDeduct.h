@@ -10,7 +10,7 @@
 // the database; they read the claim codes only.
 
 #include "income/adjusted/adjusted_income.h"
-#include "shell/LineDialog.h"
+#include "shell/forms/LineDialog.h"
 
 #include <QPointer>
 #include <QString>

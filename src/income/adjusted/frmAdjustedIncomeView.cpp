@@ -1,6 +1,6 @@
 #include "income/adjusted/frmAdjustedIncomeView.h"
 
-#include "shell/FormHelpers.h"
+#include "shell/forms/FormHelpers.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QHeaderView>

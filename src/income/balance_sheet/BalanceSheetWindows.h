@@ -11,7 +11,7 @@
 #include "income/common/IncomeListWindow.h"
 #include "income/common/header_controls.h"
 #include "platform/msgbox.h"
-#include "shell/RecordEntryWindow.h"
+#include "shell/forms/RecordEntryWindow.h"
 
 #include <QPointer>
 

@@ -6,7 +6,7 @@
 // them. A kind of record derives from this window and supplies what its buttons do.
 
 #include "income/common/record_list.h"
-#include "shell/RecordListWindow.h"
+#include "shell/forms/RecordListWindow.h"
 
 class QRadioButton;
 

@@ -15,12 +15,12 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/record_version.h"
-#include "shell/ChangeTracking.h"
-#include "shell/ComboFillers.h"
-#include "shell/Failures.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/ChangeTracking.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/Failures.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/RecordEntryWindow.h"
+#include "shell/forms/RecordEntryWindow.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QComboBox>

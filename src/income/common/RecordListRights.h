@@ -3,7 +3,7 @@
 // rights (shell/RecordListRights.h) checked against the rights of a year and a taxpayer, with the
 // check the work itself asks.
 
-#include "shell/RecordListRights.h"
+#include "shell/forms/RecordListRights.h"
 #include "taxpayer/common.h"
 
 namespace income_ui {

@@ -4,10 +4,10 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "reference/frmYearAssessment.h"
-#include "shell/ComboFillers.h"
-#include "shell/Failures.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/Failures.h"
 #include "shell/MainModule.h"
-#include "shell/mduFinderB.h"
+#include "shell/dialogs/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/lookups.h"
 

@@ -5,7 +5,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/record_version.h"
-#include "shell/ChangedRecord.h"
+#include "shell/forms/ChangedRecord.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QApplication>

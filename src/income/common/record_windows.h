@@ -4,10 +4,10 @@
 
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "shell/Failures.h"
-#include "shell/FormHelpers.h"
-#include "shell/RecordEntryWindow.h"
-#include "shell/RecordListWindow.h"
+#include "shell/forms/Failures.h"
+#include "shell/forms/FormHelpers.h"
+#include "shell/forms/RecordEntryWindow.h"
+#include "shell/forms/RecordListWindow.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QString>

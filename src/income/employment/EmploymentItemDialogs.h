@@ -7,7 +7,7 @@
 #include "income/employment/EmploymentDetails.h"
 #include "income/employment/accommodation.h"
 #include "income/employment/employment_ui.h"
-#include "shell/LineDialog.h"
+#include "shell/forms/LineDialog.h"
 
 #include <QPointer>
 #include <QWidget>

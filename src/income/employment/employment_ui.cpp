@@ -3,10 +3,10 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/shell.h"
-#include "shell/AmountBox.h"
-#include "shell/ComboFillers.h"
-#include "shell/FormHelpers.h"
-#include "shell/MduOmbri.h"
+#include "shell/forms/AmountBox.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/FormHelpers.h"
+#include "shell/lookups/MduOmbri.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QDateEdit>

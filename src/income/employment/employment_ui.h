@@ -2,7 +2,7 @@
 // What the employment windows share: the entry's header as the item dialogs show it, the
 // controls they build, and the way an item dialog is opened for the entry window.
 
-#include "shell/AmountBox.h"
+#include "shell/forms/AmountBox.h"
 
 #include <QString>
 

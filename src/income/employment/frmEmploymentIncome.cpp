@@ -1,15 +1,15 @@
 #include "income/employment/frmEmploymentIncome.h"
 
 #include "computation/ComputationContext.h"
-#include "computation/MduOmbri.h"
+#include "computation/save/recompute.h"
 #include "income/employment/employment_store.h"
 #include "income/employment/frmEmploymentIncomeEntry.h"
 #include "platform/msgbox.h"
 #include "reports/ReportWindows.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/MainWindowServices.h"
-#include "shell/MenuWindows.h"
+#include "shell/forms/MainWindowServices.h"
+#include "shell/forms/MenuWindows.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QTreeWidget>

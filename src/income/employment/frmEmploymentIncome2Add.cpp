@@ -2,10 +2,10 @@
 #include "income/employment/gratuity.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBox.h"
-#include "shell/ChangeTracking.h"
-#include "shell/ComboFillers.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/AmountBox.h"
+#include "shell/forms/ChangeTracking.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/FormHelpers.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QCheckBox>

@@ -2,11 +2,11 @@
 #include "income/employment/item_rules.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBox.h"
-#include "shell/ChangeTracking.h"
-#include "shell/ComboFillers.h"
-#include "shell/FormHelpers.h"
-#include "shell/MduOmbri.h"
+#include "shell/forms/AmountBox.h"
+#include "shell/forms/ChangeTracking.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/FormHelpers.h"
+#include "shell/lookups/MduOmbri.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QDateEdit>

@@ -2,11 +2,11 @@
 #include "income/employment/item_rules.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBox.h"
-#include "shell/ChangeTracking.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/AmountBox.h"
+#include "shell/forms/ChangeTracking.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/frmOther.h"
+#include "shell/dialogs/frmOther.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QFont>

@@ -1,11 +1,11 @@
-#include "computation/year_rules.h"
+#include "computation/engine/year_rules.h"
 #include "income/employment/EmploymentItemDialogs.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBox.h"
-#include "shell/ChangeTracking.h"
-#include "shell/ComboFillers.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/AmountBox.h"
+#include "shell/forms/ChangeTracking.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/FormHelpers.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QButtonGroup>

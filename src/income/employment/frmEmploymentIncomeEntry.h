@@ -10,7 +10,7 @@
 #include "income/employment/EmploymentRecord.h"
 #include "income/employment/employment_ui.h"
 #include "platform/record_version.h"
-#include "shell/RecordEntryWindow.h"
+#include "shell/forms/RecordEntryWindow.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #include "income/employment/gratuity.h"
 
-#include "computation/year_rules.h"
+#include "computation/engine/year_rules.h"
 #include "platform/amount.h"
 
 #include <vector>

@@ -1,6 +1,6 @@
 #include "income/employment/item_rules.h"
 
-#include "computation/year_rules.h"
+#include "computation/engine/year_rules.h"
 #include "platform/amount.h"
 
 namespace employment {

@@ -1,7 +1,7 @@
 #include "income/instalments/frmInstalment.h"
 
 #include "computation/ComputationContext.h"
-#include "computation/MduOmbri.h"
+#include "computation/save/recompute.h"
 #include "income/instalments/frmInstalmentEntry.h"
 #include "income/instalments/frmNonResidentPaymentEntry.h"
 #include "income/instalments/instalment_store.h"
@@ -10,8 +10,8 @@
 #include "income/common/record_windows.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "shell/CallerWindow.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/CallerWindow.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "taxpayer/TaxpayerWindows.h"
 

@@ -7,8 +7,8 @@
 // through a callback; nothing is stored before the window of tax settled saves.
 
 #include "income/instalments/InstalmentRecord.h"
-#include "shell/AmountBox.h"
-#include "shell/LineDialog.h"
+#include "shell/forms/AmountBox.h"
+#include "shell/forms/LineDialog.h"
 
 #include <QPointer>
 

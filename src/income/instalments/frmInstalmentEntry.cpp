@@ -1,7 +1,7 @@
 #include "income/instalments/frmInstalmentEntry.h"
 
 #include "computation/ComputationContext.h"
-#include "computation/MduOmbri.h"
+#include "computation/save/recompute.h"
 #include "income/common/TaxpayerYearHeader.h"
 #include "income/common/entry_lines.h"
 #include "income/employment/employment_ui.h"
@@ -11,10 +11,10 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBox.h"
-#include "shell/ChangeTracking.h"
-#include "shell/ComboFillers.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/AmountBox.h"
+#include "shell/forms/ChangeTracking.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "taxpayer/TaxpayerWindows.h"
 

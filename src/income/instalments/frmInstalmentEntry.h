@@ -10,7 +10,7 @@
 #include "income/common/LinesEntryWindow.h"
 #include "income/instalments/InstalmentRecord.h"
 #include "income/instalments/frmInstalmentDeduction.h"
-#include "shell/AmountBox.h"
+#include "shell/forms/AmountBox.h"
 
 class QLabel;
 class QLineEdit;

@@ -3,12 +3,12 @@
 #include "income/employment/employment_ui.h"
 #include "income/other_source/other_source_ui.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBox.h"
-#include "shell/ChangeTracking.h"
-#include "shell/ComboFillers.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/AmountBox.h"
+#include "shell/forms/ChangeTracking.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/frmNote.h"
+#include "shell/dialogs/frmNote.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QDateEdit>

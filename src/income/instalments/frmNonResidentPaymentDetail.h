@@ -7,8 +7,8 @@
 // typed in the note dialog, which keeps them in the hidden list lvNote.
 
 #include "income/instalments/NonResidentRecord.h"
-#include "shell/AmountBox.h"
-#include "shell/LineDialog.h"
+#include "shell/forms/AmountBox.h"
+#include "shell/forms/LineDialog.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #include "income/instalments/instalment_store.h"
 
 #include "computation/ComputationContext.h"
-#include "computation/MduOmbri.h"
+#include "computation/save/recompute.h"
 #include "income/common/record_dates.h"
 #include "income/common/record_store.h"
 #include "income/common/taxpayer_identity.h"

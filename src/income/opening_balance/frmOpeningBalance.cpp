@@ -1,17 +1,17 @@
 #include "income/opening_balance/frmOpeningBalance.h"
 
 #include "computation/ComputationContext.h"
-#include "computation/MduOmbri.h"
+#include "computation/save/recompute.h"
 #include "income/common/entry_lines.h"
 #include "income/opening_balance/frmOpeningBalanceEntry.h"
 #include "income/opening_balance/opening_balance.h"
 #include "platform/db.h"
 #include "reports/ReportWindows.h"
-#include "shell/Failures.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/Failures.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/MainWindowServices.h"
-#include "shell/MenuWindows.h"
+#include "shell/forms/MainWindowServices.h"
+#include "shell/forms/MenuWindows.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 using namespace opening_balance;

@@ -1,8 +1,8 @@
 #include "income/opening_balance/frmOpeningBalanceEntry.h"
 
 #include "computation/ComputationContext.h"
-#include "computation/MduOmbri.h"
-#include "computation/dialog_widgets.h"
+#include "computation/save/recompute.h"
+#include "computation/windows/dialog_widgets.h"
 #include "income/common/TaxpayerYearHeader.h"
 #include "income/common/entry_lines.h"
 #include "income/common/record_windows.h"
@@ -11,12 +11,12 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBox.h"
-#include "shell/ChangeTracking.h"
-#include "shell/ComboFillers.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/AmountBox.h"
+#include "shell/forms/ChangeTracking.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/MduOmbri.h"
+#include "shell/lookups/MduOmbri.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QCloseEvent>

@@ -7,7 +7,7 @@
 // go with the loss brought forward written into the computation of the year.
 
 #include "income/opening_balance/opening_balance.h"
-#include "shell/RecordEntryWindow.h"
+#include "shell/forms/RecordEntryWindow.h"
 
 #include <array>
 

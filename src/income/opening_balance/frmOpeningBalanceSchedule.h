@@ -7,8 +7,8 @@
 // through a callback. Nothing is stored before the caller saves.
 
 #include "income/opening_balance/opening_balance.h"
-#include "shell/AmountBox.h"
-#include "shell/LineDialog.h"
+#include "shell/forms/AmountBox.h"
+#include "shell/forms/LineDialog.h"
 
 #include <functional>
 

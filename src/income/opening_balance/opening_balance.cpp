@@ -1,7 +1,7 @@
 #include "income/opening_balance/opening_balance.h"
 
 #include "computation/ComputationContext.h"
-#include "computation/MduOmbri.h"
+#include "computation/save/recompute.h"
 #include "income/common/record_refused.h"
 #include "income/common/record_store.h"
 #include "income/partnership/partnership_store.h"

@@ -6,7 +6,7 @@
 // the store itself asks the right of a delete, after the question, and the list is refilled
 // whatever the answer.
 
-#include "shell/RecordListWindow.h"
+#include "shell/forms/RecordListWindow.h"
 
 class frmOtherSourceIncome : public forms::RecordListWindow {
 public:

@@ -4,11 +4,11 @@
 #include "platform/amount.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBox.h"
-#include "shell/ChangeTracking.h"
-#include "shell/ComboFillers.h"
-#include "shell/FormHelpers.h"
-#include "shell/MduOmbri.h"
+#include "shell/forms/AmountBox.h"
+#include "shell/forms/ChangeTracking.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/FormHelpers.h"
+#include "shell/lookups/MduOmbri.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QCheckBox>

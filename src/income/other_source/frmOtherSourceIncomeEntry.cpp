@@ -1,7 +1,7 @@
 #include "income/other_source/frmOtherSourceIncomeEntry.h"
 
 #include "computation/ComputationContext.h"
-#include "computation/MduOmbri.h"
+#include "computation/save/recompute.h"
 #include "income/common/TaxpayerYearHeader.h"
 #include "income/common/record_windows.h"
 #include "income/other_source/frmOtherSourceIncomeDividend.h"
@@ -13,13 +13,13 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "shell/AmountBox.h"
-#include "shell/ChangeTracking.h"
-#include "shell/ComboFillers.h"
-#include "shell/Failures.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/AmountBox.h"
+#include "shell/forms/ChangeTracking.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/Failures.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/frmOther.h"
+#include "shell/dialogs/frmOther.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QGridLayout>

@@ -11,8 +11,8 @@
 
 #include "income/other_source/OtherSourceRecord.h"
 #include "platform/record_version.h"
-#include "shell/AmountBox.h"
-#include "shell/RecordEntryWindow.h"
+#include "shell/forms/AmountBox.h"
+#include "shell/forms/RecordEntryWindow.h"
 
 #include <QMap>
 #include <QPointer>

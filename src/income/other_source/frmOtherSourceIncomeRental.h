@@ -9,8 +9,8 @@
 
 #include "income/other_source/OtherSourceRecord.h"
 #include "income/other_source/other_source_rules.h"
-#include "shell/AmountBox.h"
-#include "shell/LineDialog.h"
+#include "shell/forms/AmountBox.h"
+#include "shell/forms/LineDialog.h"
 
 #include <QPointer>
 #include <QWidget>

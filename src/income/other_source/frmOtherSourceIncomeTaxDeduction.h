@@ -5,8 +5,8 @@
 // without saving leaves the caller's lines as they were.
 
 #include "income/other_source/OtherSourceRecord.h"
-#include "shell/AmountBox.h"
-#include "shell/LineDialog.h"
+#include "shell/forms/AmountBox.h"
+#include "shell/forms/LineDialog.h"
 
 #include <QPointer>
 

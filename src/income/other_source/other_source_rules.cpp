@@ -1,6 +1,6 @@
 #include "income/other_source/other_source_rules.h"
 
-#include "computation/year_rules.h"
+#include "computation/engine/year_rules.h"
 #include "platform/amount.h"
 #include "platform/files.h"
 #include "reference/code_lists.h"

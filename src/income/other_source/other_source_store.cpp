@@ -1,7 +1,7 @@
 #include "income/other_source/other_source_store.h"
 
 #include "computation/ComputationContext.h"
-#include "computation/MduOmbri.h"
+#include "computation/save/recompute.h"
 #include "income/common/record_dates.h"
 #include "platform/db.h"
 #include "shell/MainModule.h"

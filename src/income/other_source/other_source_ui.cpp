@@ -1,8 +1,8 @@
 #include "income/other_source/other_source_ui.h"
 
-#include "shell/AmountBox.h"
-#include "shell/ComboFillers.h"
-#include "shell/MduOmbri.h"
+#include "shell/forms/AmountBox.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/lookups/MduOmbri.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/common.h"
 

@@ -2,7 +2,7 @@
 // Small pieces the other-source windows share: amount boxes, date pickers and the texts of
 // their dates, and the key filter of amount boxes.
 
-#include "shell/AmountBox.h"
+#include "shell/forms/AmountBox.h"
 
 #include <QDate>
 #include <QString>

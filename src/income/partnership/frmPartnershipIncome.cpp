@@ -1,17 +1,17 @@
 #include "income/partnership/frmPartnershipIncome.h"
 
 #include "computation/ComputationContext.h"
-#include "computation/MduOmbri.h"
+#include "computation/save/recompute.h"
 #include "income/common/entry_lines.h"
 #include "income/partnership/frmPartnershipIncomeEntry.h"
 #include "income/partnership/partnership_store.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "reports/ReportWindows.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/MainWindowServices.h"
-#include "shell/MenuWindows.h"
+#include "shell/forms/MainWindowServices.h"
+#include "shell/forms/MenuWindows.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 

@@ -7,7 +7,7 @@
 // (partnership_figures.h) and save them in one go with the recomputation of the computation.
 
 #include "income/partnership/partnership_store.h"
-#include "shell/RecordEntryWindow.h"
+#include "shell/forms/RecordEntryWindow.h"
 
 #include <QMap>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "income/partnership/partnership_store.h"
 
 #include "computation/ComputationContext.h"
-#include "computation/MduOmbri.h"
+#include "computation/save/recompute.h"
 #include "income/common/record_store.h"
 #include "platform/amount.h"
 #include "platform/db.h"

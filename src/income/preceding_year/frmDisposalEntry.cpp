@@ -4,9 +4,9 @@
 #include "income/common/record_windows.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "shell/ChangeTracking.h"
-#include "shell/ComboFillers.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/ChangeTracking.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "taxpayer/TaxpayerWindows.h"
 

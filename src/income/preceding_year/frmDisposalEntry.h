@@ -6,7 +6,7 @@
 // a stored declaration and closes.
 
 #include "income/preceding_year/preceding_year_store.h"
-#include "shell/RecordEntryWindow.h"
+#include "shell/forms/RecordEntryWindow.h"
 
 class QGroupBox;
 class QLabel;

@@ -6,8 +6,8 @@
 #include "income/common/entry_lines.h"
 #include "income/common/record_windows.h"
 #include "platform/db.h"
-#include "shell/CallerWindow.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/CallerWindow.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "taxpayer/TaxpayerWindows.h"
 

@@ -7,8 +7,8 @@
 // prefix as they were. It is handed what it edits and gives the line back through a callback.
 
 #include "income/preceding_year/PrecedingYearRecord.h"
-#include "shell/AmountBox.h"
-#include "shell/LineDialog.h"
+#include "shell/forms/AmountBox.h"
+#include "shell/forms/LineDialog.h"
 
 #include <functional>
 

@@ -6,9 +6,9 @@
 #include "income/preceding_year/preceding_year_store.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "shell/ChangeTracking.h"
-#include "shell/ComboFillers.h"
-#include "shell/FormHelpers.h"
+#include "shell/forms/ChangeTracking.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "taxpayer/TaxpayerWindows.h"
 

@@ -12,7 +12,7 @@
 #include "income/common/header_controls.h"
 #include "income/profit_loss/pl_record.h"
 #include "platform/record_version.h"
-#include "shell/RecordEntryWindow.h"
+#include "shell/forms/RecordEntryWindow.h"
 
 #include <QPointer>
 #include <QString>

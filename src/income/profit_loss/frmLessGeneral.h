@@ -8,7 +8,7 @@
 // the one that opened it while it is open.
 
 #include "income/profit_loss/pl_record.h"
-#include "shell/LineDialog.h"
+#include "shell/forms/LineDialog.h"
 
 #include <QPointer>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "computation/ComputationContext.h"
 #include "income/balance_sheet/BalanceSheetWindows.h"
-#include "computation/MduOmbri.h"
+#include "computation/save/recompute.h"
 #include "income/adjusted/adjusted_income.h"
 #include "income/common/entry_lines.h"
 #include "income/common/record_windows.h"
@@ -10,7 +10,7 @@
 #include "income/profit_loss/pl_store.h"
 #include "platform/msgbox.h"
 #include "reports/ReportWindows.h"
-#include "shell/CallerWindow.h"
+#include "shell/forms/CallerWindow.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 namespace {

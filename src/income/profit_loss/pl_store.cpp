@@ -1,7 +1,7 @@
 #include "income/profit_loss/pl_store.h"
 
 #include "computation/ComputationContext.h"
-#include "computation/MduOmbri.h"
+#include "computation/save/recompute.h"
 #include "income/ProfitLossItemNames.h"
 #include "income/adjusted/adjusted_store.h"
 #include "platform/amount.h"

@@ -1,7 +1,7 @@
 #include "partnership/cp30/FillCP30.h"
 
 #include "form_export/form_b/FillSections.h"
-#include "partnership/cp30_statement.h"
+#include "partnership/cp30/cp30_statement.h"
 #include "platform/amount.h"
 #include "shell/PartnershipConnection.h"
 #include "shell/Progress.h"

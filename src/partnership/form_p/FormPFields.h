@@ -5,7 +5,7 @@
 // choices. The tax agent's fields and today's date are those of Form B.
 
 #include "form_export/form_b/FormBFields.h"
-#include "partnership/formp_record.h"
+#include "partnership/form_p/formp_record.h"
 
 #include <optional>
 

@@ -1,0 +1,1146 @@
+#include "computation/dialog_models/income_dialogs.h"
+
+#include "computation/ComputationContext.h"
+#include "computation/engine/statutory.h"
+#include "computation/engine/statutory_steps.h"
+#include "computation/engine/statutory_util.h"
+#include "platform/amount.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+
+#include <cmath>
+
+namespace computation {
+
+using statutory::companionRow;
+using statutory::lenient;
+
+namespace {
+
+const QString kCaution = QStringLiteral("Caution");
+// Boxes that the application titles.
+const QString kMovrel = msgbox::appTitle();
+
+QString whole(double v)
+{
+    return amount::formatWhole(v);
+}
+
+void critical(const QString& text, const QString& title = {})
+{
+    msgbox::MsgBox(text, msgbox::vbCritical, title);
+}
+
+bool isNum(const QString& text)
+{
+    return amount::isNumeric(text);
+}
+
+// An empty box becomes "0" (which runs its rule again); true when the caller's rule goes on.
+bool blankToZero(DialogBoxes& b, std::string_view box)
+{
+    if (b.text(box).isEmpty()) {
+        b.set(box, QStringLiteral("0"));
+        return false;
+    }
+    return true;
+}
+
+// A box left: empty or no number becomes "0", then whole ringgit.
+void wholeOrZero(DialogBoxes& b, std::string_view box)
+{
+    if (!isNum(b.text(box)))
+        b.set(box, QStringLiteral("0"));
+    b.set(box, whole(amount::parse(b.text(box))));
+}
+
+}  // namespace
+
+// --- frmIncomeCALStatutoryIncome ----------------------------------------------------------------
+
+StatutoryIncomeDialog::StatutoryIncomeDialog(Worksheet& ws, size_t row) : ws_(ws), row_(row)
+{
+    using B = BusinessRow;
+    const BusinessRow& r = ws.statutory->lstView.at(row);
+    auto net = [this] { RecalcNetStatutoryIncome(); };
+    auto netWhenNumber = [this](const char* box) {
+        return [this, box] {
+            if (blankToZero(boxes_, box) && isNum(text(box)))
+                RecalcNetStatutoryIncome();
+        };
+    };
+    for (const char* b : {"txtSourceNo", "txtSource", "txtTotBsIn", "txtAdjustBsIn", "txtAdjustBsExp", "txtAdjustedIn",
+                          "txtAdjustedLoss", "txtAdjustedBsIn", "txtCapitalAllow", "txtNetStat"})
+        boxes_.declare(b, "0");
+    boxes_.declare("txtBalCharge", "0", [this] {
+        if (blankToZero(boxes_, "txtBalCharge") && isNum(text("txtBalCharge")))
+            set("txtABIBalCharge", whole(boxes_.value("txtAdjustedBsIn") + boxes_.value("txtBalCharge")));
+    });
+    boxes_.declare("txtABIBalCharge", "0", [this] { absorbCapitalAllowance(); });
+    boxes_.declare("txtStatBsIn", "0", [this, net] {
+        RecalcSch7AUtilised();
+        RecalcExportAllowanceAbsorbed();
+        net();
+    });
+    boxes_.declare("txtIncomeExcempt", "0", netWhenNumber("txtIncomeExcempt"));
+    boxes_.declare("txtRA", "0", netWhenNumber("txtRA"));
+    boxes_.declare("txtExportAllowance", "0", netWhenNumber("txtExportAllowance"));
+    boxes_.declare("txtWithdrawal", "0", netWhenNumber("txtWithdrawal"));
+
+    // The source's capital allowances, worked on here until the update.
+    const int caRow = statutory::findRow(ws.statutory->lstViewCA, r.item(), true);
+    if (caRow >= 0)
+        ca_ = ws.statutory->lstViewCA[static_cast<size_t>(caRow)];
+
+    set("txtSourceNo", r.item());
+    set("txtSource", r[B::Source]);
+    set("txtTotBsIn", r[B::BusinessIncome]);
+    set("txtAdjustBsIn", r[B::BusinessIncomeAdjustments]);
+    set("txtAdjustBsExp", r[B::BusinessExpenditureAdjustments]);
+    if (lenient(r[B::AdjustedIncomeLoss]) > 0) {
+        set("txtAdjustedIn", r[B::AdjustedIncomeLoss]);
+        set("txtAdjustedLoss", QStringLiteral("0"));
+    } else {
+        set("txtAdjustedIn", QStringLiteral("0"));
+        set("txtAdjustedLoss", whole(std::fabs(lenient(r[B::AdjustedIncomeLoss]))));
+    }
+    set("txtAdjustedBsIn", r[B::AdjustedBusinessIncome]);
+    set("txtBalCharge", r[B::BalancingCharge]);
+    set("txtABIBalCharge", r[B::Total]);
+    set("txtCapitalAllow", r[B::CapitalAllowances]);
+    set("txtStatBsIn", r[B::StatutoryBusinessIncome]);
+    set("txtRA", r[B::RAUtilised]);
+    set("txtExportAllowance", r[B::EAAbsorbed]);
+    set("txtNetStat", r[B::NetStatutoryIncome]);
+    set("txtIncomeExcempt", r[B::IncomeExempted]);
+    exempt_ = lenient(text("txtIncomeExcempt")) != 0;
+
+    sch7A = {r[B::Rate1],  r[B::QCExpenditure],   r[B::QCExpenditureAmount], r[B::BalancingAllowance],
+             r[B::Total1], r[B::RestrictionRate], r[B::RestrictionAmount]};
+    RecalcSch7AUtilised();
+    ea = {r[B::EABalbf],     r[B::EACurr],  r[B::EAPrev],  r[B::EARate1],
+          r[B::EAAllowance], r[B::EATotal], r[B::EARate2], r[B::EARestrict]};
+    RecalcExportAllowanceAbsorbed();
+    set("txtWithdrawal", r[B::WithdrawalRA]);
+    sourceRow_ = !r.item().isEmpty();
+
+    const QString source = r.item().trimmed();
+    for (const WithdrawalItem& w : ws.lvWithdrawal)
+        if (w.mode.trimmed() == QLatin1String("WITH") && w.sourceNo.trimmed() == source && !source.isEmpty())
+            lvWithdrawal.push_back(
+                {w.id, w.item.trimmed(), w.amount.trimmed(), w.note.trimmed(), w.mode.trimmed(), QString()});
+    loading_ = false;
+}
+
+void StatutoryIncomeDialog::absorbCapitalAllowance()
+{
+    using C = CapitalAllowanceRow;
+    const double t = lenient(text("txtABIBalCharge"));
+    if (ca_) {
+        const double total = lenient((*ca_)[C::Total]);
+        const double utilised = t > total ? (total < 0 ? 0 : total) : t;
+        (*ca_)[C::Utilised] = whole(utilised);
+        const double carried = total - lenient((*ca_)[C::Utilised]);
+        (*ca_)[C::BalanceCF] = carried < 0 ? QStringLiteral("0") : whole(carried);
+        set("txtCapitalAllow", whole(lenient((*ca_)[C::Utilised])));
+    }
+    set("txtStatBsIn", whole(t - lenient(text("txtCapitalAllow"))));
+}
+
+void StatutoryIncomeDialog::setIncomeExempt(bool exempt)
+{
+    exempt_ = exempt;
+    if (loading_)
+        return;
+    set("txtIncomeExcempt", exempt ? text("txtStatBsIn") : QStringLiteral("0"));
+}
+
+void StatutoryIncomeDialog::RecalcNetStatutoryIncome()
+{
+    const double net = lenient(text("txtStatBsIn")) - lenient(text("txtIncomeExcempt")) - lenient(text("txtRA")) -
+                       lenient(text("txtExportAllowance")) + lenient(text("txtWithdrawal"));
+    set("txtNetStat", amount::round(net, 0) < 0 ? QStringLiteral("0") : whole(net));
+}
+
+void StatutoryIncomeDialog::RecalcSch7AUtilised()
+{
+    if (lenient(sch7A.qualifyingAllowance) == 0 && lenient(sch7A.restriction) == 0)
+        return;
+    const double a3 = amount::round(lenient(sch7A.qualifyingAllowance) + lenient(sch7A.broughtForward), 0);
+    const double b = amount::round(lenient(text("txtStatBsIn")) * lenient(sch7A.restrictionRate) / 100, 0);
+    set("txtRA", whole(a3 >= b ? b : a3));
+}
+
+void StatutoryIncomeDialog::RecalcExportAllowanceAbsorbed()
+{
+    if (lenient(ea.total) == 0 && lenient(ea.restriction) == 0)
+        return;
+    const double increase = lenient(ea.currentIncome) - lenient(ea.previousIncome);
+    ea.allowance = increase < 0 ? QStringLiteral("0") : whole(increase * lenient(ea.rate1) / 100);
+    ea.total = whole(lenient(ea.allowance) + lenient(ea.broughtForward));
+    ea.restriction = whole(lenient(text("txtStatBsIn")) * lenient(ea.restrictionRate) / 100);
+    set("txtExportAllowance", lenient(ea.restriction) > lenient(ea.total) ? ea.total : ea.restriction);
+}
+
+void StatutoryIncomeDialog::prepareSch7A()
+{
+    const StatutoryState& s = *ws_.statutory;
+    const int ra = companionRow(s.lstView, row_, s.lstRABusiness);
+    if (ra >= 0)
+        raBroughtForward = s.lstRABusiness[static_cast<size_t>(ra)][RARow::BalanceBF];
+}
+
+bool StatutoryIncomeDialog::leave(std::string_view box)
+{
+    // The box took an amount (an emptied box is 0); leaving it writes it in whole ringgit.
+    if (box == "txtBalCharge") {
+        set(box, whole(lenient(text(box))));
+        if (lenient(text("txtStatBsIn")) < lenient(text("txtRA")))
+            set("txtRA", text("txtStatBsIn"));
+        set("txtRA", whole(lenient(text("txtRA"))));
+        return false;
+    }
+    if (box == "txtRA" || box == "txtExportAllowance") {
+        const bool ra = box == "txtRA";
+        const char* b = ra ? "txtRA" : "txtExportAllowance";
+        if (ra)
+            RecalcSch7AUtilised();
+        else
+            RecalcExportAllowanceAbsorbed();
+        if (lenient(text("txtStatBsIn")) >= lenient(text(b))) {
+            set(b, whole(lenient(text(b))));
+            return false;
+        }
+        critical(ra ? QStringLiteral("Invalid Reinvestment Allowance (SCH 7A) Utilised Amount !")
+                    : QStringLiteral("Invalid Increased Exports Allowance for Qualifying Services Amount !"),
+                 kCaution);
+        set(b, text("txtStatBsIn"));
+        return true;
+    }
+    if (box == "txtIncomeExcempt") {
+        bool refocus = false;
+        if (lenient(text("txtIncomeExcempt")) > lenient(text("txtStatBsIn"))) {
+            critical(QStringLiteral("Income Exemption for Approved Food Production Project cannot be greater than "
+                                    "Statutory Business Income !"),
+                     kCaution);
+            set("txtIncomeExcempt", text("txtStatBsIn"));
+            refocus = true;
+        }
+        set(box, whole(lenient(text(box))));
+        return refocus;
+    }
+    if (box == "txtWithdrawal")
+        set(box, whole(lenient(text(box))));
+    return false;
+}
+
+bool StatutoryIncomeDialog::update()
+{
+    if (!sourceRow_)
+        return false;
+    if (lenient(text("txtNetStat")) < 0) {
+        critical(QStringLiteral("Invalid Net Statutory Business Amount !"), kCaution);
+        set("txtRA", text("txtStatBsIn"));
+        return false;
+    }
+    ws_.transact([&] {
+        using B = BusinessRow;
+        StatutoryState& s = *ws_.statutory;
+        BusinessRow& r = s.lstView.at(row_);
+        r[B::BalancingCharge] = text("txtBalCharge");
+        r[B::Total] = text("txtABIBalCharge");
+        r[B::CapitalAllowances] = text("txtCapitalAllow");
+        r[B::StatutoryBusinessIncome] = text("txtStatBsIn");
+        r[B::RAUtilised] = text("txtRA");
+        r[B::NetStatutoryIncome] = text("txtNetStat");
+        const QString figures7A[] = {
+            sch7A.rate1, sch7A.qualifyingExpenditure, sch7A.qualifyingAllowance, sch7A.broughtForward,
+            sch7A.total, sch7A.restrictionRate,       sch7A.restriction};
+        for (int i = 0; i < 7; ++i)
+            r[B::Rate1 + i] = figures7A[i];
+        r[B::IncomeExempted] = text("txtIncomeExcempt");
+        const QString figuresEA[] = {ea.broughtForward, ea.currentIncome, ea.previousIncome,  ea.rate1,
+                                     ea.allowance,      ea.total,         ea.restrictionRate, ea.restriction};
+        for (int i = 0; i < 8; ++i)
+            r[B::EABalbf + i] = figuresEA[i];
+        r[B::EAAbsorbed] = text("txtExportAllowance");
+        r[B::WithdrawalRA] = text("txtWithdrawal");
+        if (ca_) {
+            const int caRow = statutory::findRow(s.lstViewCA, r.item(), true);
+            if (caRow >= 0)
+                s.lstViewCA[static_cast<size_t>(caRow)] = *ca_;
+        }
+        Calculate_StatutoryIncome_Business(ws_);
+        if (const int ra = companionRow(s.lstView, row_, s.lstRABusiness); ra >= 0) {
+            RARow& a = s.lstRABusiness[static_cast<size_t>(ra)];
+            a[RARow::ForTheYear] = sch7A.qualifyingAllowance;
+            a[RARow::Utilised] = text("txtRA");
+        }
+        RefreshRA_Business(ws_);
+        if (const int e = companionRow(s.lstView, row_, s.lstEABusiness); e >= 0) {
+            EARow& x = s.lstEABusiness[static_cast<size_t>(e)];
+            x[EARow::ForTheYear] = ea.allowance;
+            x[EARow::Utilised] = text("txtExportAllowance");
+        }
+        RefreshEA_Business(ws_);
+        // The worksheet's withdrawals of this source become the dialog's; those of other
+        // sources and the other kinds of item stay.
+        const QString source = text("txtSourceNo").trimmed();
+        std::erase_if(ws_.lvWithdrawal, [&](const WithdrawalItem& w) {
+            return w.mode.trimmed() == QLatin1String("WITH") && w.sourceNo.trimmed() == source;
+        });
+        for (const WithdrawalItem& w : lvWithdrawal)
+            if (w.mode.trimmed() == QLatin1String("WITH"))
+                ws_.lvWithdrawal.push_back(
+                    {w.id, w.item.trimmed(), w.amount.trimmed(), w.note.trimmed(), w.mode.trimmed(), source});
+        for (const char* list : {"lstView", "lstViewCA", "lstRABusiness", "lstEABusiness", "lvWithdrawal"})
+            ws_.changed(list);
+    });
+    return true;
+}
+
+// --- frmIncomeCALStatutoryIncomeSCH7A -----------------------------------------------------------
+
+namespace {
+
+// A percentage typed above 100 is refused; true when the box holds a usable rate.
+bool rateAccepted(DialogBoxes& b, const char* box, const QString& refused, std::string& focus)
+{
+    if (!isNum(b.text(box)))
+        return false;
+    if (amount::parse(b.text(box)) > 100) {
+        critical(QStringLiteral("Invalid percentage !"));
+        focus = box;
+        b.set(box, refused);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Sch7ADialog::Sch7ADialog(StatutoryIncomeDialog& parent, db::Connection* capitalAllowance)
+    : parent_(parent), ca_(capitalAllowance)
+{
+    auto recalcWhenNumber = [this](const char* box) {
+        return [this, box] {
+            if (isNum(text(box)))
+                recalc();
+        };
+    };
+    boxes_.declare("txtRate1", "0", [this] { rateChanged("txtRate1"); });
+    boxes_.declare("txtQlfCapExp", "0", recalcWhenNumber("txtQlfCapExp"));
+    boxes_.declare("txtTotal1", "0");
+    boxes_.declare("txtBalancingAllowance", "0", recalcWhenNumber("txtBalancingAllowance"));
+    boxes_.declare("txtTotal2", "0");
+    boxes_.declare("txtRate2", "0", [this] { rateChanged("txtRate2"); });
+    boxes_.declare("txtStatutoryIncome", "0");
+    boxes_.declare("txtRestriction", "0");
+    boxes_.declare("txtSCH7A", "0");
+    boxes_.declare("txtSCH7A_StatutoryIncome", "0");
+
+    const Sch7AFigures& f = parent.sch7A;
+    set("txtRate1", whole(lenient(f.rate1)));
+    set("txtQlfCapExp", whole(lenient(f.qualifyingExpenditure)));
+    set("txtTotal1", whole(lenient(f.qualifyingAllowance)));
+    set("txtBalancingAllowance", whole(lenient(f.broughtForward)));
+    set("txtTotal2", whole(lenient(f.total)));
+    set("txtRate2", whole(lenient(f.restrictionRate)));
+    set("txtRestriction", whole(lenient(f.restriction)));
+    set("txtStatutoryIncome", parent.text("txtStatBsIn"));
+    set("txtSCH7A", parent.text("txtRA"));
+    recalc();
+    focusBox.clear();
+}
+
+void Sch7ADialog::rateChanged(const char* box)
+{
+    if (rateAccepted(boxes_, box, QString(), focusBox))
+        recalc();
+}
+
+void Sch7ADialog::recalc()
+{
+    auto v = [this](const char* b) { return lenient(text(b)); };
+    set("txtTotal1", whole(v("txtQlfCapExp") * v("txtRate1") / 100));
+    set("txtTotal2", whole(v("txtTotal1") + v("txtBalancingAllowance")));
+    set("txtRestriction", whole(v("txtStatutoryIncome") * v("txtRate2") / 100));
+    set("txtSCH7A", v("txtRestriction") > v("txtTotal2") ? text("txtTotal2") : text("txtRestriction"));
+    set("txtSCH7A_StatutoryIncome", whole(v("txtStatutoryIncome") - v("txtSCH7A")));
+}
+
+bool Sch7ADialog::leave(std::string_view box)
+{
+    focusBox.clear();
+    for (const char* b : {"txtQlfCapExp", "txtBalancingAllowance", "txtRate1", "txtRate2"}) {
+        if (box != b)
+            continue;
+        wholeOrZero(boxes_, b);
+        if ((box == "txtRate1" || box == "txtRate2") && lenient(text(b)) > 100) {
+            critical(QStringLiteral("Invalid percentage !"));
+            set(b, QString());
+            return true;
+        }
+    }
+    return false;
+}
+
+void Sch7ADialog::load()
+{
+    if (!ca_)
+        return;
+    const Worksheet& ws = parent_.worksheet();
+    const QString source = parent_.text("txtSourceNo").trimmed();
+    db::Recordset rs = ca_->query(
+        QStringLiteral("SELECT CA_COMPANY_CODE, CA_SOURCENO, CA_TWDV FROM CA WHERE CA_REF_NO = ? AND CA_YA = ? "
+                       "AND CA_MODE = 'ADD' AND CA_INCENTIVE = 'RA'"),
+        {ws.text("txtRefNo").trimmed(), ws.text("txtYA").trimmed()});
+    double sum = 0;
+    while (rs.next()) {
+        const QString id = rs.text(QStringLiteral("CA_COMPANY_CODE")).trimmed() + QLatin1Char('-') +
+                           rs.text(QStringLiteral("CA_SOURCENO")).trimmed();
+        if (id == source)
+            sum += rs.number(QStringLiteral("CA_TWDV"));
+    }
+    set("txtQlfCapExp", sum > 0 ? whole(sum) : QStringLiteral("0"));
+}
+
+bool Sch7ADialog::update()
+{
+    const double c = lenient(text("txtSCH7A"));
+    const double available = lenient(parent_.raBroughtForward) + lenient(text("txtTotal1"));
+    if (available < c) {
+        critical(QStringLiteral("Total Reinvestment Allowance SCH 7A available ( RM ") + whole(available) +
+                     QStringLiteral(" ) is not enough for the total claim utilised during the year amount ( RM ") +
+                     whole(c) + QStringLiteral(" ) !"),
+                 kCaution);
+        return false;
+    }
+    const double ceiling = lenient(parent_.text("txtStatBsIn")) - lenient(parent_.text("txtIncomeExcempt"));
+    if (ceiling < c) {
+        critical(QStringLiteral("Reinvestment Allowance SCH 7A cannot be greater than ") + amount::formatTwo(ceiling));
+        return false;
+    }
+    auto w = [this](const char* b) { return whole(lenient(text(b))); };
+    parent_.sch7A = {w("txtRate1"),  w("txtQlfCapExp"), w("txtTotal1"),     w("txtBalancingAllowance"),
+                     w("txtTotal2"), w("txtRate2"),     w("txtRestriction")};
+    parent_.set("txtRA", text("txtSCH7A"));
+    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
+    return true;
+}
+
+// --- frmIncomeCALStatutoryIncomeExportAllowance ---------------------------------------------
+
+ExportAllowanceDialog::ExportAllowanceDialog(StatutoryIncomeDialog& parent) : parent_(parent)
+{
+    auto income = [this](const char* box) {
+        return [this, box] {
+            if (blankToZero(boxes_, box) && isNum(text(box)))
+                recalc();
+        };
+    };
+    boxes_.declare("txtBalbf", "0");
+    boxes_.declare("txtCurrentIncome", "0", income("txtCurrentIncome"));
+    boxes_.declare("txtPreviousIncome", "0", income("txtPreviousIncome"));
+    boxes_.declare("txtValue1", "0");
+    boxes_.declare("txtRate1", "0", [this] { rateChanged("txtRate1"); });
+    boxes_.declare("txtValue2", "0");
+    boxes_.declare("txtExportsAllowance", "0");
+    boxes_.declare("txtTotal", "0");
+    boxes_.declare("txtRate2", "0", [this] { rateChanged("txtRate2"); });
+    boxes_.declare("txtStatutoryIncome", "0");
+    boxes_.declare("txtRestriction", "0");
+    boxes_.declare("txtExportsAllowanceAbsorbed", "0");
+
+    const EAFigures& f = parent.ea;
+    set("txtBalbf", f.broughtForward);
+    set("txtCurrentIncome", f.currentIncome);
+    set("txtPreviousIncome", f.previousIncome);
+    set("txtRate1", f.rate1);
+    set("txtRate2", f.restrictionRate);
+    set("txtStatutoryIncome", parent.text("txtStatBsIn"));
+    recalc();
+    focusBox.clear();
+}
+
+void ExportAllowanceDialog::rateChanged(const char* box)
+{
+    if (rateAccepted(boxes_, box, QStringLiteral("0"), focusBox))
+        recalc();
+}
+
+void ExportAllowanceDialog::recalc()
+{
+    auto v = [this](const char* b) { return lenient(text(b)); };
+    const double increase = v("txtCurrentIncome") - v("txtPreviousIncome");
+    set("txtValue1", amount::round(increase, 0) < 0 ? QStringLiteral("0") : whole(increase));
+    set("txtValue2", text("txtValue1"));
+    set("txtExportsAllowance", whole(v("txtValue2") * v("txtRate1") / 100));
+    set("txtTotal", whole(v("txtBalbf") + v("txtExportsAllowance")));
+    set("txtRestriction", whole(v("txtStatutoryIncome") * v("txtRate2") / 100));
+    set("txtExportsAllowanceAbsorbed", v("txtRestriction") > v("txtTotal") ? text("txtTotal") : text("txtRestriction"));
+}
+
+bool ExportAllowanceDialog::leave(std::string_view box)
+{
+    focusBox.clear();
+    if (box == "txtCurrentIncome" || box == "txtPreviousIncome")
+        wholeOrZero(boxes_, box);
+    return false;
+}
+
+bool ExportAllowanceDialog::update()
+{
+    const double available = lenient(text("txtBalbf")) + lenient(text("txtExportsAllowance"));
+    const double c = lenient(text("txtExportsAllowanceAbsorbed"));
+    if (c > available) {
+        critical(QStringLiteral("Total Exports Allowance available ( RM ") + whole(available) +
+                     QStringLiteral(" ) is not enough for the total claim utilised during the year amount ( RM ") +
+                     whole(c) + QStringLiteral(" ) !"),
+                 kCaution);
+        return false;
+    }
+    const double ceiling = lenient(parent_.text("txtStatBsIn")) - lenient(parent_.text("txtIncomeExcempt")) -
+                           lenient(parent_.text("txtRA"));
+    if (ceiling < c) {
+        critical(QStringLiteral("Exports Allowance absorbed cannot be greater than ") + amount::formatTwo(ceiling));
+        return false;
+    }
+    parent_.ea = {text("txtBalbf"), text("txtCurrentIncome"),    text("txtPreviousIncome"),
+                  text("txtRate1"), text("txtExportsAllowance"), text("txtTotal"),
+                  text("txtRate2"), text("txtRestriction")};
+    parent_.set("txtExportAllowance", text("txtExportsAllowanceAbsorbed"));
+    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
+    return true;
+}
+
+// --- frmIncomeCALPartnershipIncomeView -----------------------------------------------------------
+
+PartnershipIncomeView::PartnershipIncomeView(Worksheet& ws) : rows(ws.statutory->lstViewP), ws_(ws) {}
+
+QString PartnershipIncomeView::total() const
+{
+    double sum = 0;
+    for (const PartnershipRow& r : rows)
+        sum += lenient(r[PartnershipRow::StatIncomeAfterAllowances]);
+    return whole(sum);
+}
+
+void PartnershipIncomeView::close()
+{
+    std::vector<PartnershipViewRow> back;
+    for (size_t i = 0; i < rows.size(); ++i)
+        back.push_back({i, rows[i][PartnershipRow::AllowanceSch7A], rows[i][PartnershipRow::ExportsAllowance],
+                        rows[i][PartnershipRow::StatIncomeAfterAllowances]});
+    ws_.transact([&] { ApplyPartnershipIncomeView(ws_, back); });
+}
+
+// --- frmIncomeCALPartnershipIncome ---------------------------------------------------------------
+
+PartnershipIncomeDialog::PartnershipIncomeDialog(PartnershipIncomeView& view, size_t row) : view_(view), row_(row)
+{
+    using P = PartnershipRow;
+    for (const char* b : {"txtSourceNo", "txtSource", "txtFileNo", "txtName", "txtAdjustedBsIn", "txtBalCharge",
+                          "txtABIBalCharge", "txtCapitalAllow", "txtStatBsIn", "txtNetStat", "txtAdjustedBsLs"})
+        boxes_.declare(b, "0");
+    boxes_.declare("txtAllowanceSCH7A", "0", [this] { recalcNet("txtAllowanceSCH7A"); });
+    boxes_.declare("txtExportsAllowance", "0", [this] { recalcNet("txtExportsAllowance"); });
+
+    Worksheet& ws = view.worksheet();
+    const PartnershipRow& r = view.rows.at(row);
+    set("txtSourceNo", r[P::SourceNo]);
+    set("txtSource", QString());
+    set("txtFileNo", QString());
+    set("txtName", QString());
+    db::Recordset rs = ws.db().query(
+        QStringLiteral("SELECT PS_TYPE, PS_FILE_NO1, PS_FILE_NO2, PS_FILE_NO3, PS_COM_REG_NO, PS_COM_NAME "
+                       "FROM TAXP_PARTNERSHIP WHERE PS_SOURCENO = ? AND PS_KEY = ? AND PS_YA = ?"),
+        {r[P::SourceNo].trimmed().toLongLong(), ws.gCurComputation.RefNo.trimmed(), ws.gCurComputation.YA.trimmed()});
+    if (rs.next()) {
+        set("txtSource", rs.text(QStringLiteral("PS_TYPE")));
+        set("txtFileNo", rs.text(QStringLiteral("PS_FILE_NO1")) + rs.text(QStringLiteral("PS_FILE_NO2")) +
+                             rs.text(QStringLiteral("PS_FILE_NO3")));
+        const QString reg = rs.text(QStringLiteral("PS_COM_REG_NO"));
+        set("txtName", reg + (reg.trimmed().isEmpty() ? QString() : QStringLiteral(" - ")) +
+                           rs.text(QStringLiteral("PS_COM_NAME")));
+    }
+    set("txtAdjustedBsIn", r[P::AdjBusinessIncome]);
+    set("txtBalCharge", r[P::BalancingCharges]);
+    set("txtABIBalCharge", whole(lenient(r[P::Total])));
+    set("txtCapitalAllow", r[P::CapitalAllowance]);
+    set("txtStatBsIn", r[P::StatutoryIncome]);
+    set("txtAllowanceSCH7A", r[P::AllowanceSch7A]);
+    set("txtNetStat", r[P::StatIncomeAfterAllowances]);
+    set("txtAdjustedBsLs", r[P::AdjustedLoss]);
+    set("txtExportsAllowance", r[P::ExportsAllowance]);
+
+    // What the source has available, from the worksheet's allowance rows of the same source.
+    const StatutoryState& s = *ws.statutory;
+    const std::vector<PartnershipRow>& list = view.rows;
+    if (const int ra = companionRow(list, row, s.lstRAPartnership, P::SourceNo); ra >= 0) {
+        const RARow& a = s.lstRAPartnership[static_cast<size_t>(ra)];
+        raAvailable_ = lenient(a[RARow::BalanceBF]) + lenient(a[RARow::ForTheYear]);
+    }
+    if (const int e = companionRow(list, row, s.lstEAPartnership, P::SourceNo); e >= 0) {
+        const EARow& x = s.lstEAPartnership[static_cast<size_t>(e)];
+        eaAvailable_ = lenient(x[EARow::BalanceBF]) + lenient(x[EARow::ForTheYear]);
+    }
+}
+
+void PartnershipIncomeDialog::recalcNet(const char* changed)
+{
+    if (!isNum(text(changed))) {
+        set(changed, QStringLiteral("0"));
+        return;
+    }
+    const double net =
+        lenient(text("txtStatBsIn")) - lenient(text("txtAllowanceSCH7A")) - lenient(text("txtExportsAllowance"));
+    set("txtNetStat", net < 0 ? QStringLiteral("0") : whole(net));
+}
+
+void PartnershipIncomeDialog::leave(std::string_view box)
+{
+    if (box == "txtAllowanceSCH7A" || box == "txtExportsAllowance")
+        wholeOrZero(boxes_, box);
+}
+
+bool PartnershipIncomeDialog::update()
+{
+    focusBox.clear();
+    const double si = lenient(text("txtStatBsIn"));
+    const double limit = 0.7 * si;
+    const QString limitText = whole(limit);
+    auto refuse = [&](const char* box, const QString& message, double proposal) {
+        critical(message, kCaution);
+        set(box, whole(proposal));
+        focusBox = box;
+        return false;
+    };
+    // An allowance above the restriction proposes what is left of it, within the restriction.
+    auto propose = [&](double available, double claimed) {
+        const double left = std::max(0.0, available - claimed);
+        return limit >= left ? left : limit;
+    };
+    const double ra = lenient(text("txtAllowanceSCH7A"));
+    if (ra > amount::parse(limitText))
+        return refuse("txtAllowanceSCH7A",
+                      QStringLiteral("Reinvestment SCH 7A is restrict to 70 % of Statutory Income ( RM ") + limitText +
+                          QStringLiteral(") !"),
+                      propose(raAvailable_, ra));
+    if (ra > raAvailable_)
+        return refuse("txtAllowanceSCH7A",
+                      QStringLiteral("Total Reinvestment Allowance SCH 7A available ( RM ") + whole(raAvailable_) +
+                          QStringLiteral(" ) is not enough for the total claim utilised during the year amount ( RM ") +
+                          whole(ra) + QStringLiteral(" ) !"),
+                      0);
+    const double ea = lenient(text("txtExportsAllowance"));
+    if (ea > amount::parse(limitText))
+        return refuse("txtExportsAllowance",
+                      QStringLiteral("Increased Exports Allowance is restrict to 70 % of Statutory Income ( RM ") +
+                          limitText + QStringLiteral(") !"),
+                      propose(eaAvailable_, ea));
+    if (ea > eaAvailable_)
+        return refuse("txtExportsAllowance",
+                      QStringLiteral("Total Exports Allowance available ( RM ") + whole(eaAvailable_) +
+                          QStringLiteral(" ) is not enough for the total claim utilised during the year amount ( RM ") +
+                          whole(ea) + QStringLiteral(" ) !"),
+                      0);
+    PartnershipRow& r = view_.rows.at(row_);
+    r[PartnershipRow::AllowanceSch7A] = text("txtAllowanceSCH7A");
+    r[PartnershipRow::StatIncomeAfterAllowances] = text("txtNetStat");
+    r[PartnershipRow::ExportsAllowance] = text("txtExportsAllowance");
+    msgbox::MsgBox(QStringLiteral("Update Completed !"), msgbox::vbInformation);
+    return true;
+}
+
+// --- frmIncomeCALAdjustedLoss --------------------------------------------------------------------
+
+namespace {
+
+// The boxes of the amounts of a loss row, in the order of the business row's columns 1 to 8
+// (the partnership row has the registration number first).
+const char* const kLossBoxes[] = {"txtULBalbf",        "txtULUtilised", "txtULBalUtil", "txtCYLoss",
+                                  "txtULUtilisedCurr", "txtUBL",        "txtULBalcf",   "txtCBL"};
+
+}  // namespace
+
+AdjustedLossDialog::AdjustedLossDialog(Worksheet& ws, bool business, size_t row)
+    : ws_(ws), business_(business), row_(row)
+{
+    for (const char* b : {"txtSource", "txtRegNo", "txtULBalbf", "txtULUtilised", "txtULBalUtil", "txtULUtilisedCurr",
+                          "txtUBL", "txtULBalcf", "txtCurrentYrLoss"})
+        boxes_.declare(b, "0");
+    auto currentYear = [this] {
+        set("txtCurrentYrLoss", whole(lenient(text("txtCYBusinessLoss")) + lenient(text("txtCYPartnershipLoss"))));
+    };
+    boxes_.declare("txtCYBusinessLoss", "0", currentYear);
+    boxes_.declare("txtCYPartnershipLoss", "0", currentYear);
+    boxes_.declare("txtCBL", "0", [this] {
+        if (!blankToZero(boxes_, "txtCBL"))
+            return;
+        set("txtUBL",
+            whole(lenient(text("txtCurrentYrLoss")) - lenient(text("txtULUtilisedCurr")) - lenient(text("txtCBL"))));
+        set("txtULBalcf", whole(lenient(text("txtULBalUtil")) + lenient(text("txtUBL"))));
+    });
+
+    const QString ref = ws.text("txtRefNo").trimmed();
+    const QString ya = ws.text("txtYA").trimmed();
+    auto fill = [this](const QStringList& cells) {
+        for (int i = 0; i < 8; ++i) {
+            const std::string box = kLossBoxes[i];
+            set(box == "txtCYLoss" ? (business_ ? "txtCYBusinessLoss" : "txtCYPartnershipLoss") : box, cells.value(i));
+        }
+    };
+    if (business) {
+        const BusinessLossRow& r = ws.statutory->lstViewAdjLossBuss.at(row);
+        const QString company = r.item();
+        set("txtSource", company);
+        set("txtRegNo", QString());
+        db::Recordset rs =
+            ws.db().query(QStringLiteral("SELECT BC_BUS_REG_NO FROM BUSINESS_SOURCE WHERE BC_KEY = ? AND BC_YA = ? AND "
+                                         "BC_COMPANY = ? ORDER BY BC_SOURCENO"),
+                          {ref, ya, company});
+        if (rs.next())
+            set("txtRegNo", rs.text(QStringLiteral("BC_BUS_REG_NO")));
+        QStringList cells;
+        for (int c = 1; c <= 8; ++c)
+            cells << r[c];
+        fill(cells);
+        db::Recordset losses = ws.db().query(
+            QStringLiteral("SELECT ADJ_BUSINESS, ADJ_INCOME_LOSS FROM INCOME_ADJUSTED WHERE ADJ_REF_NO = ? AND "
+                           "ADJ_YA = ? AND ADJ_02 = ? ORDER BY ADJ_KEY"),
+            {ref, ya, company});
+        while (losses.next()) {
+            const double loss = lenient(losses.text(QStringLiteral("ADJ_INCOME_LOSS")));
+            if (loss < 0)
+                lossSources.push_back({losses.text(QStringLiteral("ADJ_BUSINESS")), whole(std::fabs(loss))});
+        }
+    } else {
+        const PartnershipLossRow& r = ws.statutory->lstViewAdjLossPartnership.at(row);
+        set("txtSource", r.item());
+        set("txtRegNo", r[PartnershipLossRow::BusinessRegNo]);
+        QStringList cells;
+        for (int c = 2; c <= 9; ++c)
+            cells << r[c];
+        fill(cells);
+    }
+}
+
+QString AdjustedLossDialog::caption() const
+{
+    return business_ ? QStringLiteral("Adjusted Loss for Business") : QStringLiteral("Adjusted Loss for Partnership");
+}
+
+bool AdjustedLossDialog::checkCarryBack() const
+{
+    const double cbl = lenient(text("txtCBL"));
+    if (cbl > kCarryBackLimit) {
+        critical(QStringLiteral("Current year losses cannot over restricted amount (RM100,000)"), kMovrel);
+        return false;
+    }
+    if (lenient(text("txtCurrentYrLoss")) - lenient(text("txtULUtilisedCurr")) < cbl) {
+        critical(QStringLiteral("Unabsorbed current year losses cannot less than 0"), kMovrel);
+        return false;
+    }
+    return true;
+}
+
+bool AdjustedLossDialog::leaveCarryBack()
+{
+    if (!isNum(text("txtCBL"))) {
+        critical(QStringLiteral("Numeric Data expected !"), kCaution);
+        set("txtCBL", QStringLiteral("0"));
+        return true;
+    }
+    if (checkCarryBack())
+        set("txtCBL", whole(amount::parse(text("txtCBL"))));
+    return false;
+}
+
+bool AdjustedLossDialog::close()
+{
+    if (!checkCarryBack())
+        return false;
+    ws_.transact([&] {
+        StatutoryState& s = *ws_.statutory;
+        const QString cy = text(business_ ? "txtCYBusinessLoss" : "txtCYPartnershipLoss");
+        if (business_) {
+            BusinessLossRow& r = s.lstViewAdjLossBuss.at(row_);
+            int c = 1;
+            for (const char* b : kLossBoxes)
+                r[c++] = std::string_view(b) == "txtCYLoss" ? cy : text(b);
+        } else {
+            PartnershipLossRow& r = s.lstViewAdjLossPartnership.at(row_);
+            r[PartnershipLossRow::BusinessRegNo] = text("txtRegNo");
+            int c = 2;
+            for (const char* b : kLossBoxes)
+                r[c++] = std::string_view(b) == "txtCYLoss" ? cy : text(b);
+        }
+        SetCarryBack(ws_, business_, text("txtSource"), text("txtCBL"));
+        double total = 0;
+        for (const BusinessLossRow& r : s.lstViewAdjLossBuss)
+            total += lenient(r[BusinessLossRow::CBL]);
+        for (const PartnershipLossRow& r : s.lstViewAdjLossPartnership)
+            total += lenient(r[PartnershipLossRow::CBL]);
+        ws_.changed(business_ ? "lstViewAdjLossBuss" : "lstViewAdjLossPartnership");
+        ws_.set("txtCBL", whole(total));
+    });
+    return true;
+}
+
+// --- frmIncomeCALCAComputation -------------------------------------------------------------------
+
+CAComputationDialog::CAComputationDialog(Worksheet& ws, size_t row, qint64 adjustedKey)
+    : ws_(ws), row_(row), key_(adjustedKey), business_(ws.statutory->lstView)
+{
+    using C = CapitalAllowanceRow;
+    for (const char* b :
+         {"txtSourceNo", "txtSource", "txtUCABalbf", "txtUCAAA", "txtUCAIA", "txtUCAYear", "txtUCABalcf"})
+        boxes_.declare(b, "0");
+    boxes_.declare("txtUCABalAllow", "0", [this] { balancingAllowanceChanged(); });
+    boxes_.declare("txtUCABalCharge", "0", [this] { balancingChargeChanged(); });
+    boxes_.declare("txtUCANA", "0", [this] { notionalChanged(); });
+    boxes_.declare("txtUCAYrBalAllow", "0", [this] { totalChanged(); });
+    boxes_.declare("txtUCAUtilised", "0", [this] { carryForward(); });
+
+    const CapitalAllowanceRow& r = ws.statutory->lstViewCA.at(row);
+    set("txtSourceNo", r.item());
+    set("txtSource", r[C::SourceDescription]);
+    set("txtUCABalbf", r[C::BalanceBF]);
+    set("txtUCAAA", r[C::AA]);
+    set("txtUCAIA", r[C::IA]);
+    set("txtUCANA", r[C::NotionalAllowance]);
+    set("txtUCAYear", r[C::CAForTheYear]);
+    set("txtUCABalAllow", r[C::BalancingAllowances]);
+    set("txtUCABalCharge", QStringLiteral("0"));
+    set("txtUCAYrBalAllow", r[C::Total]);
+    set("txtUCAUtilised", r[C::Utilised]);
+    set("txtUCABalcf", r[C::BalanceCF]);
+
+    // The source's items: those the dialog left earlier in this computation, else the stored.
+    const QString source = r.item();
+    const QString type = QString::number(adjustedKey);
+    bool pending = false;
+    for (const NotionalAllowanceItems& n : ws.notionalAllowances) {
+        if (n.adjustedKey == adjustedKey && n.source == source) {
+            pending = true;
+            for (const QStringList& i : n.items)
+                items.push_back(QStringList{type} + i);
+        }
+    }
+    if (!pending) {
+        db::Recordset rs = ws.db().query(
+            QStringLiteral("SELECT ADCA_ID, ADCA_ITEM, ADCA_AMOUNT FROM NOTIONAL_ALLOWANCE WHERE ADCA_KEY = ? AND "
+                           "ADCA_BUSINESS = ? ORDER BY ADCA_ID"),
+            {adjustedKey, source});
+        while (rs.next())
+            items.push_back({type, rs.text(QStringLiteral("ADCA_ID")), rs.text(QStringLiteral("ADCA_ITEM")),
+                             rs.text(QStringLiteral("ADCA_AMOUNT"))});
+    }
+    loading_ = false;
+}
+
+void CAComputationDialog::balancingAllowanceChanged()
+{
+    if (!blankToZero(boxes_, "txtUCABalAllow") || !isNum(text("txtUCABalAllow")))
+        return;
+    auto v = [this](const char* b) { return lenient(text(b)); };
+    set("txtUCAYear", whole(v("txtUCAAA") + v("txtUCAIA") + v("txtUCABalAllow") - v("txtUCANA")));
+    set("txtUCAYrBalAllow", whole(v("txtUCABalbf") + v("txtUCAYear") - v("txtUCABalCharge")));
+    carryForward();
+}
+
+void CAComputationDialog::balancingChargeChanged()
+{
+    if (!blankToZero(boxes_, "txtUCABalCharge") || !isNum(text("txtUCABalCharge")))
+        return;
+    auto v = [this](const char* b) { return lenient(text(b)); };
+    set("txtUCAYrBalAllow", whole(v("txtUCABalbf") + v("txtUCAYear") - v("txtUCABalCharge")));
+    carryForward();
+}
+
+void CAComputationDialog::notionalChanged()
+{
+    if (!blankToZero(boxes_, "txtUCANA") || !isNum(text("txtUCANA")))
+        return;
+    auto v = [this](const char* b) { return lenient(text(b)); };
+    const double year = v("txtUCAAA") + v("txtUCAIA") + v("txtUCABalAllow") - v("txtUCANA");
+    set("txtUCAYear", year >= 0 ? whole(year) : QStringLiteral("0"));
+    set("txtUCAYrBalAllow", whole(v("txtUCABalbf") + v("txtUCAYear") - v("txtUCABalCharge")));
+    applyUtilised();
+    carryForward();
+}
+
+void CAComputationDialog::totalChanged()
+{
+    if (lenient(text("txtUCAYrBalAllow")) < 0) {
+        set("txtUCAYrBalAllow", QStringLiteral("0"));
+        return;
+    }
+    applyUtilised();
+}
+
+void CAComputationDialog::carryForward()
+{
+    const double left = lenient(text("txtUCAYrBalAllow")) - lenient(text("txtUCAUtilised"));
+    set("txtUCABalcf", left >= 0 ? whole(left) : QStringLiteral("0"));
+}
+
+void CAComputationDialog::applyUtilised()
+{
+    using B = BusinessRow;
+    if (business_.empty())
+        return;
+    const int row = statutory::findRow(business_, text("txtSourceNo").trimmed());
+    if (row >= 0) {
+        BusinessRow& b = business_[static_cast<size_t>(row)];
+        const double sum = lenient(b[B::AdjustedBusinessIncome]) + lenient(b[B::BalancingCharge]);
+        b[B::Total] = sum >= 0 ? whole(sum) : QStringLiteral("0");
+        const double total = lenient(text("txtUCAYrBalAllow"));
+        const double income = lenient(b[B::Total]);
+        const double utilised = income > total ? (total < 0 ? 0 : total) : income;
+        set("txtUCAUtilised", whole(utilised));
+        b[B::CapitalAllowances] = whole(utilised);
+    }
+    for (BusinessRow& b : business_) {
+        b[B::StatutoryBusinessIncome] = whole(lenient(b[B::Total]) - lenient(b[B::CapitalAllowances]));
+        b[B::NetStatutoryIncome] = whole(lenient(b[B::StatutoryBusinessIncome]) - lenient(b[B::RAUtilised]));
+    }
+}
+
+bool CAComputationDialog::leave(std::string_view box)
+{
+    if (box != "txtUCABalAllow" && box != "txtUCABalCharge" && box != "txtUCANA")
+        return false;
+    // The box took an amount (an emptied box is 0): it is written in whole ringgit.
+    set(box, whole(lenient(text(box))));
+    return false;
+}
+
+void CAComputationDialog::save()
+{
+    ws_.transact([&] {
+        using C = CapitalAllowanceRow;
+        StatutoryState& s = *ws_.statutory;
+        CapitalAllowanceRow& r = s.lstViewCA.at(row_);
+        r[C::NotionalAllowance] = text("txtUCANA");
+        r[C::CAForTheYear] = text("txtUCAYear");
+        r[C::BalancingAllowances] = text("txtUCABalAllow");
+        r[C::BalancingCharge] = text("txtUCABalCharge");
+        r[C::Total] = text("txtUCAYrBalAllow");
+        r[C::Utilised] = text("txtUCAUtilised");
+        r[C::BalanceCF] = text("txtUCABalcf");
+        s.lstView = business_;
+
+        NotionalAllowanceItems n{key_, text("txtSourceNo"), {}};
+        for (const QStringList& i : items)
+            n.items.push_back({i.value(1).trimmed(), i.value(2).trimmed(), i.value(3).trimmed()});
+        std::erase_if(ws_.notionalAllowances, [&](const NotionalAllowanceItems& o) {
+            return o.adjustedKey == n.adjustedKey && o.source == n.source;
+        });
+        ws_.notionalAllowances.push_back(n);
+
+        Refresh_StatutoryIncome_Business(ws_);
+        Calculate_StatutoryIncome_Business(ws_);
+        ws_.changed("lstViewCA");
+        ws_.changed("lstView");
+    });
+}
+
+// --- frmIncomeCALCAPartnership -------------------------------------------------------------------
+
+CAPartnershipDialog::CAPartnershipDialog(Worksheet& ws, size_t row) : ws_(ws), row_(row)
+{
+    using C = PartnershipCARow;
+    for (const char* b : {"txtSourceNo", "txtSource", "txtUCAYrBalAllow", "txtUCABalcf"})
+        boxes_.declare(b, "0");
+    for (const char* b : {"txtUCABalbf", "txtUCAYear", "txtUCABalAllow", "txtUCAUtilised"})
+        boxes_.declare(b, "0", [this] { recalc(); });
+    const PartnershipCARow& r = ws.statutory->lstViewCAPI.at(row);
+    set("txtSourceNo", r.item());
+    set("txtSource", r[C::SourceDescription]);
+    set("txtUCABalbf", r[C::BalanceBF]);
+    limit_ = lenient(r[C::AdjustedIncome]);
+    set("txtUCAYear", r[C::CAForTheYear]);
+    set("txtUCABalAllow", r[C::BalancingAllowances]);
+    set("txtUCAYrBalAllow", r[C::Total]);
+    set("txtUCAUtilised", r[C::Utilised]);
+    set("txtUCABalcf", r[C::BalanceCF]);
+    loading_ = false;
+    // The figures follow from what is available and the source's income.
+    recalc();
+}
+
+void CAPartnershipDialog::recalc()
+{
+    if (loading_)
+        return;
+    for (const char* b : {"txtUCABalbf", "txtUCAYear", "txtUCABalAllow", "txtUCAUtilised"}) {
+        if (!isNum(text(b))) {
+            set(b, QStringLiteral("0"));
+            return;
+        }
+    }
+    auto v = [this](const char* b) { return lenient(text(b)); };
+    set("txtUCAYrBalAllow", whole(v("txtUCABalbf") + v("txtUCAYear") + v("txtUCABalAllow")));
+    const double total = v("txtUCAYrBalAllow");
+    set("txtUCAUtilised", whole(PartnershipCAUtilised(total, limit_)));
+    set("txtUCABalcf", whole(total - v("txtUCAUtilised")));
+}
+
+void CAPartnershipDialog::leave(std::string_view box)
+{
+    if (box == "txtUCAYear" || box == "txtUCABalAllow")
+        wholeOrZero(boxes_, box);
+}
+
+void CAPartnershipDialog::save()
+{
+    ws_.transact([&] {
+        using C = PartnershipCARow;
+        PartnershipCARow& r = ws_.statutory->lstViewCAPI.at(row_);
+        r[C::CAForTheYear] = text("txtUCAYear");
+        r[C::BalancingAllowances] = text("txtUCABalAllow");
+        r[C::Total] = text("txtUCAYrBalAllow");
+        r[C::Utilised] = text("txtUCAUtilised");
+        r[C::BalanceCF] = text("txtUCABalcf");
+        ApplyPartnershipCapitalAllowance(ws_, row_);
+        WritePartnershipTotals(ws_);
+        ws_.changed("lstViewCAPI");
+        ws_.changed("lstViewP");
+    });
+}
+
+// --- frmIncomeCALTaxRelief and frmIncomeCALTaxReliefDetails -------------------------------------
+
+TaxReliefList::TaxReliefList(Worksheet& ws, const QString& section) : ws_(ws), s133_(section == QLatin1String("133"))
+{
+    if (s133_) {
+        for (const Sec133Line& l : ws.LstViewtax2)
+            lines_.push_back({l.code, l.gross, QString(), l.taxDeducted});
+    } else {
+        for (const Sec132Line& l : ws.lstviewTax)
+            lines_.push_back({l.code, l.gross, l.statutoryIncome, l.taxDeducted});
+    }
+    recalc();
+}
+
+const std::vector<std::pair<QString, QString>>& TaxReliefList::incomeCodes()
+{
+    static const std::vector<std::pair<QString, QString>> codes = {
+        {QStringLiteral("1"), QStringLiteral("Business")},
+        {QStringLiteral("2"), QStringLiteral("Dividend")},
+        {QStringLiteral("3"), QStringLiteral("Interest")},
+        {QStringLiteral("5"), QStringLiteral("Royalty")},
+        {QStringLiteral("6"), QStringLiteral("Sec 4A Income")},
+        {QStringLiteral("7"), QStringLiteral("Income from trust body")},
+        {QStringLiteral("8"), QStringLiteral("Other Income")}};
+    return codes;
+}
+
+QString TaxReliefList::incomeDescription(const QString& code)
+{
+    for (const auto& [c, d] : incomeCodes())
+        if (c == code.trimmed())
+            return d;
+    return {};
+}
+
+QString TaxReliefList::lineAmount(const QString& text)
+{
+    return amount::formatTwo(isNum(text) ? amount::parse(text) : 0.0);
+}
+
+void TaxReliefList::recalc()
+{
+    double xs = 0;
+    double ys = 0;
+    for (const Line& l : lines_) {
+        xs += amount::round(lenient(s133_ ? l.gross : l.statutoryIncome), 2);
+        ys += amount::round(lenient(l.taxDeducted), 2);
+    }
+    const double c = amount::round(lenient(ws_.text("txtChargeableIncome(1)")), 2);
+    const double t = amount::round(lenient(ws_.text("txtTotalTaxCharged")), 2);
+    x = amount::formatTwo(xs);
+    y = amount::formatTwo(ys);
+    z = amount::formatTwo(ys / 2);
+    u = amount::formatTwo(ForeignTaxShare(amount::round(xs, 2), c, t));
+    // The relief is the tax the foreign income bears, at most the foreign tax (section 132) or
+    // half of it (section 133), compared as shown.
+    const QString& cap = s133_ ? z : y;
+    claim = amount::parse(u) > amount::parse(cap) ? cap : u;
+}
+
+bool TaxReliefList::saveLine(std::optional<size_t> row, const Line& line)
+{
+    if (!row && line.code.trimmed().isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Income Code expected !"), msgbox::vbCritical, kCaution);
+        return false;
+    }
+    Line l{line.code.trimmed(), lineAmount(line.gross), s133_ ? QString() : lineAmount(line.statutoryIncome),
+           lineAmount(line.taxDeducted)};
+    if (row) {
+        if (*row >= lines_.size())
+            return false;
+        lines_[*row] = l;
+    } else {
+        lines_.push_back(l);
+    }
+    recalc();
+    return true;
+}
+
+bool TaxReliefList::deleteLine(size_t row)
+{
+    if (row >= lines_.size())
+        return false;
+    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
+                       msgbox::vbYesNo | msgbox::vbQuestion, kCaution) != msgbox::vbYes)
+        return false;
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(row));
+    deleted_ = true;
+    recalc();
+    return true;
+}
+
+void TaxReliefList::close()
+{
+    ws_.transact([&] {
+        if (s133_) {
+            ws_.LstViewtax2.clear();
+            for (size_t i = 0; i < lines_.size(); ++i)
+                ws_.LstViewtax2.push_back(
+                    {QString::number(i + 1), lines_[i].code, lines_[i].gross, lines_[i].taxDeducted});
+            ws_.changed("LstViewtax2");
+        } else {
+            ws_.lstviewTax.clear();
+            for (size_t i = 0; i < lines_.size(); ++i)
+                ws_.lstviewTax.push_back({QString::number(i + 1), lines_[i].code, lines_[i].gross,
+                                          lines_[i].statutoryIncome, lines_[i].taxDeducted});
+            ws_.changed("lstviewTax");
+        }
+        // Without lines (and none deleted) a relief the user typed into the worksheet stays.
+        if (!lines_.empty() || deleted_) {
+            ws_.set(s133_ ? "txtSec133" : "txtSec132", claim);
+            ws_.set(s133_ ? "lbls133" : "lbls132", claim);
+        }
+    });
+}
+
+// --- frmIncomeCALKnowledgeWorker -----------------------------------------------------------------
+
+KnowledgeWorkerFigures KnowledgeWorker(const Worksheet& ws)
+{
+    KnowledgeWorkerFigures f;
+    f.employmentIncome = whole(lenient(Sch1EmploymentIncome(ws)));
+    f.totalIncome = whole(lenient(Sch1TotalIncome(ws)));
+    f.chargeableIncome = whole(lenient(ws.text("txtChargeableIncome(1)")));
+    // From the figures as shown.
+    const double e = amount::parse(f.employmentIncome);
+    const double t = amount::parse(f.totalIncome);
+    const double c = amount::parse(f.chargeableIncome);
+    f.sch1Income = t == 0 ? QStringLiteral("0") : whole(e / t * c);
+    return f;
+}
+
+}  // namespace computation

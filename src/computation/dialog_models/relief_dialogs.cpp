@@ -1,0 +1,935 @@
+#include "computation/dialog_models/relief_dialogs.h"
+
+#include "computation/ComputationContext.h"
+#include "computation/engine/Worksheet.h"
+#include "computation/engine/chain.h"
+#include "platform/amount.h"
+#include "platform/msgbox.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace computation {
+
+namespace {
+
+const QString kCaution = QStringLiteral("Caution");
+
+double lenient(const QString& text)
+{
+    bool ok = false;
+    const double v = amount::parse(text, &ok);
+    return ok ? v : 0.0;
+}
+
+QString whole(double v)
+{
+    return amount::formatWhole(v);
+}
+
+void numberRows(std::vector<QStringList>& rows)
+{
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i][0] = QString::number(i + 1);
+}
+
+std::vector<QStringList> rowsOf(const LineTable& table, int columns, bool numbered)
+{
+    std::vector<QStringList> rows;
+    for (int i = 1; i <= table.count(); ++i) {
+        QStringList r = table[i].mid(0, columns);
+        while (r.size() < columns)
+            r << QString();
+        if (numbered)
+            r.prepend(QString::number(i));
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+LineTable tableOf(const std::vector<QStringList>& rows, int columns, int firstCell)
+{
+    LineTable t(columns);
+    t.reset(static_cast<int>(rows.size()), columns);
+    for (size_t i = 0; i < rows.size(); ++i)
+        for (int c = 0; c < columns; ++c)
+            t.cell(static_cast<int>(i) + 1, c) = rows[i].value(firstCell + c);
+    return t;
+}
+
+const LineTable& childTable(const ComputationRecord& rec, ChildKind kind)
+{
+    switch (kind) {
+        case ChildKind::Studying:
+            return rec.ChildStudyingRows;
+        case ChildKind::Below18:
+            return rec.ChildBelow18Rows;
+        case ChildKind::Disabled:
+            break;
+    }
+    return rec.ChildDisabledRows;
+}
+
+LineTable& childTable(ComputationRecord& rec, ChildKind kind)
+{
+    return const_cast<LineTable&>(childTable(static_cast<const ComputationRecord&>(rec), kind));
+}
+
+const LineTable& premiumTable(const ComputationRecord& rec, PremiumKind kind)
+{
+    switch (kind) {
+        case PremiumKind::Life:
+            return rec.LifePremiumRows;
+        case PremiumKind::Education:
+            return rec.EducationPremiumRows;
+        case PremiumKind::Annuity:
+            break;
+    }
+    return rec.AnnuityPremiumRows;
+}
+
+int premiumColumns(PremiumKind kind)
+{
+    return kind == PremiumKind::Life ? 8 : 5;
+}
+
+// The qualifying amount of a claimed count, as the count boxes show it beside the count.
+QString qualifying(const QString& count, double perChild)
+{
+    return count.trimmed().isEmpty() ? QStringLiteral("0") : whole(lenient(count) * perChild);
+}
+
+}  // namespace
+
+int childReliefLine(ChildKind kind)
+{
+    switch (kind) {
+        case ChildKind::Below18:
+            return 13;
+        case ChildKind::Studying:
+            return 14;
+        case ChildKind::Disabled:
+            break;
+    }
+    return 15;
+}
+
+int childAmountKind(ChildKind kind)
+{
+    switch (kind) {
+        case ChildKind::Below18:
+            return 0;
+        case ChildKind::Studying:
+            return 1;
+        case ChildKind::Disabled:
+            break;
+    }
+    return 2;
+}
+
+// --- frmIncomeCALReliefsAdd ----------------------------------------------------------------------
+
+std::string ReliefsDialog::amountBox(int line)
+{
+    return "txtAmount(" + std::to_string(line) + ")";
+}
+
+bool ReliefsDialog::isComputedLine(int line)
+{
+    return line == 0 || (line >= 13 && line <= 19);
+}
+
+ReliefsDialog::ReliefsDialog(Worksheet& ws) : ws_(ws), year_(year_rules::reliefYear(ws.gCurComputation.YA))
+{
+    ComputationRecord& rec = ws.gCurComputation;
+    // The limits belong to the computation's year, whichever computation was open before.
+    rec.ReliefLimits = year_.limits;
+
+    for (int n = 0; n < year_rules::kReliefLines; ++n)
+        boxes_.declareNamed(amountBox(n), "0", [this, n](const std::string&) { amountChanged(n); });
+    boxes_.declare("txtTotal", "0");
+    for (const char* b :
+         {"txtNoBelow18", "txtNoBelow18_100", "txtNoBelow18_50", "txtQAmtBelow18_100", "txtQAmtBelow18_50",
+          "txtNoDisabled", "txtNoDisable18_100", "txtNoDisable18_50", "txtQAmtDisable_100", "txtQAmtDisable_50"})
+        boxes_.declare(b, "0");
+
+    for (int n = 0; n < year_rules::kReliefLines; ++n) {
+        const auto& line = year_.lines[static_cast<size_t>(n)];
+        set(amountBox(n), line.forcedZero ? QStringLiteral("0") : rec.ReliefRows[static_cast<size_t>(n + 1)][1]);
+    }
+    otherReliefs = rowsOf(rec.OtherReliefRows, 4, false);
+
+    set("txtNoBelow18", rec.ChildBelow18);
+    set("txtNoBelow18_100", rec.ChildBelow18Full);
+    set("txtNoBelow18_50", rec.ChildBelow18Half);
+    set("txtNoDisabled", rec.ChildDisable);
+    set("txtNoDisable18_100", rec.ChildDisableFull);
+    set("txtNoDisable18_50", rec.ChildDisableHalf);
+    set("txtQAmtBelow18_100", qualifying(rec.ChildBelow18Full, year_rules::kBelow18PerChildFull));
+    set("txtQAmtBelow18_50", qualifying(rec.ChildBelow18Half, year_rules::kBelow18PerChildHalf));
+    set("txtQAmtDisable_100", qualifying(rec.ChildDisableFull, year_rules::kDisabledPerChildFull));
+    set("txtQAmtDisable_50", qualifying(rec.ChildDisableHalf, year_rules::kDisabledPerChildHalf));
+
+    for (ChildKind k : {ChildKind::Studying, ChildKind::Below18, ChildKind::Disabled})
+        children_[static_cast<size_t>(k)] = rowsOf(childTable(rec, k), 8, true);
+    for (PremiumKind k : {PremiumKind::Life, PremiumKind::Education, PremiumKind::Annuity}) {
+        const int columns = premiumColumns(k);
+        premiums_[static_cast<size_t>(k)] = tableOf(rowsOf(premiumTable(rec, k), columns, false), columns, 0);
+    }
+    recalcTotal();
+}
+
+const ComputationRecord& ReliefsDialog::record() const
+{
+    return ws_.gCurComputation;
+}
+
+double ReliefsDialog::amountOf(int line) const
+{
+    return lenient(text(amountBox(line)));
+}
+
+void ReliefsDialog::amountChanged(int line)
+{
+    const std::string box = amountBox(line);
+    if (text(box).isEmpty()) {
+        set(box, QStringLiteral("0"));
+        return;
+    }
+    recalcTotal();
+}
+
+void ReliefsDialog::recalcTotal()
+{
+    double total = 0;
+    for (int n = 0; n < year_rules::kReliefLines; ++n) {
+        const QString& t = text(amountBox(n));
+        if (amount::isNumeric(t))
+            total += amount::parse(t);
+    }
+    set("txtTotal", whole(total));
+}
+
+bool ReliefsDialog::leaveAmount(int n)
+{
+    if (isComputedLine(n))
+        return false;
+    const std::string box = amountBox(n);
+    bool refocus = false;
+    if (text(box).trimmed().isEmpty())
+        set(box, QStringLiteral("0"));
+    if (!amount::isNumeric(text(box))) {
+        msgbox::MsgBox(QStringLiteral("Numeric Data expected !"), msgbox::vbCritical, kCaution);
+        set(box, QStringLiteral("0"));
+        refocus = true;
+    }
+    const auto& L = year_.limits;
+    auto limitOf = [&L](int slot) { return L[static_cast<size_t>(slot)]; };
+    auto caution = [](const QString& text) { msgbox::MsgBox(text, msgbox::vbCritical, kCaution); };
+    auto single = [&](int line, double limit) {
+        caution(QStringLiteral("Amount of ") + caption(line) + QStringLiteral(" is limited to RM ") + whole(limit) +
+                QStringLiteral(" only !"));
+    };
+    auto joint = [&](int a, int b, double limit) {
+        caution(QStringLiteral("Amount of ") + caption(a) + QStringLiteral(" + ") + caption(b) +
+                QStringLiteral(" is limited to RM ") + whole(limit) + QStringLiteral(" only !"));
+    };
+    auto give = [&](double value) {
+        set(box, amount::general(value));
+        refocus = true;
+    };
+
+    const double a = amountOf(n);
+    switch (n) {
+        case 3:
+        case 11:
+        case 12:  // fixed amounts: all or nothing
+            if (a != 0 && a != limitOf(n)) {
+                caution(QStringLiteral("Amount of RM ") + whole(limitOf(n)) + QStringLiteral(" is given to ") +
+                        caption(n) + QStringLiteral(" !"));
+                give(limitOf(n));
+            }
+            break;
+        case 5:
+            if (a + amountOf(6) > limitOf(5)) {
+                joint(5, 6, limitOf(5));
+                give(0);
+            }
+            break;
+        case 6:
+            if (a > limitOf(6)) {
+                single(6, limitOf(6));
+                give(limitOf(6));
+            } else if (amountOf(5) + a > limitOf(5)) {
+                joint(5, 6, limitOf(5));
+                give(0);
+            }
+            break;
+        case 9:
+        case 10:
+            if (a > limitOf(n)) {
+                single(n, limitOf(n));
+                give(limitOf(n));
+            } else if (amountOf(9) + amountOf(10) > limitOf(9)) {
+                joint(9, 10, limitOf(9));
+                give(0);
+            }
+            break;
+        case 16:
+        case 24:
+            // In YA 2011 the deferred annuity shares the limit of the life insurance; from 2012
+            // it has its own (slot 14).
+            if (record().YA == QLatin1String("2011")) {
+                if (amountOf(16) + amountOf(24) > limitOf(24)) {
+                    joint(16, 24, limitOf(24));
+                    give(0);
+                }
+            } else {
+                if (amountOf(16) > limitOf(16)) {
+                    single(16, limitOf(16));
+                    give(0);
+                }
+                if (amountOf(24) > limitOf(14)) {
+                    single(24, limitOf(14));
+                    give(0);
+                }
+            }
+            break;
+        default:
+            if (limitOf(n) != 0 && a > limitOf(n)) {
+                single(n, limitOf(n));
+                give(limitOf(n));
+            }
+            break;
+    }
+    set(box, whole(amountOf(n)));
+    return refocus;
+}
+
+const std::vector<QStringList>& ReliefsDialog::children(ChildKind kind) const
+{
+    return children_[static_cast<size_t>(kind)];
+}
+
+void ReliefsDialog::addChild(ChildKind kind, const QStringList& cells)
+{
+    auto& rows = children_[static_cast<size_t>(kind)];
+    rows.push_back(QStringList{QString()} + cells);
+    numberRows(rows);
+    recount(kind);
+}
+
+void ReliefsDialog::replaceChild(ChildKind kind, size_t row, const QStringList& cells)
+{
+    auto& rows = children_[static_cast<size_t>(kind)];
+    if (row >= rows.size())
+        return;
+    rows[row] = QStringList{QString()} + cells;
+    numberRows(rows);
+    recount(kind);
+}
+
+void ReliefsDialog::deleteChild(ChildKind kind, size_t row)
+{
+    auto& rows = children_[static_cast<size_t>(kind)];
+    if (row >= rows.size())
+        return;
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(row));
+    numberRows(rows);
+    recount(kind);
+}
+
+void ReliefsDialog::recount(ChildKind kind)
+{
+    double total = 0;
+    int full = 0;
+    int half = 0;
+    const auto& rows = children_[static_cast<size_t>(kind)];
+    for (const QStringList& r : rows) {
+        if (amount::isNumeric(r.value(7))) {
+            total += amount::parse(r.value(7));
+            ++full;
+        } else if (amount::isNumeric(r.value(8))) {
+            total += amount::parse(r.value(8));
+            ++half;
+        }
+    }
+    const QString all = QString::number(rows.size());
+    if (kind == ChildKind::Below18) {
+        set("txtNoBelow18", all);
+        set("txtNoBelow18_100", QString::number(full));
+        set("txtNoBelow18_50", QString::number(half));
+        set("txtQAmtBelow18_100", whole(full * year_rules::kBelow18PerChildFull));
+        set("txtQAmtBelow18_50", whole(half * year_rules::kBelow18PerChildHalf));
+    } else if (kind == ChildKind::Disabled) {
+        set("txtNoDisabled", all);
+        set("txtNoDisable18_100", QString::number(full));
+        set("txtNoDisable18_50", QString::number(half));
+        set("txtQAmtDisable_100", whole(full * year_rules::kDisabledPerChildFull));
+        set("txtQAmtDisable_50", whole(half * year_rules::kDisabledPerChildHalf));
+    }
+    set(amountBox(childReliefLine(kind)), whole(total));
+}
+
+const LineTable& ReliefsDialog::premiums(PremiumKind kind) const
+{
+    return premiums_[static_cast<size_t>(kind)];
+}
+
+void ReliefsDialog::setPremiums(PremiumKind kind, const LineTable& lines, const QString& total)
+{
+    premiums_[static_cast<size_t>(kind)] = lines;
+    set(amountBox(16 + static_cast<int>(kind)), total);
+}
+
+bool ReliefsDialog::carryForward()
+{
+    const ComputationRecord& last = ws_.gLastYearComputation;
+    if (last.YA.isEmpty() && last.RefNo.isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("No Record Found!"), msgbox::vbInformation);
+        return false;
+    }
+    carriedForward_ = true;
+    // The self relief is the year's own.
+    for (int n = 1; n < year_rules::kReliefLines; ++n)
+        set(amountBox(n), last.ReliefRows[static_cast<size_t>(n + 1)][ComputationRecord::Amount]);
+    const bool from2012 = last.YA == QLatin1String("2012");
+    // The broadband subscription relief ended with YA 2012.
+    if (from2012)
+        set(amountBox(23), QStringLiteral("0"));
+    otherReliefs = rowsOf(last.OtherReliefRows, 4, false);
+
+    auto counts = [this](const char* all, const char* full, const char* half, const char* qFull, const char* qHalf,
+                         const QString& a, const QString& f, const QString& h, double perFull, double perHalf) {
+        set(all, a);
+        set(full, f);
+        set(half, h);
+        if (!f.isEmpty())
+            set(qFull, whole(lenient(f) * perFull));
+        if (!h.isEmpty())
+            set(qHalf, whole(lenient(h) * perHalf));
+    };
+    counts("txtNoBelow18", "txtNoBelow18_100", "txtNoBelow18_50", "txtQAmtBelow18_100", "txtQAmtBelow18_50",
+           last.ChildBelow18, last.ChildBelow18Full, last.ChildBelow18Half, year_rules::kBelow18PerChildFull,
+           year_rules::kBelow18PerChildHalf);
+    counts("txtNoDisabled", "txtNoDisable18_100", "txtNoDisable18_50", "txtQAmtDisable_100", "txtQAmtDisable_50",
+           last.ChildDisable, last.ChildDisableFull, last.ChildDisableHalf, year_rules::kDisabledPerChildFull,
+           year_rules::kDisabledPerChildHalf);
+
+    // From YA 2013 the reliefs for children studying and for disabled children were raised; a
+    // list carried over from YA 2012 takes the new amounts.
+    struct Raise {
+        ChildKind kind;
+        const char* full[2];
+        const char* half[2];
+    };
+    static const Raise raises[] = {{ChildKind::Studying, {"4,000", "6,000"}, {"2,000", "3,000"}},
+                                   {ChildKind::Disabled, {"9,000", "11,000"}, {"4,500", "5,500"}}};
+    children_[static_cast<size_t>(ChildKind::Below18)] = rowsOf(last.ChildBelow18Rows, 8, true);
+    for (const Raise& r : raises) {
+        auto& rows = children_[static_cast<size_t>(r.kind)];
+        rows = rowsOf(childTable(last, r.kind), 8, true);
+        if (!from2012 || rows.empty())
+            continue;
+        double sum = 0;
+        for (QStringList& row : rows) {
+            if (row[7] == QLatin1String(r.full[0]))
+                row[7] = QLatin1String(r.full[1]);
+            if (row[8] == QLatin1String(r.half[0]))
+                row[8] = QLatin1String(r.half[1]);
+            for (int c : {7, 8})
+                if (!row[c].isEmpty())
+                    sum = amount::round(sum + lenient(row[c]), 0);
+        }
+        set(amountBox(childReliefLine(r.kind)), whole(sum));
+    }
+    for (PremiumKind k : {PremiumKind::Life, PremiumKind::Education, PremiumKind::Annuity}) {
+        const int columns = premiumColumns(k);
+        premiums_[static_cast<size_t>(k)] = tableOf(rowsOf(premiumTable(last, k), columns, false), columns, 0);
+    }
+    return true;
+}
+
+bool ReliefsDialog::save()
+{
+    focusBox.clear();
+    // Every amount must be a number before the worksheet takes the lines.
+    for (int n = 0; n < year_rules::kReliefLines; ++n) {
+        if (!amount::isNumeric(text(amountBox(n)))) {
+            msgbox::MsgBox(QStringLiteral("Numeric Data expected !"), msgbox::vbCritical, kCaution);
+            focusBox = amountBox(n);
+            return false;
+        }
+    }
+
+    // Lines that the year no longer has, but that still hold an amount, are named first.
+    const QString& y = record().YA;
+    std::vector<int> concerned;
+    if (y >= QLatin1String("2006") && y < QLatin1String("2009"))
+        concerned = {8, 18, 19};
+    else if (y >= QLatin1String("2009"))
+        concerned = {18, 19};
+    bool any = false;
+    QStringList named;
+    for (int n : concerned) {
+        if (amountOf(n) != 0)
+            any = true;
+        if (amountOf(n) > 0)
+            named << caption(n);
+    }
+    if (any && msgbox::MsgBox(QStringLiteral("Relief of ") + named.join(QStringLiteral(", ")) +
+                                  QStringLiteral(" is not applicable for year ") + y +
+                                  QStringLiteral("! Do you want to continue saving record ? "),
+                              msgbox::vbYesNo | msgbox::vbQuestion) != msgbox::vbYes) {
+        for (int n : concerned)
+            if (amountOf(n) != 0) {
+                focusBox = amountBox(n);
+                break;
+            }
+        return false;
+    }
+
+    ws_.transact([&] {
+        ComputationRecord& rec = ws_.gCurComputation;
+        rec.LifePremiumRows = premiums(PremiumKind::Life);
+        rec.EducationPremiumRows = premiums(PremiumKind::Education);
+        rec.AnnuityPremiumRows = premiums(PremiumKind::Annuity);
+        for (int n = 0; n < year_rules::kReliefLines; ++n) {
+            auto& row = rec.ReliefRows[static_cast<size_t>(n + 1)];
+            // A line the user changed here is his: a later recomputation keeps it.
+            if (!isComputedLine(n) && lenient(row[ComputationRecord::Amount]) != lenient(text(amountBox(n))))
+                rec.ReliefByHand[static_cast<size_t>(n + 1)] = true;
+            row[ComputationRecord::Amount] = text(amountBox(n));
+        }
+        rec.ChildBelow18 = text("txtNoBelow18");
+        rec.ChildBelow18Full = text("txtNoBelow18_100");
+        rec.ChildBelow18Half = text("txtNoBelow18_50");
+        rec.ChildDisable = text("txtNoDisabled");
+        rec.ChildDisableFull = text("txtNoDisable18_100");
+        rec.ChildDisableHalf = text("txtNoDisable18_50");
+        rec.OtherReliefRows = tableOf(otherReliefs, 4, 0);
+        for (ChildKind k : {ChildKind::Studying, ChildKind::Below18, ChildKind::Disabled})
+            childTable(rec, k) = tableOf(children(k), 8, 1);
+        ws_.changed("gCurComputation");
+        ws_.set("txtRelief", text("txtTotal"));
+    });
+    msgbox::MsgBox(QStringLiteral("Record updated !"), msgbox::vbInformation);
+    return true;
+}
+
+// --- frmIncomeCALReliefsOtherAdd -----------------------------------------------------------------
+
+QString ChildReliefClaim(const QString& choice, bool fullRate)
+{
+    const double v = lenient(choice);
+    return whole(fullRate ? v : v / 2);
+}
+
+std::optional<QStringList> ChildCells(const ChildEntry& e)
+{
+    auto caution = [](const char* text) {
+        msgbox::MsgBox(QLatin1String(text), msgbox::vbCritical, kCaution);
+        return std::nullopt;
+    };
+    if (e.name.trimmed().isEmpty())
+        return caution("Name expected !");
+    // The child's age decides the relief, so a child is not listed without a date of birth.
+    if (!e.dateOfBirth || !e.dateOfBirth->isValid())
+        return caution("Date of Birth expected !");
+    if (!amount::isNumeric(e.contributed))
+        return caution("Numeric Data expected !");
+    const QString claim = ChildReliefClaim(e.choice, e.fullRate);
+    return QStringList{e.name.trimmed(),
+                       QLocale::c().toString(*e.dateOfBirth, QStringLiteral("dd-MMM-yyyy")),
+                       e.school.trimmed(),
+                       e.inMalaysia.trimmed(),
+                       e.outsideMalaysia.trimmed(),
+                       whole(amount::parse(e.contributed)),
+                       e.fullRate ? claim : QString(),
+                       e.fullRate ? QString() : claim};
+}
+
+ChildEntry ChildEntryOf(const QStringList& row)
+{
+    ChildEntry e;
+    e.name = row.value(1);
+    const QDate d = QLocale::c().toDate(row.value(2).trimmed(), QStringLiteral("dd-MMM-yyyy"));
+    if (d.isValid())
+        e.dateOfBirth = d;
+    e.school = row.value(3);
+    e.inMalaysia = row.value(4);
+    e.outsideMalaysia = row.value(5);
+    e.contributed = row.value(6);
+    if (!row.value(7).trimmed().isEmpty()) {
+        e.fullRate = true;
+        e.choice = whole(lenient(row.value(7)));
+    } else if (!row.value(8).trimmed().isEmpty()) {
+        e.fullRate = false;
+        e.choice = whole(lenient(row.value(8)) * 2);
+    }
+    return e;
+}
+
+// --- frmIncomeCALReliefsHK14Add and its line dialog ----------------------------------------------
+
+QString PremiumList::title(PremiumKind kind)
+{
+    switch (kind) {
+        case PremiumKind::Life:
+            return QStringLiteral("Life Insurance / Provident and Pension Fund");
+        case PremiumKind::Education:
+            return QStringLiteral("Education and Medical Insurance");
+        case PremiumKind::Annuity:
+            break;
+    }
+    return QStringLiteral("EPF Annuity Premium");
+}
+
+std::array<QString, 5> PremiumList::lineCaptions(PremiumKind kind)
+{
+    switch (kind) {
+        case PremiumKind::Life:
+            return {QStringLiteral("Name of Insurance Company / Provident and Pension Fund"),
+                    QStringLiteral("Policy No. / Provident Fund No."),
+                    QStringLiteral("On Own Life or Life of Husband / Wife / Wives"),
+                    QStringLiteral("Contributions Premium Paid in the Current Year (Restriction Portion) / EPF (RM)"),
+                    QStringLiteral("Annual Actual Premium Paid / EPF(RM)")};
+        case PremiumKind::Education:
+            return {QStringLiteral("Name of Insurance Company"), QStringLiteral("Policy No."),
+                    QStringLiteral("On Own Life or Life of Husband / Wife or Child"),
+                    QStringLiteral("Premium Paid in the Current Year (Restriction Portion) (RM)"),
+                    QStringLiteral("Annual Actual Premium Paid (RM)")};
+        case PremiumKind::Annuity:
+            break;
+    }
+    return {QStringLiteral("Name of Insurance Company"), QStringLiteral("Policy No."),
+            QStringLiteral("On Own Life or Life of Husband / Wife / Wives"),
+            QStringLiteral("Premium Paid in the Current Year (Restriction Portion) (RM)"),
+            QStringLiteral("Annual Actual Premium Paid (RM)")};
+}
+
+PremiumList::PremiumList(ReliefsDialog& dialog, PremiumKind kind) : dialog_(dialog), kind_(kind)
+{
+    rows_ = rowsOf(dialog.premiums(kind), premiumColumns(kind), false);
+    const auto& L = dialog.year().limits;
+    switch (kind) {
+        case PremiumKind::Life: {
+            // The life insurance shares its limit with the deferred annuity (line 24).
+            const QString annuity = dialog.text(ReliefsDialog::amountBox(24));
+            limit_ = L[16];
+            if (!annuity.isEmpty())
+                limit_ = std::min(L[16], L[24] - lenient(annuity));
+            break;
+        }
+        case PremiumKind::Education:
+            limit_ = L[17];
+            break;
+        case PremiumKind::Annuity:
+            limit_ = L[18];
+            break;
+    }
+}
+
+QString PremiumList::total() const
+{
+    double sum = 0;
+    for (const QStringList& r : rows_)
+        sum += lenient(r.value(3));
+    return whole(sum);
+}
+
+PremiumList::Line PremiumList::lineOf(size_t row) const
+{
+    Line l;
+    if (row >= rows_.size())
+        return l;
+    const QStringList& r = rows_[row];
+    l.name = r.value(0);
+    l.policyNo = r.value(1);
+    l.type = r.value(2);
+    l.restriction = r.value(3);
+    l.annual = r.value(4);
+    l.employerNo = r.value(6);
+    l.showOnEA = r.value(7) == QLatin1String("1");
+    return l;
+}
+
+bool PremiumList::saveLine(std::optional<size_t> row, const Line& line)
+{
+    if (row && *row >= rows_.size())
+        return false;
+    if (line.name.isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Name of Insurance Company expected !"), msgbox::vbCritical, kCaution);
+        return false;
+    }
+    if (!amount::isNumeric(line.restriction)) {
+        msgbox::MsgBox(QStringLiteral("Numeric Data expected !"), msgbox::vbCritical, kCaution);
+        return false;
+    }
+    double others = 0;
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (!row || i != *row)
+            others += lenient(rows_[i].value(3));
+    if (others + amount::parse(line.restriction) > limit_) {
+        msgbox::MsgBox(
+            QStringLiteral("The total amount of premium is limited to RM ") + whole(limit_) + QStringLiteral(" only !"),
+            msgbox::vbCritical, kCaution);
+        return false;
+    }
+    QStringList cells{line.name.trimmed(), line.policyNo, line.type, line.restriction, line.annual};
+    if (kind_ == PremiumKind::Life)
+        cells << QStringLiteral("E") << line.employerNo << (line.showOnEA ? QStringLiteral("1") : QStringLiteral("0"));
+    if (row)
+        rows_[*row] = cells;
+    else
+        rows_.push_back(cells);
+    return true;
+}
+
+void PremiumList::deleteRow(size_t row)
+{
+    if (row < rows_.size())
+        rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(row));
+}
+
+void PremiumList::close()
+{
+    const int columns = premiumColumns(kind_);
+    dialog_.setPremiums(kind_, tableOf(rows_, columns, 0), total());
+}
+
+bool PremiumLineLeave(QString& restriction, QString& annual, bool leavingAnnual)
+{
+    if (!amount::isNumeric(restriction)) {
+        msgbox::MsgBox(QStringLiteral("Numeric Data expected !"), msgbox::vbCritical, kCaution);
+        restriction = QStringLiteral("0");
+        return false;
+    }
+    // The restriction portion starts as the whole annual premium.
+    if (leavingAnnual && amount::isNumeric(annual)) {
+        annual = whole(amount::parse(annual));
+        restriction = annual;
+    }
+    restriction = whole(amount::parse(restriction));
+    return true;
+}
+
+// --- frmIncomeCALRebateAdd -----------------------------------------------------------------------
+
+const char* const RebatesDialog::kBoxes[5] = {"txtRebateIndividual", "txtRebateHW", "txtZakatFitrah",
+                                              "txtPurPerComputer", "txtLevy"};
+
+RebatesDialog::RebatesDialog(Worksheet& ws) : ws_(ws)
+{
+    const ComputationRecord& rec = ws.gCurComputation;
+    for (const char* b : kBoxes)
+        boxes_.declare(b, "0", [this] { recalcTotal(); });
+    boxes_.declare("txtTotal", "0.00");
+    for (int k = 1; k <= 5; ++k)
+        set(kBoxes[k - 1], rec.RebateRows[static_cast<size_t>(k)][ComputationRecord::RebateAmount]);
+    items = rowsOf(rec.RebateDetailRows, 4, false);
+
+    // A line the year or the taxpayer does not have shows "0" and keeps no items.
+    auto close = [this](int line) {
+        set(kBoxes[line - 1], QStringLiteral("0"));
+        const QString type = QString::number(line);
+        std::erase_if(items, [&](const QStringList& r) { return r.value(0).trimmed() == type; });
+    };
+    nonResident_ = ws.IsNonResident;
+    computerOpen_ = year_rules::hasComputerRebate(rec.YA) && !nonResident_;
+    levyOpen_ = year_rules::hasLevyRebate(rec.YA);
+    if (!year_rules::hasComputerRebate(rec.YA))
+        close(4);
+    if (!levyOpen_)
+        close(5);
+    if (nonResident_)
+        for (int line = 1; line <= 4; ++line)
+            close(line);
+    recalcTotal();
+}
+
+const ComputationRecord& RebatesDialog::record() const
+{
+    return ws_.gCurComputation;
+}
+
+QString RebatesDialog::selfRebateLabel() const
+{
+    return QString::number(ws_.gRebateSelf);
+}
+
+QString RebatesDialog::spouseRebateLabel() const
+{
+    return QString::number(ws_.gRebateSpouse);
+}
+
+QString RebatesDialog::computerLimitLabel() const
+{
+    return QStringLiteral("Limited to ") + amount::general(year_rules::computerRebateLimit(record().YA));
+}
+
+void RebatesDialog::recalcTotal()
+{
+    double total = 0;
+    for (const char* b : kBoxes) {
+        if (text(b).trimmed().isEmpty()) {
+            set(b, QStringLiteral("0"));
+            return;  // the box's own change has totalled them
+        }
+        total += lenient(text(b));
+    }
+    set("txtTotal", amount::formatTwo(total));
+}
+
+bool RebatesDialog::leaveTyped(std::string_view box)
+{
+    bool refocus = false;
+    if (text(box).trimmed().isEmpty())
+        set(box, QStringLiteral("0"));
+    if (!amount::isNumeric(text(box))) {
+        msgbox::MsgBox(QStringLiteral("Numeric Data expected !"), msgbox::vbCritical, kCaution);
+        set(box, QStringLiteral("0"));
+        refocus = true;
+    }
+    set(box, whole(amount::parse(text(box))));
+    return refocus;
+}
+
+bool RebatesDialog::save()
+{
+    const double limit = year_rules::computerRebateLimit(record().YA);
+    if (lenient(text("txtPurPerComputer")) > limit) {
+        msgbox::MsgBox(QStringLiteral("Rebate of Purchase of Personal Computer is limited to RM") +
+                           amount::formatTwo(limit) + QStringLiteral(" only !"),
+                       msgbox::vbCritical, kCaution);
+        return false;
+    }
+    ws_.transact([&] {
+        ComputationRecord& rec = ws_.gCurComputation;
+        for (int k = 1; k <= 5; ++k)
+            rec.RebateRows[static_cast<size_t>(k)][ComputationRecord::RebateAmount] = text(kBoxes[k - 1]);
+        rec.RebateDetailRows = tableOf(items, 4, 0);
+        ws_.changed("gCurComputation");
+        ws_.set("txtRebate", text("txtTotal"));
+    });
+    msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
+    return true;
+}
+
+// --- frmIncomeCALGiftAndDonationAdd --------------------------------------------------------------
+
+std::string GiftsDialog::amountBox(int index)
+{
+    return "txtAmount(" + std::to_string(index) + ")";
+}
+
+GiftsDialog::GiftsDialog(Worksheet& ws) : ws_(ws)
+{
+    for (int i = 0; i < 9; ++i)
+        boxes_.declareNamed(amountBox(i), "0", [this, i](const std::string&) { amountChanged(i); });
+    boxes_.declare("txtTotal", "0");
+    const ComputationRecord& rec = ws.gCurComputation;
+    // The stored gifts come in as they are: the limit of the year is a check on what the user
+    // enters, not on what was stored when the aggregate income was higher.
+    for (int k = 1; k <= 9; ++k) {
+        notes[static_cast<size_t>(k)] = rec.GiftRows[static_cast<size_t>(k)][ComputationRecord::Note];
+        set(amountBox(k - 1), rec.GiftRows[static_cast<size_t>(k)][ComputationRecord::Amount]);
+    }
+    loading_ = false;
+    recalcTotal();
+}
+
+const ComputationRecord& GiftsDialog::record() const
+{
+    return ws_.gCurComputation;
+}
+
+QString GiftsDialog::caption(int line) const
+{
+    return year_rules::giftLabel(record().YA, line);
+}
+
+bool GiftsDialog::lineApplies(int line) const
+{
+    return year_rules::giftLineApplies(record().YA, line);
+}
+
+void GiftsDialog::amountChanged(int index)
+{
+    const std::string box = amountBox(index);
+    if (!amount::isNumeric(text(box))) {
+        set(box, QStringLiteral("0"));
+        return;
+    }
+    if (!loading_) {
+        // Approved gifts within 7 % of the aggregate income.
+        const double aggregate = lenient(ws_.text("txtAggregateIncome(1)"));
+        const std::vector<int> within = year_rules::giftLinesWithinLimit(record().YA);
+        const bool counted = std::find(within.begin(), within.end(), index + 1) != within.end();
+        if (aggregate > 0 && counted) {
+            const double limit = year_rules::giftLimit(aggregate);
+            double sum = 0;
+            for (int line : within)
+                if (lineApplies(line))
+                    sum += lenient(text(amountBox(line - 1)));
+            if (sum > limit) {
+                msgbox::MsgBox(QStringLiteral("Total amount of ") +
+                                   (within.size() == 3 ? QStringLiteral("(A)+(B)+(C)") : QStringLiteral("(A)+(B)")) +
+                                   QStringLiteral(" must not exceed 7% of aggregate income (RM") + whole(limit) +
+                                   QStringLiteral(") !"),
+                               msgbox::vbOKOnly);
+                set(box, QStringLiteral("0"));
+                return;
+            }
+        }
+    }
+    recalcTotal();
+}
+
+void GiftsDialog::recalcTotal()
+{
+    // Lines the year does not have count in no total.
+    double total = 0;
+    for (int k = 1; k <= 9; ++k)
+        if (lineApplies(k))
+            total += lenient(text(amountBox(k - 1)));
+    set("txtTotal", whole(total));
+}
+
+bool GiftsDialog::leaveAmount(int index)
+{
+    const std::string box = amountBox(index);
+    if (text(box).trimmed().isEmpty()) {
+        set(box, QStringLiteral("0"));
+        return false;
+    }
+    if (!amount::isNumeric(text(box))) {
+        msgbox::MsgBox(QStringLiteral("Numeric Data expected !"), msgbox::vbCritical, kCaution);
+        set(box, QStringLiteral("0"));
+        return true;
+    }
+    set(box, whole(amount::parse(text(box))));
+    return false;
+}
+
+void GiftsDialog::save()
+{
+    ws_.transact([&] {
+        ComputationRecord& rec = ws_.gCurComputation;
+        for (int k = 1; k <= 9; ++k) {
+            auto& row = rec.GiftRows[static_cast<size_t>(k)];
+            row[ComputationRecord::Note] = notes[static_cast<size_t>(k)];
+            row[ComputationRecord::Amount] = text(amountBox(k - 1));
+        }
+        rec.GiftRows[1][ComputationRecord::Label] = caption(1);
+        ws_.changed("gCurComputation");
+        // The worksheet deducts what the law allows of the lines: the total of the lines unless
+        // the limited ones exceed 7 % of the aggregate income.
+        CalcGiftsDeduction(ws_);
+    });
+    msgbox::MsgBox(QStringLiteral("Record updated !"), msgbox::vbInformation);
+}
+
+}  // namespace computation

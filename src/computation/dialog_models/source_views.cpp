@@ -1,0 +1,395 @@
+#include "computation/dialog_models/source_views.h"
+
+#include "platform/amount.h"
+#include "platform/db.h"
+
+#include <QDate>
+#include <QLocale>
+
+namespace computation::views {
+
+const QStringList& employmentListColumns()
+{
+    static const QStringList columns = {QStringLiteral("EI_SOURCE_NO"),
+                                        QStringLiteral("EI_YA"),
+                                        QStringLiteral("EI_REF_PREFIX"),
+                                        QStringLiteral("EI_REF_NO"),
+                                        QStringLiteral("EI_FILENO"),
+                                        QStringLiteral("EI_NAME"),
+                                        QStringLiteral("EI_IC"),
+                                        QStringLiteral("EI_SOURCE"),
+                                        QStringLiteral("EI_CASH_RECEIPT"),
+                                        QStringLiteral("EI_GRATUITY"),
+                                        QStringLiteral("EI_TAX_ALLOWANCE"),
+                                        QStringLiteral("EI_TOTAL1"),
+                                        QStringLiteral("EI_BENEFIT"),
+                                        QStringLiteral("EI_BENEFIT_ACCOM"),
+                                        QStringLiteral("EI_PROVIDENT_REFUND"),
+                                        QStringLiteral("EI_LOSSONJOB"),
+                                        QStringLiteral("EI_GROSS"),
+                                        QStringLiteral("EI_SUBSCRIPTION"),
+                                        QStringLiteral("EI_ENTERTAINMENT"),
+                                        QStringLiteral("EI_TRAVELLING"),
+                                        QStringLiteral("EI_HOUSEHOLD"),
+                                        QStringLiteral("EI_BENEFIT_ACCOM2"),
+                                        QStringLiteral("EI_TOTAL2"),
+                                        QStringLiteral("EI_HOUSERENTAL"),
+                                        QStringLiteral("EI_QUITRENT_ETC"),
+                                        QStringLiteral("EI_TOTAL_EXPENSES"),
+                                        QStringLiteral("EI_EXP_ELIGIBLE"),
+                                        QStringLiteral("EI_TOTAL_TOLESS"),
+                                        QStringLiteral("EI_STATUTORY_INCOME")};
+    return columns;
+}
+
+EmploymentList employmentIncomeList(db::Connection& conn, const QString& ya, const QString& refNo)
+{
+    EmploymentList list;
+    db::Recordset rs = conn.query(QStringLiteral("SELECT * FROM INCOME_EMPLOYMENT WHERE EI_YA = ? AND EI_REF_NO = ? "
+                                                 "ORDER BY EI_REF_NO, EI_YA, EI_SOURCE_NO"),
+                                  {ya.trimmed(), refNo.trimmed()});
+    double total = 0;
+    while (rs.next()) {
+        QStringList row{rs.text(QStringLiteral("EI_KEY"))};
+        for (const QString& c : employmentListColumns())
+            row << rs.text(c);
+        list.rows.push_back(row);
+        total += amount::parse(rs.text(QStringLiteral("EI_STATUTORY_INCOME")));
+    }
+    if (!list.rows.empty())
+        list.total = amount::formatWhole(total);
+    return list;
+}
+
+std::optional<QHash<QString, QString>> employmentIncomeRecord(db::Connection& conn, qint64 key)
+{
+    db::Recordset rs = conn.query(QStringLiteral("SELECT * FROM INCOME_EMPLOYMENT WHERE EI_KEY = ?"), {key});
+    if (!rs.next())
+        return std::nullopt;
+    QHash<QString, QString> record;
+    for (int c = 0; c < rs.columnCount(); ++c)
+        record.insert(rs.columnNames()[c].toUpper(), rs.text(c));
+    return record;
+}
+
+int otherSourceKind(const QString& caption)
+{
+    const QString c = caption.trimmed();
+    if (c == QLatin1String("Pension, Annuities or other Periodic Payments"))
+        return 2;
+    if (c == QLatin1String("Any Other Gains and Profits"))
+        return 3;
+    if (c == QLatin1String("Sec 4A Income"))
+        return 6;
+    if (c == QLatin1String("Tax Deducted under Section 110 (Others)"))
+        return 1;
+    return 0;
+}
+
+OtherSourceView otherSourceView(db::Connection& conn, const QString& ya, const QString& refNo, const QString& caption,
+                                const QString& mStatus)
+{
+    OtherSourceView view;
+    view.caption = caption;
+    db::Recordset os =
+        conn.query(QStringLiteral("SELECT * FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY"),
+                   {ya.trimmed(), refNo.trimmed()});
+    if (!os.next())
+        return view;
+    view.found = true;
+    const qint64 key = os.integer(QStringLiteral("OS_KEY"));
+    const int kind = otherSourceKind(caption);
+    if (kind == 6)
+        view.total = amount::formatWhole(amount::parse(os.text(QStringLiteral("OS_SEC4A"))));
+    else if (kind == 3)
+        view.total = amount::formatWhole(amount::parse(os.text(QStringLiteral("OS_OTHER_GAINS_TOTAL"))));
+    else if (kind == 2)
+        view.total = os.text(QStringLiteral("OS_PENSION_AND_ETC"));
+
+    if (kind == 1) {
+        view.caption = QStringLiteral("Total Tax Deducted (RM)");
+        db::Recordset rs = conn.query(
+            QStringLiteral("SELECT * FROM INCOME_OS_SEC110 WHERE OS_KEY = ? ORDER BY SEC_KEY, SEC_LINENO"), {key});
+        double tax = 0;
+        while (rs.next()) {
+            const QVariant date = rs.value(QStringLiteral("SEC_DATE"));
+            const QDate d = date.toDate();
+            view.taxDeducted.push_back(
+                {QString::number(view.taxDeducted.size() + 1), rs.text(QStringLiteral("SEC_KEY")),
+                 rs.text(QStringLiteral("SEC_PAYER")), rs.text(QStringLiteral("SEC_RECEIPTNO")),
+                 d.isValid() ? d.toString(QStringLiteral("dd MMM yyyy")) : rs.text(QStringLiteral("SEC_DATE")),
+                 rs.text(QStringLiteral("SEC_GROSS")), rs.text(QStringLiteral("SEC_AMOUNT"))});
+            tax += amount::parse(rs.text(QStringLiteral("SEC_AMOUNT")));
+        }
+        if (!view.taxDeducted.empty())
+            view.total = amount::formatTwo(tax);
+        return view;
+    }
+    if ((kind == 2 || kind == 3) && mStatus != QLatin1String("M")) {
+        db::Recordset rs = conn.query(
+            QStringLiteral(
+                "SELECT OSD_LINENO, OSD_ITEM, OSD_AMOUNT FROM INCOME_OS_OTHERS WHERE OS_KEY = ? AND OSD_KEY = ? "
+                "ORDER BY OSD_LINENO"),
+            {key, kind});
+        while (rs.next())
+            view.lines.push_back({rs.text(QStringLiteral("OSD_LINENO")), rs.text(QStringLiteral("OSD_ITEM")),
+                                  rs.text(QStringLiteral("OSD_AMOUNT"))});
+    }
+    auto sec110Lines = [&](const QString& condition, const QString& order, const db::Params& params) {
+        db::Recordset rs =
+            conn.query(QStringLiteral("SELECT SEC_PAYER, SEC_GROSS FROM INCOME_OS_SEC110 WHERE OS_KEY = ? AND ") +
+                           condition + QStringLiteral(" ORDER BY ") + order,
+                       params);
+        while (rs.next())
+            view.lines.push_back({QString::number(view.lines.size() + 1), rs.text(QStringLiteral("SEC_PAYER")),
+                                  rs.text(QStringLiteral("SEC_GROSS"))});
+    };
+    if (kind == 3 && mStatus != QLatin1String("MGross"))
+        sec110Lines(QStringLiteral("(SEC_KEY = 7 OR SEC_KEY = 8)"), QStringLiteral("SEC_KEY, SEC_LINENO"), {key});
+    if (kind == 6)
+        sec110Lines(QStringLiteral("SEC_KEY = ?"), QStringLiteral("SEC_LINENO"), {key, kind});
+    if (mStatus == QLatin1String("M") || mStatus == QLatin1String("MGross")) {
+        double sum = 0;
+        for (const QStringList& l : view.lines)
+            sum += amount::parse(l.value(2));
+        view.total = amount::general(sum);
+    }
+    return view;
+}
+
+std::optional<QHash<QString, QString>> interestIncomeFigures(db::Connection& conn, const QString& ya,
+                                                             const QString& refNo)
+{
+    db::Recordset rs = conn.query(
+        QStringLiteral("SELECT OS_INT_LOAN, OS_INT_INTEREST_EXP, OS_INT_GROSS_INTEREST, OS_INT_GROSS_RECEIVED, "
+                       "OS_INT_NET_INTEREST FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY"),
+        {ya.trimmed(), refNo.trimmed()});
+    if (!rs.next())
+        return std::nullopt;
+    QHash<QString, QString> figures;
+    for (int c = 0; c < rs.columnCount(); ++c)
+        figures.insert(rs.columnNames()[c].toUpper(), rs.text(c));
+    return figures;
+}
+
+namespace {
+
+QString dateText(const db::Recordset& rs, const char* column)
+{
+    const QVariant v = rs.value(QLatin1String(column));
+    const QDate d = v.toDate();
+    return d.isValid() ? QLocale::c().toString(d, QStringLiteral("dd MMM yyyy")) : rs.text(QLatin1String(column));
+}
+
+}  // namespace
+
+QStringList dividendSpouses(db::Connection& conn, const QString& refNo)
+{
+    QStringList spouses;
+    const QString joined = QStringLiteral("TP_REF_NO1 || TP_REF_NO2 || TP_REF_NO3");
+    db::Recordset own =
+        conn.query(QStringLiteral("SELECT TP_GENDER, TP_HW_REF_NO1 FROM TAXP_PROFILE WHERE %1 = ?").arg(joined),
+                   {refNo.trimmed()});
+    if (!own.next())
+        return spouses;
+    const QString gender = own.text(QStringLiteral("TP_GENDER")).trimmed();
+    // A husband takes the dividends of a wife assessed in his name, a wife those of a husband
+    // assessed in hers.
+    auto qualifies = [&](const QString& spouse) {
+        db::Recordset rs =
+            conn.query(QStringLiteral("SELECT TP_ASSESSMENTON FROM TAXP_PROFILE WHERE %1 = ?").arg(joined), {spouse});
+        if (!rs.next())
+            return false;
+        const QString on = rs.text(QStringLiteral("TP_ASSESSMENTON")).trimmed();
+        return (gender == QLatin1String("1") && on == QLatin1String("1")) ||
+               (gender == QLatin1String("2") && on == QLatin1String("2"));
+    };
+    const QString first = own.text(QStringLiteral("TP_HW_REF_NO1"));
+    if (!first.trimmed().isEmpty() && qualifies(first))
+        spouses << first;
+    db::Recordset others = conn.query(
+        QStringLiteral("SELECT TP_HW_REF_NO1 FROM TAXP_PROFILE_HW_OTHERS WHERE TP_REF_NO = ?"), {refNo.trimmed()});
+    while (others.next()) {
+        const QString spouse = others.text(QStringLiteral("TP_HW_REF_NO1"));
+        if (qualifies(spouse))
+            spouses << spouse;
+    }
+    return spouses;
+}
+
+DividendView dividendIncome(db::Connection& conn, const QString& ya, const QString& refNo, bool ownDividends)
+{
+    DividendView view;
+    const QStringList refs = ownDividends ? QStringList{refNo.trimmed()} : dividendSpouses(conn, refNo);
+    std::array<double, 9> sums{};
+    std::array<bool, 9> added{};
+    for (const QString& ref : refs) {
+        db::Recordset rec = conn.query(
+            QStringLiteral("SELECT * FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY"),
+            {ya.trimmed(), ref});
+        if (!rec.next())
+            continue;
+        for (size_t i = 0; i < 9; ++i) {
+            bool ok = false;
+            const QString t = rec.text(QLatin1String(kDividendTotalColumns[i]));
+            const double v = amount::parse(t, &ok);
+            // A value that is no number leaves its total as it is.
+            if (ok && !t.trimmed().isEmpty()) {
+                sums[i] += v;
+                added[i] = true;
+            }
+        }
+        db::Recordset vouchers = conn.query(
+            QStringLiteral("SELECT * FROM INCOME_OS_DIVIDEND WHERE OS_KEY = ? ORDER BY OS_KEY, DIV_DIVIDENDKEY"),
+            {rec.integer(QStringLiteral("OS_KEY"))});
+        while (vouchers.next())
+            view.vouchers.push_back(
+                {vouchers.text(QStringLiteral("DIV_DIVIDENDKEY")), dateText(vouchers, "DIV_DATE"),
+                 vouchers.text(QStringLiteral("DIV_SERIALNO")), vouchers.text(QStringLiteral("DIV_COMPANY")),
+                 vouchers.text(QStringLiteral("DIV_GROSS")), vouchers.text(QStringLiteral("DIV_TAX")),
+                 vouchers.text(QStringLiteral("DIV_NET")), vouchers.text(QStringLiteral("DIV_REGROSS")),
+                 vouchers.text(QStringLiteral("DIV_TAX_RATE")), vouchers.text(QStringLiteral("DIV_REGROSS_DIVIDEND")),
+                 vouchers.text(QStringLiteral("DIV_TAX_DEDUCTION")), vouchers.text(QStringLiteral("DIV_NET_DEDUCTION")),
+                 dateText(vouchers, "DIV_YEAR_END"), vouchers.text(QStringLiteral("DIV_RATE"))});
+    }
+    for (size_t i = 0; i < 9; ++i)
+        view.totals[i] = added[i] && sums[i] != 0 ? amount::formatTwo(sums[i]) : QStringLiteral("0");
+    return view;
+}
+
+RentalView rentalIncome(db::Connection& conn, const QString& ya, const QString& refNo, const QString& mode,
+                        bool nonResident)
+{
+    RentalView view;
+    view.figures.fill(QStringLiteral("0"));
+    db::Recordset rec = conn.query(
+        QStringLiteral("SELECT OS_KEY, OS_RT_GROSS_RENTAL, OS_RT_DIRECT_EXP, OS_RT_RENTAL_BF, OS_RY_ROYALTY_INCOME, "
+                       "OS_RY_GROSS_ROYALTY110, OS_RY_GROSS_ROYALTY FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND "
+                       "OS_REF_NO = ? ORDER BY OS_KEY"),
+        {ya.trimmed(), refNo.trimmed()});
+    const bool found = rec.next();
+    const bool royaltyOnly = nonResident && mode == QLatin1String("R");
+    if (found) {
+        view.recordKey = rec.integer(QStringLiteral("OS_KEY"));
+        static const char* const columns[6] = {"OS_RT_GROSS_RENTAL",   "OS_RT_DIRECT_EXP",       "OS_RT_RENTAL_BF",
+                                               "OS_RY_ROYALTY_INCOME", "OS_RY_GROSS_ROYALTY110", "OS_RY_GROSS_ROYALTY"};
+        for (size_t i = 0; i < 6; ++i) {
+            const bool royalty = i >= 3;
+            // A non-resident is taxed on rent and royalty at different rates: one half at a time.
+            if (nonResident && royalty != royaltyOnly)
+                continue;
+            view.figures[i] = rec.text(QLatin1String(columns[i]));
+        }
+    }
+    double total = 0;
+    for (size_t i : {size_t(2), size_t(5)})
+        if (amount::isNumeric(view.figures[i]))
+            total += amount::parse(view.figures[i]);
+    view.total = amount::formatTwo(total);
+    if (found && !royaltyOnly) {
+        db::Recordset rs = conn.query(
+            QStringLiteral("SELECT RT_KEY, RT_TYPE, RT_ADDRESS, RT_DATE, RT_AMOUNT, RT_DIRECT_EXP, RT_TOTAL FROM "
+                           "INCOME_OS_RENTAL WHERE OS_KEY = ? AND RT_1 = '0' ORDER BY RT_KEY"),
+            {view.recordKey});
+        while (rs.next())
+            view.properties.push_back({rs.text(QStringLiteral("RT_KEY")), rs.text(QStringLiteral("RT_TYPE")),
+                                       rs.text(QStringLiteral("RT_ADDRESS")), dateText(rs, "RT_DATE"),
+                                       rs.text(QStringLiteral("RT_AMOUNT")), rs.text(QStringLiteral("RT_DIRECT_EXP")),
+                                       rs.text(QStringLiteral("RT_TOTAL"))});
+    }
+    return view;
+}
+
+RentalExpenses rentalExpenses(db::Connection& conn, qint64 recordKey, qint64 property)
+{
+    RentalExpenses e;
+    e.byKind.fill(QStringLiteral("0"));
+    db::Recordset rs = conn.query(QStringLiteral("SELECT RTE_KEY, RTE_AMOUNT FROM INCOME_OS_RENTAL_DE WHERE OS_KEY = ? "
+                                                 "AND RT_KEY = ? ORDER BY RTE_KEY"),
+                                  {recordKey, property});
+    double total = 0;
+    double others = 0;
+    while (rs.next()) {
+        const QString a = rs.text(QStringLiteral("RTE_AMOUNT"));
+        if (!amount::isNumeric(a))
+            continue;
+        const qint64 kind = rs.integer(QStringLiteral("RTE_KEY"));
+        if (kind >= 1 && kind <= 6)
+            e.byKind[static_cast<size_t>(kind)] = a;
+        else if (kind == 7)
+            others += amount::parse(a);
+        total += amount::parse(a);
+    }
+    e.others = amount::formatWhole(others);
+    e.total = amount::formatWhole(total);
+    return e;
+}
+
+std::array<QString, 4> grossIncomeAtOtherRates(db::Connection& conn, const QString& ya, const QString& refNo)
+{
+    std::array<QString, 4> f;
+    f.fill(QStringLiteral("0.00"));
+    db::Recordset rec = conn.query(
+        QStringLiteral("SELECT OS_KEY, OS_INT_NET_INTEREST, OS_RY_GROSS_ROYALTY, OS_SEC4A FROM INCOME_OTHERSOURCE "
+                       "WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY"),
+        {ya.trimmed(), refNo.trimmed()});
+    if (!rec.next())
+        return f;
+    int i = 0;
+    for (const char* c : {"OS_INT_NET_INTEREST", "OS_RY_GROSS_ROYALTY", "OS_SEC4A"}) {
+        const QString t = rec.text(QLatin1String(c));
+        f[static_cast<size_t>(i++)] = amount::formatWhole(amount::isNumeric(t) ? amount::parse(t) : 0.0);
+    }
+    // The "Any Other Gains or Profits" items, added up here: amounts are kept as text.
+    db::Recordset gains =
+        conn.query(QStringLiteral("SELECT OSD_AMOUNT FROM INCOME_OS_OTHERS WHERE OS_KEY = ? AND OSD_KEY = 3"),
+                   {rec.integer(QStringLiteral("OS_KEY"))});
+    bool any = false;
+    double sum = 0;
+    while (gains.next()) {
+        const QString t = gains.text(QStringLiteral("OSD_AMOUNT"));
+        if (amount::isNumeric(t)) {
+            sum += amount::parse(t);
+            any = true;
+        }
+    }
+    if (any)
+        f[3] = amount::formatWhole(sum);
+    return f;
+}
+
+QStringList countryDescriptions(db::Connection& conn)
+{
+    QStringList list;
+    db::Recordset rs = conn.query(QStringLiteral("SELECT CT_DESC FROM COUNTRY ORDER BY CT_DESC"));
+    while (rs.next())
+        list << rs.text(QStringLiteral("CT_DESC")).trimmed();
+    return list;
+}
+
+QString countryDescOfCode(db::Connection& conn, const QString& code)
+{
+    db::Recordset rs = conn.query(QStringLiteral("SELECT CT_DESC FROM COUNTRY WHERE CT_CODE = ?"), {code.trimmed()});
+    return rs.next() ? rs.text(QStringLiteral("CT_DESC")).trimmed() : QString();
+}
+
+std::optional<QString> completeCountryDesc(db::Connection& conn, const QString& text)
+{
+    const QString wanted = text.trimmed().toUpper();
+    for (const QString& desc : countryDescriptions(conn))
+        if (desc.toUpper().startsWith(wanted))
+            return desc;
+    return std::nullopt;
+}
+
+std::optional<QString> countryCodeOfDesc(db::Connection& conn, const QString& desc)
+{
+    const QString wanted = desc.trimmed().toUpper();
+    db::Recordset rs = conn.query(QStringLiteral("SELECT CT_CODE, CT_DESC FROM COUNTRY ORDER BY CT_DESC"));
+    while (rs.next())
+        if (rs.text(QStringLiteral("CT_DESC")).trimmed().toUpper() == wanted)
+            return rs.text(QStringLiteral("CT_CODE"));
+    return std::nullopt;
+}
+
+}  // namespace computation::views

@@ -1,0 +1,264 @@
+#include "computation/engine/Worksheet.h"
+
+#include "computation/ComputationContext.h"
+#include "computation/engine/chain.h"
+#include "computation/engine/statutory.h"
+#include "computation/engine/statutory_state.h"
+#include "platform/amount.h"
+
+#include <stdexcept>
+
+namespace computation {
+
+void FigureCatalog::declare(std::string_view name, const char* initial, const char* column)
+{
+    if (index_.count(std::string(name)))
+        throw std::logic_error("figure declared twice: " + std::string(name));
+    index_.emplace(std::string(name), size());
+    figures_.push_back(
+        {std::string(name), QString::fromLatin1(initial), column ? QString::fromLatin1(column) : QString(), {}});
+}
+
+void FigureCatalog::onChange(FigureName figure, Rule rule)
+{
+    const int i = indexOf(figure);
+    if (i < 0)
+        throw std::logic_error("rule for an unknown figure: " + std::string(figure));
+    figures_[static_cast<size_t>(i)].rules.push_back(rule);
+}
+
+int FigureCatalog::indexOf(FigureName name) const
+{
+    const auto it = index_.find(name);
+    return it == index_.end() ? -1 : it->second;
+}
+
+const FigureCatalog& figureCatalog()
+{
+    static const FigureCatalog catalog = [] {
+        FigureCatalog c;
+        declareWorksheetFigures(c);
+        declareStatutoryFigures(c);
+        registerChainRules(c);
+        registerStatutoryRules(c);
+        return c;
+    }();
+    return catalog;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Worksheet::Worksheet(ComputationContext& context)
+    : statutory(std::make_unique<StatutoryState>()), context_(context), catalog_(figureCatalog())
+{
+    values_.reserve(static_cast<size_t>(catalog_.size()));
+    for (int i = 0; i < catalog_.size(); ++i)
+        values_.push_back(catalog_.at(i).initial);
+}
+
+Worksheet::~Worksheet() = default;
+
+db::Connection& Worksheet::db() const
+{
+    return context_.main;
+}
+
+int Worksheet::index(FigureName figure) const
+{
+    const int i = catalog_.indexOf(figure);
+    if (i < 0)
+        throw std::logic_error("no figure named " + std::string(figure));
+    return i;
+}
+
+const QString& Worksheet::text(FigureName figure) const
+{
+    return values_[static_cast<size_t>(index(figure))];
+}
+
+void Worksheet::set(FigureName figure, const QString& text)
+{
+    const int i = index(figure);
+    QString& value = values_[static_cast<size_t>(i)];
+    if (value == text)
+        return;
+    value = text;
+    for (const auto& o : observers_)
+        o.second(figure);
+    // The rule list of a figure never changes after the catalogue is built, so iterating it
+    // while a rule writes further figures is safe.
+    for (const Rule rule : catalog_.at(i).rules)
+        rule(*this);
+}
+
+void Worksheet::setAllOrNothing(FigureName figure, const QString& text)
+{
+    transact([&] { set(figure, text); });
+}
+
+void Worksheet::transact(const std::function<void()>& change)
+{
+    const std::vector<QString> before = values_;
+    const ComputationRecord record = gCurComputation;
+    const auto notes = lvNote;
+    const auto others = lvOther;
+    const auto s132 = lstviewTax;
+    const auto s133 = LstViewtax2;
+    const auto withdrawals = lvWithdrawal;
+    const auto notional = notionalAllowances;
+    std::optional<StatutoryState> sources;
+    if (statutory)
+        sources = *statutory;
+    try {
+        change();
+    } catch (...) {
+        gCurComputation = record;
+        lvNote = notes;
+        lvOther = others;
+        lstviewTax = s132;
+        LstViewtax2 = s133;
+        lvWithdrawal = withdrawals;
+        notionalAllowances = notional;
+        if (sources)
+            *statutory = *sources;
+        for (size_t i = 0; i < before.size(); ++i) {
+            if (values_[i] == before[i])
+                continue;
+            values_[i] = before[i];
+            for (const auto& o : observers_)
+                o.second(catalog_.at(static_cast<int>(i)).name);
+        }
+        for (const char* list : {"lvNote", "lvOther", "lstviewTax", "LstViewtax2", "lvWithdrawal", "lstView",
+                                 "lstViewCA", "lstRABusiness", "lstEABusiness", "lstViewAdjLossBuss", "lstViewP",
+                                 "lstViewCAPI", "lstRAPartnership", "lstEAPartnership", "lstViewAdjLossPartnership"})
+            changed(list);
+        throw;
+    }
+}
+
+double Worksheet::value(FigureName figure) const
+{
+    const QString& t = text(figure);
+    bool ok = false;
+    const double v = amount::parse(t, &ok);
+    if (!ok || t.trimmed().isEmpty())
+        throw ComputationError(QStringLiteral("Type mismatch: %1 holds \"%2\", which is not a number")
+                                   .arg(QString::fromLatin1(figure.data(), static_cast<int>(figure.size())), t));
+    return v;
+}
+
+double Worksheet::number(FigureName figure) const
+{
+    bool ok = false;
+    const double v = amount::parse(text(figure), &ok);
+    return ok ? v : 0.0;
+}
+
+bool Worksheet::isNumber(FigureName figure) const
+{
+    return amount::isNumeric(text(figure));
+}
+
+void Worksheet::blankGuard(FigureName figure)
+{
+    if (text(figure).trimmed().isEmpty())
+        set(figure, QStringLiteral("0"));
+}
+
+void Worksheet::numericGuard(FigureName figure, const char* replacement)
+{
+    if (!isNumber(figure))
+        set(figure, QString::fromLatin1(replacement));
+}
+
+bool Worksheet::hasFigure(const QString& name) const
+{
+    return catalog_.indexOf(name.toStdString()) >= 0;
+}
+
+QString Worksheet::figure(const QString& name) const
+{
+    return text(name.toStdString());
+}
+
+void Worksheet::setFigure(const QString& name, const QString& text)
+{
+    set(name.toStdString(), text);
+}
+
+const Worksheet::ControlState* Worksheet::control(FigureName name) const
+{
+    const auto it = controls_.find(std::string(name));
+    return it == controls_.end() ? nullptr : &it->second;
+}
+
+Worksheet::ControlState Worksheet::controlState(FigureName c) const
+{
+    const ControlState* s = control(c);
+    return s ? *s : ControlState{};
+}
+
+bool Worksheet::isEnabled(FigureName c) const
+{
+    const ControlState* s = control(c);
+    return s ? s->enabled.value_or(true) : true;
+}
+
+void Worksheet::setEnabled(FigureName c, bool enabled)
+{
+    auto& s = controls_[std::string(c)];
+    if (s.enabled != enabled) {
+        s.enabled = enabled;
+        changed(c);
+    }
+}
+
+bool Worksheet::isVisible(FigureName c) const
+{
+    const ControlState* s = control(c);
+    return s ? s->visible.value_or(true) : true;
+}
+
+void Worksheet::setVisible(FigureName c, bool visible)
+{
+    auto& s = controls_[std::string(c)];
+    if (s.visible != visible) {
+        s.visible = visible;
+        changed(c);
+    }
+}
+
+bool Worksheet::isLocked(FigureName c) const
+{
+    const ControlState* s = control(c);
+    return s ? s->locked.value_or(false) : false;
+}
+
+void Worksheet::setLocked(FigureName c, bool locked)
+{
+    auto& s = controls_[std::string(c)];
+    if (s.locked != locked) {
+        s.locked = locked;
+        changed(c);
+    }
+}
+
+int Worksheet::addObserver(Observer observer)
+{
+    const int id = nextObserver_++;
+    observers_.emplace_back(id, std::move(observer));
+    return id;
+}
+
+void Worksheet::removeObserver(int id)
+{
+    std::erase_if(observers_, [id](const auto& o) { return o.first == id; });
+}
+
+void Worksheet::changed(std::string_view name)
+{
+    for (const auto& o : observers_)
+        o.second(name);
+}
+
+}  // namespace computation

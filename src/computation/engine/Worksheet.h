@@ -1,0 +1,286 @@
+#pragma once
+// The computation worksheet as a model: every figure of one loaded computation, held as the
+// text its box shows and named by that box ("txtAggregateIncome(1)" for element 1 of a box
+// array); the lists behind the figures; the working record; and the state the loading settles.
+//
+// Writing a figure with a new text runs the figure's recompute rules at once, in their order,
+// before the writer goes on (depth first); writing the text it already holds runs nothing.
+// That is what ends the cascades in which a step writes a figure whose rule runs the same step
+// again. The rules are registered once, in a catalogue shared by every worksheet.
+//
+// A worksheet is built for one load of one computation and dropped afterwards; nothing carries
+// over from one computation to the next.
+
+#include "computation/ComputationRecord.h"
+#include "computation/engine/FigureAccess.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+namespace computation {
+
+struct ComputationContext;
+struct StatutoryState;
+namespace loading {
+struct LoadReads;
+}
+class Worksheet;
+
+// Box name of a figure, or of a control whose state a step sets ("cmdView(13)").
+using FigureName = std::string_view;
+// A recompute rule, or any step of the chain: works on the figures of one worksheet.
+using Rule = void (*)(Worksheet&);
+
+// Every figure of the worksheet: its box name, initial text, the TAX_COMPUTATION column that
+// stores it (empty for a figure the worksheet alone holds) and its recompute rules.
+class FigureCatalog {
+public:
+    struct Figure {
+        std::string name;
+        QString initial;
+        QString column;
+        std::vector<Rule> rules;
+    };
+
+    // Declares a figure; a name declared twice is a programming error.
+    void declare(std::string_view name, const char* initial, const char* column = nullptr);
+    // Appends a rule to those a change of the figure runs.
+    void onChange(FigureName figure, Rule rule);
+
+    int indexOf(FigureName name) const;  // -1 when unknown
+    int size() const { return static_cast<int>(figures_.size()); }
+    const Figure& at(int index) const { return figures_[static_cast<size_t>(index)]; }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::vector<Figure> figures_;
+    std::unordered_map<std::string, int, Hash, std::equal_to<>> index_;
+};
+
+// The catalogue of every worksheet (built on first use).
+const FigureCatalog& figureCatalog();
+
+// How the taxpayer is assessed, settled from the profile at every load.
+struct AssessmentBasisState {
+    bool IsCombinedAssessment = false;
+    QString AssessedPerson;  // "Self", "Husband / Wife", or empty without a profile
+    QString TaxpayerGender;  // "Male", "Female" or empty
+    QString MaritalStatus;   // TP_STATUS as stored
+    QString AssessmentType;  // TP_TYPE_ASSESSMENT as stored
+    QString SpouseRefNo;     // TP_HW_REF_NO1 of the profile
+    // Reference numbers of the further husbands or wives (TAXP_PROFILE_HW_OTHERS), bound as
+    // parameters wherever they select rows.
+    QStringList OtherSpouseRefList;
+};
+
+inline constexpr const char* kSelf = "Self";
+inline constexpr const char* kHusbandWife = "Husband / Wife";
+
+// Items of the worksheet's own lists.
+struct NoteItem {  // lvNote: a key ("3", "4", "5") and its value
+    QString key;
+    QString value;
+};
+struct OtherDeductionItem {  // lvOther: one itemised other deduction (TAX_OTHER)
+    QString code;            // item-type code, "1" for other deductions
+    QString lineNo;
+    QString note;
+    QString amount;
+};
+struct Sec132Line {  // lstviewTax: one section 132 relief line (TAX_RELIEF_SEC "S132")
+    QString lineNo;
+    QString code;
+    QString gross;
+    QString statutoryIncome;
+    QString taxDeducted;
+};
+struct Sec133Line {  // LstViewtax2: one section 133 relief line (TAX_RELIEF_SEC "S133")
+    QString lineNo;
+    QString code;
+    QString gross;
+    QString taxDeducted;
+};
+// The itemised notional allowance of a business source, as the capital-allowance dialog left it:
+// stored (NOTIONAL_ALLOWANCE) with the computation, under the source's adjusted-income key.
+struct NotionalAllowanceItems {
+    qint64 adjustedKey = 0;
+    QString source;
+    std::vector<QStringList> items;  // line number, item, amount
+};
+struct WithdrawalItem {  // lvWithdrawal: one withdrawal or adjustment item of a business source
+    QString id;
+    QString item;
+    QString amount;
+    QString note;
+    QString mode;      // "WITH", "RAW" or "RAA"
+    QString sourceNo;  // business source identifier ("1-1")
+};
+
+// One band of the scale of tax charged (a row of TAX_SCHE_TAXCHARGE).
+struct TaxScaleBand {
+    double incomeFirst = 0;  // TC_CHARGEABLE_INCOME_FIRST
+    double incomeNext = 0;   // TC_CHARGEABLE_INCOME_NEXT
+    double taxFirst = 0;     // TC_TAX_FIRST
+    double rateFirst = 0;    // TC_RATE_FIRST
+    double rateNext = 0;     // TC_RATE_NEXT
+    bool last = false;       // TC_ROWSTATUS "L": the top band, open-ended
+
+    bool holds(double x) const { return x >= incomeFirst && (last || x <= incomeNext); }
+};
+
+class Worksheet final : public FigureAccess {
+public:
+    explicit Worksheet(ComputationContext& context);
+    ~Worksheet() override;
+    Worksheet(const Worksheet&) = delete;
+    Worksheet& operator=(const Worksheet&) = delete;
+
+    ComputationContext& context() const { return context_; }
+    // The main connection.
+    db::Connection& db() const;
+
+    // --- figures -------------------------------------------------------------------------
+    const QString& text(FigureName figure) const;
+    // Writes a figure; a new text runs its rules at once. Throws ComputationError when a rule
+    // fails (the figures written so far keep their new texts).
+    void set(FigureName figure, const QString& text);
+    // Writes a figure as set() does, all or nothing: when a rule fails, every figure and the
+    // working record go back to what they held before (the observers are told of each figure
+    // put back) and the failure is passed on.
+    void setAllOrNothing(FigureName figure, const QString& text);
+    // Runs a change of the worksheet made by a dialog, all or nothing: when it fails, the
+    // figures, the working record, the worksheet's lists and the sources' lists go back to what
+    // they held before (the observers are told) and the failure is passed on.
+    void transact(const std::function<void()>& change);
+    // The figure read as a number where the step has no guard: an empty text or one that is no
+    // number is a failure (ComputationError), as in the steps that read without a guard.
+    double value(FigureName figure) const;
+    // The figure read leniently: empty or no number counts as 0.
+    double number(FigureName figure) const;
+    bool isNumber(FigureName figure) const;
+    // Blank guard: a figure whose trimmed text is empty is first set to "0".
+    void blankGuard(FigureName figure);
+    // Numeric guard: a figure that does not hold a number (an empty text does not) is first
+    // set to the replacement.
+    void numericGuard(FigureName figure, const char* replacement = "0");
+
+    // FigureAccess: by name, for dialogs and views.
+    bool hasFigure(const QString& name) const override;
+    QString figure(const QString& name) const override;
+    void setFigure(const QString& name, const QString& text) override;
+
+    // --- state of controls that steps set (a view shows it) -------------------------------
+    // What the steps set of a control's state; what no step set stays unset, and a view keeps
+    // its own design there. The first setting of a state always tells the observers, even
+    // when it gives the value the getters below answer for an unset state.
+    struct ControlState {
+        std::optional<bool> enabled;
+        std::optional<bool> visible;
+        std::optional<bool> locked;
+    };
+    ControlState controlState(FigureName control) const;
+    bool isEnabled(FigureName control) const;
+    void setEnabled(FigureName control, bool enabled);
+    bool isVisible(FigureName control) const;
+    void setVisible(FigureName control, bool visible);
+    bool isLocked(FigureName control) const;
+    void setLocked(FigureName control, bool locked);
+
+    // --- change notification ----------------------------------------------------------------
+    // Called with the name of a figure after its text changed (before its rules run), and with
+    // the name of a list or control whose contents or state a step changed.
+    using Observer = std::function<void(std::string_view name)>;
+    int addObserver(Observer observer);
+    void removeObserver(int id);
+    // Tells the observers that a list or a control changed.
+    void changed(std::string_view name);
+
+    // --- the computation being worked on --------------------------------------------------
+    // TC_KEY of the computation, as text.
+    QString gComputationKey;
+    // True while a recomputation drives the worksheet without showing it.
+    bool gSilentRecalc = false;
+
+    ComputationRecord gCurComputation;
+    // The same taxpayer's computation of the preceding year, offered by the relief dialogs.
+    ComputationRecord gLastYearComputation;
+    int gRebateSelf = 350;
+    int gRebateSpouse = 350;
+    // The employment income gathered by the loading, before a non-resident's exemption.
+    double gEmploymentIncomeGross = 0;
+
+    bool IsNonResident = false;
+    AssessmentBasisState AssessmentBasis;
+    double OwnInstalments = 0;
+    double Sec110OthersTotal = 0;
+    qint64 OtherSourceKey = 0;
+    // The taxpayer's share of his partnerships' dividends, other income, tax deducted and gifts
+    // (what their partners' statements give him, carried into his partnership-income records by
+    // the link), summed over the records of the year. The gathering of the other-source income
+    // adds them to the figures of their kinds; the gift lines take the gifts.
+    struct PartnershipShares {
+        double dividend = 0;
+        double dividendTax = 0;  // tax deducted from the dividends: a section 110 set-off
+        double interest = 0;
+        double rentRoyalty = 0;
+        double otherIncome = 0;
+        double sec110Tax = 0;            // tax deducted under section 110 (others)
+        double addition43 = 0;           // additions pursuant to paragraph 43(1)(c)
+        double prospecting = 0;          // qualifying prospecting expenditure (Schedule 4)
+        double agriculture = 0;          // qualifying farm expenditure (Schedule 4A)
+        std::array<double, 10> gifts{};  // by gift kind, 1 to 6
+    };
+    PartnershipShares PartnershipOtherIncome;
+    // Spouses whose dividends are transferred to the taxpayer, as the profile holds them.
+    QStringList DividendSpouseRefs;
+
+    std::vector<NoteItem> lvNote;
+    std::vector<OtherDeductionItem> lvOther;
+    std::vector<Sec132Line> lstviewTax;
+    std::vector<Sec133Line> LstViewtax2;
+    std::vector<WithdrawalItem> lvWithdrawal;
+    // Notional-allowance items changed since the computation was loaded, one entry per source.
+    std::vector<NotionalAllowanceItems> notionalAllowances;
+
+    // The lists and state of the business and partnership sources.
+    std::unique_ptr<StatutoryState> statutory;
+
+    // The scale of tax charged of the computation's year, read once per load.
+    std::vector<TaxScaleBand> scaleBands;
+    QString scaleBandsYear;
+    bool scaleBandsRead = false;
+
+    // What the stages of the load under way have read (load_reads.h); none outside a load.
+    // Held by a shared pointer, whose deleter is bound where the reads are made, so that the
+    // worksheet's own code needs no view of what they hold.
+    std::shared_ptr<loading::LoadReads> loadReads;
+
+private:
+    int index(FigureName figure) const;  // throws std::logic_error for an unknown name
+    const ControlState* control(FigureName name) const;
+
+    ComputationContext& context_;
+    const FigureCatalog& catalog_;
+    std::vector<QString> values_;
+    std::unordered_map<std::string, ControlState> controls_;
+    std::vector<std::pair<int, Observer>> observers_;
+    int nextObserver_ = 1;
+};
+
+}  // namespace computation

@@ -1,0 +1,221 @@
+// From total income to the balance of tax: reliefs, chargeable income with the special relief,
+// the tax by the scale or the other rates, rebates, set-offs, tax payable and the balance.
+
+#include "computation/ComputationContext.h"
+#include "computation/engine/Worksheet.h"
+#include "computation/engine/chain.h"
+#include "computation/engine/statutory.h"
+#include "computation/engine/year_rules.h"
+#include "platform/amount.h"
+#include "platform/db.h"
+
+#include <cmath>
+
+namespace computation {
+
+namespace {
+
+QString whole(double v)
+{
+    return amount::formatWhole(v);
+}
+
+QString two(double v)
+{
+    return amount::formatTwo(v);
+}
+
+// An amount of the working record read where the step has no guard.
+double cellValue(const QString& text, const char* what)
+{
+    bool ok = false;
+    const double v = amount::parse(text, &ok);
+    if (!ok || text.trimmed().isEmpty())
+        throw ComputationError(QStringLiteral("Type mismatch: %1 holds \"%2\", which is not a number")
+                                   .arg(QString::fromLatin1(what), text));
+    return v;
+}
+
+}  // namespace
+
+void CalcChargeableIncome(Worksheet& ws)
+{
+    ws.numericGuard("txtTotalIncomeAll");
+    ws.numericGuard("txtRelief");
+    double reliefs = 0;
+    for (int k = 1; k <= 25; ++k)
+        reliefs += cellValue(ws.gCurComputation.ReliefRows[static_cast<size_t>(k)][ComputationRecord::Amount],
+                             "a relief line");
+    ws.set("txtRelief", ws.IsNonResident ? QStringLiteral("0") : whole(reliefs));
+
+    ws.set("txtChargeableIncome(0)",
+           whole(ws.value("txtTotalIncome(1)") + ws.value("txtIncomeTransferFrom") - ws.value("txtRelief")));
+    if (ws.value("txtChargeableIncome(0)") < 0)
+        ws.set("txtChargeableIncome(0)", QStringLiteral("0"));
+
+    const double c0 = ws.value("txtChargeableIncome(0)");
+    if (year_rules::hasSpecialRelief(ws.text("txtYA")) && !ws.IsNonResident) {
+        ws.setVisible("txtAggIncomeSR", true);
+        if (ws.value("txtAggregateIncome(1)") <= year_rules::kSpecialReliefIncomeLimit) {
+            ws.set("txtAggIncomeSR", whole(year_rules::kSpecialRelief));
+            const double c1 = c0 - year_rules::kSpecialRelief;
+            ws.set("txtChargeableIncome(1)", c1 > 0 ? whole(c1) : QStringLiteral("0"));
+        } else {
+            ws.set("txtAggIncomeSR", QStringLiteral("0"));
+            ws.set("txtChargeableIncome(1)", whole(c0));
+        }
+    } else {
+        ws.setVisible("txtAggIncomeSR", false);
+        ws.set("txtChargeableIncome(1)", whole(c0));
+    }
+    ws.set("txtChargeableIncome(2)", ws.text("txtChargeableIncome(1)"));
+}
+
+void keepScaleBands(Worksheet& ws, db::Recordset& rs, const QString& year)
+{
+    ws.scaleBands.clear();
+    rs.moveFirst();
+    for (; !rs.eof(); rs.next())
+        ws.scaleBands.push_back(
+            {rs.number(QStringLiteral("TC_CHARGEABLE_INCOME_FIRST")),
+             rs.number(QStringLiteral("TC_CHARGEABLE_INCOME_NEXT")), rs.number(QStringLiteral("TC_TAX_FIRST")),
+             rs.number(QStringLiteral("TC_RATE_FIRST")), rs.number(QStringLiteral("TC_RATE_NEXT")),
+             rs.text(QStringLiteral("TC_ROWSTATUS")).remove(QLatin1Char(' ')) == QLatin1String("L")});
+    ws.scaleBandsYear = year;
+    ws.scaleBandsRead = true;
+}
+
+std::optional<TaxScaleBand> findScaleBand(Worksheet& ws, double x)
+{
+    const QString year = ws.text("txtYA").trimmed();
+    if (!ws.scaleBandsRead || ws.scaleBandsYear != year) {
+        db::Recordset rs = ws.db().query(
+            QStringLiteral("SELECT TC_CHARGEABLE_INCOME_FIRST, TC_CHARGEABLE_INCOME_NEXT, TC_TAX_FIRST, TC_RATE_FIRST, "
+                           "TC_RATE_NEXT, TC_ROWSTATUS FROM TAX_SCHE_TAXCHARGE WHERE TC_YEAR = ? ORDER BY TC_BAND_NO"),
+            {year});
+        keepScaleBands(ws, rs, year);
+    }
+    for (const TaxScaleBand& b : ws.scaleBands)
+        if (b.holds(x))
+            return b;
+    return std::nullopt;
+}
+
+void CalcIncomeTaxCharged(Worksheet& ws)
+{
+    ws.numericGuard("txtChargeableIncome(1)");
+    const double c = ws.value("txtChargeableIncome(1)");
+    ComputationRecord& rec = ws.gCurComputation;
+
+    if (ws.IsNonResident) {
+        ws.set("txtPreferentialTax", QStringLiteral("0.00"));
+        ws.set("txtSch1Tax", two(ws.value("txtSch1Amount") * (ws.value("txtSch1Rate") / 100)));
+        Calculate_IncomeAtOtherRates(ws);
+        // Every partial sum is rounded to the sen, as the rows' taxes are shown.
+        double s = 0;
+        for (const RateRow& row : rec.OtherRateRows)
+            s = amount::round(s + cellValue(row[ComputationRecord::Tax], "the tax of a rate row"), 2);
+        ws.set("txtTotalIncomeTax", two(s));
+    } else {
+        const double x = c - ws.value("txtSch1Amount");
+        const auto band = findScaleBand(ws, x);
+        // The figures of an earlier chargeable income must never stand as the tax of this one.
+        if (!band)
+            throw ComputationError(QStringLiteral("No band of the scale of tax charged of %1 takes the chargeable "
+                                                  "income %2: the scale must be mended before this computation")
+                                       .arg(ws.text("txtYA").trimmed(), whole(x)));
+        ws.set("txtPreferentialTax", QStringLiteral("0.00"));
+        ws.set("txtOnTheFirstAmount", whole(band->incomeFirst - 1));
+        // A band that starts at 0 or 1 has nothing "on the first": the whole amount is.
+        if (ws.value("txtOnTheFirstAmount") <= 0)
+            ws.set("txtOnTheFirstAmount", amount::general(x));
+        ws.set("txtOnTheBalAmount", whole(x - ws.value("txtOnTheFirstAmount")));
+        ws.set("txtOnTheBalanceRate", amount::general(band->rateNext));
+        ws.set("txtOnTheFirstTax", two(band->taxFirst * (band->rateFirst / 100)));
+        ws.set("txtOnTheBalanceTax", two(ws.value("txtOnTheBalAmount") * (band->rateNext / 100)));
+        ws.set("txtSch1Tax", two(ws.value("txtSch1Amount") * (ws.value("txtSch1Rate") / 100)));
+        ws.set("txtTotalIncomeTax",
+               two(ws.value("txtOnTheFirstTax") + ws.value("txtOnTheBalanceTax") + ws.value("txtSch1Tax")));
+    }
+
+    // Rebates: lines 1 and 2 are worked out afresh; lines 3 to 5 are what was entered.
+    rec.RebateRows[1][ComputationRecord::RebateAmount] = QStringLiteral("0");
+    rec.RebateRows[2][ComputationRecord::RebateAmount] = QStringLiteral("0");
+    if (!ws.IsNonResident && c <= year_rules::kRebateIncomeLimit) {
+        const AssessmentBasisState& b = ws.AssessmentBasis;
+        if (!b.IsCombinedAssessment || b.AssessedPerson == QLatin1String(kSelf))
+            rec.RebateRows[1][ComputationRecord::RebateAmount] = QString::number(ws.gRebateSelf);
+        const double spouseRelief =
+            cellValue(rec.ReliefRows[10][ComputationRecord::Amount], "the relief of a husband or wife");
+        const bool married = b.MaritalStatus == QLatin1String("2");
+        const bool widowed = b.MaritalStatus == QLatin1String("3");
+        const QString& type = b.AssessmentType;
+        const bool spouseRebate =
+            (married && type == QLatin1String("3")) ||
+            (married && (type == QLatin1String("1") || type == QLatin1String("2")) && spouseRelief > 0) ||
+            (widowed && type == QLatin1String("3") && spouseRelief > 0);
+        if (spouseRebate)
+            rec.RebateRows[2][ComputationRecord::RebateAmount] =
+                QString::number(year_rules::rebateAmount(ws.text("txtYA")));
+    }
+    double rebates = 0;
+    for (int k = 1; k <= 5; ++k)
+        rebates += cellValue(rec.RebateRows[static_cast<size_t>(k)][ComputationRecord::RebateAmount], "a rebate line");
+    ws.changed("RebateRows");
+    ws.set("txtRebate", two(rebates));
+}
+
+// Rebates never exceed the tax; a tax charged below 0 falls back to the tax before rebates.
+void CalcTaxAfterRebates(Worksheet& ws)
+{
+    ws.numericGuard("txtTotalIncomeTax", "0.00");
+    ws.numericGuard("txtRebate", "0.00");
+    if (ws.value("txtTotalIncomeTax") < ws.value("txtRebate"))
+        ws.set("txtRebate", ws.text("txtTotalIncomeTax"));
+    ws.set("txtTotalTaxCharged", two(ws.value("txtTotalIncomeTax") - ws.value("txtRebate")));
+    if (ws.value("txtTotalTaxCharged") < 0)
+        ws.set("txtTotalTaxCharged", two(ws.value("txtTotalIncomeTax")));
+}
+
+void CalcTaxPayable(Worksheet& ws)
+{
+    static constexpr const char* setOffs[] = {"txtSec110Dividend", "txtSec110Others", "txtSec132", "txtSec133"};
+    for (const char* f : setOffs)
+        ws.numericGuard(f, "0.00");
+    double s = 0;
+    for (const char* f : setOffs)
+        s += ws.value(f);
+    ws.set("txtTolakan", s > 0 ? two(s) : QStringLiteral("0.00"));
+    Calculate_TaxPayable(ws);
+}
+
+// A repayment does not enter the balance: the balance overpaid is then the instalments alone.
+void CalcBalanceOfTax(Worksheet& ws)
+{
+    ws.numericGuard("txtIncomeTaxPayable", "0.00");
+    ws.numericGuard("txtInstallmentsSelf", "0.00");
+    ws.numericGuard("txtInstallmentsFrom", "0.00");
+    const double b =
+        ws.value("txtIncomeTaxPayable") - ws.value("txtInstallmentsSelf") - ws.value("txtInstallmentsFrom");
+    if (b > 0) {
+        ws.set("txtBalanceTaxPayable", two(b));
+        ws.set("txtBalanceTaxOverPaid", QStringLiteral("0.00"));
+    } else {
+        ws.set("txtBalanceTaxPayable", QStringLiteral("0.00"));
+        ws.set("txtBalanceTaxOverPaid", two(std::abs(b)));
+    }
+}
+
+void CAlEmploymentIncome(Worksheet& ws)
+{
+    if (!ws.IsNonResident)
+        return;
+    bool ok = false;
+    double exempt = amount::parse(ws.gCurComputation.EmpExemptionAmount, &ok);
+    if (!ok)
+        exempt = 0;
+    const double income = ws.gEmploymentIncomeGross - exempt;
+    ws.set("txtEmployment", whole(income > 0 ? income : 0));
+}
+
+}  // namespace computation

@@ -1,0 +1,380 @@
+#include "computation/engine/load_reads.h"
+
+#include "computation/engine/Worksheet.h"
+#include "computation/engine/loading_util.h"
+#include "computation/engine/year_rules.h"
+#include "platform/amount.h"
+
+#include <functional>
+
+namespace computation::loading {
+
+namespace {
+
+const QString& profileQuery()
+{
+    static const QString sql = QStringLiteral("SELECT TP_GENDER, TP_TYPE_ASSESSMENT, TP_ASSESSMENTON, TP_HW_REF_NO1, "
+                                              "TP_STATUS, TP_COUNTRY, TP_NONRESIDENT FROM TAXP_PROFILE WHERE ") +
+                               joinedProfileRef() + QStringLiteral(" = ?");
+    return sql;
+}
+
+const QString kFurtherSpouses = QStringLiteral("SELECT TP_HW_REF_NO1 FROM TAXP_PROFILE_HW_OTHERS WHERE TP_REF_NO = ?");
+
+std::vector<ProfileRow> profilesFrom(db::Recordset rs)
+{
+    std::vector<ProfileRow> rows;
+    while (rs.next())
+        rows.push_back({rs.text(QStringLiteral("TP_GENDER")), rs.text(QStringLiteral("TP_TYPE_ASSESSMENT")),
+                        rs.text(QStringLiteral("TP_ASSESSMENTON")), rs.text(QStringLiteral("TP_HW_REF_NO1")),
+                        rs.text(QStringLiteral("TP_STATUS")), rs.text(QStringLiteral("TP_COUNTRY")),
+                        rs.text(QStringLiteral("TP_NONRESIDENT")) == QLatin1String("Yes")});
+    return rows;
+}
+
+std::vector<ProfileRow> readProfiles(db::Connection& db, const QString& ref)
+{
+    return profilesFrom(db.query(profileQuery(), {ref}));
+}
+
+QStringList furtherSpousesFrom(db::Recordset rs)
+{
+    QStringList refs;
+    while (rs.next())
+        refs << rs.text(QStringLiteral("TP_HW_REF_NO1"));
+    return refs;
+}
+
+QStringList readFurtherSpouses(db::Connection& db, const QString& refNo)
+{
+    return furtherSpousesFrom(db.query(kFurtherSpouses, {refNo}));
+}
+
+// The value of `map` under `key`, read by `read` the first time; outside a load (no reads
+// kept) read every time.
+template <typename Map, typename Read>
+auto kept(Map* map, const QString& key, Read read) -> typename Map::mapped_type
+{
+    if (!map)
+        return read();
+    auto it = map->find(key);
+    if (it == map->end())
+        it = map->emplace(key, read()).first;
+    return it->second;
+}
+
+// A query told apart by its connection, its text and the values bound with their types (a key
+// 1 and a text "1" are different queries, and so are a NULL and an empty text).
+QString queryKey(const db::Connection& conn, const QString& sql, const db::Params& params)
+{
+    QString key = QString::number(reinterpret_cast<quintptr>(&conn)) + QChar(0x1F) + sql;
+    for (const QVariant& v : params)
+        key += QChar(0x1F) + QString::number(v.typeId()) + (v.isNull() ? QChar(0x1D) : QChar(0x1E)) + v.toString();
+    return key;
+}
+
+}  // namespace
+
+std::vector<ProfileRow> profilesOf(Worksheet& ws, const QString& ref)
+{
+    return kept(ws.loadReads ? &ws.loadReads->taxpayer->profiles : nullptr, ref,
+                [&] { return readProfiles(ws.db(), ref); });
+}
+
+std::optional<ProfileRow> profileOf(Worksheet& ws, const QString& ref)
+{
+    const std::vector<ProfileRow> rows = profilesOf(ws, ref);
+    if (rows.empty())
+        return std::nullopt;
+    return rows.front();
+}
+
+bool profileMarksNonResident(Worksheet& ws, const QString& ref)
+{
+    for (const ProfileRow& row : profilesOf(ws, ref))
+        if (row.nonResident)
+            return true;
+    return false;
+}
+
+QStringList furtherSpousesOf(Worksheet& ws, const QString& refNo)
+{
+    return kept(ws.loadReads ? &ws.loadReads->taxpayer->furtherSpouses : nullptr, refNo,
+                [&] { return readFurtherSpouses(ws.db(), refNo); });
+}
+
+const QString kOtherSourceOfYear =
+    QStringLiteral("SELECT * FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY");
+const QString kEmploymentOfYear = QStringLiteral(
+    "SELECT EI_SCHEDULE1, EI_GROSS, EI_STATUTORY_INCOME FROM INCOME_EMPLOYMENT WHERE EI_YA = ? AND EI_REF_NO = ?");
+const QString kAdjustedLossLines = QStringLiteral(
+    "SELECT TCA_MODE, TCA_COMPANY, TCA_SOURCE, TCA_CBL FROM TAX_ADJUSTED_LOSS WHERE TC_KEY = ? ORDER BY TCA_KEY");
+const QString kAdjustedLossRows = QStringLiteral("SELECT * FROM TAX_ADJUSTED_LOSS WHERE TC_KEY = ? ORDER BY TCA_KEY");
+const QString kChargeableIncomeRows = QStringLiteral("SELECT * FROM CHARGEABLE_INCOME WHERE TC_KEY = ?");
+
+const QString kGiftLines = QStringLiteral(
+    "SELECT TCG_KEY, TCG_LINENO, TCG_TYPE, TCG_NOTE, TCG_AMOUNT, TCG_PARTNERSHIP FROM TAX_GIFTS WHERE TC_KEY = ? "
+    "ORDER BY TCG_KEY");
+const QString kReliefLines =
+    QStringLiteral("SELECT TCC_KEY, TCC_LINENO, TCC_TYPE, TCC_NOTE, TCC_AMOUNT, TCC_BY_HAND FROM TAX_RELIEF "
+                   "WHERE TC_KEY = ? ORDER BY TCC_KEY, TCC_LINENO");
+const QString kRebateLines = QStringLiteral(
+    "SELECT TCR_KEY, TCR_LINENO, TCR_TYPE, TCR_NOTE, TCR_AMOUNT FROM TAX_REBATE WHERE TC_KEY = ? ORDER BY TCR_KEY");
+const QString kIncentiveClaimLines =
+    QStringLiteral("SELECT TIC_KEY, TIC_LINENO, TIC_TYPE, TIC_NOTE, TIC_CLAIM, TIC_CF FROM TAX_INCENTIVE_CLAIM "
+                   "WHERE TC_KEY = ? ORDER BY TIC_KEY, TIC_LINENO");
+const QString kOtherDeductionLines = QStringLiteral(
+    "SELECT TCO_KEY, TCO_LINENO, TCO_NOTE, TCO_AMOUNT FROM TAX_OTHER WHERE TC_KEY = ? ORDER BY TC_KEY, TCO_KEY, "
+    "TCO_LINENO");
+const QString kSectionReliefLines =
+    QStringLiteral("SELECT TCS_TYPE, TCS_LINENO, TCS_KEY, TCS_GROSS, TCS_STATUTORY_INCOME, TCS_TAX_DEDUCTED "
+                   "FROM TAX_RELIEF_SEC WHERE TC_KEY = ? ORDER BY TCS_LINENO");
+const QString kRebateDetailLines = QStringLiteral(
+    "SELECT TCR_KEY, TCR_LINENO, TCR_NOTE, TCR_AMOUNT FROM TAX_REBATE_DETAIL WHERE TC_KEY = ? ORDER BY TCR_KEY, "
+    "TCR_LINENO");
+const QString kChildReliefLines =
+    QStringLiteral("SELECT * FROM TAX_RELIEF_CHILD WHERE TC_KEY = ? ORDER BY TCC_KEY, TCC_LINENO");
+const QString kPremiumReliefLines =
+    QStringLiteral("SELECT * FROM TAX_RELIEF_14 WHERE TC_KEY = ? ORDER BY TCR_KEY, TCR_LINE");
+const QString kAllowanceItems = QStringLiteral(
+    "SELECT 0 AS ITEM_KIND, WITH_BUSINESS AS ITEM_BUSINESS, WITH_ID AS ITEM_ID, WITH_ITEM AS ITEM_ITEM, "
+    "WITH_AMOUNT AS ITEM_AMOUNT, WITH_NOTE AS ITEM_NOTE FROM TAX_WITHDRAWAL_RAITA WHERE WITH_KEY = ? UNION ALL "
+    "SELECT 1 AS ITEM_KIND, RAW_BUSINESS AS ITEM_BUSINESS, RAW_ID AS ITEM_ID, RAW_ITEM AS ITEM_ITEM, "
+    "RAW_AMOUNT AS ITEM_AMOUNT, RAW_NOTE AS ITEM_NOTE FROM TAX_RA_WITHDRAWAL WHERE RAW_KEY = ? UNION ALL "
+    "SELECT 2 AS ITEM_KIND, RAADJ_BUSINESS AS ITEM_BUSINESS, RAADJ_ID AS ITEM_ID, RAADJ_ITEM AS ITEM_ITEM, "
+    "RAADJ_AMOUNT AS ITEM_AMOUNT, RAADJ_NOTE AS ITEM_NOTE FROM TAX_RA_ADJUSTMENT WHERE RAADJ_KEY = ? "
+    "ORDER BY ITEM_KIND, ITEM_ID");
+
+const QString kTaxScaleOfYear =
+    QStringLiteral("SELECT * FROM TAX_SCHE_TAXCHARGE WHERE TC_YEAR = ? ORDER BY TC_BAND_NO");
+const QString kBusinessSourcesOfYear =
+    QStringLiteral("SELECT BC_COMPANY, BC_SOURCENO, BC_TYPE FROM BUSINESS_SOURCE WHERE BC_KEY = ? AND BC_YA = ?");
+const QString kAdjustedIncomeOfYear =
+    QStringLiteral("SELECT ADJ_KEY, ADJ_BUSINESS, ADJ_02, ADJ_TOT_BS_IN, ADJ_BI_TOTAL_BS_IN2, ADJ_BE_TOTAL_ADJ, "
+                   "ADJ_INCOME_LOSS, ADJ_INCOME_EXCEMPTED, ADJSI_ADJUSTED_BUS_INCOME, ADJSI_BALANCING_CHARGES, "
+                   "ADJSI_TOTAL, ADJSI_CA_UTILISED, ADJSI_STAT_BUSINESS_INCOME, ADJSI_REV_ALL_SCH7A, "
+                   "ADJSI_NET_STAT_INCOME, ADJSI_7A_RATE1, ADJSI_7A_QUL_CAP_EXP, ADJSI_7A_QUL_CAP_EXP_TOT, "
+                   "ADJSI_7A_TOTAL1, ADJSI_7A_REST_RATE, ADJSI_7A_RESTRICT, ADJSI_EA_CURR, ADJSI_EA_PREVIOUS, "
+                   "ADJSI_EA_RATE1, ADJSI_EA_ALLOWANCE, ADJSI_EA_TOTAL, ADJSI_EA_RATE2, ADJSI_EA_RESTRICT, "
+                   "ADJSI_EA_ABSORBED, ADJSI_EA_WITHDRAWAL, ADCA_NA, ADCA_BA, ADJ_B7A_TOTAL, "
+                   "ADJ_B7A_CURR_CLAIM_UTIL, ADJ_B7A_CF, ADJ_B7A_RA_WITHDRAWAL, ADJ_B7A_RA_ADJUSTMENT, "
+                   "ADJ_EA_CURR_CLAIM, ADJ_EA_TOTAL, ADJ_EA_CURR_CLAIM_UTIL, ADJ_EA_CF, "
+                   // What the save writes back besides, so that it can tell what changed.
+                   "ADCA_AA, ADCA_BAL_BF, ADCA_BAL_CF, ADCA_BC, ADCA_CA_CURR, ADCA_CURR_BA, ADCA_IA, ADCA_UTIL, "
+                   "ADJSI_7A_BAL_ALLOWANCE, ADJSI_EA_BAL_BF, ADJ_B7A_BF, ADJ_B7A_CURR_CLAIM, ADJ_EA_BF "
+                   "FROM INCOME_ADJUSTED WHERE ADJ_YA = ? AND ADJ_REF_NO = ?");
+const QString kPartnershipOfYear =
+    QStringLiteral("SELECT * FROM INCOME_PARTNERSHIP WHERE PN_YA = ? AND PN_REF_NO = ? ORDER BY PS_SOURCE, PN_KEY");
+const QString kOpeningBalanceOfYear =
+    QStringLiteral("SELECT OB_KEY FROM OPENING_BALANCE WHERE OB_REF_NO = ? AND OB_YA = ? ORDER BY OB_KEY");
+const QString kProfitLossSalesOfYear =
+    QStringLiteral("SELECT PL_SALES FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ? ORDER BY PL_KEY");
+const QString kMainCompanyOfYear = QStringLiteral(
+    "SELECT PL_COMPANY FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ? AND PL_MAINCOMPANY = '1' "
+    "ORDER BY PL_KEY");
+const QString kSec110OfYear =
+    QStringLiteral("SELECT SEC_AMOUNT FROM INCOME_OS_SEC110 WHERE OS_KEY = (SELECT MIN(OS_KEY) FROM INCOME_OTHERSOURCE "
+                   "WHERE OS_YA = ? AND OS_REF_NO = ?)");
+const QString kInstalmentsOfYear =
+    QStringLiteral("SELECT IN_GRAND_TOTAL FROM TAX_INSTALMENT WHERE IN_YA = ? AND IN_REF_NO = ? ORDER BY IN_KEY");
+
+// The preceding year's computation is the first of the taxpayer and year by key; its lines are
+// read by the same two values, so that they can be fetched before its key is known.
+#define MOVREL_PRECEDING_KEY "(SELECT MIN(TC_KEY) FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = ?)"
+const QString kPrecedingComputation =
+    QStringLiteral("SELECT TC_KEY, TC_CHILD_BELOW18, TC_CHILD_BELOW18_100, TC_CHILD_BELOW18_50, TC_CHILD_DISABLE, "
+                   "TC_CHILD_DISABLE_100, TC_CHILD_DISABLE_50 FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = ? "
+                   "ORDER BY TC_KEY");
+const QString kPrecedingReliefLines =
+    QStringLiteral("SELECT TCC_KEY, TCC_LINENO, TCC_NOTE, TCC_AMOUNT FROM TAX_RELIEF WHERE TC_KEY = " MOVREL_PRECEDING_KEY
+                   " ORDER BY TCC_KEY, TCC_LINENO");
+const QString kPrecedingChildLines =
+    QStringLiteral("SELECT TCC_KEY, TCC_NAME, TCC_DOB, TCC_SCHOOL, TCC_DATE_MAL, TCC_DATE_OUT_MAL, TCC_AMOUNT_CONT, "
+                   "TCC_100, TCC_50 FROM TAX_RELIEF_CHILD WHERE TC_KEY = " MOVREL_PRECEDING_KEY
+                   " ORDER BY TCC_KEY, TCC_LINENO");
+const QString kPrecedingPremiumLines =
+    QStringLiteral("SELECT TCR_KEY, TCR_NAME, TCR_POLICYNO, TCR_TYPE, TCR_AMOUNT, TCR_ACTUALPREMIUMPAID, "
+                   "TCR_EMP_PREFIX, TCR_EMP_NO, TCR_EMP_EA_SHOW FROM TAX_RELIEF_14 WHERE TC_KEY = " MOVREL_PRECEDING_KEY
+                   " ORDER BY TCR_KEY, TCR_LINE");
+#undef MOVREL_PRECEDING_KEY
+
+const QString kPoolsOfTaxpayer = QStringLiteral(
+    "SELECT CA_OPN_KEY, CA_OPN_YA, CA_OPN_SOURCENO, CA_OPN_RATE, CA_OPN_QC_BAL, CA_OPN_CURR_YEAR FROM CA_OPENING "
+    "WHERE CA_OPN_REF_NO = ?");
+const QString kPoolBalancesOfTaxpayer =
+    QStringLiteral("SELECT b.CA_OPN_KEY, b.CA_TWDV_BAL FROM CA_TWDV_BALANCE b, CA_OPENING o "
+                   "WHERE b.CA_OPN_KEY = o.CA_OPN_KEY AND o.CA_OPN_REF_NO = ? ORDER BY b.CA_TWDV_BAL_KEY");
+const QString kPoolDisposalsOfTaxpayer =
+    QStringLiteral("SELECT d.CA_OPN_ADD_KEY, d.CA_DISP_YA, d.CA_DISP_BYA, d.CA_DISP_QC, d.CA_DISP_TWDV "
+                   "FROM CA_DISPOSAL d, CA_OPENING o WHERE d.CA_OPN_ADD_TBL = ? "
+                   "AND d.CA_OPN_ADD_KEY = o.CA_OPN_KEY AND o.CA_OPN_REF_NO = ? ORDER BY d.CA_DISP_KEY");
+const QString kAdditionsOfTaxpayer = QStringLiteral(
+    "SELECT CA_ADD_KEY, CA_ADD_YA, CA_ADD_SOURCENO, CA_ADD_RATE, CA_ADD_QC FROM CA_ADDITION WHERE CA_ADD_REF_NO = ?");
+const QString kBalancingDisposalsOfTaxpayer = QStringLiteral(
+    "SELECT d.CA_DISP_KEY, d.CA_DISP_YA, d.CA_DISP_SOURCENO, d.CA_DISP_BALANCE, d.CA_OPN_ADD_TBL, "
+    "o.CA_OPN_SUB_CATEGORY_CODE, a.CA_ADD_SUB_CATEGORY_CODE FROM CA_DISPOSAL d "
+    "LEFT JOIN CA_OPENING o ON d.CA_OPN_ADD_TBL = 'OPN' AND o.CA_OPN_KEY = d.CA_OPN_ADD_KEY "
+    "LEFT JOIN CA_ADDITION a ON d.CA_OPN_ADD_TBL = 'ADD' AND a.CA_ADD_KEY = d.CA_OPN_ADD_KEY "
+    "WHERE d.CA_DISP_REF_NO = ? ORDER BY d.CA_DISP_KEY");
+const QString kAssetsOfTaxpayer =
+    QStringLiteral("SELECT CA_KEY, CA_COMPANY_CODE, CA_SOURCENO, CA_YA, CA_PURCHASE_YEAR, CA_QUALIFYING_COST, CA_TWDV, "
+                   "CA_RATE_IA, CA_RATE_AA, HP_CODE FROM CA WHERE CA_REF_NO = ?");
+const QString kAssetDisposalsOfTaxpayer =
+    QStringLiteral("SELECT d.CA_KEY, d.CA_DISP_YA, d.CA_DISP_QC, d.CA_DISP_TWDV, d.CA_DISP_BALANCE, d.CA_DISP_BABC "
+                   "FROM CA_DISPOSAL d, CA c WHERE d.CA_KEY = c.CA_KEY AND c.CA_REF_NO = ? ORDER BY d.CA_DISP_KEY");
+
+const QString kComputationRow = QStringLiteral("SELECT * FROM TAX_COMPUTATION WHERE TC_KEY = ?");
+
+db::Recordset storedComputationRow(Worksheet& ws, qint64 key)
+{
+    return readOnce(ws, kComputationRow, {key});
+}
+
+void keepStoredComputationRow(Worksheet& ws, qint64 key, db::Recordset row)
+{
+    if (ws.loadReads)
+        ws.loadReads->queries.insert_or_assign(queryKey(ws.db(), kComputationRow, {key}), std::move(row));
+}
+
+db::Recordset readOnce(Worksheet& ws, const QString& sql, const db::Params& params)
+{
+    db::Recordset rs = kept(ws.loadReads ? &ws.loadReads->queries : nullptr, queryKey(ws.db(), sql, params),
+                            [&] { return ws.db().query(sql, params); });
+    rs.seek(-1);
+    return rs;
+}
+
+std::optional<db::Recordset> readByLoad(Worksheet& ws, const QString& sql, const db::Params& params)
+{
+    if (!ws.loadReads)
+        return std::nullopt;
+    const auto it = ws.loadReads->queries.find(queryKey(ws.db(), sql, params));
+    if (it == ws.loadReads->queries.end())
+        return std::nullopt;
+    db::Recordset rs = it->second;
+    rs.seek(-1);
+    return rs;
+}
+
+db::Recordset takeReadAhead(Worksheet& ws, const QString& sql, const db::Params& params)
+{
+    if (ws.loadReads) {
+        const auto it = ws.loadReads->queries.find(queryKey(ws.db(), sql, params));
+        if (it != ws.loadReads->queries.end()) {
+            db::Recordset rs = std::move(it->second);
+            ws.loadReads->queries.erase(it);
+            rs.seek(-1);
+            return rs;
+        }
+    }
+    return ws.db().query(sql, params);
+}
+
+namespace {
+
+// The queries of one connection that a read-ahead sends together, and where each one's rows go.
+struct Batch {
+    std::vector<db::Query> queries;
+    std::vector<std::function<void(db::Recordset)>> keep;
+
+    void add(const QString& sql, db::Params params, std::function<void(db::Recordset)> into)
+    {
+        queries.push_back({sql, std::move(params)});
+        keep.push_back(std::move(into));
+    }
+    void run(db::Connection& conn)
+    {
+        if (queries.empty())
+            return;
+        std::vector<db::Recordset> sets = conn.queryMany(queries);
+        for (size_t i = 0; i < sets.size(); ++i)
+            keep[i](std::move(sets[i]));
+    }
+};
+
+}  // namespace
+
+void ReadAheadForLoad(Worksheet& ws)
+{
+    // The embedded engine has no round trips to save: each stage reads for itself.
+    if (!ws.loadReads || ws.db().dialect() != db::Dialect::PostgreSQL)
+        return;
+    const qint64 key = ws.gComputationKey.trimmed().toLongLong();
+    db::Recordset row = storedComputationRow(ws, key);
+    if (!row.next())
+        return;
+    // As the stages bind them: the stored texts, most of them trimmed.
+    const QString yaText = row.text(QStringLiteral("TC_YA"));
+    const QString refText = row.text(QStringLiteral("TC_REF_NO"));
+    const QString ya = yaText.trimmed();
+    const QString ref = refText.trimmed();
+    LoadReads& reads = *ws.loadReads;
+    TaxpayerReads& taxpayer = *reads.taxpayer;
+    db::Connection& main = ws.db();
+
+    Batch batch;
+    auto once = [&](const QString& sql, const db::Params& params) {
+        const QString k = queryKey(main, sql, params);
+        if (!reads.queries.count(k))
+            batch.add(sql, params, [&reads, k](db::Recordset rs) { reads.queries.emplace(k, std::move(rs)); });
+    };
+    auto forTaxpayer = [&](Batch& b, db::Connection& conn, const QString& sql, const db::Params& params) {
+        const QString k = queryKey(conn, sql, params);
+        if (!taxpayer.queries.count(k))
+            b.add(sql, params, [&taxpayer, k](db::Recordset rs) { taxpayer.queries.emplace(k, std::move(rs)); });
+    };
+
+    once(kTaxScaleOfYear, {yaText});
+    if (!taxpayer.profiles.count(refText))
+        batch.add(profileQuery(), {refText},
+                  [&taxpayer, refText](db::Recordset rs) { taxpayer.profiles.emplace(refText, profilesFrom(std::move(rs))); });
+    if (!taxpayer.furtherSpouses.count(refText))
+        batch.add(kFurtherSpouses, {refText}, [&taxpayer, refText](db::Recordset rs) {
+            taxpayer.furtherSpouses.emplace(refText, furtherSpousesFrom(std::move(rs)));
+        });
+    once(kEmploymentOfYear, {ya, ref});
+    once(kOtherSourceOfYear, {ya, ref});
+    once(kSec110OfYear, {ya, ref});
+    once(kProfitLossSalesOfYear, {refText, yaText});
+    once(kAdjustedLossLines, {key});
+    once(kBusinessSourcesOfYear, {ref, ya});
+    once(kAdjustedIncomeOfYear, {ya, ref});
+    once(kPartnershipOfYear, {ya, ref});
+    once(kOpeningBalanceOfYear, {ref, ya});
+    once(kMainCompanyOfYear, {ref, ya});
+    forTaxpayer(batch, main, kPoolsOfTaxpayer, {ref});
+    forTaxpayer(batch, main, kPoolBalancesOfTaxpayer, {ref});
+    forTaxpayer(batch, main, kPoolDisposalsOfTaxpayer, {QStringLiteral("OPN"), ref});
+    forTaxpayer(batch, main, kAdditionsOfTaxpayer, {ref});
+    forTaxpayer(batch, main, kBalancingDisposalsOfTaxpayer, {ref});
+    for (const QString* lines : {&kGiftLines, &kOtherDeductionLines, &kSectionReliefLines, &kReliefLines,
+                                 &kChildReliefLines, &kPremiumReliefLines, &kRebateLines, &kRebateDetailLines,
+                                 &kIncentiveClaimLines})
+        once(*lines, {key});
+    once(kAllowanceItems, {key, key, key});
+    once(kAdjustedLossRows, {key});
+    once(kChargeableIncomeRows, {key});
+    const QString preceding = amount::general(year_rules::val(yaText) - 1);
+    for (const QString* sql : {&kPrecedingComputation, &kPrecedingReliefLines, &kPrecedingChildLines,
+                               &kPrecedingPremiumLines})
+        once(*sql, {refText, preceding});
+    once(kInstalmentsOfYear, {ya, ref});
+    batch.run(main);
+
+    if (db::Connection* ca = ws.context().capitalAllowance; ca && ca->isOpen()) {
+        Batch assets;
+        forTaxpayer(assets, *ca, kAssetsOfTaxpayer, {ref});
+        forTaxpayer(assets, *ca, kAssetDisposalsOfTaxpayer, {ref});
+        assets.run(*ca);
+    }
+}
+
+db::Recordset readOnceForTaxpayer(Worksheet& ws, db::Connection& conn, const QString& sql, const db::Params& params)
+{
+    db::Recordset rs = kept(ws.loadReads ? &ws.loadReads->taxpayer->queries : nullptr, queryKey(conn, sql, params),
+                            [&] { return conn.query(sql, params); });
+    rs.seek(-1);
+    return rs;
+}
+
+}  // namespace computation::loading

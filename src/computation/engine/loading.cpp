@@ -1,0 +1,310 @@
+#include "computation/engine/loading.h"
+
+#include "computation/engine/chain.h"
+#include "computation/engine/load_reads.h"
+#include "computation/engine/loading_util.h"
+#include "computation/engine/statutory.h"
+#include "computation/engine/year_rules.h"
+#include "platform/files.h"
+#include "reference/code_lists.h"
+#include "reference/reloads.h"
+#include "reference/tax_scale.h"
+
+namespace computation {
+
+namespace loading {
+
+qint64 computationKey(const Worksheet& ws)
+{
+    bool ok = false;
+    const qint64 key = ws.gComputationKey.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw ComputationError(QStringLiteral("\"%1\" is not the key of a computation").arg(ws.gComputationKey));
+    return key;
+}
+
+std::optional<double> amountOf(const db::Recordset& rs, const char* column)
+{
+    const QString name = QLatin1String(column);
+    if (rs.isNull(name))
+        return std::nullopt;
+    bool ok = false;
+    const QString t = rs.text(name);
+    const double v = amount::parse(t, &ok);
+    if (!ok || t.trimmed().isEmpty())
+        return std::nullopt;
+    return v;
+}
+
+QString placeholders(qsizetype count)
+{
+    QString s;
+    for (qsizetype i = 0; i < count; ++i)
+        s += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    return s;
+}
+
+}  // namespace loading
+
+using namespace loading;
+
+namespace {
+
+void resetReliefsAndGifts(ComputationRecord& rec, const QString& ya)
+{
+    for (int k = 1; k <= 9; ++k)
+        rec.GiftRows[static_cast<size_t>(k)] = {QString(), QStringLiteral("0"), year_rules::giftLabel(ya, k)};
+    rec.PartnershipGifts.fill(0);
+    rec.ReliefByHand.fill(false);
+    rec.ChildBelow18 = rec.ChildBelow18Full = rec.ChildBelow18Half = QStringLiteral("0");
+    rec.ChildDisable = rec.ChildDisableFull = rec.ChildDisableHalf = QStringLiteral("0");
+    for (LineTable* t : {&rec.ChildBelow18Rows, &rec.ChildDisabledRows, &rec.ChildStudyingRows, &rec.LifePremiumRows,
+                         &rec.EducationPremiumRows, &rec.AnnuityPremiumRows})
+        t->reset(2);
+    rec.OtherReliefRows.reset(4);
+    for (int k = 1; k <= 25; ++k)
+        rec.ReliefRows[static_cast<size_t>(k)] = {
+            QString(), k == 1 ? QString::fromLatin1(year_rules::kDefaultSelfRelief) : QStringLiteral("0"),
+            year_rules::reliefLabel(ya, k)};
+    rec.EmpExemptionBasis = 0;
+    rec.EmpExemptionCountry.clear();
+    rec.EmpExemptionAmount = QStringLiteral("0");
+}
+
+// Stage 5: aggregate income, the current-year loss and the Schedule 4 and 4A expenditure.
+void workOutAggregateIncome(Worksheet& ws)
+{
+    CalcAggregateOtherSourceIncome(ws);
+    CalcAggregateIncome(ws);
+    CalcIncomeAfterCurrentYearLoss(ws);
+    CalcIncomeAfterSchedule4Deductions(ws);
+}
+
+}  // namespace
+
+void LoadComputationYearSettings(Worksheet& ws)
+{
+    ComputationRecord& cur = ws.gCurComputation;
+    db::Recordset rs = storedComputationRow(ws, computationKey(ws));
+    // A key without a row keeps the year of the previous load.
+    if (rs.next())
+        cur.YA = rs.text(QStringLiteral("TC_YA"));
+    const QString& ya = cur.YA;
+
+    resetReliefsAndGifts(cur, ya);
+    cur.ReliefLimits = year_rules::reliefLimits(ya);
+    ws.gRebateSelf = ws.gRebateSpouse = year_rules::rebateAmount(ya);
+    cur.RebateDetailRows.reset(4);
+    for (int k = 1; k <= 5; ++k)
+        cur.RebateRows[static_cast<size_t>(k)] = {year_rules::rebateLabel(k), QStringLiteral("0")};
+    ws.lvNote.clear();
+    ws.lvOther.clear();
+    const auto rates = year_rules::otherRates(ya);
+    for (size_t i = 0; i < rates.size(); ++i)
+        cur.OtherRates[i] = rates[i];
+    for (RateRow& r : cur.OtherRateRows) {
+        r[ComputationRecord::Chargeable] = QStringLiteral("0.00");
+        r[ComputationRecord::Tax] = QStringLiteral("0.00");
+    }
+
+    // The preceding year's record keeps its rebate, rate and limit fields.
+    ComputationRecord& last = ws.gLastYearComputation;
+    last.RefNo.clear();
+    last.YA.clear();
+    resetReliefsAndGifts(last, ya);
+
+    ws.AssessmentBasis.OtherSpouseRefList.clear();
+    ws.gEmploymentIncomeGross = 0;
+    ws.changed("gCurComputation");
+}
+
+void WorkOutAggregateIncome(Worksheet& ws)
+{
+    workOutAggregateIncome(ws);
+}
+
+void WorkOutChargeableIncome(Worksheet& ws)
+{
+    CalcSpouseTransfer(ws);
+    CalcJointTotalIncome(ws);
+    CalcChargeableIncome(ws);
+}
+
+void WorkOutIncomeAtOtherRates(Worksheet& ws)
+{
+    if (ws.IsNonResident)
+        Calculate_IncomeAtOtherRates(ws);
+}
+
+void WorkOutTax(Worksheet& ws)
+{
+    Calculate_Sch1ChargeableIncome(ws);
+    CalcIncomeTaxCharged(ws);
+    CalcTaxAfterRebates(ws);
+    CalcTaxPayable(ws);
+    CalcBalanceOfTax(ws);
+}
+
+void WorkOutCurrentYearLoss(Worksheet& ws)
+{
+    CalcCurrentYearLoss(ws);
+}
+
+// The income transferred in other than dividends; its rule drops the fraction.
+void SetIncomeTransferredExcludingDividends(Worksheet& ws)
+{
+    ws.set("txtExcludeHK3", amount::general(ws.value("txtIncomeTransferFrom") - ws.value("txtDividendSpouse")));
+}
+
+void LoadReliefsAndTransfers(Worksheet& ws)
+{
+    LoadSectionReliefLines(ws);
+    LoadWithdrawalItems(ws);
+    LoadSpouseTransfers(ws);
+    LoadPersonalReliefs(ws);
+    LoadChildReliefs(ws);
+    LoadPremiumReliefs(ws);
+    WithdrawReliefLinesByYear(ws);
+}
+
+const std::vector<LoadStage>& loadStages()
+{
+    static const std::vector<LoadStage> stages = {
+        {"reading the stored computation", LoadStoredComputation},
+        {"settling residence and the assessment basis", SettleResidenceAndBasis},
+        {"working out the business and partnership income", Load_StatutoryIncome},
+        {"gathering the employment and other-source income", GatherEmploymentAndOtherSourceIncome},
+        {"working out the aggregate income", WorkOutAggregateIncome},
+        {"loading the gifts and other deductions", LoadGiftsAndOtherDeductions},
+        {"loading the reliefs and the husband's or wife's figures", LoadReliefsAndTransfers},
+        {"loading the preceding year's reliefs", Load_LastYearReliefs},
+        {"loading the instalments", LoadInstalments},
+        {"working out the chargeable income", WorkOutChargeableIncome},
+        {"loading the rebates", LoadRebates},
+        {"working out the income at other rates", WorkOutIncomeAtOtherRates},
+        {"working out the tax", WorkOutTax},
+        {"loading the incentive claims", LoadIncentiveClaimNotes},
+        {"working out the current-year loss", WorkOutCurrentYearLoss},
+        {"working out the income transferred in", SetIncomeTransferredExcludingDividends},
+    };
+    return stages;
+}
+
+void LoadAndComputeComputation(Worksheet& ws)
+{
+    for (const LoadStage& stage : loadStages()) {
+        QString what = QLatin1String(stage.name);
+        what[0] = what[0].toUpper();
+        try {
+            stage.run(ws);
+        } catch (const ComputationError& e) {
+            throw ComputationError(QStringLiteral("%1 failed: %2").arg(what, e.description()));
+        } catch (const db::DbError& e) {
+            throw ComputationError(QStringLiteral("%1 failed: %2").arg(what, e.description()));
+        }
+    }
+}
+
+void LoadWorksheet(Worksheet& ws, std::shared_ptr<loading::TaxpayerReads> taxpayer, bool keepReads,
+                   std::optional<db::Recordset> storedRow)
+{
+    // The reads are kept for this load alone, whichever way it ends (unless asked to keep them
+    // for the save that follows it, when it ends well).
+    ws.loadReads = std::make_unique<loading::LoadReads>();
+    if (taxpayer)
+        ws.loadReads->taxpayer = std::move(taxpayer);
+    struct Forget {
+        Worksheet& ws;
+        bool keep = false;
+        ~Forget()
+        {
+            if (!keep)
+                ws.loadReads.reset();
+        }
+    } forget{ws};
+    if (storedRow)
+        keepStoredComputationRow(ws, computationKey(ws), std::move(*storedRow));
+    try {
+        LoadComputationYearSettings(ws);
+    } catch (const db::DbError& e) {
+        throw ComputationError(QStringLiteral("Reading the year of the computation failed: %1").arg(e.description()));
+    }
+    try {
+        ReadAheadForLoad(ws);
+    } catch (const db::DbError& e) {
+        throw ComputationError(QStringLiteral("Reading the records of the computation failed: %1").arg(e.description()));
+    }
+    ws.IsNonResident = false;
+    ws.Sec110OthersTotal = 0;
+    LoadAndComputeComputation(ws);
+    if (ws.IsNonResident) {
+        try {
+            Setup_NonResidentLayout(ws);
+        } catch (const db::DbError& e) {
+            throw ComputationError(QStringLiteral("Working out a non-resident's tax failed: %1").arg(e.description()));
+        }
+    }
+    forget.keep = keepReads;
+}
+
+namespace {
+
+// Whether the table's rows of a year are those of the scale file.
+bool sameBands(db::Recordset& rs, const std::vector<reference::TaxBand>& bands)
+{
+    if (rs.recordCount() != static_cast<int>(bands.size()))
+        return false;
+    rs.moveFirst();
+    for (const reference::TaxBand& b : bands) {
+        const bool same = rs.number(QStringLiteral("TC_BAND_NO")) == b.TC_BAND_NO &&
+                          rs.text(QStringLiteral("TC_CATEGORY")) == b.TC_CATEGORY &&
+                          rs.number(QStringLiteral("TC_CHARGEABLE_INCOME_FIRST")) == b.TC_CHARGEABLE_INCOME_FIRST &&
+                          rs.number(QStringLiteral("TC_CHARGEABLE_INCOME_NEXT")) == b.TC_CHARGEABLE_INCOME_NEXT &&
+                          rs.text(QStringLiteral("TC_DESC_FIRST")) == b.TC_DESC_FIRST &&
+                          rs.text(QStringLiteral("TC_DESC_NEXT")) == b.TC_DESC_NEXT &&
+                          rs.number(QStringLiteral("TC_RATE_FIRST")) == b.TC_RATE_FIRST &&
+                          rs.number(QStringLiteral("TC_RATE_NEXT")) == b.TC_RATE_NEXT &&
+                          rs.number(QStringLiteral("TC_TAX_FIRST")) == b.TC_TAX_FIRST &&
+                          rs.number(QStringLiteral("TC_TAX_NEXT")) == b.TC_TAX_NEXT &&
+                          rs.text(QStringLiteral("TC_ROWSTATUS")) == b.TC_ROWSTATUS;
+        if (!same)
+            return false;
+        rs.next();
+    }
+    return true;
+}
+
+}  // namespace
+
+void MakeTaxScaleCurrent(Worksheet& ws, const QString& year)
+{
+    try {
+        // The scale file is read at every computation, so that a changed file takes effect at
+        // the next one; the year's rows are only rewritten when they differ from it, which
+        // spares every recomputation the writes.
+        db::Recordset rs = takeReadAhead(ws, kTaxScaleOfYear, {year});
+        bool rewritten = false;
+        if (year.isEmpty() || !(reference::keepsStoredScale(year) && !rs.isEmpty())) {
+            const auto bands = reference::readScaleForYear(files::programPath(QStringLiteral("TaxSchedule.txt")), year);
+            if (!sameBands(rs, bands.rowsOrThrow())) {
+                reference::loadTaxScaleYear(ws.db(), year);
+                rewritten = true;
+            }
+        }
+        // The rows just read are the scale the tax is worked out with, unless they were
+        // rewritten: then the bands are read again from the table at the next lookup.
+        if (rewritten) {
+            ws.scaleBandsRead = false;
+        } else {
+            keepScaleBands(ws, rs, year);
+        }
+    } catch (const files::FileError& e) {
+        throw ComputationError(
+            QStringLiteral("The scale of tax charged of %1 could not be read: %2").arg(year, e.description()));
+    } catch (const reference::CodeListError& e) {
+        throw ComputationError(
+            QStringLiteral("The scale of tax charged of %1 could not be read: %2").arg(year, e.error().description()));
+    }
+}
+
+}  // namespace computation

@@ -1,0 +1,151 @@
+// Stage 4 of a load: employment and other-source income gathered again from the source
+// records, so that a recomputation always reflects them. A non-resident's interest, royalty,
+// section 4A income and the other gains without section 110 lines are income at other rates.
+
+#include "computation/engine/chain.h"
+#include "computation/engine/load_reads.h"
+#include "computation/engine/loading.h"
+#include "computation/engine/loading_util.h"
+#include "computation/engine/statutory.h"
+
+#include <cmath>
+
+namespace computation {
+
+using namespace loading;
+
+namespace {
+
+QString whole(double v)
+{
+    return amount::formatWhole(v);
+}
+
+void gatherEmployment(Worksheet& ws, const QString& ya, const QString& refNo)
+{
+    db::Recordset rs = readOnce(ws, kEmploymentOfYear, {ya, refNo});
+    double sum = 0;
+    bool readable = true;
+    while (rs.next()) {
+        if (rs.isNull(QStringLiteral("EI_STATUTORY_INCOME")))
+            continue;
+        const auto v = amountOf(rs, "EI_STATUTORY_INCOME");
+        if (!v) {
+            // An amount that is no number spoils the sum; the income is then taken as none.
+            readable = false;
+            break;
+        }
+        sum += *v;
+    }
+    if (!readable)
+        sum = 0;
+    ws.gEmploymentIncomeGross = sum;
+    ws.set("txtEmployment", whole(sum));
+    CAlEmploymentIncome(ws);
+}
+
+// The taxpayer's share of his partnerships' dividends and other income and of the tax deducted
+// from them, on top of his own other-source income. A non-resident's share is his income as
+// well: it is taxed with his chargeable income at the rate of a non-resident (his own interest
+// and royalties, received from their payers, are the income taxed at other rates).
+void addPartnershipShares(Worksheet& ws)
+{
+    const Worksheet::PartnershipShares& p = ws.PartnershipOtherIncome;
+    auto add = [&](FigureName figure, double share) {
+        if (share != 0)
+            ws.set(figure, whole(ws.value(figure) + share));
+    };
+    add("txtDividend", p.dividend);
+    if (p.dividendTax != 0)
+        ws.set("txtSec110Dividend", amount::formatTwo(ws.value("txtSec110Dividend") + p.dividendTax));
+    // Figures the user may also type: the share found now takes the place of the share the last
+    // computation stored, and what the user typed stays.
+    auto replaceShare = [&](FigureName figure, FigureName part, double share) {
+        const double before = ws.value(part);
+        if (share != before)
+            ws.set(figure, whole(ws.value(figure) - before + share));
+        ws.set(part, whole(share));
+    };
+    replaceShare("txtProspecting", "txtProspectingPartnership", p.prospecting);
+    replaceShare("txtQualifyAgri", "txtQualifyAgriPartnership", p.agriculture);
+    replaceShare("txtAddition43", "txtAddition43Partnership", p.addition43);
+    add("txtInterest", p.interest);
+    add("txtRentalRoyalty", p.rentRoyalty);
+    add("txtOtherGain", p.otherIncome);
+    if (p.sec110Tax != 0) {
+        ws.Sec110OthersTotal += p.sec110Tax;
+        ws.set("txtSec110Others", amount::formatTwo(ws.Sec110OthersTotal));
+    }
+}
+
+void gatherOtherSource(Worksheet& ws, const QString& ya, const QString& refNo);
+
+}  // namespace
+
+void GatherEmploymentAndOtherSourceIncome(Worksheet& ws)
+{
+    const QString ya = ws.text("txtYA").trimmed();
+    const QString refNo = ws.text("txtRefNo").trimmed();
+    gatherEmployment(ws, ya, refNo);
+    gatherOtherSource(ws, ya, refNo);
+    addPartnershipShares(ws);
+}
+
+namespace {
+
+void gatherOtherSource(Worksheet& ws, const QString& ya, const QString& refNo)
+{
+    for (const char* f : {"txtDividend", "txtInterest", "txtRentalRoyalty", "txtPension", "txtOtherGain", "txtSec4A",
+                          "txtSec110Dividend", "txtSec110Others", "txtGrossIncome"})
+        ws.set(f, QStringLiteral("0"));
+
+    db::Recordset os = readOnce(ws, kOtherSourceOfYear, {ya, refNo});
+    if (!os.next())
+        return;
+    ws.OtherSourceKey = os.integer(QStringLiteral("OS_KEY"));
+
+    // A source amount that is NULL or no number leaves its figure at "0".
+    auto setWhole = [&](FigureName figure, std::optional<double> v) {
+        if (v)
+            ws.set(figure, whole(*v));
+    };
+    const auto rental = amountOf(os, "OS_RT_RENTAL_BF");
+    const auto royalty = amountOf(os, "OS_RY_GROSS_ROYALTY");
+    const auto interest = amountOf(os, "OS_INT_NET_INTEREST");
+    const auto otherGains = amountOf(os, "OS_OTHER_GAINS_TOTAL");
+    const auto sec4a = amountOf(os, "OS_SEC4A");
+
+    if (ws.IsNonResident) {
+        ws.set("txtInterest", QStringLiteral("0"));
+        setWhole("txtRentalRoyalty", rental);
+        ws.set("txtOtherGain", amount::general(Calculate_Sec110OtherGains(ws)));
+        ws.setEnabled("cmdView(3)", false);
+        ws.setEnabled("cmdView(7)", false);
+        if (sec4a && otherGains && royalty && interest)
+            ws.set("txtGrossIncome",
+                   whole(*sec4a + ((*otherGains - ws.value("txtOtherGain")) + (*royalty + *interest))));
+    } else {
+        // The deductions of that record, the first by key.
+        db::Recordset lines = takeReadAhead(ws, kSec110OfYear, {ya, refNo});
+        while (lines.next())
+            if (const auto v = amountOf(lines, "SEC_AMOUNT"))
+                ws.Sec110OthersTotal += *v;
+        if (ws.Sec110OthersTotal != 0)
+            ws.set("txtSec110Others", amount::formatTwo(ws.Sec110OthersTotal));
+        setWhole("txtInterest", interest);
+        if (royalty && rental)
+            ws.set("txtRentalRoyalty", whole(*royalty + *rental));
+        setWhole("txtOtherGain", otherGains);
+        setWhole("txtSec4A", sec4a);
+    }
+
+    if (const auto dividends = amountOf(os, "OS_DV_STAT_INCOME"))
+        ws.set("txtDividend", whole(std::trunc(*dividends)));
+    if (const auto deducted = amountOf(os, "OS_DV_TAX_DEDUCTION"))
+        ws.set("txtSec110Dividend", amount::formatTwo(*deducted));
+    setWhole("txtPension", amountOf(os, "OS_PENSION_AND_ETC"));
+}
+
+}  // namespace
+
+}  // namespace computation

@@ -1,0 +1,286 @@
+// Stage 1 of a load: the stored record put in place as the starting figures, the tax scale of
+// its year made current, the spouses' dividends transferred in, the stored loss, pioneer,
+// Schedule 7A figures and child counts, the employment exemption, and the carry-back total.
+
+#include "computation/engine/load_reads.h"
+#include "computation/engine/loading.h"
+#include "computation/engine/loading_util.h"
+#include "computation/engine/year_rules.h"
+
+#include <cmath>
+
+namespace computation {
+
+using namespace loading;
+
+namespace {
+
+// Copies a stored column into its figure as stored. The columns a new row sets hold a value in
+// every row the engine made, so a NULL there is a failure.
+void copyStored(Worksheet& ws, const db::Recordset& rs, FigureName figure, const char* column)
+{
+    const QString name = QLatin1String(column);
+    if (rs.isNull(name))
+        throw ComputationError(QStringLiteral("TAX_COMPUTATION.%1 holds no value").arg(name));
+    ws.set(figure, rs.text(name));
+}
+
+// Copies a stored column that later releases of the record added, or that the steps after the
+// spouses' dividends read: a NULL leaves the figure at its initial text.
+void copyIfStored(Worksheet& ws, const db::Recordset& rs, FigureName figure, const char* column)
+{
+    const QString name = QLatin1String(column);
+    if (!rs.isNull(name))
+        ws.set(figure, rs.text(name));
+}
+
+double storedNumber(const db::Recordset& rs, const char* column)
+{
+    const auto v = amountOf(rs, column);
+    if (!v)
+        throw ComputationError(QStringLiteral("TAX_COMPUTATION.%1 holds \"%2\", which is not a number")
+                                   .arg(QLatin1String(column), rs.text(QLatin1String(column))));
+    return *v;
+}
+
+// Under combined assessment raised in the taxpayer's name, the husband's or wives' dividends
+// come to the taxpayer. A spouse qualifies when the spouse's profile raises the combined
+// assessment under the taxpayer's side: the husband's name for a male taxpayer, the wife's for
+// a female one.
+// Returns whether the taxpayer has a profile (without one nothing is transferred).
+bool transferSpousesDividends(Worksheet& ws, const QString& refNo)
+{
+    const auto own = profileOf(ws, refNo.trimmed());
+    if (!own)
+        return false;
+    ws.setEnabled("cmdView(13)", true);
+
+    QStringList candidates;
+    if (const auto named = profileOf(ws, refNo))
+        candidates << named->spouseRef;
+    candidates << furtherSpousesOf(ws, refNo);
+
+    for (const QString& candidate : candidates) {
+        if (candidate.trimmed().isEmpty())
+            continue;
+        const auto spouse = profileOf(ws, candidate.trimmed());
+        if (!spouse)
+            continue;
+        const bool qualifies = (own->gender == QLatin1String("1") && spouse->assessmentOn == QLatin1String("1")) ||
+                               (own->gender == QLatin1String("2") && spouse->assessmentOn == QLatin1String("2"));
+        if (qualifies)
+            ws.DividendSpouseRefs << candidate;
+    }
+
+    // Each spouse's dividends are added to the rounded total of the spouses before.
+    for (const QString& spouse : ws.DividendSpouseRefs) {
+        db::Recordset rs = ws.db().query(
+            QStringLiteral(
+                "SELECT OS_DV_STAT_INCOME FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY"),
+            {ws.text("txtYA"), spouse});
+        if (!rs.next())
+            continue;
+        const auto dividends = amountOf(rs, "OS_DV_STAT_INCOME");
+        if (!dividends)
+            continue;
+        ws.set("txtDividendSpouse", amount::general(ws.value("txtDividendSpouse") + *dividends));
+    }
+    return true;
+}
+
+void loadStoredFigures(Worksheet& ws, db::Recordset& rs)
+{
+    // The year, and its scale of tax charged.
+    copyStored(ws, rs, "txtYA", "TC_YA");
+    MakeTaxScaleCurrent(ws, ws.text("txtYA"));
+
+    copyStored(ws, rs, "lblPrefix", "TC_PREFIX");
+    copyStored(ws, rs, "txtRefNo", "TC_REF_NO");
+    copyStored(ws, rs, "txtFileNo", "TC_FILENO");
+    copyStored(ws, rs, "txtName", "TC_NAME");
+    copyStored(ws, rs, "txtIc", "TC_IC");
+    const QString refNo = ws.text("txtRefNo");
+
+    // Residence and the basis of assessment as the rules that run while the stored figures are
+    // put in place need them; both are settled again before the sources are gathered. Reading
+    // the basis here too keeps those rules from clearing the figures transferred in from the
+    // husband or wife as if the assessment were separate, which would make a first computation
+    // differ from every later one.
+    ws.IsNonResident = profileMarksNonResident(ws, refNo);
+    readAssessmentBasis(ws, refNo);
+
+    copyStored(ws, rs, "txtStatBusiness", "TC_BUSINESS");
+    copyStored(ws, rs, "txtStatPartnership", "TC_PARTNERSHIP");
+    copyStored(ws, rs, "txtAllStatIn", "TC_STATUTORY_INCOME");
+    copyStored(ws, rs, "txtBsLoss", "TC_BUSINESSLOSS_BF");
+    copyStored(ws, rs, "txtAggregateBusiness", "TC_AGGREGATE_BUS_INCOME");
+    copyStored(ws, rs, "txtEmployment", "TC_EMPLOYMENT_INCOME");
+    ws.gEmploymentIncomeGross = storedNumber(rs, "TC_EMPLOYMENT_INCOME");
+    ws.set("txtDividend", amount::formatWhole(std::trunc(storedNumber(rs, "TC_DIVIDEND"))));
+    copyStored(ws, rs, "txtInterest", "TC_INTEREST");
+    copyStored(ws, rs, "txtDiscount", "TC_DISCOUNT");
+    copyStored(ws, rs, "txtRentalRoyalty", "TC_RENTAL_ROYALTY");
+    copyStored(ws, rs, "txtPremium", "TC_PREMIUM");
+    copyStored(ws, rs, "txtPension", "TC_PENSION_AND_ETC");
+    copyStored(ws, rs, "txtOtherGain", "TC_OTHER_GAIN_PROFIT");
+    copyStored(ws, rs, "txtSec4A", "TC_SEC4A");
+    copyStored(ws, rs, "txtAddition43", "TC_ADDITION_43");
+    if (rs.isNull(QStringLiteral("TC_ADDITION_43_NOTE")))
+        throw ComputationError(QStringLiteral("TAX_COMPUTATION.TC_ADDITION_43_NOTE holds no value"));
+    ws.lvNote.push_back({QStringLiteral("5"), rs.text(QStringLiteral("TC_ADDITION_43_NOTE"))});
+    ws.changed("lvNote");
+    copyStored(ws, rs, "txtAggregateOtherSource", "TC_AGGREGATE_OTHER_SRC");
+    copyStored(ws, rs, "txtAggregateIncome(0)", "TC_AGGREGATE_INCOME");
+    copyStored(ws, rs, "txtAggregateIncome(1)", "TC_AGGREGATE_INCOME");
+    copyStored(ws, rs, "txtCurrBsLoss", "TC_BUSINESSLOSS_CY");
+    copyStored(ws, rs, "txtAggrLoss", "TC_TOTAL1");
+    copyStored(ws, rs, "txtProspecting", "TC_PROSPECTING");
+    copyStored(ws, rs, "txtQualifyAgri", "TC_QUALIFYING_AG_EXP");
+    copyStored(ws, rs, "txtTotalOthExp", "TC_TOTAL2");
+    copyIfStored(ws, rs, "txtAddition43Partnership", "TC_PARTNERSHIP_ADDITION_43");
+    copyIfStored(ws, rs, "txtProspectingPartnership", "TC_PARTNERSHIP_PROSPECTING");
+    copyIfStored(ws, rs, "txtQualifyAgriPartnership", "TC_PARTNERSHIP_AG_EXP");
+    copyStored(ws, rs, "txtApprDonation", "TC_DONATION_GIFT");
+    copyStored(ws, rs, "txtOtherDeduction", "TC_OTHER_DEDUCTION");
+    // Total income carried into the husband-and-wife section is always derived afresh.
+    copyStored(ws, rs, "txtTotalIncome(0)", "TC_TOTAL_INCOME_1");
+    copyStored(ws, rs, "txtIncomeTransferTo", "TC_INCOME_TRANSFER_TO_HW");
+    copyStored(ws, rs, "txtInstalmentTransferTo", "TC_TAX_DED_TRANSFER_TO_HW");
+    copyStored(ws, rs, "txtSelfTotalIncome", "TC_SELF_TOTAL_INCOME");
+    copyStored(ws, rs, "txtIncomeTransferFrom", "TC_INCOME_TRANSFER_FROM_HW");
+
+    if (transferSpousesDividends(ws, refNo))
+        copyIfStored(ws, rs, "txtExcludeHK3", "TC_EXHK3_TRANSFER_FROM_HW");
+
+    copyIfStored(ws, rs, "txtTotalIncomeAll", "TC_TOTAL_INCOME_3");
+    copyIfStored(ws, rs, "txtRelief", "TC_RELIEF");
+    if (!rs.isNull(QStringLiteral("TC_CHARGEABLE_INCOME"))) {
+        copyIfStored(ws, rs, "txtChargeableIncome(0)", "TC_CHARGEABLE_INCOME");
+        if (const auto ci = amountOf(rs, "TC_CHARGEABLE_INCOME"))
+            ws.set("txtChargeableIncome(1)", amount::formatTwo(*ci));
+    }
+    static constexpr std::pair<const char*, const char*> taxFigures[] = {
+        {"txtOnTheFirstAmount", "TC_TAX_FIRST_INCOME"},
+        {"txtOnTheFirstTax", "TC_TAX_FIRST_TAX"},
+        {"txtOnTheBalAmount", "TC_TAX_BALANCE_INCOME"},
+        {"txtOnTheBalanceRate", "TC_TAX_BALANCE_RATE"},
+        {"txtOnTheBalanceTax", "TC_TAX_BALANCE_TAX"},
+        {"txtTotalIncomeTax", "TC_TOTAL_INCOME_TAX"},
+        {"txtRebate", "TC_REBATES"},
+        {"txtTotalTaxCharged", "TC_INCOME_TAX_CHARGED"},
+        {"txtSec110Dividend", "TC_SEC110_DIVIDEND"},
+        {"txtSec110Others", "TC_SEC110_OTHERS"},
+        {"txtTaxPayable", "TC_TAX_PAYABLE"},
+        {"txtTaxRepayment", "TC_TAX_REPAYMENT"},
+        {"txtPreferentialTax", "TC_EXPERT_TAX"}};
+    for (const auto& [figure, column] : taxFigures)
+        copyIfStored(ws, rs, figure, column);
+    ws.set("chkPreferential", year_rules::val(rs.text(QStringLiteral("TC_EXPERT_CHECK"))) == 0 ? QStringLiteral("0")
+                                                                                               : QStringLiteral("1"));
+    copyIfStored(ws, rs, "txtIncomeTaxPayable", "TC_TAX_PAYABLE");
+    copyIfStored(ws, rs, "txtInstallmentsSelf", "TC_INSTALLMENT_PAYMENT_SELF");
+    copyIfStored(ws, rs, "txtInstallmentsFrom", "TC_INSTALLMENT_PAYMENT_HW");
+    copyIfStored(ws, rs, "txtBalanceTaxPayable", "TC_BALANCE_TAX_PAYABLE");
+    copyIfStored(ws, rs, "txtBalanceTaxOverPaid", "TC_BALANCE_TAX_OVERPAID");
+
+    // Columns a new row leaves unset, each with its own starting text.
+    ws.set("txtGrandTotalIncome",
+           rs.isNull(QStringLiteral("TC_GRANDTOTAL")) ? QStringLiteral("0") : rs.text(QStringLiteral("TC_GRANDTOTAL")));
+    ws.set("txtTotal", rs.isNull(QStringLiteral("TC_4")) ? QStringLiteral("0.00") : rs.text(QStringLiteral("TC_4")));
+    if (rs.isNull(QStringLiteral("TC_3")))
+        ws.set("txtPerintis", QStringLiteral("0"));
+    else if (const auto pioneer = amountOf(rs, "TC_3"))
+        ws.set("txtPerintis", amount::formatWhole(*pioneer));
+    ws.set("txtTolakan", rs.isNull(QStringLiteral("TC_5")) ? QStringLiteral("0") : rs.text(QStringLiteral("TC_5")));
+}
+
+// The section 132 and 133 reliefs, pioneer figures, child counts, loss ledger and Schedule 7A
+// figures as stored, and a non-resident's employment exemption.
+void loadStoredLedgers(Worksheet& ws, db::Recordset& rs)
+{
+    const char* sec132 = ws.IsNonResident ? "TC_SEC130" : "TC_1";
+    ws.set("txtSec132", rs.isNull(QLatin1String(sec132)) ? QStringLiteral("0.00") : rs.text(QLatin1String(sec132)));
+    ws.set("txtSec133", rs.isNull(QStringLiteral("TC_2")) ? QStringLiteral("0.00") : rs.text(QStringLiteral("TC_2")));
+
+    static constexpr std::pair<const char*, const char*> pioneer[] = {{"txtPioneerLoss", "TC_PIONEER"},
+                                                                      {"txtPioneerLossCF", "TC_PIONEER_CF"},
+                                                                      {"txtPerintis_Exempted", "TC_PIONEER_EXEMPTED"}};
+    for (const auto& [figure, column] : pioneer) {
+        if (rs.isNull(QLatin1String(column)))
+            ws.set(figure, QStringLiteral("0"));
+        else if (const auto v = amountOf(rs, column))
+            ws.set(figure, amount::formatWhole(*v));
+    }
+
+    ComputationRecord& rec = ws.gCurComputation;
+    auto count = [&](const char* column) {
+        const QString t = rs.text(QLatin1String(column));
+        return t.trimmed().isEmpty() ? QStringLiteral("0") : t;
+    };
+    rec.ChildBelow18 = count("TC_CHILD_BELOW18");
+    rec.ChildBelow18Full = count("TC_CHILD_BELOW18_100");
+    rec.ChildBelow18Half = count("TC_CHILD_BELOW18_50");
+    rec.ChildDisable = count("TC_CHILD_DISABLE");
+    rec.ChildDisableFull = count("TC_CHILD_DISABLE_100");
+    rec.ChildDisableHalf = count("TC_CHILD_DISABLE_50");
+
+    static constexpr std::pair<const char*, const char*> ledgers[] = {{"txtULBalbf", "TC_AL_BALANCE_BF"},
+                                                                      {"txtULUtilised", "TC_AL_LOSSES_UTIL"},
+                                                                      {"txtULBalUtil", "TC_AL_BAL_UNASORBED_LOSS"},
+                                                                      {"txtCYBusinessLoss", "TC_AL_BL_BUSINESS"},
+                                                                      {"txtCYPartnershipLoss", "TC_AL_BL_PARTNERSHIP"},
+                                                                      {"txtCurrentYrLoss", "TC_AL_BL_TOTAL"},
+                                                                      {"txtULUtilisedCurr", "TC_AL_CY_LOSSESS_UTIL"},
+                                                                      {"txtUBL", "TC_AL_CY_UNASORBED_LOSS"},
+                                                                      {"txtULBalcf", "TC_AL_BALANCE_CF"},
+                                                                      {"txtRABalbf", "TC_B7A_BF"},
+                                                                      {"txtRAReinvest", "TC_B7A_CURR_CLAIM"},
+                                                                      {"txtRABalReIn", "TC_B7A_TOTAL"},
+                                                                      {"txtRAUtilised", "TC_B7A_CURR_CLAIM_UTIL"},
+                                                                      {"txtRABalcf", "TC_B7A_CF"},
+                                                                      {"txtRABalbf_P", "TC_P7A_BF"},
+                                                                      {"txtRAReinvest_P", "TC_P7A_CURR_CLAIM"},
+                                                                      {"txtRABalReIn_P", "TC_P7A_TOTAL"},
+                                                                      {"txtRAUtilised_P", "TC_P7A_CURR_CLAIM_UTIL"},
+                                                                      {"txtRABalcf_P", "TC_P7A_CF"}};
+    for (const auto& [figure, column] : ledgers)
+        copyIfStored(ws, rs, figure, column);
+
+    if (!rs.isNull(QStringLiteral("TC_EXEMPT_CLAIM")))
+        rec.EmpExemptionBasis = static_cast<int>(rs.integer(QStringLiteral("TC_EXEMPT_CLAIM")));
+    if (!rs.isNull(QStringLiteral("TC_EXEMPT_COUNTRY")))
+        rec.EmpExemptionCountry = rs.text(QStringLiteral("TC_EXEMPT_COUNTRY"));
+    if (!rs.isNull(QStringLiteral("TC_EXEMPT_AMOUNT")))
+        rec.EmpExemptionAmount = rs.text(QStringLiteral("TC_EXEMPT_AMOUNT"));
+    ws.changed("gCurComputation");
+}
+
+// The carry-back losses of the adjusted-loss lines, summed here rather than in SQL since the
+// amounts are texts.
+void loadCarryBackTotal(Worksheet& ws, qint64 key)
+{
+    db::Recordset rs = readOnce(ws, kAdjustedLossLines, {key});
+    if (rs.isEmpty())
+        return;
+    double total = 0;
+    while (rs.next())
+        if (const auto v = amountOf(rs, "TCA_CBL"))
+            total += *v;
+    ws.set("txtCBL", amount::general(total));
+}
+
+}  // namespace
+
+void LoadStoredComputation(Worksheet& ws)
+{
+    ws.IsNonResident = false;
+    const qint64 key = computationKey(ws);
+    db::Recordset rs = storedComputationRow(ws, key);
+    if (rs.next()) {
+        loadStoredFigures(ws, rs);
+        loadStoredLedgers(ws, rs);
+    }
+    loadCarryBackTotal(ws, key);
+}
+
+}  // namespace computation

@@ -1,0 +1,155 @@
+// Part of stage 7 of a load: the 25 relief lines with the amounts that follow from the profile
+// and the year, the itemised other reliefs, the children and premium lines behind some relief
+// lines, and the lines the year of assessment does not have.
+
+#include "computation/engine/load_reads.h"
+#include "computation/engine/loading.h"
+#include "computation/engine/loading_util.h"
+#include "computation/engine/year_rules.h"
+
+namespace computation {
+
+using namespace loading;
+
+namespace {
+
+// Reads the lines of one group of a detail table into a line table: as many lines as the group
+// has line numbers, in line-number order. The table is read once per load, ordered by group
+// and line, and each group takes its part.
+void loadGroup(Worksheet& ws, LineTable& table, int columns, const QString& table_, const QString& groupColumn,
+               const QString& lineColumn, int group, const std::vector<const char*>& cells)
+{
+    // The names are this file's own constants, never typed text.
+    db::Recordset rs = readOnce(
+        ws, QStringLiteral("SELECT * FROM %1 WHERE TC_KEY = ? ORDER BY %2, %3").arg(table_, groupColumn, lineColumn),
+        {computationKey(ws)});
+    std::vector<int> rows;
+    qint64 n = 0;
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        rs.seek(r);
+        if (rs.isNull(groupColumn) || rs.integer(groupColumn) != group)
+            continue;
+        rows.push_back(r);
+        if (!rs.isNull(lineColumn))
+            ++n;
+    }
+    table.reset(static_cast<int>(n), columns);
+    for (int row = 1; row <= n; ++row) {
+        rs.seek(rows[static_cast<size_t>(row - 1)]);
+        for (size_t c = 0; c < cells.size(); ++c)
+            table.cell(row, static_cast<int>(c)) = cellOf(rs, cells[c]);
+    }
+}
+
+}  // namespace
+
+void LoadPersonalReliefs(Worksheet& ws)
+{
+    const qint64 key = computationKey(ws);
+    ComputationRecord& rec = ws.gCurComputation;
+
+    // One read of the lines: the 25 relief lines, and the itemised lines of line 20 in line order.
+    db::Recordset rs = readOnce(ws, kReliefLines, {key});
+    while (rs.next()) {
+        const qint64 line = rs.integer(QStringLiteral("TCC_KEY"), -1);
+        if (line < 0 || line > 25)
+            continue;
+        auto& row = rec.ReliefRows[static_cast<size_t>(line)];
+        if (!rs.isNull(QStringLiteral("TCC_NOTE")))
+            row[ComputationRecord::Note] = rs.text(QStringLiteral("TCC_NOTE"));
+        if (!rs.isNull(QStringLiteral("TCC_AMOUNT")))
+            row[ComputationRecord::Amount] = rs.text(QStringLiteral("TCC_AMOUNT"));
+        if (line != 20)
+            rec.ReliefByHand[static_cast<size_t>(line)] =
+                rs.text(QStringLiteral("TCC_BY_HAND")).trimmed() == QLatin1String("1");
+    }
+
+    // The self relief of the year, unless the assessment is raised in the spouse's name.
+    const AssessmentBasisState& basis = ws.AssessmentBasis;
+    if (basis.AssessedPerson == QLatin1String(kSelf))
+        rec.ReliefRows[1][ComputationRecord::Amount] = year_rules::selfReliefAmount(ws.text("txtYA"));
+    else if (basis.AssessedPerson == QLatin1String(kHusbandWife))
+        rec.ReliefRows[1][ComputationRecord::Amount] = QStringLiteral("0");
+
+    // The wife's relief: none for the single or deceased; the fixed amount when the husband
+    // has no income, unless the user set the line himself. The husband's relief is never given.
+    if (basis.MaritalStatus == QLatin1String("1") || basis.MaritalStatus == QLatin1String("4"))
+        rec.ReliefRows[10][ComputationRecord::Amount] = QStringLiteral("0");
+    rec.ReliefRows[12][ComputationRecord::Amount] = QStringLiteral("0");
+    if (basis.MaritalStatus == QLatin1String("2") && basis.AssessmentType == QLatin1String("3") &&
+        !rec.ReliefByHand[10])
+        rec.ReliefRows[10][ComputationRecord::Amount] = QString::fromLatin1(year_rules::kWifeReliefNoIncome);
+
+    // The itemised other reliefs make up line 20.
+    std::vector<int> items;
+    qint64 n = 0;
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        rs.seek(r);
+        if (rs.isNull(QStringLiteral("TCC_KEY")) || rs.integer(QStringLiteral("TCC_KEY")) != 20)
+            continue;
+        items.push_back(r);
+        if (!rs.isNull(QStringLiteral("TCC_LINENO")))
+            ++n;
+    }
+    rec.OtherReliefRows.reset(static_cast<int>(n), 4);
+    double total = 0;
+    int i = 0;
+    for (const int r : items) {
+        rs.seek(r);
+        ++i;
+        if (i <= n) {
+            QStringList& row = rec.OtherReliefRows[i];
+            row[0] = cellOf(rs, "TCC_KEY");
+            row[1] = cellOf(rs, "TCC_LINENO");
+            row[2] = cellOf(rs, "TCC_NOTE");
+            row[3] = cellOf(rs, "TCC_AMOUNT");
+        }
+        if (const auto v = amountOf(rs, "TCC_AMOUNT"))
+            total += *v;
+    }
+    rec.ReliefRows[20][ComputationRecord::Amount] = amount::general(total);
+    ws.changed("gCurComputation");
+}
+
+void LoadChildReliefs(Worksheet& ws)
+{
+    ComputationRecord& rec = ws.gCurComputation;
+    const std::vector<const char*> cells = {"TCC_NAME",         "TCC_DOB",         "TCC_SCHOOL", "TCC_DATE_MAL",
+                                            "TCC_DATE_OUT_MAL", "TCC_AMOUNT_CONT", "TCC_100",    "TCC_50"};
+    const QString t = QStringLiteral("TAX_RELIEF_CHILD");
+    const QString g = QStringLiteral("TCC_KEY");
+    const QString l = QStringLiteral("TCC_LINENO");
+    loadGroup(ws, rec.ChildStudyingRows, 8, t, g, l, 15, cells);
+    loadGroup(ws, rec.ChildBelow18Rows, 8, t, g, l, 14, cells);
+    loadGroup(ws, rec.ChildDisabledRows, 8, t, g, l, 16, cells);
+    ws.changed("gCurComputation");
+}
+
+void LoadPremiumReliefs(Worksheet& ws)
+{
+    ComputationRecord& rec = ws.gCurComputation;
+    const std::vector<const char*> life = {"TCR_NAME",   "TCR_POLICYNO",          "TCR_TYPE",
+                                           "TCR_AMOUNT", "TCR_ACTUALPREMIUMPAID", "TCR_EMP_PREFIX",
+                                           "TCR_EMP_NO", "TCR_EMP_EA_SHOW"};
+    const std::vector<const char*> other(life.begin(), life.begin() + 5);
+    const QString t = QStringLiteral("TAX_RELIEF_14");
+    const QString g = QStringLiteral("TCR_KEY");
+    const QString l = QStringLiteral("TCR_LINE");
+    // The life-insurance lines keep a ninth column that nothing loads.
+    loadGroup(ws, rec.LifePremiumRows, 9, t, g, l, 17, life);
+    loadGroup(ws, rec.EducationPremiumRows, 5, t, g, l, 18, other);
+    loadGroup(ws, rec.AnnuityPremiumRows, 5, t, g, l, 19, other);
+    ws.changed("gCurComputation");
+}
+
+void WithdrawReliefLinesByYear(Worksheet& ws)
+{
+    for (const int line : year_rules::withdrawnReliefLines(ws.text("txtYA"))) {
+        auto& row = ws.gCurComputation.ReliefRows[static_cast<size_t>(line)];
+        row[ComputationRecord::Note].clear();
+        row[ComputationRecord::Amount] = QStringLiteral("0");
+    }
+    ws.changed("gCurComputation");
+}
+
+}  // namespace computation

@@ -1,0 +1,73 @@
+// Part of stage 7 of a load: under combined assessment, the income that the husband's or
+// wives' stored computations transfer to the taxpayer, and their dividend tax set-off. The
+// further spouses' reference numbers are bound as parameters, one per spouse.
+
+#include "computation/engine/loading.h"
+#include "computation/engine/loading_util.h"
+
+namespace computation {
+
+using namespace loading;
+
+void LoadSpouseTransfers(Worksheet& ws)
+{
+    const AssessmentBasisState& basis = ws.AssessmentBasis;
+    const QString spouse = basis.SpouseRefNo.trimmed();
+    if (!basis.IsCombinedAssessment || spouse.isEmpty())
+        return;
+    const QString ya = ws.text("txtYA").trimmed();
+    const QStringList& others = basis.OtherSpouseRefList;
+    db::Params othersParams;
+    for (const QString& r : others)
+        othersParams << r;
+
+    // Income transferred in, as the spouses' computations last stored it.
+    ws.set("txtIncomeTransferFrom", QStringLiteral("0"));
+    double total = 0;
+    db::Recordset own = ws.db().query(
+        QStringLiteral(
+            "SELECT TC_INCOME_TRANSFER_TO_HW FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = ? ORDER BY TC_KEY"),
+        {spouse, ya});
+    if (own.next())
+        if (const auto v = amountOf(own, "TC_INCOME_TRANSFER_TO_HW"))
+            total = *v;
+    if (!others.isEmpty()) {
+        db::Recordset rs =
+            ws.db().query(QStringLiteral("SELECT TC_INCOME_TRANSFER_TO_HW FROM TAX_COMPUTATION WHERE TC_REF_NO IN (") +
+                              placeholders(others.size()) + QStringLiteral(") AND TC_YA = ?"),
+                          othersParams + db::Params{ya});
+        while (rs.next())
+            if (const auto v = amountOf(rs, "TC_INCOME_TRANSFER_TO_HW"))
+                total += *v;
+    }
+    ws.set("txtIncomeTransferFrom", amount::formatWhole(total));
+
+    // The dividend tax follows the dividends to the spouse in whose name the assessment is raised.
+    if (basis.AssessedPerson != QLatin1String(kSelf)) {
+        ws.set("txtSec110Dividend", QStringLiteral("0.00"));
+        return;
+    }
+    auto addDividendTax = [&](db::Recordset& rs) {
+        if (rs.isNull(QStringLiteral("OS_DV_REGROSS_Y")))
+            return;
+        if (const auto v = amountOf(rs, "OS_DV_TAX_DEDUCTION"))
+            ws.set("txtSec110Dividend", amount::formatTwo(ws.value("txtSec110Dividend") + *v));
+    };
+    db::Recordset spouseOs = ws.db().query(
+        QStringLiteral(
+            "SELECT OS_DV_REGROSS_Y, OS_DV_TAX_DEDUCTION FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ? "
+            "ORDER BY OS_KEY"),
+        {ya, spouse});
+    if (spouseOs.next())
+        addDividendTax(spouseOs);
+    if (!others.isEmpty()) {
+        db::Recordset rs = ws.db().query(QStringLiteral("SELECT OS_DV_REGROSS_Y, OS_DV_TAX_DEDUCTION FROM "
+                                                        "INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO IN (") +
+                                             placeholders(others.size()) + QStringLiteral(") ORDER BY OS_KEY"),
+                                         db::Params{ya} + othersParams);
+        while (rs.next())
+            addDividendTax(rs);
+    }
+}
+
+}  // namespace computation

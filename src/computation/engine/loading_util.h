@@ -1,0 +1,38 @@
+#pragma once
+// Helpers shared by the loading stages (not part of the engine's interface).
+
+#include "computation/ComputationContext.h"
+#include "computation/engine/Worksheet.h"
+#include "platform/amount.h"
+#include "platform/db.h"
+
+#include <optional>
+
+namespace computation::loading {
+
+// The computation's key as a number; a key that is not one is a failure.
+qint64 computationKey(const Worksheet& ws);
+
+// The reference-number parts of a profile joined, as the statements compare them.
+inline QString joinedProfileRef()
+{
+    return QStringLiteral("COALESCE(TP_REF_NO1, '') || COALESCE(TP_REF_NO2, '') || COALESCE(TP_REF_NO3, '')");
+}
+
+// The amount of a source column, or nothing when it is NULL or holds no number.
+std::optional<double> amountOf(const db::Recordset& rs, const char* column);
+
+// A text cell from a column; NULL gives an empty text.
+inline QString cellOf(const db::Recordset& rs, const char* column)
+{
+    return rs.text(QLatin1String(column));
+}
+
+// Reads the assessment basis of the taxpayer from the profile into ws.AssessmentBasis (all but
+// the further spouses) and returns the caption of the basis.
+QString readAssessmentBasis(Worksheet& ws, const QString& refNo);
+
+// "?, ?, ?" for a list of bound values.
+QString placeholders(qsizetype count);
+
+}  // namespace computation::loading

@@ -1,0 +1,212 @@
+// A non-resident's chargeable income split into rows by rate: the flat rate of the year, the
+// fixed rates of 5 to 15 per cent, and a row for any other rate; and the worksheet laid out for
+// a non-resident.
+
+#include "computation/engine/chain.h"
+#include "computation/engine/load_reads.h"
+#include "computation/engine/loading_util.h"
+#include "computation/engine/statutory.h"
+#include "computation/engine/year_rules.h"
+#include "platform/amount.h"
+#include "platform/db.h"
+
+namespace computation {
+
+namespace {
+
+constexpr int kOtherRateRow = 6;
+
+double lenientNumber(const QString& text)
+{
+    bool ok = false;
+    const double v = amount::parse(text, &ok);
+    return ok ? v : 0.0;
+}
+
+// The row (0 to 5) whose rate equals `rate`, or -1 for a rate of none of them.
+int rowOfRate(const ComputationRecord& rec, double rate)
+{
+    for (int r = 0; r < kOtherRateRow; ++r) {
+        if (rec.OtherRates[static_cast<size_t>(r)] == rate)
+            return r;
+    }
+    return -1;
+}
+
+void addTo(QString& cell, double amount)
+{
+    cell = amount::formatTwo(lenientNumber(cell) + amount);
+}
+
+void Add_OtherRate(ComputationRecord& rec, double rate)
+{
+    for (const double r : rec.OtherRateList) {
+        if (r == rate)
+            return;
+    }
+    rec.OtherRateList.push_back(rate);
+    rec.OtherRateCount = static_cast<int>(rec.OtherRateList.size());
+}
+
+}  // namespace
+
+void Calculate_IncomeAtOtherRates(Worksheet& ws)
+{
+    ComputationRecord& rec = ws.gCurComputation;
+    const QString ref = ws.text("txtRefNo").trimmed();
+    const QString ya = ws.text("txtYA").trimmed();
+    constexpr int Chargeable = ComputationRecord::Chargeable;
+    constexpr int Tax = ComputationRecord::Tax;
+
+    QString country;
+    if (const auto profile = loading::profileOf(ws, ref))
+        country = profile->country.trimmed();
+
+    // Every run starts afresh.
+    for (RateRow& row : rec.OtherRateRows) {
+        row[Chargeable] = QStringLiteral("0.00");
+        row[Tax] = QStringLiteral("0.00");
+    }
+    rec.OtherRateList.clear();
+    rec.OtherRateCount = 0;
+
+    const double chargeable = ws.number("txtChargeableIncome(1)");
+    const double schedule1 = ws.number("txtSch1Amount");
+    QString& row0 = rec.OtherRateRows[0][Chargeable];
+    if (country.isEmpty()) {
+        // No country: everything stays at the flat rate and no tax is worked out here.
+        row0 = amount::formatTwo(chargeable - schedule1);
+        return;
+    }
+    row0 = amount::formatTwo(chargeable - ws.number("txtGrossIncome") - schedule1);
+
+    qint64 otherSourceKey = 0;
+    bool withoutCountryRates = false;
+    {
+        db::Recordset os =
+            ws.db().query(QStringLiteral("SELECT OS_KEY, OS_INT_NET_INTEREST, OS_RY_GROSS_ROYALTY, OS_SEC4A "
+                                         "FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY"),
+                          {ya, ref});
+        if (os.next()) {
+            otherSourceKey = os.integer(QStringLiteral("OS_KEY"));
+            db::Recordset rates = ws.db().query(QStringLiteral("SELECT INTEREST_RATE, ROYALTY_RATE, SEC_4A_INCOME "
+                                                               "FROM NON_RESIDENTS_TAX_RATE WHERE COUNTRY_CODE = ?"),
+                                                {country});
+            if (!rates.next()) {
+                // The income at other rates stays in row 0 at the flat rate.
+                withoutCountryRates = true;
+                row0 = amount::formatTwo(chargeable - schedule1);
+            } else {
+                const struct {
+                    const char* amountColumn;
+                    const char* rateColumn;
+                } kinds[] = {{"OS_INT_NET_INTEREST", "INTEREST_RATE"},
+                             {"OS_RY_GROSS_ROYALTY", "ROYALTY_RATE"},
+                             {"OS_SEC4A", "SEC_4A_INCOME"}};
+                for (const auto& k : kinds) {
+                    const double income = lenientNumber(os.text(QLatin1String(k.amountColumn)));
+                    const double rate = lenientNumber(rates.text(QLatin1String(k.rateColumn)));
+                    const int row = rowOfRate(rec, rate);
+                    if (row >= 0) {
+                        addTo(rec.OtherRateRows[static_cast<size_t>(row)][Chargeable], income);
+                    } else {
+                        Add_OtherRate(rec, rate);
+                        addTo(rec.OtherRateRows[kOtherRateRow][Chargeable], income);
+                        if (rate > 0)
+                            addTo(rec.OtherRateRows[kOtherRateRow][Tax], income * rate / 100);
+                    }
+                }
+            }
+        }
+    }
+
+    // The lines of other gains, each at its own rate.
+    db::Recordset lines = ws.db().query(QStringLiteral("SELECT OSD_AMOUNT, OSD_1 FROM INCOME_OS_OTHERS "
+                                                       "WHERE OSD_KEY = 3 AND OS_KEY = ? ORDER BY OSD_LINENO"),
+                                        {otherSourceKey});
+    while (lines.next()) {
+        const double income = lenientNumber(lines.text(QStringLiteral("OSD_AMOUNT")));
+        const double rate = lenientNumber(lines.text(QStringLiteral("OSD_1")));
+        const int row = rowOfRate(rec, rate);
+        if (row >= 0) {
+            addTo(rec.OtherRateRows[static_cast<size_t>(row)][Chargeable], income);
+            if (withoutCountryRates)
+                row0 = amount::general(lenientNumber(row0) - income);
+        } else {
+            Add_OtherRate(rec, rate);
+            addTo(rec.OtherRateRows[kOtherRateRow][Chargeable], income);
+            if (rate > 0) {
+                addTo(rec.OtherRateRows[kOtherRateRow][Tax], income * rate / 100);
+                if (withoutCountryRates)
+                    row0 = amount::general(lenientNumber(row0) - income);
+            }
+        }
+    }
+
+    // The tax of rows 0 to 5 at their rates; row 6 keeps the tax built line by line.
+    for (int r = 0; r < kOtherRateRow; ++r) {
+        RateRow& row = rec.OtherRateRows[static_cast<size_t>(r)];
+        if (amount::isNumeric(row[Chargeable]))
+            row[Tax] = amount::formatTwo(lenientNumber(row[Chargeable]) * rec.OtherRates[static_cast<size_t>(r)] / 100);
+    }
+    rec.OtherRates[kOtherRateRow] = rec.OtherRateCount == 1 ? rec.OtherRateList.front() : 0.0;
+    ws.changed("gCurComputation");
+}
+
+double Calculate_Sec110OtherGains(Worksheet& ws)
+{
+    db::Recordset rs = ws.db().query(
+        QStringLiteral("SELECT SEC_GROSS FROM INCOME_OS_SEC110 WHERE OS_KEY = ? AND (SEC_KEY = 7 OR SEC_KEY = 8)"),
+        {ws.OtherSourceKey});
+    double sum = 0;
+    while (rs.next())
+        sum += lenientNumber(rs.text(QStringLiteral("SEC_GROSS")));
+    return amount::round(sum, 0);
+}
+
+void Setup_NonResidentLayout(Worksheet& ws)
+{
+    for (const char* c : {"Label92", "txtGrossIncome", "cmdView(8)"})
+        ws.setVisible(c, true);
+    for (const char* c : {"Label44", "Label45", "txtOnTheFirstAmount", "txtOnTheBalAmount", "Label28",
+                          "txtOnTheBalanceRate", "txtOnTheBalanceTax", "txtOnTheFirstTax"})
+        ws.setVisible(c, false);
+    for (const char* c :
+         {"txtSch1Tax", "Label36", "Label99", "txtSch1Amount", "txtSch1Rate", "cmdView(12)", "cmdIncTax"})
+        ws.setVisible(c, true);
+    ws.set("Label16", QStringLiteral("Tax relief S130"));
+    ws.setVisible("cmdReliefs", false);
+    ws.set("txtRelief", QStringLiteral("0"));
+    ws.setLocked("txtRelief", true);
+    ws.set("Label101", QStringLiteral("Rental"));
+    for (const char* c : {"Label95", "txtGrandTotalIncome"})
+        ws.setVisible(c, true);
+    ws.setVisible("cmdSchedule", false);
+    for (const char* c : {"cmdExemptionClaim", "lblScheduleOnTaxCharged"})
+        ws.setVisible(c, true);
+    ws.setVisible("cmdSec132", false);
+
+    const double year = year_rules::val(ws.text("txtYA"));
+    // Section 133 relief of a non-resident from YA 2008; section 132 relief until YA 2008.
+    if (year >= 2008) {
+        ws.setEnabled("Label15", true);
+        ws.setLocked("txtSec133", false);
+        ws.setVisible("cmdSec133", true);
+    } else {
+        ws.setEnabled("Label15", false);
+        ws.set("txtSec133", QStringLiteral("0"));
+        ws.setLocked("txtSec133", true);
+        ws.setVisible("cmdSec133", false);
+    }
+    if (year >= 2009) {
+        ws.setEnabled("txtSec132", false);
+        ws.setLocked("txtSec132", true);
+        ws.set("txtSec132", QStringLiteral("0"));
+    } else {
+        ws.setEnabled("txtSec132", true);
+        ws.setLocked("txtSec132", false);
+    }
+    CalcIncomeTaxCharged(ws);
+}
+
+}  // namespace computation

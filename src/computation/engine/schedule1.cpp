@@ -1,0 +1,96 @@
+// The part of the chargeable income taxed under Schedule 1 Part XIV: the chargeable income
+// apportioned by the share of the qualifying employment income in the total gross income of
+// every source.
+
+#include "computation/engine/load_reads.h"
+#include "computation/engine/statutory.h"
+#include "computation/engine/statutory_steps.h"
+#include "computation/engine/statutory_util.h"
+#include "platform/db.h"
+
+namespace computation {
+
+namespace statutory {
+
+struct Schedule1Records {
+    QString ref, ya;        // the taxpayer and year they were read for
+    double employment = 0;  // E: the employment income subject to Schedule 1 Part XIV
+    double total = 0;       // T: the total gross income of all sources
+};
+
+}  // namespace statutory
+
+using namespace statutory;
+
+namespace {
+
+// A stored amount; a column without a value (or without a number) adds nothing.
+double addend(const db::Recordset& rs, const char* column)
+{
+    return lenient(rs.text(QLatin1String(column)));
+}
+
+Schedule1Records readSchedule1Records(Worksheet& ws)
+{
+    // Selected by the reference number and year as the worksheet shows them.
+    const QString ref = ws.text("txtRefNo");
+    const QString ya = ws.text("txtYA");
+    Schedule1Records r;
+    r.ref = ref;
+    r.ya = ya;
+
+    db::Recordset emp = loading::readOnce(ws, loading::kEmploymentOfYear, {ya, ref});
+    while (emp.next()) {
+        r.employment += addend(emp, "EI_SCHEDULE1");
+        r.total += addend(emp, "EI_GROSS");
+    }
+
+    // The sales of one account only, also when the taxpayer has accounts for several
+    // companies in the year: the first entered.
+    db::Recordset pl = loading::takeReadAhead(ws, loading::kProfitLossSalesOfYear, {ref, ya});
+    if (pl.next())
+        r.total += addend(pl, "PL_SALES");
+
+    db::Recordset os = loading::readOnce(ws, loading::kOtherSourceOfYear, {ya, ref});
+    if (os.next()) {
+        for (const char* c : {"OS_DV_GROSS_DIVIDEND", "OS_RT_GROSS_RENTAL", "OS_INT_LOAN", "OS_INT_GROSS_RECEIVED",
+                              "OS_RY_ROYALTY_INCOME", "OS_RY_GROSS_ROYALTY110", "OS_SEC4A", "OS_PENSION_AND_ETC",
+                              "OS_OTHER_GAINS_TOTAL"})
+            r.total += addend(os, c);
+    }
+    return r;
+}
+
+}  // namespace
+
+void Calculate_Sch1ChargeableIncome(Worksheet& ws)
+{
+    StatutoryState& s = *ws.statutory;
+    // The records do not change while the computation is loaded; the step runs at every change
+    // of the chargeable income.
+    if (!s.schedule1Records || s.schedule1Records->ref != ws.text("txtRefNo") ||
+        s.schedule1Records->ya != ws.text("txtYA"))
+        s.schedule1Records = std::make_shared<Schedule1Records>(readSchedule1Records(ws));
+    const Schedule1Records& r = *s.schedule1Records;
+
+    if (r.total == 0) {
+        ws.set("txtSch1Amount", QStringLiteral("0"));
+    } else {
+        const double chargeable = lenient(ws.text("txtChargeableIncome(1)"));
+        ws.set("txtSch1Amount", whole(chargeable * (r.employment / r.total)));
+    }
+    s.Sch1EmploymentIncome = amount::general(r.employment);
+    s.Sch1TotalIncome = amount::general(r.total);
+}
+
+QString Sch1EmploymentIncome(const Worksheet& ws)
+{
+    return ws.statutory->Sch1EmploymentIncome;
+}
+
+QString Sch1TotalIncome(const Worksheet& ws)
+{
+    return ws.statutory->Sch1TotalIncome;
+}
+
+}  // namespace computation

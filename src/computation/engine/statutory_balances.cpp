@@ -1,0 +1,139 @@
+// The balances a taxpayer brings into the year (unabsorbed losses and capital allowances,
+// reinvestment and export allowances), placed from the opening balance of the year into the
+// rows of their sources.
+
+#include "computation/engine/chain.h"
+#include "computation/engine/statutory_steps.h"
+#include "computation/engine/statutory_util.h"
+#include "computation/engine/load_reads.h"
+#include "platform/db.h"
+
+namespace computation {
+
+using namespace statutory;
+
+namespace {
+
+// The kinds of opening-balance line (OBD_ID).
+enum OpeningKind : int {
+    BusinessLoss = 1,
+    BalanceSheet = 2,
+    ReinvestmentBusiness = 3,
+    ReinvestmentPartnership = 4,
+    ScheduleBusiness = 5,
+    SchedulePartnership = 6,
+    PartnershipLoss = 7,
+    ExportsAllowanceBusiness = 8,
+    ExportsAllowancePartnership = 9,
+};
+
+// Writes the amount into `column` of every row whose item text is exactly `source`; returns
+// how many rows took it. `after` runs after each row written.
+template <class Row, class After>
+int place(std::vector<Row>& list, const QString& source, int column, const QString& amountText, After after)
+{
+    int found = 0;
+    for (Row& row : list) {
+        if (row.item() != source)
+            continue;
+        row[column] = amountText;
+        ++found;
+        after();
+    }
+    return found;
+}
+
+}  // namespace
+
+void Load_BalancesBroughtForward(Worksheet& ws)
+{
+    StatutoryState& s = *ws.statutory;
+    double lossTotal = 0;
+
+    db::Recordset header = loading::takeReadAhead(
+        ws, loading::kOpeningBalanceOfYear, {ws.gCurComputation.RefNo.trimmed(), ws.gCurComputation.YA.trimmed()});
+    // Only the first opening balance of the taxpayer and year counts.
+    if (header.next()) {
+        db::Recordset lines =
+            ws.db().query(QStringLiteral("SELECT OBD_ID, OBD_SOURCENO, OBD_AMOUNT FROM OPENING_BALANCE_DE "
+                                         "WHERE OB_KEY = ? ORDER BY OBD_ID, OBD_LINE"),
+                          {header.integer(QStringLiteral("OB_KEY"))});
+        while (lines.next()) {
+            const qint64 kind = lines.integer(QStringLiteral("OBD_ID"));
+            const QString source = lines.text(QStringLiteral("OBD_SOURCENO"));
+            if (kind == BalanceSheet || kind < BusinessLoss || kind > ExportsAllowancePartnership)
+                continue;
+            const double value = num(lines.text(QStringLiteral("OBD_AMOUNT")), "OPENING_BALANCE_DE", 6);
+            const QString text = whole(value);
+            auto nothing = [] {};
+            // Places the balance on the source's row, or adds a row of its own for a source that has
+            // none this year.
+            auto placeOrAdd = [&](auto& rows, auto sourceColumn, auto balanceColumn) {
+                if (place(rows, source, balanceColumn, text, nothing) > 0)
+                    return;
+                typename std::decay_t<decltype(rows)>::value_type row;
+                row.cells.fill(QStringLiteral("0"));
+                row[sourceColumn] = source;
+                row[balanceColumn] = text;
+                rows.push_back(std::move(row));
+            };
+            switch (kind) {
+                case BusinessLoss:
+                    // An unabsorbed business loss is set off against the business income of later
+                    // years whichever business it came from: a company without a source this year
+                    // gets a row of its own, so that the loss counts and its balance is carried.
+                    placeOrAdd(s.lstViewAdjLossBuss, BusinessLossRow::CompanyCode, BusinessLossRow::BalanceBF);
+                    lossTotal += value;
+                    break;
+                case PartnershipLoss:
+                    placeOrAdd(s.lstViewAdjLossPartnership, PartnershipLossRow::SourceNo, PartnershipLossRow::BalanceBF);
+                    lossTotal += value;
+                    break;
+                case ReinvestmentBusiness: {
+                    place(s.lstRABusiness, source, RARow::BalanceBF, text, [&] { RefreshRA_Business(ws); });
+                    // The business row carries the allowance brought forward net of the source's
+                    // withdrawal.
+                    for (size_t i = 0; i < s.lstView.size(); ++i) {
+                        if (s.lstView[i].item() != source)
+                            continue;
+                        const int r = companionRow(s.lstView, i, s.lstRABusiness);
+                        const double withdrawal = r < 0
+                                                      ? 0.0
+                                                      : num(s.lstRABusiness[static_cast<size_t>(r)][RARow::Withdrawal],
+                                                            "lstRABusiness", RARow::Withdrawal);
+                        s.lstView[i][BusinessRow::BalancingAllowance] = whole(value - withdrawal);
+                        Refresh_StatutoryIncome_Business(ws);
+                    }
+                    break;
+                }
+                case ReinvestmentPartnership:
+                    place(s.lstRAPartnership, source, RARow::BalanceBF, text, [&] { RefreshRA_Partnership(ws); });
+                    break;
+                case ScheduleBusiness:
+                    place(s.lstViewCA, source, CapitalAllowanceRow::BalanceBF, text, nothing);
+                    break;
+                case SchedulePartnership:
+                    place(s.lstViewCAPI, source, PartnershipCARow::BalanceBF, text, nothing);
+                    break;
+                case ExportsAllowanceBusiness:
+                    place(s.lstEABusiness, source, EARow::BalanceBF, text, [&] { RefreshEA_Business(ws); });
+                    place(s.lstView, source, BusinessRow::EABalbf, text, nothing);
+                    break;
+                case ExportsAllowancePartnership:
+                    place(s.lstEAPartnership, source, EARow::BalanceBF, text, [&] { RefreshEA_Partnership(ws); });
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+
+    // The losses brought forward, then their set-off against the statutory income and the
+    // current-year loss worked out again from the new total.
+    ws.set("txtULBalbf", whole(lossTotal));
+    CalcBroughtForwardLossSetOff(ws);
+    CalcCurrentYearLossSetOff(ws);
+    listsChanged(ws);
+}
+
+}  // namespace computation

@@ -1,0 +1,248 @@
+// The adjusted losses of the business companies and partnership sources: losses brought
+// forward set off against the total statutory income, the year's own losses set off against
+// the aggregate income (the main company's first), the carry-back amounts and the balances
+// carried forward.
+
+#include "computation/engine/load_reads.h"
+#include "computation/engine/statutory.h"
+#include "computation/engine/statutory_steps.h"
+#include "computation/engine/statutory_util.h"
+#include "platform/db.h"
+
+#include <cmath>
+#include <map>
+
+namespace computation {
+
+using namespace statutory;
+using BL = BusinessLossRow;
+using PL = PartnershipLossRow;
+
+namespace statutory {
+
+// What the set-off reads from the database. Nothing writes these records while a computation
+// is loaded, so they are read once per worksheet.
+struct LossRecords {
+    QString ref, ya;      // the taxpayer and year they were read for
+    QString mainCompany;  // PL_COMPANY of the main company's account
+    bool hasMainCompany = false;
+    std::map<QString, double> companyLoss;     // sum of the adjusted losses, by company code
+    std::map<qint64, QString> sourceLoss;      // PS_ADJ_LOSS of the first record of a source
+    double partnershipLoss = 0;                // PS_ADJ_LOSS of every record
+    std::map<QString, QString> businessCBL;    // TCA_CBL by company code
+    std::map<qint64, QString> partnershipCBL;  // TCA_CBL by source number
+};
+
+}  // namespace statutory
+
+namespace {
+
+double storedAmount(const QString& text)
+{
+    return lenient(text);
+}
+
+LossRecords readLossRecords(Worksheet& ws)
+{
+    LossRecords r;
+    const QString ref = refNo(ws);
+    const QString ya = yearText(ws);
+    r.ref = ref;
+    r.ya = ya;
+    db::Connection& db = ws.db();
+
+    db::Recordset pl = loading::takeReadAhead(ws, loading::kMainCompanyOfYear, {ref, ya});
+    if (pl.next()) {
+        r.hasMainCompany = true;
+        r.mainCompany = pl.text(QStringLiteral("PL_COMPANY"));
+    }
+
+    // The year's own losses of the sources, as the load read them; read here when the load has
+    // not (a run before the sources were loaded).
+    SourceLosses& losses = sourceLosses(ws);
+    if (!losses.businessRead) {
+        db::Recordset adj = db.query(
+            QStringLiteral("SELECT ADJ_02, ADJ_INCOME_LOSS FROM INCOME_ADJUSTED WHERE ADJ_REF_NO = ? AND ADJ_YA = ?"),
+            {ref, ya});
+        while (adj.next()) {
+            // Positive adjusted incomes of a company's other sources do not reduce its loss.
+            const double v = storedAmount(adj.text(QStringLiteral("ADJ_INCOME_LOSS")));
+            if (v < 0)
+                losses.companyLoss[adj.text(QStringLiteral("ADJ_02"))] += v;
+        }
+        losses.businessRead = true;
+    }
+    if (!losses.partnershipRead) {
+        db::Recordset pn = db.query(QStringLiteral("SELECT PS_SOURCE, PS_ADJ_LOSS FROM INCOME_PARTNERSHIP "
+                                                   "WHERE PN_REF_NO = ? AND PN_YA = ? ORDER BY PS_SOURCE, PN_KEY"),
+                                    {ref, ya});
+        while (pn.next()) {
+            const QString loss = pn.text(QStringLiteral("PS_ADJ_LOSS"));
+            losses.partnershipLoss += storedAmount(loss);
+            if (!pn.isNull(QStringLiteral("PS_SOURCE")))
+                losses.sourceLoss.try_emplace(pn.integer(QStringLiteral("PS_SOURCE")), loss);
+        }
+        losses.partnershipRead = true;
+    }
+    r.companyLoss = losses.companyLoss;
+    r.sourceLoss = losses.sourceLoss;
+    r.partnershipLoss = losses.partnershipLoss;
+
+    bool ok = false;
+    const qint64 key = ws.gComputationKey.trimmed().toLongLong(&ok);
+    if (ok) {
+        db::Recordset cbl = loading::readOnce(ws, loading::kAdjustedLossLines, {key});
+        while (cbl.next()) {
+            const QString mode = cbl.text(QStringLiteral("TCA_MODE"));
+            const QString amountText = storedOrZero(cbl, "TCA_CBL");
+            if (mode == QLatin1String("Business"))
+                r.businessCBL.try_emplace(cbl.text(QStringLiteral("TCA_COMPANY")).trimmed(), amountText);
+            else if (mode == QLatin1String("Partnership") && !cbl.isNull(QStringLiteral("TCA_SOURCE")))
+                r.partnershipCBL.try_emplace(cbl.integer(QStringLiteral("TCA_SOURCE")), amountText);
+        }
+    }
+    return r;
+}
+
+// Sets an amount off against the loss column of the business rows (in set-off order) and then
+// of the partnership rows (in list order): each row takes what it can until the amount is used
+// up; the rows after that keep "0".
+void setOff(double amountLeft, std::vector<BusinessLossRow>& business, const std::vector<size_t>& order, int lossColumn,
+            int utilisedColumn, std::vector<PartnershipLossRow>& partnership, int pLossColumn, int pUtilisedColumn)
+{
+    for (const size_t i : order) {
+        const double loss = lenient(business[i][lossColumn]);
+        if (loss >= amountLeft) {
+            business[i][utilisedColumn] = whole(amountLeft);
+            return;
+        }
+        business[i][utilisedColumn] = whole(loss);
+        amountLeft -= loss;
+    }
+    for (PartnershipLossRow& p : partnership) {
+        const double loss = lenient(p[pLossColumn]);
+        if (loss >= amountLeft) {
+            p[pUtilisedColumn] = whole(amountLeft);
+            return;
+        }
+        p[pUtilisedColumn] = whole(loss);
+        amountLeft -= loss;
+    }
+}
+
+qint64 sourceNumber(const QString& text)
+{
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    return ok ? n : -1;
+}
+
+}  // namespace
+
+void SetCarryBack(Worksheet& ws, bool business, const QString& source, const QString& amount)
+{
+    StatutoryState& s = *ws.statutory;
+    auto records = std::make_shared<LossRecords>(
+        s.lossRecords && s.lossRecords->ref == refNo(ws) && s.lossRecords->ya == yearText(ws) ? *s.lossRecords
+                                                                                              : readLossRecords(ws));
+    if (business)
+        records->businessCBL[source.trimmed()] = amount;
+    else
+        records->partnershipCBL[sourceNumber(source)] = amount;
+    s.lossRecords = records;
+}
+
+void Load_AdjustedLoss(Worksheet& ws)
+{
+    StatutoryState& s = *ws.statutory;
+    std::vector<BusinessLossRow>& business = s.lstViewAdjLossBuss;
+    std::vector<PartnershipLossRow>& partnership = s.lstViewAdjLossPartnership;
+
+    const double statutoryIncome = ws.number("txtAllStatIn");
+    for (BusinessLossRow& b : business) {
+        for (int c = BL::LossUtilised; c <= BL::CBL; ++c)
+            b[c] = QStringLiteral("0");
+    }
+    for (PartnershipLossRow& p : partnership) {
+        for (int c = PL::LossUtilised; c <= PL::CBL; ++c)
+            p[c] = QStringLiteral("0");
+    }
+
+    if (business.empty() && partnership.empty()) {
+        ws.set("txtULUtilised", QStringLiteral("0"));
+        ws.set("txtCYPartnershipLoss", QStringLiteral("0"));
+        return;
+    }
+    if (!s.lossRecords || s.lossRecords->ref != refNo(ws) || s.lossRecords->ya != yearText(ws))
+        s.lossRecords = std::make_shared<LossRecords>(readLossRecords(ws));
+    const std::shared_ptr<const LossRecords> records = s.lossRecords;  // a nested run keeps it alive
+    const LossRecords& rec = *records;
+
+    // The main company's row first, then the others in list order.
+    std::vector<size_t> order;
+    if (rec.hasMainCompany) {
+        for (size_t i = 0; i < business.size(); ++i) {
+            if (business[i].item().trimmed() == rec.mainCompany.trimmed()) {
+                order.push_back(i);
+                break;
+            }
+        }
+    }
+    for (size_t i = 0; i < business.size(); ++i) {
+        if (order.empty() || order.front() != i)
+            order.push_back(i);
+    }
+
+    // Losses brought forward against the total statutory income.
+    setOff(statutoryIncome, business, order, BL::BalanceBF, BL::LossUtilised, partnership, PL::BalanceBF,
+           PL::LossUtilised);
+    double utilised = 0;
+    for (BusinessLossRow& b : business) {
+        b[BL::BalanceUnabsorbed] = whole(lenient(b[BL::BalanceBF]) - lenient(b[BL::LossUtilised]));
+        utilised += lenient(b[BL::LossUtilised]);
+    }
+    for (PartnershipLossRow& p : partnership) {
+        p[PL::BalanceUnabsorbed] = whole(lenient(p[PL::BalanceBF]) - lenient(p[PL::LossUtilised]));
+        utilised += lenient(p[PL::LossUtilised]);
+    }
+    // Its change carries the losses utilised into the aggregate income before the year's own
+    // losses are set off against it.
+    ws.set("txtULUtilised", whole(utilised));
+
+    // The year's own losses.
+    for (BusinessLossRow& b : business) {
+        const auto it = rec.companyLoss.find(b.item());
+        b[BL::CurrentYearLoss] = it == rec.companyLoss.end() ? QStringLiteral("0") : whole(std::fabs(it->second));
+    }
+    for (PartnershipLossRow& p : partnership) {
+        const auto it = rec.sourceLoss.find(sourceNumber(p.item()));
+        p[PL::CurrentYearLoss] = it == rec.sourceLoss.end() ? QStringLiteral("0") : whole(storedAmount(it->second));
+    }
+    ws.set("txtCYPartnershipLoss", partnership.empty() ? QStringLiteral("0") : whole(rec.partnershipLoss));
+
+    // Against the aggregate income as it now stands.
+    const double aggregate = ws.number("txtAggregateIncome(1)");
+    setOff(aggregate, business, order, BL::CurrentYearLoss, BL::CurrentYearUtilised, partnership, PL::CurrentYearLoss,
+           PL::CurrentYearUtilised);
+
+    // Carry-back amounts as the last save stored them for the same company or source, and the
+    // balances carried forward. No figure is held at zero.
+    for (BusinessLossRow& b : business) {
+        const auto it = rec.businessCBL.find(b.item().trimmed());
+        b[BL::CBL] = it == rec.businessCBL.end() ? QStringLiteral("0") : it->second;
+        b[BL::UnabsorbedCurrentYear] =
+            whole(lenient(b[BL::CurrentYearLoss]) - lenient(b[BL::CurrentYearUtilised]) - lenient(b[BL::CBL]));
+        b[BL::BalanceCF] = whole(lenient(b[BL::BalanceUnabsorbed]) + lenient(b[BL::UnabsorbedCurrentYear]));
+    }
+    for (PartnershipLossRow& p : partnership) {
+        const auto it = rec.partnershipCBL.find(sourceNumber(p.item()));
+        p[PL::CBL] = it == rec.partnershipCBL.end() ? QStringLiteral("0") : it->second;
+        p[PL::UnabsorbedCurrentYear] =
+            whole(lenient(p[PL::CurrentYearLoss]) - lenient(p[PL::CurrentYearUtilised]) - lenient(p[PL::CBL]));
+        p[PL::BalanceCF] = whole(lenient(p[PL::BalanceUnabsorbed]) + lenient(p[PL::UnabsorbedCurrentYear]));
+    }
+    ws.changed("lstViewAdjLossBuss");
+    ws.changed("lstViewAdjLossPartnership");
+}
+
+}  // namespace computation

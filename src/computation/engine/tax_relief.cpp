@@ -1,0 +1,95 @@
+// The foreign tax reliefs under sections 132 and 133, the total income with pioneer income,
+// and the tax payable or repayable after the deductions and reliefs.
+
+#include "computation/engine/Worksheet.h"
+#include "computation/engine/statutory.h"
+#include "platform/amount.h"
+
+#include <cmath>
+
+namespace computation {
+
+namespace {
+
+double lenientNumber(const QString& text)
+{
+    bool ok = false;
+    const double v = amount::parse(text, &ok);
+    return ok ? v : 0.0;
+}
+
+}  // namespace
+
+double ForeignTaxShare(double x, double chargeable, double taxCharged)
+{
+    // Without chargeable income there is no tax for the foreign income to bear.
+    if (chargeable == 0)
+        return 0;
+    return x / chargeable * taxCharged;
+}
+
+void ReCalTaxrelief(Worksheet& ws)
+{
+    const double chargeable = amount::round(ws.number("txtChargeableIncome(1)"), 2);
+    const double taxCharged = amount::round(ws.number("txtTotalTaxCharged"), 2);
+
+    // Section 132: the tax on the foreign statutory income, at most the foreign tax deducted.
+    if (!ws.lstviewTax.empty()) {
+        double x = 0;
+        double y = 0;
+        for (const Sec132Line& l : ws.lstviewTax) {
+            x += amount::round(lenientNumber(l.statutoryIncome), 2);
+            y += amount::round(lenientNumber(l.taxDeducted), 2);
+        }
+        const double u = ForeignTaxShare(x, chargeable, taxCharged);
+        ws.set("txtSec132", amount::formatTwo(u > y ? y : u));
+        ws.set("lbls132", ws.text("txtSec132"));
+    }
+    // Section 133: the tax on the foreign gross income, at most half the foreign tax deducted.
+    if (!ws.LstViewtax2.empty()) {
+        double x = 0;
+        double y = 0;
+        for (const Sec133Line& l : ws.LstViewtax2) {
+            x += amount::round(lenientNumber(l.gross), 2);
+            y += amount::round(lenientNumber(l.taxDeducted), 2);
+        }
+        const double limit = y / 2;
+        const double u = ForeignTaxShare(x, chargeable, taxCharged);
+        ws.set("txtSec133", amount::formatTwo(u > limit ? limit : u));
+        ws.set("lbls133", ws.text("txtSec133"));
+    }
+}
+
+void RefreshData(Worksheet& ws)
+{
+    // A relief worked out from its lines replaces what the user typed over it.
+    if (!ws.lstviewTax.empty())
+        ws.set("txtSec132", ws.text("lbls132"));
+    if (!ws.LstViewtax2.empty())
+        ws.set("txtSec133", ws.text("lbls133"));
+}
+
+void Calculate_TotalIncomeWithPioneer(Worksheet& ws)
+{
+    ws.numericGuard("txtTotal", "0.00");
+    ws.numericGuard("txtPerintis", "0.00");
+    const double sum = ws.value("txtPerintis") + ws.value("txtTotal");
+    ws.set("txtTotalIncome(0)", sum > 0 ? amount::formatWhole(sum) : QStringLiteral("0.00"));
+}
+
+void Calculate_TaxPayable(Worksheet& ws)
+{
+    ws.numericGuard("txtTolakan", "0.00");
+    ws.numericGuard("txtTotalTaxCharged", "0.00");
+    const double d = ws.value("txtTotalTaxCharged") - ws.value("txtTolakan");
+    if (d > 0) {
+        ws.set("txtTaxPayable", amount::formatTwo(d));
+        ws.set("txtTaxRepayment", QStringLiteral("0.00"));
+    } else {
+        ws.set("txtTaxPayable", QStringLiteral("0.00"));
+        ws.set("txtTaxRepayment", amount::formatTwo(std::fabs(d)));
+    }
+    ws.set("txtIncomeTaxPayable", ws.text("txtTaxPayable"));
+}
+
+}  // namespace computation

@@ -1,0 +1,90 @@
+#include "computation/save/computation_store.h"
+
+#include "computation/ComputationContext.h"
+#include "computation/engine/Worksheet.h"
+#include "computation/engine/loading_util.h"
+#include "platform/record_version.h"
+#include "platform/schema.h"
+
+namespace computation {
+
+std::vector<db::RecordRows> ComputationRows(qint64 key)
+{
+    static constexpr std::pair<const char*, const char*> tables[] = {
+        {"TAX_COMPUTATION", "TC_KEY"},    {"TAX_ADJUSTED_LOSS", "TC_KEY"},
+        {"TAX_RELIEF_SEC", "TC_KEY"},     {"TAX_WITHDRAWAL_RAITA", "WITH_KEY"},
+        {"TAX_RA_WITHDRAWAL", "RAW_KEY"}, {"TAX_RA_ADJUSTMENT", "RAADJ_KEY"},
+        {"TAX_GIFTS", "TC_KEY"},          {"TAX_OTHER", "TC_KEY"},
+        {"CHARGEABLE_INCOME", "TC_KEY"},  {"TAX_RELIEF", "TC_KEY"},
+        {"TAX_RELIEF_CHILD", "TC_KEY"},   {"TAX_RELIEF_14", "TC_KEY"},
+        {"TAX_REBATE", "TC_KEY"},         {"TAX_REBATE_DETAIL", "TC_KEY"},
+        {"TAX_INCENTIVE_CLAIM", "TC_KEY"}};
+    std::vector<db::RecordRows> rows;
+    for (const auto& [table, column] : tables)
+        rows.push_back({QLatin1String(table), {{QLatin1String(column), key}}});
+    return rows;
+}
+
+db::RecordVersion ComputationVersion(db::Connection& conn, qint64 key)
+{
+    return db::RecordVersion::read(conn, ComputationRows(key));
+}
+
+void StoreComputationRecord(Worksheet& ws)
+{
+    const qint64 key = loading::computationKey(ws);
+    const FigureCatalog& catalog = figureCatalog();
+    static const QStringList identity = {QStringLiteral("TC_YA"),     QStringLiteral("TC_PREFIX"),
+                                         QStringLiteral("TC_REF_NO"), QStringLiteral("TC_FILENO"),
+                                         QStringLiteral("TC_NAME"),   QStringLiteral("TC_IC")};
+    db::Row row;
+    for (int i = 0; i < catalog.size(); ++i) {
+        const FigureCatalog::Figure& f = catalog.at(i);
+        if (f.column.isEmpty() || identity.contains(f.column))
+            continue;
+        row.emplace_back(f.column, ws.text(f.name));
+    }
+    // One relief box: section 132 of a resident, section 130 of a non-resident; the other
+    // column holds 0.
+    const QString relief = ws.text("txtSec132");
+    row.emplace_back(QStringLiteral("TC_1"), ws.IsNonResident ? QStringLiteral("0") : relief);
+    row.emplace_back(QStringLiteral("TC_SEC130"), ws.IsNonResident ? relief : QStringLiteral("0"));
+    row.emplace_back(QStringLiteral("TC_TYPE"), ws.IsNonResident ? QStringLiteral("M") : QStringLiteral("B"));
+
+    // The note of the addition under section 43: the last note "5" stands.
+    QString note;
+    for (const NoteItem& n : ws.lvNote)
+        if (n.key == QLatin1String("5"))
+            note = n.value.trimmed();
+    row.emplace_back(QStringLiteral("TC_ADDITION_43_NOTE"), note);
+
+    const ComputationRecord& rec = ws.gCurComputation;
+    row.emplace_back(QStringLiteral("TC_CHILD_BELOW18"), rec.ChildBelow18);
+    row.emplace_back(QStringLiteral("TC_CHILD_BELOW18_100"), rec.ChildBelow18Full);
+    row.emplace_back(QStringLiteral("TC_CHILD_BELOW18_50"), rec.ChildBelow18Half);
+    row.emplace_back(QStringLiteral("TC_CHILD_DISABLE"), rec.ChildDisable);
+    row.emplace_back(QStringLiteral("TC_CHILD_DISABLE_100"), rec.ChildDisableFull);
+    row.emplace_back(QStringLiteral("TC_CHILD_DISABLE_50"), rec.ChildDisableHalf);
+    row.emplace_back(QStringLiteral("TC_EXEMPT_CLAIM"), rec.EmpExemptionBasis);
+    row.emplace_back(QStringLiteral("TC_EXEMPT_COUNTRY"), rec.EmpExemptionCountry);
+    row.emplace_back(QStringLiteral("TC_EXEMPT_AMOUNT"), rec.EmpExemptionAmount);
+
+    db::Transaction tx(ws.db());
+    ws.db().updateRow(QStringLiteral("TAX_COMPUTATION"), row, {{QStringLiteral("TC_KEY"), key}});
+    tx.commit();
+}
+
+QStringList StoredComputationFigures(db::Connection& conn, qint64 key)
+{
+    QStringList lines;
+    const schema::Table* table =
+        schema::registry().find(schema::DataSource::MovrelB, QStringLiteral("TAX_COMPUTATION"));
+    db::Recordset rs = conn.query(QStringLiteral("SELECT * FROM TAX_COMPUTATION WHERE TC_KEY = ?"), {key});
+    if (!table || !rs.next())
+        return lines;
+    for (const schema::Column& c : table->columns)
+        lines << c.name + QLatin1Char(' ') + (rs.isNull(c.name) ? QStringLiteral("<null>") : rs.text(c.name));
+    return lines;
+}
+
+}  // namespace computation

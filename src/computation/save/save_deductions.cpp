@@ -1,0 +1,104 @@
+// Gift lines, other deductions, the income at other rates and the other-source figures that
+// complete it.
+
+#include "computation/ComputationContext.h"
+#include "computation/engine/Worksheet.h"
+#include "computation/engine/load_reads.h"
+#include "computation/save/save_steps.h"
+#include "platform/amount.h"
+#include "platform/db.h"
+
+namespace computation::save {
+
+void saveGifts(const Target& t, const ComputationRecord& rec)
+{
+    // The nine gift lines are kept whether used or not; rows are changed in place.
+    KeptLines lines(t, loading::kGiftLines, QStringLiteral("TAX_GIFTS"), QStringLiteral("TCG_KEY"),
+                    {QStringLiteral("TCG_LINENO"), QStringLiteral("TCG_TYPE"), QStringLiteral("TCG_NOTE"),
+                     QStringLiteral("TCG_AMOUNT"), QStringLiteral("TCG_PARTNERSHIP")});
+    for (int n = 1; n <= 9; ++n) {
+        const NoteAmountLabel& g = rec.GiftRows[static_cast<size_t>(n)];
+        // The amount is all the gifts of the kind (what the return shows); the partnerships'
+        // share of it is kept beside, for the next computation to replace.
+        lines.write(n, {1, g[ComputationRecord::Label], g[ComputationRecord::Note], g[ComputationRecord::Amount],
+                        amount::general(rec.PartnershipGifts[static_cast<size_t>(n)])});
+    }
+}
+
+void saveOtherDeductions(const Target& t, const std::vector<OtherDeductionItem>& items)
+{
+    const QString table = QStringLiteral("TAX_OTHER");
+    deleteStored(t, table, {{QStringLiteral("TC_KEY"), t.key}}, loading::kOtherDeductionLines, {t.key});
+    std::vector<db::Params> rows;
+    for (const OtherDeductionItem& item : items) {
+        // Only the itemised other deductions (type "1", exactly) are this table's.
+        if (item.code != QLatin1String("1"))
+            continue;
+        rows.push_back({t.key, 1, wholeNumber(item.lineNo, "The line number of an other deduction"),
+                        QStringLiteral("Other Deductions"), item.note, item.amount});
+    }
+    t.db.insertRows(table,
+                    {QStringLiteral("TC_KEY"), QStringLiteral("TCO_KEY"), QStringLiteral("TCO_LINENO"),
+                     QStringLiteral("TCO_TYPE"), QStringLiteral("TCO_NOTE"), QStringLiteral("TCO_AMOUNT")},
+                    rows);
+}
+
+void saveIncomeAtOtherRates(const Target& t, const ComputationRecord& rec, const QString& totalIncomeTax,
+                            const QString& refNo, const QString& ya, bool nonResident, const QString& otherGain)
+{
+    db::Row row = {{QStringLiteral("TC_KEY"), t.key}};
+    for (int r = 0; r <= 6; ++r)
+        row.emplace_back(QStringLiteral("CHARGEABLE%1").arg(r),
+                         rec.OtherRateRows[static_cast<size_t>(r)][ComputationRecord::Chargeable]);
+    for (int r = 0; r <= 6; ++r)
+        row.emplace_back(QStringLiteral("INCOME%1").arg(r),
+                         rec.OtherRateRows[static_cast<size_t>(r)][ComputationRecord::Tax]);
+    row.emplace_back(QStringLiteral("TOTALAMOUNT"), totalIncomeTax);
+    // The further rate in its plain form (15, 27.5): the column holds five characters.
+    row.emplace_back(QStringLiteral("RATE1"), amount::general(rec.OtherRates[6]));
+
+    // The other-source figures of the taxpayer and year (its first record), when there is one.
+    db::Recordset os = storedRows(t, loading::kOtherSourceOfYear, {ya, refNo});
+    if (os.next()) {
+        // Empty, NULL or unreadable figures count as 0.
+        auto number = [&](const char* column) { return amount::parse(os.text(QLatin1String(column))); };
+        const double gross = amount::round(number("OS_INT_NET_INTEREST") + number("OS_RY_GROSS_ROYALTY") +
+                                           number("OS_SEC4A") + number("OS_OTHER_GAINS"));
+        // A non-resident's other gains taxed at the scale are in the worksheet already.
+        const QString otherIncome =
+            nonResident ? amount::formatWhole(number("OS_OTHER_GAINS_TOTAL") - amount::parse(otherGain))
+                        : os.text(QStringLiteral("OS_OTHER_GAINS_TOTAL"));
+        row.emplace_back(QStringLiteral("INTEREST"), os.text(QStringLiteral("OS_INT_NET_INTEREST")));
+        row.emplace_back(QStringLiteral("ROYALTIES"), os.text(QStringLiteral("OS_RY_GROSS_ROYALTY")));
+        row.emplace_back(QStringLiteral("SECTION4A"), os.text(QStringLiteral("OS_SEC4A")));
+        row.emplace_back(QStringLiteral("OTHERINCOME"), otherIncome);
+        row.emplace_back(QStringLiteral("TOTALGROSSINCOME"), amount::formatWhole(gross));
+    }
+    // The row is written only when it changes, and then over the stored one when that is the
+    // only row and holds nothing the new row leaves out.
+    const QString table = QStringLiteral("CHARGEABLE_INCOME");
+    if (t.ws) {
+        QStringList columns;
+        db::Params values;
+        for (const auto& [column, value] : row) {
+            columns << column;
+            values << value;
+        }
+        const db::Recordset stored = storedRows(t, loading::kChargeableIncomeRows, {t.key});
+        if (storedAlready(stored, columns, {values}))
+            return;
+        bool outside = stored.recordCount() != 1;
+        for (int c = 0; !outside && c < stored.columnCount(); ++c)
+            outside = !columns.contains(stored.columnNames()[c], Qt::CaseInsensitive) && stored.at(0, c).isValid() &&
+                      !stored.at(0, c).isNull();
+        if (!outside) {
+            // The row's own key stays; its figures are written over.
+            t.db.updateRow(table, db::Row(row.begin() + 1, row.end()), {{QStringLiteral("TC_KEY"), t.key}});
+            return;
+        }
+    }
+    t.db.deleteRows(table, {{QStringLiteral("TC_KEY"), t.key}});
+    t.db.insertRow(table, row);
+}
+
+}  // namespace computation::save

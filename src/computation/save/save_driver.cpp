@@ -1,0 +1,159 @@
+// The worksheet's save as a whole: the checks and the question before a user's save, the
+// steps in their order inside one transaction, and what a save driven by the program hands on.
+
+#include "computation/ComputationContext.h"
+#include "computation/engine/Worksheet.h"
+#include "computation/save/computation_store.h"
+#include "computation/engine/load_reads.h"
+#include "computation/engine/loading_util.h"
+#include "computation/save/save_steps.h"
+#include "computation/engine/statutory_steps.h"
+#include "computation/save/worksheet_lists.h"
+#include "computation/save/worksheet_save.h"
+#include "computation/engine/year_rules.h"
+#include "platform/amount.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "platform/record_version.h"
+#include "taxpayer/common.h"
+
+namespace computation {
+
+bool gPLSaving = false;
+
+namespace {
+
+std::function<void(const QString&)>& profitLossReceiver()
+{
+    static std::function<void(const QString&)> receiver;
+    return receiver;
+}
+
+QString whole(const Worksheet& ws, FigureName figure)
+{
+    return amount::formatWhole(save::amountValue(ws.text(figure), figure.data()));
+}
+
+}  // namespace
+
+void setProfitLossReceiver(std::function<void(const QString&)> receiver)
+{
+    profitLossReceiver() = std::move(receiver);
+}
+
+bool IsUserSave(const Worksheet& ws)
+{
+    return ws.text("txtBtnCheck") == QLatin1String("False");
+}
+
+bool ConfirmWorksheetSave(Worksheet& ws)
+{
+    if (!ws.gSilentRecalc && !Check_RAUtilised(ws))
+        return false;
+    if (IsUserSave(ws)) {
+        const double instalments = amount::parse(ws.text("txtInstallmentsSelf").trimmed()) +
+                                   amount::parse(ws.text("txtInstallmentsFrom").trimmed());
+        if (instalments == 0 &&
+            msgbox::MsgBox(QStringLiteral("Is your Installment made figure equal to RM 0.00 ?"),
+                           msgbox::vbYesNo | msgbox::vbInformation, msgbox::appTitle()) != msgbox::vbYes)
+            return false;
+    }
+    return true;
+}
+
+store::Answer SaveComputation(Worksheet& ws, db::RecordVersion* loaded)
+{
+    return store::Answered([&] {
+        db::Connection& db = ws.db();
+        const save::Target t{db, loading::computationKey(ws), &ws};
+        const QString refNo = ws.text("txtRefNo").trimmed();
+        const QString ya = ws.text("txtYA").trimmed();
+        const ComputationRecord& rec = ws.gCurComputation;
+        const SourceLists lists = sourceListsOf(ws);
+
+        // The carry-forward notes of the incentive lines; a later note of a line replaces an
+        // earlier one. Notes of no line (other than the section 43 note) are not kept.
+        save::IncentiveClaims claims{};
+        for (const NoteItem& n : ws.lvNote) {
+            if (n.key == QLatin1String("5"))
+                continue;
+            bool ok = false;
+            const int line = n.key.trimmed().toInt(&ok);
+            if (ok && line >= 1 && line <= 6)
+                claims[static_cast<size_t>(line)].carriedForward = n.value;
+        }
+
+        db::Transaction tx(db);
+        db::Recordset stored = loading::storedComputationRow(ws, t.key);
+        if (!stored.next())
+            throw ComputationError(
+                QStringLiteral("The computation %1 no longer exists; nothing was stored.").arg(t.key));
+        // One save of a taxpayer's computation at a time, as the recomputations run.
+        taxpayer::LockTaxpayer(db, stored.text(QStringLiteral("TC_REF_NO")));
+        // A window's worksheet holds figures read when it was loaded: a computation that changed
+        // since is not overwritten with them.
+        db::checkUnchanged(db, ComputationRows(t.key), loaded ? *loaded : db::RecordVersion());
+        StoreComputationRecord(ws);
+        save::saveAdjustedLosses(t, lists);
+        save::saveSectionReliefLines(t, ws.lstviewTax, ws.LstViewtax2);
+        save::saveAllowanceItems(t, ws.lvWithdrawal);
+        const std::optional<db::Recordset> adjusted =
+            loading::readByLoad(ws, loading::kAdjustedIncomeOfYear, {ya, refNo});
+        const double exempted = save::writeBackSourceRecords(db, refNo, ya, lists, adjusted ? &*adjusted : nullptr);
+        save::saveNotionalAllowances(db, ws.notionalAllowances);
+        save::saveGifts(t, rec);
+        save::saveOtherDeductions(t, ws.lvOther);
+        save::saveIncomeAtOtherRates(t, rec, ws.text("txtTotalIncomeTax"), refNo, ya, ws.IsNonResident,
+                                     ws.text("txtOtherGain"));
+        save::saveReliefs(t, rec);
+        save::saveChildReliefs(t, rec);
+        save::savePremiumReliefs(t, rec);
+        save::saveRebates(t, rec);
+        save::saveRebateDetails(t, rec);
+
+        for (int n = 1; n <= 6; ++n)
+            claims[static_cast<size_t>(n)].type = year_rules::incentiveClaimLabel(n);
+        claims[1].claim = amount::formatWhole(save::amountValue(ws.text("txtRAUtilised"), "txtRAUtilised") +
+                                              save::amountValue(ws.text("txtRAUtilised_P"), "txtRAUtilised_P"));
+        claims[1].carriedForward = amount::formatWhole(save::amountValue(ws.text("txtRABalcf"), "txtRABalcf") +
+                                                       save::amountValue(ws.text("txtRABalcf_P"), "txtRABalcf_P"));
+        claims[2].claim = amount::formatWhole(Total_EAUtilised(ws));
+        claims[2].carriedForward = amount::formatWhole(Total_EABalanceCF(ws));
+        claims[3].claim = whole(ws, "txtProspecting");
+        claims[4].claim = whole(ws, "txtQualifyAgri");
+        claims[5].claim.clear();
+        claims[5].carriedForward = whole(ws, "txtPerintis_Exempted");
+        claims[6].claim.clear();
+        claims[6].carriedForward = amount::formatWhole(exempted);
+        save::saveIncentiveClaims(t, claims);
+        const db::RecordVersion saved =
+            loaded && loaded->isRead() ? ComputationVersion(db, t.key) : db::RecordVersion();
+        tx.commit();
+        if (loaded)
+            *loaded = saved;
+    });
+}
+
+void ToUpdate_IncomeCalc(Worksheet& ws)
+{
+    // Without a version read nothing can be stale: the answer is stored, or the failure thrown.
+    SaveComputation(ws);
+    if (gPLSaving && profitLossReceiver())
+        profitLossReceiver()(DisallowedExpenses(sourceListsOf(ws)));
+}
+
+void DeleteComputation(db::Connection& conn, qint64 key)
+{
+    static constexpr std::pair<const char*, const char*> tables[] = {
+        {"TAX_ADJUSTED_LOSS", "TC_KEY"},  {"TAX_RELIEF_SEC", "TC_KEY"},       {"TAX_WITHDRAWAL_RAITA", "WITH_KEY"},
+        {"TAX_RA_WITHDRAWAL", "RAW_KEY"}, {"TAX_RA_ADJUSTMENT", "RAADJ_KEY"}, {"TAX_GIFTS", "TC_KEY"},
+        {"TAX_OTHER", "TC_KEY"},          {"CHARGEABLE_INCOME", "TC_KEY"},    {"TAX_RELIEF", "TC_KEY"},
+        {"TAX_RELIEF_CHILD", "TC_KEY"},   {"TAX_RELIEF_14", "TC_KEY"},        {"TAX_REBATE", "TC_KEY"},
+        {"TAX_REBATE_DETAIL", "TC_KEY"},  {"TAX_INCENTIVE_CLAIM", "TC_KEY"},  {"TAX_COMPUTATION", "TC_KEY"}};
+    db::Transaction tx(conn);
+    for (const auto& [table, column] : tables)
+        conn.deleteRows(QLatin1String(table), {{QLatin1String(column), key}});
+    tx.commit();
+}
+
+}  // namespace computation

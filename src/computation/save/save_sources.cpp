@@ -1,0 +1,224 @@
+// The allowance figures of the source lists written back into the business and partnership
+// source records, and the checks and totals that the save reads from the same lists.
+
+#include "computation/ComputationContext.h"
+#include "computation/engine/Worksheet.h"
+#include "computation/save/save_steps.h"
+#include "computation/save/worksheet_lists.h"
+#include "computation/save/worksheet_save.h"
+#include "platform/amount.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+
+#include <algorithm>
+#include <map>
+
+namespace computation {
+
+namespace {
+
+struct Mapping {
+    int cell;
+    const char* column;
+};
+
+// lstView: statutory income of a business source.
+constexpr Mapping kBusinessIncome[] = {{7, "ADJSI_BALANCING_CHARGES"},   {8, "ADJSI_TOTAL"},
+                                       {9, "ADJSI_CA_UTILISED"},         {10, "ADJSI_STAT_BUSINESS_INCOME"},
+                                       {11, "ADJSI_REV_ALL_SCH7A"},      {12, "ADJSI_NET_STAT_INCOME"},
+                                       {13, "ADJSI_7A_RATE1"},           {14, "ADJSI_7A_QUL_CAP_EXP"},
+                                       {15, "ADJSI_7A_QUL_CAP_EXP_TOT"}, {16, "ADJSI_7A_BAL_ALLOWANCE"},
+                                       {17, "ADJSI_7A_TOTAL1"},          {18, "ADJSI_7A_REST_RATE"},
+                                       {19, "ADJSI_7A_RESTRICT"},        {21, "ADJ_INCOME_EXCEMPTED"},
+                                       {22, "ADJSI_EA_BAL_BF"},          {23, "ADJSI_EA_CURR"},
+                                       {24, "ADJSI_EA_PREVIOUS"},        {25, "ADJSI_EA_RATE1"},
+                                       {26, "ADJSI_EA_ALLOWANCE"},       {27, "ADJSI_EA_TOTAL"},
+                                       {28, "ADJSI_EA_RATE2"},           {29, "ADJSI_EA_RESTRICT"},
+                                       {30, "ADJSI_EA_ABSORBED"},        {31, "ADJSI_EA_WITHDRAWAL"}};
+// lstViewCA: capital allowances of a business source.
+constexpr Mapping kBusinessCA[] = {{2, "ADCA_BAL_BF"},  {3, "ADCA_AA"},     {4, "ADCA_IA"}, {5, "ADCA_NA"},
+                                   {6, "ADCA_CA_CURR"}, {7, "ADCA_BA"},     {8, "ADCA_BC"}, {9, "ADCA_CURR_BA"},
+                                   {10, "ADCA_UTIL"},   {11, "ADCA_BAL_CF"}};
+constexpr Mapping kBusinessRA[] = {
+    {1, "ADJ_B7A_BF"}, {2, "ADJ_B7A_CURR_CLAIM"},    {3, "ADJ_B7A_TOTAL"},        {4, "ADJ_B7A_CURR_CLAIM_UTIL"},
+    {5, "ADJ_B7A_CF"}, {7, "ADJ_B7A_RA_WITHDRAWAL"}, {8, "ADJ_B7A_RA_ADJUSTMENT"}};
+constexpr Mapping kBusinessEA[] = {
+    {2, "ADJ_EA_BF"}, {3, "ADJ_EA_CURR_CLAIM"}, {4, "ADJ_EA_TOTAL"}, {5, "ADJ_EA_CURR_CLAIM_UTIL"}, {6, "ADJ_EA_CF"}};
+// lstViewCAPI: capital allowances of a partnership source. Its "Adjusted Income" column is the
+// limit of the allowance, not an allowance: the notional-allowance column of the source record
+// keeps what the partnership windows stored.
+constexpr Mapping kPartnershipCA[] = {{2, "PSCA_BAL_BF"}, {3, "PSCA_AA"},      {4, "PSCA_IA"},   {6, "PSCA_CA_CURR"},
+                                      {7, "PSCA_BA"},     {8, "PSCA_CURR_BA"}, {9, "PSCA_UTIL"}, {10, "PSCA_BAL_CF"}};
+constexpr Mapping kPartnershipIncome[] = {
+    {12, "PS_CA_BA"}, {13, "PS_STAT_INCOME"}, {14, "PS_SCH_7A"}, {15, "PS_SCH_7A_STAT_INCOME"}, {17, "PS_ESA"}};
+constexpr Mapping kPartnershipRA[] = {
+    {1, "PS_P7A_BF"}, {2, "PS_P7A_CURR_CLAIM"},    {3, "PS_P7A_TOTAL"},        {4, "PS_P7A_CURR_CLAIM_UTIL"},
+    {5, "PS_P7A_CF"}, {7, "PS_P7A_RA_WITHDRAWAL"}, {8, "PS_P7A_RA_ADJUSTMENT"}};
+constexpr Mapping kPartnershipEA[] = {
+    {2, "PS_EA_BF"}, {3, "PS_EA_CURR_CLAIM"}, {4, "PS_EA_TOTAL"}, {5, "PS_EA_CURR_CLAIM_UTIL"}, {6, "PS_EA_CF"}};
+
+template <size_t N>
+db::Row valuesOf(const QStringList& row, const Mapping (&mapping)[N])
+{
+    db::Row values;
+    values.reserve(N);
+    for (const Mapping& m : mapping)
+        values.emplace_back(QLatin1String(m.column), cellOf(row, m.cell));
+    return values;
+}
+
+// The figures that several lists hold for the INCOME_ADJUSTED row of each business, gathered
+// so that each row is written by one statement (a column given twice keeps the later value, as
+// writing the lists one after another would).
+class BusinessWrites {
+public:
+    template <size_t N>
+    void add(const QStringList& r, const Mapping (&mapping)[N])
+    {
+        const QString business = cellOf(r, 0);
+        auto it = rows_.find(business);
+        if (it == rows_.end()) {
+            order_.push_back(business);
+            it = rows_.emplace(business, db::Row()).first;
+        }
+        for (const auto& [column, value] : valuesOf(r, mapping)) {
+            const auto same = std::find_if(it->second.begin(), it->second.end(),
+                                           [&](const auto& cv) { return cv.first == column; });
+            if (same != it->second.end())
+                same->second = value;
+            else
+                it->second.emplace_back(column, value);
+        }
+    }
+    template <size_t N>
+    void addAll(const ListRows& rows, const Mapping (&mapping)[N])
+    {
+        for (const QStringList& r : rows)
+            add(r, mapping);
+    }
+    void write(db::Connection& db, const QString& refNo, const QString& ya, const db::Recordset* loaded) const
+    {
+        for (const QString& business : order_)
+            if (!loaded || !alreadyHeld(*loaded, business, rows_.at(business)))
+                db.updateRow(QStringLiteral("INCOME_ADJUSTED"), rows_.at(business),
+                         {{QStringLiteral("ADJ_REF_NO"), refNo},
+                          {QStringLiteral("ADJ_YA"), ya},
+                          {QStringLiteral("ADJ_BUSINESS"), business}});
+    }
+
+private:
+    // Whether every row of the business in `loaded` (the rows the update would match) already
+    // holds the values; a column the read lacks counts as changed.
+    static bool alreadyHeld(const db::Recordset& loaded, const QString& business, const db::Row& values)
+    {
+        const int businessAt = loaded.columnIndex(QStringLiteral("ADJ_BUSINESS"));
+        if (businessAt < 0)
+            return false;
+        std::vector<int> at;
+        for (const auto& [column, value] : values) {
+            at.push_back(loaded.columnIndex(column));
+            if (at.back() < 0)
+                return false;
+        }
+        for (int r = 0; r < loaded.recordCount(); ++r) {
+            const QVariant& b = loaded.at(r, businessAt);
+            if (b.isNull() || b.toString() != business)
+                continue;
+            for (size_t c = 0; c < at.size(); ++c) {
+                const QVariant& stored = loaded.at(r, at[c]);
+                if (stored.isNull() || stored.toString() != values[c].second.toString())
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    std::vector<QString> order_;
+    std::map<QString, db::Row> rows_;
+};
+
+template <size_t N>
+void writePartnership(db::Connection& db, const QString& refNo, const QString& ya, const ListRows& rows, int sourceCell,
+                      const Mapping (&mapping)[N])
+{
+    for (const QStringList& r : rows) {
+        // A row whose source number is no number matches no source record.
+        bool ok = false;
+        const double source = amount::parse(cellOf(r, sourceCell), &ok);
+        if (!ok || cellOf(r, sourceCell).trimmed().isEmpty())
+            continue;
+        db.updateRow(QStringLiteral("INCOME_PARTNERSHIP"), valuesOf(r, mapping),
+                     {{QStringLiteral("PN_REF_NO"), refNo},
+                      {QStringLiteral("PN_YA"), ya},
+                      {QStringLiteral("PS_SOURCE"), source}});
+    }
+}
+
+double sumOfCells(const ListRows& rows, int cell)
+{
+    double s = 0;
+    for (const QStringList& r : rows)
+        s += amount::parse(cellOf(r, cell));
+    return s;
+}
+
+}  // namespace
+
+namespace save {
+
+double writeBackSourceRecords(db::Connection& db, const QString& refNo, const QString& ya, const SourceLists& lists,
+                              const db::Recordset* loaded)
+{
+    double exempted = 0;
+    BusinessWrites business;
+    for (const QStringList& r : lists.lstView) {
+        // A row without a source (the rental income under section 4(a)) has no record.
+        if (cellOf(r, 0).trimmed().isEmpty())
+            continue;
+        business.add(r, kBusinessIncome);
+        exempted += amount::parse(cellOf(r, 21));
+    }
+    business.addAll(lists.lstViewCA, kBusinessCA);
+    business.addAll(lists.lstRABusiness, kBusinessRA);
+    business.addAll(lists.lstEABusiness, kBusinessEA);
+    business.write(db, refNo, ya, loaded);
+    writePartnership(db, refNo, ya, lists.lstViewCAPI, 0, kPartnershipCA);
+    writePartnership(db, refNo, ya, lists.lstViewP, 1, kPartnershipIncome);
+    writePartnership(db, refNo, ya, lists.lstRAPartnership, 0, kPartnershipRA);
+    writePartnership(db, refNo, ya, lists.lstEAPartnership, 0, kPartnershipEA);
+    return exempted;
+}
+
+void saveNotionalAllowances(db::Connection& db, const std::vector<NotionalAllowanceItems>& sources)
+{
+    const QString table = QStringLiteral("NOTIONAL_ALLOWANCE");
+    for (const NotionalAllowanceItems& n : sources) {
+        db.deleteRows(table,
+                      {{QStringLiteral("ADCA_KEY"), n.adjustedKey}, {QStringLiteral("ADCA_BUSINESS"), n.source}});
+        for (const QStringList& item : n.items)
+            db.insertRow(table, {{QStringLiteral("ADCA_KEY"), n.adjustedKey},
+                                 {QStringLiteral("ADCA_BUSINESS"), n.source},
+                                 {QStringLiteral("ADCA_ID"),
+                                  wholeNumber(item.value(0), "The line number of a notional allowance")},
+                                 {QStringLiteral("ADCA_ITEM"), item.value(1)},
+                                 {QStringLiteral("ADCA_AMOUNT"), item.value(2)}});
+    }
+}
+
+double exportAllowanceCarriedForward(const SourceLists& lists)
+{
+    return sumOfCells(lists.lstEABusiness, 6) + sumOfCells(lists.lstEAPartnership, 6);
+}
+
+}  // namespace save
+
+QString DisallowedExpenses(const SourceLists& lists)
+{
+    double s = 0;
+    for (const QStringList& r : lists.lstView)
+        if (!cellOf(r, 0).trimmed().isEmpty())
+            s += amount::parse(cellOf(r, 4));
+    return amount::formatWhole(s);
+}
+
+}  // namespace computation

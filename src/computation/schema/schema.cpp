@@ -1,0 +1,11 @@
+#include "platform/schema.h"
+#include "platform/schema_catalog.h"
+#include "computation/schema/schema_parts.h"
+
+void registerComputationSchema(schema::Registry& r)
+{
+    computation_schema::registerRecordTables(r);
+    computation_schema::registerDeductionTables(r);
+    computation_schema::registerAllowanceTables(r);
+    computation_schema::registerEngineIndexes(r);
+}

@@ -1,0 +1,50 @@
+#include "computation/schema/schema_parts.h"
+#include "platform/schema.h"
+#include "taxpayer/common.h"
+
+using schema::DataSource;
+
+// Every recomputation reads the taxpayer's records of one year and the detail lines of one
+// computation, after each save of a data window; without these indexes each of those reads
+// walks its whole table.
+void computation_schema::registerEngineIndexes(schema::Registry& r)
+{
+    const auto B = DataSource::MovrelB;
+    r.index(B, QStringLiteral("TAX_COMPUTATION"), {QStringLiteral("TC_REF_NO"), QStringLiteral("TC_YA")});
+    for (const char* detail :
+         {"TAX_RELIEF", "TAX_RELIEF_CHILD", "TAX_RELIEF_14", "TAX_RELIEF_SEC", "TAX_GIFTS", "TAX_OTHER", "TAX_REBATE",
+          "TAX_REBATE_DETAIL", "TAX_INCENTIVE_CLAIM", "TAX_ADJUSTED_LOSS", "CHARGEABLE_INCOME"})
+        r.index(B, QLatin1String(detail), {QStringLiteral("TC_KEY")});
+    r.index(B, QStringLiteral("TAX_WITHDRAWAL_RAITA"), {QStringLiteral("WITH_KEY")});
+    r.index(B, QStringLiteral("TAX_RA_WITHDRAWAL"), {QStringLiteral("RAW_KEY")});
+    r.index(B, QStringLiteral("TAX_RA_ADJUSTMENT"), {QStringLiteral("RAADJ_KEY")});
+    r.index(B, QStringLiteral("TAX_SCHE_TAXCHARGE"), {QStringLiteral("TC_YEAR")});
+    r.index(B, QStringLiteral("TAXP_PROFILE_HW_OTHERS"), {QStringLiteral("TP_REF_NO")});
+    // The further spouses that name a taxpayer, by the spouse's joined number.
+    const QStringList spouse = {QStringLiteral("TP_HW_REF_NO1"), QStringLiteral("TP_HW_REF_NO2"),
+                                QStringLiteral("TP_HW_REF_NO3")};
+    r.expressionIndex(B, QStringLiteral("TAXP_PROFILE_HW_OTHERS"), {taxpayer::JoinedRefSql(spouse[0], spouse[1], spouse[2])},
+                      spouse);
+
+    // The source records of a taxpayer and year.
+    r.index(B, QStringLiteral("INCOME_EMPLOYMENT"), {QStringLiteral("EI_REF_NO"), QStringLiteral("EI_YA")});
+    r.index(B, QStringLiteral("INCOME_OTHERSOURCE"), {QStringLiteral("OS_REF_NO"), QStringLiteral("OS_YA")});
+    r.index(B, QStringLiteral("INCOME_OS_SEC110"), {QStringLiteral("OS_KEY")});
+    r.index(B, QStringLiteral("INCOME_OS_OTHERS"), {QStringLiteral("OS_KEY")});
+    r.index(B, QStringLiteral("TAX_INSTALMENT"), {QStringLiteral("IN_REF_NO"), QStringLiteral("IN_YA")});
+    r.index(B, QStringLiteral("INCOME_ADJUSTED"), {QStringLiteral("ADJ_REF_NO"), QStringLiteral("ADJ_YA")});
+    r.index(B, QStringLiteral("BUSINESS_SOURCE"), {QStringLiteral("BC_KEY"), QStringLiteral("BC_YA")});
+    r.index(B, QStringLiteral("TAXP_PARTNERSHIP"), {QStringLiteral("PS_KEY"), QStringLiteral("PS_YA")});
+    r.index(B, QStringLiteral("INCOME_PARTNERSHIP"), {QStringLiteral("PN_REF_NO"), QStringLiteral("PN_YA")});
+    r.index(B, QStringLiteral("OPENING_BALANCE"), {QStringLiteral("OB_REF_NO"), QStringLiteral("OB_YA")});
+    r.index(B, QStringLiteral("OPENING_BALANCE_DE"), {QStringLiteral("OB_KEY")});
+    r.index(B, QStringLiteral("PROFIT_LOSS_ACCOUNT"), {QStringLiteral("PL_REF_NO"), QStringLiteral("PL_YA")});
+    r.index(B, QStringLiteral("CA_OPENING"), {QStringLiteral("CA_OPN_REF_NO")});
+    r.index(B, QStringLiteral("CA_TWDV_BALANCE"), {QStringLiteral("CA_TWDV_BAL_REF_NO")});
+    r.index(B, QStringLiteral("CA_ADDITION"), {QStringLiteral("CA_ADD_REF_NO")});
+    r.index(B, QStringLiteral("CA_DISPOSAL"), {QStringLiteral("CA_OPN_ADD_KEY")});
+
+    // The asset register of the capital-allowance database.
+    r.index(DataSource::MovrelCaB, QStringLiteral("CA"), {QStringLiteral("CA_REF_NO")});
+    r.index(DataSource::MovrelCaB, QStringLiteral("CA_DISPOSAL"), {QStringLiteral("CA_KEY")});
+}

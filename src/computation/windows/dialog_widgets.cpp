@@ -1,0 +1,288 @@
+#include "computation/windows/dialog_widgets.h"
+
+#include "computation/windows/WorksheetWindows.h"
+#include "computation/dialog_models/allowance_dialogs.h"
+#include "shell/forms/AmountBox.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/lookups/MduOmbri.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <map>
+#include <memory>
+
+namespace dialogs {
+
+namespace {
+
+void paintLocked(QLineEdit* b, bool locked)
+{
+    QPalette p = b->palette();
+    p.setColor(QPalette::Base, locked ? p.color(QPalette::Button) : QApplication::palette(b).color(QPalette::Base));
+    b->setPalette(p);
+}
+
+class DeleteKeyFilter : public QObject {
+public:
+    DeleteKeyFilter(QObject* parent, std::function<void()> f) : QObject(parent), f_(std::move(f)) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Delete &&
+            (k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0) {
+            f_();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> f_;
+};
+
+}  // namespace
+
+QLineEdit* shownBox(QWidget* parent, const QString& name, bool left)
+{
+    auto* b = new QLineEdit(QStringLiteral("0"), parent);
+    b->setObjectName(name);
+    b->setAlignment((left ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+    b->setMinimumWidth(110);
+    setLocked(b, true);
+    return b;
+}
+
+AmountBox* amountBox(QWidget* parent, const QString& name, bool minus)
+{
+    auto* b = new AmountBox(parent, name, {minus, false});
+    b->setText(QStringLiteral("0"));
+    b->setMinimumWidth(110);
+    return b;
+}
+
+QLineEdit* textBox(QWidget* parent, const QString& name)
+{
+    auto* b = new QLineEdit(parent);
+    b->setObjectName(name);
+    SelectAllOnFocus(b);
+    return b;
+}
+
+void setLocked(QLineEdit* b, bool locked)
+{
+    b->setReadOnly(locked);
+    b->setFocusPolicy(locked ? Qt::NoFocus : Qt::StrongFocus);
+    paintLocked(b, locked);
+}
+
+QLabel* label(QWidget* parent, const QString& text, bool wrap, const QString& name)
+{
+    auto* l = new QLabel(text, parent);
+    if (!name.isEmpty())
+        l->setObjectName(name);
+    l->setWordWrap(wrap);
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+QWidget* separator(QWidget* parent)
+{
+    auto* f = new QFrame(parent);
+    f->setFrameShape(QFrame::HLine);
+    f->setFrameShadow(QFrame::Sunken);
+    return f;
+}
+
+QTreeWidget* list(QWidget* parent, const QString& name, const QStringList& headers, int rightFrom)
+{
+    auto* t = new QTreeWidget(parent);
+    t->setObjectName(name);
+    t->setRootIsDecorated(false);
+    t->setAllColumnsShowFocus(true);
+    t->setHeaderLabels(headers);
+    t->header()->setStretchLastSection(false);
+    for (int c = rightFrom; c < headers.size(); ++c)
+        t->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    for (int c = 0; c < headers.size(); ++c)
+        t->setColumnWidth(c, std::max(60, t->fontMetrics().horizontalAdvance(headers[c]) + 24));
+    return t;
+}
+
+void fillList(QTreeWidget* t, const std::vector<QStringList>& rows, int rightFrom)
+{
+    const int selected = selectedRow(t);
+    t->clear();
+    for (const QStringList& r : rows) {
+        auto* item = new QTreeWidgetItem(t, r);
+        for (int c = rightFrom; c < r.size(); ++c)
+            item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    if (t->topLevelItemCount() > 0)
+        t->setCurrentItem(t->topLevelItem(std::clamp(selected, 0, t->topLevelItemCount() - 1)));
+}
+
+int selectedRow(const QTreeWidget* t)
+{
+    return t->currentItem() ? t->indexOfTopLevelItem(t->currentItem()) : -1;
+}
+
+std::vector<QStringList> rowsOf(const QTreeWidget* t)
+{
+    std::vector<QStringList> rows;
+    for (int i = 0; i < t->topLevelItemCount(); ++i) {
+        QStringList r;
+        const QTreeWidgetItem* item = t->topLevelItem(i);
+        for (int c = 0; c < item->columnCount(); ++c)
+            r << item->text(c);
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+void OnDeleteKey(QTreeWidget* t, std::function<void()> onDelete)
+{
+    t->installEventFilter(new DeleteKeyFilter(t, std::move(onDelete)));
+}
+
+size_t selectedRowOf(const QWidget* window, const QString& listName)
+{
+    const auto* t = window->findChild<QTreeWidget*>(listName);
+    const int row = t ? selectedRow(t) : -1;
+    return row < 0 ? 0 : static_cast<size_t>(row);
+}
+
+Rows::Rows(QGridLayout* grid, int captionWidth) : grid_(grid), captionWidth_(captionWidth) {}
+
+QLabel* Rows::add(const QString& caption, std::initializer_list<QWidget*> widgets)
+{
+    auto* l = new QLabel(caption, grid_->parentWidget());
+    l->setWordWrap(true);
+    if (captionWidth_ > 0)
+        l->setMinimumWidth(captionWidth_);
+    grid_->addWidget(l, row_, 0);
+    int c = 1;
+    for (QWidget* w : widgets) {
+        if (w)
+            grid_->addWidget(w, row_, c);
+        ++c;
+    }
+    ++row_;
+    return l;
+}
+
+void Rows::addAt(int column, std::initializer_list<QWidget*> widgets)
+{
+    int c = column;
+    for (QWidget* w : widgets) {
+        if (w)
+            grid_->addWidget(w, row_, c);
+        ++c;
+    }
+    ++row_;
+}
+
+QWidget* taxpayerHeader(QWidget* parent, const Taxpayer& t, const QString& icName)
+{
+    auto* w = new QWidget(parent);
+    auto* g = new QGridLayout(w);
+    g->setContentsMargins(0, 0, 0, 0);
+    auto shown = [w](const char* name, const QString& text) {
+        QLineEdit* b = shownBox(w, QLatin1String(name), true);
+        b->setText(text);
+        return b;
+    };
+    g->addWidget(label(w, QStringLiteral("Year of Assessment")), 0, 0);
+    g->addWidget(shown("txtYA", t.ya), 0, 2);
+    g->addWidget(label(w, QStringLiteral("Reference No")), 1, 0);
+    g->addWidget(label(w, t.prefix, false, QStringLiteral("lblPrefix")), 1, 1);
+    g->addWidget(shown("txtRefNo", t.refNo), 1, 2);
+    int row = 2;
+    if (t.fileNo) {
+        g->addWidget(label(w, QStringLiteral("File No")), row, 0);
+        g->addWidget(shown("txtFileNo", *t.fileNo), row++, 2);
+    }
+    g->addWidget(label(w, QStringLiteral("IC No")), row, 0);
+    QLineEdit* ic = shownBox(w, icName, true);
+    ic->setText(t.ic);
+    g->addWidget(ic, row++, 2);
+    g->addWidget(label(w, QStringLiteral("Name")), row, 0);
+    QLineEdit* name = shown("txtName", t.name);
+    name->setMinimumWidth(320);
+    g->addWidget(name, row, 2, 1, 2);
+    g->setColumnStretch(3, 1);
+    return w;
+}
+
+void bindBoxes(QWidget* window, computation::DialogBoxes& boxes, std::function<bool(const std::string&)> leave)
+{
+    auto shown = std::make_shared<std::map<std::string, QPointer<QLineEdit>>>();
+    auto syncing = std::make_shared<bool>(false);
+    for (const std::string& name : boxes.names()) {
+        QLineEdit* e = window->findChild<QLineEdit*>(QString::fromStdString(name));
+        if (!e)
+            continue;
+        (*shown)[name] = e;
+        e->setText(boxes.text(name));
+        if (auto* a = qobject_cast<AmountBox*>(e)) {
+            // An amount goes to the model once it is one: on leaving, Enter, the save, and
+            // after each key that leaves a whole amount, so that the totals follow the typing.
+            a->setFollowsKeys(true);
+            QObject::connect(a, &AmountBox::figureEntered, window, [&boxes, name, syncing](const QString& text) {
+                if (!*syncing)
+                    boxes.set(name, text);
+            });
+        } else {
+            QObject::connect(e, &QLineEdit::textChanged, window, [&boxes, name, e, syncing] {
+                if (!*syncing)
+                    boxes.set(name, e->text());
+            });
+        }
+        if (leave)
+            OnLostFocus(e, [name, e, leave] {
+                if (e->isReadOnly())
+                    return;
+                if (leave(name))
+                    QTimer::singleShot(0, e, [e] { e->setFocus(); });
+            });
+    }
+    boxes.observer = [shown, syncing](const std::string& name, const QString& text) {
+        const auto it = shown->find(name);
+        if (it == shown->end() || !it->second)
+            return;
+        const bool before = *syncing;
+        *syncing = true;
+        if (auto* a = qobject_cast<AmountBox*>(it->second.data()))
+            a->showFigure(text);
+        else if (it->second->text() != text)
+            it->second->setText(text);
+        *syncing = before;
+    };
+}
+
+void focusBox(QWidget* window, const std::string& name)
+{
+    if (name.empty())
+        return;
+    if (QLineEdit* e = window->findChild<QLineEdit*>(QString::fromStdString(name)))
+        e->setFocus();
+}
+
+}  // namespace dialogs

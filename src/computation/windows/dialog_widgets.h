@@ -1,0 +1,92 @@
+#pragma once
+// What the windows of the worksheet's dialogs share: their kinds of box, label, button and
+// list, laid out in rows by a grid, and the binding of a window's boxes to the boxes of its
+// model (computation::DialogBoxes), so that a window shows every text its model writes and
+// hands the model every text the user types.
+
+#include "shell/forms/AmountBox.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QWidget;
+
+namespace computation {
+class DialogBoxes;
+}
+
+namespace dialogs {
+
+// A box that only shows: right-aligned (unless `left`), on the button-face background, out of
+// the tab order.
+QLineEdit* shownBox(QWidget* parent, const QString& name, bool left = false);
+// An amount box the user types into, showing "0"; it takes a negative amount with `minus`.
+AmountBox* amountBox(QWidget* parent, const QString& name, bool minus = false);
+// A free-text box.
+QLineEdit* textBox(QWidget* parent, const QString& name);
+// Locks or unlocks a box (a locked box shows on the button-face background, out of the tab
+// order).
+void setLocked(QLineEdit* box, bool locked);
+QLabel* label(QWidget* parent, const QString& text, bool wrap = false, const QString& name = {});
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption);
+// A sunken horizontal line between parts of a window.
+QWidget* separator(QWidget* parent);
+// A list in report view; columns from `rightFrom` on are right-aligned.
+QTreeWidget* list(QWidget* parent, const QString& name, const QStringList& headers, int rightFrom = 1000);
+// The list's rows replaced; the row that was selected stays selected (or the last one).
+void fillList(QTreeWidget* list, const std::vector<QStringList>& rows, int rightFrom = 1000);
+// The position of the list's selected row, -1 with none.
+int selectedRow(const QTreeWidget* list);
+// The rows of a hidden list as text cells (row text first).
+std::vector<QStringList> rowsOf(const QTreeWidget* list);
+// Calls `onDelete` when Delete is pressed on the list without Shift, Ctrl or Alt.
+void OnDeleteKey(QTreeWidget* list, std::function<void()> onDelete);
+
+// The position of the selected row of the window's list of that name (0 without one).
+size_t selectedRowOf(const QWidget* window, const QString& listName);
+
+// A grid of rows: caption, box (and what else goes in a row), each row below the last.
+class Rows {
+public:
+    explicit Rows(QGridLayout* grid, int captionWidth = 0);
+    // A caption in the first column (word-wrapped when long) and widgets after it.
+    QLabel* add(const QString& caption, std::initializer_list<QWidget*> widgets);
+    // Widgets from column `column` on, in a row of their own.
+    void addAt(int column, std::initializer_list<QWidget*> widgets);
+    int row() const { return row_; }
+    void skip() { ++row_; }
+
+private:
+    QGridLayout* grid_;
+    int captionWidth_;
+    int row_ = 0;
+};
+
+// The taxpayer and year a dialog works on, read-only: "Year of Assessment" (txtYA), "Reference
+// No" (lblPrefix, txtRefNo), "IC No" (`icName`) and "Name" (txtName), with `fileNo` also
+// "File No" (txtFileNo).
+struct Taxpayer {
+    QString ya, prefix, refNo, ic, name;
+    std::optional<QString> fileNo;
+};
+QWidget* taxpayerHeader(QWidget* parent, const Taxpayer& t, const QString& icName = QStringLiteral("txtIc"));
+
+// Shows the model's boxes in the window's line edits of the same names and hands the model
+// what the user types. `leave` is called when a bound box the user could type into loses the
+// focus; when it answers true the box takes the focus back.
+void bindBoxes(QWidget* window, computation::DialogBoxes& boxes,
+               std::function<bool(const std::string& name)> leave = {});
+// Gives the focus to the window's box of that name, when there is one.
+void focusBox(QWidget* window, const std::string& name);
+
+}  // namespace dialogs

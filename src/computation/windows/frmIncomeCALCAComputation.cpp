@@ -1,0 +1,150 @@
+#include "computation/windows/frmIncomeCALCAComputation.h"
+
+#include "computation/ComputationContext.h"
+#include "computation/engine/Worksheet.h"
+#include "computation/windows/dialog_widgets.h"
+#include "computation/windows/frmIncomeCalculationEdit.h"
+#include "shell/forms/AmountBox.h"
+#include "shell/forms/ChangeTracking.h"
+#include "shell/forms/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/dialogs/frmOther.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+// --- frmIncomeCALCAComputation -------------------------------------------------------------------
+
+frmIncomeCALCAComputation::frmIncomeCALCAComputation() : forms::LineDialog(true)
+{
+    setObjectName(QStringLiteral("frmIncomeCALCAComputation"));
+    setWindowFlag(Qt::Dialog);
+    setWindowTitle(QStringLiteral("Computation of Unabsorbed Capital Allowances (Business)"));
+}
+
+frmIncomeCALCAComputation::~frmIncomeCALCAComputation() = default;
+
+void frmIncomeCALCAComputation::Form_Load(frmIncomeCalculationEdit* worksheet, qint64 adjustedKey)
+{
+    model_ = std::make_unique<computation::CAComputationDialog>(
+        worksheet->model(), dialogs::selectedRowOf(worksheet, QLatin1String("lstViewCA")), adjustedKey);
+    auto* g = new QGridLayout(this);
+    dialogs::Rows rows(g, forms::twipsToPixels(3800));
+    auto shown = [this](const char* name, bool left = false) {
+        return dialogs::shownBox(this, QLatin1String(name), left);
+    };
+    QLineEdit* source = shown("txtSourceNo");
+    source->setAlignment(Qt::AlignCenter);
+    rows.add(QStringLiteral("Business Source"), {source});
+    rows.add(QStringLiteral("Source Description"), {shown("txtSource", true)});
+    g->addWidget(dialogs::label(this, QStringLiteral("RM")), rows.row(), 1, Qt::AlignRight);
+    g->addWidget(dialogs::label(this, QStringLiteral("RM")), rows.row(), 2, Qt::AlignRight);
+    rows.skip();
+    rows.add(QStringLiteral("Balance b/f"), {nullptr, shown("txtUCABalbf")});
+    rows.add(QStringLiteral("Add : Annual Allowance"), {shown("txtUCAAA")});
+    rows.add(QStringLiteral("Initial Allowance"), {shown("txtUCAIA")});
+    rows.add(QStringLiteral("Balancing Allowance"), {dialogs::amountBox(this, QStringLiteral("txtUCABalAllow"))});
+    cmdAddNotionalAllowance = dialogs::button(this, QStringLiteral("cmdAddNotionalAllowance"), QStringLiteral("Add"));
+    // The notional allowance is the total of its items.
+    rows.add(QStringLiteral("Less : Notional Allowance / Adjustment"),
+             {shown("txtUCANA"), nullptr, cmdAddNotionalAllowance});
+    rows.add(QStringLiteral("CA for the year"), {nullptr, shown("txtUCAYear")});
+    rows.add(QStringLiteral("Total"), {nullptr, shown("txtUCAYrBalAllow")});
+    rows.add(QStringLiteral("Less : Utilised during the year (Limited to Adjusted Business Income)"),
+             {nullptr, shown("txtUCAUtilised")});
+    rows.add(QStringLiteral("Balance c/f"), {nullptr, shown("txtUCABalcf")});
+    g->addWidget(dialogs::separator(this), rows.row(), 0, 1, 4);
+    rows.skip();
+    // The balancing charge is set against the statutory income, not shown here.
+    QLineEdit* charge = dialogs::amountBox(this, QStringLiteral("txtUCABalCharge"));
+    charge->hide();
+    cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    g->addWidget(cmdSave, rows.row(), 2, 1, 2, Qt::AlignRight);
+    lvOther =
+        dialogs::list(this, QStringLiteral("lvOther"),
+                      {QStringLiteral("ID"), QStringLiteral("No"), QStringLiteral("Item"), QStringLiteral("Amount")});
+    lvOther->hide();
+    dialogs::fillList(lvOther, model_->items);
+    connect(cmdAddNotionalAllowance, &QPushButton::clicked, this,
+            &frmIncomeCALCAComputation::cmdAddNotionalAllowance_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
+    dialogs::bindBoxes(this, model_->boxes(), [this](const std::string& name) { return model_->leave(name); });
+    SnapshotFormValues(this);
+}
+
+void frmIncomeCALCAComputation::cmdAddNotionalAllowance_Click()
+{
+    gItemTitle = QStringLiteral("Notional Allowance / Adjustment");
+    gItemType = QString::number(model_->adjustedKey());
+    gItemTargetBox = findChild<QLineEdit*>(QStringLiteral("txtUCANA"));
+    frmOther* items = frmOther::Show(this);
+    forms::whenClosed(items, [self = QPointer<frmIncomeCALCAComputation>(this)] {
+        if (!self)
+            return;
+        std::vector<QStringList> rows;
+        for (const QStringList& r : dialogs::rowsOf(self->lvOther))
+            rows.push_back(r.mid(0, 4));
+        self->model_->items = rows;
+    });
+}
+
+bool frmIncomeCALCAComputation::handBack()
+{
+    model_->save();
+    return true;
+}
+
+// --- frmIncomeCALCAPartnership --------------------------------------------------------------------
+
+frmIncomeCALCAPartnership::frmIncomeCALCAPartnership() : forms::LineDialog(true)
+{
+    setObjectName(QStringLiteral("frmIncomeCALCAPartnership"));
+    setWindowFlag(Qt::Dialog);
+    setWindowTitle(QStringLiteral("Computation of Unabsorbed Capital Allowances (Partnership)"));
+}
+
+frmIncomeCALCAPartnership::~frmIncomeCALCAPartnership() = default;
+
+void frmIncomeCALCAPartnership::Form_Load(frmIncomeCalculationEdit* worksheet)
+{
+    model_ = std::make_unique<computation::CAPartnershipDialog>(
+        worksheet->model(), dialogs::selectedRowOf(worksheet, QLatin1String("lstViewCAPI")));
+    auto* g = new QGridLayout(this);
+    dialogs::Rows rows(g, forms::twipsToPixels(3800));
+    auto shown = [this](const char* name, bool left = false) {
+        return dialogs::shownBox(this, QLatin1String(name), left);
+    };
+    QLineEdit* source = shown("txtSourceNo");
+    source->setAlignment(Qt::AlignCenter);
+    rows.add(QStringLiteral("Source No."), {source});
+    rows.add(QStringLiteral("Source Description"), {shown("txtSource", true)});
+    g->addWidget(dialogs::label(this, QStringLiteral("RM")), rows.row(), 1, Qt::AlignRight);
+    rows.skip();
+    rows.add(QStringLiteral("Balance b/f"), {shown("txtUCABalbf")});
+    rows.add(QStringLiteral("Add : CA for the year"), {dialogs::amountBox(this, QStringLiteral("txtUCAYear"), true)});
+    rows.add(QStringLiteral("Balancing Allowance"), {dialogs::amountBox(this, QStringLiteral("txtUCABalAllow"))});
+    rows.add(QStringLiteral("Total"), {shown("txtUCAYrBalAllow")});
+    rows.add(QStringLiteral("Less : Utilised during the year (Limited to Adjusted Partnership Income)"),
+             {shown("txtUCAUtilised")});
+    rows.add(QStringLiteral("Balance c/f"), {shown("txtUCABalcf")});
+    g->addWidget(dialogs::separator(this), rows.row(), 0, 1, 3);
+    rows.skip();
+    cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    g->addWidget(cmdSave, rows.row(), 1, Qt::AlignRight);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
+    dialogs::bindBoxes(this, model_->boxes(), [this](const std::string& name) {
+        model_->leave(name);
+        return false;
+    });
+    SnapshotFormValues(this);
+}
+
+bool frmIncomeCALCAPartnership::handBack()
+{
+    model_->save();
+    return true;
+}

@@ -1,0 +1,350 @@
+#include "computation/windows/frmIncomeCALDividendIncome.h"
+
+#include "computation/ComputationContext.h"
+#include "computation/engine/Worksheet.h"
+#include "computation/windows/dialog_widgets.h"
+#include "computation/windows/frmIncomeCALOtherSourceView.h"
+#include "computation/windows/frmIncomeCalculationEdit.h"
+#include "computation/dialog_models/income_dialogs.h"
+#include "computation/dialog_models/source_views.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/Failures.h"
+#include "shell/forms/FormHelpers.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit* shownWith(QWidget* parent, const char* name, const QString& text)
+{
+    QLineEdit* b = dialogs::shownBox(parent, QLatin1String(name));
+    b->setText(text);
+    return b;
+}
+
+}  // namespace
+
+// --- frmIncomeCALDividendIncome -------------------------------------------------------------------
+
+frmIncomeCALDividendIncome::frmIncomeCALDividendIncome()
+{
+    setObjectName(QStringLiteral("frmIncomeCALDividendIncome"));
+    setWindowFlag(Qt::Dialog);
+    setWindowTitle(QStringLiteral("Income Calculation - Dividend Income - View"));
+}
+
+void frmIncomeCALDividendIncome::Form_Load(frmIncomeCalculationEdit* worksheet, const QString& SetType)
+{
+    type_ = SetType;
+    const computation::ComputationRecord& rec = worksheet->model().gCurComputation;
+    computation::views::DividendView view;
+    forms::Reported([&] {
+        view = computation::views::dividendIncome(worksheet->model().db(), rec.YA, rec.RefNo,
+                                                  SetType == QLatin1String("0"));
+    });
+    auto* top = new QVBoxLayout(this);
+    auto* frame = new QGroupBox(QStringLiteral("List of Dividend Income"), this);
+    auto* frameLayout = new QVBoxLayout(frame);
+    lstView = dialogs::list(
+        frame, QStringLiteral("lstView"),
+        {QStringLiteral("No."), QStringLiteral("Payment Date"), QStringLiteral("Warrant No /Serial No"),
+         QStringLiteral("Company Name"), QStringLiteral("Gross Dividend"), QStringLiteral("Tax Deduction"),
+         QStringLiteral("Nett Dividend"), QStringLiteral("Re-Gross"), QStringLiteral("Re-gross Tax Rate"),
+         QStringLiteral("Total Re-Gross Dividend"), QStringLiteral("Total Tax Deduction"),
+         QStringLiteral("Total Nett Dividend"), QStringLiteral("For The Year Ended"), QStringLiteral("Tax Rate")},
+        4);
+    lstView->setMinimumSize(forms::twipsToPixels(10500), forms::twipsToPixels(2400));
+    dialogs::fillList(lstView, view.vouchers, 4);
+    frameLayout->addWidget(lstView);
+    top->addWidget(frame);
+
+    auto* g = new QGridLayout;
+    top->addLayout(g);
+    const char* const boxes[9] = {"txtTotalX",          "txtTotalY",           "txtTotalNet",
+                                  "txtReGrossDividend", "txtTaxDeduction",     "txtNetDividend",
+                                  "txtDividendGross",   "txtDividendInterest", "txtDividendIncome"};
+    auto box = [&](int i) { return shownWith(this, boxes[i], view.totals[static_cast<size_t>(i)]); };
+    g->addWidget(dialogs::label(this, QStringLiteral("Total Gross Dividend")), 0, 0);
+    g->addWidget(box(0), 0, 1);
+    g->addWidget(dialogs::label(this, QStringLiteral("Total Tax Deduction")), 1, 0);
+    g->addWidget(box(1), 1, 1);
+    g->addWidget(dialogs::label(this, QStringLiteral("Total Nett Dividend")), 2, 0);
+    g->addWidget(box(2), 2, 1);
+    g->addWidget(dialogs::label(this, QStringLiteral("Re-Gross")), 0, 2);
+    g->addWidget(dialogs::label(this, QStringLiteral("Total Re-Gross Dividend")), 1, 2);
+    g->addWidget(box(3), 1, 3);
+    g->addWidget(dialogs::label(this, QStringLiteral("Total Tax Deduction")), 2, 2);
+    g->addWidget(box(4), 2, 3);
+    g->addWidget(dialogs::label(this, QStringLiteral("Total Nett Dividend")), 3, 2);
+    g->addWidget(box(5), 3, 3);
+    auto* computationFrame = new QGroupBox(QStringLiteral("Computation of Statutory Dividend Income"), this);
+    auto* c = new QGridLayout(computationFrame);
+    c->addWidget(dialogs::label(computationFrame, QStringLiteral("Gross Dividend ")), 0, 0);
+    c->addWidget(shownWith(computationFrame, boxes[6], view.totals[6]), 0, 1);
+    c->addWidget(dialogs::label(computationFrame,
+                                QStringLiteral("Less : Interest on borrowing to finance dividend income stated"), true),
+                 1, 0);
+    c->addWidget(shownWith(computationFrame, boxes[7], view.totals[7]), 1, 1);
+    c->addWidget(dialogs::label(computationFrame, QStringLiteral("Statutory Dividend Income")), 2, 0);
+    c->addWidget(shownWith(computationFrame, boxes[8], view.totals[8]), 2, 1);
+    c->setColumnStretch(0, 1);
+    top->addWidget(computationFrame);
+}
+
+// --- frmIncomeCALRentalIncome ------------------------------------------------------------------------
+
+frmIncomeCALRentalIncome::frmIncomeCALRentalIncome()
+{
+    setObjectName(QStringLiteral("frmIncomeCALRentalIncome"));
+    setWindowFlag(Qt::Dialog);
+    setWindowTitle(QStringLiteral("Income Calculation - Rental and Royalty Income - View"));
+}
+
+void frmIncomeCALRentalIncome::Form_Load(frmIncomeCalculationEdit* worksheet, const QString& gRentalViewMode)
+{
+    worksheet_ = worksheet;
+    computation::Worksheet& ws = worksheet->model();
+    computation::views::RentalView view;
+    view.figures.fill(QStringLiteral("0"));
+    forms::Reported([&] {
+        view = computation::views::rentalIncome(ws.db(), ws.gCurComputation.YA, ws.gCurComputation.RefNo,
+                                                gRentalViewMode, ws.IsNonResident);
+    });
+    key_ = view.recordKey;
+    auto* top = new QVBoxLayout(this);
+    auto* figures = new QGridLayout;
+    top->addLayout(figures);
+    auto* rental = new QGroupBox(QStringLiteral("Computation of Statutory Rental Income"), this);
+    auto* r = new QGridLayout(rental);
+    r->addWidget(dialogs::label(rental, QStringLiteral("Total Rental Income")), 0, 0);
+    r->addWidget(shownWith(rental, "txtRentReceived", view.figures[0]), 0, 1);
+    r->addWidget(dialogs::label(rental, QStringLiteral("Total Direct Expenses")), 1, 0);
+    r->addWidget(shownWith(rental, "txtDirectExpenses", view.figures[1]), 1, 1);
+    r->addWidget(dialogs::label(rental, QStringLiteral("Statutory Rental Income")), 2, 0);
+    r->addWidget(shownWith(rental, "txtRentalIncome", view.figures[2]), 2, 1);
+    auto* royalty = new QGroupBox(QStringLiteral("Royalty Income"), this);
+    auto* y = new QGridLayout(royalty);
+    y->addWidget(dialogs::label(royalty, QStringLiteral("Royalty Income")), 0, 0);
+    y->addWidget(shownWith(royalty, "txtRoyaltyGross", view.figures[3]), 0, 1);
+    y->addWidget(dialogs::label(royalty, QStringLiteral("Add : Gross Royalty Income (under section 110)")), 1, 0);
+    y->addWidget(shownWith(royalty, "txtRoyalty110", view.figures[4]), 1, 1);
+    y->addWidget(dialogs::label(royalty, QStringLiteral("Statutory Royalty Income")), 2, 0);
+    y->addWidget(shownWith(royalty, "txtRoyaltyIncome", view.figures[5]), 2, 1);
+    figures->addWidget(rental, 0, 0);
+    figures->addWidget(royalty, 0, 1);
+    auto* total = new QHBoxLayout;
+    total->addStretch();
+    total->addWidget(dialogs::label(this, QStringLiteral("Total")));
+    txtTotal = shownWith(this, "txtTotal", view.total);
+    total->addWidget(txtTotal);
+    top->addLayout(total);
+
+    auto* frame = new QGroupBox(QStringLiteral("List of Rented Property / Asset"), this);
+    auto* f = new QVBoxLayout(frame);
+    lstView = dialogs::list(
+        frame, QStringLiteral("lstView"),
+        {QStringLiteral("No."), QStringLiteral("Type of Property / Asset"),
+         QStringLiteral("Address of Property / Address of Landlord"), QStringLiteral("Rental Date"),
+         QStringLiteral("Rent Received"), QStringLiteral("Direct Expenses"), QStringLiteral("Total Rent Income")},
+        4);
+    lstView->setMinimumSize(forms::twipsToPixels(9600), forms::twipsToPixels(1800));
+    dialogs::fillList(lstView, view.properties, 4);
+    f->addWidget(lstView);
+    f->addWidget(dialogs::label(frame,
+                                QStringLiteral("Note : Property refers to house, factory, land and other "
+                                               "immovable property. Assets refer to plant, machinery, furniture "
+                                               "and others not stated above."),
+                                true));
+    top->addWidget(frame);
+    OnDoubleClick(lstView, [this] { lstView_DblClick(); });
+}
+
+void frmIncomeCALRentalIncome::lstView_DblClick()
+{
+    if (lstView->topLevelItemCount() == 0 || forms::loaded<frmIncomeCALRentalViewDetail>())
+        return;
+    auto* w = forms::form<frmIncomeCALRentalViewDetail>();
+    w->Form_Load(this, key_);
+    forms::disableCallerWhileOpen(w, this);
+    forms::showModeless(w);
+}
+
+// --- frmIncomeCALRentalViewDetail ------------------------------------------------------------------
+
+frmIncomeCALRentalViewDetail::frmIncomeCALRentalViewDetail()
+{
+    setObjectName(QStringLiteral("frmIncomeCALRentalViewDetail"));
+    setWindowFlag(Qt::Dialog);
+    setWindowTitle(QStringLiteral("Income Calculation - Rental Details - View"));
+}
+
+void frmIncomeCALRentalViewDetail::Form_Load(frmIncomeCALRentalIncome* view, qint64 OSource_Key)
+{
+    // The property is the view's selected one (the first after the view loads).
+    const int row = std::max(0, dialogs::selectedRow(view->lstView));
+    const QTreeWidgetItem* item = view->lstView->topLevelItem(row);
+    const qint64 property = item->text(0).trimmed().toLongLong();
+    computation::views::RentalExpenses e;
+    e.byKind.fill(QStringLiteral("0"));
+    if (auto* ws = forms::loaded<frmIncomeCalculationEdit>())
+        forms::Reported([&] { e = computation::views::rentalExpenses(ws->model().db(), OSource_Key, property); });
+
+    auto* top = new QVBoxLayout(this);
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    auto* first = new QWidget(SSTab1);
+    auto* a = new QGridLayout(first);
+    a->addWidget(dialogs::label(first, QStringLiteral("No")), 0, 0);
+    a->addWidget(shownWith(first, "txtNo", QString::number(property)), 0, 1);
+    a->addWidget(dialogs::label(first, QStringLiteral("Type of Property /Asset")), 1, 0);
+    QLineEdit* type = shownWith(first, "txtType", item->text(1));
+    type->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    a->addWidget(type, 1, 1, 1, 2);
+    a->addWidget(dialogs::label(first, QStringLiteral("Address of Property / Address of Landlord")), 2, 0);
+    auto* address = new QPlainTextEdit(item->text(2), first);
+    address->setObjectName(QStringLiteral("txtAddress"));
+    address->setReadOnly(true);
+    address->setMaximumHeight(70);
+    a->addWidget(address, 2, 1, 1, 2);
+    a->addWidget(dialogs::label(first, QStringLiteral("Date  Of Rental")), 3, 0);
+    a->addWidget(shownWith(first, "txtDate", item->text(3)), 3, 1);
+    a->addWidget(dialogs::label(first, QStringLiteral("Rent Amount")), 4, 0);
+    a->addWidget(dialogs::label(first, QStringLiteral("RM")), 4, 2);
+    a->addWidget(shownWith(first, "txtAmount", item->text(4)), 4, 1);
+    SSTab1->addTab(first, QStringLiteral("Rented Property / Asset"));
+    auto* second = new QWidget(SSTab1);
+    auto* b = new QGridLayout(second);
+    const std::pair<const char*, const char*> kinds[] = {
+        {"txtInterest", "Interest expenses to finance rental property / asset"},
+        {"txtAssessment", "Assessment"},
+        {"txtQuitRent", "Quit rent"},
+        {"txtInsurance", "Insurance"},
+        {"txtUpKeep", "Upkeep & Maintenance"},
+        {"txtRenewal", "Renewal of tenancy agreement"}};
+    int r = 0;
+    for (int k = 0; k < 6; ++k) {
+        if (k == 4)
+            b->addWidget(dialogs::label(second, QStringLiteral("Other direct expenses")), r++, 0);
+        b->addWidget(dialogs::label(second, QLatin1String(kinds[k].second)), r, 0);
+        b->addWidget(shownWith(second, kinds[k].first, e.byKind[static_cast<size_t>(k + 1)]), r++, 1);
+    }
+    b->addWidget(dialogs::label(second, QStringLiteral("Others")), r, 0);
+    b->addWidget(shownWith(second, "txtOthers", e.others), r++, 1);
+    SSTab1->addTab(second, QStringLiteral("Direct Expenses"));
+    top->addWidget(SSTab1);
+    auto* g = new QGridLayout;
+    g->addWidget(dialogs::label(this, QStringLiteral("Gross Rental Income")), 0, 0);
+    g->addWidget(shownWith(this, "txtRentalGross", item->text(4)), 0, 1);
+    g->addWidget(dialogs::label(this, QStringLiteral("Total Expenses")), 1, 0);
+    g->addWidget(shownWith(this, "txtTotalExpenses", e.total), 1, 1);
+    g->addWidget(dialogs::label(this, QStringLiteral("Net Rental Income")), 2, 0);
+    g->addWidget(shownWith(this, "txtRentalNet", item->text(6)), 2, 1);
+    top->addLayout(g);
+    SSTab1->setCurrentIndex(0);
+}
+
+// --- frmIncomeCalculationGrossIncome -----------------------------------------------------------------
+
+frmIncomeCalculationGrossIncome::frmIncomeCalculationGrossIncome()
+{
+    setObjectName(QStringLiteral("frmIncomeCalculationGrossIncome"));
+    setWindowFlag(Qt::Dialog);
+    setWindowTitle(QStringLiteral("Gross Income Subject To Tax at Other Rates"));
+}
+
+void frmIncomeCalculationGrossIncome::Form_Load(frmIncomeCalculationEdit* worksheet)
+{
+    worksheet_ = worksheet;
+    computation::Worksheet& ws = worksheet->model();
+    std::array<QString, 4> f;
+    f.fill(QStringLiteral("0.00"));
+    forms::Reported(
+        [&] { f = computation::views::grossIncomeAtOtherRates(ws.db(), ws.text("txtYA"), ws.text("txtRefNo")); });
+    auto* g = new QGridLayout(this);
+    QLabel* heading = dialogs::label(this, QStringLiteral("Gross Income Subject To Tax at Other Rates"), false,
+                                     QStringLiteral("lblPctOnChargeable"));
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    g->addWidget(heading, 0, 0, 1, 3);
+    const std::pair<const char*, const char*> rows[] = {{"txtInterest", "Interest"},
+                                                        {"txtRentalRoyalty", "Royalties"},
+                                                        {"txtSec4A", "Special Classes of Income Under section 4A"},
+                                                        {"txtOtherGain", "Other Income"}};
+    for (int i = 0; i < 4; ++i) {
+        g->addWidget(dialogs::label(this, QLatin1String(rows[i].second)), i + 1, 0);
+        g->addWidget(shownWith(this, rows[i].first, f[static_cast<size_t>(i)]), i + 1, 1);
+        QPushButton* b = dialogs::button(this, QStringLiteral("cmdView(%1)").arg(i), QStringLiteral("..."));
+        g->addWidget(b, i + 1, 2);
+        connect(b, &QPushButton::clicked, this, [this, i] { cmdView_Click(i); });
+    }
+    // The total is the worksheet's own figure.
+    g->addWidget(dialogs::label(this, QStringLiteral("Total Income")), 5, 0);
+    g->addWidget(shownWith(this, "txtTotalIncomeM", ws.text("txtGrossIncome")), 5, 1);
+}
+
+void frmIncomeCalculationGrossIncome::cmdView_Click(int index)
+{
+    if (!worksheet_)
+        return;
+    switch (index) {
+        case 0:
+            forms::disableCallerWhileOpen(frmIncomeCALInterestIncome::Show(worksheet_), this);
+            break;
+        case 1: {
+            auto* w = forms::form<frmIncomeCALRentalIncome>();
+            w->Form_Load(worksheet_, QStringLiteral("R"));
+            w->setWindowTitle(QStringLiteral("Income Calculation -Royalty Income - View"));
+            forms::disableCallerWhileOpen(w, this);
+            forms::showModeless(w);
+            break;
+        }
+        case 2:
+            frmIncomeCALOtherSourceView::Show(this, QString(), QStringLiteral("Sec 4A Income"), QString());
+            break;
+        case 3:
+            frmIncomeCALOtherSourceView::Show(this, QString(), QStringLiteral("Any Other Gains and Profits"),
+                                              QStringLiteral("MGross"));
+            break;
+        default:
+            break;
+    }
+}
+
+// --- frmIncomeCALKnowledgeWorker -------------------------------------------------------------------
+
+frmIncomeCALKnowledgeWorker::frmIncomeCALKnowledgeWorker()
+{
+    setObjectName(QStringLiteral("frmIncomeCALKnowledgeWorker"));
+    setWindowFlag(Qt::Dialog);
+    setWindowTitle(QStringLiteral("Chargeable Income subject to Part XIV of Schedule 1"));
+}
+
+void frmIncomeCALKnowledgeWorker::Form_Load(frmIncomeCalculationEdit* worksheet)
+{
+    const computation::KnowledgeWorkerFigures f = computation::KnowledgeWorker(worksheet->model());
+    auto* top = new QVBoxLayout(this);
+    auto* frame = new QGroupBox(QStringLiteral("Chargeable Income subject to Part XIV of Schedule 1"), this);
+    frame->setObjectName(QStringLiteral("frSch1Income"));
+    auto* g = new QGridLayout(frame);
+    g->addWidget(dialogs::label(frame, QStringLiteral("Gross income from employment with a designated company")), 0, 0);
+    g->addWidget(shownWith(frame, "txtEmploymentIncome", f.employmentIncome), 0, 1);
+    g->addWidget(dialogs::separator(frame), 1, 0, 1, 2);
+    g->addWidget(dialogs::label(frame, QStringLiteral("Total gross income from all sources")), 2, 0);
+    g->addWidget(shownWith(frame, "txtTotalIncome", f.totalIncome), 2, 1);
+    g->addWidget(dialogs::label(frame, QStringLiteral("X   Chargeable income")), 3, 0);
+    g->addWidget(shownWith(frame, "txtChargeableIncome", f.chargeableIncome), 3, 1);
+    g->addWidget(dialogs::label(frame, QStringLiteral("=")), 4, 0, Qt::AlignRight);
+    g->addWidget(shownWith(frame, "txtSch1Income", f.sch1Income), 4, 1);
+    top->addWidget(frame);
+}

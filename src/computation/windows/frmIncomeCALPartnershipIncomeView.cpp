@@ -1,0 +1,159 @@
+#include "computation/windows/frmIncomeCALPartnershipIncomeView.h"
+
+#include "computation/ComputationContext.h"
+#include "computation/engine/Worksheet.h"
+#include "computation/windows/dialog_widgets.h"
+#include "computation/windows/frmIncomeCalculationEdit.h"
+#include "shell/forms/AmountBox.h"
+#include "shell/forms/ChangeTracking.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/Failures.h"
+#include "shell/forms/FormHelpers.h"
+#include "shell/MainModule.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+// --- frmIncomeCALPartnershipIncomeView ---------------------------------------------------------
+
+frmIncomeCALPartnershipIncomeView::frmIncomeCALPartnershipIncomeView()
+{
+    setObjectName(QStringLiteral("frmIncomeCALPartnershipIncomeView"));
+    setWindowFlag(Qt::Dialog);
+    setWindowTitle(QStringLiteral("Income Calculation - Statutory Income (Partnership) "));
+}
+
+frmIncomeCALPartnershipIncomeView::~frmIncomeCALPartnershipIncomeView() = default;
+
+void frmIncomeCALPartnershipIncomeView::Form_Load(frmIncomeCalculationEdit* worksheet)
+{
+    model_ = std::make_unique<computation::PartnershipIncomeView>(worksheet->model());
+    const computation::ComputationRecord& rec = worksheet->model().gCurComputation;
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(
+        dialogs::taxpayerHeader(this, {rec.YA, rec.RefPrefix, rec.RefNo, rec.IcNo, rec.TaxpayerName, rec.FileNo}));
+    lstView = dialogs::list(
+        this, QStringLiteral("lstView"),
+        {QStringLiteral("No."), QStringLiteral("Source No."), QStringLiteral("Reference No."), QStringLiteral("Y/A"),
+         QStringLiteral("Name"), QStringLiteral("File No."), QStringLiteral("Business Type"),
+         QStringLiteral("Business Reg. No."), QStringLiteral("File No."), QStringLiteral("Adj. Business Income"),
+         QStringLiteral("Balancing Charges"), QStringLiteral("Total "), QStringLiteral("Capital Allowance"),
+         QStringLiteral("Statutory Income"), QStringLiteral("Allowance Sch 7A"),
+         QStringLiteral("Statutory Income after deducting Allowances"), QStringLiteral("Adj. Business Loss"),
+         QStringLiteral("Exports Allowance")},
+        9);
+    lstView->setMinimumSize(forms::twipsToPixels(11000), forms::twipsToPixels(2600));
+    top->addWidget(lstView);
+    auto* total = new QHBoxLayout;
+    total->addStretch();
+    total->addWidget(dialogs::label(this, QStringLiteral("Total Statutory Income (Partnership)")));
+    txtStatutoryIncome = dialogs::shownBox(this, QStringLiteral("txtStatutoryIncome"));
+    total->addWidget(txtStatutoryIncome);
+    top->addLayout(total);
+    OnDoubleClick(lstView, [this] { lstView_DblClick(); });
+    showRows();
+}
+
+void frmIncomeCALPartnershipIncomeView::showRows()
+{
+    std::vector<QStringList> rows;
+    for (const computation::PartnershipRow& r : model_->rows) {
+        QStringList cells;
+        for (const QString& c : r.cells)
+            cells << c;
+        rows.push_back(cells);
+    }
+    dialogs::fillList(lstView, rows, 9);
+    txtStatutoryIncome->setText(model_->total());
+}
+
+void frmIncomeCALPartnershipIncomeView::lstView_DblClick()
+{
+    if (model_->rows.empty() || forms::loaded<frmIncomeCALPartnershipIncome>())
+        return;
+    const int row = std::max(0, dialogs::selectedRow(lstView));
+    auto* w = forms::form<frmIncomeCALPartnershipIncome>();
+    if (!forms::Reported([&] { w->Form_Load(this, static_cast<size_t>(row)); })) {
+        w->close();
+        return;
+    }
+    forms::disableCallerWhileOpen(w, this);
+    forms::showModeless(w);
+}
+
+void frmIncomeCALPartnershipIncomeView::closeEvent(QCloseEvent* event)
+{
+    // The view has no cancel: what was updated in it goes to the worksheet when it closes.
+    if (model_)
+        forms::Reported([&] { model_->close(); });
+    event->accept();
+}
+
+// --- frmIncomeCALPartnershipIncome ---------------------------------------------------------------
+
+frmIncomeCALPartnershipIncome::frmIncomeCALPartnershipIncome() : forms::LineDialog(true)
+{
+    setObjectName(QStringLiteral("frmIncomeCALPartnershipIncome"));
+    setWindowFlag(Qt::Dialog);
+    setWindowTitle(QStringLiteral("Income Calculation - Statutory Income (Partnership) - View Detail"));
+}
+
+frmIncomeCALPartnershipIncome::~frmIncomeCALPartnershipIncome() = default;
+
+void frmIncomeCALPartnershipIncome::Form_Load(frmIncomeCALPartnershipIncomeView* view, size_t row)
+{
+    view_ = view;
+    model_ = std::make_unique<computation::PartnershipIncomeDialog>(view->model(), row);
+    auto* g = new QGridLayout(this);
+    dialogs::Rows rows(g, forms::twipsToPixels(4400));
+    auto shown = [this](const char* name, bool left = false) {
+        return dialogs::shownBox(this, QLatin1String(name), left);
+    };
+    QLineEdit* source = shown("txtSourceNo");
+    source->setAlignment(Qt::AlignCenter);
+    rows.add(QStringLiteral("Source No."), {source});
+    rows.add(QStringLiteral("Business Type"), {shown("txtSource", true)});
+    rows.add(QStringLiteral("File No"), {shown("txtFileNo", true)});
+    QLineEdit* businessName = shown("txtName", true);
+    businessName->setMinimumWidth(260);
+    rows.add(QStringLiteral("Business Name"), {businessName});
+    g->addWidget(dialogs::label(this, QStringLiteral("RM")), rows.row(), 1, Qt::AlignRight);
+    rows.skip();
+    rows.add(QStringLiteral("Adjusted Business Income (Partnership)"), {shown("txtAdjustedBsIn")});
+    rows.add(QStringLiteral("Add : Balancing Charges"), {shown("txtBalCharge")});
+    rows.add(QStringLiteral("Total"), {shown("txtABIBalCharge")});
+    rows.add(QStringLiteral("Less : Capital Allowance / Balancing Allowance Utilised"), {shown("txtCapitalAllow")});
+    rows.add(QStringLiteral("Statutory Income"), {shown("txtStatBsIn")});
+    rows.add(QStringLiteral("Less : Allowance SCH 7A (Restrict to 70 % of Statutory Income)"),
+             {dialogs::amountBox(this, QStringLiteral("txtAllowanceSCH7A"))});
+    rows.add(QStringLiteral("Increased Exports Allowance for Qualifying Services (Restrict to 70% of Statutory "
+                            "Income)"),
+             {dialogs::amountBox(this, QStringLiteral("txtExportsAllowance"))});
+    rows.add(QStringLiteral("Statutory Income after deducting Allowances"), {shown("txtNetStat")});
+    rows.add(QStringLiteral("Adjusted Business Loss (Partnership)"), {shown("txtAdjustedBsLs")});
+    cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Update"));
+    g->addWidget(cmdSave, rows.row(), 1, Qt::AlignRight);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
+    dialogs::bindBoxes(this, model_->boxes(), [this](const std::string& name) {
+        model_->leave(name);
+        return false;
+    });
+    SnapshotFormValues(this);
+}
+
+bool frmIncomeCALPartnershipIncome::handBack()
+{
+    if (!model_->update()) {
+        dialogs::focusBox(this, model_->focusBox);
+        return false;
+    }
+    if (view_)
+        view_->showRows();
+    return true;
+}

@@ -1,0 +1,788 @@
+#include "computation/windows/frmIncomeCALReliefsAdd.h"
+
+#include "computation/ComputationContext.h"
+#include "computation/engine/Worksheet.h"
+#include "computation/windows/WorksheetWindows.h"
+#include "computation/windows/dialog_widgets.h"
+#include "computation/windows/frmIncomeCalculationEdit.h"
+#include "platform/amount.h"
+#include "shell/forms/AmountBox.h"
+#include "shell/forms/ChangeTracking.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/Failures.h"
+#include "shell/forms/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/dialogs/frmOther.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using computation::ChildKind;
+using computation::PremiumKind;
+using computation::ReliefsDialog;
+
+namespace {
+
+constexpr ChildKind kKinds[] = {ChildKind::Studying, ChildKind::Below18, ChildKind::Disabled};
+
+QStringList childHeaders()
+{
+    return {QStringLiteral("No"),
+            QStringLiteral("Name"),
+            QStringLiteral("Date of Birth"),
+            QStringLiteral("Name of School / College / University / Institution of Higher Education"),
+            QStringLiteral("In Malaysia "),
+            QStringLiteral("Outside Malaysia"),
+            QStringLiteral("Actual Amount Contributed for the Child's Education or Maintenance"),
+            QStringLiteral("100 %"),
+            QStringLiteral("50 %")};
+}
+
+QString boxName(int line)
+{
+    return QString::fromStdString(ReliefsDialog::amountBox(line));
+}
+
+}  // namespace
+
+// --- frmIncomeCALReliefsAdd ----------------------------------------------------------------------
+
+// The dialog edits the worksheet's reliefs: it closes once it handed them back.
+frmIncomeCALReliefsAdd::frmIncomeCALReliefsAdd() : forms::LineDialog(true)
+{
+    setObjectName(QStringLiteral("frmIncomeCALReliefsAdd"));
+    setWindowFlag(Qt::Dialog);
+    setWindowTitle(QStringLiteral("Income Calculation - Reliefs - Add"));
+}
+
+frmIncomeCALReliefsAdd::~frmIncomeCALReliefsAdd() = default;
+
+void frmIncomeCALReliefsAdd::Form_Load(frmIncomeCalculationEdit* worksheet)
+{
+    worksheet_ = worksheet;
+    model_ = std::make_unique<ReliefsDialog>(worksheet->model());
+    const computation::ComputationRecord& rec = model_->record();
+
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(
+        dialogs::taxpayerHeader(this, {rec.YA, rec.RefPrefix, rec.RefNo, rec.IcNo, rec.TaxpayerName, std::nullopt}));
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    top->addWidget(SSTab1);
+
+    // Every line: its caption, its box and the limit that applies.
+    for (int n = 0; n < 25; ++n) {
+        lblRelief[n] = dialogs::label(this, QString(), true, QStringLiteral("lblRelief(%1)").arg(n));
+        lblRelief[n]->setMinimumWidth(forms::twipsToPixels(5200));
+        txtAmount[n] = ReliefsDialog::isComputedLine(n) ? dialogs::shownBox(this, boxName(n))
+                                                        : dialogs::amountBox(this, boxName(n));
+        lblLimit[n] = dialogs::label(this, QString(), false, QStringLiteral("lblLimit(%1)").arg(n));
+    }
+    lblJointLimit = dialogs::label(this, QString(), false, QStringLiteral("lblJointLimit"));
+
+    auto page = [this](const QString& caption, const std::vector<int>& lines, QGridLayout** gridOut = nullptr) {
+        auto* w = new QWidget(SSTab1);
+        auto* g = new QGridLayout(w);
+        g->addWidget(dialogs::label(w, QStringLiteral("RM")), 0, 1, Qt::AlignRight);
+        int r = 1;
+        for (int n : lines) {
+            g->addWidget(lblRelief[n], r, 0);
+            g->addWidget(txtAmount[n], r, 1);
+            g->addWidget(lblLimit[n], r, 2);
+            ++r;
+        }
+        g->setRowStretch(r + 10, 1);
+        g->setColumnStretch(0, 1);
+        SSTab1->addTab(w, caption);
+        if (gridOut)
+            *gridOut = g;
+        return w;
+    };
+    page(QStringLiteral("Reliefs 1"), {0, 1, 2, 3, 4, 5, 6, 7});
+    page(QStringLiteral("Reliefs 2"), {20, 21, 22, 8, 9, 10, 11, 12, 23});
+
+    // The three children pages.
+    struct ChildPage {
+        const char* tab;
+        int line;
+        ChildKind kind;
+        const char* list;
+    };
+    const ChildPage pages[] = {{"Reliefs 3 (Children a)", 13, ChildKind::Below18, "lvChildren2"},
+                               {"Reliefs 3 (Children b)", 14, ChildKind::Studying, "lvChildren"},
+                               {"Reliefs 3 (Children c)", 15, ChildKind::Disabled, "lvChildren3"}};
+    for (const ChildPage& p : pages) {
+        QGridLayout* g = nullptr;
+        QWidget* w = page(QLatin1String(p.tab), {p.line}, &g);
+        QTreeWidget* list = dialogs::list(w, QLatin1String(p.list), childHeaders(), 6);
+        list->setMinimumHeight(140);
+        g->addWidget(list, 2, 0, 1, 4);
+        const int index = static_cast<int>(p.kind);
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        for (const auto& [name, caption] :
+             {std::pair{"cmdAdd", "&Add"}, {"cmdEdit", "&Edit"}, {"cmdDelete", "&Delete"}}) {
+            QPushButton* b = dialogs::button(w, QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index),
+                                             QLatin1String(caption));
+            buttons->addWidget(b);
+            connect(b, &QPushButton::clicked, this, [this, index, name] {
+                if (std::string_view(name) == "cmdAdd")
+                    cmdAdd_Click(index);
+                else if (std::string_view(name) == "cmdEdit")
+                    cmdEdit_Click(index);
+                else
+                    cmdDelete_Click(index);
+            });
+        }
+        g->addLayout(buttons, 3, 0, 1, 4);
+        OnDoubleClick(list, [this, index] { cmdEdit_Click(index); });
+        dialogs::OnDeleteKey(list, [this, index] { cmdDelete_Click(index); });
+        if (p.kind == ChildKind::Below18)
+            lvChildren2 = list;
+        else if (p.kind == ChildKind::Studying)
+            lvChildren = list;
+        else
+            lvChildren3 = list;
+
+        // The counts of children below 18 and of disabled children, with what they qualify for.
+        if (p.kind != ChildKind::Studying) {
+            const bool below = p.kind == ChildKind::Below18;
+            auto* counts = new QGridLayout;
+            auto count = [w](const char* name) {
+                QLineEdit* b = dialogs::shownBox(w, QLatin1String(name));
+                b->setAlignment(Qt::AlignCenter);
+                b->setMinimumWidth(60);
+                return b;
+            };
+            counts->addWidget(dialogs::label(w, QStringLiteral("No of Children")), 0, 0);
+            counts->addWidget(count(below ? "txtNoBelow18" : "txtNoDisabled"), 0, 1);
+            counts->addWidget(dialogs::label(w, QStringLiteral("100 %")), 1, 0);
+            counts->addWidget(count(below ? "txtNoBelow18_100" : "txtNoDisable18_100"), 1, 1);
+            counts->addWidget(dialogs::label(w, below ? QStringLiteral("x 1,000 =") : QStringLiteral("x 5,000 =")), 1,
+                              2);
+            counts->addWidget(dialogs::shownBox(w, below ? QStringLiteral("txtQAmtBelow18_100")
+                                                         : QStringLiteral("txtQAmtDisable_100")),
+                              1, 3);
+            counts->addWidget(dialogs::label(w, QStringLiteral("50 %")), 2, 0);
+            counts->addWidget(count(below ? "txtNoBelow18_50" : "txtNoDisable18_50"), 2, 1);
+            counts->addWidget(dialogs::label(w, below ? QStringLiteral("x 500 =") : QStringLiteral("x 2,500 =")), 2, 2);
+            counts->addWidget(
+                dialogs::shownBox(w, below ? QStringLiteral("txtQAmtBelow18_50") : QStringLiteral("txtQAmtDisable_50")),
+                2, 3);
+            counts->setColumnStretch(4, 1);
+            g->addLayout(counts, 4, 0, 1, 4);
+        }
+    }
+
+    // Reliefs 4: the premiums, the deferred annuity, the other reliefs and the total.
+    {
+        QGridLayout* g = nullptr;
+        QWidget* w = page(QStringLiteral("Reliefs 4"), {}, &g);
+        auto add = [&](int r, int line, QPushButton* b) {
+            g->addWidget(lblRelief[line], r, 0);
+            g->addWidget(txtAmount[line], r, 1);
+            g->addWidget(lblLimit[line], r, 2);
+            if (b)
+                g->addWidget(b, r, 3);
+        };
+        QPushButton* life = dialogs::button(w, QStringLiteral("cmdLife"), QStringLiteral("Add"));
+        QPushButton* edu = dialogs::button(w, QStringLiteral("cmdEduMedi"), QStringLiteral("Add"));
+        QPushButton* premium = dialogs::button(w, QStringLiteral("cmdPremium"), QStringLiteral("Add"));
+        QPushButton* other = dialogs::button(w, QStringLiteral("cmdAddOther"), QStringLiteral("Add"));
+        add(1, 16, life);
+        add(2, 24, nullptr);
+        g->addWidget(lblJointLimit, 1, 2, 2, 1);
+        add(3, 17, edu);
+        add(4, 18, premium);
+        add(5, 19, other);
+        txtTotal = dialogs::shownBox(w, QStringLiteral("txtTotal"));
+        g->addWidget(dialogs::label(w, QStringLiteral("Total Reliefs")), 6, 0, Qt::AlignRight);
+        g->addWidget(txtTotal, 6, 1);
+        connect(life, &QPushButton::clicked, this, &frmIncomeCALReliefsAdd::cmdLife_Click);
+        connect(edu, &QPushButton::clicked, this, &frmIncomeCALReliefsAdd::cmdEduMedi_Click);
+        connect(premium, &QPushButton::clicked, this, &frmIncomeCALReliefsAdd::cmdPremium_Click);
+        connect(other, &QPushButton::clicked, this, &frmIncomeCALReliefsAdd::cmdAddOther_Click);
+    }
+
+    auto* bottom = new QHBoxLayout;
+    cmdCarry = dialogs::button(this, QStringLiteral("cmdCarry"), QStringLiteral("&Carry forward last year reliefs"));
+    cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    bottom->addWidget(cmdCarry);
+    bottom->addStretch();
+    bottom->addWidget(cmdSave);
+    top->addLayout(bottom);
+    connect(cmdCarry, &QPushButton::clicked, this, &frmIncomeCALReliefsAdd::cmdCarry_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
+
+    // The items of the other reliefs, for the itemised-amount dialog.
+    lvOther =
+        dialogs::list(this, QStringLiteral("lvOther"),
+                      {QStringLiteral("ID"), QStringLiteral("No"), QStringLiteral("Item"), QStringLiteral("Amount")});
+    lvOther->hide();
+
+    dialogs::bindBoxes(this, model_->boxes(), [this](const std::string& name) {
+        for (int n = 0; n < 25; ++n)
+            if (ReliefsDialog::amountBox(n) == name)
+                return model_->leaveAmount(n);
+        return false;
+    });
+    showYear();
+    showAll();
+    SSTab1->setCurrentIndex(0);
+    SnapshotFormValues(this);
+}
+
+void frmIncomeCALReliefsAdd::showYear()
+{
+    const auto& year = model_->year();
+    for (int n = 0; n < 25; ++n) {
+        const auto& line = year.lines[static_cast<size_t>(n)];
+        lblRelief[n]->setText(line.caption);
+        lblLimit[n]->setText(line.limitLabel);
+        txtAmount[n]->setEnabled(line.offered);
+        // A line the year does not have at all is not shown.
+        const bool shown = line.shown && !(line.forcedZero && line.caption.isEmpty());
+        for (QWidget* w : {static_cast<QWidget*>(lblRelief[n]), static_cast<QWidget*>(txtAmount[n]),
+                           static_cast<QWidget*>(lblLimit[n])})
+            w->setVisible(shown);
+    }
+    lblJointLimit->setText(year.jointLimitLabel);
+    lblJointLimit->setVisible(!year.jointLimitLabel.isEmpty());
+}
+
+void frmIncomeCALReliefsAdd::showAll()
+{
+    for (ChildKind k : kKinds)
+        showChildren(k);
+    dialogs::fillList(lvOther, model_->otherReliefs);
+}
+
+QTreeWidget* frmIncomeCALReliefsAdd::childList(ChildKind kind) const
+{
+    switch (kind) {
+        case ChildKind::Studying:
+            return lvChildren;
+        case ChildKind::Below18:
+            return lvChildren2;
+        case ChildKind::Disabled:
+            break;
+    }
+    return lvChildren3;
+}
+
+void frmIncomeCALReliefsAdd::showChildren(ChildKind kind)
+{
+    dialogs::fillList(childList(kind), model_->children(kind), 6);
+}
+
+void frmIncomeCALReliefsAdd::cmdAdd_Click(int index)
+{
+    frmIncomeCALReliefsOtherAdd::Show(this, kKinds[index], false);
+}
+
+void frmIncomeCALReliefsAdd::cmdEdit_Click(int index)
+{
+    // Editing needs a child to edit.
+    if (model_->children(kKinds[index]).empty())
+        return;
+    frmIncomeCALReliefsOtherAdd::Show(this, kKinds[index], true);
+}
+
+void frmIncomeCALReliefsAdd::cmdDelete_Click(int index)
+{
+    const ChildKind kind = kKinds[index];
+    const int row = dialogs::selectedRow(childList(kind));
+    if (row < 0 || model_->children(kind).empty())
+        return;
+    model_->deleteChild(kind, static_cast<size_t>(row));
+    showChildren(kind);
+}
+
+void frmIncomeCALReliefsAdd::cmdAddOther_Click()
+{
+    dialogs::fillList(lvOther, model_->otherReliefs);
+    gItemTitle = QStringLiteral("Income Calculation - Other Reliefs");
+    gItemType = QStringLiteral("20");
+    gItemTargetBox = txtAmount[19];
+    frmOther* items = frmOther::Show(this);
+    forms::whenClosed(items, [self = QPointer<frmIncomeCALReliefsAdd>(this)] {
+        if (!self)
+            return;
+        std::vector<QStringList> rows;
+        for (const QStringList& r : dialogs::rowsOf(self->lvOther))
+            rows.push_back(r.mid(0, 4));
+        self->model_->otherReliefs = rows;
+    });
+}
+
+void frmIncomeCALReliefsAdd::openPremiums(PremiumKind kind)
+{
+    if (forms::loaded<frmIncomeCALReliefsHK14Add>())
+        return;
+    gItemTitle = computation::PremiumList::title(kind);
+    auto* w = forms::form<frmIncomeCALReliefsHK14Add>();
+    w->Form_Load(this, kind);
+    forms::disableCallerWhileOpen(w, this);
+    forms::showModeless(w);
+}
+
+void frmIncomeCALReliefsAdd::cmdLife_Click()
+{
+    openPremiums(PremiumKind::Life);
+}
+
+void frmIncomeCALReliefsAdd::cmdEduMedi_Click()
+{
+    openPremiums(PremiumKind::Education);
+}
+
+void frmIncomeCALReliefsAdd::cmdPremium_Click()
+{
+    openPremiums(PremiumKind::Annuity);
+}
+
+void frmIncomeCALReliefsAdd::cmdCarry_Click()
+{
+    if (!model_->carryForward())
+        return;
+    showAll();
+}
+
+bool frmIncomeCALReliefsAdd::handBack()
+{
+    if (model_->save())
+        return true;
+    dialogs::focusBox(this, model_->focusBox);
+    return false;
+}
+
+void frmIncomeCALReliefsAdd::closeEvent(QCloseEvent* event)
+{
+    forms::LineDialog::closeEvent(event);
+    if (event->isAccepted())
+        gDetailTargetBox = nullptr;
+}
+
+// --- frmIncomeCALReliefsOtherAdd -----------------------------------------------------------------
+
+frmIncomeCALReliefsOtherAdd::frmIncomeCALReliefsOtherAdd() : forms::LineDialog(false)
+{
+    setObjectName(QStringLiteral("frmIncomeCALReliefsOtherAdd"));
+    setWindowFlag(Qt::Dialog);
+    setWindowTitle(QStringLiteral("Child Relief - Add"));
+    auto* g = new QGridLayout(this);
+    dialogs::Rows rows(g, forms::twipsToPixels(3600));
+    txtName = dialogs::textBox(this, QStringLiteral("txtName"));
+    txtName->setMinimumWidth(300);
+    rows.add(QStringLiteral("Name"), {txtName});
+    chkDOB = new QCheckBox(this);
+    chkDOB->setObjectName(QStringLiteral("chkDOB"));
+    dtpDOB = new QDateEdit(this);
+    dtpDOB->setObjectName(QStringLiteral("dtpDOB"));
+    dtpDOB->setDisplayFormat(QStringLiteral("dd MMM yyyy"));
+    TypeDatesInDigits(dtpDOB);
+    dtpDOB->setCalendarPopup(true);
+    dtpDOB->setEnabled(false);
+    auto* dob = new QWidget(this);
+    auto* dobLayout = new QHBoxLayout(dob);
+    dobLayout->setContentsMargins(0, 0, 0, 0);
+    dobLayout->addWidget(chkDOB);
+    dobLayout->addWidget(dtpDOB);
+    dobLayout->addStretch();
+    connect(chkDOB, &QCheckBox::toggled, dtpDOB, &QWidget::setEnabled);
+    rows.add(QStringLiteral("Date of Birth"), {dob});
+    txtSchool = dialogs::textBox(this, QStringLiteral("txtSchool"));
+    rows.add(QStringLiteral("Name of School / College / University / Institution of Higher Education"), {txtSchool});
+    lblEducation = dialogs::label(this, QString(), true, QStringLiteral("lblEducation"));
+    g->addWidget(lblEducation, rows.row(), 0, 1, 2);
+    rows.skip();
+    txtCommDateMal = dialogs::textBox(this, QStringLiteral("txtCommDateMal"));
+    txtCommDateOMal = dialogs::textBox(this, QStringLiteral("txtCommDateOMal"));
+    LimitTyping(txtCommDateMal, 20);
+    LimitTyping(txtCommDateOMal, 20);
+    rows.add(QStringLiteral("In Malaysia"), {txtCommDateMal});
+    rows.add(QStringLiteral("Outside Malaysia"), {txtCommDateOMal});
+    AmountBox* actual = dialogs::amountBox(this, QStringLiteral("txtActAmount"));
+    actual->setShownDecimals(0);  // whole ringgit once entered
+    txtActAmount = actual;
+    rows.add(QStringLiteral("Actual Amount Contributed for the Child's Education or Maintenance (RM)"), {txtActAmount});
+    cboRelief = new QComboBox(this);
+    cboRelief->setObjectName(QStringLiteral("cboRelief"));
+    rows.add(QStringLiteral("Relief (RM)"), {cboRelief});
+    optRate[0] = new QRadioButton(QStringLiteral("100 %"), this);
+    optRate[0]->setObjectName(QStringLiteral("optRate(0)"));
+    optRate[1] = new QRadioButton(QStringLiteral("50 %"), this);
+    optRate[1]->setObjectName(QStringLiteral("optRate(1)"));
+    auto* rates = new QWidget(this);
+    auto* ratesLayout = new QHBoxLayout(rates);
+    ratesLayout->setContentsMargins(0, 0, 0, 0);
+    ratesLayout->addWidget(optRate[0]);
+    ratesLayout->addWidget(optRate[1]);
+    ratesLayout->addStretch();
+    rows.add(QStringLiteral("Eligible Rate"), {rates});
+    txtAmount = dialogs::shownBox(this, QStringLiteral("txtAmount"));
+    rows.add(QStringLiteral("Relief Claim (RM)"), {txtAmount});
+    cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    g->addWidget(cmdSave, rows.row(), 1, Qt::AlignRight);
+
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
+    connect(cboRelief, &QComboBox::currentIndexChanged, this, [this] { RefreshReliefClaim(); });
+    connect(optRate[0], &QRadioButton::toggled, this, [this] { RefreshReliefClaim(); });
+    optRate[0]->setChecked(true);
+}
+
+frmIncomeCALReliefsOtherAdd* frmIncomeCALReliefsOtherAdd::Show(frmIncomeCALReliefsAdd* reliefs, ChildKind kind,
+                                                               bool edit)
+{
+    if (frmIncomeCALReliefsOtherAdd* open = forms::loaded<frmIncomeCALReliefsOtherAdd>()) {
+        forms::showModeless(open);
+        return open;
+    }
+    auto* w = forms::form<frmIncomeCALReliefsOtherAdd>();
+    w->Form_Load(reliefs, kind, edit);
+    forms::disableCallerWhileOpen(w, reliefs);
+    forms::showModeless(w);
+    return w;
+}
+
+void frmIncomeCALReliefsOtherAdd::Form_Load(frmIncomeCALReliefsAdd* reliefs, ChildKind kind, bool edit)
+{
+    reliefs_ = reliefs;
+    kind_ = kind;
+    edit_ = edit;
+    setWindowTitle(edit ? QStringLiteral("Child Relief - Edit") : QStringLiteral("Child Relief - Add"));
+    const QString ya = reliefs->model().record().YA;
+    lblEducation->setText(
+        computation::year_rules::val(ya.trimmed()) >= 2006
+            ? QStringLiteral("Level of Education at the Institution of Higher Education")
+            : QStringLiteral("Commencement Date of Education in the Institution of Higher Education"));
+    cboRelief->clear();
+    cboRelief->addItems(computation::year_rules::childReliefAmounts(computation::childAmountKind(kind), ya));
+    cboRelief->setCurrentIndex(0);
+    clearFields();
+    if (edit) {
+        const auto& rows = reliefs->model().children(kind);
+        // Without a selected child the first one is edited.
+        row_ = std::max(0, dialogs::selectedRow(reliefs->childList(kind)));
+        if (static_cast<size_t>(row_) < rows.size())
+            showEntry(computation::ChildEntryOf(rows[static_cast<size_t>(row_)]));
+    }
+}
+
+void frmIncomeCALReliefsOtherAdd::showEntry(const computation::ChildEntry& e)
+{
+    txtName->setText(e.name);
+    chkDOB->setChecked(e.dateOfBirth.has_value());
+    if (e.dateOfBirth)
+        dtpDOB->setDate(*e.dateOfBirth);
+    txtSchool->setText(e.school);
+    txtCommDateMal->setText(e.inMalaysia);
+    txtCommDateOMal->setText(e.outsideMalaysia);
+    txtActAmount->setText(e.contributed);
+    optRate[e.fullRate ? 0 : 1]->setChecked(true);
+    if (!e.choice.isEmpty()) {
+        // A relief stored under another year's amounts stays what it was.
+        int i = cboRelief->findText(e.choice);
+        if (i < 0) {
+            cboRelief->addItem(e.choice);
+            i = cboRelief->count() - 1;
+        }
+        cboRelief->setCurrentIndex(i);
+    }
+    RefreshReliefClaim();
+}
+
+computation::ChildEntry frmIncomeCALReliefsOtherAdd::entry() const
+{
+    computation::ChildEntry e;
+    e.name = txtName->text();
+    if (chkDOB->isChecked())
+        e.dateOfBirth = dtpDOB->date();
+    e.school = txtSchool->text();
+    e.inMalaysia = txtCommDateMal->text();
+    e.outsideMalaysia = txtCommDateOMal->text();
+    e.contributed = txtActAmount->text();
+    e.choice = cboRelief->currentText();
+    e.fullRate = optRate[0]->isChecked();
+    return e;
+}
+
+void frmIncomeCALReliefsOtherAdd::RefreshReliefClaim()
+{
+    txtAmount->setText(computation::ChildReliefClaim(cboRelief->currentText(), optRate[0]->isChecked()));
+}
+
+void frmIncomeCALReliefsOtherAdd::clearFields()
+{
+    txtName->clear();
+    chkDOB->setChecked(false);
+    // A disabled child's school and education are often those of the next one.
+    if (kind_ != ChildKind::Disabled) {
+        txtSchool->clear();
+        txtCommDateMal->clear();
+        txtCommDateOMal->clear();
+        txtActAmount->setText(QStringLiteral("0"));
+    }
+    optRate[0]->setChecked(true);
+    cboRelief->setCurrentIndex(0);
+    RefreshReliefClaim();
+}
+
+bool frmIncomeCALReliefsOtherAdd::handBack()
+{
+    if (!reliefs_)
+        return false;
+    const std::optional<QStringList> cells = computation::ChildCells(entry());
+    if (!cells) {
+        if (txtName->text().trimmed().isEmpty())
+            txtName->setFocus();
+        else if (!chkDOB->isChecked())
+            chkDOB->setFocus();
+        else
+            txtActAmount->setFocus();
+        return false;
+    }
+    computation::ReliefsDialog& m = reliefs_->model();
+    if (isEdit())
+        m.replaceChild(kind_, static_cast<size_t>(row_), *cells);
+    else
+        m.addChild(kind_, *cells);
+    reliefs_->showChildren(kind_);
+    return true;
+}
+
+void frmIncomeCALReliefsOtherAdd::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+}
+
+// --- frmIncomeCALReliefsHK14Add -----------------------------------------------------------------
+
+frmIncomeCALReliefsHK14Add::frmIncomeCALReliefsHK14Add()
+{
+    setObjectName(QStringLiteral("frmIncomeCALReliefsHK14Add"));
+    setWindowFlag(Qt::Dialog);
+    auto* top = new QVBoxLayout(this);
+    lvInsurance =
+        dialogs::list(this, QStringLiteral("lvInsurance"),
+                      {QStringLiteral("No"), QStringLiteral("Name of Insurance Company"), QStringLiteral("Policy No"),
+                       QStringLiteral("Type"), QStringLiteral("Contribution Premium (Restriction Portion)"),
+                       QStringLiteral("Annual Premium"), QStringLiteral("Employer File Prefix"),
+                       QStringLiteral("Employer File No"), QStringLiteral("Shown in EA Form")},
+                      4);
+    lvInsurance->setColumnWidth(1, forms::twipsToPixels(2500));
+    lvInsurance->headerItem()->setTextAlignment(6, Qt::AlignLeft | Qt::AlignVCenter);
+    lvInsurance->setMinimumSize(forms::twipsToPixels(9000), forms::twipsToPixels(2800));
+    top->addWidget(lvInsurance);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(dialogs::label(this, QStringLiteral("Total Amount (RM)")));
+    txtAmount = dialogs::shownBox(this, QStringLiteral("txtAmount"));
+    bottom->addWidget(txtAmount);
+    bottom->addStretch();
+    cmdAdd = dialogs::button(this, QStringLiteral("cmdAdd"), QStringLiteral("Add"));
+    cmdEdit = dialogs::button(this, QStringLiteral("cmdEdit"), QStringLiteral("Edit"));
+    cmdDelete = dialogs::button(this, QStringLiteral("cmdDelete"), QStringLiteral("Delete"));
+    for (QPushButton* b : {cmdAdd, cmdEdit, cmdDelete})
+        bottom->addWidget(b);
+    top->addLayout(bottom);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmIncomeCALReliefsHK14Add::cmdAdd_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmIncomeCALReliefsHK14Add::cmdEdit_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmIncomeCALReliefsHK14Add::cmdDelete_Click);
+    OnDoubleClick(lvInsurance, [this] { cmdEdit_Click(); });
+}
+
+void frmIncomeCALReliefsHK14Add::Form_Load(frmIncomeCALReliefsAdd* reliefs, PremiumKind kind)
+{
+    reliefs_ = reliefs;
+    model_ = std::make_unique<computation::PremiumList>(reliefs->model(), kind);
+    setWindowTitle(gItemTitle);
+    showRows();
+}
+
+void frmIncomeCALReliefsHK14Add::showRows()
+{
+    std::vector<QStringList> rows;
+    int n = 0;
+    for (const QStringList& r : model_->rows())
+        rows.push_back(QStringList{QString::number(++n)} + r);
+    dialogs::fillList(lvInsurance, rows, 4);
+    for (int i = 0; i < lvInsurance->topLevelItemCount(); ++i)
+        for (int c = 6; c < 9; ++c)
+            lvInsurance->topLevelItem(i)->setTextAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
+    txtAmount->setText(model_->total());
+}
+
+void frmIncomeCALReliefsHK14Add::cmdAdd_Click()
+{
+    if (forms::loaded<frmIncomeCALReliefsHK14DetailsAdd>())
+        return;
+    auto* w = forms::form<frmIncomeCALReliefsHK14DetailsAdd>();
+    w->Form_Load(this, false);
+    forms::disableCallerWhileOpen(w, this);
+    forms::showModeless(w);
+}
+
+void frmIncomeCALReliefsHK14Add::cmdEdit_Click()
+{
+    if (model_->rows().empty() || dialogs::selectedRow(lvInsurance) < 0 ||
+        forms::loaded<frmIncomeCALReliefsHK14DetailsAdd>())
+        return;
+    auto* w = forms::form<frmIncomeCALReliefsHK14DetailsAdd>();
+    w->Form_Load(this, true);
+    forms::disableCallerWhileOpen(w, this);
+    forms::showModeless(w);
+}
+
+void frmIncomeCALReliefsHK14Add::cmdDelete_Click()
+{
+    const int row = dialogs::selectedRow(lvInsurance);
+    if (row < 0)
+        return;
+    model_->deleteRow(static_cast<size_t>(row));
+    showRows();
+}
+
+void frmIncomeCALReliefsHK14Add::closeEvent(QCloseEvent* event)
+{
+    // Closing commits the lines to the reliefs dialog, which keeps them until its own save.
+    if (model_)
+        model_->close();
+    event->accept();
+}
+
+// --- frmIncomeCALReliefsHK14DetailsAdd -----------------------------------------------------------
+
+frmIncomeCALReliefsHK14DetailsAdd::frmIncomeCALReliefsHK14DetailsAdd() : forms::LineDialog(false)
+{
+    setObjectName(QStringLiteral("frmIncomeCALReliefsHK14DetailsAdd"));
+    setWindowFlag(Qt::Dialog);
+    auto* g = new QGridLayout(this);
+    Label6 = dialogs::label(this, QStringLiteral("Employment File No"), false, QStringLiteral("Label6"));
+    Label7 = dialogs::label(this, QStringLiteral("E"), false, QStringLiteral("Label7"));
+    QFont bold = Label7->font();
+    bold.setBold(true);
+    Label7->setFont(bold);
+    cboEmpNo = new DropDownCombo(this);
+    cboEmpNo->setObjectName(QStringLiteral("cboEmpNo"));
+    cboEmpNo->setEditable(true);
+    g->addWidget(Label6, 0, 0);
+    auto* emp = new QHBoxLayout;
+    emp->addWidget(Label7);
+    emp->addWidget(cboEmpNo, 1);
+    g->addLayout(emp, 0, 1);
+    // The fields in the order of the focus: name, policy, type, annual premium, restriction.
+    const int order[] = {0, 1, 2, 4, 3};
+    int r = 1;
+    for (int i : order) {
+        Label[i] = dialogs::label(this, QString(), true, QStringLiteral("Label%1").arg(i + 1));
+        Label[i]->setMinimumWidth(forms::twipsToPixels(4200));
+        txtAmount[i] = i >= 3 ? dialogs::amountBox(this, QStringLiteral("txtAmount(%1)").arg(i))
+                              : dialogs::textBox(this, QStringLiteral("txtAmount(%1)").arg(i));
+        txtAmount[i]->setMinimumWidth(220);
+        g->addWidget(Label[i], r, 0);
+        g->addWidget(txtAmount[i], r++, 1);
+    }
+    chkEAShow = new QCheckBox(QStringLiteral("Show provident fund amount in EA form"), this);
+    chkEAShow->setObjectName(QStringLiteral("chkEAShow"));
+    g->addWidget(chkEAShow, r++, 0, 1, 2);
+    cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    g->addWidget(cmdSave, r, 1, Qt::AlignRight);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
+    for (int i = 0; i < 5; ++i)
+        OnLostFocus(txtAmount[i], [this, i] { amountLeft(i == 4); });
+    // The employers of the computation's taxpayer and year, read when the list is dropped down.
+    cboEmpNo->onDropDown = [this] {
+        if (!list_)
+            return;
+        const computation::ComputationRecord& rec = list_->model().record();
+        const QString text = cboEmpNo->currentText();
+        forms::Reported([&] { FillEmployerNoCombo(rec.RefNo.trimmed(), rec.YA.trimmed(), cboEmpNo); });
+        cboEmpNo->setEditText(text);
+    };
+    setTabOrder(cboEmpNo, txtAmount[0]);
+}
+
+void frmIncomeCALReliefsHK14DetailsAdd::Form_Load(frmIncomeCALReliefsHK14Add* list, bool edit)
+{
+    list_ = list;
+    edit_ = edit;
+    computation::PremiumList& m = list->model();
+    setWindowTitle(gItemTitle + (edit ? QStringLiteral(" - Edit") : QStringLiteral(" - Add")));
+    const auto captions = computation::PremiumList::lineCaptions(m.kind());
+    for (int i = 0; i < 5; ++i)
+        Label[i]->setText(captions[static_cast<size_t>(i)]);
+    for (QWidget* w : {static_cast<QWidget*>(Label6), static_cast<QWidget*>(Label7), static_cast<QWidget*>(cboEmpNo),
+                       static_cast<QWidget*>(chkEAShow)})
+        w->setEnabled(m.hasEmployer());
+    clearFields();
+    if (edit) {
+        row_ = dialogs::selectedRow(list->lvInsurance);
+        const computation::PremiumList::Line l = m.lineOf(static_cast<size_t>(row_));
+        txtAmount[0]->setText(l.name);
+        txtAmount[1]->setText(l.policyNo);
+        txtAmount[2]->setText(l.type);
+        txtAmount[3]->setText(l.restriction);
+        txtAmount[4]->setText(l.annual);
+        if (m.hasEmployer()) {
+            cboEmpNo->setEditText(l.employerNo);
+            chkEAShow->setChecked(l.showOnEA);
+        }
+    }
+}
+
+void frmIncomeCALReliefsHK14DetailsAdd::amountLeft(bool annual)
+{
+    QString restriction = txtAmount[3]->text();
+    QString premium = txtAmount[4]->text();
+    const bool ok = computation::PremiumLineLeave(restriction, premium, annual);
+    txtAmount[4]->setText(premium);
+    txtAmount[3]->setText(restriction);
+    if (!ok)
+        txtAmount[3]->setFocus();
+}
+
+void frmIncomeCALReliefsHK14DetailsAdd::clearFields()
+{
+    for (int i = 0; i < 3; ++i)
+        txtAmount[i]->clear();
+    txtAmount[3]->setText(QStringLiteral("0"));
+    txtAmount[4]->setText(QStringLiteral("0"));
+    chkEAShow->setChecked(false);
+}
+
+bool frmIncomeCALReliefsHK14DetailsAdd::handBack()
+{
+    if (!list_)
+        return false;
+    computation::PremiumList& m = list_->model();
+    computation::PremiumList::Line l;
+    l.name = txtAmount[0]->text();
+    l.policyNo = txtAmount[1]->text();
+    l.type = txtAmount[2]->text();
+    l.restriction = txtAmount[3]->text();
+    l.annual = txtAmount[4]->text();
+    l.employerNo = cboEmpNo->currentText();
+    l.showOnEA = chkEAShow->isChecked();
+    if (!m.saveLine(isEdit() ? std::optional<size_t>(static_cast<size_t>(row_)) : std::nullopt, l)) {
+        txtAmount[l.name.isEmpty() ? 0 : 3]->setFocus();
+        return false;
+    }
+    list_->showRows();
+    return true;
+}
+
+void frmIncomeCALReliefsHK14DetailsAdd::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+}

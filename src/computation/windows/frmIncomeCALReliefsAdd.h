@@ -1,0 +1,173 @@
+#pragma once
+// The reliefs of a computation ("Income Calculation - Reliefs - Add") with the windows it opens:
+// a child's entry, the premium lists and their line dialog. The windows show and edit the
+// reliefs dialog's model (relief_dialogs.h); its save hands the reliefs to the worksheet.
+
+#include "computation/dialog_models/relief_dialogs.h"
+#include "shell/forms/LineDialog.h"
+
+#include <QPointer>
+
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTreeWidget;
+class DropDownCombo;
+class frmIncomeCalculationEdit;
+
+class frmIncomeCALReliefsAdd : public forms::LineDialog {
+public:
+    frmIncomeCALReliefsAdd();
+    ~frmIncomeCALReliefsAdd() override;
+
+    void Form_Load(frmIncomeCalculationEdit* worksheet);
+    computation::ReliefsDialog& model() { return *model_; }
+
+    void cmdCarry_Click();
+    void cmdAddOther_Click();
+    void cmdAdd_Click(int index);
+    void cmdEdit_Click(int index);
+    void cmdDelete_Click(int index);
+    void cmdLife_Click();
+    void cmdEduMedi_Click();
+    void cmdPremium_Click();
+
+    // The children list of a kind (lvChildren, lvChildren2, lvChildren3), shown afresh from the
+    // model.
+    QTreeWidget* childList(computation::ChildKind kind) const;
+    void showChildren(computation::ChildKind kind);
+
+    QTabWidget* SSTab1 = nullptr;
+    std::array<QLabel*, 25> lblRelief{};
+    std::array<QLineEdit*, 25> txtAmount{};
+    std::array<QLabel*, 25> lblLimit{};
+    QLabel* lblJointLimit = nullptr;  // the limit of lines 16 and 24 together, before YA 2012
+    QTreeWidget* lvChildren = nullptr;
+    QTreeWidget* lvChildren2 = nullptr;
+    QTreeWidget* lvChildren3 = nullptr;
+    QTreeWidget* lvOther = nullptr;
+    QLineEdit* txtTotal = nullptr;
+    QPushButton* cmdCarry = nullptr;
+    QPushButton* cmdSave = nullptr;
+
+protected:
+    // The reliefs to the worksheet; refused, the box at fault takes the focus. The model says
+    // what it did.
+    bool handBack() override;
+    QString handedMessage() const override { return {}; }
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void showYear();
+    void showAll();
+    void openPremiums(computation::PremiumKind kind);
+    std::unique_ptr<computation::ReliefsDialog> model_;
+    QPointer<frmIncomeCalculationEdit> worksheet_;
+};
+
+// "Child Relief - Add" / "Child Relief - Edit": one child of a kind of the reliefs dialog.
+class frmIncomeCALReliefsOtherAdd : public forms::LineDialog {
+public:
+    frmIncomeCALReliefsOtherAdd();
+
+    // Opens the entry for the reliefs window: a new child of the kind, or its selected child.
+    static frmIncomeCALReliefsOtherAdd* Show(frmIncomeCALReliefsAdd* reliefs, computation::ChildKind kind, bool edit);
+    void Form_Load(frmIncomeCALReliefsAdd* reliefs, computation::ChildKind kind, bool edit);
+    void RefreshReliefClaim();
+
+    QLineEdit* txtName = nullptr;
+    QCheckBox* chkDOB = nullptr;
+    QDateEdit* dtpDOB = nullptr;
+    QLineEdit* txtSchool = nullptr;
+    QLabel* lblEducation = nullptr;
+    QLineEdit* txtCommDateMal = nullptr;
+    QLineEdit* txtCommDateOMal = nullptr;
+    QLineEdit* txtActAmount = nullptr;
+    QComboBox* cboRelief = nullptr;
+    std::array<QRadioButton*, 2> optRate{};
+    QLineEdit* txtAmount = nullptr;
+    QPushButton* cmdSave = nullptr;
+
+protected:
+    // The child into the reliefs window's list of its kind, after the message of what is
+    // missing; an added child leaves the entry ready for the next, nothing is said. Closing
+    // drops what was entered without a question.
+    bool handBack() override;
+    QString handedMessage() const override { return {}; }
+    void readyForNext() override { clearFields(); }
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void clearFields();
+    computation::ChildEntry entry() const;
+    void showEntry(const computation::ChildEntry& e);
+    QPointer<frmIncomeCALReliefsAdd> reliefs_;
+    computation::ChildKind kind_ = computation::ChildKind::Below18;
+    int row_ = -1;
+};
+
+// A premium list of the reliefs dialog: life insurance and provident funds, education and
+// medical insurance, or annuity premiums.
+class frmIncomeCALReliefsHK14Add : public QWidget {
+public:
+    frmIncomeCALReliefsHK14Add();
+
+    void Form_Load(frmIncomeCALReliefsAdd* reliefs, computation::PremiumKind kind);
+    computation::PremiumList& model() { return *model_; }
+    void showRows();
+    void cmdAdd_Click();
+    void cmdEdit_Click();
+    void cmdDelete_Click();
+
+    QTreeWidget* lvInsurance = nullptr;
+    QLineEdit* txtAmount = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* cmdEdit = nullptr;
+    QPushButton* cmdDelete = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    std::unique_ptr<computation::PremiumList> model_;
+    QPointer<frmIncomeCALReliefsAdd> reliefs_;
+};
+
+// One line of a premium list.
+class frmIncomeCALReliefsHK14DetailsAdd : public forms::LineDialog {
+public:
+    frmIncomeCALReliefsHK14DetailsAdd();
+
+    void Form_Load(frmIncomeCALReliefsHK14Add* list, bool edit);
+    void amountLeft(bool annual);
+
+    DropDownCombo* cboEmpNo = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    std::array<QLabel*, 5> Label{};
+    std::array<QLineEdit*, 5> txtAmount{};
+    QCheckBox* chkEAShow = nullptr;
+    QPushButton* cmdSave = nullptr;
+
+protected:
+    // The line into the premium list, after the message of what is refused; an added line
+    // leaves the boxes ready for the next, nothing is said. Closing drops what was entered
+    // without a question.
+    bool handBack() override;
+    QString handedMessage() const override { return {}; }
+    void readyForNext() override { clearFields(); }
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void clearFields();
+    QPointer<frmIncomeCALReliefsHK14Add> list_;
+    int row_ = -1;
+};

@@ -1,0 +1,414 @@
+// The worksheet as a view of the model: loading, showing the model's figures, lists and control
+// states, taking the user's edits into the model, the boxes' entry and leave discipline, the
+// save's hooks and the close.
+
+#include "computation/windows/frmIncomeCalculationEdit.h"
+
+#include "computation/ComputationContext.h"
+#include "computation/engine/Worksheet.h"
+#include "computation/windows/WorksheetWindows.h"
+#include "computation/save/computation_store.h"
+#include "computation/windows/frmIncomeCalculation.h"
+#include "computation/engine/loading.h"
+#include "computation/engine/statutory.h"
+#include "computation/save/worksheet_lists.h"
+#include "computation/save/worksheet_save.h"
+#include "computation/engine/year_rules.h"
+#include "platform/amount.h"
+#include "shell/forms/AmountBox.h"
+#include "shell/forms/ChangeTracking.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/Failures.h"
+#include "shell/forms/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/lookups/MduOmbri.h"
+#include "shell/PartnershipConnection.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+frmIncomeCalculationEdit::~frmIncomeCalculationEdit()
+{
+    if (ws_ && observer_)
+        ws_->removeObserver(observer_);
+}
+
+QWidget* frmIncomeCalculationEdit::control(const QString& name) const
+{
+    const std::string key = name == QLatin1String("txtIC") ? std::string("txtIc") : name.toStdString();
+    const auto it = controls_.find(key);
+    return it == controls_.end() ? nullptr : it->second.widget;
+}
+
+QLineEdit* frmIncomeCalculationEdit::box(const QString& name) const
+{
+    return qobject_cast<QLineEdit*>(control(name));
+}
+
+void frmIncomeCalculationEdit::setUpEditing()
+{
+    using C = Check;
+    const std::pair<const char*, C> checked[] = {{"txtDiscount", C::W},
+                                                 {"txtPremium", C::W},
+                                                 {"txtAddition43", C::W},
+                                                 {"txtIncomeTransferFrom", C::W},
+                                                 {"txtCYPartnershipLoss", C::W},
+                                                 {"txtInstalmentTransferTo", C::W2},
+                                                 {"txtInstallmentsFrom", C::D},
+                                                 {"txtSec110Dividend", C::D},
+                                                 {"txtSec110Others", C::D},
+                                                 {"txtSec132", C::D},
+                                                 {"txtSec133", C::D},
+                                                 {"txtPerintis", C::N},
+                                                 {"txtPerintis_Exempted", C::N},
+                                                 {"txtProspecting", C::N},
+                                                 {"txtQualifyAgri", C::N},
+                                                 {"txtPioneerLoss", C::N},
+                                                 {"txtPioneerLossCF", C::N},
+                                                 {"txtRAReinvest", C::N},
+                                                 {"txtRAReinvest_P", C::Q}};
+    for (const auto& [name, check] : checked) {
+        QLineEdit* b = box(QLatin1String(name));
+        checks_[b] = check;
+        OnLostFocus(b, [this, b] { box_LostFocus(b); });
+    }
+}
+
+bool frmIncomeCalculationEdit::Form_Load(qint64 key, QWidget* caller)
+{
+    caller_ = caller;
+    ctx_ = std::make_unique<computation::ComputationContext>(gConnMain);
+    ctx_->capitalAllowance = gConnCA.isOpen() ? &gConnCA : nullptr;
+    ctx_->partnership = gConnP.isOpen() ? &gConnP : nullptr;
+    ctx_->partnershipCapitalAllowance = gConnCAP.isOpen() ? &gConnCAP : nullptr;
+    ctx_->userId = gUserId;
+    ws_ = std::make_unique<computation::Worksheet>(*ctx_);
+    ws_->gComputationKey = QString::number(key);
+    ws_->gSilentRecalc = false;
+
+    observer_ = ws_->addObserver([this](std::string_view name) { onModelChanged(name); });
+    loading_ = true;
+    try {
+        // Read before the figures, so that a change made while they load shows at the save.
+        loaded_ = computation::ComputationVersion(gConnMain, key);
+        computation::LoadWorksheet(*ws_);
+    } catch (const platform::Failure& failure) {
+        loading_ = false;
+        forms::ReportFailure(failure);
+        quietClose_ = true;
+        close();
+        return false;
+    }
+    loading_ = false;
+    // The caller waits while the worksheet is open; a worksheet that could not be loaded never
+    // opens and leaves it as it was.
+    if (caller)
+        forms::disableCallerWhileOpen(this, caller);
+    showAllFigures();
+    applyNonResidentLayout();
+    SSTab1->setCurrentIndex(0);
+    // Taken once the figures of the computation show: closing asks whether to save only after
+    // the user changed one.
+    SnapshotFormValues(this);
+    return true;
+}
+
+// --- model to view ---------------------------------------------------------------------------
+
+void frmIncomeCalculationEdit::onModelChanged(std::string_view name)
+{
+    const std::string key(name);
+    if (!loading_) {
+        if (computation::figureCatalog().indexOf(name) >= 0)
+            showFigure(key);
+        else if (name == "lvNote")
+            showNotes();
+        else if (name == "lvOther")
+            showOtherDeductions();
+        else
+            showList(name);
+    }
+    applyControlState(key);
+}
+
+void frmIncomeCalculationEdit::showFigure(const std::string& name)
+{
+    const auto it = controls_.find(name);
+    if (it == controls_.end())
+        return;
+    const QString& text = ws_->text(name);
+    syncing_ = true;
+    if (auto* a = qobject_cast<AmountBox*>(it->second.widget)) {
+        a->showFigure(text);
+    } else if (auto* b = qobject_cast<QLineEdit*>(it->second.widget)) {
+        if (b->text() != text)
+            b->setText(text);
+    } else if (auto* l = qobject_cast<QLabel*>(it->second.widget)) {
+        l->setText(text.isEmpty() && name != "lbls132" && name != "lbls133" ? it->second.designText : text);
+    } else if (auto* c = qobject_cast<QCheckBox*>(it->second.widget)) {
+        c->setChecked(!text.trimmed().isEmpty() && text.trimmed() != QLatin1String("0"));
+    }
+    syncing_ = false;
+}
+
+void frmIncomeCalculationEdit::showAllFigures()
+{
+    const computation::FigureCatalog& catalog = computation::figureCatalog();
+    for (int i = 0; i < catalog.size(); ++i)
+        showFigure(catalog.at(i).name);
+    for (const char* list : computation::kSourceListNames)
+        showList(list);
+    showNotes();
+    showOtherDeductions();
+}
+
+void frmIncomeCalculationEdit::showList(std::string_view name)
+{
+    const auto it = controls_.find(std::string(name));
+    if (it == controls_.end())
+        return;
+    auto* tree = qobject_cast<QTreeWidget*>(it->second.widget);
+    if (!tree)
+        return;
+    const computation::SourceLists lists = computation::sourceListsOf(*ws_);
+    const computation::ListRows* rows = computation::listByName(lists, name);
+    if (!rows)
+        return;
+    const int selected = tree->currentItem() ? tree->indexOfTopLevelItem(tree->currentItem()) : 0;
+    tree->clear();
+    for (const QStringList& r : *rows) {
+        auto* item = new QTreeWidgetItem(tree, r);
+        for (int c = 1; c < r.size(); ++c)
+            item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    // A list with rows always has one selected.
+    if (tree->topLevelItemCount() > 0)
+        tree->setCurrentItem(tree->topLevelItem(std::min(selected, tree->topLevelItemCount() - 1)));
+}
+
+void frmIncomeCalculationEdit::showNotes()
+{
+    syncing_ = true;
+    lvNote->clear();
+    for (const computation::NoteItem& n : ws_->lvNote)
+        new QTreeWidgetItem(lvNote, {n.key, n.value});
+    syncing_ = false;
+}
+
+void frmIncomeCalculationEdit::showOtherDeductions()
+{
+    syncing_ = true;
+    lvOther->clear();
+    for (const computation::OtherDeductionItem& o : ws_->lvOther)
+        new QTreeWidgetItem(lvOther, {o.code, o.lineNo, o.note, o.amount});
+    syncing_ = false;
+}
+
+void frmIncomeCalculationEdit::takeNotes()
+{
+    if (!ws_)
+        return;
+    ws_->lvNote.clear();
+    for (int i = 0; i < lvNote->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = lvNote->topLevelItem(i);
+        ws_->lvNote.push_back({item->text(0), item->text(1)});
+    }
+}
+
+void frmIncomeCalculationEdit::takeOtherDeductions()
+{
+    if (!ws_)
+        return;
+    ws_->lvOther.clear();
+    for (int i = 0; i < lvOther->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = lvOther->topLevelItem(i);
+        ws_->lvOther.push_back({item->text(0), item->text(1), item->text(2), item->text(3)});
+    }
+}
+
+void frmIncomeCalculationEdit::setLocked(QLineEdit* b, bool locked)
+{
+    b->setReadOnly(locked);
+    QPalette p = b->palette();
+    p.setColor(QPalette::Base, locked ? p.color(QPalette::Button) : QApplication::palette(b).color(QPalette::Base));
+    b->setPalette(p);
+    b->setFocusPolicy(locked ? Qt::NoFocus : Qt::StrongFocus);
+}
+
+// A step set the state of a control: what it set goes over the window's design, and what no
+// step ever set keeps its design. A control hidden by design that a step shows appears.
+void frmIncomeCalculationEdit::applyControlState(const std::string& name)
+{
+    const computation::Worksheet::ControlState now = ws_->controlState(name);
+    if (!now.enabled && !now.visible && !now.locked)
+        return;
+    State& applied = modelStates_[name];
+    QWidget* w = control(QString::fromStdString(name));
+    if (w) {
+        if (now.enabled && now.enabled != applied.enabled)
+            w->setEnabled(*now.enabled);
+        if (now.visible && now.visible != applied.visible) {
+            w->setVisible(*now.visible);
+            // The special relief's caption goes with its box.
+            if (name == "txtAggIncomeSR")
+                control(QStringLiteral("Label11"))->setVisible(*now.visible);
+        }
+        if (now.locked && now.locked != applied.locked)
+            if (auto* b = qobject_cast<QLineEdit*>(w))
+                setLocked(b, *now.locked);
+    }
+    applied = {now.enabled, now.visible, now.locked};
+}
+
+// A non-resident's worksheet shows the tax at other rates instead of the scale's bands, and
+// no reliefs.
+void frmIncomeCalculationEdit::applyNonResidentLayout()
+{
+    if (!ws_->IsNonResident)
+        return;
+    auto show = [this](std::initializer_list<const char*> names, bool visible) {
+        for (const char* n : names)
+            control(QLatin1String(n))->setVisible(visible);
+    };
+    show({"Label92", "txtGrossIncome", "cmdView(8)", "txtSch1Tax", "Label36", "Label99", "txtSch1Amount", "txtSch1Rate",
+          "cmdView(12)", "cmdIncTax", "Label95", "txtGrandTotalIncome", "cmdExemptionClaim", "lblScheduleOnTaxCharged"},
+         true);
+    show({"Label44", "Label45", "txtOnTheFirstAmount", "txtOnTheBalAmount", "Label28", "txtOnTheBalanceRate",
+          "txtOnTheBalanceTax", "txtOnTheFirstTax", "cmdReliefs", "cmdSchedule", "cmdSec132"},
+         false);
+    // The captions a step may have set already.
+    auto caption = [this](const char* name) {
+        return ws_->hasFigure(QLatin1String(name)) ? ws_->figure(QLatin1String(name)) : QString();
+    };
+    if (caption("Label16").isEmpty() || caption("Label16") == QLatin1String("Tax relief S132"))
+        static_cast<QLabel*>(control(QStringLiteral("Label16")))->setText(QStringLiteral("Tax relief S130"));
+    if (caption("Label101").isEmpty())
+        static_cast<QLabel*>(control(QStringLiteral("Label101")))->setText(QStringLiteral("Rental"));
+    setLocked(box(QStringLiteral("txtRelief")), true);
+    const double year = computation::year_rules::val(ws_->text("txtYA"));
+    control(QStringLiteral("Label15"))->setEnabled(year >= 2008);
+    setLocked(box(QStringLiteral("txtSec133")), year < 2008);
+    control(QStringLiteral("cmdSec133"))->setVisible(year >= 2008);
+    box(QStringLiteral("txtSec132"))->setEnabled(year < 2009);
+    setLocked(box(QStringLiteral("txtSec132")), year >= 2009);
+}
+
+// --- view to model ---------------------------------------------------------------------------
+
+void frmIncomeCalculationEdit::setFigureFromView(const QString& name, const QString& text)
+{
+    if (!ws_)
+        return;
+    forms::Reported([&] { ws_->set(name.toStdString(), text); });
+}
+
+void frmIncomeCalculationEdit::boxEdited(QLineEdit* b, const QString& text)
+{
+    if (syncing_ || loading_ || !ws_)
+        return;
+    const QString name = b->objectName() == QLatin1String("txtIC") ? QStringLiteral("txtIc") : b->objectName();
+    if (ws_->hasFigure(name))
+        setFigureFromView(name, text);
+}
+
+void frmIncomeCalculationEdit::box_GotFocus(QLineEdit* b)
+{
+    b->selectAll();
+}
+
+// The box took the amount the user entered (an empty box is 0): the figure is written in the
+// box's format, and a few boxes work out further figures.
+void frmIncomeCalculationEdit::box_LostFocus(QLineEdit* b)
+{
+    const auto it = checks_.find(b);
+    if (it == checks_.end() || !ws_)
+        return;
+    const Check check = it->second;
+    const QString name = b->objectName();
+    switch (check) {
+        case Check::W:
+        case Check::W2:
+        case Check::D: {
+            // The tax deducted on other-source income is what its records say, when they hold any.
+            if (name == QLatin1String("txtSec110Others") && ws_->Sec110OthersTotal != 0)
+                setFigureFromView(name, amount::formatTwo(ws_->Sec110OthersTotal));
+            // With relief lines, the section 132 and 133 reliefs are worked out from them.
+            if (name == QLatin1String("txtSec132") || name == QLatin1String("txtSec133"))
+                forms::Reported([&] { computation::RefreshData(*ws_); });
+            const double v = amount::parse(ws_->text(name.toStdString()));
+            setFigureFromView(name, check == Check::W ? amount::formatWhole(v) : amount::formatTwo(v));
+            break;
+        }
+        case Check::N:
+        case Check::Q:
+            setFigureFromView(name, amount::formatWhole(amount::parse(ws_->text(name.toStdString()))));
+            break;
+        case Check::None:
+            break;
+    }
+}
+
+// --- save and close --------------------------------------------------------------------------
+
+bool frmIncomeCalculationEdit::saveAllowed() const
+{
+    return ws_ && forms::RecordEntryWindow::saveAllowed();
+}
+
+std::optional<store::Refusal> frmIncomeCalculationEdit::checkEntries()
+{
+    // The allowance check and the instalment question say why themselves.
+    if (!computation::ConfirmWorksheetSave(*ws_))
+        return store::Refusal{};
+    return std::nullopt;
+}
+
+store::Answer frmIncomeCalculationEdit::store()
+{
+    return computation::SaveComputation(*ws_, &loaded_);
+}
+
+void frmIncomeCalculationEdit::reloadStored()
+{
+    // The worksheet is worked out again from what is stored now.
+    const QPointer<QWidget> caller = caller_;
+    const qint64 key = ws_->gComputationKey.toLongLong();
+    if (observer_)
+        ws_->removeObserver(observer_);
+    observer_ = 0;
+    ws_.reset();
+    if (Form_Load(key, nullptr))
+        caller_ = caller;
+}
+
+void frmIncomeCalculationEdit::closeEvent(QCloseEvent* event)
+{
+    if (quietClose_) {
+        event->accept();
+        return;
+    }
+    forms::RecordEntryWindow::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    // The list shows the figures as they are stored now.
+    if (frmIncomeCalculation* list = forms::loaded<frmIncomeCalculation>())
+        forms::Reported([list] {
+            list->lstView->clear();
+            list->RefreshComputationList();
+        });
+}
+
+bool frmIncomeCalculationEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lblScheduleOnTaxCharged && event->type() == QEvent::MouseButtonRelease) {
+        cmdSchedule_Click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

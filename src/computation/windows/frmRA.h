@@ -1,0 +1,126 @@
+#pragma once
+// The reinvestment allowance (frmRA) and the export allowance (frmEA) of one source row of the
+// worksheet, and the list of withdrawal or adjustment items (frmRAITA with its detail
+// frmRAITADetail) that frmRA and the business statutory income dialog open: windows over the
+// models of allowance_dialogs.h.
+
+#include "computation/dialog_models/allowance_dialogs.h"
+#include "shell/forms/AmountBox.h"
+#include "shell/forms/LineDialog.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeWidget;
+class frmIncomeCalculationEdit;
+
+class frmRA : public forms::LineDialog {
+public:
+    frmRA();
+    ~frmRA() override;
+
+    // `fRAMode` "Business" or "Partnership"; the row is the worksheet list's selected row.
+    void Form_Load(frmIncomeCalculationEdit* worksheet, const QString& fRAMode, const QString& fCaptionName);
+    computation::RADialog& model() { return *model_; }
+    void cmdWithdraw_Click();
+    void cmdAdjustment_Click();
+
+    QLabel* lblCaption = nullptr;
+    QPushButton* cmdWithdraw = nullptr;
+    QPushButton* cmdAdjustment = nullptr;
+    QPushButton* cmdSave = nullptr;
+
+protected:
+    // The figures and items back into the worksheet's row; the model says what it did. Closing
+    // without Save drops them without a question.
+    bool handBack() override { return model_->save(); }
+    QString handedMessage() const override { return {}; }
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void openItems(const QString& mode);
+    std::unique_ptr<computation::RADialog> model_;
+};
+
+class frmEA : public forms::LineDialog {
+public:
+    frmEA();
+    ~frmEA() override;
+
+    void Form_Load(frmIncomeCalculationEdit* worksheet, const QString& fEAMode);
+    computation::EADialog& model() { return *model_; }
+
+    QPushButton* cmdSave = nullptr;
+
+protected:
+    // A partnership row's allowance back into the worksheet's row; the model says what it did.
+    // Closing without Save drops it without a question.
+    bool handBack() override { return model_->save(); }
+    QString handedMessage() const override { return {}; }
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    std::unique_ptr<computation::EADialog> model_;
+};
+
+class frmRAITA : public QWidget {
+public:
+    frmRAITA();
+    ~frmRAITA() override;
+
+    // The items of `gRADetailMode` among the caller's; closing hands them back with their total.
+    void Form_Load(QWidget* caller, const QString& gRADetailMode, std::vector<computation::WithdrawalItem>& items,
+                   std::function<void(const QString&)> setTotal);
+    computation::RAITAList& model() { return *model_; }
+    void showItems();
+    void cmdAdd_Click();
+    void cmdEdit_Click();
+    void cmdDelete_Click();
+
+    QTreeWidget* lstViewRAITA = nullptr;
+    QLineEdit* txtTotalAmount = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* cmdEdit = nullptr;
+    QPushButton* cmdDelete = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    std::unique_ptr<computation::RAITAList> model_;
+};
+
+class frmRAITADetail : public forms::LineDialog {
+public:
+    frmRAITADetail();
+
+    void Form_Load(frmRAITA* list, bool edit);
+
+    QLineEdit* txtDesc = nullptr;
+    AmountBox* txtAmount = nullptr;
+    QPlainTextEdit* txtNote = nullptr;
+    QPushButton* cmdSave = nullptr;
+
+protected:
+    // The item into the list, which the model says; the dialog stays open, an added item's
+    // boxes cleared for the next. Closing asks nothing: what was saved stays in the list.
+    bool handBack() override;
+    QString handedMessage() const override { return {}; }
+    bool closesAfterHandBack() const override { return false; }
+    void readyForNext() override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void clearFields();
+    QPointer<frmRAITA> list_;
+    std::optional<size_t> row_;
+};

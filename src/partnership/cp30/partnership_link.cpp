@@ -1,0 +1,781 @@
+#include "partnership/cp30/partnership_link.h"
+
+#include "computation/ComputationContext.h"
+#include "computation/save/recompute.h"
+#include "income/opening_balance/opening_balance.h"
+#include "platform/amount.h"
+#include "platform/db.h"
+#include "taxpayer/common.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <tuple>
+
+namespace partnership {
+
+namespace {
+
+const QString kZero = QStringLiteral("0");
+
+QString text(const db::Recordset& rs, const char* column)
+{
+    const QString c = QString::fromLatin1(column);
+    return rs.isNull(c) ? QString() : rs.text(c);
+}
+
+// A CP30 text as the income row keeps it: trimmed, "0" when there is nothing.
+QString kept(const QString& t)
+{
+    const QString s = t.trimmed();
+    return s.isEmpty() ? kZero : s;
+}
+
+// The allowances brought forward, each with the columns and the opening-balance line it feeds.
+struct AllowanceKind {
+    const char* carriedForward;  // of the previous year's income row
+    int lineType;                // OBD_ID of its opening-balance line
+    QString CP30Figures::*amount;
+    double BroughtForward::*broughtForward;
+};
+const AllowanceKind kKinds[] = {
+    {"PSCA_BAL_CF", 6, &CP30Figures::balancingAllowance, &BroughtForward::capitalAllowance},
+    {"PS_P7A_CF", 4, &CP30Figures::allowance7A, &BroughtForward::allowance7A},
+    {"PS_EA_CF", 9, &CP30Figures::exportAllowance, &BroughtForward::exportAllowance},
+};
+
+// One CP30 row of the taxpayer as the link reads it.
+struct CP30Row {
+    QString ya;
+    QString refNo;          // the partnership's
+    QString prefix;         // the partnership's ("D")
+    qint64 recordKey = 0;   // P_KEY
+    qint64 partnerKey = 0;  // CP_KEY
+    CP30Figures figures;
+    CP30OtherFigures other;
+    // The partner's share of the income of another partnership in which this one is a partner.
+    QString otherPrefix;  // CP_OP_REF_PREFIX
+    QString otherRefNo;   // CP_OP_REF_NO: "0" or empty for none
+    CP30Figures otherFigures;
+    QString sec132;  // CP_TAXDED_132
+    QString sec133;  // CP_TAXDED_133
+};
+
+std::vector<CP30Row> readCP30(db::Connection& p, const LinkTaxpayer& t)
+{
+    // In year order, so that a year reads the carried-forward amounts of the year before as this
+    // run has just written them: a second run then reads what the first one read.
+    db::Recordset rs = p.query(
+        QStringLiteral("SELECT P_KEY, CP_KEY, P_YA, P_REF_NO, P_REF_PREFIX, CP_B_ADJ_INCOMELOSS, CP_B_BAL_ALLOWANCE, "
+                       "CP_B_BAL_CHARGE, CP_B_7A_ALLOWANCE, CP_B_EXP_ALLOWANCE, CP_B_BALANCE_ALLOWANCE, "
+                       "CP_B_CAPITAL_ALLOWANCE, CP_DIV_MALDIV, CP_TAX_MALDIV, CP_DIVISIBLE_INT_DIS, "
+                       "CP_DIVISIBLE_RENT_ROY_PRE, CP_DIVISIBLE_NOTLISTED, CP_DIVISIBLE_ADD_43, CP_TAXDED_110, "
+                       "CP_DIVS_EXP_1, CP_DIVS_EXP_2, CP_DIVS_EXP_3, CP_DIVS_EXP_4, "
+                       "CP_DIVS_EXP_5, CP_DIVS_EXP_6, CP_DIVS_EXP_7, CP_DIVS_EXP_8, CP_OP_REF_PREFIX, CP_OP_REF_NO, "
+                       "CP_OP_DIV_INCOME_LOSS, CP_OP_BAL_CHARGE, CP_OP_BAL_ALLOWANCE, CP_OP_7A_ALLOWANCE, "
+                       "CP_OP_EXP_ALLOWANCE, CP_TAXDED_132, CP_TAXDED_133 FROM CP30 "
+                       "WHERE CP_REF_NO = ? AND CP_PREFIX = ? ORDER BY P_YA, P_REF_NO, P_KEY, CP_KEY"),
+        {t.refNo, t.prefix});
+    std::vector<CP30Row> out;
+    while (rs.next()) {
+        CP30Row r;
+        r.ya = text(rs, "P_YA").trimmed();
+        r.refNo = text(rs, "P_REF_NO").trimmed();
+        r.prefix = text(rs, "P_REF_PREFIX").trimmed();
+        CP30Figures& f = r.figures;
+        f.adjustedIncomeLoss = text(rs, "CP_B_ADJ_INCOMELOSS");
+        f.balancingAllowance = text(rs, "CP_B_BAL_ALLOWANCE");
+        f.balancingCharge = text(rs, "CP_B_BAL_CHARGE");
+        f.allowance7A = text(rs, "CP_B_7A_ALLOWANCE");
+        f.exportAllowance = text(rs, "CP_B_EXP_ALLOWANCE");
+        f.balanceAllowance = text(rs, "CP_B_BALANCE_ALLOWANCE");
+        f.capitalAllowance = text(rs, "CP_B_CAPITAL_ALLOWANCE");
+        r.recordKey = rs.integer(QStringLiteral("P_KEY"));
+        r.partnerKey = rs.integer(QStringLiteral("CP_KEY"));
+        CP30OtherFigures& o = r.other;
+        o.dividend = text(rs, "CP_DIV_MALDIV");
+        o.dividendTax = text(rs, "CP_TAX_MALDIV");
+        o.interest = text(rs, "CP_DIVISIBLE_INT_DIS");
+        o.rentRoyalty = text(rs, "CP_DIVISIBLE_RENT_ROY_PRE");
+        o.otherIncome = text(rs, "CP_DIVISIBLE_NOTLISTED");
+        o.sec110Tax = text(rs, "CP_TAXDED_110");
+        o.addition43 = text(rs, "CP_DIVISIBLE_ADD_43");
+        o.prospecting = text(rs, "CP_DIVS_EXP_1");
+        o.agriculture = text(rs, "CP_DIVS_EXP_2");
+        for (int k = 0; k < 6; ++k)
+            o.gifts[k] = text(rs, QStringLiteral("CP_DIVS_EXP_%1").arg(k + 3).toLatin1().constData());
+        r.otherPrefix = text(rs, "CP_OP_REF_PREFIX").trimmed();
+        r.otherRefNo = text(rs, "CP_OP_REF_NO").trimmed();
+        CP30Figures& op = r.otherFigures;
+        op.adjustedIncomeLoss = text(rs, "CP_OP_DIV_INCOME_LOSS");
+        op.balancingCharge = text(rs, "CP_OP_BAL_CHARGE");
+        op.balancingAllowance = text(rs, "CP_OP_BAL_ALLOWANCE");
+        op.allowance7A = text(rs, "CP_OP_7A_ALLOWANCE");
+        op.exportAllowance = text(rs, "CP_OP_EXP_ALLOWANCE");
+        r.sec132 = text(rs, "CP_TAXDED_132");
+        r.sec133 = text(rs, "CP_TAXDED_133");
+        out.push_back(std::move(r));
+    }
+    // The partner's share of each claim of the records, in claim order.
+    for (CP30Row& r : out) {
+        db::Recordset claims =
+            p.query(QStringLiteral(
+                        "SELECT PC_CL_CODE, PC_AMOUNT FROM CP30_CLAIM WHERE P_KEY = ? AND CP_KEY = ? ORDER BY PC_KEY"),
+                    {r.recordKey, r.partnerKey});
+        while (claims.next())
+            r.other.claims.push_back({text(claims, "PC_CL_CODE").trimmed(), text(claims, "PC_AMOUNT")});
+    }
+    return out;
+}
+
+// Whether a CP30 row holds a share of another partnership's income.
+bool hasOtherShare(const CP30Row& r)
+{
+    const CP30Figures& f = r.otherFigures;
+    for (const QString* t :
+         {&f.adjustedIncomeLoss, &f.balancingCharge, &f.balancingAllowance, &f.allowance7A, &f.exportAllowance})
+        if (amount::parse(t->trimmed()) != 0)
+            return true;
+    return false;
+}
+
+// The partnership that a CP30 row's share of another partnership comes from: "D" (or the
+// stored prefix) and its reference number; empty when the row names none.
+std::pair<QString, QString> otherPartnership(const CP30Row& r)
+{
+    if (r.otherRefNo.isEmpty() || r.otherRefNo == kZero)
+        return {};
+    const QString prefix = r.otherPrefix.isEmpty() || r.otherPrefix == kZero ? QStringLiteral("D") : r.otherPrefix;
+    return {prefix, r.otherRefNo};
+}
+
+// A partnership as the register holds it (all empty when it does not).
+struct Registered {
+    QString name;
+    QString regNo;
+    QString type;  // of its first source of the year: code and type joined by "-"
+};
+
+// The register's entry of each partnership the CP30 rows name, of their own and of the other
+// partnerships their shares come from, by prefix, reference number and year.
+using RegisterKey = std::tuple<QString, QString, QString>;
+std::map<RegisterKey, Registered> registerEntries(db::Connection& p, const std::vector<CP30Row>& rows)
+{
+    std::map<RegisterKey, Registered> out;
+    const auto look = [&](const QString& prefix, const QString& refNo, const QString& ya) {
+        const RegisterKey key{prefix, refNo, ya};
+        if (out.count(key))
+            return;
+        Registered& e = out[key];
+        db::Recordset rs = p.query(QStringLiteral("SELECT PT_KEY, PT_NAME, PT_REGISTER_NO FROM TAXP_PROFILE WHERE "
+                                                  "PT_REF_NO = ? AND PT_REF_PREFIX = ? ORDER BY PT_KEY"),
+                                   {refNo, prefix});
+        if (!rs.next())
+            return;
+        e.name = text(rs, "PT_NAME").trimmed();
+        e.regNo = text(rs, "PT_REGISTER_NO");
+        db::Recordset source = p.query(QStringLiteral("SELECT PS_CODE, PS_TYPE FROM TAXP_PSOURCE WHERE PT_KEY = ? AND "
+                                                      "PS_YA = ? ORDER BY PS_SOURCENO"),
+                                       {rs.integer(QStringLiteral("PT_KEY")), ya});
+        if (source.next())
+            e.type = text(source, "PS_CODE") + QLatin1Char('-') + text(source, "PS_TYPE");
+    };
+    for (const CP30Row& r : rows) {
+        look(r.prefix, r.refNo, r.ya);
+        if (hasOtherShare(r)) {
+            const auto [prefix, refNo] = otherPartnership(r);
+            if (!refNo.isEmpty())
+                look(prefix, refNo, r.ya);
+        }
+    }
+    return out;
+}
+
+// What one income row is made of: the partnership's reference number and the partner's share
+// of its business and of its other income in the year.
+struct Share {
+    QString ya;
+    QString refNo;  // the partnership's, without its prefix
+    CP30Figures figures;
+    CP30OtherFigures other;
+};
+
+// A partnership source as this run stored it.
+struct Stored {
+    QString ya;
+    qint64 sourceNo = 0;
+    QString file1, file2, file3;
+    QString type;
+};
+
+// The number a rebuilt source takes: the number its partnership was first given (in its
+// earliest year) when that is free in the year, else the count of the year's sources plus one,
+// else the lowest free number, so that numbers stay unique within a taxpayer and year.
+qint64 chooseSourceNo(db::Connection& main, const QString& refNo, const QString& ya, const QString& companyName)
+{
+    std::set<qint64> taken;
+    db::Recordset year = main.query(
+        QStringLiteral("SELECT PS_SOURCENO FROM TAXP_PARTNERSHIP WHERE PS_KEY = ? AND PS_YA = ?"), {refNo, ya});
+    qint64 count = 0;
+    while (year.next()) {
+        ++count;
+        if (!year.value(0).isNull())
+            taken.insert(year.value(0).toLongLong());
+    }
+    db::Recordset first = main.query(QStringLiteral("SELECT PS_SOURCENO FROM TAXP_PARTNERSHIP WHERE PS_KEY = ? AND "
+                                                    "PS_COM_NAME = ? AND PS_SOURCENO IS NOT NULL "
+                                                    "ORDER BY PS_YA, PS_SOURCENO"),
+                                     {refNo, companyName});
+    qint64 candidate = first.next() ? first.value(0).toLongLong() : count + 1;
+    if (candidate < 1 || taken.count(candidate)) {
+        candidate = 1;
+        while (taken.count(candidate))
+            ++candidate;
+    }
+    return candidate;
+}
+
+qint64 openingBalanceKey(db::Connection& main, const LinkTaxpayer& t, const QString& ya)
+{
+    const QVariant found = main.scalar(
+        QStringLiteral("SELECT MIN(OB_KEY) FROM OPENING_BALANCE WHERE OB_REF_NO = ? AND OB_YA = ?"), {t.refNo, ya});
+    if (!found.isNull())
+        return found.toLongLong();
+    return main.insertWithNewKey(QStringLiteral("OPENING_BALANCE"), QStringLiteral("OB_KEY"),
+                                 {{QStringLiteral("OB_PREFIX"), t.prefix},
+                                  {QStringLiteral("OB_REF_NO"), t.refNo},
+                                  {QStringLiteral("OB_YA"), ya},
+                                  {QStringLiteral("OB_NAME"), t.name},
+                                  {QStringLiteral("OB_FILE_NO"), t.fileNo}});
+}
+
+BroughtForward broughtForward(db::Connection& main, const LinkTaxpayer& t, const QString& ya, qint64 sourceNo,
+                              const CP30Figures& f)
+{
+    BroughtForward bf;
+    bool ok = false;
+    const int year = ya.toInt(&ok);
+    if (!ok)
+        return bf;
+    db::Recordset rs = main.query(QStringLiteral("SELECT PSCA_BAL_CF, PS_P7A_CF, PS_EA_CF FROM INCOME_PARTNERSHIP "
+                                                 "WHERE PN_REF_NO = ? AND PN_YA = ? AND PS_SOURCE = ? ORDER BY PN_KEY"),
+                                  {t.refNo, QString::number(year - 1), sourceNo});
+    if (!rs.next())
+        return bf;
+    for (const AllowanceKind& k : kKinds)
+        bf.*k.broughtForward = amount::parse(text(rs, k.carriedForward)) + amount::parse(f.*k.amount);
+    return bf;
+}
+
+void writeOpeningLines(db::Connection& main, qint64 obKey, qint64 sourceNo, const CP30Figures& f,
+                       const BroughtForward& bf)
+{
+    for (const AllowanceKind& k : kKinds) {
+        const QString cp30 = (f.*k.amount).trimmed();
+        bool ok = false;
+        const double value = amount::parse(cp30, &ok);
+        // An allowance of 0, below 0 or none leaves the lines of its kind as they are.
+        if (cp30.isEmpty() || !ok || value <= 0)
+            continue;
+        const QString type = QString::fromLatin1(opening_balance::KindOfLineType(k.lineType)->type);
+        const QString source = QString::number(sourceNo);
+        main.deleteRows(QStringLiteral("OPENING_BALANCE_DE"), {{QStringLiteral("OB_KEY"), obKey},
+                                                               {QStringLiteral("OBD_TYPE"), type},
+                                                               {QStringLiteral("OBD_SOURCENO"), source}});
+        const double carried = bf.*k.broughtForward;
+        main.insertRow(QStringLiteral("OPENING_BALANCE_DE"),
+                       {{QStringLiteral("OB_KEY"), obKey},
+                        {QStringLiteral("OBD_ID"), k.lineType},
+                        {QStringLiteral("OBD_TYPE"), type},
+                        {QStringLiteral("OBD_LINE"), 1},
+                        {QStringLiteral("OBD_SOURCENO"), source},
+                        {QStringLiteral("OBD_AMOUNT"), amount::formatWhole(carried != 0 ? carried : value)}});
+    }
+}
+
+// Replaces the income rows of the taxpayer, year and source with one row; it keeps the key of
+// the row it replaces, and returns it.
+qint64 writeIncomeRow(db::Connection& main, const LinkTaxpayer& t, const Share& c, const Stored& source,
+                      const QString& regNo, const BroughtForward& bf)
+{
+    const db::Row where{{QStringLiteral("PN_REF_NO"), t.refNo},
+                        {QStringLiteral("PN_YA"), c.ya},
+                        {QStringLiteral("PS_SOURCE"), source.sourceNo}};
+    const QVariant previous = main.scalar(
+        QStringLiteral(
+            "SELECT MIN(PN_KEY) FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? AND PN_YA = ? AND PS_SOURCE = ?"),
+        {t.refNo, c.ya, source.sourceNo});
+    main.deleteRows(QStringLiteral("INCOME_PARTNERSHIP"), where);
+    const QString body = c.refNo.left(std::max<qsizetype>(0, c.refNo.size() - 2));
+    db::Row row{{QStringLiteral("PN_YA"), c.ya},
+                {QStringLiteral("PN_PREFIX"), t.prefix},
+                {QStringLiteral("PN_REF_NO"), t.refNo},
+                {QStringLiteral("PN_FILENO"), t.fileNo},
+                {QStringLiteral("PN_NAME"), t.name.trimmed()},
+                {QStringLiteral("PS_SOURCE"), source.sourceNo},
+                {QStringLiteral("PS_PFILENO"), body + QLatin1Char('-') + c.refNo.right(2)},
+                {QStringLiteral("PS_TYPE"), source.type},
+                {QStringLiteral("PS_REG_NO"), regNo}};
+    for (auto& [column, value] : IncomeAmounts(c.figures, bf))
+        row.emplace_back(column, value);
+    for (auto& [column, value] : OtherIncomeAmounts(c.other))
+        row.emplace_back(column, value);
+    qint64 key = 0;
+    if (previous.isNull()) {
+        key = main.insertWithNewKey(QStringLiteral("INCOME_PARTNERSHIP"), QStringLiteral("PN_KEY"), std::move(row));
+    } else {
+        key = previous.toLongLong();
+        row.insert(row.begin(), std::make_pair(QStringLiteral("PN_KEY"), QVariant(key)));
+        main.insertRow(QStringLiteral("INCOME_PARTNERSHIP"), row);
+    }
+    main.deleteRows(QStringLiteral("INCOME_PARTNERSHIP_CLAIM"), {{QStringLiteral("PN_KEY"), key}});
+    qint64 line = 0;
+    for (const CP30OtherFigures::Claim& claim : c.other.claims) {
+        // A claim whose share comes to nothing is not one of the partner's.
+        if (amount::parse(claim.amount) == 0)
+            continue;
+        main.insertRow(QStringLiteral("INCOME_PARTNERSHIP_CLAIM"),
+                       {{QStringLiteral("PN_KEY"), key},
+                        {QStringLiteral("PNC_LINE"), ++line},
+                        {QStringLiteral("PNC_CLAIM_CODE"), claim.code},
+                        {QStringLiteral("PNC_AMOUNT"), amount::formatWhole(amount::parse(claim.amount))}});
+    }
+    return key;
+}
+
+// A year and a partnership's file number ("D", the number less its last two characters, "-",
+// those two).
+using YearAndFile = std::pair<QString, QString>;
+
+// The partnership sources of the years that a link named by their own file number: those of a
+// partnership outside the register whose income came as a share of another partnership.
+std::set<YearAndFile> sourcesNamedByTheirFileNo(db::Connection& main, const LinkTaxpayer& t, const QStringList& years)
+{
+    std::set<YearAndFile> out;
+    for (const QString& ya : years) {
+        db::Recordset rs =
+            main.query(QStringLiteral("SELECT PS_FILE_NO1, PS_FILE_NO2, PS_FILE_NO3, PS_COM_NAME FROM "
+                                      "TAXP_PARTNERSHIP WHERE PS_KEY = ? AND PS_PREFIX = ? AND PS_YA = ?"),
+                       {t.refNo, t.prefix, ya});
+        while (rs.next()) {
+            const QString file = text(rs, "PS_FILE_NO1").trimmed() + text(rs, "PS_FILE_NO2").trimmed() +
+                                 QLatin1Char('-') + text(rs, "PS_FILE_NO3").trimmed();
+            if (text(rs, "PS_COM_NAME").trimmed() == file)
+                out.insert({ya, file});
+        }
+    }
+    return out;
+}
+
+// The partnership's reference number of a file number without its "D" ("12345678-09").
+QString refNoOfFile(const QString& file)
+{
+    const qsizetype dash = file.size() - 3;
+    return dash >= 0 && file.at(dash) == QLatin1Char('-') ? file.left(dash) + file.right(2) : file;
+}
+
+bool inRegister(db::Connection& p, const QString& refNo)
+{
+    return p.query(QStringLiteral("SELECT PT_KEY FROM TAXP_PROFILE WHERE PT_REF_NO = ?"), {refNo}).next();
+}
+
+}  // namespace
+
+std::vector<std::pair<QString, QString>> IncomeAmounts(const CP30Figures& f, const BroughtForward& bf)
+{
+    const double adj = amount::parse(f.adjustedIncomeLoss);
+    const double bc = amount::parse(f.balancingCharge);
+    const double ba = amount::parse(f.balancingAllowance);
+
+    const QString adjIncome = adj > 0 ? kept(f.adjustedIncomeLoss) : kZero;
+    double total = 0;
+    if (adj < 0)
+        total = bc;
+    else
+        total = adj + bc > 0 ? adj + bc : 0;
+    // A loss is not set against the balancing charge when that leaves income; the balancing
+    // allowance is deducted in full.
+    double statutory = 0;
+    if (adj >= 0 || adj + bc <= 0)
+        statutory = adj + bc - ba;
+    else
+        statutory = bc - ba;
+    statutory = std::max(0.0, statutory);
+    const double allowance7A = amount::parse(f.allowance7A);
+    const double exportAllowance = amount::parse(f.exportAllowance);
+    const QString afterAllowances =
+        amount::formatWhole(std::max(0.0, amount::round(statutory) - allowance7A - exportAllowance));
+
+    const double available =
+        bf.capitalAllowance + amount::parse(f.capitalAllowance.trimmed()) + amount::parse(f.balanceAllowance.trimmed());
+    const double utilised = amount::round(std::min(available, amount::parse(adjIncome)));
+    const QString utilisedText = amount::general(utilised);
+
+    return {
+        {QStringLiteral("PS_ADJ_INCOME"), adjIncome},
+        {QStringLiteral("PS_BAL_CHARGES"), kept(f.balancingCharge)},
+        {QStringLiteral("PS_TOTAL"), amount::formatWhole(total)},
+        {QStringLiteral("PS_CA_BA"), utilisedText},
+        {QStringLiteral("PS_STAT_INCOME"), amount::formatWhole(statutory)},
+        {QStringLiteral("PS_SCH_7A"), kept(f.allowance7A)},
+        {QStringLiteral("PS_SCH_7A_STAT_INCOME"), afterAllowances},
+        {QStringLiteral("PS_ESA"), kept(f.exportAllowance)},
+        {QStringLiteral("PS_ESA_STAT_INCOME"), afterAllowances},
+        {QStringLiteral("PSCA_BAL_BF"), amount::general(bf.capitalAllowance)},
+        {QStringLiteral("PSCA_AA"), kZero},
+        {QStringLiteral("PSCA_IA"), kZero},
+        {QStringLiteral("PSCA_NA"), kZero},
+        {QStringLiteral("PSCA_CA_CURR"), kZero},
+        {QStringLiteral("PSCA_BA"), kZero},
+        {QStringLiteral("PSCA_CURR_BA"), amount::general(available)},
+        {QStringLiteral("PSCA_UTIL"), utilisedText},
+        {QStringLiteral("PSCA_BAL_CF"), amount::general(amount::round(available - utilised))},
+        {QStringLiteral("PS_P7A_BF"), kZero},
+        {QStringLiteral("PS_P7A_CURR_CLAIM"), kZero},
+        {QStringLiteral("PS_P7A_TOTAL"), kZero},
+        {QStringLiteral("PS_P7A_CURR_CLAIM_UTIL"), kZero},
+        {QStringLiteral("PS_P7A_CF"), amount::general(bf.allowance7A)},
+        {QStringLiteral("PS_ADJ_LOSS"), adj < 0 ? amount::formatWhole(-adj) : kZero},
+        {QStringLiteral("PS_EA_BF"), kZero},
+        {QStringLiteral("PS_EA_CURR_CLAIM"), kZero},
+        {QStringLiteral("PS_EA_TOTAL"), kZero},
+        {QStringLiteral("PS_EA_CURR_CLAIM_UTIL"), kZero},
+        {QStringLiteral("PS_EA_CF"), amount::general(bf.exportAllowance)},
+        {QStringLiteral("PS_P7A_RA_WITHDRAWAL"), kZero},
+        {QStringLiteral("PS_P7A_RA_ADJUSTMENT"), kZero},
+    };
+}
+
+std::vector<std::pair<QString, QString>> OtherIncomeAmounts(const CP30OtherFigures& o)
+{
+    // A share that is no number (or none) is nothing.
+    const auto whole = [](const QString& t) { return amount::formatWhole(amount::parse(t.trimmed())); };
+    const auto sen = [](const QString& t) { return amount::formatTwo(amount::parse(t.trimmed())); };
+    std::vector<std::pair<QString, QString>> out = {
+        {QStringLiteral("PS_DIVIDEND"), whole(o.dividend)},
+        {QStringLiteral("PS_DIVIDEND_TAX"), sen(o.dividendTax)},
+        {QStringLiteral("PS_INTEREST"), whole(o.interest)},
+        {QStringLiteral("PS_RENT_ROYALTY"), whole(o.rentRoyalty)},
+        {QStringLiteral("PS_OTHER_INCOME"), whole(o.otherIncome)},
+        {QStringLiteral("PS_SEC110_TAX"), sen(o.sec110Tax)},
+        {QStringLiteral("PS_ADDITION_43"), whole(o.addition43)},
+        {QStringLiteral("PS_PROSPECTING"), whole(o.prospecting)},
+        {QStringLiteral("PS_AGRICULTURE"), whole(o.agriculture)},
+    };
+    for (int k = 0; k < 6; ++k)
+        out.emplace_back(QStringLiteral("PS_GIFT_%1").arg(k + 1), whole(o.gifts[k]));
+    return out;
+}
+
+QStringList LinkedYears(const std::vector<taxpayer::PartnershipSourceRow>& listed)
+{
+    std::set<QString> years;
+    for (const taxpayer::PartnershipSourceRow& r : listed)
+        years.insert(r.year.trimmed());
+    return QStringList(years.begin(), years.end());
+}
+
+qint64 StoredSourcesInYears(db::Connection& main, const QString& refNo, const QString& prefix, const QStringList& years)
+{
+    qint64 n = 0;
+    for (const QString& ya : years)
+        n += main.scalar(QStringLiteral("SELECT COUNT(*) FROM TAXP_PARTNERSHIP WHERE PS_KEY = ? AND PS_PREFIX = ? AND "
+                                        "PS_YA = ?"),
+                         {refNo, prefix, ya})
+                 .toLongLong();
+    return n;
+}
+
+std::optional<taxpayer::Refusal> LinkRefusal(const LinkTaxpayer& t, const QStringList& years,
+                                             const taxpayer::RightCheck& allowed)
+{
+    if (!allowed)
+        return std::nullopt;
+    QStringList asked = years;
+    if (asked.isEmpty())
+        asked << QString();
+    for (const QString& ya : asked)
+        for (const char* function : {"Add", "Edit", "Delete"}) {
+            if (allowed(ya.trimmed(), t.refNo.trimmed(), QLatin1String(function)))
+                continue;
+            taxpayer::Refusal r;
+            r.style = msgbox::vbExclamation;
+            r.message = ya.trimmed().isEmpty() ? QStringLiteral("You have no right to access to this module !")
+                                               : QStringLiteral(
+                                                     "Reference No. %1 is locked for you in Y/A %2: %3 is not allowed. "
+                                                     "Nothing was transferred.")
+                                                     .arg(t.refNo.trimmed(), ya.trimmed(), QLatin1String(function));
+            return r;
+        }
+    return std::nullopt;
+}
+
+namespace {
+
+// Adds one share's figures to another's: two CP30 rows of a year that carry shares of the same
+// other partnership are one income from it.
+void addFigures(CP30Figures& to, const CP30Figures& f)
+{
+    for (QString CP30Figures::*m :
+         {&CP30Figures::adjustedIncomeLoss, &CP30Figures::balancingCharge, &CP30Figures::balancingAllowance,
+          &CP30Figures::allowance7A, &CP30Figures::exportAllowance, &CP30Figures::balanceAllowance,
+          &CP30Figures::capitalAllowance})
+        to.*m = amount::formatWhole(amount::parse((to.*m).trimmed()) + amount::parse((f.*m).trimmed()));
+}
+
+// Where the user claims a credit that the partner's records cannot carry.
+const QString kReliefWhere =
+    QStringLiteral("enter it in the computation: tab \"Income Tax Payable\", \"Tax relief S%1\", button \"Add\"");
+
+}  // namespace
+
+LinkOutcome LinkPartnership(computation::ComputationContext& ctx, db::Connection& p, const LinkTaxpayer& t,
+                            const std::vector<taxpayer::PartnershipSourceRow>& listed,
+                            const taxpayer::RightCheck& allowed, const std::function<void(double)>& progress)
+{
+    const auto report = [&](double v) {
+        if (progress)
+            progress(std::min(100.0, v));
+    };
+    LinkOutcome out;
+    // The rights and locks of every year the link writes, before anything is read or written,
+    // however the link was started.
+    out.refused = LinkRefusal(t, LinkedYears(listed), allowed);
+    if (out.refused)
+        return out;
+    report(0);
+    const std::vector<CP30Row> cp30 = readCP30(p, t);
+    const auto registered = registerEntries(p, cp30);
+    const QStringList years = LinkedYears(listed);
+    std::set<QString> written;
+    std::set<qint64> writtenRows;               // the keys of the income rows this run wrote
+    std::set<std::pair<QString, qint64>> used;  // the sources it wrote them for, by year and number
+
+    // The sources, the income rows and the computations they change are stored together or not
+    // at all: a workstation stopped half-way leaves no computation that disagrees with the rows.
+    db::Connection& main = ctx.main;
+    db::Transaction tx(main);
+    taxpayer::LockTaxpayer(main, t.refNo);
+    const std::set<YearAndFile> namedByFile = sourcesNamedByTheirFileNo(main, t, years);
+    for (const QString& ya : years)
+        main.deleteRows(QStringLiteral("TAXP_PARTNERSHIP"), {{QStringLiteral("PS_KEY"), t.refNo},
+                                                             {QStringLiteral("PS_PREFIX"), t.prefix},
+                                                             {QStringLiteral("PS_YA"), ya}});
+    qint64 sourceKey = 0;
+    const auto addSource = [&](const taxpayer::PartnershipSourceRow& r) {
+        Stored s;
+        s.ya = r.year.trimmed();
+        const taxpayer::CellParts file = taxpayer::SplitPartnershipFileNo(r.fileNo);
+        s.file1 = r.fileNo.left(1);
+        s.file2 = file.first;
+        s.file3 = file.second;
+        s.type = r.businessType;
+        s.sourceNo = chooseSourceNo(main, t.refNo, s.ya, r.companyName);
+        main.insertRow(QStringLiteral("TAXP_PARTNERSHIP"), {{QStringLiteral("PS_PREFIX"), t.prefix},
+                                                            {QStringLiteral("PS_KEY"), t.refNo},
+                                                            {QStringLiteral("PS_YA"), s.ya},
+                                                            {QStringLiteral("PS_SOURCEKEY"), ++sourceKey},
+                                                            {QStringLiteral("PS_SOURCENO"), s.sourceNo},
+                                                            {QStringLiteral("PS_FILE_NO1"), s.file1},
+                                                            {QStringLiteral("PS_FILE_NO2"), s.file2},
+                                                            {QStringLiteral("PS_FILE_NO3"), s.file3},
+                                                            {QStringLiteral("PS_TYPE"), s.type},
+                                                            {QStringLiteral("PS_COM_REG_NO"), r.regNo},
+                                                            {QStringLiteral("PS_COM_NAME"), r.companyName}});
+        return s;
+    };
+    std::vector<Stored> stored;
+    for (const taxpayer::PartnershipSourceRow& r : listed)
+        stored.push_back(addSource(r));
+
+    // Carries one share into the income row of its source, with the allowances it brings forward.
+    const auto carry = [&](const Share& share, const Stored& source, const QString& regNo) {
+        const qint64 obKey = openingBalanceKey(main, t, share.ya);
+        const BroughtForward bf = broughtForward(main, t, share.ya, source.sourceNo, share.figures);
+        writeOpeningLines(main, obKey, source.sourceNo, share.figures, bf);
+        writtenRows.insert(writeIncomeRow(main, t, share, source, regNo, bf));
+        written.insert(share.ya);
+        used.insert({share.ya, source.sourceNo});
+    };
+
+    // The shares of other partnerships' income, by year and partnership (in year order, so
+    // that a year reads the amounts carried forward from the year before as this run wrote them).
+    std::map<std::tuple<QString, QString, QString>, Share> others;
+    for (const CP30Row& c : cp30) {
+        // Only a source this run listed for the partnership and year: a source of a year the
+        // link does not list, or of another partnership, is never borrowed.
+        const QString body = c.refNo.left(std::max<qsizetype>(0, c.refNo.size() - 2));
+        const Stored* match = nullptr;
+        for (const Stored& s : stored) {
+            if (s.ya == c.ya && s.file1 == c.prefix && s.file2 == body && s.file3 == c.refNo.right(2) &&
+                (!match || s.sourceNo < match->sourceNo))
+                match = &s;
+        }
+        const QString partnership = c.prefix + c.refNo;
+        if (!match) {
+            out.unlinked.push_back({partnership, c.ya});
+            continue;
+        }
+        carry(Share{c.ya, c.refNo, c.figures, c.other}, *match, registered.at({c.prefix, c.refNo, c.ya}).regNo);
+        ++out.transferred;
+
+        if (hasOtherShare(c)) {
+            const auto [prefix, refNo] = otherPartnership(c);
+            if (refNo.isEmpty()) {
+                out.notCarried.push_back(
+                    {partnership, c.ya, QStringLiteral("Share of another partnership's income"),
+                     amount::formatWhole(amount::parse(c.otherFigures.adjustedIncomeLoss)),
+                     QStringLiteral("the statement names no reference number of that "
+                                    "partnership: enter it on the CP30 statement and link again")});
+            } else {
+                auto [it, first] = others.try_emplace({c.ya, prefix, refNo}, Share{c.ya, refNo, c.otherFigures, {}});
+                if (!first)
+                    addFigures(it->second.figures, c.otherFigures);
+            }
+        }
+        // The credits for foreign tax stay with the user, who claims them in the computation.
+        const struct {
+            const QString& amount;
+            const char* section;
+        } credits[] = {{c.sec132, "132"}, {c.sec133, "133"}};
+        for (const auto& credit : credits)
+            if (amount::parse(credit.amount.trimmed()) != 0)
+                out.notCarried.push_back(
+                    {partnership, c.ya,
+                     QStringLiteral("Tax deducted under section %1").arg(QLatin1String(credit.section)),
+                     amount::formatTwo(amount::parse(credit.amount.trimmed())),
+                     kReliefWhere.arg(QLatin1String(credit.section))});
+    }
+
+    // Each other partnership is a partnership source of the partner's in the year, with his share
+    // of its income as his income from it: the source listed for it (his partnership's sources
+    // name the partnerships it is a partner of) when the year has one that no other share took,
+    // else a source of its own named as the register names it.
+    for (const auto& [key, share] : others) {
+        const auto& [ya, prefix, refNo] = key;
+        const Registered& r = registered.at({prefix, refNo, ya});
+        const Stored* listedSource = nullptr;
+        for (const Stored& s : stored)
+            if (s.ya == ya && s.file1 == prefix && s.file2 == refNo.left(std::max<qsizetype>(0, refNo.size() - 2)) &&
+                s.file3 == refNo.right(2) && !used.count({ya, s.sourceNo}) &&
+                (!listedSource || s.sourceNo < listedSource->sourceNo))
+                listedSource = &s;
+        Stored source;
+        if (listedSource) {
+            source = *listedSource;
+        } else {
+            taxpayer::PartnershipSourceRow row;
+            row.year = ya;
+            row.fileNo = prefix + taxpayer::PartnershipDbFileNoCell(refNo).mid(1);
+            row.businessType = r.type;
+            row.regNo = r.regNo;
+            row.companyName = r.name.isEmpty() ? row.fileNo : r.name;
+            source = addSource(row);
+        }
+        carry(share, source, r.regNo);
+        out.otherPartnerships.push_back({prefix + refNo, ya});
+    }
+
+    // In each listed year, the income of a partnership of which he is no partner himself, and
+    // which this run did not carry, goes: his income from it can only be a share through one of
+    // his partnerships, which their statements no longer give him. So it goes for a partnership
+    // of the register, one his partnerships list among their sources, and one outside the
+    // register that an earlier link carried (its source named by its file number). Income of a
+    // partnership he is a partner of stays (entered by hand, or its statement found no listed
+    // source), and so does that entered for any other partnership outside the register.
+    std::map<QString, bool> partnerOf;
+    const auto isPartnerOf = [&](const QString& refNo) {
+        auto [it, fresh] = partnerOf.try_emplace(refNo, false);
+        if (fresh)
+            it->second =
+                p.query(QStringLiteral("SELECT TAXP_PARTNERS.PN_KEY FROM TAXP_PARTNERS INNER JOIN TAXP_PROFILE "
+                                       "ON TAXP_PROFILE.PT_KEY = TAXP_PARTNERS.PT_KEY WHERE "
+                                       "TAXP_PROFILE.PT_REF_NO = ? AND TAXP_PARTNERS.PN_REF_NO = ? AND "
+                                       "TAXP_PARTNERS.PN_PREFIX = ?"),
+                        {refNo, t.refNo, t.prefix})
+                    .next();
+        return it->second;
+    };
+    for (const QString& ya : years) {
+        db::Recordset rows = main.query(
+            QStringLiteral("SELECT PN_KEY, PS_PFILENO FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? AND PN_YA = ?"),
+            {t.refNo, ya});
+        std::vector<std::pair<qint64, QString>> gone;
+        while (rows.next()) {
+            const qint64 key = rows.integer(QStringLiteral("PN_KEY"));
+            const QString file = text(rows, "PS_PFILENO").trimmed();
+            if (writtenRows.count(key) || file.isEmpty())
+                continue;
+            const QString refNo = refNoOfFile(file);
+            const QString partnership = QStringLiteral("D") + file;
+            const auto listedHere = [&](const taxpayer::PartnershipSourceRow& r) {
+                return r.year.trimmed() == ya && r.fileNo.trimmed() == partnership;
+            };
+            if (isPartnerOf(refNo))
+                continue;
+            if (namedByFile.count({ya, partnership}) || std::any_of(listed.begin(), listed.end(), listedHere) ||
+                inRegister(p, refNo))
+                gone.emplace_back(key, QStringLiteral("D") + refNo);
+        }
+        for (const auto& [key, partnership] : gone) {
+            main.deleteRows(QStringLiteral("INCOME_PARTNERSHIP"), {{QStringLiteral("PN_KEY"), key}});
+            main.deleteRows(QStringLiteral("INCOME_PARTNERSHIP_CLAIM"), {{QStringLiteral("PN_KEY"), key}});
+            // A row of a partnership whose share this run carried into another source is replaced,
+            // not taken out.
+            const auto carried = [&](const UnlinkedCP30& u) { return u.ya == ya && u.partnership == partnership; };
+            if (std::none_of(out.otherPartnerships.begin(), out.otherPartnerships.end(), carried))
+                out.takenOut.push_back({partnership, ya});
+        }
+    }
+    report(10);
+
+    // The computation of every year it wrote income for (created when missing), and the stored
+    // computation of the other listed years.
+    std::set<QString> all(years.begin(), years.end());
+    all.insert(written.begin(), written.end());
+    const double step = all.empty() ? 0 : 90.0 / double(all.size());
+    double value = 10;
+    for (const QString& ya : all) {
+        if (written.count(ya)) {
+            computation::UpdateComputation(ctx, ya, t.prefix, t.refNo, t.fileNo, t.name, t.ic);
+            out.computedYears << ya;
+        } else {
+            computation::RecalcComputation(ctx, ya, t.prefix, t.refNo);
+        }
+        value += step;
+        report(value);
+    }
+    tx.commit();
+    report(100);
+    return out;
+}
+
+QString LinkMessage(const LinkOutcome& o)
+{
+    QString message = QStringLiteral("Record Transfered!");
+    if (!o.otherPartnerships.empty()) {
+        message += QStringLiteral("\r\rCarried as income from the partnership its share comes from:");
+        for (const UnlinkedCP30& u : o.otherPartnerships)
+            message += QStringLiteral("\r   %1   Y/A %2").arg(u.partnership, u.ya);
+    }
+    if (!o.unlinked.empty()) {
+        message += QStringLiteral("\r\rNot transferred (no source of that partnership is listed for the year):");
+        for (const UnlinkedCP30& u : o.unlinked)
+            message += QStringLiteral("\r   %1   Y/A %2").arg(u.partnership, u.ya);
+    }
+    if (!o.takenOut.empty()) {
+        message += QStringLiteral("\r\rTaken out (the statements no longer give him a share of it in the year):");
+        for (const UnlinkedCP30& u : o.takenOut)
+            message += QStringLiteral("\r   %1   Y/A %2").arg(u.partnership, u.ya);
+    }
+    if (!o.notCarried.empty()) {
+        message += QStringLiteral("\r\rNot carried into the partner's records:");
+        for (const NotCarried& n : o.notCarried)
+            message +=
+                QStringLiteral("\r   %1   Y/A %2: %3 of %4; %5.").arg(n.partnership, n.ya, n.what, n.amount, n.where);
+    }
+    return message;
+}
+
+}  // namespace partnership

@@ -1,0 +1,76 @@
+#include "partnership/form_p/MduFormP.h"
+
+#include "administration/upgrade.h"
+#include "platform/db.h"
+#include "platform/db_backup.h"
+#include "shell/Progress.h"
+#include "platform/msgbox.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString kUpdateQuestion =
+    QStringLiteral("Your version of Partnership database is not updated.\nDo you wish to update your database ?");
+
+}  // namespace
+
+bool UpgradePartnershipDatabase(const QString& pathArg)
+{
+    const QString path = pathArg.trimmed();
+    auto declined = [] {
+        msgbox::MsgBox(QStringLiteral("Movrel Ombri will now exit."), msgbox::vbInformation);
+        gConnP.close();
+        gConnCAP.close();
+        return false;
+    };
+    bool agreed = false;
+    for (;;) {
+        try {
+            if (upgrade::isPartnershipCurrent(gConnP))
+                return true;
+            if (!agreed) {
+                const bool marked = gConnP.tableExists(QStringLiteral("VERSION"));
+                if (msgbox::MsgBox(kUpdateQuestion, msgbox::vbYesNo | (marked ? msgbox::vbCritical : 0)) != msgbox::vbYes)
+                    return declined();
+                agreed = true;
+                // The copy of the file as it stood, before the first change.
+                if (!path.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) && QFileInfo(path).isFile())
+                    db::backupDatabaseFile(path, path + QStringLiteral(".before-") + QString::fromLatin1(kPartnershipVersion));
+            }
+            progress::Show(QStringLiteral("Updating Database"));
+            progress::SetValue(0);
+            upgrade::Options o;
+            o.progress = [](int step) { progress::SetValue(step * 50.0); };
+            upgrade::Outcome outcome;
+            try {
+                outcome = upgrade::runPartnership(gConnP, o);
+            } catch (...) {
+                progress::Close();
+                throw;
+            }
+            progress::SetValue(100);
+            progress::Close();
+            // Rows the update could not carry as they were (lines of an item no longer there, which
+            // the database's links refuse) are named, never dropped without a word.
+            if (!outcome.skipped.isEmpty())
+                msgbox::MsgBox(QStringLiteral("These rows could not be kept as they were:\n\n") +
+                                   outcome.skipped.join(QLatin1Char('\n')),
+                               msgbox::vbExclamation);
+            msgbox::MsgBox(QStringLiteral("Database Updated !"), msgbox::vbInformation);
+            return true;
+        } catch (const db::DbError& e) {
+            const bool resume = msgbox::MsgBox(e.description() + QStringLiteral(" !\n\nResume ?"),
+                                               msgbox::vbYesNo | msgbox::vbCritical, QStringLiteral("Error")) == msgbox::vbYes;
+            // Everything was rolled back: Yes tries again, No ends; the partnership side never
+            // works on a database that is half upgraded.
+            if (!agreed)
+                return resume;
+            if (!resume) {
+                gConnP.close();
+                gConnCAP.close();
+                return false;
+            }
+        }
+    }
+}

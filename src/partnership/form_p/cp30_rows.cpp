@@ -1,0 +1,306 @@
+#include "partnership/form_p/cp30_rows.h"
+
+#include "partnership/form_p/formp_business_lines.h"
+#include "partnership/register/partnership_register.h"
+#include "platform/amount.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace partnership {
+
+namespace {
+
+QString S(const char* text)
+{
+    return QString::fromLatin1(text);
+}
+
+// The Form P figures apportioned to columns 35 to 56 of a partner's row: CP30 column, source
+// column, two decimals.
+struct Share {
+    const char* target;
+    const char* source;
+    bool two;
+};
+const Share kShares[] = {
+    {"CP_DIV_MALDIV", "P_DIV_MALDIV", false},
+    {"CP_TAX_MALDIV", "P_TAX_MALDIV", true},
+    {"CP_DIV_CTRY_W_AVDANCE", "P_DIV_CTRY_W_AVDANCE", false},
+    {"CP_TAX_CTRY_W_AVDANCE", "P_TAX_CTRY_W_AVDANCE", true},
+    {"CP_DIV_CTRY_WTOUT_AVDANCE", "P_DIV_CTRY_WTOUT_AVDANCE", false},
+    {"CP_TAX_CTRY_WTOUT_AVDANCE", "P_TAX_CTRY_WTOUT_AVDANCE", true},
+    {"CP_DIVISIBLE_INT_DIS", "P_DIVISIBLE_INT_DIS", false},
+    {"CP_DIVISIBLE_RENT_ROY_PRE", "P_DIVISIBLE_RENT_ROY_PRE", false},
+    {"CP_DIVISIBLE_NOTLISTED", "P_DIVISIBLE_NOTLISTED", false},
+    {"CP_DIVISIBLE_ADD_43", "P_DIVISIBLE_ADD_43", false},
+    {"CP_TAXDED_110", "P_TAXDED_110", true},
+    {"CP_TAXDED_132", "P_TAXDED_132", true},
+    {"CP_TAXDED_133", "P_TAXDED_133", true},
+    {"CP_DIVS_EXP_1", "P_DIVS_EXP_1", false},
+    {"CP_DIVS_EXP_2", "P_DIVS_EXP_2", false},
+    {"CP_DIVS_EXP_3", "P_DIVS_EXP_3", false},
+    {"CP_DIVS_EXP_4", "P_DIVS_EXP_4", false},
+    {"CP_DIVS_EXP_5", "P_DIVS_EXP_5", false},
+    {"CP_DIVS_EXP_6", "P_DIVS_EXP_6", false},
+    {"CP_DIVS_EXP_7", "P_DIVS_EXP_7", false},
+    {"CP_DIVS_EXP_8", "P_DIVS_EXP_8", false},
+    {"CP_DIVS_EXP_9", "P_DIVS_EXP_9", false},
+};
+
+const char* const kWithholding[] = {"CP_WITHTAX_107A_GROSS", "CP_WITHTAX_107A_TAX",  "CP_WITHTAX_109_GROSS",
+                                    "CP_WITHTAX_109_TAX",    "CP_WITHTAX_109A_GROSS", "CP_WITHTAX_109A_TAX",
+                                    "CP_WITHTAX_109B_GROSS", "CP_WITHTAX_109B_TAX"};
+
+}  // namespace
+
+double PartnerRatio(const QString& share, const QString& basis)
+{
+    bool shareOk = false;
+    bool basisOk = false;
+    const double s = amount::parse(share, &shareOk);
+    const double b = amount::parse(basis, &basisOk);
+    if (!shareOk || !basisOk || share.trimmed().isEmpty() || basis.trimmed().isEmpty() || b == 0)
+        return 0;
+    return s / b;
+}
+
+QString Apportion(const QString& amountText, double ratio, bool twoDecimals)
+{
+    bool ok = false;
+    double v = amount::parse(amountText, &ok);
+    if (!ok)
+        v = 0;
+    const double share = amount::round(v * ratio, twoDecimals ? 2 : 0) + 0.0;  // no "-0"
+    return twoDecimals ? amount::formatTwo(share) : amount::formatWhole(share);
+}
+
+QStringList ApportionAmong(const QString& amountText, const std::vector<double>& ratios, bool twoDecimals)
+{
+    bool ok = false;
+    double v = amount::parse(amountText, &ok);
+    if (!ok)
+        v = 0;
+    const int decimals = twoDecimals ? 2 : 0;
+    const double unit = twoDecimals ? 0.01 : 1.0;
+    // The shares are worked out on the amount's size; a loss is shared out as its size and
+    // each share takes the sign back.
+    const double size = std::fabs(v);
+    const double sign = v < 0 ? -1.0 : 1.0;
+    // Shares that make up the basis take the whole amount: a sum of ratios such as 1/3 three
+    // times may miss 1 by a trace, which must not move a rounding.
+    double together = 0;
+    for (double r : ratios)
+        together += r > 0 ? r : 0;
+    if (std::fabs(together - 1) < 1e-9)
+        together = 1;
+
+    // Each share cut down to the unit; a share that is a whole number of units but misses it
+    // by a trace of the binary arithmetic (0.06 x 0.5 / 0.01) keeps its unit.
+    std::vector<qint64> shares(ratios.size(), 0);
+    std::vector<double> remainders(ratios.size(), 0);
+    qint64 given = 0;
+    for (size_t i = 0; i < ratios.size(); ++i) {
+        if (ratios[i] <= 0)
+            continue;
+        double units = size * ratios[i] / unit;
+        if (std::fabs(units - std::round(units)) < 1e-6)
+            units = std::round(units);
+        shares[i] = static_cast<qint64>(std::floor(units));
+        remainders[i] = units - static_cast<double>(shares[i]);
+        given += shares[i];
+    }
+    // The units left over go one by one to the largest remainders; among equal remainders to
+    // the larger share, then to the first partner. A larger share thus never gets less than a
+    // smaller one, and the shares add back to the partners' part of the amount.
+    qint64 left = std::llround(amount::round(size * together, decimals) / unit) - given;
+    std::vector<size_t> order;
+    for (size_t i = 0; i < ratios.size(); ++i)
+        if (ratios[i] > 0)
+            order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (std::fabs(remainders[a] - remainders[b]) > 1e-9)
+            return remainders[a] > remainders[b];
+        return ratios[a] > ratios[b];
+    });
+    for (size_t k = 0; left > 0 && !order.empty(); k = (k + 1) % order.size()) {
+        ++shares[order[k]];
+        --left;
+    }
+    QStringList out;
+    for (qint64 n : shares) {
+        const double share = sign * static_cast<double>(n) * unit + 0.0;  // no "-0"
+        out << (twoDecimals ? amount::formatTwo(share) : amount::formatWhole(share));
+    }
+    return out;
+}
+
+QStringList GenerateCP30Rows(db::Connection& p, qint64 pKey, const QString& yaText, const QString& refNoText)
+{
+    const QString ya = yaText.trimmed();
+    const QString refNo = refNoText.trimmed();
+    QStringList notCarried;
+
+    db::Transaction tx(p);
+    p.execute(S("DELETE FROM CP30_PRECEDING_YEAR WHERE P_KEY = ?"), {pKey});
+    p.execute(S("DELETE FROM CP30_CLAIM WHERE P_KEY = ?"), {pKey});
+    p.execute(S("DELETE FROM CP30 WHERE P_KEY = ?"), {pKey});
+
+    struct Partner {
+        qint64 key;
+        QString prefix;
+        QString refNo;
+    };
+    std::vector<Partner> partners;
+    std::vector<double> ratios;
+    {
+        db::Recordset rs = p.query(
+            S("SELECT N.PN_KEY, N.PN_PREFIX, N.PN_REF_NO, N.PN_SHARE, N.PN_BASIS_APP FROM TAXP_PARTNERS N "
+              "INNER JOIN TAXP_PROFILE T ON N.PT_KEY = T.PT_KEY WHERE T.PT_REF_NO = ? ORDER BY N.PN_KEY"),
+            {refNo});
+        while (rs.next()) {
+            partners.push_back({rs.integer(S("PN_KEY")), rs.text(S("PN_PREFIX")), rs.text(S("PN_REF_NO"))});
+            ratios.push_back(PartnerRatio(rs.text(S("PN_SHARE")), rs.text(S("PN_BASIS_APP"))));
+        }
+    }
+    db::Recordset header = p.query(S("SELECT * FROM PARTNERSHIP_INCOME WHERE P_KEY = ?"), {pKey});
+    if (partners.empty() || !header.next()) {
+        tx.commit();
+        return notCarried;
+    }
+    const size_t n = partners.size();
+    // Every partner's share of one figure, the shares adding back to the figure.
+    auto shares = [&](const QString& text, bool twoDecimals = false) { return ApportionAmong(text, ratios, twoDecimals); };
+    auto zeros = [n](const char* zero) { return QStringList(static_cast<qsizetype>(n), S(zero)); };
+
+    const std::vector<formp::BusinessLine> lines = formp::LoadBusinessLines(p, pKey);
+    const formp::BusinessLinePick pick = formp::PickBusinessLines(lines, refNo);
+    for (size_t i : pick.rest)
+        notCarried << formp::DescribeBusinessLine(lines[i]);
+    const formp::BusinessLine* own = pick.own ? &lines[*pick.own] : nullptr;
+    const formp::BusinessLine* other = pick.other ? &lines[*pick.other] : nullptr;
+
+    QString businessCode;
+    bool sourceIsNumber = false;
+    const qint64 ownSource = own ? own->sourceNo.trimmed().toLongLong(&sourceIsNumber) : 0;
+    if (own && sourceIsNumber)
+        businessCode = p.scalar(S("SELECT PS_CODE FROM TAXP_PSOURCE WHERE PS_YA = ? AND PS_REF_NO = ? AND "
+                                  "PS_SOURCENO = ? ORDER BY PT_KEY, PS_KEY"),
+                                {ya, refNo, ownSource})
+                           .toString();
+
+    // The columns of a partner's row, each with every partner's value.
+    std::vector<std::pair<QString, QStringList>> columns;
+    auto ownShares = [&](const QString& text) { return own ? shares(text) : zeros("0"); };
+    const QStringList income = ownShares(own ? own->incomeLoss : QString());
+    const QStringList benefits = ownShares(own ? own->benefitTotal : QString());
+    columns.push_back({S("CP_B_PIONEER_INCOME"), QStringList(static_cast<qsizetype>(n), own ? own->pioneer : S("0"))});
+    columns.push_back({S("CP_B_DIV_INCOME_LOSS"), income});
+    for (int k = 1; k <= 10; ++k)
+        columns.push_back({QStringLiteral("CP_B_P_BEBEFIT%1").arg(k),
+                           ownShares(own ? own->benefits[static_cast<size_t>(k - 1)] : QString())});
+    columns.push_back({S("CP_B_P_BEBEFIT_TOTAL"), benefits});
+    columns.push_back({S("CP_B_BAL_CHARGE"), ownShares(own ? own->balancingCharge : QString())});
+    columns.push_back({S("CP_B_BAL_ALLOWANCE"), ownShares(own ? own->balancingAllowance : QString())});
+    columns.push_back({S("CP_B_7A_ALLOWANCE"), ownShares(own ? own->allowance7A : QString())});
+    columns.push_back({S("CP_B_EXP_ALLOWANCE"), ownShares(own ? own->exportAllowance : QString())});
+    // The sum of the two stored shares, so that the statement adds up as printed.
+    QStringList adjusted;
+    for (size_t i = 0; i < n; ++i)
+        adjusted << amount::formatWhole(amount::parse(income[static_cast<qsizetype>(i)]) +
+                                        amount::parse(benefits[static_cast<qsizetype>(i)]));
+    columns.push_back({S("CP_B_ADJ_INCOMELOSS"), adjusted});
+    columns.push_back({S("P_BISINESS_CODE"), QStringList(static_cast<qsizetype>(n), businessCode)});
+
+    auto otherShares = [&](const QString& text) { return other ? shares(text) : zeros("0"); };
+    columns.push_back({S("CP_OP_PIONEER_INCOME"), QStringList(static_cast<qsizetype>(n), other ? other->pioneer : S("0"))});
+    columns.push_back({S("CP_OP_REF_PREFIX"), QStringList(static_cast<qsizetype>(n), other ? kRefPrefix : S("0"))});
+    columns.push_back({S("CP_OP_REF_NO"), QStringList(static_cast<qsizetype>(n), other ? other->refNo : S("0"))});
+    columns.push_back({S("CP_OP_DIV_INCOME_LOSS"), otherShares(other ? other->incomeLoss : QString())});
+    columns.push_back({S("CP_OP_BAL_CHARGE"), otherShares(other ? other->balancingCharge : QString())});
+    columns.push_back({S("CP_OP_BAL_ALLOWANCE"), otherShares(other ? other->balancingAllowance : QString())});
+    columns.push_back({S("CP_OP_7A_ALLOWANCE"), otherShares(other ? other->allowance7A : QString())});
+    columns.push_back({S("CP_OP_EXP_ALLOWANCE"), otherShares(other ? other->exportAllowance : QString())});
+
+    for (const Share& s : kShares) {
+        const QString source = header.text(S(s.source));
+        columns.push_back({S(s.target), amount::isNumeric(source) ? shares(source, s.two) : zeros(s.two ? "0.00" : "0")});
+    }
+    for (const char* column : kWithholding)
+        columns.push_back({S(column), zeros("0")});
+
+    // The preceding-year lines, each amount shared out over the partners.
+    struct Preceding {
+        QString prefix, refNo, ya;
+        qint64 no = 0;
+        QString type, year, mode;
+        QStringList amounts, epf;
+    };
+    std::vector<Preceding> preceding;
+    db::Recordset y = p.query(S("SELECT * FROM PRECEDING_YEAR WHERE P_KEY = ? ORDER BY PY_DKEY"), {pKey});
+    while (y.next())
+        preceding.push_back({y.text(S("P_REF_PREFIX")), y.text(S("P_REF_NO")), y.text(S("P_YA")),
+                             y.integer(S("PY_DKEY")), y.text(S("PY_INCOME_TYPE")), y.text(S("PY_PAYMENT_YEAR")),
+                             y.text(S("PY_MODE")), shares(y.text(S("PY_AMOUNT"))), shares(y.text(S("PY_EPF")))});
+
+    // Each partner claims his share of the partnership's claims of further deduction.
+    struct Claim {
+        qint64 key = 0;
+        QString code;
+        QStringList amounts;
+    };
+    std::vector<Claim> claims;
+    db::Recordset c =
+        p.query(S("SELECT PC_KEY, PC_CL_CODE, PC_AMOUNT FROM P_OTHER_CLAIMS WHERE P_KEY = ? ORDER BY PC_KEY"), {pKey});
+    while (c.next())
+        claims.push_back({c.integer(S("PC_KEY")), c.text(S("PC_CL_CODE")).trimmed(), shares(c.text(S("PC_AMOUNT")))});
+
+    for (size_t i = 0; i < n; ++i) {
+        const qsizetype at = static_cast<qsizetype>(i);
+        db::Row row{{S("P_KEY"), pKey},
+                    {S("P_REF_PREFIX"), kRefPrefix},
+                    {S("P_REF_NO"), refNo},
+                    {S("P_YA"), ya},
+                    {S("CP_KEY"), partners[i].key},
+                    {S("CP_PREFIX"), partners[i].prefix},
+                    {S("CP_REF_NO"), partners[i].refNo}};
+        for (const auto& [column, values] : columns)
+            row.push_back({column, values[at]});
+        p.insertRow(S("CP30"), row);
+
+        for (const Preceding& l : preceding)
+            p.insertRow(S("CP30_PRECEDING_YEAR"), {{S("P_KEY"), pKey},
+                                                   {S("P_REF_PREFIX"), l.prefix},
+                                                   {S("P_REF_NO"), l.refNo},
+                                                   {S("P_YA"), l.ya},
+                                                   {S("CP_KEY"), partners[i].key},
+                                                   {S("PY_DKEY"), l.no},
+                                                   {S("PY_INCOME_TYPE"), l.type},
+                                                   {S("PY_PAYMENT_YEAR"), l.year},
+                                                   {S("PY_AMOUNT"), l.amounts[at]},
+                                                   {S("PY_EPF"), l.epf[at]},
+                                                   {S("PY_MODE"), l.mode}});
+        for (const Claim& cl : claims)
+            p.insertRow(S("CP30_CLAIM"), {{S("P_KEY"), pKey},
+                                          {S("P_REF_PREFIX"), kRefPrefix},
+                                          {S("P_REF_NO"), refNo},
+                                          {S("P_YA"), ya},
+                                          {S("CP_KEY"), partners[i].key},
+                                          {S("PC_KEY"), cl.key},
+                                          {S("PC_CL_CODE"), cl.code},
+                                          {S("PC_AMOUNT"), cl.amounts[at]}});
+    }
+    tx.commit();
+    return notCarried;
+}
+
+QString NotCarriedMessage(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return {};
+    return S("A partner's CP30 holds the partnership's own business and one other partnership's income; these "
+             "lines are not in the partners' CP30 rows:\r") +
+           lines.join(S("\r"));
+}
+
+}  // namespace partnership

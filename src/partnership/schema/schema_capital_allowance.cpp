@@ -1,0 +1,18 @@
+#include "partnership/schema/schema_tables.h"
+
+using schema::DataSource;
+
+namespace partnership_schema {
+
+// The partnership capital-allowance database belongs to the outside capital-allowance
+// component, which keeps its asset and hire-purchase records there. This program only renames
+// the partnership reference number they carry, so only that column is fixed here; the
+// component adds the rest of its layout.
+void registerCapitalAllowanceTables(schema::Registry& r)
+{
+    const DataSource CaP = DataSource::MovrelCaP;
+    addTable(r, CaP, 36, QStringLiteral("CA"), {}, Columns().add("CA_REF_NO", kText));
+    addTable(r, CaP, 36, QStringLiteral("HP"), {}, Columns().add("HP_REF_NO", kText));
+}
+
+}  // namespace partnership_schema

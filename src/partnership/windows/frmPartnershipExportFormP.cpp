@@ -1,0 +1,98 @@
+#include "partnership/windows/frmPartnershipExportFormP.h"
+
+#include "form_export/export_lookups.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/MainModule.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+frmPartnershipExportFormP::frmPartnershipExportFormP()
+    : PartnershipExportDialog(formfill::FormKind::P, QStringLiteral("frmPartnershipExportFormP"),
+                              QStringLiteral("Form P - Export to PDF"))
+{
+    addRow(QStringLiteral("Reference No."), referenceField());
+    addRow(QStringLiteral("File No"), txtFileNo);
+    addRow(QStringLiteral("Name"), txtName);
+    addRow(QStringLiteral("Current Y/A"), yearField());
+    addTaxAgentRow();
+    chkKeepRecord = new QCheckBox(QStringLiteral("Record-keeping"), this);
+    chkKeepRecord->setObjectName(QStringLiteral("chkKeepRecord"));
+    chkKeepRecord->setChecked(true);
+    addRow(QString(), chkKeepRecord);
+
+    fraDeclaration = new QGroupBox(QStringLiteral("Declaration"), this);
+    fraDeclaration->setObjectName(QStringLiteral("fraDeclaration"));
+    auto* d = new QGridLayout(fraDeclaration);
+    txtPositionAkuan = tpui::NewBox(fraDeclaration, QStringLiteral("txtPositionAkuan"));
+    dtpDeclaration = newDatePicker(QStringLiteral("dtpDeclaration"));
+    dtpDeclaration->setParent(fraDeclaration);
+    d->addWidget(tpui::NewLabel(fraDeclaration, QStringLiteral("Position")), 0, 0);
+    d->addWidget(txtPositionAkuan, 0, 1);
+    d->addWidget(tpui::NewLabel(fraDeclaration, QStringLiteral("Date")), 1, 0);
+    d->addWidget(dtpDeclaration, 1, 1, Qt::AlignLeft);
+    addWidget(fraDeclaration);
+
+    fraTaxAgent = new QGroupBox(QStringLiteral("Tax Agent"), this);
+    fraTaxAgent->setObjectName(QStringLiteral("fraTaxAgent"));
+    auto* t = new QGridLayout(fraTaxAgent);
+    txtPositionFirma = tpui::NewBox(fraTaxAgent, QStringLiteral("txtPositionFirma"));
+    t->addWidget(tpui::NewLabel(fraTaxAgent, QStringLiteral("Position")), 0, 0);
+    t->addWidget(txtPositionFirma, 0, 1);
+    addWidget(fraTaxAgent);
+    finish(QStringLiteral("Refresh Form &P"));
+
+    connect(cboYA, &QComboBox::editTextChanged, this, [this] { cboYA_Change(); });
+    connect(cboYA, &QComboBox::activated, this, [this] { cboYA_Click(); });
+    OnLostFocus(cboYA, [this] { cboYA_LostFocus(); });
+}
+
+void frmPartnershipExportFormP::Form_Load(QWidget* caller)
+{
+    loadDefaults(caller);
+    dtpDeclaration->setDate(QDate::currentDate());
+}
+
+void frmPartnershipExportFormP::cboYA_Change()
+{
+    if (cboRefNo->currentText().isEmpty() && cboYA->currentText().isEmpty())
+        return;
+    ApplyExportRights(cboYA->currentText(), cboRefNo->currentText());
+    lblRemark->setVisible(formfill::RequestRoad(cboYA->currentText()));
+    SetFormTemplatePath();
+    FillTaxAgentCombo();
+}
+
+void frmPartnershipExportFormP::cboYA_Click()
+{
+    if (acceptYear())
+        cboYA_Change();
+}
+
+void frmPartnershipExportFormP::cboYA_LostFocus()
+{
+    if (completeYear())
+        cboYA_Click();
+}
+
+formexport::PostInput frmPartnershipExportFormP::postInput()
+{
+    formexport::PostInput in = ExportDialogBase::postInput();
+    formfill::ExportRequest& r = in.request;
+    r.declarationDate = dtpDeclaration->date();
+    r.positionAkuan = txtPositionAkuan->text();
+    r.positionFirma = txtPositionFirma->text();
+    r.keepRecord = chkKeepRecord->isChecked() ? 1 : 0;
+    r.declarationKind = 0;
+    in.main = nullptr;
+    return in;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// "Form P - Export to PDF" (menu "D.1   Form P"): a partnership's return for one year.
+// Beside the shared controls: the tax agent (cboTaxAgent), the record-keeping box
+// (chkKeepRecord), the declarant's position and date (txtPositionAkuan, dtpDeclaration, frame
+// "Declaration") and the tax agent signatory's position (txtPositionFirma, frame "Tax Agent").
+
+#include "partnership/windows/PartnershipExportDialog.h"
+
+class QCheckBox;
+class QDateEdit;
+class QGroupBox;
+
+class frmPartnershipExportFormP : public PartnershipExportDialog {
+public:
+    frmPartnershipExportFormP();
+
+    void Form_Load(QWidget* caller);
+    void cboYA_Change();
+    // A year chosen from the list or left: it must be a stored year.
+    void cboYA_Click();
+    void cboYA_LostFocus();
+
+    QCheckBox* chkKeepRecord = nullptr;
+    QGroupBox* fraDeclaration = nullptr;
+    QLineEdit* txtPositionAkuan = nullptr;
+    QDateEdit* dtpDeclaration = nullptr;
+    QGroupBox* fraTaxAgent = nullptr;
+    QLineEdit* txtPositionFirma = nullptr;
+
+protected:
+    formexport::PostInput postInput() override;
+    QString partnershipFinderCaller() const override { return QStringLiteral("FormP - Export Form"); }
+    QString yearFinderCaller() const override { return QStringLiteral("Form P"); }
+};

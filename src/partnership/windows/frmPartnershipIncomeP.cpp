@@ -1,0 +1,1339 @@
+#include "partnership/windows/frmPartnershipIncomeP.h"
+
+#include "form_export/PartnershipRefNoBox.h"
+#include "form_export/export_lookups.h"
+#include "income/adjusted/frmAdjustedIncomeFurtherDeduct.h"
+#include "income/common/TaxpayerYearHeader.h"
+#include "income/preceding_year/frmPrecedingYearDetail.h"
+#include "partnership/windows/PartnershipWindows.h"
+#include "partnership/form_p/cp30_rows.h"
+#include "partnership/windows/frmPartnershipIncomePDetailsAdd.h"
+#include "partnership/windows/frmPartnershipReport.h"
+#include "partnership/register/partnership_register.h"
+#include "platform/amount.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "platform/schema.h"
+#include "shell/forms/AmountBox.h"
+#include "shell/forms/ChangeTracking.h"
+#include "shell/forms/ChangedRecord.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/Failures.h"
+#include "shell/forms/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/lookups/MduOmbri.h"
+#include "shell/forms/MenuWindows.h"
+#include "shell/PartnershipConnection.h"
+#include "shell/dialogs/mduFinderB.h"
+#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/lookups.h"
+#include "taxpayer/source_lists.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace formp;
+
+namespace {
+
+const QString kCaution = QStringLiteral("Caution");
+
+QString S(const char* text)
+{
+    return QString::fromLatin1(text);
+}
+
+// A caption as the window shows it (a doubled ampersand is one ampersand).
+QString caption(const char* text)
+{
+    return QString::fromLatin1(text).replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
+QLabel* wrappedLabel(QWidget* parent, const QString& text)
+{
+    QLabel* l = tpui::NewLabel(parent, text);
+    l->setWordWrap(true);
+    return l;
+}
+
+QLabel* heading(QWidget* parent, const QString& text)
+{
+    return tpui::NewLabel(parent, text, true);
+}
+
+// A date that may be none: the earliest date of the picker stands for none and shows blank.
+QDateEdit* optionalDate(QWidget* parent, const QString& name)
+{
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(name);
+    d->setLocale(QLocale::c());
+    d->setDisplayFormat(QStringLiteral("dd MMM yyyy"));
+    TypeDatesInDigits(d);
+    d->setCalendarPopup(true);
+    d->setMinimumDate(QDate(1900, 1, 1));
+    d->setSpecialValueText(QStringLiteral(" "));
+    d->setDate(d->minimumDate());
+    return d;
+}
+
+std::optional<QDate> dateOf(const QDateEdit* d)
+{
+    if (d->date() == d->minimumDate())
+        return std::nullopt;
+    return d->date();
+}
+
+void setDate(QDateEdit* d, const std::optional<QDate>& date)
+{
+    d->setDate(date ? *date : d->minimumDate());
+}
+
+QWidget* buttonRow(QWidget* parent, std::initializer_list<QPushButton*> buttons)
+{
+    auto* w = new QWidget(parent);
+    auto* h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addStretch(1);
+    for (QPushButton* b : buttons) {
+        b->setParent(w);
+        h->addWidget(b);
+    }
+    return w;
+}
+
+const QStringList& businessHeaders()
+{
+    static const QStringList h = [] {
+        QStringList l{S("No"),
+                      S("Main Business Income"),
+                      S("Pioneer Business"),
+                      S("-"),
+                      S("Reference No"),
+                      S("Source No"),
+                      S("Income /Loss"),
+                      S("Partner's Benefit"),
+                      S("Balancing Charges"),
+                      S("Balancing/Capital Allowance"),
+                      S("Schedule 7A Allowance"),
+                      S("Increased Exports Allowance")};
+        for (int i = 1; i <= 10; ++i)
+            l << QStringLiteral("b%1").arg(i);
+        return l;
+    }();
+    return h;
+}
+
+QString claimsTotal(const std::vector<ClaimLine>& lines)
+{
+    double total = 0;
+    for (const ClaimLine& c : lines)
+        total += amount::parse(c.amount);
+    return amount::formatTwo(total);
+}
+
+}  // namespace
+
+// ---- the list window ----
+
+frmPartnershipIncomeP::frmPartnershipIncomeP()
+    : forms::RecordListWindow(S("frmPartnershipIncomeP"), S("Form P - Partnership Income"),
+                              TaxpayerYearOptions(),
+                              4, 2, forms::RecordListRights::AllowEveryone)
+{
+    optRefNo = option(0);
+    optFileNo = option(1);
+    optYA = option(2);
+    optAll = option(3);
+    rights_->onClick = nullptr;
+    printNeedsRight_ = false;
+    auto* h = new QHBoxLayout(Frame1);
+    for (QRadioButton* o : {optRefNo, optFileNo, optYA, optAll})
+        h->addWidget(o);
+    h->addWidget(txtSearch, 1);
+    h->addWidget(cmdSearch);
+
+    std::vector<int> widths(13, 1440);
+    widths[0] = 600;
+    widths[1] = 300;
+    setColumns(partnership::IncomeListHeaders(), widths);
+    for (int c = 7; c <= 12; ++c)
+        lstView->headerItem()->setTextAlignment(c, Qt::AlignRight);
+    placeInColumn({}, {});
+
+    SelectAllOnFocus(txtSearch);
+    connect(optAll, &QRadioButton::clicked, this, [this] { RefreshPartnershipIncomePList(true); });
+    resize(forms::twipsToPixels(11500), forms::twipsToPixels(6800));
+}
+
+void frmPartnershipIncomeP::Form_Load()
+{
+    RefreshPartnershipIncomePList(false);
+}
+
+void frmPartnershipIncomeP::RefreshPartnershipIncomePList(bool reportNotFound)
+{
+    lstView->clear();
+    using partnership::IncomeSearch;
+    const IncomeSearch option = optAll->isChecked()      ? IncomeSearch::All
+                                : optRefNo->isChecked()  ? IncomeSearch::ReferenceNumber
+                                : optFileNo->isChecked() ? IncomeSearch::FileNumber
+                                                         : IncomeSearch::Year;
+    if (option != IncomeSearch::All && txtSearch->text().trimmed().isEmpty())
+        return;
+    std::vector<QStringList> rows;
+    if (!forms::Reported([&] { rows = partnership::IncomeListRows(gConnP, option, txtSearch->text()); }))
+        return;
+    if (rows.empty()) {
+        if (reportNotFound)
+            msgbox::MsgBox(S("Record not found !"), msgbox::vbExclamation, kCaution);
+        return;
+    }
+    for (const QStringList& row : rows) {
+        auto* item = new QTreeWidgetItem(lstView, row);
+        for (int c = 7; c <= 12; ++c)
+            item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    lstView->setCurrentItem(lstView->topLevelItem(0));
+}
+
+void frmPartnershipIncomeP::refreshListed()
+{
+    RefreshPartnershipIncomePList(false);
+}
+
+void frmPartnershipIncomeP::cmdSearch_Click()
+{
+    qint64 records = 0;
+    if (!forms::Reported([&] { records = gConnP.scalar(S("SELECT COUNT(*) FROM PARTNERSHIP_INCOME")).toLongLong(); }))
+        return;
+    if (records == 0) {
+        msgbox::MsgBox(S("No record in the database  !"), msgbox::vbExclamation, kCaution);
+        return;
+    }
+    RefreshPartnershipIncomePList(true);
+}
+
+void frmPartnershipIncomeP::addRecord()
+{
+    const bool open = forms::loaded<frmPartnershipIncomePAdd>();
+    auto* w = frmPartnershipIncomePAdd::Open(this);
+    if (!open)
+        forms::RefillOnSave(w, this, [this] { RefreshPartnershipIncomePList(false); });
+}
+
+void frmPartnershipIncomeP::editRecord(const Selection& row)
+{
+    const bool open = forms::loaded<frmPartnershipIncomePEdit>();
+    auto* w = frmPartnershipIncomePEdit::Open(this, row.key);
+    if (!open)
+        forms::RefillOnSave(w, this, [this] { RefreshPartnershipIncomePList(false); });
+}
+
+bool frmPartnershipIncomeP::deleteRecord(const Selection& row)
+{
+    return forms::Reported([&] { DeleteFormP(gConnP, row.key); });
+}
+
+void frmPartnershipIncomeP::printRecords(const std::optional<Selection>& row)
+{
+    gPrintRefNo.clear();
+    gPrintYA.clear();
+    if (row) {
+        gPrintRefNo = row->cells.value(2);
+        gPrintYA = row->cells.value(4);
+    }
+    ShowPartnershipReport(this);
+}
+
+// ---- the figures window ----
+
+PartnershipIncomePWindow::PartnershipIncomePWindow(Mode mode) : mode_(mode)
+{
+    const bool edit = mode == Mode::Edit;
+    setObjectName(edit ? S("frmPartnershipIncomePEdit") : S("frmPartnershipIncomePAdd"));
+    setWindowTitle(edit ? S("Form P - Partnership Income - Edit") : S("Form P - Partnership Income - Add"));
+    auto* v = new QVBoxLayout(this);
+
+    lblPrefix = tpui::NewLabel(this, partnership::kRefPrefix, true);
+    lblPrefix->setObjectName(S("lblPrefix"));
+    txtFileNo = tpui::NewBox(this, S("txtFileNo"));
+    tpui::Lock(txtFileNo);
+    txtName = tpui::NewBox(this, S("txtName"));
+    tpui::Lock(txtName);
+    header_ = new QWidget(this);
+    v->addWidget(header_);
+
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(S("SSTab1"));
+    SSTab1->addTab(buildIncomePage(), S("Partnership Income"));
+    const auto& header = HeaderFields();
+    SSTab1->addTab(ScrolledPage(buildFieldsPage({header.begin(), header.begin() + 13},
+                                            S("Divisible Income from Original Partnership and Other Partnerships"))),
+                   S("Other Income"));
+    SSTab1->addTab(ScrolledPage(buildFieldsPage({header.begin() + 13, header.begin() + 22},
+                                            S("Divisible Expenses /Gifts /Claims"))),
+                   S("Divisible Expenses"));
+    SSTab1->addTab(ScrolledPage(buildOtherDeductions()), S("Other Deductions"));
+    ssTab_PNL = new QTabWidget;
+    ssTab_PNL->setObjectName(S("ssTab_PNL"));
+    SSTab1->addTab(buildAccountPages(ProfitLossPages(), ssTab_PNL,
+                                     {S("P && L 1"), S("P && L 2"), S("P && L 3"), S("P && L 4")}, true),
+                   S("Profit and Loss"));
+    ssTab_BS = new QTabWidget;
+    ssTab_BS->setObjectName(S("ssTab_BS"));
+    SSTab1->addTab(buildAccountPages(BalanceSheetPages(), ssTab_BS,
+                                     {S("Balance Sheet 1"), S("Balance Sheet 2"), S("Balance Sheet 3"),
+                                      S("Balance Sheet 4")},
+                                     false),
+                   S("Balance Sheet"));
+    SSTab1->addTab(buildDisposal(),
+                   edit ? S("Disposal of Share or Real Property") : S("Disposal of Shares or Real Property"));
+    SSTab1->addTab(buildPreceding(), S("Preceding Year's Income"));
+    SSTab1->addTab(buildCP30(), S("CP30"));
+    v->addWidget(SSTab1, 1);
+
+    cmdSave = tpui::NewButton(this, S("cmdSave"), S("&Save"));
+    v->addWidget(buttonRow(this, {cmdSave}));
+    connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
+    resize(forms::twipsToPixels(16800), forms::twipsToPixels(8400));
+}
+
+QLineEdit* PartnershipIncomePWindow::amountBox(QWidget* parent, const Field& f)
+{
+    auto* b = new AmountBox(parent, S(f.control), {true, false});
+    boxes_[S(f.column)] = b;
+    byControl_[S(f.control)] = b;
+    if (f.kind == FieldKind::Total) {
+        tpui::Lock(b);
+        b->setText(S("0"));
+        return b;
+    }
+    const int decimals = f.kind == FieldKind::TwoDecimals ? 2 : 0;
+    zeroText_[b] = decimals == 2 ? S("0.00") : S("0");
+    b->setText(zeroText_[b]);
+    b->setShownDecimals(decimals);
+    OnGotFocus(b, [this, b] {
+        if (CheckYAAndRefNo())
+            b->selectAll();
+    });
+    return b;
+}
+
+QLineEdit* PartnershipIncomePWindow::box(const QString& control) const
+{
+    const auto it = byControl_.find(control);
+    return it == byControl_.end() ? nullptr : it->second;
+}
+
+QWidget* PartnershipIncomePWindow::buildIncomePage()
+{
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    v->addWidget(heading(page, S("Partnership Incomes")));
+    std::vector<int> widths(22, 1200);
+    widths[0] = 500;
+    widths[3] = 300;
+    lstView_P = tpui::NewList(page, S("lstView_P"), businessHeaders(), widths);
+    for (int c = 6; c <= 11; ++c)
+        lstView_P->headerItem()->setTextAlignment(c, Qt::AlignRight);
+    v->addWidget(lstView_P, 1);
+    cmdAdd = tpui::NewButton(page, S("cmdAdd"), S("&Add"));
+    cmdEdit = tpui::NewButton(page, S("cmdEdit"), S("&Edit"));
+    cmdDelete = tpui::NewButton(page, S("cmdDelete"), S("&Delete"));
+    v->addWidget(buttonRow(page, {cmdAdd, cmdEdit, cmdDelete}));
+    connect(cmdAdd, &QPushButton::clicked, this, &PartnershipIncomePWindow::cmdAdd_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &PartnershipIncomePWindow::cmdEdit_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &PartnershipIncomePWindow::cmdDelete_Click);
+    connect(lstView_P, &QTreeWidget::itemDoubleClicked, this, [this] { cmdEdit_Click(); });
+    return page;
+}
+
+// The "Other Income" and "Divisible Expenses" pages: one row per caption, the amount (and,
+// on "Other Income", the tax beside it) in columns.
+QWidget* PartnershipIncomePWindow::buildFieldsPage(const std::vector<Field>& fields, const QString& title)
+{
+    auto* page = new QWidget;
+    auto* grid = new QGridLayout(page);
+    grid->addWidget(heading(page, title), 0, 0, 1, 3);
+    const bool income = fields.size() == 13;
+    int row = 1;
+    if (income) {
+        grid->addWidget(heading(page, S("Divisible Dividends")), row, 1);
+        grid->addWidget(heading(page, S("Tax Deducted")), row, 2);
+        ++row;
+        for (int i = 0; i < 6; i += 2, ++row) {
+            grid->addWidget(wrappedLabel(page, caption(fields[i].caption)), row, 0);
+            grid->addWidget(amountBox(page, fields[i]), row, 1);
+            grid->addWidget(amountBox(page, fields[i + 1]), row, 2);
+        }
+        grid->addWidget(heading(page, S("Other Income")), row++, 0);
+        grid->addWidget(heading(page, S("Divisible Dividends")), row, 1);
+        grid->addWidget(heading(page, S("Tax Deduction For")), row, 2, 1, 2);
+        ++row;
+        for (int i = 6; i < 10; ++i, ++row) {
+            grid->addWidget(wrappedLabel(page, caption(fields[i].caption)), row, 0);
+            grid->addWidget(amountBox(page, fields[i]), row, 1);
+            if (i < 9) {
+                const Field& tax = fields[static_cast<size_t>(i + 4)];
+                grid->addWidget(tpui::NewLabel(page, caption(tax.caption)), row, 2);
+                grid->addWidget(amountBox(page, tax), row, 3);
+            }
+        }
+    } else {
+        for (const Field& f : fields) {
+            grid->addWidget(wrappedLabel(page, caption(f.caption)), row, 0);
+            grid->addWidget(amountBox(page, f), row, 1);
+            ++row;
+        }
+    }
+    grid->setColumnStretch(0, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(row, 1);
+    return page;
+}
+
+QWidget* PartnershipIncomePWindow::buildOtherDeductions()
+{
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    auto* claims = new QGroupBox(S("Claims"), page);
+    auto* cv = new QVBoxLayout(claims);
+    lstView = tpui::NewList(claims, S("lstView"),
+                            {S("No"), S("Claim Code"), S("Claim"), S("Deduction"), S("Amount")},
+                            {500, 1200, 3000, 3000, 1500});
+    lstView->headerItem()->setTextAlignment(4, Qt::AlignRight);
+    lstView->setMinimumHeight(forms::twipsToPixels(1500));
+    cv->addWidget(lstView, 1);
+    cmdAddClaims = tpui::NewButton(claims, S("cmdAddClaims"), S("&Add"));
+    cmdEditClaims = tpui::NewButton(claims, S("cmdEditClaims"), S("&Edit"));
+    cmdDeleteClaims = tpui::NewButton(claims, S("cmdDeleteClaims"), S("&Delete"));
+    txtTotalClaims = tpui::NewBox(claims, S("txtTotalClaims"));
+    txtTotalClaims->setAlignment(Qt::AlignRight);
+    tpui::Lock(txtTotalClaims);
+    txtTotalClaims->setText(S("0.00"));
+    auto* row = buttonRow(claims, {cmdAddClaims, cmdEditClaims, cmdDeleteClaims});
+    auto* rl = static_cast<QHBoxLayout*>(row->layout());
+    rl->insertWidget(0, tpui::NewLabel(row, S("Total Amount of Claims")));
+    rl->insertWidget(1, txtTotalClaims);
+    cv->addWidget(row);
+    v->addWidget(claims, 1);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(heading(page, S("Withholding Tax")), 0, 0);
+    grid->addWidget(heading(page, S("Total Gross Amount")), 0, 1);
+    grid->addWidget(heading(page, S("Withholding Tax")), 0, 2);
+    const auto& header = HeaderFields();
+    // The Tab key visits the gross column first, then the tax column.
+    std::vector<QLineEdit*> gross, tax;
+    for (int i = 0; i < 5; ++i) {
+        const Field& g = header[static_cast<size_t>(22 + 2 * i)];
+        QLabel* l = tpui::NewLabel(page, caption(g.caption));
+        if (i == 4)
+            l->setObjectName(S("lblSec109F"));
+        grid->addWidget(l, i + 1, 0);
+        gross.push_back(amountBox(page, g));
+        tax.push_back(amountBox(page, header[static_cast<size_t>(23 + 2 * i)]));
+        grid->addWidget(gross.back(), i + 1, 1);
+        grid->addWidget(tax.back(), i + 1, 2);
+    }
+    for (size_t i = 1; i < gross.size(); ++i)
+        setTabOrder(gross[i - 1], gross[i]);
+    setTabOrder(gross.back(), tax.front());
+    for (size_t i = 1; i < tax.size(); ++i)
+        setTabOrder(tax[i - 1], tax[i]);
+    v->addLayout(grid);
+
+    connect(cmdAddClaims, &QPushButton::clicked, this, &PartnershipIncomePWindow::cmdAddClaims_Click);
+    connect(cmdEditClaims, &QPushButton::clicked, this, &PartnershipIncomePWindow::cmdEditClaims_Click);
+    connect(cmdDeleteClaims, &QPushButton::clicked, this, &PartnershipIncomePWindow::cmdDeleteClaims_Click);
+    connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { cmdEditClaims_Click(); });
+    return page;
+}
+
+QWidget* PartnershipIncomePWindow::buildAccountPages(const std::vector<std::vector<Field>>& pages, QTabWidget* tabs,
+                                                     const QStringList& captions, bool profitAndLoss)
+{
+    static const char* const pnlHeadings[] = {"Business Income", "Income", "Expenses", ""};
+    static const char* const bsHeadings[] = {"Fixed Asset (NBV)", "Current Asset", "Liability", "Capital"};
+    for (size_t p = 0; p < pages.size(); ++p) {
+        auto* page = new QWidget;
+        auto* grid = new QGridLayout(page);
+        int row = 0;
+        if (profitAndLoss && p == 0) {
+            cboPNLSourceNo = new DropDownCombo(page);
+            cboPNLSourceNo->setObjectName(S("cboPNLSourceNo"));
+            cboPNLSourceNo->setEditable(true);
+            txtSource = tpui::NewBox(page, S("txtSource"));
+            tpui::Lock(txtSource);
+            txtPSource = tpui::NewBox(page, S("txtPSource"));
+            tpui::Lock(txtPSource);
+            grid->addWidget(tpui::NewLabel(page, S("Business Source")), row, 0);
+            grid->addWidget(cboPNLSourceNo, row, 1);
+            grid->addWidget(txtSource, row++, 2, 1, 2);
+            grid->addWidget(txtPSource, row++, 1, 1, 3);
+            cboPNLSourceNo->onDropDown = [this] { cboPNLSourceNo_DropDown(); };
+            connect(cboPNLSourceNo, &QComboBox::editTextChanged, this, [this] { cboPNLSourceNo_Change(); });
+            connect(cboPNLSourceNo, qOverload<int>(&QComboBox::activated), this, [this] { cboPNLSourceNo_Click(); });
+            OnLostFocus(cboPNLSourceNo, [this] { cboPNLSourceNo_Click(); });
+        }
+        if (!profitAndLoss && p == 2)
+            grid->addWidget(heading(page, S("LIABILITY AND OWNERS' EQUITY")), row++, 0, 1, 2);
+        const char* h = profitAndLoss ? pnlHeadings[p] : bsHeadings[p];
+        if (*h)
+            grid->addWidget(heading(page, S(h)), row++, 0, 1, 2);
+        for (const Field& f : pages[p]) {
+            QString text = caption(f.caption);
+            if (QLatin1String(f.column) == QLatin1String("PPL_OP_STK"))
+                grid->addWidget(tpui::NewLabel(page, S("Less:")), row++, 0);
+            if (QLatin1String(f.column) == QLatin1String("BS_DRAWING"))
+                text += S(" (deducted from the balance)");
+            grid->addWidget(tpui::NewLabel(page, text), row, 0);
+            QLineEdit* b = amountBox(page, f);
+            grid->addWidget(b, row, 1);
+            if (QLatin1String(f.column) == QLatin1String("PPL_COGS"))
+                grid->addWidget(
+                    tpui::NewLabel(page, S("(Opening Stock + Purchases and Cost Production - Closing Stock)")), row,
+                    2, 1, 2);
+            if (f.kind != FieldKind::Total)
+                connect(b, &QLineEdit::textChanged, this, [this] { recalculate(); });
+            ++row;
+        }
+        grid->setColumnStretch(1, 1);
+        grid->setColumnStretch(3, 1);
+        grid->setRowStretch(row, 1);
+        tabs->addTab(page, captions[static_cast<int>(p)]);
+    }
+    return tabs;
+}
+
+QWidget* PartnershipIncomePWindow::buildDisposal()
+{
+    auto* page = new QWidget;
+    auto* grid = new QGridLayout(page);
+    grid->addWidget(heading(page, S("Disposal of Shares or Real Property")), 0, 0, 1, 3);
+    auto* disposal = new QWidget(page);
+    auto* dl = new QHBoxLayout(disposal);
+    optDisposalYes = new QRadioButton(S(" 1 = Yes"), disposal);
+    optDisposalYes->setObjectName(S("optDisposalYes"));
+    optDisposalNo = new QRadioButton(S(" 2 = No"), disposal);
+    optDisposalNo->setObjectName(S("optDisposalNo"));
+    dl->addWidget(optDisposalYes);
+    dl->addWidget(optDisposalNo);
+    auto* declare = new QWidget(page);
+    auto* cl = new QHBoxLayout(declare);
+    optDeclareYes = new QRadioButton(S(" 1 = Yes"), declare);
+    optDeclareYes->setObjectName(S("optDeclareYes"));
+    optDeclareNo = new QRadioButton(S(" 2 = No"), declare);
+    optDeclareNo->setObjectName(S("optDeclareNo"));
+    cl->addWidget(optDeclareYes);
+    cl->addWidget(optDeclareNo);
+    grid->addWidget(tpui::NewLabel(page, S("Any disposal of shares and/or real property?")), 1, 0);
+    grid->addWidget(disposal, 1, 1);
+    grid->addWidget(tpui::NewLabel(page, S("Has disposal been declared to IRB?")), 2, 0);
+    grid->addWidget(declare, 2, 1);
+    grid->addWidget(tpui::NewLabel(page, S("( If Disposal of Shares and/or real property = 1 (Yes) )")), 3, 1);
+    grid->setRowStretch(4, 1);
+    grid->setColumnStretch(2, 1);
+    connect(optDisposalYes, &QRadioButton::clicked, this, &PartnershipIncomePWindow::optDisposal_Click);
+    connect(optDisposalNo, &QRadioButton::clicked, this, &PartnershipIncomePWindow::optDisposal_Click);
+    return page;
+}
+
+QWidget* PartnershipIncomePWindow::buildPreceding()
+{
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    v->addWidget(heading(page, S("Preceding Year's Income")));
+    lstView_PrecIncome = tpui::NewList(page, S("lstView_PrecIncome"),
+                                       {S("No"), S("Type of Income"), S("Payment for Year"), S("Gross Amount"),
+                                        S("Tax Deduction"), S("Mode")},
+                                       {500, 3000, 1600, 1600, 1600, 700});
+    lstView_PrecIncome->headerItem()->setTextAlignment(3, Qt::AlignRight);
+    lstView_PrecIncome->headerItem()->setTextAlignment(4, Qt::AlignRight);
+    v->addWidget(lstView_PrecIncome, 1);
+    cmdAdd2 = tpui::NewButton(page, S("cmdAdd2"), S("&Add"));
+    cmdEdit2 = tpui::NewButton(page, S("cmdEdit2"), S("&Edit"));
+    cmdDelete2 = tpui::NewButton(page, S("cmdDelete2"), S("&Delete"));
+    v->addWidget(buttonRow(page, {cmdAdd2, cmdEdit2, cmdDelete2}));
+    connect(cmdAdd2, &QPushButton::clicked, this, &PartnershipIncomePWindow::cmdAdd2_Click);
+    connect(cmdEdit2, &QPushButton::clicked, this, &PartnershipIncomePWindow::cmdEdit2_Click);
+    connect(cmdDelete2, &QPushButton::clicked, this, &PartnershipIncomePWindow::cmdDelete2_Click);
+    connect(lstView_PrecIncome, &QTreeWidget::itemDoubleClicked, this, [this] { cmdEdit2_Click(); });
+    return page;
+}
+
+QWidget* PartnershipIncomePWindow::buildCP30()
+{
+    auto* page = new QWidget;
+    auto* grid = new QGridLayout(page);
+    grid->addWidget(heading(page, S("CP 30 Particulars")), 0, 0, 1, 4);
+    auto* original = new QWidget(page);
+    auto* ol = new QHBoxLayout(original);
+    for (int i = 0; i < 2; ++i) {
+        optCP30Original[i] = new QRadioButton(i == 0 ? S("1 = Yes") : S("2 = No"), original);
+        optCP30Original[i]->setObjectName(QStringLiteral("optCP30Original_%1").arg(i));
+        ol->addWidget(optCP30Original[i]);
+        connect(optCP30Original[i], &QRadioButton::clicked, this, &PartnershipIncomePWindow::optCP30Original_Click);
+    }
+    optCP30Original[0]->setChecked(true);
+    dtpCP30Original = optionalDate(page, S("dtpCP30Original"));
+    txtCP30Revised = new AmountBox(page, S("txtCP30Revised"));
+    txtCP30Revised->setMaximumWidth(forms::twipsToPixels(600));
+    LimitTyping(txtCP30Revised, 1);
+    OnGotFocus(txtCP30Revised, [this] {
+        if (CheckYAAndRefNo())
+            txtCP30Revised->selectAll();
+    });
+    dtpCP30Revised = optionalDate(page, S("dtpCP30Revised"));
+    grid->addWidget(tpui::NewLabel(page, S("Original CP30 issued ?")), 1, 0);
+    grid->addWidget(original, 1, 1);
+    grid->addWidget(tpui::NewLabel(page, S("Date")), 1, 2);
+    grid->addWidget(dtpCP30Original, 1, 3);
+    grid->addWidget(tpui::NewLabel(page, S("Revised CP30 Issued")), 2, 0);
+    grid->addWidget(txtCP30Revised, 2, 1);
+    grid->addWidget(tpui::NewLabel(page, S("Date")), 2, 2);
+    grid->addWidget(dtpCP30Revised, 2, 3);
+    grid->setRowStretch(3, 1);
+    grid->setColumnStretch(4, 1);
+    return page;
+}
+
+void PartnershipIncomePWindow::recalculate()
+{
+    if (loading_)
+        return;
+    std::map<QString, QString> amounts;
+    for (const auto& [column, b] : boxes_)
+        amounts[column] = FigureOf(b);  // the totals follow the typing only as an amount
+    ApplyTotals(amounts);
+    for (const auto& pages : {ProfitLossPages(), BalanceSheetPages()})
+        for (const auto& page : pages)
+            for (const Field& f : page)
+                if (f.kind == FieldKind::Total)
+                    boxes_[S(f.column)]->setText(amounts[S(f.column)]);
+}
+
+QString PartnershipIncomePWindow::yearText() const
+{
+    if (mode_ == Mode::Add)
+        return static_cast<const frmPartnershipIncomePAdd*>(this)->cboYA->currentText();
+    return static_cast<const frmPartnershipIncomePEdit*>(this)->txtYA->text();
+}
+
+QString PartnershipIncomePWindow::refNoText() const
+{
+    if (mode_ == Mode::Add)
+        return static_cast<const frmPartnershipIncomePAdd*>(this)->cboRefNo->currentText();
+    return static_cast<const frmPartnershipIncomePEdit*>(this)->txtRefNo->text();
+}
+
+bool PartnershipIncomePWindow::CheckYAAndRefNo()
+{
+    QWidget* yearBox = mode_ == Mode::Add ? static_cast<QWidget*>(static_cast<frmPartnershipIncomePAdd*>(this)->cboYA)
+                                          : static_cast<frmPartnershipIncomePEdit*>(this)->txtYA;
+    QWidget* refBox = mode_ == Mode::Add ? static_cast<QWidget*>(static_cast<frmPartnershipIncomePAdd*>(this)->cboRefNo)
+                                         : static_cast<frmPartnershipIncomePEdit*>(this)->txtRefNo;
+    if (yearText().isEmpty()) {
+        msgbox::MsgBox(S("Year of Assessment expected !"), msgbox::vbCritical);
+        yearBox->setFocus();
+        return false;
+    }
+    if (refNoText().isEmpty()) {
+        msgbox::MsgBox(S("Reference No. expected !"), msgbox::vbCritical);
+        if (refBox->isEnabled())
+            refBox->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool PartnershipIncomePWindow::CheckPNLSourceNo()
+{
+    if (!cboPNLSourceNo->currentText().trimmed().isEmpty())
+        return true;
+    bool allZero = true;
+    for (const auto& page : ProfitLossPages())
+        for (const Field& f : page)
+            if (f.kind != FieldKind::Total && boxes_[S(f.column)]->text() != QLatin1String("0"))
+                allZero = false;
+    if (allZero)
+        return true;
+    msgbox::MsgBox(S("Source No expected !"), msgbox::vbCritical);
+    SSTab1->setCurrentIndex(4);
+    ssTab_PNL->setCurrentIndex(0);
+    return false;
+}
+
+void PartnershipIncomePWindow::ClearFormPWindow()
+{
+    lstView_P->clear();
+    lstView->clear();
+    txtTotalClaims->setText(S("0.00"));
+    cboPNLSourceNo->clear();
+    cboPNLSourceNo->setEditText(QString());
+    txtSource->clear();
+    txtPSource->clear();
+    for (const auto& [b, zero] : zeroText_)
+        b->setText(zero);
+    if (mode_ == Mode::Edit) {
+        setDate(dtpCP30Original, std::nullopt);
+        setDate(dtpCP30Revised, std::nullopt);
+    }
+}
+
+std::vector<BusinessLine> PartnershipIncomePWindow::businessLines() const
+{
+    return tpui::Rows<BusinessLine>(lstView_P);
+}
+
+void PartnershipIncomePWindow::setBusinessLines(const std::vector<BusinessLine>& lines)
+{
+    tpui::SetRows(lstView_P, lines);
+    for (int i = 0; i < lstView_P->topLevelItemCount(); ++i)
+        for (int c = 6; c <= 11; ++c)
+            lstView_P->topLevelItem(i)->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+std::vector<ClaimLine> PartnershipIncomePWindow::claimLines() const
+{
+    return tpui::Rows<ClaimLine>(lstView);
+}
+
+void PartnershipIncomePWindow::showClaims(const std::vector<ClaimLine>& lines)
+{
+    tpui::SetRows(lstView, lines);
+    for (int i = 0; i < lstView->topLevelItemCount(); ++i)
+        lstView->topLevelItem(i)->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
+    txtTotalClaims->setText(claimsTotal(lines));
+}
+
+std::vector<PrecedingLine> PartnershipIncomePWindow::precedingLines() const
+{
+    std::vector<PrecedingLine> out;
+    for (const auto& l : tpui::Rows<preceding_year::IncomeLine>(lstView_PrecIncome))
+        out.push_back(PrecedingLine::fromCells(l.cells()));
+    return out;
+}
+
+void PartnershipIncomePWindow::setPrecedingLines(const std::vector<PrecedingLine>& lines)
+{
+    std::vector<preceding_year::IncomeLine> rows;
+    for (const PrecedingLine& l : lines)
+        rows.push_back(preceding_year::IncomeLine::fromCells(l.cells()));
+    tpui::SetRows(lstView_PrecIncome, rows);
+}
+
+FormPRecord PartnershipIncomePWindow::readRecord() const
+{
+    FormPRecord r;
+    if (mode_ == Mode::Edit)
+        r.key = static_cast<const frmPartnershipIncomePEdit*>(this)->txtKey->text().trimmed().toLongLong();
+    r.refNo = refNoText().trimmed();
+    r.ya = yearText().trimmed();
+    for (const auto& [column, b] : boxes_)
+        r.amounts[column] = b->text();
+    r.cp30Original = optCP30Original[0]->isChecked();
+    r.cp30OriginalDate = dateOf(dtpCP30Original);
+    r.cp30Revised = txtCP30Revised->text();
+    r.cp30RevisedDate = dateOf(dtpCP30Revised);
+    r.disposal = optDisposalYes->isChecked();
+    if (optDeclareYes->isChecked())
+        r.disposalDeclared = true;
+    else if (optDeclareNo->isChecked())
+        r.disposalDeclared = false;
+    r.pnlSourceNo = cboPNLSourceNo->currentText();
+    r.business = businessLines();
+    r.claims = claimLines();
+    r.preceding = precedingLines();
+    return r;
+}
+
+void PartnershipIncomePWindow::showRecord(const FormPRecord& r)
+{
+    // The stored totals are shown as they were stored; only the balance carried forward is
+    // worked out again, below.
+    loading_ = true;
+    for (const auto& [column, b] : boxes_) {
+        const QString v = r.amount(column);
+        // A stored empty amount shows as the box's zero.
+        if (!v.trimmed().isEmpty())
+            b->setText(v);
+    }
+    loading_ = false;
+    optCP30Original[r.cp30Original ? 0 : 1]->setChecked(true);
+    optCP30Original_Click();
+    setDate(dtpCP30Original, r.cp30OriginalDate);
+    txtCP30Revised->setText(r.cp30Revised);
+    setDate(dtpCP30Revised, r.cp30RevisedDate);
+    (r.disposal ? optDisposalYes : optDisposalNo)->setChecked(true);
+    optDisposal_Click();
+    optDeclareYes->setChecked(r.disposalDeclared == true);
+    optDeclareNo->setChecked(r.disposalDeclared == false);
+    if (!r.disposalDeclared) {
+        optDeclareYes->setAutoExclusive(false);
+        optDeclareNo->setChecked(false);
+        optDeclareYes->setChecked(false);
+        optDeclareYes->setAutoExclusive(true);
+    }
+    cboPNLSourceNo->setEditText(r.pnlSourceNo);
+    setBusinessLines(r.business);
+    showClaims(r.claims);
+    setPrecedingLines(r.preceding);
+    const auto text = [this](const char* column) { return boxes_[S(column)]->text(); };
+    boxes_[S("BS_CARRIED_FORWARD")]->setText(BalanceCarriedForward(
+        text("BS_CAPITALACCOUNT"), text("BS_BROUGHT_FORWARD"), text("BS_CY_PROFITLOSS"), text("BS_DRAWING")));
+}
+
+void PartnershipIncomePWindow::optDisposal_Click()
+{
+    const bool yes = optDisposalYes->isChecked();
+    optDeclareYes->setEnabled(yes);
+    optDeclareNo->setEnabled(yes);
+    optDeclareYes->setAutoExclusive(false);
+    optDeclareNo->setAutoExclusive(false);
+    optDeclareYes->setChecked(false);
+    optDeclareNo->setChecked(yes);
+    optDeclareYes->setAutoExclusive(true);
+    optDeclareNo->setAutoExclusive(true);
+}
+
+void PartnershipIncomePWindow::optCP30Original_Click()
+{
+    dtpCP30Original->setEnabled(optCP30Original[0]->isChecked());
+}
+
+// ---- the source of the account ----
+
+void PartnershipIncomePWindow::cboPNLSourceNo_DropDown()
+{
+    if (!CheckYAAndRefNo())
+        return;
+    forms::Reported([&] {
+        const qint64 key = partnership::GetPartnershipKey(gConnP, refNoText());
+        cboPNLSourceNo->clear();
+        cboPNLSourceNo->setEditText(QString());
+        FillPartnerSourceNoCombo(cboPNLSourceNo, refNoText(), yearText(), key);
+    });
+}
+
+void PartnershipIncomePWindow::cboPNLSourceNo_Change()
+{
+    txtSource->clear();
+    txtPSource->clear();
+    if (cboPNLSourceNo->currentText().trimmed().isEmpty())
+        return;
+    forms::Reported([&] {
+        if (const auto d = DescribeSource(gConnP, refNoText(), yearText(), cboPNLSourceNo->currentText())) {
+            txtSource->setText(d->business);
+            txtPSource->setText(d->company);
+        }
+    });
+}
+
+void PartnershipIncomePWindow::cboPNLSourceNo_Click()
+{
+    cboPNLSourceNo_Change();
+    if (cboPNLSourceNo->currentText().trimmed().isEmpty())
+        return;
+    std::optional<SourceDescription> d;
+    if (!forms::Reported([&] { d = DescribeSource(gConnP, refNoText(), yearText(), cboPNLSourceNo->currentText()); }))
+        return;
+    if (!d) {
+        msgbox::MsgBox(S("Invalid Source No !"), msgbox::vbCritical);
+        cboPNLSourceNo->setEditText(QString());
+        cboPNLSourceNo->setFocus();
+    }
+}
+
+// ---- the lists ----
+
+bool PartnershipIncomePWindow::confirmLineDelete(QTreeWidget* list)
+{
+    if (list->topLevelItemCount() == 0) {
+        msgbox::MsgBox(S("No record is listed !"), msgbox::vbCritical, kCaution);
+        return false;
+    }
+    return msgbox::MsgBox(S("Do you really want to delete this record ?"), msgbox::vbYesNo | msgbox::vbQuestion,
+                          kCaution) == msgbox::vbYes;
+}
+
+void PartnershipIncomePWindow::cmdAdd_Click()
+{
+    if (!CheckYAAndRefNo())
+        return;
+    QPointer<PartnershipIncomePWindow> self = this;
+    frmPartnershipIncomePDetailsAdd::Open(this, yearText(), refNoText(), businessLines(), -1,
+                                          [self](const std::vector<BusinessLine>& lines) {
+                                              if (self)
+                                                  self->setBusinessLines(lines);
+                                          });
+}
+
+void PartnershipIncomePWindow::cmdEdit_Click()
+{
+    if (lstView_P->topLevelItemCount() == 0) {
+        msgbox::MsgBox(S("No record is listed !"), msgbox::vbCritical);
+        return;
+    }
+    QPointer<PartnershipIncomePWindow> self = this;
+    frmPartnershipIncomePDetailsAdd::Open(this, yearText(), refNoText(), businessLines(),
+                                          std::max(0, tpui::SelectedIndex(lstView_P)),
+                                          [self](const std::vector<BusinessLine>& lines) {
+                                              if (self)
+                                                  self->setBusinessLines(lines);
+                                          });
+}
+
+void PartnershipIncomePWindow::cmdDelete_Click()
+{
+    if (!confirmLineDelete(lstView_P))
+        return;
+    std::vector<BusinessLine> lines = businessLines();
+    taxpayer::RemoveSourceRow(lines, std::max(0, tpui::SelectedIndex(lstView_P)));
+    setBusinessLines(lines);
+}
+
+void PartnershipIncomePWindow::cmdAddClaims_Click()
+{
+    if (!CheckYAAndRefNo())
+        return;
+    if (auto* open = forms::loaded<frmAdjustedIncomeFurtherDeductAdd>()) {
+        forms::showModeless(open);
+        return;
+    }
+    QPointer<PartnershipIncomePWindow> self = this;
+    auto* w = forms::form<frmAdjustedIncomeFurtherDeductAdd>();
+    w->setWindowTitle(S("Claims - Add"));
+    w->Form_Load(this, [self](const adjusted::FurtherDeduction& d) {
+        if (!self)
+            return;
+        std::vector<ClaimLine> lines = self->claimLines();
+        lines.push_back({QString::number(lines.size() + 1), d.claimCode.trimmed(), d.claim.trimmed(),
+                         d.deduction.trimmed(), d.amount.trimmed()});
+        self->showClaims(lines);
+    });
+    forms::showModeless(w);
+}
+
+void PartnershipIncomePWindow::cmdEditClaims_Click()
+{
+    if (lstView->topLevelItemCount() == 0) {
+        msgbox::MsgBox(S("No record is listed !"), msgbox::vbCritical, kCaution);
+        return;
+    }
+    if (forms::loaded<frmAdjustedIncomeFurtherDeductEdit>())
+        return;
+    const int index = std::max(0, tpui::SelectedIndex(lstView));
+    const ClaimLine c = claimLines()[static_cast<size_t>(index)];
+    QPointer<PartnershipIncomePWindow> self = this;
+    auto* w = forms::form<frmAdjustedIncomeFurtherDeductEdit>();
+    w->setWindowTitle(S("Claims - Edit"));
+    w->Form_Load(this, {c.no, c.code, c.claim, c.description, c.amount},
+                 [self, index](const adjusted::FurtherDeduction& d) {
+                     if (!self)
+                         return;
+                     std::vector<ClaimLine> lines = self->claimLines();
+                     if (index >= static_cast<int>(lines.size()))
+                         return;
+                     ClaimLine& l = lines[static_cast<size_t>(index)];
+                     l.description = d.deduction.trimmed();
+                     l.amount = d.amount.trimmed();
+                     self->showClaims(lines);
+                 });
+    forms::showModeless(w);
+}
+
+void PartnershipIncomePWindow::cmdDeleteClaims_Click()
+{
+    if (!confirmLineDelete(lstView))
+        return;
+    std::vector<ClaimLine> lines = claimLines();
+    const int index = std::max(0, tpui::SelectedIndex(lstView));
+    if (index < static_cast<int>(lines.size())) {
+        lines.erase(lines.begin() + index);
+        taxpayer::RenumberRows(lines);
+    }
+    showClaims(lines);
+}
+
+void PartnershipIncomePWindow::cmdAdd2_Click()
+{
+    if (!CheckYAAndRefNo())
+        return;
+    if (auto* open = forms::loaded<frmPrecedingYearDetailAdd>()) {
+        forms::showModeless(open);
+        return;
+    }
+    const PrecedingYearDetailHeader header{partnership::kRefPrefix, refNoText(), txtFileNo->text(), yearText(), true};
+    QPointer<PartnershipIncomePWindow> self = this;
+    auto* w = forms::form<frmPrecedingYearDetailAdd>();
+    w->Form_Load(this, header, [self](const preceding_year::IncomeLine& line) {
+        if (!self)
+            return;
+        std::vector<PrecedingLine> lines = self->precedingLines();
+        PrecedingLine l = PrecedingLine::fromCells(line.cells());
+        l.mode = S("P");
+        lines.push_back(l);
+        taxpayer::RenumberRows(lines);
+        self->setPrecedingLines(lines);
+    });
+    forms::showModeless(w);
+}
+
+void PartnershipIncomePWindow::cmdEdit2_Click()
+{
+    if (!CheckYAAndRefNo())
+        return;
+    if (lstView_PrecIncome->topLevelItemCount() == 0) {
+        msgbox::MsgBox(S("No record is listed !"), msgbox::vbCritical);
+        return;
+    }
+    if (forms::loaded<frmPrecedingYearDetailEdit>())
+        return;
+    const int index = std::max(0, tpui::SelectedIndex(lstView_PrecIncome));
+    const auto rows = tpui::Rows<preceding_year::IncomeLine>(lstView_PrecIncome);
+    const PrecedingYearDetailHeader header{partnership::kRefPrefix, refNoText(), txtFileNo->text(), yearText(), true};
+    QPointer<PartnershipIncomePWindow> self = this;
+    auto* w = forms::form<frmPrecedingYearDetailEdit>();
+    w->Form_Load(this, header, rows[static_cast<size_t>(index)], [self, index](const preceding_year::IncomeLine& line) {
+        if (!self)
+            return;
+        std::vector<PrecedingLine> lines = self->precedingLines();
+        if (index >= static_cast<int>(lines.size()))
+            return;
+        lines[static_cast<size_t>(index)].amount = line.amount;
+        lines[static_cast<size_t>(index)].taxDeduction = line.epf;
+        self->setPrecedingLines(lines);
+    });
+    forms::showModeless(w);
+}
+
+void PartnershipIncomePWindow::cmdDelete2_Click()
+{
+    if (!confirmLineDelete(lstView_PrecIncome))
+        return;
+    std::vector<PrecedingLine> lines = precedingLines();
+    taxpayer::RemoveSourceRow(lines, std::max(0, tpui::SelectedIndex(lstView_PrecIncome)));
+    setPrecedingLines(lines);
+}
+
+// ---- saving and closing ----
+
+std::optional<store::Refusal> PartnershipIncomePWindow::checkEntries()
+{
+    // Each check says its refusal itself.
+    if (!CheckYAAndRefNo() || !CheckPNLSourceNo())
+        return store::Refusal{};
+    return std::nullopt;
+}
+
+QString PartnershipIncomePWindow::storedMessage() const
+{
+    QString text = S("Record Saved !");
+    if (!notCarried_.isEmpty())
+        text += S("\r\r") + partnership::NotCarriedMessage(notCarried_);
+    return text;
+}
+
+// ---- the add window ----
+
+frmPartnershipIncomePAdd::frmPartnershipIncomePAdd() : PartnershipIncomePWindow(Mode::Add)
+{
+    auto* grid = new QGridLayout(header_);
+    grid->setContentsMargins(0, 0, 0, 0);
+    cboYA = new DropDownCombo(header_);
+    cboYA->setObjectName(S("cboYA"));
+    cboYA->setEditable(true);
+    auto* ref = new PartnershipRefNoBox(header_, lblPrefix);
+    cboRefNo = ref->cboRefNo;
+    Toolbar1 = ref->Toolbar1;
+    Toolbar2 = new tpui::LookupBar(header_, S("Toolbar2"), true);
+    grid->addWidget(tpui::NewLabel(header_, S("Year of Assessment")), 0, 0);
+    grid->addWidget(tpui::FillingRow(header_, {cboYA, Toolbar2}), 0, 1);
+    grid->addWidget(tpui::NewLabel(header_, S("Reference No.")), 0, 2);
+    grid->addWidget(ref, 0, 3);
+    grid->addWidget(tpui::NewLabel(header_, S("File No")), 1, 0);
+    grid->addWidget(txtFileNo, 1, 1);
+    grid->addWidget(tpui::NewLabel(header_, S("Name")), 1, 2);
+    grid->addWidget(txtName, 1, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 2);
+
+    cboYA->onDropDown = [this] { forms::Reported([&] { FillYearCombo(cboYA); }); };
+    cboRefNo->onDropDown = [this] { forms::Reported([&] { FillPartnershipRefNoCombo2(cboRefNo); }); };
+    connect(cboYA, qOverload<int>(&QComboBox::activated), this, [this] { cboYA_Click(); });
+    connect(cboRefNo, qOverload<int>(&QComboBox::activated), this, [this] { cboRefNo_Click(); });
+    connect(cboRefNo, &QComboBox::editTextChanged, this, [this] { cboRefNo_Change(); });
+    OnLostFocus(cboYA, [this] { cboYA_LostFocus(); });
+    OnLostFocus(cboRefNo, [this] { cboRefNo_LostFocus(); });
+    Toolbar1->onButton = [this](const QString& key) { Toolbar1_ButtonClick(key); };
+    Toolbar2->onButton = [this](const QString& key) { Toolbar2_ButtonClick(key); };
+}
+
+void frmPartnershipIncomePAdd::Toolbar1_ButtonClick(const QString& key)
+{
+    if (key != QLatin1String("Search"))
+        return;
+    SearchPartnershipRefNo(cboRefNo, cboYA->currentText(), S("FormP - Partnership Income"),
+                           [this] { return partnership::GetPartnershipKey(gConnP, cboRefNo->currentText()); });
+}
+
+void frmPartnershipIncomePAdd::Toolbar2_ButtonClick(const QString& key)
+{
+    income_ui::YearLookupButton(cboYA, this, S("Partnership Income"), key);
+}
+
+frmPartnershipIncomePAdd* frmPartnershipIncomePAdd::Open(QWidget* opener)
+{
+    return forms::OpenEntryForm<frmPartnershipIncomePAdd>([&](frmPartnershipIncomePAdd* w) { w->Form_Load(opener); });
+}
+
+void frmPartnershipIncomePAdd::Form_Load(QWidget* opener)
+{
+    opener_ = opener;
+    forms::disableCallerWhileOpen(this, opener);
+    // The working partnership and year ("reference,year" on the first line of the partnership's
+    // default account), never the working individual's reference number beside the prefix D.
+    QStringList working;
+    try {
+        working = files::readFirstLine(ProgramFile(QStringLiteral("DefaultAccP.ini"))).split(QLatin1Char(','));
+    } catch (const files::FileError&) {
+    }
+    cboRefNo->setEditText(working.value(0).trimmed());
+    cboYA->setEditText(working.size() >= 2 && !working[1].trimmed().isEmpty() ? working[1].trimmed() : gCurYA.trimmed());
+    lastYA_ = cboYA->currentText();
+    lastRefNo_ = cboRefNo->currentText();
+    SSTab1->setCurrentIndex(0);
+    ssTab_PNL->setCurrentIndex(0);
+    ssTab_BS->setCurrentIndex(0);
+    SnapshotFormValues(this);
+}
+
+bool frmPartnershipIncomePAdd::askReset()
+{
+    return msgbox::MsgBox(S("This action will reset all entries for this record !\rAre you sure you want to proceed ?"),
+                          msgbox::vbYesNoCancel) == msgbox::vbYes;
+}
+
+bool frmPartnershipIncomePAdd::completeTyped(QComboBox* combo, const QString& last,
+                                             const std::function<std::optional<QString>(const QString&)>& first)
+{
+    if (combo->currentText().isEmpty())
+        return true;
+    std::optional<QString> found;
+    if (!forms::Reported([&] { found = first(combo->currentText()); }))
+        return false;
+    if (!found) {
+        msgbox::MsgBox(S("Record not found !"), msgbox::vbExclamation, kCaution);
+        combo->setEditText(last);
+        return false;
+    }
+    combo->setEditText(*found);
+    return true;
+}
+
+bool frmPartnershipIncomePAdd::confirmChoice(QComboBox* combo, const QString& last)
+{
+    const QString text = combo->currentText().trimmed();
+    if (!text.isEmpty() && !cboYA->currentText().trimmed().isEmpty() &&
+        !cboRefNo->currentText().trimmed().isEmpty() && CheckFormPDuplicate()) {
+        combo->setEditText(last);
+        return false;
+    }
+    if (text.isEmpty() || last.isEmpty() || text == last.trimmed())
+        return false;
+    if (askReset()) {
+        ClearFormPWindow();
+        return true;
+    }
+    combo->setEditText(last);
+    return false;
+}
+
+void frmPartnershipIncomePAdd::cboYA_LostFocus()
+{
+    if (completeTyped(cboYA, lastYA_, [](const QString& text) {
+            return taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::Year, text);
+        }))
+        cboYA_Click();
+}
+
+void frmPartnershipIncomePAdd::cboYA_Click()
+{
+    if (confirmChoice(cboYA, lastYA_)) {
+        txtName->clear();
+        txtFileNo->clear();
+    }
+    lastYA_ = cboYA->currentText();
+}
+
+void frmPartnershipIncomePAdd::cboRefNo_Change()
+{
+    txtName->clear();
+    txtFileNo->clear();
+    if (cboRefNo->currentText().trimmed().isEmpty())
+        return;
+    forms::Reported([&] {
+        if (const auto n = PartnershipNameOf(gConnP, cboRefNo->currentText())) {
+            txtName->setText(n->name);
+            txtFileNo->setText(n->fileNo);
+        }
+    });
+}
+
+void frmPartnershipIncomePAdd::cboRefNo_LostFocus()
+{
+    if (completeTyped(cboRefNo, lastRefNo_,
+                      [](const QString& text) { return PartnershipRefStartingWith(gConnP, text); }))
+        cboRefNo_Click();
+}
+
+void frmPartnershipIncomePAdd::cboRefNo_Click()
+{
+    confirmChoice(cboRefNo, lastRefNo_);
+    cboRefNo_Change();
+    lastRefNo_ = cboRefNo->currentText().trimmed();
+}
+
+bool frmPartnershipIncomePAdd::CheckFormPDuplicate()
+{
+    qint64 key = 0;
+    if (!forms::Reported([&] { key = FormPKey(gConnP, cboRefNo->currentText(), cboYA->currentText()); }))
+        return true;
+    if (key == 0)
+        return false;
+    msgbox::MsgBox(S("Record of selected Year of Assessment and Reference No is existed ! "), msgbox::vbCritical,
+                   kCaution);
+    return true;
+}
+
+store::Answer frmPartnershipIncomePAdd::store()
+{
+    notCarried_.clear();
+    return SaveNewFormP(gConnP, readRecord(), &notCarried_);
+}
+
+void frmPartnershipIncomePAdd::readyForNext()
+{
+    cboYA->setEditText(QString());
+    cboRefNo->setEditText(QString());
+    // The preceding-year lines, like the CP30 and disposal answers, stay for the next record.
+    ClearFormPWindow();
+    SSTab1->setCurrentIndex(0);
+    ssTab_PNL->setCurrentIndex(0);
+    ssTab_BS->setCurrentIndex(0);
+}
+
+// ---- the edit window ----
+
+frmPartnershipIncomePEdit::frmPartnershipIncomePEdit() : PartnershipIncomePWindow(Mode::Edit)
+{
+    auto* grid = new QGridLayout(header_);
+    grid->setContentsMargins(0, 0, 0, 0);
+    txtYA = tpui::NewBox(header_, S("txtYA"));
+    tpui::Lock(txtYA);
+    txtRefNo = tpui::NewBox(header_, S("txtRefNo"));
+    tpui::Lock(txtRefNo);
+    txtKey = tpui::NewBox(header_, S("txtKey"));
+    tpui::Lock(txtKey);
+    txtKey->setAlignment(Qt::AlignHCenter);
+    txtKey->setMaximumWidth(forms::twipsToPixels(900));
+    grid->addWidget(tpui::NewLabel(header_, S("Year of Assessment")), 0, 0);
+    grid->addWidget(txtYA, 0, 1);
+    grid->addWidget(tpui::NewLabel(header_, S("Reference No.")), 0, 2);
+    auto* ref = new QWidget(header_);
+    auto* rl = new QHBoxLayout(ref);
+    rl->setContentsMargins(0, 0, 0, 0);
+    lblPrefix->setParent(ref);
+    rl->addWidget(lblPrefix);
+    rl->addWidget(txtRefNo, 1);
+    grid->addWidget(ref, 0, 3);
+    grid->addWidget(txtKey, 0, 4);
+    grid->addWidget(tpui::NewLabel(header_, S("File No")), 1, 0);
+    grid->addWidget(txtFileNo, 1, 1);
+    grid->addWidget(tpui::NewLabel(header_, S("Name")), 1, 2);
+    grid->addWidget(txtName, 1, 3, 1, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 2);
+}
+
+frmPartnershipIncomePEdit* frmPartnershipIncomePEdit::Open(QWidget* opener, qint64 key)
+{
+    return forms::OpenEntryForm<frmPartnershipIncomePEdit>(
+        [&](frmPartnershipIncomePEdit* w) { return w->Form_Load(opener, key); });
+}
+
+bool frmPartnershipIncomePEdit::Form_Load(QWidget* opener, qint64 key)
+{
+    opener_ = opener;
+    forms::disableCallerWhileOpen(this, opener);
+    ClearFormPWindow();
+    std::optional<FormPRecord> r;
+    std::optional<PartnershipName> name;
+    if (!forms::Reported([&] {
+            version_ = FormPVersion(gConnP, key);
+            r = LoadFormP(gConnP, key);
+            if (r)
+                name = PartnershipNameOf(gConnP, r->refNo);
+        }))
+        return false;
+    if (!r) {
+        msgbox::MsgBox(S("No record found !"), msgbox::vbExclamation, kCaution);
+        return false;
+    }
+    txtKey->setText(QString::number(key));
+    txtYA->setText(r->ya);
+    txtRefNo->setText(r->refNo);
+    if (name) {
+        txtName->setText(name->name);
+        txtFileNo->setText(name->fileNo);
+    } else {
+        // The figures stay reachable when the partnership itself was deleted from the register.
+        msgbox::MsgBox(S("Partnership Information of selected reference no is deleted !"), msgbox::vbCritical);
+    }
+    showRecord(*r);
+    cboPNLSourceNo_Change();
+    SSTab1->setCurrentIndex(0);
+    ssTab_PNL->setCurrentIndex(0);
+    ssTab_BS->setCurrentIndex(0);
+    SnapshotFormValues(this);
+    return true;
+}
+
+store::Answer frmPartnershipIncomePEdit::store()
+{
+    notCarried_.clear();
+    return SaveChangedFormP(gConnP, readRecord(), &version_, &notCarried_);
+}
+
+void frmPartnershipIncomePEdit::reloadStored()
+{
+    // The stored record in place of the entry; the window stays open on it.
+    Form_Load(opener_, readRecord().key);
+}
+
+// ---- registration ----
+
+void registerFormPWindows()
+{
+    // "C.3.1   Partnership Income" starts the partnership component with this entry.
+    menu::registerComponentWindow(S("PartnershipForm"), S("PartnershipIncomeCalculation"),
+                                  [](const QStringList&) -> QWidget* {
+                                      if (!CheckPartnershipConnection())
+                                          return nullptr;
+                                      if (auto* open = forms::loaded<frmPartnershipIncomeP>())
+                                          return open;
+                                      auto* w = forms::form<frmPartnershipIncomeP>();
+                                      w->Form_Load();
+                                      return w;
+                                  });
+}

@@ -1,0 +1,151 @@
+#include "partnership/windows/frmPartnershipInformation.h"
+
+#include "partnership/windows/PartnershipProfileWindow.h"
+#include "partnership/windows/frmPartnershipReport.h"
+#include "partnership/register/partnership_register.h"
+#include "platform/msgbox.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/Failures.h"
+#include "shell/forms/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/lookups/MduOmbri.h"
+#include "shell/forms/MenuWindows.h"
+#include "shell/PartnershipConnection.h"
+#include "taxpayer/TaxpayerWindows.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+using namespace partnership;
+
+namespace {
+
+const QString kCaution = QStringLiteral("Caution");
+
+}  // namespace
+
+frmPartnershipInformation::frmPartnershipInformation()
+    : forms::RecordListWindow(
+          QStringLiteral("frmPartnershipInformation"), QStringLiteral("Partnership Information"),
+          {{"optRefNo", "Reference No"}, {"optFileNo", "File No"}, {"optName", "Name"}, {"optAll", "All Record"}},
+          // No year in a row: the rights (open to everyone) are asked with the number.
+          1, 1, forms::RecordListRights::AllowEveryone)
+{
+    rights_->onClick = nullptr;
+    printNeedsRight_ = false;
+
+    fraSearch = Frame1;
+    fraSearch->setObjectName(QStringLiteral("fraSearch"));
+    optRefNo = option(0);
+    optFileNo = option(1);
+    optName = option(2);
+    optAll = option(3);
+    placeSearchInTwips({{240, 240, 1635, 255}, {1980, 240, 1095, 255}, {3180, 240, 975, 255}, {4260, 240, 1335, 255}},
+                       {5760, 180, 3975, 315});
+
+    std::vector<int> widths(17, 1440);
+    widths[0] = 800;
+    setColumns(RegisterListHeaders(), widths);
+    lstView->headerItem()->setTextAlignment(5, Qt::AlignRight);
+    lstView->headerItem()->setTextAlignment(6, Qt::AlignRight);
+    lstView->headerItem()->setTextAlignment(7, Qt::AlignHCenter);
+
+    SelectAllOnFocus(txtSearch);
+    connect(optAll, &QRadioButton::clicked, this, &frmPartnershipInformation::optAll_Click);
+    placeInTwips();
+}
+
+void frmPartnershipInformation::Form_Load()
+{
+    RefreshPartnershipProfileList(false);
+}
+
+void frmPartnershipInformation::RefreshPartnershipProfileList(bool reportNotFound)
+{
+    lstView->clear();
+    const RegisterSearch option = optAll->isChecked()      ? RegisterSearch::All
+                                  : optRefNo->isChecked()  ? RegisterSearch::ReferenceNumber
+                                  : optFileNo->isChecked() ? RegisterSearch::FileNumber
+                                                           : RegisterSearch::Name;
+    // Without a search text (and not "All Record") nothing is looked for, and nothing is said.
+    if (option != RegisterSearch::All && txtSearch->text().trimmed().isEmpty())
+        return;
+    std::vector<QStringList> rows;
+    if (!forms::Reported([&] { rows = RegisterRows(gConnP, option, txtSearch->text()); }))
+        return;
+    if (rows.empty()) {
+        if (reportNotFound)
+            msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
+        return;
+    }
+    for (const QStringList& row : rows) {
+        auto* item = new QTreeWidgetItem(lstView, row);
+        item->setTextAlignment(5, Qt::AlignRight);
+        item->setTextAlignment(6, Qt::AlignRight);
+        item->setTextAlignment(7, Qt::AlignHCenter);
+    }
+    lstView->setCurrentItem(lstView->topLevelItem(0));
+}
+
+void frmPartnershipInformation::refreshListed()
+{
+    RefreshPartnershipProfileList(false);
+}
+
+void frmPartnershipInformation::optAll_Click()
+{
+    RefreshPartnershipProfileList(true);
+}
+
+void frmPartnershipInformation::cmdSearch_Click()
+{
+    bool empty = false;
+    if (!forms::Reported([&] { empty = RegisterEmpty(gConnP); }))
+        return;
+    if (empty) {
+        msgbox::MsgBox(QStringLiteral("No record in the database  !"), msgbox::vbExclamation, kCaution);
+        return;
+    }
+    RefreshPartnershipProfileList(true);
+}
+
+void frmPartnershipInformation::addRecord()
+{
+    const bool open = forms::loaded<frmPartnershipInformationAdd>();
+    auto* w = frmPartnershipInformationAdd::Open(this, [list = QPointer<frmPartnershipInformation>(this)](const QString& refNo) {
+        // The register shows the partnership just added when it was searching by number.
+        if (list && list->optRefNo->isChecked() && list->txtSearch->text().trimmed().isEmpty())
+            list->txtSearch->setText(refNo);
+    });
+    if (!open)
+        forms::RefillOnSave(w, this, [this] { RefreshPartnershipProfileList(false); });
+}
+
+void frmPartnershipInformation::editRecord(const Selection& row)
+{
+    const bool open = forms::loaded<frmPartnershipInformationEdit>();
+    auto* w = frmPartnershipInformationEdit::Open(this, row.key);
+    if (!open)
+        forms::RefillOnSave(w, this, [this] { RefreshPartnershipProfileList(false); });
+}
+
+bool frmPartnershipInformation::deleteRecord(const Selection& row)
+{
+    return forms::Reported([&] { DeletePartnership(gConnP, row.key); });
+}
+
+void frmPartnershipInformation::printRecords(const std::optional<Selection>& row)
+{
+    gPrintRefNo.clear();
+    gPrintYA.clear();
+    if (row) {
+        gPrintRefNo = PrintRefNo(row->cells.value(1));
+        gPrintYA = gCurYA.trimmed();
+    }
+    ShowPartnershipReport(this);
+}

@@ -1,0 +1,228 @@
+#include "partnership/windows/frmPartnershipReport.h"
+
+#include "form_export/PartnershipRefNoBox.h"
+#include "partnership/register/partnership_register.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "platform/report.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/Failures.h"
+#include "shell/forms/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/PartnershipConnection.h"
+#include "shell/dialogs/mduFinderB.h"
+#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/lookups.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace partnership;
+
+namespace {
+
+QString S(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+DropDownCombo* rangeBox(QWidget* parent, const char* name)
+{
+    auto* c = new DropDownCombo(parent);
+    c->setObjectName(S(name));
+    c->setEditable(true);
+    c->setMinimumWidth(forms::twipsToPixels(2200));
+    return c;
+}
+
+}  // namespace
+
+frmPartnershipReport::frmPartnershipReport()
+{
+    setObjectName(S("frmPartnershipReport"));
+    setWindowTitle(S("Partnership Information - Report"));
+    auto* v = new QVBoxLayout(this);
+
+    auto* refHead = new QHBoxLayout;
+    refHead->addWidget(tpui::NewLabel(this, S("Reference No"), true));
+    Check1 = new QCheckBox(S("Print All"), this);
+    Check1->setObjectName(S("Check1"));
+    refHead->addStretch(1);
+    refHead->addWidget(Check1);
+    v->addLayout(refHead);
+    auto* fraRefNo = new QGroupBox(this);
+    fraRefNo->setObjectName(S("fraRefNo"));
+    auto* g1 = new QGridLayout(fraRefNo);
+    lblPrefix = tpui::NewLabel(fraRefNo, S("D"), true);
+    lblPrefix->setObjectName(S("lblPrefix"));
+    cboRefNo = rangeBox(fraRefNo, "cboRefNo");
+    Toolbar1 = new tpui::LookupBar(fraRefNo, S("Toolbar1"), false);
+    lblPrefixTo = tpui::NewLabel(fraRefNo, S("D"), true);
+    lblPrefixTo->setObjectName(S("lblPrefixTo"));
+    cboRefNoTo = rangeBox(fraRefNo, "cboRefNoTo");
+    Toolbar2 = new tpui::LookupBar(fraRefNo, S("Toolbar2"), false);
+    g1->addWidget(tpui::NewLabel(fraRefNo, S("From")), 0, 0);
+    g1->addWidget(lblPrefix, 0, 1);
+    g1->addWidget(cboRefNo, 0, 2);
+    g1->addWidget(Toolbar1, 0, 3);
+    g1->addWidget(tpui::NewLabel(fraRefNo, S("To")), 1, 0);
+    g1->addWidget(lblPrefixTo, 1, 1);
+    g1->addWidget(cboRefNoTo, 1, 2);
+    g1->addWidget(Toolbar2, 1, 3);
+    g1->setColumnStretch(2, 1);
+    v->addWidget(fraRefNo);
+
+    auto* yaHead = new QHBoxLayout;
+    yaHead->addWidget(tpui::NewLabel(this, S("Year of Assessment"), true));
+    Check2 = new QCheckBox(S("Print All"), this);
+    Check2->setObjectName(S("Check2"));
+    yaHead->addStretch(1);
+    yaHead->addWidget(Check2);
+    v->addLayout(yaHead);
+    auto* fraYA = new QGroupBox(this);
+    fraYA->setObjectName(S("fraYA"));
+    auto* g2 = new QGridLayout(fraYA);
+    cboYA = rangeBox(fraYA, "cboYA");
+    Toolbar3 = new tpui::LookupBar(fraYA, S("Toolbar3"), false);
+    cboYATo = rangeBox(fraYA, "cboYATo");
+    Toolbar4 = new tpui::LookupBar(fraYA, S("Toolbar4"), false);
+    g2->addWidget(tpui::NewLabel(fraYA, S("From")), 0, 0);
+    g2->addWidget(cboYA, 0, 1);
+    g2->addWidget(Toolbar3, 0, 2);
+    g2->addWidget(tpui::NewLabel(fraYA, S("To")), 1, 0);
+    g2->addWidget(cboYATo, 1, 1);
+    g2->addWidget(Toolbar4, 1, 2);
+    g2->setColumnStretch(1, 1);
+    v->addWidget(fraYA);
+
+    cmdPrint = tpui::NewButton(this, S("cmdPrint"), S("&Print"));
+    v->addWidget(cmdPrint, 0, Qt::AlignRight);
+
+    setTabOrder(Check1, cboRefNo);
+    setTabOrder(cboRefNo, cboRefNoTo);
+    setTabOrder(cboRefNoTo, Check2);
+    setTabOrder(Check2, cboYA);
+    setTabOrder(cboYA, cboYATo);
+    setTabOrder(cboYATo, cmdPrint);
+
+    const auto fillRefs = [](DropDownCombo* c) {
+        c->onDropDown = [c] {
+            const QString text = c->currentText();
+            forms::Reported([&] { FillPartnershipRefNoCombo2(c); });
+            c->setEditText(text);
+        };
+    };
+    fillRefs(cboRefNo);
+    fillRefs(cboRefNoTo);
+    Toolbar1->onButton = [this](const QString& key) { ToolbarButtonClick(cboRefNo, key); };
+    Toolbar2->onButton = [this](const QString& key) { ToolbarButtonClick(cboRefNoTo, key); };
+    Toolbar3->onButton = [this](const QString& key) { ToolbarButtonClick(cboYA, key); };
+    Toolbar4->onButton = [this](const QString& key) { ToolbarButtonClick(cboYATo, key); };
+    connect(cmdPrint, &QPushButton::clicked, this, &frmPartnershipReport::cmdPrint_Click);
+}
+
+void frmPartnershipReport::Form_Load(QWidget* caller)
+{
+    forms::disableCallerWhileOpen(this, caller);
+    SetUpPartnershipReport(caller ? caller->windowTitle() : QString());
+    cboRefNo->setEditText(gPrintRefNo);
+    cboYA->setEditText(gPrintYA);
+}
+
+void frmPartnershipReport::SetUpPartnershipReport(const QString& callerCaption)
+{
+    forms::Reported([&] {
+        FillPartnershipRefNoCombo2(cboRefNo);
+        FillPartnershipRefNoCombo2(cboRefNoTo);
+        FillYearCombo(cboYA);
+        FillYearCombo(cboYATo);
+    });
+    for (QComboBox* c : {static_cast<QComboBox*>(cboRefNo), static_cast<QComboBox*>(cboRefNoTo),
+                         static_cast<QComboBox*>(cboYA), static_cast<QComboBox*>(cboYATo)})
+        c->setEditText(QString());
+    lblPrefix->clear();
+    lblPrefixTo->clear();
+    setup_ = ReportKindOfCaller(callerCaption);
+    setWindowTitle(setup_.caption);
+    // The particulars are of one year: the To year has no part in them. The Form P figures have
+    // a To year, typed or picked from its list.
+    if (setup_.kind == ReportKind::Information) {
+        cboYATo->setEnabled(false);
+        Check2->setEnabled(false);
+    }
+    Toolbar4->setEnabled(setup_.kind == ReportKind::None);
+}
+
+void frmPartnershipReport::ToolbarButtonClick(QComboBox* box, const QString& key)
+{
+    if (key != QLatin1String("Search"))
+        return;
+    if (box == cboRefNo || box == cboRefNoTo) {
+        // Either end of the range opens the finder at the From partnership.
+        SearchPartnershipRefNo(box, cboYA->currentText(), S("FormP - Export Form"),
+                               [this] { return GetPartnershipKey(gConnP, cboRefNo->currentText()); });
+        return;
+    }
+    if (!forms::Reported([&] {
+            if (!box->currentText().isEmpty() &&
+                !taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::Year, box->currentText()))
+                box->setEditText(QString());
+        }))
+        return;
+    gFinderTarget = box;
+    FindYearOfAssessment(S("Print Partnership information"));
+}
+
+void frmPartnershipReport::cmdPrint_Click()
+{
+    if (msgbox::MsgBox(S("Confirm Printing ?"), msgbox::vbYesNo | msgbox::vbQuestion, S("Report Printing")) !=
+        msgbox::vbYes)
+        return;
+    RunPartnershipReport();
+}
+
+void frmPartnershipReport::RunPartnershipReport()
+{
+    if (setup_.kind == ReportKind::None)
+        return;
+    if (!CheckPartnershipConnection())
+        return;
+    ReportChoice c;
+    c.refFrom = cboRefNo->currentText();
+    c.refTo = cboRefNoTo->currentText();
+    c.yaFrom = cboYA->currentText();
+    c.yaTo = cboYATo->currentText();
+    c.allPartnerships = Check1->isChecked();
+    c.allYears = Check2->isChecked() && Check2->isEnabled();
+    bool any = false;
+    if (!forms::Reported([&] { any = HasRecordsToPrint(gConnP, setup_.kind, c); }))
+        return;
+    if (!any) {
+        msgbox::MsgBox(S("No Record Found !"), msgbox::vbOKOnly);
+        return;
+    }
+    report::Request r;
+    r.file = setup_.file;
+    r.title = setup_.title;
+    r.parameterFields = ReportParameters(setup_.kind, c);
+    r.selection = ReportSelection(setup_.kind, c);
+    r.connection = &gConnP;
+    r.dataSource = schema::DataSource::MovrelP;
+    report::Print(r);
+}
+
+void ShowPartnershipReport(QWidget* opener)
+{
+    if (auto* open = forms::loaded<frmPartnershipReport>()) {
+        forms::showModeless(open);
+        return;
+    }
+    auto* w = forms::form<frmPartnershipReport>();
+    w->Form_Load(opener);
+    forms::showModeless(w);
+}

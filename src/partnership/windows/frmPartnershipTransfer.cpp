@@ -1,0 +1,244 @@
+#include "partnership/windows/frmPartnershipTransfer.h"
+
+#include "computation/ComputationContext.h"
+#include "computation/save/recompute.h"
+#include "income/common/taxpayer_identity.h"
+#include "partnership/cp30/partnership_link.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/Failures.h"
+#include "shell/forms/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/MenuData.h"
+#include "shell/forms/MenuWindows.h"
+#include "shell/PartnershipConnection.h"
+#include "shell/Progress.h"
+#include "shell/Security.h"
+#include "shell/dialogs/mduFinderB.h"
+#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/source_lists.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString S(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+const QString kCaution = S("Caution");
+const QString kNoTaxpayer = S("-");
+
+// The link's rights: those of its own module, whatever window or menu item was the way in; a
+// question the rights checker cannot answer throws, and the link reports it.
+taxpayer::RightCheck linkRights()
+{
+    QString module = QString::number(menu::ModuleNoOfCaption(gConnMain, S("A.17   Link to Partnership")));
+    if (module == QLatin1String("0"))
+        module = tpui::ModuleNoText();
+    return [module](const QString& ya, const QString& refNo, const QString& function) {
+        return gSecurity.SecAll(gUserId, ya, refNo, module, function);
+    };
+}
+
+}  // namespace
+
+frmPartnershipTransfer::frmPartnershipTransfer()
+{
+    setObjectName(S("frmPartnershipTransfer"));
+    setWindowTitle(S("Link to Partnership"));
+    auto* outer = new QVBoxLayout(this);
+    auto* frame = new QGroupBox(S("Partnership Transfer"), this);
+    frame->setObjectName(S("Frame1"));
+    outer->addWidget(frame);
+    auto* g = new QGridLayout(frame);
+
+    cboRefNo = new DropDownCombo(frame);
+    cboRefNo->setObjectName(S("cboRefNo"));
+    cboRefNo->setEditable(true);
+    cboRefNo->setMinimumWidth(forms::twipsToPixels(2500));
+    Toolbar2 = new tpui::LookupBar(frame, S("Toolbar2"), false);
+    lblPrefix = tpui::NewLabel(frame, kNoTaxpayer, true);
+    lblPrefix->setObjectName(S("lblPrefix"));
+    lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
+    txtName = tpui::NewBox(frame, S("txtName"));
+    txtFileNo = tpui::NewBox(frame, S("txtFileNo"));
+    txtICNo = tpui::NewBox(frame, S("txtICNo"));
+    for (QLineEdit* b : {txtName, txtFileNo, txtICNo})
+        b->setReadOnly(true);
+    txtName->setMinimumWidth(forms::twipsToPixels(5000));
+
+    auto* refRow = new QWidget(frame);
+    auto* h = new QHBoxLayout(refRow);
+    h->setContentsMargins(0, 0, 0, 0);
+    lblPrefix->setParent(refRow);
+    cboRefNo->setParent(refRow);
+    Toolbar2->setParent(refRow);
+    h->addWidget(lblPrefix);
+    h->addWidget(cboRefNo);
+    h->addWidget(Toolbar2);
+    h->addStretch(1);
+    g->addWidget(tpui::NewLabel(frame, S("Reference No:")), 0, 0);
+    g->addWidget(refRow, 0, 1);
+    g->addWidget(tpui::NewLabel(frame, S("Tax Payer Name:")), 1, 0);
+    g->addWidget(txtName, 1, 1);
+    g->addWidget(tpui::NewLabel(frame, S("File No:")), 2, 0);
+    g->addWidget(txtFileNo, 2, 1, Qt::AlignLeft);
+    g->addWidget(tpui::NewLabel(frame, S("IC No:")), 3, 0);
+    g->addWidget(txtICNo, 3, 1, Qt::AlignLeft);
+    lstViewPartnership = tpui::NewList(frame, S("lstViewPartnership"),
+                                       {S("No."), S("Year Assessment"), S("Source No."), S("File No"),
+                                        S("Business Type"), S("Company Reg No"), S("Company Name")},
+                                       {500, 1500, 1100, 1600, 2500, 1700, 3000});
+    g->addWidget(lstViewPartnership, 4, 0, 1, 2);
+    cmdTransfer = tpui::NewButton(frame, S("cmdTransfer"), S("&Transfer"));
+    g->addWidget(cmdTransfer, 5, 1, Qt::AlignRight);
+    resize(forms::twipsToPixels(12500), forms::twipsToPixels(6500));
+
+    connect(cboRefNo, &QComboBox::editTextChanged, this, [this] { cboRefNo_Change(); });
+    connect(cboRefNo, &QComboBox::activated, this, [this] {
+        if (!cboRefNo->currentText().trimmed().isEmpty())
+            cboRefNo_Change();
+    });
+    cboRefNo->onDropDown = [this] { cboRefNo_DropDown(); };
+    Toolbar2->onButton = [this](const QString& key) { Toolbar2_ButtonClick(key); };
+    connect(cmdTransfer, &QPushButton::clicked, this, &frmPartnershipTransfer::cmdTransfer_Click);
+}
+
+void frmPartnershipTransfer::Form_Load()
+{
+    cboRefNo->setEditText(gCurRefNo.trimmed());
+    cboRefNo_Change();
+}
+
+void frmPartnershipTransfer::cboRefNo_Change()
+{
+    lblPrefix->setText(kNoTaxpayer);
+    txtName->clear();
+    const QString refNo = cboRefNo->currentText().trimmed();
+    if (refNo.isEmpty())
+        return;
+    forms::Reported([&] {
+        if (const auto found = income::FindTaxpayerIdentity(gConnMain, refNo)) {
+            if (!found->prefix.isEmpty())
+                lblPrefix->setText(found->prefix);
+            txtFileNo->setText(found->fileNo.trimmed());
+            txtName->setText(found->name.trimmed());
+            txtICNo->setText(found->ic);
+        }
+        std::vector<taxpayer::PartnershipSourceRow> rows;
+        if (IsPartnershipConnected() && lblPrefix->text() != kNoTaxpayer)
+            rows = taxpayer::PartnershipSourcesOfClient(gConnP, refNo, lblPrefix->text());
+        tpui::SetRows(lstViewPartnership, rows);
+    });
+}
+
+void frmPartnershipTransfer::cboRefNo_DropDown()
+{
+    const QString text = cboRefNo->currentText();
+    forms::Reported([&] { FillRefNoCombo(cboRefNo); });
+    cboRefNo->setEditText(text);
+}
+
+void frmPartnershipTransfer::Toolbar2_ButtonClick(const QString& key)
+{
+    if (key != QLatin1String("Search"))
+        return;
+    gFinderTarget = cboRefNo;
+    FindTaxpayer(QString(), QString());
+}
+
+void frmPartnershipTransfer::cmdTransfer_Click()
+{
+    const QString refNo = cboRefNo->currentText().trimmed();
+    if (refNo.isEmpty()) {
+        msgbox::MsgBox(S("Reference No. expected !"), msgbox::vbExclamation, kCaution);
+        cboRefNo->setFocus();
+        return;
+    }
+    // The list and the boxes are those of the taxpayer the box names now.
+    cboRefNo_Change();
+    if (lblPrefix->text() == kNoTaxpayer) {
+        msgbox::MsgBox(S("Record not found !"), msgbox::vbExclamation, kCaution);
+        cboRefNo->setFocus();
+        return;
+    }
+    if (!CheckPartnershipConnection())
+        return;
+
+    partnership::LinkTaxpayer t;
+    t.refNo = refNo;
+    t.prefix = lblPrefix->text();
+    t.fileNo = txtFileNo->text();
+    t.name = txtName->text();
+    t.ic = txtICNo->text();
+    const auto listed = tpui::Rows<taxpayer::PartnershipSourceRow>(lstViewPartnership);
+    const QStringList years = partnership::LinkedYears(listed);
+    try {
+        // Refused before the question; the link asks again when it runs.
+        const taxpayer::RightCheck rights = linkRights();
+        if (const auto refused = partnership::LinkRefusal(t, years, rights)) {
+            refused->show();
+            return;
+        }
+        QString question =
+            S("Transfer the partnership income of %1 %2 from the CP30 statements ?").arg(t.prefix, refNo);
+        if (!years.isEmpty()) {
+            const qint64 stored = partnership::StoredSourcesInYears(gConnMain, refNo, t.prefix, years);
+            question += S("\r\rThe partnership sources of Y/A %1 (%2 stored) are replaced by the %3 listed; "
+                          "sources of other years stay.")
+                            .arg(years.join(S(", ")))
+                            .arg(stored)
+                            .arg(listed.size());
+        }
+        question += S("\rThe partnership income of each year and source transferred is replaced.");
+        if (msgbox::MsgBox(question, msgbox::vbYesNo | msgbox::vbQuestion, kCaution) != msgbox::vbYes)
+            return;
+
+        cmdTransfer->setEnabled(false);
+        progress::Show(S("Transfer Partnership Income ..."));
+        partnership::LinkOutcome outcome;
+        try {
+            computation::ComputationContext ctx = computation::ProgramContext();
+            outcome = partnership::LinkPartnership(ctx, gConnP, t, listed, rights,
+                                                   [](double v) { progress::SetValueHoldingInput(v); });
+        } catch (...) {
+            progress::Close();
+            cmdTransfer->setEnabled(true);
+            throw;
+        }
+        progress::Close();
+        cmdTransfer->setEnabled(true);
+        if (outcome.refused) {
+            outcome.refused->show();
+            return;
+        }
+        msgbox::MsgBox(partnership::LinkMessage(outcome),
+                       outcome.clean() ? msgbox::vbInformation : msgbox::vbExclamation);
+    } catch (const platform::Failure& f) {
+        forms::ReportFailure(f.description() + S("\r\rNothing was transferred."));
+    }
+}
+
+void registerPartnershipTransferWindow()
+{
+    menu::registerMenuWindow(S("frmPartnershipTransfer"), []() -> QWidget* {
+        // The list and the CP30 figures live in the partnership database.
+        if (!CheckPartnershipConnection())
+            return nullptr;
+        if (auto* open = forms::loaded<frmPartnershipTransfer>())
+            return open;
+        auto* w = forms::form<frmPartnershipTransfer>();
+        w->Form_Load();
+        return w;
+    });
+}

@@ -1,0 +1,199 @@
+#include "shell/dialogs/frmFinderBusinessCode.h"
+
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/FormHelpers.h"
+#include "shell/lookups/MduOmbri.h"
+#include "shell/dialogs/frmFinderB.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+namespace {
+void setText(QWidget* control, const QString& value)
+{
+    if (auto* box = qobject_cast<QLineEdit*>(control))
+        box->setText(value);
+    else if (auto* combo = qobject_cast<QComboBox*>(control))
+        combo->setEditText(value);
+}
+}  // namespace
+
+frmFinderBusinessCode::frmFinderBusinessCode()
+{
+    setObjectName(QStringLiteral("frmFinderBusinessCode"));
+    setWindowFlag(Qt::Dialog);
+    setWindowTitle(QStringLiteral("Business Code Finder"));
+    forms::sizeTwips(this, 11000, 6600);
+
+    fraAuto = new QGroupBox(QStringLiteral("Auto Search"), this);
+    fraAuto->setObjectName(QStringLiteral("fraAuto"));
+    forms::placeTwips(fraAuto, 120, 60, 10760, 1260);
+    lblType = new QLabel(QStringLiteral("Business Type :"), fraAuto);
+    QFont bold = lblType->font();
+    bold.setBold(true);
+    lblType->setFont(bold);
+    forms::placeTwips(lblType, 120, 330, 1600, 300);
+    txtSearch = new QLineEdit(fraAuto);
+    txtSearch->setObjectName(QStringLiteral("txtSearch"));
+    forms::placeTwips(txtSearch, 1800, 300, 7800, 315);
+    cmdSearch = new QPushButton(QStringLiteral("..."), fraAuto);
+    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
+    cmdSearch->setToolTip(QStringLiteral("Search"));
+    forms::placeTwips(cmdSearch, 9660, 285, 420, 345);
+    optFilter = new QRadioButton(QStringLiteral("Filter"), fraAuto);
+    optFilter->setObjectName(QStringLiteral("optFilter"));
+    forms::placeTwips(optFilter, 1800, 780, 1400, 300);
+    optAll = new QRadioButton(QStringLiteral("All Record"), fraAuto);
+    optAll->setObjectName(QStringLiteral("optAll"));
+    forms::placeTwips(optAll, 3300, 780, 1600, 300);
+    optMore = new QRadioButton(QStringLiteral("More Options"), fraAuto);
+    optMore->setObjectName(QStringLiteral("optMore"));
+    forms::placeTwips(optMore, 5000, 780, 1800, 300);
+    auto* options = new QButtonGroup(this);
+    options->addButton(optFilter);
+    options->addButton(optAll);
+    options->addButton(optMore);
+
+    lstView = new QTreeWidget(this);
+    lstView->setObjectName(QStringLiteral("lstView"));
+    lstView->setRootIsDecorated(false);
+    lstView->setAllColumnsShowFocus(true);
+    lstView->setHeaderLabels({QStringLiteral("Business Code"), QStringLiteral("Business Type"),
+                              QStringLiteral("Business Category"), QStringLiteral("Priority")});
+    lstView->setColumnWidth(0, forms::twipsToPixels(1400));
+    lstView->setColumnWidth(1, forms::twipsToPixels(5200));
+    lstView->setColumnWidth(2, forms::twipsToPixels(3000));
+    forms::placeTwips(lstView, 120, 1400, 10760, 4500);
+
+    cmdSelect = new QPushButton(QStringLiteral("&Select"), this);
+    cmdSelect->setObjectName(QStringLiteral("cmdSelect"));
+    cmdSelect->setDefault(true);
+    forms::placeTwips(cmdSelect, 9680, 6040, 1200, 420);
+
+    InstallKeyFilter(txtSearch, [](int& key) { FilterTextKey(key); });
+    connect(optFilter, &QRadioButton::clicked, this, &frmFinderBusinessCode::optFilter_Click);
+    connect(optMore, &QRadioButton::clicked, this, &frmFinderBusinessCode::optMore_Click);
+    connect(optAll, &QRadioButton::clicked, this, &frmFinderBusinessCode::optAll_Click);
+    connect(cmdSearch, &QPushButton::clicked, this, &frmFinderBusinessCode::cmdSearch_Click);
+    connect(txtSearch, &QLineEdit::textChanged, this, [this](const QString&) { txtSearch_Change(); });
+    connect(txtSearch, &QLineEdit::returnPressed, this, &frmFinderBusinessCode::cmdSelect_Click);
+    connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) { cmdSelect_Click(); });
+    connect(cmdSelect, &QPushButton::clicked, this, &frmFinderBusinessCode::cmdSelect_Click);
+    forms::growWithWindow(this, {lstView});
+}
+
+frmFinderBusinessCode* frmFinderBusinessCode::Load(QWidget* caller)
+{
+    if (frmFinderBusinessCode* open = forms::loaded<frmFinderBusinessCode>())
+        return open;
+    frmFinderBusinessCode* f = forms::form<frmFinderBusinessCode>();
+    forms::disableCallerWhileOpen(f, caller);
+    return f;
+}
+
+bizfinder::Option frmFinderBusinessCode::option() const
+{
+    if (optFilter->isChecked())
+        return bizfinder::Option::Filter;
+    if (optAll->isChecked())
+        return bizfinder::Option::All;
+    if (optMore->isChecked())
+        return bizfinder::Option::More;
+    return bizfinder::Option::None;
+}
+
+void frmFinderBusinessCode::List(const QString& searchText)
+{
+    lstView->clear();
+    try {
+        for (const bizfinder::Entry& e : bizfinder::ListFromFile(searchText, option())) {
+            auto* item = new QTreeWidgetItem(lstView);
+            item->setText(0, e.code);
+            item->setText(1, e.type);
+            item->setText(2, e.category);
+            item->setText(3, e.priority);
+        }
+        if (lstView->topLevelItemCount() > 0)
+            lstView->setCurrentItem(lstView->topLevelItem(0));
+    } catch (const files::FileError& e) {
+        msgbox::MsgBox(e.description(), msgbox::vbCritical);
+    }
+}
+
+QString frmFinderBusinessCode::typeBoxText() const
+{
+    if (auto* box = qobject_cast<QLineEdit*>(Finder_ReturnControl2.data()))
+        return box->text();
+    if (auto* combo = qobject_cast<QComboBox*>(Finder_ReturnControl2.data()))
+        return combo->currentText();
+    return {};
+}
+
+void frmFinderBusinessCode::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!activated_) {
+        activated_ = true;
+        Form_Activate();
+    }
+}
+
+void frmFinderBusinessCode::Form_Activate()
+{
+    optFilter->setChecked(true);
+    optFilter_Click();
+}
+
+void frmFinderBusinessCode::optFilter_Click()
+{
+    List(typeBoxText());
+}
+
+void frmFinderBusinessCode::optMore_Click()
+{
+    List(typeBoxText());
+}
+
+void frmFinderBusinessCode::optAll_Click()
+{
+    List(QString());
+}
+
+void frmFinderBusinessCode::cmdSearch_Click()
+{
+    optFilter->setChecked(true);
+    List(txtSearch->text());
+}
+
+void frmFinderBusinessCode::txtSearch_Change()
+{
+    optFilter->setChecked(true);
+    List(txtSearch->text());
+}
+
+void frmFinderBusinessCode::cmdSelect_Click()
+{
+    if (lstView->topLevelItemCount() == 0) {
+        msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
+        return;
+    }
+    QTreeWidgetItem* row = lstView->currentItem() ? lstView->currentItem() : lstView->topLevelItem(0);
+    const QString code = row->text(0).trimmed();
+    const QString type = row->text(1).trimmed();
+    const QString category = row->text(2).trimmed();
+    WriteReturnValue(Finder_ReturnControl, code);
+    // Only a text-box target takes the category and the type as well.
+    if (qobject_cast<QLineEdit*>(Finder_ReturnControl.data())) {
+        setText(Finder_ReturnControl1, category);
+        setText(Finder_ReturnControl2, type);
+    }
+    close();
+}

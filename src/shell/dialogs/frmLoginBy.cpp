@@ -1,0 +1,288 @@
+#include "shell/dialogs/frmLoginBy.h"
+
+#include "platform/db.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/DefaultAccount.h"
+#include "shell/forms/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/forms/MainWindowServices.h"
+#include "shell/lookups/MduOmbri.h"
+#include "shell/Security.h"
+#include "shell/dialogs/mduFinderB.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+
+namespace {
+
+void notFound(int icon)
+{
+    msgbox::MsgBox(QStringLiteral("Record not found !"), icon, QStringLiteral("Caution"));
+}
+
+// Database failures of a handler are reported; the dialog stays as it is.
+template <class F>
+void guarded(F&& f)
+{
+    try {
+        f();
+    } catch (const db::DbError& e) {
+        msgbox::MsgBox(e.description(), msgbox::vbCritical);
+    } catch (const files::FileError& e) {
+        msgbox::MsgBox(e.description(), msgbox::vbCritical);
+    }
+}
+
+}  // namespace
+
+frmLoginBy::frmLoginBy()
+{
+    setObjectName(QStringLiteral("frmLoginBy"));
+    setWindowFlag(Qt::Dialog);
+    setWindowTitle(QStringLiteral("Default Account"));
+    forms::sizeTwips(this, 5400, 2300);
+
+    Frame1 = new QGroupBox(QStringLiteral("Default Account"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    forms::placeTwips(Frame1, 120, 60, 5160, 1380);
+
+    Label3 = new QLabel(QStringLiteral("Name"), Frame1);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    forms::placeTwips(Label3, 120, 360, 600, 300);
+    txtCompany = new QLineEdit(Frame1);
+    txtCompany->setObjectName(QStringLiteral("txtCompany"));
+    forms::placeTwips(txtCompany, 780, 330, 3780, 315);
+    Toolbar1 = new QToolButton(Frame1);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    Toolbar1->setToolTip(QStringLiteral("Search"));
+    forms::placeTwips(Toolbar1, 4620, 315, 360, 345);
+
+    Label4 = new QLabel(QStringLiteral("Y/A"), Frame1);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    forms::placeTwips(Label4, 120, 840, 600, 300);
+    txtYA = new QLineEdit(Frame1);
+    txtYA->setObjectName(QStringLiteral("txtYA"));
+    forms::placeTwips(txtYA, 780, 810, 1200, 315);
+    Toolbar2 = new QToolButton(Frame1);
+    Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
+    Toolbar2->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    Toolbar2->setToolTip(QStringLiteral("Search"));
+    forms::placeTwips(Toolbar2, 2040, 795, 360, 345);
+
+    cmdOk = new QPushButton(QStringLiteral("&Ok"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    forms::placeTwips(cmdOk, 2760, 1560, 1200, 420);
+    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    forms::placeTwips(cmdClose, 4080, 1560, 1200, 420);
+
+    txtReference = new QLineEdit(this);
+    txtReference->setObjectName(QStringLiteral("txtReference"));
+    txtReference->hide();
+    txtRefNum = new QLineEdit(this);
+    txtRefNum->setObjectName(QStringLiteral("txtRefNum"));
+    txtRefNum->hide();
+
+    setTabOrder(txtCompany, txtYA);
+    setTabOrder(txtYA, cmdOk);
+    setTabOrder(cmdOk, cmdClose);
+
+    InstallKeyFilter(txtCompany, [this](int& key) {
+        FilterTextKey(key);
+        if (key == 13) {
+            key = kRefusedKey;
+            cmdOk_Click();
+        }
+    });
+    SelectAllOnFocus(txtCompany);
+    OnLostFocus(txtCompany, [this] { txtCompany_LostFocus(); });
+    OnLostFocus(txtYA, [this] { txtYA_LostFocus(); });
+    connect(Toolbar1, &QToolButton::clicked, this, &frmLoginBy::Toolbar1_ButtonClick);
+    connect(Toolbar2, &QToolButton::clicked, this, &frmLoginBy::Toolbar2_ButtonClick);
+    connect(cmdOk, &QPushButton::clicked, this, &frmLoginBy::cmdOk_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmLoginBy::cmdClose_Click);
+    connect(txtReference, &QLineEdit::textChanged, this, &frmLoginBy::txtReference_Change);
+}
+
+frmLoginBy* frmLoginBy::Show(QWidget* mainWindow)
+{
+    if (frmLoginBy* open = forms::loaded<frmLoginBy>()) {
+        forms::showModeless(open);
+        return open;
+    }
+    frmLoginBy* w = forms::form<frmLoginBy>();
+    w->Form_Load(mainWindow);
+    forms::showModeless(w);
+    w->txtCompany->setFocus();
+    return w;
+}
+
+void frmLoginBy::Form_Load(QWidget* mainWindow)
+{
+    forms::disableCallerWhileOpen(this, mainWindow);
+    // The dialog opens on the working taxpayer and year, so that OK keeps them unless the user
+    // chooses others.
+    txtYA->setText(gCurYA.trimmed());
+    if (!gCurRefNo.trimmed().isEmpty()) {
+        guarded([&] {
+            if (const auto name = defaultaccount::TaxpayerNameOfRef(gCurRefNo.trimmed())) {
+                txtReference->setText(gCurRefNo.trimmed());
+                txtCompany->setText(*name);
+            }
+        });
+    }
+}
+
+void frmLoginBy::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
+    if (event->key() == Qt::Key_F3 && plain) {
+        if (focusWidget() == txtCompany) {
+            Toolbar1->click();
+            return;
+        }
+        if (focusWidget() == txtYA) {
+            Toolbar2->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void frmLoginBy::Toolbar1_ButtonClick()
+{
+    guarded([&] {
+        const QString name = txtCompany->text().trimmed();
+        if (!name.isEmpty() && !defaultaccount::TaxpayerNameExists(name)) {
+            txtCompany->clear();
+            txtCompany->setFocus();
+        }
+        gFinderTarget = txtReference;
+        FindTaxpayer(QString(), QStringLiteral("Default Account"));
+    });
+}
+
+void frmLoginBy::Toolbar2_ButtonClick()
+{
+    guarded([&] {
+        const QString year = txtYA->text().trimmed();
+        if (!year.isEmpty() && !defaultaccount::StoredYear(year)) {
+            txtYA->clear();
+            txtYA->setFocus();
+        }
+        gFinderTarget = txtYA;
+        FindYearOfAssessment(QStringLiteral("Default Account"));
+    });
+}
+
+void frmLoginBy::txtReference_Change()
+{
+    if (txtReference->text().isEmpty())
+        return;
+    guarded([&] {
+        if (const auto name = defaultaccount::TaxpayerNameOfRef(txtReference->text()))
+            txtCompany->setText(*name);
+    });
+}
+
+void frmLoginBy::txtCompany_LostFocus()
+{
+    if (txtCompany->text().isEmpty()) {
+        txtReference->clear();
+        return;
+    }
+    guarded([&] {
+        const defaultaccount::Completion c = defaultaccount::CompleteName(txtCompany->text());
+        if (c.outcome == defaultaccount::Completion::NotFound) {
+            notFound(msgbox::vbCritical);
+            txtReference->clear();
+            txtCompany->clear();
+            txtCompany->setFocus();
+            return;
+        }
+        if (c.nameBox)
+            txtCompany->setText(*c.nameBox);
+        if (c.outcome == defaultaccount::Completion::NoVisibleMatch)
+            notFound(msgbox::vbExclamation);
+        // A taxpayer chosen through the lookup keeps its number when several share the name.
+        if (!defaultaccount::ReferenceHasName(txtReference->text(), txtCompany->text()))
+            txtReference->setText(c.refNo);
+    });
+}
+
+void frmLoginBy::txtYA_LostFocus()
+{
+    const QString year = txtYA->text().trimmed();
+    if (year.isEmpty())
+        return;
+    guarded([&] {
+        const auto stored = defaultaccount::StoredYear(year);
+        if (!stored || !gSecurity.SecYear(gUserId, *stored, QStringLiteral("All"))) {
+            notFound(msgbox::vbExclamation);
+            txtYA->clear();
+            txtYA->setFocus();
+        }
+    });
+}
+
+void frmLoginBy::cmdOk_Click()
+{
+    guarded([&] {
+        const QString name = txtCompany->text().trimmed();
+        if (!name.isEmpty()) {
+            const auto first = defaultaccount::FirstVisibleTaxpayerLike(name);
+            txtCompany->setText(first ? first->name : QString());
+            const auto ref = first ? defaultaccount::FirstVisibleRefNoNamed(first->name) : std::nullopt;
+            if (!ref) {
+                notFound(msgbox::vbExclamation);
+                txtCompany->clear();
+                txtCompany->setFocus();
+                txtRefNum->clear();
+                return;
+            }
+            txtRefNum->setText(*ref);
+        }
+        const QString year = txtYA->text().trimmed();
+        if (!year.isEmpty()) {
+            const auto stored = defaultaccount::StoredYear(year);
+            if (!stored || !gSecurity.SecYear(gUserId, *stored, QStringLiteral("All"))) {
+                notFound(msgbox::vbExclamation);
+                txtYA->clear();
+                txtYA->setFocus();
+                return;
+            }
+        }
+        // A number resolved for a name that has since been emptied names nobody any more. An
+        // emptied name clears the working taxpayer: only when the user says so.
+        if (name.isEmpty()) {
+            txtRefNum->clear();
+            if (!gCurRefNo.trimmed().isEmpty()) {
+                const auto current = defaultaccount::TaxpayerNameOfRef(gCurRefNo.trimmed());
+                const QString who = current ? QStringLiteral("\"%1\"").arg(current->trimmed()) : gCurRefNo.trimmed();
+                if (msgbox::MsgBox(QStringLiteral("No taxpayer is named. Clear the working taxpayer %1 ?").arg(who),
+                                   msgbox::vbYesNo | msgbox::vbQuestion | msgbox::vbDefaultButton2,
+                                   QStringLiteral("Caution")) != msgbox::vbYes) {
+                    txtCompany->setFocus();
+                    return;
+                }
+            }
+        }
+        gCurYA = txtYA->text().trimmed();
+        SetCurrentTaxpayer(txtRefNum->text());
+        WriteDefaultAccountFile(QStringLiteral("DefaultAcc.ini"), txtRefNum->text() + QLatin1Char(',') + txtYA->text());
+        close();
+    });
+}
+
+void frmLoginBy::cmdClose_Click()
+{
+    close();
+}

@@ -1,0 +1,97 @@
+#include "shell/dialogs/frmPartnershipDefaultAccount.h"
+
+#include "platform/db.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/FormHelpers.h"
+#include "shell/MainModule.h"
+#include "shell/forms/MenuWindows.h"
+#include "shell/PartnershipConnection.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+
+frmPartnershipDefaultAccount::frmPartnershipDefaultAccount()
+{
+    setObjectName(QStringLiteral("frmPartnershipDefaultAccount"));
+    setWindowFlag(Qt::Dialog);
+    setWindowTitle(QStringLiteral("Default Account (Partnership)"));
+    forms::sizeTwips(this, 5000, 1900);
+    lblRefNo = new QLabel(QStringLiteral("Reference No"), this);
+    forms::placeTwips(lblRefNo, 120, 180, 1400, 300);
+    cboRefNo = new QComboBox(this);
+    cboRefNo->setObjectName(QStringLiteral("cboRefNo"));
+    forms::placeTwips(cboRefNo, 1560, 150, 3240, 315);
+    lblYA = new QLabel(QStringLiteral("Y/A"), this);
+    forms::placeTwips(lblYA, 120, 600, 1400, 300);
+    cboYA = new QComboBox(this);
+    cboYA->setObjectName(QStringLiteral("cboYA"));
+    forms::placeTwips(cboYA, 1560, 570, 1400, 315);
+    cmdOk = new QPushButton(QStringLiteral("&Ok"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    forms::placeTwips(cmdOk, 2280, 1140, 1200, 420);
+    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    forms::placeTwips(cmdClose, 3600, 1140, 1200, 420);
+    connect(cmdOk, &QPushButton::clicked, this, &frmPartnershipDefaultAccount::cmdOk_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void frmPartnershipDefaultAccount::Form_Load()
+{
+    FillPartnershipRefNoCombo2(cboRefNo);
+    cboYA->clear();
+    db::Recordset rs = gConnP.query(QStringLiteral("SELECT YA FROM YEAR_ASSESSMENT ORDER BY YA DESC"));
+    while (rs.next())
+        cboYA->addItem(rs.text(0).trimmed());
+    // The choice stored last is offered again.
+    const QString path = ProgramFile(QStringLiteral("DefaultAccP.ini"));
+    if (QFileInfo::exists(path)) {
+        try {
+            const QStringList parts = files::readFirstLine(path).split(QLatin1Char(','));
+            cboRefNo->setCurrentIndex(std::max(0, cboRefNo->findText(parts.value(0).trimmed())));
+            cboYA->setCurrentIndex(std::max(0, cboYA->findText(parts.value(1).trimmed())));
+        } catch (const files::FileError&) {
+            // a blanked or unreadable file offers nothing
+        }
+    }
+}
+
+void frmPartnershipDefaultAccount::cmdOk_Click()
+{
+    try {
+        WriteDefaultAccountFile(QStringLiteral("DefaultAccP.ini"),
+                                cboRefNo->currentText().trimmed() + QLatin1Char(',') + cboYA->currentText().trimmed());
+    } catch (const files::FileError& e) {
+        msgbox::MsgBox(e.description(), msgbox::vbCritical);
+        return;
+    }
+    close();
+}
+
+namespace menu {
+
+void registerShellWindows()
+{
+    registerComponentWindow(QStringLiteral("PartnershipDefaultAccountForm"), QString(),
+                            [](const QStringList&) -> QWidget* {
+                                if (!CheckPartnershipConnection())
+                                    return nullptr;
+                                if (auto* open = forms::loaded<frmPartnershipDefaultAccount>())
+                                    return open;
+                                auto* w = forms::form<frmPartnershipDefaultAccount>();
+                                try {
+                                    w->Form_Load();
+                                } catch (const db::DbError& e) {
+                                    msgbox::MsgBox(e.description(), msgbox::vbCritical);
+                                    w->close();
+                                    return nullptr;
+                                }
+                                return w;
+                            });
+}
+
+}  // namespace menu

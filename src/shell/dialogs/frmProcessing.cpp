@@ -1,0 +1,83 @@
+#include "shell/dialogs/frmProcessing.h"
+
+#include "shell/forms/FormHelpers.h"
+#include "shell/Progress.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QStyle>
+
+frmProcessing::frmProcessing()
+{
+    setObjectName(QStringLiteral("frmProcessing"));
+    setWindowFlag(Qt::Dialog);
+    setWindowTitle(QStringLiteral("Processing"));
+    forms::sizeTwips(this, 5200, 1500);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    forms::placeTwips(ProgressBar1, 240, 240, 4700, 360);
+    Label1 = new QLabel(QStringLiteral("Processing..... Please Wait."), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    forms::placeTwips(Label1, 240, 780, 4700, 300);
+    Form_Load();
+}
+
+void frmProcessing::Form_Load()
+{
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+}
+
+frmDownload::frmDownload()
+{
+    setObjectName(QStringLiteral("frmDownload"));
+    setWindowFlag(Qt::Dialog);
+    setWindowTitle(QStringLiteral("Document Downloading"));
+    forms::sizeTwips(this, 5200, 2100);
+    Animation1 = new QLabel(this);
+    Animation1->setObjectName(QStringLiteral("Animation1"));
+    Animation1->setPixmap(style()->standardIcon(QStyle::SP_ArrowDown).pixmap(32, 32));
+    forms::placeTwips(Animation1, 240, 120, 600, 600);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    forms::placeTwips(ProgressBar1, 240, 840, 4700, 360);
+    Label1 = new QLabel(QStringLiteral("Downloading ..."), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    forms::placeTwips(Label1, 240, 1380, 4700, 300);
+}
+
+namespace {
+
+class ProgressDialog : public progress::Provider {
+public:
+    void show(const QString& caption) override
+    {
+        frmProcessing* w = forms::form<frmProcessing>();
+        forms::showModeless(w);
+        w->setWindowTitle(caption);
+        value_ = 0;
+        w->ProgressBar1->setValue(0);
+    }
+    void setValue(double v) override
+    {
+        value_ = v;
+        if (frmProcessing* w = forms::loaded<frmProcessing>())
+            w->ProgressBar1->setValue(static_cast<int>(v));
+    }
+    double value() const override { return value_; }
+    void close() override
+    {
+        if (frmProcessing* w = forms::loaded<frmProcessing>())
+            w->close();
+    }
+
+private:
+    double value_ = 0;
+};
+
+}  // namespace
+
+void installProgressDialog()
+{
+    progress::install(std::make_shared<ProgressDialog>());
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Registers a menu window that loads with the main window as its caller: the menu shows the
+// loaded instance when there is one, else loads one (W::Form_Load(QWidget* caller)).
+
+#include "shell/forms/FormHelpers.h"
+#include "shell/forms/MainWindowServices.h"
+#include "shell/forms/MenuWindows.h"
+
+namespace menu {
+
+template <class W>
+void registerCallerWindow(const char* name)
+{
+    registerMenuWindow(QString::fromLatin1(name), []() -> QWidget* {
+        if (W* open = forms::loaded<W>())
+            return open;
+        W* w = forms::form<W>();
+        w->Form_Load(mainwindow::window());
+        return w;
+    });
+}
+
+}  // namespace menu

@@ -1,0 +1,802 @@
+#include "shell/forms/FormHelpers.h"
+
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QMainWindow>
+#include <QTableView>
+#include <QTreeView>
+#include <QWindow>
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLayout>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QEvent>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace forms {
+
+namespace {
+
+double dpi()
+{
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        return s->logicalDotsPerInchX();
+    return 96.0;
+}
+
+struct Registry {
+    std::map<std::type_index, QPointer<QWidget>> byKind;
+    std::vector<QPointer<QWidget>> order;
+};
+
+Registry& registry()
+{
+    static Registry r;
+    return r;
+}
+
+// Enables the caller again when the window it waits for is hidden or destroyed. A window the
+// user minimises is hidden by the window system, not closed: that keeps the caller disabled.
+class CallerRelease : public QObject {
+public:
+    CallerRelease(QWidget* window, QWidget* caller) : QObject(window), caller_(caller)
+    {
+        window->installEventFilter(this);
+    }
+    ~CallerRelease() override { release(); }
+
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide && !e->spontaneous())
+            release();
+        return false;
+    }
+
+private:
+    void release()
+    {
+        if (caller_)
+            caller_->setEnabled(true);
+        caller_ = nullptr;
+    }
+    QPointer<QWidget> caller_;
+};
+
+// Runs a function once when the window it watches is hidden or destroyed.
+class CloseWatch : public QObject {
+public:
+    CloseWatch(QWidget* window, std::function<void()> f) : QObject(window), f_(std::move(f))
+    {
+        window->installEventFilter(this);
+    }
+    ~CloseWatch() override { fire(); }
+
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide && !e->spontaneous())
+            fire();
+        return false;
+    }
+
+private:
+    void fire()
+    {
+        if (auto f = std::exchange(f_, nullptr))
+            f();
+    }
+    std::function<void()> f_;
+};
+
+// Lays out the controls of a window or frame that stand at fixed places: at the design size
+// each stands where it was placed; the room gained beyond it goes to the growing controls, and
+// the others keep their places beside them (see growWithWindow).
+class DesignLayout : public QLayout {
+public:
+    explicit DesignLayout(QWidget* container) : QLayout(container)
+    {
+        setContentsMargins(0, 0, 0, 0);
+        setSpacing(0);
+        QRect bounds;
+        int left = INT_MAX;
+        int top = INT_MAX;
+        for (QObject* o : container->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w || w->isWindow())
+                continue;
+            entries_.push_back({w, w->geometry(), QRect(), {}, QRect()});
+            bounds |= w->geometry();
+            left = std::min(left, w->x());
+            top = std::min(top, w->y());
+        }
+        // A window or frame was given its size; a tab page is sized by its tab control, so its
+        // design is what its controls take, with the margins they keep at the top left.
+        if (container->isWindow() || container->testAttribute(Qt::WA_Resized) || entries_.empty())
+            design_ = container->size();
+        else
+            design_ = QSize(bounds.right() + 1 + std::max(0, left), bounds.bottom() + 1 + std::max(0, top));
+    }
+
+    void setGrowing(QWidget* child, Qt::Orientations directions)
+    {
+        for (Entry& e : entries_)
+            if (e.widget == child)
+                e.grow |= directions;
+        invalidate();
+    }
+
+    void addItem(QLayoutItem* item) override { delete item; }
+    int count() const override { return 0; }
+    QLayoutItem* itemAt(int) const override { return nullptr; }
+    QLayoutItem* takeAt(int) override { return nullptr; }
+    QSize sizeHint() const override { return minimumSize(); }
+
+    Qt::Orientations expandingDirections() const override
+    {
+        Qt::Orientations o;
+        for (const Entry& e : entries_)
+            o |= e.grow;
+        return o;
+    }
+
+    QSize minimumSize() const override
+    {
+        // What the growing controls need beyond their design, for the share of the gain each gets.
+        const Plan plan = makePlan();
+        int extraX = 0;
+        int extraY = 0;
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            const Entry& e = entries_[i];
+            if (!e.widget || !e.grow)
+                continue;
+            const QSize need = e.widget->minimumSizeHint().expandedTo(e.widget->minimumSize());
+            if ((e.grow & Qt::Horizontal) && need.width() > e.design.width())
+                extraX = std::max(extraX, static_cast<int>(std::ceil((need.width() - e.design.width()) / plan.shareX[i])));
+            if ((e.grow & Qt::Vertical) && need.height() > e.design.height())
+                extraY =
+                    std::max(extraY, static_cast<int>(std::ceil((need.height() - e.design.height()) / plan.shareY[i])));
+        }
+        // The layout system adds the container's own margins (a frame's title): the design
+        // holds them already.
+        const QMargins m = parentWidget() ? parentWidget()->contentsMargins() : QMargins();
+        return design_ + QSize(extraX, extraY) - QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+
+    void setGeometry(const QRect& r) override
+    {
+        QLayout::setGeometry(r);
+        // A control the program moved or sized since the last layout keeps that as its design.
+        for (Entry& e : entries_) {
+            if (!e.widget)
+                continue;
+            if (!e.placed.isValid())
+                e.design = e.widget->geometry();  // moved before the window was first laid out
+            else if (e.widget->geometry() != e.placed)
+                e.design = QRect(e.widget->pos() - e.offset.topLeft(),
+                                 e.widget->size() - QSize(e.offset.width(), e.offset.height()));
+        }
+        // Positions are the container's own (a frame's title is part of its design), so the
+        // gain is that of the container's whole size.
+        const QSize whole = parentWidget() ? parentWidget()->size() : r.size();
+        const int dx = std::max(0, whole.width() - design_.width());
+        const int dy = std::max(0, whole.height() - design_.height());
+        const Plan plan = makePlan();
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            Entry& e = entries_[i];
+            if (!e.widget)
+                continue;
+            const QRect o(static_cast<int>(std::lround(plan.moveX[i] * dx)), static_cast<int>(std::lround(plan.moveY[i] * dy)),
+                          static_cast<int>(std::lround(plan.growX[i] * dx)),
+                          static_cast<int>(std::lround(plan.growY[i] * dy)));
+            e.widget->setGeometry(
+                QRect(e.design.topLeft() + o.topLeft(), e.design.size() + QSize(o.width(), o.height())));
+            e.offset = o;
+            e.placed = e.widget->geometry();
+        }
+    }
+
+private:
+    struct Entry {
+        QPointer<QWidget> widget;
+        QRect design;
+        QRect placed;  // where the last layout put it
+        Qt::Orientations grow;
+        QRect offset;  // the move (top left) and growth (size) of the last layout
+    };
+
+    // Per control, the part of the gain it moves by and the part it grows by.
+    struct Plan {
+        std::vector<double> shareX, shareY, moveX, moveY, growX, growY;
+    };
+
+    Plan makePlan() const
+    {
+        constexpr int tol = 6;  // pixels within which two edges count as lined up
+        const size_t n = entries_.size();
+        Plan p{std::vector<double>(n, 0.0), std::vector<double>(n, 0.0), std::vector<double>(n, 0.0),
+               std::vector<double>(n, 0.0), std::vector<double>(n, 0.0), std::vector<double>(n, 0.0)};
+        auto growing = [&](size_t i, Qt::Orientation o) { return entries_[i].widget && (entries_[i].grow & o); };
+        auto overlap = [](int a0, int a1, int b0, int b1) { return std::min(a1, b1) > std::max(a0, b0); };
+        // Growing controls side by side share the width gained; stacked ones the height.
+        for (size_t i = 0; i < n; ++i) {
+            const QRect& a = entries_[i].design;
+            int sideBySide = 0;
+            int stacked = 0;
+            for (size_t j = 0; j < n; ++j) {
+                const QRect& b = entries_[j].design;
+                if (growing(j, Qt::Horizontal) && overlap(a.top(), a.bottom(), b.top(), b.bottom()))
+                    ++sideBySide;
+                if (growing(j, Qt::Vertical) && overlap(a.left(), a.right(), b.left(), b.right()))
+                    ++stacked;
+            }
+            p.shareX[i] = growing(i, Qt::Horizontal) ? 1.0 / std::max(1, sideBySide) : 0.0;
+            p.shareY[i] = growing(i, Qt::Vertical) ? 1.0 / std::max(1, stacked) : 0.0;
+        }
+        // Where each edge of a growing control ends up: it moves with the growing controls to
+        // its left (above it) and grows by its share; the others follow the edges they stand by.
+        auto place = [&](Qt::Orientation o, const std::vector<double>& share, std::vector<double>& move,
+                         std::vector<double>& grow) {
+            const bool h = o == Qt::Horizontal;
+            auto lo = [h](const QRect& r) { return h ? r.left() : r.top(); };
+            auto hi = [h](const QRect& r) { return h ? r.right() : r.bottom(); };
+            std::vector<size_t> order;
+            for (size_t i = 0; i < n; ++i)
+                if (growing(i, o))
+                    order.push_back(i);
+            std::sort(order.begin(), order.end(),
+                      [&](size_t a, size_t b) { return lo(entries_[a].design) < lo(entries_[b].design); });
+            for (size_t i : order) {
+                for (size_t j : order)
+                    if (j != i && lo(entries_[i].design) >= hi(entries_[j].design) - tol)
+                        move[i] = std::max(move[i], move[j] + share[j]);
+                grow[i] = share[i];
+            }
+            for (size_t i = 0; i < n; ++i) {
+                if (growing(i, o))
+                    continue;
+                const QRect& c = entries_[i].design;
+                for (size_t j : order) {
+                    const QRect& g = entries_[j].design;
+                    if (std::abs(lo(c) - lo(g)) <= tol && std::abs(hi(c) - hi(g)) <= tol) {
+                        move[i] = std::max(move[i], move[j]);  // spans the same width: grows with it
+                        grow[i] = std::max(grow[i], share[j]);
+                    } else if (lo(c) >= hi(g) - tol || std::abs(hi(c) - hi(g)) <= tol) {
+                        move[i] = std::max(move[i], move[j] + share[j]);
+                    }
+                }
+            }
+        };
+        place(Qt::Horizontal, p.shareX, p.moveX, p.growX);
+        place(Qt::Vertical, p.shareY, p.moveY, p.growY);
+        // A row of buttons moves as one: controls of one height side by side, close together,
+        // follow the one of them that moves furthest (and a column of them likewise).
+        constexpr int gap = 16;
+        for (int pass = 0; pass < 2; ++pass) {
+            bool changed = true;
+            while (changed) {
+                changed = false;
+                for (size_t i = 0; i < n; ++i) {
+                    for (size_t j = 0; j < n; ++j) {
+                        if (i == j || entries_[i].grow || entries_[j].grow)
+                            continue;
+                        const QRect& a = entries_[i].design;
+                        const QRect& b = entries_[j].design;
+                        if (pass == 0) {
+                            const bool row = std::abs(a.top() - b.top()) <= tol && std::abs(a.height() - b.height()) <= tol &&
+                                             (std::abs(b.left() - a.right()) <= gap || std::abs(a.left() - b.right()) <= gap);
+                            if (row && p.moveX[j] > p.moveX[i]) {
+                                p.moveX[i] = p.moveX[j];
+                                changed = true;
+                            }
+                        } else {
+                            const bool column = std::abs(a.left() - b.left()) <= tol &&
+                                                std::abs(a.width() - b.width()) <= tol &&
+                                                (std::abs(b.top() - a.bottom()) <= gap || std::abs(a.top() - b.bottom()) <= gap);
+                            if (column && p.moveY[j] > p.moveY[i]) {
+                                p.moveY[i] = p.moveY[j];
+                                changed = true;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        return p;
+    }
+
+    QSize design_;
+    std::vector<Entry> entries_;
+};
+
+// Whether the controls of `w` stand where the program placed them, so that a design layout
+// can take them over: plain windows, frames and tab pages without a layout of their own.
+bool placedByHand(QWidget* w)
+{
+    if (qobject_cast<QTabWidget*>(w) || qobject_cast<QStackedWidget*>(w) || qobject_cast<QAbstractScrollArea*>(w) ||
+        qobject_cast<QSplitter*>(w))
+        return false;
+    return !w->layout() || dynamic_cast<DesignLayout*>(w->layout());
+}
+
+DesignLayout* designLayoutOf(QWidget* w)
+{
+    if (auto* l = dynamic_cast<DesignLayout*>(w->layout()))
+        return l;
+    return new DesignLayout(w);
+}
+
+}  // namespace
+
+int twipsToPixels(int twips)
+{
+    return static_cast<int>(std::lround(twips * dpi() / 1440.0));
+}
+
+int pixelsToTwips(int pixels)
+{
+    return static_cast<int>(std::lround(pixels * 1440.0 / dpi()));
+}
+
+void placeTwips(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+void sizeTwips(QWidget* w, int width, int height)
+{
+    w->resize(twipsToPixels(width), twipsToPixels(height));
+}
+
+QWidget* detail::find(std::type_index kind)
+{
+    auto& r = registry();
+    auto it = r.byKind.find(kind);
+    if (it == r.byKind.end())
+        return nullptr;
+    // A closed window waits for its deletion without the attribute: it is no longer loaded, and
+    // the next use loads a fresh one.
+    if (!it->second || !it->second->testAttribute(Qt::WA_DeleteOnClose)) {
+        r.byKind.erase(it);
+        return nullptr;
+    }
+    return it->second.data();
+}
+
+void detail::add(std::type_index kind, QWidget* w)
+{
+    auto& r = registry();
+    r.byKind[kind] = w;
+    r.order.emplace_back(w);
+}
+
+QList<QWidget*> loadedForms()
+{
+    QList<QWidget*> out;
+    auto& r = registry();
+    std::erase_if(r.order,
+                  [](const QPointer<QWidget>& p) { return p.isNull() || !p->testAttribute(Qt::WA_DeleteOnClose); });
+    for (const auto& p : r.order)
+        out << p.data();
+    return out;
+}
+
+bool closeAllForms(QWidget* except)
+{
+    bool all = true;
+    QList<QWidget*> list = loadedForms();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        QPointer<QWidget> w = *it;
+        if (!w || w == except)
+            continue;
+        if (!w->close())
+            all = false;
+    }
+    return all;
+}
+
+void disableCallerWhileOpen(QWidget* window, QWidget* caller)
+{
+    if (!window || !caller || window == caller)
+        return;
+    caller->setEnabled(false);
+    new CallerRelease(window, caller);
+    // The disabled caller must never come up over the window it waits for.
+    keepAboveOpener(window, caller);
+}
+
+void whenClosed(QWidget* window, std::function<void()> f)
+{
+    if (window)
+        new CloseWatch(window, std::move(f));
+}
+
+void ShowMenuForm(QWidget* w)
+{
+    showModeless(w);
+}
+
+void ShowListForm(QWidget* w)
+{
+    showModeless(w);
+}
+
+void fitColumnsToHeaders(QWidget* window)
+{
+    for (QHeaderView* h : window->findChildren<QHeaderView*>()) {
+        if (h->orientation() != Qt::Horizontal || !h->model())
+            continue;
+        const int margin = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+        const int mark = h->isSortIndicatorShown()
+                             ? h->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h) + margin
+                             : 0;
+        for (int i = 0; i < h->count(); ++i) {
+            if (h->isSectionHidden(i) || h->sectionSize(i) <= 0)
+                continue;
+            const QString text = h->model()->headerData(i, Qt::Horizontal).toString();
+            const int needed = h->fontMetrics().horizontalAdvance(text) + 2 * margin + mark;
+            if (!text.isEmpty() && h->sectionSize(i) < needed)
+                h->resizeSection(i, needed);
+        }
+    }
+}
+
+void growWithWindow(QWidget* window, std::initializer_list<Growing> growing)
+{
+    growWithWindow(window, QList<Growing>(growing));
+}
+
+void growWithWindow(QWidget* window, const QList<Growing>& growing)
+{
+    showWholeTabs(window);
+    if (!placedByHand(window))
+        return;  // a window laid out by Qt grows by itself
+    for (const Growing& g : growing) {
+        QWidget* child = g.widget;
+        while (child && child != window) {
+            QWidget* parent = child->parentWidget();
+            if (!parent)
+                break;
+            // A tab control, or a layout of Qt's own, sizes the child from here on; the control
+            // that holds them still has to grow in its own parent.
+            if (placedByHand(parent))
+                designLayoutOf(parent)->setGrowing(child, g.directions);
+            child = parent;
+        }
+    }
+    designLayoutOf(window);
+}
+
+void widenToShow(QWidget* container, const QList<QLineEdit*>& boxes, const QString& sample)
+{
+    constexpr int tol = 2;
+    // Each box's right edge and what it gains, in the container's coordinates.
+    std::vector<std::pair<int, int>> gains;
+    for (QLineEdit* b : boxes) {
+        if (!b || b->parentWidget() != container)
+            continue;
+        const QMargins text = b->textMargins();
+        const int needed = b->fontMetrics().horizontalAdvance(sample) + text.left() + text.right() + 12;
+        if (needed > b->width())
+            gains.emplace_back(b->geometry().right(), needed - b->width());
+    }
+    if (gains.empty())
+        return;
+    // Boxes of one column gain alike: the column's widest need.
+    std::map<int, int> columns;
+    for (const auto& [right, gain] : gains)
+        columns[right] = std::max(columns[right], gain);
+    QRect bounds;
+    for (QObject* o : container->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow())
+            continue;
+        int shift = 0;
+        for (const auto& [right, gain] : columns)
+            if (w->x() >= right - tol)
+                shift += gain;
+        QRect g = w->geometry().translated(shift, 0);
+        auto* box = qobject_cast<QLineEdit*>(w);
+        if (box && boxes.contains(box) && columns.count(w->geometry().right()))
+            g.setWidth(g.width() + columns[w->geometry().right()]);
+        w->setGeometry(g);
+        if (w->isVisibleTo(container))
+            bounds |= g;
+    }
+    container->setMinimumSize(container->minimumSize().expandedTo(
+        QSize(bounds.right() + 1 + std::max(0, bounds.left()), bounds.bottom() + 1 + std::max(0, bounds.top()))));
+}
+
+void showWholeTabs(QWidget* window)
+{
+    for (QTabWidget* t : window->findChildren<QTabWidget*>()) {
+        if (t->tabBar()->isHidden())
+            continue;  // its tabs are shown otherwise (showTabsInRows)
+        t->setUsesScrollButtons(false);
+        t->setElideMode(Qt::ElideNone);
+        t->tabBar()->setUsesScrollButtons(false);
+        t->tabBar()->setElideMode(Qt::ElideNone);
+    }
+}
+
+void fitTitle(QWidget* window)
+{
+    if (window->minimumWidth() == window->maximumWidth())
+        return;  // a window of fixed size keeps it
+    QFont f = window->font();
+    f.setBold(true);
+    // The title bar also holds the window's icon and its three buttons.
+    const int needed = QFontMetrics(f).horizontalAdvance(window->windowTitle()) + 160;
+    if (window->width() < needed)
+        window->resize(needed, window->height());
+}
+
+QWidget* openerOf(QWidget* w)
+{
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != w && active->isVisible())
+        return active;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != w && top->isVisible() && qobject_cast<QMainWindow*>(top))
+            return top;
+    return nullptr;
+}
+
+namespace {
+
+// Links a window to its opener's window-system window when it is shown: made, not yet mapped.
+class TransientLink : public QObject {
+public:
+    TransientLink(QWidget* window, QWidget* opener) : QObject(window), window_(window), opener_(opener)
+    {
+        window->installEventFilter(this);
+        if (window->isVisible())
+            link();
+    }
+
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show)
+            link();
+        return false;
+    }
+
+private:
+    void link()
+    {
+        QWindow* own = window_->windowHandle();
+        if (!own || own->transientParent() || !opener_ || !opener_->isVisible())
+            return;
+        if (QWindow* other = opener_->windowHandle())
+            own->setTransientParent(other);
+    }
+
+    QWidget* window_;
+    QPointer<QWidget> opener_;
+};
+
+}  // namespace
+
+void keepAboveOpener(QWidget* w, QWidget* opener)
+{
+    if (!w || !opener || !w->isWindow())
+        return;
+    opener = opener->window();
+    static const char* const linked = "movrelKeptAboveOpener";
+    if (opener == w || w->property(linked).toBool())
+        return;
+    w->setProperty(linked, true);
+    new TransientLink(w, opener);
+}
+
+QRect availableRoom(const QWidget* w)
+{
+    QScreen* screen = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+void fitIntoScreen(QWidget* w, const QRect& available, const QWidget* over)
+{
+    const QSize frame(2 * kFrameRoom, kTitleBarRoom + kFrameRoom);
+    w->ensurePolished();
+    // The size the window will show at: its layout's least size applied now, not at the showing.
+    if (QLayout* layout = w->layout())
+        layout->activate();
+    if (!w->testAttribute(Qt::WA_Resized))
+        w->adjustSize();
+    w->resize(w->size().expandedTo(w->minimumSizeHint()));
+    const QSize room = available.size() - frame;
+    if (w->width() > room.width() || w->height() > room.height())
+        w->resize(w->size().boundedTo(room).expandedTo(w->minimumSize()));
+    // Frame coordinates: what move() places is the window's outer corner.
+    const QSize outer = w->size() + frame;
+    QPoint corner = w->pos();
+    if (!w->testAttribute(Qt::WA_Moved)) {
+        const QRect around = over ? over->frameGeometry() : available;
+        corner = around.center() - QPoint(outer.width() / 2, outer.height() / 2);
+    }
+    corner.setX(std::max(available.left(), std::min(corner.x(), available.left() + available.width() - outer.width())));
+    corner.setY(std::max(available.top(), std::min(corner.y(), available.top() + available.height() - outer.height())));
+    w->move(corner);
+}
+
+namespace {
+
+// Gives a list's spare width to its cut columns (widenColumnsWithRoom).
+class ColumnRoom : public QObject {
+public:
+    explicit ColumnRoom(QAbstractItemView* view, QHeaderView* header) : QObject(view), view_(view), header_(header)
+    {
+        view->viewport()->installEventFilter(this);
+        view->window()->installEventFilter(this);
+        connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+            // A width the user or the program sets is the column's own from then on (the last
+            // column of a list that stretches it follows the others).
+            if (!applying_ && column >= 0 && column < static_cast<int>(own_.size()) && column != stretched())
+                own_[static_cast<size_t>(column)] = size;
+        });
+        if (QAbstractItemModel* model = view->model()) {
+            for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+                connect(model, signal, this, &ColumnRoom::later);
+            connect(model, &QAbstractItemModel::modelReset, this, &ColumnRoom::later);
+            connect(model, &QAbstractItemModel::dataChanged, this, &ColumnRoom::later);
+        }
+    }
+
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::WindowStateChange)
+            later();
+        return false;
+    }
+
+private:
+    void later()
+    {
+        if (pending_)
+            return;
+        pending_ = true;
+        QMetaObject::invokeMethod(this, &ColumnRoom::apply, Qt::QueuedConnection);
+    }
+
+    int contentWidth(int column) const
+    {
+        return std::max(view_->sizeHintForColumn(column), header_->sectionSizeHint(column));
+    }
+
+    // The last column of a list that stretches it, which takes whatever is left; -1 for none.
+    int stretched() const
+    {
+        return header_->stretchLastSection() && header_->count() > 0 ? header_->logicalIndex(header_->count() - 1)
+                                                                     : -1;
+    }
+
+    void apply()
+    {
+        pending_ = false;
+        const int n = header_->count();
+        if (static_cast<int>(own_.size()) != n) {
+            own_.clear();
+            for (int c = 0; c < n; ++c)
+                own_.push_back(header_->sectionSize(c));
+        }
+        const int last = stretched();
+        int used = 0;
+        std::vector<int> want(static_cast<size_t>(n), 0);
+        int wanted = 0;
+        for (int c = 0; c < n; ++c) {
+            if (header_->isSectionHidden(c) || own_[static_cast<size_t>(c)] <= 0)
+                continue;
+            if (c == last) {
+                used += std::min(own_[static_cast<size_t>(c)], contentWidth(c));
+                continue;
+            }
+            used += own_[static_cast<size_t>(c)];
+            want[static_cast<size_t>(c)] = std::max(0, contentWidth(c) - own_[static_cast<size_t>(c)]);
+            wanted += want[static_cast<size_t>(c)];
+        }
+        // A list grown beyond its first width (a maximised window) shows every cut text whole,
+        // scrolling sideways where it must; otherwise the cut columns share the spare room.
+        const int width = view_->viewport()->width();
+        if (firstWidth_ < 0)
+            firstWidth_ = width;
+        const bool grown = width > firstWidth_ + 8 || view_->window()->isMaximized();
+        const int spare = grown ? wanted : std::max(0, width - used);
+        applying_ = true;
+        for (int c = 0; c < n; ++c) {
+            if (c == last || header_->isSectionHidden(c) || own_[static_cast<size_t>(c)] <= 0)
+                continue;
+            const int gain = wanted <= spare ? want[static_cast<size_t>(c)]
+                                             : static_cast<int>(static_cast<long long>(want[static_cast<size_t>(c)]) *
+                                                                spare / std::max(1, wanted));
+            if (header_->sectionSize(c) != own_[static_cast<size_t>(c)] + gain)
+                header_->resizeSection(c, own_[static_cast<size_t>(c)] + gain);
+        }
+        applying_ = false;
+    }
+
+    QAbstractItemView* view_;
+    QHeaderView* header_;
+    std::vector<int> own_;
+    int firstWidth_ = -1;  // the list's width when it was first laid out
+    bool pending_ = false;
+    bool applying_ = false;
+};
+
+}  // namespace
+
+void widenColumnsWithRoom(QWidget* window)
+{
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+        static const char* const watched = "movrelColumnsWidenWithRoom";
+        if (view->property(kColumnsFollowAnother).toBool() || view->property(watched).toBool())
+            continue;
+        QHeaderView* header = nullptr;
+        if (auto* tree = qobject_cast<QTreeView*>(view))
+            header = tree->header();
+        else if (auto* table = qobject_cast<QTableView*>(view))
+            header = table->horizontalHeader();
+        if (header && !header->isHidden() && header->model()) {
+            view->setProperty(watched, true);
+            new ColumnRoom(view, header);
+        }
+    }
+}
+
+void showModalAndWait(QWidget* w, QWidget* opener)
+{
+    QEventLoop loop;
+    whenClosed(w, [&loop] { loop.quit(); });
+    fitColumnsToHeaders(w);
+    keepAboveOpener(w, opener);
+    fitIntoScreen(w, availableRoom(opener ? opener : w), opener);
+    widenColumnsWithRoom(w);
+    w->setWindowModality(Qt::ApplicationModal);
+    w->show();
+    loop.exec();
+}
+
+void showModeless(QWidget* w)
+{
+    fitColumnsToHeaders(w);
+    fitTitle(w);
+    w->setWindowModality(Qt::NonModal);
+    if (!w->isVisible()) {
+        QWidget* opener = openerOf(w);
+        keepAboveOpener(w, opener);
+        fitIntoScreen(w, availableRoom(opener ? opener : w), opener);
+        widenColumnsWithRoom(w);
+    }
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+}  // namespace forms

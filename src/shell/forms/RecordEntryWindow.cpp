@@ -1,0 +1,133 @@
+#include "shell/forms/RecordEntryWindow.h"
+
+#include "shell/forms/AmountBox.h"
+#include "shell/forms/ChangeTracking.h"
+#include "shell/forms/ChangedRecord.h"
+#include "shell/forms/Failures.h"
+#include "shell/MainModule.h"
+
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+namespace forms {
+
+namespace {
+
+// Brings to the front every tab page that holds `w`, from the outermost in.
+void bringPagesToFront(QWidget* w)
+{
+    for (QWidget *child = w, *parent = w->parentWidget(); parent; child = parent, parent = parent->parentWidget()) {
+        auto* stack = qobject_cast<QStackedWidget*>(parent);
+        if (!stack)
+            continue;
+        if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget())) {
+            const int page = tabs->indexOf(child);
+            if (page >= 0)
+                tabs->setCurrentIndex(page);
+        }
+    }
+}
+
+}  // namespace
+
+void ShowRefusal(QWidget* window, const store::Refusal& refusal)
+{
+    refusal.show();
+    if (!window)
+        return;
+    if (!refusal.control.isEmpty()) {
+        if (auto* w = window->findChild<QWidget*>(refusal.control)) {
+            bringPagesToFront(w);
+            w->setFocus();
+        }
+        return;
+    }
+    if (refusal.tab >= 0)
+        if (auto* tabs = window->findChild<QTabWidget*>())
+            tabs->setCurrentIndex(refusal.tab);
+}
+
+bool RecordEntryWindow::saveAllowed() const
+{
+    const auto* save = findChild<QPushButton*>(QStringLiteral("cmdSave"));
+    return !save || save->isEnabled();
+}
+
+void RecordEntryWindow::showRefusal(const store::Refusal& refusal)
+{
+    ShowRefusal(this, refusal);
+}
+
+void RecordEntryWindow::cmdSave_Click()
+{
+    gSaveOK = false;
+    if (saving_ || !saveAllowed() || !AmountBoxesReadable(this))
+        return;
+    if (const std::optional<store::Refusal> refusal = checkEntries()) {
+        showRefusal(*refusal);
+        return;
+    }
+    store::Answer answer;
+    {
+        // A second click while the store works (the wait cursor shows it) starts no second save.
+        saving_ = true;
+        struct Done {
+            bool& saving;
+            ~Done() { saving = false; }
+        } done{saving_};
+        WaitCursor wait;
+        try {
+            answer = store();
+        } catch (const platform::Failure& failure) {
+            wait.restore();
+            ReportFailure(failure);
+            return;
+        }
+    }
+    switch (answer.kind()) {
+        case store::Answer::Kind::Refused:
+            showRefusal(answer.refusal());
+            return;
+        case store::Answer::Kind::Stale:
+            if (AskReloadChangedRecord(answer)) {
+                reloadStored();
+                SnapshotFormValues(this);
+            }
+            return;
+        case store::Answer::Kind::Deleted:
+            AskReloadChangedRecord(answer);
+            return;
+        case store::Answer::Kind::Stored:
+            break;
+    }
+    recordStored(answer);
+    if (const QString message = storedMessage(); !message.isEmpty())
+        msgbox::MsgBox(message, msgbox::vbInformation);
+    afterStored();
+    const bool closeAfter = closesAfterSave();
+    if (!closeAfter)
+        readyForNext();
+    savedAndStored(closeAfter);
+}
+
+void RecordEntryWindow::savedAndStored(bool closeAfter)
+{
+    Q_EMIT saved();
+    gSaveOK = true;
+    SnapshotFormValues(this);
+    if (closeAfter)
+        close();
+}
+
+void RecordEntryWindow::closeEvent(QCloseEvent* event)
+{
+    if (ConfirmSaveChanges(this)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+}  // namespace forms
