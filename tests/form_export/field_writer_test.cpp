@@ -239,8 +239,9 @@ TEST(FieldWriter, AFittedFreeTextStaysInItsBox)
             EXPECT_LE(b.rect.bottom(), 668 + kind.height + 1e-6) << c.text;
             EXPECT_GE(b.style.fontPt, 5) << c.text;
         }
-        if (!c.lines.isEmpty())
+        if (!c.lines.isEmpty()) {
             EXPECT_EQ(drawn, c.lines) << c.text;
+        }
         EXPECT_EQ(fill.notFit().captions(), c.reported ? QStringList{s("Income Type")} : QStringList()) << c.text;
     }
 }
