@@ -23,7 +23,6 @@
 #include "taxpayer/lookups.h"
 
 #include <QApplication>
-#include <QScopeGuard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
@@ -36,6 +35,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -87,6 +87,14 @@ void warn(const char* text, QWidget* focus)
         focus->setFocus();
 }
 
+// The last column holds balancing charges and, with their minus sign, balancing allowances. Its
+// caption, and the longer ones beside it, stand whole in lines over columns of their design
+// widths, so that every column and caption of the list fits a window on a screen 1024 pixels
+// wide.
+const QString kBalancingCaption = QStringLiteral("Balancing\nCharges /\nAllowances");
+const QString kQualifyingCaption = QStringLiteral("Qualifying\nCost");
+const QString kBoughtCaption = QStringLiteral("Bought In\nY/E");
+
 }  // namespace
 
 // --- the list ------------------------------------------------------------------------------
@@ -107,15 +115,21 @@ frmCapitalAllowancesDisposal::frmCapitalAllowancesDisposal()
                          false})
 {
     optBYA = option(3);
-    const QStringList headers = {QStringLiteral("No."),           QStringLiteral("OG/SG"),
-                                 QStringLiteral("Reference No."), QStringLiteral("File No"),
-                                 QStringLiteral("Y/A"),           QStringLiteral("Source No."),
-                                 QStringLiteral("Bought In Y/E"), QStringLiteral("Rate %"),
-                                 QStringLiteral("Assets"),        QStringLiteral("Qualifying Cost"),
-                                 QStringLiteral("TWDV"),          QStringLiteral("Proceeds"),
-                                 QStringLiteral("Balancing Charges / Allowances")};
+    const QStringList headers = {QStringLiteral("No."),
+                                 QStringLiteral("OG/SG"),
+                                 QStringLiteral("Reference No."),
+                                 QStringLiteral("File No"),
+                                 QStringLiteral("Y/A"),
+                                 QStringLiteral("Source No."),
+                                 kBoughtCaption,
+                                 QStringLiteral("Rate %"),
+                                 QStringLiteral("Assets"),
+                                 kQualifyingCaption,
+                                 QStringLiteral("TWDV"),
+                                 QStringLiteral("Proceeds"),
+                                 kBalancingCaption};
     lstView->setHeaderLabels(headers);
-    const int widths[] = {500, 500, 1200, 1200, 800, 800, 800, 800, 1450, 1300, 1300, 1300, 2900};
+    const int widths[] = {500, 500, 1200, 1200, 800, 800, 800, 800, 1450, 1300, 1300, 1300, 1300};
     for (int c = 0; c < 13; ++c)
         setSection(lstView, c, widths[c], c >= 9);
     addTotalsStrip(9);
@@ -130,8 +144,8 @@ void frmCapitalAllowancesDisposal::Form_Load(QWidget* caller)
     beginLoad(caller, tpui::ModuleNoText());
     lstView2->clear();
     lstView2->setColumnCount(5);
-    lstView2->setHeaderLabels({QString(), QStringLiteral("Qualifying Cost"), QStringLiteral("TWDV"),
-                               QStringLiteral("Proceeds"), QStringLiteral("Balancing Charges / Allowances")});
+    lstView2->setHeaderLabels(
+        {QString(), kQualifyingCaption, QStringLiteral("TWDV"), QStringLiteral("Proceeds"), kBalancingCaption});
     setSection(lstView2, 0, 8050, false);
     for (int c = 1; c <= 3; ++c)
         setSection(lstView2, c, 1300, true);
@@ -357,9 +371,7 @@ void CapitalAllowancesDisposalEntry::setWithin(Within w)
 
 Within CapitalAllowancesDisposalEntry::within() const
 {
-    return optWithin2Years[0]->isChecked()   ? Within::Yes
-           : optWithin2Years[1]->isChecked() ? Within::No
-                                             : Within::Unset;
+    return optWithin2Years[0]->isChecked() ? Within::Yes : optWithin2Years[1]->isChecked() ? Within::No : Within::Unset;
 }
 
 void CapitalAllowancesDisposalEntry::dateChanged()
@@ -461,9 +473,9 @@ frmCapitalAllowancesDisposalAdd::frmCapitalAllowancesDisposalAdd() : CapitalAllo
     OnLostFocus(txtQC, [this] { qcLeft(); });
     OnLostFocus(txtTWDV, [this] { figureLeft(txtTWDV); });
     // The year of the disposal comes first: the figures below depend on it.
-    for (QWidget* w : std::initializer_list<QWidget*>{txtIARate, txtAssets, txtAmount, txtQC, txtTWDV, txtProceeds,
-                                                      txtBalancing, DTPDatePurchase, DTPDateDisposal,
-                                                      optWithin2Years[0], optWithin2Years[1]})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{txtIARate, txtAssets, txtAmount, txtQC, txtTWDV, txtProceeds, txtBalancing,
+                                         DTPDatePurchase, DTPDateDisposal, optWithin2Years[0], optWithin2Years[1]})
         OnGotFocus(w, [this] { RequireYearOfAssessment(); });
     for (tpui::LookupBar* bar : {Toolbar1, Toolbar2})
         bar->onButton = [this, bar](const QString& k) { Toolbar_ButtonClick(bar, k); };
@@ -606,8 +618,7 @@ void frmCapitalAllowancesDisposalAdd::showBusiness()
         for (const QString& year : {cboYA->currentText(), cboBYA->currentText()}) {
             if (year.trimmed().isEmpty())
                 continue;
-            if (const auto business =
-                    BusinessOfSource(gConnMain, txtSourceNo->text(), cboRefNo->currentText(), year)) {
+            if (const auto business = BusinessOfSource(gConnMain, txtSourceNo->text(), cboRefNo->currentText(), year)) {
                 txtBusiness->setText(*business);
                 return;
             }
@@ -663,8 +674,8 @@ void frmCapitalAllowancesDisposalAdd::yearLeft()
     if (text.isEmpty())
         return;
     try {
-        if (gConnMain.scalar(QStringLiteral("SELECT COUNT(*) FROM YEAR_ASSESSMENT WHERE YA = ?"), {text}).toLongLong() ==
-            0) {
+        if (gConnMain.scalar(QStringLiteral("SELECT COUNT(*) FROM YEAR_ASSESSMENT WHERE YA = ?"), {text})
+                .toLongLong() == 0) {
             ca_ui::RecordNotFound();
             cboYA->setFocus();
             return;
@@ -899,11 +910,11 @@ frmCAItemDisposal::frmCAItemDisposal()
 {
     setObjectName(QStringLiteral("frmCAItemDisposal"));
     setWindowTitle(QStringLiteral("Item to Dispose"));
-    lstView = tpui::NewList(this, QStringLiteral("lstView"),
-                            {QStringLiteral("Key"), QStringLiteral("No."), QStringLiteral("Y/A"),
-                             QStringLiteral("Source No."), QStringLiteral("AA Rate"), QStringLiteral("Asset"),
-                             QStringLiteral("Qualifying Cost")},
-                            {});
+    lstView = tpui::NewList(
+        this, QStringLiteral("lstView"),
+        {QStringLiteral("Key"), QStringLiteral("No."), QStringLiteral("Y/A"), QStringLiteral("Source No."),
+         QStringLiteral("AA Rate"), QStringLiteral("Asset"), QStringLiteral("Qualifying Cost")},
+        {});
     const int widths[] = {650, 600, 650, 1000, 800, 2200, 1440};
     for (int c = 0; c < 7; ++c)
         setSection(lstView, c, widths[c], c == 4 || c == 6);
@@ -926,8 +937,8 @@ void frmCAItemDisposal::Form_Load(frmCapitalAllowancesDisposalAdd* entry)
     lstView->clear();
     try {
         for (const DisposableAsset& a : AssetsToDispose(gConnMain, entry->cboRefNo->currentText())) {
-            auto* item = new QTreeWidgetItem(lstView, {a.table, QString::number(a.key), a.ya, a.sourceNo, a.rate,
-                                                       a.description, a.qualifyingCost});
+            auto* item = new QTreeWidgetItem(
+                lstView, {a.table, QString::number(a.key), a.ya, a.sourceNo, a.rate, a.description, a.qualifyingCost});
             item->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
             item->setTextAlignment(6, Qt::AlignRight | Qt::AlignVCenter);
         }

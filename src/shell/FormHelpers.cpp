@@ -455,7 +455,11 @@ void fitColumnsToHeaders(QWidget* window)
             if (h->isSectionHidden(i) || h->sectionSize(i) <= 0)
                 continue;
             const QString text = h->model()->headerData(i, Qt::Horizontal).toString();
-            const int needed = h->fontMetrics().horizontalAdvance(text) + 2 * margin + mark;
+            // A caption of several lines needs the room of its longest.
+            int needed = 0;
+            for (const QString& line : text.split(QLatin1Char('\n')))
+                needed = std::max(needed, h->fontMetrics().horizontalAdvance(line));
+            needed += 2 * margin + mark;
             if (!text.isEmpty() && h->sectionSize(i) < needed)
                 h->resizeSection(i, needed);
         }
