@@ -64,6 +64,22 @@ TEST(LayoutCopy, EveryLabelOfEveryLayoutStandsOnItsPageApartFromTheRest)
                         QRectF(xs.front(), b.rect.top(), xs.back() + b.style.pitch() - xs.front(), b.rect.height()));
                 }
             }
+            // No free text runs over a field's cells (a preceding year's type of income stays
+            // before the year's boxes).
+            for (const document::TextBox& b : doc.boxes()) {
+                if (b.page != n || b.cells > 0 || b.text.trimmed().isEmpty())
+                    continue;
+                const std::vector<double> xs = document::glyphPositions(b);
+                const QRectF glyphs(xs.front(), b.rect.top(), xs.back() + b.style.pitch() - xs.front(),
+                                    b.rect.height());
+                for (const document::TextBox& c : doc.boxes()) {
+                    if (c.page != n || c.cells <= 0)
+                        continue;
+                    const QRectF common = glyphs.intersected(document::cellArea(c));
+                    EXPECT_FALSE(common.width() > 1 && common.height() > 1)
+                        << at(f, b) << " \"" << b.text.toStdString() << "\" runs over " << at(f, c);
+                }
+            }
             // No field's drawn cells cross another's.
             const std::vector<document::CopyCells> cells = document::layoutCopyCells(doc, n);
             for (size_t i = 0; i < cells.size(); ++i) {
