@@ -17,6 +17,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace forms {
 
 namespace {
@@ -171,7 +173,15 @@ QTreeWidget* RecordListWindow::addTotalsStrip(int fixedColumns)
 {
     QTreeWidget* list = lstView;
     QTreeWidget* strip = NewRecordList(this, QStringLiteral("lstView2"), {}, {});
-    strip->setFixedHeight(twipsToPixels(750));
+    // As high as its header and its one row of totals: a caption of several lines makes the
+    // header taller, and the row must still show under it.
+    auto fitHeight = [strip] {
+        const int row = std::max(strip->sizeHintForRow(0), strip->fontMetrics().height() + 4);
+        strip->setFixedHeight(
+            std::max(twipsToPixels(750), strip->header()->sizeHint().height() + row + 2 * strip->frameWidth()));
+    };
+    fitHeight();
+    connect(strip->header(), &QHeaderView::geometriesChanged, strip, fitHeight);
     strip->setSelectionMode(QAbstractItemView::NoSelection);
     strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
