@@ -18,6 +18,7 @@ set(MOVREL_UNITY_ALONE
   ${CMAKE_SOURCE_DIR}/src/computation/relief_dialogs.cpp
   ${CMAKE_SOURCE_DIR}/src/computation/schema_allowances.cpp
   ${CMAKE_SOURCE_DIR}/src/computation/schema_deductions.cpp
+  ${CMAKE_SOURCE_DIR}/src/computation/schema_record.cpp
   ${CMAKE_SOURCE_DIR}/src/computation/tax_relief.cpp
   ${CMAKE_SOURCE_DIR}/src/form_export/ReturnExportDialog.cpp
   ${CMAKE_SOURCE_DIR}/src/form_export/form_ea/frmExportToEA.cpp
@@ -43,6 +44,7 @@ set(MOVREL_UNITY_ALONE
   ${CMAKE_SOURCE_DIR}/src/income/profit_loss/frmLessGeneral.cpp
   ${CMAKE_SOURCE_DIR}/src/partnership/PartnershipExportDialog.cpp
   ${CMAKE_SOURCE_DIR}/src/partnership/PartnershipProfileWindow.cpp
+  ${CMAKE_SOURCE_DIR}/src/partnership/cp30_rows.cpp
   ${CMAKE_SOURCE_DIR}/src/partnership/cp30_statement.cpp
   ${CMAKE_SOURCE_DIR}/src/partnership/form_p/FillFormP.cpp
   ${CMAKE_SOURCE_DIR}/src/partnership/formp_record.cpp
@@ -54,8 +56,10 @@ set(MOVREL_UNITY_ALONE
   ${CMAKE_SOURCE_DIR}/src/partnership/frmPartnershipReport.cpp
   ${CMAKE_SOURCE_DIR}/src/partnership/frmPartnershipSystemConf.cpp
   ${CMAKE_SOURCE_DIR}/src/partnership/frmPartnershipTransfer.cpp
+  ${CMAKE_SOURCE_DIR}/src/partnership/partnership_link.cpp
   ${CMAKE_SOURCE_DIR}/src/partnership/partnership_lists.cpp
   ${CMAKE_SOURCE_DIR}/src/partnership/partnership_reference.cpp
+  ${CMAKE_SOURCE_DIR}/src/partnership/partnership_report.cpp
   ${CMAKE_SOURCE_DIR}/src/reference/frmNonResidentTaxRate.cpp
   ${CMAKE_SOURCE_DIR}/src/reference/frmPublicRulings.cpp
   ${CMAKE_SOURCE_DIR}/src/shell/PartnershipConnection.cpp

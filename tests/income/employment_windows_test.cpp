@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 using namespace taxpayer_ui;
@@ -402,6 +403,38 @@ TEST_F(EmploymentWindows, ListButtonsFollowTheRightsOfTheSelectedRow)
     EXPECT_EQ(count(S("INCOME_EMPLOYMENT"), S("EI_REF_NO = ?"), {S("7001")}), 0);
     EXPECT_EQ(count(S("INCOME_EMP_ACCOM"), S("1 = 1"), {}), 1);
     EXPECT_EQ(list->lstView->topLevelItemCount(), 1);
+}
+
+// "All Record" in a large office shows a first page at once and reads the next records, with
+// their rights, as the list is scrolled to its end.
+TEST_F(EmploymentWindows, TheListOfAllRecordsReadsMoreAsItIsScrolled)
+{
+    for (int i = 1; i <= 250; ++i)
+        mainDb().insertRow(S("INCOME_EMPLOYMENT"), {{S("EI_KEY"), i},
+                                                    {S("EI_YA"), S("2013")},
+                                                    {S("EI_REF_PREFIX"), S("SG")},
+                                                    {S("EI_REF_NO"), QString::number(10000 + i)},
+                                                    {S("EI_SOURCE_NO"), 1}});
+    deny({S("P"), {}, {}, S("10240"), {{1, S("x")}}});
+    frmEmploymentIncome* list = openList();
+    list->resize(800, 500);
+    list->optAll->click();
+    QApplication::processEvents();
+    const auto refs = [list] {
+        QStringList out;
+        for (int i = 0; i < list->lstView->topLevelItemCount(); ++i)
+            out << list->lstView->topLevelItem(i)->text(3);
+        return out;
+    };
+    EXPECT_EQ(refs().size(), 200);
+    EXPECT_EQ(refs().front(), S("10001"));
+    QScrollBar* bar = list->lstView->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    const QStringList all = refs();
+    EXPECT_EQ(all.size(), 249);
+    EXPECT_EQ(all.back(), S("10250"));
+    EXPECT_FALSE(all.contains(S("10240")));
 }
 
 TEST_F(EmploymentWindows, AHiddenTaxpayerCannotBeChosen)

@@ -36,7 +36,7 @@ protected:
     void rowRefused(QPushButton* button, const QString& why) override;
 
 private:
-    void fill(const std::vector<QStringList>& rows);
+    void fill(std::unique_ptr<db::RowPages> pages);
 
     search::Frame search_;
 };

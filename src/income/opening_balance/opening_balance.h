@@ -105,7 +105,7 @@ std::optional<double> BalanceSheetEquity(db::Connection& conn, const QString& re
 // A write refused before anything was stored is thrown as income::Refused.
 struct Saved {
     qint64 key = 0;
-    QString loss;       // the loss total written into the computation
+    QString loss;           // the loss total written into the computation
     bool computed = false;  // whether the taxpayer had a computation for the year
 };
 // Stores a new opening balance under a new key with its lines. Refuses a taxpayer and year that
@@ -129,7 +129,11 @@ void Delete(computation::ComputationContext& ctx, qint64 key, const taxpayer::Ri
 const income::ListSource& openingBalanceList();
 inline constexpr int kRefCell = 2;
 inline constexpr int kYaCell = 3;
-income::ListRows QueryList(db::Connection& conn, income::ListSearch search, const QString& searchText,
-                           bool searchOrder, const taxpayer::VisibleCheck& visible);
+// The rows a page at a time (each page reads the lines of its headers), or all at once. Throw
+// db::DbError.
+std::unique_ptr<db::RowPages> ListPages(db::Connection& conn, income::ListSearch search, const QString& searchText,
+                                        bool searchOrder, const taxpayer::VisibleCheck& visible);
+income::ListRows QueryList(db::Connection& conn, income::ListSearch search, const QString& searchText, bool searchOrder,
+                           const taxpayer::VisibleCheck& visible);
 
 }  // namespace opening_balance
