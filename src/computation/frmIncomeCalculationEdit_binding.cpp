@@ -81,6 +81,10 @@ void frmIncomeCalculationEdit::setUpEditing()
     for (const auto& [name, check] : checked) {
         QLineEdit* b = box(QLatin1String(name));
         checks_[b] = check;
+        // The box keeps what leaving it writes, whole ringgit or two decimals: a typed figure with
+        // more is refused by name rather than written rounded.
+        if (auto* a = qobject_cast<AmountBox*>(b))
+            a->setShownDecimals(check == C::W2 || check == C::D ? 2 : 0);
         OnLostFocus(b, [this, b] { box_LostFocus(b); });
     }
 }

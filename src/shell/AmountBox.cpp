@@ -275,7 +275,7 @@ bool AmountBox::take()
 void AmountBox::refuse(const amount::BoxReading& r)
 {
     mark(true);
-    msgbox::MsgBox(AmountRefusal(caption(), text().trimmed(), r.verdict), msgbox::vbExclamation,
+    msgbox::MsgBox(AmountRefusal(caption(), text().trimmed(), r.verdict, decimals_), msgbox::vbExclamation,
                    QStringLiteral("Caution"));
 }
 
@@ -346,7 +346,7 @@ QString FigureOf(const QLineEdit* box)
     return box->text();
 }
 
-QString AmountRefusal(const QString& caption, const QString& text, amount::BoxReading::Verdict verdict)
+QString AmountRefusal(const QString& caption, const QString& text, amount::BoxReading::Verdict verdict, int decimals)
 {
     switch (verdict) {
         case amount::BoxReading::Negative:
@@ -365,6 +365,20 @@ QString AmountRefusal(const QString& caption, const QString& text, amount::BoxRe
                        "%1 takes whole numbers only: \"%2\" was not taken. Write it without a decimal "
                        "point.")
                 .arg(caption, text);
+        case amount::BoxReading::TooPrecise:
+            if (decimals == 0)
+                return QStringLiteral(
+                           "%1 takes whole ringgit: \"%2\" has sen and was not taken. Write the amount in "
+                           "whole ringgit, as 25,000 or 25,000.00.")
+                    .arg(caption, text);
+            if (decimals == 2)
+                return QStringLiteral(
+                           "%1 takes ringgit and sen: \"%2\" has more than two decimals and was not taken. "
+                           "Write at most two digits after the point, as 25,000.50.")
+                    .arg(caption, text);
+            return QStringLiteral("%1 takes at most %3 decimals: \"%2\" has more and was not taken.")
+                .arg(caption, text)
+                .arg(decimals);
         case amount::BoxReading::Amount:
         case amount::BoxReading::NotAnAmount:
             break;
