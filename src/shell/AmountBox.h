@@ -7,7 +7,9 @@
 // Enter and at the save: an amount is shown tidied (without the currency mark, in the box's
 // format) and handed on; anything else is refused with a message that names the box by its
 // caption and says how to write an amount, the box keeps the text (marked), and nothing is
-// handed on. Typed and pasted texts are read alike.
+// handed on. Typed and pasted texts are read alike. A text refused on leaving brings the focus
+// back into the box; leaving it again unchanged lets the user go (the box stays marked, and the
+// save refuses it by name).
 
 #include "platform/amount.h"
 
@@ -68,6 +70,7 @@ protected:
 private:
     void refuse(const amount::BoxReading& reading);
     void mark(bool refused);
+    void comeBack(Qt::FocusReason leftBy);
 
     amount::BoxRule rule_;
     int decimals_ = -1;
@@ -76,9 +79,10 @@ private:
     bool userChange_ = false;  // the change being reported is the user's
     bool showing_ = false;     // the box writes a figure itself
     bool marked_ = false;
-    bool followed_ = false;  // figures went on as the keys were typed
-    QString lastFigure_;     // the figure the box last took or showed
-    QString before_;         // the figure the box stood for when the typing began
+    bool refusedUnchanged_ = false;  // the text was refused and not changed since
+    bool followed_ = false;          // figures went on as the keys were typed
+    QString lastFigure_;             // the figure the box last took or showed
+    QString before_;                 // the figure the box stood for when the typing began
 };
 
 // The caption a user knows a box by: its accessible name; the label whose buddy it is; the label
