@@ -354,9 +354,6 @@ void frmIncomeCalculationEdit::box_LostFocus(QLineEdit* b)
         case Check::W:
         case Check::W2:
         case Check::D: {
-            // The tax deducted on other-source income is what its records say, when they hold any.
-            if (name == QLatin1String("txtSec110Others") && ws_->Sec110OthersTotal != 0)
-                setFigureFromView(name, amount::formatTwo(ws_->Sec110OthersTotal));
             // With relief lines, the section 132 and 133 reliefs are worked out from them.
             if (name == QLatin1String("txtSec132") || name == QLatin1String("txtSec133")) {
                 try {
