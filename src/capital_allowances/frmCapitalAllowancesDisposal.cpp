@@ -314,6 +314,8 @@ CapitalAllowancesDisposalEntry::CapitalAllowancesDisposalEntry(bool edit)
     // works the derived figures out again; leaving formats.
     static_cast<AmountBox*>(txtBalancing)->setRule({true, false});
     for (QLineEdit* b : {txtAmount, txtQC, txtTWDV, txtProceeds, txtBalancing}) {
+        // Ringgit and sen, as leaving writes them: an amount with more decimals is refused.
+        static_cast<AmountBox*>(b)->setShownDecimals(2);
         wireAmountBox(b, [this, b](const QString& t) {
             if (b == txtBalancing || !isNumber(t))
                 return;

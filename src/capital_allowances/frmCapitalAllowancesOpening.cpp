@@ -241,6 +241,8 @@ CapitalAllowancesOpeningEntry::CapitalAllowancesOpeningEntry(EntryMode mode)
 
     // Amount boxes: an emptied box shows 0; leaving formats.
     for (QLineEdit* b : {txtPurCost, txtQCBal, txtTWDVBal}) {
+        // Ringgit and sen, as leaving writes them: an amount with more decimals is refused.
+        static_cast<AmountBox*>(b)->setShownDecimals(2);
         wireAmountBox(b, [this, b](const QString& t) {
             if (b == txtQCBal) {
                 // The remaining qualifying cost follows: what the save stores, the balance less
