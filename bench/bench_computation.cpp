@@ -50,8 +50,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <optional>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -150,6 +150,9 @@ struct Figures {
     double commit = 0;
     double first = 0, firstP90 = 0, firstStatements = 0;
     double update = 0, updateP90 = 0, updateStatements = 0;
+    // The same runs without their commits (from the start of each COMMIT to the next statement or
+    // the end of the run): the work of the statements, apart from the disk's flush.
+    double updateWithoutCommit = 0, updateCommitMean = 0;
     double all = 0, allStatements = 0;
     size_t updateRuns = 0, allRuns = 0;
     // Where the time of an UpdateComputation after a change goes, as means per run: the CPU
@@ -213,19 +216,35 @@ Figures measure(const bench::Engine& engine, const QString& root)
     for (int i = 0, n = std::min(gTaxpayers, 500); i < n; ++i)
         measured.push_back(1 + static_cast<int>(static_cast<qint64>(i) * gTaxpayers / n));
     // Runs an UpdateComputation once per measured taxpayer-year and returns the statements it
-    // sent per run.
-    auto updateAll = [&](std::vector<double>& runs) {
+    // sent per run; with `inCommitsOfRuns`, the time each run spent in its commits as well.
+    auto updateAll = [&](std::vector<double>& runs, std::vector<double>* inCommitsOfRuns = nullptr) {
         const quint64 before = db::statementCount();
+        // The start of the COMMIT being sent, if any, and the time the run's commits took so far.
+        double commitStart = -1;
+        double inCommits = 0;
+        if (inCommitsOfRuns)
+            db::setStatementObserver([&](const QString& sql) {
+                const double now = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+                if (commitStart >= 0)
+                    inCommits += now - commitStart;
+                commitStart = sql.startsWith(QLatin1String("COMMIT")) ? now : -1;
+            });
         for (int t : measured) {
             const QString ref = office::refNo(t);
             for (const char* ya : kYears) {
+                commitStart = -1;
+                inCommits = 0;
                 clock.restart();
                 computation::UpdateComputation(ctx, QLatin1String(ya), QStringLiteral("SG"), ref,
                                                QStringLiteral("F") + ref, QStringLiteral("Taxpayer"),
                                                QStringLiteral("IC") + ref);
-                runs.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+                const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+                runs.push_back(ms);
+                if (inCommitsOfRuns)
+                    inCommitsOfRuns->push_back(inCommits + (commitStart >= 0 ? ms - commitStart : 0));
             }
         }
+        db::setStatementObserver({});
         return static_cast<double>(db::statementCount() - before) / static_cast<double>(runs.size());
     };
     // The first computation of every measured row; then, as after a data window's save, the
@@ -235,9 +254,10 @@ Figures measure(const bench::Engine& engine, const QString& root)
     f.firstStatements = updateAll(firsts);
     main.execute(QStringLiteral("UPDATE INCOME_EMPLOYMENT SET EI_STATUTORY_INCOME = '50,000'"));
     std::vector<double> updates;
+    std::vector<double> commitTimes;
     const double clientBefore = bench::processCpuMs();
     const double serverBefore = serverCpu();
-    f.updateStatements = updateAll(updates);
+    f.updateStatements = updateAll(updates, &commitTimes);
     const double runs = static_cast<double>(updates.size());
     f.updateClientCpu = (bench::processCpuMs() - clientBefore) / runs;
     if (serverBefore >= 0 && serverCpu() >= 0)
@@ -246,6 +266,14 @@ Figures measure(const bench::Engine& engine, const QString& root)
     for (double ms : updates)
         sum += ms;
     f.updateMean = sum / runs;
+    std::vector<double> withoutCommits;
+    double commitSum = 0;
+    for (size_t i = 0; i < updates.size(); ++i) {
+        withoutCommits.push_back(updates[i] - commitTimes[i]);
+        commitSum += commitTimes[i];
+    }
+    f.updateWithoutCommit = median(withoutCommits);
+    f.updateCommitMean = commitSum / runs;
     std::vector<double> alls;
     quint64 allStatements = 0;
     for (size_t i = 0; i < measured.size(); i += 5) {
@@ -374,9 +402,10 @@ int measureAll(const QString& pgSettings, bool tracing, bool embeddedOnly)
     }
     if (tracing)
         return 0;
-    std::printf("Generated %d taxpayers x %zu years on each engine (two business sources with capital allowances, "
-                "one employment, one other-source record, reliefs and instalments each).\n",
-                gTaxpayers, std::size(kYears));
+    std::printf(
+        "Generated %d taxpayers x %zu years on each engine (two business sources with capital allowances, "
+        "one employment, one other-source record, reliefs and instalments each).\n",
+        gTaxpayers, std::size(kYears));
     if (!pgSettings.isEmpty())
         std::printf("PostgreSQL with the further driver settings %s\n", qPrintable(pgSettings));
     std::printf("%-64s", "");
@@ -393,26 +422,45 @@ int measureAll(const QString& pgSettings, bool tracing, bool embeddedOnly)
                 std::printf(format, field(run.second));
         std::printf("\n");
     };
-    row("Generation, s", [](const Figures& f) { return f.generateSeconds; }, " %16.1f");
-    row("UpdateComputation, first computation of the row: median ms", [](const Figures& f) { return f.first; },
+    row(
+        "Generation, s", [](const Figures& f) { return f.generateSeconds; }, " %16.1f");
+    row(
+        "UpdateComputation, first computation of the row: median ms", [](const Figures& f) { return f.first; },
         " %16.2f");
-    row("  90th percentile ms", [](const Figures& f) { return f.firstP90; }, " %16.2f");
-    row("  statements per run", [](const Figures& f) { return f.firstStatements; }, " %16.1f");
-    row("UpdateComputation after a change of its data: median ms", [](const Figures& f) { return f.update; },
+    row(
+        "  90th percentile ms", [](const Figures& f) { return f.firstP90; }, " %16.2f");
+    row(
+        "  statements per run", [](const Figures& f) { return f.firstStatements; }, " %16.1f");
+    row(
+        "UpdateComputation after a change of its data: median ms", [](const Figures& f) { return f.update; },
         " %16.2f");
-    row("  90th percentile ms", [](const Figures& f) { return f.updateP90; }, " %16.2f");
-    row("  statements per run", [](const Figures& f) { return f.updateStatements; }, " %16.1f");
-    row("  mean ms", [](const Figures& f) { return f.updateMean; }, " %16.2f");
-    row("  of which CPU of this process, ms", [](const Figures& f) { return f.updateClientCpu; }, " %16.2f");
-    row("  of which CPU of the server (on this machine), ms", [](const Figures& f) { return f.updateServerCpu; },
+    row(
+        "  90th percentile ms", [](const Figures& f) { return f.updateP90; }, " %16.2f");
+    row(
+        "  statements per run", [](const Figures& f) { return f.updateStatements; }, " %16.1f");
+    row(
+        "  median ms without the commits", [](const Figures& f) { return f.updateWithoutCommit; }, " %16.2f");
+    row(
+        "  mean ms", [](const Figures& f) { return f.updateMean; }, " %16.2f");
+    row(
+        "  of which the commits, ms", [](const Figures& f) { return f.updateCommitMean; }, " %16.2f");
+    row(
+        "  of which CPU of this process, ms", [](const Figures& f) { return f.updateClientCpu; }, " %16.2f");
+    row(
+        "  of which CPU of the server (on this machine), ms", [](const Figures& f) { return f.updateServerCpu; },
         " %16.2f");
-    row("  statements x one trivial query, ms",
-        [](const Figures& f) { return f.updateStatements * f.roundTrip; }, " %16.2f");
-    row("RecalcAllComputations of one taxpayer (3 years): median ms", [](const Figures& f) { return f.all; },
+    row(
+        "  statements x one trivial query, ms", [](const Figures& f) { return f.updateStatements * f.roundTrip; },
         " %16.2f");
-    row("  statements per run", [](const Figures& f) { return f.allStatements; }, " %16.1f");
-    row("One trivial query (SELECT 1): median ms", [](const Figures& f) { return f.roundTrip; }, " %16.3f");
-    row("One write transaction of one row: median ms", [](const Figures& f) { return f.commit; }, " %16.2f");
+    row(
+        "RecalcAllComputations of one taxpayer (3 years): median ms", [](const Figures& f) { return f.all; },
+        " %16.2f");
+    row(
+        "  statements per run", [](const Figures& f) { return f.allStatements; }, " %16.1f");
+    row(
+        "One trivial query (SELECT 1): median ms", [](const Figures& f) { return f.roundTrip; }, " %16.3f");
+    row(
+        "One write transaction of one row: median ms", [](const Figures& f) { return f.commit; }, " %16.2f");
     const Figures& lite = runs.front().second;
     const double peak = peakMegabytes();
     std::printf("Peak memory of the run: %.1f MB (limit 200 MB)\n", peak);
@@ -421,9 +469,10 @@ int measureAll(const QString& pgSettings, bool tracing, bool embeddedOnly)
                 lite.update <= 25 && lite.all <= 80 ? "within" : "OVER");
     if (runs.size() > 1) {
         const Figures& server = runs.back().second;
-        std::printf("PostgreSQL goals (UpdateComputation at most 1.5 x SQLite = %.2f ms, RecalcAllComputations 40 ms): "
-                    "%s\n",
-                    1.5 * lite.update, server.update <= 1.5 * lite.update && server.all <= 40 ? "within" : "not yet");
+        std::printf(
+            "PostgreSQL goals (UpdateComputation at most 1.5 x SQLite = %.2f ms, RecalcAllComputations 40 ms): "
+            "%s\n",
+            1.5 * lite.update, server.update <= 1.5 * lite.update && server.all <= 40 ? "within" : "not yet");
     } else {
         std::printf("(No PostgreSQL server: its column is left out.)\n");
     }

@@ -59,24 +59,41 @@ void enlarge(db::Connection& c, const QString& ref)
 {
     db::Transaction tx(c);
     for (int n = 3; n <= 5; ++n)
-        insert(c, "BUSINESS_SOURCE", {{S("BC_KEY"), ref}, {S("BC_PREFIX"), S("SG")}, {S("BC_SOURCEKEY"), n},
-                                      {S("BC_YA"), S("2009")}, {S("BC_SOURCENO"), n}, {S("BC_COMPANY"), QString::number(n - 1)},
-                                      {S("BC_BUSINESSSOURCE"), QStringLiteral("%1-1").arg(n - 1)}});
+        insert(c, "BUSINESS_SOURCE",
+               {{S("BC_KEY"), ref},
+                {S("BC_PREFIX"), S("SG")},
+                {S("BC_SOURCEKEY"), n},
+                {S("BC_YA"), S("2009")},
+                {S("BC_SOURCENO"), n},
+                {S("BC_COMPANY"), QString::number(n - 1)},
+                {S("BC_BUSINESSSOURCE"), QStringLiteral("%1-1").arg(n - 1)}});
     c.execute(S("DELETE FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = '2009'"), {ref});
     for (int a = 1; a <= 3; ++a) {
         const qint64 key = c.insertWithNewKey(S("PROFIT_LOSS_ACCOUNT"), S("PL_KEY"),
-                                              {{S("PL_KEY"), QVariant()}, {S("PL_REF_NO"), ref}, {S("PL_YA"), S("2009")},
-                                               {S("PL_COMPANY"), QString::number(a)}, {S("PL_SALES"), S("100,000")}});
+                                              {{S("PL_KEY"), QVariant()},
+                                               {S("PL_REF_NO"), ref},
+                                               {S("PL_YA"), S("2009")},
+                                               {S("PL_COMPANY"), QString::number(a)},
+                                               {S("PL_SALES"), S("100,000")}});
         for (int l = 1; l <= 10; ++l) {
-            insert(c, "PL_SALES", {{S("PL_KEY"), key}, {S("PL_PLTYPE"), 1}, {S("PL_PLFCSKEY"), l}, {S("PL_AMOUNT"), S("10,000")}});
-            insert(c, "PL_SALES_DETAIL", {{S("PLD_KEY"), key}, {S("PLD_PLFCSKEY"), l}, {S("PLD_PLFCSDKEY"), 1},
-                                          {S("PLD_AMOUNT"), S("10,000")}});
-            insert(c, "PL_EXPENSES", {{S("EXA_KEY"), key}, {S("EXA_PLTYPE"), 20}, {S("EXA_EXAKEY"), l},
-                                      {S("EXA_AMOUNT"), S("1,000")}, {S("EXA_DEDUCTIBLE"), S("Yes")}});
+            insert(c, "PL_SALES",
+                   {{S("PL_KEY"), key}, {S("PL_PLTYPE"), 1}, {S("PL_PLFCSKEY"), l}, {S("PL_AMOUNT"), S("10,000")}});
+            insert(
+                c, "PL_SALES_DETAIL",
+                {{S("PLD_KEY"), key}, {S("PLD_PLFCSKEY"), l}, {S("PLD_PLFCSDKEY"), 1}, {S("PLD_AMOUNT"), S("10,000")}});
+            insert(c, "PL_EXPENSES",
+                   {{S("EXA_KEY"), key},
+                    {S("EXA_PLTYPE"), 20},
+                    {S("EXA_EXAKEY"), l},
+                    {S("EXA_AMOUNT"), S("1,000")},
+                    {S("EXA_DEDUCTIBLE"), S("Yes")}});
         }
         c.insertWithNewKey(S("BALANCE_SHEET"), S("BS_KEY"),
-                           {{S("BS_KEY"), QVariant()}, {S("BS_REF_NO"), ref}, {S("BS_YA"), S("2009")},
-                            {S("BS_SOURCENO"), QStringLiteral("%1-1").arg(a)}, {S("BS_CARRIED_FORWARD"), S("12,000")}});
+                           {{S("BS_KEY"), QVariant()},
+                            {S("BS_REF_NO"), ref},
+                            {S("BS_YA"), S("2009")},
+                            {S("BS_SOURCENO"), QStringLiteral("%1-1").arg(a)},
+                            {S("BS_CARRIED_FORWARD"), S("12,000")}});
     }
     tx.commit();
 }
@@ -114,6 +131,7 @@ int main(int argc, char** argv)
         enlarge(main, first);
         std::vector<double> ms;
         std::vector<double> cpu;
+        const quint64 statementsBefore = db::statementCount();
         for (int i = 0; i < 15; ++i) {
             QElapsedTimer t;
             t.start();
@@ -125,9 +143,12 @@ int main(int argc, char** argv)
             ms.push_back(t.nsecsElapsed() / 1e6);
             cpu.push_back(bench::processCpuMs() - cpuBefore);
         }
-        std::printf("One taxpayer, 5 business sources and 3 accounts (10 lines each), every option, 2009 to 2010: "
-                    "median %.0f ms (%.0f ms of this process's CPU), worst %.0f ms over %zu runs (limit 2,000 ms)\n",
-                    bench::median(ms), bench::median(cpu), *std::max_element(ms.begin(), ms.end()), ms.size());
+        std::printf(
+            "One taxpayer, 5 business sources and 3 accounts (10 lines each), every option, 2009 to 2010: "
+            "median %.0f ms (%.0f ms of this process's CPU), worst %.0f ms over %zu runs (limit 2,000 ms), "
+            "%.0f statements a run\n",
+            bench::median(ms), bench::median(cpu), *std::max_element(ms.begin(), ms.end()), ms.size(),
+            static_cast<double>(db::statementCount() - statementsBefore) / static_cast<double>(ms.size()));
 
         const db::Recordset refs = main.query(S("SELECT DISTINCT TC_REF_NO FROM TAX_COMPUTATION ORDER BY TC_REF_NO"));
         const int step = std::max(1, refs.recordCount() / 500);
@@ -136,14 +157,17 @@ int main(int argc, char** argv)
         const double cpuBefore = bench::processCpuMs();
         int carried = 0;
         int failed = 0;
+        const quint64 officeStatementsBefore = db::statementCount();
         for (int i = 0; i < refs.recordCount(); i += step, ++carried)
             failed += carry(ctx, refs.at(i, 0).toString(), S("2010")) ? 0 : 1;
         const double total = t.nsecsElapsed() / 1e9;
         const double officeCpu = bench::processCpuMs() - cpuBefore;
-        std::printf("The office of %d taxpayers (%s): %d of them carried from 2010 to 2011, every option: %.1f s in "
-                    "all, %.0f ms each (%.0f ms of this process's CPU) (%d failed)\n",
-                    refs.recordCount(), qPrintable(office.engine.name), carried, total,
-                    1000 * total / std::max(1, carried), officeCpu / std::max(1, carried), failed);
+        std::printf(
+            "The office of %d taxpayers (%s): %d of them carried from 2010 to 2011, every option: %.1f s in "
+            "all, %.0f ms each (%.0f ms of this process's CPU, %.0f statements) (%d failed)\n",
+            refs.recordCount(), qPrintable(office.engine.name), carried, total, 1000 * total / std::max(1, carried),
+            officeCpu / std::max(1, carried),
+            static_cast<double>(db::statementCount() - officeStatementsBefore) / std::max(1, carried), failed);
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
         return 1;

@@ -18,10 +18,12 @@ set(MOVREL_UNITY_ALONE
   ${CMAKE_SOURCE_DIR}/src/computation/dialog_models/relief_dialogs.cpp
   ${CMAKE_SOURCE_DIR}/src/computation/schema/schema_allowances.cpp
   ${CMAKE_SOURCE_DIR}/src/computation/schema/schema_deductions.cpp
+  ${CMAKE_SOURCE_DIR}/src/computation/schema/schema_record.cpp
   ${CMAKE_SOURCE_DIR}/src/computation/engine/tax_relief.cpp
   ${CMAKE_SOURCE_DIR}/src/form_export/ReturnExportDialog.cpp
   ${CMAKE_SOURCE_DIR}/src/form_export/form_ea/frmExportToEA.cpp
   ${CMAKE_SOURCE_DIR}/src/form_export/integration/frmIntegration.cpp
+  ${CMAKE_SOURCE_DIR}/src/income/adjusted/AdjustedIncomeWindow.cpp
   ${CMAKE_SOURCE_DIR}/src/income/adjusted/adjusted_store.cpp
   ${CMAKE_SOURCE_DIR}/src/income/adjusted/frmAdjustedIncome.cpp
   ${CMAKE_SOURCE_DIR}/src/income/adjusted/frmAdjustedIncomeFurtherDeduct.cpp
@@ -43,6 +45,7 @@ set(MOVREL_UNITY_ALONE
   ${CMAKE_SOURCE_DIR}/src/income/profit_loss/frmLessGeneral.cpp
   ${CMAKE_SOURCE_DIR}/src/partnership/windows/PartnershipExportDialog.cpp
   ${CMAKE_SOURCE_DIR}/src/partnership/windows/PartnershipProfileWindow.cpp
+  ${CMAKE_SOURCE_DIR}/src/partnership/form_p/cp30_rows.cpp
   ${CMAKE_SOURCE_DIR}/src/partnership/cp30/cp30_statement.cpp
   ${CMAKE_SOURCE_DIR}/src/partnership/form_p/FillFormP.cpp
   ${CMAKE_SOURCE_DIR}/src/partnership/form_p/formp_record.cpp

@@ -289,6 +289,8 @@ CapitalAllowancesAdditionEntry::CapitalAllowancesAdditionEntry(bool edit)
     // Amount boxes: an emptied box shows 0; the qualifying cost follows the purchase amount;
     // leaving formats.
     for (QLineEdit* b : {txtAmount, txtQC}) {
+        // Ringgit and sen, as leaving writes them: an amount with more decimals is refused.
+        static_cast<AmountBox*>(b)->setShownDecimals(2);
         wireAmountBox(b, [this, b](const QString& t) {
             if (b == txtAmount && amount::isNumeric(t))
                 txtQC->setText(t);

@@ -87,6 +87,14 @@ void warn(const char* text, QWidget* focus)
         focus->setFocus();
 }
 
+// The last column holds balancing charges and, with their minus sign, balancing allowances. Its
+// caption, and the longer ones beside it, stand whole in lines over columns of their design
+// widths, so that every column and caption of the list fits a window on a screen 1024 pixels
+// wide.
+const QString kBalancingCaption = QStringLiteral("Balancing\nCharges /\nAllowances");
+const QString kQualifyingCaption = QStringLiteral("Qualifying\nCost");
+const QString kBoughtCaption = QStringLiteral("Bought In\nY/E");
+
 }  // namespace
 
 // --- the list ------------------------------------------------------------------------------
@@ -113,15 +121,15 @@ frmCapitalAllowancesDisposal::frmCapitalAllowancesDisposal()
                                  QStringLiteral("File No"),
                                  QStringLiteral("Y/A"),
                                  QStringLiteral("Source No."),
-                                 QStringLiteral("Bought In Y/E"),
+                                 kBoughtCaption,
                                  QStringLiteral("Rate %"),
                                  QStringLiteral("Assets"),
-                                 QStringLiteral("Qualifying Cost"),
+                                 kQualifyingCaption,
                                  QStringLiteral("TWDV"),
                                  QStringLiteral("Proceeds"),
-                                 QStringLiteral("Balancing Charges / Allowances")};
+                                 kBalancingCaption};
     lstView->setHeaderLabels(headers);
-    const int widths[] = {500, 500, 1200, 1200, 800, 800, 800, 800, 1450, 1300, 1300, 1300, 2900};
+    const int widths[] = {500, 500, 1200, 1200, 800, 800, 800, 800, 1450, 1300, 1300, 1300, 1300};
     for (int c = 0; c < 13; ++c)
         setSection(lstView, c, widths[c], c >= 9);
     addTotalsStrip(9);
@@ -136,8 +144,8 @@ void frmCapitalAllowancesDisposal::Form_Load(QWidget* caller)
     beginLoad(caller, tpui::ModuleNoText());
     lstView2->clear();
     lstView2->setColumnCount(5);
-    lstView2->setHeaderLabels({QString(), QStringLiteral("Qualifying Cost"), QStringLiteral("TWDV"),
-                               QStringLiteral("Proceeds"), QStringLiteral("Balancing Charges / Allowances")});
+    lstView2->setHeaderLabels(
+        {QString(), kQualifyingCaption, QStringLiteral("TWDV"), QStringLiteral("Proceeds"), kBalancingCaption});
     setSection(lstView2, 0, 8050, false);
     for (int c = 1; c <= 3; ++c)
         setSection(lstView2, c, 1300, true);
@@ -306,6 +314,8 @@ CapitalAllowancesDisposalEntry::CapitalAllowancesDisposalEntry(bool edit)
     // works the derived figures out again; leaving formats.
     static_cast<AmountBox*>(txtBalancing)->setRule({true, false});
     for (QLineEdit* b : {txtAmount, txtQC, txtTWDV, txtProceeds, txtBalancing}) {
+        // Ringgit and sen, as leaving writes them: an amount with more decimals is refused.
+        static_cast<AmountBox*>(b)->setShownDecimals(2);
         wireAmountBox(b, [this, b](const QString& t) {
             if (b == txtBalancing || !isNumber(t))
                 return;

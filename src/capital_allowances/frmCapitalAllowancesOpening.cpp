@@ -9,6 +9,7 @@
 #include "income/other_source/other_source_ui.h"
 #include "platform/amount.h"
 #include "platform/db.h"
+#include "platform/list_pages.h"
 #include "platform/msgbox.h"
 #include "reference/ReferenceCombos.h"
 #include "reports/ReportWindows.h"
@@ -46,46 +47,45 @@ QString comboText(const QComboBox* c)
     return c ? c->currentText() : QString();
 }
 
-// The list's statement: each opening with its balance rows entered as balances brought forward
-// (a pool that an addition opened has CA_ADD_KEY 1 and is not listed).
-struct ListRow {
-    QString year;
-    QString refNo;
-    QStringList cells;
-};
-
-std::vector<ListRow> queryOpenings(const QString& column, const QString& text, bool* found)
+// The openings that a search selects (every one when `column` is empty; those whose column begins
+// with `text` otherwise), a page at a time, without the rows the user may not see: each opening
+// with its balance rows entered as balances brought forward (a pool that an addition opened has
+// CA_ADD_KEY 1 and is not listed).
+std::unique_ptr<db::RowPages> openingPages(const QString& column, const QString& text)
 {
-    QString sql = QStringLiteral(
-        "SELECT o.CA_OPN_KEY, o.CA_OPN_PREFIX, o.CA_OPN_REF_NO, o.CA_OPN_FILENO, o.CA_OPN_CURR_YEAR, o.CA_OPN_YA, "
-        "o.CA_OPN_SOURCENO, o.CA_OPN_RATE, o.CA_OPN_DESC, o.CA_OPN_PURCHASE_COST, o.CA_OPN_QC_BAL, "
-        "o.CA_OPN_CURR_AMT, o.CA_OPN_TWDV_BAL FROM CA_OPENING o INNER JOIN CA_TWDV_BALANCE b ON "
-        "o.CA_OPN_KEY = b.CA_OPN_KEY WHERE b.CA_ADD_KEY = 0");
+    const QString from = QStringLiteral(
+        "FROM CA_OPENING o INNER JOIN CA_TWDV_BALANCE b ON o.CA_OPN_KEY = b.CA_OPN_KEY WHERE b.CA_ADD_KEY = 0");
+    QString keys = QStringLiteral("SELECT o.CA_OPN_KEY ") + from;
     db::Params params;
     if (column.isEmpty()) {
-        sql += QStringLiteral(" ORDER BY o.CA_OPN_REF_NO, o.CA_OPN_YA, o.CA_OPN_RATE");
+        keys += QStringLiteral(" ORDER BY o.CA_OPN_REF_NO, o.CA_OPN_YA, o.CA_OPN_RATE");
     } else {
         // "Begins with", compared on the leading characters so the text is never a pattern.
-        sql += QStringLiteral(
-                   " AND SUBSTR(o.%1, 1, ?) = ? ORDER BY o.CA_OPN_REF_NO, o.CA_OPN_YA, o.CA_OPN_SOURCENO, "
-                   "o.CA_OPN_RATE")
-                   .arg(column);
+        keys += QStringLiteral(
+                    " AND SUBSTR(o.%1, 1, ?) = ? ORDER BY o.CA_OPN_REF_NO, o.CA_OPN_YA, o.CA_OPN_SOURCENO, "
+                    "o.CA_OPN_RATE")
+                    .arg(column);
         params << static_cast<int>(text.size()) << text;
     }
-    db::Recordset rs = gConnMain.query(sql, params);
-    if (found)
-        *found = !rs.isEmpty();
-    const taxpayer::VisibleCheck visible = tpui::YearAndPayerVisible();
-    std::vector<ListRow> rows;
-    while (rs.next()) {
-        ListRow r{rs.text(4), rs.text(2), {}};
-        if (visible && !visible(r.year, r.refNo))
-            continue;
+    const QString rows =
+        QStringLiteral(
+            "SELECT o.CA_OPN_KEY, o.CA_OPN_PREFIX, o.CA_OPN_REF_NO, o.CA_OPN_FILENO, o.CA_OPN_CURR_YEAR, "
+            "o.CA_OPN_YA, o.CA_OPN_SOURCENO, o.CA_OPN_RATE, o.CA_OPN_DESC, o.CA_OPN_PURCHASE_COST, "
+            "o.CA_OPN_QC_BAL, o.CA_OPN_CURR_AMT, o.CA_OPN_TWDV_BAL ") +
+        from + QStringLiteral(" AND o.CA_OPN_KEY IN (%1)");
+    auto cells = [visible = tpui::YearAndPayerVisible()](const db::Recordset& rs, int r) -> std::optional<QStringList> {
+        const auto stored = [&rs, r](int c) {
+            const QVariant& v = rs.at(r, c);
+            return v.isNull() ? QString() : v.toString();
+        };
+        if (visible && !visible(stored(4), stored(2)))
+            return std::nullopt;
+        QStringList out;
         for (int c = 0; c < 13; ++c)
-            r.cells << (c == 7 ? amount::general(rs.number(QStringLiteral("CA_OPN_RATE"))) : rs.text(c));
-        rows.push_back(std::move(r));
-    }
-    return rows;
+            out << (c == 7 ? amount::general(rs.at(r, c).toDouble()) : stored(c));
+        return out;
+    };
+    return std::make_unique<db::KeyedPages>(gConnMain, keys, params, rows, QStringLiteral("CA_OPN_KEY"), cells);
 }
 
 }  // namespace
@@ -140,18 +140,15 @@ bool frmCapitalAllowancesOpening::fillList(bool searching)
     }
     const QString text = txtSearch->text().trimmed();
     if (!column.isEmpty() && text.isEmpty()) {
-        lstView->clear();
+        showPages(nullptr);
         return true;
     }
-    bool found = false;
-    const std::vector<ListRow> rows = queryOpenings(column, text, &found);
+    std::unique_ptr<db::RowPages> pages = openingPages(column, text);
     // A search that finds nothing keeps what was listed.
-    if (searching && !found)
+    if (searching && pages->selected() == 0)
         return false;
     const QSignalBlocker quiet(lstView);
-    lstView->clear();
-    for (const ListRow& r : rows)
-        new QTreeWidgetItem(lstView, r.cells);
+    showPages(std::move(pages));
     selectFirstRow();
     return true;
 }
@@ -243,6 +240,8 @@ CapitalAllowancesOpeningEntry::CapitalAllowancesOpeningEntry(EntryMode mode)
 
     // Amount boxes: an emptied box shows 0; leaving formats.
     for (QLineEdit* b : {txtPurCost, txtQCBal, txtTWDVBal}) {
+        // Ringgit and sen, as leaving writes them: an amount with more decimals is refused.
+        static_cast<AmountBox*>(b)->setShownDecimals(2);
         wireAmountBox(b, [this, b](const QString& t) {
             if (b == txtQCBal) {
                 // The remaining qualifying cost follows: what the save stores, the balance less

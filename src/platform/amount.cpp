@@ -23,6 +23,7 @@ struct Scan {
     double value = 0.0;
     int wholeDigits = 0;  // without leading zeros
     bool point = false;
+    int decimals = 0;  // digits after the point, without trailing zeros
 };
 
 // Digits with at most one point; thousands separators only between groups of three digits
@@ -58,6 +59,9 @@ bool readDigits(const QString& t, Scan& s)
         ++leading;
     s.wholeDigits = static_cast<int>(digits.size()) - leading;
     s.point = point >= 0;
+    s.decimals = static_cast<int>(fraction.size());
+    while (s.decimals > 0 && fraction.at(s.decimals - 1) == QLatin1Char('0'))
+        --s.decimals;
     if (s.point)
         digits += QLatin1Char('.') + fraction;
     bool converted = false;
@@ -103,7 +107,7 @@ double parse(const QString& text, bool* ok)
     return s.negative ? -s.value : s.value;
 }
 
-BoxReading readBoxAmount(const QString& text, BoxRule rule)
+BoxReading readBoxAmount(const QString& text, BoxRule rule, int decimals)
 {
     BoxReading r;
     if (text.trimmed().isEmpty()) {
@@ -122,6 +126,8 @@ BoxReading readBoxAmount(const QString& text, BoxRule rule)
         r.verdict = BoxReading::Negative;
     else if (s.point && rule.whole)
         r.verdict = BoxReading::NotWhole;
+    else if (decimals >= 0 && s.decimals > decimals)
+        r.verdict = BoxReading::TooPrecise;
     else
         r.verdict = BoxReading::Amount;
     if (r.verdict == BoxReading::Amount)

@@ -46,12 +46,17 @@ struct BoxReading {
         Negative,     // an amount, but negative where the box takes none
         TooLarge,     // more than kEntryWholeDigits whole digits
         NotWhole,     // an amount with a decimal point where the box takes whole numbers only
+        TooPrecise,   // an amount with more decimals than the box keeps ("25,000.50" where it keeps
+                      // whole ringgit): it would be stored rounded
     };
     Verdict verdict = NotAnAmount;
     double value = 0.0;
     QString text;  // the amount as written without the currency mark, a negative one with a minus
 };
-BoxReading readBoxAmount(const QString& text, BoxRule rule = {});
+// `decimals` is how many decimals the box keeps (-1: the amount as written): an amount with more,
+// other than zeros, is refused, never rounded ("25,000.00" is 25,000 in a box of whole ringgit,
+// "25,000.50" is refused there).
+BoxReading readBoxAmount(const QString& text, BoxRule rule = {}, int decimals = -1);
 
 // Rounds to `decimals` places; a value exactly halfway goes away from zero. Noise below the
 // sixth place of the rounded unit (as in 2.675 held in binary) does not decide the direction.

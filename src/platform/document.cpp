@@ -3,6 +3,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include <utility>
@@ -79,6 +80,53 @@ QRectF cellArea(const TextBox& box)
     return QRectF(start, box.rect.top(), width, box.rect.height());
 }
 
+std::vector<CopyCells> layoutCopyCells(const Document& doc, int page)
+{
+    std::vector<CopyCells> out;
+    for (const TextBox& b : doc.boxes())
+        if (b.page == page && b.cells > 0)
+            out.push_back(CopyCells{&b, cellArea(b), b.cells});
+    // Cells that share less than this width or height only touch.
+    constexpr double kTouch = 1;
+    // Whether `other` lies across the end of `c` that its text reaches last: the left end of a
+    // right-aligned row, the right end of a left-aligned one.
+    auto overUnusedEnd = [](const CopyCells& c, const QRectF& other) {
+        const QRectF& r = c.rect;
+        if (c.box->style.align == Align::Right)
+            return other.left() < r.left() && other.right() < r.right();
+        return other.right() > r.right() && other.left() > r.left();
+    };
+    auto giveWay = [](CopyCells& c, const QRectF& other) {
+        const double pitch = c.box->style.pitch();
+        const double across =
+            c.box->style.align == Align::Right ? other.right() - c.rect.left() : c.rect.right() - other.left();
+        const int n = std::min(c.cells, static_cast<int>(std::ceil((across - kTouch) / pitch)));
+        c.cells -= n;
+        if (c.box->style.align == Align::Right)
+            c.rect.setLeft(c.rect.left() + n * pitch);
+        else
+            c.rect.setRight(c.rect.right() - n * pitch);
+    };
+    for (size_t i = 0; i < out.size(); ++i) {
+        for (size_t j = i + 1; j < out.size(); ++j) {
+            CopyCells& a = out[i];
+            CopyCells& b = out[j];
+            if (a.cells == 0 || b.cells == 0)
+                continue;
+            const QRectF common = a.rect.intersected(b.rect);
+            if (common.width() <= kTouch || common.height() <= kTouch)
+                continue;
+            const bool aGives = overUnusedEnd(a, b.rect);
+            const bool bGives = overUnusedEnd(b, a.rect);
+            if (aGives && (!bGives || a.cells >= b.cells))
+                giveWay(a, b.rect);
+            else if (bGives)
+                giveWay(b, a.rect);
+        }
+    }
+    return out;
+}
+
 namespace {
 
 // What a caption may not cover on a page, and the page's printable area.
@@ -96,8 +144,8 @@ public:
                 taken_.push_back(cellArea(b));
             } else if (!b.text.trimmed().isEmpty()) {
                 const std::vector<double> xs = glyphPositions(b);
-                taken_.push_back(QRectF(xs.front(), b.rect.top(), xs.back() + b.style.pitch() - xs.front(),
-                                        b.rect.height()));
+                taken_.push_back(
+                    QRectF(xs.front(), b.rect.top(), xs.back() + b.style.pitch() - xs.front(), b.rect.height()));
             }
         }
     }
@@ -187,6 +235,8 @@ struct Candidate {
     bool whole = false;
     qsizetype shown = 0;
     bool rightAligned = false;
+    // Under its cells, where a reader of a column of rows takes it for the next row's name.
+    bool below = false;
 
     bool valid() const { return !lines.isEmpty(); }
 };
@@ -245,10 +295,14 @@ std::vector<Candidate> candidates(const Room& room, const QRectF& cells, double 
         const double bottom = top + line;
         if (top < room.area().top() || bottom > room.area().bottom())
             continue;
-        out.push_back(within(cells.left(), room.rightLimit(cells.left(), top, bottom), top, bottom, false, sizePt,
-                             caption));
-        out.push_back(within(room.leftLimit(cells.right(), top, bottom), cells.right(), top, bottom, true, sizePt,
-                             caption));
+        for (const bool alignRight : {false, true}) {
+            Candidate c = alignRight ? within(room.leftLimit(cells.right(), top, bottom), cells.right(), top, bottom,
+                                              true, sizePt, caption)
+                                     : within(cells.left(), room.rightLimit(cells.left(), top, bottom), top, bottom,
+                                              false, sizePt, caption);
+            c.below = top > cells.top();
+            out.push_back(c);
+        }
     }
     return out;
 }
@@ -289,7 +343,8 @@ std::vector<CopyLabel> layoutCopyLabels(const Document& doc, int page)
             if (n->caption != b->caption)
                 continue;
             const bool sameRow = std::min(other.bottom(), cells.bottom()) > std::max(other.top(), cells.top());
-            const bool nextInColumn = qAbs(other.left() - cells.left()) < 1 && qAbs(other.right() - cells.right()) < 1 &&
+            const bool nextInColumn = qAbs(other.left() - cells.left()) < 1 &&
+                                      qAbs(other.right() - cells.right()) < 1 &&
                                       qAbs(other.top() - cells.top()) < 2 * cells.height();
             if (sameRow || nextInColumn) {
                 named.push_back(b);
@@ -316,9 +371,13 @@ std::vector<CopyLabel> layoutCopyLabels(const Document& doc, int page)
             continue;
         const QRectF cells = cellArea(*b);
         std::optional<Candidate> best;
+        // Whole before cut; beside or above the cells before below them, even in the smaller
+        // type; then the larger type, then the more of the caption.
         auto better = [](const Candidate& c, const Candidate& than) {
             if (c.whole != than.whole)
                 return c.whole;
+            if (c.below != than.below)
+                return !c.below;
             if (c.whole && c.sizePt != than.sizePt)
                 return c.sizePt > than.sizePt;
             return c.shown > than.shown;

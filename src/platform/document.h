@@ -108,10 +108,24 @@ std::vector<double> glyphPositions(const TextBox& box);
 // pitch each, from the box's inner edge of its alignment, the box's height.
 QRectF cellArea(const TextBox& box);
 
+// The cells the layout copy draws for the boxes of a page that have cells. Where the layout lays
+// two fields' cells across each other (a figure's first cells over the last cells of the field
+// before it), the cells at the end of a field that its text reaches last (the left end of a
+// right-aligned figure, the right end of a left-aligned text) give way, so that no drawn cell
+// crosses another field's; the field's own row, and where its text is drawn, stay as laid.
+struct CopyCells {
+    const TextBox* box = nullptr;
+    QRectF rect;    // points from the page's top-left corner
+    int cells = 0;  // 0: none of its cells is drawn
+};
+std::vector<CopyCells> layoutCopyCells(const Document& doc, int page);
+
 // The layout copy names each field beside its cells, in a small monospaced type: to the left of
 // the cells where the form prints an item's caption (wrapped into the lines the row's height
 // holds), else right of, above or below them; in the ordinary size where the caption shows whole,
-// else in a smaller one, else wherever it shows the most of itself, cut short with an ellipsis. A
+// else in a smaller one, else wherever it shows the most of itself, cut short with an ellipsis.
+// Below its cells only where it shows whole nowhere else, since under a field in a column of
+// fields it reads as the name of the next. A
 // caption never covers cells, a free text or another caption, and stays on the page. Only a box
 // with cells and a caption gets one (the first row of a field), and of boxes with the same
 // caption on one row (a second column of the same items) or one under the other (the rows of a

@@ -121,7 +121,7 @@ void drawBox(QPainter& p, Fonts& fonts, const TextBox& b)
 
 // The layout copy: the printed character cells of every field, its caption above it, and a
 // title that says what the page is.
-void drawLayoutCopy(QPainter& p, Fonts& fonts, const Document& doc, int page, const std::vector<const TextBox*>& boxes)
+void drawLayoutCopy(QPainter& p, Fonts& fonts, const Document& doc, int page)
 {
     p.save();
     const QColor grey(170, 170, 170);
@@ -132,10 +132,11 @@ void drawLayoutCopy(QPainter& p, Fonts& fonts, const Document& doc, int page, co
     // line wide and a pitch apart draws every side at once (a pen's dashes count in its widths).
     std::map<std::pair<double, double>, QList<QLineF>> sides;  // (pitch, height) -> rows
     QList<QLineF> edges;
-    for (const TextBox* b : boxes) {
-        if (b->cells <= 0)
+    for (const CopyCells& drawn : layoutCopyCells(doc, page)) {
+        if (drawn.cells <= 0)
             continue;
-        const QRectF cells = cellArea(*b);
+        const TextBox* b = drawn.box;
+        const QRectF& cells = drawn.rect;
         edges.push_back(QLineF(units(cells.left(), cells.top()), units(cells.right(), cells.top())));
         edges.push_back(QLineF(units(cells.left(), cells.bottom()), units(cells.right(), cells.bottom())));
         const double middle = cells.center().y();
@@ -212,7 +213,7 @@ QByteArray renderFill(const Document& doc, const std::vector<QSizeF>& blankSizes
             }
             const auto& boxes = byPage[static_cast<size_t>(page)];
             if (page > static_cast<int>(blankSizes.size()))
-                drawLayoutCopy(p, fonts, doc, page, boxes);
+                drawLayoutCopy(p, fonts, doc, page);
             p.setPen(Qt::black);
             for (const TextBox* b : boxes)
                 drawBox(p, fonts, *b);

@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/msgbox.h"
+#include "platform/window_stacking.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -62,15 +63,15 @@ void paintPage(QPainter& p, const Page& page, double dotsPerMm)
         const QRectF box = px(t.rect);
         int flags = Qt::AlignVCenter;
         switch (t.align) {
-        case Align::Right:
-            flags |= Qt::AlignRight;
-            break;
-        case Align::Center:
-            flags |= Qt::AlignHCenter;
-            break;
-        default:
-            flags |= Qt::AlignLeft;
-            break;
+            case Align::Right:
+                flags |= Qt::AlignRight;
+                break;
+            case Align::Center:
+                flags |= Qt::AlignHCenter;
+                break;
+            default:
+                flags |= Qt::AlignLeft;
+                break;
         }
         if (t.wrap) {
             p.drawText(box, (flags & ~Qt::AlignVCenter) | Qt::AlignTop | Qt::TextWordWrap, t.text);
@@ -338,7 +339,8 @@ QWidget* openPreview(const Document& document)
                      [view] { view->setZoom(view->zoom() * 1.25); });
     QObject::connect(bar->addAction(QStringLiteral("Zoom Out")), &QAction::triggered, view,
                      [view] { view->setZoom(view->zoom() / 1.25); });
-    QObject::connect(bar->addAction(QStringLiteral("Fit Width")), &QAction::triggered, view, [view] { view->fitWidth(); });
+    QObject::connect(bar->addAction(QStringLiteral("Fit Width")), &QAction::triggered, view,
+                     [view] { view->fitWidth(); });
     bar->addSeparator();
     auto* pageBox = new QSpinBox(bar);
     pageBox->setObjectName(QStringLiteral("spnPage"));
@@ -354,7 +356,8 @@ QWidget* openPreview(const Document& document)
                      [view] { view->goToPage(view->currentPage() + 1); });
     QObject::connect(bar->addAction(QStringLiteral("Last")), &QAction::triggered, view,
                      [view] { view->goToPage(view->pageCount() - 1); });
-    QObject::connect(pageBox, &QSpinBox::editingFinished, view, [view, pageBox] { view->goToPage(pageBox->value() - 1); });
+    QObject::connect(pageBox, &QSpinBox::editingFinished, view,
+                     [view, pageBox] { view->goToPage(pageBox->value() - 1); });
     view->onPage = [pageBox](int page) {
         const QSignalBlocker quiet(pageBox);
         pageBox->setValue(page + 1);
@@ -364,6 +367,11 @@ QWidget* openPreview(const Document& document)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window->setGeometry(screen->availableGeometry());
     window->setWindowState(Qt::WindowMaximized);
+    // Above the window it was asked from, which the user goes back to when it closes.
+    if (QWidget* opener = QApplication::activeWindow(); opener && opener != window) {
+        window->winId();
+        platform::setTransientFor(window->windowHandle(), opener->windowHandle());
+    }
     window->show();
     view->fitWidth();
     return window;

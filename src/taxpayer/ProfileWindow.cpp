@@ -731,6 +731,9 @@ void ProfileWindow::connectRules()
     }
 
     for (QLineEdit* b : {txtDetailsTaxFee, txtDisbursement, txtSalesTax}) {
+        // Ringgit and sen, as leaving writes them: a fee with more decimals is refused.
+        if (auto* a = qobject_cast<AmountBox*>(b))
+            a->setShownDecimals(2);
         connect(b, &QLineEdit::textChanged, this, [this, b] { billing_Change(b); });
         OnLostFocus(b, [this, b] { billing_LostFocus(b); });
     }

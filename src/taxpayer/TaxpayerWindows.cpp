@@ -260,6 +260,16 @@ void Lock(QLineEdit* box)
     QPalette p = box->palette();
     p.setColor(QPalette::Base, p.color(QPalette::Button));
     box->setPalette(p);
+    // A name longer than the box shows its beginning, as it is read, not its end where setting a
+    // text (even the one it holds) leaves the caret; the whole of it shows in the tool tip.
+    QObject::connect(box, &QLineEdit::textChanged, box, [box](const QString& text) {
+        box->setCursorPosition(0);
+        box->setToolTip(text);
+    });
+    QObject::connect(box, &QLineEdit::cursorPositionChanged, box, [box](int, int now) {
+        if (now > 0 && now == box->text().size() && !box->hasSelectedText())
+            box->setCursorPosition(0);
+    });
 }
 
 QStringList Cells(const QTreeWidgetItem* item, int columns)

@@ -101,7 +101,8 @@ QLabel* NewLabel(QWidget* parent, const QString& caption, bool bold = false);
 QPushButton* NewButton(QWidget* parent, const QString& name, const QString& caption);
 QTreeWidget* NewList(QWidget* parent, const QString& name, const QStringList& headers,
                      const std::vector<int>& widthsTwips);
-// A box the user cannot change, drawn like a button and left out of the tab order.
+// A box the user cannot change, drawn like a button and left out of the tab order; a text
+// longer than the box shows from its beginning, and whole in the box's tool tip.
 void Lock(QLineEdit* box);
 // The widgets side by side in one row (left-aligned), as one field of a form's grid.
 QWidget* InRow(QWidget* parent, std::initializer_list<QWidget*> widgets);

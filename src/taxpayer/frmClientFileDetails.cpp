@@ -1,5 +1,6 @@
 #include "taxpayer/frmClientFileDetails.h"
 
+#include "platform/list_pages.h"
 #include "platform/msgbox.h"
 #include "platform/schema.h"
 #include "shell/forms/ComboFillers.h"
@@ -88,15 +89,16 @@ void frmClientFileDetails::RefreshClientFileList(bool reportNotFound)
                                 : optRefNo->isChecked()  ? ClientSearch::ReferenceNumber
                                 : optFileNo->isChecked() ? ClientSearch::FileNumber
                                                          : ClientSearch::Name;
-    const ClientFileList found = QueryClientFileList(gConnMain, option, txtSearch->text(), tpui::PayerVisible());
-    if (!found.queryFoundRows) {
+    std::unique_ptr<db::RowPages> found =
+        ClientFileListPages(gConnMain, option, txtSearch->text(), tpui::PayerVisible());
+    const size_t selected = found->selected();
+    showPages(std::move(found));
+    if (selected == 0) {
         // An empty search text asks nothing of the database and says nothing.
         if (reportNotFound && (option == ClientSearch::All || !txtSearch->text().trimmed().isEmpty()))
             msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, kCaution);
         return;
     }
-    for (const QStringList& row : found.rows)
-        new QTreeWidgetItem(lstView, row);
     if (lstView->topLevelItemCount() > 0)
         lstView->setCurrentItem(lstView->topLevelItem(0));
 }

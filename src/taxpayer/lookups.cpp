@@ -1,5 +1,6 @@
 #include "taxpayer/lookups.h"
 
+#include "platform/list_pages.h"
 #include "reference/code_tables.h"
 
 #include <QHash>
@@ -169,56 +170,66 @@ QString coded(const QString& stored, std::initializer_list<const char*> words)
 }
 }  // namespace
 
-ClientFileList QueryClientFileList(db::Connection& main, ClientSearch option, const QString& searchText,
-                                   const VisibleCheck& visible)
+std::unique_ptr<db::RowPages> ClientFileListPages(db::Connection& main, ClientSearch option, const QString& searchText,
+                                                  const VisibleCheck& visible)
 {
-    ClientFileList out;
     const QString text = searchText.trimmed();
-    QString sql = QStringLiteral("SELECT * FROM TAXP_PROFILE");
-    db::Params params;
+    QString where;
+    QString order;
     switch (option) {
         case ClientSearch::All:
-            sql += QStringLiteral(" ORDER BY TP_REF_NO1, TP_REF_NO2, TP_REF_NO3");
+            order = QStringLiteral("TP_REF_NO1, TP_REF_NO2, TP_REF_NO3");
             break;
         case ClientSearch::ReferenceNumber:
-            sql += QStringLiteral(" WHERE UPPER(%1) LIKE UPPER(?) ESCAPE '!' ORDER BY TP_REF_NO1, TP_NAME")
-                       .arg(JoinedRefSql());
+            where = QStringLiteral("UPPER(%1) LIKE UPPER(?) ESCAPE '!'").arg(JoinedRefSql());
+            order = QStringLiteral("TP_REF_NO1, TP_NAME");
             break;
         case ClientSearch::FileNumber:
-            sql += QStringLiteral(" WHERE UPPER(TP_FILE_NO) LIKE UPPER(?) ESCAPE '!' ORDER BY TP_FILE_NO, TP_NAME");
+            where = QStringLiteral("UPPER(TP_FILE_NO) LIKE UPPER(?) ESCAPE '!'");
+            order = QStringLiteral("TP_FILE_NO, TP_NAME");
             break;
         case ClientSearch::Name:
-            sql += QStringLiteral(" WHERE UPPER(TP_NAME) LIKE UPPER(?) ESCAPE '!' ORDER BY TP_NAME, TP_REF_NO1");
+            where = QStringLiteral("UPPER(TP_NAME) LIKE UPPER(?) ESCAPE '!'");
+            order = QStringLiteral("TP_NAME, TP_REF_NO1");
             break;
     }
+    // A taxpayer's key is his joined number, by which the index of the register finds him. The
+    // rows of a page are read with the search's condition and order as well, for the rare number
+    // that two taxpayers share.
+    QString keys = QStringLiteral("SELECT %1 FROM TAXP_PROFILE").arg(JoinedRefSql());
+    QString rows = QStringLiteral("SELECT %1 AS LIST_KEY, TAXP_PROFILE.* FROM TAXP_PROFILE WHERE ").arg(JoinedRefSql());
+    db::Params params;
     if (option != ClientSearch::All) {
-        if (text.isEmpty())
-            return out;
         // The typed text is taken literally: "%" and "_" in it are no wildcards.
         params << reference::beginsWithPattern(text);
+        keys += QStringLiteral(" WHERE ") + where;
+        rows += where + QStringLiteral(" AND ");
     }
-    db::Recordset rs = main.query(sql, params);
-    out.queryFoundRows = !rs.isEmpty();
-
+    keys += QStringLiteral(" ORDER BY ") + order;
+    rows += JoinedRefSql() + QStringLiteral(" IN (%1) ORDER BY ") + order;
+    // An empty search text lists nothing.
+    if (option != ClientSearch::All && text.isEmpty())
+        keys.clear();
     QHash<QString, QString> countries;
-    {
+    if (!keys.isEmpty()) {
         db::Recordset c = main.query(QStringLiteral("SELECT CT_CODE, CT_DESC FROM COUNTRY"));
         while (c.next())
             if (!countries.contains(c.text(0)))
                 countries.insert(c.text(0), c.text(1));
     }
-    while (rs.next()) {
-        auto t = [&](const char* c) { return rs.text(QString::fromLatin1(c)); };
-        auto isNull = [&](const char* c) { return rs.isNull(QString::fromLatin1(c)); };
+    auto cells = [countries, visible](const db::Recordset& rs, int r) -> std::optional<QStringList> {
+        auto value = [&](const char* c) -> const QVariant& { return rs.at(r, rs.columnIndex(QString::fromLatin1(c))); };
+        auto isNull = [&](const char* c) { return value(c).isNull() || !value(c).isValid(); };
+        auto t = [&](const char* c) { return isNull(c) ? QString() : value(c).toString(); };
         const QString number = t("TP_REF_NO1").trimmed() + t("TP_REF_NO2").trimmed() + t("TP_REF_NO3").trimmed();
         if (visible && !visible(QString(), number))
-            continue;
+            return std::nullopt;
         const QString ic = isNull("TP_IC_NEW_1") || isNull("TP_IC_NEW_2") || isNull("TP_IC_NEW_3")
                                ? QString()
                                : t("TP_IC_NEW_1").trimmed() + QLatin1Char('-') + t("TP_IC_NEW_2").trimmed() +
                                      QLatin1Char('-') + t("TP_IC_NEW_3").trimmed();
         const QString dash = QStringLiteral("-");
-        out.rows.push_back({
+        return QStringList{
             t("TP_REF_NO_PREFIX"),
             number,
             t("TP_FILE_NO"),
@@ -232,8 +243,8 @@ ClientFileList QueryClientFileList(db::Connection& main, ClientSearch option, co
             countries.value(t("TP_COUNTRY")),
             coded(t("TP_GENDER"), {"M", "F"}),
             coded(t("TP_STATUS"), {"Single", "Married", "Widow/Widower", "Deceased"}),
-            RegisterDateText(rs.value(QStringLiteral("TP_DATE_MARRIAGE"))),
-            RegisterDateText(rs.value(QStringLiteral("TP_DATE_DIVORCE"))),
+            RegisterDateText(value("TP_DATE_MARRIAGE")),
+            RegisterDateText(value("TP_DATE_DIVORCE")),
             coded(t("TP_TYPE_ASSESSMENT"), {"Combined", "Separated"}),
             coded(t("TP_ASSESSMENTON"), {"Husband", "Wife"}),
             coded(t("TP_KUP"), {"Yes", "No"}),
@@ -252,8 +263,18 @@ ClientFileList QueryClientFileList(db::Connection& main, ClientSearch option, co
             t("TP_EMPLOYER_TEL1") + dash + t("TP_EMPLOYER_TEL2"),
             t("TP_BANK"),
             t("TP_BANK_ACC"),
-        });
-    }
+        };
+    };
+    return std::make_unique<db::KeyedPages>(main, keys, params, rows, params, QStringLiteral("LIST_KEY"), cells);
+}
+
+ClientFileList QueryClientFileList(db::Connection& main, ClientSearch option, const QString& searchText,
+                                   const VisibleCheck& visible)
+{
+    const std::unique_ptr<db::RowPages> pages = ClientFileListPages(main, option, searchText, visible);
+    ClientFileList out;
+    out.queryFoundRows = pages->selected() > 0;
+    out.rows = pages->rest();
     return out;
 }
 

@@ -11,8 +11,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
+
+namespace db {
+class RowPages;
+}
 
 namespace taxpayer {
 
@@ -62,7 +67,10 @@ struct ClientFileList {
 };
 // The rows for a search option and its text (taken trimmed; empty gives no rows for the three
 // search options), in the option's order, without the taxpayers that `visible("", number)`
-// hides.
+// hides: a page at a time (`visible` asked for the rows read), or all at once. Throw
+// db::DbError.
+std::unique_ptr<db::RowPages> ClientFileListPages(db::Connection& main, ClientSearch option, const QString& searchText,
+                                                  const VisibleCheck& visible);
 ClientFileList QueryClientFileList(db::Connection& main, ClientSearch option, const QString& searchText,
                                    const VisibleCheck& visible);
 // The search button's own checks: an empty register, then an empty search text.

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -163,10 +164,27 @@ TEST_F(DisposalWindows, ADisposalPickedEnteredListedAmendedAndDeleted)
     auto* list = static_cast<frmCapitalAllowancesDisposal*>(f({}));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->windowTitle(), S("Capital Allowances - Disposal"));
-    EXPECT_EQ(list->lstView->headerItem()->text(6), S("Bought In Y/E"));
-    // The column holds balancing charges and, with their minus sign, allowances.
-    EXPECT_EQ(list->lstView->headerItem()->text(12), S("Balancing Charges / Allowances"));
-    EXPECT_EQ(list->lstView2->headerItem()->text(4), S("Balancing Charges / Allowances"));
+    // The last column holds balancing charges and, with their minus sign, allowances, and says
+    // so; every caption of the list and of its totals stands whole, in its lines, and the list's
+    // columns fit a window on a screen 1024 pixels wide.
+    forms::ShowMenuForm(list);
+    processEvents();
+    auto caption = [](QTreeWidget* view, int column) {
+        return view->headerItem()->text(column).split(QLatin1Char('\n')).join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(caption(list->lstView, 6), S("Bought In Y/E"));
+    EXPECT_EQ(caption(list->lstView, 9), S("Qualifying Cost"));
+    EXPECT_EQ(caption(list->lstView, 12), S("Balancing Charges / Allowances"));
+    EXPECT_EQ(caption(list->lstView2, 4), S("Balancing Charges / Allowances"));
+    for (QTreeWidget* view : {list->lstView, list->lstView2}) {
+        QHeaderView* header = view->header();
+        const int last = view->columnCount() - 1;
+        EXPECT_LE(header->sectionViewportPosition(last) + header->sectionSize(last), view->viewport()->width())
+            << view->objectName().toStdString();
+        for (int c = 0; c <= last; ++c)
+            for (const QString& line : view->headerItem()->text(c).split(QLatin1Char('\n')))
+                EXPECT_LE(header->fontMetrics().horizontalAdvance(line), header->sectionSize(c)) << line.toStdString();
+    }
 
     // Add with a current taxpayer: the picker offers the addition.
     list->cmdAdd_Click();
@@ -241,6 +259,10 @@ TEST_F(DisposalWindows, ADisposalPickedEnteredListedAmendedAndDeleted)
     ASSERT_EQ(list->lstView->topLevelItemCount(), 1);
     EXPECT_EQ(list->lstView->topLevelItem(0)->text(9), S("5,000.00"));
     EXPECT_EQ(list->lstView2->topLevelItem(0)->text(4), S("2,000"));
+    // The totals show whole under the strip's taller header.
+    processEvents();
+    const QRect totals = list->lstView2->visualItemRect(list->lstView2->topLevelItem(0));
+    EXPECT_TRUE(list->lstView2->viewport()->rect().contains(totals)) << totals.y() << " " << totals.height();
 
     // The amendment shows the stored figures and changes the value.
     list->lstView->setCurrentItem(list->lstView->topLevelItem(0));

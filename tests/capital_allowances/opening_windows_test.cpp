@@ -187,6 +187,28 @@ TEST_F(OpeningWindows, TheSourceListOffersTheBusinessesOfTheCurrentYear)
     processEvents();
 }
 
+// A name longer than its box is read from its beginning, and whole in the box's tool tip.
+TEST_F(OpeningWindows, ALongNameShowsFromItsBeginning)
+{
+    const QString name = S("AHMAD BIN ABDULLAH SUNDRY GOODS TRADER AND GENERAL CONTRACTOR");
+    addTaxpayer(S("2002"), S(""), S(""), name, S("SG"));
+    gCurRefNo = S("2002");
+    frmCapitalAllowancesOpening* list = openList();
+    ASSERT_NE(list, nullptr);
+    list->cmdAdd_Click();
+    auto* add = forms::loaded<frmCapitalAllowancesOpeningAdd>();
+    ASSERT_NE(add, nullptr);
+    ASSERT_EQ(add->txtName->text(), name);
+    EXPECT_EQ(add->txtName->cursorPosition(), 0);
+    EXPECT_EQ(add->txtName->toolTip(), name);
+    // Shown again, as the reference number's handling does, it still shows its beginning.
+    add->txtName->setText(name);
+    EXPECT_EQ(add->txtName->cursorPosition(), 0);
+    add->close();
+    list->close();
+    processEvents();
+}
+
 TEST_F(OpeningWindows, RefusalsFocusTheirBox)
 {
     frmCapitalAllowancesOpening* list = openList();

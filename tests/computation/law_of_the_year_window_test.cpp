@@ -185,6 +185,128 @@ TEST_P(LawOfTheYearWorksheet, GiftsAboveTheLimitOfTheYearAreShownAsNotDeducted)
               s("5,000"));
 }
 
+// YA 2007 (the scale of 2008: 3,475 on the first 50,000, 19 % on the next 20,000, 7,275 on the
+// first 70,000, 24 % on the next 30,000, 14,475 on the first 100,000, 27 % on the next 50,000), the
+// own relief 8,000, no rebate above a chargeable income of 35,000. Employment 100,000: 92,000
+// chargeable, taxed 7,275 + 22,000 x 24 % = 12,555.00. A section 110 set-off of 5,000 typed into the
+// worksheet leaves 7,555.00 to pay; it holds through a reload of the worksheet and through the
+// recomputation that a later employment save starts (employment 110,000: 102,000 chargeable, taxed
+// 14,475 + 2,000 x 27 % = 15,015.00, less 5,000: 10,015.00).
+TEST_P(LawOfTheYearWorksheet, ASetOffTypedByHandHoldsThroughEveryRecomputation)
+{
+    const QString ref = s("8003");
+    const qint64 key = taxpayer(ref, s("2007"), s("100,000"));
+    EXPECT_EQ(stored(key, s("TC_BALANCE_TAX_PAYABLE")), s("12,555.00"));
+    {
+        frmIncomeCalculationEdit* ws = open(key);
+        ws->show();
+        QLineEdit* setOff = ws->box(s("txtSec110Others"));
+        type(setOff, s("5,000"));
+        EXPECT_EQ(setOff->text(), s("5,000.00"));
+        EXPECT_EQ(ws->box(s("txtBalanceTaxPayable"))->text(), s("7,555.00"));
+        save(ws);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(stored(key, s("TC_SEC110_OTHERS")), s("5,000.00"));
+    EXPECT_EQ(stored(key, s("TC_SEC110_OTHERS_BY_HAND")), s("1"));
+    EXPECT_EQ(stored(key, s("TC_BALANCE_TAX_PAYABLE")), s("7,555.00"));
+
+    // The worksheet loaded again shows the set-off and the tax as saved.
+    {
+        frmIncomeCalculationEdit* ws = open(key);
+        EXPECT_EQ(ws->box(s("txtSec110Others"))->text(), s("5,000.00"));
+        EXPECT_EQ(ws->box(s("txtBalanceTaxPayable"))->text(), s("7,555.00"));
+        boxes->queue(msgbox::vbNo);  // closed without saving
+        ws->close();
+        QApplication::processEvents();
+    }
+
+    // An employment saved elsewhere recomputes the year: the set-off stays, the tax follows the
+    // income.
+    db().execute(
+        s("UPDATE INCOME_EMPLOYMENT SET EI_STATUTORY_INCOME = '110,000' WHERE EI_REF_NO = ? AND EI_YA = '2007'"),
+        {ref});
+    computation::RecalcComputation(ctx(), s("2007"), s("SG"), ref);
+    EXPECT_EQ(stored(key, s("TC_SEC110_OTHERS")), s("5,000.00"));
+    EXPECT_EQ(stored(key, s("TC_INCOME_TAX_CHARGED")), s("15,015.00"));
+    EXPECT_EQ(stored(key, s("TC_BALANCE_TAX_PAYABLE")), s("10,015.00"));
+    frmIncomeCalculationEdit* ws = open(key);
+    EXPECT_EQ(ws->box(s("txtSec110Others"))->text(), s("5,000.00"));
+    EXPECT_EQ(ws->box(s("txtBalanceTaxPayable"))->text(), s("10,015.00"));
+    boxes->queue(msgbox::vbNo);
+    ws->close();
+    QApplication::processEvents();
+}
+
+// A set-off never typed follows the other-source record's section 110 lines at every
+// recomputation; one typed over them holds; one typed equal to them follows them again. YA 2007,
+// employment 100,000: tax charged 12,555.00 (as above). Lines of 150.50 and 49.50: 200.00 set off,
+// 12,355.00 to pay; the line of 49.50 deleted: 150.50, 12,404.50. 300 typed: 12,255.00, also after
+// the lines change again (a line of 100 added); 250.50 typed, what the lines give: the lines'
+// set-off once more when they change (the line of 100 deleted: 150.50, 12,404.50).
+TEST_P(LawOfTheYearWorksheet, ASetOffNeverTypedFollowsTheOtherSourceRecord)
+{
+    const QString ref = s("8004");
+    addProfile(ref);
+    addEmployment(s("2007"), ref, s("100,000"));
+    const qint64 os = addOtherSource(s("2007"), ref, {});
+    auto line = [&](int no, const char* amount) {
+        db().insertRow(s("INCOME_OS_SEC110"), {{s("OS_KEY"), os},
+                                               {s("SEC_KEY"), 3},
+                                               {s("SEC_LINENO"), no},
+                                               {s("SEC_GROSS"), s("1,000.00")},
+                                               {s("SEC_AMOUNT"), s(amount)}});
+    };
+    auto drop = [&](int no) {
+        db().execute(s("DELETE FROM INCOME_OS_SEC110 WHERE OS_KEY = ? AND SEC_LINENO = ?"), {os, no});
+    };
+    auto recompute = [&] { computation::RecalcComputation(ctx(), s("2007"), s("SG"), ref); };
+    auto figures = [&](qint64 key) {
+        return stored(key, s("TC_SEC110_OTHERS")) + s(" / ") + stored(key, s("TC_BALANCE_TAX_PAYABLE"));
+    };
+    line(1, "150.50");
+    line(2, "49.50");
+    const qint64 key = update(s("2007"), ref);
+    EXPECT_EQ(figures(key), s("200.00 / 12,355.00"));
+    EXPECT_EQ(stored(key, s("TC_SEC110_OTHERS_BY_HAND")), s("0"));
+    drop(2);
+    recompute();
+    EXPECT_EQ(figures(key), s("150.50 / 12,404.50"));
+
+    // Typed over the lines: it holds when they change.
+    {
+        frmIncomeCalculationEdit* ws = open(key);
+        type(ws->box(s("txtSec110Others")), s("300"));
+        EXPECT_EQ(ws->box(s("txtSec110Others"))->text(), s("300.00"));
+        save(ws);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(figures(key), s("300.00 / 12,255.00"));
+    line(3, "100.00");
+    recompute();
+    EXPECT_EQ(figures(key), s("300.00 / 12,255.00"));
+    EXPECT_EQ(stored(key, s("TC_SEC110_OTHERS_BY_HAND")), s("1"));
+
+    // Typed as the lines give it: the lines' again.
+    {
+        frmIncomeCalculationEdit* ws = open(key);
+        type(ws->box(s("txtSec110Others")), s("250.50"));
+        save(ws);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(stored(key, s("TC_SEC110_OTHERS_BY_HAND")), s("0"));
+    drop(3);
+    recompute();
+    EXPECT_EQ(figures(key), s("150.50 / 12,404.50"));
+
+    // A computation stored before the mark was kept (a database upgraded since) follows the
+    // records at its next computation, as it always did.
+    setStored(key, s("TC_SEC110_OTHERS"), s("999.00"));
+    setStored(key, s("TC_SEC110_OTHERS_BY_HAND"), QVariant());
+    recompute();
+    EXPECT_EQ(figures(key), s("150.50 / 12,404.50"));
+}
+
 MOVREL_ON_BOTH_ENGINES(LawOfTheYearWorksheet);
 
 }  // namespace law_of_the_year_window_test

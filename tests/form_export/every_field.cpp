@@ -23,7 +23,8 @@ EveryField LayEveryField(const QString& layout)
     const QString base = QStringLiteral(MOVREL_SOURCE_DATA_DIR "/forms/") + layout;
     const FormYear config = FormYear::load(base + QStringLiteral(".conf"));
     EveryField out;
-    out.name = QStringLiteral("Form %1 %2").arg(layout.section(QLatin1Char('/'), 0, 0), layout.section(QLatin1Char('/'), 1));
+    out.name =
+        QStringLiteral("Form %1 %2").arg(layout.section(QLatin1Char('/'), 0, 0), layout.section(QLatin1Char('/'), 1));
     out.fill.emplace(config, Layout::load(base + QStringLiteral(".tsv"), config));
     FormFill& fill = *out.fill;
     std::vector<std::pair<int, QRectF>> taken;
@@ -31,9 +32,9 @@ EveryField LayEveryField(const QString& layout)
         for (int row = 1; row <= p.rows; ++row) {
             // Alternatives lie in the same boxes: the first one laid stands for them.
             const bool text = config.isTextKind(p.mode);
-            const QRectF cells =
-                text ? QRectF(p.x1, p.y1 + (row - 1) * p.step, config.texts.at(p.mode).width, config.texts.at(p.mode).height)
-                     : document::cellArea(*RowBox(p, config, 0, row));
+            const QRectF cells = text ? QRectF(p.x1, p.y1 + (row - 1) * p.step, config.texts.at(p.mode).width,
+                                               config.texts.at(p.mode).height)
+                                      : document::cellArea(*RowBox(p, config, 0, row));
             bool shared = false;
             for (const auto& [page, other] : taken) {
                 const QRectF common = cells.intersected(other);
@@ -44,7 +45,12 @@ EveryField LayEveryField(const QString& layout)
                 continue;
             taken.emplace_back(p.page, cells);
             if (text) {
-                fill.place(p, FieldValue::ofText(QStringLiteral("FREE TEXT")), row);
+                // A kind fitted into its box gets a text longer than one line of it: the type of
+                // income of a preceding year as the office writes it.
+                const bool fitted = config.texts.at(p.mode).fitDownTo > 0;
+                fill.place(
+                    p, FieldValue::ofText(fitted ? QStringLiteral("INTEREST ARREARS") : QStringLiteral("FREE TEXT")),
+                    row);
                 continue;
             }
             // Every row of a field of several rows is drawn.

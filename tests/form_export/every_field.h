@@ -1,7 +1,8 @@
 #pragma once
 // Every field of a shipped form layout laid at once, as the densest page a return can give: each
-// placement with a text as long as its boxes, each row of a repeated block, and of the
-// alternatives that share boxes (a figure or the dash in its place) the first one only.
+// placement with a text as long as its boxes (a free text fitted into its box, one longer than a
+// line of it), each row of a repeated block, and of the alternatives that share boxes (a figure or
+// the dash in its place) the first one only.
 
 #include "form_export/engine/field_writer.h"
 

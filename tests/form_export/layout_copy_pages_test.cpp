@@ -1,13 +1,15 @@
 // The layout copy of every shipped layout of every form and year, drawn as a PDF: its pages read
 // the forms' captions, never the keys the layouts use. With MOVREL_REVIEW_PAGES set, every page is
-// also saved as a picture for a person to look at.
+// also saved as a picture for a person to look at, beside a copy of the PDF.
 
 #include "every_field.h"
 
-#include "platform/pdf_document.h"
 #include "TestEnvironment.h"
+#include "platform/pdf_document.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPdfDocument>
 #include <QRegularExpression>
@@ -29,6 +31,13 @@ TEST_F(LayoutCopyPagesTest, LayoutCopyPagesReadTheFormsCaptionsNotTheKeys)
         document::PdfWriter().write(f.fill->document(), file, QString());
         QPdfDocument pdf;
         ASSERT_EQ(pdf.load(file), QPdfDocument::Error::None) << f.name.toStdString();
+        const QString reviewDir = QStringLiteral(MOVREL_REVIEW_DIR "/layout_copy");
+        if (review) {
+            QDir().mkpath(reviewDir);
+            const QString copy = reviewDir + QLatin1Char('/') + QFileInfo(file).fileName();
+            QFile::remove(copy);
+            QFile::copy(file, copy);
+        }
         // The keys, but those that are the form's own item numbers ("A20", "D1").
         QSet<QString> words;
         QSet<QString> keys;
@@ -46,10 +55,9 @@ TEST_F(LayoutCopyPagesTest, LayoutCopyPagesReadTheFormsCaptionsNotTheKeys)
                     text.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(key)))))
                     << f.name.toStdString() << " page " << page + 1 << " shows " << key.toStdString();
             if (review) {
-                QDir().mkpath(QStringLiteral(MOVREL_REVIEW_DIR "/layout_copy"));
                 pdf.render(page, QSize(1240, 1754))
-                    .save(QStringLiteral(MOVREL_REVIEW_DIR "/layout_copy/%1_page%2.png")
-                              .arg(QString(name).replace(QLatin1Char('/'), QLatin1Char('_')))
+                    .save(QStringLiteral("%1/%2_page%3.png")
+                              .arg(reviewDir, QString(name).replace(QLatin1Char('/'), QLatin1Char('_')))
                               .arg(page + 1, 2, 10, QLatin1Char('0')));
             }
         }

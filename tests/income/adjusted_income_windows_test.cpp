@@ -291,8 +291,9 @@ TEST_F(AdjustedIncomeWindowsTest, TotalsAreNeverTyped)
 
 // Every input of an office in the balance of the account, typed key by key and pasted: taken as
 // the amount written (in whole ringgit) or refused by the row's caption. Typed and saved without
-// leaving the box, the balance reaches the computation: the adjusted income is the balance less
-// the non-business income (1,200) plus the expenses not allowed (150).
+// leaving the box, a balance with sen is refused and nothing is stored; a balance of whole ringgit
+// reaches the computation: the adjusted income is the balance less the non-business income
+// (1,200) plus the expenses not allowed (150).
 TEST_F(AdjustedIncomeWindowsTest, AmountInputOfTheBalanceReachesTheComputation)
 {
     frmAdjustedIncome* list = openList();
@@ -311,10 +312,21 @@ TEST_F(AdjustedIncomeWindowsTest, AmountInputOfTheBalanceReachesTheComputation)
     EXPECT_TRUE(sawTextContaining(*boxes, QStringLiteral("\"5,00\" is not an amount")));
     EXPECT_EQ(count(QStringLiteral("INCOME_ADJUSTED"), QStringLiteral("1 = 1"), {}), 0);
 
+    const QString businessBefore = business();
+    boxes->shown.clear();
     testing_support::typeInto(balance, QStringLiteral("RM 25,000.50"));
     add->cmdSave_Click();
+    ASSERT_FALSE(boxes->shown.empty());
+    EXPECT_TRUE(boxes->shown[0].text.startsWith(
+        QStringLiteral("A. Balance in Profit and Loss Account takes whole ringgit: \"RM 25,000.50\"")))
+        << boxes->shown[0].text.toStdString();
+    EXPECT_EQ(count(QStringLiteral("INCOME_ADJUSTED"), QStringLiteral("1 = 1"), {}), 0);
+    EXPECT_EQ(business(), businessBefore);
+
+    testing_support::typeInto(balance, QStringLiteral("RM 25,000.00"));
+    add->cmdSave_Click();
     EXPECT_TRUE(boxes->sawText(QStringLiteral("Record Saved !")));
-    EXPECT_EQ(business(), QStringLiteral("23,951"));
+    EXPECT_EQ(business(), QStringLiteral("23,950"));
     add->close();
     processEvents();
 }

@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 using namespace taxpayer_ui;
@@ -405,6 +406,38 @@ TEST_F(EmploymentWindows, ListButtonsFollowTheRightsOfTheSelectedRow)
     EXPECT_EQ(list->lstView->topLevelItemCount(), 1);
 }
 
+// "All Record" in a large office shows a first page at once and reads the next records, with
+// their rights, as the list is scrolled to its end.
+TEST_F(EmploymentWindows, TheListOfAllRecordsReadsMoreAsItIsScrolled)
+{
+    for (int i = 1; i <= 250; ++i)
+        mainDb().insertRow(S("INCOME_EMPLOYMENT"), {{S("EI_KEY"), i},
+                                                    {S("EI_YA"), S("2013")},
+                                                    {S("EI_REF_PREFIX"), S("SG")},
+                                                    {S("EI_REF_NO"), QString::number(10000 + i)},
+                                                    {S("EI_SOURCE_NO"), 1}});
+    deny({S("P"), {}, {}, S("10240"), {{1, S("x")}}});
+    frmEmploymentIncome* list = openList();
+    list->resize(800, 500);
+    list->optAll->click();
+    QApplication::processEvents();
+    const auto refs = [list] {
+        QStringList out;
+        for (int i = 0; i < list->lstView->topLevelItemCount(); ++i)
+            out << list->lstView->topLevelItem(i)->text(3);
+        return out;
+    };
+    EXPECT_EQ(refs().size(), 200);
+    EXPECT_EQ(refs().front(), S("10001"));
+    QScrollBar* bar = list->lstView->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    const QStringList all = refs();
+    EXPECT_EQ(all.size(), 249);
+    EXPECT_EQ(all.back(), S("10250"));
+    EXPECT_FALSE(all.contains(S("10240")));
+}
+
 TEST_F(EmploymentWindows, AHiddenTaxpayerCannotBeChosen)
 {
     addTaxpayer(S("7009"), {}, {}, S("Hidden"), S("SG"));
@@ -474,7 +507,8 @@ TEST_F(EmploymentWindows, RefundRefusesNegativeParts)
 
 // Every input of an office in a deduction of the employment record, typed key by key and
 // pasted: taken as the amount written (in whole ringgit) or refused by the box's caption. A text
-// that is no amount, saved while still in its box, stores nothing; a subscription typed and saved
+// that is no amount, or an amount with sen, saved while still in its box, stores nothing and
+// leaves the tax as it was; a subscription typed and saved
 // comes off the statutory employment income ringgit for ringgit, in the record and in the
 // computation of the year, and the tax follows: for YA 2013 the cash of 48,000 and the
 // accommodation of 15,000 less the subscription of 1,235, the self relief of 9,000 and the
@@ -502,7 +536,23 @@ TEST_F(EmploymentWindows, AmountInputOfTheRecordReachesTheComputation)
     EXPECT_TRUE(sawTextContaining(*boxes, S("G. Subscription to Professional Body: \"12,34\" is not an amount")));
     EXPECT_EQ(recordRows(mainDb(), key), before);
 
+    auto taxOfTheYear = [this] {
+        return stored(S("TAX_COMPUTATION"), S("TC_BALANCE_TAX_PAYABLE"), S("TC_REF_NO = ? AND TC_YA = ?"),
+                      {S("7001"), S("2013")})
+            .toString();
+    };
+    const QString taxBefore = taxOfTheYear();
+    boxes->shown.clear();
     testing_support::typeInto(subscription, S("RM 1,234.56"));
+    edit->cmdSave_Click();
+    ASSERT_FALSE(boxes->shown.empty());
+    EXPECT_TRUE(boxes->shown[0].text.startsWith(S("G. Subscription to Professional Body takes whole ringgit")))
+        << boxes->shown[0].text.toStdString();
+    EXPECT_FALSE(boxes->sawText(S("Record Saved !")));
+    EXPECT_EQ(recordRows(mainDb(), key), before);
+    EXPECT_EQ(taxOfTheYear(), taxBefore);
+
+    testing_support::typeInto(subscription, S("RM 1,235.00"));
     edit->cmdSave_Click();
     EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
     processEvents();

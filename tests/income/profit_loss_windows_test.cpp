@@ -691,10 +691,19 @@ TEST_P(ProfitLossWindowsOnEngines, AmountInputOfALineIsNamedByItsCaptionAndSaved
     QLineEdit* amountBox = line->txtAmount;
     testing_support::checkAmountInputs(amountBox, QStringLiteral("Amount"), 0, *boxes,
                                        [amountBox] { amountBox->setText(QStringLiteral("0")); });
+    // Sen in a line of whole ringgit, saved without leaving the box: refused by the caption and
+    // nothing goes to the list; written without sen, the line holds the amount typed.
+    boxes->shown.clear();
     testing_support::typeInto(amountBox, QStringLiteral("RM 25,000.50"));
     line->cmdSave_Click();
+    ASSERT_FALSE(boxes->shown.empty());
+    EXPECT_TRUE(boxes->shown[0].text.startsWith(QStringLiteral("Amount takes whole ringgit")))
+        << boxes->shown[0].text.toStdString();
+    EXPECT_TRUE(breakdown->lines().empty());
+    testing_support::typeInto(amountBox, QStringLiteral("RM 25,000.00"));
+    line->cmdSave_Click();
     ASSERT_EQ(breakdown->lines().size(), 1u);
-    EXPECT_EQ(breakdown->lines()[0].amount, QStringLiteral("25,001"));
+    EXPECT_EQ(breakdown->lines()[0].amount, QStringLiteral("25,000"));
 }
 
 // Every input of an office in the amount of a detail of a line, typed key by key and pasted:

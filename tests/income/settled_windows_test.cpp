@@ -349,13 +349,22 @@ TEST_F(SettledWindows, AmountInputOfEachKindIsStoredAsTyped)
     line->txtReceiptNo->setText(S("R-1"));
     QLineEdit* gross = line->txtGrossTotal;
     testing_support::checkAmountInputs(gross, S("Gross Total"), 0, *boxes, [gross] { gross->setText(S("0")); });
+    // A payment of whole ringgit: sen are refused at the save by the box's caption and the line
+    // is not taken; written without sen, the payment is taken and stored as typed.
+    boxes->shown.clear();
     testing_support::typeInto(gross, S("25,000.50"));
+    line->cmdSave_Click();
+    ASSERT_FALSE(boxes->shown.empty());
+    EXPECT_TRUE(boxes->shown[0].text.startsWith(S("Gross Total takes whole ringgit")))
+        << boxes->shown[0].text.toStdString();
+    EXPECT_EQ(nr->txtGrandTotal->text(), S("0"));
+    testing_support::typeInto(gross, S("25,000.00"));
     line->cmdSave_Click();
     line->close();
     processEvents();
-    EXPECT_EQ(nr->txtGrandTotal->text(), S("25,001"));
+    EXPECT_EQ(nr->txtGrandTotal->text(), S("25,000"));
     nr->cmdSave_Click();
-    EXPECT_EQ(storedText("NON_RESIDENT_DETAIL", "NRD_GROSS_TOTAL", "NRD_KEY = ?", {1}), S("25,001"));
+    EXPECT_EQ(storedText("NON_RESIDENT_DETAIL", "NRD_GROSS_TOTAL", "NRD_KEY = ?", {1}), S("25,000"));
     nr->close();
     processEvents();
 

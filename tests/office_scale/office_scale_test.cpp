@@ -221,6 +221,48 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         EXPECT_TRUE(saved.isStored()) << saved.refusal().message.toStdString();
     });
 
+    trace(S("employment: a new record of a second employer, then its delete"), [&] {
+        // The second employer, as the profile window adds it.
+        main_.insertRow(S("TAXP_EMPLOYMENT"), {{S("EM_PREFIX"), S("SG")},
+                                               {S("EM_KEY"), ref},
+                                               {S("EM_YA"), ya},
+                                               {S("EM_SOURCENO"), 2},
+                                               {S("EM_SOURCEKEY"), 2},
+                                               {S("EM_EMP_NAME"), S("Second employer")}});
+        const qint64 key =
+            keyOf(main_, "SELECT EI_KEY FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = ? AND EI_YA = ?", {ref, ya});
+        auto r = employment::LoadEmploymentRecord(main_, key);
+        ASSERT_TRUE(r);
+        r->key = 0;
+        r->sourceNo = S("2");
+        r->source = S("Second employer");
+        const auto recompute = [&](const employment::EmploymentRecord& rec) {
+            computation::UpdateComputation(*ctx_, rec.ya, rec.prefix, rec.refNo, rec.fileNo, rec.name, rec.ic);
+        };
+        const auto visible = [](const QString&, const QString&) { return true; };
+        const store::Answer added = employment::AddEmploymentRecord(main_, *r, &allowAll, visible, recompute);
+        ASSERT_TRUE(added.isStored()) << added.refusal().message.toStdString();
+        r->key = added.key();
+        const auto refused = employment::DeleteEmploymentRecord(
+            main_, r->key, &allowAll, [&](const QString& y, const QString& prefix, const QString& refNo) {
+                computation::RecalcComputation(*ctx_, y, prefix, refNo);
+            });
+        EXPECT_FALSE(refused) << refused->message.toStdString();
+    });
+
+    trace(S("taxpayer profile of the office: opened and saved"), [&] {
+        db::RecordVersion version = taxpayer::ProfileVersion(main_, ref);
+        auto p = taxpayer::LoadProfile(main_, ref);
+        ASSERT_TRUE(p);
+        p->name = S("Renamed Taxpayer");
+        // Married to another taxpayer of the office.
+        p->spouse.prefix = S("SG");
+        p->spouse.refNo = office::refNo(8);
+        p->spouse.name = S("Taxpayer 8");
+        const store::Answer saved = taxpayer::SaveEditedProfile(main_, *p, &allowAll, &version);
+        EXPECT_TRUE(saved.isStored()) << saved.refusal().message.toStdString();
+    });
+
     trace(S("other source: open and save"), [&] {
         const qint64 key =
             keyOf(main_, "SELECT OS_KEY FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ? AND OS_YA = ?", {ref, ya});

@@ -352,11 +352,26 @@ TEST_F(FormPWindows, AmountInputOfTheCP30EditorIsStoredAsTyped)
     EXPECT_EQ(amount::parse(adjusted->text()), before);
     testing_support::typeInto(interest, s("1,500"));
     EXPECT_EQ(adjusted->text(), amount::formatWhole(before + 1500));
+    // The additions are whole ringgit: sen typed into them are refused at the save by the box's
+    // caption and nothing is stored; written with no sen, the figure is stored as typed.
+    auto storedFigures = [] {
+        return gConnP.scalar(s("SELECT CP_DIVISIBLE_ADD_43 || '/' || CP_B_ADJ_INCOMELOSS FROM CP30 WHERE CP_KEY = 2"))
+            .toString();
+    };
+    const QString storedBefore = storedFigures();
     testing_support::typeInto(additions, s("25,000.50"));
+    boxes->shown.clear();
+    editor->cmdSave->click();
+    processEvents();
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_TRUE(boxes->shown[0].text.startsWith(s("Additions Pursuant to Paragraph 43(1)(c) takes whole ringgit")))
+        << boxes->shown[0].text.toStdString();
+    EXPECT_EQ(storedFigures(), storedBefore);
+    testing_support::typeInto(additions, s("25,000.00"));
     editor->cmdSave->click();
     EXPECT_EQ(boxes->texts().back(), s("Record Saved !"));
     processEvents();
-    EXPECT_EQ(gConnP.scalar(s("SELECT CP_DIVISIBLE_ADD_43 FROM CP30 WHERE CP_KEY = 2")).toString(), s("25,001"));
+    EXPECT_EQ(gConnP.scalar(s("SELECT CP_DIVISIBLE_ADD_43 FROM CP30 WHERE CP_KEY = 2")).toString(), s("25,000"));
     EXPECT_EQ(gConnP.scalar(s("SELECT CP_B_ADJ_INCOMELOSS FROM CP30 WHERE CP_KEY = 2")).toString(),
               amount::formatWhole(before + 1500));
 }

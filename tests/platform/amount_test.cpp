@@ -84,6 +84,7 @@ TEST(Amount, ABoxTextIsReadAsAnOfficeWritesAnAmount)
         V verdict;
         double value;
         const char* kept;
+        int decimals = -1;  // the decimals the box keeps
     } cases[] = {
         {"", plain, V::Amount, 0, ""},
         {"  ", plain, V::Amount, 0, ""},
@@ -129,10 +130,25 @@ TEST(Amount, ABoxTextIsReadAsAnOfficeWritesAnAmount)
         {"RM 1,000,000,000,000", plain, V::TooLarge, 0, "1,000,000,000,000"},
         {"30", whole, V::Amount, 30, "30"},
         {"30.5", whole, V::NotWhole, 0, "30.5"},
+        // Boxes that keep whole ringgit, or two decimals: an amount with more is refused rather
+        // than stored rounded; zeros after the point add nothing.
+        {"25,000.50", plain, V::TooPrecise, 0, "25,000.50", 0},
+        {"RM 1,234.5", plain, V::TooPrecise, 0, "1,234.5", 0},
+        {"(1,200.50)", signedBox, V::TooPrecise, 0, "-1,200.50", 0},
+        {"0.01", plain, V::TooPrecise, 0, "0.01", 0},
+        {"25,000.00", plain, V::Amount, 25000, "25,000.00", 0},
+        {"25,000", plain, V::Amount, 25000, "25,000", 0},
+        {"25,000.", plain, V::Amount, 25000, "25,000.", 0},
+        {"-0.50", signedBox, V::TooPrecise, 0, "-0.50", 0},
+        {"-0.00", plain, V::Amount, 0, "0.00", 0},
+        {"1234.567", plain, V::TooPrecise, 0, "1234.567", 2},
+        {"1234.560", plain, V::Amount, 1234.56, "1234.560", 2},
+        {"25,000.50", plain, V::Amount, 25000.5, "25,000.50", 2},
+        {"1234.567", plain, V::Amount, 1234.567, "1234.567"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const amount::BoxReading r = amount::readBoxAmount(QString::fromLatin1(c.text), c.rule);
+        const amount::BoxReading r = amount::readBoxAmount(QString::fromLatin1(c.text), c.rule, c.decimals);
         EXPECT_EQ(r.verdict, c.verdict);
         EXPECT_DOUBLE_EQ(r.value, c.value);
         EXPECT_EQ(r.text, QString::fromLatin1(c.kept));

@@ -11,7 +11,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QVBoxLayout>
 
 using testing_support::leaveBox;
@@ -293,4 +295,73 @@ TEST_F(AmountInputBoxTest, TheSaveNamesTheFirstBadBoxInTabOrderAndTakesTheOthers
     // Not again at the next save: nothing was typed since.
     EXPECT_TRUE(AmountBoxesReadable(&window));
     EXPECT_EQ(left, 1);
+}
+
+// A text refused on leaving brings the focus back into the box, the text kept, selected and
+// marked, for the user to correct where he typed it. Leaving it again unchanged lets him go (the
+// save names the box again); a click on a button that left the box is spent on the refusal: the
+// button neither acts nor stays pressed, and once the text is an amount the click acts.
+TEST_F(AmountInputBoxTest, ARefusalOnLeavingBringsTheFocusBackIntoTheBox)
+{
+    QWidget window;
+    auto* g = new QGridLayout(&window);
+    auto* salary = new AmountBox(&window, S("txtSalary"));
+    salary->setShownDecimals(0);
+    auto* bonus = new AmountBox(&window, S("txtBonus"));
+    auto* save = new QPushButton(S("&Save"), &window);
+    g->addWidget(new QLabel(S("Gross Salary :"), &window), 0, 0);
+    g->addWidget(salary, 0, 1);
+    g->addWidget(new QLabel(S("Bonus"), &window), 1, 0);
+    g->addWidget(bonus, 1, 1);
+    g->addWidget(save, 2, 1);
+    int saves = 0;
+    QObject::connect(save, &QPushButton::clicked, &window, [&saves] { ++saves; });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    salary->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), salary);
+
+    // Left by Tab: refused by name, and the focus comes back with the text selected.
+    typeInto(salary, S("25,000.50"));
+    bonus->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_TRUE(boxes->shown[0].text.startsWith(S("Gross Salary takes whole ringgit: \"25,000.50\"")))
+        << boxes->shown[0].text.toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), salary);
+    EXPECT_EQ(salary->text(), S("25,000.50"));
+    EXPECT_EQ(salary->selectedText(), S("25,000.50"));
+    EXPECT_EQ(salary->palette().color(QPalette::Text), QColor(Qt::red));
+
+    // Left again as it was: no second message; the save names the box and brings the focus back.
+    bonus->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(QApplication::focusWidget(), bonus);
+    EXPECT_FALSE(AmountBoxesReadable(&window));
+    ASSERT_EQ(boxes->shown.size(), 2u);
+    EXPECT_TRUE(boxes->shown[1].text.startsWith(S("Gross Salary takes whole ringgit")));
+    EXPECT_EQ(QApplication::focusWidget(), salary);
+
+    // Changed to another text that is no amount, and left with a click on Save: refused, the
+    // focus back in the box, the click spent.
+    typeInto(salary, S("12,34"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(boxes->shown.size(), 3u);
+    EXPECT_TRUE(boxes->shown[2].text.startsWith(S("Gross Salary: \"12,34\" is not an amount")));
+    EXPECT_EQ(QApplication::focusWidget(), salary);
+    EXPECT_EQ(saves, 0);
+    EXPECT_FALSE(save->isDown());
+    EXPECT_EQ(salary->text(), S("12,34"));
+
+    // Corrected: the click leaves the box with the amount taken, and saves.
+    typeInto(salary, S("25,000.00"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(boxes->shown.size(), 3u);
+    EXPECT_EQ(salary->text(), S("25,000"));
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(QApplication::focusWidget(), save);
 }

@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace captions {
 
 namespace {
@@ -133,7 +135,11 @@ private:
             const QString text = h->model()->headerData(i, Qt::Horizontal).toString();
             if (text.trimmed().isEmpty())
                 continue;
-            int needed = h->fontMetrics().horizontalAdvance(text) + 2 * margin;
+            // A caption of several lines needs the room of its longest.
+            int needed = 0;
+            for (const QString& line : text.split(QLatin1Char('\n')))
+                needed = std::max(needed, h->fontMetrics().horizontalAdvance(line));
+            needed += 2 * margin;
             if (h->isSortIndicatorShown() && h->sortIndicatorSection() == i)
                 needed += h->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h) + margin;
             if (needed > h->sectionSize(i))

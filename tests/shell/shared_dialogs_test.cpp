@@ -154,7 +154,7 @@ TEST_F(SharedDialogsTest, ItemisedLinesGoBackToTheCallerWithTheirTotal)
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Other Adjustment"));
     ASSERT_EQ(dialog->lstView->topLevelItemCount(), 2);
 
-    addLine(dialog, QStringLiteral("  third  "), QStringLiteral("30.5"));
+    addLine(dialog, QStringLiteral("  third  "), QStringLiteral("30"));
     EXPECT_TRUE(boxes->sawText(QStringLiteral("Record Added !")));
     ASSERT_EQ(dialog->lstView->topLevelItemCount(), 3);
     EXPECT_EQ(dialog->lstView->topLevelItem(2)->text(0), QStringLiteral("3"));
@@ -166,20 +166,20 @@ TEST_F(SharedDialogsTest, ItemisedLinesGoBackToTheCallerWithTheirTotal)
     dialog->cmdDelete_Click();
     ASSERT_EQ(dialog->lstView->topLevelItemCount(), 2);
     EXPECT_EQ(dialog->lstView->topLevelItem(1)->text(0), QStringLiteral("2"));
-    addLine(dialog, QStringLiteral("fourth"), QStringLiteral("-0.25"));
+    addLine(dialog, QStringLiteral("fourth"), QStringLiteral("-25"));
     EXPECT_EQ(dialog->lstView->topLevelItem(2)->text(0), QStringLiteral("3"));
 
     dialog->close();
     processEvents();
     EXPECT_TRUE(caller.isEnabled());
-    EXPECT_EQ(caller.txtTarget->text(), QStringLiteral("1,030.25"));
+    EXPECT_EQ(caller.txtTarget->text(), QStringLiteral("1,005.00"));
     EXPECT_TRUE(gItemTargetBox.isNull());
     const auto rows = caller.rows(caller.lvOther);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0], (QStringList{"1", "1", "other type", "5", "0"}));
     EXPECT_EQ(rows[1], (QStringList{"8", "1", "first", "1,000", "0"}));
-    EXPECT_EQ(rows[2], (QStringList{"8", "2", "third", "30.5", "0"}));
-    EXPECT_EQ(rows[3], (QStringList{"8", "3", "fourth", "-0.25", "0"}));
+    EXPECT_EQ(rows[2], (QStringList{"8", "2", "third", "30", "0"}));
+    EXPECT_EQ(rows[3], (QStringList{"8", "3", "fourth", "-25", "0"}));
     EXPECT_TRUE(IsFormDirty(&caller));
 }
 
@@ -206,6 +206,11 @@ TEST_F(SharedDialogsTest, ItemisedDialogRefusesEmptyItemsAndAmountsThatAreNoNumb
     EXPECT_TRUE(boxes->shown.back().text.startsWith(QStringLiteral("Amount (RM): \"12x\" is not an amount")))
         << boxes->shown.back().text.toStdString();
     EXPECT_EQ(add->txtAmount->text(), QStringLiteral("12x"));
+    // A line of this kind keeps ringgit and sen: more decimals are refused, never rounded.
+    add->txtAmount->setText(QStringLiteral("12.345"));
+    add->cmdSave->click();
+    EXPECT_TRUE(boxes->shown.back().text.startsWith(QStringLiteral("Amount (RM) takes ringgit and sen: \"12.345\"")))
+        << boxes->shown.back().text.toStdString();
     add->txtAmount->clear();
     add->cmdSave->click();
     EXPECT_EQ(boxes->shown.back().text, QStringLiteral("Amount expected !"));

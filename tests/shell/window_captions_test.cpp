@@ -1,14 +1,18 @@
 // Every window that the menu can open, and the windows those open from their add, edit, view and
 // detail buttons, shows its captions whole at its default size, opens inside the screen of
-// 1024 x 768 the tests run on, and stays above the window that opened it. The walk goes over
-// whatever is registered, so a window is checked from the day its subsystem registers it.
+// 1024 x 768 the tests run on, and stays above the window that opened it; every amount box in
+// them takes an amount as typed or refuses it by name. The walk goes over whatever is
+// registered, so a window is checked from the day its subsystem registers it.
 
 #include "TestEnvironment.h"
+#include "TypeKeys.h"
 #include "caption_check.h"
 
 #include "app/frmMainMenu.h"
 #include "app/registerWindows.h"
 #include "computation/save/recompute.h"
+#include "platform/amount.h"
+#include "shell/forms/AmountBox.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/forms/MenuWindows.h"
@@ -21,6 +25,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
+#include <QTabWidget>
 #include <QWindow>
 
 namespace {
@@ -109,7 +114,7 @@ protected:
     {
         std::vector<QPointer<QWidget>> opened;
         captions::whileOpening(open, [&](QWidget* w) {
-            expectWhole(w);
+            visit_(w);
             opened.emplace_back(w);
         });
         for (const QPointer<QWidget>& w : opened) {
@@ -150,9 +155,81 @@ protected:
         QApplication::processEvents();
     }
 
+    // Every amount box the user can type into takes what an office types as the amount written,
+    // or refuses it with a message: an amount with more decimals than the box keeps is never
+    // taken rounded (sen where it keeps whole ringgit, a third decimal where it keeps sen).
+    void expectAmountsAsTyped(QWidget* window)
+    {
+        const QString key = window ? window->objectName() + QLatin1Char('|') + window->windowTitle() : QString();
+        if (!window || checked_.contains(key))
+            return;
+        checked_.insert(key);
+        reached_.insert(window->objectName());
+        QApplication::processEvents();
+        for (AmountBox* b : window->findChildren<AmountBox*>()) {
+            for (QWidget* p = b->parentWidget(); p && p != window; p = p->parentWidget())
+                if (auto* tabs = qobject_cast<QTabWidget*>(p))
+                    for (int i = 0; i < tabs->count(); ++i)
+                        if (tabs->widget(i)->isAncestorOf(b))
+                            tabs->setCurrentIndex(i);
+            if (b->isReadOnly() || !b->isEnabled() || !b->isVisibleTo(window))
+                continue;
+            for (const char* typed : {"25,000.50", "1234.567", "10.5"}) {
+                const QString given = QString::fromLatin1(typed);
+                const QString before = b->text();
+                boxes->shown.clear();
+                testing_support::typeInto(b, given);
+                if (b->text() != given) {  // a box of a few characters, not of an amount
+                    b->setText(before);
+                    continue;
+                }
+                testing_support::leaveBox(b);
+                QApplication::processEvents();
+                bool ok = false;
+                const double shown = amount::parse(b->text(), &ok);
+                if (boxes->shown.empty() && (!ok || shown != amount::parse(given)))
+                    ADD_FAILURE() << window->objectName().toStdString() << " " << b->objectName().toStdString()
+                                  << " (\"" << b->caption().toStdString() << "\"): " << typed << " became \""
+                                  << b->text().toStdString() << "\" without a word";
+                b->setText(before);
+            }
+        }
+    }
+
+    // Walks every registered window and what opens from it, checking each with `visit_`.
+    void walkEveryWindow()
+    {
+        const QStringList windows = menu::registeredMenuWindows();
+        ASSERT_FALSE(windows.isEmpty());
+        for (const QString& name : windows) {
+            SCOPED_TRACE(name.toStdString());
+            walk(
+                [&] {
+                    if (QWidget* w = menu::findMenuWindow(name)())
+                        forms::ShowMenuForm(w);
+                },
+                3);
+            closeAllBut({main_});
+            main_->setEnabled(true);
+        }
+        for (const QString& key : menu::registeredComponentWindows()) {
+            SCOPED_TRACE(key.toStdString());
+            walk(
+                [&] {
+                    if (QWidget* w = menu::findComponentWindow(key.section(QLatin1Char('/'), 0, 0),
+                                                               key.section(QLatin1Char('/'), 1))(QStringList()))
+                        forms::showModeless(w);
+                },
+                2);
+            closeAllBut({main_});
+            main_->setEnabled(true);
+        }
+    }
+
     frmMainMenu* main_ = nullptr;
     QSet<QString> checked_;
     QSet<QString> reached_;
+    std::function<void(QWidget*)> visit_ = [this](QWidget* w) { expectWhole(w); };
 };
 
 TEST_F(WindowCaptionsTest, EveryRegisteredWindowShowsItsCaptionsWholeInsideTheScreenAboveItsOpener)
@@ -161,32 +238,20 @@ TEST_F(WindowCaptionsTest, EveryRegisteredWindowShowsItsCaptionsWholeInsideTheSc
     for (QAction* a : {main_->mnuLogin, main_->mnuHelpAbout})
         walk([a] { a->trigger(); }, 1);
 
-    const QStringList windows = menu::registeredMenuWindows();
-    ASSERT_FALSE(windows.isEmpty());
-    for (const QString& name : windows) {
-        SCOPED_TRACE(name.toStdString());
-        walk([&] {
-            if (QWidget* w = menu::findMenuWindow(name)())
-                forms::ShowMenuForm(w);
-        },
-             3);
-        closeAllBut({main_});
-        main_->setEnabled(true);
-    }
-    for (const QString& key : menu::registeredComponentWindows()) {
-        SCOPED_TRACE(key.toStdString());
-        walk([&] {
-            if (QWidget* w = menu::findComponentWindow(key.section(QLatin1Char('/'), 0, 0),
-                                                       key.section(QLatin1Char('/'), 1))(QStringList()))
-                forms::showModeless(w);
-        },
-             2);
-        closeAllBut({main_});
-        main_->setEnabled(true);
-    }
+    walkEveryWindow();
     // The walk reached the windows behind the buttons, not only the menu's own.
     EXPECT_TRUE(reached_.contains(QStringLiteral("frmIncomeCalculationEdit")));
     EXPECT_TRUE(reached_.contains(QStringLiteral("frmIncomeCALEmploymentIncomeView")));
+}
+
+// Sen typed into a box of whole ringgit, or a third decimal into one of sen, in any window: refused
+// by name, never taken rounded.
+TEST_F(WindowCaptionsTest, AmountInputOfEveryBoxIsTakenAsTypedOrRefusedByName)
+{
+    visit_ = [this](QWidget* w) { expectAmountsAsTyped(w); };
+    walkEveryWindow();
+    EXPECT_TRUE(reached_.contains(QStringLiteral("frmIncomeCalculationEdit")));
+    EXPECT_TRUE(reached_.contains(QStringLiteral("frmIncomeCALGiftAndDonationAdd")));
 }
 
 }  // namespace

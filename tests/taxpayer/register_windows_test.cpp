@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 
 using namespace taxpayer_ui;
 
@@ -97,6 +98,30 @@ TEST_F(RegisterWindows, TheListShowsOnlyTheTaxpayersTheUserMaySee)
 
 // A rights database that cannot answer denies, and says why once for each action rather than
 // leaving an empty list and grey buttons without a word.
+// "All Record" in a large office shows a first page at once and reads the next taxpayers, with
+// their rights, as the list is scrolled to its end.
+TEST_F(RegisterWindows, TheListOfAllTaxpayersReadsMoreAsItIsScrolled)
+{
+    for (int i = 1; i <= 250; ++i)
+        addTaxpayer(QString::number(500 + i), QStringLiteral("01"), QStringLiteral("1"),
+                    QStringLiteral("Taxpayer %1").arg(i));
+    deny({QStringLiteral("P"), {}, {}, QStringLiteral("740011"), {{1, QStringLiteral("x")}}});
+    openedAs(107);
+    auto* list = openMenuWindow<frmClientFileDetails>("frmClientFileDetails");
+    list->resize(800, 500);
+    list->optAll->click();
+    QApplication::processEvents();
+    EXPECT_EQ(list->lstView->topLevelItemCount(), 200);
+    EXPECT_EQ(listedNumbers(list->lstView).front(), QStringLiteral("501011"));
+    QScrollBar* bar = list->lstView->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    const QStringList all = listedNumbers(list->lstView);
+    EXPECT_EQ(all.size(), 249);
+    EXPECT_EQ(all.back(), QStringLiteral("750011"));
+    EXPECT_FALSE(all.contains(QStringLiteral("740011")));
+}
+
 TEST_F(RegisterWindows, ARightsDatabaseThatCannotAnswerIsToldOnceAndDenies)
 {
     addTaxpayer(QStringLiteral("120"), QStringLiteral("01"), QStringLiteral("1"), QStringLiteral("Ali"));

@@ -228,7 +228,12 @@ public:
     bool IsNonResident = false;
     AssessmentBasisState AssessmentBasis;
     double OwnInstalments = 0;
+    // The section 110 set-off (others) that the other-source records and the partnerships' shares
+    // give, as the loading gathered it.
     double Sec110OthersTotal = 0;
+    // The stored set-off is the one the user typed over the records' (TC_SEC110_OTHERS_BY_HAND):
+    // the loading keeps it instead of gathering the records'.
+    bool Sec110OthersByHand = false;
     qint64 OtherSourceKey = 0;
     // The taxpayer's share of his partnerships' dividends, other income, tax deducted and gifts
     // (what their partners' statements give him, carried into his partnership-income records by

@@ -236,6 +236,7 @@ void LoadWorksheet(Worksheet& ws, std::shared_ptr<loading::TaxpayerReads> taxpay
     }
     ws.IsNonResident = false;
     ws.Sec110OthersTotal = 0;
+    ws.Sec110OthersByHand = false;
     LoadAndComputeComputation(ws);
     if (ws.IsNonResident) {
         try {

@@ -74,7 +74,8 @@ void addPartnershipShares(Worksheet& ws)
     add("txtOtherGain", p.otherIncome);
     if (p.sec110Tax != 0) {
         ws.Sec110OthersTotal += p.sec110Tax;
-        ws.set("txtSec110Others", amount::formatTwo(ws.Sec110OthersTotal));
+        if (!ws.Sec110OthersByHand)
+            ws.set("txtSec110Others", amount::formatTwo(ws.Sec110OthersTotal));
     }
 }
 
@@ -96,8 +97,12 @@ namespace {
 void gatherOtherSource(Worksheet& ws, const QString& ya, const QString& refNo)
 {
     for (const char* f : {"txtDividend", "txtInterest", "txtRentalRoyalty", "txtPension", "txtOtherGain", "txtSec4A",
-                          "txtSec110Dividend", "txtSec110Others", "txtGrossIncome"})
+                          "txtSec110Dividend", "txtGrossIncome"})
         ws.set(f, QStringLiteral("0"));
+    // A set-off the user typed over the records' stays as he stored it; the records' total is
+    // still gathered, for the save to tell the two apart.
+    if (!ws.Sec110OthersByHand)
+        ws.set("txtSec110Others", QStringLiteral("0"));
 
     db::Recordset os = readOnce(ws, kOtherSourceOfYear, {ya, refNo});
     if (!os.next())
@@ -130,7 +135,7 @@ void gatherOtherSource(Worksheet& ws, const QString& ya, const QString& refNo)
         while (lines.next())
             if (const auto v = amountOf(lines, "SEC_AMOUNT"))
                 ws.Sec110OthersTotal += *v;
-        if (ws.Sec110OthersTotal != 0)
+        if (ws.Sec110OthersTotal != 0 && !ws.Sec110OthersByHand)
             ws.set("txtSec110Others", amount::formatTwo(ws.Sec110OthersTotal));
         setWhole("txtInterest", interest);
         if (royalty && rental)

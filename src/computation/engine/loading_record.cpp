@@ -246,6 +246,8 @@ void loadStoredLedgers(Worksheet& ws, db::Recordset& rs)
     for (const auto& [figure, column] : ledgers)
         copyIfStored(ws, rs, figure, column);
 
+    ws.Sec110OthersByHand = rs.text(QStringLiteral("TC_SEC110_OTHERS_BY_HAND")).trimmed() == QLatin1String("1");
+
     if (!rs.isNull(QStringLiteral("TC_EXEMPT_CLAIM")))
         rec.EmpExemptionBasis = static_cast<int>(rs.integer(QStringLiteral("TC_EXEMPT_CLAIM")));
     if (!rs.isNull(QStringLiteral("TC_EXEMPT_COUNTRY")))

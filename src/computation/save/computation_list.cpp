@@ -2,8 +2,6 @@
 
 #include "platform/db.h"
 
-#include <algorithm>
-#include <map>
 #include <utility>
 
 namespace computation {
@@ -71,16 +69,17 @@ const std::vector<ComputationListColumn>& computationListColumns()
     return columns;
 }
 
-ComputationListPages::ComputationListPages(db::Connection& conn, ComputationSearch search, const QString& searchText,
-                                           ComputationRight mayView)
-    : conn_(conn), mayView_(std::move(mayView))
+namespace {
+
+// The statement of the keys of a search, with its values; empty for a search that lists nothing.
+std::pair<QString, db::Params> keysOf(ComputationSearch search, const QString& searchText)
 {
     const QString text = searchText.trimmed();
     QString sql = QStringLiteral("SELECT TC_KEY FROM TAX_COMPUTATION");
     db::Params params;
     if (search != ComputationSearch::All) {
         if (text.isEmpty())
-            return;
+            return {};
         const char* column = search == ComputationSearch::RefNo    ? "TC_REF_NO"
                              : search == ComputationSearch::FileNo ? "TC_FILENO"
                                                                    : "TC_YA";
@@ -89,69 +88,42 @@ ComputationListPages::ComputationListPages(db::Connection& conn, ComputationSear
         sql += QStringLiteral(" WHERE SUBSTR(%1, 1, ?) = ?").arg(QLatin1String(column));
         params << static_cast<int>(text.size()) << text;
     }
-    sql += QStringLiteral(" ORDER BY TC_REF_NO, TC_YA, TC_KEY");
-    const db::Recordset rs = conn_.query(sql, params);
-    keys_.reserve(static_cast<size_t>(rs.recordCount()));
-    for (int r = 0; r < rs.recordCount(); ++r)
-        keys_.push_back(rs.at(r, 0).toLongLong());
+    return {sql + QStringLiteral(" ORDER BY TC_REF_NO, TC_YA, TC_KEY"), params};
 }
 
-std::vector<QStringList> ComputationListPages::next(int count)
+// The cells of a row of a page, or nothing when the user may not see it.
+db::KeyedPages::Cells cellsOf(ComputationRight mayView)
 {
-    std::vector<QStringList> rows;
-    const auto& columns = computationListColumns();
-    // The rows of a page are read together; a page of rows the user may not see reads the next.
-    while (static_cast<int>(rows.size()) < count && !atEnd()) {
-        const size_t n = std::min(keys_.size() - next_, static_cast<size_t>(count - static_cast<int>(rows.size())));
-        QString marks = QStringLiteral("?");
-        db::Params params{keys_[next_]};
-        for (size_t i = 1; i < n; ++i) {
-            marks += QStringLiteral(", ?");
-            params << keys_[next_ + i];
-        }
-        const db::Recordset rs =
-            conn_.query(QStringLiteral("SELECT * FROM TAX_COMPUTATION WHERE TC_KEY IN (%1)").arg(marks), params);
-        std::map<qint64, int> rowOf;
-        const int keyColumn = rs.columnIndex(QStringLiteral("TC_KEY"));
-        for (int r = 0; r < rs.recordCount(); ++r)
-            rowOf.emplace(rs.at(r, keyColumn).toLongLong(), r);
-        std::vector<int> columnOf;
-        for (const auto& c : columns)
-            columnOf.push_back(rs.columnIndex(QLatin1String(c.column)));
-        const int yaColumn = rs.columnIndex(QStringLiteral("TC_YA"));
-        const int refColumn = rs.columnIndex(QStringLiteral("TC_REF_NO"));
-        const auto text = [&rs](int r, int c) {
+    return [mayView = std::move(mayView)](const db::Recordset& rs, int r) -> std::optional<QStringList> {
+        const auto text = [&rs, r](int c) {
             const QVariant& v = rs.at(r, c);
             return v.isNull() ? QString() : v.toString();
         };
-        for (size_t i = 0; i < n; ++i) {
-            // A row deleted since the search read its key is left out.
-            const auto found = rowOf.find(keys_[next_ + i]);
-            if (found == rowOf.end())
-                continue;
-            const int r = found->second;
-            if (mayView_ && !mayView_(text(r, yaColumn), text(r, refColumn)))
-                continue;
-            QStringList cells;
-            cells.reserve(static_cast<qsizetype>(columns.size()));
-            for (int c : columnOf)
-                cells << text(r, c);
-            rows.push_back(std::move(cells));
-        }
-        next_ += n;
-    }
-    return rows;
+        if (mayView &&
+            !mayView(text(rs.columnIndex(QStringLiteral("TC_YA"))), text(rs.columnIndex(QStringLiteral("TC_REF_NO")))))
+            return std::nullopt;
+        QStringList cells;
+        cells.reserve(static_cast<qsizetype>(computationListColumns().size()));
+        for (const auto& c : computationListColumns())
+            cells << text(rs.columnIndex(QLatin1String(c.column)));
+        return cells;
+    };
+}
+
+}  // namespace
+
+ComputationListPages::ComputationListPages(db::Connection& conn, ComputationSearch search, const QString& searchText,
+                                           ComputationRight mayView)
+    : db::KeyedPages(conn, keysOf(search, searchText).first, keysOf(search, searchText).second,
+                     QStringLiteral("SELECT * FROM TAX_COMPUTATION WHERE TC_KEY IN (%1)"), QStringLiteral("TC_KEY"),
+                     cellsOf(std::move(mayView)))
+{
 }
 
 std::vector<QStringList> RefreshComputationList(db::Connection& conn, ComputationSearch search,
                                                 const QString& searchText, const ComputationRight& mayView)
 {
-    ComputationListPages pages(conn, search, searchText, mayView);
-    std::vector<QStringList> rows;
-    while (!pages.atEnd())
-        for (QStringList& r : pages.next(500))
-            rows.push_back(std::move(r));
-    return rows;
+    return ComputationListPages(conn, search, searchText, mayView).rest();
 }
 
 }  // namespace computation

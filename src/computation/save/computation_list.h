@@ -3,15 +3,13 @@
 // the user may see, with the identity and the figures from business statutory income to the
 // balance of tax overpaid, each cell the stored text unchanged.
 
+#include "platform/list_pages.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <vector>
-
-namespace db {
-class Connection;
-}
 
 namespace computation {
 
@@ -31,26 +29,13 @@ using ComputationRight = std::function<bool(const QString& ya, const QString& re
 // office shows its first rows at once and reads the others as the user scrolls to them. The
 // search reads the keys of its rows in the list's order once; each page then reads the rows of
 // its keys, and the rights are asked for those rows only.
-class ComputationListPages {
+class ComputationListPages : public db::KeyedPages {
 public:
     // The rows ordered by reference number and then year (as text). With a search by reference
     // number, file number or year, the rows whose column begins with the trimmed search text; an
     // empty search text then lists nothing. Throws db::DbError.
     ComputationListPages(db::Connection& conn, ComputationSearch search, const QString& searchText,
                          ComputationRight mayView);
-
-    // The next rows the user may see, `count` of them unless the list ends first. Throws
-    // db::DbError.
-    std::vector<QStringList> next(int count);
-    bool atEnd() const { return next_ >= keys_.size(); }
-    // How many rows the search selects, those the user may not see included.
-    size_t selected() const { return keys_.size(); }
-
-private:
-    db::Connection& conn_;
-    ComputationRight mayView_;
-    std::vector<qint64> keys_;
-    size_t next_ = 0;
 };
 
 // Every row of the list at once (ComputationListPages read to the end).

@@ -3,6 +3,7 @@
 #include "computation/ComputationContext.h"
 #include "computation/engine/Worksheet.h"
 #include "computation/engine/loading_util.h"
+#include "platform/amount.h"
 #include "platform/record_version.h"
 #include "platform/schema.h"
 
@@ -68,6 +69,11 @@ void StoreComputationRecord(Worksheet& ws)
     row.emplace_back(QStringLiteral("TC_EXEMPT_CLAIM"), rec.EmpExemptionBasis);
     row.emplace_back(QStringLiteral("TC_EXEMPT_COUNTRY"), rec.EmpExemptionCountry);
     row.emplace_back(QStringLiteral("TC_EXEMPT_AMOUNT"), rec.EmpExemptionAmount);
+    // The set-off is the user's own where it differs from what the records give: the next
+    // computation keeps it. One typed equal to the records' follows them again.
+    const bool setOffByHand = amount::round(ws.number("txtSec110Others"), 2) != amount::round(ws.Sec110OthersTotal, 2);
+    row.emplace_back(QStringLiteral("TC_SEC110_OTHERS_BY_HAND"),
+                     setOffByHand ? QStringLiteral("1") : QStringLiteral("0"));
 
     db::Transaction tx(ws.db());
     ws.db().updateRow(QStringLiteral("TAX_COMPUTATION"), row, {{QStringLiteral("TC_KEY"), key}});

@@ -164,7 +164,11 @@ void computation_schema::registerRecordTables(schema::Registry& r)
              // lines limited to 7 % of the aggregate income above that limit, which are not
              // deducted (TC_DONATION_GIFT is what is).
              {"TC_SPECIAL_RELIEF", kAmount},
-             {"TC_DONATION_GIFT_ABOVE_LIMIT", kAmount}});
+             {"TC_DONATION_GIFT_ABOVE_LIMIT", kAmount},
+             // "1" when the section 110 set-off (others) stored is the one the user typed over
+             // what the other-source records give: the next computation keeps it. "0" or NULL
+             // when it is the records' own, which the next computation gathers again.
+             {"TC_SEC110_OTHERS_BY_HAND", "VARCHAR(1)"}});
 
     // A non-resident's income at other rates, one row per computation: the chargeable income
     // and the tax of each of the seven rate rows, the further rate, and the figures the Form M

@@ -64,9 +64,9 @@ QLineEdit* shownBox(QWidget* parent, const QString& name, bool left)
     return b;
 }
 
-AmountBox* amountBox(QWidget* parent, const QString& name, bool minus)
+AmountBox* amountBox(QWidget* parent, const QString& name, bool minus, bool whole)
 {
-    auto* b = new AmountBox(parent, name, {minus, false});
+    auto* b = new AmountBox(parent, name, {minus, whole});
     b->setText(QStringLiteral("0"));
     b->setMinimumWidth(110);
     return b;

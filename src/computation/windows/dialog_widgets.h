@@ -30,8 +30,9 @@ namespace dialogs {
 // A box that only shows: right-aligned (unless `left`), on the button-face background, out of
 // the tab order.
 QLineEdit* shownBox(QWidget* parent, const QString& name, bool left = false);
-// An amount box the user types into, showing "0"; it takes a negative amount with `minus`.
-AmountBox* amountBox(QWidget* parent, const QString& name, bool minus = false);
+// An amount box the user types into, showing "0"; it takes a negative amount with `minus`, and
+// whole numbers only with `whole` (a percentage, a count).
+AmountBox* amountBox(QWidget* parent, const QString& name, bool minus = false, bool whole = false);
 // A free-text box.
 QLineEdit* textBox(QWidget* parent, const QString& name);
 // Locks or unlocks a box (a locked box shows on the button-face background, out of the tab

@@ -56,8 +56,9 @@ void frmIncomeCALAdjustedLoss::Form_Load(frmIncomeCalculationEdit* worksheet, co
     rows.add(QStringLiteral("2.  Partnership"), {shown("txtCYPartnershipLoss")});
     rows.add(QStringLiteral("3.  Total"), {nullptr, shown("txtCurrentYrLoss")});
     rows.add(QStringLiteral("Less : Current year adjusted loss utilised"), {nullptr, shown("txtULUtilisedCurr")});
-    QLabel* cbl =
-        rows.add(QStringLiteral("Carry back losses"), {nullptr, dialogs::amountBox(this, QStringLiteral("txtCBL"))});
+    AmountBox* carryBack = dialogs::amountBox(this, QStringLiteral("txtCBL"));
+    carryBack->setShownDecimals(0);  // whole ringgit once left
+    QLabel* cbl = rows.add(QStringLiteral("Carry back losses"), {nullptr, carryBack});
     cbl->setObjectName(QStringLiteral("lblCBL"));
     rows.add(QStringLiteral("Unabsorbed current year losses"), {nullptr, shown("txtUBL")});
     rows.add(QStringLiteral("Balance c/f"), {nullptr, shown("txtULBalcf")});

@@ -47,7 +47,13 @@ void frmIncomeCALCAComputation::Form_Load(frmIncomeCalculationEdit* worksheet, q
     rows.add(QStringLiteral("Balance b/f"), {nullptr, shown("txtUCABalbf")});
     rows.add(QStringLiteral("Add : Annual Allowance"), {shown("txtUCAAA")});
     rows.add(QStringLiteral("Initial Allowance"), {shown("txtUCAIA")});
-    rows.add(QStringLiteral("Balancing Allowance"), {dialogs::amountBox(this, QStringLiteral("txtUCABalAllow"))});
+    // The typed allowances are written in whole ringgit once left: one typed with sen is refused.
+    auto whole = [this](const char* name, bool minus = false) {
+        AmountBox* b = dialogs::amountBox(this, QLatin1String(name), minus);
+        b->setShownDecimals(0);
+        return b;
+    };
+    rows.add(QStringLiteral("Balancing Allowance"), {whole("txtUCABalAllow")});
     cmdAddNotionalAllowance = dialogs::button(this, QStringLiteral("cmdAddNotionalAllowance"), QStringLiteral("Add"));
     // The notional allowance is the total of its items.
     rows.add(QStringLiteral("Less : Notional Allowance / Adjustment"),
@@ -60,7 +66,7 @@ void frmIncomeCALCAComputation::Form_Load(frmIncomeCalculationEdit* worksheet, q
     g->addWidget(dialogs::separator(this), rows.row(), 0, 1, 4);
     rows.skip();
     // The balancing charge is set against the statutory income, not shown here.
-    QLineEdit* charge = dialogs::amountBox(this, QStringLiteral("txtUCABalCharge"));
+    QLineEdit* charge = whole("txtUCABalCharge");
     charge->hide();
     cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
     g->addWidget(cmdSave, rows.row(), 2, 1, 2, Qt::AlignRight);
@@ -125,8 +131,14 @@ void frmIncomeCALCAPartnership::Form_Load(frmIncomeCalculationEdit* worksheet)
     g->addWidget(dialogs::label(this, QStringLiteral("RM")), rows.row(), 1, Qt::AlignRight);
     rows.skip();
     rows.add(QStringLiteral("Balance b/f"), {shown("txtUCABalbf")});
-    rows.add(QStringLiteral("Add : CA for the year"), {dialogs::amountBox(this, QStringLiteral("txtUCAYear"), true)});
-    rows.add(QStringLiteral("Balancing Allowance"), {dialogs::amountBox(this, QStringLiteral("txtUCABalAllow"))});
+    // The typed allowances are written in whole ringgit once left: one typed with sen is refused.
+    auto whole = [this](const char* name, bool minus = false) {
+        AmountBox* b = dialogs::amountBox(this, QLatin1String(name), minus);
+        b->setShownDecimals(0);
+        return b;
+    };
+    rows.add(QStringLiteral("Add : CA for the year"), {whole("txtUCAYear", true)});
+    rows.add(QStringLiteral("Balancing Allowance"), {whole("txtUCABalAllow")});
     rows.add(QStringLiteral("Total"), {shown("txtUCAYrBalAllow")});
     rows.add(QStringLiteral("Less : Utilised during the year (Limited to Adjusted Partnership Income)"),
              {shown("txtUCAUtilised")});

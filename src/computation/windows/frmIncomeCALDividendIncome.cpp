@@ -110,7 +110,7 @@ frmIncomeCALRentalIncome::frmIncomeCALRentalIncome()
     setWindowTitle(QStringLiteral("Income Calculation - Rental and Royalty Income - View"));
 }
 
-void frmIncomeCALRentalIncome::Form_Load(frmIncomeCalculationEdit* worksheet, const QString& gRentalViewMode)
+void frmIncomeCALRentalIncome::Form_Load(frmIncomeCalculationEdit* worksheet, const QString& viewMode)
 {
     worksheet_ = worksheet;
     computation::Worksheet& ws = worksheet->model();
@@ -118,7 +118,7 @@ void frmIncomeCALRentalIncome::Form_Load(frmIncomeCalculationEdit* worksheet, co
     view.figures.fill(QStringLiteral("0"));
     forms::Reported([&] {
         view = computation::views::rentalIncome(ws.db(), ws.gCurComputation.YA, ws.gCurComputation.RefNo,
-                                                gRentalViewMode, ws.IsNonResident);
+                                                viewMode, ws.IsNonResident);
     });
     key_ = view.recordKey;
     auto* top = new QVBoxLayout(this);

@@ -31,8 +31,8 @@ private:
 class frmIncomeCALRentalIncome : public QWidget {
 public:
     frmIncomeCALRentalIncome();
-    // `gRentalViewMode` "N" from the worksheet, "R" from the gross-income view.
-    void Form_Load(frmIncomeCalculationEdit* worksheet, const QString& gRentalViewMode);
+    // `viewMode` (gRentalViewMode) "N" from the worksheet, "R" from the gross-income view.
+    void Form_Load(frmIncomeCalculationEdit* worksheet, const QString& viewMode);
     void lstView_DblClick();
     qint64 recordKey() const { return key_; }
 

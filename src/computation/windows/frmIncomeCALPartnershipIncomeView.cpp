@@ -130,11 +130,17 @@ void frmIncomeCALPartnershipIncome::Form_Load(frmIncomeCALPartnershipIncomeView*
     rows.add(QStringLiteral("Total"), {shown("txtABIBalCharge")});
     rows.add(QStringLiteral("Less : Capital Allowance / Balancing Allowance Utilised"), {shown("txtCapitalAllow")});
     rows.add(QStringLiteral("Statutory Income"), {shown("txtStatBsIn")});
+    // The allowances are written in whole ringgit once left: one typed with sen is refused.
+    auto whole = [this](const char* name) {
+        AmountBox* b = dialogs::amountBox(this, QLatin1String(name));
+        b->setShownDecimals(0);
+        return b;
+    };
     rows.add(QStringLiteral("Less : Allowance SCH 7A (Restrict to 70 % of Statutory Income)"),
-             {dialogs::amountBox(this, QStringLiteral("txtAllowanceSCH7A"))});
+             {whole("txtAllowanceSCH7A")});
     rows.add(QStringLiteral("Increased Exports Allowance for Qualifying Services (Restrict to 70% of Statutory "
                             "Income)"),
-             {dialogs::amountBox(this, QStringLiteral("txtExportsAllowance"))});
+             {whole("txtExportsAllowance")});
     rows.add(QStringLiteral("Statutory Income after deducting Allowances"), {shown("txtNetStat")});
     rows.add(QStringLiteral("Adjusted Business Loss (Partnership)"), {shown("txtAdjustedBsLs")});
     cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Update"));

@@ -57,7 +57,9 @@ void frmIncomeCALRebateAdd::Form_Load(frmIncomeCalculationEdit* worksheet)
         lblRebate[i]->setMinimumWidth(forms::twipsToPixels(3400));
     }
     txtRebateIndividual = dialogs::shownBox(this, QStringLiteral("txtRebateIndividual"));
-    txtRebateHW = dialogs::amountBox(this, QStringLiteral("txtRebateHW"));
+    AmountBox* spouse = dialogs::amountBox(this, QStringLiteral("txtRebateHW"));
+    spouse->setShownDecimals(0);  // whole ringgit once entered
+    txtRebateHW = spouse;
     txtZakatFitrah = dialogs::shownBox(this, QStringLiteral("txtZakatFitrah"));
     txtPurPerComputer = dialogs::shownBox(this, QStringLiteral("txtPurPerComputer"));
     txtLevy = dialogs::shownBox(this, QStringLiteral("txtLevy"));
@@ -189,7 +191,9 @@ void frmIncomeCALGiftAndDonationAdd::Form_Load(frmIncomeCalculationEdit* workshe
         const int i = k - 1;
         lblGift[i] = dialogs::label(this, model_->caption(k), true, QStringLiteral("lblGift(%1)").arg(i));
         lblGift[i]->setMinimumWidth(forms::twipsToPixels(6000));
-        txtAmount[i] = dialogs::amountBox(this, QString::fromStdString(computation::GiftsDialog::amountBox(i)));
+        AmountBox* gift = dialogs::amountBox(this, QString::fromStdString(computation::GiftsDialog::amountBox(i)));
+        gift->setShownDecimals(0);  // whole ringgit once entered
+        txtAmount[i] = gift;
         cmdNote[i] = dialogs::button(this, QStringLiteral("cmdNote(%1)").arg(i), QStringLiteral("Note"));
         g->addWidget(lblGift[i], r, 0);
         g->addWidget(txtAmount[i], r, 1);

@@ -87,6 +87,8 @@ void frmIncomeCALReliefsAdd::Form_Load(frmIncomeCalculationEdit* worksheet)
         lblRelief[n]->setMinimumWidth(forms::twipsToPixels(5200));
         txtAmount[n] = ReliefsDialog::isComputedLine(n) ? dialogs::shownBox(this, boxName(n))
                                                         : dialogs::amountBox(this, boxName(n));
+        if (auto* typed = qobject_cast<AmountBox*>(txtAmount[n]))
+            typed->setShownDecimals(0);  // a relief is claimed in whole ringgit
         lblLimit[n] = dialogs::label(this, QString(), false, QStringLiteral("lblLimit(%1)").arg(n));
     }
     lblJointLimit = dialogs::label(this, QString(), false, QStringLiteral("lblJointLimit"));
@@ -687,8 +689,13 @@ frmIncomeCALReliefsHK14DetailsAdd::frmIncomeCALReliefsHK14DetailsAdd() : forms::
     for (int i : order) {
         Label[i] = dialogs::label(this, QString(), true, QStringLiteral("Label%1").arg(i + 1));
         Label[i]->setMinimumWidth(forms::twipsToPixels(4200));
-        txtAmount[i] = i >= 3 ? dialogs::amountBox(this, QStringLiteral("txtAmount(%1)").arg(i))
-                              : dialogs::textBox(this, QStringLiteral("txtAmount(%1)").arg(i));
+        if (i >= 3) {
+            AmountBox* premium = dialogs::amountBox(this, QStringLiteral("txtAmount(%1)").arg(i));
+            premium->setShownDecimals(0);  // whole ringgit once entered
+            txtAmount[i] = premium;
+        } else {
+            txtAmount[i] = dialogs::textBox(this, QStringLiteral("txtAmount(%1)").arg(i));
+        }
         txtAmount[i]->setMinimumWidth(220);
         g->addWidget(Label[i], r, 0);
         g->addWidget(txtAmount[i], r++, 1);

@@ -38,6 +38,13 @@ void frmIncomeCALStatutoryIncome::Form_Load(frmIncomeCalculationEdit* worksheet,
     dialogs::Rows rows(g, forms::twipsToPixels(4800));
     auto shown = [this](const char* name) { return dialogs::shownBox(this, QLatin1String(name)); };
     auto typed = [this](const char* name) { return dialogs::amountBox(this, QLatin1String(name)); };
+    // The figures that leaving their box writes in whole ringgit: a typed figure with sen is
+    // refused rather than written rounded.
+    auto whole = [&typed](const char* name) {
+        AmountBox* b = typed(name);
+        b->setShownDecimals(0);
+        return b;
+    };
 
     QLineEdit* source = shown("txtSourceNo");
     source->setAlignment(Qt::AlignCenter);
@@ -52,21 +59,21 @@ void frmIncomeCALStatutoryIncome::Form_Load(frmIncomeCalculationEdit* worksheet,
     rows.add(QStringLiteral("Adjusted Income"), {shown("txtAdjustedIn")});
     rows.add(QStringLiteral("Adjusted Loss"), {shown("txtAdjustedLoss")});
     rows.add(QStringLiteral("Adjusted Business Income"), {shown("txtAdjustedBsIn")});
-    QLineEdit* balancing = typed("txtBalCharge");
+    QLineEdit* balancing = whole("txtBalCharge");
     rows.add(QStringLiteral("Add : Balancing Charge"), {balancing});
     rows.add(QStringLiteral("Total"), {shown("txtABIBalCharge")});
     rows.add(QStringLiteral("Less : Capital Allowances Utilised"), {shown("txtCapitalAllow")});
     rows.add(QStringLiteral("Statutory Business Income"), {shown("txtStatBsIn")});
-    QLineEdit* exempted = typed("txtIncomeExcempt");
+    QLineEdit* exempted = whole("txtIncomeExcempt");
     chkIncomeExcempt = new QCheckBox(this);
     chkIncomeExcempt->setObjectName(QStringLiteral("chkIncomeExcempt"));
     rows.add(QStringLiteral("Less: Income Exemption for Approved Food Production Project"),
              {exempted, chkIncomeExcempt});
     cmdSCH7A = dialogs::button(this, QStringLiteral("cmdSCH7A"), QStringLiteral("Add"));
-    rows.add(QStringLiteral("Less : Reinvestment Allowance (SCH 7A) Utilised"), {typed("txtRA"), cmdSCH7A});
+    rows.add(QStringLiteral("Less : Reinvestment Allowance (SCH 7A) Utilised"), {whole("txtRA"), cmdSCH7A});
     cmdExportAllowance = dialogs::button(this, QStringLiteral("cmdExportAllowance"), QStringLiteral("Add"));
     rows.add(QStringLiteral("Less : Increased Exports Allowance for Qualifying Services"),
-             {typed("txtExportAllowance"), cmdExportAllowance});
+             {whole("txtExportAllowance"), cmdExportAllowance});
     cmdWithdrawal = dialogs::button(this, QStringLiteral("cmdWithdrawal"), QStringLiteral("Add"));
     rows.add(QStringLiteral("Add : Withdrawal of RA"), {typed("txtWithdrawal"), cmdWithdrawal});
     rows.add(QStringLiteral("Net Statutory Business Income"), {shown("txtNetStat")});
@@ -153,13 +160,20 @@ void frmIncomeCALStatutoryIncomeSCH7A::Form_Load(frmIncomeCALStatutoryIncome* pa
     model_ = std::make_unique<computation::Sch7ADialog>(parent->model(), ws.context().capitalAllowance);
     auto* g = new QGridLayout(this);
     auto shown = [this](const char* name) { return dialogs::shownBox(this, QLatin1String(name)); };
-    auto typed = [this](const char* name) { return dialogs::amountBox(this, QLatin1String(name)); };
+    // The figures are worked in whole ringgit and whole percentages: a typed figure with sen, or a
+    // rate with a fraction, is refused rather than written rounded.
+    auto typed = [this](const char* name) {
+        AmountBox* b = dialogs::amountBox(this, QLatin1String(name));
+        b->setShownDecimals(0);
+        return b;
+    };
+    auto rate = [this](const char* name) { return dialogs::amountBox(this, QLatin1String(name), false, true); };
     auto text = [this](const char* t, bool wrap = false) { return dialogs::label(this, QLatin1String(t), wrap); };
     cmdLoad = dialogs::button(this, QStringLiteral("cmdLoad"), QStringLiteral("Load"));
     int r = 0;
     g->addWidget(text("A"), r, 0);
     g->addWidget(text("1."), r, 1);
-    g->addWidget(typed("txtRate1"), r, 2);
+    g->addWidget(rate("txtRate1"), r, 2);
     g->addWidget(text("%    X"), r, 3);
     g->addWidget(typed("txtQlfCapExp"), r, 4);
     g->addWidget(cmdLoad, r, 5);
@@ -174,7 +188,7 @@ void frmIncomeCALStatutoryIncomeSCH7A::Form_Load(frmIncomeCALStatutoryIncome* pa
     g->addWidget(text("B"), r, 0);
     g->addWidget(text("Restriction On Statutory Income"), r, 1, 1, 6);
     ++r;
-    g->addWidget(typed("txtRate2"), r, 2);
+    g->addWidget(rate("txtRate2"), r, 2);
     g->addWidget(text("%    X"), r, 3);
     g->addWidget(shown("txtStatutoryIncome"), r, 4);
     g->addWidget(text("="), r, 6);
@@ -225,8 +239,14 @@ void frmIncomeCALStatutoryIncomeExportAllowance::Form_Load(frmIncomeCALStatutory
         g->addWidget(box, r++, 6);
     };
     row("A", "1. Balance b/f", shown("txtBalbf"));
-    row(nullptr, "2. Current Year income from Exports of Qualifying Services", typed("txtCurrentIncome"));
-    row("Less:", "3. Previous year income from Exports of Qualifying Services", typed("txtPreviousIncome"));
+    // The incomes are written in whole ringgit once left: one typed with sen is refused.
+    auto income = [&typed](const char* name) {
+        AmountBox* b = typed(name);
+        b->setShownDecimals(0);
+        return b;
+    };
+    row(nullptr, "2. Current Year income from Exports of Qualifying Services", income("txtCurrentIncome"));
+    row("Less:", "3. Previous year income from Exports of Qualifying Services", income("txtPreviousIncome"));
     row(nullptr, "4. Value of Increased Exports of Qualifying Services (A2 - A3)", shown("txtValue1"));
     g->addWidget(text("5. Increased Exports Allowance for Qualifying Services", true), r++, 1, 1, 5);
     g->addWidget(typed("txtRate1"), r, 1);

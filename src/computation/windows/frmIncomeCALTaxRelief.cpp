@@ -169,9 +169,15 @@ frmIncomeCALTaxReliefDetails::frmIncomeCALTaxReliefDetails() : forms::LineDialog
         cboIncomeCode->addItem(code);
     txtIncomeDesc = dialogs::shownBox(this, QStringLiteral("txtIncomeDesc"), true);
     txtIncomeDesc->setMinimumWidth(200);
-    txtGrossIncome = dialogs::amountBox(this, QStringLiteral("txtGrossIncome"));
-    txtStatIncome = dialogs::amountBox(this, QStringLiteral("txtStatIncome"));
-    txtTaxDeducted = dialogs::amountBox(this, QStringLiteral("txtTaxDeducted"));
+    // Ringgit and sen, as leaving a box writes them: a figure with more decimals is refused.
+    auto twoDecimals = [this](const char* name) {
+        AmountBox* b = dialogs::amountBox(this, QLatin1String(name));
+        b->setShownDecimals(2);
+        return b;
+    };
+    txtGrossIncome = twoDecimals("txtGrossIncome");
+    txtStatIncome = twoDecimals("txtStatIncome");
+    txtTaxDeducted = twoDecimals("txtTaxDeducted");
     lblStatIncome = dialogs::label(this, QStringLiteral("Statutory Income (RM)"));
     g->addWidget(dialogs::label(this, QStringLiteral("Income Code")), 0, 0);
     g->addWidget(cboIncomeCode, 0, 1);

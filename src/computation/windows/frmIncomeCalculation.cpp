@@ -24,7 +24,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QTreeWidget>
 
 namespace {
@@ -39,10 +38,6 @@ QString caution()
 
 constexpr int kRefNoColumn = 2;
 constexpr int kYearColumn = 3;
-// The rows read at a time: more than the list shows on any screen, so that it can always be
-// scrolled to the end of what it holds.
-constexpr int kPageRows = 200;
-
 // The search options in the order the frame shows them.
 constexpr search::Option kOptions[] = {search::Option::RefNo, search::Option::FileNo, search::Option::YA,
                                        search::Option::All};
@@ -126,11 +121,6 @@ frmIncomeCalculation::frmIncomeCalculation()
 
     connect(optAll, &QRadioButton::clicked, this, &frmIncomeCalculation::optAll_Click);
     connect(cmdSchedule, &QPushButton::clicked, this, &frmIncomeCalculation::cmdSchedule_Click);
-    // The list reads its next rows when it is scrolled (or moved with the keys) to its last one.
-    connect(lstView->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (value > 0 && value >= lstView->verticalScrollBar()->maximum())
-            showMore();
-    });
 }
 
 frmIncomeCalculation::~frmIncomeCalculation() = default;
@@ -148,34 +138,12 @@ void frmIncomeCalculation::Form_Load()
 
 void frmIncomeCalculation::showRows(std::unique_ptr<computation::ComputationListPages> pages)
 {
-    pages_ = std::move(pages);
-    lstView->clear();
-    showMore();
+    showPages(std::move(pages), [](QTreeWidgetItem* item) {
+        for (int c = 7; c < item->columnCount(); ++c)
+            item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    });
     if (lstView->topLevelItemCount() > 0)
         lstView->setCurrentItem(lstView->topLevelItem(0));
-}
-
-void frmIncomeCalculation::showMore()
-{
-    if (!pages_ || pages_->atEnd())
-        return;
-    std::vector<QStringList> rows;
-    try {
-        rows = pages_->next(kPageRows);
-    } catch (const platform::Failure& failure) {
-        pages_.reset();
-        forms::ReportFailure(failure);
-        return;
-    }
-    QList<QTreeWidgetItem*> items;
-    items.reserve(static_cast<qsizetype>(rows.size()));
-    for (const QStringList& r : rows) {
-        auto* item = new QTreeWidgetItem(r);
-        for (int c = 7; c < r.size(); ++c)
-            item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-        items << item;
-    }
-    lstView->addTopLevelItems(items);
 }
 
 void frmIncomeCalculation::RefreshComputationList()
@@ -186,7 +154,11 @@ void frmIncomeCalculation::RefreshComputationList()
 
 void frmIncomeCalculation::refreshListed()
 {
-    RefreshComputationList();
+    try {
+        RefreshComputationList();
+    } catch (const db::DbError& e) {
+        msgbox::MsgBox(e.description(), msgbox::vbCritical);
+    }
 }
 
 void frmIncomeCalculation::optAll_Click()

@@ -46,11 +46,8 @@ protected:
 
 private:
     // Shows the rows of a search: a first page, and the next ones as the list is scrolled to its
-    // end, so that the list of a large office opens at once.
+    // end, so that the list of a large office opens at once. Throws db::DbError.
     void showRows(std::unique_ptr<computation::ComputationListPages> pages);
-    void showMore();
     // The search behind the "..." button and Enter in the search box. Throws db::DbError.
     void search();
-
-    std::unique_ptr<computation::ComputationListPages> pages_;
 };

@@ -76,6 +76,10 @@ void frmIncomeCalculationEdit::setUpEditing()
     for (const auto& [name, check] : checked) {
         QLineEdit* b = box(QLatin1String(name));
         checks_[b] = check;
+        // The box keeps what leaving it writes, whole ringgit or two decimals: a typed figure with
+        // more is refused by name rather than written rounded.
+        if (auto* a = qobject_cast<AmountBox*>(b))
+            a->setShownDecimals(check == C::W2 || check == C::D ? 2 : 0);
         OnLostFocus(b, [this, b] { box_LostFocus(b); });
     }
 }
@@ -335,9 +339,6 @@ void frmIncomeCalculationEdit::box_LostFocus(QLineEdit* b)
         case Check::W:
         case Check::W2:
         case Check::D: {
-            // The tax deducted on other-source income is what its records say, when they hold any.
-            if (name == QLatin1String("txtSec110Others") && ws_->Sec110OthersTotal != 0)
-                setFigureFromView(name, amount::formatTwo(ws_->Sec110OthersTotal));
             // With relief lines, the section 132 and 133 reliefs are worked out from them.
             if (name == QLatin1String("txtSec132") || name == QLatin1String("txtSec133"))
                 forms::Reported([&] { computation::RefreshData(*ws_); });

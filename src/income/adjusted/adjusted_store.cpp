@@ -6,6 +6,7 @@
 #include "income/common/taxpayer_identity.h"
 #include "platform/amount.h"
 #include "platform/db.h"
+#include "platform/list_pages.h"
 #include "platform/record_version.h"
 #include "reference/code_tables.h"
 
@@ -651,23 +652,10 @@ const QStringList& AdjustedIncomeListHeaders()
     return headers;
 }
 
-AdjustedIncomeList ListAdjustedIncome(db::Connection& conn, ListSearch search, const QString& searchText,
-                                      const VisibleCheck& visible)
+std::unique_ptr<db::RowPages> AdjustedIncomePages(db::Connection& conn, ListSearch search, const QString& searchText,
+                                                  const VisibleCheck& visible)
 {
-    AdjustedIncomeList out;
-    QString sql = QStringLiteral("SELECT * FROM INCOME_ADJUSTED");
-    db::Params params;
-    if (search != ListSearch::All) {
-        const QString text = searchText.trimmed();
-        if (text.isEmpty())
-            return out;
-        const QString column = search == ListSearch::RefNo    ? QStringLiteral("ADJ_REF_NO")
-                               : search == ListSearch::FileNo ? QStringLiteral("ADJ_FILENO")
-                                                              : QStringLiteral("ADJ_YA");
-        sql += QStringLiteral(" WHERE ") + reference::beginsWith(column);
-        params << reference::beginsWithPattern(text);
-    }
-    db::Recordset rs = conn.query(sql, params);
+    const QString rows = QStringLiteral("SELECT * FROM INCOME_ADJUSTED WHERE ADJ_KEY IN (%1)");
     static const char* const kColumns[] = {"ADJ_PREFIX",
                                            "ADJ_REF_NO",
                                            "ADJ_YA",
@@ -705,30 +693,52 @@ AdjustedIncomeList ListAdjustedIncome(db::Connection& conn, ListSearch search, c
                                             "ADJ_INTEREST", "ADJ_SEC4A",  "ADJ_01"};
         return columns.contains(QLatin1String(column));
     };
-    std::vector<QStringList> rows;
-    while (rs.next()) {
-        ++out.found;
-        const QString ya = rs.text(QStringLiteral("ADJ_YA"));
-        const QString ref = rs.text(QStringLiteral("ADJ_REF_NO"));
-        if (visible && !visible(ya, ref))
-            continue;
-        QStringList row{rs.text(QStringLiteral("ADJ_KEY"))};
+    auto cells = [visible, zeroWhenEmpty](const db::Recordset& rs, int r) -> std::optional<QStringList> {
+        const auto stored = [&rs, r](const QString& column) {
+            const QVariant& v = rs.at(r, rs.columnIndex(column));
+            return v.isNull() ? QString() : v.toString();
+        };
+        if (visible && !visible(stored(QStringLiteral("ADJ_YA")), stored(QStringLiteral("ADJ_REF_NO"))))
+            return std::nullopt;
+        QStringList row{stored(QStringLiteral("ADJ_KEY"))};
         for (const char* c : kColumns) {
-            QString v = rs.text(QLatin1String(c));
+            QString v = stored(QLatin1String(c));
             if (zeroWhenEmpty(c) && v.trimmed().isEmpty())
                 v = QStringLiteral("0");
             row << v;
         }
-        rows.push_back(row);
+        return row;
+    };
+    QString sql = QStringLiteral("SELECT ADJ_KEY FROM INCOME_ADJUSTED");
+    db::Params params;
+    if (search != ListSearch::All) {
+        const QString text = searchText.trimmed();
+        if (text.isEmpty())
+            return std::make_unique<db::KeyedPages>(conn, QString(), db::Params{}, rows, QStringLiteral("ADJ_KEY"),
+                                                    cells);
+        const QString column = search == ListSearch::RefNo    ? QStringLiteral("ADJ_REF_NO")
+                               : search == ListSearch::FileNo ? QStringLiteral("ADJ_FILENO")
+                                                              : QStringLiteral("ADJ_YA");
+        sql += QStringLiteral(" WHERE ") + reference::beginsWith(column);
+        params << reference::beginsWithPattern(text);
     }
-    // By reference number, year and source, compared as text whatever the database's collation.
-    std::stable_sort(rows.begin(), rows.end(), [](const QStringList& a, const QStringList& b) {
-        for (int c : {2, 3, 6})
-            if (a[c] != b[c])
-                return a[c] < b[c];
-        return false;
-    });
-    out.rows = std::move(rows);
+    // By reference number, year and source, compared as text (character by character) whatever
+    // the database's collation.
+    const QString asText = conn.dialect() == db::Dialect::PostgreSQL ? QStringLiteral(" COLLATE \"C\"") : QString();
+    sql += QStringLiteral(
+               " ORDER BY COALESCE(ADJ_REF_NO, '')%1, COALESCE(ADJ_YA, '')%1, COALESCE(ADJ_BUSINESS, '')%1, "
+               "ADJ_KEY")
+               .arg(asText);
+    return std::make_unique<db::KeyedPages>(conn, sql, params, rows, QStringLiteral("ADJ_KEY"), cells);
+}
+
+AdjustedIncomeList ListAdjustedIncome(db::Connection& conn, ListSearch search, const QString& searchText,
+                                      const VisibleCheck& visible)
+{
+    const std::unique_ptr<db::RowPages> pages = AdjustedIncomePages(conn, search, searchText, visible);
+    AdjustedIncomeList out;
+    out.found = static_cast<int>(pages->selected());
+    out.rows = pages->rest();
     return out;
 }
 

@@ -23,6 +23,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -30,6 +31,7 @@
 namespace db {
 class Connection;
 class RecordVersion;
+class RowPages;
 }  // namespace db
 namespace computation {
 struct ComputationContext;
@@ -122,7 +124,10 @@ struct AdjustedIncomeList {
     int found = 0;  // rows the search found, visible or not
 };
 // The rows whose reference number, file number or year begins with the trimmed search text
-// (an empty text lists nothing), ordered by reference number, year and source.
+// (an empty text lists nothing), ordered by reference number, year and source: a page at a time
+// (`visible` asked for the rows read), or all at once. Throw db::DbError.
+std::unique_ptr<db::RowPages> AdjustedIncomePages(db::Connection& conn, ListSearch search, const QString& searchText,
+                                                  const VisibleCheck& visible);
 AdjustedIncomeList ListAdjustedIncome(db::Connection& conn, ListSearch search, const QString& searchText,
                                       const VisibleCheck& visible);
 

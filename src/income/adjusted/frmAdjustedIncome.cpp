@@ -5,6 +5,7 @@
 #include "income/adjusted/AdjustedIncomeWindow.h"
 #include "income/adjusted/adjusted_store.h"
 #include "platform/db.h"
+#include "platform/list_pages.h"
 #include "platform/msgbox.h"
 #include "reports/ReportWindows.h"
 #include "shell/forms/ComboFillers.h"
@@ -88,29 +89,23 @@ void frmAdjustedIncome::Form_Load(QWidget* caller)
     RefreshAdjustedIncomeList();
 }
 
-void frmAdjustedIncome::fill(const std::vector<QStringList>& rows)
+void frmAdjustedIncome::fill(std::unique_ptr<db::RowPages> pages)
 {
-    lstView->clear();
-    QList<QTreeWidgetItem*> items;
-    for (const QStringList& r : rows) {
-        auto* item = new QTreeWidgetItem(r);
+    showPages(std::move(pages), [](QTreeWidgetItem* item) {
         item->setTextAlignment(6, Qt::AlignCenter);
-        for (int c = 7; c < r.size(); ++c)
+        for (int c = 7; c < item->columnCount(); ++c)
             item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-        items << item;
-    }
-    lstView->addTopLevelItems(items);
-    if (!items.isEmpty())
-        lstView->setCurrentItem(items.first());
+    });
+    if (lstView->topLevelItemCount() > 0)
+        lstView->setCurrentItem(lstView->topLevelItem(0));
     rights_->applyToSelection();
 }
 
 void frmAdjustedIncome::RefreshAdjustedIncomeList()
 {
     try {
-        fill(adjusted::ListAdjustedIncome(gConnMain, searchOf(search_.option()), txtSearch->text(),
-                                          tpui::YearAndPayerVisible())
-                 .rows);
+        fill(adjusted::AdjustedIncomePages(gConnMain, searchOf(search_.option()), txtSearch->text(),
+                                           tpui::YearAndPayerVisible()));
     } catch (const platform::Failure& f) {
         lstView->clear();
         forms::ReportFailure(f);
@@ -144,11 +139,11 @@ bool frmAdjustedIncome::listSearched(bool)
         RefreshAdjustedIncomeList();
         return true;
     }
-    const adjusted::AdjustedIncomeList found =
-        adjusted::ListAdjustedIncome(gConnMain, wanted, txtSearch->text(), tpui::YearAndPayerVisible());
-    if (found.found == 0)
+    std::unique_ptr<db::RowPages> found =
+        adjusted::AdjustedIncomePages(gConnMain, wanted, txtSearch->text(), tpui::YearAndPayerVisible());
+    if (found->selected() == 0)
         return false;
-    fill(found.rows);
+    fill(std::move(found));
     return true;
 }
 

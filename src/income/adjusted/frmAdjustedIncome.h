@@ -39,7 +39,7 @@ protected:
     bool listSearched(bool narrowed) override;
 
 private:
-    void fill(const std::vector<QStringList>& rows);
+    void fill(std::unique_ptr<db::RowPages> pages);
 
     search::Frame search_;
 };

@@ -246,7 +246,10 @@ FurtherDeductionLine::FurtherDeductionLine(bool edit) : LineDialog(edit)
     LimitTyping(txtDesc, 255);
     grid->addWidget(txtDesc, 2, 1, 1, 2);
     grid->addWidget(tpui::NewLabel(this, QStringLiteral("Amount (RM)")), 3, 0);
-    txtAmount = new AmountBox(this, QStringLiteral("txtAmount"));
+    auto* amountBox = new AmountBox(this, QStringLiteral("txtAmount"));
+    // Ringgit and sen, as leaving writes them: an amount with more decimals is refused.
+    amountBox->setShownDecimals(2);
+    txtAmount = amountBox;
     grid->addWidget(txtAmount, 3, 1);
     cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
     grid->addWidget(cmdSave, 4, 2);

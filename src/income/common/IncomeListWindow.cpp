@@ -1,6 +1,7 @@
 #include "income/common/IncomeListWindow.h"
 
 #include "platform/db.h"
+#include "platform/list_pages.h"
 #include "platform/msgbox.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
@@ -90,35 +91,31 @@ ListSearch IncomeListWindow::search() const
     return ListSearch::RefNo;
 }
 
-void IncomeListWindow::fill(const std::vector<QStringList>& rows)
+void IncomeListWindow::fill(std::unique_ptr<db::RowPages> pages)
 {
     // Filled without following each row's rights: the buttons keep their state until a row is
     // chosen (a refill selects the first row again).
     const QSignalBlocker quiet(lstView);
-    lstView->clear();
-    QList<QTreeWidgetItem*> items;
-    for (const QStringList& r : rows) {
-        auto* item = new QTreeWidgetItem(r);
-        for (int c = 0; c < r.size() && c < static_cast<int>(source_.columns.size()); ++c) {
-            const int a = source_.columns[static_cast<size_t>(c)].alignment;
+    const std::vector<ListColumn>& columns = source_.columns;
+    showPages(std::move(pages), [&columns](QTreeWidgetItem* item) {
+        for (int c = 0; c < item->columnCount() && c < static_cast<int>(columns.size()); ++c) {
+            const int a = columns[static_cast<size_t>(c)].alignment;
             if (a != 0)
                 item->setTextAlignment(c, (a == 1 ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter);
         }
-        items << item;
-    }
-    lstView->addTopLevelItems(items);
-    if (!items.isEmpty())
-        lstView->setCurrentItem(items.first());
+    });
+    if (lstView->topLevelItemCount() > 0)
+        lstView->setCurrentItem(lstView->topLevelItem(0));
 }
 
-ListRows IncomeListWindow::listRows(ListSearch search, const QString& text, bool /*searching*/)
+std::unique_ptr<db::RowPages> IncomeListWindow::listPages(ListSearch search, const QString& text, bool /*searching*/)
 {
-    return QueryRecordList(gConnMain, source_, search, text, tpui::YearAndPayerVisible());
+    return RecordListPages(gConnMain, source_, search, text, tpui::YearAndPayerVisible());
 }
 
 void IncomeListWindow::RefreshList()
 {
-    fill(listRows(search(), txtSearch->text(), false).rows);
+    fill(listPages(search(), txtSearch->text(), false));
 }
 
 void IncomeListWindow::optAll_Click()
@@ -137,12 +134,12 @@ void IncomeListWindow::cmdSearch_Click()
             RefreshList();
             return;
         }
-        const ListRows found = listRows(search(), txtSearch->text(), true);
-        if (!found.found) {
+        std::unique_ptr<db::RowPages> found = listPages(search(), txtSearch->text(), true);
+        if (found->selected() == 0) {
             RecordNotFound(source_).show();
             return;
         }
-        fill(found.rows);
+        fill(std::move(found));
     } catch (const db::DbError& e) {
         reportFailure(e);
     }

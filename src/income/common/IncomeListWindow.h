@@ -34,14 +34,16 @@ protected:
     IncomeListWindow(const QString& objectName, const QString& caption, const ListSource& source, int yaCell,
                      int refCell);
 
-    // The rows of a search (`searching`: the search button's, else a refresh's).
-    virtual ListRows listRows(ListSearch search, const QString& text, bool searching);
+    // The rows of a search (`searching`: the search button's, else a refresh's), a page at a
+    // time. Throws db::DbError.
+    virtual std::unique_ptr<db::RowPages> listPages(ListSearch search, const QString& text, bool searching);
     // For a kind of record that has no report: no Print button, Add, Edit and Delete at the right.
     void withoutPrint();
 
 private:
     ListSearch search() const;
-    void fill(const std::vector<QStringList>& rows);
+    // Shows the rows of `pages`, the first one selected.
+    void fill(std::unique_ptr<db::RowPages> pages);
 
     ListSource source_;
 };

@@ -1,6 +1,7 @@
 #include "income/common/record_list.h"
 
 #include "platform/db.h"
+#include "platform/list_pages.h"
 
 namespace income {
 
@@ -32,10 +33,9 @@ taxpayer::Refusal warning(const char* text, const QString& control = {})
 
 }  // namespace
 
-ListRows QueryRecordList(db::Connection& conn, const ListSource& source, ListSearch search, const QString& searchText,
-                         const taxpayer::VisibleCheck& visible)
+std::unique_ptr<db::RowPages> RecordListPages(db::Connection& conn, const ListSource& source, ListSearch search,
+                                              const QString& searchText, const taxpayer::VisibleCheck& visible)
 {
-    ListRows out;
     const QString text = searchText.trimmed();
     QStringList names;
     for (const ListColumn& c : source.columns)
@@ -43,35 +43,48 @@ ListRows QueryRecordList(db::Connection& conn, const ListSource& source, ListSea
     for (const QString& n : {source.refNoColumn, source.yaColumn})
         if (!names.contains(n))
             names << n;
-    names << source.table;
-    for (const QString& n : names)
+    for (const QString& n : names + QStringList{source.table})
         if (!db::isIdentifier(n))
             throw db::DbError(QStringLiteral("Not a column name: %1").arg(n));
-    names.removeLast();
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(names.join(QStringLiteral(", ")), source.table);
+    const QString key = names.front();
+    const QString rows = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
+                             .arg(names.join(QStringLiteral(", ")), source.table, key, QStringLiteral("%1"));
+    auto cells = [source, visible](const db::Recordset& rs, int r) -> std::optional<QStringList> {
+        const auto stored = [&rs, r](const QString& column) {
+            const QVariant& v = rs.at(r, rs.columnIndex(column));
+            return v.isNull() ? QString() : v.toString();
+        };
+        if (visible && !visible(stored(source.yaColumn), stored(source.refNoColumn)))
+            return std::nullopt;
+        QStringList out;
+        for (const ListColumn& c : source.columns) {
+            const QString value = stored(QLatin1String(c.column));
+            out << (c.shown ? c.shown(value) : value);
+        }
+        return out;
+    };
+    QString keys = QStringLiteral("SELECT %1 FROM %2").arg(key, source.table);
     db::Params params;
     if (search != ListSearch::All) {
         if (text.isEmpty())
-            return out;
+            return std::make_unique<db::KeyedPages>(conn, QString(), db::Params{}, rows, key, cells);
         // "Begins with" compared on the leading characters, so that the search text is never
         // read as a pattern.
-        sql += QStringLiteral(" WHERE SUBSTR(%1, 1, ?) = ?").arg(searchColumn(source, search));
+        keys += QStringLiteral(" WHERE SUBSTR(%1, 1, ?) = ?").arg(searchColumn(source, search));
         params << static_cast<int>(text.size()) << text;
     }
-    sql += QStringLiteral(" ORDER BY ") +
-           (search == ListSearch::All && !source.allOrderBy.isEmpty() ? source.allOrderBy : source.orderBy);
-    db::Recordset rs = conn.query(sql, params);
-    out.found = !rs.isEmpty();
-    while (rs.next()) {
-        if (visible && !visible(rs.text(source.yaColumn), rs.text(source.refNoColumn)))
-            continue;
-        QStringList cells;
-        for (const ListColumn& c : source.columns) {
-            const QString stored = rs.text(QLatin1String(c.column));
-            cells << (c.shown ? c.shown(stored) : stored);
-        }
-        out.rows.push_back(std::move(cells));
-    }
+    keys += QStringLiteral(" ORDER BY ") +
+            (search == ListSearch::All && !source.allOrderBy.isEmpty() ? source.allOrderBy : source.orderBy);
+    return std::make_unique<db::KeyedPages>(conn, keys, params, rows, key, cells);
+}
+
+ListRows QueryRecordList(db::Connection& conn, const ListSource& source, ListSearch search, const QString& searchText,
+                         const taxpayer::VisibleCheck& visible)
+{
+    const std::unique_ptr<db::RowPages> pages = RecordListPages(conn, source, search, searchText, visible);
+    ListRows out;
+    out.found = pages->selected() > 0;
+    out.rows = pages->rest();
     return out;
 }
 

@@ -8,12 +8,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace db {
 class Connection;
-}
+class RowPages;
+}  // namespace db
 
 namespace income {
 
@@ -28,7 +30,7 @@ struct ListColumn {
     QString (*shown)(const QString& stored) = nullptr;
 };
 
-// What a list shows of a table.
+// What a list shows of a table. Its first column is the record's key.
 struct ListSource {
     QString table;
     QString refNoColumn;
@@ -52,9 +54,13 @@ struct ListRows {
     bool found = false;             // whether the search matched rows, visible or not
 };
 
-// The rows of a search. With a search by reference number, file number or year, the rows whose
-// column begins with the trimmed text (taken literally); an empty text lists nothing. `visible`
-// is asked with each row's year and reference number.
+// The rows of a search, read a page at a time. With a search by reference number, file number or
+// year, the rows whose column begins with the trimmed text (taken literally); an empty text lists
+// nothing. `visible` is asked with the year and reference number of each row read. Throws
+// db::DbError.
+std::unique_ptr<db::RowPages> RecordListPages(db::Connection& conn, const ListSource& source, ListSearch search,
+                                              const QString& searchText, const taxpayer::VisibleCheck& visible);
+// Every row of a search at once.
 ListRows QueryRecordList(db::Connection& conn, const ListSource& source, ListSearch search, const QString& searchText,
                          const taxpayer::VisibleCheck& visible);
 

@@ -29,14 +29,16 @@ AmountBox* amountBox(QWidget* parent, const QString& name, bool typed)
 {
     auto* box = new AmountBox(parent, name);
     box->setText(QStringLiteral("0"));
-    if (!typed)
+    if (typed)
+        box->setShownDecimals(0);
+    else
         tpui::Lock(box);
     return box;
 }
 
 AmountBox* numberBox(QWidget* parent, const QString& name, int maxChars)
 {
-    auto* box = new AmountBox(parent, name);
+    auto* box = new AmountBox(parent, name, {false, true});
     if (maxChars > 0)
         box->setMaxLength(maxChars);
     return box;

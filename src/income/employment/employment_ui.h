@@ -36,10 +36,12 @@ int addHeader(QWidget* parent, const EntryHeader& h, int top, HeaderKind kind = 
 
 // A caption at a twips position.
 QLabel* caption(QWidget* parent, const QString& text, int left, int top, int width, int height = 255);
-// An amount box showing "0"; locked (grey, out of the tab order) unless `typed`.
+// An amount box showing "0"; locked (grey, out of the tab order) unless `typed`. A typed one
+// holds whole ringgit, as every amount of an employment: an amount typed with sen is refused.
 AmountBox* amountBox(QWidget* parent, const QString& name, bool typed);
 // A box the user types a figure into that is no amount of money (a year, a portion, a number of
-// months), read as amounts are; empty, and at most `maxChars` characters when that is given.
+// months), read as amounts are but whole numbers only; empty, and at most `maxChars` characters
+// when that is given.
 AmountBox* numberBox(QWidget* parent, const QString& name, int maxChars = 0);
 // A date picker ("dd MMM yyyy", or the format given).
 QDateEdit* datePicker(QWidget* parent, const QString& name, const QString& format = QStringLiteral("dd MMM yyyy"));

@@ -251,6 +251,10 @@ frmEmploymentIncome5Add::frmEmploymentIncome5Add() : forms::LineDialog(false)
     row2(QStringLiteral("E.   Employment period in current year"), txtEmpPeriod, "txtEmpPeriod", true, 600,
          "Month   (m)");
     row2(QStringLiteral("Monthly Rate"), txtMonthlyRate, "txtMonthlyRate", true, 1020, nullptr);
+    // The monthly rate is money, written in whole ringgit once left: a rate typed with sen is
+    // refused rather than rounded.
+    static_cast<AmountBox*>(txtMonthlyRate)->setRule({});
+    static_cast<AmountBox*>(txtMonthlyRate)->setShownDecimals(0);
     row2(QStringLiteral("F.   Defined value (monthly rate * (m) )"), txtDefineValue, "txtDefineValue", false, 1440,
          nullptr);
     row2(QStringLiteral("G.   Amount received under para 13 (1) (a)"), txtAmountReceived, "txtAmountReceived", false,

@@ -6,6 +6,7 @@
 #include "income/opening_balance/frmOpeningBalanceEntry.h"
 #include "income/opening_balance/opening_balance.h"
 #include "platform/db.h"
+#include "platform/list_pages.h"
 #include "reports/ReportWindows.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
@@ -22,9 +23,10 @@ frmOpeningBalance::frmOpeningBalance()
 {
 }
 
-income::ListRows frmOpeningBalance::listRows(income::ListSearch search, const QString& text, bool searching)
+std::unique_ptr<db::RowPages> frmOpeningBalance::listPages(income::ListSearch search, const QString& text,
+                                                           bool searching)
 {
-    return QueryList(gConnMain, search, text, searching, tpui::YearAndPayerVisible());
+    return ListPages(gConnMain, search, text, searching, tpui::YearAndPayerVisible());
 }
 
 void frmOpeningBalance::addRecord()

@@ -17,7 +17,7 @@ protected:
     bool mayDelete(const Selection& row) override;
     bool deleteRecord(const Selection& row) override;
     void printRecords(const std::optional<Selection>& row) override;
-    income::ListRows listRows(income::ListSearch search, const QString& text, bool searching) override;
+    std::unique_ptr<db::RowPages> listPages(income::ListSearch search, const QString& text, bool searching) override;
 };
 
 // Registers the list window with the menu (called once at start-up).

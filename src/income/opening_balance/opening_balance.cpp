@@ -7,9 +7,11 @@
 #include "income/partnership/partnership_store.h"
 #include "platform/amount.h"
 #include "platform/db.h"
+#include "platform/list_pages.h"
 #include "taxpayer/profile.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 namespace opening_balance {
@@ -92,9 +94,9 @@ bool carryLoss(computation::ComputationContext& ctx, const QString& refNo, const
 // whatever the database's collation (10 comes before 2).
 QStringList companyCodes(db::Connection& conn, const QString& refNo, const QString& ya)
 {
-    db::Recordset rs = conn.query(
-        QStringLiteral("SELECT DISTINCT BC_COMPANY FROM BUSINESS_SOURCE WHERE BC_KEY = ? AND BC_YA = ?"),
-        {refNo.trimmed(), ya.trimmed()});
+    db::Recordset rs =
+        conn.query(QStringLiteral("SELECT DISTINCT BC_COMPANY FROM BUSINESS_SOURCE WHERE BC_KEY = ? AND BC_YA = ?"),
+                   {refNo.trimmed(), ya.trimmed()});
     QStringList codes;
     while (rs.next())
         codes << rs.text(0).trimmed();
@@ -133,8 +135,8 @@ const std::array<Kind, kLists>& Kinds()
          cols({"Business Source", "Amount"}), S::BusinessSource, "Business Source", "Business Source", false, false,
          false, false},
         {5, 4, "Reinvestment Partnership", "lstRAPartnership", 5, "Reinvestment Allowances SCH 7A b/f (Partnership)",
-         cols({"Source No,", "Amount"}), S::PartnershipSource, "Partnership Source", "Partnership Source", false,
-         false, false, false},
+         cols({"Source No,", "Amount"}), S::PartnershipSource, "Partnership Source", "Partnership Source", false, false,
+         false, false},
         {6, 1, "Business Loss", "lstViewBussinessLoss", 0, "Business Loss", cols({"Company Code", "Business Loss b/f"}),
          S::CompanyCode, "Business Loss - Add", "Business Loss - Edit", false, false, true, false},
         {7, 7, "Partnership Loss", "lstViewPartnershipLoss", 0, "Partnership Loss",
@@ -234,12 +236,12 @@ std::optional<Record> Load(db::Connection& conn, qint64 key)
 QStringList SourcesOffered(db::Connection& conn, int list, const QString& refNo, const QString& ya)
 {
     switch (KindOfList(list).sources) {
-    case Sources::BusinessSource:
-        return businessSources(conn, refNo, ya);
-    case Sources::CompanyCode:
-        return companyCodes(conn, refNo, ya);
-    case Sources::PartnershipSource:
-        break;
+        case Sources::BusinessSource:
+            return businessSources(conn, refNo, ya);
+        case Sources::CompanyCode:
+            return companyCodes(conn, refNo, ya);
+        case Sources::PartnershipSource:
+            break;
     }
     return partnership_income::SourceNumbers(conn, refNo, ya);
 }
@@ -396,69 +398,79 @@ const income::ListSource& openingBalanceList()
     return source;
 }
 
-income::ListRows QueryList(db::Connection& conn, income::ListSearch search, const QString& searchText,
-                           bool searchOrder, const taxpayer::VisibleCheck& visible)
+std::unique_ptr<db::RowPages> ListPages(db::Connection& conn, income::ListSearch search, const QString& searchText,
+                                        bool searchOrder, const taxpayer::VisibleCheck& visible)
 {
-    income::ListRows out;
+    const QString rows = QStringLiteral(
+        "SELECT OB_KEY, OB_PREFIX, OB_REF_NO, OB_YA, OB_NAME, OB_FILE_NO FROM OPENING_BALANCE WHERE OB_KEY IN (%1)");
+    auto cells = [&conn, visible](const db::Recordset& h, int r) -> std::optional<QStringList> {
+        const auto stored = [&h, r](const char* column) {
+            const QVariant& v = h.at(r, h.columnIndex(QLatin1String(column)));
+            return v.isNull() ? QString() : v.toString();
+        };
+        const QString ya = stored("OB_YA");
+        const QString refNo = stored("OB_REF_NO");
+        if (visible && !visible(ya, refNo))
+            return std::nullopt;
+        // The lines of the header, summed by their type.
+        const qint64 key = stored("OB_KEY").toLongLong();
+        std::array<double, 8> sums{};
+        QStringList sch3Business;
+        QStringList sch3Partnership;
+        db::Recordset d = conn.query(QStringLiteral("SELECT OBD_ID, OBD_SOURCENO, OBD_AMOUNT FROM OPENING_BALANCE_DE "
+                                                    "WHERE OB_KEY = ? ORDER BY OBD_ID, OBD_LINE"),
+                                     {key});
+        while (d.next()) {
+            const int id = d.value(0).toInt();
+            const QString source = text(d, QStringLiteral("OBD_SOURCENO")).trimmed();
+            if (id == 5)
+                sch3Business << source;
+            else if (id == 6)
+                sch3Partnership << source;
+            else if (id >= 1 && id <= 7)
+                sums[static_cast<size_t>(id)] += amount::parse(text(d, QStringLiteral("OBD_AMOUNT")));
+        }
+        const auto two = [&sums](int id) { return amount::formatTwo(sums[static_cast<size_t>(id)]); };
+        return QStringList{QString::number(key),
+                           stored("OB_PREFIX"),
+                           refNo,
+                           ya,
+                           stored("OB_NAME"),
+                           stored("OB_FILE_NO"),
+                           two(1),
+                           two(2),
+                           two(3),
+                           two(4),
+                           sch3Business.join(QStringLiteral(", ")),
+                           sch3Partnership.join(QStringLiteral(", ")),
+                           two(7)};
+    };
     const QString t = searchText.trimmed();
-    QString where;
+    QString keys = QStringLiteral("SELECT OB_KEY FROM OPENING_BALANCE");
     db::Params params;
     if (search != income::ListSearch::All) {
         if (t.isEmpty())
-            return out;
-        const QString column = search == income::ListSearch::RefNo   ? QStringLiteral("OB_REF_NO")
+            return std::make_unique<db::KeyedPages>(conn, QString(), db::Params{}, rows, QStringLiteral("OB_KEY"),
+                                                    cells);
+        const QString column = search == income::ListSearch::RefNo    ? QStringLiteral("OB_REF_NO")
                                : search == income::ListSearch::FileNo ? QStringLiteral("OB_FILE_NO")
                                                                       : QStringLiteral("OB_YA");
         // "Begins with" compared on the leading characters, so the text is never read as a pattern.
-        where = QStringLiteral(" WHERE SUBSTR(%1, 1, ?) = ?").arg(column);
+        keys += QStringLiteral(" WHERE SUBSTR(%1, 1, ?) = ?").arg(column);
         params << static_cast<int>(t.size()) << t;
     }
-    const QString order = searchOrder && search != income::ListSearch::All ? QStringLiteral("OB_YA, OB_REF_NO, OB_KEY")
-                                                                           : QStringLiteral("OB_KEY");
-    // The lines of the listed headers, read in one go and summed per header.
-    struct Sums {
-        std::array<double, 8> amount{};
-        QStringList sch3Business;
-        QStringList sch3Partnership;
-    };
-    std::map<qint64, Sums> sums;
-    {
-        db::Recordset d = conn.query(
-            QStringLiteral("SELECT OB_KEY, OBD_ID, OBD_SOURCENO, OBD_AMOUNT FROM OPENING_BALANCE_DE WHERE OB_KEY IN "
-                           "(SELECT OB_KEY FROM OPENING_BALANCE%1) ORDER BY OB_KEY, OBD_ID, OBD_LINE")
-                .arg(where),
-            params);
-        while (d.next()) {
-            Sums& s = sums[d.value(0).toLongLong()];
-            const int id = d.value(1).toInt();
-            const QString source = text(d, QStringLiteral("OBD_SOURCENO")).trimmed();
-            if (id == 5)
-                s.sch3Business << source;
-            else if (id == 6)
-                s.sch3Partnership << source;
-            else if (id >= 1 && id <= 7)
-                s.amount[static_cast<size_t>(id)] += amount::parse(text(d, QStringLiteral("OBD_AMOUNT")));
-        }
-    }
-    db::Recordset h = conn.query(
-        QStringLiteral("SELECT OB_KEY, OB_PREFIX, OB_REF_NO, OB_YA, OB_NAME, OB_FILE_NO FROM OPENING_BALANCE%1 "
-                       "ORDER BY %2")
-            .arg(where, order),
-        params);
-    out.found = !h.isEmpty();
-    while (h.next()) {
-        const QString ya = text(h, QStringLiteral("OB_YA"));
-        const QString refNo = text(h, QStringLiteral("OB_REF_NO"));
-        if (visible && !visible(ya, refNo))
-            continue;
-        const qint64 key = h.value(0).toLongLong();
-        const Sums s = sums.count(key) ? sums[key] : Sums{};
-        const auto two = [&s](int id) { return amount::formatTwo(s.amount[static_cast<size_t>(id)]); };
-        out.rows.push_back({QString::number(key), text(h, QStringLiteral("OB_PREFIX")), refNo, ya,
-                            text(h, QStringLiteral("OB_NAME")), text(h, QStringLiteral("OB_FILE_NO")), two(1), two(2),
-                            two(3), two(4), s.sch3Business.join(QStringLiteral(", ")),
-                            s.sch3Partnership.join(QStringLiteral(", ")), two(7)});
-    }
+    keys += searchOrder && search != income::ListSearch::All ? QStringLiteral(" ORDER BY OB_YA, OB_REF_NO, OB_KEY")
+                                                             : QStringLiteral(" ORDER BY OB_KEY");
+    return std::make_unique<db::KeyedPages>(conn, keys, params, rows, QStringLiteral("OB_KEY"), cells);
+}
+
+income::ListRows QueryList(db::Connection& conn, income::ListSearch search, const QString& searchText, bool searchOrder,
+                           const taxpayer::VisibleCheck& visible)
+{
+    const std::unique_ptr<db::RowPages> pages = ListPages(conn, search, searchText, searchOrder, visible);
+    income::ListRows out;
+    out.found = pages->selected() > 0;
+    out.rows = pages->rest();
     return out;
 }
 

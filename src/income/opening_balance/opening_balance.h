@@ -138,7 +138,11 @@ void Delete(computation::ComputationContext& ctx, qint64 key, const taxpayer::Ri
 const income::ListSource& openingBalanceList();
 inline constexpr int kRefCell = 2;
 inline constexpr int kYaCell = 3;
-income::ListRows QueryList(db::Connection& conn, income::ListSearch search, const QString& searchText,
-                           bool searchOrder, const taxpayer::VisibleCheck& visible);
+// The rows a page at a time (each page reads the lines of its headers), or all at once. Throw
+// db::DbError.
+std::unique_ptr<db::RowPages> ListPages(db::Connection& conn, income::ListSearch search, const QString& searchText,
+                                        bool searchOrder, const taxpayer::VisibleCheck& visible);
+income::ListRows QueryList(db::Connection& conn, income::ListSearch search, const QString& searchText, bool searchOrder,
+                           const taxpayer::VisibleCheck& visible);
 
 }  // namespace opening_balance

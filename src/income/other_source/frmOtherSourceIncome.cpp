@@ -6,6 +6,7 @@
 #include "income/other_source/other_source_store.h"
 #include "income/other_source/other_source_ui.h"
 #include "platform/db.h"
+#include "platform/list_pages.h"
 #include "platform/msgbox.h"
 #include "reports/ReportWindows.h"
 #include "shell/forms/ComboFillers.h"
@@ -74,12 +75,11 @@ void frmOtherSourceIncome::RefreshOtherSourceIncomeList()
                                                        : ListSearch::Year;
     lstView->clear();
     forms::Reported([&] {
-        const ListResult found = QueryList(gConnMain, option, txtSearch->text(), tpui::YearAndPayerVisible());
-        for (const QStringList& row : found.rows) {
-            auto* item = new QTreeWidgetItem(lstView, row);
-            for (int c = 7; c < 14; ++c)
-                item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-        }
+        showPages(ListPages(gConnMain, option, txtSearch->text(), tpui::YearAndPayerVisible()),
+                  [](QTreeWidgetItem* item) {
+                      for (int c = 7; c < 14; ++c)
+                          item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+                  });
     });
     if (lstView->topLevelItemCount() > 0)
         lstView->setCurrentItem(lstView->topLevelItem(0));
@@ -106,7 +106,7 @@ bool frmOtherSourceIncome::listSearched(bool narrowed)
         const ListSearch option = optRefNo->isChecked()    ? ListSearch::ReferenceNumber
                                   : optFileNo->isChecked() ? ListSearch::FileNumber
                                                            : ListSearch::Year;
-        if (!QueryList(gConnMain, option, txtSearch->text(), tpui::YearAndPayerVisible()).queryFoundRows)
+        if (ListPages(gConnMain, option, txtSearch->text(), tpui::YearAndPayerVisible())->selected() == 0)
             return false;
     }
     RefreshOtherSourceIncomeList();

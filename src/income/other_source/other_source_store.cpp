@@ -4,6 +4,7 @@
 #include "computation/save/recompute.h"
 #include "income/common/record_dates.h"
 #include "platform/db.h"
+#include "platform/list_pages.h"
 #include "shell/MainModule.h"
 #include "taxpayer/profile.h"
 
@@ -52,16 +53,16 @@ void insertLines(db::Connection& conn, qint64 key, const Record& r)
     // Each property with its expense lines right after it; a line of no listed property is
     // not stored.
     for (const RentalProperty& p : r.properties) {
-        conn.insertRow(QStringLiteral("INCOME_OS_RENTAL"), {{kKey, key},
-                                                             {QStringLiteral("RT_KEY"), number(p.no)},
-                                                             {QStringLiteral("RT_TYPE"), p.type},
-                                                             {QStringLiteral("RT_ADDRESS"), p.address},
-                                                             {QStringLiteral("RT_DATE"), income::DateValue(p.date)},
-                                                             {QStringLiteral("RT_AMOUNT"), p.rent},
-                                                             {QStringLiteral("RT_DIRECT_EXP"), p.directExpenses},
-                                                             {QStringLiteral("RT_TOTAL"), p.total},
-                                                             {QStringLiteral("RT_1"), p.sec4a ? QStringLiteral("1")
-                                                                                              : QStringLiteral("0")}});
+        conn.insertRow(QStringLiteral("INCOME_OS_RENTAL"),
+                       {{kKey, key},
+                        {QStringLiteral("RT_KEY"), number(p.no)},
+                        {QStringLiteral("RT_TYPE"), p.type},
+                        {QStringLiteral("RT_ADDRESS"), p.address},
+                        {QStringLiteral("RT_DATE"), income::DateValue(p.date)},
+                        {QStringLiteral("RT_AMOUNT"), p.rent},
+                        {QStringLiteral("RT_DIRECT_EXP"), p.directExpenses},
+                        {QStringLiteral("RT_TOTAL"), p.total},
+                        {QStringLiteral("RT_1"), p.sec4a ? QStringLiteral("1") : QStringLiteral("0")}});
         for (const RentalExpense& e : r.expenses) {
             if (e.rentId != p.no.trimmed())
                 continue;
@@ -112,28 +113,28 @@ void insertLines(db::Connection& conn, qint64 key, const Record& r)
                              : id == QLatin1String("2") ? QStringLiteral("Pension")
                              : id == QLatin1String("3") ? QStringLiteral("Gain / Profit")
                                                         : QString();
-        conn.insertRow(QStringLiteral("INCOME_OS_OTHERS"),
-                       {{kKey, key},
-                        {QStringLiteral("OSD_KEY"), number(o.id)},
-                        {QStringLiteral("OSD_LINENO"), number(o.no)},
-                        {QStringLiteral("OSD_TYPE"), type},
-                        {QStringLiteral("OSD_ITEM"), o.item},
-                        {QStringLiteral("OSD_AMOUNT"), o.amount},
-                        {QStringLiteral("OSD_1"), textOrNull(o.rate)},
-                        {QStringLiteral("OSD_EMP_PREFIX"), o.withEmployment ? o.empPrefix : QString()},
-                        {QStringLiteral("OSD_EMP_NO"), o.withEmployment ? o.empNo : QString()},
-                        {QStringLiteral("OSD_EMP_POST_EA"),
-                         o.withEmployment ? postEACode(o.postEA) : QStringLiteral("0")}});
+        conn.insertRow(
+            QStringLiteral("INCOME_OS_OTHERS"),
+            {{kKey, key},
+             {QStringLiteral("OSD_KEY"), number(o.id)},
+             {QStringLiteral("OSD_LINENO"), number(o.no)},
+             {QStringLiteral("OSD_TYPE"), type},
+             {QStringLiteral("OSD_ITEM"), o.item},
+             {QStringLiteral("OSD_AMOUNT"), o.amount},
+             {QStringLiteral("OSD_1"), textOrNull(o.rate)},
+             {QStringLiteral("OSD_EMP_PREFIX"), o.withEmployment ? o.empPrefix : QString()},
+             {QStringLiteral("OSD_EMP_NO"), o.withEmployment ? o.empNo : QString()},
+             {QStringLiteral("OSD_EMP_POST_EA"), o.withEmployment ? postEACode(o.postEA) : QStringLiteral("0")}});
     }
     for (const Sec110Line& s : r.sec110) {
         conn.insertRow(QStringLiteral("INCOME_OS_SEC110"), {{kKey, key},
-                                                             {QStringLiteral("SEC_KEY"), number(s.code)},
-                                                             {QStringLiteral("SEC_LINENO"), number(s.no)},
-                                                             {QStringLiteral("SEC_PAYER"), s.payer},
-                                                             {QStringLiteral("SEC_RECEIPTNO"), s.receiptNo},
-                                                             {QStringLiteral("SEC_DATE"), s.date},
-                                                             {QStringLiteral("SEC_GROSS"), s.gross},
-                                                             {QStringLiteral("SEC_AMOUNT"), s.tax}});
+                                                            {QStringLiteral("SEC_KEY"), number(s.code)},
+                                                            {QStringLiteral("SEC_LINENO"), number(s.no)},
+                                                            {QStringLiteral("SEC_PAYER"), s.payer},
+                                                            {QStringLiteral("SEC_RECEIPTNO"), s.receiptNo},
+                                                            {QStringLiteral("SEC_DATE"), s.date},
+                                                            {QStringLiteral("SEC_GROSS"), s.gross},
+                                                            {QStringLiteral("SEC_AMOUNT"), s.tax}});
     }
 }
 
@@ -173,45 +174,64 @@ qint64 countOf(db::Connection& conn, const QString& ya, const QString& refNo)
 
 const QStringList& ListHeaders()
 {
-    static const QStringList headers{
-        QStringLiteral("No."),           QStringLiteral("OG/SG"),           QStringLiteral("Reference No."),
-        QStringLiteral("Y/A"),           QStringLiteral("File No."),        QStringLiteral("Name"),
-        QStringLiteral("IC No."),        QStringLiteral("Dividend Income"), QStringLiteral("Rental Income"),
-        QStringLiteral("Interest Income"), QStringLiteral("Royalty Income"), QStringLiteral("Section 4A Income"),
-        QStringLiteral("Pension Income"), QStringLiteral("Other Gain / Loss")};
+    static const QStringList headers{QStringLiteral("No."),
+                                     QStringLiteral("OG/SG"),
+                                     QStringLiteral("Reference No."),
+                                     QStringLiteral("Y/A"),
+                                     QStringLiteral("File No."),
+                                     QStringLiteral("Name"),
+                                     QStringLiteral("IC No."),
+                                     QStringLiteral("Dividend Income"),
+                                     QStringLiteral("Rental Income"),
+                                     QStringLiteral("Interest Income"),
+                                     QStringLiteral("Royalty Income"),
+                                     QStringLiteral("Section 4A Income"),
+                                     QStringLiteral("Pension Income"),
+                                     QStringLiteral("Other Gain / Loss")};
     return headers;
+}
+
+std::unique_ptr<db::RowPages> ListPages(db::Connection& conn, ListSearch option, const QString& searchText,
+                                        const taxpayer::VisibleCheck& visible)
+{
+    const QString rows = QStringLiteral(
+        "SELECT OS_KEY, OS_REF_PREFIX, OS_REF_NO, OS_YA, OS_FILENO, OS_NAME, OS_IC, OS_DV_STAT_INCOME, "
+        "OS_RT_RENTAL_BF, OS_INT_NET_INTEREST, OS_RY_GROSS_ROYALTY, OS_SEC4A, OS_PENSION_AND_ETC, OS_OTHER_GAINS "
+        "FROM INCOME_OTHERSOURCE WHERE OS_KEY IN (%1)");
+    auto cells = [visible](const db::Recordset& rs, int r) -> std::optional<QStringList> {
+        QStringList row;
+        for (int c = 0; c < rs.columnCount(); ++c) {
+            const QVariant& v = rs.at(r, c);
+            row << (v.isNull() ? QString() : v.toString());
+        }
+        if (visible && !visible(row[3], row[2]))
+            return std::nullopt;
+        return row;
+    };
+    QString keys = QStringLiteral("SELECT OS_KEY FROM INCOME_OTHERSOURCE");
+    db::Params params;
+    if (option != ListSearch::All) {
+        const QString text = searchText.trimmed();
+        if (text.isEmpty())
+            return std::make_unique<db::KeyedPages>(conn, QString(), db::Params{}, rows, QStringLiteral("OS_KEY"),
+                                                    cells);
+        const QString column = option == ListSearch::ReferenceNumber ? QStringLiteral("OS_REF_NO")
+                               : option == ListSearch::FileNumber    ? QStringLiteral("OS_FILENO")
+                                                                     : QStringLiteral("OS_YA");
+        keys += QStringLiteral(" WHERE %1 LIKE ? %2").arg(column, QLatin1String(db::kLikeEscape));
+        params << db::likeBeginsWith(text);
+    }
+    keys += QStringLiteral(" ORDER BY OS_KEY");
+    return std::make_unique<db::KeyedPages>(conn, keys, params, rows, QStringLiteral("OS_KEY"), cells);
 }
 
 ListResult QueryList(db::Connection& conn, ListSearch option, const QString& searchText,
                      const taxpayer::VisibleCheck& visible)
 {
+    const std::unique_ptr<db::RowPages> pages = ListPages(conn, option, searchText, visible);
     ListResult out;
-    QString sql = QStringLiteral(
-        "SELECT OS_KEY, OS_REF_PREFIX, OS_REF_NO, OS_YA, OS_FILENO, OS_NAME, OS_IC, OS_DV_STAT_INCOME, "
-        "OS_RT_RENTAL_BF, OS_INT_NET_INTEREST, OS_RY_GROSS_ROYALTY, OS_SEC4A, OS_PENSION_AND_ETC, OS_OTHER_GAINS "
-        "FROM INCOME_OTHERSOURCE");
-    db::Params params;
-    if (option != ListSearch::All) {
-        const QString text = searchText.trimmed();
-        if (text.isEmpty())
-            return out;
-        const QString column = option == ListSearch::ReferenceNumber ? QStringLiteral("OS_REF_NO")
-                               : option == ListSearch::FileNumber    ? QStringLiteral("OS_FILENO")
-                                                                     : QStringLiteral("OS_YA");
-        sql += QStringLiteral(" WHERE %1 LIKE ? %2").arg(column, QLatin1String(db::kLikeEscape));
-        params << db::likeBeginsWith(text);
-    }
-    sql += QStringLiteral(" ORDER BY OS_KEY");
-    db::Recordset rs = conn.query(sql, params);
-    out.queryFoundRows = !rs.isEmpty();
-    while (rs.next()) {
-        if (visible && !visible(rs.text(QStringLiteral("OS_YA")), rs.text(QStringLiteral("OS_REF_NO"))))
-            continue;
-        QStringList row;
-        for (int c = 0; c < rs.columnCount(); ++c)
-            row << rs.text(c);
-        out.rows.push_back(row);
-    }
+    out.queryFoundRows = pages->selected() > 0;
+    out.rows = pages->rest();
     return out;
 }
 
@@ -229,8 +249,7 @@ bool RecordExists(db::Connection& conn, const QString& ya, const QString& refNo)
 
 bool IsNonResident(db::Connection& conn, const QString& refNo)
 {
-    return conn
-               .scalar(QStringLiteral("SELECT COUNT(*) FROM TAXP_PROFILE WHERE %1 = ? AND TP_NONRESIDENT = 'Yes'")
+    return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM TAXP_PROFILE WHERE %1 = ? AND TP_NONRESIDENT = 'Yes'")
                            .arg(RefNoSql()),
                        {refNo})
                .toLongLong() > 0;
@@ -281,32 +300,25 @@ std::optional<Record> LoadRecord(db::Connection& conn, qint64 key, bool nonResid
                             s.text(QStringLiteral("SEC_PAYER")), s.text(QStringLiteral("SEC_RECEIPTNO")),
                             s.text(QStringLiteral("SEC_DATE")), s.text(QStringLiteral("SEC_GROSS")),
                             s.text(QStringLiteral("SEC_AMOUNT"))});
-    db::Recordset d = conn.query(
-        QStringLiteral("SELECT * FROM INCOME_OS_DIVIDEND WHERE OS_KEY = ? ORDER BY DIV_DIVIDENDKEY"), {key});
+    db::Recordset d =
+        conn.query(QStringLiteral("SELECT * FROM INCOME_OS_DIVIDEND WHERE OS_KEY = ? ORDER BY DIV_DIVIDENDKEY"), {key});
     while (d.next())
-        r.dividends.push_back({d.text(QStringLiteral("DIV_DIVIDENDKEY")),
-                               income::StoredDateText(d.value(QStringLiteral("DIV_DATE"))),
-                               d.text(QStringLiteral("DIV_SERIALNO")),
-                               d.text(QStringLiteral("DIV_COMPANY")),
-                               d.text(QStringLiteral("DIV_GROSS")),
-                               d.text(QStringLiteral("DIV_TAX")),
-                               d.text(QStringLiteral("DIV_NET")),
-                               d.text(QStringLiteral("DIV_REGROSS")),
-                               d.text(QStringLiteral("DIV_TAX_RATE")),
-                               d.text(QStringLiteral("DIV_REGROSS_DIVIDEND")),
-                               d.text(QStringLiteral("DIV_TAX_DEDUCTION")),
-                               d.text(QStringLiteral("DIV_NET_DEDUCTION")),
-                               income::StoredDateText(d.value(QStringLiteral("DIV_YEAR_END"))),
-                               d.text(QStringLiteral("DIV_RATE"))});
+        r.dividends.push_back(
+            {d.text(QStringLiteral("DIV_DIVIDENDKEY")), income::StoredDateText(d.value(QStringLiteral("DIV_DATE"))),
+             d.text(QStringLiteral("DIV_SERIALNO")), d.text(QStringLiteral("DIV_COMPANY")),
+             d.text(QStringLiteral("DIV_GROSS")), d.text(QStringLiteral("DIV_TAX")), d.text(QStringLiteral("DIV_NET")),
+             d.text(QStringLiteral("DIV_REGROSS")), d.text(QStringLiteral("DIV_TAX_RATE")),
+             d.text(QStringLiteral("DIV_REGROSS_DIVIDEND")), d.text(QStringLiteral("DIV_TAX_DEDUCTION")),
+             d.text(QStringLiteral("DIV_NET_DEDUCTION")),
+             income::StoredDateText(d.value(QStringLiteral("DIV_YEAR_END"))), d.text(QStringLiteral("DIV_RATE"))});
     db::Recordset p =
         conn.query(QStringLiteral("SELECT * FROM INCOME_OS_RENTAL WHERE OS_KEY = ? ORDER BY RT_KEY"), {key});
     while (p.next())
-        r.properties.push_back({p.text(QStringLiteral("RT_KEY")), p.text(QStringLiteral("RT_TYPE")),
-                                p.text(QStringLiteral("RT_ADDRESS")), income::StoredDateText(p.value(QStringLiteral("RT_DATE"))),
-                                p.text(QStringLiteral("RT_AMOUNT")), p.text(QStringLiteral("RT_DIRECT_EXP")),
-                                p.text(QStringLiteral("RT_TOTAL")),
-                                !p.isNull(QStringLiteral("RT_1")) &&
-                                    p.text(QStringLiteral("RT_1")).trimmed() != QLatin1String("0")});
+        r.properties.push_back(
+            {p.text(QStringLiteral("RT_KEY")), p.text(QStringLiteral("RT_TYPE")), p.text(QStringLiteral("RT_ADDRESS")),
+             income::StoredDateText(p.value(QStringLiteral("RT_DATE"))), p.text(QStringLiteral("RT_AMOUNT")),
+             p.text(QStringLiteral("RT_DIRECT_EXP")), p.text(QStringLiteral("RT_TOTAL")),
+             !p.isNull(QStringLiteral("RT_1")) && p.text(QStringLiteral("RT_1")).trimmed() != QLatin1String("0")});
     db::Recordset e = conn.query(
         QStringLiteral("SELECT * FROM INCOME_OS_RENTAL_DE WHERE OS_KEY = ? ORDER BY RT_KEY, RTE_KEY, RTE_NO"), {key});
     while (e.next()) {

@@ -12,13 +12,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
 namespace db {
 class Connection;
-}
+class RowPages;
+}  // namespace db
 namespace computation {
 struct ComputationContext;
 }
@@ -38,7 +40,10 @@ struct ListResult {
 };
 // The records whose reference number, file number or year begins with the trimmed search text
 // (nothing for an empty text), or every record; in key order; without the records that
-// `visible(year, refNo)` hides.
+// `visible(year, refNo)` hides: a page at a time (`visible` asked for the rows read), or all at
+// once. Throw db::DbError.
+std::unique_ptr<db::RowPages> ListPages(db::Connection& conn, ListSearch option, const QString& searchText,
+                                        const taxpayer::VisibleCheck& visible);
 ListResult QueryList(db::Connection& conn, ListSearch option, const QString& searchText,
                      const taxpayer::VisibleCheck& visible);
 bool TableEmpty(db::Connection& conn);

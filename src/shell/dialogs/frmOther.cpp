@@ -299,6 +299,8 @@ void frmOtherLine::Form_Load(frmOther* caller)
     forms::disableCallerWhileOpen(this, caller);
     rateCase_ = gItemTitle == QLatin1String(itemised::kRateTitle) && nonResident(gItemRefNo.trimmed());
     txtRate->setRule({itemised::RateTakesNegative(gItemType), false});
+    // The amount is kept in the decimals of its type: one typed with more is refused, not rounded.
+    txtAmount->setShownDecimals(itemised::AmountDecimals(gItemType));
     pensionCase_ = gItemTitle == QLatin1String(itemised::kPensionTitle);
     for (QWidget* w : std::initializer_list<QWidget*>{lblRate, txtRate, lblPercent})
         w->setVisible(rateCase_);

@@ -2,6 +2,7 @@
 
 #include "platform/msgbox.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -176,6 +177,31 @@ bool typedInto(const AmountBox* b)
     return !b->isReadOnly() && b->isEnabled();
 }
 
+// Spends the mouse press under way on the refusal it caused: the press that moved the focus out
+// of a box that refused its text reaches no widget, so that a button clicked to leave the box
+// neither acts nor stays drawn pressed (the message took the release). It goes with the press,
+// or at the next turn of the event loop when none follows.
+class PressSpent : public QObject {
+public:
+    PressSpent()
+    {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(0, this, [this] { deleteLater(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+            watched->isWidgetType()) {
+            qApp->removeEventFilter(this);
+            deleteLater();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 }  // namespace
 
 AmountBox::AmountBox(QWidget* parent, const QString& name, amount::BoxRule rule) : QLineEdit(parent), rule_(rule)
@@ -200,6 +226,7 @@ AmountBox::AmountBox(QWidget* parent, const QString& name, amount::BoxRule rule)
         }
     });
     connect(this, &QLineEdit::textChanged, this, [this](const QString& t) {
+        refusedUnchanged_ = false;
         if (userChange_) {
             userChange_ = false;
             return;
@@ -275,7 +302,8 @@ bool AmountBox::take()
 void AmountBox::refuse(const amount::BoxReading& r)
 {
     mark(true);
-    msgbox::MsgBox(AmountRefusal(caption(), text().trimmed(), r.verdict), msgbox::vbExclamation,
+    refusedUnchanged_ = true;
+    msgbox::MsgBox(AmountRefusal(caption(), text().trimmed(), r.verdict, decimals_), msgbox::vbExclamation,
                    QStringLiteral("Caution"));
 }
 
@@ -304,8 +332,29 @@ void AmountBox::focusInEvent(QFocusEvent* event)
 void AmountBox::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    if (movesTheFocus(event) && typedInto(this) && take())
+    if (!movesTheFocus(event) || !typedInto(this))
+        return;
+    // A text refused and not changed since lets the user go: he was told, the box stays marked,
+    // and the save refuses it again by name.
+    if (refusedUnchanged_)
+        return;
+    if (take())
         Q_EMIT left();
+    else
+        comeBack(event->reason());
+}
+
+void AmountBox::comeBack(Qt::FocusReason leftBy)
+{
+    // The user corrects what was refused where he typed it: the focus goes back into the box,
+    // its text kept and selected.
+    if (isVisible()) {
+        setFocus(Qt::OtherFocusReason);
+        selectAll();
+    }
+    // The click that moved the focus is still to reach the widget clicked.
+    if (leftBy == Qt::MouseFocusReason)
+        new PressSpent;
 }
 
 void AmountBox::keyPressEvent(QKeyEvent* event)
@@ -346,7 +395,7 @@ QString FigureOf(const QLineEdit* box)
     return box->text();
 }
 
-QString AmountRefusal(const QString& caption, const QString& text, amount::BoxReading::Verdict verdict)
+QString AmountRefusal(const QString& caption, const QString& text, amount::BoxReading::Verdict verdict, int decimals)
 {
     switch (verdict) {
         case amount::BoxReading::Negative:
@@ -365,6 +414,20 @@ QString AmountRefusal(const QString& caption, const QString& text, amount::BoxRe
                        "%1 takes whole numbers only: \"%2\" was not taken. Write it without a decimal "
                        "point.")
                 .arg(caption, text);
+        case amount::BoxReading::TooPrecise:
+            if (decimals == 0)
+                return QStringLiteral(
+                           "%1 takes whole ringgit: \"%2\" has sen and was not taken. Write the amount in "
+                           "whole ringgit, as 25,000 or 25,000.00.")
+                    .arg(caption, text);
+            if (decimals == 2)
+                return QStringLiteral(
+                           "%1 takes ringgit and sen: \"%2\" has more than two decimals and was not taken. "
+                           "Write at most two digits after the point, as 25,000.50.")
+                    .arg(caption, text);
+            return QStringLiteral("%1 takes at most %3 decimals: \"%2\" has more and was not taken.")
+                .arg(caption, text)
+                .arg(decimals);
         case amount::BoxReading::Amount:
         case amount::BoxReading::NotAnAmount:
             break;

@@ -7,7 +7,9 @@
 // Enter and at the save: an amount is shown tidied (without the currency mark, in the box's
 // format) and handed on; anything else is refused with a message that names the box by its
 // caption and says how to write an amount, the box keeps the text (marked), and nothing is
-// handed on. Typed and pasted texts are read alike.
+// handed on. Typed and pasted texts are read alike. A text refused on leaving brings the focus
+// back into the box; leaving it again unchanged lets the user go (the box stays marked, and the
+// save refuses it by name).
 
 #include "platform/amount.h"
 
@@ -23,14 +25,17 @@ public:
     amount::BoxRule rule() const { return rule_; }
     void setRule(amount::BoxRule rule) { rule_ = rule; }
     // How the box shows an amount it took: as written (-1, the default), or with that many
-    // decimals and thousands separators; an emptied box then shows 0 in that format.
+    // decimals and thousands separators; an emptied box then shows 0 in that format. A box of a
+    // fixed format holds its amounts exactly: an amount with more decimals (sen in a box of whole
+    // ringgit) is refused by name, never rounded.
     void setShownDecimals(int decimals) { decimals_ = decimals; }
+    int shownDecimals() const { return decimals_; }
     // The figure also goes on after each key that leaves a whole amount in the box (running
     // totals); a text that is not yet one hands on nothing.
     void setFollowsKeys(bool follows) { followsKeys_ = follows; }
 
-    // The whole text read by the box's rule.
-    amount::BoxReading reading() const { return amount::readBoxAmount(text(), rule_); }
+    // The whole text read by the box's rule and the decimals it keeps.
+    amount::BoxReading reading() const { return amount::readBoxAmount(text(), rule_, decimals_); }
     // The figure the box stands for while the user types, for the running totals that follow the
     // keys: what it holds where that is an amount, else the figure it stood for before the typing
     // began (a text that is not yet an amount changes nothing); a text the program wrote as it is.
@@ -65,6 +70,7 @@ protected:
 private:
     void refuse(const amount::BoxReading& reading);
     void mark(bool refused);
+    void comeBack(Qt::FocusReason leftBy);
 
     amount::BoxRule rule_;
     int decimals_ = -1;
@@ -73,9 +79,10 @@ private:
     bool userChange_ = false;  // the change being reported is the user's
     bool showing_ = false;     // the box writes a figure itself
     bool marked_ = false;
-    bool followed_ = false;  // figures went on as the keys were typed
-    QString lastFigure_;     // the figure the box last took or showed
-    QString before_;         // the figure the box stood for when the typing began
+    bool refusedUnchanged_ = false;  // the text was refused and not changed since
+    bool followed_ = false;          // figures went on as the keys were typed
+    QString lastFigure_;             // the figure the box last took or showed
+    QString before_;                 // the figure the box stood for when the typing began
 };
 
 // The caption a user knows a box by: its accessible name; the label whose buddy it is; the label
@@ -87,8 +94,9 @@ QString BoxCaption(const QWidget* box);
 QString FigureOf(const QLineEdit* box);
 
 // The message that refuses the text of an amount box, naming the box: why, and how to write an
-// amount.
-QString AmountRefusal(const QString& caption, const QString& text, amount::BoxReading::Verdict verdict);
+// amount. `decimals` is how many the box keeps (for a text with more).
+QString AmountRefusal(const QString& caption, const QString& text, amount::BoxReading::Verdict verdict,
+                      int decimals = -1);
 
 // The check at saving, however the save was started (a button, a mnemonic, Enter, the question
 // on closing): every amount box of `window` the user can type into must hold an amount. The

@@ -1,39 +1,32 @@
 #include "shell/forms/FormHelpers.h"
 
+#include "platform/window_stacking.h"
+
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
-#include <QApplication>
-#include <QMainWindow>
-#include <QTableView>
-#include <QTreeView>
-#include <QWindow>
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
-#include <QLayout>
-#include <QSplitter>
-#include <QStackedWidget>
-#include <QTabBar>
-#include <QTabWidget>
-#include <QEvent>
-#include <QEventLoop>
-#include <QLabel>
-#include <QLineEdit>
-#include <QRegularExpression>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTreeView>
+#include <QWindow>
 
 #include <algorithm>
 #include <climits>
@@ -179,7 +172,8 @@ public:
                 continue;
             const QSize need = e.widget->minimumSizeHint().expandedTo(e.widget->minimumSize());
             if ((e.grow & Qt::Horizontal) && need.width() > e.design.width())
-                extraX = std::max(extraX, static_cast<int>(std::ceil((need.width() - e.design.width()) / plan.shareX[i])));
+                extraX =
+                    std::max(extraX, static_cast<int>(std::ceil((need.width() - e.design.width()) / plan.shareX[i])));
             if ((e.grow & Qt::Vertical) && need.height() > e.design.height())
                 extraY =
                     std::max(extraY, static_cast<int>(std::ceil((need.height() - e.design.height()) / plan.shareY[i])));
@@ -213,9 +207,9 @@ public:
             Entry& e = entries_[i];
             if (!e.widget)
                 continue;
-            const QRect o(static_cast<int>(std::lround(plan.moveX[i] * dx)), static_cast<int>(std::lround(plan.moveY[i] * dy)),
-                          static_cast<int>(std::lround(plan.growX[i] * dx)),
-                          static_cast<int>(std::lround(plan.growY[i] * dy)));
+            const QRect o(
+                static_cast<int>(std::lround(plan.moveX[i] * dx)), static_cast<int>(std::lround(plan.moveY[i] * dy)),
+                static_cast<int>(std::lround(plan.growX[i] * dx)), static_cast<int>(std::lround(plan.growY[i] * dy)));
             e.widget->setGeometry(
                 QRect(e.design.topLeft() + o.topLeft(), e.design.size() + QSize(o.width(), o.height())));
             e.offset = o;
@@ -310,16 +304,17 @@ private:
                         const QRect& a = entries_[i].design;
                         const QRect& b = entries_[j].design;
                         if (pass == 0) {
-                            const bool row = std::abs(a.top() - b.top()) <= tol && std::abs(a.height() - b.height()) <= tol &&
-                                             (std::abs(b.left() - a.right()) <= gap || std::abs(a.left() - b.right()) <= gap);
+                            const bool row =
+                                std::abs(a.top() - b.top()) <= tol && std::abs(a.height() - b.height()) <= tol &&
+                                (std::abs(b.left() - a.right()) <= gap || std::abs(a.left() - b.right()) <= gap);
                             if (row && p.moveX[j] > p.moveX[i]) {
                                 p.moveX[i] = p.moveX[j];
                                 changed = true;
                             }
                         } else {
-                            const bool column = std::abs(a.left() - b.left()) <= tol &&
-                                                std::abs(a.width() - b.width()) <= tol &&
-                                                (std::abs(b.top() - a.bottom()) <= gap || std::abs(a.top() - b.bottom()) <= gap);
+                            const bool column =
+                                std::abs(a.left() - b.left()) <= tol && std::abs(a.width() - b.width()) <= tol &&
+                                (std::abs(b.top() - a.bottom()) <= gap || std::abs(a.top() - b.bottom()) <= gap);
                             if (column && p.moveY[j] > p.moveY[i]) {
                                 p.moveY[i] = p.moveY[j];
                                 changed = true;
@@ -454,14 +449,17 @@ void fitColumnsToHeaders(QWidget* window)
         if (h->orientation() != Qt::Horizontal || !h->model())
             continue;
         const int margin = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
-        const int mark = h->isSortIndicatorShown()
-                             ? h->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h) + margin
-                             : 0;
+        const int mark =
+            h->isSortIndicatorShown() ? h->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h) + margin : 0;
         for (int i = 0; i < h->count(); ++i) {
             if (h->isSectionHidden(i) || h->sectionSize(i) <= 0)
                 continue;
             const QString text = h->model()->headerData(i, Qt::Horizontal).toString();
-            const int needed = h->fontMetrics().horizontalAdvance(text) + 2 * margin + mark;
+            // A caption of several lines needs the room of its longest.
+            int needed = 0;
+            for (const QString& line : text.split(QLatin1Char('\n')))
+                needed = std::max(needed, h->fontMetrics().horizontalAdvance(line));
+            needed += 2 * margin + mark;
             if (!text.isEmpty() && h->sectionSize(i) < needed)
                 h->resizeSection(i, needed);
         }
@@ -595,7 +593,7 @@ private:
         if (!own || own->transientParent() || !opener_ || !opener_->isVisible())
             return;
         if (QWindow* other = opener_->windowHandle())
-            own->setTransientParent(other);
+            platform::setTransientFor(own, other);
     }
 
     QWidget* window_;
@@ -694,8 +692,7 @@ private:
     // The last column of a list that stretches it, which takes whatever is left; -1 for none.
     int stretched() const
     {
-        return header_->stretchLastSection() && header_->count() > 0 ? header_->logicalIndex(header_->count() - 1)
-                                                                     : -1;
+        return header_->stretchLastSection() && header_->count() > 0 ? header_->logicalIndex(header_->count() - 1) : -1;
     }
 
     void apply()

@@ -2,6 +2,7 @@
 
 #include "shell/forms/RecordSearch.h"
 
+#include "platform/list_pages.h"
 #include "platform/msgbox.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
@@ -19,6 +20,8 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace forms {
 
@@ -125,6 +128,60 @@ RecordListWindow::RecordListWindow(const QString& objectName, const QString& cap
     connect(cmdEdit, &QPushButton::clicked, this, &RecordListWindow::cmdEdit_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &RecordListWindow::cmdDelete_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &RecordListWindow::cmdPrint_Click);
+    // A list shown a page at a time reads its next rows when it is scrolled to its last one.
+    connect(lstView->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (!pages_ || value <= 0 || value < lstView->verticalScrollBar()->maximum())
+            return;
+        try {
+            showNextPage();
+        } catch (const db::DbError& e) {
+            msgbox::MsgBox(e.description(), msgbox::vbCritical);
+        }
+    });
+}
+
+RecordListWindow::~RecordListWindow() = default;
+
+namespace {
+
+// The rows read at a time: more than the list shows on any screen, so that it can always be
+// scrolled to the end of what it holds.
+constexpr int kPageRows = 200;
+
+}  // namespace
+
+void RecordListWindow::showPages(std::unique_ptr<db::RowPages> pages, std::function<void(QTreeWidgetItem*)> dress)
+{
+    pages_.reset();
+    lstView->clear();
+    pages_ = std::move(pages);
+    dress_ = std::move(dress);
+    try {
+        showNextPage();
+    } catch (...) {
+        pages_.reset();
+        throw;
+    }
+}
+
+void RecordListWindow::showNextPage()
+{
+    if (!pages_)
+        return;
+    // Taken while the page is read, so that the rows it adds do not ask for the next one again.
+    std::unique_ptr<db::RowPages> pages = std::move(pages_);
+    const std::vector<QStringList> rows = pages->next(kPageRows);
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(rows.size()));
+    for (const QStringList& r : rows) {
+        auto* item = new QTreeWidgetItem(r);
+        if (dress_)
+            dress_(item);
+        items << item;
+    }
+    lstView->addTopLevelItems(items);
+    if (!pages->atEnd())
+        pages_ = std::move(pages);
 }
 
 void RecordListWindow::setColumns(const QStringList& headers, const std::vector<int>& widthsTwips)
@@ -174,7 +231,15 @@ QTreeWidget* RecordListWindow::addTotalsStrip(int fixedColumns)
 {
     QTreeWidget* list = lstView;
     QTreeWidget* strip = NewRecordList(this, QStringLiteral("lstView2"), {}, {});
-    strip->setFixedHeight(twipsToPixels(750));
+    // As high as its header and its one row of totals: a caption of several lines makes the
+    // header taller, and the row must still show under it.
+    auto fitHeight = [strip] {
+        const int row = std::max(strip->sizeHintForRow(0), strip->fontMetrics().height() + 4);
+        strip->setFixedHeight(
+            std::max(twipsToPixels(750), strip->header()->sizeHint().height() + row + 2 * strip->frameWidth()));
+    };
+    fitHeight();
+    connect(strip->header(), &QHeaderView::geometriesChanged, strip, fitHeight);
     strip->setSelectionMode(QAbstractItemView::NoSelection);
     strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -15,16 +15,23 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
+
+namespace db {
+class RowPages;
+}
 
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace forms {
 
@@ -34,6 +41,8 @@ QTreeWidget* NewRecordList(QWidget* parent, const QString& name, const QStringLi
 
 class RecordListWindow : public QWidget {
 public:
+    ~RecordListWindow() override;
+
     // The cells of the selected row (its key in the first), or nothing when the list is empty.
     struct Selection {
         qint64 key = 0;
@@ -145,6 +154,12 @@ protected:
         refreshListed();
         return true;
     }
+    // Shows the rows of `pages` in the list, the rows it showed before taken out: the first page
+    // at once, each further page when the list is scrolled (or moved with the keys) to its last
+    // row, so that a list of thousands of records opens at once. `dress` (when given) sets the
+    // alignment of each new row's cells. The first page's failure is thrown (db::DbError); a
+    // later one's is said, and the list keeps what it shows.
+    void showPages(std::unique_ptr<db::RowPages> pages, std::function<void(QTreeWidgetItem*)> dress = {});
 
     // The index of the selected search option, and the option button of an index.
     int searchOption() const;
@@ -188,7 +203,11 @@ protected:
     RecordListRights* rights_ = nullptr;
 
 private:
+    void showNextPage();
+
     std::vector<QRadioButton*> options_;
+    std::unique_ptr<db::RowPages> pages_;
+    std::function<void(QTreeWidgetItem*)> dress_;
     QMetaObject::Connection rowDoubleClick_;
 };
 

@@ -61,13 +61,17 @@ QString TotalText(const std::vector<Line>& lines)
     return amount::formatTwo(Total(lines));
 }
 
+int AmountDecimals(const QString& type)
+{
+    return type == QLatin1String("3") || type == QLatin1String("5") ? 2 : 0;
+}
+
 QString AmountOnLeave(const QString& text, const QString& type, const QString& fallback)
 {
     const QString t = amount::isNumeric(text) ? text : fallback;
     if (!amount::isNumeric(t))
         return t;
-    const double v = amount::parse(t);
-    return (type == QLatin1String("3") || type == QLatin1String("5")) ? amount::formatTwo(v) : amount::formatWhole(v);
+    return amount::format(amount::parse(t), AmountDecimals(type));
 }
 
 bool RateTakesNegative(const QString& type)

@@ -35,8 +35,10 @@ std::vector<CallerRow> ReplaceLinesOfType(const std::vector<CallerRow>& rows, co
 double Total(const std::vector<Line>& lines);
 QString TotalText(const std::vector<Line>& lines);
 
-// An amount box left by the user: two decimals for types "3" and "5", whole ringgit for the
-// others, both with thousands separators; `fallback` when the text is not a number.
+// The decimals of a line's amount: two for types "3" and "5", none (whole ringgit) for the others.
+int AmountDecimals(const QString& type);
+// An amount box left by the user: in the decimals of its type, with thousands separators;
+// `fallback` when the text is not a number.
 QString AmountOnLeave(const QString& text, const QString& type, const QString& fallback);
 
 // Whether the rate box takes a negative rate: for type "8" only (the amount box always does).

@@ -1,0 +1,163 @@
+// The speed of the record lists of a large office on the generated database of bench_computation:
+// "All Record" of the taxpayer register ("Profile - Client File Info"), of the employment income,
+// other-source income and adjusted income lists and of the capital allowances' opening balances,
+// from the choice to the first rows on the screen.
+//
+//   bench_record_lists [--taxpayers N] [--server URL] [benchmark options]
+//                                           generate an office of N taxpayers (500 when not
+//                                           given) in a temporary folder, its databases on that
+//                                           PostgreSQL server when given
+//   bench_record_lists --folder DIR [--server URL] [...]
+//                                           use a program folder made by
+//                                           bench_computation --generate DIR
+//   (generated_folder.h says more of the options)
+
+#include "generated_folder.h"
+
+#include "capital_allowances/frmCapitalAllowancesOpening.h"
+#include "income/adjusted/frmAdjustedIncome.h"
+#include "income/employment/frmEmploymentIncome.h"
+#include "income/other_source/frmOtherSourceIncome.h"
+#include "platform/db.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "shell/MainModule.h"
+#include "shell/Security.h"
+#include "taxpayer/frmClientFileDetails.h"
+
+#include <QApplication>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+frmClientFileDetails* gRegister = nullptr;
+frmEmploymentIncome* gEmployment = nullptr;
+frmOtherSourceIncome* gOtherSource = nullptr;
+frmAdjustedIncome* gAdjusted = nullptr;
+frmCapitalAllowancesOpening* gOpenings = nullptr;
+
+// From the choice of "All Record" to the first rows on the screen; the list is turned back to the
+// search by reference number between the runs.
+template <class List>
+void AllRecordToFirstRows(benchmark::State& state, List* list)
+{
+    for (auto _ : state) {
+        list->optAll->setChecked(true);
+        list->refreshListed();
+        QApplication::processEvents();
+        state.PauseTiming();
+        if (list->lstView->topLevelItemCount() == 0)
+            state.SkipWithError("no rows listed");
+        list->optRefNo->setChecked(true);
+        state.ResumeTiming();
+    }
+}
+
+void RegisterAllRecord(benchmark::State& state)
+{
+    AllRecordToFirstRows(state, gRegister);
+}
+
+void EmploymentAllRecord(benchmark::State& state)
+{
+    AllRecordToFirstRows(state, gEmployment);
+}
+
+void OtherSourceAllRecord(benchmark::State& state)
+{
+    AllRecordToFirstRows(state, gOtherSource);
+}
+
+void AdjustedIncomeAllRecord(benchmark::State& state)
+{
+    AllRecordToFirstRows(state, gAdjusted);
+}
+
+void OpeningBalancesAllRecord(benchmark::State& state)
+{
+    AllRecordToFirstRows(state, gOpenings);
+}
+
+template <class List>
+List* shown(List* list)
+{
+    list->resize(1000, 700);
+    list->show();
+    QApplication::processEvents();
+    return list;
+}
+
+}  // namespace
+
+BENCHMARK(RegisterAllRecord)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(EmploymentAllRecord)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(OtherSourceAllRecord)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(AdjustedIncomeAllRecord)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(OpeningBalancesAllRecord)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir root(QDir::tempPath() + QStringLiteral("/movrel-bench-XXXXXX"));
+    const bench::GeneratedOffice office(argc, argv, root);
+    if (office.folder.isEmpty())
+        return 1;
+    msgbox::install(std::make_shared<msgbox::ScriptedProvider>());
+    files::setProgramFolder(office.folder);
+    qint64 taxpayers = 0;
+    qint64 employments = 0;
+    try {
+        gConnMain.open(office.dataSource("MOVREL_B"));
+        gSecurity.DBF.open(office.dataSource("QUENDARIS"));
+        gUserId = QStringLiteral("ADMIN");
+        taxpayers = gConnMain.scalar(QStringLiteral("SELECT COUNT(*) FROM TAXP_PROFILE")).toLongLong();
+        employments = gConnMain.scalar(QStringLiteral("SELECT COUNT(*) FROM INCOME_EMPLOYMENT")).toLongLong();
+    } catch (const db::DbError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
+        return 1;
+    }
+    std::printf(
+        "%lld taxpayers and %lld employment records of the generated database (%s); goal: the first rows of "
+        "\"All Record\" in 0.5 s.\n",
+        taxpayers, employments, qPrintable(office.engine.name));
+    gRegister = shown(new frmClientFileDetails);
+    gEmployment = shown(new frmEmploymentIncome);
+    gOtherSource = shown(new frmOtherSourceIncome);
+    gAdjusted = shown(new frmAdjustedIncome);
+    gOpenings = shown(new frmCapitalAllowancesOpening);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete gOpenings;
+    delete gAdjusted;
+    delete gOtherSource;
+    delete gEmployment;
+    delete gRegister;
+    gSecurity.DBF.close();
+    gConnMain.close();
+    return 0;
+}
