@@ -31,8 +31,8 @@
 
 #include "administration/ProgramSetup.h"
 #include "computation/ComputationContext.h"
-#include "computation/save/recompute.h"
 #include "computation/save/computation_store.h"
+#include "computation/save/recompute.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/files.h"
@@ -170,6 +170,10 @@ Figures measure(const bench::Engine& engine, const QString& root)
     clock.start();
     generate(folder, engine);
     f.generateSeconds = static_cast<double>(clock.elapsed()) / 1000.0;
+    // The office just written is still being flushed to the disk by the system: every commit
+    // measured meanwhile would wait for that flush too (hundreds of megabytes for a large
+    // office), which no workstation of an office meets in its day's work.
+    ::sync();
 
     Opened opened(engine, folder);
     db::Connection& main = opened.main;
