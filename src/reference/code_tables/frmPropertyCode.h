@@ -2,7 +2,7 @@
 // Rental property types (PROPERTY): the list and its add and edit windows. The code is typed
 // when a type is added and never changes.
 
-#include "reference/CodeTableWindows.h"
+#include "reference/code_tables/CodeTableWindows.h"
 
 class frmPropertyCode : public codetable::ListWindow {
 public:

@@ -3,8 +3,8 @@
 // whose refresh restores the built-in rows, and its add and edit windows.
 
 #include "platform/db.h"
-#include "reference/CodeTableWindows.h"
-#include "reference/CountryPicker.h"
+#include "reference/code_tables/CodeTableWindows.h"
+#include "reference/code_tables/CountryPicker.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 // add window is also opened by the "New" button of the capital-allowance entry windows, whose
 // category combo it refills.
 
-#include "reference/CodeTableWindows.h"
+#include "reference/code_tables/CodeTableWindows.h"
 
 class frmCapitalAllowancesCategory : public codetable::ListWindow {
 public:

@@ -1,14 +1,14 @@
-#include "reference/frmNonResidentTaxRate.h"
+#include "reference/code_tables/frmNonResidentTaxRate.h"
 
 #include "platform/amount.h"
 #include "platform/msgbox.h"
 #include "reference/ReferenceCombos.h"
 #include "reference/code_tables.h"
 #include "reference/reloads.h"
+#include "shell/MainModule.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
-#include "shell/MainModule.h"
 #include "shell/lookups/MduOmbri.h"
 
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // add and edit windows. The edit window changes the description and whether the code is
 // offered for new entries; the code itself stays.
 
-#include "reference/CodeTableWindows.h"
+#include "reference/code_tables/CodeTableWindows.h"
 
 class frmClaimCode : public codetable::ListWindow {
 public:

@@ -1,4 +1,4 @@
-#include "reference/frmCountryCode.h"
+#include "reference/code_tables/frmCountryCode.h"
 
 #include "platform/db.h"
 #include "platform/msgbox.h"

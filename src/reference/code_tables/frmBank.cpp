@@ -1,4 +1,4 @@
-#include "reference/frmBank.h"
+#include "reference/code_tables/frmBank.h"
 
 #include "platform/db.h"
 #include "platform/msgbox.h"

@@ -3,7 +3,7 @@
 // The add window is also opened by the windows that offer a country combo, and refills the
 // combo of the window that opened it.
 
-#include "reference/CodeTableWindows.h"
+#include "reference/code_tables/CodeTableWindows.h"
 
 class frmCountryCode : public codetable::ListWindow {
 public:

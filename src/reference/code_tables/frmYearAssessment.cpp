@@ -1,12 +1,12 @@
-#include "reference/frmYearAssessment.h"
+#include "reference/code_tables/frmYearAssessment.h"
 
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "reference/ReferenceCombos.h"
 #include "reference/code_tables.h"
-#include "shell/forms/ComboFillers.h"
 #include "shell/MainModule.h"
 #include "shell/PartnershipConnection.h"
+#include "shell/forms/ComboFillers.h"
 
 #include <QComboBox>
 #include <QDate>

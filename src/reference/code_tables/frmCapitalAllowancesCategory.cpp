@@ -1,4 +1,4 @@
-#include "reference/frmCapitalAllowancesCategory.h"
+#include "reference/code_tables/frmCapitalAllowancesCategory.h"
 
 #include "platform/db.h"
 #include "platform/msgbox.h"

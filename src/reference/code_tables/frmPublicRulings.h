@@ -2,7 +2,7 @@
 // The tax authority's public rulings (PUBLIC_RULINGS): the list and its add and edit windows.
 // Rulings also arrive from PublicRulings.txt when the database is brought up to date.
 
-#include "reference/CodeTableWindows.h"
+#include "reference/code_tables/CodeTableWindows.h"
 
 class frmPublicRulings : public codetable::ListWindow {
 public:

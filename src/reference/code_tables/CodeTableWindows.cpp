@@ -1,21 +1,21 @@
-#include "reference/CodeTableWindows.h"
+#include "reference/code_tables/CodeTableWindows.h"
 
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "reference/RefreshModule.h"
 #include "reference/code_tables.h"
+#include "shell/MainModule.h"
+#include "shell/MenuData.h"
+#include "shell/Security.h"
+#include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ChangedRecord.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
-#include "shell/MainModule.h"
 #include "shell/forms/MainWindowServices.h"
-#include "shell/lookups/MduOmbri.h"
-#include "shell/MenuData.h"
-#include "shell/Security.h"
 #include "shell/forms/WhyDisabled.h"
-#include "shell/dialogs/mduFinderB.h"
+#include "shell/lookups/MduOmbri.h"
 
 #include <QAction>
 #include <QCheckBox>

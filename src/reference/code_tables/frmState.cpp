@@ -1,4 +1,4 @@
-#include "reference/frmState.h"
+#include "reference/code_tables/frmState.h"
 
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -6,8 +6,8 @@
 #include "reference/RefreshModule.h"
 #include "reference/code_tables.h"
 #include "reference/reloads.h"
-#include "shell/forms/Failures.h"
 #include "shell/MainModule.h"
+#include "shell/forms/Failures.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "reference/frmBusinessCode.h"
+#include "reference/code_tables/frmBusinessCode.h"
 
 #include "platform/db.h"
 #include "platform/files.h"

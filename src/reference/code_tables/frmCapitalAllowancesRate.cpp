@@ -1,13 +1,13 @@
-#include "reference/frmCapitalAllowancesRate.h"
+#include "reference/code_tables/frmCapitalAllowancesRate.h"
 
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "reference/ReferenceCombos.h"
 #include "reference/code_tables.h"
+#include "shell/MainModule.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ComboFillers.h"
-#include "shell/MainModule.h"
 #include "shell/lookups/MduOmbri.h"
 
 #include <QComboBox>

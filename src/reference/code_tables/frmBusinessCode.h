@@ -4,7 +4,7 @@
 // The edit window carries a changed code or type of business to every business source that
 // names the code, in the main and in the partnership database.
 
-#include "reference/CodeTableWindows.h"
+#include "reference/code_tables/CodeTableWindows.h"
 
 class frmBusinessCode : public codetable::ListWindow {
 public:

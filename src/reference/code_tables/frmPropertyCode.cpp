@@ -1,4 +1,4 @@
-#include "reference/frmPropertyCode.h"
+#include "reference/code_tables/frmPropertyCode.h"
 
 #include "platform/db.h"
 #include "platform/msgbox.h"

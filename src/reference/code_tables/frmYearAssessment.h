@@ -4,7 +4,7 @@
 // records of either side carry is neither deleted nor renamed: the records would keep a year
 // that no combo offers any more.
 
-#include "reference/CodeTableWindows.h"
+#include "reference/code_tables/CodeTableWindows.h"
 
 class QDateEdit;
 

@@ -1,10 +1,10 @@
-#include "reference/frmPublicRulings.h"
+#include "reference/code_tables/frmPublicRulings.h"
 
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "reference/code_tables.h"
-#include "shell/forms/ComboFillers.h"
 #include "shell/MainModule.h"
+#include "shell/forms/ComboFillers.h"
 
 #include <QLineEdit>
 

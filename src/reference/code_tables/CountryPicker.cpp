@@ -1,12 +1,12 @@
-#include "reference/CountryPicker.h"
+#include "reference/code_tables/CountryPicker.h"
 
 #include "platform/db.h"
-#include "reference/CodeTableWindows.h"
 #include "reference/RefreshModule.h"
-#include "reference/frmCountryCode.h"
+#include "reference/code_tables/CodeTableWindows.h"
+#include "reference/code_tables/frmCountryCode.h"
+#include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
-#include "shell/dialogs/mduFinderB.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,11 +1,11 @@
-#include "reference/frmClaimCode.h"
+#include "reference/code_tables/frmClaimCode.h"
 
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "reference/code_tables.h"
 #include "reference/reloads.h"
-#include "shell/forms/ComboFillers.h"
 #include "shell/MainModule.h"
+#include "shell/forms/ComboFillers.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 // tax authority's bank codes from BANKCODE.txt, and its add and edit windows, which link each
 // bank to one of those codes.
 
-#include "reference/CodeTableWindows.h"
+#include "reference/code_tables/CodeTableWindows.h"
 
 class frmBank : public codetable::ListWindow {
 public:

@@ -3,8 +3,8 @@
 // refresh restores the built-in states of Malaysia, and its add and edit windows. The add
 // window is also opened by the windows whose address has a state combo.
 
-#include "reference/CodeTableWindows.h"
-#include "reference/CountryPicker.h"
+#include "reference/code_tables/CodeTableWindows.h"
+#include "reference/code_tables/CountryPicker.h"
 
 #include <memory>
 

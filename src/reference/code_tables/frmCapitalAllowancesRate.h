@@ -2,7 +2,7 @@
 // Capital-allowance rates in percent (CA_RATE): the list and its add and edit windows. The
 // rate is the record itself: the edit window changes a rate into one not stored yet.
 
-#include "reference/CodeTableWindows.h"
+#include "reference/code_tables/CodeTableWindows.h"
 
 class frmCapitalAllowancesRate : public codetable::ListWindow {
 public:
