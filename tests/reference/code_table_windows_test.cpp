@@ -8,11 +8,9 @@
 
 #include "app/frmMainMenu.h"
 #include "platform/files.h"
-#include "reference/code_tables/frmBank.h"
+#include "reference/code_tables/CodeFamilies.h"
 #include "reference/code_tables/frmBusinessCode.h"
 #include "reference/code_tables/frmCapitalAllowancesRate.h"
-#include "reference/code_tables/frmClaimCode.h"
-#include "reference/code_tables/frmCountryCode.h"
 #include "reference/code_tables/frmNonResidentTaxRate.h"
 #include "reference/code_tables/frmState.h"
 #include "reference/code_tables/frmYearAssessment.h"

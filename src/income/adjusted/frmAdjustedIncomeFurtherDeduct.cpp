@@ -5,7 +5,7 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "reference/code_tables/frmClaimCode.h"
+#include "reference/code_tables/CodeFamilies.h"
 #include "shell/MainModule.h"
 #include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/AmountBox.h"

@@ -4,15 +4,6 @@
 
 #include "reference/code_tables/CodeTableWindows.h"
 
-class frmCapitalAllowancesRate : public codetable::ListWindow {
-public:
-    frmCapitalAllowancesRate();
-
-protected:
-    void openAdd() override;
-    void openEdit() override;
-};
-
 class CapitalAllowancesRateEntry : public codetable::EntryWindow {
 public:
     CapitalAllowancesRateEntry(const QString& name, const QString& caption, codetable::Mode mode);
@@ -40,4 +31,9 @@ public:
 class frmCapitalAllowancesRateEdit : public CapitalAllowancesRateEntry {
 public:
     frmCapitalAllowancesRateEdit();
+};
+
+class frmCapitalAllowancesRate : public codetable::ListOf<frmCapitalAllowancesRateAdd, frmCapitalAllowancesRateEdit> {
+public:
+    frmCapitalAllowancesRate();
 };
