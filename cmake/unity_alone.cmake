@@ -61,8 +61,7 @@ set(MOVREL_UNITY_ALONE
   ${CMAKE_SOURCE_DIR}/src/partnership/register/partnership_lists.cpp
   ${CMAKE_SOURCE_DIR}/src/partnership/register/partnership_reference.cpp
   ${CMAKE_SOURCE_DIR}/src/partnership/register/partnership_report.cpp
-  ${CMAKE_SOURCE_DIR}/src/reference/frmNonResidentTaxRate.cpp
-  ${CMAKE_SOURCE_DIR}/src/reference/frmPublicRulings.cpp
+  ${CMAKE_SOURCE_DIR}/src/reference/code_tables/frmNonResidentTaxRate.cpp
   ${CMAKE_SOURCE_DIR}/src/shell/PartnershipConnection.cpp
   ${CMAKE_SOURCE_DIR}/src/taxpayer/common.cpp
   ${CMAKE_SOURCE_DIR}/src/taxpayer/frmChangeRefNo.cpp

@@ -13,6 +13,7 @@ set(floors platform shell reference taxpayer computation reports income administ
 set(inner_computation . schema engine save dialog_models windows)
 set(inner_shell . lookups forms dialogs)
 set(inner_partnership . schema register form_p cp30 windows)
+set(inner_reference . code_tables windows)
 
 # A header and the source file of the same name are one unit: a unit that includes another
 # which includes it back is reported.

@@ -28,21 +28,21 @@
 #include "income/partnership/frmPartnershipIncome.h"
 #include "income/preceding_year/frmPrecedingYear.h"
 #include "income/profit_loss/frmProfitLossAccount.h"
-#include "partnership/windows/PartnershipWindows.h"
 #include "partnership/cp30/FillCP30.h"
 #include "partnership/form_p/FillFormP.h"
+#include "partnership/windows/PartnershipWindows.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/pdf_document.h"
 #include "platform/qt_providers.h"
-#include "reference/ReferenceWindows.h"
+#include "reference/windows/ReferenceWindows.h"
 #include "reports/ReportWindows.h"
+#include "shell/MainModule.h"
+#include "shell/dialogs/frmProcessing.h"
 #include "shell/forms/EventGuard.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 #include "shell/forms/MenuWindows.h"
 #include "shell/forms/SingleCopy.h"
-#include "shell/dialogs/frmProcessing.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QApplication>
@@ -68,8 +68,10 @@ Options parse(const QStringList& arguments)
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Tax computations and returns for a tax agent's office."));
     p.addHelpOption();
-    QCommandLineOption folder(QStringLiteral("folder"), QStringLiteral("Program folder to work in."), QStringLiteral("DIR"));
-    QCommandLineOption setup(QStringLiteral("setup"), QStringLiteral("Set up a new program folder and exit."), QStringLiteral("DIR"));
+    QCommandLineOption folder(QStringLiteral("folder"), QStringLiteral("Program folder to work in."),
+                              QStringLiteral("DIR"));
+    QCommandLineOption setup(QStringLiteral("setup"), QStringLiteral("Set up a new program folder and exit."),
+                             QStringLiteral("DIR"));
     QCommandLineOption server(QStringLiteral("server"),
                               QStringLiteral("With --setup: create the databases on this PostgreSQL server "
                                              "(postgresql://user@host:port/prefix)."),
@@ -105,7 +107,8 @@ int runSetup(const Options& o)
         if (!o.server.isEmpty())
             server = setup::ServerOptions::parse(o.server);
         setup::setUpProgramFolder(o.setupFolder, server, [&](const QString& line) { out << line << Qt::endl; });
-        return setup::createFirstAdministrator(o.adminPasswordFile, [&](const QString& line) { out << line << Qt::endl; });
+        return setup::createFirstAdministrator(o.adminPasswordFile,
+                                               [&](const QString& line) { out << line << Qt::endl; });
     } catch (const setup::SetupError& e) {
         err << "Set-up failed: " << e.message() << Qt::endl;
         return e.kind();

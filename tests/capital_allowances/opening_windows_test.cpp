@@ -6,12 +6,12 @@
 #include "TypeKeys.h"
 
 #include "capital_allowances/frmCapitalAllowancesOpening.h"
-#include "reference/frmCapitalAllowancesRate.h"
-#include "reference/frmYearAssessment.h"
-#include "shell/forms/FormHelpers.h"
+#include "reference/code_tables/frmCapitalAllowancesRate.h"
+#include "reference/code_tables/frmYearAssessment.h"
 #include "shell/MainModule.h"
-#include "shell/forms/MenuWindows.h"
 #include "shell/dialogs/frmFinderB.h"
+#include "shell/forms/FormHelpers.h"
+#include "shell/forms/MenuWindows.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QApplication>

@@ -8,8 +8,8 @@
 #include "computation/windows/WorksheetWindows.h"
 #include "computation/windows/frmIncomeCalculation.h"
 #include "platform/files.h"
-#include "reference/ReferenceWindows.h"
-#include "reference/frmTaxAgentDetails.h"
+#include "reference/windows/ReferenceWindows.h"
+#include "reference/windows/frmTaxAgentDetails.h"
 #include "reports/ReportWindows.h"
 #include "reports/frmReportHelaianKerja.h"
 #include "reports/frmReportHelaianKerjaHK2.h"
@@ -17,9 +17,9 @@
 #include "reports/frmReportIncomeCalculation.h"
 #include "reports/frmReportPrinter.h"
 #include "reports/frmReports.h"
-#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuData.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/forms/MenuWindows.h"
 #include "taxpayer/frmClientFileDetails.h"
 
@@ -155,7 +155,8 @@ TEST_F(ReportWindows, ReportsWindowListsPicksAndPrints)
     w->cmdContent->click();
     const QString contents = files::programPath(QStringLiteral("CONTENT/Content.pdf"));
     EXPECT_TRUE(QFileInfo::exists(contents));
-    EXPECT_THAT(titles(), ElementsAre(QStringLiteral("Table of Contents - saved as ") + QDir::toNativeSeparators(contents)));
+    EXPECT_THAT(titles(),
+                ElementsAre(QStringLiteral("Table of Contents - saved as ") + QDir::toNativeSeparators(contents)));
     EXPECT_THAT(recorded->shown[0].document.plainText().toStdString(), HasSubstr("Tax Computation Summary"));
     EXPECT_TRUE(starter->calls.empty());
 
@@ -216,9 +217,12 @@ TEST_F(ReportWindows, WorkingSheetsHK2AndAppendixH)
     h->lstView->setCurrentItem(h->lstView->topLevelItem(1));
     h->lstView_DblClick();
     h->cmdPrint->click();
-    EXPECT_EQ(mainDb().scalar(QStringLiteral("SELECT TP_PR_YES FROM TAXP_PUBLIC_RULINGS WHERE TP_REF_NO = ? AND PR_KEY = 2"),
-                              {kResident}).toString(),
-              QStringLiteral("X"));
+    EXPECT_EQ(
+        mainDb()
+            .scalar(QStringLiteral("SELECT TP_PR_YES FROM TAXP_PUBLIC_RULINGS WHERE TP_REF_NO = ? AND PR_KEY = 2"),
+                    {kResident})
+            .toString(),
+        QStringLiteral("X"));
     EXPECT_EQ(titles().last(), QStringLiteral("Lampiran H : Ketetapan Umum Ketua Pengarah"));
     h->close();
     processEvents();
@@ -281,7 +285,9 @@ TEST_F(ReportWindows, PrintButtonsOfTheListWindows)
     EXPECT_THAT(recorded->shown[0].document.plainText().toStdString(), HasSubstr("TA/1234"));
 
     // The entry point of the data windows' Print buttons.
-    EXPECT_NE(reports::OpenReportDialog(mainWindow, QStringLiteral("Other Source Income"), kResident, QStringLiteral("2008")), nullptr);
+    EXPECT_NE(
+        reports::OpenReportDialog(mainWindow, QStringLiteral("Other Source Income"), kResident, QStringLiteral("2008")),
+        nullptr);
     EXPECT_EQ(reports::OpenReportDialog(mainWindow, QStringLiteral("Nothing"), {}, {}), nullptr);
     EXPECT_THAT(boxes->texts().back().toStdString(), HasSubstr("no report"));
 }

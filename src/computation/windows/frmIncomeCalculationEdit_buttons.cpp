@@ -14,14 +14,14 @@
 #include "computation/windows/frmIncomeCALcf.h"
 #include "computation/windows/frmIncomeCalculationChargeableIncome.h"
 #include "platform/msgbox.h"
-#include "reference/frmScheduleofTaxCharged.h"
+#include "reference/windows/frmScheduleofTaxCharged.h"
+#include "shell/MainModule.h"
+#include "shell/dialogs/frmNote.h"
+#include "shell/dialogs/frmOther.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 #include "shell/forms/MenuWindows.h"
-#include "shell/dialogs/frmNote.h"
-#include "shell/dialogs/frmOther.h"
 
 #include <QLabel>
 #include <QLineEdit>

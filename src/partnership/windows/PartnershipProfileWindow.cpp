@@ -6,17 +6,17 @@
 #include "partnership/windows/frmPartnershipInfoPartnersAdd.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
-#include "reference/CodeTableWindows.h"
 #include "reference/ReferenceCombos.h"
-#include "reference/frmState.h"
+#include "reference/code_tables/CodeTableWindows.h"
+#include "reference/code_tables/frmState.h"
+#include "shell/MainModule.h"
+#include "shell/PartnershipConnection.h"
+#include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 #include "shell/lookups/MduOmbri.h"
-#include "shell/PartnershipConnection.h"
-#include "shell/dialogs/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/source_lists.h"
 
@@ -72,16 +72,17 @@ void align(QTreeWidget* list, const std::vector<std::pair<int, Qt::Alignment>>& 
 
 const std::vector<std::pair<int, Qt::Alignment>> kSourceAlignment = {{1, Qt::AlignHCenter}, {4, Qt::AlignHCenter}};
 const std::vector<std::pair<int, Qt::Alignment>> kPartnerAlignment = {
-    {2, Qt::AlignHCenter},  {4, Qt::AlignHCenter},  {8, Qt::AlignRight},   {9, Qt::AlignHCenter},
-    {10, Qt::AlignHCenter}, {11, Qt::AlignHCenter}, {12, Qt::AlignHCenter}, {13, Qt::AlignHCenter},
-    {14, Qt::AlignRight}};
+    {2, Qt::AlignHCenter},  {4, Qt::AlignHCenter},  {8, Qt::AlignRight},
+    {9, Qt::AlignHCenter},  {10, Qt::AlignHCenter}, {11, Qt::AlignHCenter},
+    {12, Qt::AlignHCenter}, {13, Qt::AlignHCenter}, {14, Qt::AlignRight}};
 
 }  // namespace
 
 PartnershipProfileWindow::PartnershipProfileWindow(Mode mode) : mode_(mode)
 {
     const bool edit = mode == Mode::Edit;
-    setObjectName(edit ? QStringLiteral("frmPartnershipInformationEdit") : QStringLiteral("frmPartnershipInformationAdd"));
+    setObjectName(edit ? QStringLiteral("frmPartnershipInformationEdit")
+                       : QStringLiteral("frmPartnershipInformationAdd"));
     setWindowTitle(edit ? QStringLiteral("Partnership Information  -  Edit")
                         : QStringLiteral("Partnership Information  -  Add"));
     auto* v = new QVBoxLayout(this);
@@ -176,7 +177,8 @@ QWidget* PartnershipProfileWindow::buildGeneralInfo()
     dtpBasisPeriodFr = datePicker(page, QStringLiteral("dtpBasisPeriodFr"));
     dtpBasisPeriodTo = datePicker(page, QStringLiteral("dtpBasisPeriodTo"));
     g->addWidget(tpui::NewLabel(page, QStringLiteral("Basis Period")), r, 0);
-    g->addWidget(tpui::InRow(page, {dtpBasisPeriodFr, tpui::NewLabel(page, QStringLiteral("To")), dtpBasisPeriodTo}), r++, 1);
+    g->addWidget(tpui::InRow(page, {dtpBasisPeriodFr, tpui::NewLabel(page, QStringLiteral("To")), dtpBasisPeriodTo}),
+                 r++, 1);
     g->setRowStretch(r, 1);
     g->setColumnStretch(1, 1);
     return page;
@@ -253,9 +255,19 @@ QWidget* PartnershipProfileWindow::buildAddresses()
     const Tab tabs[] = {
         {"Registered Address", "Registered Address", "txtResAdd", "cboResAddState", "Toolbar7", &res, {}},
         {"Main Business Address", "Business Address", "txtBsAdd", "cboBsAddState", "Toolbar9", &bs, {chkSameAddress}},
-        {"Correspondence Address", "Correspondence Address", "txtCorrAdd", "cboCorrAddState", "Toolbar8", &corr,
+        {"Correspondence Address",
+         "Correspondence Address",
+         "txtCorrAdd",
+         "cboCorrAddState",
+         "Toolbar8",
+         &corr,
          {chkSameAddress2[0], chkSameAddress2[1]}},
-        {"Address Where Account Are Kept", "Accounts Address", "txtAccAdd", "cboAccAddState", "Toolbar1", &acc,
+        {"Address Where Account Are Kept",
+         "Accounts Address",
+         "txtAccAdd",
+         "cboAccAddState",
+         "Toolbar1",
+         &acc,
          {chkSameAddress3}},
     };
     for (const Tab& t : tabs) {
@@ -277,12 +289,12 @@ QWidget* PartnershipProfileWindow::buildSources()
 {
     auto* page = new QWidget(this);
     auto* v = new QVBoxLayout(page);
-    lstViewSource = tpui::NewList(page, QStringLiteral("lstViewSource"),
-                                  {QStringLiteral("No"), QStringLiteral("YA"), QString(), QStringLiteral("Reference No"),
-                                   QStringLiteral("Source No"), QStringLiteral("Business Code"),
-                                   QStringLiteral("Business Type"), QStringLiteral("Company Reg No"),
-                                   QStringLiteral("Company Name")},
-                                  {800, 1000, 300, 1440, 1000, 1440, 2000, 1440, 2000});
+    lstViewSource =
+        tpui::NewList(page, QStringLiteral("lstViewSource"),
+                      {QStringLiteral("No"), QStringLiteral("YA"), QString(), QStringLiteral("Reference No"),
+                       QStringLiteral("Source No"), QStringLiteral("Business Code"), QStringLiteral("Business Type"),
+                       QStringLiteral("Company Reg No"), QStringLiteral("Company Name")},
+                      {800, 1000, 300, 1440, 1000, 1440, 2000, 1440, 2000});
     align(lstViewSource, kSourceAlignment);
     v->addWidget(lstViewSource, 1);
     cmdAdd1 = tpui::NewButton(page, QStringLiteral("cmdAdd1"), QStringLiteral("&Add"));
@@ -302,8 +314,8 @@ QWidget* PartnershipProfileWindow::buildPartners()
     auto* v = new QVBoxLayout(page);
     lstViewPartner = tpui::NewList(
         page, QStringLiteral("lstViewPartner"),
-        {QStringLiteral("No"), QStringLiteral("Name"), QStringLiteral("Country of Residence"), QStringLiteral("Identity"),
-         QString(), QStringLiteral("Reference No"), QStringLiteral("Date of Appointment"),
+        {QStringLiteral("No"), QStringLiteral("Name"), QStringLiteral("Country of Residence"),
+         QStringLiteral("Identity"), QString(), QStringLiteral("Reference No"), QStringLiteral("Date of Appointment"),
          QStringLiteral("Date of Cessation"), QStringLiteral("Share"), QStringLiteral("Partner's Benefits 1"),
          QStringLiteral("Partner's Benefits 2"), QStringLiteral("Partner's Benefits 3"),
          QStringLiteral("Original Apportionment"), QStringLiteral("Amended Apportionment"),
@@ -327,10 +339,11 @@ QWidget* PartnershipProfileWindow::buildPartners()
     if (mode_ == Mode::Edit)
         tpui::Lock(txtPrecedentPartner);
     g->addWidget(tpui::NewLabel(page, QStringLiteral("Name of Precedent Partner")), r, 0);
-    g->addWidget(tpui::InRow(page, {txtPrecedentPartner,
-                              tpui::NewLabel(page, QStringLiteral("Please select and press \"Enter\" for Precedent "
-                                                                  "Partner"))}),
-                 r++, 1);
+    g->addWidget(
+        tpui::InRow(page, {txtPrecedentPartner,
+                           tpui::NewLabel(page, QStringLiteral("Please select and press \"Enter\" for Precedent "
+                                                               "Partner"))}),
+        r++, 1);
     for (int i = 0; i < 2; ++i) {
         txtTel[i] = textBox(page, QStringLiteral("txtTel(%1)").arg(i), i == 0 ? 3 : 10);
         txtMobile[i] = textBox(page, QStringLiteral("txtMobile(%1)").arg(i), i == 0 ? 3 : 10);

@@ -4,46 +4,27 @@
 // The edit window carries a changed code or type of business to every business source that
 // names the code, in the main and in the partnership database.
 
-#include "reference/CodeTableWindows.h"
+#include "reference/code_tables/CodeTableWindows.h"
 
-class frmBusinessCode : public codetable::ListWindow {
-public:
-    frmBusinessCode();
+// The boxes of the business-code add window, which the family's data describes.
+struct BusinessCodes {
+    static const codetable::CodeFamily& family();
+    explicit BusinessCodes(const codetable::CodeEntry& w);
 
-    // Lists every code, then ReloadBusinessCodes.
-    void cmdRefresh_Click() override;
-    // Asks about each code in use that the new list changed; reloads the table when every
-    // question was passed over.
-    void ReloadBusinessCodes();
-
-protected:
-    void openAdd() override;
-    void openEdit() override;
+    QLineEdit* txtBusinessCode;
+    QLineEdit* txtBusinessCategory;
+    QLineEdit* txtBusinessType;
 };
 
-class BusinessCodeEntry : public codetable::EntryWindow {
+using frmBusinessCodeAdd = codetable::CodeWindow<BusinessCodes, codetable::Mode::Add>;
+
+class frmBusinessCodeEdit : public codetable::EntryWindow {
 public:
-    BusinessCodeEntry(const QString& name, const QString& caption, codetable::Mode mode);
+    frmBusinessCodeEdit();
 
     QLineEdit* txtBusinessCode = nullptr;
     QLineEdit* txtBusinessCategory = nullptr;
     QLineEdit* txtBusinessType = nullptr;
-};
-
-class frmBusinessCodeAdd : public BusinessCodeEntry {
-public:
-    frmBusinessCodeAdd();
-
-protected:
-    bool ValidateEntry() override;
-    bool storeEntry() override;
-    void afterSave() override;
-};
-
-class frmBusinessCodeEdit : public BusinessCodeEntry {
-public:
-    frmBusinessCodeEdit();
-
     QPushButton* cmdTips = nullptr;
     QLineEdit* txtBusinessPrevCode = nullptr;
 
@@ -59,4 +40,15 @@ protected:
 private:
     bool move_ = false;
     bool partnershipKept_ = false;  // the partnership database was not connected to follow the save
+};
+
+class frmBusinessCode : public codetable::ListOf<frmBusinessCodeAdd, frmBusinessCodeEdit> {
+public:
+    frmBusinessCode();
+
+    // Lists every code, then ReloadBusinessCodes.
+    void cmdRefresh_Click() override;
+    // Asks about each code in use that the new list changed; reloads the table when every
+    // question was passed over.
+    void ReloadBusinessCodes();
 };

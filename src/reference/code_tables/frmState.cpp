@@ -1,4 +1,4 @@
-#include "reference/frmState.h"
+#include "reference/code_tables/frmState.h"
 
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -6,8 +6,8 @@
 #include "reference/RefreshModule.h"
 #include "reference/code_tables.h"
 #include "reference/reloads.h"
-#include "shell/forms/Failures.h"
 #include "shell/MainModule.h"
+#include "shell/forms/Failures.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -37,7 +37,6 @@ ListFamily states()
                   QStringLiteral("ST_DESC"),
                   QStringLiteral("State expected !"),
                   {name, code}}};
-    f.initialOption = QStringLiteral("optCountryCode");
     f.allOrder = {code, name};
     f.searchStyle = SearchStyle::KeepUnlessFound;
     f.emptyTableMessage = QStringLiteral("No record in the database !");
@@ -50,17 +49,7 @@ ListFamily states()
 
 }  // namespace
 
-frmState::frmState() : ListWindow(states()) {}
-
-void frmState::openAdd()
-{
-    ShowEntry<frmStateAdd>(this);
-}
-
-void frmState::openEdit()
-{
-    ShowEntry<frmStateEdit>(this);
-}
+frmState::frmState() : ListOf(states()) {}
 
 void frmState::reload()
 {
@@ -73,21 +62,14 @@ void frmState::reload()
 
 frmStateAdd::frmStateAdd() : EntryWindow(QStringLiteral("frmStateAdd"), QStringLiteral("State - Add"), Mode::Add)
 {
-    auto* tools = new QWidget(this);
-    cboCountry = addCombo(QStringLiteral("cboCountry"), QStringLiteral("Country"), tools);
-    txtCountryCode = addText(QStringLiteral("txtCountryCode"), QStringLiteral("Country Code"));
-    lock(txtCountryCode, false);
+    txtCountryCode = addCountryBoxes(*this);
     txtState = addText(QStringLiteral("txtState"), QStringLiteral("State"), 50);
-    country = std::make_unique<CountryPicker>(cboCountry, txtCountryCode);
-    Toolbar1 = addToolbar(tools, [this](const QString& key) { country->Toolbar1_ButtonClick(key); });
     finishLayout();
 }
 
 bool frmStateAdd::load()
 {
-    FillCountryCombo(cboCountry);
-    cboCountry->setCurrentText(QString());
-    txtCountryCode->clear();
+    country->offerAll();
     return true;
 }
 
@@ -113,12 +95,11 @@ bool frmStateAdd::storeEntry()
 
 void frmStateAdd::afterSave()
 {
-    cboCountry->setCurrentText(QString());
-    txtCountryCode->clear();
+    country->clear();
     txtState->clear();
-    if (auto* list = forms::loaded<frmState>(); list && opener == list)
-        list->RefreshList();
-    else if (openedBy(opener, "frmTaxAgentDetails"))
+    if (refreshFamilyList(true))
+        return;
+    if (openedBy(opener, "frmTaxAgentDetails"))
         RefillKeepingText(openerCombo(opener, QStringLiteral("cboState")), FillStateCombo);
 }
 
@@ -126,10 +107,8 @@ void frmStateAdd::afterSave()
 
 frmStateEdit::frmStateEdit() : EntryWindow(QStringLiteral("frmStateEdit"), QStringLiteral("State - Edit"), Mode::Edit)
 {
-    txtCountry = addText(QStringLiteral("txtCountry"), QStringLiteral("Country"));
-    lock(txtCountry, false);
-    txtCountryCode = addText(QStringLiteral("txtCountryCode"), QStringLiteral("Country Code"));
-    lock(txtCountryCode, false);
+    txtCountry = addLockedText(QStringLiteral("txtCountry"), QStringLiteral("Country"));
+    txtCountryCode = addLockedText(QStringLiteral("txtCountryCode"), QStringLiteral("Country Code"));
     txtState = addText(QStringLiteral("txtState"), QStringLiteral("State"), 50);
     finishLayout();
 }
@@ -186,6 +165,5 @@ bool frmStateEdit::storeEntry()
 
 void frmStateEdit::onClose()
 {
-    if (auto* list = forms::loaded<frmState>())
-        list->RefreshList();
+    refreshFamilyList(false);
 }

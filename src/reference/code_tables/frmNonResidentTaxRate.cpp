@@ -1,14 +1,14 @@
-#include "reference/frmNonResidentTaxRate.h"
+#include "reference/code_tables/frmNonResidentTaxRate.h"
 
 #include "platform/amount.h"
 #include "platform/msgbox.h"
 #include "reference/ReferenceCombos.h"
 #include "reference/code_tables.h"
 #include "reference/reloads.h"
+#include "shell/MainModule.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
-#include "shell/MainModule.h"
 #include "shell/lookups/MduOmbri.h"
 
 #include <QComboBox>
@@ -35,7 +35,6 @@ ListFamily rates()
                   QStringLiteral("Country expected !")},
                  {QStringLiteral("optCountryCode"), QStringLiteral("Country Code"), QStringLiteral("COUNTRY_CODE"),
                   QStringLiteral("Country Code expected !")}};
-    f.initialOption = QStringLiteral("OptCountry");
     f.allOrder = {QStringLiteral("UPPER(COUNTRY)"), QStringLiteral("COUNTRY")};
     f.searchOrder = f.allOrder;
     f.searchStyle = SearchStyle::KeepUnlessFound;
@@ -50,30 +49,14 @@ ListFamily rates()
     return f;
 }
 
-void refreshList()
-{
-    if (auto* list = forms::loaded<frmNonResidentTaxRate>())
-        list->RefreshList();
-}
-
 }  // namespace
 
-frmNonResidentTaxRate::frmNonResidentTaxRate() : ListWindow(rates()) {}
+frmNonResidentTaxRate::frmNonResidentTaxRate() : ListOf(rates()) {}
 
 void frmNonResidentTaxRate::afterLoad()
 {
     // With the country option and no search text the list stays empty.
     RefreshList();
-}
-
-void frmNonResidentTaxRate::openAdd()
-{
-    ShowEntry<frmNonResidentTaxRateAdd>(this);
-}
-
-void frmNonResidentTaxRate::openEdit()
-{
-    ShowEntry<frmNonResidentTaxRateEdit>(this);
 }
 
 void frmNonResidentTaxRate::reload()
@@ -97,7 +80,7 @@ void NonResidentTaxRateEntry::addRateBoxes()
     txtTServiceRate =
         addNumber(QStringLiteral("txtTServiceRate"), QStringLiteral("  Techinal Service"), {}, 10, percent);
     txtSec4A = addNumber(QStringLiteral("txtSec4A"), QStringLiteral("Section 4A Income"), {}, 10, percent);
-    for (QLineEdit* box : {txtInterestRate, txtRoyaltyRate, txtTServiceRate, txtSec4A}) {
+    for (QLineEdit* box : rateBoxes()) {
         box->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         OnLostFocus(box, [this, box] { rate_LostFocus(box); });
     }
@@ -115,7 +98,7 @@ bool NonResidentTaxRateEntry::ratesValid()
 {
     // The computation reads these texts as percentages: each must be a number no greater than
     // 100 (an empty box is allowed).
-    for (QLineEdit* box : {txtInterestRate, txtRoyaltyRate, txtTServiceRate, txtSec4A}) {
+    for (QLineEdit* box : rateBoxes()) {
         if (box->text().trimmed().isEmpty())
             continue;
         bool ok = false;
@@ -143,23 +126,15 @@ frmNonResidentTaxRateAdd::frmNonResidentTaxRateAdd()
     : NonResidentTaxRateEntry(QStringLiteral("frmNonResidentTaxRateAdd"), QStringLiteral("Non Residents Tax Rate Add"),
                               Mode::Add)
 {
-    auto* tools = new QWidget(this);
-    cboCountry = addCombo(QStringLiteral("cboCountry"), QStringLiteral("Country"), tools);
-    cboCountry->lineEdit()->setMaxLength(50);
-    txtCountryCode = addText(QStringLiteral("txtCountryCode"), QStringLiteral("Country Code"));
-    lock(txtCountryCode, false);
+    txtCountryCode = addCountryBoxes(*this, 50);
     addRateBoxes();
-    country = std::make_unique<CountryPicker>(cboCountry, txtCountryCode);
-    Toolbar1 = addToolbar(tools, [this](const QString& key) { country->Toolbar1_ButtonClick(key); });
     finishLayout();
 }
 
 bool frmNonResidentTaxRateAdd::load()
 {
-    FillCountryCombo(cboCountry);
-    cboCountry->setCurrentText(QString());
-    txtCountryCode->clear();
-    for (QLineEdit* box : {txtInterestRate, txtRoyaltyRate, txtTServiceRate, txtSec4A})
+    country->offerAll();
+    for (QLineEdit* box : rateBoxes())
         box->setText(QStringLiteral("0"));
     return true;
 }
@@ -186,11 +161,10 @@ bool frmNonResidentTaxRateAdd::storeEntry()
 
 void frmNonResidentTaxRateAdd::afterSave()
 {
-    cboCountry->setCurrentText(QString());
-    txtCountryCode->clear();
-    for (QLineEdit* box : {txtInterestRate, txtRoyaltyRate, txtTServiceRate, txtSec4A})
+    country->clear();
+    for (QLineEdit* box : rateBoxes())
         box->clear();
-    refreshList();
+    refreshFamilyList(false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -199,10 +173,8 @@ frmNonResidentTaxRateEdit::frmNonResidentTaxRateEdit()
     : NonResidentTaxRateEntry(QStringLiteral("frmNonResidentTaxRateEdit"),
                               QStringLiteral("Non Residents Tax Rate Edit"), Mode::Edit)
 {
-    txtCountry = addText(QStringLiteral("txtCountry"), QStringLiteral("Country"));
-    lock(txtCountry, false);
-    txtCountryCode = addText(QStringLiteral("txtCountryCode"), QStringLiteral("Country Code"));
-    lock(txtCountryCode, false);
+    txtCountry = addLockedText(QStringLiteral("txtCountry"), QStringLiteral("Country"));
+    txtCountryCode = addLockedText(QStringLiteral("txtCountryCode"), QStringLiteral("Country Code"));
     addRateBoxes();
     closeAfterSave = true;
     finishLayout();
@@ -254,10 +226,10 @@ bool frmNonResidentTaxRateEdit::storeEntry()
 
 void frmNonResidentTaxRateEdit::afterSave()
 {
-    refreshList();
+    refreshFamilyList(false);
 }
 
 void frmNonResidentTaxRateEdit::onClose()
 {
-    refreshList();
+    refreshFamilyList(false);
 }

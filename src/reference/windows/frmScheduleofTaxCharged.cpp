@@ -1,16 +1,16 @@
-#include "reference/frmScheduleofTaxCharged.h"
+#include "reference/windows/frmScheduleofTaxCharged.h"
 
 #include "platform/db.h"
 #include "platform/files.h"
-#include "reference/CodeTableWindows.h"
 #include "reference/code_lists.h"
 #include "reference/code_tables.h"
+#include "reference/code_tables/CodeTableWindows.h"
 #include "reference/reloads.h"
 #include "reference/tax_scale.h"
+#include "shell/MainModule.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 
 #include <QDate>
 #include <QGroupBox>

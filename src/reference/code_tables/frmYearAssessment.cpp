@@ -1,12 +1,12 @@
-#include "reference/frmYearAssessment.h"
+#include "reference/code_tables/frmYearAssessment.h"
 
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "reference/ReferenceCombos.h"
 #include "reference/code_tables.h"
-#include "shell/forms/ComboFillers.h"
 #include "shell/MainModule.h"
 #include "shell/PartnershipConnection.h"
+#include "shell/forms/ComboFillers.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -60,7 +60,6 @@ ListFamily years()
     f.columns = {{QStringLiteral("Year of Assessment"), QStringLiteral("YA"), 2500}};
     f.options = {{QStringLiteral("optYA"), QStringLiteral("Year of Assessment"), QStringLiteral("YA"),
                   QStringLiteral("Year of Assessment expected !")}};
-    f.initialOption = QStringLiteral("optYA");
     f.allOrder = {QStringLiteral("YA")};
     f.searchStyle = SearchStyle::KeepUnlessFound;
     f.emptyTableMessage = QStringLiteral("No record in the database !");
@@ -88,7 +87,7 @@ QString reference::yearHeldBack(const QString& year, const QString& action)
     return {};
 }
 
-frmYearAssessment::frmYearAssessment() : ListWindow(years()) {}
+frmYearAssessment::frmYearAssessment() : ListOf(years()) {}
 
 void frmYearAssessment::afterLoad()
 {
@@ -98,16 +97,6 @@ void frmYearAssessment::afterLoad()
     if (gCurYA.trimmed().isEmpty())
         optAll->setChecked(true);
     RefreshList();
-}
-
-void frmYearAssessment::openAdd()
-{
-    ShowEntry<frmYearAssessmentAdd>(this);
-}
-
-void frmYearAssessment::openEdit()
-{
-    ShowEntry<frmYearAssessmentEdit>(this);
 }
 
 bool frmYearAssessment::canDelete()
@@ -188,16 +177,12 @@ bool YearAssessmentEntry::storeEntry()
 
 void YearAssessmentEntry::afterSave()
 {
-    auto* list = forms::loaded<frmYearAssessment>();
     if (!adding()) {
-        if (list)
-            list->RefreshList();
+        refreshFamilyList(false);
         return;
     }
-    if (list && opener == list) {
-        list->RefreshList();
+    if (refreshFamilyList(true))
         return;
-    }
     // The capital-allowance windows that offer the new year at once.
     const std::pair<const char*, std::vector<const char*>> combos[] = {
         {"frmCapitalAllowancesAdditionAdd", {"cboYA"}},

@@ -1,21 +1,21 @@
-#include "reference/frmTaxAgentDetails.h"
+#include "reference/windows/frmTaxAgentDetails.h"
 
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/report.h"
-#include "reference/CodeTableWindows.h"
 #include "reference/ReferenceCombos.h"
-#include "reference/frmState.h"
+#include "reference/code_tables/CodeTableWindows.h"
+#include "reference/code_tables/frmState.h"
 #include "reference/tax_agent.h"
+#include "shell/MainModule.h"
+#include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 #include "shell/forms/MainWindowServices.h"
-#include "shell/lookups/MduOmbri.h"
 #include "shell/forms/WhyDisabled.h"
-#include "shell/dialogs/mduFinderB.h"
+#include "shell/lookups/MduOmbri.h"
 
 #include <QAction>
 #include <QComboBox>

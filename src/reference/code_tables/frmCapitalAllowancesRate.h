@@ -2,16 +2,7 @@
 // Capital-allowance rates in percent (CA_RATE): the list and its add and edit windows. The
 // rate is the record itself: the edit window changes a rate into one not stored yet.
 
-#include "reference/CodeTableWindows.h"
-
-class frmCapitalAllowancesRate : public codetable::ListWindow {
-public:
-    frmCapitalAllowancesRate();
-
-protected:
-    void openAdd() override;
-    void openEdit() override;
-};
+#include "reference/code_tables/CodeTableWindows.h"
 
 class CapitalAllowancesRateEntry : public codetable::EntryWindow {
 public:
@@ -40,4 +31,9 @@ public:
 class frmCapitalAllowancesRateEdit : public CapitalAllowancesRateEntry {
 public:
     frmCapitalAllowancesRateEdit();
+};
+
+class frmCapitalAllowancesRate : public codetable::ListOf<frmCapitalAllowancesRateAdd, frmCapitalAllowancesRateEdit> {
+public:
+    frmCapitalAllowancesRate();
 };

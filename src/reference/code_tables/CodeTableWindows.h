@@ -5,10 +5,12 @@
 // or restored, a refresh button), an add window and an edit window.
 //
 // ListWindow and EntryWindow hold the behaviour the families share; a family describes its
-// table, columns, searches and messages in a ListFamily and overrides what it does its own way
-// (its entry boxes and checks, its reload, a delete that checks for use first). The windows of a
-// family are classes of their own, named after the family, so that each kind has one instance
-// and other windows can open and recognise them by name.
+// table, columns, searches and messages in a ListFamily. Most families are described whole by
+// data (a CodeFamily: the boxes of the add and edit windows with their columns, lengths and
+// checks) and their windows are instances of CodeList and CodeWindow; the others override what
+// they do their own way (their entry boxes and checks, a delete that checks for use first). The
+// windows of a family are types of their own, named after the family, so that each kind has one
+// instance and other windows can open and recognise them by name.
 //
 // Rights are checked where the work happens: the buttons are enabled by the rights of the
 // menu item's module, and the add, edit, save, delete and refresh check them again when they
@@ -41,7 +43,13 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace db {
+class Connection;
+}
+
 namespace codetable {
+
+struct CountryBoxes;
 
 struct Column {
     QString header;
@@ -87,15 +95,14 @@ struct ListFamily {
     QString caption;
     QString table;
     std::vector<Column> columns;
-    std::vector<SearchOption> options;  // in the order they are tested
-    QString initialOption;
-    QStringList allOrder;     // ORDER BY terms of "All Record"
-    QStringList searchOrder;  // ORDER BY terms of a search; empty: as the database returns them
+    std::vector<SearchOption> options;  // in the order they are tested; the first is chosen at opening
+    QStringList allOrder;               // ORDER BY terms of "All Record"
+    QStringList searchOrder;            // ORDER BY terms of a search; empty: as the database returns them
     bool numberSearch = false;
     SearchStyle searchStyle = SearchStyle::ClearFirst;
     int searchColumns = -1;  // how many columns the window's own search fills; -1: all
-    QString emptyTableMessage;
-    QString notFoundMessage;
+    QString emptyTableMessage = QStringLiteral("No record in the database  !");
+    QString notFoundMessage = QStringLiteral("Record not found  !");
     QString refresherNotFoundMessage;  // empty: the refresher says nothing
     bool yearRights = false;           // rows are years the rights table may hide
     std::vector<KeyPart> key;
@@ -105,6 +112,12 @@ struct ListFamily {
     QString refreshQuestion = QStringLiteral("Do you really want to refresh records ?");
     int refreshQuestionStyle = 0;  // 0: Yes and No with the question icon
     QString refreshQuestionTitle = QStringLiteral("Caution");
+    // The reload behind the refresh button (it says its own failure), and whether the list is
+    // refilled after it.
+    bool (*reload)(db::Connection&) = nullptr;
+    bool listAfterReload = false;
+    // Tables whose rows under the key of a deleted row go with it, in one change.
+    QStringList deletedWith;
     int widthTwips = 9000;
 };
 
@@ -162,10 +175,11 @@ protected:
     virtual void openEdit() = 0;
     // Whether the selected row may go; when not, the refusal has been shown. Throws db::DbError.
     virtual bool canDelete() { return true; }
-    // Deletes the selected row by the family's key. Throws db::DbError.
+    // Deletes the selected row by the family's key, with its rows in the tables deleted with it.
+    // Throws db::DbError.
     virtual void deleteSelected();
-    // The reload or restore behind the refresh button, run after the question.
-    virtual void reload() {}
+    // The reload or restore behind the refresh button, run after the question: the family's.
+    virtual void reload();
 
     // Replaces the list by the rows, `columns` cells each (-1: all), years the user may not
     // see left out; the first row is selected.
@@ -222,6 +236,12 @@ protected:
     QComboBox* addCombo(const QString& name, const QString& label, QWidget* beside = nullptr);
     QDateEdit* addYearPicker(const QString& name, const QString& label);
     QToolBar* addToolbar(QWidget* parent, const std::function<void(const QString&)>& onButton);
+    // A box shown read-only and out of the Tab order.
+    QLineEdit* addLockedText(const QString& name, const QString& label);
+    // The country combo (at most `maxLength` characters; 0: no limit) with its toolbar, and the
+    // locked "Country Code" box after it, which the picker fills from the name; returns the box.
+    // Built in CountryPicker.cpp.
+    QLineEdit* addCountryBoxes(CountryBoxes& boxes, int maxLength = 0);
     void addRow(const QString& label, QWidget* field);
     // Read-only on the button-face background; `tabStop` false takes it out of the Tab order.
     static void lock(QLineEdit* box, bool tabStop);
@@ -256,6 +276,12 @@ protected:
     virtual void onClose() {}
     virtual QString rightsYear() const { return {}; }
 
+    // The loaded list window of this window's family (frmBank for frmBankAdd), or nullptr.
+    ListWindow* familyList() const;
+    // Refills the family's list window when it is loaded; `onlyOpener`: only when it opened
+    // this window. Whether it was refilled.
+    bool refreshFamilyList(bool onlyOpener) const;
+
     // Shows a refusal of the entry check titled "Caution", puts the focus in the box, returns
     // false.
     bool refuse(QWidget* focus, const QString& text, int icon);
@@ -274,6 +300,114 @@ private:
     QFormLayout* form_ = nullptr;
     db::RecordVersion version_;  // edit: of the record as loaded, or as this window last saved it
     db::Recordset stored_;       // edit: its own row as loaded
+};
+
+// ---------------------------------------------------------------------------------------------
+// Families described by data
+
+// One box of a family's add and edit windows.
+struct EntryBox {
+    enum class Kind { Text, Check, Combo };
+    // What the edit window does with the box.
+    enum class OnEdit { Edits, Locked, LockedUntabbed, Disabled };
+    // How its text is stored; a check box stores "Yes" or "No".
+    enum class Stored { AsTyped, Trimmed, TrimmedWhenAdded };
+
+    Kind kind = Kind::Text;
+    QString name;
+    QString column;
+    QString label;      // a check box's caption
+    QString editLabel;  // the edit window's label, where it differs
+    // At most this many characters (0: no limit). A box locked in the edit window takes no limit
+    // there: it shows the stored text whole.
+    int maxLength = 0;
+    OnEdit onEdit = OnEdit::Edits;
+    Stored stored = Stored::AsTyped;
+    void (*fill)(QComboBox*) = nullptr;  // a combo's list, filled when the window loads
+    // A column stored beside the box's own, worked out from its text (a bank's IRB code).
+    QString derivedColumn;
+    QString (*derive)(const QString&) = nullptr;
+
+    // A typed code, the key: at most `maxLength` characters when adding, stored trimmed, locked
+    // in the edit window (out of the Tab order unless `tabStop`).
+    static EntryBox code(QString name, QString column, QString label, int maxLength, bool tabStop);
+    static EntryBox text(QString name, QString column, QString label, int maxLength, Stored stored = Stored::AsTyped);
+    static EntryBox check(QString name, QString column, QString caption);
+    static EntryBox combo(QString name, QString column, QString label, void (*fill)(QComboBox*),
+                          Stored stored = Stored::AsTyped);
+};
+
+// One check of a save; the checks run in order and the first that fails is said (titled
+// "Caution", the focus in the box checked or in `focus`).
+struct EntryCheck {
+    enum class Kind {
+        Given,             // the box holds more than blanks
+        Unused,            // no row holds the box's trimmed text (without regard to letter case)
+        UnusedUnlessKept,  // the same, unless the box still holds the text it was loaded with
+        KeyLeft,           // a new row's key stays within the family's highest key
+    };
+    Kind kind;
+    int box;
+    QString message;
+    int icon;
+    int focus = -1;
+};
+
+// A combo of another window that an add window opened from it refills after each save, keeping
+// its text.
+struct OpenerCombo {
+    QStringList openers;  // the opening windows' names; empty: whichever opened it
+    QString combo;
+    void (*fill)(QComboBox*);
+};
+
+struct CodeFamily {
+    ListFamily list;
+    std::vector<EntryBox> boxes;
+    std::vector<EntryCheck> addChecks;
+    std::vector<EntryCheck> editChecks;
+    // A new row's key: the highest stored plus one, at most `highestKey`. Empty: the key is the
+    // box of the list's key column, typed when adding and never rewritten.
+    QString newKey;
+    qint64 highestKey = 0;
+    enum class SelectAll { Never, WhenAdding, Always };
+    SelectAll selectAll = SelectAll::Never;  // a text box selects its text when it takes the focus
+    bool editCloses = false;                 // the edit window closes after a save
+    // The box the edit window opens in; the boxes before it follow it in the Tab order.
+    int editFocus = -1;
+    std::vector<OpenerCombo> openerCombos;  // the first that names the opener is refilled
+};
+
+// The add or edit window of a family described by data. Adding empties the boxes after each
+// save and refills the list when it opened the window, else the opener's combo; the edit window
+// refills the list when it closes.
+class CodeEntry : public EntryWindow {
+public:
+    CodeEntry(const CodeFamily& family, Mode mode);
+
+    // The family's boxes, in its order.
+    QLineEdit* text(int box) const;
+    QCheckBox* check(int box) const;
+    QComboBox* combo(int box) const;
+
+protected:
+    bool load() override;
+    bool ValidateEntry() override;
+    bool storeEntry() override;
+    void afterSave() override;
+    void onClose() override;
+
+private:
+    // The box's text as shown (a check box's "Yes" or "No"), and as stored.
+    QString shown(int box) const;
+    QVariant stored(int box) const;
+    bool failed(const EntryCheck& check) const;
+
+    const CodeFamily& family_;
+    std::vector<QWidget*> boxes_;
+    std::vector<QString> loaded_;  // edit: the boxes' texts as loaded
+    int keyBox_ = -1;              // the box of a typed key
+    qint64 key_ = 0;               // edit: the key of a family whose keys are numbered
 };
 
 // The one list window of kind W, loaded (the menu dispatcher shows it), or loaded and shown
@@ -331,5 +465,30 @@ W* ShowEntry(QWidget* opener)
     forms::showModeless(w);
     return w;
 }
+
+// A list window whose Add and Edit open the windows of kinds Add and Edit.
+template <class Add, class Edit>
+class ListOf : public ListWindow {
+public:
+    using ListWindow::ListWindow;
+
+protected:
+    void openAdd() override { ShowEntry<Add>(this); }
+    void openEdit() override { ShowEntry<Edit>(this); }
+};
+
+// The windows of a family described by data. F names the family's boxes as members (built from
+// the entry window that holds them) and gives its description, F::family().
+template <class F, Mode M>
+class CodeWindow : public CodeEntry, public F {
+public:
+    CodeWindow() : CodeEntry(F::family(), M), F(static_cast<const CodeEntry&>(*this)) {}
+};
+
+template <class F>
+class CodeList : public ListOf<CodeWindow<F, Mode::Add>, CodeWindow<F, Mode::Edit>> {
+public:
+    CodeList() : ListOf<CodeWindow<F, Mode::Add>, CodeWindow<F, Mode::Edit>>(F::family().list) {}
+};
 
 }  // namespace codetable

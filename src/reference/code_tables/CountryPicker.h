@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
+
 class QComboBox;
 class QLineEdit;
 class QString;
+class QToolBar;
 
 namespace codetable {
 
@@ -23,9 +26,22 @@ public:
     // that begins no country's name first loses its code.
     void Toolbar1_ButtonClick(const QString& key);
 
+    // Every country offered, none chosen. Throws db::DbError.
+    void offerAll();
+    // None chosen.
+    void clear();
+
 private:
     QComboBox* combo_;
     QLineEdit* code_;
+};
+
+// The country combo of an add window, with its toolbar and the picker that fills the window's
+// code box (EntryWindow::addCountryBoxes).
+struct CountryBoxes {
+    QComboBox* cboCountry = nullptr;
+    QToolBar* Toolbar1 = nullptr;
+    std::unique_ptr<CountryPicker> country;
 };
 
 }  // namespace codetable

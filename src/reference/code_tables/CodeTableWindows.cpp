@@ -1,21 +1,22 @@
-#include "reference/CodeTableWindows.h"
+#include "reference/code_tables/CodeTableWindows.h"
 
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "reference/ReferenceCombos.h"
 #include "reference/RefreshModule.h"
 #include "reference/code_tables.h"
+#include "shell/MainModule.h"
+#include "shell/MenuData.h"
+#include "shell/Security.h"
+#include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ChangedRecord.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
-#include "shell/MainModule.h"
 #include "shell/forms/MainWindowServices.h"
-#include "shell/lookups/MduOmbri.h"
-#include "shell/MenuData.h"
-#include "shell/Security.h"
 #include "shell/forms/WhyDisabled.h"
-#include "shell/dialogs/mduFinderB.h"
+#include "shell/lookups/MduOmbri.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -53,7 +54,10 @@ QString currentModuleText()
     return QString::number(mainwindow::moduleNo());
 }
 
-QString tableModuleText(const QString& windowName)
+namespace {
+
+// The name of the list window of a family's window: "frmCountryCode" for "frmCountryCodeAdd".
+QString listNameOf(const QString& windowName)
 {
     QString list = windowName;
     for (const QLatin1String suffix : {QLatin1String("Add"), QLatin1String("Edit")}) {
@@ -62,6 +66,14 @@ QString tableModuleText(const QString& windowName)
             break;
         }
     }
+    return list;
+}
+
+}  // namespace
+
+QString tableModuleText(const QString& windowName)
+{
+    const QString list = listNameOf(windowName);
     try {
         if (const std::optional<int> no = menu::ModuleNoOfWindow(gConnMain, list); no && *no != 0)
             return QString::number(*no);
@@ -137,7 +149,7 @@ ListWindow::ListWindow(ListFamily family)
     forms::sizeTwips(this, family_.widthTwips, 6600);
     Frame1->setObjectName(QStringLiteral("fraSearch"));
     optAll = RecordListWindow::option(int(family_.options.size()));
-    if (QRadioButton* initial = option(family_.initialOption))
+    if (QRadioButton* initial = option(family_.options.front().name))
         initial->setChecked(true);
     removeButton(cmdPrint);
 
@@ -372,7 +384,21 @@ db::RecordRows ListWindow::selectedRecord() const
 void ListWindow::deleteSelected()
 {
     const db::RecordRows row = selectedRecord();
+    db::Transaction tx(gConnMain);
+    for (const QString& table : family_.deletedWith)
+        gConnMain.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, row.condition), row.params);
     gConnMain.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(row.table, row.condition), row.params);
+    tx.commit();
+}
+
+void ListWindow::reload()
+{
+    if (!family_.reload)
+        return;
+    family_.reload(gConnMain);
+    // After a failure the list shows the rows the table kept.
+    if (family_.listAfterReload)
+        RefreshList();
 }
 
 void ListWindow::cmdRefresh_Click()
@@ -514,6 +540,13 @@ QToolBar* EntryWindow::addToolbar(QWidget* parent, const std::function<void(cons
     return bar;
 }
 
+QLineEdit* EntryWindow::addLockedText(const QString& name, const QString& label)
+{
+    QLineEdit* box = addText(name, label);
+    lock(box, false);
+    return box;
+}
+
 void EntryWindow::lock(QLineEdit* box, bool tabStop)
 {
     box->setReadOnly(true);
@@ -607,6 +640,279 @@ void EntryWindow::closeEvent(QCloseEvent* event)
     RecordEntryWindow::closeEvent(event);
     if (event->isAccepted())
         onClose();
+}
+
+ListWindow* EntryWindow::familyList() const
+{
+    const QString name = listNameOf(objectName());
+    for (QWidget* w : forms::loadedForms())
+        if (w->objectName() == name)
+            return dynamic_cast<ListWindow*>(w);
+    return nullptr;
+}
+
+bool EntryWindow::refreshFamilyList(bool onlyOpener) const
+{
+    ListWindow* list = familyList();
+    if (!list || (onlyOpener && opener != list))
+        return false;
+    list->RefreshList();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Families described by data
+
+EntryBox EntryBox::code(QString name, QString column, QString label, int maxLength, bool tabStop)
+{
+    EntryBox b = text(std::move(name), std::move(column), std::move(label), maxLength, Stored::Trimmed);
+    b.onEdit = tabStop ? OnEdit::Locked : OnEdit::LockedUntabbed;
+    return b;
+}
+
+EntryBox EntryBox::text(QString name, QString column, QString label, int maxLength, Stored stored)
+{
+    EntryBox b;
+    b.name = std::move(name);
+    b.column = std::move(column);
+    b.label = std::move(label);
+    b.maxLength = maxLength;
+    b.stored = stored;
+    return b;
+}
+
+EntryBox EntryBox::check(QString name, QString column, QString caption)
+{
+    EntryBox b = text(std::move(name), std::move(column), std::move(caption), 0);
+    b.kind = Kind::Check;
+    return b;
+}
+
+EntryBox EntryBox::combo(QString name, QString column, QString label, void (*fill)(QComboBox*), Stored stored)
+{
+    EntryBox b = text(std::move(name), std::move(column), std::move(label), 0, stored);
+    b.kind = Kind::Combo;
+    b.fill = fill;
+    return b;
+}
+
+CodeEntry::CodeEntry(const CodeFamily& family, Mode mode)
+    : EntryWindow(family.list.name + (mode == Mode::Add ? QStringLiteral("Add") : QStringLiteral("Edit")),
+                  family.list.caption + (mode == Mode::Add ? QStringLiteral(" - Add") : QStringLiteral(" - Edit")),
+                  mode),
+      family_(family)
+{
+    for (const EntryBox& b : family_.boxes) {
+        const bool locked =
+            !adding() && (b.onEdit == EntryBox::OnEdit::Locked || b.onEdit == EntryBox::OnEdit::LockedUntabbed);
+        const QString label = adding() || b.editLabel.isEmpty() ? b.label : b.editLabel;
+        QWidget* box = nullptr;
+        switch (b.kind) {
+            case EntryBox::Kind::Text: {
+                QLineEdit* line = addText(b.name, label, locked ? 0 : b.maxLength);
+                const bool selects = family_.selectAll == CodeFamily::SelectAll::Always ||
+                                     (family_.selectAll == CodeFamily::SelectAll::WhenAdding && adding());
+                if (selects)
+                    SelectAllOnFocus(line);
+                if (locked)
+                    lock(line, b.onEdit == EntryBox::OnEdit::Locked);
+                box = line;
+                break;
+            }
+            case EntryBox::Kind::Check:
+                box = addCheck(b.name, b.label);
+                break;
+            case EntryBox::Kind::Combo:
+                box = addCombo(b.name, label);
+                break;
+        }
+        if (!adding() && b.onEdit == EntryBox::OnEdit::Disabled)
+            box->setEnabled(false);
+        if (family_.newKey.isEmpty() && b.column == family_.list.key.front().column)
+            keyBox_ = int(boxes_.size());
+        boxes_.push_back(box);
+    }
+    if (!adding() && family_.editFocus > 0) {
+        QWidget* last = boxes_[size_t(family_.editFocus)];
+        for (int i = 0; i < family_.editFocus; ++i) {
+            setTabOrder(last, boxes_[size_t(i)]);
+            last = boxes_[size_t(i)];
+        }
+    }
+    closeAfterSave = !adding() && family_.editCloses;
+    finishLayout();
+}
+
+QLineEdit* CodeEntry::text(int box) const
+{
+    return qobject_cast<QLineEdit*>(boxes_[size_t(box)]);
+}
+
+QCheckBox* CodeEntry::check(int box) const
+{
+    return qobject_cast<QCheckBox*>(boxes_[size_t(box)]);
+}
+
+QComboBox* CodeEntry::combo(int box) const
+{
+    return qobject_cast<QComboBox*>(boxes_[size_t(box)]);
+}
+
+QString CodeEntry::shown(int box) const
+{
+    if (QCheckBox* c = check(box))
+        return c->isChecked() ? QStringLiteral("Yes") : QStringLiteral("No");
+    if (QComboBox* c = combo(box))
+        return c->currentText();
+    return text(box)->text();
+}
+
+QVariant CodeEntry::stored(int box) const
+{
+    const QString value = shown(box);
+    switch (family_.boxes[size_t(box)].stored) {
+        case EntryBox::Stored::AsTyped:
+            return value;
+        case EntryBox::Stored::Trimmed:
+            return value.trimmed();
+        case EntryBox::Stored::TrimmedWhenAdded:
+            return adding() ? value.trimmed() : value;
+    }
+    return value;
+}
+
+bool CodeEntry::load()
+{
+    for (size_t i = 0; i < boxes_.size(); ++i) {
+        if (QComboBox* c = combo(int(i)); c && family_.boxes[i].fill) {
+            family_.boxes[i].fill(c);
+            c->setCurrentText(QString());
+        }
+    }
+    if (adding())
+        return true;
+    db::Recordset rs = storedRow();
+    if (!rs.next())
+        return false;
+    if (!family_.newKey.isEmpty())
+        key_ = rs.integer(family_.newKey);
+    loaded_.clear();
+    for (int i = 0; i < int(boxes_.size()); ++i) {
+        const QString& column = family_.boxes[size_t(i)].column;
+        switch (family_.boxes[size_t(i)].kind) {
+            case EntryBox::Kind::Text:
+                text(i)->setText(rs.text(column));
+                break;
+            case EntryBox::Kind::Check:
+                check(i)->setChecked(rs.text(column) == QLatin1String("Yes"));
+                break;
+            case EntryBox::Kind::Combo:
+                if (!rs.isNull(column))
+                    combo(i)->setCurrentText(rs.text(column));
+                break;
+        }
+        loaded_.push_back(shown(i));
+    }
+    if (family_.editFocus >= 0)
+        boxes_[size_t(family_.editFocus)]->setFocus();
+    return true;
+}
+
+bool CodeEntry::failed(const EntryCheck& c) const
+{
+    const auto used = [&] {
+        return reference::textRowExists(gConnMain, family_.list.table,
+                                        {{family_.boxes[size_t(c.box)].column, shown(c.box).trimmed()}});
+    };
+    switch (c.kind) {
+        case EntryCheck::Kind::Given:
+            return shown(c.box).trimmed().isEmpty();
+        case EntryCheck::Kind::Unused:
+            return used();
+        case EntryCheck::Kind::UnusedUnlessKept:
+            // An unchanged text is not tested again, even when another row holds it too.
+            return (adding() || shown(c.box) != loaded_[size_t(c.box)]) && used();
+        case EntryCheck::Kind::KeyLeft:
+            return gConnMain.nextKey(family_.list.table, family_.newKey) > family_.highestKey;
+    }
+    return false;
+}
+
+bool CodeEntry::ValidateEntry()
+{
+    for (const EntryCheck& c : adding() ? family_.addChecks : family_.editChecks)
+        if (failed(c))
+            return refuse(boxes_[size_t(c.focus < 0 ? c.box : c.focus)], c.message, c.icon);
+    return true;
+}
+
+bool CodeEntry::storeEntry()
+{
+    // A typed key is stored without surrounding blanks: the list, the edit window and the delete
+    // find a code by its trimmed text. The edit window never rewrites it.
+    db::Row values;
+    for (size_t i = 0; i < boxes_.size(); ++i) {
+        if (!adding() && int(i) == keyBox_)
+            continue;
+        const EntryBox& b = family_.boxes[i];
+        values.push_back({b.column, stored(int(i))});
+        if (b.derive)
+            values.push_back({b.derivedColumn, b.derive(shown(int(i)))});
+    }
+    const QString& table = family_.list.table;
+    if (adding()) {
+        if (family_.newKey.isEmpty())
+            gConnMain.insertRow(table, values);
+        else
+            gConnMain.insertWithNewKey(table, family_.newKey, values);
+        return true;
+    }
+    if (!family_.newKey.isEmpty())
+        return gConnMain.updateRow(table, values, {{family_.newKey, key_}}) > 0;
+    QStringList sets;
+    db::Params params;
+    for (const auto& [column, value] : values) {
+        sets << column + QStringLiteral(" = ?");
+        params << value;
+    }
+    params << shown(keyBox_).trimmed();
+    const QString& keyColumn = family_.boxes[size_t(keyBox_)].column;
+    return gConnMain.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                 .arg(table, sets.join(QStringLiteral(", ")), reference::sameTrimmedText(keyColumn)),
+                             params) > 0;
+}
+
+void CodeEntry::afterSave()
+{
+    if (!adding())
+        return;
+    for (int i = 0; i < int(boxes_.size()); ++i) {
+        switch (family_.boxes[size_t(i)].kind) {
+            case EntryBox::Kind::Text:
+                text(i)->clear();
+                break;
+            case EntryBox::Kind::Check:
+                check(i)->setChecked(false);
+                break;
+            case EntryBox::Kind::Combo:
+                combo(i)->setCurrentText(QString());
+                break;
+        }
+    }
+    if (refreshFamilyList(true))
+        return;
+    for (const OpenerCombo& c : family_.openerCombos) {
+        if (c.openers.isEmpty() || (opener && c.openers.contains(opener->objectName()))) {
+            RefillKeepingText(openerCombo(opener, c.combo), c.fill);
+            return;
+        }
+    }
+}
+
+void CodeEntry::onClose()
+{
+    if (!adding())
+        refreshFamilyList(false);
 }
 
 }  // namespace codetable

@@ -1,15 +1,17 @@
-#include "reference/CountryPicker.h"
+#include "reference/code_tables/CountryPicker.h"
 
 #include "platform/db.h"
-#include "reference/CodeTableWindows.h"
+#include "reference/ReferenceCombos.h"
 #include "reference/RefreshModule.h"
-#include "reference/frmCountryCode.h"
+#include "reference/code_tables/CodeFamilies.h"
+#include "reference/code_tables/CodeTableWindows.h"
+#include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
-#include "shell/dialogs/mduFinderB.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QToolBar>
 
 namespace codetable {
 
@@ -70,6 +72,32 @@ void CountryPicker::Toolbar1_ButtonClick(const QString& key)
         gFinderTarget = combo_;
         FindCountry();
     }
+}
+
+// The entry windows' country boxes are built here, beside the picker they hold.
+QLineEdit* EntryWindow::addCountryBoxes(CountryBoxes& boxes, int maxLength)
+{
+    auto* tools = new QWidget(this);
+    boxes.cboCountry = addCombo(QStringLiteral("cboCountry"), QStringLiteral("Country"), tools);
+    if (maxLength > 0)
+        boxes.cboCountry->lineEdit()->setMaxLength(maxLength);
+    QLineEdit* code = addLockedText(QStringLiteral("txtCountryCode"), QStringLiteral("Country Code"));
+    boxes.country = std::make_unique<CountryPicker>(boxes.cboCountry, code);
+    CountryPicker* picker = boxes.country.get();
+    boxes.Toolbar1 = addToolbar(tools, [picker](const QString& key) { picker->Toolbar1_ButtonClick(key); });
+    return code;
+}
+
+void CountryPicker::offerAll()
+{
+    FillCountryCombo(combo_);
+    clear();
+}
+
+void CountryPicker::clear()
+{
+    combo_->setCurrentText(QString());
+    code_->clear();
 }
 
 }  // namespace codetable

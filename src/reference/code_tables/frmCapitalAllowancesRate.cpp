@@ -1,13 +1,13 @@
-#include "reference/frmCapitalAllowancesRate.h"
+#include "reference/code_tables/frmCapitalAllowancesRate.h"
 
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "reference/ReferenceCombos.h"
 #include "reference/code_tables.h"
+#include "shell/MainModule.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ComboFillers.h"
-#include "shell/MainModule.h"
 #include "shell/lookups/MduOmbri.h"
 
 #include <QComboBox>
@@ -28,7 +28,6 @@ ListFamily rates()
     f.columns = {{QStringLiteral("Rate"), QStringLiteral("CA_RATE"), 1500}};
     f.options = {{QStringLiteral("optRate"), QStringLiteral("Rate"), QStringLiteral("CA_RATE"),
                   QStringLiteral("Rate expected !")}};
-    f.initialOption = QStringLiteral("optRate");
     f.allOrder = {QStringLiteral("CA_RATE")};
     f.searchOrder = {QStringLiteral("CA_RATE")};
     f.numberSearch = true;
@@ -58,17 +57,7 @@ std::optional<long> shownRate(const QComboBox* combo)
 
 }  // namespace
 
-frmCapitalAllowancesRate::frmCapitalAllowancesRate() : ListWindow(rates()) {}
-
-void frmCapitalAllowancesRate::openAdd()
-{
-    ShowEntry<frmCapitalAllowancesRateAdd>(this);
-}
-
-void frmCapitalAllowancesRate::openEdit()
-{
-    ShowEntry<frmCapitalAllowancesRateEdit>(this);
-}
+frmCapitalAllowancesRate::frmCapitalAllowancesRate() : ListOf(rates()) {}
 
 CapitalAllowancesRateEntry::CapitalAllowancesRateEntry(const QString& name, const QString& caption, Mode mode)
     : EntryWindow(name, caption, mode)
@@ -119,14 +108,11 @@ bool CapitalAllowancesRateEntry::storeEntry()
 void CapitalAllowancesRateEntry::afterSave()
 {
     if (!adding()) {
-        if (auto* list = forms::loaded<frmCapitalAllowancesRate>())
-            list->RefreshList();
+        refreshFamilyList(false);
         return;
     }
-    if (auto* list = forms::loaded<frmCapitalAllowancesRate>(); list && opener == list) {
-        list->RefreshList();
+    if (refreshFamilyList(true))
         return;
-    }
     if (openedBy(opener, "frmCapitalAllowancesAdditionAdd") || openedBy(opener, "frmCapitalAllowancesOpeningAdd")) {
         if (QComboBox* combo = openerCombo(opener, QStringLiteral("cboRate"))) {
             const std::optional<long> kept = shownRate(combo);

@@ -1,4 +1,4 @@
-#include "reference/frmBusinessCode.h"
+#include "reference/code_tables/frmBusinessCode.h"
 
 #include "platform/db.h"
 #include "platform/files.h"
@@ -19,47 +19,52 @@
 
 using namespace codetable;
 
-namespace {
-
-ListFamily businessCodes()
+const CodeFamily& BusinessCodes::family()
 {
-    ListFamily f;
-    f.name = QStringLiteral("frmBusinessCode");
-    f.caption = QStringLiteral("Business Code");
-    f.table = QStringLiteral("BUSINESS");
-    f.columns = {{QStringLiteral("Business Code"), QStringLiteral("BS_CODE"), 1400},
-                 {QStringLiteral("Business Category"), QStringLiteral("BS_CATEGORY"), 4000},
-                 {QStringLiteral("Type of Business"), QStringLiteral("BS_TYPE"), 5000}};
-    f.options = {{QStringLiteral("optBusinessCode"), QStringLiteral("Business Code"), QStringLiteral("BS_CODE"),
-                  QStringLiteral("Business Code expected !")},
-                 {QStringLiteral("optBusinessCategory"), QStringLiteral("Business Category"),
-                  QStringLiteral("BS_CATEGORY"), QStringLiteral("Business Category expected !")},
-                 {QStringLiteral("optBusinessType"), QStringLiteral("Type of Business"), QStringLiteral("BS_TYPE"),
-                  QStringLiteral("Type of Business expected !")}};
-    f.initialOption = QStringLiteral("optBusinessCode");
-    f.allOrder = {QStringLiteral("UPPER(BS_CODE)"), QStringLiteral("BS_CODE")};
-    f.searchStyle = SearchStyle::KeepUnlessFound;
-    f.emptyTableMessage = QStringLiteral("No record in the database  !");
-    f.notFoundMessage = QStringLiteral("Record not found  !");
-    f.key = {{QStringLiteral("BS_CODE"), 0}};
-    f.refreshCaption = QStringLiteral("Refresh");
-    f.widthTwips = 11000;
-    return f;
+    static const CodeFamily family = [] {
+        CodeFamily c;
+        ListFamily& f = c.list;
+        f.name = QStringLiteral("frmBusinessCode");
+        f.caption = QStringLiteral("Business Code");
+        f.table = QStringLiteral("BUSINESS");
+        f.columns = {{QStringLiteral("Business Code"), QStringLiteral("BS_CODE"), 1400},
+                     {QStringLiteral("Business Category"), QStringLiteral("BS_CATEGORY"), 4000},
+                     {QStringLiteral("Type of Business"), QStringLiteral("BS_TYPE"), 5000}};
+        f.options = {{QStringLiteral("optBusinessCode"), QStringLiteral("Business Code"), QStringLiteral("BS_CODE"),
+                      QStringLiteral("Business Code expected !")},
+                     {QStringLiteral("optBusinessCategory"), QStringLiteral("Business Category"),
+                      QStringLiteral("BS_CATEGORY"), QStringLiteral("Business Category expected !")},
+                     {QStringLiteral("optBusinessType"), QStringLiteral("Type of Business"), QStringLiteral("BS_TYPE"),
+                      QStringLiteral("Type of Business expected !")}};
+        f.allOrder = {QStringLiteral("UPPER(BS_CODE)"), QStringLiteral("BS_CODE")};
+        f.searchStyle = SearchStyle::KeepUnlessFound;
+        f.key = {{QStringLiteral("BS_CODE"), 0}};
+        f.refreshCaption = QStringLiteral("Refresh");
+        f.widthTwips = 11000;
+
+        // The add window's boxes; the edit window has its own.
+        c.boxes = {EntryBox::code(QStringLiteral("txtBusinessCode"), QStringLiteral("BS_CODE"),
+                                  QStringLiteral("Business Code"), 8, true),
+                   EntryBox::text(QStringLiteral("txtBusinessCategory"), QStringLiteral("BS_CATEGORY"),
+                                  QStringLiteral("Category"), 255),
+                   EntryBox::text(QStringLiteral("txtBusinessType"), QStringLiteral("BS_TYPE"),
+                                  QStringLiteral("Type of Business"), 255)};
+        using Check = EntryCheck::Kind;
+        c.addChecks = {{Check::Given, 0, QStringLiteral("Business Code expected !"), msgbox::vbCritical},
+                       {Check::Given, 1, QStringLiteral("Business Category expected !"), msgbox::vbCritical},
+                       {Check::Given, 2, QStringLiteral("Type of Business expected !"), msgbox::vbCritical},
+                       {Check::Unused, 0, QStringLiteral("Business Code already exists !"), msgbox::vbCritical}};
+        return c;
+    }();
+    return family;
 }
 
-}  // namespace
-
-frmBusinessCode::frmBusinessCode() : ListWindow(businessCodes()) {}
-
-void frmBusinessCode::openAdd()
+BusinessCodes::BusinessCodes(const CodeEntry& w)
+    : txtBusinessCode(w.text(0)), txtBusinessCategory(w.text(1)), txtBusinessType(w.text(2))
 {
-    ShowEntry<frmBusinessCodeAdd>(this);
 }
 
-void frmBusinessCode::openEdit()
-{
-    ShowEntry<frmBusinessCodeEdit>(this);
-}
+frmBusinessCode::frmBusinessCode() : ListOf(BusinessCodes::family().list) {}
 
 void frmBusinessCode::cmdRefresh_Click()
 {
@@ -107,55 +112,8 @@ void frmBusinessCode::ReloadBusinessCodes()
 
 // ---------------------------------------------------------------------------------------------
 
-BusinessCodeEntry::BusinessCodeEntry(const QString& name, const QString& caption, Mode mode)
-    : EntryWindow(name, caption, mode)
-{
-}
-
-frmBusinessCodeAdd::frmBusinessCodeAdd()
-    : BusinessCodeEntry(QStringLiteral("frmBusinessCodeAdd"), QStringLiteral("Business Code - Add"), Mode::Add)
-{
-    txtBusinessCode = addText(QStringLiteral("txtBusinessCode"), QStringLiteral("Business Code"), 8);
-    txtBusinessCategory = addText(QStringLiteral("txtBusinessCategory"), QStringLiteral("Category"), 255);
-    txtBusinessType = addText(QStringLiteral("txtBusinessType"), QStringLiteral("Type of Business"), 255);
-    finishLayout();
-}
-
-bool frmBusinessCodeAdd::ValidateEntry()
-{
-    if (txtBusinessCode->text().trimmed().isEmpty())
-        return refuse(txtBusinessCode, QStringLiteral("Business Code expected !"), msgbox::vbCritical);
-    if (txtBusinessCategory->text().trimmed().isEmpty())
-        return refuse(txtBusinessCategory, QStringLiteral("Business Category expected !"), msgbox::vbCritical);
-    if (txtBusinessType->text().trimmed().isEmpty())
-        return refuse(txtBusinessType, QStringLiteral("Type of Business expected !"), msgbox::vbCritical);
-    if (reference::textRowExists(gConnMain, QStringLiteral("BUSINESS"),
-                                 {{QStringLiteral("BS_CODE"), txtBusinessCode->text().trimmed()}}))
-        return refuse(txtBusinessCode, QStringLiteral("Business Code already exists !"), msgbox::vbCritical);
-    return true;
-}
-
-bool frmBusinessCodeAdd::storeEntry()
-{
-    gConnMain.insertRow(QStringLiteral("BUSINESS"), {{QStringLiteral("BS_CODE"), txtBusinessCode->text().trimmed()},
-                                                     {QStringLiteral("BS_CATEGORY"), txtBusinessCategory->text()},
-                                                     {QStringLiteral("BS_TYPE"), txtBusinessType->text()}});
-    return true;
-}
-
-void frmBusinessCodeAdd::afterSave()
-{
-    txtBusinessCode->clear();
-    txtBusinessCategory->clear();
-    txtBusinessType->clear();
-    if (auto* list = forms::loaded<frmBusinessCode>(); list && opener == list)
-        list->RefreshList();
-}
-
-// ---------------------------------------------------------------------------------------------
-
 frmBusinessCodeEdit::frmBusinessCodeEdit()
-    : BusinessCodeEntry(QStringLiteral("frmBusinessCodeEdit"), QStringLiteral("Business Code - Edit"), Mode::Edit)
+    : EntryWindow(QStringLiteral("frmBusinessCodeEdit"), QStringLiteral("Business Code - Edit"), Mode::Edit)
 {
     auto* codeRow = new QWidget(this);
     auto* h = new QHBoxLayout(codeRow);
@@ -246,6 +204,5 @@ void frmBusinessCodeEdit::afterSave()
         warn(QStringLiteral("The partnership database is not connected: its business sources keep the business code "
                             "%1.")
                  .arg(txtBusinessPrevCode->text()));
-    if (auto* list = forms::loaded<frmBusinessCode>())
-        list->RefreshList();
+    refreshFamilyList(false);
 }

@@ -4,22 +4,9 @@
 // records of either side carry is neither deleted nor renamed: the records would keep a year
 // that no combo offers any more.
 
-#include "reference/CodeTableWindows.h"
+#include "reference/code_tables/CodeTableWindows.h"
 
 class QDateEdit;
-
-class frmYearAssessment : public codetable::ListWindow {
-public:
-    // A click evaluates Add, Edit and Delete again for the year of the row, and Edit and Delete
-    // ask for the selected year's rights.
-    frmYearAssessment();
-
-protected:
-    void afterLoad() override;
-    void openAdd() override;
-    void openEdit() override;
-    bool canDelete() override;
-};
 
 class YearAssessmentEntry : public codetable::EntryWindow {
 public:
@@ -49,6 +36,17 @@ public:
 class frmYearAssessmentEdit : public YearAssessmentEntry {
 public:
     frmYearAssessmentEdit();
+};
+
+class frmYearAssessment : public codetable::ListOf<frmYearAssessmentAdd, frmYearAssessmentEdit> {
+public:
+    // A click evaluates Add, Edit and Delete again for the year of the row, and Edit and Delete
+    // ask for the selected year's rights.
+    frmYearAssessment();
+
+protected:
+    void afterLoad() override;
+    bool canDelete() override;
 };
 
 namespace reference {

@@ -3,21 +3,10 @@
 // whose refresh restores the built-in rows, and its add and edit windows.
 
 #include "platform/db.h"
-#include "reference/CodeTableWindows.h"
-#include "reference/CountryPicker.h"
+#include "reference/code_tables/CodeTableWindows.h"
+#include "reference/code_tables/CountryPicker.h"
 
-#include <memory>
-
-class frmNonResidentTaxRate : public codetable::ListWindow {
-public:
-    frmNonResidentTaxRate();
-
-protected:
-    void afterLoad() override;
-    void openAdd() override;
-    void openEdit() override;
-    void reload() override;
-};
+#include <array>
 
 // The four rate boxes that both windows have, after the country.
 class NonResidentTaxRateEntry : public codetable::EntryWindow {
@@ -35,18 +24,15 @@ public:
 
 protected:
     void addRateBoxes();
+    std::array<QLineEdit*, 4> rateBoxes() const { return {txtInterestRate, txtRoyaltyRate, txtTServiceRate, txtSec4A}; }
     // Every rate given reads as a number of at most 100; a refusal has been shown when not.
     bool ratesValid();
     db::Row rateColumns() const;
 };
 
-class frmNonResidentTaxRateAdd : public NonResidentTaxRateEntry {
+class frmNonResidentTaxRateAdd : public NonResidentTaxRateEntry, public codetable::CountryBoxes {
 public:
     frmNonResidentTaxRateAdd();
-
-    QComboBox* cboCountry = nullptr;
-    QToolBar* Toolbar1 = nullptr;
-    std::unique_ptr<codetable::CountryPicker> country;
 
 protected:
     bool load() override;
@@ -67,4 +53,13 @@ protected:
     bool storeEntry() override;
     void afterSave() override;
     void onClose() override;
+};
+
+class frmNonResidentTaxRate : public codetable::ListOf<frmNonResidentTaxRateAdd, frmNonResidentTaxRateEdit> {
+public:
+    frmNonResidentTaxRate();
+
+protected:
+    void afterLoad() override;
+    void reload() override;
 };

@@ -3,30 +3,15 @@
 // refresh restores the built-in states of Malaysia, and its add and edit windows. The add
 // window is also opened by the windows whose address has a state combo.
 
-#include "reference/CodeTableWindows.h"
-#include "reference/CountryPicker.h"
+#include "reference/code_tables/CodeTableWindows.h"
+#include "reference/code_tables/CountryPicker.h"
 
-#include <memory>
-
-class frmState : public codetable::ListWindow {
-public:
-    frmState();
-
-protected:
-    void openAdd() override;
-    void openEdit() override;
-    void reload() override;
-};
-
-class frmStateAdd : public codetable::EntryWindow {
+class frmStateAdd : public codetable::EntryWindow, public codetable::CountryBoxes {
 public:
     frmStateAdd();
 
-    QComboBox* cboCountry = nullptr;
     QLineEdit* txtCountryCode = nullptr;
     QLineEdit* txtState = nullptr;
-    QToolBar* Toolbar1 = nullptr;
-    std::unique_ptr<codetable::CountryPicker> country;
 
 protected:
     bool load() override;
@@ -54,4 +39,12 @@ private:
     // The row as stored, found again by these exact texts; a save moves the name along.
     QString storedCode_;
     QString storedName_;
+};
+
+class frmState : public codetable::ListOf<frmStateAdd, frmStateEdit> {
+public:
+    frmState();
+
+protected:
+    void reload() override;
 };
