@@ -3,6 +3,7 @@
 #include "computation/ComputationContext.h"
 #include "computation/save/recompute.h"
 #include "income/adjusted/derivation.h"
+#include "income/common/record_store.h"
 #include "income/common/taxpayer_identity.h"
 #include "platform/amount.h"
 #include "platform/db.h"
@@ -17,6 +18,8 @@ namespace adjusted {
 namespace {
 
 const QString kRecordTable = QStringLiteral("INCOME_ADJUSTED");
+const income::RecordTable kRecords{kRecordTable, "ADJ_KEY",    "ADJ_YA",   "ADJ_REF_NO",
+                                   "ADJ_PREFIX", "ADJ_FILENO", "ADJ_NAME", "ADJ_IC"};
 const QString kDetails = QStringLiteral("INCOME_ADJ_DETAILS");
 const QString kFurther = QStringLiteral("INCOME_ADJ_FURTHER");
 const QString kLossTable = QStringLiteral("INCOME_ADJ_NON_ALLOW_LOSS");
@@ -214,11 +217,7 @@ void insertLines(db::Connection& conn, const AdjustedIncomeRecord& r)
 // A save refused: an information box under the application's title.
 store::Refusal refused(const QString& message)
 {
-    store::Refusal r;
-    r.message = message;
-    r.style = msgbox::vbInformation;
-    r.title.clear();
-    return r;
+    return income::RefusalBox(message, msgbox::vbInformation, {}, QString());
 }
 
 // Writes the record and its lines, without the recomputation.
@@ -231,13 +230,8 @@ void storeRecord(db::Connection& conn, AdjustedIncomeRecord& r)
         if (AdjustedIncomeExists(conn, r.refNo, r.ya, r.business))
             throw store::Refused(
                 refused(QStringLiteral("Source already exists for selected\nReference No. and Year !")));
-        db::Row row = {{QStringLiteral("ADJ_YA"), r.ya.trimmed()},
-                       {QStringLiteral("ADJ_PREFIX"), r.prefix.trimmed()},
-                       {QStringLiteral("ADJ_REF_NO"), r.refNo.trimmed()},
-                       {QStringLiteral("ADJ_NAME"), r.name.trimmed()},
-                       {QStringLiteral("ADJ_FILENO"), r.fileNo.trimmed()},
-                       {QStringLiteral("ADJ_IC"), r.ic.trimmed()},
-                       {QStringLiteral("ADJ_BUSINESS"), r.business.trimmed()}};
+        db::Row row = income::IdentityRow(kRecords, r.trimmed());
+        row.emplace_back(QStringLiteral("ADJ_BUSINESS"), r.business.trimmed());
         for (auto& v : figureValues(r, 0, 0, 0, company, mainBusiness))
             row.push_back(std::move(v));
         for (const char* c : kKeptColumns)
@@ -415,17 +409,17 @@ AdjustedIncomeRecord NewAdjustedIncome(db::Connection& conn, const QString& refN
 
 std::optional<AdjustedIncomeRecord> LoadAdjustedIncome(db::Connection& conn, qint64 key)
 {
-    db::Recordset rs = conn.query(QStringLiteral("SELECT * FROM INCOME_ADJUSTED WHERE ADJ_KEY = ?"), {key});
-    if (!rs.next())
+    const std::optional<db::Recordset> row = income::StoredRow(conn, kRecords, key);
+    if (!row)
         return std::nullopt;
+    const db::Recordset& rs = *row;
     AdjustedIncomeRecord r;
     r.key = key;
-    r.ya = rs.text(QStringLiteral("ADJ_YA")).trimmed();
-    r.prefix = rs.text(QStringLiteral("ADJ_PREFIX")).trimmed();
-    r.refNo = rs.text(QStringLiteral("ADJ_REF_NO")).trimmed();
-    r.name = rs.text(QStringLiteral("ADJ_NAME"));
-    r.fileNo = rs.text(QStringLiteral("ADJ_FILENO"));
-    r.ic = rs.text(QStringLiteral("ADJ_IC"));
+    income::ReadIdentity(rs, kRecords, r);
+    // The year and the reference number with its prefix are read trimmed, the rest as stored.
+    r.ya = r.ya.trimmed();
+    r.prefix = r.prefix.trimmed();
+    r.refNo = r.refNo.trimmed();
     r.business = rs.text(QStringLiteral("ADJ_BUSINESS")).trimmed();
 
     Statement& s = r.statement;

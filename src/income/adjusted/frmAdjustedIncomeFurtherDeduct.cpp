@@ -2,18 +2,19 @@
 
 #include "computation/windows/WorksheetWindows.h"
 #include "income/adjusted/adjusted_store.h"
+#include "income/common/record_refused.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "reference/frmClaimCode.h"
+#include "shell/MainModule.h"
+#include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 #include "shell/lookups/MduOmbri.h"
-#include "shell/dialogs/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QCloseEvent>
@@ -37,11 +38,7 @@ void caution(const char* text)
 
 store::Refusal refusal(const char* text, const char* control)
 {
-    store::Refusal r;
-    r.message = QLatin1String(text);
-    r.style = msgbox::vbCritical;
-    r.control = QLatin1String(control);
-    return r;
+    return income::RefusalBox(QLatin1String(text), msgbox::vbCritical, QLatin1String(control));
 }
 
 QStringList cellsOf(const adjusted::FurtherDeduction& d)

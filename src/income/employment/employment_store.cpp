@@ -1,6 +1,7 @@
 #include "income/employment/employment_store.h"
 
 #include "computation/ComputationContext.h"
+#include "income/common/record_store.h"
 #include "income/employment/employment_amounts.h"
 #include "income/employment/preceding_year.h"
 #include "platform/db.h"
@@ -15,17 +16,14 @@ namespace employment {
 namespace {
 
 const QString kTable = QStringLiteral("INCOME_EMPLOYMENT");
+const income::RecordTable kRecords{kTable,          "EI_KEY",    "EI_YA",   "EI_REF_NO",
+                                   "EI_REF_PREFIX", "EI_FILENO", "EI_NAME", "EI_IC"};
 const QString kCaution = QStringLiteral("Caution");
 constexpr auto B = schema::DataSource::MovrelB;
 
 taxpayer::Refusal critical(const QString& message, const QString& control = {}, const QString& title = kCaution)
 {
-    taxpayer::Refusal r;
-    r.message = message;
-    r.style = msgbox::vbCritical;
-    r.title = title;
-    r.control = control;
-    return r;
+    return income::RefusalBox(message, msgbox::vbCritical, control, title);
 }
 
 // Dates of the tax-allowance lines are held as "dd MMM yyyy" with English month names.
@@ -84,16 +82,9 @@ std::optional<taxpayer::Refusal> fits(const QString& table, const db::Row& row)
 
 db::Row headerRow(const EmploymentRecord& r)
 {
-    db::Row row = {
-        {QStringLiteral("EI_YA"), r.ya.trimmed()},
-        {QStringLiteral("EI_REF_PREFIX"), r.prefix.trimmed()},
-        {QStringLiteral("EI_REF_NO"), r.refNo.trimmed()},
-        {QStringLiteral("EI_FILENO"), r.fileNo.trimmed()},
-        {QStringLiteral("EI_NAME"), r.name.trimmed()},
-        {QStringLiteral("EI_IC"), r.ic.trimmed()},
-        {QStringLiteral("EI_SOURCE_NO"), sourceNumber(r.sourceNo)},
-        {QStringLiteral("EI_SOURCE"), r.source.trimmed()},
-    };
+    db::Row row = income::IdentityRow(kRecords, r.trimmed());
+    row.emplace_back(QStringLiteral("EI_SOURCE_NO"), sourceNumber(r.sourceNo));
+    row.emplace_back(QStringLiteral("EI_SOURCE"), r.source.trimmed());
     return row;
 }
 
@@ -194,11 +185,8 @@ void inTransaction(db::Connection& conn, F&& work)
 
 taxpayer::Refusal NoRight()
 {
-    taxpayer::Refusal r;
-    r.message = QStringLiteral("You have no right to access to this module !");
-    r.style = msgbox::vbExclamation;
-    r.title.clear();
-    return r;
+    return income::RefusalBox(QStringLiteral("You have no right to access to this module !"), msgbox::vbExclamation, {},
+                              QString());
 }
 
 // --- look-ups ------------------------------------------------------------------------------------
@@ -290,53 +278,44 @@ std::optional<QString> employerName(db::Connection& conn, const QString& refNo, 
 
 bool recordExists(db::Connection& conn, const QString& ya, const QString& refNo, const QString& sourceNo)
 {
-    return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM INCOME_EMPLOYMENT WHERE EI_YA = ? AND EI_REF_NO = ? AND "
-                                      "EI_SOURCE_NO = ?"),
-                       {ya.trimmed(), refNo.trimmed(), sourceNumber(sourceNo)})
-               .toLongLong() > 0;
+    return income::CountOf(conn, kRecords, ya.trimmed(), refNo.trimmed(),
+                           {{QStringLiteral("EI_SOURCE_NO"), sourceNumber(sourceNo)}}) > 0;
 }
 
 const income::ListSource& employmentList()
 {
-    static const income::ListSource source = [] {
-        income::ListSource s;
-        s.table = kTable;
-        s.refNoColumn = QStringLiteral("EI_REF_NO");
-        s.fileNoColumn = QStringLiteral("EI_FILENO");
-        s.yaColumn = QStringLiteral("EI_YA");
-        s.orderBy = QStringLiteral("EI_REF_NO, EI_YA, EI_SOURCE_NO");
-        s.columns = {{"No.", "EI_KEY", 800, 0},
-                     {"Y/A", "EI_YA", 800, 0},
-                     {"OG/SG", "EI_REF_PREFIX", 800, 0},
-                     {"Reference No", "EI_REF_NO", 1440, 0},
-                     {"File No", "EI_FILENO", 1440, 0},
-                     {"Name", "EI_NAME", 1440, 0},
-                     {"IC No", "EI_IC", 1440, 0},
-                     {"Employment Source", "EI_SOURCE_NO", 800, 2},
-                     {"Desc", "EI_SOURCE", 1440, 0},
-                     {"Cash Receipt", "EI_CASH_RECEIPT", 1440, 1},
-                     {"Gratuity", "EI_GRATUITY", 1440, 1},
-                     {"Tax Allowance / Tax Borne by Employer", "EI_TAX_ALLOWANCE", 1440, 1},
-                     {"Total Receipt", "EI_TOTAL1", 1440, 1},
-                     {"Value of Benefit in Kind", "EI_BENEFIT", 1440, 1},
-                     {"Benefit in Kind on Accommodation", "EI_BENEFIT_ACCOM", 1440, 1},
-                     {"Refund from Provident Fund / Unapproved Pension Scheme", "EI_PROVIDENT_REFUND", 1440, 1},
-                     {"Compensation for Loss of Job", "EI_LOSSONJOB", 1440, 1},
-                     {"Gross Income", "EI_GROSS", 1440, 1},
-                     {"Subscription to Professional Body", "EI_SUBSCRIPTION", 1440, 1},
-                     {"Entertainment Expenses", "EI_ENTERTAINMENT", 1440, 1},
-                     {"Travelling Expenses", "EI_TRAVELLING", 1440, 1},
-                     {"Household Benefits related to accom", "EI_HOUSEHOLD", 1440, 1},
-                     {"Benefit in Kind on Accom", "EI_BENEFIT_ACCOM2", 1440, 1},
-                     {"Total Value of Accom Computed", "EI_TOTAL2", 1440, 1},
-                     {"House Rental and Furniture Paid", "EI_HOUSERENTAL", 1440, 1},
-                     {"Quit Rent and etc", "EI_QUITRENT_ETC", 1440, 1},
-                     {"Total Expenses", "EI_TOTAL_EXPENSES", 1440, 1},
-                     {"Expenses Eligible to Claim", "EI_EXP_ELIGIBLE", 1440, 1},
-                     {"Total Less", "EI_TOTAL_TOLESS", 1440, 1},
-                     {"Statutory Employment Income", "EI_STATUTORY_INCOME", 1440, 1}};
-        return s;
-    }();
+    static const income::ListSource source =
+        income::ListOf(kRecords, QStringLiteral("EI_REF_NO, EI_YA, EI_SOURCE_NO"),
+                       {{"No.", "EI_KEY", 800, 0},
+                        {"Y/A", "EI_YA", 800, 0},
+                        {"OG/SG", "EI_REF_PREFIX", 800, 0},
+                        {"Reference No", "EI_REF_NO", 1440, 0},
+                        {"File No", "EI_FILENO", 1440, 0},
+                        {"Name", "EI_NAME", 1440, 0},
+                        {"IC No", "EI_IC", 1440, 0},
+                        {"Employment Source", "EI_SOURCE_NO", 800, 2},
+                        {"Desc", "EI_SOURCE", 1440, 0},
+                        {"Cash Receipt", "EI_CASH_RECEIPT", 1440, 1},
+                        {"Gratuity", "EI_GRATUITY", 1440, 1},
+                        {"Tax Allowance / Tax Borne by Employer", "EI_TAX_ALLOWANCE", 1440, 1},
+                        {"Total Receipt", "EI_TOTAL1", 1440, 1},
+                        {"Value of Benefit in Kind", "EI_BENEFIT", 1440, 1},
+                        {"Benefit in Kind on Accommodation", "EI_BENEFIT_ACCOM", 1440, 1},
+                        {"Refund from Provident Fund / Unapproved Pension Scheme", "EI_PROVIDENT_REFUND", 1440, 1},
+                        {"Compensation for Loss of Job", "EI_LOSSONJOB", 1440, 1},
+                        {"Gross Income", "EI_GROSS", 1440, 1},
+                        {"Subscription to Professional Body", "EI_SUBSCRIPTION", 1440, 1},
+                        {"Entertainment Expenses", "EI_ENTERTAINMENT", 1440, 1},
+                        {"Travelling Expenses", "EI_TRAVELLING", 1440, 1},
+                        {"Household Benefits related to accom", "EI_HOUSEHOLD", 1440, 1},
+                        {"Benefit in Kind on Accom", "EI_BENEFIT_ACCOM2", 1440, 1},
+                        {"Total Value of Accom Computed", "EI_TOTAL2", 1440, 1},
+                        {"House Rental and Furniture Paid", "EI_HOUSERENTAL", 1440, 1},
+                        {"Quit Rent and etc", "EI_QUITRENT_ETC", 1440, 1},
+                        {"Total Expenses", "EI_TOTAL_EXPENSES", 1440, 1},
+                        {"Expenses Eligible to Claim", "EI_EXP_ELIGIBLE", 1440, 1},
+                        {"Total Less", "EI_TOTAL_TOLESS", 1440, 1},
+                        {"Statutory Employment Income", "EI_STATUTORY_INCOME", 1440, 1}});
     return source;
 }
 
@@ -349,17 +328,13 @@ db::RecordVersion EmploymentVersion(db::Connection& conn, qint64 key)
 
 std::optional<EmploymentRecord> LoadEmploymentRecord(db::Connection& conn, qint64 key)
 {
-    db::Recordset rs = conn.query(QStringLiteral("SELECT * FROM INCOME_EMPLOYMENT WHERE EI_KEY = ?"), {key});
-    if (!rs.next())
+    const std::optional<db::Recordset> row = income::StoredRow(conn, kRecords, key);
+    if (!row)
         return std::nullopt;
+    const db::Recordset& rs = *row;
     EmploymentRecord r;
     r.key = key;
-    r.ya = rs.text(QStringLiteral("EI_YA"));
-    r.prefix = rs.text(QStringLiteral("EI_REF_PREFIX"));
-    r.refNo = rs.text(QStringLiteral("EI_REF_NO"));
-    r.fileNo = rs.text(QStringLiteral("EI_FILENO"));
-    r.name = rs.text(QStringLiteral("EI_NAME"));
-    r.ic = rs.text(QStringLiteral("EI_IC"));
+    income::ReadIdentity(rs, kRecords, r);
     r.sourceNo = rs.text(QStringLiteral("EI_SOURCE_NO"));
     r.source = rs.text(QStringLiteral("EI_SOURCE"));
     for (const AmountField& f : amountFields())
