@@ -409,72 +409,71 @@ AdjustedIncomeRecord NewAdjustedIncome(db::Connection& conn, const QString& refN
 
 std::optional<AdjustedIncomeRecord> LoadAdjustedIncome(db::Connection& conn, qint64 key)
 {
-    const std::optional<db::Recordset> row = income::StoredRow(conn, kRecords, key);
-    if (!row)
-        return std::nullopt;
-    const db::Recordset& rs = *row;
-    AdjustedIncomeRecord r;
-    r.key = key;
-    income::ReadIdentity(rs, kRecords, r);
-    // The year and the reference number with its prefix are read trimmed, the rest as stored.
-    r.ya = r.ya.trimmed();
-    r.prefix = r.prefix.trimmed();
-    r.refNo = r.refNo.trimmed();
-    r.business = rs.text(QStringLiteral("ADJ_BUSINESS")).trimmed();
+    return income::LoadStored<AdjustedIncomeRecord>(
+        conn, kRecords, key, [&](const db::Recordset& rs, AdjustedIncomeRecord& r) {
+            // The year and the reference number with its prefix are read trimmed, the rest as stored.
+            r.ya = r.ya.trimmed();
+            r.prefix = r.prefix.trimmed();
+            r.refNo = r.refNo.trimmed();
+            r.business = rs.text(QStringLiteral("ADJ_BUSINESS")).trimmed();
 
-    Statement& s = r.statement;
-    for (const FigureColumn& f : kFigures) {
-        if (f.pair)
-            s.setPair(f.box, f.minus, amount::parse(rs.text(QLatin1String(f.column))));
-        else
-            s[f.box] = storedText(rs, f.column);
-    }
-    // The classes of income and the other sources' income show whole ringgit.
-    for (const auto& [column, box] :
-         {std::pair{"ADJ_DIVIDEND", Box::NBDividend}, std::pair{"ADJ_RENTAL", Box::NBRental},
-          std::pair{"ADJ_ROYALTY", Box::NBRoyalty}, std::pair{"ADJ_INTEREST", Box::NBInterest},
-          std::pair{"ADJ_SEC4A", Box::NBOther}, std::pair{"ADJ_OTHER_BUS_SOURCE", Box::OtherSourceIncome}})
-        if (!rs.isNull(QLatin1String(column)))
-            s[box] = amount::formatWhole(amount::parse(rs.text(QLatin1String(column))));
+            Statement& s = r.statement;
+            for (const FigureColumn& f : kFigures) {
+                if (f.pair)
+                    s.setPair(f.box, f.minus, amount::parse(rs.text(QLatin1String(f.column))));
+                else
+                    s[f.box] = storedText(rs, f.column);
+            }
+            // The classes of income and the other sources' income show whole ringgit.
+            for (const auto& [column, box] :
+                 {std::pair{"ADJ_DIVIDEND", Box::NBDividend}, std::pair{"ADJ_RENTAL", Box::NBRental},
+                  std::pair{"ADJ_ROYALTY", Box::NBRoyalty}, std::pair{"ADJ_INTEREST", Box::NBInterest},
+                  std::pair{"ADJ_SEC4A", Box::NBOther}, std::pair{"ADJ_OTHER_BUS_SOURCE", Box::OtherSourceIncome}})
+                if (!rs.isNull(QLatin1String(column)))
+                    s[box] = amount::formatWhole(amount::parse(rs.text(QLatin1String(column))));
 
-    r.applyDerivation(DeriveFromProfitLoss(conn, r.refNo, r.ya, r.business));
+            r.applyDerivation(DeriveFromProfitLoss(conn, r.refNo, r.ya, r.business));
 
-    // The entered lines: non-taxable income, then non-allowable losses, then the other
-    // categories, then the further deductions.
-    db::Recordset nt = conn.query(
-        QStringLiteral("SELECT NT_2, NT_DESC, NT_AMOUNT FROM INCOME_ADJ_NON_TAXABLE_INCOME WHERE %1 ORDER BY NT_KEY")
-            .arg(QLatin1String(kOtherIncomeWhere)),
-        ownerOf(r));
-    while (nt.next())
-        r.adjustments.push_back({QStringLiteral("4"), nt.text(0), nt.text(1), nt.text(2)});
-    db::Recordset nl = conn.query(
-        QStringLiteral("SELECT NL_2, NL_DESC, NL_AMOUNT FROM INCOME_ADJ_NON_ALLOW_LOSS WHERE %1 ORDER BY NL_KEY")
-            .arg(QLatin1String(kOtherLossWhere)),
-        ownerOf(r));
-    while (nl.next())
-        r.adjustments.push_back({QStringLiteral("1"), nl.text(0), nl.text(1), nl.text(2)});
-    std::vector<AdjustmentLine> details;
-    db::Recordset d = conn.query(
-        QStringLiteral("SELECT ADJD_ID, ADJD_NO, ADJD_ITEM, ADJD_AMOUNT FROM INCOME_ADJ_DETAILS WHERE ADJ_KEY = ?"),
-        {key});
-    while (d.next())
-        details.push_back({d.text(0).trimmed(), d.text(1), d.text(2), d.text(3)});
-    // By category and line number (the table keeps no order of its own).
-    std::stable_sort(details.begin(), details.end(), [](const AdjustmentLine& a, const AdjustmentLine& b) {
-        return a.category != b.category ? a.category < b.category : lineNumber(a.number) < lineNumber(b.number);
-    });
-    r.adjustments.insert(r.adjustments.end(), details.begin(), details.end());
-    db::Recordset fd = conn.query(QStringLiteral("SELECT ADJD_NO, ADJD_CLAIM_CODE, ADJD_CLAIM, ADJD_ITEM, ADJD_AMOUNT "
-                                                 "FROM INCOME_ADJ_FURTHER WHERE ADJ_KEY = ?"),
-                                  {key});
-    while (fd.next())
-        r.furtherDeductions.push_back({fd.text(0), fd.text(1), fd.text(2), fd.text(3), fd.text(4)});
-    std::stable_sort(r.furtherDeductions.begin(), r.furtherDeductions.end(),
-                     [](const FurtherDeduction& a, const FurtherDeduction& b) {
-                         return lineNumber(a.number) < lineNumber(b.number);
-                     });
-    r.workOut();
-    return r;
+            // The entered lines: non-taxable income, then non-allowable losses, then the other
+            // categories, then the further deductions.
+            db::Recordset nt = conn.query(
+                QStringLiteral(
+                    "SELECT NT_2, NT_DESC, NT_AMOUNT FROM INCOME_ADJ_NON_TAXABLE_INCOME WHERE %1 ORDER BY NT_KEY")
+                    .arg(QLatin1String(kOtherIncomeWhere)),
+                ownerOf(r));
+            while (nt.next())
+                r.adjustments.push_back({QStringLiteral("4"), nt.text(0), nt.text(1), nt.text(2)});
+            db::Recordset nl = conn.query(
+                QStringLiteral(
+                    "SELECT NL_2, NL_DESC, NL_AMOUNT FROM INCOME_ADJ_NON_ALLOW_LOSS WHERE %1 ORDER BY NL_KEY")
+                    .arg(QLatin1String(kOtherLossWhere)),
+                ownerOf(r));
+            while (nl.next())
+                r.adjustments.push_back({QStringLiteral("1"), nl.text(0), nl.text(1), nl.text(2)});
+            std::vector<AdjustmentLine> details;
+            db::Recordset d = conn.query(
+                QStringLiteral(
+                    "SELECT ADJD_ID, ADJD_NO, ADJD_ITEM, ADJD_AMOUNT FROM INCOME_ADJ_DETAILS WHERE ADJ_KEY = ?"),
+                {key});
+            while (d.next())
+                details.push_back({d.text(0).trimmed(), d.text(1), d.text(2), d.text(3)});
+            // By category and line number (the table keeps no order of its own).
+            std::stable_sort(details.begin(), details.end(), [](const AdjustmentLine& a, const AdjustmentLine& b) {
+                return a.category != b.category ? a.category < b.category : lineNumber(a.number) < lineNumber(b.number);
+            });
+            r.adjustments.insert(r.adjustments.end(), details.begin(), details.end());
+            db::Recordset fd =
+                conn.query(QStringLiteral("SELECT ADJD_NO, ADJD_CLAIM_CODE, ADJD_CLAIM, ADJD_ITEM, ADJD_AMOUNT "
+                                          "FROM INCOME_ADJ_FURTHER WHERE ADJ_KEY = ?"),
+                           {key});
+            while (fd.next())
+                r.furtherDeductions.push_back({fd.text(0), fd.text(1), fd.text(2), fd.text(3), fd.text(4)});
+            std::stable_sort(r.furtherDeductions.begin(), r.furtherDeductions.end(),
+                             [](const FurtherDeduction& a, const FurtherDeduction& b) {
+                                 return lineNumber(a.number) < lineNumber(b.number);
+                             });
+            r.workOut();
+        });
 }
 
 namespace {

@@ -206,20 +206,14 @@ std::optional<qint64> FindBalanceSheet(db::Connection& conn, const QString& refN
 
 std::optional<BalanceSheet> LoadBalanceSheet(db::Connection& conn, qint64 key)
 {
-    const std::optional<db::Recordset> row = income::StoredRow(conn, kTable, key);
-    if (!row)
-        return std::nullopt;
-    const db::Recordset& rs = *row;
-    BalanceSheet s;
-    s.key = key;
-    income::ReadIdentity(rs, kTable, s);
-    static_cast<income::RecordIdentity&>(s) = s.trimmed();
-    s.sourceNo = rs.text(QStringLiteral("BS_SOURCENO")).trimmed();
-    for (const Field& f : Fields()) {
-        const QString t = rs.text(QLatin1String(f.column)).trimmed();
-        s.amounts[QLatin1String(f.box)] = t.isEmpty() ? QStringLiteral("0") : t;
-    }
-    return s;
+    return income::LoadStored<BalanceSheet>(conn, kTable, key, [&](const db::Recordset& rs, BalanceSheet& s) {
+        static_cast<income::RecordIdentity&>(s) = s.trimmed();
+        s.sourceNo = rs.text(QStringLiteral("BS_SOURCENO")).trimmed();
+        for (const Field& f : Fields()) {
+            const QString t = rs.text(QLatin1String(f.column)).trimmed();
+            s.amounts[QLatin1String(f.box)] = t.isEmpty() ? QStringLiteral("0") : t;
+        }
+    });
 }
 
 namespace {

@@ -47,6 +47,21 @@ void ReadIdentity(const db::Recordset& row, const RecordTable& t, RecordIdentity
 // The identity columns that `t` names with the texts of `r` as they stand, for an insert.
 db::Row IdentityRow(const RecordTable& t, const RecordIdentity& r);
 
+// The stored record of `key` (a record of type R: an identity and a key): none when it is gone;
+// else its key and identity read, and `readRest(row, record)` reading what else it holds.
+template <class R, class ReadRest>
+std::optional<R> LoadStored(db::Connection& conn, const RecordTable& t, qint64 key, ReadRest&& readRest)
+{
+    const std::optional<db::Recordset> row = StoredRow(conn, t, key);
+    if (!row)
+        return std::nullopt;
+    R r;
+    r.key = key;
+    ReadIdentity(*row, t, r);
+    readRest(*row, r);
+    return r;
+}
+
 // What a list window shows of the records of `t`: searched by its reference number, file number
 // and year columns, in the order of `orderBy` (column names, comma-separated), the `columns`.
 ListSource ListOf(const RecordTable& t, const QString& orderBy, std::vector<ListColumn> columns);

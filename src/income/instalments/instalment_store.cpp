@@ -97,32 +97,27 @@ bool InstalmentExists(db::Connection& conn, const QString& ya, const QString& re
 
 std::optional<InstalmentRecord> LoadInstalment(db::Connection& conn, qint64 key)
 {
-    const std::optional<db::Recordset> h = income::StoredRow(conn, kTable, key);
-    if (!h)
-        return std::nullopt;
-    InstalmentRecord r;
-    r.key = key;
-    income::ReadIdentity(*h, kTable, r);
-    for (const auto& [column, member] : kAmounts)
-        r.*member = h->text(col(column));
-    // Older rows may lack the other payments: they count as none.
-    if (h->isNull(QStringLiteral("IN_OTH_PAYMENT")))
-        r.otherPayment = QStringLiteral("0.00");
+    return income::LoadStored<InstalmentRecord>(conn, kTable, key, [&](const db::Recordset& h, InstalmentRecord& r) {
+        for (const auto& [column, member] : kAmounts)
+            r.*member = h.text(col(column));
+        // Older rows may lack the other payments: they count as none.
+        if (h.isNull(QStringLiteral("IN_OTH_PAYMENT")))
+            r.otherPayment = QStringLiteral("0.00");
 
-    db::Recordset d =
-        conn.query(QStringLiteral("SELECT * FROM TAX_INSTALMENT_DETAIL WHERE IN_KEY = ? ORDER BY IND_KEY"), {key});
-    while (d.next()) {
-        DeductionLine l;
-        l.no = d.text(QStringLiteral("IND_KEY"));
-        l.empFileNo = d.text(QStringLiteral("IND_EMP_FILENO"));
-        l.period = d.text(QStringLiteral("IND_YEAR"));
-        for (int k = 0; k < kDeductionKinds; ++k)
-            l.kinds[static_cast<size_t>(k)] = {d.text(col(kKindColumns[k][0])),
-                                               income::StoredDateText(d.value(col(kKindColumns[k][1]))),
-                                               d.text(col(kKindColumns[k][2])), d.text(col(kKindColumns[k][3]))};
-        r.lines.push_back(l);
-    }
-    return r;
+        db::Recordset d =
+            conn.query(QStringLiteral("SELECT * FROM TAX_INSTALMENT_DETAIL WHERE IN_KEY = ? ORDER BY IND_KEY"), {key});
+        while (d.next()) {
+            DeductionLine l;
+            l.no = d.text(QStringLiteral("IND_KEY"));
+            l.empFileNo = d.text(QStringLiteral("IND_EMP_FILENO"));
+            l.period = d.text(QStringLiteral("IND_YEAR"));
+            for (int k = 0; k < kDeductionKinds; ++k)
+                l.kinds[static_cast<size_t>(k)] = {d.text(col(kKindColumns[k][0])),
+                                                   income::StoredDateText(d.value(col(kKindColumns[k][1]))),
+                                                   d.text(col(kKindColumns[k][2])), d.text(col(kKindColumns[k][3]))};
+            r.lines.push_back(l);
+        }
+    });
 }
 
 std::optional<taxpayer::Refusal> CheckSettled(const InstalmentRecord& r)

@@ -94,25 +94,20 @@ bool RecordExists(db::Connection& conn, const QString& ya, const QString& refNo,
 
 std::optional<NonResidentRecord> LoadRecord(db::Connection& conn, qint64 key)
 {
-    const std::optional<db::Recordset> h = income::StoredRow(conn, kTable, key);
-    if (!h)
-        return std::nullopt;
-    NonResidentRecord r;
-    r.key = key;
-    income::ReadIdentity(*h, kTable, r);
-    r.section = h->text(QStringLiteral("NR_SECTION")).trimmed();
-    r.totals = {h->text(QStringLiteral("NR_GROSS_TOTAL")), h->text(QStringLiteral("NR_WITHHOLD")),
-                h->text(QStringLiteral("NR_WITHHOLD_107A")), h->text(QStringLiteral("NR_NET_PAYMENT"))};
-    db::Recordset d =
-        conn.query(QStringLiteral("SELECT * FROM NON_RESIDENT_DETAIL WHERE NR_KEY = ? ORDER BY NRD_KEY"), {key});
-    while (d.next())
-        r.lines.push_back({d.text(QStringLiteral("NRD_KEY")), d.text(QStringLiteral("NRD_RECEIPTNO")),
-                           income::StoredDateText(d.value(QStringLiteral("NRD_PAYMENTDATE"))),
-                           d.text(QStringLiteral("NRD_GROSS_TOTAL")), d.text(QStringLiteral("NRD_WITHHOLD")),
-                           d.text(QStringLiteral("NRD_WITHHOLD_NOTE")), d.text(QStringLiteral("NRD_WITHHOLD_107A")),
-                           d.text(QStringLiteral("NRD_WITHHOLD_107A_NOTE")),
-                           d.text(QStringLiteral("NRD_NET_PAYMENT"))});
-    return r;
+    return income::LoadStored<NonResidentRecord>(conn, kTable, key, [&](const db::Recordset& h, NonResidentRecord& r) {
+        r.section = h.text(QStringLiteral("NR_SECTION")).trimmed();
+        r.totals = {h.text(QStringLiteral("NR_GROSS_TOTAL")), h.text(QStringLiteral("NR_WITHHOLD")),
+                    h.text(QStringLiteral("NR_WITHHOLD_107A")), h.text(QStringLiteral("NR_NET_PAYMENT"))};
+        db::Recordset d =
+            conn.query(QStringLiteral("SELECT * FROM NON_RESIDENT_DETAIL WHERE NR_KEY = ? ORDER BY NRD_KEY"), {key});
+        while (d.next())
+            r.lines.push_back({d.text(QStringLiteral("NRD_KEY")), d.text(QStringLiteral("NRD_RECEIPTNO")),
+                               income::StoredDateText(d.value(QStringLiteral("NRD_PAYMENTDATE"))),
+                               d.text(QStringLiteral("NRD_GROSS_TOTAL")), d.text(QStringLiteral("NRD_WITHHOLD")),
+                               d.text(QStringLiteral("NRD_WITHHOLD_NOTE")), d.text(QStringLiteral("NRD_WITHHOLD_107A")),
+                               d.text(QStringLiteral("NRD_WITHHOLD_107A_NOTE")),
+                               d.text(QStringLiteral("NRD_NET_PAYMENT"))});
+    });
 }
 
 store::Answer SaveNewRecord(db::Connection& conn, const NonResidentRecord& entered, const taxpayer::RightCheck& allowed)

@@ -185,44 +185,38 @@ bool Exists(db::Connection& conn, const QString& refNo, const QString& ya)
 
 std::optional<Record> Load(db::Connection& conn, qint64 key)
 {
-    const std::optional<db::Recordset> h = income::StoredRow(conn, kTable, key);
-    if (!h)
-        return std::nullopt;
-    Record r;
-    r.key = key;
-    income::ReadIdentity(*h, kTable, r);
-
-    db::Recordset d = conn.query(QStringLiteral("SELECT OBD_ID, OBD_SOURCENO, OBD_AMOUNT FROM OPENING_BALANCE_DE "
-                                                "WHERE OB_KEY = ? ORDER BY OBD_ID, OBD_LINE"),
-                                 {key});
-    std::optional<QString> firstCompany;
-    while (d.next()) {
-        const Kind* k = KindOfLineType(d.value(QStringLiteral("OBD_ID")).toInt());
-        if (!k)
-            continue;
-        Line l;
-        l.source = text(d, QStringLiteral("OBD_SOURCENO"));
-        // Older rows name source "0": the business loss of the first company, the equity of 1-1.
-        if (l.source.trimmed() == QLatin1String("0")) {
-            if (k->lineType == 1) {
-                if (!firstCompany) {
-                    const QStringList codes = companyCodes(conn, r.refNo, r.ya);
-                    firstCompany = codes.isEmpty() ? QString() : codes.first();
+    return income::LoadStored<Record>(conn, kTable, key, [&](const db::Recordset&, Record& r) {
+        db::Recordset d = conn.query(QStringLiteral("SELECT OBD_ID, OBD_SOURCENO, OBD_AMOUNT FROM OPENING_BALANCE_DE "
+                                                    "WHERE OB_KEY = ? ORDER BY OBD_ID, OBD_LINE"),
+                                     {key});
+        std::optional<QString> firstCompany;
+        while (d.next()) {
+            const Kind* k = KindOfLineType(d.value(QStringLiteral("OBD_ID")).toInt());
+            if (!k)
+                continue;
+            Line l;
+            l.source = text(d, QStringLiteral("OBD_SOURCENO"));
+            // Older rows name source "0": the business loss of the first company, the equity of 1-1.
+            if (l.source.trimmed() == QLatin1String("0")) {
+                if (k->lineType == 1) {
+                    if (!firstCompany) {
+                        const QStringList codes = companyCodes(conn, r.refNo, r.ya);
+                        firstCompany = codes.isEmpty() ? QString() : codes.first();
+                    }
+                    if (!firstCompany->isEmpty())
+                        l.source = *firstCompany;
+                } else if (k->lineType == 2) {
+                    l.source = QStringLiteral("1-1");
                 }
-                if (!firstCompany->isEmpty())
-                    l.source = *firstCompany;
-            } else if (k->lineType == 2) {
-                l.source = QStringLiteral("1-1");
             }
+            l.amount = text(d, QStringLiteral("OBD_AMOUNT"));
+            if (l.amount.trimmed().isEmpty())
+                l.amount = QStringLiteral("0");
+            if (k->withRegNo)
+                l.regNo = PartnershipRegNo(conn, r.refNo, r.ya, l.source);
+            r.list(k->list).push_back(l);
         }
-        l.amount = text(d, QStringLiteral("OBD_AMOUNT"));
-        if (l.amount.trimmed().isEmpty())
-            l.amount = QStringLiteral("0");
-        if (k->withRegNo)
-            l.regNo = PartnershipRegNo(conn, r.refNo, r.ya, l.source);
-        r.list(k->list).push_back(l);
-    }
-    return r;
+    });
 }
 
 QStringList SourcesOffered(db::Connection& conn, int list, const QString& refNo, const QString& ya)

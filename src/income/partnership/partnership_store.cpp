@@ -147,29 +147,23 @@ bool RecordExists(db::Connection& conn, const QString& ya, const QString& refNo,
 
 std::optional<Record> LoadRecord(db::Connection& conn, qint64 key)
 {
-    const std::optional<db::Recordset> row = income::StoredRow(conn, kRecords, key);
-    if (!row)
-        return std::nullopt;
-    const db::Recordset& rs = *row;
-    Record r;
-    r.key = key;
-    income::ReadIdentity(rs, kRecords, r);
-    r.sourceNo = rs.value(QStringLiteral("PS_SOURCE")).toLongLong();
-    r.pFileNo = text(rs, "PS_PFILENO");
-    r.type = text(rs, "PS_TYPE");
-    r.regNo = text(rs, "PS_REG_NO");
-    Figures& f = r.figures;
-    f.a1 = amountText(rs, "PS_ADJ_INCOME");
-    f.a2 = amountText(rs, "PS_ADJ_LOSS");
-    f.b = amountText(rs, "PS_BAL_CHARGES");
-    f.c = amountText(rs, "PS_TOTAL");
-    f.d = amountText(rs, "PS_CA_BA");
-    f.e = amountText(rs, "PS_STAT_INCOME");
-    f.f = amountText(rs, "PS_SCH_7A");
-    f.h = amountText(rs, "PS_ESA");
-    f.j = amountText(rs, "PS_SCH_7A_STAT_INCOME");
-    f.g = amount::formatWhole(amount::parse(f.e) - amount::parse(f.f));
-    return r;
+    return income::LoadStored<Record>(conn, kRecords, key, [&](const db::Recordset& rs, Record& r) {
+        r.sourceNo = rs.value(QStringLiteral("PS_SOURCE")).toLongLong();
+        r.pFileNo = text(rs, "PS_PFILENO");
+        r.type = text(rs, "PS_TYPE");
+        r.regNo = text(rs, "PS_REG_NO");
+        Figures& f = r.figures;
+        f.a1 = amountText(rs, "PS_ADJ_INCOME");
+        f.a2 = amountText(rs, "PS_ADJ_LOSS");
+        f.b = amountText(rs, "PS_BAL_CHARGES");
+        f.c = amountText(rs, "PS_TOTAL");
+        f.d = amountText(rs, "PS_CA_BA");
+        f.e = amountText(rs, "PS_STAT_INCOME");
+        f.f = amountText(rs, "PS_SCH_7A");
+        f.h = amountText(rs, "PS_ESA");
+        f.j = amountText(rs, "PS_SCH_7A_STAT_INCOME");
+        f.g = amount::formatWhole(amount::parse(f.e) - amount::parse(f.f));
+    });
 }
 
 store::Answer SaveNewRecord(computation::ComputationContext& ctx, const Record& r, const taxpayer::RightCheck& allowed)

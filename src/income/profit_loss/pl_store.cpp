@@ -414,89 +414,84 @@ QStringList CompanySources(db::Connection& conn, const QString& refNo, const QSt
 
 std::optional<Account> LoadAccount(db::Connection& conn, qint64 key)
 {
-    const std::optional<db::Recordset> h = income::StoredRow(conn, kAccounts, key);
-    if (!h)
-        return std::nullopt;
-    Account a;
-    a.key = key;
-    income::ReadIdentity(*h, kAccounts, a);
-    static_cast<income::RecordIdentity&>(a) = a.trimmed();
-    a.company = companyShown(h->text(QStringLiteral("PL_COMPANY"))).trimmed();
-    a.mainBusiness = h->text(QStringLiteral("PL_MAIN_BUSINESS")).trimmed();
-    a.declareInFormB = h->text(QStringLiteral("PL_MAINCOMPANY")).trimmed() == QLatin1String("1");
+    return income::LoadStored<Account>(conn, kAccounts, key, [&](const db::Recordset& h, Account& a) {
+        static_cast<income::RecordIdentity&>(a) = a.trimmed();
+        a.company = companyShown(h.text(QStringLiteral("PL_COMPANY"))).trimmed();
+        a.mainBusiness = h.text(QStringLiteral("PL_MAIN_BUSINESS")).trimmed();
+        a.declareInFormB = h.text(QStringLiteral("PL_MAINCOMPANY")).trimmed() == QLatin1String("1");
 
-    for (const LineTable& t : lineTables()) {
-        const Shape& s = shapeOf(t.shape);
-        const auto [lineFlag, detailFlag] = flagColumns(t.lineTable);
-        // Sub-lines by their line: item, line key and source.
-        std::map<std::tuple<int, int, QString>, std::vector<SubLine>> details;
-        db::Recordset d = conn.query(
-            QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(QLatin1String(t.detailTable), s.dKey), {key});
-        while (d.next()) {
-            SubLine sub;
-            sub.key = number(d.value(s.dDetailKey));
-            sub.description = d.text(s.dDesc);
-            sub.amount = d.text(s.dAmount).trimmed();
-            sub.yes = !detailFlag.isEmpty() && d.text(detailFlag).trimmed() == kYes;
-            sub.note = d.text(s.dNote);
-            details[{number(d.value(s.dType)), number(d.value(s.dLineKey)), d.text(s.dSource).trimmed()}].push_back(
-                sub);
-        }
-        for (auto& [id, subs] : details)
-            std::stable_sort(subs.begin(), subs.end(),
-                             [](const SubLine& x, const SubLine& y) { return x.key < y.key; });
-
-        db::Recordset rs =
-            conn.query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(QLatin1String(t.lineTable), s.key), {key});
-        // Rows by item and line key, compared as numbers so that line 10 follows line 2.
-        std::map<std::pair<int, int>, std::vector<StoredLine>> rows;
-        while (rs.next()) {
-            StoredLine r;
-            r.item = number(rs.value(s.type));
-            r.key = number(rs.value(s.lineKey));
-            r.source = rs.text(s.source).trimmed();
-            r.description = rs.text(s.desc);
-            r.amount = rs.text(s.amount).trimmed();
-            r.flag = lineFlag.isEmpty() ? kNo : rs.text(lineFlag).trimmed();
-            r.note = rs.text(s.note);
-            r.detail = rs.text(s.detail).trimmed();
-            if (itemKind(r.item))
-                rows[{r.item, r.key}].push_back(r);
-        }
-        for (auto& [id, parts] : rows) {
-            std::vector<Line>& lines = a.lines[id.first];
-            const StoredLine& first = parts.front();
-            const auto sub = details.find({id.first, id.second, first.source});
-            if (first.detail == kYes && sub != details.end()) {
-                Line l;
-                l.key = id.second;
-                l.source = first.source;
-                l.description = first.description;
-                l.flag = first.flag;
-                l.details = sub->second;
-                l.takeSumOfDetails();
-                lines.push_back(std::move(l));
-                continue;
+        for (const LineTable& t : lineTables()) {
+            const Shape& s = shapeOf(t.shape);
+            const auto [lineFlag, detailFlag] = flagColumns(t.lineTable);
+            // Sub-lines by their line: item, line key and source.
+            std::map<std::tuple<int, int, QString>, std::vector<SubLine>> details;
+            db::Recordset d = conn.query(
+                QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(QLatin1String(t.detailTable), s.dKey), {key});
+            while (d.next()) {
+                SubLine sub;
+                sub.key = number(d.value(s.dDetailKey));
+                sub.description = d.text(s.dDesc);
+                sub.amount = d.text(s.dAmount).trimmed();
+                sub.yes = !detailFlag.isEmpty() && d.text(detailFlag).trimmed() == kYes;
+                sub.note = d.text(s.dNote);
+                details[{number(d.value(s.dType)), number(d.value(s.dLineKey)), d.text(s.dSource).trimmed()}].push_back(
+                    sub);
             }
-            // Plain lines; a line marked as split whose sub-lines are missing keeps its parts.
-            for (const StoredLine& p : parts) {
-                Line l;
-                l.key = id.second;
-                l.source = p.source;
-                l.description = p.description;
-                l.amount = p.amount;
-                l.flag = p.flag;
-                l.note = p.detail == kYes ? QString() : p.note;
-                lines.push_back(std::move(l));
+            for (auto& [id, subs] : details)
+                std::stable_sort(subs.begin(), subs.end(),
+                                 [](const SubLine& x, const SubLine& y) { return x.key < y.key; });
+
+            db::Recordset rs = conn.query(
+                QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(QLatin1String(t.lineTable), s.key), {key});
+            // Rows by item and line key, compared as numbers so that line 10 follows line 2.
+            std::map<std::pair<int, int>, std::vector<StoredLine>> rows;
+            while (rs.next()) {
+                StoredLine r;
+                r.item = number(rs.value(s.type));
+                r.key = number(rs.value(s.lineKey));
+                r.source = rs.text(s.source).trimmed();
+                r.description = rs.text(s.desc);
+                r.amount = rs.text(s.amount).trimmed();
+                r.flag = lineFlag.isEmpty() ? kNo : rs.text(lineFlag).trimmed();
+                r.note = rs.text(s.note);
+                r.detail = rs.text(s.detail).trimmed();
+                if (itemKind(r.item))
+                    rows[{r.item, r.key}].push_back(r);
+            }
+            for (auto& [id, parts] : rows) {
+                std::vector<Line>& lines = a.lines[id.first];
+                const StoredLine& first = parts.front();
+                const auto sub = details.find({id.first, id.second, first.source});
+                if (first.detail == kYes && sub != details.end()) {
+                    Line l;
+                    l.key = id.second;
+                    l.source = first.source;
+                    l.description = first.description;
+                    l.flag = first.flag;
+                    l.details = sub->second;
+                    l.takeSumOfDetails();
+                    lines.push_back(std::move(l));
+                    continue;
+                }
+                // Plain lines; a line marked as split whose sub-lines are missing keeps its parts.
+                for (const StoredLine& p : parts) {
+                    Line l;
+                    l.key = id.second;
+                    l.source = p.source;
+                    l.description = p.description;
+                    l.amount = p.amount;
+                    l.flag = p.flag;
+                    l.note = p.detail == kYes ? QString() : p.note;
+                    lines.push_back(std::move(l));
+                }
             }
         }
-    }
-    for (auto& [item, lines] : a.lines) {
-        renumber(lines);
-        for (Line& l : lines)
-            renumber(l.details);
-    }
-    return a;
+        for (auto& [item, lines] : a.lines) {
+            renumber(lines);
+            for (Line& l : lines)
+                renumber(l.details);
+        }
+    });
 }
 
 std::vector<Posting> Postings(const Account& a)
