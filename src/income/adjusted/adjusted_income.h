@@ -18,6 +18,7 @@
 // Signed results are shown as a pair of boxes: the magnitude in the "+" box (profit, addition)
 // or in the "-" box (loss, deduction), "0" in the other, and "0" in both for zero.
 
+#include "income/common/record_identity.h"
 #include "platform/failure.h"
 
 #include <QString>
@@ -176,14 +177,8 @@ struct ProfitLossFigures {
 void ApplyDerivation(Statement& s, const ProfitLossFigures& f);
 
 // One adjusted-income record.
-struct AdjustedIncomeRecord {
-    qint64 key = 0;  // 0 until it is stored
-    QString ya;
-    QString prefix;
-    QString refNo;
-    QString name;
-    QString fileNo;
-    QString ic;
+struct AdjustedIncomeRecord : income::RecordIdentity {
+    qint64 key = 0;    // 0 until it is stored
     QString business;  // business source identifier ("1-1")
 
     Statement statement;

@@ -3,6 +3,7 @@
 #include "computation/ComputationContext.h"
 #include "computation/save/recompute.h"
 #include "income/adjusted/derivation.h"
+#include "income/common/record_store.h"
 #include "income/common/taxpayer_identity.h"
 #include "platform/amount.h"
 #include "platform/db.h"
@@ -17,6 +18,8 @@ namespace adjusted {
 namespace {
 
 const QString kRecordTable = QStringLiteral("INCOME_ADJUSTED");
+const income::RecordTable kRecords{kRecordTable, "ADJ_KEY",    "ADJ_YA",   "ADJ_REF_NO",
+                                   "ADJ_PREFIX", "ADJ_FILENO", "ADJ_NAME", "ADJ_IC"};
 const QString kDetails = QStringLiteral("INCOME_ADJ_DETAILS");
 const QString kFurther = QStringLiteral("INCOME_ADJ_FURTHER");
 const QString kLossTable = QStringLiteral("INCOME_ADJ_NON_ALLOW_LOSS");
@@ -214,11 +217,7 @@ void insertLines(db::Connection& conn, const AdjustedIncomeRecord& r)
 // A save refused: an information box under the application's title.
 store::Refusal refused(const QString& message)
 {
-    store::Refusal r;
-    r.message = message;
-    r.style = msgbox::vbInformation;
-    r.title.clear();
-    return r;
+    return income::RefusalBox(message, msgbox::vbInformation, {}, QString());
 }
 
 // Writes the record and its lines, without the recomputation.
@@ -231,13 +230,8 @@ void storeRecord(db::Connection& conn, AdjustedIncomeRecord& r)
         if (AdjustedIncomeExists(conn, r.refNo, r.ya, r.business))
             throw store::Refused(
                 refused(QStringLiteral("Source already exists for selected\nReference No. and Year !")));
-        db::Row row = {{QStringLiteral("ADJ_YA"), r.ya.trimmed()},
-                       {QStringLiteral("ADJ_PREFIX"), r.prefix.trimmed()},
-                       {QStringLiteral("ADJ_REF_NO"), r.refNo.trimmed()},
-                       {QStringLiteral("ADJ_NAME"), r.name.trimmed()},
-                       {QStringLiteral("ADJ_FILENO"), r.fileNo.trimmed()},
-                       {QStringLiteral("ADJ_IC"), r.ic.trimmed()},
-                       {QStringLiteral("ADJ_BUSINESS"), r.business.trimmed()}};
+        db::Row row = income::IdentityRow(kRecords, r.trimmed());
+        row.emplace_back(QStringLiteral("ADJ_BUSINESS"), r.business.trimmed());
         for (auto& v : figureValues(r, 0, 0, 0, company, mainBusiness))
             row.push_back(std::move(v));
         for (const char* c : kKeptColumns)
@@ -415,72 +409,71 @@ AdjustedIncomeRecord NewAdjustedIncome(db::Connection& conn, const QString& refN
 
 std::optional<AdjustedIncomeRecord> LoadAdjustedIncome(db::Connection& conn, qint64 key)
 {
-    db::Recordset rs = conn.query(QStringLiteral("SELECT * FROM INCOME_ADJUSTED WHERE ADJ_KEY = ?"), {key});
-    if (!rs.next())
-        return std::nullopt;
-    AdjustedIncomeRecord r;
-    r.key = key;
-    r.ya = rs.text(QStringLiteral("ADJ_YA")).trimmed();
-    r.prefix = rs.text(QStringLiteral("ADJ_PREFIX")).trimmed();
-    r.refNo = rs.text(QStringLiteral("ADJ_REF_NO")).trimmed();
-    r.name = rs.text(QStringLiteral("ADJ_NAME"));
-    r.fileNo = rs.text(QStringLiteral("ADJ_FILENO"));
-    r.ic = rs.text(QStringLiteral("ADJ_IC"));
-    r.business = rs.text(QStringLiteral("ADJ_BUSINESS")).trimmed();
+    return income::LoadStored<AdjustedIncomeRecord>(
+        conn, kRecords, key, [&](const db::Recordset& rs, AdjustedIncomeRecord& r) {
+            // The year and the reference number with its prefix are read trimmed, the rest as stored.
+            r.ya = r.ya.trimmed();
+            r.prefix = r.prefix.trimmed();
+            r.refNo = r.refNo.trimmed();
+            r.business = rs.text(QStringLiteral("ADJ_BUSINESS")).trimmed();
 
-    Statement& s = r.statement;
-    for (const FigureColumn& f : kFigures) {
-        if (f.pair)
-            s.setPair(f.box, f.minus, amount::parse(rs.text(QLatin1String(f.column))));
-        else
-            s[f.box] = storedText(rs, f.column);
-    }
-    // The classes of income and the other sources' income show whole ringgit.
-    for (const auto& [column, box] :
-         {std::pair{"ADJ_DIVIDEND", Box::NBDividend}, std::pair{"ADJ_RENTAL", Box::NBRental},
-          std::pair{"ADJ_ROYALTY", Box::NBRoyalty}, std::pair{"ADJ_INTEREST", Box::NBInterest},
-          std::pair{"ADJ_SEC4A", Box::NBOther}, std::pair{"ADJ_OTHER_BUS_SOURCE", Box::OtherSourceIncome}})
-        if (!rs.isNull(QLatin1String(column)))
-            s[box] = amount::formatWhole(amount::parse(rs.text(QLatin1String(column))));
+            Statement& s = r.statement;
+            for (const FigureColumn& f : kFigures) {
+                if (f.pair)
+                    s.setPair(f.box, f.minus, amount::parse(rs.text(QLatin1String(f.column))));
+                else
+                    s[f.box] = storedText(rs, f.column);
+            }
+            // The classes of income and the other sources' income show whole ringgit.
+            for (const auto& [column, box] :
+                 {std::pair{"ADJ_DIVIDEND", Box::NBDividend}, std::pair{"ADJ_RENTAL", Box::NBRental},
+                  std::pair{"ADJ_ROYALTY", Box::NBRoyalty}, std::pair{"ADJ_INTEREST", Box::NBInterest},
+                  std::pair{"ADJ_SEC4A", Box::NBOther}, std::pair{"ADJ_OTHER_BUS_SOURCE", Box::OtherSourceIncome}})
+                if (!rs.isNull(QLatin1String(column)))
+                    s[box] = amount::formatWhole(amount::parse(rs.text(QLatin1String(column))));
 
-    r.applyDerivation(DeriveFromProfitLoss(conn, r.refNo, r.ya, r.business));
+            r.applyDerivation(DeriveFromProfitLoss(conn, r.refNo, r.ya, r.business));
 
-    // The entered lines: non-taxable income, then non-allowable losses, then the other
-    // categories, then the further deductions.
-    db::Recordset nt = conn.query(
-        QStringLiteral("SELECT NT_2, NT_DESC, NT_AMOUNT FROM INCOME_ADJ_NON_TAXABLE_INCOME WHERE %1 ORDER BY NT_KEY")
-            .arg(QLatin1String(kOtherIncomeWhere)),
-        ownerOf(r));
-    while (nt.next())
-        r.adjustments.push_back({QStringLiteral("4"), nt.text(0), nt.text(1), nt.text(2)});
-    db::Recordset nl = conn.query(
-        QStringLiteral("SELECT NL_2, NL_DESC, NL_AMOUNT FROM INCOME_ADJ_NON_ALLOW_LOSS WHERE %1 ORDER BY NL_KEY")
-            .arg(QLatin1String(kOtherLossWhere)),
-        ownerOf(r));
-    while (nl.next())
-        r.adjustments.push_back({QStringLiteral("1"), nl.text(0), nl.text(1), nl.text(2)});
-    std::vector<AdjustmentLine> details;
-    db::Recordset d = conn.query(
-        QStringLiteral("SELECT ADJD_ID, ADJD_NO, ADJD_ITEM, ADJD_AMOUNT FROM INCOME_ADJ_DETAILS WHERE ADJ_KEY = ?"),
-        {key});
-    while (d.next())
-        details.push_back({d.text(0).trimmed(), d.text(1), d.text(2), d.text(3)});
-    // By category and line number (the table keeps no order of its own).
-    std::stable_sort(details.begin(), details.end(), [](const AdjustmentLine& a, const AdjustmentLine& b) {
-        return a.category != b.category ? a.category < b.category : lineNumber(a.number) < lineNumber(b.number);
-    });
-    r.adjustments.insert(r.adjustments.end(), details.begin(), details.end());
-    db::Recordset fd = conn.query(QStringLiteral("SELECT ADJD_NO, ADJD_CLAIM_CODE, ADJD_CLAIM, ADJD_ITEM, ADJD_AMOUNT "
-                                                 "FROM INCOME_ADJ_FURTHER WHERE ADJ_KEY = ?"),
-                                  {key});
-    while (fd.next())
-        r.furtherDeductions.push_back({fd.text(0), fd.text(1), fd.text(2), fd.text(3), fd.text(4)});
-    std::stable_sort(r.furtherDeductions.begin(), r.furtherDeductions.end(),
-                     [](const FurtherDeduction& a, const FurtherDeduction& b) {
-                         return lineNumber(a.number) < lineNumber(b.number);
-                     });
-    r.workOut();
-    return r;
+            // The entered lines: non-taxable income, then non-allowable losses, then the other
+            // categories, then the further deductions.
+            db::Recordset nt = conn.query(
+                QStringLiteral(
+                    "SELECT NT_2, NT_DESC, NT_AMOUNT FROM INCOME_ADJ_NON_TAXABLE_INCOME WHERE %1 ORDER BY NT_KEY")
+                    .arg(QLatin1String(kOtherIncomeWhere)),
+                ownerOf(r));
+            while (nt.next())
+                r.adjustments.push_back({QStringLiteral("4"), nt.text(0), nt.text(1), nt.text(2)});
+            db::Recordset nl = conn.query(
+                QStringLiteral(
+                    "SELECT NL_2, NL_DESC, NL_AMOUNT FROM INCOME_ADJ_NON_ALLOW_LOSS WHERE %1 ORDER BY NL_KEY")
+                    .arg(QLatin1String(kOtherLossWhere)),
+                ownerOf(r));
+            while (nl.next())
+                r.adjustments.push_back({QStringLiteral("1"), nl.text(0), nl.text(1), nl.text(2)});
+            std::vector<AdjustmentLine> details;
+            db::Recordset d = conn.query(
+                QStringLiteral(
+                    "SELECT ADJD_ID, ADJD_NO, ADJD_ITEM, ADJD_AMOUNT FROM INCOME_ADJ_DETAILS WHERE ADJ_KEY = ?"),
+                {key});
+            while (d.next())
+                details.push_back({d.text(0).trimmed(), d.text(1), d.text(2), d.text(3)});
+            // By category and line number (the table keeps no order of its own).
+            std::stable_sort(details.begin(), details.end(), [](const AdjustmentLine& a, const AdjustmentLine& b) {
+                return a.category != b.category ? a.category < b.category : lineNumber(a.number) < lineNumber(b.number);
+            });
+            r.adjustments.insert(r.adjustments.end(), details.begin(), details.end());
+            db::Recordset fd =
+                conn.query(QStringLiteral("SELECT ADJD_NO, ADJD_CLAIM_CODE, ADJD_CLAIM, ADJD_ITEM, ADJD_AMOUNT "
+                                          "FROM INCOME_ADJ_FURTHER WHERE ADJ_KEY = ?"),
+                           {key});
+            while (fd.next())
+                r.furtherDeductions.push_back({fd.text(0), fd.text(1), fd.text(2), fd.text(3), fd.text(4)});
+            std::stable_sort(r.furtherDeductions.begin(), r.furtherDeductions.end(),
+                             [](const FurtherDeduction& a, const FurtherDeduction& b) {
+                                 return lineNumber(a.number) < lineNumber(b.number);
+                             });
+            r.workOut();
+        });
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "computation/windows/WorksheetWindows.h"
 #include "income/adjusted/adjusted_store.h"
+#include "income/common/record_refused.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -37,11 +38,7 @@ void caution(const char* text)
 
 store::Refusal refusal(const char* text, const char* control)
 {
-    store::Refusal r;
-    r.message = QLatin1String(text);
-    r.style = msgbox::vbCritical;
-    r.control = QLatin1String(control);
-    return r;
+    return income::RefusalBox(QLatin1String(text), msgbox::vbCritical, QLatin1String(control));
 }
 
 QStringList cellsOf(const adjusted::FurtherDeduction& d)

@@ -11,14 +11,14 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "reports/ReportWindows.h"
+#include "shell/MainModule.h"
+#include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 #include "shell/lookups/MduOmbri.h"
-#include "shell/dialogs/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/lookups.h"
 
@@ -111,28 +111,13 @@ frmBalanceSheet::frmBalanceSheet()
                        kRefCell)
 {
     optFileNo->setText(QStringLiteral("File No."));
-}
-
-void frmBalanceSheet::addRecord()
-{
-    income_ui::OpenRecordWindow<frmBalanceSheetAdd>(this, moduleText(), 0);
-}
-
-void frmBalanceSheet::editRecord(const Selection& row)
-{
-    income_ui::OpenRecordWindow<frmBalanceSheetEdit>(this, moduleText(), row.key);
+    opensRecordWindows<frmBalanceSheetAdd, frmBalanceSheetEdit>();
+    printsReport(kBalanceSheet, true);
 }
 
 bool frmBalanceSheet::deleteRecord(const Selection& row)
 {
     return income_ui::RunDelete(this, [&] { bs::DeleteBalanceSheet(gConnMain, row.key, tpui::Rights(moduleText())); });
-}
-
-void frmBalanceSheet::printRecords(const std::optional<Selection>& row)
-{
-    const QString refNo = row ? row->cells.value(kRefCell).trimmed() : QString();
-    const QString ya = row ? row->cells.value(kYaCell).trimmed() : QString();
-    reports::OpenReportDialog(this, kBalanceSheet, refNo, ya);
 }
 
 // ---------------------------------------------------------------------------------------------

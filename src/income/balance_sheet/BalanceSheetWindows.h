@@ -32,10 +32,7 @@ public:
     frmBalanceSheet();
 
 protected:
-    void addRecord() override;
-    void editRecord(const Selection& row) override;
     bool deleteRecord(const Selection& row) override;
-    void printRecords(const std::optional<Selection>& row) override;
 };
 
 class BalanceSheetWindow : public forms::RecordEntryWindow,

@@ -1,6 +1,7 @@
 #include "income/balance_sheet/bs_store.h"
 
 #include "income/adjusted/adjusted_store.h"
+#include "income/common/record_store.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -13,13 +14,12 @@ namespace {
 
 using S = Section;
 
+const QString kSheets = QStringLiteral("BALANCE_SHEET");
+const income::RecordTable kTable{kSheets, "BS_KEY", "BS_YA", "BS_REF_NO", "BS_REF_PREFIX", "BS_FILE_NO", "BS_NAME"};
+
 taxpayer::Refusal refusal(const QString& message, const QString& control, int style = msgbox::vbCritical)
 {
-    taxpayer::Refusal r;
-    r.message = message;
-    r.style = style;
-    r.control = control;
-    return r;
+    return income::RefusalBox(message, style, control);
 }
 
 double sum(const BalanceSheet& s, std::initializer_list<const char*> boxes)
@@ -150,19 +150,14 @@ std::optional<QString> UnreadableAmount(const BalanceSheet& s)
 const income::ListSource& BalanceSheetListSource()
 {
     static const income::ListSource source = [] {
-        income::ListSource s;
-        s.table = QStringLiteral("BALANCE_SHEET");
-        s.refNoColumn = QStringLiteral("BS_REF_NO");
-        s.fileNoColumn = QStringLiteral("BS_FILE_NO");
-        s.yaColumn = QStringLiteral("BS_YA");
-        s.orderBy = QStringLiteral("BS_KEY");
-        s.columns = {{"No.", "BS_KEY", 1411, 0},
-                     {"OG/SG", "BS_REF_PREFIX", 1411, 0},
-                     {"Reference No.", "BS_REF_NO", 2540, 0},
-                     {"Y/A", "BS_YA", 1411, 0},
-                     {"File No", "BS_FILE_NO", 2540, 0},
-                     {"Name", "BS_NAME", 2540, 0},
-                     {"Business Source", "BS_SOURCENO", 2540, 0}};
+        income::ListSource s = income::ListOf(kTable, QStringLiteral("BS_KEY"),
+                                              {{"No.", "BS_KEY", 1411, 0},
+                                               {"OG/SG", "BS_REF_PREFIX", 1411, 0},
+                                               {"Reference No.", "BS_REF_NO", 2540, 0},
+                                               {"Y/A", "BS_YA", 1411, 0},
+                                               {"File No", "BS_FILE_NO", 2540, 0},
+                                               {"Name", "BS_NAME", 2540, 0},
+                                               {"Business Source", "BS_SOURCENO", 2540, 0}});
         static const char* const amounts[][2] = {{"Building", "BS_LAND"},
                                                  {"Machinery", "BS_MACHINERY"},
                                                  {"Vehicle", "BS_TRANSPORT"},
@@ -211,22 +206,14 @@ std::optional<qint64> FindBalanceSheet(db::Connection& conn, const QString& refN
 
 std::optional<BalanceSheet> LoadBalanceSheet(db::Connection& conn, qint64 key)
 {
-    db::Recordset rs = conn.query(QStringLiteral("SELECT * FROM BALANCE_SHEET WHERE BS_KEY = ?"), {key});
-    if (!rs.next())
-        return std::nullopt;
-    BalanceSheet s;
-    s.key = key;
-    s.prefix = rs.text(QStringLiteral("BS_REF_PREFIX")).trimmed();
-    s.refNo = rs.text(QStringLiteral("BS_REF_NO")).trimmed();
-    s.ya = rs.text(QStringLiteral("BS_YA")).trimmed();
-    s.name = rs.text(QStringLiteral("BS_NAME")).trimmed();
-    s.fileNo = rs.text(QStringLiteral("BS_FILE_NO")).trimmed();
-    s.sourceNo = rs.text(QStringLiteral("BS_SOURCENO")).trimmed();
-    for (const Field& f : Fields()) {
-        const QString t = rs.text(QLatin1String(f.column)).trimmed();
-        s.amounts[QLatin1String(f.box)] = t.isEmpty() ? QStringLiteral("0") : t;
-    }
-    return s;
+    return income::LoadStored<BalanceSheet>(conn, kTable, key, [&](const db::Recordset& rs, BalanceSheet& s) {
+        static_cast<income::RecordIdentity&>(s) = s.trimmed();
+        s.sourceNo = rs.text(QStringLiteral("BS_SOURCENO")).trimmed();
+        for (const Field& f : Fields()) {
+            const QString t = rs.text(QLatin1String(f.column)).trimmed();
+            s.amounts[QLatin1String(f.box)] = t.isEmpty() ? QStringLiteral("0") : t;
+        }
+    });
 }
 
 namespace {
@@ -253,8 +240,7 @@ void requireAmounts(const BalanceSheet& s)
 
 taxpayer::Refusal notFound(const QString& control)
 {
-    taxpayer::Refusal r = refusal(QStringLiteral("Record not found !"), control, msgbox::vbExclamation);
-    return r;
+    return refusal(QStringLiteral("Record not found !"), control, msgbox::vbExclamation);
 }
 
 }  // namespace
@@ -293,20 +279,14 @@ store::Answer SaveNewBalanceSheet(db::Connection& conn, const BalanceSheet& s, c
         // Two workstations adding the same sheet: the second waits here and then finds the first.
         conn.lockName(
             QStringLiteral("BALANCE_SHEET %1 %2 %3").arg(s.ya.trimmed(), s.refNo.trimmed(), s.sourceNo.trimmed()));
-        if (FindBalanceSheet(conn, s.refNo, s.ya, s.sourceNo)) {
-            taxpayer::Refusal taken = refusal(SheetTaken(), QStringLiteral("cboSourceNo"));
-            taken.title.clear();
-            throw income::Refused(taken);
-        }
-        db::Row row{{QStringLiteral("BS_REF_PREFIX"), s.prefix.trimmed()},
-                    {QStringLiteral("BS_REF_NO"), s.refNo.trimmed()},
-                    {QStringLiteral("BS_YA"), s.ya.trimmed()},
-                    {QStringLiteral("BS_NAME"), s.name.trimmed()},
-                    {QStringLiteral("BS_FILE_NO"), s.fileNo.trimmed()},
-                    {QStringLiteral("BS_SOURCENO"), s.sourceNo.trimmed()}};
+        if (FindBalanceSheet(conn, s.refNo, s.ya, s.sourceNo))
+            throw income::Refused(
+                income::RefusalBox(SheetTaken(), msgbox::vbCritical, QStringLiteral("cboSourceNo"), QString()));
+        db::Row row = income::IdentityRow(kTable, s.trimmed());
+        row.emplace_back(QStringLiteral("BS_SOURCENO"), s.sourceNo.trimmed());
         for (auto& c : amountRow(s))
             row.push_back(std::move(c));
-        const qint64 key = conn.insertWithNewKey(QStringLiteral("BALANCE_SHEET"), QStringLiteral("BS_KEY"), row);
+        const qint64 key = conn.insertWithNewKey(kSheets, kTable.key, row);
         tx.commit();
         return key;
     });
@@ -314,7 +294,7 @@ store::Answer SaveNewBalanceSheet(db::Connection& conn, const BalanceSheet& s, c
 
 db::RecordVersion BalanceSheetVersion(db::Connection& conn, qint64 key)
 {
-    return db::RecordVersion::read(conn, {{QStringLiteral("BALANCE_SHEET"), {{QStringLiteral("BS_KEY"), key}}}});
+    return db::RecordVersion::read(conn, income::RecordRowsOf(kTable, key));
 }
 
 store::Answer SaveBalanceSheet(db::Connection& conn, const BalanceSheet& s, const taxpayer::RightCheck& allowed,
@@ -322,19 +302,13 @@ store::Answer SaveBalanceSheet(db::Connection& conn, const BalanceSheet& s, cons
 {
     return store::Answered([&] {
         requireAmounts(s);
-        db::Transaction tx(conn);
-        if (loaded)
-            db::checkUnchanged(conn, {{QStringLiteral("BALANCE_SHEET"), {{QStringLiteral("BS_KEY"), s.key}}}}, *loaded);
-        const std::optional<BalanceSheet> stored = LoadBalanceSheet(conn, s.key);
-        if (!stored)
-            throw income::Refused(refusal(QStringLiteral("Record not found !"), {}));
-        if (auto refused = taxpayer::RightRefusal(allowed, stored->ya, stored->refNo, QStringLiteral("Edit")))
-            throw income::Refused(*refused);
-        conn.updateRow(QStringLiteral("BALANCE_SHEET"), amountRow(s), {{QStringLiteral("BS_KEY"), s.key}});
-        const db::RecordVersion saved = loaded ? BalanceSheetVersion(conn, s.key) : db::RecordVersion();
-        tx.commit();
-        if (loaded)
-            *loaded = saved;
+        income::SaveOver(conn, income::RecordRowsOf(kTable, s.key), loaded, [&] {
+            const std::optional<BalanceSheet> stored = LoadBalanceSheet(conn, s.key);
+            if (!stored)
+                throw income::Refused(refusal(QStringLiteral("Record not found !"), {}));
+            income::RequireRight(allowed, stored->ya, stored->refNo, QStringLiteral("Edit"));
+            conn.updateRow(kSheets, amountRow(s), {{kTable.key, s.key}});
+        });
     });
 }
 
@@ -344,9 +318,8 @@ bool DeleteBalanceSheet(db::Connection& conn, qint64 key, const taxpayer::RightC
     const std::optional<BalanceSheet> stored = LoadBalanceSheet(conn, key);
     if (!stored)
         return false;
-    if (auto refused = taxpayer::RightRefusal(allowed, stored->ya, stored->refNo, QStringLiteral("Delete")))
-        throw income::Refused(*refused);
-    conn.execute(QStringLiteral("DELETE FROM BALANCE_SHEET WHERE BS_KEY = ?"), {key});
+    income::RequireRight(allowed, stored->ya, stored->refNo, QStringLiteral("Delete"));
+    conn.deleteRows(kSheets, {{kTable.key, key}});
     tx.commit();
     return true;
 }

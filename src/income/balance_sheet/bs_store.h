@@ -8,6 +8,7 @@
 // its taxpayer, year and source have none yet. A save answers store::Answer (stored, refused,
 // stale or deleted); a delete's refusal is thrown as income::Refused. Failures: db::DbError.
 
+#include "income/common/record_identity.h"
 #include "income/common/record_list.h"
 #include "income/common/record_refused.h"
 #include "platform/record_version.h"
@@ -49,13 +50,8 @@ struct Field {
 const std::vector<Field>& Fields();
 const Field* FieldOf(const QString& box);
 
-struct BalanceSheet {
+struct BalanceSheet : income::RecordIdentity {
     qint64 key = 0;
-    QString prefix;
-    QString refNo;
-    QString ya;
-    QString name;
-    QString fileNo;
     QString sourceNo;
     std::map<QString, QString> amounts;  // by box name; a missing box is "0"
 

@@ -3,10 +3,11 @@
 #include "platform/db.h"
 #include "platform/list_pages.h"
 #include "platform/msgbox.h"
+#include "reports/ReportWindows.h"
+#include "shell/MainModule.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 #include "shell/lookups/MduOmbri.h"
 #include "taxpayer/TaxpayerWindows.h"
 
@@ -31,7 +32,9 @@ void reportFailure(const db::DbError& e)
 IncomeListWindow::IncomeListWindow(const QString& objectName, const QString& caption, const ListSource& source,
                                    int yaCell, int refCell)
     : forms::RecordListWindow(objectName, caption, TaxpayerYearOptions(), yaCell, refCell, tpui::Allowed),
-      source_(source)
+      source_(source),
+      yaCell_(yaCell),
+      refCell_(refCell)
 {
     optRefNo = option(0);
     optFileNo = option(1);
@@ -66,6 +69,41 @@ void IncomeListWindow::withoutPrint()
         forms::placeTwips(b, left, 6180, 1035, 375);
         left -= 1080;
     }
+}
+
+void IncomeListWindow::printsReport(const QString& report, bool trimmed)
+{
+    report_ = report;
+    trimmedReportKey_ = trimmed;
+}
+
+void IncomeListWindow::addRecord()
+{
+    if (openAdd_)
+        openAdd_();
+}
+
+void IncomeListWindow::editRecord(const Selection& row)
+{
+    if (openEdit_)
+        openEdit_(row.key);
+}
+
+void IncomeListWindow::printRecords(const std::optional<Selection>& row)
+{
+    if (report_.isEmpty())
+        return;
+    QString refNo;
+    QString ya;
+    if (row) {
+        refNo = row->cells.value(refCell_);
+        ya = row->cells.value(yaCell_);
+    }
+    if (trimmedReportKey_) {
+        refNo = refNo.trimmed();
+        ya = ya.trimmed();
+    }
+    reports::OpenReportDialog(this, report_, refNo, ya);
 }
 
 void IncomeListWindow::Form_Load(QWidget* caller)

@@ -9,4 +9,17 @@ namespace income {
 
 using Refused = store::Refused;
 
+// The box of a refusal: `message` in `style`, under `title` (empty: the application's title),
+// the focus then on `control` (none when empty).
+inline store::Refusal RefusalBox(const QString& message, int style = msgbox::vbCritical, const QString& control = {},
+                                 const QString& title = QStringLiteral("Caution"))
+{
+    store::Refusal r;
+    r.message = message;
+    r.style = style;
+    r.title = title;
+    r.control = control;
+    return r;
+}
+
 }  // namespace income

@@ -15,6 +15,52 @@ std::vector<db::RecordRows> RecordRowsOf(const RecordTable& t, qint64 key, const
     return rows;
 }
 
+std::optional<db::Recordset> StoredRow(db::Connection& conn, const RecordTable& t, qint64 key)
+{
+    db::Recordset rs = conn.query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(t.table, t.key), {key});
+    if (!rs.next())
+        return std::nullopt;
+    return rs;
+}
+
+namespace {
+
+// Each identity column that `t` names, with the member of a record that holds it.
+template <class Identity, class Each>
+void forEachIdentityColumn(const RecordTable& t, Identity& r, Each&& each)
+{
+    for (auto [column, text] : {std::pair{&t.ya, &r.ya}, std::pair{&t.prefix, &r.prefix}, std::pair{&t.refNo, &r.refNo},
+                                std::pair{&t.fileNo, &r.fileNo}, std::pair{&t.name, &r.name}, std::pair{&t.ic, &r.ic}})
+        if (!column->isEmpty())
+            each(*column, *text);
+}
+
+}  // namespace
+
+void ReadIdentity(const db::Recordset& row, const RecordTable& t, RecordIdentity& r)
+{
+    forEachIdentityColumn(t, r, [&row](const QString& column, QString& text) { text = row.text(column); });
+}
+
+db::Row IdentityRow(const RecordTable& t, const RecordIdentity& r)
+{
+    db::Row row;
+    forEachIdentityColumn(t, r, [&row](const QString& column, const QString& text) { row.emplace_back(column, text); });
+    return row;
+}
+
+ListSource ListOf(const RecordTable& t, const QString& orderBy, std::vector<ListColumn> columns)
+{
+    ListSource s;
+    s.table = t.table;
+    s.refNoColumn = t.refNo;
+    s.fileNoColumn = t.fileNo;
+    s.yaColumn = t.ya;
+    s.orderBy = orderBy;
+    s.columns = std::move(columns);
+    return s;
+}
+
 store::Refusal RecordGone()
 {
     store::Refusal r;
@@ -76,6 +122,18 @@ Owner RequireOwner(db::Connection& conn, const RecordTable& t, qint64 key, const
         throw store::Refused(RecordGone());
     RequireRight(allowed, owner->ya, owner->refNo, function);
     return *owner;
+}
+
+std::optional<Owner> DeleteOwned(db::Connection& conn, const RecordTable& t, qint64 key,
+                                 const taxpayer::RightCheck& allowed, const QStringList& lineTables)
+{
+    const std::optional<Owner> owner = OwnerOf(conn, t, key);
+    if (owner)
+        RequireRight(allowed, owner->ya, owner->refNo, QStringLiteral("Delete"));
+    conn.deleteRows(t.table, {{t.key, key}});
+    for (const QString& lines : lineTables)
+        conn.deleteRows(lines, {{t.key, key}});
+    return owner;
 }
 
 void ReplaceLines(db::Connection& conn, const QString& table, const QString& keyColumn, qint64 key,

@@ -5,11 +5,15 @@
 // user's right to it, and the lines stored numbered as the window lists them. Each runs within
 // the caller's transaction but for SaveOver, which is the transaction of the save.
 
+#include "income/common/record_identity.h"
+#include "income/common/record_list.h"
+#include "income/common/record_refused.h"
 #include "platform/record_version.h"
 #include "platform/store_answer.h"
 #include "taxpayer/common.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -21,14 +25,46 @@ class Connection;
 namespace income {
 
 // Where a kind of record keeps its key and its owner: the taxpayer's year and reference number
-// and, where the kind has one, the reference prefix.
+// and, where the kind keeps them, the reference prefix and the file number, name and
+// identity-card number copied from the taxpayer.
 struct RecordTable {
     QString table;
     QString key;
     QString ya;
     QString refNo;
     QString prefix = {};
+    QString fileNo = {};
+    QString name = {};
+    QString ic = {};
 };
+
+// The stored row of the record of `key`, the recordset standing on it; none when it is gone.
+std::optional<db::Recordset> StoredRow(db::Connection& conn, const RecordTable& t, qint64 key);
+
+// The identity columns that `t` names, read from a stored row into `r` (the stored texts, a null
+// read as empty); the members whose column `t` does not name stay as they are.
+void ReadIdentity(const db::Recordset& row, const RecordTable& t, RecordIdentity& r);
+// The identity columns that `t` names with the texts of `r` as they stand, for an insert.
+db::Row IdentityRow(const RecordTable& t, const RecordIdentity& r);
+
+// The stored record of `key` (a record of type R: an identity and a key): none when it is gone;
+// else its key and identity read, and `readRest(row, record)` reading what else it holds.
+template <class R, class ReadRest>
+std::optional<R> LoadStored(db::Connection& conn, const RecordTable& t, qint64 key, ReadRest&& readRest)
+{
+    const std::optional<db::Recordset> row = StoredRow(conn, t, key);
+    if (!row)
+        return std::nullopt;
+    R r;
+    r.key = key;
+    ReadIdentity(*row, t, r);
+    readRest(*row, r);
+    return r;
+}
+
+// What a list window shows of the records of `t`: searched by its reference number, file number
+// and year columns, in the order of `orderBy` (column names, comma-separated), the `columns`.
+ListSource ListOf(const RecordTable& t, const QString& orderBy, std::vector<ListColumn> columns);
 
 // The rows that make up a record of `t`: its own row and, where the kind has them, its lines in
 // `linesTable` under the same key. Its version is read over them.
@@ -65,6 +101,12 @@ std::optional<Owner> OwnerOf(db::Connection& conn, const RecordTable& t, qint64 
 // and where the user may not do `function` on the owner's year.
 Owner RequireOwner(db::Connection& conn, const RecordTable& t, qint64 key, const taxpayer::RightCheck& allowed,
                    const QString& function);
+
+// Deletes the record of `key` with its lines (the rows of `lineTables` under the same key) within
+// the caller's transaction: refused where the user may not delete on its owner's year. Answers
+// the owner, none when the record was gone already (lines left under its key go all the same).
+std::optional<Owner> DeleteOwned(db::Connection& conn, const RecordTable& t, qint64 key,
+                                 const taxpayer::RightCheck& allowed, const QStringList& lineTables = {});
 
 // Replaces the lines of the record of `key` in `table` (its key in `keyColumn`) by `lines`, each
 // stored with the key and numbered in `numberColumn` as it stands, 1 to n.

@@ -41,6 +41,34 @@ void OpenRecordWindow(QWidget* list, const QString& moduleNo, qint64 key)
         list->setEnabled(true);
 }
 
+// Opens the add window W of a list (W::Form_Load(list, moduleNo)), or raises the one already
+// open. Its saves refill the list.
+template <class W>
+void OpenAddWindow(forms::RecordListWindow* list, const QString& moduleNo)
+{
+    if (W* open = forms::loaded<W>()) {
+        forms::showModeless(open);
+        return;
+    }
+    W* w = forms::form<W>();
+    forms::RefillOnSave(w, list, [list] { list->refreshListed(); });
+    w->Form_Load(list, moduleNo);
+    forms::ShowListForm(w);
+}
+
+// Opens the edit window W of a list's record `key` (W::Form_Load(list, key, moduleNo) answers
+// whether it opened); nothing while one is open. Its saves refill the list.
+template <class W>
+void OpenEditWindow(forms::RecordListWindow* list, qint64 key, const QString& moduleNo)
+{
+    if (forms::loaded<W>())
+        return;
+    W* w = forms::form<W>();
+    forms::RefillOnSave(w, list, [list] { list->refreshListed(); });
+    if (w->Form_Load(list, key, moduleNo))
+        forms::ShowListForm(w);
+}
+
 // An edit window's reading of its stored record (`load` returns it, or none when it is gone): a
 // failure of the database is reported, a record gone says "Record not found !"; either way
 // `window` closes and none is returned.

@@ -7,6 +7,7 @@
 #include "income/employment/EmploymentDetails.h"
 #include "income/employment/accommodation.h"
 #include "income/employment/employment_ui.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/forms/LineDialog.h"
 
 #include <QPointer>
@@ -36,9 +37,22 @@ class ItemDialog : public forms::LineDialog {
 public:
     const employment::EmploymentDetails& details() const { return details_; }
 
+    // Opens the dialog D over `caller` (disabled while it is open) for a copy of the entry's
+    // detail record: its boxes filled from the record (load), the values remembered for the
+    // question on closing.
+    template <class D>
+    static D* Open(QWidget* caller, const EntryHeader& header, const employment::EmploymentDetails& details,
+                   Saved onSaved)
+    {
+        D* w = forms::form<D>();
+        w->ItemDialog::openFor(caller, header, details, std::move(onSaved));
+        return w;
+    }
+
 protected:
     ItemDialog(const QString& objectName, const QString& caption);
-    void begin(QWidget* caller, const EntryHeader& header, const employment::EmploymentDetails& details, Saved onSaved);
+    // Fills the boxes from the detail record.
+    virtual void load() = 0;
     // Hands the record and the total back to the entry window.
     void giveBack(const QString& total);
 
@@ -48,14 +62,16 @@ protected:
     EntryHeader header_;
     employment::EmploymentDetails details_;
     Saved onSaved_;
+
+private:
+    void openFor(QWidget* caller, const EntryHeader& header, const employment::EmploymentDetails& details,
+                 Saved onSaved);
 };
 
 // "Cash Receipt": the 14 receipt lines with their notes and the perquisites with their awards.
 class frmEmploymentIncome1Add : public ItemDialog {
 public:
     frmEmploymentIncome1Add();
-    static frmEmploymentIncome1Add* Open(QWidget* caller, const EntryHeader& header,
-                                         const employment::EmploymentDetails& details, Saved onSaved);
 
     void cmdReceipt_Click(int box);
     void cmdExemption_Click();
@@ -74,12 +90,12 @@ public:
     QPushButton* cmdSave = nullptr;
 
 protected:
+    void load() override;
     // The awards within their limits (the box refused shown on its page, its text selected).
     std::optional<store::Refusal> checkLine() override;
     bool handBack() override;
 
 private:
-    void load();
     void receiptChanged();
     void perquisiteChanged();
 };
@@ -88,8 +104,6 @@ private:
 class frmEmploymentIncome2Add : public ItemDialog {
 public:
     frmEmploymentIncome2Add();
-    static frmEmploymentIncome2Add* Open(QWidget* caller, const EntryHeader& header,
-                                         const employment::EmploymentDetails& details, Saved onSaved);
 
     void UpdateServicePeriod();
     void ShowGratuityMethod();
@@ -106,6 +120,7 @@ public:
     QPushButton* cmdSave = nullptr;
 
 protected:
+    void load() override;
     // The gratuity and its period checked; the apportionment is shown and handed back, and the
     // dialog stays open on its lines.
     std::optional<store::Refusal> checkLine() override;
@@ -124,8 +139,6 @@ private:
 class frmEmploymentIncome3Add : public ItemDialog {
 public:
     frmEmploymentIncome3Add();
-    static frmEmploymentIncome3Add* Open(QWidget* caller, const EntryHeader& header,
-                                         const employment::EmploymentDetails& details, Saved onSaved);
 
     void cmdAdd_Click();
     void cmdEdit_Click();
@@ -144,6 +157,7 @@ public:
     QPushButton* cmdSave = nullptr;
 
 protected:
+    void load() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool handBack() override;
 };
@@ -186,8 +200,6 @@ public:
 class frmEmploymentIncome4Add : public ItemDialog {
 public:
     frmEmploymentIncome4Add();
-    static frmEmploymentIncome4Add* Open(QWidget* caller, const EntryHeader& header,
-                                         const employment::EmploymentDetails& details, Saved onSaved);
 
     void cmdAdd_Click(int box);
     void cmdExemption_Click();
@@ -202,6 +214,7 @@ public:
     QPushButton* cmdSave = nullptr;
 
 protected:
+    void load() override;
     bool handBack() override;
 
 private:
@@ -309,8 +322,6 @@ private:
 class frmEmploymentIncome6Add : public ItemDialog {
 public:
     frmEmploymentIncome6Add();
-    static frmEmploymentIncome6Add* Open(QWidget* caller, const EntryHeader& header,
-                                         const employment::EmploymentDetails& details, Saved onSaved);
 
     QLineEdit* txtEmployer = nullptr;
     QLineEdit* txtEmployee = nullptr;
@@ -319,6 +330,7 @@ public:
     QPushButton* cmdSave = nullptr;
 
 protected:
+    void load() override;
     // Each part an amount not below zero.
     std::optional<store::Refusal> checkLine() override;
     bool handBack() override;
@@ -331,11 +343,8 @@ private:
 // "Compensation for Loss of Job": completed years of service and the exemption per year.
 class frmEmploymentIncome7Add : public ItemDialog {
 public:
+    // Opened with the entry window's item E as it stands in the record's taxable compensation.
     frmEmploymentIncome7Add();
-    // `taxable` is the entry window's item E as it stands.
-    static frmEmploymentIncome7Add* Open(QWidget* caller, const EntryHeader& header,
-                                         const employment::EmploymentDetails& details, const QString& taxable,
-                                         Saved onSaved);
 
     void CalcCompletedYears();
     void CalcCompensationExemption();
@@ -354,6 +363,7 @@ public:
     QPushButton* cmdSave = nullptr;
 
 protected:
+    void load() override;
     // Completed years not below zero.
     std::optional<store::Refusal> checkLine() override;
     bool handBack() override;

@@ -3,6 +3,7 @@
 // assessment and one employment source (a row of INCOME_EMPLOYMENT), with its detail record and
 // its living-accommodation lines.
 
+#include "income/common/record_identity.h"
 #include "income/employment/EmploymentDetails.h"
 #include "income/employment/accommodation.h"
 
@@ -57,16 +58,11 @@ struct Amounts {
     bool operator==(const Amounts&) const = default;
 };
 
-struct EmploymentRecord {
+// Its identity and employment source are copied from the taxpayer and the source when the
+// record is added.
+struct EmploymentRecord : income::RecordIdentity {
     qint64 key = 0;  // EI_KEY; 0 before the record is first stored
 
-    // Identity, copied from the taxpayer and the employment source when the record is added.
-    QString ya;
-    QString prefix;
-    QString refNo;
-    QString fileNo;
-    QString name;
-    QString ic;
     QString sourceNo;  // as typed; stored as a whole number
     QString source;    // the employer's name
 

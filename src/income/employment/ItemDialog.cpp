@@ -1,6 +1,7 @@
 #include "income/employment/EmploymentItemDialogs.h"
 #include "income/employment/item_rules.h"
 #include "platform/msgbox.h"
+#include "shell/forms/ChangeTracking.h"
 
 #include <QLineEdit>
 
@@ -12,14 +13,16 @@ ItemDialog::ItemDialog(const QString& objectName, const QString& caption) : form
     setWindowTitle(caption);
 }
 
-void ItemDialog::begin(QWidget* caller, const EntryHeader& header, const employment::EmploymentDetails& details,
-                       Saved onSaved)
+void ItemDialog::openFor(QWidget* caller, const EntryHeader& header, const employment::EmploymentDetails& details,
+                         Saved onSaved)
 {
     header_ = header;
     details_ = details;
     onSaved_ = std::move(onSaved);
     addHeader(this, header_, 120);
     showFor(this, caller);
+    load();
+    SnapshotFormValues(this);
 }
 
 void ItemDialog::giveBack(const QString& total)

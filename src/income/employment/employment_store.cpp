@@ -1,6 +1,7 @@
 #include "income/employment/employment_store.h"
 
 #include "computation/ComputationContext.h"
+#include "income/common/record_store.h"
 #include "income/employment/employment_amounts.h"
 #include "income/employment/preceding_year.h"
 #include "platform/db.h"
@@ -15,17 +16,14 @@ namespace employment {
 namespace {
 
 const QString kTable = QStringLiteral("INCOME_EMPLOYMENT");
+const income::RecordTable kRecords{kTable,          "EI_KEY",    "EI_YA",   "EI_REF_NO",
+                                   "EI_REF_PREFIX", "EI_FILENO", "EI_NAME", "EI_IC"};
 const QString kCaution = QStringLiteral("Caution");
 constexpr auto B = schema::DataSource::MovrelB;
 
 taxpayer::Refusal critical(const QString& message, const QString& control = {}, const QString& title = kCaution)
 {
-    taxpayer::Refusal r;
-    r.message = message;
-    r.style = msgbox::vbCritical;
-    r.title = title;
-    r.control = control;
-    return r;
+    return income::RefusalBox(message, msgbox::vbCritical, control, title);
 }
 
 // Dates of the tax-allowance lines are held as "dd MMM yyyy" with English month names.
@@ -84,16 +82,9 @@ std::optional<taxpayer::Refusal> fits(const QString& table, const db::Row& row)
 
 db::Row headerRow(const EmploymentRecord& r)
 {
-    db::Row row = {
-        {QStringLiteral("EI_YA"), r.ya.trimmed()},
-        {QStringLiteral("EI_REF_PREFIX"), r.prefix.trimmed()},
-        {QStringLiteral("EI_REF_NO"), r.refNo.trimmed()},
-        {QStringLiteral("EI_FILENO"), r.fileNo.trimmed()},
-        {QStringLiteral("EI_NAME"), r.name.trimmed()},
-        {QStringLiteral("EI_IC"), r.ic.trimmed()},
-        {QStringLiteral("EI_SOURCE_NO"), sourceNumber(r.sourceNo)},
-        {QStringLiteral("EI_SOURCE"), r.source.trimmed()},
-    };
+    db::Row row = income::IdentityRow(kRecords, r.trimmed());
+    row.emplace_back(QStringLiteral("EI_SOURCE_NO"), sourceNumber(r.sourceNo));
+    row.emplace_back(QStringLiteral("EI_SOURCE"), r.source.trimmed());
     return row;
 }
 
@@ -194,11 +185,8 @@ void inTransaction(db::Connection& conn, F&& work)
 
 taxpayer::Refusal NoRight()
 {
-    taxpayer::Refusal r;
-    r.message = QStringLiteral("You have no right to access to this module !");
-    r.style = msgbox::vbExclamation;
-    r.title.clear();
-    return r;
+    return income::RefusalBox(QStringLiteral("You have no right to access to this module !"), msgbox::vbExclamation, {},
+                              QString());
 }
 
 // --- look-ups ------------------------------------------------------------------------------------
@@ -290,53 +278,44 @@ std::optional<QString> employerName(db::Connection& conn, const QString& refNo, 
 
 bool recordExists(db::Connection& conn, const QString& ya, const QString& refNo, const QString& sourceNo)
 {
-    return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM INCOME_EMPLOYMENT WHERE EI_YA = ? AND EI_REF_NO = ? AND "
-                                      "EI_SOURCE_NO = ?"),
-                       {ya.trimmed(), refNo.trimmed(), sourceNumber(sourceNo)})
-               .toLongLong() > 0;
+    return income::CountOf(conn, kRecords, ya.trimmed(), refNo.trimmed(),
+                           {{QStringLiteral("EI_SOURCE_NO"), sourceNumber(sourceNo)}}) > 0;
 }
 
 const income::ListSource& employmentList()
 {
-    static const income::ListSource source = [] {
-        income::ListSource s;
-        s.table = kTable;
-        s.refNoColumn = QStringLiteral("EI_REF_NO");
-        s.fileNoColumn = QStringLiteral("EI_FILENO");
-        s.yaColumn = QStringLiteral("EI_YA");
-        s.orderBy = QStringLiteral("EI_REF_NO, EI_YA, EI_SOURCE_NO");
-        s.columns = {{"No.", "EI_KEY", 800, 0},
-                     {"Y/A", "EI_YA", 800, 0},
-                     {"OG/SG", "EI_REF_PREFIX", 800, 0},
-                     {"Reference No", "EI_REF_NO", 1440, 0},
-                     {"File No", "EI_FILENO", 1440, 0},
-                     {"Name", "EI_NAME", 1440, 0},
-                     {"IC No", "EI_IC", 1440, 0},
-                     {"Employment Source", "EI_SOURCE_NO", 800, 2},
-                     {"Desc", "EI_SOURCE", 1440, 0},
-                     {"Cash Receipt", "EI_CASH_RECEIPT", 1440, 1},
-                     {"Gratuity", "EI_GRATUITY", 1440, 1},
-                     {"Tax Allowance / Tax Borne by Employer", "EI_TAX_ALLOWANCE", 1440, 1},
-                     {"Total Receipt", "EI_TOTAL1", 1440, 1},
-                     {"Value of Benefit in Kind", "EI_BENEFIT", 1440, 1},
-                     {"Benefit in Kind on Accommodation", "EI_BENEFIT_ACCOM", 1440, 1},
-                     {"Refund from Provident Fund / Unapproved Pension Scheme", "EI_PROVIDENT_REFUND", 1440, 1},
-                     {"Compensation for Loss of Job", "EI_LOSSONJOB", 1440, 1},
-                     {"Gross Income", "EI_GROSS", 1440, 1},
-                     {"Subscription to Professional Body", "EI_SUBSCRIPTION", 1440, 1},
-                     {"Entertainment Expenses", "EI_ENTERTAINMENT", 1440, 1},
-                     {"Travelling Expenses", "EI_TRAVELLING", 1440, 1},
-                     {"Household Benefits related to accom", "EI_HOUSEHOLD", 1440, 1},
-                     {"Benefit in Kind on Accom", "EI_BENEFIT_ACCOM2", 1440, 1},
-                     {"Total Value of Accom Computed", "EI_TOTAL2", 1440, 1},
-                     {"House Rental and Furniture Paid", "EI_HOUSERENTAL", 1440, 1},
-                     {"Quit Rent and etc", "EI_QUITRENT_ETC", 1440, 1},
-                     {"Total Expenses", "EI_TOTAL_EXPENSES", 1440, 1},
-                     {"Expenses Eligible to Claim", "EI_EXP_ELIGIBLE", 1440, 1},
-                     {"Total Less", "EI_TOTAL_TOLESS", 1440, 1},
-                     {"Statutory Employment Income", "EI_STATUTORY_INCOME", 1440, 1}};
-        return s;
-    }();
+    static const income::ListSource source =
+        income::ListOf(kRecords, QStringLiteral("EI_REF_NO, EI_YA, EI_SOURCE_NO"),
+                       {{"No.", "EI_KEY", 800, 0},
+                        {"Y/A", "EI_YA", 800, 0},
+                        {"OG/SG", "EI_REF_PREFIX", 800, 0},
+                        {"Reference No", "EI_REF_NO", 1440, 0},
+                        {"File No", "EI_FILENO", 1440, 0},
+                        {"Name", "EI_NAME", 1440, 0},
+                        {"IC No", "EI_IC", 1440, 0},
+                        {"Employment Source", "EI_SOURCE_NO", 800, 2},
+                        {"Desc", "EI_SOURCE", 1440, 0},
+                        {"Cash Receipt", "EI_CASH_RECEIPT", 1440, 1},
+                        {"Gratuity", "EI_GRATUITY", 1440, 1},
+                        {"Tax Allowance / Tax Borne by Employer", "EI_TAX_ALLOWANCE", 1440, 1},
+                        {"Total Receipt", "EI_TOTAL1", 1440, 1},
+                        {"Value of Benefit in Kind", "EI_BENEFIT", 1440, 1},
+                        {"Benefit in Kind on Accommodation", "EI_BENEFIT_ACCOM", 1440, 1},
+                        {"Refund from Provident Fund / Unapproved Pension Scheme", "EI_PROVIDENT_REFUND", 1440, 1},
+                        {"Compensation for Loss of Job", "EI_LOSSONJOB", 1440, 1},
+                        {"Gross Income", "EI_GROSS", 1440, 1},
+                        {"Subscription to Professional Body", "EI_SUBSCRIPTION", 1440, 1},
+                        {"Entertainment Expenses", "EI_ENTERTAINMENT", 1440, 1},
+                        {"Travelling Expenses", "EI_TRAVELLING", 1440, 1},
+                        {"Household Benefits related to accom", "EI_HOUSEHOLD", 1440, 1},
+                        {"Benefit in Kind on Accom", "EI_BENEFIT_ACCOM2", 1440, 1},
+                        {"Total Value of Accom Computed", "EI_TOTAL2", 1440, 1},
+                        {"House Rental and Furniture Paid", "EI_HOUSERENTAL", 1440, 1},
+                        {"Quit Rent and etc", "EI_QUITRENT_ETC", 1440, 1},
+                        {"Total Expenses", "EI_TOTAL_EXPENSES", 1440, 1},
+                        {"Expenses Eligible to Claim", "EI_EXP_ELIGIBLE", 1440, 1},
+                        {"Total Less", "EI_TOTAL_TOLESS", 1440, 1},
+                        {"Statutory Employment Income", "EI_STATUTORY_INCOME", 1440, 1}});
     return source;
 }
 
@@ -349,130 +328,124 @@ db::RecordVersion EmploymentVersion(db::Connection& conn, qint64 key)
 
 std::optional<EmploymentRecord> LoadEmploymentRecord(db::Connection& conn, qint64 key)
 {
-    db::Recordset rs = conn.query(QStringLiteral("SELECT * FROM INCOME_EMPLOYMENT WHERE EI_KEY = ?"), {key});
-    if (!rs.next())
-        return std::nullopt;
-    EmploymentRecord r;
-    r.key = key;
-    r.ya = rs.text(QStringLiteral("EI_YA"));
-    r.prefix = rs.text(QStringLiteral("EI_REF_PREFIX"));
-    r.refNo = rs.text(QStringLiteral("EI_REF_NO"));
-    r.fileNo = rs.text(QStringLiteral("EI_FILENO"));
-    r.name = rs.text(QStringLiteral("EI_NAME"));
-    r.ic = rs.text(QStringLiteral("EI_IC"));
-    r.sourceNo = rs.text(QStringLiteral("EI_SOURCE_NO"));
-    r.source = rs.text(QStringLiteral("EI_SOURCE"));
-    for (const AmountField& f : amountFields())
-        r.amounts[f.amount] = rs.text(QLatin1String(f.column));
-    r.taxExempt = rs.text(QStringLiteral("EI_TAX_AXEMPT"));
-    r.taxExemptNote = rs.text(QStringLiteral("EI_TAX_AXEMPT_NOTE"));
-    r.schedule1Apply = rs.text(QStringLiteral("EI_SCHEDULE1_APPLY")).trimmed() == QLatin1String("1");
-    r.commencedDay = rs.text(QStringLiteral("EI_COMMENCED_DAY"));
-    r.schedule1 = rs.text(QStringLiteral("EI_SCHEDULE1"));
-    r.yearEnd = rs.text(QStringLiteral("EI_YE_DATE")).trimmed();
+    return income::LoadStored<EmploymentRecord>(conn, kRecords, key, [&](const db::Recordset& rs, EmploymentRecord& r) {
+        r.sourceNo = rs.text(QStringLiteral("EI_SOURCE_NO"));
+        r.source = rs.text(QStringLiteral("EI_SOURCE"));
+        for (const AmountField& f : amountFields())
+            r.amounts[f.amount] = rs.text(QLatin1String(f.column));
+        r.taxExempt = rs.text(QStringLiteral("EI_TAX_AXEMPT"));
+        r.taxExemptNote = rs.text(QStringLiteral("EI_TAX_AXEMPT_NOTE"));
+        r.schedule1Apply = rs.text(QStringLiteral("EI_SCHEDULE1_APPLY")).trimmed() == QLatin1String("1");
+        r.commencedDay = rs.text(QStringLiteral("EI_COMMENCED_DAY"));
+        r.schedule1 = rs.text(QStringLiteral("EI_SCHEDULE1"));
+        r.yearEnd = rs.text(QStringLiteral("EI_YE_DATE")).trimmed();
 
-    EmploymentDetails& d = r.details;
-    db::Recordset perq = conn.query(
-        QStringLiteral("SELECT EIRD_ID, EIRD_AMOUNT FROM INCOME_EMP_RECEIPT_DET WHERE EI_KEY = ? ORDER BY EIRD_ID"),
-        {key});
-    if (!perq.isEmpty()) {
-        while (perq.next()) {
-            const qint64 p = perq.integer(QStringLiteral("EIRD_ID"));
-            if (p < 1 || p > kPerquisiteLines)
-                continue;  // no save writes such a line
-            d.PerquisiteItems[p - 1].amount = perq.text(QStringLiteral("EIRD_AMOUNT"));
-            if (p == kEsosLine)
-                d.EsosPerquisite = perq.text(QStringLiteral("EIRD_AMOUNT"));
+        EmploymentDetails& d = r.details;
+        db::Recordset perq = conn.query(
+            QStringLiteral("SELECT EIRD_ID, EIRD_AMOUNT FROM INCOME_EMP_RECEIPT_DET WHERE EI_KEY = ? ORDER BY EIRD_ID"),
+            {key});
+        if (!perq.isEmpty()) {
+            while (perq.next()) {
+                const qint64 p = perq.integer(QStringLiteral("EIRD_ID"));
+                if (p < 1 || p > kPerquisiteLines)
+                    continue;  // no save writes such a line
+                d.PerquisiteItems[p - 1].amount = perq.text(QStringLiteral("EIRD_AMOUNT"));
+                if (p == kEsosLine)
+                    d.EsosPerquisite = perq.text(QStringLiteral("EIRD_AMOUNT"));
+            }
+        } else {
+            // Stored before the perquisites had lines: the whole amount shows on the first line.
+            db::Recordset nine =
+                conn.query(QStringLiteral("SELECT EIR_AMOUNT FROM INCOME_EMP_RECEIPT WHERE EI_KEY = ? AND EIR_ID = ?"),
+                           {key, kPerquisiteReceipt});
+            if (nine.next())
+                d.PerquisiteItems[0].amount = nine.text(0);
         }
-    } else {
-        // Stored before the perquisites had lines: the whole amount shows on the first line.
-        db::Recordset nine =
-            conn.query(QStringLiteral("SELECT EIR_AMOUNT FROM INCOME_EMP_RECEIPT WHERE EI_KEY = ? AND EIR_ID = ?"),
-                       {key, kPerquisiteReceipt});
-        if (nine.next())
-            d.PerquisiteItems[0].amount = nine.text(0);
-    }
 
-    db::Recordset receipts = conn.query(QStringLiteral("SELECT EIR_ID, EIR_AMOUNT, EIR_NOTE FROM INCOME_EMP_RECEIPT "
-                                                       "WHERE EI_KEY = ? AND EIR_ID BETWEEN 1 AND 14"),
-                                        {key});
-    while (receipts.next()) {
-        ReceiptItem& item = d.ReceiptItems[receipts.integer(QStringLiteral("EIR_ID")) - 1];
-        item.amount = receipts.text(QStringLiteral("EIR_AMOUNT"));
-        item.note = receipts.text(QStringLiteral("EIR_NOTE"));
-    }
+        db::Recordset receipts =
+            conn.query(QStringLiteral("SELECT EIR_ID, EIR_AMOUNT, EIR_NOTE FROM INCOME_EMP_RECEIPT "
+                                      "WHERE EI_KEY = ? AND EIR_ID BETWEEN 1 AND 14"),
+                       {key});
+        while (receipts.next()) {
+            ReceiptItem& item = d.ReceiptItems[receipts.integer(QStringLiteral("EIR_ID")) - 1];
+            item.amount = receipts.text(QStringLiteral("EIR_AMOUNT"));
+            item.note = receipts.text(QStringLiteral("EIR_NOTE"));
+        }
 
-    db::Recordset second = conn.query(QStringLiteral("SELECT * FROM INCOME_EMPLOYMENT2 WHERE EI_KEY = ?"), {key});
-    if (second.next()) {
-        d.GratuityAmount = second.number(QStringLiteral("EIG_GRATUITY"));
-        d.GratuityPaymentDate = storedDate(second, "EIG_PAYMENTDATE");
-        d.ServiceFrom = storedDate(second, "EIG_PERIODSERVICE1");
-        d.ServiceTo = storedDate(second, "EIG_PERIODSERVICE2");
-        d.ServiceYears = static_cast<int>(second.integer(QStringLiteral("EIG_YEAR")));
-        d.ServiceMonths = static_cast<int>(second.integer(QStringLiteral("EIG_MONTH")));
-        d.GratuityMethod = static_cast<int>(second.integer(QStringLiteral("EIG_METHOD")));
-        d.CompletedDays = static_cast<qint32>(second.integer(QStringLiteral("EIG_COMPLETEDAY")));
-        if (!second.isNull(QStringLiteral("EITA_PREYEAR")))
-            d.TaxAllowancePreYA = second.text(QStringLiteral("EITA_PREYEAR"));
-        d.RefundEmployer = second.text(QStringLiteral("EIRF_EMPLOYER"));
-        d.RefundEmployee = second.text(QStringLiteral("EIRF_EMPLOYEE"));
-        if (const QDate c = storedDate(second, "EILJ_DATE_COMMENCE"); c.isValid())
-            d.CompensationCommenced = c;
-        if (const QDate c = storedDate(second, "EILJ_DATE_CEASE"); c.isValid())
-            d.CompensationCeased = c;
-        d.CompensationYears = second.text(QStringLiteral("EILJ_COMP_YEAR"));
-        d.CompensationAmount = second.text(QStringLiteral("EILJ_COMPENSATION"));
-        d.CompensationExemption = second.isNull(QStringLiteral("EILJ_COMPENSATION_LOSS"))
-                                      ? QStringLiteral("0")
-                                      : second.text(QStringLiteral("EILJ_COMPENSATION_LOSS"));
-        d.CompensationExemptionFlag = second.isNull(QStringLiteral("EILJ_CHK_COMPENSATION_LOSS"))
+        db::Recordset second = conn.query(QStringLiteral("SELECT * FROM INCOME_EMPLOYMENT2 WHERE EI_KEY = ?"), {key});
+        if (second.next()) {
+            d.GratuityAmount = second.number(QStringLiteral("EIG_GRATUITY"));
+            d.GratuityPaymentDate = storedDate(second, "EIG_PAYMENTDATE");
+            d.ServiceFrom = storedDate(second, "EIG_PERIODSERVICE1");
+            d.ServiceTo = storedDate(second, "EIG_PERIODSERVICE2");
+            d.ServiceYears = static_cast<int>(second.integer(QStringLiteral("EIG_YEAR")));
+            d.ServiceMonths = static_cast<int>(second.integer(QStringLiteral("EIG_MONTH")));
+            d.GratuityMethod = static_cast<int>(second.integer(QStringLiteral("EIG_METHOD")));
+            d.CompletedDays = static_cast<qint32>(second.integer(QStringLiteral("EIG_COMPLETEDAY")));
+            if (!second.isNull(QStringLiteral("EITA_PREYEAR")))
+                d.TaxAllowancePreYA = second.text(QStringLiteral("EITA_PREYEAR"));
+            d.RefundEmployer = second.text(QStringLiteral("EIRF_EMPLOYER"));
+            d.RefundEmployee = second.text(QStringLiteral("EIRF_EMPLOYEE"));
+            if (const QDate c = storedDate(second, "EILJ_DATE_COMMENCE"); c.isValid())
+                d.CompensationCommenced = c;
+            if (const QDate c = storedDate(second, "EILJ_DATE_CEASE"); c.isValid())
+                d.CompensationCeased = c;
+            d.CompensationYears = second.text(QStringLiteral("EILJ_COMP_YEAR"));
+            d.CompensationAmount = second.text(QStringLiteral("EILJ_COMPENSATION"));
+            d.CompensationExemption = second.isNull(QStringLiteral("EILJ_COMPENSATION_LOSS"))
                                           ? QStringLiteral("0")
-                                          : second.text(QStringLiteral("EILJ_CHK_COMPENSATION_LOSS"));
-    }
+                                          : second.text(QStringLiteral("EILJ_COMPENSATION_LOSS"));
+            d.CompensationExemptionFlag = second.isNull(QStringLiteral("EILJ_CHK_COMPENSATION_LOSS"))
+                                              ? QStringLiteral("0")
+                                              : second.text(QStringLiteral("EILJ_CHK_COMPENSATION_LOSS"));
+        }
 
-    db::Recordset accom =
-        conn.query(QStringLiteral("SELECT * FROM INCOME_EMP_ACCOM WHERE EI_KEY = ? ORDER BY EIA_ID"), {key});
-    while (accom.next()) {
-        auto t = [&](const char* c) { return accom.text(QLatin1String(c)); };
-        r.accommodation.push_back({t("EIA_ID"), t("EIA_POST"), t("EIA_TYPE_ACCOM"), t("EIA_OCCUPANCY"),
-                                   t("EIA_SHARED_PORTION"), t("EIA_SHARED_FULL"), t("EIA_ACCOM_PORTION"),
-                                   t("EIA_ACCOM_FULL"), t("EIA_PERIOD_OCCU"), t("EIA_PERIOD_EMP"), t("EIA_MONTHRATE"),
-                                   t("EIA_DEFINE_VALUE"), t("EIA_ACC_CALCULATE"), t("EIA_AMOUNT")});
-    }
+        db::Recordset accom =
+            conn.query(QStringLiteral("SELECT * FROM INCOME_EMP_ACCOM WHERE EI_KEY = ? ORDER BY EIA_ID"), {key});
+        while (accom.next()) {
+            auto t = [&](const char* c) { return accom.text(QLatin1String(c)); };
+            r.accommodation.push_back({t("EIA_ID"), t("EIA_POST"), t("EIA_TYPE_ACCOM"), t("EIA_OCCUPANCY"),
+                                       t("EIA_SHARED_PORTION"), t("EIA_SHARED_FULL"), t("EIA_ACCOM_PORTION"),
+                                       t("EIA_ACCOM_FULL"), t("EIA_PERIOD_OCCU"), t("EIA_PERIOD_EMP"),
+                                       t("EIA_MONTHRATE"), t("EIA_DEFINE_VALUE"), t("EIA_ACC_CALCULATE"),
+                                       t("EIA_AMOUNT")});
+        }
 
-    db::Recordset gratuity = conn.query(QStringLiteral("SELECT * FROM INCOME_EMP_GRATUITY WHERE EI_KEY = ? AND "
-                                                       "EIG_ID BETWEEN 1 AND 6"),
-                                        {key});
-    while (gratuity.next()) {
-        auto t = [&](const char* c) { return gratuity.text(QLatin1String(c)); };
-        d.GratuityLines[gratuity.integer(QStringLiteral("EIG_ID")) - 1] = {
-            t("EIG_ID"), t("EIG_APPOINMENT"), t("EIR_PERIOD"), t("EIR_COMPUTATION"), t("EIR_AMOUNT"), t("EIR_YA")};
-    }
+        db::Recordset gratuity = conn.query(QStringLiteral("SELECT * FROM INCOME_EMP_GRATUITY WHERE EI_KEY = ? AND "
+                                                           "EIG_ID BETWEEN 1 AND 6"),
+                                            {key});
+        while (gratuity.next()) {
+            auto t = [&](const char* c) { return gratuity.text(QLatin1String(c)); };
+            d.GratuityLines[gratuity.integer(QStringLiteral("EIG_ID")) - 1] = {
+                t("EIG_ID"), t("EIG_APPOINMENT"), t("EIR_PERIOD"), t("EIR_COMPUTATION"), t("EIR_AMOUNT"), t("EIR_YA")};
+        }
 
-    db::Recordset ta =
-        conn.query(QStringLiteral("SELECT * FROM INCOME_EMP_TA WHERE EI_KEY = ? ORDER BY EITA_ID"), {key});
-    while (ta.next())
-        d.TaxAllowanceLines.push_back({ta.text(QStringLiteral("EITA_ID")), ta.text(QStringLiteral("EITA_YA")),
-                                       dateText(storedDate(ta, "EITA_DATE")), ta.text(QStringLiteral("EITA_AMOUNT"))});
+        db::Recordset ta =
+            conn.query(QStringLiteral("SELECT * FROM INCOME_EMP_TA WHERE EI_KEY = ? ORDER BY EITA_ID"), {key});
+        while (ta.next())
+            d.TaxAllowanceLines.push_back({ta.text(QStringLiteral("EITA_ID")), ta.text(QStringLiteral("EITA_YA")),
+                                           dateText(storedDate(ta, "EITA_DATE")),
+                                           ta.text(QStringLiteral("EITA_AMOUNT"))});
 
-    db::Recordset benefits = conn.query(QStringLiteral("SELECT EIB_ID, EIB_AMOUNT FROM INCOME_EMP_BENEFIT WHERE EI_KEY "
-                                                       "= ? AND EIB_ID BETWEEN 1 AND 15"),
-                                        {key});
-    while (benefits.next())
-        d.BenefitItems[benefits.integer(QStringLiteral("EIB_ID")) - 1].amount =
-            benefits.text(QStringLiteral("EIB_AMOUNT"));
+        db::Recordset benefits =
+            conn.query(QStringLiteral("SELECT EIB_ID, EIB_AMOUNT FROM INCOME_EMP_BENEFIT WHERE EI_KEY "
+                                      "= ? AND EIB_ID BETWEEN 1 AND 15"),
+                       {key});
+        while (benefits.next())
+            d.BenefitItems[benefits.integer(QStringLiteral("EIB_ID")) - 1].amount =
+                benefits.text(QStringLiteral("EIB_AMOUNT"));
 
-    db::Recordset lines = conn.query(
-        QStringLiteral("SELECT * FROM INCOME_EMP_BENEFIT_DET WHERE EI_KEY = ? ORDER BY EIB_ID, EIBD_ID"), {key});
-    while (lines.next()) {
-        BenefitDetailLine l;
-        l.item = lines.text(QStringLiteral("EIB_ID"));
-        l.number = lines.text(QStringLiteral("EIBD_ID"));
-        l.desc = lines.text(QStringLiteral("EIBD_DESC"));
-        l.amount = lines.text(QStringLiteral("EIBD_AMOUNT"));
-        d.BenefitDetailLines.push_back(l);
-    }
-    return r;
+        db::Recordset lines = conn.query(
+            QStringLiteral("SELECT * FROM INCOME_EMP_BENEFIT_DET WHERE EI_KEY = ? ORDER BY EIB_ID, EIBD_ID"), {key});
+        while (lines.next()) {
+            BenefitDetailLine l;
+            l.item = lines.text(QStringLiteral("EIB_ID"));
+            l.number = lines.text(QStringLiteral("EIBD_ID"));
+            l.desc = lines.text(QStringLiteral("EIBD_DESC"));
+            l.amount = lines.text(QStringLiteral("EIBD_AMOUNT"));
+            d.BenefitDetailLines.push_back(l);
+        }
+    });
 }
 
 // --- details -------------------------------------------------------------------------------------

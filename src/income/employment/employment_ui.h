@@ -2,6 +2,7 @@
 // What the employment windows share: the entry's header as the item dialogs show it, the
 // controls they build, and the way an item dialog is opened for the entry window.
 
+#include "income/common/record_identity.h"
 #include "shell/forms/AmountBox.h"
 
 #include <QString>
@@ -17,13 +18,7 @@ class QWidget;
 namespace employment_ui {
 
 // The taxpayer and employment source of the entry an item dialog works for.
-struct EntryHeader {
-    QString ya;
-    QString prefix;
-    QString refNo;
-    QString fileNo;
-    QString name;
-    QString ic;
+struct EntryHeader : income::RecordIdentity {
     QString sourceNo;
     QString source;
 };

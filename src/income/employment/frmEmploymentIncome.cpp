@@ -5,11 +5,9 @@
 #include "income/employment/employment_store.h"
 #include "income/employment/frmEmploymentIncomeEntry.h"
 #include "platform/msgbox.h"
-#include "reports/ReportWindows.h"
-#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/forms/MainWindowServices.h"
-#include "shell/forms/MenuWindows.h"
+#include "shell/forms/CallerWindow.h"
+#include "shell/forms/FormHelpers.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QTreeWidget>
@@ -39,6 +37,8 @@ frmEmploymentIncome::frmEmploymentIncome()
     : IncomeListWindow(QStringLiteral("frmEmploymentIncome"), QStringLiteral("Employment Income"),
                        employment::employmentList(), kYaCell, kRefCell)
 {
+    // The same printing dialog as the other income lists, preset to the selected row.
+    printsReport(QStringLiteral("Employment Income"), true);
 }
 
 void frmEmploymentIncome::addRecord()
@@ -54,12 +54,12 @@ void frmEmploymentIncome::editRecord(const Selection& row)
 bool frmEmploymentIncome::deleteRecord(const Selection& row)
 {
     try {
-        const auto refused = employment::DeleteEmploymentRecord(
-            gConnMain, row.key, tpui::Rights(moduleText()),
-            [](const QString& ya, const QString& prefix, const QString& refNo) {
-                computation::ComputationContext ctx = computation::ProgramContext();
-                computation::RecalcComputation(ctx, ya, prefix, refNo);
-            });
+        const auto refused =
+            employment::DeleteEmploymentRecord(gConnMain, row.key, tpui::Rights(moduleText()),
+                                               [](const QString& ya, const QString& prefix, const QString& refNo) {
+                                                   computation::ComputationContext ctx = computation::ProgramContext();
+                                                   computation::RecalcComputation(ctx, ya, prefix, refNo);
+                                               });
         if (refused) {
             tpui::ShowRefusal(this, *refused);
             return false;
@@ -73,21 +73,7 @@ bool frmEmploymentIncome::deleteRecord(const Selection& row)
     return true;
 }
 
-void frmEmploymentIncome::printRecords(const std::optional<Selection>& row)
-{
-    // The same printing dialog as the other income lists, preset to the selected row.
-    const QString refNo = row ? row->cells.value(kRefCell).trimmed() : QString();
-    const QString ya = row ? row->cells.value(kYaCell).trimmed() : QString();
-    reports::OpenReportDialog(this, QStringLiteral("Employment Income"), refNo, ya);
-}
-
 void registerEmploymentWindows()
 {
-    menu::registerMenuWindow(QStringLiteral("frmEmploymentIncome"), []() -> QWidget* {
-        if (auto* open = forms::loaded<frmEmploymentIncome>())
-            return open;
-        auto* w = forms::form<frmEmploymentIncome>();
-        w->Form_Load(mainwindow::window());
-        return w;
-    });
+    menu::registerCallerWindow<frmEmploymentIncome>("frmEmploymentIncome");
 }

@@ -3,12 +3,12 @@
 #include "income/employment/item_rules.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
+#include "shell/MainModule.h"
+#include "shell/dialogs/frmNote.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
-#include "shell/dialogs/frmNote.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QFont>
@@ -158,16 +158,6 @@ frmEmploymentIncome1Add::frmEmploymentIncome1Add()
         connect(txtReceiptDet[p], &QLineEdit::textChanged, this, [this] { perquisiteChanged(); });
     connect(cmdExemption, &QPushButton::clicked, this, &frmEmploymentIncome1Add::cmdExemption_Click);
     connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
-}
-
-frmEmploymentIncome1Add* frmEmploymentIncome1Add::Open(QWidget* caller, const EntryHeader& header,
-                                                       const EmploymentDetails& details, Saved onSaved)
-{
-    auto* w = forms::form<frmEmploymentIncome1Add>();
-    w->begin(caller, header, details, std::move(onSaved));
-    w->load();
-    SnapshotFormValues(w);
-    return w;
 }
 
 void frmEmploymentIncome1Add::load()

@@ -94,15 +94,10 @@ frmEmploymentIncome2Add::frmEmploymentIncome2Add()
     connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
-frmEmploymentIncome2Add* frmEmploymentIncome2Add::Open(QWidget* caller, const EntryHeader& header,
-                                                       const EmploymentDetails& details, Saved onSaved)
+void frmEmploymentIncome2Add::load()
 {
-    auto* w = forms::form<frmEmploymentIncome2Add>();
-    w->begin(caller, header, details, std::move(onSaved));
-    w->LoadGratuityFromDetails();
-    w->SSTab1->setCurrentIndex(0);
-    SnapshotFormValues(w);
-    return w;
+    LoadGratuityFromDetails();
+    SSTab1->setCurrentIndex(0);
 }
 
 void frmEmploymentIncome2Add::LoadGratuityFromDetails()

@@ -72,24 +72,19 @@ frmEmploymentIncome3Add::frmEmploymentIncome3Add()
     connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
-frmEmploymentIncome3Add* frmEmploymentIncome3Add::Open(QWidget* caller, const EntryHeader& header,
-                                                       const EmploymentDetails& details, Saved onSaved)
+void frmEmploymentIncome3Add::load()
 {
-    auto* w = forms::form<frmEmploymentIncome3Add>();
-    w->begin(caller, header, details, std::move(onSaved));
-    w->txtPreYA->setText(details.TaxAllowancePreYA);
-    w->lstView->clear();
+    txtPreYA->setText(details_.TaxAllowancePreYA);
+    lstView->clear();
     double sum = 0;
-    for (const TaxAllowanceLine& l : details.TaxAllowanceLines) {
-        auto* item = new QTreeWidgetItem(w->lstView, {l.number, l.ya, l.date, l.amount});
+    for (const TaxAllowanceLine& l : details_.TaxAllowanceLines) {
+        auto* item = new QTreeWidgetItem(lstView, {l.number, l.ya, l.date, l.amount});
         item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
         sum += amount::parse(l.amount);
     }
-    if (w->lstView->topLevelItemCount() > 0)
-        w->lstView->setCurrentItem(w->lstView->topLevelItem(0));
-    w->txtTotal->setText(amount::formatWhole(sum));
-    SnapshotFormValues(w);
-    return w;
+    if (lstView->topLevelItemCount() > 0)
+        lstView->setCurrentItem(lstView->topLevelItem(0));
+    txtTotal->setText(amount::formatWhole(sum));
 }
 
 std::vector<TaxAllowanceLine> frmEmploymentIncome3Add::lines() const

@@ -2,11 +2,11 @@
 #include "income/employment/item_rules.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
+#include "shell/MainModule.h"
+#include "shell/dialogs/frmOther.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
-#include "shell/dialogs/frmOther.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QFont>
@@ -125,20 +125,15 @@ frmEmploymentIncome4Add::frmEmploymentIncome4Add()
     connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
-frmEmploymentIncome4Add* frmEmploymentIncome4Add::Open(QWidget* caller, const EntryHeader& header,
-                                                       const EmploymentDetails& details, Saved onSaved)
+void frmEmploymentIncome4Add::load()
 {
-    auto* w = forms::form<frmEmploymentIncome4Add>();
-    w->begin(caller, header, details, std::move(onSaved));
     for (int b = 0; b < kBenefitTypes; ++b)
-        w->txtAmount[b]->setText(details.BenefitItems[b].amount);
-    w->lvOther->clear();
-    for (const BenefitDetailLine& l : details.BenefitDetailLines)
-        new QTreeWidgetItem(w->lvOther, {l.item, l.number, l.desc, l.amount, l.rate, l.empPrefix, l.empNo, l.postEA});
-    w->recalc();
-    w->SSTab1->setCurrentIndex(0);
-    SnapshotFormValues(w);
-    return w;
+        txtAmount[b]->setText(details_.BenefitItems[b].amount);
+    lvOther->clear();
+    for (const BenefitDetailLine& l : details_.BenefitDetailLines)
+        new QTreeWidgetItem(lvOther, {l.item, l.number, l.desc, l.amount, l.rate, l.empPrefix, l.empNo, l.postEA});
+    recalc();
+    SSTab1->setCurrentIndex(0);
 }
 
 void frmEmploymentIncome4Add::recalc()

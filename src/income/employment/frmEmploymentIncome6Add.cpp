@@ -42,16 +42,11 @@ frmEmploymentIncome6Add::frmEmploymentIncome6Add()
     connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
-frmEmploymentIncome6Add* frmEmploymentIncome6Add::Open(QWidget* caller, const EntryHeader& header,
-                                                       const EmploymentDetails& details, Saved onSaved)
+void frmEmploymentIncome6Add::load()
 {
-    auto* w = forms::form<frmEmploymentIncome6Add>();
-    w->begin(caller, header, details, std::move(onSaved));
-    w->txtEmployee->setText(details.RefundEmployee);
-    w->txtEmployer->setText(details.RefundEmployer);
-    w->recalc();
-    SnapshotFormValues(w);
-    return w;
+    txtEmployee->setText(details_.RefundEmployee);
+    txtEmployer->setText(details_.RefundEmployer);
+    recalc();
 }
 
 void frmEmploymentIncome6Add::recalc()

@@ -87,32 +87,25 @@ frmEmploymentIncome7Add::frmEmploymentIncome7Add()
     connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
-frmEmploymentIncome7Add* frmEmploymentIncome7Add::Open(QWidget* caller, const EntryHeader& header,
-                                                       const EmploymentDetails& details, const QString& taxable,
-                                                       Saved onSaved)
+void frmEmploymentIncome7Add::load()
 {
-    auto* w = forms::form<frmEmploymentIncome7Add>();
-    w->begin(caller, header, details, std::move(onSaved));
-    w->loading_ = true;
-    w->dtpCommence->setDate(details.CompensationCommenced);
-    w->dtpCease->setDate(details.CompensationCeased);
-    w->txtCompletedYear->setText(details.CompensationYears);
-    w->txtCompensation->setText(details.CompensationAmount);
-    w->details_.CompensationTaxable = taxable;
-    w->txtComTax->setText(taxable);
-    const bool exception = details.CompensationExemptionFlag.trimmed() == QLatin1String("1");
-    w->chkCEexception->setChecked(exception);
-    tpui::Lock(w->txtCEexception);
+    loading_ = true;
+    dtpCommence->setDate(details_.CompensationCommenced);
+    dtpCease->setDate(details_.CompensationCeased);
+    txtCompletedYear->setText(details_.CompensationYears);
+    txtCompensation->setText(details_.CompensationAmount);
+    txtComTax->setText(details_.CompensationTaxable);
+    const bool exception = details_.CompensationExemptionFlag.trimmed() == QLatin1String("1");
+    chkCEexception->setChecked(exception);
+    tpui::Lock(txtCEexception);
     if (exception) {
-        w->txtCEexception->setReadOnly(false);
-        w->txtCEexception->setFocusPolicy(Qt::StrongFocus);
-        w->txtCEexception->setPalette(QApplication::palette(w->txtCEexception));
-        w->txtCEexception->setText(details.CompensationExemption);
+        txtCEexception->setReadOnly(false);
+        txtCEexception->setFocusPolicy(Qt::StrongFocus);
+        txtCEexception->setPalette(QApplication::palette(txtCEexception));
+        txtCEexception->setText(details_.CompensationExemption);
     }
-    w->loading_ = false;
-    w->CalcCompensationExemption();
-    SnapshotFormValues(w);
-    return w;
+    loading_ = false;
+    CalcCompensationExemption();
 }
 
 void frmEmploymentIncome7Add::CalcCompletedYears()

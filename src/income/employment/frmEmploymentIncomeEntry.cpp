@@ -638,16 +638,16 @@ void frmEmploymentIncomeEntry::cmdAdd_Click(int index)
     auto saved = [this, target](const EmploymentDetails& d, const QString& total) { itemSaved(d, target, total); };
     switch (index) {
         case 0:
-            frmEmploymentIncome1Add::Open(this, header, details_, saved);
+            ItemDialog::Open<frmEmploymentIncome1Add>(this, header, details_, saved);
             break;
         case 1:
-            frmEmploymentIncome2Add::Open(this, header, details_, saved);
+            ItemDialog::Open<frmEmploymentIncome2Add>(this, header, details_, saved);
             break;
         case 2:
-            frmEmploymentIncome3Add::Open(this, header, details_, saved);
+            ItemDialog::Open<frmEmploymentIncome3Add>(this, header, details_, saved);
             break;
         case 3:
-            frmEmploymentIncome4Add::Open(this, header, details_, saved);
+            ItemDialog::Open<frmEmploymentIncome4Add>(this, header, details_, saved);
             break;
         case 4:
             frmEmploymentIncome5List::Open(this, header, accommodation_, amountBox(Amount::Total)->text(),
@@ -660,11 +660,14 @@ void frmEmploymentIncomeEntry::cmdAdd_Click(int index)
                                            });
             break;
         case 5:
-            frmEmploymentIncome6Add::Open(this, header, details_, saved);
+            ItemDialog::Open<frmEmploymentIncome6Add>(this, header, details_, saved);
             break;
-        case 6:
-            frmEmploymentIncome7Add::Open(this, header, details_, amountBox(Amount::LossOfJob)->text(), saved);
+        case 6: {
+            EmploymentDetails details = details_;
+            details.CompensationTaxable = amountBox(Amount::LossOfJob)->text();
+            ItemDialog::Open<frmEmploymentIncome7Add>(this, header, details, saved);
             break;
+        }
         default:
             break;
     }

@@ -8,6 +8,7 @@
 // "dd MMM yyyy" texts, empty for none.
 
 #include "income/common/amount_text.h"
+#include "income/common/record_identity.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,14 +43,8 @@ struct DeductionLine {
     bool operator==(const DeductionLine&) const = default;
 };
 
-struct InstalmentRecord {
+struct InstalmentRecord : income::RecordIdentity {
     qint64 key = 0;
-    QString ya;
-    QString prefix;
-    QString refNo;
-    QString name;
-    QString fileNo;
-    QString ic;
     QString totalStd = QStringLiteral("0.00");
     QString totalCp38 = QStringLiteral("0.00");
     QString totalZakat = QStringLiteral("0.00");

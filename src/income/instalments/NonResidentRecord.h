@@ -5,6 +5,7 @@
 // the windows show them; payment dates are "dd MMM yyyy" texts.
 
 #include "income/common/amount_text.h"
+#include "income/common/record_identity.h"
 
 #include <QString>
 #include <QStringList>
@@ -48,14 +49,8 @@ struct PaymentTotals {
 // The four sums of the lines as whole ringgit ("0" for no line).
 PaymentTotals TotalsOf(const std::vector<PaymentLine>& lines);
 
-struct NonResidentRecord {
+struct NonResidentRecord : income::RecordIdentity {
     qint64 key = 0;
-    QString ya;
-    QString prefix;
-    QString refNo;
-    QString name;
-    QString fileNo;
-    QString ic;
     QString section;  // "1" to "6"
     PaymentTotals totals;
     std::vector<PaymentLine> lines;

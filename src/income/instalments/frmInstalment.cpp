@@ -2,17 +2,17 @@
 
 #include "computation/ComputationContext.h"
 #include "computation/save/recompute.h"
+#include "income/common/entry_lines.h"
+#include "income/common/record_windows.h"
 #include "income/instalments/frmInstalmentEntry.h"
 #include "income/instalments/frmNonResidentPaymentEntry.h"
 #include "income/instalments/instalment_store.h"
 #include "income/instalments/non_resident_store.h"
-#include "income/common/entry_lines.h"
-#include "income/common/record_windows.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/MainModule.h"
 #include "shell/forms/CallerWindow.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 namespace {
@@ -31,16 +31,7 @@ frmInstalment::frmInstalment()
                        instalments::instalmentList(), kInstalmentYa, kInstalmentRef)
 {
     withoutPrint();
-}
-
-void frmInstalment::addRecord()
-{
-    income_ui::OpenRecordWindow<frmInstalmentAdd>(this, moduleText(), 0);
-}
-
-void frmInstalment::editRecord(const Selection& row)
-{
-    income_ui::OpenRecordWindow<frmInstalmentEdit>(this, moduleText(), row.key);
+    opensRecordWindows<frmInstalmentAdd, frmInstalmentEdit>();
 }
 
 bool frmInstalment::deleteRecord(const Selection& row)
@@ -60,21 +51,13 @@ frmNonResidentPayment::frmNonResidentPayment()
                        non_resident::nonResidentList(), kPaymentYa, kPaymentRef)
 {
     withoutPrint();
-}
-
-void frmNonResidentPayment::addRecord()
-{
-    income_ui::OpenRecordWindow<frmNonResidentPaymentAdd>(this, moduleText(), 0);
-}
-
-void frmNonResidentPayment::editRecord(const Selection& row)
-{
-    income_ui::OpenRecordWindow<frmNonResidentPaymentEdit>(this, moduleText(), row.key);
+    opensRecordWindows<frmNonResidentPaymentAdd, frmNonResidentPaymentEdit>();
 }
 
 bool frmNonResidentPayment::deleteRecord(const Selection& row)
 {
-    return income_ui::RunDelete(this, [&] { non_resident::DeleteRecord(gConnMain, row.key, tpui::Rights(moduleText())); });
+    return income_ui::RunDelete(this,
+                                [&] { non_resident::DeleteRecord(gConnMain, row.key, tpui::Rights(moduleText())); });
 }
 
 void registerInstalmentWindows()

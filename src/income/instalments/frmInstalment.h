@@ -12,10 +12,7 @@ public:
     frmInstalment();
 
 protected:
-    void addRecord() override;
-    void editRecord(const Selection& row) override;
     bool deleteRecord(const Selection& row) override;
-    void printRecords(const std::optional<Selection>&) override {}
 };
 
 class frmNonResidentPayment : public income::IncomeListWindow {
@@ -23,10 +20,7 @@ public:
     frmNonResidentPayment();
 
 protected:
-    void addRecord() override;
-    void editRecord(const Selection& row) override;
     bool deleteRecord(const Selection& row) override;
-    void printRecords(const std::optional<Selection>&) override {}
 };
 
 // Registers both list windows with the menu (called once at start-up).

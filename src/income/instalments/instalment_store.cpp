@@ -16,8 +16,13 @@ namespace {
 const QString kHeader = QStringLiteral("TAX_INSTALMENT");
 const QString kLines = QStringLiteral("TAX_INSTALMENT_DETAIL");
 const QString kKey = QStringLiteral("IN_KEY");
-const income::RecordTable kTable{kHeader, kKey, QStringLiteral("IN_YA"), QStringLiteral("IN_REF_NO"),
-                                 QStringLiteral("IN_PREFIX")};
+const income::RecordTable kTable{kHeader, kKey, "IN_YA", "IN_REF_NO", "IN_PREFIX", "IN_FILENO", "IN_NAME", "IN_IC"};
+
+// The amounts of the record's row, each with the member that holds it.
+const std::pair<const char*, QString InstalmentRecord::*> kAmounts[] = {
+    {"IN_TOTAL_STD", &InstalmentRecord::totalStd},     {"IN_TOTAL_CP38", &InstalmentRecord::totalCp38},
+    {"IN_TOTAL_ZAKAT", &InstalmentRecord::totalZakat}, {"IN_INT_PAYMENT_DEDUCT", &InstalmentRecord::payment},
+    {"IN_GRAND_TOTAL", &InstalmentRecord::grandTotal}, {"IN_OTH_PAYMENT", &InstalmentRecord::otherPayment}};
 
 // The detail columns of each kind: amount, date, receipt, cheque.
 const char* const kKindColumns[kDeductionKinds][4] = {
@@ -33,22 +38,16 @@ QString col(const char* name)
 
 taxpayer::Refusal duplicate()
 {
-    taxpayer::Refusal r;
-    r.message = QStringLiteral("Reference No. already existed for the selected year !");
-    r.style = msgbox::vbCritical;
-    r.title.clear();
-    r.control = QStringLiteral("cboRefNo");
-    return r;
+    return income::RefusalBox(QStringLiteral("Reference No. already existed for the selected year !"),
+                              msgbox::vbCritical, QStringLiteral("cboRefNo"), QString());
 }
 
 db::Row amounts(const InstalmentRecord& r)
 {
-    return {{QStringLiteral("IN_TOTAL_STD"), r.totalStd},
-            {QStringLiteral("IN_TOTAL_CP38"), r.totalCp38},
-            {QStringLiteral("IN_TOTAL_ZAKAT"), r.totalZakat},
-            {QStringLiteral("IN_INT_PAYMENT_DEDUCT"), r.payment},
-            {QStringLiteral("IN_GRAND_TOTAL"), r.grandTotal},
-            {QStringLiteral("IN_OTH_PAYMENT"), r.otherPayment}};
+    db::Row row;
+    for (const auto& [column, member] : kAmounts)
+        row.emplace_back(col(column), r.*member);
+    return row;
 }
 
 void writeLines(db::Connection& conn, qint64 key, const std::vector<DeductionLine>& lines)
@@ -73,28 +72,21 @@ void writeLines(db::Connection& conn, qint64 key, const std::vector<DeductionLin
 
 const income::ListSource& instalmentList()
 {
-    static const income::ListSource source = [] {
-        income::ListSource s;
-        s.table = kHeader;
-        s.refNoColumn = QStringLiteral("IN_REF_NO");
-        s.fileNoColumn = QStringLiteral("IN_FILENO");
-        s.yaColumn = QStringLiteral("IN_YA");
-        s.orderBy = QStringLiteral("IN_REF_NO, IN_YA");
-        s.columns = {{"No", "IN_KEY", 1000, 0},
-                     {"OG/SG", "IN_PREFIX", 1000, 0},
-                     {"Reference No", "IN_REF_NO", 1440, 0},
-                     {"Y/A", "IN_YA", 1440, 0},
-                     {"Name", "IN_NAME", 1440, 0},
-                     {"File No", "IN_FILENO", 1440, 0},
-                     {"IC", "IN_IC", 1440, 0},
-                     {"STD Deduction", "IN_TOTAL_STD", 1440, 1},
-                     {"CP38 Deduction", "IN_TOTAL_CP38", 1440, 1},
-                     {"Zakat Deduction", "IN_TOTAL_ZAKAT", 1440, 1},
-                     {"Instalment Payment Deduction", "IN_INT_PAYMENT_DEDUCT", 1440, 1},
-                     {"Other Payment made", "IN_OTH_PAYMENT", 1440, 1},
-                     {"Grand Total", "IN_GRAND_TOTAL", 1440, 1}};
-        return s;
-    }();
+    static const income::ListSource source =
+        income::ListOf(kTable, QStringLiteral("IN_REF_NO, IN_YA"),
+                       {{"No", "IN_KEY", 1000, 0},
+                        {"OG/SG", "IN_PREFIX", 1000, 0},
+                        {"Reference No", "IN_REF_NO", 1440, 0},
+                        {"Y/A", "IN_YA", 1440, 0},
+                        {"Name", "IN_NAME", 1440, 0},
+                        {"File No", "IN_FILENO", 1440, 0},
+                        {"IC", "IN_IC", 1440, 0},
+                        {"STD Deduction", "IN_TOTAL_STD", 1440, 1},
+                        {"CP38 Deduction", "IN_TOTAL_CP38", 1440, 1},
+                        {"Zakat Deduction", "IN_TOTAL_ZAKAT", 1440, 1},
+                        {"Instalment Payment Deduction", "IN_INT_PAYMENT_DEDUCT", 1440, 1},
+                        {"Other Payment made", "IN_OTH_PAYMENT", 1440, 1},
+                        {"Grand Total", "IN_GRAND_TOTAL", 1440, 1}});
     return source;
 }
 
@@ -105,51 +97,35 @@ bool InstalmentExists(db::Connection& conn, const QString& ya, const QString& re
 
 std::optional<InstalmentRecord> LoadInstalment(db::Connection& conn, qint64 key)
 {
-    db::Recordset h = conn.query(QStringLiteral("SELECT * FROM TAX_INSTALMENT WHERE IN_KEY = ?"), {key});
-    if (!h.next())
-        return std::nullopt;
-    InstalmentRecord r;
-    r.key = key;
-    r.ya = h.text(QStringLiteral("IN_YA"));
-    r.prefix = h.text(QStringLiteral("IN_PREFIX"));
-    r.refNo = h.text(QStringLiteral("IN_REF_NO"));
-    r.name = h.text(QStringLiteral("IN_NAME"));
-    r.fileNo = h.text(QStringLiteral("IN_FILENO"));
-    r.ic = h.text(QStringLiteral("IN_IC"));
-    r.totalStd = h.text(QStringLiteral("IN_TOTAL_STD"));
-    r.totalCp38 = h.text(QStringLiteral("IN_TOTAL_CP38"));
-    r.totalZakat = h.text(QStringLiteral("IN_TOTAL_ZAKAT"));
-    r.payment = h.text(QStringLiteral("IN_INT_PAYMENT_DEDUCT"));
-    r.grandTotal = h.text(QStringLiteral("IN_GRAND_TOTAL"));
-    // Older rows may lack the other payments: they count as none.
-    r.otherPayment = h.isNull(QStringLiteral("IN_OTH_PAYMENT")) ? QStringLiteral("0.00")
-                                                                 : h.text(QStringLiteral("IN_OTH_PAYMENT"));
+    return income::LoadStored<InstalmentRecord>(conn, kTable, key, [&](const db::Recordset& h, InstalmentRecord& r) {
+        for (const auto& [column, member] : kAmounts)
+            r.*member = h.text(col(column));
+        // Older rows may lack the other payments: they count as none.
+        if (h.isNull(QStringLiteral("IN_OTH_PAYMENT")))
+            r.otherPayment = QStringLiteral("0.00");
 
-    db::Recordset d =
-        conn.query(QStringLiteral("SELECT * FROM TAX_INSTALMENT_DETAIL WHERE IN_KEY = ? ORDER BY IND_KEY"), {key});
-    while (d.next()) {
-        DeductionLine l;
-        l.no = d.text(QStringLiteral("IND_KEY"));
-        l.empFileNo = d.text(QStringLiteral("IND_EMP_FILENO"));
-        l.period = d.text(QStringLiteral("IND_YEAR"));
-        for (int k = 0; k < kDeductionKinds; ++k)
-            l.kinds[static_cast<size_t>(k)] = {d.text(col(kKindColumns[k][0])),
-                                               income::StoredDateText(d.value(col(kKindColumns[k][1]))),
-                                               d.text(col(kKindColumns[k][2])), d.text(col(kKindColumns[k][3]))};
-        r.lines.push_back(l);
-    }
-    return r;
+        db::Recordset d =
+            conn.query(QStringLiteral("SELECT * FROM TAX_INSTALMENT_DETAIL WHERE IN_KEY = ? ORDER BY IND_KEY"), {key});
+        while (d.next()) {
+            DeductionLine l;
+            l.no = d.text(QStringLiteral("IND_KEY"));
+            l.empFileNo = d.text(QStringLiteral("IND_EMP_FILENO"));
+            l.period = d.text(QStringLiteral("IND_YEAR"));
+            for (int k = 0; k < kDeductionKinds; ++k)
+                l.kinds[static_cast<size_t>(k)] = {d.text(col(kKindColumns[k][0])),
+                                                   income::StoredDateText(d.value(col(kKindColumns[k][1]))),
+                                                   d.text(col(kKindColumns[k][2])), d.text(col(kKindColumns[k][3]))};
+            r.lines.push_back(l);
+        }
+    });
 }
 
 std::optional<taxpayer::Refusal> CheckSettled(const InstalmentRecord& r)
 {
     if (!r.lines.empty() || amount::parse(r.payment) != 0)
         return std::nullopt;
-    taxpayer::Refusal refusal;
-    refusal.message = QStringLiteral("Detail record or Instalment Payment (CP500 or CP503) expected !");
-    refusal.style = msgbox::vbCritical;
-    refusal.control = QStringLiteral("cmdAdd");
-    return refusal;
+    return income::RefusalBox(QStringLiteral("Detail record or Instalment Payment (CP500 or CP503) expected !"),
+                              msgbox::vbCritical, QStringLiteral("cmdAdd"));
 }
 
 store::Answer SaveNewInstalment(computation::ComputationContext& ctx, const InstalmentRecord& entered,
@@ -164,15 +140,10 @@ store::Answer SaveNewInstalment(computation::ComputationContext& ctx, const Inst
         if (const auto refusal = CheckSettled(r))
             throw income::Refused(*refusal);
         income::RequireRight(allowed, r.ya, r.refNo, QStringLiteral("Add"));
+        r.ic = income::StoredIc(r.ic);
         db::Connection& conn = ctx.main;
         db::Transaction tx(conn);
-        db::Row row{{kKey, QVariant()},
-                    {QStringLiteral("IN_YA"), r.ya},
-                    {QStringLiteral("IN_PREFIX"), r.prefix},
-                    {QStringLiteral("IN_REF_NO"), r.refNo},
-                    {QStringLiteral("IN_NAME"), r.name},
-                    {QStringLiteral("IN_FILENO"), r.fileNo},
-                    {QStringLiteral("IN_IC"), income::StoredIc(r.ic)}};
+        db::Row row = income::IdentityRow(kTable, r);
         for (auto& c : amounts(r))
             row.push_back(std::move(c));
         const qint64 key = income::InsertOnce(conn, kTable, std::move(row), r.ya, r.refNo, duplicate());
@@ -217,11 +188,7 @@ void DeleteInstalment(computation::ComputationContext& ctx, qint64 key, const ta
 {
     db::Connection& conn = ctx.main;
     db::Transaction tx(conn);
-    const std::optional<income::Owner> owner = income::OwnerOf(conn, kTable, key);
-    if (owner)
-        income::RequireRight(allowed, owner->ya, owner->refNo, QStringLiteral("Delete"));
-    conn.deleteRows(kHeader, {{kKey, key}});
-    conn.deleteRows(kLines, {{kKey, key}});
+    const std::optional<income::Owner> owner = income::DeleteOwned(conn, kTable, key, allowed, {kLines});
     if (owner)
         computation::RecalcComputation(ctx, owner->ya, owner->prefix, owner->refNo);
     tx.commit();

@@ -13,7 +13,7 @@ namespace {
 const QString kHeader = QStringLiteral("NON_RESIDENT");
 const QString kLines = QStringLiteral("NON_RESIDENT_DETAIL");
 const QString kKey = QStringLiteral("NR_KEY");
-const income::RecordTable kTable{kHeader, kKey, QStringLiteral("NR_YA"), QStringLiteral("NR_REF_NO")};
+const income::RecordTable kTable{kHeader, kKey, "NR_YA", "NR_REF_NO", "NR_PREFIX", "NR_FILENO", "NR_NAME", "NR_IC"};
 
 QString sectionShown(const QString& stored)
 {
@@ -22,11 +22,8 @@ QString sectionShown(const QString& stored)
 
 taxpayer::Refusal noSection()
 {
-    taxpayer::Refusal r;
-    r.message = QStringLiteral("Please select a section !");
-    r.style = msgbox::vbCritical;
-    r.control = QStringLiteral("cboRefNo");
-    return r;
+    return income::RefusalBox(QStringLiteral("Please select a section !"), msgbox::vbCritical,
+                              QStringLiteral("cboRefNo"));
 }
 
 db::Row totalsRow(const PaymentTotals& t)
@@ -61,46 +58,32 @@ db::Row sectionOf(const QString& section)
 
 taxpayer::Refusal DuplicateSection()
 {
-    taxpayer::Refusal r;
-    r.message = QStringLiteral("Record already existed for the selected Year, Reference No and Section !");
-    r.style = msgbox::vbCritical;
-    r.title.clear();
-    r.control = QStringLiteral("cboRefNo");
-    return r;
+    return income::RefusalBox(
+        QStringLiteral("Record already existed for the selected Year, Reference No and Section !"), msgbox::vbCritical,
+        QStringLiteral("cboRefNo"), QString());
 }
 
 taxpayer::Refusal LinesExpected()
 {
-    taxpayer::Refusal r;
-    r.message = QStringLiteral("Detail record expected !");
-    r.style = msgbox::vbCritical;
-    r.control = QStringLiteral("cmdAdd");
-    return r;
+    return income::RefusalBox(QStringLiteral("Detail record expected !"), msgbox::vbCritical, QStringLiteral("cmdAdd"));
 }
 
 const income::ListSource& nonResidentList()
 {
-    static const income::ListSource source = [] {
-        income::ListSource s;
-        s.table = kHeader;
-        s.refNoColumn = QStringLiteral("NR_REF_NO");
-        s.fileNoColumn = QStringLiteral("NR_FILENO");
-        s.yaColumn = QStringLiteral("NR_YA");
-        s.orderBy = QStringLiteral("NR_REF_NO, NR_YA, NR_SECTION");
-        s.columns = {{"No", "NR_KEY", 800, 0},
-                     {"Y/A", "NR_YA", 800, 0},
-                     {"OG/SG", "NR_PREFIX", 1440, 0},
-                     {"Reference No.", "NR_REF_NO", 1440, 0},
-                     {"Name", "NR_NAME", 1440, 0},
-                     {"File No", "NR_FILENO", 1440, 0},
-                     {"IC", "NR_IC", 1440, 0},
-                     {"Section", "NR_SECTION", 1440, 0, &sectionShown},
-                     {"Gross Total", "NR_GROSS_TOTAL", 1440, 1},
-                     {"Withholding Tax remitted to IRB", "NR_WITHHOLD", 1440, 1},
-                     {"Withholding Tax remitted to IRB [for para 107A (1)(b) only (3%)]", "NR_WITHHOLD_107A", 1440, 1},
-                     {"Net Payment", "NR_NET_PAYMENT", 1440, 1}};
-        return s;
-    }();
+    static const income::ListSource source = income::ListOf(
+        kTable, QStringLiteral("NR_REF_NO, NR_YA, NR_SECTION"),
+        {{"No", "NR_KEY", 800, 0},
+         {"Y/A", "NR_YA", 800, 0},
+         {"OG/SG", "NR_PREFIX", 1440, 0},
+         {"Reference No.", "NR_REF_NO", 1440, 0},
+         {"Name", "NR_NAME", 1440, 0},
+         {"File No", "NR_FILENO", 1440, 0},
+         {"IC", "NR_IC", 1440, 0},
+         {"Section", "NR_SECTION", 1440, 0, &sectionShown},
+         {"Gross Total", "NR_GROSS_TOTAL", 1440, 1},
+         {"Withholding Tax remitted to IRB", "NR_WITHHOLD", 1440, 1},
+         {"Withholding Tax remitted to IRB [for para 107A (1)(b) only (3%)]", "NR_WITHHOLD_107A", 1440, 1},
+         {"Net Payment", "NR_NET_PAYMENT", 1440, 1}});
     return source;
 }
 
@@ -111,30 +94,20 @@ bool RecordExists(db::Connection& conn, const QString& ya, const QString& refNo,
 
 std::optional<NonResidentRecord> LoadRecord(db::Connection& conn, qint64 key)
 {
-    db::Recordset h = conn.query(QStringLiteral("SELECT * FROM NON_RESIDENT WHERE NR_KEY = ?"), {key});
-    if (!h.next())
-        return std::nullopt;
-    NonResidentRecord r;
-    r.key = key;
-    r.ya = h.text(QStringLiteral("NR_YA"));
-    r.prefix = h.text(QStringLiteral("NR_PREFIX"));
-    r.refNo = h.text(QStringLiteral("NR_REF_NO"));
-    r.name = h.text(QStringLiteral("NR_NAME"));
-    r.fileNo = h.text(QStringLiteral("NR_FILENO"));
-    r.ic = h.text(QStringLiteral("NR_IC"));
-    r.section = h.text(QStringLiteral("NR_SECTION")).trimmed();
-    r.totals = {h.text(QStringLiteral("NR_GROSS_TOTAL")), h.text(QStringLiteral("NR_WITHHOLD")),
-                h.text(QStringLiteral("NR_WITHHOLD_107A")), h.text(QStringLiteral("NR_NET_PAYMENT"))};
-    db::Recordset d =
-        conn.query(QStringLiteral("SELECT * FROM NON_RESIDENT_DETAIL WHERE NR_KEY = ? ORDER BY NRD_KEY"), {key});
-    while (d.next())
-        r.lines.push_back({d.text(QStringLiteral("NRD_KEY")), d.text(QStringLiteral("NRD_RECEIPTNO")),
-                           income::StoredDateText(d.value(QStringLiteral("NRD_PAYMENTDATE"))),
-                           d.text(QStringLiteral("NRD_GROSS_TOTAL")), d.text(QStringLiteral("NRD_WITHHOLD")),
-                           d.text(QStringLiteral("NRD_WITHHOLD_NOTE")), d.text(QStringLiteral("NRD_WITHHOLD_107A")),
-                           d.text(QStringLiteral("NRD_WITHHOLD_107A_NOTE")),
-                           d.text(QStringLiteral("NRD_NET_PAYMENT"))});
-    return r;
+    return income::LoadStored<NonResidentRecord>(conn, kTable, key, [&](const db::Recordset& h, NonResidentRecord& r) {
+        r.section = h.text(QStringLiteral("NR_SECTION")).trimmed();
+        r.totals = {h.text(QStringLiteral("NR_GROSS_TOTAL")), h.text(QStringLiteral("NR_WITHHOLD")),
+                    h.text(QStringLiteral("NR_WITHHOLD_107A")), h.text(QStringLiteral("NR_NET_PAYMENT"))};
+        db::Recordset d =
+            conn.query(QStringLiteral("SELECT * FROM NON_RESIDENT_DETAIL WHERE NR_KEY = ? ORDER BY NRD_KEY"), {key});
+        while (d.next())
+            r.lines.push_back({d.text(QStringLiteral("NRD_KEY")), d.text(QStringLiteral("NRD_RECEIPTNO")),
+                               income::StoredDateText(d.value(QStringLiteral("NRD_PAYMENTDATE"))),
+                               d.text(QStringLiteral("NRD_GROSS_TOTAL")), d.text(QStringLiteral("NRD_WITHHOLD")),
+                               d.text(QStringLiteral("NRD_WITHHOLD_NOTE")), d.text(QStringLiteral("NRD_WITHHOLD_107A")),
+                               d.text(QStringLiteral("NRD_WITHHOLD_107A_NOTE")),
+                               d.text(QStringLiteral("NRD_NET_PAYMENT"))});
+    });
 }
 
 store::Answer SaveNewRecord(db::Connection& conn, const NonResidentRecord& entered, const taxpayer::RightCheck& allowed)
@@ -152,15 +125,10 @@ store::Answer SaveNewRecord(db::Connection& conn, const NonResidentRecord& enter
             throw income::Refused(LinesExpected());
         income::RequireRight(allowed, r.ya, r.refNo, QStringLiteral("Add"));
         r.totals = TotalsOf(r.lines);
+        r.ic = income::StoredIc(r.ic);
         db::Transaction tx(conn);
-        db::Row row{{kKey, QVariant()},
-                    {QStringLiteral("NR_YA"), r.ya},
-                    {QStringLiteral("NR_PREFIX"), r.prefix},
-                    {QStringLiteral("NR_REF_NO"), r.refNo},
-                    {QStringLiteral("NR_NAME"), r.name},
-                    {QStringLiteral("NR_FILENO"), r.fileNo},
-                    {QStringLiteral("NR_IC"), income::StoredIc(r.ic)},
-                    {QStringLiteral("NR_SECTION"), r.section}};
+        db::Row row = income::IdentityRow(kTable, r);
+        row.emplace_back(QStringLiteral("NR_SECTION"), r.section);
         for (auto& c : totalsRow(r.totals))
             row.push_back(std::move(c));
         const qint64 key =
@@ -195,10 +163,7 @@ store::Answer SaveRecord(db::Connection& conn, const NonResidentRecord& entered,
 void DeleteRecord(db::Connection& conn, qint64 key, const taxpayer::RightCheck& allowed)
 {
     db::Transaction tx(conn);
-    if (const std::optional<income::Owner> owner = income::OwnerOf(conn, kTable, key))
-        income::RequireRight(allowed, owner->ya, owner->refNo, QStringLiteral("Delete"));
-    conn.deleteRows(kHeader, {{kKey, key}});
-    conn.deleteRows(kLines, {{kKey, key}});
+    income::DeleteOwned(conn, kTable, key, allowed, {kLines});
     tx.commit();
 }
 

@@ -12,11 +12,8 @@ public:
     frmOpeningBalance();
 
 protected:
-    void addRecord() override;
-    void editRecord(const Selection& row) override;
     bool mayDelete(const Selection& row) override;
     bool deleteRecord(const Selection& row) override;
-    void printRecords(const std::optional<Selection>& row) override;
     std::unique_ptr<db::RowPages> listPages(income::ListSearch search, const QString& text, bool searching) override;
 };
 

@@ -21,7 +21,7 @@ namespace {
 const QString kHeader = QStringLiteral("OPENING_BALANCE");
 const QString kLines = QStringLiteral("OPENING_BALANCE_DE");
 const QString kKey = QStringLiteral("OB_KEY");
-const income::RecordTable kTable{kHeader, kKey, QStringLiteral("OB_YA"), QStringLiteral("OB_REF_NO")};
+const income::RecordTable kTable{kHeader, kKey, "OB_YA", "OB_REF_NO", "OB_PREFIX", "OB_FILE_NO", "OB_NAME"};
 
 QStringList cols(std::initializer_list<const char*> names)
 {
@@ -31,13 +31,9 @@ QStringList cols(std::initializer_list<const char*> names)
     return out;
 }
 
-taxpayer::Refusal refusal(const QString& message, int style, const QString& title = QStringLiteral("Caution"))
+taxpayer::Refusal refusal(const QString& message, int style)
 {
-    taxpayer::Refusal r;
-    r.message = message;
-    r.style = style;
-    r.title = title;
-    return r;
+    return income::RefusalBox(message, style, {});
 }
 
 QString text(const db::Recordset& rs, const QString& column)
@@ -189,48 +185,38 @@ bool Exists(db::Connection& conn, const QString& refNo, const QString& ya)
 
 std::optional<Record> Load(db::Connection& conn, qint64 key)
 {
-    db::Recordset h = conn.query(QStringLiteral("SELECT * FROM OPENING_BALANCE WHERE OB_KEY = ?"), {key});
-    if (!h.next())
-        return std::nullopt;
-    Record r;
-    r.key = key;
-    r.prefix = text(h, QStringLiteral("OB_PREFIX"));
-    r.refNo = text(h, QStringLiteral("OB_REF_NO"));
-    r.ya = text(h, QStringLiteral("OB_YA"));
-    r.name = text(h, QStringLiteral("OB_NAME"));
-    r.fileNo = text(h, QStringLiteral("OB_FILE_NO"));
-
-    db::Recordset d = conn.query(QStringLiteral("SELECT OBD_ID, OBD_SOURCENO, OBD_AMOUNT FROM OPENING_BALANCE_DE "
-                                                "WHERE OB_KEY = ? ORDER BY OBD_ID, OBD_LINE"),
-                                 {key});
-    std::optional<QString> firstCompany;
-    while (d.next()) {
-        const Kind* k = KindOfLineType(d.value(QStringLiteral("OBD_ID")).toInt());
-        if (!k)
-            continue;
-        Line l;
-        l.source = text(d, QStringLiteral("OBD_SOURCENO"));
-        // Older rows name source "0": the business loss of the first company, the equity of 1-1.
-        if (l.source.trimmed() == QLatin1String("0")) {
-            if (k->lineType == 1) {
-                if (!firstCompany) {
-                    const QStringList codes = companyCodes(conn, r.refNo, r.ya);
-                    firstCompany = codes.isEmpty() ? QString() : codes.first();
+    return income::LoadStored<Record>(conn, kTable, key, [&](const db::Recordset&, Record& r) {
+        db::Recordset d = conn.query(QStringLiteral("SELECT OBD_ID, OBD_SOURCENO, OBD_AMOUNT FROM OPENING_BALANCE_DE "
+                                                    "WHERE OB_KEY = ? ORDER BY OBD_ID, OBD_LINE"),
+                                     {key});
+        std::optional<QString> firstCompany;
+        while (d.next()) {
+            const Kind* k = KindOfLineType(d.value(QStringLiteral("OBD_ID")).toInt());
+            if (!k)
+                continue;
+            Line l;
+            l.source = text(d, QStringLiteral("OBD_SOURCENO"));
+            // Older rows name source "0": the business loss of the first company, the equity of 1-1.
+            if (l.source.trimmed() == QLatin1String("0")) {
+                if (k->lineType == 1) {
+                    if (!firstCompany) {
+                        const QStringList codes = companyCodes(conn, r.refNo, r.ya);
+                        firstCompany = codes.isEmpty() ? QString() : codes.first();
+                    }
+                    if (!firstCompany->isEmpty())
+                        l.source = *firstCompany;
+                } else if (k->lineType == 2) {
+                    l.source = QStringLiteral("1-1");
                 }
-                if (!firstCompany->isEmpty())
-                    l.source = *firstCompany;
-            } else if (k->lineType == 2) {
-                l.source = QStringLiteral("1-1");
             }
+            l.amount = text(d, QStringLiteral("OBD_AMOUNT"));
+            if (l.amount.trimmed().isEmpty())
+                l.amount = QStringLiteral("0");
+            if (k->withRegNo)
+                l.regNo = PartnershipRegNo(conn, r.refNo, r.ya, l.source);
+            r.list(k->list).push_back(l);
         }
-        l.amount = text(d, QStringLiteral("OBD_AMOUNT"));
-        if (l.amount.trimmed().isEmpty())
-            l.amount = QStringLiteral("0");
-        if (k->withRegNo)
-            l.regNo = PartnershipRegNo(conn, r.refNo, r.ya, l.source);
-        r.list(k->list).push_back(l);
-    }
-    return r;
+    });
 }
 
 QStringList SourcesOffered(db::Connection& conn, int list, const QString& refNo, const QString& ya)
@@ -280,17 +266,15 @@ store::Answer SaveNew(computation::ComputationContext& ctx, const Record& r, con
         if (refNo.isEmpty())
             throw income::Refused(refusal(QStringLiteral("Reference No. expected !"), msgbox::vbCritical));
         income::RequireRight(allowed, ya, refNo, QStringLiteral("Add"));
+        // The name and file number are stored as they came.
+        income::RecordIdentity stored = r;
+        stored.prefix = r.prefix.trimmed();
+        stored.refNo = refNo;
+        stored.ya = ya;
         db::Connection& conn = ctx.main;
         db::Transaction tx(conn);
         const qint64 key =
-            income::InsertOnce(conn, kTable,
-                               {{kKey, QVariant()},
-                                {QStringLiteral("OB_PREFIX"), r.prefix.trimmed()},
-                                {QStringLiteral("OB_REF_NO"), refNo},
-                                {QStringLiteral("OB_YA"), ya},
-                                {QStringLiteral("OB_NAME"), r.name},
-                                {QStringLiteral("OB_FILE_NO"), r.fileNo}},
-                               ya, refNo,
+            income::InsertOnce(conn, kTable, income::IdentityRow(kTable, stored), ya, refNo,
                                refusal(QStringLiteral("Source already exists for selected\rReference No. and Year !"),
                                        msgbox::vbCritical));
         writeLines(conn, key, r);
@@ -368,26 +352,21 @@ void Delete(computation::ComputationContext& ctx, qint64 key, const taxpayer::Ri
 const income::ListSource& openingBalanceList()
 {
     static const income::ListSource source = [] {
-        income::ListSource s;
-        s.table = kHeader;
-        s.refNoColumn = QStringLiteral("OB_REF_NO");
-        s.fileNoColumn = QStringLiteral("OB_FILE_NO");
-        s.yaColumn = QStringLiteral("OB_YA");
-        s.orderBy = QStringLiteral("OB_YA, OB_REF_NO");
+        income::ListSource s = income::ListOf(kTable, QStringLiteral("OB_YA, OB_REF_NO"),
+                                              {{"No.", "OB_KEY", 700, 0},
+                                               {"OG/SG", "OB_PREFIX", 700, 0},
+                                               {"Reference No.", "OB_REF_NO", 1500, 0},
+                                               {"Y/A", "OB_YA", 700, 0},
+                                               {"Name", "OB_NAME", 3000, 0},
+                                               {"File No", "OB_FILE_NO", 1500, 0},
+                                               {"Business Loss b/f", "", 1700, 1},
+                                               {"Balance Sheet b/f", "", 1700, 1},
+                                               {"Reinvestment Allowances SCH 7A (Bus.) b/f", "", 3300, 1},
+                                               {"Reinvestment Allowances SCH 7A (Part.)", "", 3100, 1},
+                                               {"Schedule 3 Allowance (Bus.)", "", 2300, 1},
+                                               {"Schedule 3 Allowance (Part.)", "", 2300, 1},
+                                               {"Partnership Loss b/f", "", 1800, 1}});
         s.allOrderBy = QStringLiteral("OB_KEY");
-        s.columns = {{"No.", "OB_KEY", 700, 0},
-                     {"OG/SG", "OB_PREFIX", 700, 0},
-                     {"Reference No.", "OB_REF_NO", 1500, 0},
-                     {"Y/A", "OB_YA", 700, 0},
-                     {"Name", "OB_NAME", 3000, 0},
-                     {"File No", "OB_FILE_NO", 1500, 0},
-                     {"Business Loss b/f", "", 1700, 1},
-                     {"Balance Sheet b/f", "", 1700, 1},
-                     {"Reinvestment Allowances SCH 7A (Bus.) b/f", "", 3300, 1},
-                     {"Reinvestment Allowances SCH 7A (Part.)", "", 3100, 1},
-                     {"Schedule 3 Allowance (Bus.)", "", 2300, 1},
-                     {"Schedule 3 Allowance (Part.)", "", 2300, 1},
-                     {"Partnership Loss b/f", "", 1800, 1}};
         s.refNoExpected = "Reference No expected !";
         s.fileNoExpected = "File No. expected !";
         s.yaExpected = "Y/A expected !";

@@ -12,6 +12,7 @@
 // year, which is worked out again, when that computation exists. When any statement or the
 // recomputation fails, nothing of it is stored.
 
+#include "income/common/record_identity.h"
 #include "income/common/record_list.h"
 #include "platform/record_version.h"
 #include "platform/store_answer.h"
@@ -71,13 +72,8 @@ struct Line {
     QString amount;  // two decimals with thousands separators
 };
 
-struct Record {
-    qint64 key = 0;  // 0: not stored yet
-    QString prefix;
-    QString refNo;
-    QString ya;
-    QString name;
-    QString fileNo;
+struct Record : income::RecordIdentity {
+    qint64 key = 0;                               // 0: not stored yet
     std::array<std::vector<Line>, kLists> lists;  // lists[n - 1] is list n
 
     std::vector<Line>& list(int n) { return lists[static_cast<size_t>(n - 1)]; }

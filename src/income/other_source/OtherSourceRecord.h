@@ -7,6 +7,8 @@
 // list cell that wrote them, dates as "dd MMM yyyy", line numbers as digits. The store turns
 // them into rows; the windows show them unchanged.
 
+#include "income/common/record_identity.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -124,14 +126,8 @@ inline constexpr int kAmountFields = 27;
 // In the order the edit save writes them.
 const std::array<AmountField, kAmountFields>& amountFields();
 
-struct Header {
+struct Header : income::RecordIdentity {
     qint64 key = 0;
-    QString ya;
-    QString prefix;
-    QString refNo;
-    QString fileNo;
-    QString name;
-    QString ic;
     // Amount texts by box name (txtTotalX, ...); a missing box reads as its empty text.
     QMap<QString, QString> amounts;
 

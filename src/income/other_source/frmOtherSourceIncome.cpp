@@ -2,6 +2,7 @@
 
 #include "computation/ComputationContext.h"
 #include "computation/save/recompute.h"
+#include "income/common/record_windows.h"
 #include "income/other_source/frmOtherSourceIncomeEntry.h"
 #include "income/other_source/other_source_store.h"
 #include "income/other_source/other_source_ui.h"
@@ -9,13 +10,12 @@
 #include "platform/list_pages.h"
 #include "platform/msgbox.h"
 #include "reports/ReportWindows.h"
+#include "shell/MainModule.h"
+#include "shell/forms/CallerWindow.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
-#include "shell/forms/MainWindowServices.h"
 #include "shell/lookups/MduOmbri.h"
-#include "shell/forms/MenuWindows.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/profile.h"
 
@@ -125,24 +125,12 @@ void frmOtherSourceIncome::rowRefused(QPushButton*, const QString& why)
 
 void frmOtherSourceIncome::addRecord()
 {
-    if (auto* open = forms::loaded<frmOtherSourceIncomeAdd>()) {
-        forms::showModeless(open);
-        return;
-    }
-    auto* w = forms::form<frmOtherSourceIncomeAdd>();
-    forms::RefillOnSave(w, this, [this] { RefreshOtherSourceIncomeList(); });
-    w->Form_Load(this, moduleNo());
-    forms::ShowListForm(w);
+    income_ui::OpenAddWindow<frmOtherSourceIncomeAdd>(this, moduleNo());
 }
 
 void frmOtherSourceIncome::editRecord(const Selection& row)
 {
-    if (forms::loaded<frmOtherSourceIncomeEdit>())
-        return;
-    auto* w = forms::form<frmOtherSourceIncomeEdit>();
-    forms::RefillOnSave(w, this, [this] { RefreshOtherSourceIncomeList(); });
-    if (w->Form_Load(this, row.key, moduleNo()))
-        forms::ShowListForm(w);
+    income_ui::OpenEditWindow<frmOtherSourceIncomeEdit>(this, row.key, moduleNo());
 }
 
 bool frmOtherSourceIncome::deleteRecord(const Selection& row)
@@ -176,11 +164,5 @@ void frmOtherSourceIncome::printRecords(const std::optional<Selection>& row)
 
 void registerOtherSourceWindows()
 {
-    menu::registerMenuWindow(QStringLiteral("frmOtherSourceIncome"), []() -> QWidget* {
-        if (frmOtherSourceIncome* open = forms::loaded<frmOtherSourceIncome>())
-            return open;
-        frmOtherSourceIncome* w = forms::form<frmOtherSourceIncome>();
-        w->Form_Load(mainwindow::window());
-        return w;
-    });
+    menu::registerCallerWindow<frmOtherSourceIncome>("frmOtherSourceIncome");
 }

@@ -1,6 +1,7 @@
 #include "income/other_source/other_source_rules.h"
 
 #include "computation/engine/year_rules.h"
+#include "income/common/record_refused.h"
 #include "platform/amount.h"
 #include "platform/files.h"
 #include "reference/code_lists.h"
@@ -36,11 +37,8 @@ int yearOf(const QString& text)
 
 taxpayer::Refusal refusal(const char* message, const char* control, int tab = -1)
 {
-    taxpayer::Refusal r;
-    r.message = QString::fromLatin1(message);
-    r.style = msgbox::vbCritical;
-    r.title.clear();
-    r.control = QString::fromLatin1(control);
+    taxpayer::Refusal r =
+        income::RefusalBox(QString::fromLatin1(message), msgbox::vbCritical, QString::fromLatin1(control), QString());
     r.tab = tab;
     return r;
 }
@@ -140,9 +138,8 @@ TaxRateList ReadTaxRateFile(const QString& path)
     }
     const QString name = QFileInfo(path).fileName();
     const auto digits = [](QStringView text) {
-        return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
-            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        });
+        return !text.isEmpty() && std::all_of(text.begin(), text.end(),
+                                              [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
     };
     for (int i = 0; i < file.lines.size(); ++i) {
         const QStringList fields = file.lines.at(i).trimmed().split(QLatin1Char(','));
@@ -150,9 +147,12 @@ TaxRateList ReadTaxRateFile(const QString& path)
         if (fields.size() < 2) {
             why = QStringLiteral("a year of assessment and a rate expected, as in 2016,24%.");
         } else if (const QString year = fields.at(0).trimmed(); year.size() != 4 || !digits(year)) {
-            why = QStringLiteral("the year of assessment %1 is not a year of four digits.").arg(reference::quoted(year));
-        } else if (const QString rate = fields.at(1).trimmed(); !rate.endsWith(QLatin1Char('%')) || !digits(QStringView(rate).chopped(1))) {
-            why = QStringLiteral("the rate %1 is not a whole percentage followed by %, as in 24%.").arg(reference::quoted(rate));
+            why =
+                QStringLiteral("the year of assessment %1 is not a year of four digits.").arg(reference::quoted(year));
+        } else if (const QString rate = fields.at(1).trimmed();
+                   !rate.endsWith(QLatin1Char('%')) || !digits(QStringView(rate).chopped(1))) {
+            why = QStringLiteral("the rate %1 is not a whole percentage followed by %, as in 24%.")
+                      .arg(reference::quoted(rate));
         }
         if (!why.isEmpty()) {
             out.error = reference::LineError{name, i + 1, why}.description();
@@ -231,9 +231,10 @@ VoucherCheck CheckVoucher(const DividendLine& l, const QString& expectedRate)
 QString ReGrossQuestion(const QString& expectedRate)
 {
     return QStringLiteral("Suggest to re-gross the dividend income to ") + expectedRate +
-           QStringLiteral(". Do you want to re-gross the dividend ?\r\n\r\n"
-                          "Click \"Yes\" to re-gross the dividend (recommended)\r\n"
-                          "Click \"No\" to continue save the record");
+           QStringLiteral(
+               ". Do you want to re-gross the dividend ?\r\n\r\n"
+               "Click \"Yes\" to re-gross the dividend (recommended)\r\n"
+               "Click \"No\" to continue save the record");
 }
 
 // --- rentals -----------------------------------------------------------------------------------
@@ -388,10 +389,9 @@ void ApplyRoyalty(Header& h)
 
 void ApplyOtherGains(Header& h)
 {
-    h.amounts[QStringLiteral("txtOtherGainsProfitTotal")] =
-        amount::formatTwo(num(h.amount(QStringLiteral("txtOtherGainProfit"))) +
-                          num(h.amount(QStringLiteral("txtOtherGainProfit110"))) +
-                          num(h.amount(QStringLiteral("txtIncomeTrust110"))));
+    h.amounts[QStringLiteral("txtOtherGainsProfitTotal")] = amount::formatTwo(
+        num(h.amount(QStringLiteral("txtOtherGainProfit"))) + num(h.amount(QStringLiteral("txtOtherGainProfit110"))) +
+        num(h.amount(QStringLiteral("txtIncomeTrust110"))));
 }
 
 // --- section 110 ---------------------------------------------------------------------------
@@ -468,8 +468,8 @@ void PrepareForEdit(Header& h)
         if (!amount::isNumeric(h.amount(b)))
             h.amounts[b] = QStringLiteral("0.00");
     }
-    h.amounts[QStringLiteral("txtDividendIncome")] =
-        StatutoryDividend(h.amount(QStringLiteral("txtDividendGross")), h.amount(QStringLiteral("txtDividendInterest")));
+    h.amounts[QStringLiteral("txtDividendIncome")] = StatutoryDividend(h.amount(QStringLiteral("txtDividendGross")),
+                                                                       h.amount(QStringLiteral("txtDividendInterest")));
     // A stored total that disagrees with its parts is shown as their sum.
     const double parts = num(h.amount(QStringLiteral("txtOtherGainProfit"))) +
                          num(h.amount(QStringLiteral("txtOtherGainProfit110"))) +
@@ -492,10 +492,8 @@ std::optional<taxpayer::Refusal> CheckAmounts(const Header& h)
 {
     // Leaving a box refuses a negative amount; a save started from the keyboard does not leave
     // the box, so the amounts the user types are looked at again here.
-    const std::pair<const char*, int> typed[] = {{"txtDividendInterest", 0},
-                                                 {"txtInterestLoan", 2},
-                                                 {"txtInterestExpenses", 2},
-                                                 {"txtRoyaltyGross", 3}};
+    const std::pair<const char*, int> typed[] = {
+        {"txtDividendInterest", 0}, {"txtInterestLoan", 2}, {"txtInterestExpenses", 2}, {"txtRoyaltyGross", 3}};
     for (const auto& [box, tab] : typed)
         if (num(h.amount(QString::fromLatin1(box))) < 0)
             return refusal("Not a valid number !", box, tab);

@@ -3,6 +3,7 @@
 #include "computation/ComputationContext.h"
 #include "computation/save/recompute.h"
 #include "income/common/record_dates.h"
+#include "income/common/record_store.h"
 #include "platform/db.h"
 #include "platform/list_pages.h"
 #include "shell/MainModule.h"
@@ -16,9 +17,12 @@ namespace {
 
 const QString kHeaderTable = QStringLiteral("INCOME_OTHERSOURCE");
 const QString kKey = QStringLiteral("OS_KEY");
+const income::RecordTable kRecords{kHeaderTable,    kKey,        "OS_YA",   "OS_REF_NO",
+                                   "OS_REF_PREFIX", "OS_FILENO", "OS_NAME", "OS_IC"};
 // The detail tables, in the order a delete removes their rows.
-const char* const kDetailTables[] = {"INCOME_OS_DIVIDEND", "INCOME_OS_OTHERS", "INCOME_OS_RENTAL",
-                                     "INCOME_OS_RENTAL_DE", "INCOME_OS_SEC110"};
+const QStringList kDetailTables = {QStringLiteral("INCOME_OS_DIVIDEND"), QStringLiteral("INCOME_OS_OTHERS"),
+                                   QStringLiteral("INCOME_OS_RENTAL"), QStringLiteral("INCOME_OS_RENTAL_DE"),
+                                   QStringLiteral("INCOME_OS_SEC110")};
 
 QVariant number(const QString& text)
 {
@@ -32,20 +36,10 @@ QVariant textOrNull(const QString& text)
     return text.isEmpty() ? db::Null() : QVariant(text);
 }
 
-// LIKE pattern of "begins with": the text's own wildcard characters match only themselves.
 taxpayer::Refusal duplicateRefusal()
 {
-    taxpayer::Refusal r;
-    r.message = QStringLiteral("Record for this Reference No. and Y/A already exists !");
-    return r;
-}
-
-taxpayer::Refusal goneRefusal()
-{
-    taxpayer::Refusal r;
-    r.message = QStringLiteral("Record not found ! Another workstation may have deleted it.");
-    r.style = msgbox::vbExclamation;
-    return r;
+    return income::RefusalBox(QStringLiteral("Record for this Reference No. and Y/A already exists !"),
+                              msgbox::vbInformation);
 }
 
 void insertLines(db::Connection& conn, qint64 key, const Record& r)
@@ -148,24 +142,16 @@ db::Row amountRow(const Header& h)
 
 void deleteLines(db::Connection& conn, qint64 key)
 {
-    for (const char* table : kDetailTables)
-        conn.deleteRows(QString::fromLatin1(table), {{kKey, key}});
+    for (const QString& table : kDetailTables)
+        conn.deleteRows(table, {{kKey, key}});
 }
 
 std::vector<db::RecordRows> recordRows(qint64 key)
 {
     std::vector<db::RecordRows> rows = {{kHeaderTable, {{kKey, key}}}};
-    for (const char* table : kDetailTables)
-        rows.push_back({QString::fromLatin1(table), {{kKey, key}}});
+    for (const QString& table : kDetailTables)
+        rows.push_back({table, {{kKey, key}}});
     return rows;
-}
-
-qint64 countOf(db::Connection& conn, const QString& ya, const QString& refNo)
-{
-    return conn
-        .scalar(QStringLiteral("SELECT COUNT(*) FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ?"),
-                {ya, refNo})
-        .toLongLong();
 }
 
 }  // namespace
@@ -244,7 +230,7 @@ bool TableEmpty(db::Connection& conn)
 
 bool RecordExists(db::Connection& conn, const QString& ya, const QString& refNo)
 {
-    return countOf(conn, ya, refNo) > 0;
+    return income::CountOf(conn, kRecords, ya, refNo) > 0;
 }
 
 bool IsNonResident(db::Connection& conn, const QString& refNo)
@@ -257,17 +243,13 @@ bool IsNonResident(db::Connection& conn, const QString& refNo)
 
 std::optional<Record> LoadRecord(db::Connection& conn, qint64 key, bool nonResident)
 {
-    db::Recordset h = conn.query(QStringLiteral("SELECT * FROM INCOME_OTHERSOURCE WHERE OS_KEY = ?"), {key});
-    if (!h.next())
+    const std::optional<db::Recordset> row = income::StoredRow(conn, kRecords, key);
+    if (!row)
         return std::nullopt;
+    const db::Recordset& h = *row;
     Record r;
     r.header.key = key;
-    r.header.ya = h.text(QStringLiteral("OS_YA"));
-    r.header.prefix = h.text(QStringLiteral("OS_REF_PREFIX"));
-    r.header.refNo = h.text(QStringLiteral("OS_REF_NO"));
-    r.header.fileNo = h.text(QStringLiteral("OS_FILENO"));
-    r.header.name = h.text(QStringLiteral("OS_NAME"));
-    r.header.ic = h.text(QStringLiteral("OS_IC"));
+    income::ReadIdentity(h, kRecords, r.header);
     for (const AmountField& f : amountFields()) {
         const QString column = QString::fromLatin1(f.column);
         // Columns that older databases lacked may be null: the box's empty text stands in.
@@ -342,23 +324,17 @@ store::Answer SaveNewRecord(computation::ComputationContext& ctx, const Record& 
         const QString refNo = h.refNo.trimmed();
         if (auto refused = taxpayer::RightRefusal(allowed, ya, refNo, QStringLiteral("Add")))
             throw Refused(*refused);
-        db::Connection& conn = ctx.main;
-        db::Transaction tx(conn);
-        if (RecordExists(conn, ya, refNo))
-            throw Refused(duplicateRefusal());
-        db::Row row{{kKey, QVariant()},
-                    {QStringLiteral("OS_YA"), ya},
-                    {QStringLiteral("OS_REF_PREFIX"), h.prefix},
-                    {QStringLiteral("OS_REF_NO"), refNo},
-                    {QStringLiteral("OS_FILENO"), h.fileNo},
-                    {QStringLiteral("OS_NAME"), h.name},
-                    {QStringLiteral("OS_IC"), h.ic}};
+        income::RecordIdentity identity = h;
+        identity.ya = ya;
+        identity.refNo = refNo;
+        db::Row row = income::IdentityRow(kRecords, identity);
         for (auto& column : amountRow(h))
             row.push_back(std::move(column));
-        const qint64 key = conn.insertWithNewKey(kHeaderTable, kKey, row);
-        // Another workstation may have stored the same taxpayer and year since the test above.
-        if (countOf(conn, ya, refNo) > 1)
-            throw Refused(duplicateRefusal());
+        db::Connection& conn = ctx.main;
+        db::Transaction tx(conn);
+        // Refused where the taxpayer and year have a record, or where another workstation stored
+        // one meanwhile.
+        const qint64 key = income::InsertOnce(conn, kRecords, std::move(row), ya, refNo, duplicateRefusal());
         // A key freed by a deleted record may come back: no line of that record may join this one.
         deleteLines(conn, key);
         insertLines(conn, key, record);
@@ -379,30 +355,21 @@ store::Answer SaveRecord(computation::ComputationContext& ctx, const Record& rec
     return store::Answered([&] {
         const Header& h = record.header;
         db::Connection& conn = ctx.main;
-        db::Transaction tx(conn);
-        if (version)
-            db::checkUnchanged(conn, recordRows(h.key), *version);
-        db::Recordset stored = conn.query(
-            QStringLiteral("SELECT OS_YA, OS_REF_PREFIX, OS_REF_NO, OS_FILENO, OS_NAME, OS_IC FROM INCOME_OTHERSOURCE "
-                           "WHERE OS_KEY = ?"),
-            {h.key});
-        if (!stored.next())
-            throw Refused(goneRefusal());
-        // The identity is the stored one: the edit changes amounts and lines only.
-        const QString ya = stored.text(QStringLiteral("OS_YA"));
-        const QString refNo = stored.text(QStringLiteral("OS_REF_NO"));
-        if (auto refused = taxpayer::RightRefusal(allowed, ya, refNo, QStringLiteral("Edit")))
-            throw Refused(*refused);
-        conn.updateRow(kHeaderTable, amountRow(h), {{kKey, h.key}});
-        deleteLines(conn, h.key);
-        insertLines(conn, h.key, record);
-        computation::UpdateComputation(ctx, ya, stored.text(QStringLiteral("OS_REF_PREFIX")), refNo,
-                                       stored.text(QStringLiteral("OS_FILENO")), stored.text(QStringLiteral("OS_NAME")),
-                                       stored.text(QStringLiteral("OS_IC")));
-        const db::RecordVersion saved = version ? RecordVersionOf(conn, h.key) : db::RecordVersion();
-        tx.commit();
-        if (version)
-            *version = saved;
+        income::SaveOver(conn, recordRows(h.key), version, [&] {
+            const std::optional<db::Recordset> row = income::StoredRow(conn, kRecords, h.key);
+            if (!row)
+                throw Refused(income::RecordGone());
+            // The identity is the stored one: the edit changes amounts and lines only.
+            income::RecordIdentity stored;
+            income::ReadIdentity(*row, kRecords, stored);
+            if (auto refused = taxpayer::RightRefusal(allowed, stored.ya, stored.refNo, QStringLiteral("Edit")))
+                throw Refused(*refused);
+            conn.updateRow(kHeaderTable, amountRow(h), {{kKey, h.key}});
+            deleteLines(conn, h.key);
+            insertLines(conn, h.key, record);
+            computation::UpdateComputation(ctx, stored.ya, stored.prefix, stored.refNo, stored.fileNo, stored.name,
+                                           stored.ic);
+        });
         return h.key;
     });
 }
@@ -411,19 +378,8 @@ void DeleteRecord(computation::ComputationContext& ctx, qint64 key, const RightC
 {
     db::Connection& conn = ctx.main;
     db::Transaction tx(conn);
-    db::Recordset stored = conn.query(
-        QStringLiteral("SELECT OS_YA, OS_REF_PREFIX, OS_REF_NO FROM INCOME_OTHERSOURCE WHERE OS_KEY = ?"), {key});
-    const bool found = stored.next();
-    const QString ya = found ? stored.text(QStringLiteral("OS_YA")) : QString();
-    const QString refNo = found ? stored.text(QStringLiteral("OS_REF_NO")) : QString();
-    if (found) {
-        if (auto refused = taxpayer::RightRefusal(allowed, ya, refNo, QStringLiteral("Delete")))
-            throw Refused(*refused);
-    }
-    conn.deleteRows(kHeaderTable, {{kKey, key}});
-    deleteLines(conn, key);
-    if (found)
-        computation::RecalcComputation(ctx, ya, stored.text(QStringLiteral("OS_REF_PREFIX")), refNo);
+    if (const auto owner = income::DeleteOwned(conn, kRecords, key, allowed, kDetailTables))
+        computation::RecalcComputation(ctx, owner->ya, owner->prefix, owner->refNo);
     tx.commit();
 }
 

@@ -7,13 +7,10 @@
 #include "income/partnership/partnership_store.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "reports/ReportWindows.h"
-#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/forms/MainWindowServices.h"
-#include "shell/forms/MenuWindows.h"
+#include "shell/forms/CallerWindow.h"
+#include "shell/forms/FormHelpers.h"
 #include "taxpayer/TaxpayerWindows.h"
-
 
 using namespace partnership_income;
 
@@ -21,28 +18,8 @@ frmPartnershipIncome::frmPartnershipIncome()
     : IncomeListWindow(QStringLiteral("frmPartnershipIncome"), QStringLiteral("Tax Computation - Partnership Income"),
                        partnershipList(), kYaCell, kRefCell)
 {
-}
-
-void frmPartnershipIncome::addRecord()
-{
-    if (auto* open = forms::loaded<frmPartnershipIncomeAdd>()) {
-        forms::showModeless(open);
-        return;
-    }
-    auto* w = forms::form<frmPartnershipIncomeAdd>();
-    forms::RefillOnSave(w, this, [this] { refreshListed(); });
-    w->Form_Load(this, moduleText());
-    forms::ShowListForm(w);
-}
-
-void frmPartnershipIncome::editRecord(const Selection& row)
-{
-    if (forms::loaded<frmPartnershipIncomeEdit>())
-        return;
-    auto* w = forms::form<frmPartnershipIncomeEdit>();
-    forms::RefillOnSave(w, this, [this] { refreshListed(); });
-    if (w->Form_Load(this, row.key, moduleText()))
-        forms::ShowListForm(w);
+    opensEntryWindows<frmPartnershipIncomeAdd, frmPartnershipIncomeEdit>();
+    printsReport(QStringLiteral("Partnership Income"), false);
 }
 
 bool frmPartnershipIncome::deleteRecord(const Selection& row)
@@ -53,24 +30,7 @@ bool frmPartnershipIncome::deleteRecord(const Selection& row)
     });
 }
 
-void frmPartnershipIncome::printRecords(const std::optional<Selection>& row)
-{
-    QString refNo;
-    QString ya;
-    if (row) {
-        refNo = row->cells.value(kRefCell);
-        ya = row->cells.value(kYaCell);
-    }
-    reports::OpenReportDialog(this, QStringLiteral("Partnership Income"), refNo, ya);
-}
-
 void registerPartnershipIncomeWindows()
 {
-    menu::registerMenuWindow(QStringLiteral("frmPartnershipIncome"), []() -> QWidget* {
-        if (auto* open = forms::loaded<frmPartnershipIncome>())
-            return open;
-        auto* w = forms::form<frmPartnershipIncome>();
-        w->Form_Load(mainwindow::window());
-        return w;
-    });
+    menu::registerCallerWindow<frmPartnershipIncome>("frmPartnershipIncome");
 }

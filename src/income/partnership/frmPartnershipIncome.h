@@ -11,10 +11,7 @@ public:
     frmPartnershipIncome();
 
 protected:
-    void addRecord() override;
-    void editRecord(const Selection& row) override;
     bool deleteRecord(const Selection& row) override;
-    void printRecords(const std::optional<Selection>& row) override;
 };
 
 // Registers the list window with the menu (called once at start-up).

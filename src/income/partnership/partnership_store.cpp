@@ -13,35 +13,38 @@ namespace {
 
 const QString kTable = QStringLiteral("INCOME_PARTNERSHIP");
 const QString kKey = QStringLiteral("PN_KEY");
-const income::RecordTable kRecords{kTable, kKey, QStringLiteral("PN_YA"), QStringLiteral("PN_REF_NO")};
+const income::RecordTable kRecords{kTable, kKey, "PN_YA", "PN_REF_NO", "PN_PREFIX", "PN_FILENO", "PN_NAME"};
 const QString kZero = QStringLiteral("0");
 
 // The columns the tax computation fills in when it works the record out; a new record starts
 // them at "0".
-const char* const kComputationColumns[] = {
-    "PSCA_BAL_BF",         "PSCA_AA",         "PSCA_IA",        "PSCA_NA",          "PSCA_CA_CURR",
-    "PSCA_BA",             "PSCA_CURR_BA",    "PSCA_UTIL",      "PSCA_BAL_CF",      "PS_P7A_BF",
-    "PS_P7A_CURR_CLAIM",   "PS_P7A_TOTAL",    "PS_P7A_CURR_CLAIM_UTIL",             "PS_P7A_CF",
-    "PS_EA_BF",            "PS_EA_CURR_CLAIM", "PS_EA_TOTAL",   "PS_EA_CURR_CLAIM_UTIL", "PS_EA_CF",
-    "PS_P7A_RA_WITHDRAWAL", "PS_P7A_RA_ADJUSTMENT"};
-
-taxpayer::Refusal refusal(const QString& message, int style = msgbox::vbCritical)
-{
-    taxpayer::Refusal r;
-    r.message = message;
-    r.style = style;
-    r.title.clear();
-    return r;
-}
+const char* const kComputationColumns[] = {"PSCA_BAL_BF",
+                                           "PSCA_AA",
+                                           "PSCA_IA",
+                                           "PSCA_NA",
+                                           "PSCA_CA_CURR",
+                                           "PSCA_BA",
+                                           "PSCA_CURR_BA",
+                                           "PSCA_UTIL",
+                                           "PSCA_BAL_CF",
+                                           "PS_P7A_BF",
+                                           "PS_P7A_CURR_CLAIM",
+                                           "PS_P7A_TOTAL",
+                                           "PS_P7A_CURR_CLAIM_UTIL",
+                                           "PS_P7A_CF",
+                                           "PS_EA_BF",
+                                           "PS_EA_CURR_CLAIM",
+                                           "PS_EA_TOTAL",
+                                           "PS_EA_CURR_CLAIM_UTIL",
+                                           "PS_EA_CF",
+                                           "PS_P7A_RA_WITHDRAWAL",
+                                           "PS_P7A_RA_ADJUSTMENT"};
 
 void requireSound(const Figures& f)
 {
     const Check c = CheckFigures(f);
-    if (c.problem != Problem::None) {
-        taxpayer::Refusal r = refusal(c.message, msgbox::vbExclamation);
-        r.title = QStringLiteral("Caution");
-        throw Refused(r);
-    }
+    if (c.problem != Problem::None)
+        throw Refused(income::RefusalBox(c.message, msgbox::vbExclamation));
 }
 
 db::Row sourceOf(qint64 sourceNo)
@@ -84,30 +87,25 @@ QString withFileLetter(const QString& stored)
 const income::ListSource& partnershipList()
 {
     static const income::ListSource source = [] {
-        income::ListSource s;
-        s.table = kTable;
-        s.refNoColumn = QStringLiteral("PN_REF_NO");
-        s.fileNoColumn = QStringLiteral("PN_FILENO");
-        s.yaColumn = QStringLiteral("PN_YA");
-        s.orderBy = QStringLiteral("PN_YA, PN_REF_NO, PS_SOURCE");
-        s.columns = {{"No.", "PN_KEY", 700, 0},
-                     {"OG/SG", "PN_PREFIX", 700, 0},
-                     {"Reference No.", "PN_REF_NO", 1500, 0},
-                     {"Y/A", "PN_YA", 700, 0},
-                     {"Name", "PN_NAME", 3000, 0},
-                     {"File No.", "PN_FILENO", 1500, 0},
-                     {"Source No.", "PS_SOURCE", 1000, 2},
-                     {"Business Type", "PS_TYPE", 2000, 0},
-                     {"Business Reg. No.", "PS_REG_NO", 1600, 0},
-                     {"P File No.", "PS_PFILENO", 1400, 0, &withFileLetter},
-                     {"Adj. Business Income", "PS_ADJ_INCOME", 1600, 1},
-                     {"Adj. Business Loss", "PS_ADJ_LOSS", 1600, 1},
-                     {"Balancing Charges", "PS_BAL_CHARGES", 1600, 1},
-                     {"Total ", "PS_TOTAL", 1400, 1},
-                     {"Capital Allowance", "PS_CA_BA", 1600, 1},
-                     {"Statutory Income (C-D)", "PS_STAT_INCOME", 1800, 1},
-                     {"Allowance Sch 7A", "PS_SCH_7A", 1600, 1},
-                     {"Statutory Income Sch 7A (E-F)", "PS_SCH_7A_STAT_INCOME", 2200, 1}};
+        income::ListSource s = income::ListOf(kRecords, QStringLiteral("PN_YA, PN_REF_NO, PS_SOURCE"),
+                                              {{"No.", "PN_KEY", 700, 0},
+                                               {"OG/SG", "PN_PREFIX", 700, 0},
+                                               {"Reference No.", "PN_REF_NO", 1500, 0},
+                                               {"Y/A", "PN_YA", 700, 0},
+                                               {"Name", "PN_NAME", 3000, 0},
+                                               {"File No.", "PN_FILENO", 1500, 0},
+                                               {"Source No.", "PS_SOURCE", 1000, 2},
+                                               {"Business Type", "PS_TYPE", 2000, 0},
+                                               {"Business Reg. No.", "PS_REG_NO", 1600, 0},
+                                               {"P File No.", "PS_PFILENO", 1400, 0, &withFileLetter},
+                                               {"Adj. Business Income", "PS_ADJ_INCOME", 1600, 1},
+                                               {"Adj. Business Loss", "PS_ADJ_LOSS", 1600, 1},
+                                               {"Balancing Charges", "PS_BAL_CHARGES", 1600, 1},
+                                               {"Total ", "PS_TOTAL", 1400, 1},
+                                               {"Capital Allowance", "PS_CA_BA", 1600, 1},
+                                               {"Statutory Income (C-D)", "PS_STAT_INCOME", 1800, 1},
+                                               {"Allowance Sch 7A", "PS_SCH_7A", 1600, 1},
+                                               {"Statutory Income Sch 7A (E-F)", "PS_SCH_7A_STAT_INCOME", 2200, 1}});
         s.fileNoExpected = "File No. expected !";
         return s;
     }();
@@ -149,32 +147,23 @@ bool RecordExists(db::Connection& conn, const QString& ya, const QString& refNo,
 
 std::optional<Record> LoadRecord(db::Connection& conn, qint64 key)
 {
-    db::Recordset rs = conn.query(QStringLiteral("SELECT * FROM INCOME_PARTNERSHIP WHERE PN_KEY = ?"), {key});
-    if (!rs.next())
-        return std::nullopt;
-    Record r;
-    r.key = key;
-    r.ya = text(rs, "PN_YA");
-    r.prefix = text(rs, "PN_PREFIX");
-    r.refNo = text(rs, "PN_REF_NO");
-    r.fileNo = text(rs, "PN_FILENO");
-    r.name = text(rs, "PN_NAME");
-    r.sourceNo = rs.value(QStringLiteral("PS_SOURCE")).toLongLong();
-    r.pFileNo = text(rs, "PS_PFILENO");
-    r.type = text(rs, "PS_TYPE");
-    r.regNo = text(rs, "PS_REG_NO");
-    Figures& f = r.figures;
-    f.a1 = amountText(rs, "PS_ADJ_INCOME");
-    f.a2 = amountText(rs, "PS_ADJ_LOSS");
-    f.b = amountText(rs, "PS_BAL_CHARGES");
-    f.c = amountText(rs, "PS_TOTAL");
-    f.d = amountText(rs, "PS_CA_BA");
-    f.e = amountText(rs, "PS_STAT_INCOME");
-    f.f = amountText(rs, "PS_SCH_7A");
-    f.h = amountText(rs, "PS_ESA");
-    f.j = amountText(rs, "PS_SCH_7A_STAT_INCOME");
-    f.g = amount::formatWhole(amount::parse(f.e) - amount::parse(f.f));
-    return r;
+    return income::LoadStored<Record>(conn, kRecords, key, [&](const db::Recordset& rs, Record& r) {
+        r.sourceNo = rs.value(QStringLiteral("PS_SOURCE")).toLongLong();
+        r.pFileNo = text(rs, "PS_PFILENO");
+        r.type = text(rs, "PS_TYPE");
+        r.regNo = text(rs, "PS_REG_NO");
+        Figures& f = r.figures;
+        f.a1 = amountText(rs, "PS_ADJ_INCOME");
+        f.a2 = amountText(rs, "PS_ADJ_LOSS");
+        f.b = amountText(rs, "PS_BAL_CHARGES");
+        f.c = amountText(rs, "PS_TOTAL");
+        f.d = amountText(rs, "PS_CA_BA");
+        f.e = amountText(rs, "PS_STAT_INCOME");
+        f.f = amountText(rs, "PS_SCH_7A");
+        f.h = amountText(rs, "PS_ESA");
+        f.j = amountText(rs, "PS_SCH_7A_STAT_INCOME");
+        f.g = amount::formatWhole(amount::parse(f.e) - amount::parse(f.f));
+    });
 }
 
 store::Answer SaveNewRecord(computation::ComputationContext& ctx, const Record& r, const taxpayer::RightCheck& allowed)
@@ -188,31 +177,28 @@ store::Answer SaveNewRecord(computation::ComputationContext& ctx, const Record& 
         db::Connection& conn = ctx.main;
         db::Transaction tx(conn);
         const Figures& f = r.figures;
-        db::Row row{{kKey, QVariant()},
-                    {QStringLiteral("PN_YA"), ya},
-                    {QStringLiteral("PN_PREFIX"), r.prefix.trimmed()},
-                    {QStringLiteral("PN_REF_NO"), refNo},
-                    {QStringLiteral("PN_FILENO"), r.fileNo.trimmed()},
-                    {QStringLiteral("PN_NAME"), r.name.trimmed()},
-                    {QStringLiteral("PS_SOURCE"), r.sourceNo},
-                    {QStringLiteral("PS_PFILENO"), r.pFileNo.trimmed()},
-                    {QStringLiteral("PS_TYPE"), r.type.trimmed()},
-                    {QStringLiteral("PS_REG_NO"), r.regNo.trimmed()},
-                    {QStringLiteral("PS_ADJ_INCOME"), f.a1.trimmed()},
-                    {QStringLiteral("PS_BAL_CHARGES"), f.b.trimmed()},
-                    {QStringLiteral("PS_TOTAL"), f.c.trimmed()},
-                    {QStringLiteral("PS_CA_BA"), f.d.trimmed()},
-                    {QStringLiteral("PS_STAT_INCOME"), f.e.trimmed()},
-                    {QStringLiteral("PS_SCH_7A"), f.f.trimmed()},
-                    {QStringLiteral("PS_SCH_7A_STAT_INCOME"), f.j.trimmed()},
-                    {QStringLiteral("PS_ESA"), kZero},
-                    {QStringLiteral("PS_ESA_STAT_INCOME"), f.j.trimmed()},
-                    {QStringLiteral("PS_ADJ_LOSS"), f.a2.trimmed()}};
+        db::Row row = income::IdentityRow(kRecords, r.trimmed());
+        row.insert(row.end(), {{QStringLiteral("PS_SOURCE"), r.sourceNo},
+                               {QStringLiteral("PS_PFILENO"), r.pFileNo.trimmed()},
+                               {QStringLiteral("PS_TYPE"), r.type.trimmed()},
+                               {QStringLiteral("PS_REG_NO"), r.regNo.trimmed()},
+                               {QStringLiteral("PS_ADJ_INCOME"), f.a1.trimmed()},
+                               {QStringLiteral("PS_BAL_CHARGES"), f.b.trimmed()},
+                               {QStringLiteral("PS_TOTAL"), f.c.trimmed()},
+                               {QStringLiteral("PS_CA_BA"), f.d.trimmed()},
+                               {QStringLiteral("PS_STAT_INCOME"), f.e.trimmed()},
+                               {QStringLiteral("PS_SCH_7A"), f.f.trimmed()},
+                               {QStringLiteral("PS_SCH_7A_STAT_INCOME"), f.j.trimmed()},
+                               {QStringLiteral("PS_ESA"), kZero},
+                               {QStringLiteral("PS_ESA_STAT_INCOME"), f.j.trimmed()},
+                               {QStringLiteral("PS_ADJ_LOSS"), f.a2.trimmed()}});
         for (const char* c : kComputationColumns)
             row.emplace_back(QString::fromLatin1(c), kZero);
         const qint64 key = income::InsertOnce(
             conn, kRecords, std::move(row), ya, refNo,
-            refusal(QStringLiteral("A Record already exists for the selected Source No .")), sourceOf(r.sourceNo));
+            income::RefusalBox(QStringLiteral("A Record already exists for the selected Source No ."),
+                               msgbox::vbCritical, {}, QString()),
+            sourceOf(r.sourceNo));
         computation::UpdateComputation(ctx, ya, r.prefix, refNo, r.fileNo, r.name, r.ic);
         tx.commit();
         return key;

@@ -4,6 +4,7 @@
 // the recomputation of the taxpayer's tax computation for that year: when any statement or the
 // recomputation fails, nothing of it is stored.
 
+#include "income/common/record_identity.h"
 #include "income/common/record_list.h"
 #include "income/common/record_refused.h"
 #include "income/partnership/partnership_figures.h"
@@ -24,15 +25,10 @@ struct ComputationContext;
 
 namespace partnership_income {
 
-// A record as the windows hold it. `key` is 0 for a record not stored yet.
-struct Record {
+// A record as the windows hold it. `key` is 0 for a record not stored yet. Its identity-card
+// number is not stored: it is handed to the recomputation.
+struct Record : income::RecordIdentity {
     qint64 key = 0;
-    QString ya;
-    QString prefix;
-    QString refNo;
-    QString fileNo;
-    QString name;
-    QString ic;  // not stored: handed to the recomputation
     qint64 sourceNo = 0;
     QString pFileNo;  // the partnership's file number without its leading "D"
     QString type;

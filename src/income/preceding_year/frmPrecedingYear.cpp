@@ -1,14 +1,14 @@
 #include "income/preceding_year/frmPrecedingYear.h"
 
+#include "income/common/entry_lines.h"
+#include "income/common/record_windows.h"
 #include "income/preceding_year/frmDisposalEntry.h"
 #include "income/preceding_year/frmPrecedingYearEntry.h"
 #include "income/preceding_year/preceding_year_store.h"
-#include "income/common/entry_lines.h"
-#include "income/common/record_windows.h"
 #include "platform/db.h"
+#include "shell/MainModule.h"
 #include "shell/forms/CallerWindow.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QRadioButton>
@@ -28,22 +28,13 @@ frmPrecedingYear::frmPrecedingYear()
                        preceding_year::precedingYearList(), kIncomeYa, kRef)
 {
     withoutPrint();
-}
-
-void frmPrecedingYear::addRecord()
-{
-    income_ui::OpenRecordWindow<frmPrecedingYearAdd>(this, moduleText(), 0);
-}
-
-void frmPrecedingYear::editRecord(const Selection& row)
-{
-    income_ui::OpenRecordWindow<frmPrecedingYearEdit>(this, moduleText(), row.key);
+    opensRecordWindows<frmPrecedingYearAdd, frmPrecedingYearEdit>();
 }
 
 bool frmPrecedingYear::deleteRecord(const Selection& row)
 {
-    return income_ui::RunDelete(this,
-                   [&] { preceding_year::DeleteEnteredLines(gConnMain, row.key, tpui::Rights(moduleText())); });
+    return income_ui::RunDelete(
+        this, [&] { preceding_year::DeleteEnteredLines(gConnMain, row.key, tpui::Rights(moduleText())); });
 }
 
 frmDisposal::frmDisposal()
@@ -53,21 +44,13 @@ frmDisposal::frmDisposal()
 {
     optRefNo->setText(QStringLiteral("Reference No."));
     withoutPrint();
-}
-
-void frmDisposal::addRecord()
-{
-    income_ui::OpenRecordWindow<frmDisposalAdd>(this, moduleText(), 0);
-}
-
-void frmDisposal::editRecord(const Selection& row)
-{
-    income_ui::OpenRecordWindow<frmDisposalEdit>(this, moduleText(), row.key);
+    opensRecordWindows<frmDisposalAdd, frmDisposalEdit>();
 }
 
 bool frmDisposal::deleteRecord(const Selection& row)
 {
-    return income_ui::RunDelete(this, [&] { preceding_year::DeleteDisposal(gConnMain, row.key, tpui::Rights(moduleText())); });
+    return income_ui::RunDelete(
+        this, [&] { preceding_year::DeleteDisposal(gConnMain, row.key, tpui::Rights(moduleText())); });
 }
 
 void registerPrecedingYearWindows()

@@ -13,10 +13,7 @@ public:
     frmPrecedingYear();
 
 protected:
-    void addRecord() override;
-    void editRecord(const Selection& row) override;
     bool deleteRecord(const Selection& row) override;
-    void printRecords(const std::optional<Selection>&) override {}
 };
 
 class frmDisposal : public income::IncomeListWindow {
@@ -24,10 +21,7 @@ public:
     frmDisposal();
 
 protected:
-    void addRecord() override;
-    void editRecord(const Selection& row) override;
     bool deleteRecord(const Selection& row) override;
-    void printRecords(const std::optional<Selection>&) override {}
 };
 
 // Registers both list windows with the menu (called once at start-up).

@@ -13,23 +13,13 @@ const QString kLines = QStringLiteral("PRECEDING_YEAR_DETAIL");
 const QString kKey = QStringLiteral("PY_KEY");
 const QString kDisposal = QStringLiteral("DISPOSAL");
 const QString kDisposalKey = QStringLiteral("DP_KEY");
-const income::RecordTable kTable{kHeader, kKey, QStringLiteral("PY_YA"), QStringLiteral("PY_REF_NO")};
-const income::RecordTable kDisposalTable{kDisposal, kDisposalKey, QStringLiteral("DP_YA"), QStringLiteral("DP_REF_NO")};
-
-taxpayer::Refusal refusal(const char* message, int style, const char* control, bool appTitle = false)
-{
-    taxpayer::Refusal r;
-    r.message = QString::fromLatin1(message);
-    r.style = style;
-    r.control = QString::fromLatin1(control);
-    if (appTitle)
-        r.title.clear();
-    return r;
-}
+const income::RecordTable kTable{kHeader, kKey, "PY_YA", "PY_REF_NO", "PY_PREFIX", "PY_FILENO"};
+const income::RecordTable kDisposalTable{kDisposal, kDisposalKey, "DP_YA", "DP_REF_NO", "DP_PREFIX", "DP_FILENO"};
 
 taxpayer::Refusal taken()
 {
-    return refusal("Reference No. already exists for the selected year !", msgbox::vbCritical, "cboRefNo", true);
+    return income::RefusalBox(QStringLiteral("Reference No. already exists for the selected year !"),
+                              msgbox::vbCritical, QStringLiteral("cboRefNo"), QString());
 }
 
 // A taxpayer without a file number is stored with one blank.
@@ -61,18 +51,13 @@ void writeLines(db::Connection& conn, qint64 key, const std::vector<IncomeLine>&
 const income::ListSource& precedingYearList()
 {
     static const income::ListSource source = [] {
-        income::ListSource s;
-        s.table = kHeader;
-        s.refNoColumn = QStringLiteral("PY_REF_NO");
-        s.fileNoColumn = QStringLiteral("PY_FILENO");
-        s.yaColumn = QStringLiteral("PY_YA");
-        s.orderBy = QStringLiteral("PY_REF_NO, PY_YA");
+        income::ListSource s = income::ListOf(kTable, QStringLiteral("PY_REF_NO, PY_YA"),
+                                              {{"No.", "PY_KEY", 1000, 0},
+                                               {"OG/SG", "PY_PREFIX", 1000, 0},
+                                               {"Reference No", "PY_REF_NO", 1440, 0},
+                                               {"File No", "PY_FILENO", 1440, 0},
+                                               {"Y/A", "PY_YA", 1440, 0}});
         s.allOrderBy = QStringLiteral("PY_YA, PY_REF_NO");
-        s.columns = {{"No.", "PY_KEY", 1000, 0},
-                     {"OG/SG", "PY_PREFIX", 1000, 0},
-                     {"Reference No", "PY_REF_NO", 1440, 0},
-                     {"File No", "PY_FILENO", 1440, 0},
-                     {"Y/A", "PY_YA", 1440, 0}};
         s.refNoExpected = "Reference No expected !";
         s.emptyTable = "No record in the database !";
         return s;
@@ -117,8 +102,8 @@ store::Answer SaveNewRecord(db::Connection& conn, const PrecedingYearRecord& ent
         r.refNo = r.refNo.trimmed();
         r.ya = r.ya.trimmed();
         if (r.lines.empty())
-            throw income::Refused(
-                refusal("Detail of Preceding Year's Income expected !", msgbox::vbInformation, "lstView"));
+            throw income::Refused(income::RefusalBox(QStringLiteral("Detail of Preceding Year's Income expected !"),
+                                                     msgbox::vbInformation, QStringLiteral("lstView")));
         income::RequireRight(allowed, r.ya, r.refNo, QStringLiteral("Add"));
         db::Transaction tx(conn);
         // Another workstation (or an employment record's save) may make one meanwhile.
@@ -146,7 +131,8 @@ store::Answer SaveRecord(db::Connection& conn, const PrecedingYearRecord& r, con
 {
     return store::Answered([&] {
         if (r.lines.empty())
-            throw income::Refused(refusal("Preceding Year's Income detail expected !", msgbox::vbCritical, "cmdAdd"));
+            throw income::Refused(income::RefusalBox(QStringLiteral("Preceding Year's Income detail expected !"),
+                                                     msgbox::vbCritical, QStringLiteral("cmdAdd")));
         income::SaveOver(conn, income::RecordRowsOf(kTable, r.key, kLines), loaded, [&] {
             income::RequireOwner(conn, kTable, r.key, allowed, QStringLiteral("Edit"));
             writeLines(conn, r.key, r.lines);
@@ -161,9 +147,8 @@ bool DeleteEnteredLines(db::Connection& conn, qint64 key, const taxpayer::RightC
         income::RequireRight(allowed, owner->ya, owner->refNo, QStringLiteral("Delete"));
     conn.execute(QStringLiteral("DELETE FROM PRECEDING_YEAR_DETAIL WHERE PY_KEY = ? AND PY_MODE = ?"),
                  {key, kEnteredMode});
-    const bool empty =
-        conn.scalar(QStringLiteral("SELECT COUNT(*) FROM PRECEDING_YEAR_DETAIL WHERE PY_KEY = ?"), {key}).toLongLong() ==
-        0;
+    const bool empty = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM PRECEDING_YEAR_DETAIL WHERE PY_KEY = ?"), {key})
+                           .toLongLong() == 0;
     if (empty)
         conn.deleteRows(kHeader, {{kKey, key}});
     tx.commit();
@@ -183,20 +168,15 @@ void SetAnswers(DisposalRecord& r, bool disposed, std::optional<bool> declared)
 const income::ListSource& disposalList()
 {
     static const income::ListSource source = [] {
-        income::ListSource s;
-        s.table = kDisposal;
-        s.refNoColumn = QStringLiteral("DP_REF_NO");
-        s.fileNoColumn = QStringLiteral("DP_FILENO");
-        s.yaColumn = QStringLiteral("DP_YA");
-        s.orderBy = QStringLiteral("DP_REF_NO, DP_YA");
+        income::ListSource s = income::ListOf(kDisposalTable, QStringLiteral("DP_REF_NO, DP_YA"),
+                                              {{"No.", "DP_KEY", 1000, 0},
+                                               {"OG/SG", "DP_PREFIX", 1000, 0},
+                                               {"Reference No", "DP_REF_NO", 1440, 0},
+                                               {"Y/A", "DP_YA", 1440, 0},
+                                               {"File No", "DP_FILENO", 1440, 0},
+                                               {"Disposal Of Shares / Real Property", "DP_DISPOSAL", 1440, 0},
+                                               {"Declared to IRD", "DP_DECLARE", 1440, 0}});
         s.allOrderBy = QStringLiteral("DP_YA, DP_REF_NO");
-        s.columns = {{"No.", "DP_KEY", 1000, 0},
-                     {"OG/SG", "DP_PREFIX", 1000, 0},
-                     {"Reference No", "DP_REF_NO", 1440, 0},
-                     {"Y/A", "DP_YA", 1440, 0},
-                     {"File No", "DP_FILENO", 1440, 0},
-                     {"Disposal Of Shares / Real Property", "DP_DISPOSAL", 1440, 0},
-                     {"Declared to IRD", "DP_DECLARE", 1440, 0}};
         s.emptyTable = "No record in the database !";
         return s;
     }();
@@ -267,9 +247,7 @@ store::Answer SaveDisposal(db::Connection& conn, const DisposalRecord& r, const 
 void DeleteDisposal(db::Connection& conn, qint64 key, const taxpayer::RightCheck& allowed)
 {
     db::Transaction tx(conn);
-    if (const std::optional<income::Owner> owner = income::OwnerOf(conn, kDisposalTable, key))
-        income::RequireRight(allowed, owner->ya, owner->refNo, QStringLiteral("Delete"));
-    conn.deleteRows(kDisposal, {{kDisposalKey, key}});
+    income::DeleteOwned(conn, kDisposalTable, key, allowed);
     tx.commit();
 }
 

@@ -2,16 +2,17 @@
 
 #include "income/ProfitLossItemNames.h"
 #include "income/common/header_controls.h"
+#include "income/common/record_refused.h"
 #include "income/profit_loss/pl_store.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/MainModule.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 #include "shell/lookups/MduOmbri.h"
 #include "taxpayer/TaxpayerWindows.h"
 
@@ -193,10 +194,7 @@ int replaceLineAt(std::vector<Line>& lines, int index, Line line)
 
 store::Refusal lineRefusal(const QString& message, const QString& control)
 {
-    store::Refusal r;
-    r.message = message;
-    r.control = control;
-    return r;
+    return income::RefusalBox(message, msgbox::vbInformation, control);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "income/profit_loss/frmProfitLossAccount.h"
 
 #include "computation/ComputationContext.h"
-#include "income/balance_sheet/BalanceSheetWindows.h"
 #include "computation/save/recompute.h"
 #include "income/adjusted/adjusted_income.h"
+#include "income/balance_sheet/BalanceSheetWindows.h"
 #include "income/common/entry_lines.h"
 #include "income/common/record_windows.h"
 #include "income/profit_loss/ProfitLossWindow.h"
@@ -25,16 +25,8 @@ frmProfitLossAccount::frmProfitLossAccount()
     : IncomeListWindow(QStringLiteral("frmProfitLossAccount"), QStringLiteral("Profit & Loss Account"),
                        pl::AccountListSource(), kYaCell, kRefCell)
 {
-}
-
-void frmProfitLossAccount::addRecord()
-{
-    income_ui::OpenRecordWindow<frmProfitLossAccountAdd>(this, moduleText(), 0);
-}
-
-void frmProfitLossAccount::editRecord(const Selection& row)
-{
-    income_ui::OpenRecordWindow<frmProfitLossAccountEdit>(this, moduleText(), row.key);
+    opensRecordWindows<frmProfitLossAccountAdd, frmProfitLossAccountEdit>();
+    printsReport(QStringLiteral("Profit And Loss"), true);
 }
 
 bool frmProfitLossAccount::deleteRecord(const Selection& row)
@@ -48,13 +40,6 @@ bool frmProfitLossAccount::deleteRecord(const Selection& row)
         }
         msgbox::MsgBox(QStringLiteral("Record Deleted !"), msgbox::vbInformation);
     });
-}
-
-void frmProfitLossAccount::printRecords(const std::optional<Selection>& row)
-{
-    const QString refNo = row ? row->cells.value(kRefCell).trimmed() : QString();
-    const QString ya = row ? row->cells.value(kYaCell).trimmed() : QString();
-    reports::OpenReportDialog(this, QStringLiteral("Profit And Loss"), refNo, ya);
 }
 
 void RefreshProfitLossList()

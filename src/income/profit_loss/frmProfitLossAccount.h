@@ -11,10 +11,7 @@ public:
     frmProfitLossAccount();
 
 protected:
-    void addRecord() override;
-    void editRecord(const Selection& row) override;
     bool deleteRecord(const Selection& row) override;
-    void printRecords(const std::optional<Selection>& row) override;
 };
 
 // Registers the account list and the balance sheet windows with the menu (once at start-up).

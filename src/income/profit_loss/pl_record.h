@@ -5,6 +5,7 @@
 // a line is stored as one or two split rows. Lines are numbered 1 to n within their item and
 // sub-lines 1 to n within their line, by their own key; removing one renumbers those after it.
 
+#include "income/common/record_identity.h"
 #include "income/profit_loss/pl_account.h"
 
 #include <QString>
@@ -59,13 +60,9 @@ struct StoredLine {
 // line of sub-lines, marked "1" or "2" in the note column.
 std::vector<StoredLine> storedRows(int item, const Line& line);
 
-struct Account {
+// An account keeps no identity-card number.
+struct Account : income::RecordIdentity {
     qint64 key = 0;  // 0 until stored
-    QString prefix;
-    QString refNo;
-    QString fileNo;
-    QString name;
-    QString ya;
     QString company;
     QString mainBusiness;
     bool declareInFormB = false;

@@ -4,6 +4,7 @@
 #include "computation/save/recompute.h"
 #include "income/ProfitLossItemNames.h"
 #include "income/adjusted/adjusted_store.h"
+#include "income/common/record_store.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -19,6 +20,9 @@ namespace pl {
 
 namespace {
 
+const QString kAccountTable = QStringLiteral("PROFIT_LOSS_ACCOUNT");
+const income::RecordTable kAccounts{kAccountTable,   "PL_KEY",    "PL_YA",  "PL_REF_NO",
+                                    "PL_REF_PREFIX", "PL_FILENO", "PL_NAME"};
 const QString kPnl = QStringLiteral("PNL");
 const QString kPnlOther = QStringLiteral("PNLOTHER");
 
@@ -44,11 +48,7 @@ int number(const QVariant& v)
 
 taxpayer::Refusal caution(const QString& message, const QString& control = {})
 {
-    taxpayer::Refusal r;
-    r.message = message;
-    r.style = msgbox::vbCritical;
-    r.control = control;
-    return r;
+    return income::RefusalBox(message, msgbox::vbCritical, control);
 }
 
 // Names of the columns of a line table's and its detail table's shape.
@@ -89,7 +89,7 @@ void deleteLines(db::Connection& conn, qint64 key)
 
 std::vector<db::RecordRows> accountRows(qint64 key)
 {
-    std::vector<db::RecordRows> rows = {{QStringLiteral("PROFIT_LOSS_ACCOUNT"), {{QStringLiteral("PL_KEY"), key}}}};
+    std::vector<db::RecordRows> rows = income::RecordRowsOf(kAccounts, key);
     for (const LineTable& t : lineTables()) {
         const Shape& s = shapeOf(t.shape);
         rows.push_back({QLatin1String(t.lineTable), {{s.key, key}}});
@@ -295,21 +295,16 @@ void checkMainBusiness(db::Connection& conn, const Account& a)
 const income::ListSource& AccountListSource()
 {
     static const income::ListSource source = [] {
-        income::ListSource s;
-        s.table = QStringLiteral("PROFIT_LOSS_ACCOUNT");
-        s.refNoColumn = QStringLiteral("PL_REF_NO");
-        s.fileNoColumn = QStringLiteral("PL_FILENO");
-        s.yaColumn = QStringLiteral("PL_YA");
-        s.orderBy = QStringLiteral("PL_REF_NO, PL_YA, PL_KEY");
+        income::ListSource s = income::ListOf(kAccounts, QStringLiteral("PL_REF_NO, PL_YA, PL_KEY"),
+                                              {{"No", "PL_KEY", 800, 0},
+                                               {"OG/SG", "PL_REF_PREFIX", 800, 2},
+                                               {"Reference No", "PL_REF_NO", 1440, 0},
+                                               {"File No", "PL_FILENO", 1440, 0},
+                                               {"Name", "PL_NAME", 1440, 0},
+                                               {"Y/A", "PL_YA", 800, 2},
+                                               {"Company", "PL_COMPANY", 1200, 2, &companyShown},
+                                               {"Main Business", "PL_MAIN_BUSINESS", 1200, 2}});
         s.refNoExpected = "Reference No expected !";
-        s.columns = {{"No", "PL_KEY", 800, 0},
-                     {"OG/SG", "PL_REF_PREFIX", 800, 2},
-                     {"Reference No", "PL_REF_NO", 1440, 0},
-                     {"File No", "PL_FILENO", 1440, 0},
-                     {"Name", "PL_NAME", 1440, 0},
-                     {"Y/A", "PL_YA", 800, 2},
-                     {"Company", "PL_COMPANY", 1200, 2, &companyShown},
-                     {"Main Business", "PL_MAIN_BUSINESS", 1200, 2}};
         static const char* const figures[][2] = {{"Sales/Turnover", "PL_SALES"},
                                                  {"Opening Stock", "PL_OP_STK"},
                                                  {"Purchases", "PL_PURCHASES"},
@@ -419,95 +414,84 @@ QStringList CompanySources(db::Connection& conn, const QString& refNo, const QSt
 
 std::optional<Account> LoadAccount(db::Connection& conn, qint64 key)
 {
-    db::Recordset h = conn.query(QStringLiteral("SELECT PL_REF_PREFIX, PL_REF_NO, PL_FILENO, PL_NAME, PL_YA, "
-                                                "PL_COMPANY, PL_MAIN_BUSINESS, PL_MAINCOMPANY FROM "
-                                                "PROFIT_LOSS_ACCOUNT WHERE PL_KEY = ?"),
-                                 {key});
-    if (!h.next())
-        return std::nullopt;
-    Account a;
-    a.key = key;
-    a.prefix = h.text(0).trimmed();
-    a.refNo = h.text(1).trimmed();
-    a.fileNo = h.text(2).trimmed();
-    a.name = h.text(3).trimmed();
-    a.ya = h.text(4).trimmed();
-    a.company = companyShown(h.text(5)).trimmed();
-    a.mainBusiness = h.text(6).trimmed();
-    a.declareInFormB = h.text(7).trimmed() == QLatin1String("1");
+    return income::LoadStored<Account>(conn, kAccounts, key, [&](const db::Recordset& h, Account& a) {
+        static_cast<income::RecordIdentity&>(a) = a.trimmed();
+        a.company = companyShown(h.text(QStringLiteral("PL_COMPANY"))).trimmed();
+        a.mainBusiness = h.text(QStringLiteral("PL_MAIN_BUSINESS")).trimmed();
+        a.declareInFormB = h.text(QStringLiteral("PL_MAINCOMPANY")).trimmed() == QLatin1String("1");
 
-    for (const LineTable& t : lineTables()) {
-        const Shape& s = shapeOf(t.shape);
-        const auto [lineFlag, detailFlag] = flagColumns(t.lineTable);
-        // Sub-lines by their line: item, line key and source.
-        std::map<std::tuple<int, int, QString>, std::vector<SubLine>> details;
-        db::Recordset d = conn.query(
-            QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(QLatin1String(t.detailTable), s.dKey), {key});
-        while (d.next()) {
-            SubLine sub;
-            sub.key = number(d.value(s.dDetailKey));
-            sub.description = d.text(s.dDesc);
-            sub.amount = d.text(s.dAmount).trimmed();
-            sub.yes = !detailFlag.isEmpty() && d.text(detailFlag).trimmed() == kYes;
-            sub.note = d.text(s.dNote);
-            details[{number(d.value(s.dType)), number(d.value(s.dLineKey)), d.text(s.dSource).trimmed()}].push_back(
-                sub);
-        }
-        for (auto& [id, subs] : details)
-            std::stable_sort(subs.begin(), subs.end(),
-                             [](const SubLine& x, const SubLine& y) { return x.key < y.key; });
-
-        db::Recordset rs =
-            conn.query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(QLatin1String(t.lineTable), s.key), {key});
-        // Rows by item and line key, compared as numbers so that line 10 follows line 2.
-        std::map<std::pair<int, int>, std::vector<StoredLine>> rows;
-        while (rs.next()) {
-            StoredLine r;
-            r.item = number(rs.value(s.type));
-            r.key = number(rs.value(s.lineKey));
-            r.source = rs.text(s.source).trimmed();
-            r.description = rs.text(s.desc);
-            r.amount = rs.text(s.amount).trimmed();
-            r.flag = lineFlag.isEmpty() ? kNo : rs.text(lineFlag).trimmed();
-            r.note = rs.text(s.note);
-            r.detail = rs.text(s.detail).trimmed();
-            if (itemKind(r.item))
-                rows[{r.item, r.key}].push_back(r);
-        }
-        for (auto& [id, parts] : rows) {
-            std::vector<Line>& lines = a.lines[id.first];
-            const StoredLine& first = parts.front();
-            const auto sub = details.find({id.first, id.second, first.source});
-            if (first.detail == kYes && sub != details.end()) {
-                Line l;
-                l.key = id.second;
-                l.source = first.source;
-                l.description = first.description;
-                l.flag = first.flag;
-                l.details = sub->second;
-                l.takeSumOfDetails();
-                lines.push_back(std::move(l));
-                continue;
+        for (const LineTable& t : lineTables()) {
+            const Shape& s = shapeOf(t.shape);
+            const auto [lineFlag, detailFlag] = flagColumns(t.lineTable);
+            // Sub-lines by their line: item, line key and source.
+            std::map<std::tuple<int, int, QString>, std::vector<SubLine>> details;
+            db::Recordset d = conn.query(
+                QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(QLatin1String(t.detailTable), s.dKey), {key});
+            while (d.next()) {
+                SubLine sub;
+                sub.key = number(d.value(s.dDetailKey));
+                sub.description = d.text(s.dDesc);
+                sub.amount = d.text(s.dAmount).trimmed();
+                sub.yes = !detailFlag.isEmpty() && d.text(detailFlag).trimmed() == kYes;
+                sub.note = d.text(s.dNote);
+                details[{number(d.value(s.dType)), number(d.value(s.dLineKey)), d.text(s.dSource).trimmed()}].push_back(
+                    sub);
             }
-            // Plain lines; a line marked as split whose sub-lines are missing keeps its parts.
-            for (const StoredLine& p : parts) {
-                Line l;
-                l.key = id.second;
-                l.source = p.source;
-                l.description = p.description;
-                l.amount = p.amount;
-                l.flag = p.flag;
-                l.note = p.detail == kYes ? QString() : p.note;
-                lines.push_back(std::move(l));
+            for (auto& [id, subs] : details)
+                std::stable_sort(subs.begin(), subs.end(),
+                                 [](const SubLine& x, const SubLine& y) { return x.key < y.key; });
+
+            db::Recordset rs = conn.query(
+                QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(QLatin1String(t.lineTable), s.key), {key});
+            // Rows by item and line key, compared as numbers so that line 10 follows line 2.
+            std::map<std::pair<int, int>, std::vector<StoredLine>> rows;
+            while (rs.next()) {
+                StoredLine r;
+                r.item = number(rs.value(s.type));
+                r.key = number(rs.value(s.lineKey));
+                r.source = rs.text(s.source).trimmed();
+                r.description = rs.text(s.desc);
+                r.amount = rs.text(s.amount).trimmed();
+                r.flag = lineFlag.isEmpty() ? kNo : rs.text(lineFlag).trimmed();
+                r.note = rs.text(s.note);
+                r.detail = rs.text(s.detail).trimmed();
+                if (itemKind(r.item))
+                    rows[{r.item, r.key}].push_back(r);
+            }
+            for (auto& [id, parts] : rows) {
+                std::vector<Line>& lines = a.lines[id.first];
+                const StoredLine& first = parts.front();
+                const auto sub = details.find({id.first, id.second, first.source});
+                if (first.detail == kYes && sub != details.end()) {
+                    Line l;
+                    l.key = id.second;
+                    l.source = first.source;
+                    l.description = first.description;
+                    l.flag = first.flag;
+                    l.details = sub->second;
+                    l.takeSumOfDetails();
+                    lines.push_back(std::move(l));
+                    continue;
+                }
+                // Plain lines; a line marked as split whose sub-lines are missing keeps its parts.
+                for (const StoredLine& p : parts) {
+                    Line l;
+                    l.key = id.second;
+                    l.source = p.source;
+                    l.description = p.description;
+                    l.amount = p.amount;
+                    l.flag = p.flag;
+                    l.note = p.detail == kYes ? QString() : p.note;
+                    lines.push_back(std::move(l));
+                }
             }
         }
-    }
-    for (auto& [item, lines] : a.lines) {
-        renumber(lines);
-        for (Line& l : lines)
-            renumber(l.details);
-    }
-    return a;
+        for (auto& [item, lines] : a.lines) {
+            renumber(lines);
+            for (Line& l : lines)
+                renumber(l.details);
+        }
+    });
 }
 
 std::vector<Posting> Postings(const Account& a)
@@ -595,15 +579,11 @@ store::Answer SaveNewAccount(computation::ComputationContext& ctx, const Account
             throw income::Refused(
                 caution(QStringLiteral("Company already existed for the selected Year and Reference No !"),
                         QStringLiteral("cboCompany")));
-        db::Row row{{QStringLiteral("PL_REF_PREFIX"), a.prefix.trimmed()},
-                    {QStringLiteral("PL_REF_NO"), a.refNo.trimmed()},
-                    {QStringLiteral("PL_FILENO"), a.fileNo.trimmed()},
-                    {QStringLiteral("PL_NAME"), a.name.trimmed()},
-                    {QStringLiteral("PL_YA"), a.ya.trimmed()},
-                    {QStringLiteral("PL_COMPANY"), a.company.trimmed()}};
+        db::Row row = income::IdentityRow(kAccounts, a.trimmed());
+        row.emplace_back(QStringLiteral("PL_COMPANY"), a.company.trimmed());
         for (auto& c : figureRow(a))
             row.push_back(std::move(c));
-        a.key = ctx.main.insertWithNewKey(QStringLiteral("PROFIT_LOSS_ACCOUNT"), QStringLiteral("PL_KEY"), row);
+        a.key = ctx.main.insertWithNewKey(kAccountTable, kAccounts.key, row);
         writeBody(ctx, a);
         tx.commit();
         return a.key;
@@ -621,29 +601,25 @@ store::Answer SaveAccount(computation::ComputationContext& ctx, const Account& a
     return store::Answered([&] {
         if (auto refused = taxpayer::RightRefusal(allowed, a.ya.trimmed(), a.refNo.trimmed(), QStringLiteral("Edit")))
             throw income::Refused(*refused);
-        db::Transaction tx(ctx.main);
-        if (loaded)
-            db::checkUnchanged(ctx.main, accountRows(a.key), *loaded);
-        const std::optional<Account> stored = LoadAccount(ctx.main, a.key);
-        if (!stored)
-            throw income::Refused(caution(QStringLiteral("Record not found !")));
-        // The identity of a stored account never changes.
-        Account b = a;
-        b.prefix = stored->prefix;
-        b.refNo = stored->refNo;
-        b.ya = stored->ya;
-        b.company = stored->company;
-        if (b.mainBusiness.trimmed().isEmpty())
-            throw income::Refused(caution(QStringLiteral("Main Business expected !"), QStringLiteral("cboSourceNo")));
-        checkMainBusiness(ctx.main, b);
-        db::Row row = figureRow(b);
-        row.emplace_back(QStringLiteral("PL_COMPANY"), b.company);  // an account stored without one shows "1"
-        ctx.main.updateRow(QStringLiteral("PROFIT_LOSS_ACCOUNT"), row, {{QStringLiteral("PL_KEY"), b.key}});
-        writeBody(ctx, b);
-        const db::RecordVersion saved = loaded ? AccountVersion(ctx.main, b.key) : db::RecordVersion();
-        tx.commit();
-        if (loaded)
-            *loaded = saved;
+        income::SaveOver(ctx.main, accountRows(a.key), loaded, [&] {
+            const std::optional<Account> stored = LoadAccount(ctx.main, a.key);
+            if (!stored)
+                throw income::Refused(caution(QStringLiteral("Record not found !")));
+            // The identity of a stored account never changes.
+            Account b = a;
+            b.prefix = stored->prefix;
+            b.refNo = stored->refNo;
+            b.ya = stored->ya;
+            b.company = stored->company;
+            if (b.mainBusiness.trimmed().isEmpty())
+                throw income::Refused(
+                    caution(QStringLiteral("Main Business expected !"), QStringLiteral("cboSourceNo")));
+            checkMainBusiness(ctx.main, b);
+            db::Row row = figureRow(b);
+            row.emplace_back(QStringLiteral("PL_COMPANY"), b.company);  // an account stored without one shows "1"
+            ctx.main.updateRow(kAccountTable, row, {{kAccounts.key, b.key}});
+            writeBody(ctx, b);
+        });
     });
 }
 
