@@ -56,9 +56,7 @@ frmUpdateYear::frmUpdateYear()
     setWindowTitle(QStringLiteral("Year End Processing"));
     Label1 = tpui::NewLabel(this, QStringLiteral("Reference No."));
     Label1->setObjectName(QStringLiteral("Label1"));
-    lblPrefix = tpui::NewLabel(this, QString(), true);
-    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
-    lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
+    lblPrefix = tpui::NewPrefixLabel(this);
     cboRefNo = new DropDownCombo(this);
     cboRefNo->setObjectName(QStringLiteral("cboRefNo"));
     cboRefNo->setEditable(true);

@@ -297,9 +297,7 @@ FileAttachWindow::FileAttachWindow(bool edit) : edit_(edit)
         h->addStretch(1);
         return w;
     };
-    lblPrefix = tpui::NewLabel(this, QString(), true);
-    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
-    lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
+    lblPrefix = tpui::NewPrefixLabel(this);
     if (edit) {
         txtYA = tpui::NewBox(this, QStringLiteral("txtYA"));
         tpui::Lock(txtYA);

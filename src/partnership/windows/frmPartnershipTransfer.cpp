@@ -67,9 +67,7 @@ frmPartnershipTransfer::frmPartnershipTransfer()
     cboRefNo->setEditable(true);
     cboRefNo->setMinimumWidth(forms::twipsToPixels(2500));
     Toolbar2 = new tpui::LookupBar(frame, S("Toolbar2"), false);
-    lblPrefix = tpui::NewLabel(frame, kNoTaxpayer, true);
-    lblPrefix->setObjectName(S("lblPrefix"));
-    lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
+    lblPrefix = tpui::NewPrefixLabel(frame, kNoTaxpayer);
     txtName = tpui::NewBox(frame, S("txtName"));
     txtFileNo = tpui::NewBox(frame, S("txtFileNo"));
     txtICNo = tpui::NewBox(frame, S("txtICNo"));
