@@ -5,13 +5,14 @@
 #include "income/common/taxpayer_identity.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/MainModule.h"
+#include "shell/dialogs/mduFinderB.h"
+#include "shell/forms/CallerWindow.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 #include "shell/forms/MainWindowServices.h"
 #include "shell/forms/MenuWindows.h"
-#include "shell/dialogs/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/lookups.h"
 
@@ -290,11 +291,5 @@ void frmUpdateYear::cmdUpdate_Click()
 
 void registerYearEndWindow()
 {
-    menu::registerMenuWindow(QStringLiteral("frmUpdateYear"), []() -> QWidget* {
-        if (auto* open = forms::loaded<frmUpdateYear>())
-            return open;
-        auto* w = forms::form<frmUpdateYear>();
-        w->Form_Load(mainwindow::window());
-        return w;
-    });
+    menu::registerCallerWindow<frmUpdateYear>("frmUpdateYear");
 }

@@ -95,14 +95,7 @@ frmOther::frmOther()
 
 frmOther* frmOther::Show(QWidget* caller)
 {
-    if (frmOther* open = forms::loaded<frmOther>()) {
-        forms::showModeless(open);
-        return open;
-    }
-    frmOther* w = forms::form<frmOther>();
-    w->Form_Load(caller);
-    forms::showModeless(w);
-    return w;
+    return forms::OpenEntryForm<frmOther>([&](frmOther* w) { w->Form_Load(caller); });
 }
 
 QTreeWidget* frmOther::callerLines() const
