@@ -58,9 +58,7 @@ frmUpdateYear::frmUpdateYear()
     Label1 = tpui::NewLabel(this, QStringLiteral("Reference No."));
     Label1->setObjectName(QStringLiteral("Label1"));
     lblPrefix = tpui::NewPrefixLabel(this);
-    cboRefNo = new DropDownCombo(this);
-    cboRefNo->setObjectName(QStringLiteral("cboRefNo"));
-    cboRefNo->setEditable(true);
+    cboRefNo = NewDropDownCombo(this, QStringLiteral("cboRefNo"));
     cboRefNo->setInsertPolicy(QComboBox::NoInsert);
     Toolbar1 = new tpui::LookupBar(this, QStringLiteral("Toolbar1"), false);
     Label2 = tpui::NewLabel(this, QStringLiteral("Current Y/A"));

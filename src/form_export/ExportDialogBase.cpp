@@ -65,15 +65,9 @@ ExportDialogBase::ExportDialogBase(formfill::FormKind form, const QString& name,
     v->addLayout(grid_);
 
     lblPrefix = tpui::NewPrefixLabel(this);
-    cboRefNo = new DropDownCombo(this);
-    cboRefNo->setObjectName(QStringLiteral("cboRefNo"));
-    cboRefNo->setEditable(true);
-    cboRefNo->setMinimumWidth(forms::twipsToPixels(2400));
+    cboRefNo = NewDropDownCombo(this, QStringLiteral("cboRefNo"), 2400);
     Toolbar1 = new tpui::LookupBar(this, QStringLiteral("Toolbar1"), false);
-    cboYA = new DropDownCombo(this);
-    cboYA->setObjectName(QStringLiteral("cboYA"));
-    cboYA->setEditable(true);
-    cboYA->setMinimumWidth(forms::twipsToPixels(1200));
+    cboYA = NewDropDownCombo(this, QStringLiteral("cboYA"), 1200);
     Toolbar2 = new tpui::LookupBar(this, QStringLiteral("Toolbar2"), false);
     txtFileNo = tpui::NewBox(this, QStringLiteral("txtFileNo"));
     tpui::Lock(txtFileNo);

@@ -37,15 +37,6 @@ namespace {
 const QString kCaution = QStringLiteral("Caution");
 const QString kFilter = QStringLiteral("Excel Workbook (*.xlsx)");
 
-DropDownCombo* newCombo(QWidget* parent, const char* name, int widthTwips)
-{
-    auto* c = new DropDownCombo(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setEditable(true);
-    c->setMinimumWidth(forms::twipsToPixels(widthTwips));
-    return c;
-}
-
 // Runs a lookup of the selectors; a failing database is reported and gives nothing.
 template <class F>
 auto lookup(F&& f) -> decltype(f())
@@ -81,13 +72,13 @@ frmExportToEA::frmExportToEA()
     v->addLayout(grid);
 
     lblPrefix = tpui::NewPrefixLabel(this);
-    cboRefNo = newCombo(this, "cboRefNo", 2400);
+    cboRefNo = NewDropDownCombo(this, QStringLiteral("cboRefNo"), 2400);
     Toolbar1 = new tpui::LookupBar(this, QStringLiteral("Toolbar1"), false);
     txtName = tpui::NewBox(this, QStringLiteral("txtName"));
     tpui::Lock(txtName);
-    cboYA = newCombo(this, "cboYA", 1200);
+    cboYA = NewDropDownCombo(this, QStringLiteral("cboYA"), 1200);
     Toolbar2 = new tpui::LookupBar(this, QStringLiteral("Toolbar2"), false);
-    cboEmpNo = newCombo(this, "cboEmpNo", 2400);
+    cboEmpNo = NewDropDownCombo(this, QStringLiteral("cboEmpNo"), 2400);
     OptEng = new QRadioButton(QStringLiteral("English"), this);
     OptEng->setObjectName(QStringLiteral("OptEng"));
     OptMal = new QRadioButton(QStringLiteral("Bahasa Malaysia"), this);
