@@ -3,10 +3,11 @@
 #include "administration/window_parts.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/MainModule.h"
+#include "shell/forms/CallerWindow.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 #include "shell/forms/MainWindowServices.h"
 #include "shell/forms/MenuWindows.h"
 
@@ -543,18 +544,6 @@ void frmChangePassword::afterStored()
 
 void registerAccountWindows()
 {
-    menu::registerMenuWindow(QStringLiteral("frmSystemAdmin"), []() -> QWidget* {
-        if (auto* open = forms::loaded<frmSystemAdmin>())
-            return open;
-        auto* w = forms::form<frmSystemAdmin>();
-        w->Form_Load(mainwindow::window());
-        return w;
-    });
-    menu::registerMenuWindow(QStringLiteral("frmChangePassword"), []() -> QWidget* {
-        if (auto* open = forms::loaded<frmChangePassword>())
-            return open;
-        auto* w = forms::form<frmChangePassword>();
-        w->Form_Load(mainwindow::window());
-        return w;
-    });
+    menu::registerCallerWindow<frmSystemAdmin>("frmSystemAdmin");
+    menu::registerCallerWindow<frmChangePassword>("frmChangePassword");
 }

@@ -7,9 +7,10 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/odbc_dsn.h"
+#include "shell/MainModule.h"
+#include "shell/forms/CallerWindow.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 #include "shell/forms/MainWindowServices.h"
 #include "shell/forms/MenuWindows.h"
 #include "taxpayer/TaxpayerWindows.h"
@@ -168,11 +169,5 @@ void frmBackupDatabase::cmdBackup_Click()
 
 void registerBackupWindow()
 {
-    menu::registerMenuWindow(QStringLiteral("frmBackupDatabase"), []() -> QWidget* {
-        if (auto* open = forms::loaded<frmBackupDatabase>())
-            return open;
-        auto* w = forms::form<frmBackupDatabase>();
-        w->Form_Load(mainwindow::window());
-        return w;
-    });
+    menu::registerCallerWindow<frmBackupDatabase>("frmBackupDatabase");
 }

@@ -5,13 +5,14 @@
 #include "income/common/taxpayer_identity.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/MainModule.h"
+#include "shell/dialogs/mduFinderB.h"
+#include "shell/forms/CallerWindow.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 #include "shell/forms/MainWindowServices.h"
 #include "shell/forms/MenuWindows.h"
-#include "shell/dialogs/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/lookups.h"
 
@@ -56,12 +57,8 @@ frmUpdateYear::frmUpdateYear()
     setWindowTitle(QStringLiteral("Year End Processing"));
     Label1 = tpui::NewLabel(this, QStringLiteral("Reference No."));
     Label1->setObjectName(QStringLiteral("Label1"));
-    lblPrefix = tpui::NewLabel(this, QString(), true);
-    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
-    lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
-    cboRefNo = new DropDownCombo(this);
-    cboRefNo->setObjectName(QStringLiteral("cboRefNo"));
-    cboRefNo->setEditable(true);
+    lblPrefix = tpui::NewPrefixLabel(this);
+    cboRefNo = NewDropDownCombo(this, QStringLiteral("cboRefNo"));
     cboRefNo->setInsertPolicy(QComboBox::NoInsert);
     Toolbar1 = new tpui::LookupBar(this, QStringLiteral("Toolbar1"), false);
     Label2 = tpui::NewLabel(this, QStringLiteral("Current Y/A"));
@@ -292,11 +289,5 @@ void frmUpdateYear::cmdUpdate_Click()
 
 void registerYearEndWindow()
 {
-    menu::registerMenuWindow(QStringLiteral("frmUpdateYear"), []() -> QWidget* {
-        if (auto* open = forms::loaded<frmUpdateYear>())
-            return open;
-        auto* w = forms::form<frmUpdateYear>();
-        w->Form_Load(mainwindow::window());
-        return w;
-    });
+    menu::registerCallerWindow<frmUpdateYear>("frmUpdateYear");
 }

@@ -5,6 +5,21 @@ using schema::DataSource;
 
 namespace {
 
+// A table of locks: the user, the taxpayer and the year, the columns of `scope`, and the six
+// function flags.
+schema::Table lockTable(const QString& name, std::initializer_list<schema::Column> scope)
+{
+    schema::Table t;
+    t.source = DataSource::MovrelB;
+    t.owner = 41;
+    t.name = name;
+    t.columns = {{"USERID", "VARCHAR(50)"}, {"COMPANY", "VARCHAR(50)"}, {"YEAROFASSESSMENT", "VARCHAR(5)"}};
+    t.columns.insert(t.columns.end(), scope.begin(), scope.end());
+    for (int i = 1; i <= 6; ++i)
+        t.columns.push_back({QStringLiteral("FUNCTION%1").arg(i), QStringLiteral("VARCHAR(1)")});
+    return t;
+}
+
 // Users of the account windows and the restrictions an administrator places on them. These
 // restrictions are kept apart from the suite's rights table, which the menu and the data windows
 // ask; nothing copies rows between the two.
@@ -30,29 +45,10 @@ void registerUserAdministration(schema::Registry& r)
     // Year locks (empty COMPANY, six "0" flags) and taxpayer-and-year locks ("1" marks a locked
     // function). The lock windows read the rows by position and duplicates are allowed, so the
     // column order is fixed and there is no key. COMPANY is the reference number without prefix.
-    r.table(DataSource::MovrelB, 41, QStringLiteral("SECURITY_ACCESS"), {},
-            {{"USERID", "VARCHAR(50)"},
-             {"COMPANY", "VARCHAR(50)"},
-             {"YEAROFASSESSMENT", "VARCHAR(5)"},
-             {"FUNCTION1", "VARCHAR(1)"},
-             {"FUNCTION2", "VARCHAR(1)"},
-             {"FUNCTION3", "VARCHAR(1)"},
-             {"FUNCTION4", "VARCHAR(1)"},
-             {"FUNCTION5", "VARCHAR(1)"},
-             {"FUNCTION6", "VARCHAR(1)"}});
+    r.add(lockTable(QStringLiteral("SECURITY_ACCESS"), {}));
 
     // Locks of single functions of one menu module (its code, as "D.1") for one taxpayer and year.
-    r.table(DataSource::MovrelB, 41, QStringLiteral("MODULE_LOCK"), {},
-            {{"USERID", "VARCHAR(50)"},
-             {"COMPANY", "VARCHAR(50)"},
-             {"YEAROFASSESSMENT", "VARCHAR(5)"},
-             {"MODULE", "VARCHAR(50)"},
-             {"FUNCTION1", "VARCHAR(1)"},
-             {"FUNCTION2", "VARCHAR(1)"},
-             {"FUNCTION3", "VARCHAR(1)"},
-             {"FUNCTION4", "VARCHAR(1)"},
-             {"FUNCTION5", "VARCHAR(1)"},
-             {"FUNCTION6", "VARCHAR(1)"}});
+    r.add(lockTable(QStringLiteral("MODULE_LOCK"), {{"MODULE", "VARCHAR(50)"}}));
 }
 
 void registerUpgradeTables(schema::Registry& r)

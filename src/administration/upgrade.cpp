@@ -399,24 +399,15 @@ void addMenuItem(Ctx& c, const char* child, const char* caption, int image, int 
     if (!c.has(QStringLiteral("MODULE")) ||
         c.conn.scalar(QStringLiteral("SELECT NO FROM MODULE WHERE NO = ?"), {no}).isValid())
         return;
-    c.conn.insertRow(QStringLiteral("MODULE"), {{QStringLiteral("CHILD"), QString::fromLatin1(child)},
-                                                {QStringLiteral("MODULENAME"), QString::fromLatin1(caption)},
-                                                {QStringLiteral("IMAGE"), QString::number(image)},
-                                                {QStringLiteral("NO"), no},
-                                                {QStringLiteral("STATUS"), QStringLiteral("N")},
-                                                {QStringLiteral("FLAG"), QString::fromLatin1(flag)}});
+    menu_rows::insertItem(c.conn, {child, caption, image, no, flag});
 }
 
-void addTreeNode(Ctx& c, const char* parent, const char* child, const char* caption, int image, int no)
+void addTreeNode(Ctx& c, const menu_rows::Group& g)
 {
     if (!c.has(QStringLiteral("TREEVIEW")) ||
-        c.conn.scalar(QStringLiteral("SELECT NO FROM TREEVIEW WHERE NO = ?"), {no}).isValid())
+        c.conn.scalar(QStringLiteral("SELECT NO FROM TREEVIEW WHERE NO = ?"), {g.no}).isValid())
         return;
-    c.conn.insertRow(QStringLiteral("TREEVIEW"), {{QStringLiteral("PARENT"), QString::fromLatin1(parent)},
-                                                  {QStringLiteral("CHILD"), QString::fromLatin1(child)},
-                                                  {QStringLiteral("CAPTION"), QString::fromLatin1(caption)},
-                                                  {QStringLiteral("IMAGE"), image},
-                                                  {QStringLiteral("NO"), no}});
+    menu_rows::insertGroup(c.conn, g);
 }
 
 // ---- the steps ---------------------------------------------------------------------------------
@@ -607,20 +598,8 @@ void partnershipMenu(Ctx& c)
     if (c.has(QStringLiteral("TREEVIEW"))) {
         c.conn.execute(QStringLiteral("DELETE FROM TREEVIEW WHERE PARENT = 'FORMP'"));
         c.conn.execute(QStringLiteral("DELETE FROM TREEVIEW WHERE PARENT = 'TaxComputationP'"));
-        struct N {
-            const char *parent, *child, *caption;
-            int image, no;
-        };
-        constexpr N nodes[] = {{"FORMP", "PartnershipInformation", "A.   Partnership Master Data", 2, 200},
-                               {"FORMP", "AuditedAccountP", "B.   Management Account", 5, 201},
-                               {"FORMP", "TaxComputationP", "C.   Tax Computation", 4, 202},
-                               {"TaxComputationP", "CapitalAllowancesP", "C.1   Capital Allowances", 4, 203},
-                               {"TaxComputationP", "AdjustedIncomeP", "C.2   Adjusted Income", 4, 204},
-                               {"TaxComputationP", "PartnershipIncomeP", "C.3   Partnership Income", 4, 205},
-                               {"FORMP", "IntegrationP", "D.   Integration", 10, 206},
-                               {"FORMP", "PeriodicProcessingP", "E.   Periodic Processing", 1, 207}};
-        for (const N& n : nodes)
-            addTreeNode(c, n.parent, n.child, n.caption, n.image, n.no);
+        for (const menu_rows::Group& g : menu_rows::partnershipGroups())
+            addTreeNode(c, g);
     }
     if (!c.has(QStringLiteral("MODULE")))
         return;

@@ -34,9 +34,7 @@ EntryWindow::EntryWindow(bool edit, const char* kind, void (*refreshList)()) : e
 
 void EntryWindow::makeKeyBoxes(std::initializer_list<KeyBox> boxes, std::initializer_list<Bar> bars)
 {
-    lblPrefix = tpui::NewLabel(this, QString(), true);
-    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
-    lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
+    lblPrefix = tpui::NewPrefixLabel(this);
     for (const KeyBox& b : boxes) {
         const QByteArray name = b.name;
         if (edit_)

@@ -205,9 +205,7 @@ void SearchSource(const SourceBoxes& b, const QString& callerTitle)
 
 void SourceChoiceWindow::makeSourceBoxes(QWidget* parent, QGridLayout* grid, const QString& refNoCaption)
 {
-    lblPrefix = tpui::NewLabel(parent, QString(), true);
-    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
-    lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
+    lblPrefix = tpui::NewPrefixLabel(parent);
     cboRefNo = NewCodeCombo(parent, "cboRefNo");
     cboYA = NewCodeCombo(parent, "cboYA");
     cboSourceNo = NewCodeCombo(parent, "cboSourceNo");

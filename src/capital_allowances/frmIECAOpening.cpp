@@ -78,9 +78,7 @@ frmIECAOpening::frmIECAOpening()
     optExport->setObjectName(QStringLiteral("optExport"));
     frExport = new QGroupBox(QStringLiteral("Export"), this);
     frExport->setObjectName(QStringLiteral("frExport"));
-    lblPrefix = tpui::NewLabel(frExport, QString(), true);
-    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
-    lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
+    lblPrefix = tpui::NewPrefixLabel(frExport);
     cboRefNo = ca_ui::NewCodeCombo(frExport, "cboRefNo");
     cboYA = ca_ui::NewCodeCombo(frExport, "cboYA");
     Toolbar1 = new tpui::LookupBar(frExport, QStringLiteral("Toolbar1"), false);

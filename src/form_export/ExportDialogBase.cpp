@@ -31,6 +31,29 @@ const QString kPdfFilter = QStringLiteral("Portable Document Format (*.pdf)");
 
 }  // namespace
 
+namespace exportui {
+
+std::optional<std::pair<QString, QString>> ChosenReferenceAndYear(const QComboBox* refNo, const QComboBox* ya)
+{
+    const QString r = refNo->currentText().trimmed();
+    const QString y = ya->currentText().trimmed();
+    if (r.isEmpty() || y.isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("Please select a Reference No and Year of Assessment to proceed !"),
+                       msgbox::vbCritical, kCaution);
+        return std::nullopt;
+    }
+    return std::pair{r, y};
+}
+
+QString TemplateProposal(const QLineEdit* box, const QString& pattern)
+{
+    return box->text().trimmed().isEmpty()
+               ? QDir::toNativeSeparators(files::programPath(QStringLiteral("Template/") + pattern))
+               : box->text();
+}
+
+}  // namespace exportui
+
 ExportDialogBase::ExportDialogBase(formfill::FormKind form, const QString& name, const QString& caption) : form_(form)
 {
     setObjectName(name);
@@ -41,18 +64,10 @@ ExportDialogBase::ExportDialogBase(formfill::FormKind form, const QString& name,
     grid_->setColumnMinimumWidth(1, forms::twipsToPixels(6200));
     v->addLayout(grid_);
 
-    lblPrefix = tpui::NewLabel(this, QString(), true);
-    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
-    lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
-    cboRefNo = new DropDownCombo(this);
-    cboRefNo->setObjectName(QStringLiteral("cboRefNo"));
-    cboRefNo->setEditable(true);
-    cboRefNo->setMinimumWidth(forms::twipsToPixels(2400));
+    lblPrefix = tpui::NewPrefixLabel(this);
+    cboRefNo = NewDropDownCombo(this, QStringLiteral("cboRefNo"), 2400);
     Toolbar1 = new tpui::LookupBar(this, QStringLiteral("Toolbar1"), false);
-    cboYA = new DropDownCombo(this);
-    cboYA->setObjectName(QStringLiteral("cboYA"));
-    cboYA->setEditable(true);
-    cboYA->setMinimumWidth(forms::twipsToPixels(1200));
+    cboYA = NewDropDownCombo(this, QStringLiteral("cboYA"), 1200);
     Toolbar2 = new tpui::LookupBar(this, QStringLiteral("Toolbar2"), false);
     txtFileNo = tpui::NewBox(this, QStringLiteral("txtFileNo"));
     tpui::Lock(txtFileNo);
@@ -209,17 +224,12 @@ void ExportDialogBase::cboTaxAgent_LostFocus()
 
 void ExportDialogBase::cmdBrowse_Click(int index)
 {
-    const QString refNo = cboRefNo->currentText().trimmed();
-    const QString year = cboYA->currentText().trimmed();
-    if (refNo.isEmpty() || year.isEmpty()) {
-        msgbox::MsgBox(QStringLiteral("Please select a Reference No and Year of Assessment to proceed !"),
-                       msgbox::vbCritical, kCaution);
+    const auto chosenKey = exportui::ChosenReferenceAndYear(cboRefNo, cboYA);
+    if (!chosenKey)
         return;
-    }
+    const auto& [refNo, year] = *chosenKey;
     if (index == 0) {
-        const QString proposal = txtOpenFile->text().trimmed().isEmpty()
-                                     ? QDir::toNativeSeparators(files::programPath(QStringLiteral("Template/*.pdf")))
-                                     : txtOpenFile->text();
+        const QString proposal = exportui::TemplateProposal(txtOpenFile, QStringLiteral("*.pdf"));
         const std::optional<QString> chosen = files::getOpenFileName(QString(), proposal, kPdfFilter);
         txtOpenFile->setText(chosen ? QDir::toNativeSeparators(*chosen) : proposal);
     } else {

@@ -14,6 +14,8 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class DropDownCombo;
@@ -30,6 +32,17 @@ class QRadioButton;
 namespace tpui {
 class LookupBar;
 }
+
+namespace exportui {
+
+// The reference number and year chosen (trimmed); with either empty it says that both are needed
+// and answers nothing.
+std::optional<std::pair<QString, QString>> ChosenReferenceAndYear(const QComboBox* refNo, const QComboBox* ya);
+// What the template's browse button proposes: the box's file, or the program folder's templates
+// that match `pattern` ("*.pdf").
+QString TemplateProposal(const QLineEdit* box, const QString& pattern);
+
+}  // namespace exportui
 
 class ExportDialogBase : public QWidget {
 public:

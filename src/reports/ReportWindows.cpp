@@ -78,19 +78,11 @@ QWidget* OpenReportDialog(QWidget* opener, const QString& report, const QString&
 void registerReportWindows()
 {
     menu::registerReportDialogOpener(OpenReportDialog);
-    menu::registerMenuWindow(QStringLiteral("frmReports"), []() -> QWidget* {
-        if (frmReports* open = forms::loaded<frmReports>())
-            return open;
-        frmReports* w = forms::form<frmReports>();
-        w->Form_Load(menuOpener());
-        return w;
+    menu::registerMenuWindow(QStringLiteral("frmReports"), [] {
+        return forms::loadedOr<frmReports>([](frmReports* w) { w->Form_Load(menuOpener()); });
     });
-    menu::registerMenuWindow(QStringLiteral("frmReportHelaianKerja"), []() -> QWidget* {
-        if (frmReportHelaianKerja* open = forms::loaded<frmReportHelaianKerja>())
-            return open;
-        frmReportHelaianKerja* w = forms::form<frmReportHelaianKerja>();
-        w->Form_Load(menuOpener());
-        return w;
+    menu::registerMenuWindow(QStringLiteral("frmReportHelaianKerja"), [] {
+        return forms::loadedOr<frmReportHelaianKerja>([](frmReportHelaianKerja* w) { w->Form_Load(menuOpener()); });
     });
     // The computation list's Print button: it has set gPrintRefNo and gPrintYA already.
     computation::registerComputationDialog(QStringLiteral("frmReportIncomeCalculation"),

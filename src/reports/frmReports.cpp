@@ -74,9 +74,7 @@ frmReports::frmReports()
     ya = new reportui::YearPicker(this, QStringLiteral("cboYA"), QStringLiteral("Toolbar2"), reportui::OnMiss::Empty);
     Label5 = new QLabel(QStringLiteral("Source No"), this);
     Label5->setObjectName(QStringLiteral("Label5"));
-    cboSourceNo = new DropDownCombo(this);
-    cboSourceNo->setObjectName(QStringLiteral("cboSourceNo"));
-    cboSourceNo->setEditable(true);
+    cboSourceNo = NewDropDownCombo(this, QStringLiteral("cboSourceNo"));
     cboSourceNo->setInsertPolicy(QComboBox::NoInsert);
     Toolbar3 = new tpui::LookupBar(this, QStringLiteral("Toolbar3"), false);
     auto* refRow = new QHBoxLayout;

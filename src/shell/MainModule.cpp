@@ -46,6 +46,20 @@ bool connectionFailed()
     return false;
 }
 
+// Opens a connection by its data source's name unless it is open; a failure says so.
+bool openUnlessOpen(db::Connection& conn, const QString& dsn)
+{
+    if (conn.isOpen())
+        return true;
+    gConnString = dsn;
+    try {
+        conn.open(gConnString);
+    } catch (const db::DbError&) {
+        return connectionFailed();
+    }
+    return true;
+}
+
 }  // namespace
 
 QString gConnString;
@@ -131,28 +145,12 @@ bool OpenMainConnection()
         return false;
     // After an upgrade that failed half-way and was told to go on, the connection may still be
     // open; the program then keeps working through it.
-    if (gConnMain.isOpen())
-        return true;
-    gConnString = QStringLiteral("MOVREL_B");
-    try {
-        gConnMain.open(gConnString);
-    } catch (const db::DbError&) {
-        return connectionFailed();
-    }
-    return true;
+    return openUnlessOpen(gConnMain, QStringLiteral("MOVREL_B"));
 }
 
 bool OpenCAConnection()
 {
-    if (gConnCA.isOpen())
-        return true;
-    gConnString = QStringLiteral("MOVREL_CA_B");
-    try {
-        gConnCA.open(gConnString);
-    } catch (const db::DbError&) {
-        return connectionFailed();
-    }
-    return true;
+    return openUnlessOpen(gConnCA, QStringLiteral("MOVREL_CA_B"));
 }
 
 void OpenEFilingConnection()

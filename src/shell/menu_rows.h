@@ -5,11 +5,40 @@
 
 #include <QStringList>
 
+#include <span>
+
 namespace db {
 class Connection;
 }
 
 namespace menu_rows {
+
+// A group of the menu tree (TREEVIEW) and an item of a group (MODULE), as a new database holds
+// them.
+struct Group {
+    const char* parent;
+    const char* child;
+    const char* caption;
+    int image;
+    int no;
+};
+
+struct Item {
+    const char* child;
+    const char* name;
+    int image;
+    int no;
+    // The last column: a blank in the rows of the older menu, empty in those of the rebuilt
+    // partnership branch.
+    const char* flag;
+};
+
+// The groups of the partnership branch ("FORMP" and below), in the order the tree adds them.
+std::span<const Group> partnershipGroups();
+
+// Writes one row as a new database holds it. Throws db::DbError.
+void insertGroup(db::Connection& conn, const Group& g);
+void insertItem(db::Connection& conn, const Item& i);
 
 // The groups and items of a new database whose numbers this one lacks ("TREEVIEW n",
 // "MODULE n"). Throws db::DbError.

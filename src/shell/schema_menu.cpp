@@ -16,25 +16,12 @@
 #include <QSet>
 #include <QString>
 
+#include <algorithm>
+
 namespace {
 
-struct Node {
-    const char* parent;
-    const char* child;
-    const char* caption;
-    int image;
-    int no;
-};
-
-struct Item {
-    const char* child;
-    const char* name;
-    int image;
-    int no;
-    // The last column: a blank in the rows of the older menu, empty in those of the rebuilt
-    // partnership branch.
-    const char* flag;
-};
+using Node = menu_rows::Group;
+using menu_rows::Item;
 
 // Groups in the order the tree adds them: a parent always before its children. "RNQTAX" and
 // "FORMP" are the two fixed roots that the tree adds itself.
@@ -151,7 +138,27 @@ constexpr Item kItems[] = {
 
 namespace {
 
-void insertNode(db::Connection& c, const Node& n)
+QSet<int> numbersIn(db::Connection& c, const char* table)
+{
+    QSet<int> out;
+    db::Recordset rs = c.query(QStringLiteral("SELECT NO FROM %1").arg(QString::fromLatin1(table)));
+    while (rs.next())
+        out.insert(rs.value(0).toInt());
+    return out;
+}
+
+}  // namespace
+
+namespace menu_rows {
+
+std::span<const Group> partnershipGroups()
+{
+    const auto first = std::find_if(std::begin(kNodes), std::end(kNodes),
+                                    [](const Node& n) { return QLatin1String(n.parent) == QLatin1String("FORMP"); });
+    return {first, std::end(kNodes)};
+}
+
+void insertGroup(db::Connection& c, const Group& n)
 {
     c.insertRow(QStringLiteral("TREEVIEW"), {{QStringLiteral("PARENT"), QString::fromLatin1(n.parent)},
                                              {QStringLiteral("CHILD"), QString::fromLatin1(n.child)},
@@ -169,19 +176,6 @@ void insertItem(db::Connection& c, const Item& i)
                                            {QStringLiteral("STATUS"), QStringLiteral("N")},
                                            {QStringLiteral("FLAG"), QString::fromLatin1(i.flag)}});
 }
-
-QSet<int> numbersIn(db::Connection& c, const char* table)
-{
-    QSet<int> out;
-    db::Recordset rs = c.query(QStringLiteral("SELECT NO FROM %1").arg(QString::fromLatin1(table)));
-    while (rs.next())
-        out.insert(rs.value(0).toInt());
-    return out;
-}
-
-}  // namespace
-
-namespace menu_rows {
 
 QStringList missing(db::Connection& conn)
 {
@@ -202,7 +196,7 @@ void addMissing(db::Connection& conn)
     const QSet<int> nodes = numbersIn(conn, "TREEVIEW");
     for (const Node& n : kNodes)
         if (!nodes.contains(n.no))
-            insertNode(conn, n);
+            insertGroup(conn, n);
     const QSet<int> items = numbersIn(conn, "MODULE");
     for (const Item& i : kItems)
         if (!items.contains(i.no))
@@ -257,8 +251,8 @@ void registerShellMenu(schema::Registry& r)
 {
     r.seed(schema::DataSource::MovrelB, 20, QStringLiteral("menu"), [](db::Connection& c) {
         for (const Node& n : kNodes)
-            insertNode(c, n);
+            menu_rows::insertGroup(c, n);
         for (const Item& i : kItems)
-            insertItem(c, i);
+            menu_rows::insertItem(c, i);
     });
 }

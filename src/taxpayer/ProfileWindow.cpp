@@ -408,10 +408,7 @@ ProfileWindow::AddressBoxes ProfileWindow::buildAddress(QGridLayout* g, int r, c
     a.line3 = tpui::NewBox(page, base + QStringLiteral("3"), 40);
     a.postcode = tpui::NewBox(page, base + QStringLiteral("Post"), 10);
     a.city = tpui::NewBox(page, base + QStringLiteral("City"), 30);
-    a.state = new DropDownCombo(page);
-    a.state->setObjectName(stateName);
-    a.state->setEditable(true);
-    a.state->setMinimumWidth(forms::twipsToPixels(2500));
+    a.state = NewDropDownCombo(page, stateName, 2500);
     a.toolbar = new LookupBar(page, toolbarName);
     g->addWidget(a.line1, r, 1);
     g->addWidget(a.line2, r + 1, 1);
@@ -508,10 +505,7 @@ void ProfileWindow::buildGeneralInfo3(QWidget* page)
     g->addWidget(rowOf(page, {txtEmp_Tel1, dash(page), txtEmp_Tel2}), r++, 1);
 
     g->addWidget(tpui::NewLabel(page, QStringLiteral("Bank Information"), true), r++, 0, 1, 2);
-    cboBank = new DropDownCombo(page);
-    cboBank->setObjectName(QStringLiteral("cboBank"));
-    cboBank->setEditable(true);
-    cboBank->setMinimumWidth(forms::twipsToPixels(3500));
+    cboBank = NewDropDownCombo(page, QStringLiteral("cboBank"), 3500);
     Toolbar2 = new LookupBar(page, QStringLiteral("Toolbar2"));
     g->addWidget(tpui::NewLabel(page, QStringLiteral("Bank's Name")), r, 0);
     g->addWidget(rowOf(page, {cboBank, Toolbar2}), r++, 1);

@@ -1,5 +1,6 @@
 #include "taxpayer/TaxpayerWindows.h"
 
+#include "shell/forms/CallerWindow.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/MainWindowServices.h"
 #include "shell/forms/MenuWindows.h"
@@ -14,28 +15,11 @@
 // The registrations and the openers of the taxpayer windows sit apart from the shared helpers
 // of TaxpayerWindows.cpp, which those windows use: neither file needs the other's windows.
 
-namespace {
-
-// A menu window loaded with the main window as its caller.
-template <class W>
-void menuWindow(const char* name)
-{
-    menu::registerMenuWindow(QString::fromLatin1(name), []() -> QWidget* {
-        if (W* open = forms::loaded<W>())
-            return open;
-        W* w = forms::form<W>();
-        w->Form_Load(mainwindow::window());
-        return w;
-    });
-}
-
-}  // namespace
-
 void registerTaxpayerWindows()
 {
-    menuWindow<frmClientFileDetails>("frmClientFileDetails");
-    menuWindow<frmChangeRefNo>("frmChangeRefNo");
-    menuWindow<frmFileAttach>("frmFileAttach");
+    menu::registerCallerWindow<frmClientFileDetails>("frmClientFileDetails");
+    menu::registerCallerWindow<frmChangeRefNo>("frmChangeRefNo");
+    menu::registerCallerWindow<frmFileAttach>("frmFileAttach");
 }
 
 void OpenNewProfile(QWidget* opener)

@@ -210,6 +210,14 @@ QLabel* NewLabel(QWidget* parent, const QString& caption, bool bold)
     return l;
 }
 
+QLabel* NewPrefixLabel(QWidget* parent, const QString& prefix)
+{
+    QLabel* l = NewLabel(parent, prefix, true);
+    l->setObjectName(QStringLiteral("lblPrefix"));
+    l->setMinimumWidth(forms::twipsToPixels(400));
+    return l;
+}
+
 QPushButton* NewButton(QWidget* parent, const QString& name, const QString& caption)
 {
     auto* b = new QPushButton(caption, parent);

@@ -98,6 +98,9 @@ void ReportLeftUndone(const taxpayer::StoresOutcome& outcome);
 // Controls as the windows build them.
 QLineEdit* NewBox(QWidget* parent, const QString& name, int maxLength = 0);
 QLabel* NewLabel(QWidget* parent, const QString& caption, bool bold = false);
+// The label beside a reference number's box that shows its prefix (lblPrefix): bold, and wide
+// enough for any prefix, so that the box beside it does not move when the prefix changes.
+QLabel* NewPrefixLabel(QWidget* parent, const QString& prefix = QString());
 QPushButton* NewButton(QWidget* parent, const QString& name, const QString& caption);
 QTreeWidget* NewList(QWidget* parent, const QString& name, const QStringList& headers,
                      const std::vector<int>& widthsTwips);

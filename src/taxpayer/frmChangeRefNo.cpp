@@ -42,10 +42,7 @@ frmChangeRefNo::frmChangeRefNo()
     setWindowTitle(QStringLiteral("Change Reference No."));
     auto* g = new QGridLayout(this);
 
-    cboRefNo = new DropDownCombo(this);
-    cboRefNo->setObjectName(QStringLiteral("cboRefNo"));
-    cboRefNo->setEditable(true);
-    cboRefNo->setMinimumWidth(forms::twipsToPixels(2500));
+    cboRefNo = NewDropDownCombo(this, QStringLiteral("cboRefNo"), 2500);
     Toolbar1 = new tpui::LookupBar(this, QStringLiteral("Toolbar1"), false);
     lblPrefixOld = tpui::NewLabel(this, QString(), true);
     lblPrefixOld->setObjectName(QStringLiteral("lblPrefixOld"));

@@ -38,20 +38,12 @@ bool taxpayerAllowed(const QString& moduleNo, const QString&, const QString& ref
 }  // namespace
 
 frmClientFileDetails::frmClientFileDetails()
-    : forms::RecordListWindow(
-          QStringLiteral("frmClientFileDetails"), QStringLiteral("Profile - Client File Info"),
-          {{"optRefNo", "Reference No"}, {"optFileNo", "File No"}, {"optName", "Name"}, {"optAll", "All Record"}}, 1, 1,
-          taxpayerAllowed)
+    : tpui::RegisterListWindow(QStringLiteral("frmClientFileDetails"), QStringLiteral("Profile - Client File Info"),
+                               taxpayerAllowed)
 {
     printNeedsRight_ = false;
     deleteNeedsRight_ = false;
 
-    fraSearch = Frame1;
-    fraSearch->setObjectName(QStringLiteral("fraSearch"));
-    optRefNo = option(0);
-    optFileNo = option(1);
-    optName = option(2);
-    optAll = option(3);
     placeSearchInTwips({{780, 240, 1635, 195}, {2400, 240, 975, 195}, {3840, 240, 975, 195}, {5280, 240, 1215, 195}},
                        {7200, 180, 2535, 315});
 
@@ -85,10 +77,7 @@ void frmClientFileDetails::Form_Load(QWidget* caller)
 void frmClientFileDetails::RefreshClientFileList(bool reportNotFound)
 {
     lstView->clear();
-    const ClientSearch option = optAll->isChecked()      ? ClientSearch::All
-                                : optRefNo->isChecked()  ? ClientSearch::ReferenceNumber
-                                : optFileNo->isChecked() ? ClientSearch::FileNumber
-                                                         : ClientSearch::Name;
+    const ClientSearch option = chosenSearch();
     std::unique_ptr<db::RowPages> found =
         ClientFileListPages(gConnMain, option, txtSearch->text(), tpui::PayerVisible());
     const size_t selected = found->selected();
@@ -115,10 +104,7 @@ QString frmClientFileDetails::selectedRefNo() const
 
 void frmClientFileDetails::cmdSearch_Click()
 {
-    const ClientSearch option = optAll->isChecked()      ? ClientSearch::All
-                                : optRefNo->isChecked()  ? ClientSearch::ReferenceNumber
-                                : optFileNo->isChecked() ? ClientSearch::FileNumber
-                                                         : ClientSearch::Name;
+    const ClientSearch option = chosenSearch();
     forms::Reported([&] {
         if (const auto refusal = CheckClientSearch(gConnMain, option, txtSearch->text())) {
             tpui::ShowRefusal(this, *refusal);
@@ -177,7 +163,7 @@ bool frmClientFileDetails::confirmDelete(const Selection&)
         return msgbox::MsgBox(QStringLiteral("Delete this record will clear all the transactions of the Tax Payer "
                                              "selected in other module(s) ! \r\rDo you want to continue ? "),
                               msgbox::vbYesNo | msgbox::vbCritical) == msgbox::vbYes;
-    return forms::RecordListWindow::confirmDelete(Selection{});
+    return tpui::RegisterListWindow::confirmDelete(Selection{});
 }
 
 bool frmClientFileDetails::deleteRecord(const Selection&)

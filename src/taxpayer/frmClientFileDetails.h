@@ -5,9 +5,9 @@
 // (shell/RecordListWindow.h): its buttons follow the rights of the selected taxpayer in any year,
 // and a delete, which takes every year, asks the rights of the whole taxpayer instead.
 
-#include "shell/forms/RecordListWindow.h"
+#include "taxpayer/RegisterListWindow.h"
 
-class frmClientFileDetails : public forms::RecordListWindow {
+class frmClientFileDetails : public tpui::RegisterListWindow {
 public:
     frmClientFileDetails();
 
@@ -20,12 +20,6 @@ public:
 
     // The reference number of the selected row, empty for none.
     QString selectedRefNo() const;
-
-    QGroupBox* fraSearch = nullptr;
-    QRadioButton* optRefNo = nullptr;
-    QRadioButton* optFileNo = nullptr;
-    QRadioButton* optName = nullptr;
-    QRadioButton* optAll = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

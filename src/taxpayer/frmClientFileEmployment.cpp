@@ -67,9 +67,7 @@ EmploymentSourceWindow::EmploymentSourceWindow(bool edit) : SourceKindDialog(edi
     txtCorrAddCity = tpui::NewBox(this, QStringLiteral("txtCorrAddCity"));
     g->addWidget(caption(QStringLiteral("City"), QStringLiteral("City")), r, 0);
     g->addWidget(txtCorrAddCity, r++, 1);
-    cboCorrAddState = new DropDownCombo(this);
-    cboCorrAddState->setObjectName(QStringLiteral("cboCorrAddState"));
-    cboCorrAddState->setEditable(true);
+    cboCorrAddState = NewDropDownCombo(this, QStringLiteral("cboCorrAddState"));
     g->addWidget(caption(QStringLiteral("State"), QStringLiteral("State")), r, 0);
     g->addWidget(cboCorrAddState, r++, 1);
     cboCorrAddState->onDropDown = [this] {

@@ -297,9 +297,7 @@ FileAttachWindow::FileAttachWindow(bool edit) : edit_(edit)
         h->addStretch(1);
         return w;
     };
-    lblPrefix = tpui::NewLabel(this, QString(), true);
-    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
-    lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
+    lblPrefix = tpui::NewPrefixLabel(this);
     if (edit) {
         txtYA = tpui::NewBox(this, QStringLiteral("txtYA"));
         tpui::Lock(txtYA);
@@ -314,10 +312,7 @@ FileAttachWindow::FileAttachWindow(bool edit) : edit_(edit)
         cboYA->setObjectName(QStringLiteral("cboYA"));
         cboYA->setEditable(true);
         Toolbar2 = new tpui::LookupBar(this, QStringLiteral("Toolbar2"));
-        cboRefNo = new DropDownCombo(this);
-        cboRefNo->setObjectName(QStringLiteral("cboRefNo"));
-        cboRefNo->setEditable(true);
-        cboRefNo->setMinimumWidth(forms::twipsToPixels(2500));
+        cboRefNo = NewDropDownCombo(this, QStringLiteral("cboRefNo"), 2500);
         Toolbar1 = new tpui::LookupBar(this, QStringLiteral("Toolbar1"));
         g->addWidget(tpui::NewLabel(this, QStringLiteral("Year of Assessment")), r, 0);
         g->addWidget(row({cboYA, Toolbar2}), r++, 1);

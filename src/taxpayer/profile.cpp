@@ -383,12 +383,6 @@ QString icPart(const QString& text)
     return t.isEmpty() ? QStringLiteral(" ") : t;
 }
 
-QVariant wholeOrNull(const QString& text)
-{
-    const auto n = SourceNumberValue(text);
-    return n ? QVariant(*n) : db::Null();
-}
-
 // A list row's "No." is its running number; one that is no number takes its position.
 qint64 runningNumber(const QString& no, size_t index)
 {
@@ -559,7 +553,7 @@ std::optional<Refusal> sourceRows(const TaxpayerProfile& p, ProfileMode mode, st
         out.push_back({QStringLiteral("BUSINESS_SOURCE"),
                        {col("BC_PREFIX", prefix), col("BC_KEY", key), col("BC_SOURCEKEY", runningNumber(r.no, i)),
                         col("BC_YA", r.year), col("BC_COMPANY", r.companyCode),
-                        col("BC_SOURCENO", wholeOrNull(r.sourceNo)), col("BC_BUS_REG_NO", r.regNo),
+                        col("BC_SOURCENO", WholeNumberOrNull(r.sourceNo)), col("BC_BUS_REG_NO", r.regNo),
                         col("BC_BUS_ENTITY", r.entity), col("BC_CODE", r.businessCode), col("BC_TYPE", r.businessType),
                         // The identifier the other windows rebuild from company and number.
                         col("BC_BUSINESSSOURCE",
@@ -575,7 +569,7 @@ std::optional<Refusal> sourceRows(const TaxpayerProfile& p, ProfileMode mode, st
         out.push_back(
             {QStringLiteral("TAXP_PARTNERSHIP"),
              {col("PS_PREFIX", prefix), col("PS_KEY", key), col("PS_SOURCEKEY", runningNumber(r.no, i)),
-              col("PS_YA", r.year), col("PS_SOURCENO", wholeOrNull(r.sourceNo)),
+              col("PS_YA", r.year), col("PS_SOURCENO", WholeNumberOrNull(r.sourceNo)),
               col("PS_FILE_NO1", QStringLiteral("D")), col("PS_FILE_NO2", file.first), col("PS_FILE_NO3", file.second),
               col("PS_TYPE", r.businessType), col("PS_COM_REG_NO", r.regNo), col("PS_COM_NAME", name)}});
     }
@@ -599,7 +593,7 @@ std::optional<Refusal> sourceRows(const TaxpayerProfile& p, ProfileMode mode, st
                         col("EM_KEY", key),
                         col("EM_SOURCEKEY", runningNumber(r.no, i)),
                         col("EM_YA", r.year),
-                        col("EM_SOURCENO", wholeOrNull(r.sourceNo)),
+                        col("EM_SOURCENO", WholeNumberOrNull(r.sourceNo)),
                         col("EM_EMP_NAME", r.employerName),
                         col("EM_STAFFNO", r.staffNo),
                         col("EM_EMP_NO1", QStringLiteral("E")),

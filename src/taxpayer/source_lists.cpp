@@ -182,6 +182,12 @@ std::optional<qint64> SourceNumberValue(const QString& t)
     return static_cast<qint64>(v);
 }
 
+QVariant WholeNumberOrNull(const QString& text)
+{
+    const auto n = SourceNumberValue(text);
+    return n ? QVariant(*n) : db::Null();
+}
+
 std::vector<BusinessSourceRow> LoadBusinessSources(db::Connection& c, const QString& refNo)
 {
     db::Recordset rs = c.query(

@@ -209,5 +209,7 @@ store::Answer StoreBusinessSources(db::Connection& main, const QString& refNo, c
 
 // The whole number of a source-number text ("01" is 1), or nullopt when it is none.
 std::optional<qint64> SourceNumberValue(const QString& text);
+// The same number as a column stores it: NULL when the text is none.
+QVariant WholeNumberOrNull(const QString& text);
 
 }  // namespace taxpayer

@@ -36,14 +36,7 @@ frmIncomeCALcf::frmIncomeCALcf() : forms::LineDialog(true)
 
 frmIncomeCALcf* frmIncomeCALcf::Show(QWidget* caller)
 {
-    if (frmIncomeCALcf* open = forms::loaded<frmIncomeCALcf>()) {
-        forms::showModeless(open);
-        return open;
-    }
-    frmIncomeCALcf* w = forms::form<frmIncomeCALcf>();
-    w->Form_Load(caller);
-    forms::showModeless(w);
-    return w;
+    return forms::OpenEntryForm<frmIncomeCALcf>([&](frmIncomeCALcf* w) { w->Form_Load(caller); });
 }
 
 QTreeWidget* frmIncomeCALcf::notes() const

@@ -1,17 +1,18 @@
 #include "form_export/form_ea/frmExportToEA.h"
 
+#include "form_export/ExportDialogBase.h"
 #include "form_export/export_lookups.h"
 #include "form_export/form_ea/ea_fill.h"
 #include "platform/db.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/shell.h"
+#include "shell/MainModule.h"
+#include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 #include "shell/forms/WhyDisabled.h"
-#include "shell/dialogs/mduFinderB.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QDate>
@@ -35,15 +36,6 @@ namespace {
 
 const QString kCaution = QStringLiteral("Caution");
 const QString kFilter = QStringLiteral("Excel Workbook (*.xlsx)");
-
-DropDownCombo* newCombo(QWidget* parent, const char* name, int widthTwips)
-{
-    auto* c = new DropDownCombo(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setEditable(true);
-    c->setMinimumWidth(forms::twipsToPixels(widthTwips));
-    return c;
-}
 
 // Runs a lookup of the selectors; a failing database is reported and gives nothing.
 template <class F>
@@ -79,16 +71,14 @@ frmExportToEA::frmExportToEA()
     grid->setColumnMinimumWidth(1, forms::twipsToPixels(6200));
     v->addLayout(grid);
 
-    lblPrefix = tpui::NewLabel(this, QString(), true);
-    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
-    lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
-    cboRefNo = newCombo(this, "cboRefNo", 2400);
+    lblPrefix = tpui::NewPrefixLabel(this);
+    cboRefNo = NewDropDownCombo(this, QStringLiteral("cboRefNo"), 2400);
     Toolbar1 = new tpui::LookupBar(this, QStringLiteral("Toolbar1"), false);
     txtName = tpui::NewBox(this, QStringLiteral("txtName"));
     tpui::Lock(txtName);
-    cboYA = newCombo(this, "cboYA", 1200);
+    cboYA = NewDropDownCombo(this, QStringLiteral("cboYA"), 1200);
     Toolbar2 = new tpui::LookupBar(this, QStringLiteral("Toolbar2"), false);
-    cboEmpNo = newCombo(this, "cboEmpNo", 2400);
+    cboEmpNo = NewDropDownCombo(this, QStringLiteral("cboEmpNo"), 2400);
     OptEng = new QRadioButton(QStringLiteral("English"), this);
     OptEng->setObjectName(QStringLiteral("OptEng"));
     OptMal = new QRadioButton(QStringLiteral("Bahasa Malaysia"), this);
@@ -301,18 +291,13 @@ void frmExportToEA::Toolbar2_ButtonClick(const QString& key)
 
 void frmExportToEA::cmdBrowse_Click(int index)
 {
-    const QString refNo = cboRefNo->currentText().trimmed();
-    const QString year = cboYA->currentText().trimmed();
-    if (refNo.isEmpty() || year.isEmpty()) {
-        msgbox::MsgBox(QStringLiteral("Please select a Reference No and Year of Assessment to proceed !"),
-                       msgbox::vbCritical, kCaution);
+    const auto chosenKey = exportui::ChosenReferenceAndYear(cboRefNo, cboYA);
+    if (!chosenKey)
         return;
-    }
+    const auto& [refNo, year] = *chosenKey;
     // A cancelled dialog leaves the box as it was.
     if (index == 0) {
-        const QString proposal = txtOpenFile->text().trimmed().isEmpty()
-                                     ? QDir::toNativeSeparators(files::programPath(QStringLiteral("Template/*.xlsx")))
-                                     : txtOpenFile->text();
+        const QString proposal = exportui::TemplateProposal(txtOpenFile, QStringLiteral("*.xlsx"));
         if (const auto chosen = files::getOpenFileName(QString(), proposal, kFilter))
             txtOpenFile->setText(QDir::toNativeSeparators(*chosen));
     } else {

@@ -5,6 +5,7 @@
 #include "platform/amount.h"
 #include "platform/schema.h"
 #include "reference/code_tables.h"
+#include "taxpayer/source_lists.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,16 +20,6 @@ const QString kIncome = QStringLiteral("PARTNERSHIP_INCOME");
 QString S(const char* text)
 {
     return QString::fromLatin1(text);
-}
-
-// A whole number held as text (a source number); NULL when the text is none.
-QVariant wholeNumber(const QString& text)
-{
-    bool ok = false;
-    const double v = amount::parse(text, &ok);
-    if (!ok || text.trimmed().isEmpty() || v != std::floor(v))
-        return db::Null();
-    return static_cast<qint64>(v);
 }
 
 QVariant dateValue(const std::optional<QDate>& d)
@@ -115,7 +106,7 @@ void replaceChildren(db::Connection& p, qint64 key, const FormPRecord& r)
                     {S("PI_PIONEER_INCOME"), b.pioneer},
                     {S("PI_REF_PREFIX"), partnership::kRefPrefix},
                     {S("PI_REF_NO"), b.refNo},
-                    {S("PI_SOURCENO"), wholeNumber(b.sourceNo)},
+                    {S("PI_SOURCENO"), taxpayer::WholeNumberOrNull(b.sourceNo)},
                     {S("PI_INCOME_LOSS"), b.incomeLoss},
                     {S("PI_P_BEBEFIT"), b.benefitTotal},
                     {S("PI_BAL_CHARGE"), b.balancingCharge},
@@ -457,7 +448,7 @@ std::optional<PartnershipName> PartnershipNameOf(db::Connection& p, const QStrin
 std::optional<SourceDescription> DescribeSource(db::Connection& p, const QString& refNo, const QString& ya,
                                                 const QString& sourceNo, qint64 partnershipKey)
 {
-    const QVariant number = wholeNumber(sourceNo);
+    const QVariant number = taxpayer::WholeNumberOrNull(sourceNo);
     if (number.isNull())
         return std::nullopt;
     QString sql = S("SELECT PS_CODE, PS_TYPE, PS_COM_REG_NO, PS_COM_NAME FROM TAXP_PSOURCE WHERE PS_REF_NO = ? AND "

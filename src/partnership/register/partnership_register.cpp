@@ -3,6 +3,7 @@
 #include "platform/amount.h"
 #include "platform/schema.h"
 #include "reference/code_tables.h"
+#include "taxpayer/source_lists.h"
 
 #include <QLocale>
 
@@ -36,16 +37,6 @@ QVariant dateValue(const QString& cell)
 {
     const std::optional<QDate> d = taxpayer::ListDateFromText(cell);
     return d ? QVariant(*d) : db::Null();
-}
-
-// A whole number held as text (row numbers, source numbers); NULL when the text is none.
-QVariant wholeNumber(const QString& text)
-{
-    bool ok = false;
-    const double v = amount::parse(text, &ok);
-    if (!ok || text.trimmed().isEmpty() || v != std::floor(v))
-        return db::Null();
-    return static_cast<qint64>(v);
 }
 
 // What the user calls the profile's columns, for a text too long for its column.
@@ -131,14 +122,14 @@ void replaceChildren(db::Connection& p, qint64 key, const PartnershipRecord& r)
     p.execute(QStringLiteral("DELETE FROM TAXP_PSOURCE WHERE PT_KEY = ?"), {key});
     for (size_t i = 0; i < r.sources.size(); ++i) {
         const SourceRow& s = r.sources[i];
-        const QVariant no = wholeNumber(s.no);
+        const QVariant no = taxpayer::WholeNumberOrNull(s.no);
         db::Row row{
             {QStringLiteral("PT_KEY"), key},
             {QStringLiteral("PS_KEY"), no.isNull() ? QVariant(static_cast<qint64>(i + 1)) : no},
             {QStringLiteral("PS_YA"), s.year},
             {QStringLiteral("PS_PREFIX"), kRefPrefix},
             {QStringLiteral("PS_REF_NO"), s.refNo},
-            {QStringLiteral("PS_SOURCENO"), wholeNumber(s.sourceNo)},
+            {QStringLiteral("PS_SOURCENO"), taxpayer::WholeNumberOrNull(s.sourceNo)},
             {QStringLiteral("PS_CODE"), s.code},
             {QStringLiteral("PS_TYPE"), s.type},
             {QStringLiteral("PS_COM_REG_NO"), s.regNo},
@@ -150,7 +141,7 @@ void replaceChildren(db::Connection& p, qint64 key, const PartnershipRecord& r)
     p.execute(QStringLiteral("DELETE FROM TAXP_PARTNERS WHERE PT_KEY = ?"), {key});
     for (size_t i = 0; i < r.partners.size(); ++i) {
         const PartnerRow& n = r.partners[i];
-        const QVariant no = wholeNumber(n.no);
+        const QVariant no = taxpayer::WholeNumberOrNull(n.no);
         db::Row row{
             {QStringLiteral("PT_KEY"), key},
             {QStringLiteral("PN_KEY"), no.isNull() ? QVariant(static_cast<qint64>(i + 1)) : no},

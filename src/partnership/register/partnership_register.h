@@ -13,6 +13,7 @@
 #include "platform/schema.h"
 #include "platform/store_answer.h"
 #include "taxpayer/common.h"
+#include "taxpayer/lookups.h"
 #include "taxpayer/profile.h"
 
 #include <QDate>
@@ -189,7 +190,7 @@ QStringList PartnerSourceNoItems(db::Connection& p, qint64 key, const QString& r
 // begins with the trimmed search text (letter case ignored; "%" and "_" are taken literally);
 // an empty search text gives no rows. Ordered by reference number. Each row: the key, then the
 // sixteen cells of the headers.
-enum class RegisterSearch { All, ReferenceNumber, FileNumber, Name };
+using RegisterSearch = taxpayer::ClientSearch;
 const QStringList& RegisterListHeaders();  // 17: "No" first
 bool RegisterEmpty(db::Connection& p);
 std::vector<QStringList> RegisterRows(db::Connection& p, RegisterSearch option, const QString& searchText);

@@ -19,15 +19,7 @@ void registerPartnershipWindows()
     // The menu item "A.1   Partnership Information" starts the partnership component with this
     // entry; the component keeps the main window disabled while the register is open.
     menu::registerComponentWindow(QStringLiteral("PartnershipForm"), QStringLiteral("PartnershipInformation"),
-                                  [](const QStringList&) -> QWidget* {
-                                      if (!CheckPartnershipConnection())
-                                          return nullptr;
-                                      if (auto* open = forms::loaded<frmPartnershipInformation>())
-                                          return open;
-                                      auto* w = forms::form<frmPartnershipInformation>();
-                                      w->Form_Load();
-                                      return w;
-                                  });
+                                  [](const QStringList&) { return PartnershipWindow<frmPartnershipInformation>(); });
     menu::registerCallerWindow<frmPartnershipInfoChangeRefNo>("frmPartnershipInfoChangeRefNo");
     menu::registerCallerWindow<frmPartnershipSystemConf>("frmPartnershipSystemConf");
     registerFormPWindows();

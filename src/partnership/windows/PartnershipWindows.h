@@ -2,10 +2,24 @@
 // The windows of the partnership register as the menu reaches them, and the partnership
 // fillers that work on controls.
 
+#include "shell/PartnershipConnection.h"
+#include "shell/forms/FormHelpers.h"
+
 #include <QString>
 
 class QComboBox;
 class QWidget;
+
+// A window of kind W that works on the partnership database, as the menu opens it: nothing
+// without the database (CheckPartnershipConnection says why), else the loaded one or a new one
+// (W::Form_Load()).
+template <class W>
+QWidget* PartnershipWindow()
+{
+    if (!CheckPartnershipConnection())
+        return nullptr;
+    return forms::loadedOr<W>([](W* w) { w->Form_Load(); });
+}
 
 // Registers the register (the partnership component's "Partnership Information"), the Form P
 // list ("Partnership Income"), the change

@@ -1327,13 +1327,5 @@ void registerFormPWindows()
 {
     // "C.3.1   Partnership Income" starts the partnership component with this entry.
     menu::registerComponentWindow(S("PartnershipForm"), S("PartnershipIncomeCalculation"),
-                                  [](const QStringList&) -> QWidget* {
-                                      if (!CheckPartnershipConnection())
-                                          return nullptr;
-                                      if (auto* open = forms::loaded<frmPartnershipIncomeP>())
-                                          return open;
-                                      auto* w = forms::form<frmPartnershipIncomeP>();
-                                      w->Form_Load();
-                                      return w;
-                                  });
+                                  [](const QStringList&) { return PartnershipWindow<frmPartnershipIncomeP>(); });
 }

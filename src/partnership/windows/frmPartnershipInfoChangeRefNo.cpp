@@ -36,10 +36,7 @@ frmPartnershipInfoChangeRefNo::frmPartnershipInfoChangeRefNo()
     setWindowTitle(QStringLiteral("Change Reference No."));
     auto* g = new QGridLayout(this);
 
-    cboRefNo = new DropDownCombo(this);
-    cboRefNo->setObjectName(QStringLiteral("cboRefNo"));
-    cboRefNo->setEditable(true);
-    cboRefNo->setMinimumWidth(forms::twipsToPixels(2500));
+    cboRefNo = NewDropDownCombo(this, QStringLiteral("cboRefNo"), 2500);
     Toolbar1 = new tpui::LookupBar(this, QStringLiteral("Toolbar1"), false);
     txtNewRefNo = tpui::NewBox(this, QStringLiteral("txtNewRefNo"), 20);
     txtConfirmRefNo = tpui::NewBox(this, QStringLiteral("txtConfirmRefNo"), 20);

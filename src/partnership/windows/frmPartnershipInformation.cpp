@@ -30,21 +30,13 @@ const QString kCaution = QStringLiteral("Caution");
 }  // namespace
 
 frmPartnershipInformation::frmPartnershipInformation()
-    : forms::RecordListWindow(
-          QStringLiteral("frmPartnershipInformation"), QStringLiteral("Partnership Information"),
-          {{"optRefNo", "Reference No"}, {"optFileNo", "File No"}, {"optName", "Name"}, {"optAll", "All Record"}},
-          // No year in a row: the rights (open to everyone) are asked with the number.
-          1, 1, forms::RecordListRights::AllowEveryone)
+    // No year in a row: the rights (open to everyone) are asked with the number.
+    : tpui::RegisterListWindow(QStringLiteral("frmPartnershipInformation"), QStringLiteral("Partnership Information"),
+                               forms::RecordListRights::AllowEveryone)
 {
     rights_->onClick = nullptr;
     printNeedsRight_ = false;
 
-    fraSearch = Frame1;
-    fraSearch->setObjectName(QStringLiteral("fraSearch"));
-    optRefNo = option(0);
-    optFileNo = option(1);
-    optName = option(2);
-    optAll = option(3);
     placeSearchInTwips({{240, 240, 1635, 255}, {1980, 240, 1095, 255}, {3180, 240, 975, 255}, {4260, 240, 1335, 255}},
                        {5760, 180, 3975, 315});
 
@@ -68,10 +60,7 @@ void frmPartnershipInformation::Form_Load()
 void frmPartnershipInformation::RefreshPartnershipProfileList(bool reportNotFound)
 {
     lstView->clear();
-    const RegisterSearch option = optAll->isChecked()      ? RegisterSearch::All
-                                  : optRefNo->isChecked()  ? RegisterSearch::ReferenceNumber
-                                  : optFileNo->isChecked() ? RegisterSearch::FileNumber
-                                                           : RegisterSearch::Name;
+    const RegisterSearch option = chosenSearch();
     // Without a search text (and not "All Record") nothing is looked for, and nothing is said.
     if (option != RegisterSearch::All && txtSearch->text().trimmed().isEmpty())
         return;

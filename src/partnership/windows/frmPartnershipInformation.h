@@ -5,9 +5,9 @@
 // record list (shell/RecordListWindow.h) over a database whose records carry no rights of their
 // own: every button stays open, and a click on the list says nothing.
 
-#include "shell/forms/RecordListWindow.h"
+#include "taxpayer/RegisterListWindow.h"
 
-class frmPartnershipInformation : public forms::RecordListWindow {
+class frmPartnershipInformation : public tpui::RegisterListWindow {
 public:
     frmPartnershipInformation();
 
@@ -17,12 +17,6 @@ public:
     void optAll_Click();
     void cmdSearch_Click() override;
     void refreshListed() override;
-
-    QGroupBox* fraSearch = nullptr;
-    QRadioButton* optRefNo = nullptr;
-    QRadioButton* optFileNo = nullptr;
-    QRadioButton* optName = nullptr;
-    QRadioButton* optAll = nullptr;
 
 protected:
     void addRecord() override;

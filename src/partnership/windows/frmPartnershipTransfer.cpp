@@ -4,18 +4,19 @@
 #include "computation/save/recompute.h"
 #include "income/common/taxpayer_identity.h"
 #include "partnership/cp30/partnership_link.h"
+#include "partnership/windows/PartnershipWindows.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "shell/forms/ComboFillers.h"
-#include "shell/forms/Failures.h"
-#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuData.h"
-#include "shell/forms/MenuWindows.h"
 #include "shell/PartnershipConnection.h"
 #include "shell/Progress.h"
 #include "shell/Security.h"
 #include "shell/dialogs/mduFinderB.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/Failures.h"
+#include "shell/forms/FormHelpers.h"
+#include "shell/forms/MenuWindows.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/source_lists.h"
 
@@ -67,9 +68,7 @@ frmPartnershipTransfer::frmPartnershipTransfer()
     cboRefNo->setEditable(true);
     cboRefNo->setMinimumWidth(forms::twipsToPixels(2500));
     Toolbar2 = new tpui::LookupBar(frame, S("Toolbar2"), false);
-    lblPrefix = tpui::NewLabel(frame, kNoTaxpayer, true);
-    lblPrefix->setObjectName(S("lblPrefix"));
-    lblPrefix->setMinimumWidth(forms::twipsToPixels(400));
+    lblPrefix = tpui::NewPrefixLabel(frame, kNoTaxpayer);
     txtName = tpui::NewBox(frame, S("txtName"));
     txtFileNo = tpui::NewBox(frame, S("txtFileNo"));
     txtICNo = tpui::NewBox(frame, S("txtICNo"));
@@ -231,14 +230,6 @@ void frmPartnershipTransfer::cmdTransfer_Click()
 
 void registerPartnershipTransferWindow()
 {
-    menu::registerMenuWindow(S("frmPartnershipTransfer"), []() -> QWidget* {
-        // The list and the CP30 figures live in the partnership database.
-        if (!CheckPartnershipConnection())
-            return nullptr;
-        if (auto* open = forms::loaded<frmPartnershipTransfer>())
-            return open;
-        auto* w = forms::form<frmPartnershipTransfer>();
-        w->Form_Load();
-        return w;
-    });
+    // The list and the CP30 figures live in the partnership database.
+    menu::registerMenuWindow(S("frmPartnershipTransfer"), [] { return PartnershipWindow<frmPartnershipTransfer>(); });
 }

@@ -8,6 +8,7 @@
 #include "reference/code_tables/frmYearAssessment.h"
 #include "reference/windows/frmScheduleofTaxCharged.h"
 #include "reference/windows/frmTaxAgentDetails.h"
+#include "shell/forms/CallerWindow.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/MainWindowServices.h"
 #include "shell/forms/MenuWindows.h"
@@ -18,19 +19,6 @@ template <class W>
 void listWindow(const char* name)
 {
     menu::registerMenuWindow(QString::fromLatin1(name), [] { return codetable::LoadList<W>(); });
-}
-
-// A window of its own that takes the main window as its caller when it loads.
-template <class W>
-void callerWindow(const char* name)
-{
-    menu::registerMenuWindow(QString::fromLatin1(name), []() -> QWidget* {
-        if (W* open = forms::loaded<W>())
-            return open;
-        W* w = forms::form<W>();
-        w->Form_Load(mainwindow::window());
-        return w;
-    });
 }
 
 template <class W>
@@ -55,9 +43,9 @@ void registerReferenceWindows()
     listWindow<frmNonResidentTaxRate>("frmNonResidentTaxRate");
     listWindow<frmBank>("frmBank");
     listWindow<frmPublicRulings>("frmPublicRulings");
-    callerWindow<frmScheduleofTaxCharged>("frmScheduleofTaxCharged");
+    menu::registerCallerWindow<frmScheduleofTaxCharged>("frmScheduleofTaxCharged");
     // Opened by "A.6   Tax Agent Information" instead of the external tax-agent profile program.
-    callerWindow<frmTaxAgentDetails>("frmTaxAgentDetails");
+    menu::registerCallerWindow<frmTaxAgentDetails>("frmTaxAgentDetails");
 }
 
 void RefreshBusinessCodeList()

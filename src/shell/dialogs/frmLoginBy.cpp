@@ -114,14 +114,10 @@ frmLoginBy::frmLoginBy()
 
 frmLoginBy* frmLoginBy::Show(QWidget* mainWindow)
 {
-    if (frmLoginBy* open = forms::loaded<frmLoginBy>()) {
-        forms::showModeless(open);
-        return open;
-    }
-    frmLoginBy* w = forms::form<frmLoginBy>();
-    w->Form_Load(mainWindow);
-    forms::showModeless(w);
-    w->txtCompany->setFocus();
+    const bool wasOpen = forms::loaded<frmLoginBy>() != nullptr;
+    frmLoginBy* w = forms::OpenEntryForm<frmLoginBy>([&](frmLoginBy* f) { f->Form_Load(mainWindow); });
+    if (!wasOpen)
+        w->txtCompany->setFocus();
     return w;
 }
 

@@ -32,14 +32,7 @@ frmNote::frmNote() : forms::LineDialog(false)
 
 frmNote* frmNote::Show(QWidget* caller)
 {
-    if (frmNote* open = forms::loaded<frmNote>()) {
-        forms::showModeless(open);
-        return open;
-    }
-    frmNote* w = forms::form<frmNote>();
-    w->Form_Load(caller);
-    forms::showModeless(w);
-    return w;
+    return forms::OpenEntryForm<frmNote>([&](frmNote* w) { w->Form_Load(caller); });
 }
 
 QTreeWidget* frmNote::notes() const

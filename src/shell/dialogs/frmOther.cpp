@@ -95,14 +95,7 @@ frmOther::frmOther()
 
 frmOther* frmOther::Show(QWidget* caller)
 {
-    if (frmOther* open = forms::loaded<frmOther>()) {
-        forms::showModeless(open);
-        return open;
-    }
-    frmOther* w = forms::form<frmOther>();
-    w->Form_Load(caller);
-    forms::showModeless(w);
-    return w;
+    return forms::OpenEntryForm<frmOther>([&](frmOther* w) { w->Form_Load(caller); });
 }
 
 QTreeWidget* frmOther::callerLines() const
@@ -263,9 +256,7 @@ frmOtherLine::frmOtherLine(bool edit) : forms::LineDialog(edit), isEdit_(edit)
     forms::placeTwips(lblEmpNo, 120, 1440, 1800, 300);
     lblE = new QLabel(QStringLiteral("E"), this);
     forms::placeTwips(lblE, 2040, 1440, 200, 300);
-    cboEmpNo = new DropDownCombo(this);
-    cboEmpNo->setObjectName(QStringLiteral("cboEmpNo"));
-    cboEmpNo->setEditable(true);
+    cboEmpNo = NewDropDownCombo(this, QStringLiteral("cboEmpNo"));
     forms::placeTwips(cboEmpNo, 2280, 1410, 2400, 315);
     PostEAfra = new QGroupBox(QStringLiteral("Post to EA Form"), this);
     PostEAfra->setObjectName(QStringLiteral("PostEAfra"));

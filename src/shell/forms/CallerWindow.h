@@ -11,13 +11,8 @@ namespace menu {
 template <class W>
 void registerCallerWindow(const char* name)
 {
-    registerMenuWindow(QString::fromLatin1(name), []() -> QWidget* {
-        if (W* open = forms::loaded<W>())
-            return open;
-        W* w = forms::form<W>();
-        w->Form_Load(mainwindow::window());
-        return w;
-    });
+    registerMenuWindow(QString::fromLatin1(name),
+                       [] { return forms::loadedOr<W>([](W* w) { w->Form_Load(mainwindow::window()); }); });
 }
 
 }  // namespace menu

@@ -344,6 +344,16 @@ void OnDoubleClick(QAbstractItemView* list, std::function<void()> handler)
     new DoubleClickWatch(list, std::move(handler));
 }
 
+DropDownCombo* NewDropDownCombo(QWidget* parent, const QString& name, int minWidthTwips)
+{
+    auto* c = new DropDownCombo(parent);
+    c->setObjectName(name);
+    c->setEditable(true);
+    if (minWidthTwips > 0)
+        c->setMinimumWidth(forms::twipsToPixels(minWidthTwips));
+    return c;
+}
+
 void DropDownCombo::showPopup()
 {
     if (onDropDown)

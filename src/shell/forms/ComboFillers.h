@@ -59,3 +59,7 @@ public:
     std::function<void()> onDropDown;
     void showPopup() override;
 };
+
+// An editable drop-down box named `name`, at least `minWidthTwips` wide (0: as wide as its items
+// need).
+DropDownCombo* NewDropDownCombo(QWidget* parent, const QString& name, int minWidthTwips = 0);

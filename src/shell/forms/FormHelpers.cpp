@@ -57,33 +57,6 @@ Registry& registry()
     return r;
 }
 
-// Enables the caller again when the window it waits for is hidden or destroyed. A window the
-// user minimises is hidden by the window system, not closed: that keeps the caller disabled.
-class CallerRelease : public QObject {
-public:
-    CallerRelease(QWidget* window, QWidget* caller) : QObject(window), caller_(caller)
-    {
-        window->installEventFilter(this);
-    }
-    ~CallerRelease() override { release(); }
-
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Hide && !e->spontaneous())
-            release();
-        return false;
-    }
-
-private:
-    void release()
-    {
-        if (caller_)
-            caller_->setEnabled(true);
-        caller_ = nullptr;
-    }
-    QPointer<QWidget> caller_;
-};
-
 // Runs a function once when the window it watches is hidden or destroyed.
 class CloseWatch : public QObject {
 public:
@@ -422,7 +395,12 @@ void disableCallerWhileOpen(QWidget* window, QWidget* caller)
     if (!window || !caller || window == caller)
         return;
     caller->setEnabled(false);
-    new CallerRelease(window, caller);
+    // Enabled again when the window it waits for is hidden or destroyed. A window the user
+    // minimises is hidden by the window system, not closed: that keeps the caller disabled.
+    new CloseWatch(window, [caller = QPointer<QWidget>(caller)] {
+        if (caller)
+            caller->setEnabled(true);
+    });
     // The disabled caller must never come up over the window it waits for.
     keepAboveOpener(window, caller);
 }

@@ -48,6 +48,18 @@ T* form()
     return w;
 }
 
+// The loaded window of kind T, or one loaded now with `load(window)` and not shown yet: what a
+// menu item's registration answers (the dispatcher shows it).
+template <class T, class Load>
+T* loadedOr(Load load)
+{
+    if (T* open = loaded<T>())
+        return open;
+    T* w = form<T>();
+    load(w);
+    return w;
+}
+
 // Every loaded window, in the order they were loaded.
 QList<QWidget*> loadedForms();
 // Closes every loaded window but `except`, the most recently loaded first. Returns false when
