@@ -1,6 +1,5 @@
 #include "computation/windows/WorksheetWindows.h"
 
-
 QPointer<QLineEdit> gDetailTargetBox;
 qint64 gCAComputationKey = 0;
 QString gRentalViewMode;

@@ -1,12 +1,15 @@
 #include "computation/windows/dialog_widgets.h"
 
-#include "computation/windows/WorksheetWindows.h"
 #include "computation/dialog_models/allowance_dialogs.h"
+#include "computation/windows/WorksheetWindows.h"
+#include "shell/MainModule.h"
+#include "shell/dialogs/frmOther.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/lookups/MduOmbri.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -275,6 +278,46 @@ void bindBoxes(QWidget* window, computation::DialogBoxes& boxes, std::function<b
             it->second->setText(text);
         *syncing = before;
     };
+}
+
+void setUpWindow(QWidget* window, const QString& name, const QString& title)
+{
+    window->setObjectName(name);
+    window->setWindowFlag(Qt::Dialog);
+    if (!title.isEmpty())
+        window->setWindowTitle(title);
+}
+
+LineButtons lineButtons(QWidget* window, QBoxLayout* layout, bool mnemonics, std::function<void()> onAdd,
+                        std::function<void()> onEdit, std::function<void()> onDelete)
+{
+    const QString mnemonic = mnemonics ? QStringLiteral("&") : QString();
+    LineButtons b{button(window, QStringLiteral("cmdAdd"), mnemonic + QStringLiteral("Add")),
+                  button(window, QStringLiteral("cmdEdit"), mnemonic + QStringLiteral("Edit")),
+                  button(window, QStringLiteral("cmdDelete"), mnemonic + QStringLiteral("Delete"))};
+    for (QPushButton* p : {b.add, b.edit, b.remove})
+        layout->addWidget(p);
+    QObject::connect(b.add, &QPushButton::clicked, window, std::move(onAdd));
+    QObject::connect(b.edit, &QPushButton::clicked, window, std::move(onEdit));
+    QObject::connect(b.remove, &QPushButton::clicked, window, std::move(onDelete));
+    return b;
+}
+
+void editItems(QWidget* window, QTreeWidget* items, const QString& title, const QString& type, QLineEdit* total,
+               std::function<void(std::vector<QStringList>)> keep)
+{
+    gItemTitle = title;
+    gItemType = type;
+    gItemTargetBox = total;
+    frmOther* dialog = frmOther::Show(window);
+    forms::whenClosed(dialog, [window = QPointer<QWidget>(window), items, keep = std::move(keep)] {
+        if (!window)
+            return;
+        std::vector<QStringList> rows;
+        for (const QStringList& r : rowsOf(items))
+            rows.push_back(r.mid(0, 4));
+        keep(std::move(rows));
+    });
 }
 
 void focusBox(QWidget* window, const std::string& name)

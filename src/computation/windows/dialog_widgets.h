@@ -5,15 +5,20 @@
 // hands the model every text the user types.
 
 #include "shell/forms/AmountBox.h"
+#include "shell/forms/FormHelpers.h"
+#include "shell/forms/LineDialog.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+class QBoxLayout;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -89,5 +94,68 @@ void bindBoxes(QWidget* window, computation::DialogBoxes& boxes,
                std::function<bool(const std::string& name)> leave = {});
 // Gives the focus to the window's box of that name, when there is one.
 void focusBox(QWidget* window, const std::string& name);
+
+// Names a window of the worksheet's dialogs and makes it a dialog; with a title, gives it that
+// title (a window without one is titled when it loads).
+void setUpWindow(QWidget* window, const QString& name, const QString& title = {});
+
+// The Add, Edit and Delete buttons under a list of lines, added to `layout` in that order
+// ("&Add", "&Edit", "&Delete" with `mnemonics`) and pressed through the three handlers.
+struct LineButtons {
+    QPushButton* add;
+    QPushButton* edit;
+    QPushButton* remove;
+};
+LineButtons lineButtons(QWidget* window, QBoxLayout* layout, bool mnemonics, std::function<void()> onAdd,
+                        std::function<void()> onEdit, std::function<void()> onDelete);
+
+// Opens the itemised-amount dialog on the window's hidden list of items `items` (the item
+// dialog's title, its item type and the box that takes the total); once it closes, `keep` is
+// handed the items the list then holds (ID, No, Item and Amount), unless the window is gone.
+void editItems(QWidget* window, QTreeWidget* items, const QString& title, const QString& type, QLineEdit* total,
+               std::function<void(std::vector<QStringList>)> keep);
+
+// The loaded window of kind W shown again; else one loaded with `load(window)` and shown, not
+// modal.
+template <class W, class Load>
+W* showOne(Load load)
+{
+    if (W* open = forms::loaded<W>()) {
+        forms::showModeless(open);
+        return open;
+    }
+    W* w = forms::form<W>();
+    load(w);
+    forms::showModeless(w);
+    return w;
+}
+
+// A window over a model of its own, which it makes when it loads: the model holds what the
+// window shows and works it out.
+template <class Model, class Base = QWidget>
+class ModelWindow : public Base {
+public:
+    Model& model() { return *model_; }
+
+protected:
+    template <class... BaseArgs>
+    ModelWindow(const QString& name, const QString& title, BaseArgs&&... args) : Base(std::forward<BaseArgs>(args)...)
+    {
+        setUpWindow(this, name, title);
+    }
+
+    std::unique_ptr<Model> model_;
+};
+
+// A dialog over a model of its own that hands the model's figures back to the window that
+// opened it (an edit of that window's line): the model says what it did, so the dialog says
+// nothing more once it handed them back.
+template <class Model>
+class ModelDialog : public ModelWindow<Model, forms::LineDialog> {
+protected:
+    ModelDialog(const QString& name, const QString& title) : ModelWindow<Model, forms::LineDialog>(name, title, true) {}
+
+    QString handedMessage() const override { return {}; }
+};
 
 }  // namespace dialogs

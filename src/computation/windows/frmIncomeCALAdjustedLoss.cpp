@@ -19,13 +19,9 @@
 // --- frmIncomeCALAdjustedLoss ----------------------------------------------------------------------
 
 frmIncomeCALAdjustedLoss::frmIncomeCALAdjustedLoss()
+    : ModelWindow(QStringLiteral("frmIncomeCALAdjustedLoss"), QStringLiteral("Adjusted Loss"))
 {
-    setObjectName(QStringLiteral("frmIncomeCALAdjustedLoss"));
-    setWindowFlag(Qt::Dialog);
-    setWindowTitle(QStringLiteral("Adjusted Loss"));
 }
-
-frmIncomeCALAdjustedLoss::~frmIncomeCALAdjustedLoss() = default;
 
 void frmIncomeCALAdjustedLoss::Form_Load(frmIncomeCalculationEdit* worksheet, const QString& LossType)
 {
@@ -102,9 +98,8 @@ void frmIncomeCALAdjustedLoss::closeEvent(QCloseEvent* event)
 
 frmIncomeCALAdjustedLossView::frmIncomeCALAdjustedLossView()
 {
-    setObjectName(QStringLiteral("frmIncomeCALAdjustedLossView"));
-    setWindowFlag(Qt::Dialog);
-    setWindowTitle(QStringLiteral("Current year's Business Loss"));
+    dialogs::setUpWindow(this, QStringLiteral("frmIncomeCALAdjustedLossView"),
+                         QStringLiteral("Current year's Business Loss"));
     auto* top = new QVBoxLayout(this);
     lstViewAdjLossBuss =
         dialogs::list(this, QStringLiteral("lstViewAdjLossBuss"),

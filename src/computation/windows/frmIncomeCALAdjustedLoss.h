@@ -4,6 +4,7 @@
 // Partnership"), and the company's loss-making sources ("Current year's Business Loss").
 
 #include "computation/dialog_models/income_dialogs.h"
+#include "computation/windows/dialog_widgets.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -15,14 +16,12 @@ class QPushButton;
 class QTreeWidget;
 class frmIncomeCalculationEdit;
 
-class frmIncomeCALAdjustedLoss : public QWidget {
+class frmIncomeCALAdjustedLoss : public dialogs::ModelWindow<computation::AdjustedLossDialog> {
 public:
     frmIncomeCALAdjustedLoss();
-    ~frmIncomeCALAdjustedLoss() override;
 
     // `LossType` "Business" or "Partnership"; the row is the loss list's selected row.
     void Form_Load(frmIncomeCalculationEdit* worksheet, const QString& LossType);
-    computation::AdjustedLossDialog& model() { return *model_; }
     void cmdView_Click();
 
     QLabel* lblSource = nullptr;
@@ -31,9 +30,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-
-private:
-    std::unique_ptr<computation::AdjustedLossDialog> model_;
 };
 
 class frmIncomeCALAdjustedLossView : public QWidget {

@@ -4,11 +4,10 @@
 #include "computation/engine/Worksheet.h"
 #include "computation/windows/dialog_widgets.h"
 #include "computation/windows/frmIncomeCalculationEdit.h"
+#include "shell/MainModule.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
-#include "shell/dialogs/frmOther.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -19,14 +18,11 @@
 
 // --- frmIncomeCALCAComputation -------------------------------------------------------------------
 
-frmIncomeCALCAComputation::frmIncomeCALCAComputation() : forms::LineDialog(true)
+frmIncomeCALCAComputation::frmIncomeCALCAComputation()
+    : ModelDialog(QStringLiteral("frmIncomeCALCAComputation"),
+                  QStringLiteral("Computation of Unabsorbed Capital Allowances (Business)"))
 {
-    setObjectName(QStringLiteral("frmIncomeCALCAComputation"));
-    setWindowFlag(Qt::Dialog);
-    setWindowTitle(QStringLiteral("Computation of Unabsorbed Capital Allowances (Business)"));
 }
-
-frmIncomeCALCAComputation::~frmIncomeCALCAComputation() = default;
 
 void frmIncomeCALCAComputation::Form_Load(frmIncomeCalculationEdit* worksheet, qint64 adjustedKey)
 {
@@ -84,18 +80,9 @@ void frmIncomeCALCAComputation::Form_Load(frmIncomeCalculationEdit* worksheet, q
 
 void frmIncomeCALCAComputation::cmdAddNotionalAllowance_Click()
 {
-    gItemTitle = QStringLiteral("Notional Allowance / Adjustment");
-    gItemType = QString::number(model_->adjustedKey());
-    gItemTargetBox = findChild<QLineEdit*>(QStringLiteral("txtUCANA"));
-    frmOther* items = frmOther::Show(this);
-    forms::whenClosed(items, [self = QPointer<frmIncomeCALCAComputation>(this)] {
-        if (!self)
-            return;
-        std::vector<QStringList> rows;
-        for (const QStringList& r : dialogs::rowsOf(self->lvOther))
-            rows.push_back(r.mid(0, 4));
-        self->model_->items = rows;
-    });
+    dialogs::editItems(this, lvOther, QStringLiteral("Notional Allowance / Adjustment"),
+                       QString::number(model_->adjustedKey()), findChild<QLineEdit*>(QStringLiteral("txtUCANA")),
+                       [this](std::vector<QStringList> rows) { model_->items = std::move(rows); });
 }
 
 bool frmIncomeCALCAComputation::handBack()
@@ -106,14 +93,11 @@ bool frmIncomeCALCAComputation::handBack()
 
 // --- frmIncomeCALCAPartnership --------------------------------------------------------------------
 
-frmIncomeCALCAPartnership::frmIncomeCALCAPartnership() : forms::LineDialog(true)
+frmIncomeCALCAPartnership::frmIncomeCALCAPartnership()
+    : ModelDialog(QStringLiteral("frmIncomeCALCAPartnership"),
+                  QStringLiteral("Computation of Unabsorbed Capital Allowances (Partnership)"))
 {
-    setObjectName(QStringLiteral("frmIncomeCALCAPartnership"));
-    setWindowFlag(Qt::Dialog);
-    setWindowTitle(QStringLiteral("Computation of Unabsorbed Capital Allowances (Partnership)"));
 }
-
-frmIncomeCALCAPartnership::~frmIncomeCALCAPartnership() = default;
 
 void frmIncomeCALCAPartnership::Form_Load(frmIncomeCalculationEdit* worksheet)
 {

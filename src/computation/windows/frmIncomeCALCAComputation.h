@@ -4,7 +4,7 @@
 // models of income_dialogs.h. Their saves hand the figures to the worksheet.
 
 #include "computation/dialog_models/income_dialogs.h"
-#include "shell/forms/LineDialog.h"
+#include "computation/windows/dialog_widgets.h"
 
 #include <memory>
 
@@ -12,15 +12,13 @@ class QPushButton;
 class QTreeWidget;
 class frmIncomeCalculationEdit;
 
-class frmIncomeCALCAComputation : public forms::LineDialog {
+class frmIncomeCALCAComputation : public dialogs::ModelDialog<computation::CAComputationDialog> {
 public:
     frmIncomeCALCAComputation();
-    ~frmIncomeCALCAComputation() override;
 
     // The source is the worksheet's selected capital-allowance row; `adjustedKey` its
     // adjusted-income key.
     void Form_Load(frmIncomeCalculationEdit* worksheet, qint64 adjustedKey);
-    computation::CAComputationDialog& model() { return *model_; }
     void cmdAddNotionalAllowance_Click();
 
     QPushButton* cmdAddNotionalAllowance = nullptr;
@@ -30,27 +28,17 @@ public:
 protected:
     // The allowances to the worksheet; the model says what it did.
     bool handBack() override;
-    QString handedMessage() const override { return {}; }
-
-private:
-    std::unique_ptr<computation::CAComputationDialog> model_;
 };
 
-class frmIncomeCALCAPartnership : public forms::LineDialog {
+class frmIncomeCALCAPartnership : public dialogs::ModelDialog<computation::CAPartnershipDialog> {
 public:
     frmIncomeCALCAPartnership();
-    ~frmIncomeCALCAPartnership() override;
 
     void Form_Load(frmIncomeCalculationEdit* worksheet);
-    computation::CAPartnershipDialog& model() { return *model_; }
 
     QPushButton* cmdSave = nullptr;
 
 protected:
     // The allowances to the worksheet; the model says what it did.
     bool handBack() override;
-    QString handedMessage() const override { return {}; }
-
-private:
-    std::unique_ptr<computation::CAPartnershipDialog> model_;
 };

@@ -1,12 +1,12 @@
 #include "computation/windows/frmIncomeCALDividendIncome.h"
 
 #include "computation/ComputationContext.h"
+#include "computation/dialog_models/income_dialogs.h"
+#include "computation/dialog_models/source_views.h"
 #include "computation/engine/Worksheet.h"
 #include "computation/windows/dialog_widgets.h"
 #include "computation/windows/frmIncomeCALOtherSourceView.h"
 #include "computation/windows/frmIncomeCalculationEdit.h"
-#include "computation/dialog_models/income_dialogs.h"
-#include "computation/dialog_models/source_views.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
@@ -38,9 +38,8 @@ QLineEdit* shownWith(QWidget* parent, const char* name, const QString& text)
 
 frmIncomeCALDividendIncome::frmIncomeCALDividendIncome()
 {
-    setObjectName(QStringLiteral("frmIncomeCALDividendIncome"));
-    setWindowFlag(Qt::Dialog);
-    setWindowTitle(QStringLiteral("Income Calculation - Dividend Income - View"));
+    dialogs::setUpWindow(this, QStringLiteral("frmIncomeCALDividendIncome"),
+                         QStringLiteral("Income Calculation - Dividend Income - View"));
 }
 
 void frmIncomeCALDividendIncome::Form_Load(frmIncomeCalculationEdit* worksheet, const QString& SetType)
@@ -105,9 +104,8 @@ void frmIncomeCALDividendIncome::Form_Load(frmIncomeCalculationEdit* worksheet, 
 
 frmIncomeCALRentalIncome::frmIncomeCALRentalIncome()
 {
-    setObjectName(QStringLiteral("frmIncomeCALRentalIncome"));
-    setWindowFlag(Qt::Dialog);
-    setWindowTitle(QStringLiteral("Income Calculation - Rental and Royalty Income - View"));
+    dialogs::setUpWindow(this, QStringLiteral("frmIncomeCALRentalIncome"),
+                         QStringLiteral("Income Calculation - Rental and Royalty Income - View"));
 }
 
 void frmIncomeCALRentalIncome::Form_Load(frmIncomeCalculationEdit* worksheet, const QString& viewMode)
@@ -117,8 +115,8 @@ void frmIncomeCALRentalIncome::Form_Load(frmIncomeCalculationEdit* worksheet, co
     computation::views::RentalView view;
     view.figures.fill(QStringLiteral("0"));
     forms::Reported([&] {
-        view = computation::views::rentalIncome(ws.db(), ws.gCurComputation.YA, ws.gCurComputation.RefNo,
-                                                viewMode, ws.IsNonResident);
+        view = computation::views::rentalIncome(ws.db(), ws.gCurComputation.YA, ws.gCurComputation.RefNo, viewMode,
+                                                ws.IsNonResident);
     });
     key_ = view.recordKey;
     auto* top = new QVBoxLayout(this);
@@ -183,9 +181,8 @@ void frmIncomeCALRentalIncome::lstView_DblClick()
 
 frmIncomeCALRentalViewDetail::frmIncomeCALRentalViewDetail()
 {
-    setObjectName(QStringLiteral("frmIncomeCALRentalViewDetail"));
-    setWindowFlag(Qt::Dialog);
-    setWindowTitle(QStringLiteral("Income Calculation - Rental Details - View"));
+    dialogs::setUpWindow(this, QStringLiteral("frmIncomeCALRentalViewDetail"),
+                         QStringLiteral("Income Calculation - Rental Details - View"));
 }
 
 void frmIncomeCALRentalViewDetail::Form_Load(frmIncomeCALRentalIncome* view, qint64 OSource_Key)
@@ -257,9 +254,8 @@ void frmIncomeCALRentalViewDetail::Form_Load(frmIncomeCALRentalIncome* view, qin
 
 frmIncomeCalculationGrossIncome::frmIncomeCalculationGrossIncome()
 {
-    setObjectName(QStringLiteral("frmIncomeCalculationGrossIncome"));
-    setWindowFlag(Qt::Dialog);
-    setWindowTitle(QStringLiteral("Gross Income Subject To Tax at Other Rates"));
+    dialogs::setUpWindow(this, QStringLiteral("frmIncomeCalculationGrossIncome"),
+                         QStringLiteral("Gross Income Subject To Tax at Other Rates"));
 }
 
 void frmIncomeCalculationGrossIncome::Form_Load(frmIncomeCalculationEdit* worksheet)
@@ -325,9 +321,8 @@ void frmIncomeCalculationGrossIncome::cmdView_Click(int index)
 
 frmIncomeCALKnowledgeWorker::frmIncomeCALKnowledgeWorker()
 {
-    setObjectName(QStringLiteral("frmIncomeCALKnowledgeWorker"));
-    setWindowFlag(Qt::Dialog);
-    setWindowTitle(QStringLiteral("Chargeable Income subject to Part XIV of Schedule 1"));
+    dialogs::setUpWindow(this, QStringLiteral("frmIncomeCALKnowledgeWorker"),
+                         QStringLiteral("Chargeable Income subject to Part XIV of Schedule 1"));
 }
 
 void frmIncomeCALKnowledgeWorker::Form_Load(frmIncomeCalculationEdit* worksheet)

@@ -1,21 +1,22 @@
 #include "computation/windows/frmIncomeCALEmpExemption.h"
 
 #include "computation/ComputationContext.h"
-#include "computation/engine/Worksheet.h"
-#include "computation/windows/WorksheetWindows.h"
-#include "computation/engine/chain.h"
-#include "computation/windows/frmIncomeCalculationEdit.h"
 #include "computation/dialog_models/source_views.h"
+#include "computation/engine/Worksheet.h"
+#include "computation/engine/chain.h"
+#include "computation/windows/WorksheetWindows.h"
+#include "computation/windows/dialog_widgets.h"
+#include "computation/windows/frmIncomeCalculationEdit.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/lookups/MduOmbri.h"
-#include "shell/dialogs/mduFinderB.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -29,9 +30,7 @@ namespace {
 
 frmIncomeCALEmpExemption::frmIncomeCALEmpExemption() : forms::LineDialog(true)
 {
-    setObjectName(QStringLiteral("frmIncomeCALEmpExemption"));
-    setWindowTitle(QStringLiteral("Claim for Exemption Under"));
-    setWindowFlag(Qt::Dialog);
+    dialogs::setUpWindow(this, QStringLiteral("frmIncomeCALEmpExemption"), QStringLiteral("Claim for Exemption Under"));
     forms::sizeTwips(this, 6600, 3300);
     const char* const options[] = {"None", "Paragraph 21 Schedule 6", "Avoidance of Double Taxation "};
     for (int i = 0; i < 3; ++i) {
@@ -72,14 +71,7 @@ frmIncomeCALEmpExemption::frmIncomeCALEmpExemption() : forms::LineDialog(true)
 
 frmIncomeCALEmpExemption* frmIncomeCALEmpExemption::Show(frmIncomeCalculationEdit* worksheet)
 {
-    if (auto* open = forms::loaded<frmIncomeCALEmpExemption>()) {
-        forms::showModeless(open);
-        return open;
-    }
-    auto* w = forms::form<frmIncomeCALEmpExemption>();
-    w->Form_Load(worksheet);
-    forms::showModeless(w);
-    return w;
+    return dialogs::showOne<frmIncomeCALEmpExemption>([&](frmIncomeCALEmpExemption* w) { w->Form_Load(worksheet); });
 }
 
 void frmIncomeCALEmpExemption::Form_Load(frmIncomeCalculationEdit* worksheet)

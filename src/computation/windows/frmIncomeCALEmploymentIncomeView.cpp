@@ -1,9 +1,10 @@
 #include "computation/windows/frmIncomeCALEmploymentIncomeView.h"
 
 #include "computation/ComputationContext.h"
-#include "computation/engine/Worksheet.h"
-#include "computation/windows/frmIncomeCalculationEdit.h"
 #include "computation/dialog_models/source_views.h"
+#include "computation/engine/Worksheet.h"
+#include "computation/windows/dialog_widgets.h"
+#include "computation/windows/frmIncomeCalculationEdit.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
 
@@ -147,14 +148,8 @@ frmIncomeCALEmploymentIncomeView::frmIncomeCALEmploymentIncomeView()
 
 frmIncomeCALEmploymentIncomeView* frmIncomeCALEmploymentIncomeView::Show(frmIncomeCalculationEdit* worksheet)
 {
-    if (auto* open = forms::loaded<frmIncomeCALEmploymentIncomeView>()) {
-        forms::showModeless(open);
-        return open;
-    }
-    auto* w = forms::form<frmIncomeCALEmploymentIncomeView>();
-    w->Form_Load(worksheet);
-    forms::showModeless(w);
-    return w;
+    return dialogs::showOne<frmIncomeCALEmploymentIncomeView>(
+        [&](frmIncomeCALEmploymentIncomeView* w) { w->Form_Load(worksheet); });
 }
 
 void frmIncomeCALEmploymentIncomeView::Form_Load(frmIncomeCalculationEdit* worksheet)
@@ -229,14 +224,7 @@ QLineEdit* frmIncomeCALEmploymentIncome::amountBox(const QString& name) const
 
 frmIncomeCALEmploymentIncome* frmIncomeCALEmploymentIncome::Show(frmIncomeCALEmploymentIncomeView* list)
 {
-    if (auto* open = forms::loaded<frmIncomeCALEmploymentIncome>()) {
-        forms::showModeless(open);
-        return open;
-    }
-    auto* w = forms::form<frmIncomeCALEmploymentIncome>();
-    w->Form_Load(list);
-    forms::showModeless(w);
-    return w;
+    return dialogs::showOne<frmIncomeCALEmploymentIncome>([&](frmIncomeCALEmploymentIncome* w) { w->Form_Load(list); });
 }
 
 void frmIncomeCALEmploymentIncome::Form_Load(frmIncomeCALEmploymentIncomeView* list)

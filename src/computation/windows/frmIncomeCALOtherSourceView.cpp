@@ -1,9 +1,10 @@
 #include "computation/windows/frmIncomeCALOtherSourceView.h"
 
 #include "computation/ComputationContext.h"
-#include "computation/engine/Worksheet.h"
-#include "computation/windows/frmIncomeCalculationEdit.h"
 #include "computation/dialog_models/source_views.h"
+#include "computation/engine/Worksheet.h"
+#include "computation/windows/dialog_widgets.h"
+#include "computation/windows/frmIncomeCalculationEdit.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
 
@@ -83,16 +84,11 @@ frmIncomeCALOtherSourceView::frmIncomeCALOtherSourceView()
 frmIncomeCALOtherSourceView* frmIncomeCALOtherSourceView::Show(QWidget* opener, const QString& setting,
                                                                const QString& caption, const QString& mStatus)
 {
-    if (auto* open = forms::loaded<frmIncomeCALOtherSourceView>()) {
-        forms::showModeless(open);
-        return open;
-    }
-    auto* w = forms::form<frmIncomeCALOtherSourceView>();
-    w->Form_Load(worksheetOf(opener), setting, caption, mStatus);
-    if (opener)
-        forms::disableCallerWhileOpen(w, opener);
-    forms::showModeless(w);
-    return w;
+    return dialogs::showOne<frmIncomeCALOtherSourceView>([&](frmIncomeCALOtherSourceView* w) {
+        w->Form_Load(worksheetOf(opener), setting, caption, mStatus);
+        if (opener)
+            forms::disableCallerWhileOpen(w, opener);
+    });
 }
 
 void frmIncomeCALOtherSourceView::Form_Load(frmIncomeCalculationEdit* worksheet, const QString& setting,
@@ -169,14 +165,8 @@ frmIncomeCALInterestIncome::frmIncomeCALInterestIncome()
 
 frmIncomeCALInterestIncome* frmIncomeCALInterestIncome::Show(frmIncomeCalculationEdit* worksheet)
 {
-    if (auto* open = forms::loaded<frmIncomeCALInterestIncome>()) {
-        forms::showModeless(open);
-        return open;
-    }
-    auto* w = forms::form<frmIncomeCALInterestIncome>();
-    w->Form_Load(worksheet);
-    forms::showModeless(w);
-    return w;
+    return dialogs::showOne<frmIncomeCALInterestIncome>(
+        [&](frmIncomeCALInterestIncome* w) { w->Form_Load(worksheet); });
 }
 
 void frmIncomeCALInterestIncome::Form_Load(frmIncomeCalculationEdit* worksheet)

@@ -4,12 +4,12 @@
 #include "computation/engine/Worksheet.h"
 #include "computation/windows/dialog_widgets.h"
 #include "computation/windows/frmIncomeCalculationEdit.h"
+#include "shell/MainModule.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -23,13 +23,10 @@
 // --- frmIncomeCALPartnershipIncomeView ---------------------------------------------------------
 
 frmIncomeCALPartnershipIncomeView::frmIncomeCALPartnershipIncomeView()
+    : ModelWindow(QStringLiteral("frmIncomeCALPartnershipIncomeView"),
+                  QStringLiteral("Income Calculation - Statutory Income (Partnership) "))
 {
-    setObjectName(QStringLiteral("frmIncomeCALPartnershipIncomeView"));
-    setWindowFlag(Qt::Dialog);
-    setWindowTitle(QStringLiteral("Income Calculation - Statutory Income (Partnership) "));
 }
-
-frmIncomeCALPartnershipIncomeView::~frmIncomeCALPartnershipIncomeView() = default;
 
 void frmIncomeCALPartnershipIncomeView::Form_Load(frmIncomeCalculationEdit* worksheet)
 {
@@ -97,14 +94,11 @@ void frmIncomeCALPartnershipIncomeView::closeEvent(QCloseEvent* event)
 
 // --- frmIncomeCALPartnershipIncome ---------------------------------------------------------------
 
-frmIncomeCALPartnershipIncome::frmIncomeCALPartnershipIncome() : forms::LineDialog(true)
+frmIncomeCALPartnershipIncome::frmIncomeCALPartnershipIncome()
+    : ModelDialog(QStringLiteral("frmIncomeCALPartnershipIncome"),
+                  QStringLiteral("Income Calculation - Statutory Income (Partnership) - View Detail"))
 {
-    setObjectName(QStringLiteral("frmIncomeCALPartnershipIncome"));
-    setWindowFlag(Qt::Dialog);
-    setWindowTitle(QStringLiteral("Income Calculation - Statutory Income (Partnership) - View Detail"));
 }
-
-frmIncomeCALPartnershipIncome::~frmIncomeCALPartnershipIncome() = default;
 
 void frmIncomeCALPartnershipIncome::Form_Load(frmIncomeCALPartnershipIncomeView* view, size_t row)
 {

@@ -4,7 +4,7 @@
 // income_dialogs.h. Closing the view hands the allowances to the worksheet.
 
 #include "computation/dialog_models/income_dialogs.h"
-#include "shell/forms/LineDialog.h"
+#include "computation/windows/dialog_widgets.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -16,13 +16,11 @@ class QPushButton;
 class QTreeWidget;
 class frmIncomeCalculationEdit;
 
-class frmIncomeCALPartnershipIncomeView : public QWidget {
+class frmIncomeCALPartnershipIncomeView : public dialogs::ModelWindow<computation::PartnershipIncomeView> {
 public:
     frmIncomeCALPartnershipIncomeView();
-    ~frmIncomeCALPartnershipIncomeView() override;
 
     void Form_Load(frmIncomeCalculationEdit* worksheet);
-    computation::PartnershipIncomeView& model() { return *model_; }
     void showRows();
     void lstView_DblClick();
 
@@ -31,18 +29,13 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-
-private:
-    std::unique_ptr<computation::PartnershipIncomeView> model_;
 };
 
-class frmIncomeCALPartnershipIncome : public forms::LineDialog {
+class frmIncomeCALPartnershipIncome : public dialogs::ModelDialog<computation::PartnershipIncomeDialog> {
 public:
     frmIncomeCALPartnershipIncome();
-    ~frmIncomeCALPartnershipIncome() override;
 
     void Form_Load(frmIncomeCALPartnershipIncomeView* view, size_t row);
-    computation::PartnershipIncomeDialog& model() { return *model_; }
 
     QPushButton* cmdSave = nullptr;
 
@@ -50,9 +43,7 @@ protected:
     // "&Update": the allowances into the view's row; refused, the box at fault takes the focus.
     // The model says what it did.
     bool handBack() override;
-    QString handedMessage() const override { return {}; }
 
 private:
-    std::unique_ptr<computation::PartnershipIncomeDialog> model_;
     QPointer<frmIncomeCALPartnershipIncomeView> view_;
 };

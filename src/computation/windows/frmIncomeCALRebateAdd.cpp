@@ -5,12 +5,11 @@
 #include "computation/windows/WorksheetWindows.h"
 #include "computation/windows/dialog_widgets.h"
 #include "computation/windows/frmIncomeCalculationEdit.h"
+#include "shell/MainModule.h"
+#include "shell/dialogs/frmNote.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
-#include "shell/dialogs/frmNote.h"
-#include "shell/dialogs/frmOther.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -33,14 +32,10 @@ dialogs::Taxpayer taxpayerOf(const computation::ComputationRecord& rec)
 // --- frmIncomeCALRebateAdd -----------------------------------------------------------------------
 
 // The dialog edits the worksheet's rebates: it closes once it handed them back.
-frmIncomeCALRebateAdd::frmIncomeCALRebateAdd() : forms::LineDialog(true)
+frmIncomeCALRebateAdd::frmIncomeCALRebateAdd()
+    : ModelDialog(QStringLiteral("frmIncomeCALRebateAdd"), QStringLiteral("Income Calculation - Rebate - Add"))
 {
-    setObjectName(QStringLiteral("frmIncomeCALRebateAdd"));
-    setWindowFlag(Qt::Dialog);
-    setWindowTitle(QStringLiteral("Income Calculation - Rebate - Add"));
 }
-
-frmIncomeCALRebateAdd::~frmIncomeCALRebateAdd() = default;
 
 void frmIncomeCALRebateAdd::Form_Load(frmIncomeCalculationEdit* worksheet)
 {
@@ -120,18 +115,8 @@ void frmIncomeCALRebateAdd::Form_Load(frmIncomeCalculationEdit* worksheet)
 
 void frmIncomeCALRebateAdd::openItems(const QString& title, const QString& type, QLineEdit* target)
 {
-    gItemTitle = title;
-    gItemType = type;
-    gItemTargetBox = target;
-    frmOther* items = frmOther::Show(this);
-    forms::whenClosed(items, [self = QPointer<frmIncomeCALRebateAdd>(this)] {
-        if (!self)
-            return;
-        std::vector<QStringList> rows;
-        for (const QStringList& r : dialogs::rowsOf(self->lvOther))
-            rows.push_back(r.mid(0, 4));
-        self->model_->items = rows;
-    });
+    dialogs::editItems(this, lvOther, title, type, target,
+                       [this](std::vector<QStringList> rows) { model_->items = std::move(rows); });
 }
 
 void frmIncomeCALRebateAdd::cmdZakatFitrah_Click()
@@ -167,14 +152,11 @@ void frmIncomeCALRebateAdd::closeEvent(QCloseEvent* event)
 
 // --- frmIncomeCALGiftAndDonationAdd --------------------------------------------------------------
 
-frmIncomeCALGiftAndDonationAdd::frmIncomeCALGiftAndDonationAdd() : forms::LineDialog(true)
+frmIncomeCALGiftAndDonationAdd::frmIncomeCALGiftAndDonationAdd()
+    : ModelDialog(QStringLiteral("frmIncomeCALGiftAndDonationAdd"),
+                  QStringLiteral("Income Calculation - Donation and Gifts - Add"))
 {
-    setObjectName(QStringLiteral("frmIncomeCALGiftAndDonationAdd"));
-    setWindowFlag(Qt::Dialog);
-    setWindowTitle(QStringLiteral("Income Calculation - Donation and Gifts - Add"));
 }
-
-frmIncomeCALGiftAndDonationAdd::~frmIncomeCALGiftAndDonationAdd() = default;
 
 void frmIncomeCALGiftAndDonationAdd::Form_Load(frmIncomeCalculationEdit* worksheet)
 {

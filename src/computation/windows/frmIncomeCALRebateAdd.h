@@ -4,7 +4,7 @@
 // (relief_dialogs.h), whose saves hand the lines and totals to the worksheet.
 
 #include "computation/dialog_models/relief_dialogs.h"
-#include "shell/forms/LineDialog.h"
+#include "computation/windows/dialog_widgets.h"
 
 #include <QPointer>
 
@@ -17,13 +17,11 @@ class QPushButton;
 class QTreeWidget;
 class frmIncomeCalculationEdit;
 
-class frmIncomeCALRebateAdd : public forms::LineDialog {
+class frmIncomeCALRebateAdd : public dialogs::ModelDialog<computation::RebatesDialog> {
 public:
     frmIncomeCALRebateAdd();
-    ~frmIncomeCALRebateAdd() override;
 
     void Form_Load(frmIncomeCalculationEdit* worksheet);
-    computation::RebatesDialog& model() { return *model_; }
 
     void cmdZakatFitrah_Click();
     void cmdPurPerComputer_Click();
@@ -49,21 +47,17 @@ protected:
     // The lines and the total to the worksheet; refused, the computer's items open for
     // correction. The model says what it did.
     bool handBack() override;
-    QString handedMessage() const override { return {}; }
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void openItems(const QString& title, const QString& type, QLineEdit* target);
-    std::unique_ptr<computation::RebatesDialog> model_;
 };
 
-class frmIncomeCALGiftAndDonationAdd : public forms::LineDialog {
+class frmIncomeCALGiftAndDonationAdd : public dialogs::ModelDialog<computation::GiftsDialog> {
 public:
     frmIncomeCALGiftAndDonationAdd();
-    ~frmIncomeCALGiftAndDonationAdd() override;
 
     void Form_Load(frmIncomeCalculationEdit* worksheet);
-    computation::GiftsDialog& model() { return *model_; }
 
     void cmdNote_Click(int index);
 
@@ -77,9 +71,5 @@ public:
 protected:
     // The lines with their notes to the worksheet; the model says what it did.
     bool handBack() override;
-    QString handedMessage() const override { return {}; }
     void closeEvent(QCloseEvent* event) override;
-
-private:
-    std::unique_ptr<computation::GiftsDialog> model_;
 };

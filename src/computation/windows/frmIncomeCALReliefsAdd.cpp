@@ -6,13 +6,12 @@
 #include "computation/windows/dialog_widgets.h"
 #include "computation/windows/frmIncomeCalculationEdit.h"
 #include "platform/amount.h"
+#include "shell/MainModule.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
-#include "shell/dialogs/frmOther.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -59,14 +58,10 @@ QString boxName(int line)
 // --- frmIncomeCALReliefsAdd ----------------------------------------------------------------------
 
 // The dialog edits the worksheet's reliefs: it closes once it handed them back.
-frmIncomeCALReliefsAdd::frmIncomeCALReliefsAdd() : forms::LineDialog(true)
+frmIncomeCALReliefsAdd::frmIncomeCALReliefsAdd()
+    : ModelDialog(QStringLiteral("frmIncomeCALReliefsAdd"), QStringLiteral("Income Calculation - Reliefs - Add"))
 {
-    setObjectName(QStringLiteral("frmIncomeCALReliefsAdd"));
-    setWindowFlag(Qt::Dialog);
-    setWindowTitle(QStringLiteral("Income Calculation - Reliefs - Add"));
 }
-
-frmIncomeCALReliefsAdd::~frmIncomeCALReliefsAdd() = default;
 
 void frmIncomeCALReliefsAdd::Form_Load(frmIncomeCalculationEdit* worksheet)
 {
@@ -314,18 +309,9 @@ void frmIncomeCALReliefsAdd::cmdDelete_Click(int index)
 void frmIncomeCALReliefsAdd::cmdAddOther_Click()
 {
     dialogs::fillList(lvOther, model_->otherReliefs);
-    gItemTitle = QStringLiteral("Income Calculation - Other Reliefs");
-    gItemType = QStringLiteral("20");
-    gItemTargetBox = txtAmount[19];
-    frmOther* items = frmOther::Show(this);
-    forms::whenClosed(items, [self = QPointer<frmIncomeCALReliefsAdd>(this)] {
-        if (!self)
-            return;
-        std::vector<QStringList> rows;
-        for (const QStringList& r : dialogs::rowsOf(self->lvOther))
-            rows.push_back(r.mid(0, 4));
-        self->model_->otherReliefs = rows;
-    });
+    dialogs::editItems(this, lvOther, QStringLiteral("Income Calculation - Other Reliefs"), QStringLiteral("20"),
+                       txtAmount[19],
+                       [this](std::vector<QStringList> rows) { model_->otherReliefs = std::move(rows); });
 }
 
 void frmIncomeCALReliefsAdd::openPremiums(PremiumKind kind)
@@ -380,9 +366,7 @@ void frmIncomeCALReliefsAdd::closeEvent(QCloseEvent* event)
 
 frmIncomeCALReliefsOtherAdd::frmIncomeCALReliefsOtherAdd() : forms::LineDialog(false)
 {
-    setObjectName(QStringLiteral("frmIncomeCALReliefsOtherAdd"));
-    setWindowFlag(Qt::Dialog);
-    setWindowTitle(QStringLiteral("Child Relief - Add"));
+    dialogs::setUpWindow(this, QStringLiteral("frmIncomeCALReliefsOtherAdd"), QStringLiteral("Child Relief - Add"));
     auto* g = new QGridLayout(this);
     dialogs::Rows rows(g, forms::twipsToPixels(3600));
     txtName = dialogs::textBox(this, QStringLiteral("txtName"));
@@ -447,15 +431,10 @@ frmIncomeCALReliefsOtherAdd::frmIncomeCALReliefsOtherAdd() : forms::LineDialog(f
 frmIncomeCALReliefsOtherAdd* frmIncomeCALReliefsOtherAdd::Show(frmIncomeCALReliefsAdd* reliefs, ChildKind kind,
                                                                bool edit)
 {
-    if (frmIncomeCALReliefsOtherAdd* open = forms::loaded<frmIncomeCALReliefsOtherAdd>()) {
-        forms::showModeless(open);
-        return open;
-    }
-    auto* w = forms::form<frmIncomeCALReliefsOtherAdd>();
-    w->Form_Load(reliefs, kind, edit);
-    forms::disableCallerWhileOpen(w, reliefs);
-    forms::showModeless(w);
-    return w;
+    return dialogs::showOne<frmIncomeCALReliefsOtherAdd>([&](frmIncomeCALReliefsOtherAdd* w) {
+        w->Form_Load(reliefs, kind, edit);
+        forms::disableCallerWhileOpen(w, reliefs);
+    });
 }
 
 void frmIncomeCALReliefsOtherAdd::Form_Load(frmIncomeCALReliefsAdd* reliefs, ChildKind kind, bool edit)
@@ -572,9 +551,8 @@ void frmIncomeCALReliefsOtherAdd::closeEvent(QCloseEvent* event)
 // --- frmIncomeCALReliefsHK14Add -----------------------------------------------------------------
 
 frmIncomeCALReliefsHK14Add::frmIncomeCALReliefsHK14Add()
+    : ModelWindow(QStringLiteral("frmIncomeCALReliefsHK14Add"), QString())
 {
-    setObjectName(QStringLiteral("frmIncomeCALReliefsHK14Add"));
-    setWindowFlag(Qt::Dialog);
     auto* top = new QVBoxLayout(this);
     lvInsurance =
         dialogs::list(this, QStringLiteral("lvInsurance"),
@@ -592,15 +570,12 @@ frmIncomeCALReliefsHK14Add::frmIncomeCALReliefsHK14Add()
     txtAmount = dialogs::shownBox(this, QStringLiteral("txtAmount"));
     bottom->addWidget(txtAmount);
     bottom->addStretch();
-    cmdAdd = dialogs::button(this, QStringLiteral("cmdAdd"), QStringLiteral("Add"));
-    cmdEdit = dialogs::button(this, QStringLiteral("cmdEdit"), QStringLiteral("Edit"));
-    cmdDelete = dialogs::button(this, QStringLiteral("cmdDelete"), QStringLiteral("Delete"));
-    for (QPushButton* b : {cmdAdd, cmdEdit, cmdDelete})
-        bottom->addWidget(b);
+    const dialogs::LineButtons buttons = dialogs::lineButtons(
+        this, bottom, false, [this] { cmdAdd_Click(); }, [this] { cmdEdit_Click(); }, [this] { cmdDelete_Click(); });
+    cmdAdd = buttons.add;
+    cmdEdit = buttons.edit;
+    cmdDelete = buttons.remove;
     top->addLayout(bottom);
-    connect(cmdAdd, &QPushButton::clicked, this, &frmIncomeCALReliefsHK14Add::cmdAdd_Click);
-    connect(cmdEdit, &QPushButton::clicked, this, &frmIncomeCALReliefsHK14Add::cmdEdit_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmIncomeCALReliefsHK14Add::cmdDelete_Click);
     OnDoubleClick(lvInsurance, [this] { cmdEdit_Click(); });
 }
 
@@ -667,8 +642,7 @@ void frmIncomeCALReliefsHK14Add::closeEvent(QCloseEvent* event)
 
 frmIncomeCALReliefsHK14DetailsAdd::frmIncomeCALReliefsHK14DetailsAdd() : forms::LineDialog(false)
 {
-    setObjectName(QStringLiteral("frmIncomeCALReliefsHK14DetailsAdd"));
-    setWindowFlag(Qt::Dialog);
+    dialogs::setUpWindow(this, QStringLiteral("frmIncomeCALReliefsHK14DetailsAdd"));
     auto* g = new QGridLayout(this);
     Label6 = dialogs::label(this, QStringLiteral("Employment File No"), false, QStringLiteral("Label6"));
     Label7 = dialogs::label(this, QStringLiteral("E"), false, QStringLiteral("Label7"));

@@ -4,7 +4,7 @@
 // reliefs dialog's model (relief_dialogs.h); its save hands the reliefs to the worksheet.
 
 #include "computation/dialog_models/relief_dialogs.h"
-#include "shell/forms/LineDialog.h"
+#include "computation/windows/dialog_widgets.h"
 
 #include <QPointer>
 
@@ -23,13 +23,11 @@ class QTreeWidget;
 class DropDownCombo;
 class frmIncomeCalculationEdit;
 
-class frmIncomeCALReliefsAdd : public forms::LineDialog {
+class frmIncomeCALReliefsAdd : public dialogs::ModelDialog<computation::ReliefsDialog> {
 public:
     frmIncomeCALReliefsAdd();
-    ~frmIncomeCALReliefsAdd() override;
 
     void Form_Load(frmIncomeCalculationEdit* worksheet);
-    computation::ReliefsDialog& model() { return *model_; }
 
     void cmdCarry_Click();
     void cmdAddOther_Click();
@@ -62,14 +60,12 @@ protected:
     // The reliefs to the worksheet; refused, the box at fault takes the focus. The model says
     // what it did.
     bool handBack() override;
-    QString handedMessage() const override { return {}; }
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void showYear();
     void showAll();
     void openPremiums(computation::PremiumKind kind);
-    std::unique_ptr<computation::ReliefsDialog> model_;
     QPointer<frmIncomeCalculationEdit> worksheet_;
 };
 
@@ -116,12 +112,11 @@ private:
 
 // A premium list of the reliefs dialog: life insurance and provident funds, education and
 // medical insurance, or annuity premiums.
-class frmIncomeCALReliefsHK14Add : public QWidget {
+class frmIncomeCALReliefsHK14Add : public dialogs::ModelWindow<computation::PremiumList> {
 public:
     frmIncomeCALReliefsHK14Add();
 
     void Form_Load(frmIncomeCALReliefsAdd* reliefs, computation::PremiumKind kind);
-    computation::PremiumList& model() { return *model_; }
     void showRows();
     void cmdAdd_Click();
     void cmdEdit_Click();
@@ -137,7 +132,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    std::unique_ptr<computation::PremiumList> model_;
     QPointer<frmIncomeCALReliefsAdd> reliefs_;
 };
 

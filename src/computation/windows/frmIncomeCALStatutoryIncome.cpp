@@ -5,11 +5,11 @@
 #include "computation/windows/dialog_widgets.h"
 #include "computation/windows/frmIncomeCalculationEdit.h"
 #include "computation/windows/frmRA.h"
+#include "shell/MainModule.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -21,14 +21,11 @@
 
 // --- frmIncomeCALStatutoryIncome -----------------------------------------------------------------
 
-frmIncomeCALStatutoryIncome::frmIncomeCALStatutoryIncome() : forms::LineDialog(true)
+frmIncomeCALStatutoryIncome::frmIncomeCALStatutoryIncome()
+    : ModelDialog(QStringLiteral("frmIncomeCALStatutoryIncome"),
+                  QStringLiteral("Income Calculation - Statutory Income (Business)"))
 {
-    setObjectName(QStringLiteral("frmIncomeCALStatutoryIncome"));
-    setWindowFlag(Qt::Dialog);
-    setWindowTitle(QStringLiteral("Income Calculation - Statutory Income (Business)"));
 }
-
-frmIncomeCALStatutoryIncome::~frmIncomeCALStatutoryIncome() = default;
 
 void frmIncomeCALStatutoryIncome::Form_Load(frmIncomeCalculationEdit* worksheet, size_t row)
 {
@@ -145,14 +142,11 @@ void frmIncomeCALStatutoryIncome::closeEvent(QCloseEvent* event)
 
 // --- frmIncomeCALStatutoryIncomeSCH7A ------------------------------------------------------------
 
-frmIncomeCALStatutoryIncomeSCH7A::frmIncomeCALStatutoryIncomeSCH7A() : forms::LineDialog(true)
+frmIncomeCALStatutoryIncomeSCH7A::frmIncomeCALStatutoryIncomeSCH7A()
+    : ModelDialog(QStringLiteral("frmIncomeCALStatutoryIncomeSCH7A"),
+                  QStringLiteral("Income Calculation - Computation of Reinvestment Allowance (SCH 7A)"))
 {
-    setObjectName(QStringLiteral("frmIncomeCALStatutoryIncomeSCH7A"));
-    setWindowFlag(Qt::Dialog);
-    setWindowTitle(QStringLiteral("Income Calculation - Computation of Reinvestment Allowance (SCH 7A)"));
 }
-
-frmIncomeCALStatutoryIncomeSCH7A::~frmIncomeCALStatutoryIncomeSCH7A() = default;
 
 void frmIncomeCALStatutoryIncomeSCH7A::Form_Load(frmIncomeCALStatutoryIncome* parent)
 {
@@ -215,14 +209,11 @@ void frmIncomeCALStatutoryIncomeSCH7A::cmdLoad_Click()
 
 // --- frmIncomeCALStatutoryIncomeExportAllowance --------------------------------------------------
 
-frmIncomeCALStatutoryIncomeExportAllowance::frmIncomeCALStatutoryIncomeExportAllowance() : forms::LineDialog(true)
+frmIncomeCALStatutoryIncomeExportAllowance::frmIncomeCALStatutoryIncomeExportAllowance()
+    : ModelDialog(QStringLiteral("frmIncomeCALStatutoryIncomeExportAllowance"),
+                  QStringLiteral("Increased Exports Allowance for Qualifying Services"))
 {
-    setObjectName(QStringLiteral("frmIncomeCALStatutoryIncomeExportAllowance"));
-    setWindowFlag(Qt::Dialog);
-    setWindowTitle(QStringLiteral("Increased Exports Allowance for Qualifying Services"));
 }
-
-frmIncomeCALStatutoryIncomeExportAllowance::~frmIncomeCALStatutoryIncomeExportAllowance() = default;
 
 void frmIncomeCALStatutoryIncomeExportAllowance::Form_Load(frmIncomeCALStatutoryIncome* parent)
 {

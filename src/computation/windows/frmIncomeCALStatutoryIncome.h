@@ -5,7 +5,7 @@
 // figures to the worksheet.
 
 #include "computation/dialog_models/income_dialogs.h"
-#include "shell/forms/LineDialog.h"
+#include "computation/windows/dialog_widgets.h"
 
 #include <QPointer>
 
@@ -17,13 +17,11 @@ class QPushButton;
 class QTreeWidget;
 class frmIncomeCalculationEdit;
 
-class frmIncomeCALStatutoryIncome : public forms::LineDialog {
+class frmIncomeCALStatutoryIncome : public dialogs::ModelDialog<computation::StatutoryIncomeDialog> {
 public:
     frmIncomeCALStatutoryIncome();
-    ~frmIncomeCALStatutoryIncome() override;
 
     void Form_Load(frmIncomeCalculationEdit* worksheet, size_t row);
-    computation::StatutoryIncomeDialog& model() { return *model_; }
     frmIncomeCalculationEdit* worksheet() const { return worksheet_; }
 
     void cmdSCH7A_Click();
@@ -40,21 +38,17 @@ protected:
     // "&Update": the figures to the worksheet; refused, the reinvestment allowance takes the
     // focus. The model says what it did. A row that is only shown asks nothing on closing.
     bool handBack() override;
-    QString handedMessage() const override { return {}; }
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    std::unique_ptr<computation::StatutoryIncomeDialog> model_;
     QPointer<frmIncomeCalculationEdit> worksheet_;
 };
 
-class frmIncomeCALStatutoryIncomeSCH7A : public forms::LineDialog {
+class frmIncomeCALStatutoryIncomeSCH7A : public dialogs::ModelDialog<computation::Sch7ADialog> {
 public:
     frmIncomeCALStatutoryIncomeSCH7A();
-    ~frmIncomeCALStatutoryIncomeSCH7A() override;
 
     void Form_Load(frmIncomeCALStatutoryIncome* parent);
-    computation::Sch7ADialog& model() { return *model_; }
     void cmdLoad_Click();
 
     QPushButton* cmdLoad = nullptr;
@@ -63,27 +57,17 @@ public:
 protected:
     // "&Update": the allowance absorbed to the statutory income; the model says what it did.
     bool handBack() override { return model_->update(); }
-    QString handedMessage() const override { return {}; }
-
-private:
-    std::unique_ptr<computation::Sch7ADialog> model_;
 };
 
-class frmIncomeCALStatutoryIncomeExportAllowance : public forms::LineDialog {
+class frmIncomeCALStatutoryIncomeExportAllowance : public dialogs::ModelDialog<computation::ExportAllowanceDialog> {
 public:
     frmIncomeCALStatutoryIncomeExportAllowance();
-    ~frmIncomeCALStatutoryIncomeExportAllowance() override;
 
     void Form_Load(frmIncomeCALStatutoryIncome* parent);
-    computation::ExportAllowanceDialog& model() { return *model_; }
 
     QPushButton* cmdSave = nullptr;
 
 protected:
     // "&Update": the allowance absorbed to the statutory income; the model says what it did.
     bool handBack() override { return model_->update(); }
-    QString handedMessage() const override { return {}; }
-
-private:
-    std::unique_ptr<computation::ExportAllowanceDialog> model_;
 };

@@ -4,12 +4,12 @@
 #include "computation/engine/Worksheet.h"
 #include "computation/windows/dialog_widgets.h"
 #include "computation/windows/frmIncomeCalculationEdit.h"
+#include "shell/MainModule.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -24,10 +24,8 @@
 // --- frmIncomeCALTaxRelief -----------------------------------------------------------------------
 
 frmIncomeCALTaxRelief::frmIncomeCALTaxRelief()
+    : ModelWindow(QStringLiteral("frmIncomeCALTaxRelief"), QStringLiteral("Tax Relief S132"))
 {
-    setObjectName(QStringLiteral("frmIncomeCALTaxRelief"));
-    setWindowFlag(Qt::Dialog);
-    setWindowTitle(QStringLiteral("Tax Relief S132"));
     auto* top = new QVBoxLayout(this);
     lstViewS132 =
         dialogs::list(this, QStringLiteral("lstViewS132"),
@@ -45,11 +43,11 @@ frmIncomeCALTaxRelief::frmIncomeCALTaxRelief()
     }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    cmdAdd = dialogs::button(this, QStringLiteral("cmdAdd"), QStringLiteral("Add"));
-    cmdEdit = dialogs::button(this, QStringLiteral("cmdEdit"), QStringLiteral("Edit"));
-    cmdDelete = dialogs::button(this, QStringLiteral("cmdDelete"), QStringLiteral("Delete"));
-    for (QPushButton* b : {cmdAdd, cmdEdit, cmdDelete})
-        buttons->addWidget(b);
+    const dialogs::LineButtons lineButtons = dialogs::lineButtons(
+        this, buttons, false, [this] { cmdAdd_Click(); }, [this] { cmdEdit_Click(); }, [this] { cmdDelete_Click(); });
+    cmdAdd = lineButtons.add;
+    cmdEdit = lineButtons.edit;
+    cmdDelete = lineButtons.remove;
     top->addLayout(buttons);
     auto* g = new QGridLayout;
     top->addLayout(g);
@@ -76,12 +74,7 @@ frmIncomeCALTaxRelief::frmIncomeCALTaxRelief()
     g->addWidget(lblClaim, 4, 0);
     g->addWidget(txtReliefClaim, 4, 1);
     g->setColumnStretch(0, 1);
-    connect(cmdAdd, &QPushButton::clicked, this, &frmIncomeCALTaxRelief::cmdAdd_Click);
-    connect(cmdEdit, &QPushButton::clicked, this, &frmIncomeCALTaxRelief::cmdEdit_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmIncomeCALTaxRelief::cmdDelete_Click);
 }
-
-frmIncomeCALTaxRelief::~frmIncomeCALTaxRelief() = default;
 
 void frmIncomeCALTaxRelief::Form_Load(frmIncomeCalculationEdit* worksheet, const QString& setting1)
 {
@@ -160,8 +153,7 @@ void frmIncomeCALTaxRelief::closeEvent(QCloseEvent* event)
 
 frmIncomeCALTaxReliefDetails::frmIncomeCALTaxReliefDetails() : forms::LineDialog(false)
 {
-    setObjectName(QStringLiteral("frmIncomeCALTaxReliefDetails"));
-    setWindowFlag(Qt::Dialog);
+    dialogs::setUpWindow(this, QStringLiteral("frmIncomeCALTaxReliefDetails"));
     auto* g = new QGridLayout(this);
     cboIncomeCode = new QComboBox(this);
     cboIncomeCode->setObjectName(QStringLiteral("cboIncomeCode"));

@@ -4,7 +4,7 @@
 // the list hands the lines and the relief claimed to the worksheet.
 
 #include "computation/dialog_models/income_dialogs.h"
-#include "shell/forms/LineDialog.h"
+#include "computation/windows/dialog_widgets.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -18,14 +18,12 @@ class QPushButton;
 class QTreeWidget;
 class frmIncomeCalculationEdit;
 
-class frmIncomeCALTaxRelief : public QWidget {
+class frmIncomeCALTaxRelief : public dialogs::ModelWindow<computation::TaxReliefList> {
 public:
     frmIncomeCALTaxRelief();
-    ~frmIncomeCALTaxRelief() override;
 
     // `setting1` "132" or "133".
     void Form_Load(frmIncomeCalculationEdit* worksheet, const QString& setting1);
-    computation::TaxReliefList& model() { return *model_; }
     void showLines();
     QTreeWidget* list() const;
     void cmdAdd_Click();
@@ -48,9 +46,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-
-private:
-    std::unique_ptr<computation::TaxReliefList> model_;
 };
 
 class frmIncomeCALTaxReliefDetails : public forms::LineDialog {

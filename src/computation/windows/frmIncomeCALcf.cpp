@@ -1,12 +1,13 @@
 #include "computation/windows/frmIncomeCALcf.h"
 
+#include "computation/windows/dialog_widgets.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
+#include "shell/MainModule.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 #include "shell/lookups/MduOmbri.h"
 
 #include <QLabel>
@@ -16,9 +17,7 @@
 
 frmIncomeCALcf::frmIncomeCALcf() : forms::LineDialog(true)
 {
-    setObjectName(QStringLiteral("frmIncomeCALcf"));
-    setWindowFlag(Qt::Dialog);
-    setWindowTitle(QStringLiteral("Other - Add"));
+    dialogs::setUpWindow(this, QStringLiteral("frmIncomeCALcf"), QStringLiteral("Other - Add"));
     forms::sizeTwips(this, 4800, 1500);
     lblDesc = new QLabel(QStringLiteral("Balance c/f"), this);
     lblDesc->setObjectName(QStringLiteral("lblDesc"));

@@ -3,6 +3,7 @@
 #include "computation/save/computation_list.h"
 #include "computation/save/worksheet_save.h"
 #include "computation/windows/WorksheetWindows.h"
+#include "computation/windows/dialog_widgets.h"
 #include "computation/windows/frmIncomeCalculationEdit.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -236,13 +237,8 @@ void frmIncomeCalculation::printRecords(const std::optional<Selection>& row)
 void frmIncomeCalculation::cmdSchedule_Click()
 {
     gScheduleYA = gCurYA;
-    if (frmScheduleofTaxCharged* open = forms::loaded<frmScheduleofTaxCharged>()) {
-        forms::showModeless(open);
-        return;
-    }
-    frmScheduleofTaxCharged* w = forms::form<frmScheduleofTaxCharged>();
-    forms::Reported([&] { w->Form_Load(this); });
-    forms::showModeless(w);
+    dialogs::showOne<frmScheduleofTaxCharged>(
+        [this](frmScheduleofTaxCharged* w) { forms::Reported([&] { w->Form_Load(this); }); });
 }
 
 void frmIncomeCalculation::DeleteSelectedComputation()

@@ -3,13 +3,14 @@
 #include "computation/ComputationContext.h"
 #include "computation/engine/Worksheet.h"
 #include "computation/windows/WorksheetWindows.h"
+#include "computation/windows/dialog_widgets.h"
 #include "computation/windows/frmIncomeCalculationEdit.h"
 #include "platform/amount.h"
+#include "shell/MainModule.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 #include "shell/lookups/MduOmbri.h"
 
 #include <QFont>
@@ -49,9 +50,8 @@ QLabel* label(QWidget* parent, const char* caption, int left, int top, int width
 
 frmIncomeCalculationChargeableIncome::frmIncomeCalculationChargeableIncome() : forms::LineDialog(true)
 {
-    setObjectName(QStringLiteral("frmIncomeCalculationChargeableIncome"));
-    setWindowFlag(Qt::Dialog);
-    setWindowTitle(QStringLiteral("COMPUTATION OF TAX CHARGEABLE"));
+    dialogs::setUpWindow(this, QStringLiteral("frmIncomeCalculationChargeableIncome"),
+                         QStringLiteral("COMPUTATION OF TAX CHARGEABLE"));
     forms::sizeTwips(this, 6600, 5700);
     label(this, "Chargeable Income", 120, 120, 2400, true);
     txtChargeableIncome = box(this, QStringLiteral("txtChargeableIncome"), 4680, 120, true);
@@ -100,14 +100,8 @@ frmIncomeCalculationChargeableIncome::frmIncomeCalculationChargeableIncome() : f
 
 frmIncomeCalculationChargeableIncome* frmIncomeCalculationChargeableIncome::Show(frmIncomeCalculationEdit* worksheet)
 {
-    if (auto* open = forms::loaded<frmIncomeCalculationChargeableIncome>()) {
-        forms::showModeless(open);
-        return open;
-    }
-    auto* w = forms::form<frmIncomeCalculationChargeableIncome>();
-    w->Form_Load(worksheet);
-    forms::showModeless(w);
-    return w;
+    return dialogs::showOne<frmIncomeCalculationChargeableIncome>(
+        [&](frmIncomeCalculationChargeableIncome* w) { w->Form_Load(worksheet); });
 }
 
 void frmIncomeCalculationChargeableIncome::Form_Load(frmIncomeCalculationEdit* worksheet)

@@ -3,6 +3,7 @@
 // registered by name (worksheet_dialogs.cpp); a name without a window is announced as not
 // available.
 
+#include "computation/windows/dialog_widgets.h"
 #include "computation/windows/frmIncomeCalculationEdit.h"
 
 #include "computation/ComputationContext.h"
@@ -211,13 +212,8 @@ void frmIncomeCalculationEdit::cmdIncTax_Click()
 void frmIncomeCalculationEdit::cmdSchedule_Click()
 {
     gScheduleYA = box(QStringLiteral("txtYA"))->text();
-    if (frmScheduleofTaxCharged* open = forms::loaded<frmScheduleofTaxCharged>()) {
-        forms::showModeless(open);
-        return;
-    }
-    frmScheduleofTaxCharged* w = forms::form<frmScheduleofTaxCharged>();
-    forms::Reported([&] { w->Form_Load(this); });
-    forms::showModeless(w);
+    dialogs::showOne<frmScheduleofTaxCharged>(
+        [this](frmScheduleofTaxCharged* w) { forms::Reported([&] { w->Form_Load(this); }); });
 }
 
 void frmIncomeCalculationEdit::cmdSec132_Click()

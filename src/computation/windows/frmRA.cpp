@@ -2,9 +2,9 @@
 
 #include "computation/ComputationContext.h"
 #include "computation/engine/Worksheet.h"
+#include "computation/engine/statutory_state.h"
 #include "computation/windows/dialog_widgets.h"
 #include "computation/windows/frmIncomeCalculationEdit.h"
-#include "computation/engine/statutory_state.h"
 #include "platform/amount.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ComboFillers.h"
@@ -23,14 +23,7 @@
 
 // --- frmRA -----------------------------------------------------------------------------------------
 
-frmRA::frmRA() : forms::LineDialog(true)
-{
-    setObjectName(QStringLiteral("frmRA"));
-    setWindowFlag(Qt::Dialog);
-    setWindowTitle(QStringLiteral("Reinvestment Allowance"));
-}
-
-frmRA::~frmRA() = default;
+frmRA::frmRA() : ModelDialog(QStringLiteral("frmRA"), QStringLiteral("Reinvestment Allowance")) {}
 
 void frmRA::Form_Load(frmIncomeCalculationEdit* worksheet, const QString& fRAMode, const QString& fCaptionName)
 {
@@ -108,13 +101,7 @@ void frmRA::closeEvent(QCloseEvent* event)
 
 // --- frmEA -----------------------------------------------------------------------------------------
 
-frmEA::frmEA() : forms::LineDialog(true)
-{
-    setObjectName(QStringLiteral("frmEA"));
-    setWindowFlag(Qt::Dialog);
-}
-
-frmEA::~frmEA() = default;
+frmEA::frmEA() : ModelDialog(QStringLiteral("frmEA"), QString()) {}
 
 void frmEA::Form_Load(frmIncomeCalculationEdit* worksheet, const QString& fEAMode)
 {
@@ -160,11 +147,8 @@ void frmEA::closeEvent(QCloseEvent* event)
 
 // --- frmRAITA -------------------------------------------------------------------------------------
 
-frmRAITA::frmRAITA()
+frmRAITA::frmRAITA() : ModelWindow(QStringLiteral("frmRAITA"), QStringLiteral("Withdrawal of RA/ITA"))
 {
-    setObjectName(QStringLiteral("frmRAITA"));
-    setWindowFlag(Qt::Dialog);
-    setWindowTitle(QStringLiteral("Withdrawal of RA/ITA"));
     auto* top = new QVBoxLayout(this);
     lstViewRAITA = dialogs::list(
         this, QStringLiteral("lstViewRAITA"),
@@ -180,20 +164,15 @@ frmRAITA::frmRAITA()
     txtTotalAmount = dialogs::shownBox(this, QStringLiteral("txtTotalAmount"));
     bottom->addWidget(txtTotalAmount);
     bottom->addStretch();
-    cmdAdd = dialogs::button(this, QStringLiteral("cmdAdd"), QStringLiteral("&Add"));
-    cmdEdit = dialogs::button(this, QStringLiteral("cmdEdit"), QStringLiteral("&Edit"));
-    cmdDelete = dialogs::button(this, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
-    for (QPushButton* b : {cmdAdd, cmdEdit, cmdDelete})
-        bottom->addWidget(b);
+    const dialogs::LineButtons buttons = dialogs::lineButtons(
+        this, bottom, true, [this] { cmdAdd_Click(); }, [this] { cmdEdit_Click(); }, [this] { cmdDelete_Click(); });
+    cmdAdd = buttons.add;
+    cmdEdit = buttons.edit;
+    cmdDelete = buttons.remove;
     top->addLayout(bottom);
-    connect(cmdAdd, &QPushButton::clicked, this, &frmRAITA::cmdAdd_Click);
-    connect(cmdEdit, &QPushButton::clicked, this, &frmRAITA::cmdEdit_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmRAITA::cmdDelete_Click);
     OnDoubleClick(lstViewRAITA, [this] { cmdEdit_Click(); });
     dialogs::OnDeleteKey(lstViewRAITA, [this] { cmdDelete_Click(); });
 }
-
-frmRAITA::~frmRAITA() = default;
 
 void frmRAITA::Form_Load(QWidget* caller, const QString& gRADetailMode, std::vector<computation::WithdrawalItem>& items,
                          std::function<void(const QString&)> setTotal)
@@ -250,8 +229,7 @@ void frmRAITA::closeEvent(QCloseEvent* event)
 
 frmRAITADetail::frmRAITADetail() : forms::LineDialog(false)
 {
-    setObjectName(QStringLiteral("frmRAITADetail"));
-    setWindowFlag(Qt::Dialog);
+    dialogs::setUpWindow(this, QStringLiteral("frmRAITADetail"));
     auto* g = new QGridLayout(this);
     txtDesc = dialogs::textBox(this, QStringLiteral("txtDesc"));
     txtDesc->setMinimumWidth(300);

@@ -5,8 +5,8 @@
 // models of allowance_dialogs.h.
 
 #include "computation/dialog_models/allowance_dialogs.h"
+#include "computation/windows/dialog_widgets.h"
 #include "shell/forms/AmountBox.h"
-#include "shell/forms/LineDialog.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -23,14 +23,12 @@ class QPushButton;
 class QTreeWidget;
 class frmIncomeCalculationEdit;
 
-class frmRA : public forms::LineDialog {
+class frmRA : public dialogs::ModelDialog<computation::RADialog> {
 public:
     frmRA();
-    ~frmRA() override;
 
     // `fRAMode` "Business" or "Partnership"; the row is the worksheet list's selected row.
     void Form_Load(frmIncomeCalculationEdit* worksheet, const QString& fRAMode, const QString& fCaptionName);
-    computation::RADialog& model() { return *model_; }
     void cmdWithdraw_Click();
     void cmdAdjustment_Click();
 
@@ -43,21 +41,17 @@ protected:
     // The figures and items back into the worksheet's row; the model says what it did. Closing
     // without Save drops them without a question.
     bool handBack() override { return model_->save(); }
-    QString handedMessage() const override { return {}; }
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void openItems(const QString& mode);
-    std::unique_ptr<computation::RADialog> model_;
 };
 
-class frmEA : public forms::LineDialog {
+class frmEA : public dialogs::ModelDialog<computation::EADialog> {
 public:
     frmEA();
-    ~frmEA() override;
 
     void Form_Load(frmIncomeCalculationEdit* worksheet, const QString& fEAMode);
-    computation::EADialog& model() { return *model_; }
 
     QPushButton* cmdSave = nullptr;
 
@@ -65,22 +59,16 @@ protected:
     // A partnership row's allowance back into the worksheet's row; the model says what it did.
     // Closing without Save drops it without a question.
     bool handBack() override { return model_->save(); }
-    QString handedMessage() const override { return {}; }
     void closeEvent(QCloseEvent* event) override;
-
-private:
-    std::unique_ptr<computation::EADialog> model_;
 };
 
-class frmRAITA : public QWidget {
+class frmRAITA : public dialogs::ModelWindow<computation::RAITAList> {
 public:
     frmRAITA();
-    ~frmRAITA() override;
 
     // The items of `gRADetailMode` among the caller's; closing hands them back with their total.
     void Form_Load(QWidget* caller, const QString& gRADetailMode, std::vector<computation::WithdrawalItem>& items,
                    std::function<void(const QString&)> setTotal);
-    computation::RAITAList& model() { return *model_; }
     void showItems();
     void cmdAdd_Click();
     void cmdEdit_Click();
@@ -94,9 +82,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-
-private:
-    std::unique_ptr<computation::RAITAList> model_;
 };
 
 class frmRAITADetail : public forms::LineDialog {
