@@ -37,6 +37,8 @@ class ItemDialog : public forms::LineDialog {
 public:
     const employment::EmploymentDetails& details() const { return details_; }
 
+    QPushButton* cmdSave = nullptr;
+
     // Opens the dialog D over `caller` (disabled while it is open) for a copy of the entry's
     // detail record: its boxes filled from the record (load), the values remembered for the
     // question on closing.
@@ -50,7 +52,10 @@ public:
     }
 
 protected:
-    ItemDialog(const QString& objectName, const QString& caption);
+    // A dialog of `width` by `height` twips.
+    ItemDialog(const QString& objectName, const QString& caption, int width, int height);
+    // The Save button (cmdSave), made here at `top` twips in the dialog's right corner.
+    void addSaveButton(int top);
     // Fills the boxes from the detail record.
     virtual void load() = 0;
     // Hands the record and the total back to the entry window.
@@ -87,7 +92,6 @@ public:
     QLineEdit* txtTotal = nullptr;
     QTreeWidget* lvNote = nullptr;
     QPushButton* cmdExemption = nullptr;
-    QPushButton* cmdSave = nullptr;
 
 protected:
     void load() override;
@@ -117,7 +121,6 @@ public:
     QLineEdit* txtCompleteDay = nullptr;
     QLabel* Label33 = nullptr;
     QTreeWidget* lstView = nullptr;
-    QPushButton* cmdSave = nullptr;
 
 protected:
     void load() override;
@@ -154,7 +157,6 @@ public:
     QPushButton* cmdEdit = nullptr;
     QPushButton* cmdDelete = nullptr;
     QLineEdit* txtTotal = nullptr;
-    QPushButton* cmdSave = nullptr;
 
 protected:
     void load() override;
@@ -211,7 +213,6 @@ public:
     QLineEdit* txtTotalAmount = nullptr;
     QTreeWidget* lvOther = nullptr;
     QPushButton* cmdExemption = nullptr;
-    QPushButton* cmdSave = nullptr;
 
 protected:
     void load() override;
@@ -327,7 +328,6 @@ public:
     QLineEdit* txtEmployee = nullptr;
     QLineEdit* txtTotal = nullptr;
     QLineEdit* txtIncome = nullptr;  // the employer's part, carried to item D
-    QPushButton* cmdSave = nullptr;
 
 protected:
     void load() override;
@@ -360,7 +360,6 @@ public:
     QCheckBox* chkCEexception = nullptr;
     QLineEdit* txtComTax = nullptr;
     QPushButton* cmdSample = nullptr;
-    QPushButton* cmdSave = nullptr;
 
 protected:
     void load() override;

@@ -4,13 +4,22 @@
 #include "shell/forms/ChangeTracking.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace employment_ui {
 
-ItemDialog::ItemDialog(const QString& objectName, const QString& caption) : forms::LineDialog(false)
+ItemDialog::ItemDialog(const QString& objectName, const QString& caption, int width, int height)
+    : forms::LineDialog(false)
 {
     setObjectName(objectName);
     setWindowTitle(caption);
+    forms::sizeTwips(this, width, height);
+}
+
+void ItemDialog::addSaveButton(int top)
+{
+    cmdSave = button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 7740, top, 1140);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
 void ItemDialog::openFor(QWidget* caller, const EntryHeader& header, const employment::EmploymentDetails& details,

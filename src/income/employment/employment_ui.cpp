@@ -25,6 +25,15 @@ QLabel* caption(QWidget* parent, const QString& text, int left, int top, int wid
     return l;
 }
 
+QLabel* heading(QWidget* parent, const QString& text, int left, int top, int width)
+{
+    QLabel* l = caption(parent, text, left, top, width);
+    QFont bold = l->font();
+    bold.setBold(true);
+    l->setFont(bold);
+    return l;
+}
+
 AmountBox* amountBox(QWidget* parent, const QString& name, bool typed)
 {
     auto* box = new AmountBox(parent, name);

@@ -31,6 +31,8 @@ int addHeader(QWidget* parent, const EntryHeader& h, int top, HeaderKind kind = 
 
 // A caption at a twips position.
 QLabel* caption(QWidget* parent, const QString& text, int left, int top, int width, int height = 255);
+// The same in bold: the heading of a dialog or of one of its pages.
+QLabel* heading(QWidget* parent, const QString& text, int left, int top, int width = 6000);
 // An amount box showing "0"; locked (grey, out of the tab order) unless `typed`. A typed one
 // holds whole ringgit, as every amount of an employment: an amount typed with sen is refused.
 AmountBox* amountBox(QWidget* parent, const QString& name, bool typed);

@@ -36,13 +36,9 @@ struct ReceiptRow {
 }  // namespace
 
 frmEmploymentIncome1Add::frmEmploymentIncome1Add()
-    : ItemDialog(QStringLiteral("frmEmploymentIncome1Add"), QStringLiteral("Cash Receipt"))
+    : ItemDialog(QStringLiteral("frmEmploymentIncome1Add"), QStringLiteral("Cash Receipt"), 9000, 8400)
 {
-    forms::sizeTwips(this, 9000, 8400);
-    auto* heading = caption(this, QStringLiteral("Cash Receipt Under Paragraph 13 (1) (a)"), 120, 1380, 6000);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
+    heading(this, QStringLiteral("Cash Receipt Under Paragraph 13 (1) (a)"), 120, 1380);
 
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
@@ -145,7 +141,7 @@ frmEmploymentIncome1Add::frmEmploymentIncome1Add()
     txtTotal = amountBox(this, QStringLiteral("txtTotal"), false);
     forms::placeTwips(txtTotal, 5520, 7140, 1800, 315);
     cmdExemption = button(this, QStringLiteral("cmdExemption"), QStringLiteral("Exemption"), 120, 7800, 1200);
-    cmdSave = button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 7740, 7800, 1140);
+    addSaveButton(7800);
 
     lvNote = tpui::NewList(this, QStringLiteral("lvNote"), {QStringLiteral("ID"), QStringLiteral("Note")}, {600, 3000});
     lvNote->hide();
@@ -157,7 +153,6 @@ frmEmploymentIncome1Add::frmEmploymentIncome1Add()
     for (int p = 0; p < kPerquisiteLines; ++p)
         connect(txtReceiptDet[p], &QLineEdit::textChanged, this, [this] { perquisiteChanged(); });
     connect(cmdExemption, &QPushButton::clicked, this, &frmEmploymentIncome1Add::cmdExemption_Click);
-    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
 void frmEmploymentIncome1Add::load()

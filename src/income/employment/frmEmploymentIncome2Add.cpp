@@ -22,9 +22,8 @@ namespace employment_ui {
 using namespace employment;
 
 frmEmploymentIncome2Add::frmEmploymentIncome2Add()
-    : ItemDialog(QStringLiteral("frmEmploymentIncome2Add"), QStringLiteral("Gratuity"))
+    : ItemDialog(QStringLiteral("frmEmploymentIncome2Add"), QStringLiteral("Gratuity"), 9000, 6900)
 {
-    forms::sizeTwips(this, 9000, 6900);
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     forms::placeTwips(SSTab1, 120, 1440, 8760, 4740);
@@ -33,10 +32,7 @@ frmEmploymentIncome2Add::frmEmploymentIncome2Add()
     SSTab1->addTab(inputs, QStringLiteral("Gratuity 1"));
     SSTab1->addTab(apportionment, QStringLiteral("Gratuity 2"));
 
-    QLabel* heading = caption(inputs, QStringLiteral("Computation of Gratuity Subject to Tax"), 120, 120, 6000);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
+    heading(inputs, QStringLiteral("Computation of Gratuity Subject to Tax"), 120, 120);
     caption(inputs, QStringLiteral("A.   Total Gratuity"), 120, 600, 2400);
     AmountBox* gratuity = amountBox(inputs, QStringLiteral("txtTotalGratuity"), true);
     gratuity->setShownDecimals(0);  // whole ringgit once entered
@@ -84,14 +80,13 @@ frmEmploymentIncome2Add::frmEmploymentIncome2Add()
         {500, 1300, 1500, 2400, 1300, 1500});
     forms::placeTwips(lstView, 120, 1740, 8400, 2520);
 
-    cmdSave = button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 7740, 6300, 1140);
+    addSaveButton(6300);
 
     OnLostFocus(txtTotalGratuity, [this] { UpdateServicePeriod(); });
     for (QDateEdit* d : dtpPeriodService) {
         connect(d, &QDateEdit::dateChanged, this, &frmEmploymentIncome2Add::UpdateServicePeriod);
         OnLostFocus(d, [this] { UpdateServicePeriod(); });
     }
-    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
 void frmEmploymentIncome2Add::load()

@@ -36,19 +36,14 @@ QString dateText(const QDate& d)
 }  // namespace
 
 frmEmploymentIncome3Add::frmEmploymentIncome3Add()
-    : ItemDialog(QStringLiteral("frmEmploymentIncome3Add"), QStringLiteral("Tax Allowance"))
+    : ItemDialog(QStringLiteral("frmEmploymentIncome3Add"), QStringLiteral("Tax Allowance"), 9000, 6300)
 {
-    forms::sizeTwips(this, 9000, 6300);
-    QLabel* heading = caption(this, QStringLiteral("Computation of Tax Allowance"), 120, 1440, 6000);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
+    heading(this, QStringLiteral("Computation of Tax Allowance"), 120, 1440);
     caption(this, QStringLiteral("Preceding Year of Assessment "), 120, 1800, 3000);
     txtPreYA = numberBox(this, QStringLiteral("txtPreYA"), 4);
     txtPreYA->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     forms::placeTwips(txtPreYA, 3180, 1800, 900, 315);
-    QLabel* listHeading = caption(this, QStringLiteral("Tax Allowance"), 120, 2220, 3000);
-    listHeading->setFont(bold);
+    heading(this, QStringLiteral("Tax Allowance"), 120, 2220, 3000);
     lstView = tpui::NewList(
         this, QStringLiteral("lstView"),
         {QStringLiteral("No"), QStringLiteral("Year of Assessment"),
@@ -63,13 +58,12 @@ frmEmploymentIncome3Add::frmEmploymentIncome3Add()
     caption(this, QStringLiteral("Total"), 5400, 5100, 700);
     txtTotal = amountBox(this, QStringLiteral("txtTotal"), false);
     forms::placeTwips(txtTotal, 6120, 5100, 1800, 315);
-    cmdSave = button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 7740, 5700, 1140);
+    addSaveButton(5700);
 
     connect(cmdAdd, &QPushButton::clicked, this, &frmEmploymentIncome3Add::cmdAdd_Click);
     connect(cmdEdit, &QPushButton::clicked, this, &frmEmploymentIncome3Add::cmdEdit_Click);
     connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { cmdEdit_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, &frmEmploymentIncome3Add::cmdDelete_Click);
-    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
 void frmEmploymentIncome3Add::load()

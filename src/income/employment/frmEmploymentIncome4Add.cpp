@@ -55,9 +55,8 @@ const BenefitRow kPage2[] = {
 }  // namespace
 
 frmEmploymentIncome4Add::frmEmploymentIncome4Add()
-    : ItemDialog(QStringLiteral("frmEmploymentIncome4Add"), QStringLiteral("Benefits in Kind"))
+    : ItemDialog(QStringLiteral("frmEmploymentIncome4Add"), QStringLiteral("Benefits in Kind"), 9000, 7800)
 {
-    forms::sizeTwips(this, 9000, 7800);
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     forms::placeTwips(SSTab1, 120, 1440, 8760, 5280);
@@ -68,10 +67,7 @@ frmEmploymentIncome4Add::frmEmploymentIncome4Add()
         txtAmount[b] = amountBox(this, QStringLiteral("txtAmount(%1)").arg(b), false);
         cmdAdd[b] = tpui::NewButton(this, QStringLiteral("cmdAdd(%1)").arg(b), QStringLiteral("Add"));
     }
-    QLabel* heading = caption(pages[0], QStringLiteral("Benefits in Kind [ Paragraph 13 (1) (b) ]"), 120, 120, 6000);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
+    heading(pages[0], QStringLiteral("Benefits in Kind [ Paragraph 13 (1) (b) ]"), 120, 120);
     auto place = [&](QWidget* page, const BenefitRow& r, int top) {
         if (r.heading) {
             caption(page, QLatin1String(r.heading), 120, top, 5000);
@@ -109,7 +105,7 @@ frmEmploymentIncome4Add::frmEmploymentIncome4Add()
     txtTotalAmount = amountBox(this, QStringLiteral("txtTotalAmount"), false);
     forms::placeTwips(txtTotalAmount, 5520, 6840, 1800, 315);
     cmdExemption = button(this, QStringLiteral("cmdExemption"), QStringLiteral("Exemption"), 120, 7260, 1200);
-    cmdSave = button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 7740, 7260, 1140);
+    addSaveButton(7260);
     lvOther = tpui::NewList(
         this, QStringLiteral("lvOther"),
         {QStringLiteral("Type"), QStringLiteral("No"), QStringLiteral("Item"), QStringLiteral("Amount"),
@@ -122,7 +118,6 @@ frmEmploymentIncome4Add::frmEmploymentIncome4Add()
         connect(cmdAdd[b], &QPushButton::clicked, this, [this, b] { cmdAdd_Click(b); });
     }
     connect(cmdExemption, &QPushButton::clicked, this, &frmEmploymentIncome4Add::cmdExemption_Click);
-    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
 void frmEmploymentIncome4Add::load()

@@ -266,10 +266,7 @@ frmEmploymentIncome5Add::frmEmploymentIncome5Add() : forms::LineDialog(false)
     row2(QStringLiteral("     2.   3% from Gross Income ( Gross Income * 3 / 100 )"), txt3Income, "txt3Income", false,
          2940, nullptr);
 
-    QLabel* heading = caption(page3, QStringLiteral("J.   Value of Accommodation Subject to Tax"), 120, 180, 6000);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
+    heading(page3, QStringLiteral("J.   Value of Accommodation Subject to Tax"), 120, 180);
     lblDesc = caption(page3, QString(), 120, 600, 8400, 800);
     lblDesc->setObjectName(QStringLiteral("lblDesc"));
     lblDesc->setWordWrap(true);

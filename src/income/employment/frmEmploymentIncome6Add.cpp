@@ -17,9 +17,8 @@ using namespace employment;
 
 frmEmploymentIncome6Add::frmEmploymentIncome6Add()
     : ItemDialog(QStringLiteral("frmEmploymentIncome6Add"),
-                 QStringLiteral("Refund from Provident Fund / Unapproved pension scheme"))
+                 QStringLiteral("Refund from Provident Fund / Unapproved pension scheme"), 9000, 3840)
 {
-    forms::sizeTwips(this, 9000, 3840);
     caption(this, QStringLiteral("RM"), 6000, 1380, 600);
     caption(this, QStringLiteral("A.   Employer Contribution"), 120, 1680, 4000);
     txtEmployer = amountBox(this, QStringLiteral("txtEmployer"), true);
@@ -33,13 +32,12 @@ frmEmploymentIncome6Add::frmEmploymentIncome6Add()
     caption(this, QStringLiteral("Carried to item D (Employer Portion only)"), 120, 2940, 5000);
     txtIncome = amountBox(this, QStringLiteral("txtIncome"), false);
     forms::placeTwips(txtIncome, 5400, 2940, 1800, 315);
-    cmdSave = button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 7740, 3360, 1140);
+    addSaveButton(3360);
 
     for (QLineEdit* box : {txtEmployer, txtEmployee})
         connect(box, &QLineEdit::textChanged, this, [this] { recalc(); });
     OnLostFocus(txtEmployer, [this] { partLeft(txtEmployer, details_.RefundEmployer); });
     OnLostFocus(txtEmployee, [this] { partLeft(txtEmployee, details_.RefundEmployee); });
-    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
 void frmEmploymentIncome6Add::load()

@@ -24,13 +24,9 @@ namespace employment_ui {
 using namespace employment;
 
 frmEmploymentIncome7Add::frmEmploymentIncome7Add()
-    : ItemDialog(QStringLiteral("frmEmploymentIncome7Add"), QStringLiteral("Compensation for Loss of Job"))
+    : ItemDialog(QStringLiteral("frmEmploymentIncome7Add"), QStringLiteral("Compensation for Loss of Job"), 9000, 6000)
 {
-    forms::sizeTwips(this, 9000, 6000);
-    QLabel* heading = caption(this, QStringLiteral("Computation of Compensation Exemption"), 120, 1440, 6000);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
+    heading(this, QStringLiteral("Computation of Compensation Exemption"), 120, 1440);
     constexpr int value = 3480;  // the column of the figures
     caption(this, QStringLiteral("A.   Service period with employer or under same company group"), 120, 1800, 7000);
     caption(this, QStringLiteral("1.  Date Commenced"), 480, 2160, 2900);
@@ -67,7 +63,7 @@ frmEmploymentIncome7Add::frmEmploymentIncome7Add()
     txtComTax = amountBox(this, QStringLiteral("txtComTax"), false);
     forms::placeTwips(txtComTax, value, 4680, 1800, 315);
     caption(this, QStringLiteral("( Total Compensation - Total Compensation Exemption )"), 480, 5010, 5400);
-    cmdSave = button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 7740, 5460, 1140);
+    addSaveButton(5460);
 
     for (QDateEdit* d : {dtpCommence, dtpCease}) {
         connect(d, &QDateEdit::dateChanged, this, &frmEmploymentIncome7Add::CalcCompletedYears);
@@ -84,7 +80,6 @@ frmEmploymentIncome7Add::frmEmploymentIncome7Add()
                 [this] { txtCEexception->setText(amount::formatWhole(amount::parse(txtCEexception->text()))); });
     connect(chkCEexception, &QCheckBox::clicked, this, &frmEmploymentIncome7Add::chkCEexception_Click);
     connect(cmdSample, &QPushButton::clicked, this, &frmEmploymentIncome7Add::cmdSample_Click);
-    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
 void frmEmploymentIncome7Add::load()

@@ -194,10 +194,7 @@ void frmEmploymentIncomeEntry::buildHeader()
 
 void frmEmploymentIncomeEntry::buildFirstTab(QWidget* page)
 {
-    QLabel* heading = caption(page, QStringLiteral("Computation of Statutory Employment Income"), 120, 60, 6000);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
+    employment_ui::heading(page, QStringLiteral("Computation of Statutory Employment Income"), 120, 60);
     caption(page, QStringLiteral("Employment Source"), 120, 420, 1850);
     if (mode_ == Mode::Add) {
         cboSourceNo = new DropDownCombo(page);
