@@ -149,15 +149,10 @@ bool UpgradeMainDatabase(const QString& pathArg, const upgrade::Options& options
                 unit.commitAll();
                 progress::SetValue(100);
             }
-            if (!outcome.skipped.isEmpty())
-                msgbox::MsgBox(QStringLiteral("These rows could not be converted and were left as they were:\n\n") +
-                                   outcome.skipped.join(QLatin1Char('\n')),
-                               msgbox::vbExclamation);
-            msgbox::MsgBox(QStringLiteral("Database Updated !"), msgbox::vbInformation);
+            SayDatabaseUpdated(outcome, QStringLiteral("These rows could not be converted and were left as they were:"));
             return true;
         } catch (const db::DbError& e) {
-            const bool resume = msgbox::MsgBox(e.description() + QStringLiteral(" !\n\nResume ?"),
-                                               msgbox::vbYesNo | msgbox::vbCritical, QStringLiteral("Error")) == msgbox::vbYes;
+            const bool resume = AskResumeUpgrade(e.description());
             // Before the user agreed nothing was changed, and the start-up reports what it finds
             // itself. After it, everything was rolled back: Yes tries again, No ends, and the
             // program never works on a database that is not current.
@@ -167,4 +162,18 @@ bool UpgradeMainDatabase(const QString& pathArg, const upgrade::Options& options
                 return false;
         }
     }
+}
+
+void SayDatabaseUpdated(const upgrade::Outcome& outcome, const QString& skippedIntro)
+{
+    if (!outcome.skipped.isEmpty())
+        msgbox::MsgBox(skippedIntro + QStringLiteral("\n\n") + outcome.skipped.join(QLatin1Char('\n')),
+                       msgbox::vbExclamation);
+    msgbox::MsgBox(QStringLiteral("Database Updated !"), msgbox::vbInformation);
+}
+
+bool AskResumeUpgrade(const QString& description)
+{
+    return msgbox::MsgBox(description + QStringLiteral(" !\n\nResume ?"), msgbox::vbYesNo | msgbox::vbCritical,
+                          QStringLiteral("Error")) == msgbox::vbYes;
 }

@@ -20,5 +20,11 @@
 // opening of the database, No answers false.
 [[nodiscard]] bool UpgradeMainDatabase(const QString& path, const upgrade::Options& options = {});
 
+// The end of an upgrade: the rows it could not carry as they were (named under `skippedIntro`),
+// never dropped without a word, then "Database Updated !".
+void SayDatabaseUpdated(const upgrade::Outcome& outcome, const QString& skippedIntro);
+// After an upgrade failed (and was rolled back): its description and "Resume ?"; true on Yes.
+bool AskResumeUpgrade(const QString& description);
+
 // Where the upgrade keeps the copy of a database file as it stood before the upgrade.
 QString automaticBackupPath(const QString& databaseFile);

@@ -87,28 +87,38 @@ store::Answer SourceDialog::storeAdded(
     return store::Answer::stored();
 }
 
-int SourceDialog::addYearAndSourceRows(QGridLayout* g, int r, bool edit)
+int SourceDialog::addYearRows(QGridLayout* g, int r, bool edit, bool selectButtons)
 {
     if (edit) {
         txtYA = tpui::NewBox(this, QStringLiteral("txtYA"));
         tpui::Lock(txtYA);
         g->addWidget(tpui::NewLabel(this, QStringLiteral("Year of Assessment")), r, 0);
-        g->addWidget(txtYA, r++, 1);
-    } else {
-        lstView = tpui::NewList(this, QStringLiteral("lstView"), {QStringLiteral("Year of Assessment")}, {2000});
-        lstView->setMaximumHeight(forms::twipsToPixels(1800));
+        g->addWidget(txtYA, r, 1);
+        return r + 1;
+    }
+    lstView = tpui::NewList(this, QStringLiteral("lstView"), {QStringLiteral("Year of Assessment")}, {2000});
+    lstView->setMaximumHeight(forms::twipsToPixels(1800));
+    if (selectButtons) {
         cmdSelectAll = tpui::NewButton(this, QStringLiteral("cmdSelectAll"), QStringLiteral("Select &All"));
         cmdDeselectAll = tpui::NewButton(this, QStringLiteral("cmdDeselectAll"), QStringLiteral("&De-Select All"));
-        g->addWidget(lstView, r, 0, 1, 2);
+    }
+    g->addWidget(lstView, r, 0, 1, 2);
+    if (selectButtons) {
         auto* buttons = new QWidget(this);
         auto* v = new QVBoxLayout(buttons);
         v->addWidget(cmdSelectAll);
         v->addWidget(cmdDeselectAll);
         v->addStretch(1);
-        g->addWidget(buttons, r++, 2);
+        g->addWidget(buttons, r, 2);
         connect(cmdSelectAll, &QPushButton::clicked, this, [this] { tpui::TickAll(lstView, true); });
         connect(cmdDeselectAll, &QPushButton::clicked, this, [this] { tpui::TickAll(lstView, false); });
     }
+    return r + 1;
+}
+
+int SourceDialog::addYearAndSourceRows(QGridLayout* g, int r, bool edit)
+{
+    r = addYearRows(g, r, edit, true);
     txtSourceNo = tpui::NewBox(this, QStringLiteral("txtSourceNo"), 3);
     g->addWidget(tpui::NewLabel(this, edit ? QStringLiteral("Source No.") : QStringLiteral("Source No")), r, 0);
     g->addWidget(txtSourceNo, r++, 1);

@@ -58,6 +58,9 @@ protected:
     // with its select buttons) and the source number from row `row` of `g`; returns the next
     // free row. The source number is locked when editing and must be a whole number when adding.
     int addYearAndSourceRows(QGridLayout* g, int row, bool edit);
+    // The year alone: the edited source's year, or the list of years (with the select buttons
+    // when `selectButtons`). Returns the next free row.
+    int addYearRows(QGridLayout* g, int row, bool edit, bool selectButtons);
     // The business combo (code and type) when it is left: a known code is completed to
     // "code - type"; an unknown one says "Record not found !" and keeps the focus.
     void checkBusinessCode(QComboBox* combo);

@@ -51,17 +51,7 @@ BusinessSourceWindow::BusinessSourceWindow(bool edit) : SourceDialog(edit), edit
                         : QStringLiteral("Tax Payer Information - Business Source - Add"));
     setWindowFlag(Qt::Dialog);
     auto* g = new QGridLayout(this);
-    int r = 0;
-    if (edit) {
-        txtYA = tpui::NewBox(this, QStringLiteral("txtYA"));
-        tpui::Lock(txtYA);
-        g->addWidget(tpui::NewLabel(this, QStringLiteral("Year of Assessment")), r, 0);
-        g->addWidget(txtYA, r++, 1);
-    } else {
-        lstView = tpui::NewList(this, QStringLiteral("lstView"), {QStringLiteral("Year of Assessment")}, {2000});
-        lstView->setMaximumHeight(forms::twipsToPixels(1800));
-        g->addWidget(lstView, r++, 0, 1, 2);
-    }
+    int r = addYearRows(g, 0, edit, false);
     txtCompanyCode = tpui::NewBox(this, QStringLiteral("txtCompanyCode"), 8);
     g->addWidget(tpui::NewLabel(this, QStringLiteral("Company Code")), r, 0);
     g->addWidget(txtCompanyCode, r++, 1);

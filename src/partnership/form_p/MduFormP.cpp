@@ -1,5 +1,6 @@
 #include "partnership/form_p/MduFormP.h"
 
+#include "administration/mduVersionUpgrade.h"
 #include "administration/upgrade.h"
 #include "platform/db.h"
 #include "platform/db_backup.h"
@@ -51,17 +52,12 @@ bool UpgradePartnershipDatabase(const QString& pathArg)
             }
             progress::SetValue(100);
             progress::Close();
-            // Rows the update could not carry as they were (lines of an item no longer there, which
-            // the database's links refuse) are named, never dropped without a word.
-            if (!outcome.skipped.isEmpty())
-                msgbox::MsgBox(QStringLiteral("These rows could not be kept as they were:\n\n") +
-                                   outcome.skipped.join(QLatin1Char('\n')),
-                               msgbox::vbExclamation);
-            msgbox::MsgBox(QStringLiteral("Database Updated !"), msgbox::vbInformation);
+            // Rows the update could not carry as they were: lines of an item no longer there, which
+            // the database's links refuse.
+            SayDatabaseUpdated(outcome, QStringLiteral("These rows could not be kept as they were:"));
             return true;
         } catch (const db::DbError& e) {
-            const bool resume = msgbox::MsgBox(e.description() + QStringLiteral(" !\n\nResume ?"),
-                                               msgbox::vbYesNo | msgbox::vbCritical, QStringLiteral("Error")) == msgbox::vbYes;
+            const bool resume = AskResumeUpgrade(e.description());
             // Everything was rolled back: Yes tries again, No ends; the partnership side never
             // works on a database that is half upgraded.
             if (!agreed)
