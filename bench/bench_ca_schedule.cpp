@@ -15,7 +15,7 @@
 #include "capital_allowances/schedule_run.h"
 #include "platform/db.h"
 #include "platform/files.h"
-#include "platform/report.h"
+#include "platform/report/report.h"
 
 #include <QApplication>
 #include <QDir>

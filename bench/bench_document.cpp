@@ -2,7 +2,7 @@
 // at most 200 ms), and the fill laid over an eleven-page official blank (target at most 100 ms).
 // Runs offscreen; no display needed.
 
-#include "platform/pdf_document.h"
+#include "platform/report/pdf_document.h"
 
 #include <QGuiApplication>
 #include <QPainter>

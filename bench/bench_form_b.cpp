@@ -13,7 +13,7 @@
 #include "form_export/form_m/FillFormM.h"
 #include "platform/db.h"
 #include "platform/files.h"
-#include "platform/pdf_document.h"
+#include "platform/report/pdf_document.h"
 #include "platform/schema.h"
 
 #include <QDir>

@@ -18,7 +18,7 @@
 #include "platform/db.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
-#include "platform/report_render.h"
+#include "platform/report/report_render.h"
 #include "reports/frmReportIncomeCalculation.h"
 #include "reports/frmReportPrinter.h"
 #include "shell/MainModule.h"

@@ -14,6 +14,7 @@ set(inner_computation . schema engine save dialog_models windows)
 set(inner_shell . lookups forms dialogs)
 set(inner_partnership . schema register form_p cp30 windows)
 set(inner_reference . code_tables windows)
+set(inner_platform . report ui)
 
 # A header and the source file of the same name are one unit: a unit that includes another
 # which includes it back is reported.

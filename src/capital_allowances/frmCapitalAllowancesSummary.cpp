@@ -5,7 +5,7 @@
 #include "income/common/taxpayer_identity.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "platform/report.h"
+#include "platform/report/report.h"
 #include "reference/ReferenceCombos.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"

@@ -6,7 +6,7 @@
 // year, finishes the table and says which report prints it with which parameters.
 
 #include "platform/db.h"
-#include "platform/report.h"
+#include "platform/report/report.h"
 #include "reports/report_support.h"
 
 #include <QString>

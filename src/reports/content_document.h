@@ -4,7 +4,7 @@
 // on which it begins when the ticked reports print one after another. It is a PDF ("Content.pdf"
 // in the program folder's CONTENT folder) that the user prints.
 
-#include "platform/report.h"
+#include "platform/report/report.h"
 
 #include <QString>
 #include <QStringList>

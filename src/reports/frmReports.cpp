@@ -2,7 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/msgbox.h"
-#include "platform/report_render.h"
+#include "platform/report/report_render.h"
 #include "reports/content_document.h"
 #include "reports/work_tables.h"
 #include "shell/forms/FormHelpers.h"

@@ -3,7 +3,7 @@
 #include "platform/amount.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
-#include "platform/report.h"
+#include "platform/report/report.h"
 #include "reports/work_tables.h"
 #include "shell/MainModule.h"
 #include "shell/Security.h"

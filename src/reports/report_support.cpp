@@ -1,7 +1,7 @@
 #include "reports/report_support.h"
 
 #include "platform/msgbox.h"
-#include "platform/report_formula.h"
+#include "platform/report/report_formula.h"
 #include "shell/MainModule.h"
 #include "shell/MenuData.h"
 #include "shell/Security.h"

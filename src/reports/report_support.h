@@ -4,7 +4,7 @@
 // formulas, the existence tests, the rights a print runs under, and the report request.
 
 #include "platform/db.h"
-#include "platform/report.h"
+#include "platform/report/report.h"
 
 #include <QString>
 #include <QStringList>

@@ -8,7 +8,7 @@
 #include "capital_allowances/addition_store.h"
 #include "capital_allowances/frmCapitalAllowancesSummary.h"
 #include "computation/ComputationContext.h"
-#include "platform/report.h"
+#include "platform/report/report.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/forms/MenuWindows.h"

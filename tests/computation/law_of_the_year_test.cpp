@@ -17,7 +17,7 @@
 #include "computation/dialog_models/relief_dialogs.h"
 #include "computation/save/worksheet_save.h"
 #include "platform/db.h"
-#include "platform/report.h"
+#include "platform/report/report.h"
 #include "reports/report_runs.h"
 #include "reports/work_tables.h"
 

@@ -22,7 +22,7 @@
 #include "partnership/windows/frmPartnershipExportFormP.h"
 #include "platform/db.h"
 #include "platform/files.h"
-#include "platform/pdf_document.h"
+#include "platform/report/pdf_document.h"
 #include "platform/workbook.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"

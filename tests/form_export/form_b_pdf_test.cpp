@@ -11,7 +11,7 @@
 #include "form_export/form_m/FillFormM.h"
 #include "platform/document.h"
 #include "platform/files.h"
-#include "platform/pdf_document.h"
+#include "platform/report/pdf_document.h"
 
 #include <QDir>
 #include <QFile>

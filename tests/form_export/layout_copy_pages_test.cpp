@@ -5,7 +5,7 @@
 #include "every_field.h"
 
 #include "TestEnvironment.h"
-#include "platform/pdf_document.h"
+#include "platform/report/pdf_document.h"
 
 #include <QDir>
 #include <QFile>

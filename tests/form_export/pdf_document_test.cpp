@@ -2,7 +2,7 @@
 // over an official blank made here, the layout copy without one, and (with MOVREL_REVIEW_PAGES)
 // a page rendered as a picture for review.
 
-#include "platform/pdf_document.h"
+#include "platform/report/pdf_document.h"
 #include "TestEnvironment.h"
 
 #include <QDir>

@@ -32,7 +32,7 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/files.h"
-#include "platform/report.h"
+#include "platform/report/report.h"
 #include "platform/schema.h"
 #include "reports/report_runs.h"
 #include "shell/MainModule.h"

@@ -43,7 +43,7 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/document.h"
-#include "platform/report.h"
+#include "platform/report/report.h"
 #include "reports/report_runs.h"
 #include "taxpayer/source_lists.h"
 

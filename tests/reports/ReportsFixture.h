@@ -6,7 +6,7 @@
 #include "TestEnvironment.h"
 
 #include "platform/db.h"
-#include "platform/report.h"
+#include "platform/report/report.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 #include "ReportsFixture.h"
 
 #include "platform/files.h"
-#include "platform/report.h"
+#include "platform/report/report.h"
 #include "reports/report_support.h"
 #include "shell/MainModule.h"
 

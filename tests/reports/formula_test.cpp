@@ -1,8 +1,8 @@
 // The formula language of the reports: selection formulas become WHERE clauses whose values are
 // all bound; definitions read or say at which line they do not.
 
-#include "platform/report_definition.h"
-#include "platform/report_formula.h"
+#include "platform/report/report_definition.h"
+#include "platform/report/report_formula.h"
 
 #include <gtest/gtest.h>
 

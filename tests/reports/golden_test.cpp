@@ -11,7 +11,7 @@
 #include "partnership/register/partnership_register.h"
 #include "partnership/register/partnership_report.h"
 #include "platform/files.h"
-#include "platform/report_render.h"
+#include "platform/report/report_render.h"
 #include "reports/ca_schedule.h"
 #include "reports/report_runs.h"
 #include "reports/work_tables.h"

@@ -4,7 +4,7 @@
 #include "partnership/register/partnership_register.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "platform/report.h"
+#include "platform/report/report.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"

@@ -2,7 +2,7 @@
 
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "platform/report.h"
+#include "platform/report/report.h"
 #include "reference/ReferenceCombos.h"
 #include "reference/code_tables/CodeTableWindows.h"
 #include "reference/code_tables/frmState.h"

@@ -1,4 +1,4 @@
-#include "platform/report_definition.h"
+#include "platform/report/report_definition.h"
 
 #include "platform/files.h"
 

@@ -1,8 +1,8 @@
-#include "platform/qt_providers.h"
+#include "platform/ui/qt_providers.h"
 
 #include "platform/files.h"
 #include "platform/msgbox.h"
-#include "platform/report_render.h"
+#include "platform/report/report_render.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "platform/pdf_document.h"
+#include "platform/report/pdf_document.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -2,7 +2,7 @@
 // Drawing laid-out report pages: on a printer, into a PDF file, and in the print preview
 // window that the program shows for every report (from which the user prints or saves a PDF).
 
-#include "platform/report.h"
+#include "platform/report/report.h"
 
 #include <QImage>
 #include <QString>

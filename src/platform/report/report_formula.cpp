@@ -1,4 +1,4 @@
-#include "platform/report_formula.h"
+#include "platform/report/report_formula.h"
 
 #include "platform/amount.h"
 

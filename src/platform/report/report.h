@@ -9,7 +9,7 @@
 // Pages are laid out here, without a display; the preview and the PDF writer only draw them.
 
 #include "platform/db.h"
-#include "platform/report_definition.h"
+#include "platform/report/report_definition.h"
 #include "platform/schema.h"
 
 #include <QDate>

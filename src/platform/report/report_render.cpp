@@ -1,4 +1,4 @@
-#include "platform/report_render.h"
+#include "platform/report/report_render.h"
 
 #include "platform/files.h"
 #include "platform/msgbox.h"

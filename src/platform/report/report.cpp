@@ -1,4 +1,4 @@
-#include "platform/report.h"
+#include "platform/report/report.h"
 
 #include "platform/amount.h"
 #include "platform/files.h"

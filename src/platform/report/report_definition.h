@@ -59,7 +59,7 @@
 //
 // Any statement but the first ones may end with "if <condition>".
 
-#include "platform/report_formula.h"
+#include "platform/report/report_formula.h"
 
 #include <QString>
 #include <QStringList>
