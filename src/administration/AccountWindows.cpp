@@ -377,8 +377,7 @@ frmSystemAdminAdd::frmSystemAdminAdd()
 
 void frmSystemAdminAdd::Form_Load(QWidget* caller)
 {
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
+    forms::disableCallerWhileOpen(this, caller);
     SnapshotFormValues(this);
 }
 
@@ -423,8 +422,7 @@ frmSystemAdminEdit::frmSystemAdminEdit()
 
 void frmSystemAdminEdit::Form_Load(QWidget* caller, const QString& id)
 {
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
+    forms::disableCallerWhileOpen(this, caller);
     forms::Reported([&] {
         version_ = accounts::accountVersion(gConnMain, id);
         if (const auto a = accounts::findAccount(gConnMain, id)) {
@@ -495,8 +493,7 @@ frmChangePassword::frmChangePassword()
 
 void frmChangePassword::Form_Load(QWidget* caller)
 {
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
+    forms::disableCallerWhileOpen(this, caller);
     const bool fromEdit = caller && caller == forms::loaded<frmSystemAdminEdit>() && !gPasswordUserId.isEmpty();
     const QString id = (fromEdit ? gPasswordUserId : gAdminUserId).trimmed();
     forms::Reported([&] {

@@ -15,7 +15,6 @@
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTreeWidget;
 
 // The sign-in: user id and password.
 class frmLogin : public QDialog {

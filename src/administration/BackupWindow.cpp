@@ -96,8 +96,7 @@ frmBackupDatabase::frmBackupDatabase()
 void frmBackupDatabase::Form_Load(QWidget* caller)
 {
     moduleNo_ = tpui::ModuleNoText();
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
+    forms::disableCallerWhileOpen(this, caller);
     txtSource->setText(gDbPath.trimmed());
     // A database on a server has no file to choose: the main database is backed up from there.
     const bool server = isServerLocation(gDbPath);

@@ -238,8 +238,7 @@ frmSystemSecurity::frmSystemSecurity()
 
 void frmSystemSecurity::Form_Load(QWidget* caller)
 {
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
+    forms::disableCallerWhileOpen(this, caller);
 }
 
 void frmSystemSecurity::fill(const QStringList& users)
@@ -388,8 +387,7 @@ frmSystemSecurityAdd::frmSystemSecurityAdd()
 
 void frmSystemSecurityAdd::Form_Load(QWidget* caller)
 {
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
+    forms::disableCallerWhileOpen(this, caller);
     cboUserID->clear();
     forms::Reported([&] {
         for (const accounts::Account& a : accounts::listAccounts(gConnMain))
@@ -430,8 +428,7 @@ frmSystemSecurityEdit::frmSystemSecurityEdit()
 
 void frmSystemSecurityEdit::Form_Load(QWidget* caller)
 {
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
+    forms::disableCallerWhileOpen(this, caller);
     txtUSERIDEdit->setText(gSecurityUserId.trimmed());
 }
 
@@ -454,8 +451,7 @@ bool LockWindow::beginLoad(QWidget* caller)
 {
     if (refuseNonAdministrator(this))
         return false;
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
+    forms::disableCallerWhileOpen(this, caller);
     // The opener's lock kinds are cleared, so that the same kind can be chosen again.
     for (RestrictedUserWindow* opener : {static_cast<RestrictedUserWindow*>(forms::loaded<frmSystemSecurityAdd>()),
                                          static_cast<RestrictedUserWindow*>(forms::loaded<frmSystemSecurityEdit>())})

@@ -124,8 +124,7 @@ frmUpdateYear::frmUpdateYear()
 void frmUpdateYear::Form_Load(QWidget* caller)
 {
     moduleNo_ = tpui::ModuleNoText();
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
+    forms::disableCallerWhileOpen(this, caller);
     forms::Reported([&] { FillYearCombo(cboYA); });
     // Every option starts unticked: carrying the sources replaces the next year's sources and
     // opening balance, which the user must choose.

@@ -248,8 +248,7 @@ void SourceChoiceWindow::wireSourceBoxes(bool emptyUnknownSource)
 void SourceChoiceWindow::beginSourceLoad(QWidget* caller)
 {
     moduleNo_ = tpui::ModuleNoText();
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
+    forms::disableCallerWhileOpen(this, caller);
 }
 
 void SourceChoiceWindow::applyRight(const QString& ya, const QString& refNo)

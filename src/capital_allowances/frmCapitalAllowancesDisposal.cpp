@@ -505,8 +505,7 @@ frmCapitalAllowancesDisposalAdd::frmCapitalAllowancesDisposalAdd() : CapitalAllo
 void frmCapitalAllowancesDisposalAdd::Form_Load(QWidget* caller, const QString& moduleNo)
 {
     moduleNo_ = moduleNo;
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
+    forms::disableCallerWhileOpen(this, caller);
     forms::Reported([&] {
         FillYearCombo(cboYA);
         FillYearCombo(cboBYA);
@@ -804,8 +803,7 @@ bool frmCapitalAllowancesDisposalEdit::Form_Load(QWidget* caller, qint64 key)
     const std::optional<Disposal> d = loadStored(key, version_, DisposalVersion, LoadDisposal);
     if (!d)
         return false;
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
+    forms::disableCallerWhileOpen(this, caller);
     key_ = key;
     lblPrefix->setText(d->prefix);
     txtRefNo->setText(d->refNo);

@@ -167,8 +167,7 @@ frmIECAOpening::frmIECAOpening()
 void frmIECAOpening::Form_Load(QWidget* caller, const QString& moduleNo)
 {
     moduleNo_ = moduleNo;
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
+    forms::disableCallerWhileOpen(this, caller);
     forms::Reported([&] {
         FillRefNoCombo(cboRefNo);
         FillYearCombo(cboYA);

@@ -19,7 +19,6 @@
 #include <vector>
 
 class DropDownCombo;
-class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QGridLayout;
@@ -27,7 +26,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
 
 namespace tpui {
 class LookupBar;

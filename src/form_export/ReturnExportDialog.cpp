@@ -107,8 +107,7 @@ ReturnExportDialog::ReturnExportDialog(formfill::FormKind form, const QString& n
 void ReturnExportDialog::Form_Load(QWidget* caller)
 {
     moduleNo_ = tpui::ModuleNoText();
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
+    forms::disableCallerWhileOpen(this, caller);
     cboRefNo->setEditText(gCurRefNo.trimmed());
     cboYA->setEditText(gCurYA.trimmed());
     dtpDeclaration->setDate(QDate::currentDate());

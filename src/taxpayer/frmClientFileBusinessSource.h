@@ -11,7 +11,6 @@
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QTreeWidget;
 
 namespace tpui {
 class LookupBar;

@@ -10,8 +10,6 @@
 class DropDownCombo;
 class QLabel;
 class QLineEdit;
-class QPushButton;
-class QTreeWidget;
 
 namespace tpui {
 class DatePicker;

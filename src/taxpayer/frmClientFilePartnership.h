@@ -9,8 +9,6 @@
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
-class QTreeWidget;
 
 // The profile's partnership list, as the dialog works on it.
 struct PartnershipSources {

@@ -94,7 +94,7 @@ bool isRAItem(const QString& mode)
 }  // namespace
 
 RADialog::RADialog(Worksheet& ws, const QString& fRAMode, const QString& fCaptionName, size_t row)
-    : ws_(ws), partnership_(fRAMode == QLatin1String("Partnership")), row_(row), caption_(fCaptionName)
+    : SourceRowDialog(ws, fRAMode == QLatin1String("Partnership"), row, fCaptionName)
 {
     auto recalc = [this] { recalculate(); };
     // A subtotal or balance that turns negative shows "0" at once.
@@ -210,10 +210,8 @@ bool RADialog::save()
 // --- frmEA ------------------------------------------------------------------------------------
 
 EADialog::EADialog(Worksheet& ws, const QString& fEAMode, size_t row)
-    : ws_(ws),
-      partnership_(fEAMode == QLatin1String("Partnership")),
-      row_(row),
-      caption_(QStringLiteral("Increased Exports Allowance for Qualifying Services - ") + fEAMode)
+    : SourceRowDialog(ws, fEAMode == QLatin1String("Partnership"), row,
+                      QStringLiteral("Increased Exports Allowance for Qualifying Services - ") + fEAMode)
 {
     boxes_.declare("txtSourceNo", "");
     boxes_.declare("txtSource", "");

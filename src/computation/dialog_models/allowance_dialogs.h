@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace computation {
@@ -48,16 +49,33 @@ private:
     std::map<std::string, Box, std::less<>> boxes_;
 };
 
+// What the allowance dialogs of one source row share: the worksheet, whether the row is a
+// partnership's, the row of its list, the caption and the boxes.
+class SourceRowDialog {
+public:
+    const QString& text(std::string_view box) const { return boxes_.text(box); }
+    void set(std::string_view box, const QString& text) { boxes_.set(box, text); }
+    DialogBoxes& boxes() { return boxes_; }
+
+protected:
+    SourceRowDialog(Worksheet& ws, bool partnership, size_t row, QString caption)
+        : ws_(ws), partnership_(partnership), row_(row), caption_(std::move(caption))
+    {
+    }
+    Worksheet& ws_;
+    bool partnership_;
+    size_t row_;
+    QString caption_;
+    DialogBoxes boxes_;
+};
+
 // frmRA: the reinvestment allowance of one source row.
-class RADialog {
+class RADialog : public SourceRowDialog {
 public:
     // `fRAMode` "Business" (a row of lstRABusiness) or "Partnership" (lstRAPartnership);
     // `row` is the list's selected row.
     RADialog(Worksheet& ws, const QString& fRAMode, const QString& fCaptionName, size_t row);
 
-    const QString& text(std::string_view box) const { return boxes_.text(box); }
-    void set(std::string_view box, const QString& text) { boxes_.set(box, text); }
-    DialogBoxes& boxes() { return boxes_; }
     // The allowance for the year may be changed on a partnership row only.
     bool isReinvestEditable() const { return partnership_; }
     const QString& lblCaption() const { return caption_; }
@@ -75,21 +93,13 @@ public:
 
 private:
     void recalculate();
-    Worksheet& ws_;
-    bool partnership_;
-    size_t row_;
-    QString caption_;
-    DialogBoxes boxes_;
 };
 
 // frmEA: the export allowance of one source row; a business row is only shown.
-class EADialog {
+class EADialog : public SourceRowDialog {
 public:
     EADialog(Worksheet& ws, const QString& fEAMode, size_t row);
 
-    const QString& text(std::string_view box) const { return boxes_.text(box); }
-    void set(std::string_view box, const QString& text) { boxes_.set(box, text); }
-    DialogBoxes& boxes() { return boxes_; }
     const QString& caption() const { return caption_; }
     // Save and the allowance for the year are open on a partnership row only.
     bool isSaveEnabled() const { return partnership_; }
@@ -98,11 +108,6 @@ public:
 
 private:
     void recalculate();
-    Worksheet& ws_;
-    bool partnership_;
-    size_t row_;
-    QString caption_;
-    DialogBoxes boxes_;
 };
 
 // frmRAITA with frmRAITADetail: the items of one mode that a calling window holds in its

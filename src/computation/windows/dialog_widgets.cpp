@@ -5,6 +5,7 @@
 #include "shell/MainModule.h"
 #include "shell/dialogs/frmOther.h"
 #include "shell/forms/AmountBox.h"
+#include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/lookups/MduOmbri.h"
 
@@ -278,6 +279,35 @@ void bindBoxes(QWidget* window, computation::DialogBoxes& boxes, std::function<b
             it->second->setText(text);
         *syncing = before;
     };
+}
+
+AmountBox* wholeRinggitBox(QWidget* parent, const QString& name, bool minus)
+{
+    AmountBox* b = amountBox(parent, name, minus);
+    b->setShownDecimals(0);
+    return b;
+}
+
+void sourceRows(QWidget* window, Rows& rows, const QString& caption, const QString& descriptionCaption)
+{
+    QLineEdit* source = shownBox(window, QStringLiteral("txtSourceNo"));
+    source->setAlignment(Qt::AlignCenter);
+    rows.add(caption, {source});
+    rows.add(descriptionCaption, {shownBox(window, QStringLiteral("txtSource"), true)});
+}
+
+QPushButton* saveRowAndBind(forms::LineDialog* window, QGridLayout* grid, int row, const QString& caption,
+                            computation::DialogBoxes& boxes, std::function<void(const std::string& name)> leave)
+{
+    QPushButton* save = button(window, QStringLiteral("cmdSave"), caption);
+    grid->addWidget(save, row, 1, Qt::AlignRight);
+    QObject::connect(save, &QPushButton::clicked, window, &forms::LineDialog::cmdSave_Click);
+    bindBoxes(window, boxes, [leave = std::move(leave)](const std::string& name) {
+        leave(name);
+        return false;
+    });
+    SnapshotFormValues(window);
+    return save;
 }
 
 void setUpWindow(QWidget* window, const QString& name, const QString& title)

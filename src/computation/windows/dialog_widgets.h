@@ -87,11 +87,25 @@ struct Taxpayer {
 };
 QWidget* taxpayerHeader(QWidget* parent, const Taxpayer& t, const QString& icName = QStringLiteral("txtIc"));
 
+// An amount box the user types into that shows whole ringgit once left: one typed with sen is
+// refused.
+AmountBox* wholeRinggitBox(QWidget* parent, const QString& name, bool minus = false);
+// The first rows of a dialog on one source, both only shown: its number (txtSourceNo, centred)
+// captioned `caption`, and its description (txtSource) captioned `descriptionCaption`.
+void sourceRows(QWidget* window, Rows& rows, const QString& caption,
+                const QString& descriptionCaption = QStringLiteral("Source Description"));
+
 // Shows the model's boxes in the window's line edits of the same names and hands the model
 // what the user types. `leave` is called when a bound box the user could type into loses the
 // focus; when it answers true the box takes the focus back.
 void bindBoxes(QWidget* window, computation::DialogBoxes& boxes,
                std::function<bool(const std::string& name)> leave = {});
+// The dialog's last row: its save button (`caption`) in the middle column, pressed through the
+// line dialog's save; then the window's boxes bound to the model's (a box left is handed to
+// `leave`, the focus going where the user sent it) and the values remembered for the question on
+// closing. Answers the button.
+QPushButton* saveRowAndBind(forms::LineDialog* window, QGridLayout* grid, int row, const QString& caption,
+                            computation::DialogBoxes& boxes, std::function<void(const std::string& name)> leave);
 // Gives the focus to the window's box of that name, when there is one.
 void focusBox(QWidget* window, const std::string& name);
 

@@ -33,10 +33,7 @@ void frmIncomeCALCAComputation::Form_Load(frmIncomeCalculationEdit* worksheet, q
     auto shown = [this](const char* name, bool left = false) {
         return dialogs::shownBox(this, QLatin1String(name), left);
     };
-    QLineEdit* source = shown("txtSourceNo");
-    source->setAlignment(Qt::AlignCenter);
-    rows.add(QStringLiteral("Business Source"), {source});
-    rows.add(QStringLiteral("Source Description"), {shown("txtSource", true)});
+    dialogs::sourceRows(this, rows, QStringLiteral("Business Source"));
     g->addWidget(dialogs::label(this, QStringLiteral("RM")), rows.row(), 1, Qt::AlignRight);
     g->addWidget(dialogs::label(this, QStringLiteral("RM")), rows.row(), 2, Qt::AlignRight);
     rows.skip();
@@ -45,9 +42,7 @@ void frmIncomeCALCAComputation::Form_Load(frmIncomeCalculationEdit* worksheet, q
     rows.add(QStringLiteral("Initial Allowance"), {shown("txtUCAIA")});
     // The typed allowances are written in whole ringgit once left: one typed with sen is refused.
     auto whole = [this](const char* name, bool minus = false) {
-        AmountBox* b = dialogs::amountBox(this, QLatin1String(name), minus);
-        b->setShownDecimals(0);
-        return b;
+        return dialogs::wholeRinggitBox(this, QLatin1String(name), minus);
     };
     rows.add(QStringLiteral("Balancing Allowance"), {whole("txtUCABalAllow")});
     cmdAddNotionalAllowance = dialogs::button(this, QStringLiteral("cmdAddNotionalAllowance"), QStringLiteral("Add"));
@@ -108,18 +103,13 @@ void frmIncomeCALCAPartnership::Form_Load(frmIncomeCalculationEdit* worksheet)
     auto shown = [this](const char* name, bool left = false) {
         return dialogs::shownBox(this, QLatin1String(name), left);
     };
-    QLineEdit* source = shown("txtSourceNo");
-    source->setAlignment(Qt::AlignCenter);
-    rows.add(QStringLiteral("Source No."), {source});
-    rows.add(QStringLiteral("Source Description"), {shown("txtSource", true)});
+    dialogs::sourceRows(this, rows, QStringLiteral("Source No."));
     g->addWidget(dialogs::label(this, QStringLiteral("RM")), rows.row(), 1, Qt::AlignRight);
     rows.skip();
     rows.add(QStringLiteral("Balance b/f"), {shown("txtUCABalbf")});
     // The typed allowances are written in whole ringgit once left: one typed with sen is refused.
     auto whole = [this](const char* name, bool minus = false) {
-        AmountBox* b = dialogs::amountBox(this, QLatin1String(name), minus);
-        b->setShownDecimals(0);
-        return b;
+        return dialogs::wholeRinggitBox(this, QLatin1String(name), minus);
     };
     rows.add(QStringLiteral("Add : CA for the year"), {whole("txtUCAYear", true)});
     rows.add(QStringLiteral("Balancing Allowance"), {whole("txtUCABalAllow")});
@@ -129,14 +119,8 @@ void frmIncomeCALCAPartnership::Form_Load(frmIncomeCalculationEdit* worksheet)
     rows.add(QStringLiteral("Balance c/f"), {shown("txtUCABalcf")});
     g->addWidget(dialogs::separator(this), rows.row(), 0, 1, 3);
     rows.skip();
-    cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
-    g->addWidget(cmdSave, rows.row(), 1, Qt::AlignRight);
-    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
-    dialogs::bindBoxes(this, model_->boxes(), [this](const std::string& name) {
-        model_->leave(name);
-        return false;
-    });
-    SnapshotFormValues(this);
+    cmdSave = dialogs::saveRowAndBind(this, g, rows.row(), QStringLiteral("&Save"), model_->boxes(),
+                                      [this](const std::string& name) { model_->leave(name); });
 }
 
 bool frmIncomeCALCAPartnership::handBack()

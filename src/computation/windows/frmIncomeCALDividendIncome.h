@@ -8,9 +8,7 @@
 #include <QString>
 #include <QWidget>
 
-class QLabel;
 class QLineEdit;
-class QPushButton;
 class QTabWidget;
 class QTreeWidget;
 class frmIncomeCalculationEdit;

@@ -9,7 +9,6 @@
 
 #include <array>
 
-class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;

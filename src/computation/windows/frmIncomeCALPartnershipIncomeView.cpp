@@ -109,10 +109,7 @@ void frmIncomeCALPartnershipIncome::Form_Load(frmIncomeCALPartnershipIncomeView*
     auto shown = [this](const char* name, bool left = false) {
         return dialogs::shownBox(this, QLatin1String(name), left);
     };
-    QLineEdit* source = shown("txtSourceNo");
-    source->setAlignment(Qt::AlignCenter);
-    rows.add(QStringLiteral("Source No."), {source});
-    rows.add(QStringLiteral("Business Type"), {shown("txtSource", true)});
+    dialogs::sourceRows(this, rows, QStringLiteral("Source No."), QStringLiteral("Business Type"));
     rows.add(QStringLiteral("File No"), {shown("txtFileNo", true)});
     QLineEdit* businessName = shown("txtName", true);
     businessName->setMinimumWidth(260);
@@ -125,11 +122,7 @@ void frmIncomeCALPartnershipIncome::Form_Load(frmIncomeCALPartnershipIncomeView*
     rows.add(QStringLiteral("Less : Capital Allowance / Balancing Allowance Utilised"), {shown("txtCapitalAllow")});
     rows.add(QStringLiteral("Statutory Income"), {shown("txtStatBsIn")});
     // The allowances are written in whole ringgit once left: one typed with sen is refused.
-    auto whole = [this](const char* name) {
-        AmountBox* b = dialogs::amountBox(this, QLatin1String(name));
-        b->setShownDecimals(0);
-        return b;
-    };
+    auto whole = [this](const char* name) { return dialogs::wholeRinggitBox(this, QLatin1String(name)); };
     rows.add(QStringLiteral("Less : Allowance SCH 7A (Restrict to 70 % of Statutory Income)"),
              {whole("txtAllowanceSCH7A")});
     rows.add(QStringLiteral("Increased Exports Allowance for Qualifying Services (Restrict to 70% of Statutory "
@@ -137,14 +130,8 @@ void frmIncomeCALPartnershipIncome::Form_Load(frmIncomeCALPartnershipIncomeView*
              {whole("txtExportsAllowance")});
     rows.add(QStringLiteral("Statutory Income after deducting Allowances"), {shown("txtNetStat")});
     rows.add(QStringLiteral("Adjusted Business Loss (Partnership)"), {shown("txtAdjustedBsLs")});
-    cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Update"));
-    g->addWidget(cmdSave, rows.row(), 1, Qt::AlignRight);
-    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
-    dialogs::bindBoxes(this, model_->boxes(), [this](const std::string& name) {
-        model_->leave(name);
-        return false;
-    });
-    SnapshotFormValues(this);
+    cmdSave = dialogs::saveRowAndBind(this, g, rows.row(), QStringLiteral("&Update"), model_->boxes(),
+                                      [this](const std::string& name) { model_->leave(name); });
 }
 
 bool frmIncomeCALPartnershipIncome::handBack()

@@ -37,17 +37,9 @@ void frmIncomeCALStatutoryIncome::Form_Load(frmIncomeCalculationEdit* worksheet,
     auto typed = [this](const char* name) { return dialogs::amountBox(this, QLatin1String(name)); };
     // The figures that leaving their box writes in whole ringgit: a typed figure with sen is
     // refused rather than written rounded.
-    auto whole = [&typed](const char* name) {
-        AmountBox* b = typed(name);
-        b->setShownDecimals(0);
-        return b;
-    };
+    auto whole = [this](const char* name) { return dialogs::wholeRinggitBox(this, QLatin1String(name)); };
 
-    QLineEdit* source = shown("txtSourceNo");
-    source->setAlignment(Qt::AlignCenter);
-    rows.add(QStringLiteral("Business Source"), {source});
-    QLineEdit* description = dialogs::shownBox(this, QStringLiteral("txtSource"), true);
-    rows.add(QStringLiteral("Source Description"), {description});
+    dialogs::sourceRows(this, rows, QStringLiteral("Business Source"));
     g->addWidget(dialogs::label(this, QStringLiteral("RM")), rows.row(), 1, Qt::AlignRight);
     rows.skip();
     rows.add(QStringLiteral("Total Business Income"), {shown("txtTotBsIn")});
@@ -156,11 +148,7 @@ void frmIncomeCALStatutoryIncomeSCH7A::Form_Load(frmIncomeCALStatutoryIncome* pa
     auto shown = [this](const char* name) { return dialogs::shownBox(this, QLatin1String(name)); };
     // The figures are worked in whole ringgit and whole percentages: a typed figure with sen, or a
     // rate with a fraction, is refused rather than written rounded.
-    auto typed = [this](const char* name) {
-        AmountBox* b = dialogs::amountBox(this, QLatin1String(name));
-        b->setShownDecimals(0);
-        return b;
-    };
+    auto typed = [this](const char* name) { return dialogs::wholeRinggitBox(this, QLatin1String(name)); };
     auto rate = [this](const char* name) { return dialogs::amountBox(this, QLatin1String(name), false, true); };
     auto text = [this](const char* t, bool wrap = false) { return dialogs::label(this, QLatin1String(t), wrap); };
     cmdLoad = dialogs::button(this, QStringLiteral("cmdLoad"), QStringLiteral("Load"));
@@ -231,11 +219,7 @@ void frmIncomeCALStatutoryIncomeExportAllowance::Form_Load(frmIncomeCALStatutory
     };
     row("A", "1. Balance b/f", shown("txtBalbf"));
     // The incomes are written in whole ringgit once left: one typed with sen is refused.
-    auto income = [&typed](const char* name) {
-        AmountBox* b = typed(name);
-        b->setShownDecimals(0);
-        return b;
-    };
+    auto income = [this](const char* name) { return dialogs::wholeRinggitBox(this, QLatin1String(name)); };
     row(nullptr, "2. Current Year income from Exports of Qualifying Services", income("txtCurrentIncome"));
     row("Less:", "3. Previous year income from Exports of Qualifying Services", income("txtPreviousIncome"));
     row(nullptr, "4. Value of Increased Exports of Qualifying Services (A2 - A3)", shown("txtValue1"));

@@ -12,9 +12,7 @@
 #include <memory>
 
 class QCheckBox;
-class QLineEdit;
 class QPushButton;
-class QTreeWidget;
 class frmIncomeCalculationEdit;
 
 class frmIncomeCALStatutoryIncome : public dialogs::ModelDialog<computation::StatutoryIncomeDialog> {

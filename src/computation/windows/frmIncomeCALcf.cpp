@@ -57,8 +57,7 @@ QTreeWidgetItem* frmIncomeCALcf::noteRow() const
 void frmIncomeCALcf::Form_Load(QWidget* caller)
 {
     CallerForm = caller;
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
+    forms::disableCallerWhileOpen(this, caller);
     setWindowTitle(gDetailTitle);
     txtDesc->setText(QStringLiteral("0"));
     if (QTreeWidgetItem* row = noteRow())

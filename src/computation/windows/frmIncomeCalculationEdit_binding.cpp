@@ -112,8 +112,7 @@ bool frmIncomeCalculationEdit::Form_Load(qint64 key, QWidget* caller)
     loading_ = false;
     // The caller waits while the worksheet is open; a worksheet that could not be loaded never
     // opens and leaves it as it was.
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
+    forms::disableCallerWhileOpen(this, caller);
     showAllFigures();
     applyNonResidentLayout();
     SSTab1->setCurrentIndex(0);

@@ -34,10 +34,7 @@ void frmRA::Form_Load(frmIncomeCalculationEdit* worksheet, const QString& fRAMod
     auto* g = new QGridLayout(this);
     dialogs::Rows rows(g, forms::twipsToPixels(3200));
     auto shown = [this](const char* name) { return dialogs::shownBox(this, QLatin1String(name)); };
-    QLineEdit* source = shown("txtSourceNo");
-    source->setAlignment(Qt::AlignCenter);
-    rows.add(QStringLiteral("Business Source"), {source});
-    rows.add(QStringLiteral("Source Description"), {dialogs::shownBox(this, QStringLiteral("txtSource"), true)});
+    dialogs::sourceRows(this, rows, QStringLiteral("Business Source"));
     lblCaption = dialogs::label(this, model_->lblCaption(), false, QStringLiteral("lblCaption"));
     QFont bold = lblCaption->font();
     bold.setBold(true);
@@ -113,10 +110,7 @@ void frmEA::Form_Load(frmIncomeCalculationEdit* worksheet, const QString& fEAMod
     auto* g = new QGridLayout(this);
     dialogs::Rows rows(g, forms::twipsToPixels(3200));
     auto shown = [this](const char* name) { return dialogs::shownBox(this, QLatin1String(name)); };
-    QLineEdit* source = shown("txtSourceNo");
-    source->setAlignment(Qt::AlignCenter);
-    rows.add(QStringLiteral("Business Source"), {source});
-    rows.add(QStringLiteral("Source Description"), {dialogs::shownBox(this, QStringLiteral("txtSource"), true)});
+    dialogs::sourceRows(this, rows, QStringLiteral("Business Source"));
     QLabel* caption = dialogs::label(this, QStringLiteral("Exports Allowance"), false, QStringLiteral("lblCaption"));
     QFont bold = caption->font();
     bold.setBold(true);

@@ -158,8 +158,7 @@ frmExportToEA::frmExportToEA()
 void frmExportToEA::Form_Load(QWidget* caller)
 {
     moduleNo_ = tpui::ModuleNoText();
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
+    forms::disableCallerWhileOpen(this, caller);
     OptMal->setChecked(true);
     SetEATemplatePath();
     cboRefNo->setEditText(gCurRefNo.trimmed());

@@ -116,8 +116,7 @@ frmIntegration::frmIntegration()
 
 void frmIntegration::Form_Load(QWidget* caller)
 {
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
+    forms::disableCallerWhileOpen(this, caller);
     forms::Reported([&] {
         FillRefNoCombo(cboRefNo);
         cboRefNo->setEditText(QString());

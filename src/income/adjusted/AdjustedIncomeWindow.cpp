@@ -345,8 +345,7 @@ frmAdjustedIncomeEdit* frmAdjustedIncomeEdit::Open(QWidget* caller, const QStrin
 void AdjustedIncomeWindow::Form_Load(QWidget* caller, const QString& moduleNo)
 {
     moduleNo_ = moduleNo;
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
+    forms::disableCallerWhileOpen(this, caller);
     forms::Reported([&] {
         QStringList years;
         for (const QString& ya : adjusted::ProfitLossYears(gConnMain))
@@ -365,8 +364,7 @@ void AdjustedIncomeWindow::Form_Load(QWidget* caller, const QString& moduleNo)
 bool AdjustedIncomeWindow::Form_Load(QWidget* caller, const QString& moduleNo, qint64 key)
 {
     moduleNo_ = moduleNo;
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
+    forms::disableCallerWhileOpen(this, caller);
     return showStored(key);
 }
 

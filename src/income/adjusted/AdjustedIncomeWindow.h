@@ -21,17 +21,12 @@
 
 #include <array>
 
-class DropDownCombo;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QTreeWidget;
-
-namespace tpui {
-class LookupBar;
-}
 
 class AdjustedIncomeWindow : public forms::RecordEntryWindow,
                              public income_ui::RecordKeyBoxes,

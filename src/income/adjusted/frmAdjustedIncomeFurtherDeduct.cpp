@@ -98,8 +98,7 @@ void frmAdjustedIncomeFurtherDeduct::Form_Load(QWidget* caller, const QString& t
     caller_ = caller;
     title_ = title;
     done_ = std::move(done);
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
+    forms::disableCallerWhileOpen(this, caller);
     setWindowTitle(title);
     lstView->clear();
     for (const adjusted::FurtherDeduction& d : lines)
@@ -269,8 +268,7 @@ void FurtherDeductionLine::Form_Load(QWidget* caller, Saved saved)
 {
     caller_ = caller;
     saved_ = std::move(saved);
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
+    forms::disableCallerWhileOpen(this, caller);
     cboClaim->clear();
     cboClaim->setEditText(QString());
     txtClaim->clear();
@@ -284,8 +282,7 @@ void FurtherDeductionLine::Form_Load(QWidget* caller, const adjusted::FurtherDed
     caller_ = caller;
     saved_ = std::move(saved);
     line_ = line;
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
+    forms::disableCallerWhileOpen(this, caller);
     txtClaimCode->setText(line.claimCode);
     txtClaim->setText(line.claim);
     txtDesc->setText(line.deduction);

@@ -309,8 +309,7 @@ bool BalanceSheetWindow::Form_Load(QWidget* caller, const QString& moduleNo, qin
 {
     moduleNo_ = moduleNo;
     caller_ = caller;
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
+    forms::disableCallerWhileOpen(this, caller);
     if (adding()) {
         income_ui::PresetWorkingKey(*this);
         PrevYA = cboYA->currentText();

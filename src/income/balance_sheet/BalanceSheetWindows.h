@@ -17,15 +17,8 @@
 
 #include <map>
 
-class DropDownCombo;
-class QLabel;
 class QLineEdit;
-class QPushButton;
 class QTabWidget;
-
-namespace tpui {
-class LookupBar;
-}
 
 class frmBalanceSheet : public income::IncomeListWindow {
 public:

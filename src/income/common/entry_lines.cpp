@@ -1,17 +1,16 @@
 #include "income/common/entry_lines.h"
 
-#include "computation/ComputationContext.h"
 #include "income/common/record_refused.h"
 #include "platform/db.h"
+#include "platform/failure.h"
 #include "platform/msgbox.h"
 #include "platform/record_version.h"
 #include "shell/forms/ChangedRecord.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QApplication>
-#include <algorithm>
-#include <QPushButton>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace income_ui {
 
@@ -50,24 +49,17 @@ void SayLineDeleted()
 namespace {
 
 // Runs the work; a refusal or failure is handed back to be shown once the pointer is normal.
-bool run(QWidget* window, const std::function<void()>& work, std::function<void()>& report,
-         const std::function<void()>& reload = {})
+bool run(QWidget* window, const std::function<void()>& work, std::function<void()>& report)
 {
     try {
         work();
         return true;
     } catch (const db::RecordChanged& changed) {
-        report = [changed, reload] {
-            if (AskReloadChangedRecord(changed) && reload)
-                reload();
-        };
+        report = [changed] { AskReloadChangedRecord(changed); };
     } catch (const income::Refused& r) {
         const taxpayer::Refusal refusal = r.refusal();
         report = [window, refusal] { tpui::ShowRefusal(window, refusal); };
-    } catch (const db::DbError& e) {
-        const QString text = e.description();
-        report = [text] { tpui::ReportFailure(text); };
-    } catch (const computation::ComputationError& e) {
+    } catch (const platform::Failure& e) {
         const QString text = e.description();
         report = [text] { tpui::ReportFailure(text); };
     }
@@ -81,21 +73,6 @@ bool RunDelete(QWidget* list, const std::function<void()>& remove)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::function<void()> report;
     const bool ok = run(list, remove, report);
-    QApplication::restoreOverrideCursor();
-    if (report)
-        report();
-    return ok;
-}
-
-bool RunSave(QWidget* window, QPushButton* saveButton, const std::function<void()>& save,
-             const std::function<void()>& reload)
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool wasEnabled = saveButton->isEnabled();
-    saveButton->setEnabled(false);
-    std::function<void()> report;
-    const bool ok = run(window, save, report, reload);
-    saveButton->setEnabled(wasEnabled);
     QApplication::restoreOverrideCursor();
     if (report)
         report();

@@ -11,7 +11,6 @@
 #include <initializer_list>
 #include <vector>
 
-class QPushButton;
 class QTreeWidget;
 class QWidget;
 
@@ -28,14 +27,10 @@ int SelectedLine(const QTreeWidget* list);
 bool ConfirmLineDelete(const QTreeWidget* list);
 void SayLineDeleted();
 
-// Runs a store's save with the hourglass pointer and the Save button disabled meanwhile. A
-// refusal (income::Refused) is shown with its focus in `window`; a failure of the database or
-// of the computation is reported. Returns whether the save stored the record. A record changed
-// since the window read it (db::RecordChanged) is reported with the question whether to load the
-// stored record, and `reload` loads it on Yes.
-bool RunSave(QWidget* window, QPushButton* saveButton, const std::function<void()>& save,
-             const std::function<void()>& reload = {});
-// The same for a list window's delete, without a button to hold.
+// Runs a list window's delete with the hourglass pointer. A refusal (income::Refused) is shown
+// with its focus in `list`; a failure of the database or of the computation is reported; a record
+// changed since the list read it (db::RecordChanged) is reported as such. Returns whether the
+// delete was done.
 bool RunDelete(QWidget* list, const std::function<void()>& remove);
 
 }  // namespace income_ui

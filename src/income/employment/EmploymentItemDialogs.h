@@ -19,7 +19,6 @@
 
 class QCheckBox;
 class QDateEdit;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;

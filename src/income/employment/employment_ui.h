@@ -11,7 +11,6 @@
 
 class QDateEdit;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QWidget;
 

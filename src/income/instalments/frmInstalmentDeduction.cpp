@@ -151,8 +151,7 @@ frmInstalmentDeductionAdd::frmInstalmentDeductionAdd() : InstalmentDeductionDial
 
 void frmInstalmentDeductionAdd::Form_Load(QWidget* caller, std::function<void(const DeductionLine&)> added)
 {
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
+    forms::disableCallerWhileOpen(this, caller);
     done_ = std::move(added);
     line_ = {};
     kinds_ = {};
@@ -165,8 +164,7 @@ frmInstalmentDeductionEdit::frmInstalmentDeductionEdit() : InstalmentDeductionDi
 void frmInstalmentDeductionEdit::Form_Load(QWidget* caller, const DeductionLine& line,
                                            std::function<void(const DeductionLine&)> saved)
 {
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
+    forms::disableCallerWhileOpen(this, caller);
     done_ = std::move(saved);
     line_ = line;
     kinds_ = line.kinds;
@@ -217,8 +215,7 @@ frmInstalmentDeductionDetailAdd::frmInstalmentDeductionDetailAdd() : LineDialog(
 void frmInstalmentDeductionDetailAdd::Form_Load(QWidget* caller, const Deduction& current,
                                                 std::function<void(const Deduction&)> saved)
 {
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
+    forms::disableCallerWhileOpen(this, caller);
     saved_ = std::move(saved);
     // A kind without a payment date keeps none unless the user ticks one (today's date then).
     const std::optional<QDate> date = osui::DateOf(current.date);

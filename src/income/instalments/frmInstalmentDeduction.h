@@ -15,7 +15,6 @@
 #include <array>
 #include <functional>
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
 

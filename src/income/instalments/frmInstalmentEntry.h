@@ -12,7 +12,6 @@
 #include "income/instalments/frmInstalmentDeduction.h"
 #include "shell/forms/AmountBox.h"
 
-class QLabel;
 class QLineEdit;
 
 class InstalmentWindow : public income_ui::LinesEntryWindow<instalments::InstalmentRecord, instalments::DeductionLine,

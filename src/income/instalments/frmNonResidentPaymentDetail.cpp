@@ -3,12 +3,12 @@
 #include "income/employment/employment_ui.h"
 #include "income/other_source/other_source_ui.h"
 #include "platform/msgbox.h"
+#include "shell/MainModule.h"
+#include "shell/dialogs/frmNote.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
-#include "shell/dialogs/frmNote.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QDateEdit>
@@ -80,18 +80,11 @@ NonResidentPaymentDetailDialog::NonResidentPaymentDetailDialog(bool edit) : Line
     row(QStringLiteral("Net Payment"), nullptr, txtNetPayment);
     g->setColumnStretch(0, 1);
     g->setColumnMinimumWidth(2, forms::twipsToPixels(2000));
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(g);
-    v->addWidget(line);
-    v->addWidget(cmdSave, 0, Qt::AlignRight);
+    layOutAboveSave(g, cmdSave);
     resize(forms::twipsToPixels(6800), forms::twipsToPixels(4000));
 
     connect(cmdNote0, &QPushButton::clicked, this, [this] { cmdNote_Click(0); });
     connect(cmdNote1, &QPushButton::clicked, this, [this] { cmdNote_Click(1); });
-    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
 QString NonResidentPaymentDetailDialog::note(int slot) const
@@ -156,8 +149,7 @@ frmNonResidentPaymentDetailAdd::frmNonResidentPaymentDetailAdd() : NonResidentPa
 
 void frmNonResidentPaymentDetailAdd::Form_Load(QWidget* caller, std::function<void(const PaymentLine&)> added)
 {
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
+    forms::disableCallerWhileOpen(this, caller);
     done_ = std::move(added);
     // A new payment is dated today until the user says otherwise.
     DTPDate->setDate(QDate::currentDate());
@@ -169,8 +161,7 @@ frmNonResidentPaymentDetailEdit::frmNonResidentPaymentDetailEdit() : NonResident
 void frmNonResidentPaymentDetailEdit::Form_Load(QWidget* caller, const PaymentLine& line,
                                                 std::function<void(const PaymentLine&)> saved)
 {
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
+    forms::disableCallerWhileOpen(this, caller);
     done_ = std::move(saved);
     line_ = line;
     txtReceiptNo->setText(line.receiptNo);

@@ -11,7 +11,6 @@
 
 #include <array>
 
-class QLabel;
 class QLineEdit;
 class QRadioButton;
 

@@ -96,8 +96,7 @@ void OpeningBalanceScheduleDialog::ApplyScheduleKindLayout(const QString& title)
 void OpeningBalanceScheduleDialog::load(QWidget* caller, int list, const QString& refNo, const QString& ya,
                                         const QString& title)
 {
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
+    forms::disableCallerWhileOpen(this, caller);
     list_ = std::clamp(list, 1, kLists);
     refNo_ = refNo.trimmed();
     ya_ = ya.trimmed();

@@ -92,13 +92,7 @@ OtherSourceDividendDialog::OtherSourceDividendDialog(bool edit) : forms::LineDia
     g->setColumnMinimumWidth(4, 16);
     g->setColumnStretch(2, 1);
     g->setColumnStretch(7, 1);
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(g);
-    v->addWidget(line);
-    v->addWidget(cmdSave, 0, Qt::AlignRight);
+    layOutAboveSave(g, cmdSave);
     resize(forms::twipsToPixels(9600), sizeHint().height());
 
     setTabOrder(DTPDate, DTPEnd);
@@ -123,7 +117,6 @@ OtherSourceDividendDialog::OtherSourceDividendDialog(bool edit) : forms::LineDia
     connect(txtTaxRate, &AmountBox::figureEntered, this, [this] { taxRateChanged(); });
     connect(txtNet, &QLineEdit::textChanged, this, [this] { RecalcReGross(); });
     connect(chkReGross, &QCheckBox::toggled, this, [this] { chkReGross_Click(); });
-    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
 void OtherSourceDividendDialog::Form_Load(QWidget* caller, Saved saved)
@@ -156,8 +149,8 @@ void OtherSourceDividendDialog::Form_Load(QWidget* caller, const DividendLine& l
         txtReGrossDividend->setText(l.reGrossDividend);
         txtTaxDeduction->setText(l.reGrossTax);
         txtNetDividend->setText(l.reGrossNet);
-        DTPEnd->setDate(osui::DateOf(l.yearEnd.trimmed().isEmpty() ? l.paymentDate : l.yearEnd)
-                            .value_or(DTPDate->date()));
+        DTPEnd->setDate(
+            osui::DateOf(l.yearEnd.trimmed().isEmpty() ? l.paymentDate : l.yearEnd).value_or(DTPDate->date()));
         // A rate that reads as nothing is worked out from the voucher.
         txtRate->setText(amount::parse(l.rate) == 0 ? VoucherRate(l.gross, l.tax) : l.rate);
     }
@@ -244,8 +237,8 @@ void OtherSourceDividendDialog::chkReGross_Click()
 
 void OtherSourceDividendDialog::RecalcReGross()
 {
-    const ReGrossFigures f = ReGross(chkReGross->isChecked(), txtTaxRate->figure(), txtGross->figure(),
-                                     txtTax->figure(), txtNet->text());
+    const ReGrossFigures f =
+        ReGross(chkReGross->isChecked(), txtTaxRate->figure(), txtGross->figure(), txtTax->figure(), txtNet->text());
     txtTaxRate->showFigure(f.rate);  // not while the user types the rate
     txtReGrossDividend->setText(f.dividend);
     txtTaxDeduction->setText(f.tax);

@@ -20,7 +20,6 @@
 #include <vector>
 
 class DropDownCombo;
-class QDateTimeEdit;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;

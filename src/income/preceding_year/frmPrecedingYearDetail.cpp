@@ -5,12 +5,12 @@
 #include "income/other_source/other_source_ui.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/MainModule.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 #include "shell/lookups/MduOmbri.h"
 #include "taxpayer/TaxpayerWindows.h"
 
@@ -28,7 +28,8 @@ using namespace preceding_year;
 PrecedingYearDetailDialog::PrecedingYearDetailDialog(bool edit) : LineDialog(edit)
 {
     setObjectName(edit ? QStringLiteral("frmPrecedingYearDetailEdit") : QStringLiteral("frmPrecedingYearDetailAdd"));
-    setWindowTitle(edit ? QStringLiteral("Preceding Year's Income - Edit") : QStringLiteral("Preceding Year's Income - Add"));
+    setWindowTitle(edit ? QStringLiteral("Preceding Year's Income - Edit")
+                        : QStringLiteral("Preceding Year's Income - Add"));
     setWindowFlag(Qt::Dialog);
 
     income_ui::StoredRefNoAndYearBoxes(this, lblPrefix, txtRefNo, txtFileNo, txtYA);
@@ -88,16 +89,9 @@ PrecedingYearDetailDialog::PrecedingYearDetailDialog(bool edit) : LineDialog(edi
     row(QStringLiteral("STD Deduction"), txtStdDedution);
     g->setColumnStretch(2, 1);
     cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(g);
-    v->addWidget(line);
-    v->addWidget(cmdSave, 0, Qt::AlignRight);
+    layOutAboveSave(g, cmdSave);
     setTabOrder(cboEmpNo, txtType);
     resize(forms::twipsToPixels(6000), forms::twipsToPixels(4600));
-    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
 void PrecedingYearDetailDialog::showHeader(const PrecedingYearDetailHeader& h)
@@ -164,8 +158,7 @@ frmPrecedingYearDetailAdd::frmPrecedingYearDetailAdd() : PrecedingYearDetailDial
 void frmPrecedingYearDetailAdd::Form_Load(QWidget* caller, const PrecedingYearDetailHeader& header,
                                           std::function<void(const IncomeLine&)> added)
 {
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
+    forms::disableCallerWhileOpen(this, caller);
     done_ = std::move(added);
     line_ = {};
     showHeader(header);
@@ -177,8 +170,7 @@ frmPrecedingYearDetailEdit::frmPrecedingYearDetailEdit() : PrecedingYearDetailDi
 void frmPrecedingYearDetailEdit::Form_Load(QWidget* caller, const PrecedingYearDetailHeader& header,
                                            const IncomeLine& line, std::function<void(const IncomeLine&)> saved)
 {
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
+    forms::disableCallerWhileOpen(this, caller);
     done_ = std::move(saved);
     line_ = line;
     showHeader(header);

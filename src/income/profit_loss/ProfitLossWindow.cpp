@@ -291,8 +291,7 @@ bool ProfitLossWindow::Form_Load(QWidget* caller, const QString& moduleNo, qint6
 {
     moduleNo_ = moduleNo;
     caller_ = caller;
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
+    forms::disableCallerWhileOpen(this, caller);
     if (adding()) {
         income_ui::PresetWorkingKey(*this);
         rememberedYA_ = trimmedYear();

@@ -21,7 +21,6 @@
 
 class DropDownCombo;
 class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;

@@ -54,8 +54,7 @@ void PartnershipExportDialog::loadDefaults(QWidget* caller)
         parts = files::readFirstLine(ProgramFile(QStringLiteral("DefaultAccP.ini"))).split(QLatin1Char(','));
     } catch (const files::FileError&) {
     }
-    if (caller)
-        forms::disableCallerWhileOpen(this, caller);
+    forms::disableCallerWhileOpen(this, caller);
     if (parts.size() >= 2) {
         cboRefNo->setEditText(parts[0]);
         cboYA->setEditText(parts[1]);

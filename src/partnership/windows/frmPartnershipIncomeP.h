@@ -18,7 +18,6 @@
 
 class DropDownCombo;
 class QDateEdit;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;

@@ -8,7 +8,6 @@
 #include <QString>
 
 class QPagedPaintDevice;
-class QPainter;
 class QWidget;
 
 namespace report {

@@ -35,13 +35,10 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QFormLayout;
-class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QToolBar;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace db {
 class Connection;

@@ -67,7 +67,7 @@ QList<QWidget*> loadedForms();
 bool closeAllForms(QWidget* except);
 
 // Disables `caller` until `window` is hidden or destroyed, then enables it again; `window` is
-// kept above `caller` meanwhile (keepAboveOpener).
+// kept above `caller` meanwhile (keepAboveOpener). Without a caller nothing is disabled.
 void disableCallerWhileOpen(QWidget* window, QWidget* caller);
 
 // Runs `f` once, when `window` is hidden or destroyed.

@@ -1,16 +1,30 @@
 #include "shell/forms/LineDialog.h"
 
 #include "platform/msgbox.h"
+#include "shell/MainModule.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/Failures.h"
-#include "shell/MainModule.h"
 #include "shell/forms/RecordEntryWindow.h"
 
 #include <QCloseEvent>
+#include <QFrame>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace forms {
+
+void LineDialog::layOutAboveSave(QLayout* fields, QPushButton* save)
+{
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(fields);
+    v->addWidget(line);
+    v->addWidget(save, 0, Qt::AlignRight);
+    connect(save, &QPushButton::clicked, this, &LineDialog::cmdSave_Click);
+}
 
 bool LineDialog::saveAllowed() const
 {

@@ -13,6 +13,8 @@
 #include <optional>
 
 class QCloseEvent;
+class QLayout;
+class QPushButton;
 
 namespace forms {
 
@@ -25,6 +27,9 @@ protected:
     explicit LineDialog(bool edit, QWidget* parent = nullptr) : QWidget(parent), edit_(edit) {}
 
     bool isEdit() const { return edit_; }
+    // Lays the dialog out: `fields` above a sunken line, `save` at the right under it, pressed
+    // through the hand-back.
+    void layOutAboveSave(QLayout* fields, QPushButton* save);
 
     // --- what a kind supplies ---
     // Whether the line may be handed back now: by default, while the dialog's Save button

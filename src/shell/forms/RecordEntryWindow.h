@@ -15,7 +15,6 @@
 #include <optional>
 
 class QCloseEvent;
-class QPushButton;
 
 namespace forms {
 
