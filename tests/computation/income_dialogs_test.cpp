@@ -8,6 +8,7 @@
 #include "computation/dialog_models/allowance_dialogs.h"
 #include "computation/dialog_models/income_dialogs.h"
 #include "computation/dialog_models/relief_dialogs.h"
+#include "computation/engine/statutory_steps.h"
 #include "platform/amount.h"
 
 using namespace computation;
@@ -439,6 +440,44 @@ TEST_F(StatutoryTest, BusinessCapitalAllowanceComputation)
     CAComputationDialog again(*ws, 0, 77);
     ASSERT_EQ(again.items.size(), 1u);
     EXPECT_EQ(again.text("txtUCABalCharge"), q("0"));
+}
+
+// A capital allowance saved in the dialog leaves each source's net statutory income as a load
+// works it out: less the reinvestment and export allowances absorbed, with the withdrawal of
+// reinvestment allowance added back.
+TEST_F(StatutoryTest, CapitalAllowanceSavedLeavesTheNetStatutoryIncomeOfALoad)
+{
+    using B = BusinessRow;
+    auto ws = sheet(q("2007"), q("100"));
+    StatutoryState& s = *ws->statutory;
+    BusinessRow b = business("1-1", "150,000");
+    // Reinvestment allowance of the year 6,000, restricted to 70 % of the statutory income.
+    b[B::QCExpenditureAmount] = q("6,000");
+    b[B::RestrictionRate] = q("70");
+    // Export allowance: half the increase of 50,000 over 30,000, restricted to 70 %.
+    b[B::EACurr] = q("50,000");
+    b[B::EAPrev] = q("30,000");
+    b[B::EARate1] = q("50");
+    b[B::EARate2] = q("70");
+    b[B::EATotal] = q("10,000");
+    b[B::WithdrawalRA] = q("500");
+    s.lstView = {b};
+    s.lstViewCA = {capital("1-1", "0")};
+
+    CAComputationDialog dlg(*ws, 0, 77);
+    dlg.set("txtUCABalAllow", q("1,000"));
+    EXPECT_EQ(dlg.text("txtUCAUtilised"), q("1,000"));
+    dlg.save();
+    // 150,000 - 1,000 = 149,000 of statutory income; 149,000 - 6,000 - 10,000 + 500.
+    EXPECT_EQ(s.lstView[0][B::StatutoryBusinessIncome], q("149,000"));
+    EXPECT_EQ(s.lstView[0][B::RAUtilised], q("6,000"));
+    EXPECT_EQ(s.lstView[0][B::EAAbsorbed], q("10,000"));
+    EXPECT_EQ(s.lstView[0][B::NetStatutoryIncome], q("133,500"));
+    EXPECT_EQ(ws->text("txtStatBusiness"), q("133,500"));
+    // Worked out again as a load does, nothing changes.
+    const auto saved = s.lstView;
+    Calculate_BusinessSourceIncome(*ws);
+    EXPECT_EQ(s.lstView, saved);
 }
 
 // The relief for foreign tax is the share of the tax that the foreign income bears, at most the

@@ -940,7 +940,11 @@ void CAComputationDialog::save()
         });
         ws_.notionalAllowances.push_back(n);
 
-        Refresh_StatutoryIncome_Business(ws_);
+        // The sources' statutory income is worked out by the rule a load applies: the export
+        // allowance absorbed, the withdrawal of reinvestment allowance and the floor at zero
+        // count at once, so that what the worksheet then shows and stores is what it shows
+        // when it is opened again.
+        Calculate_BusinessSourceIncome(ws_);
         Calculate_StatutoryIncome_Business(ws_);
         ws_.changed("lstViewCA");
         ws_.changed("lstView");

@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -179,8 +180,12 @@ QLabel* Rows::add(const QString& caption, std::initializer_list<QWidget*> widget
 {
     auto* l = new QLabel(caption, grid_->parentWidget());
     l->setWordWrap(true);
-    if (captionWidth_ > 0)
+    if (captionWidth_ > 0) {
         l->setMinimumWidth(captionWidth_);
+        // A caption that wraps at the column's width keeps the height of all its lines: the grid
+        // would otherwise give its row the height of the box beside it and cut the caption.
+        l->setMinimumHeight(std::max(l->sizeHint().height(), l->heightForWidth(captionWidth_)));
+    }
     grid_->addWidget(l, row_, 0);
     int c = 1;
     for (QWidget* w : widgets) {
