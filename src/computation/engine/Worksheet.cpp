@@ -53,7 +53,7 @@ Worksheet::Worksheet(ComputationContext& context)
 {
     values_.reserve(static_cast<size_t>(catalog_.size()));
     for (int i = 0; i < catalog_.size(); ++i)
-        values_.push_back(catalog_.at(i).initial);
+        values_.emplace_back(catalog_.at(i).initial);
 }
 
 Worksheet::~Worksheet() = default;
@@ -71,18 +71,35 @@ int Worksheet::index(FigureName figure) const
     return i;
 }
 
-const QString& Worksheet::text(FigureName figure) const
+const Worksheet::Slot& Worksheet::slot(FigureName figure) const
 {
     return values_[static_cast<size_t>(index(figure))];
+}
+
+const QString& Worksheet::text(FigureName figure) const
+{
+    return slot(figure).text;
+}
+
+void Worksheet::Slot::read() const
+{
+    if (reading != Reading::Unread)
+        return;
+    bool ok = false;
+    amount = amount::parse(text, &ok);
+    if (!ok)
+        amount = 0;
+    reading = text.trimmed().isEmpty() ? Reading::Blank : ok ? Reading::Amount : Reading::NotAnAmount;
 }
 
 void Worksheet::set(FigureName figure, const QString& text)
 {
     const int i = index(figure);
-    QString& value = values_[static_cast<size_t>(i)];
-    if (value == text)
+    Slot& value = values_[static_cast<size_t>(i)];
+    if (value.text == text)
         return;
-    value = text;
+    value.text = text;
+    value.reading = Slot::Reading::Unread;
     for (const auto& o : observers_)
         o.second(figure);
     // The rule list of a figure never changes after the catalogue is built, so iterating it
@@ -98,7 +115,7 @@ void Worksheet::setAllOrNothing(FigureName figure, const QString& text)
 
 void Worksheet::transact(const std::function<void()>& change)
 {
-    const std::vector<QString> before = values_;
+    const std::vector<Slot> before = values_;
     const ComputationRecord record = gCurComputation;
     const auto notes = lvNote;
     const auto others = lvOther;
@@ -122,7 +139,7 @@ void Worksheet::transact(const std::function<void()>& change)
         if (sources)
             *statutory = *sources;
         for (size_t i = 0; i < before.size(); ++i) {
-            if (values_[i] == before[i])
+            if (values_[i].text == before[i].text)
                 continue;
             values_[i] = before[i];
             for (const auto& o : observers_)
@@ -138,30 +155,33 @@ void Worksheet::transact(const std::function<void()>& change)
 
 double Worksheet::value(FigureName figure) const
 {
-    const QString& t = text(figure);
-    bool ok = false;
-    const double v = amount::parse(t, &ok);
-    if (!ok || t.trimmed().isEmpty())
+    const Slot& s = slot(figure);
+    s.read();
+    if (s.reading != Slot::Reading::Amount)
         throw ComputationError(QStringLiteral("Type mismatch: %1 holds \"%2\", which is not a number")
-                                   .arg(QString::fromLatin1(figure.data(), static_cast<int>(figure.size())), t));
-    return v;
+                                   .arg(QString::fromLatin1(figure.data(), static_cast<int>(figure.size())), s.text));
+    return s.amount;
 }
 
 double Worksheet::number(FigureName figure) const
 {
-    bool ok = false;
-    const double v = amount::parse(text(figure), &ok);
-    return ok ? v : 0.0;
+    const Slot& s = slot(figure);
+    s.read();
+    return s.amount;
 }
 
 bool Worksheet::isNumber(FigureName figure) const
 {
-    return amount::isNumeric(text(figure));
+    const Slot& s = slot(figure);
+    s.read();
+    return s.reading == Slot::Reading::Amount;
 }
 
 void Worksheet::blankGuard(FigureName figure)
 {
-    if (text(figure).trimmed().isEmpty())
+    const Slot& s = slot(figure);
+    s.read();
+    if (s.reading == Slot::Reading::Blank)
         set(figure, QStringLiteral("0"));
 }
 

@@ -277,12 +277,26 @@ public:
     std::shared_ptr<loading::LoadReads> loadReads;
 
 private:
+    // A figure's text, and what it reads as: worked out at the first read as a number after the
+    // text was written, and kept until the next write, so that the steps that read a figure
+    // many times parse its text once.
+    struct Slot {
+        QString text;
+        enum class Reading : unsigned char { Unread, Blank, Amount, NotAnAmount };
+        mutable Reading reading = Reading::Unread;
+        mutable double amount = 0;
+
+        explicit Slot(QString t) : text(std::move(t)) {}
+        void read() const;
+    };
+
     int index(FigureName figure) const;  // throws std::logic_error for an unknown name
+    const Slot& slot(FigureName figure) const;
     const ControlState* control(FigureName name) const;
 
     ComputationContext& context_;
     const FigureCatalog& catalog_;
-    std::vector<QString> values_;
+    std::vector<Slot> values_;
     std::unordered_map<std::string, ControlState> controls_;
     std::vector<std::pair<int, Observer>> observers_;
     int nextObserver_ = 1;
