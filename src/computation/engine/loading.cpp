@@ -155,7 +155,8 @@ void WorkOutCurrentYearLoss(Worksheet& ws)
 // The income transferred in other than dividends; its rule drops the fraction.
 void SetIncomeTransferredExcludingDividends(Worksheet& ws)
 {
-    ws.set("txtExcludeHK3", amount::general(ws.value("txtIncomeTransferFrom") - ws.value("txtDividendSpouse")));
+    ws.set(Fig::txtExcludeHK3,
+           amount::general(ws.value(Fig::txtIncomeTransferFrom) - ws.value(Fig::txtDividendSpouse)));
 }
 
 void LoadReliefsAndTransfers(Worksheet& ws)

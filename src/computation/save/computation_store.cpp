@@ -43,11 +43,11 @@ void StoreComputationRecord(Worksheet& ws)
         const FigureCatalog::Figure& f = catalog.at(i);
         if (f.column.isEmpty() || identity.contains(f.column))
             continue;
-        row.emplace_back(f.column, ws.text(f.name));
+        row.emplace_back(f.column, ws.text(static_cast<Fig>(i)));
     }
     // One relief box: section 132 of a resident, section 130 of a non-resident; the other
     // column holds 0.
-    const QString relief = ws.text("txtSec132");
+    const QString relief = ws.text(Fig::txtSec132);
     row.emplace_back(QStringLiteral("TC_1"), ws.IsNonResident ? QStringLiteral("0") : relief);
     row.emplace_back(QStringLiteral("TC_SEC130"), ws.IsNonResident ? relief : QStringLiteral("0"));
     row.emplace_back(QStringLiteral("TC_TYPE"), ws.IsNonResident ? QStringLiteral("M") : QStringLiteral("B"));
@@ -71,7 +71,8 @@ void StoreComputationRecord(Worksheet& ws)
     row.emplace_back(QStringLiteral("TC_EXEMPT_AMOUNT"), rec.EmpExemptionAmount);
     // The set-off is the user's own where it differs from what the records give: the next
     // computation keeps it. One typed equal to the records' follows them again.
-    const bool setOffByHand = amount::round(ws.number("txtSec110Others"), 2) != amount::round(ws.Sec110OthersTotal, 2);
+    const bool setOffByHand =
+        amount::round(ws.number(Fig::txtSec110Others), 2) != amount::round(ws.Sec110OthersTotal, 2);
     row.emplace_back(QStringLiteral("TC_SEC110_OTHERS_BY_HAND"),
                      setOffByHand ? QStringLiteral("1") : QStringLiteral("0"));
 
