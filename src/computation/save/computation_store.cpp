@@ -31,7 +31,26 @@ db::RecordVersion ComputationVersion(db::Connection& conn, qint64 key)
     return db::RecordVersion::read(conn, ComputationRows(key));
 }
 
-void StoreComputationRecord(Worksheet& ws)
+namespace {
+
+// Whether writing `value` into `column` would leave the stored row as it is: the same text, or
+// NULL on both sides (a null text is written as an empty one, not as NULL). A column the row
+// lacks is written.
+bool storedAs(const db::Recordset& stored, const QString& column, const QVariant& value)
+{
+    const int i = stored.columnIndex(column);
+    if (i < 0)
+        return false;
+    const QVariant now = stored.value(i);
+    const bool nullNow = now.isNull();
+    if (nullNow || value.isNull())
+        return nullNow && value.isNull();
+    return now.toString() == value.toString();
+}
+
+}  // namespace
+
+void StoreComputationRecord(Worksheet& ws, const db::Recordset* stored)
 {
     const qint64 key = loading::computationKey(ws);
     const FigureCatalog& catalog = figureCatalog();
@@ -76,6 +95,11 @@ void StoreComputationRecord(Worksheet& ws)
     row.emplace_back(QStringLiteral("TC_SEC110_OTHERS_BY_HAND"),
                      setOffByHand ? QStringLiteral("1") : QStringLiteral("0"));
 
+    // A recomputation changes few of the figures, and one that changes none writes nothing.
+    if (stored)
+        std::erase_if(row, [&](const auto& column) { return storedAs(*stored, column.first, column.second); });
+    if (row.empty())
+        return;
     db::Transaction tx(ws.db());
     ws.db().updateRow(QStringLiteral("TAX_COMPUTATION"), row, {{QStringLiteral("TC_KEY"), key}});
     tx.commit();

@@ -93,7 +93,9 @@ store::Answer SaveComputation(Worksheet& ws, db::RecordVersion* loaded)
         // A window's worksheet holds figures read when it was loaded: a computation that changed
         // since is not overwritten with them.
         db::checkUnchanged(db, ComputationRows(t.key), loaded ? *loaded : db::RecordVersion());
-        StoreComputationRecord(ws);
+        // A save that follows its load in one transaction, with the taxpayer locked before the
+        // load read the row, compares with that row and writes only what changed.
+        StoreComputationRecord(ws, ws.loadReads ? &stored : nullptr);
         save::saveAdjustedLosses(t, lists);
         save::saveSectionReliefLines(t, ws.lstviewTax, ws.LstViewtax2);
         save::saveAllowanceItems(t, ws.lvWithdrawal);
