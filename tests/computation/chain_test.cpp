@@ -348,3 +348,27 @@ TEST_F(EngineTest, RebatesByChargeableIncomeStatusAndYear)
         EXPECT_EQ(rebates[2][1].toStdString(), c.line2);
     }
 }
+
+// The windows and dialogs reach the figures by their boxes' names: each name finds its own figure
+// (an element of a box array by its index), a write by name is the figure's write, and a name
+// that is no figure's is refused rather than taken for another.
+TEST_F(EngineTest, EveryBoxNameFindsItsOwnFigure)
+{
+    for (int i = 0; i < computation::kFigureCount; ++i) {
+        const auto f = computation::figureNamed(computation::kFigureNames[i]);
+        ASSERT_TRUE(f.has_value()) << computation::kFigureNames[i];
+        EXPECT_EQ(computation::figureIndex(*f), i) << computation::kFigureNames[i];
+    }
+    EXPECT_EQ(computation::figureNamed("txtAggregateIncome(1)"), computation::Fig::txtAggregateIncome_1);
+    EXPECT_EQ(computation::figureNamed("txtAggregateIncome_1"), std::nullopt);
+    EXPECT_EQ(computation::figureNamed("txtaggregateincome(1)"), std::nullopt);
+
+    auto ws = blank(QStringLiteral("2010"));
+    noReliefs(*ws);
+    ws->setFigure(QStringLiteral("txtEmployment"), QStringLiteral("40,000"));
+    EXPECT_EQ(ws->text(computation::Fig::txtEmployment), QStringLiteral("40,000"));
+    EXPECT_EQ(ws->figure(QStringLiteral("txtAggregateIncome(1)")), ws->text(computation::Fig::txtAggregateIncome_1));
+    EXPECT_EQ(ws->text(computation::Fig::txtAggregateIncome_1), QStringLiteral("40,000"));
+    EXPECT_FALSE(ws->hasFigure(QStringLiteral("txtEmploymentt")));
+    EXPECT_THROW(ws->setFigure(QStringLiteral("txtEmploymentt"), QStringLiteral("1")), std::logic_error);
+}

@@ -177,6 +177,18 @@ double Worksheet::value(Fig figure) const
     return s.amount;
 }
 
+std::optional<double> Worksheet::amountOfText(const QString& text) const
+{
+    const auto it = textAmounts_.constFind(text);
+    if (it != textAmounts_.constEnd())
+        return *it;
+    bool ok = false;
+    const double v = amount::parse(text, &ok);
+    const std::optional<double> reading = ok && !text.trimmed().isEmpty() ? std::optional<double>(v) : std::nullopt;
+    textAmounts_.insert(text, reading);
+    return reading;
+}
+
 double Worksheet::number(Fig figure) const
 {
     const Slot& s = slot(figure);

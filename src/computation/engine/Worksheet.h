@@ -16,6 +16,7 @@
 #include "computation/engine/FigureAccess.h"
 #include "computation/engine/figure_names.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -181,6 +182,11 @@ public:
     // set to the replacement.
     void numericGuard(Fig figure, const char* replacement = "0");
 
+    // A text of the working record (a relief, rebate or rate line) read as value() reads a
+    // figure: the amount, or none for an empty text or one that is no number. The readings are
+    // kept while the worksheet lives, since the steps read the same lines at every change.
+    std::optional<double> amountOfText(const QString& text) const;
+
     // FigureAccess: by box name, for dialogs and views; an unknown name is a programming error
     // (std::logic_error).
     bool hasFigure(const QString& name) const override;
@@ -300,6 +306,7 @@ private:
     ComputationContext& context_;
     const FigureCatalog& catalog_;
     std::vector<Slot> values_;
+    mutable QHash<QString, std::optional<double>> textAmounts_;
     std::unordered_map<std::string, ControlState> controls_;
     std::vector<std::pair<int, Observer>> observers_;
     int nextObserver_ = 1;

@@ -26,14 +26,13 @@ QString two(double v)
 }
 
 // An amount of the working record read where the step has no guard.
-double cellValue(const QString& text, const char* what)
+double cellValue(const Worksheet& ws, const QString& text, const char* what)
 {
-    bool ok = false;
-    const double v = amount::parse(text, &ok);
-    if (!ok || text.trimmed().isEmpty())
+    const std::optional<double> v = ws.amountOfText(text);
+    if (!v)
         throw ComputationError(QStringLiteral("Type mismatch: %1 holds \"%2\", which is not a number")
                                    .arg(QString::fromLatin1(what), text));
-    return v;
+    return *v;
 }
 
 }  // namespace
@@ -44,7 +43,7 @@ void CalcChargeableIncome(Worksheet& ws)
     ws.numericGuard(Fig::txtRelief);
     double reliefs = 0;
     for (int k = 1; k <= 25; ++k)
-        reliefs += cellValue(ws.gCurComputation.ReliefRows[static_cast<size_t>(k)][ComputationRecord::Amount],
+        reliefs += cellValue(ws, ws.gCurComputation.ReliefRows[static_cast<size_t>(k)][ComputationRecord::Amount],
                              "a relief line");
     ws.set(Fig::txtRelief, ws.IsNonResident ? QStringLiteral("0") : whole(reliefs));
 
@@ -114,7 +113,7 @@ void CalcIncomeTaxCharged(Worksheet& ws)
         // Every partial sum is rounded to the sen, as the rows' taxes are shown.
         double s = 0;
         for (const RateRow& row : rec.OtherRateRows)
-            s = amount::round(s + cellValue(row[ComputationRecord::Tax], "the tax of a rate row"), 2);
+            s = amount::round(s + cellValue(ws, row[ComputationRecord::Tax], "the tax of a rate row"), 2);
         ws.set(Fig::txtTotalIncomeTax, two(s));
     } else {
         const double x = c - ws.value(Fig::txtSch1Amount);
@@ -146,7 +145,7 @@ void CalcIncomeTaxCharged(Worksheet& ws)
         if (!b.IsCombinedAssessment || b.AssessedPerson == QLatin1String(kSelf))
             rec.RebateRows[1][ComputationRecord::RebateAmount] = QString::number(ws.gRebateSelf);
         const double spouseRelief =
-            cellValue(rec.ReliefRows[10][ComputationRecord::Amount], "the relief of a husband or wife");
+            cellValue(ws, rec.ReliefRows[10][ComputationRecord::Amount], "the relief of a husband or wife");
         const bool married = b.MaritalStatus == QLatin1String("2");
         const bool widowed = b.MaritalStatus == QLatin1String("3");
         const QString& type = b.AssessmentType;
@@ -160,7 +159,8 @@ void CalcIncomeTaxCharged(Worksheet& ws)
     }
     double rebates = 0;
     for (int k = 1; k <= 5; ++k)
-        rebates += cellValue(rec.RebateRows[static_cast<size_t>(k)][ComputationRecord::RebateAmount], "a rebate line");
+        rebates +=
+            cellValue(ws, rec.RebateRows[static_cast<size_t>(k)][ComputationRecord::RebateAmount], "a rebate line");
     ws.changed("RebateRows");
     ws.set(Fig::txtRebate, two(rebates));
 }
