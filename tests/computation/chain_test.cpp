@@ -14,7 +14,7 @@ using computation::Worksheet;
 
 namespace {
 
-using Figures = std::vector<std::pair<const char*, const char*>>;
+using Figures = std::vector<std::pair<computation::Fig, const char*>>;
 
 struct ChainCase {
     const char* what;
@@ -56,149 +56,169 @@ TEST_F(EngineTest, ChainRulesCarryEveryWriteDownTheChain)
         {"empty statutory figures read as 0",
          "2010",
          {},
-         {{"txtStatBusiness", ""}},
-         {{"txtStatBusiness", "0"}, {"txtStatPartnership", "0"}, {"txtAllStatIn", "0"}}},
+         {{computation::Fig::txtStatBusiness, ""}},
+         {{computation::Fig::txtStatBusiness, "0"},
+          {computation::Fig::txtStatPartnership, "0"},
+          {computation::Fig::txtAllStatIn, "0"}}},
         {"losses brought forward above statutory income give a negative aggregate",
          "2010",
          {},
-         {{"txtStatBusiness", "1,000"}, {"txtBsLoss", "1,500"}},
-         {{"txtAggregateBusiness", "-500"},
-          {"txtAggregateIncome(0)", "-500"},
-          {"txtAggregateIncome(1)", "-500"},
-          {"txtCurrBsLoss", "-500"},
-          {"txtAggrLoss", "0"}}},
+         {{computation::Fig::txtStatBusiness, "1,000"}, {computation::Fig::txtBsLoss, "1,500"}},
+         {{computation::Fig::txtAggregateBusiness, "-500"},
+          {computation::Fig::txtAggregateIncome_0, "-500"},
+          {computation::Fig::txtAggregateIncome_1, "-500"},
+          {computation::Fig::txtCurrBsLoss, "-500"},
+          {computation::Fig::txtAggrLoss, "0"}}},
         {"a current-year loss above aggregate income is set off up to it",
          "2010",
          {},
-         {{"txtEmployment", "30,000"}, {"txtCYBusinessLoss", "45,000"}},
-         {{"txtCurrentYrLoss", "45,000"},
-          {"txtCurrBsLoss", "30,000"},
-          {"txtAggrLoss", "0"},
-          {"txtULUtilisedCurr", "30,000"},
-          {"txtUBL", "15,000"},
-          {"txtULBalcf", "15,000"}}},
+         {{computation::Fig::txtEmployment, "30,000"}, {computation::Fig::txtCYBusinessLoss, "45,000"}},
+         {{computation::Fig::txtCurrentYrLoss, "45,000"},
+          {computation::Fig::txtCurrBsLoss, "30,000"},
+          {computation::Fig::txtAggrLoss, "0"},
+          {computation::Fig::txtULUtilisedCurr, "30,000"},
+          {computation::Fig::txtUBL, "15,000"},
+          {computation::Fig::txtULBalcf, "15,000"}}},
         {"a smaller current-year loss is set off whole",
          "2010",
          {},
-         {{"txtEmployment", "30,000"}, {"txtCYPartnershipLoss", "10,000"}},
-         {{"txtCurrBsLoss", "10,000"}, {"txtAggrLoss", "20,000"}}},
+         {{computation::Fig::txtEmployment, "30,000"}, {computation::Fig::txtCYPartnershipLoss, "10,000"}},
+         {{computation::Fig::txtCurrBsLoss, "10,000"}, {computation::Fig::txtAggrLoss, "20,000"}}},
         {"an equal loss takes the whole aggregate income",
          "2010",
          {},
-         {{"txtEmployment", "30,000"}, {"txtCYBusinessLoss", "30,000"}},
-         {{"txtCurrBsLoss", "30,000"}, {"txtAggrLoss", "0"}}},
+         {{computation::Fig::txtEmployment, "30,000"}, {computation::Fig::txtCYBusinessLoss, "30,000"}},
+         {{computation::Fig::txtCurrBsLoss, "30,000"}, {computation::Fig::txtAggrLoss, "0"}}},
         {"the unabsorbed loss follows the total loss and the carry-back",
          "2010",
          {},
-         {{"txtEmployment", "30,000"}, {"txtCYBusinessLoss", "45,000"}, {"txtCBL", "5000"}},
-         {{"txtUBL", "10,000"}, {"txtULBalcf", "10,000"}}},
+         {{computation::Fig::txtEmployment, "30,000"},
+          {computation::Fig::txtCYBusinessLoss, "45,000"},
+          {computation::Fig::txtCBL, "5000"}},
+         {{computation::Fig::txtUBL, "10,000"}, {computation::Fig::txtULBalcf, "10,000"}}},
         {"losses brought forward are set off up to the statutory income",
          "2010",
          companyLossBroughtForward("70,000"),
-         {{"txtStatBusiness", "50,000"}, {"txtULBalbf", "70,000"}},
-         {{"txtBsLoss", "50,000"},
-          {"txtULUtilised", "50,000"},
-          {"txtULBalUtil", "20,000"},
-          {"txtAggregateBusiness", "0"},
-          {"txtULBalcf", "20,000"}}},
+         {{computation::Fig::txtStatBusiness, "50,000"}, {computation::Fig::txtULBalbf, "70,000"}},
+         {{computation::Fig::txtBsLoss, "50,000"},
+          {computation::Fig::txtULUtilised, "50,000"},
+          {computation::Fig::txtULBalUtil, "20,000"},
+          {computation::Fig::txtAggregateBusiness, "0"},
+          {computation::Fig::txtULBalcf, "20,000"}}},
         {"losses brought forward below the statutory income are used up",
          "2010",
          companyLossBroughtForward("30,000"),
-         {{"txtStatBusiness", "80,000"}, {"txtULBalbf", "30,000"}},
-         {{"txtBsLoss", "30,000"},
-          {"txtULUtilised", "30,000"},
-          {"txtULBalUtil", "0"},
-          {"txtAggregateBusiness", "50,000"}}},
+         {{computation::Fig::txtStatBusiness, "80,000"}, {computation::Fig::txtULBalbf, "30,000"}},
+         {{computation::Fig::txtBsLoss, "30,000"},
+          {computation::Fig::txtULUtilised, "30,000"},
+          {computation::Fig::txtULBalUtil, "0"},
+          {computation::Fig::txtAggregateBusiness, "50,000"}}},
         {"Schedule 4 expenditure never takes the total below 0",
          "2010",
          {},
-         {{"txtEmployment", "10,000"}, {"txtProspecting", "12,000"}},
-         {{"txtTotalOthExp", "0"}, {"txtTotal", "0"}, {"txtTotalIncome(0)", "0.00"}}},
+         {{computation::Fig::txtEmployment, "10,000"}, {computation::Fig::txtProspecting, "12,000"}},
+         {{computation::Fig::txtTotalOthExp, "0"},
+          {computation::Fig::txtTotal, "0"},
+          {computation::Fig::txtTotalIncome_0, "0.00"}}},
         {"gifts and other deductions never take total income below 0",
          "2010",
          {},
-         {{"txtEmployment", "10,000"}, {"txtApprDonation", "6,000"}, {"txtOtherDeduction", "5,000"}},
-         {{"txtTotalOthExp", "10,000"}, {"txtTotal", "0"}, {"txtTotalIncome(0)", "0.00"}}},
+         {{computation::Fig::txtEmployment, "10,000"},
+          {computation::Fig::txtApprDonation, "6,000"},
+          {computation::Fig::txtOtherDeduction, "5,000"}},
+         {{computation::Fig::txtTotalOthExp, "10,000"},
+          {computation::Fig::txtTotal, "0"},
+          {computation::Fig::txtTotalIncome_0, "0.00"}}},
         {"a letter in a Schedule 4 box waits for the next run of the step",
          "2010",
          {},
-         {{"txtEmployment", "10,000"}, {"txtProspecting", "abc"}},
-         {{"txtProspecting", "abc"}, {"txtTotalOthExp", "10,000"}}},
+         {{computation::Fig::txtEmployment, "10,000"}, {computation::Fig::txtProspecting, "abc"}},
+         {{computation::Fig::txtProspecting, "abc"}, {computation::Fig::txtTotalOthExp, "10,000"}}},
         {"... which replaces it with 0",
          "2010",
          {},
-         {{"txtProspecting", "abc"}, {"txtEmployment", "10,000"}},
-         {{"txtProspecting", "0"}, {"txtTotalOthExp", "10,000"}}},
+         {{computation::Fig::txtProspecting, "abc"}, {computation::Fig::txtEmployment, "10,000"}},
+         {{computation::Fig::txtProspecting, "0"}, {computation::Fig::txtTotalOthExp, "10,000"}}},
         {"pioneer income is added to total income",
          "2010",
          {},
-         {{"txtEmployment", "40,000"}, {"txtPerintis", "2,500"}},
-         {{"txtTotal", "40,000"}, {"txtTotalIncome(0)", "42,500"}, {"txtTotalIncome(1)", "42,500"}}},
+         {{computation::Fig::txtEmployment, "40,000"}, {computation::Fig::txtPerintis, "2,500"}},
+         {{computation::Fig::txtTotal, "40,000"},
+          {computation::Fig::txtTotalIncome_0, "42,500"},
+          {computation::Fig::txtTotalIncome_1, "42,500"}}},
         {"the spouses' dividends are rounded, the rest transferred in truncated",
          "2010",
          {},
-         {{"txtDividendSpouse", "1234.9"}, {"txtExcludeHK3", "1234.9"}},
-         {{"txtDividendSpouse", "1,235"}, {"txtExcludeHK3", "1,234"}}},
+         {{computation::Fig::txtDividendSpouse, "1234.9"}, {computation::Fig::txtExcludeHK3, "1234.9"}},
+         {{computation::Fig::txtDividendSpouse, "1,235"}, {computation::Fig::txtExcludeHK3, "1,234"}}},
         {"a separate assessment clears what an earlier load transferred",
          "2010",
          {},
-         {{"txtIncomeTransferFrom", "5,000"}, {"txtSelfTotalIncome", "1,000"}, {"txtEmployment", "25,000"}},
-         {{"txtIncomeTransferFrom", "0"},
-          {"txtSelfTotalIncome", "0"},
-          {"txtTotalIncome(1)", "25,000"},
-          {"txtTotalIncomeAll", "0"}}},
+         {{computation::Fig::txtIncomeTransferFrom, "5,000"},
+          {computation::Fig::txtSelfTotalIncome, "1,000"},
+          {computation::Fig::txtEmployment, "25,000"}},
+         {{computation::Fig::txtIncomeTransferFrom, "0"},
+          {computation::Fig::txtSelfTotalIncome, "0"},
+          {computation::Fig::txtTotalIncome_1, "25,000"},
+          {computation::Fig::txtTotalIncomeAll, "0"}}},
         {"combined in the spouse's name: income and instalments go to the spouse",
          "2010",
          [](Worksheet& ws) {
              combinedInSpousesName(ws);
              ws.OwnInstalments = 1234.5;
          },
-         {{"txtEmployment", "25,000"}},
-         {{"txtTotalIncome(1)", "0"},
-          {"txtIncomeTransferTo", "25,000"},
-          {"txtInstalmentTransferTo", "1,234.50"},
-          {"txtChargeableIncome(0)", "0"}}},
+         {{computation::Fig::txtEmployment, "25,000"}},
+         {{computation::Fig::txtTotalIncome_1, "0"},
+          {computation::Fig::txtIncomeTransferTo, "25,000"},
+          {computation::Fig::txtInstalmentTransferTo, "1,234.50"},
+          {computation::Fig::txtChargeableIncome_0, "0"}}},
         {"rebates are capped at the tax",
          "2010",
          {},
-         {{"txtTotalIncomeTax", "150.00"}, {"txtRebate", "400.00"}},
-         {{"txtRebate", "150.00"}, {"txtTotalTaxCharged", "0.00"}}},
+         {{computation::Fig::txtTotalIncomeTax, "150.00"}, {computation::Fig::txtRebate, "400.00"}},
+         {{computation::Fig::txtRebate, "150.00"}, {computation::Fig::txtTotalTaxCharged, "0.00"}}},
         {"set-offs above the tax charged are repayable; instalments are overpaid",
          "2010",
          {},
-         {{"txtInstallmentsSelf", "300.00"}, {"txtTotalIncomeTax", "600.00"}, {"txtSec110Dividend", "1,000.00"}},
-         {{"txtTolakan", "1,000.00"},
-          {"txtTaxPayable", "0.00"},
-          {"txtTaxRepayment", "400.00"},
-          {"txtBalanceTaxPayable", "0.00"},
-          {"txtBalanceTaxOverPaid", "300.00"}}},
+         {{computation::Fig::txtInstallmentsSelf, "300.00"},
+          {computation::Fig::txtTotalIncomeTax, "600.00"},
+          {computation::Fig::txtSec110Dividend, "1,000.00"}},
+         {{computation::Fig::txtTolakan, "1,000.00"},
+          {computation::Fig::txtTaxPayable, "0.00"},
+          {computation::Fig::txtTaxRepayment, "400.00"},
+          {computation::Fig::txtBalanceTaxPayable, "0.00"},
+          {computation::Fig::txtBalanceTaxOverPaid, "300.00"}}},
         {"tax payable equal to the instalments leaves no balance",
          "2010",
          {},
-         {{"txtInstallmentsSelf", "600.00"}, {"txtTotalIncomeTax", "600.00"}},
-         {{"txtIncomeTaxPayable", "600.00"}, {"txtBalanceTaxPayable", "0.00"}, {"txtBalanceTaxOverPaid", "0.00"}}},
+         {{computation::Fig::txtInstallmentsSelf, "600.00"}, {computation::Fig::txtTotalIncomeTax, "600.00"}},
+         {{computation::Fig::txtIncomeTaxPayable, "600.00"},
+          {computation::Fig::txtBalanceTaxPayable, "0.00"},
+          {computation::Fig::txtBalanceTaxOverPaid, "0.00"}}},
         {"a band that starts at 0 taxes the whole amount as the first part",
          "2010",
          noReliefs,
-         {{"txtEmployment", "2,500"}},
-         {{"txtOnTheFirstAmount", "2500"}, {"txtOnTheBalAmount", "0"}, {"txtTotalIncomeTax", "0.00"}}},
+         {{computation::Fig::txtEmployment, "2,500"}},
+         {{computation::Fig::txtOnTheFirstAmount, "2500"},
+          {computation::Fig::txtOnTheBalAmount, "0"},
+          {computation::Fig::txtTotalIncomeTax, "0.00"}}},
         {"a band's first part is its lower limit less 1",
          "2010",
          noReliefs,
-         {{"txtEmployment", "10,000"}},
-         {{"txtOnTheFirstAmount", "5,000"},
-          {"txtOnTheBalAmount", "5,000"},
-          {"txtOnTheBalanceRate", "3"},
-          {"txtOnTheFirstTax", "25.00"},
-          {"txtOnTheBalanceTax", "150.00"},
-          {"txtTotalIncomeTax", "175.00"},
-          {"txtRebate", "175.00"},
-          {"txtTotalTaxCharged", "0.00"}}},
+         {{computation::Fig::txtEmployment, "10,000"}},
+         {{computation::Fig::txtOnTheFirstAmount, "5,000"},
+          {computation::Fig::txtOnTheBalAmount, "5,000"},
+          {computation::Fig::txtOnTheBalanceRate, "3"},
+          {computation::Fig::txtOnTheFirstTax, "25.00"},
+          {computation::Fig::txtOnTheBalanceTax, "150.00"},
+          {computation::Fig::txtTotalIncomeTax, "175.00"},
+          {computation::Fig::txtRebate, "175.00"},
+          {computation::Fig::txtTotalTaxCharged, "0.00"}}},
         {"an amount beyond every band keeps the scale figures",
          "2010",
          noReliefs,
-         {{"txtEmployment", "-5"}},
-         {{"txtOnTheFirstAmount", "0"}, {"txtTotalIncomeTax", "0.00"}}},
+         {{computation::Fig::txtEmployment, "-5"}},
+         {{computation::Fig::txtOnTheFirstAmount, "0"}, {computation::Fig::txtTotalIncomeTax, "0.00"}}},
     };
     for (const ChainCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -208,7 +228,7 @@ TEST_F(EngineTest, ChainRulesCarryEveryWriteDownTheChain)
         for (const auto& [figure, text] : c.writes)
             ws->set(figure, QString::fromUtf8(text));
         for (const auto& [figure, text] : c.expected)
-            EXPECT_EQ(ws->text(figure).toStdString(), text) << figure;
+            EXPECT_EQ(ws->text(figure).toStdString(), text) << computation::figureName(figure);
     }
 }
 
@@ -218,14 +238,14 @@ TEST_F(EngineTest, TheTopBandTakesEveryIncomeAboveItAndNoBandIsAnError)
 {
     auto ws = blank(QStringLiteral("2010"));
     noReliefs(*ws);
-    ws->set("txtEmployment", QStringLiteral("2,000,000,000"));
-    EXPECT_EQ(ws->text("txtChargeableIncome(1)"), QStringLiteral("2,000,000,000"));
-    EXPECT_EQ(ws->text("txtOnTheFirstAmount"), QStringLiteral("250,000"));
-    EXPECT_EQ(ws->text("txtOnTheBalAmount"), QStringLiteral("1,999,750,000"));
-    EXPECT_EQ(ws->text("txtOnTheBalanceRate"), QStringLiteral("26"));
-    EXPECT_EQ(ws->text("txtOnTheFirstTax"), QStringLiteral("53,325.00"));
-    EXPECT_EQ(ws->text("txtOnTheBalanceTax"), QStringLiteral("519,935,000.00"));
-    EXPECT_EQ(ws->text("txtTotalIncomeTax"), QStringLiteral("519,988,325.00"));
+    ws->set(computation::Fig::txtEmployment, QStringLiteral("2,000,000,000"));
+    EXPECT_EQ(ws->text(computation::Fig::txtChargeableIncome_1), QStringLiteral("2,000,000,000"));
+    EXPECT_EQ(ws->text(computation::Fig::txtOnTheFirstAmount), QStringLiteral("250,000"));
+    EXPECT_EQ(ws->text(computation::Fig::txtOnTheBalAmount), QStringLiteral("1,999,750,000"));
+    EXPECT_EQ(ws->text(computation::Fig::txtOnTheBalanceRate), QStringLiteral("26"));
+    EXPECT_EQ(ws->text(computation::Fig::txtOnTheFirstTax), QStringLiteral("53,325.00"));
+    EXPECT_EQ(ws->text(computation::Fig::txtOnTheBalanceTax), QStringLiteral("519,935,000.00"));
+    EXPECT_EQ(ws->text(computation::Fig::txtTotalIncomeTax), QStringLiteral("519,988,325.00"));
 
     // A year before 2009 keeps the rows the table holds, here with a gap between two bands.
     for (const auto& [band, first, next, status] : {std::tuple{1, 0, 2500, ""}, std::tuple{2, 5001, 999999999, "L"}})
@@ -240,10 +260,10 @@ TEST_F(EngineTest, TheTopBandTakesEveryIncomeAboveItAndNoBandIsAnError)
                         {QStringLiteral("TC_ROWSTATUS"), QString::fromLatin1(status)}});
     auto gap = blank(QStringLiteral("2005"));
     noReliefs(*gap);
-    gap->set("txtEmployment", QStringLiteral("2,000"));
-    EXPECT_EQ(gap->text("txtOnTheFirstAmount"), QStringLiteral("2000"));
+    gap->set(computation::Fig::txtEmployment, QStringLiteral("2,000"));
+    EXPECT_EQ(gap->text(computation::Fig::txtOnTheFirstAmount), QStringLiteral("2000"));
     try {
-        gap->set("txtEmployment", QStringLiteral("3,000"));
+        gap->set(computation::Fig::txtEmployment, QStringLiteral("3,000"));
         ADD_FAILURE() << "an income in no band was taxed";
     } catch (const computation::ComputationError& e) {
         EXPECT_TRUE(e.description().contains(QStringLiteral("No band"))) << e.description().toStdString();
@@ -275,13 +295,13 @@ TEST_F(EngineTest, SpecialReliefOnlyInItsYearsAndForResidents)
             // With the self relief of 8,000, 94,500 of reliefs.
             ws->gCurComputation.ReliefRows[2][computation::ComputationRecord::Amount] = QStringLiteral("86,500");
         }
-        ws->set("txtEmployment", QLatin1String(c.employment));
+        ws->set(computation::Fig::txtEmployment, QLatin1String(c.employment));
         EXPECT_EQ(ws->isVisible("txtAggIncomeSR"), c.expectedRelief != nullptr);
         if (c.expectedRelief) {
-            EXPECT_EQ(ws->text("txtAggIncomeSR").toStdString(), c.expectedRelief);
+            EXPECT_EQ(ws->text(computation::Fig::txtAggIncomeSR).toStdString(), c.expectedRelief);
         }
-        EXPECT_EQ(ws->text("txtChargeableIncome(1)").toStdString(), c.expectedChargeable);
-        EXPECT_EQ(ws->text("txtChargeableIncome(2)"), ws->text("txtChargeableIncome(1)"));
+        EXPECT_EQ(ws->text(computation::Fig::txtChargeableIncome_1).toStdString(), c.expectedChargeable);
+        EXPECT_EQ(ws->text(computation::Fig::txtChargeableIncome_2), ws->text(computation::Fig::txtChargeableIncome_1));
     }
 }
 
@@ -322,9 +342,33 @@ TEST_F(EngineTest, RebatesByChargeableIncomeStatusAndYear)
         reliefs[1][computation::ComputationRecord::Amount] = QStringLiteral("0");
         reliefs[10][computation::ComputationRecord::Amount] = QLatin1String(c.wifeRelief);
         // Chargeable income = the employment income less the wife's relief.
-        ws->set("txtChargeableIncome(1)", QLatin1String(c.chargeable));
+        ws->set(computation::Fig::txtChargeableIncome_1, QLatin1String(c.chargeable));
         const auto& rebates = ws->gCurComputation.RebateRows;
         EXPECT_EQ(rebates[1][1].toStdString(), c.line1);
         EXPECT_EQ(rebates[2][1].toStdString(), c.line2);
     }
+}
+
+// The windows and dialogs reach the figures by their boxes' names: each name finds its own figure
+// (an element of a box array by its index), a write by name is the figure's write, and a name
+// that is no figure's is refused rather than taken for another.
+TEST_F(EngineTest, EveryBoxNameFindsItsOwnFigure)
+{
+    for (int i = 0; i < computation::kFigureCount; ++i) {
+        const auto f = computation::figureNamed(computation::kFigureNames[i]);
+        ASSERT_TRUE(f.has_value()) << computation::kFigureNames[i];
+        EXPECT_EQ(computation::figureIndex(*f), i) << computation::kFigureNames[i];
+    }
+    EXPECT_EQ(computation::figureNamed("txtAggregateIncome(1)"), computation::Fig::txtAggregateIncome_1);
+    EXPECT_EQ(computation::figureNamed("txtAggregateIncome_1"), std::nullopt);
+    EXPECT_EQ(computation::figureNamed("txtaggregateincome(1)"), std::nullopt);
+
+    auto ws = blank(QStringLiteral("2010"));
+    noReliefs(*ws);
+    ws->setFigure(QStringLiteral("txtEmployment"), QStringLiteral("40,000"));
+    EXPECT_EQ(ws->text(computation::Fig::txtEmployment), QStringLiteral("40,000"));
+    EXPECT_EQ(ws->figure(QStringLiteral("txtAggregateIncome(1)")), ws->text(computation::Fig::txtAggregateIncome_1));
+    EXPECT_EQ(ws->text(computation::Fig::txtAggregateIncome_1), QStringLiteral("40,000"));
+    EXPECT_FALSE(ws->hasFigure(QStringLiteral("txtEmploymentt")));
+    EXPECT_THROW(ws->setFigure(QStringLiteral("txtEmploymentt"), QStringLiteral("1")), std::logic_error);
 }

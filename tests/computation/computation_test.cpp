@@ -250,7 +250,7 @@ TEST_F(EngineTest, SectionReliefsAreWorkedOutFromTheirLines)
     EXPECT_EQ(ws->lstviewTax[1].statutoryIncome, QStringLiteral("6,000"));
     ASSERT_EQ(ws->LstViewtax2.size(), 1u);
     EXPECT_EQ(ws->LstViewtax2[0].taxDeducted, QStringLiteral("1,000"));
-    EXPECT_EQ(ws->text("lbls132"), QStringLiteral("1,432.50"));
+    EXPECT_EQ(ws->text(computation::Fig::lbls132), QStringLiteral("1,432.50"));
 }
 
 // Husband and wife under combined assessment in the husband's name: the wife's income,
@@ -392,7 +392,7 @@ TEST_F(EngineTest, SourceIncomeIsGatheredAgain)
         EXPECT_EQ(stored(n, s(column)).toStdString(), text) << "non-resident " << column;
     const auto ws = load(n);
     // 700 + (8,000 - 3,000) + (2,000.20 + 1,500)
-    EXPECT_EQ(ws->text("txtGrossIncome"), QStringLiteral("9,200"));
+    EXPECT_EQ(ws->text(computation::Fig::txtGrossIncome), QStringLiteral("9,200"));
 }
 
 // What the user enters on the worksheet and no source gives stays as stored through a
@@ -404,31 +404,23 @@ TEST_F(EngineTest, FiguresOnlyTheUserEntersSurviveARecomputation)
     addEmployment(ya, QStringLiteral("U"), QStringLiteral("50,000"));
     const qint64 key = update(ya, QStringLiteral("U"));
     const std::vector<std::pair<const char*, QVariant>> entered = {
-        {"TC_DISCOUNT", s("1,000")},    {"TC_PREMIUM", s("2,000")},     {"TC_ADDITION_43", s("500")},
-        {"TC_PROSPECTING", s("1,500")}, {"TC_OTHER_DEDUCTION", s("300")},
-        {"TC_3", s("1,234.5")},         {"TC_PIONEER", s("12,345.60")}, {"TC_EXPERT_CHECK", s("1")},
-        {"TC_CHILD_BELOW18", s(" ")},   {"TC_CHILD_DISABLE", s("2")},   {"TC_ADDITION_43_NOTE", s(" note ")}};
+        {"TC_DISCOUNT", s("1,000")},    {"TC_PREMIUM", s("2,000")},          {"TC_ADDITION_43", s("500")},
+        {"TC_PROSPECTING", s("1,500")}, {"TC_OTHER_DEDUCTION", s("300")},    {"TC_3", s("1,234.5")},
+        {"TC_PIONEER", s("12,345.60")}, {"TC_EXPERT_CHECK", s("1")},         {"TC_CHILD_BELOW18", s(" ")},
+        {"TC_CHILD_DISABLE", s("2")},   {"TC_ADDITION_43_NOTE", s(" note ")}};
     for (const auto& [column, value] : entered)
         setStored(key, s(column), value);
     // A gift the gifts dialog kept: the deduction follows its line.
     db().execute(s("UPDATE TAX_GIFTS SET TCG_AMOUNT = '700' WHERE TC_KEY = ? AND TCG_KEY = 2"), {key});
     computation::RecalcComputation(ctx(), ya, QStringLiteral("SG"), QStringLiteral("U"));
-    const Columns expected = {{"TC_DISCOUNT", "1,000"},
-                              {"TC_PREMIUM", "2,000"},
-                              {"TC_ADDITION_43", "500"},
-                              {"TC_AGGREGATE_OTHER_SRC", "53,500"},
-                              {"TC_PROSPECTING", "1,500"},
-                              {"TC_TOTAL2", "52,000"},
-                              {"TC_DONATION_GIFT", "700"},
-                              {"TC_4", "51,000"},
-                              {"TC_3", "1,235"},
-                              {"TC_TOTAL_INCOME_1", "52,235"},
-                              {"TC_PIONEER", "12,346"},
-                              {"TC_EXPERT_CHECK", "1"},
-                              {"TC_EXPERT_TAX", "0.00"},
-                              {"TC_CHILD_BELOW18", "0"},
-                              {"TC_CHILD_DISABLE", "2"},
-                              {"TC_ADDITION_43_NOTE", "note"}};
+    const Columns expected = {{"TC_DISCOUNT", "1,000"},    {"TC_PREMIUM", "2,000"},
+                              {"TC_ADDITION_43", "500"},   {"TC_AGGREGATE_OTHER_SRC", "53,500"},
+                              {"TC_PROSPECTING", "1,500"}, {"TC_TOTAL2", "52,000"},
+                              {"TC_DONATION_GIFT", "700"}, {"TC_4", "51,000"},
+                              {"TC_3", "1,235"},           {"TC_TOTAL_INCOME_1", "52,235"},
+                              {"TC_PIONEER", "12,346"},    {"TC_EXPERT_CHECK", "1"},
+                              {"TC_EXPERT_TAX", "0.00"},   {"TC_CHILD_BELOW18", "0"},
+                              {"TC_CHILD_DISABLE", "2"},   {"TC_ADDITION_43_NOTE", "note"}};
     for (const auto& [column, text] : expected)
         EXPECT_EQ(stored(key, s(column)).toStdString(), text) << column;
 }
@@ -515,7 +507,7 @@ TEST_F(EngineTest, DetailLinesAreLoadedInTheirOrder)
     EXPECT_EQ(rec.RebateDetailRows[1][0] + rec.RebateDetailRows[2][0], s("34"));
     ASSERT_EQ(ws->lvNote.size(), 3u);  // the section 43 note, then claims 3 and 4
     EXPECT_EQ(ws->lvNote[1].key + ws->lvNote[1].value + ws->lvNote[2].key + ws->lvNote[2].value, s("33004400"));
-    EXPECT_EQ(ws->text("txtCBL"), s("3500"));
+    EXPECT_EQ(ws->text(computation::Fig::txtCBL), s("3500"));
 }
 
 // Rebate lines 3 to 5 as stored; a non-resident keeps only the levy.
@@ -527,7 +519,8 @@ TEST_F(EngineTest, StoredRebatesCountAndANonResidentKeepsOnlyTheLevy)
         addProfile(s(ref), {{s("TP_NONRESIDENT"), s(nonResident ? "Yes" : "No")}, {s("TP_COUNTRY"), s("SG")}});
         addEmployment(ya, s(ref), s("100,000"));
         const qint64 key = update(ya, s(ref));
-        for (const auto& [line, amount] : std::vector<std::pair<int, const char*>>{{3, "100.00"}, {4, "40.00"}, {5, "50.00"}})
+        for (const auto& [line, amount] :
+             std::vector<std::pair<int, const char*>>{{3, "100.00"}, {4, "40.00"}, {5, "50.00"}})
             db().updateRow(s("TAX_REBATE"), {{s("TCR_AMOUNT"), s(amount)}}, {{s("TC_KEY"), key}, {s("TCR_KEY"), line}});
         computation::RecalcComputation(ctx(), ya, s("SG"), s(ref));
         EXPECT_EQ(stored(key, s("TC_REBATES")), s(nonResident ? "50.00" : "190.00")) << ref;

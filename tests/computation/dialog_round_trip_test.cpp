@@ -82,7 +82,7 @@ TEST_P(DialogRoundTripTest, EveryKindOfLineIsStoredAndReadBack)
         AdjustedLossDialog loss(*ws, true, 0);
         loss.set("txtCBL", q("5,000"));
         ASSERT_TRUE(loss.close());
-        EXPECT_EQ(ws->text("txtCBL"), q("5,000"));
+        EXPECT_EQ(ws->text(Fig::txtCBL), q("5,000"));
 
         SaveComputation(*ws);
     }
@@ -109,7 +109,7 @@ TEST_P(DialogRoundTripTest, EveryKindOfLineIsStoredAndReadBack)
     ASSERT_EQ(again->lstviewTax.size(), 1u);
     EXPECT_EQ(again->lstviewTax[0].statutoryIncome, q("3,000.00"));
     // No chargeable income is left, so there is no tax to relieve.
-    EXPECT_EQ(again->text("txtSec132"), q("0.00"));
+    EXPECT_EQ(again->text(Fig::txtSec132), q("0.00"));
     EXPECT_EQ(again->statutory->lstViewCA[0][CapitalAllowanceRow::NotionalAllowance], q("500"));
     EXPECT_EQ(db().scalar(q("SELECT ADCA_ITEM FROM NOTIONAL_ALLOWANCE WHERE ADCA_KEY = ? AND ADCA_BUSINESS = ?"),
                           {adjusted, q("1-1")})
@@ -117,7 +117,7 @@ TEST_P(DialogRoundTripTest, EveryKindOfLineIsStoredAndReadBack)
               q("Private use"));
     EXPECT_EQ(again->statutory->lstViewAdjLossBuss[0][BusinessLossRow::CBL], q("5,000"));
     // The total relief the worksheet stores is that of the lines it reads back.
-    EXPECT_EQ(again->text("txtRelief"), q("13,700"));
+    EXPECT_EQ(again->text(Fig::txtRelief), q("13,700"));
 }
 
 MOVREL_ON_BOTH_ENGINES(DialogRoundTripTest);

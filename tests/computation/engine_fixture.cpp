@@ -92,9 +92,9 @@ void EngineTest::addInstalment(const QString& ya, const QString& refNo, const QS
 void EngineTest::addRelief(qint64 key, int line, const QString& amount, int lineNo, const QString& note)
 {
     // The save of a computation keeps a row for each relief line; this one takes its place.
-    db().deleteRows(QStringLiteral("TAX_RELIEF"), {{QStringLiteral("TC_KEY"), key},
-                                                   {QStringLiteral("TCC_KEY"), line},
-                                                   {QStringLiteral("TCC_LINENO"), lineNo}});
+    db().deleteRows(
+        QStringLiteral("TAX_RELIEF"),
+        {{QStringLiteral("TC_KEY"), key}, {QStringLiteral("TCC_KEY"), line}, {QStringLiteral("TCC_LINENO"), lineNo}});
     db().insertRow(QStringLiteral("TAX_RELIEF"), {{QStringLiteral("TC_KEY"), key},
                                                   {QStringLiteral("TCC_KEY"), line},
                                                   {QStringLiteral("TCC_LINENO"), lineNo},
@@ -153,7 +153,7 @@ std::unique_ptr<computation::Worksheet> EngineTest::blank(const QString& ya)
     ws->gComputationKey = QStringLiteral("0");
     ws->gCurComputation.YA = ya;  // kept, since no computation has key 0
     computation::LoadComputationYearSettings(*ws);
-    ws->set("txtYA", ya);
+    ws->set(computation::Fig::txtYA, ya);
     computation::MakeTaxScaleCurrent(*ws, ya);
     return ws;
 }

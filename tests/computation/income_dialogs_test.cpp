@@ -352,7 +352,7 @@ TEST_F(StatutoryTest, CarryBackOfTheCurrentYearLoss)
     dlg.set("txtCBL", q("10,000"));
     ASSERT_TRUE(dlg.close());
     EXPECT_EQ(s.lstViewAdjLossBuss[0][BusinessLossRow::CBL], q("10,000"));
-    EXPECT_EQ(ws->text("txtCBL"), q("17,000"));
+    EXPECT_EQ(ws->text(Fig::txtCBL), q("17,000"));
     AdjustedLossDialog partnership(*ws, false, 0);
     EXPECT_EQ(partnership.caption(), q("Adjusted Loss for Partnership"));
     EXPECT_EQ(partnership.text("txtRegNo"), q("REG"));
@@ -394,7 +394,7 @@ TEST_F(StatutoryTest, PartnershipCapitalAllowanceUtilised)
         dlg.save();
         EXPECT_EQ(s.lstViewCAPI[0][PartnershipCARow::Utilised], q(c.utilised));
         EXPECT_EQ(s.lstViewP[0][PartnershipRow::CapitalAllowance], q(c.utilised));
-        EXPECT_EQ(ws->text("txtStatPartnership"), s.lstViewP[0][PartnershipRow::StatIncomeAfterAllowances]);
+        EXPECT_EQ(ws->text(Fig::txtStatPartnership), s.lstViewP[0][PartnershipRow::StatIncomeAfterAllowances]);
     }
 }
 
@@ -473,7 +473,7 @@ TEST_F(StatutoryTest, CapitalAllowanceSavedLeavesTheNetStatutoryIncomeOfALoad)
     EXPECT_EQ(s.lstView[0][B::RAUtilised], q("6,000"));
     EXPECT_EQ(s.lstView[0][B::EAAbsorbed], q("10,000"));
     EXPECT_EQ(s.lstView[0][B::NetStatutoryIncome], q("133,500"));
-    EXPECT_EQ(ws->text("txtStatBusiness"), q("133,500"));
+    EXPECT_EQ(ws->text(Fig::txtStatBusiness), q("133,500"));
     // Worked out again as a load does, nothing changes.
     const auto saved = s.lstView;
     Calculate_BusinessSourceIncome(*ws);
@@ -503,8 +503,8 @@ TEST_F(StatutoryTest, SectionReliefsFromTheirLines)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.section) + " " + c.chargeable);
         auto ws = sheet(q("2010"), q("100"));
-        ws->set("txtChargeableIncome(1)", q(c.chargeable));
-        ws->set("txtTotalTaxCharged", q(c.tax));
+        ws->set(Fig::txtChargeableIncome_1, q(c.chargeable));
+        ws->set(Fig::txtTotalTaxCharged, q(c.tax));
         const bool s133 = QLatin1String(c.section) == QLatin1String("133");
         TaxReliefList list(*ws, q(c.section));
         // Lines of 10,000 and 5,000 (statutory income or gross), with 1,500 and 500 of tax.
@@ -521,7 +521,7 @@ TEST_F(StatutoryTest, SectionReliefsFromTheirLines)
         EXPECT_EQ(list.u, q(c.u));
         EXPECT_EQ(list.claim, q(c.claim));
         list.close();
-        EXPECT_EQ(ws->text(s133 ? "txtSec133" : "txtSec132"), q(c.claim));
+        EXPECT_EQ(ws->text(s133 ? Fig::txtSec133 : Fig::txtSec132), q(c.claim));
         if (s133) {
             ASSERT_EQ(ws->LstViewtax2.size(), 2u);
             EXPECT_EQ(ws->LstViewtax2[0].gross, q("10,000.00"));
@@ -533,16 +533,16 @@ TEST_F(StatutoryTest, SectionReliefsFromTheirLines)
 
     // Without lines a relief typed into the worksheet stays; deleting the last line clears it.
     auto ws = sheet(q("2010"), q("100"));
-    ws->set("txtSec132", q("123.00"));
+    ws->set(Fig::txtSec132, q("123.00"));
     TaxReliefList(*ws, q("132")).close();
-    EXPECT_EQ(ws->text("txtSec132"), q("123.00"));
+    EXPECT_EQ(ws->text(Fig::txtSec132), q("123.00"));
     ws->lstviewTax = {{q("1"), q("1"), q("100.00"), q("100.00"), q("10.00")}};
     TaxReliefList list(*ws, q("132"));
     boxes->queue(msgbox::vbYes);
     ASSERT_TRUE(list.deleteLine(0));
     list.close();
     EXPECT_TRUE(ws->lstviewTax.empty());
-    EXPECT_EQ(ws->text("txtSec132"), q("0.00"));
+    EXPECT_EQ(ws->text(Fig::txtSec132), q("0.00"));
     EXPECT_EQ(TaxReliefList::incomeDescription(q("5")), q("Royalty"));
     EXPECT_EQ(TaxReliefList::lineAmount(q("1.2.3")), q("0.00"));
 }
@@ -560,7 +560,7 @@ TEST_F(StatutoryTest, KnowledgeWorkersShareOfTheChargeableIncome)
                           {"500", "0", "20,000", {"500", "0", "20,000", "0"}}};
     for (const Case& c : cases) {
         auto ws = sheet(q("2010"), q("100"));
-        ws->set("txtChargeableIncome(1)", q(c.chargeable));
+        ws->set(Fig::txtChargeableIncome_1, q(c.chargeable));
         ws->statutory->Sch1EmploymentIncome = q(c.employment);
         ws->statutory->Sch1TotalIncome = q(c.total);
         const KnowledgeWorkerFigures f = KnowledgeWorker(*ws);
@@ -613,7 +613,7 @@ TEST_F(StatutoryTest, ADialogClosedWithoutConfirmingLeavesTheWorksheetAsItWas)
                  ws->lvWithdrawal.size()};
         const FigureCatalog& c = figureCatalog();
         for (int i = 0; i < c.size(); ++i)
-            st.figures.push_back(ws->text(c.at(i).name));
+            st.figures.push_back(ws->text(static_cast<Fig>(i)));
         return st;
     };
     const State before = state();

@@ -13,8 +13,8 @@
 
 #include "engine_fixture.h"
 
-#include "computation/save/recompute.h"
 #include "computation/dialog_models/relief_dialogs.h"
+#include "computation/save/recompute.h"
 #include "computation/save/worksheet_save.h"
 #include "platform/db.h"
 #include "platform/report/report.h"
@@ -215,8 +215,8 @@ TEST_P(LawOfTheYear, SpecialReliefOfYa2013IsAReliefOfItsOwnBeforeTheTax)
         EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s(c.tax));
         // A worksheet loaded again shows the same.
         const auto ws = load(key);
-        EXPECT_EQ(ws->text("txtAggIncomeSR"), s(c.specialRelief));
-        EXPECT_EQ(ws->text("txtChargeableIncome(1)"), s(c.chargeable));
+        EXPECT_EQ(ws->text(computation::Fig::txtAggIncomeSR), s(c.specialRelief));
+        EXPECT_EQ(ws->text(computation::Fig::txtChargeableIncome_1), s(c.chargeable));
     }
 
     // The income calculation and the tax computation summary print the relief as a line of its

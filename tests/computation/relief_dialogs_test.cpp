@@ -219,7 +219,7 @@ TEST_F(ReliefDialogsTest, SaveHandsTheReliefsToTheWorksheetAndNothingElseDoes)
         edit(dlg);
     }
     EXPECT_EQ(ws->gCurComputation, before);
-    EXPECT_EQ(ws->text("txtRelief"), q("0"));
+    EXPECT_EQ(ws->text(Fig::txtRelief), q("0"));
 
     ReliefsDialog dlg(*ws);
     edit(dlg);
@@ -233,7 +233,7 @@ TEST_F(ReliefDialogsTest, SaveHandsTheReliefsToTheWorksheetAndNothingElseDoes)
     EXPECT_EQ(rec.ChildBelow18Rows[1][0], q("Ali"));
     ASSERT_EQ(rec.OtherReliefRows.count(), 1);
     EXPECT_EQ(rec.OtherReliefRows[1][2], q("Zakat perniagaan"));
-    EXPECT_EQ(ws->text("txtRelief"), q("12,150"));
+    EXPECT_EQ(ws->text(Fig::txtRelief), q("12,150"));
 }
 
 // Lines the year no longer has are named before a save; No leaves everything as it was.
@@ -492,7 +492,7 @@ TEST_F(ReliefDialogsTest, GiftsWithinSevenPercentOfTheAggregateIncome)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.ya) + " " + c.aggregate);
         auto ws = sheet(c.ya);
-        ws->set("txtAggregateIncome(1)", q(c.aggregate));
+        ws->set(Fig::txtAggregateIncome_1, q(c.aggregate));
         GiftsDialog dlg(*ws);
         const size_t before = boxes->shown.size();
         for (const auto& [line, amount] : c.typed)
@@ -507,7 +507,7 @@ TEST_F(ReliefDialogsTest, GiftsWithinSevenPercentOfTheAggregateIncome)
     // Gifts stored when the aggregate income was higher come in untouched, and a save keeps them;
     // the worksheet deducts the limited lines only up to the limit.
     auto ws = sheet("2009");
-    ws->set("txtAggregateIncome(1)", q("10,000"));
+    ws->set(Fig::txtAggregateIncome_1, q("10,000"));
     ComputationRecord& rec = ws->gCurComputation;
     rec.GiftRows[1][1] = q("5,000");
     rec.GiftRows[7][1] = q("3,000");
@@ -520,8 +520,8 @@ TEST_F(ReliefDialogsTest, GiftsWithinSevenPercentOfTheAggregateIncome)
     dlg.save();
     EXPECT_EQ(rec.GiftRows[1][1], q("5,000"));
     EXPECT_EQ(rec.GiftRows[4][0], q("Wheelchair ramp"));
-    EXPECT_EQ(ws->text("txtApprDonation"), q("700"));
-    EXPECT_EQ(ws->text("txtGiftsAboveLimit"), q("7,300"));
+    EXPECT_EQ(ws->text(Fig::txtApprDonation), q("700"));
+    EXPECT_EQ(ws->text(Fig::txtGiftsAboveLimit), q("7,300"));
 
     // YA 2006 has no lines 7 to 9: an amount stored there counts in no total.
     auto old = sheet("2006");

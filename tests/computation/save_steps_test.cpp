@@ -234,8 +234,9 @@ TEST_P(SaveStepsTest, KeptLinesWriteOnlyTheLinesThatDiffer)
     lines.write(4, {1, s("Gift"), s(""), s("0")});
     lines.write(5, {1, s("Gift"), s("new"), s("50")});
 
-    db::Recordset rs = db().query(
-        s("SELECT TC_KEY, TCG_KEY, TCG_LINENO, TCG_NOTE, TCG_AMOUNT FROM TAX_GIFTS ORDER BY TC_KEY, TCG_KEY, TCG_AMOUNT"));
+    db::Recordset rs =
+        db().query(s("SELECT TC_KEY, TCG_KEY, TCG_LINENO, TCG_NOTE, TCG_AMOUNT FROM TAX_GIFTS ORDER BY TC_KEY, "
+                     "TCG_KEY, TCG_AMOUNT"));
     QStringList stored;
     while (rs.next())
         stored << QStringList{rs.text(0), rs.text(1), rs.text(2), rs.text(3), rs.text(4)}.join(QLatin1Char(' '));
@@ -243,9 +244,9 @@ TEST_P(SaveStepsTest, KeptLinesWriteOnlyTheLinesThatDiffer)
                                    s("6 4 1  0"), s("6 5 1 new 50"), s("7 5 1  other")}));
 }
 
-// A recomputation whose figures did not change writes none of the adjusted-loss lines, the income
-// at other rates or the sources' adjusted income again; when they change, it stores what writing
-// everything afresh stores.
+// A recomputation whose figures did not change writes neither the computation's row nor the
+// adjusted-loss lines, the income at other rates or the sources' adjusted income again; when they
+// change, it stores what writing everything afresh stores, also a figure changed behind its back.
 TEST_P(SaveStepsTest, ARecomputationWritesOnlyWhatChanged)
 {
     addProfile(s("88"));
@@ -261,11 +262,12 @@ TEST_P(SaveStepsTest, ARecomputationWritesOnlyWhatChanged)
                                               {s("BC_COMPANY"), s("1")},
                                               {s("BC_BUSINESSSOURCE"), s("1-") + s(source)}});
         // Every amount "0", as the adjusted-income window leaves what it was not given.
-        const std::map<QString, QString> given = {{s("ADJ_REF_NO"), s("88")},
-                                                  {s("ADJ_YA"), s("2010")},
-                                                  {s("ADJ_BUSINESS"), s("1-") + s(source)},
-                                                  {s("ADJ_02"), s("1")},
-                                                  {s("ADJ_INCOME_LOSS"), s(*source == '1' ? "12,000.00" : "-8,000.00")}};
+        const std::map<QString, QString> given = {
+            {s("ADJ_REF_NO"), s("88")},
+            {s("ADJ_YA"), s("2010")},
+            {s("ADJ_BUSINESS"), s("1-") + s(source)},
+            {s("ADJ_02"), s("1")},
+            {s("ADJ_INCOME_LOSS"), s(*source == '1' ? "12,000.00" : "-8,000.00")}};
         db::Row adjusted;
         for (const schema::Column& c :
              schema::registry().find(schema::DataSource::MovrelB, s("INCOME_ADJUSTED"))->columns) {
@@ -281,12 +283,12 @@ TEST_P(SaveStepsTest, ARecomputationWritesOnlyWhatChanged)
     const qint64 key = update(s("2010"), s("88"));
     ASSERT_GT(db().scalar(s("SELECT COUNT(*) FROM TAX_ADJUSTED_LOSS WHERE TC_KEY = ?"), {key}).toLongLong(), 0);
 
-    // The statements that write one of the three tables, by the table's name.
+    // The statements that write one of the four tables, by the table's name.
     QStringList writes;
     auto recompute = [&] {
         writes.clear();
         db::setStatementObserver([&](const QString& sql) {
-            for (const char* table : {"TAX_ADJUSTED_LOSS", "CHARGEABLE_INCOME", "INCOME_ADJUSTED"})
+            for (const char* table : {"TAX_COMPUTATION", "TAX_ADJUSTED_LOSS", "CHARGEABLE_INCOME", "INCOME_ADJUSTED"})
                 for (const char* verb : {"UPDATE ", "DELETE FROM ", "INSERT INTO "})
                     if (sql.startsWith(QLatin1String(verb) + QLatin1String(table) + QLatin1Char(' ')))
                         writes << QLatin1String(verb) + QLatin1String(table);
@@ -301,9 +303,12 @@ TEST_P(SaveStepsTest, ARecomputationWritesOnlyWhatChanged)
     db().execute(s("UPDATE INCOME_OTHERSOURCE SET OS_INT_NET_INTEREST = '250.00'"));
     recompute();
     EXPECT_TRUE(writes.contains(s("UPDATE INCOME_ADJUSTED"))) << writes.join(s(", ")).toStdString();
+    EXPECT_TRUE(writes.contains(s("UPDATE TAX_COMPUTATION"))) << writes.join(s(", ")).toStdString();
     const QStringList changed = savetest::dumpComputation(db(), key);
     db().execute(s("DELETE FROM TAX_ADJUSTED_LOSS WHERE TC_KEY = ?"), {key});
     db().execute(s("DELETE FROM CHARGEABLE_INCOME WHERE TC_KEY = ?"), {key});
+    db().execute(s("UPDATE TAX_COMPUTATION SET TC_TAX_PAYABLE = '1.00', TC_EXEMPT_COUNTRY = NULL WHERE TC_KEY = ?"),
+                 {key});
     recompute();
     EXPECT_EQ(savetest::dumpComputation(db(), key), changed);
 }

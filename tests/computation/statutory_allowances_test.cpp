@@ -51,7 +51,7 @@ TEST_F(StatutoryTest, ReinvestmentAllowanceRowsOfBusinessAndPartnershipSources)
         const RARow& r = c.partnership ? ws->statutory->lstRAPartnership[0] : ws->statutory->lstRABusiness[0];
         EXPECT_EQ(r[RARow::Total], QLatin1String(c.total));
         EXPECT_EQ(r[RARow::BalanceCF], QLatin1String(c.carried));
-        EXPECT_EQ(ws->text(c.partnership ? "txtRABalcf_P" : "txtRABalcf"), QLatin1String(c.carried));
+        EXPECT_EQ(ws->text(c.partnership ? Fig::txtRABalcf_P : Fig::txtRABalcf), QLatin1String(c.carried));
     }
 }
 
@@ -62,26 +62,26 @@ TEST_F(StatutoryTest, ReinvestmentAllowanceTotalBoxes)
     s.lstRABusiness = {raRow("1-1", "1,000", "2,000", "2,500", "300"), raRow("1-2", "0", "400", "100", "0")};
     RefreshRA_Business(*ws);
     Calculate_RABalance_Business(*ws);
-    EXPECT_EQ(ws->text("txtRABalbf"), QStringLiteral("1,000"));
-    EXPECT_EQ(ws->text("txtRAReinvest"), QStringLiteral("2,400"));
-    EXPECT_EQ(ws->text("txtRAWithdrawal"), QStringLiteral("300"));
-    EXPECT_EQ(ws->text("txtRABalReIn"), QStringLiteral("3,100"));
-    EXPECT_EQ(ws->text("txtRABalcf"), QStringLiteral("500"));
+    EXPECT_EQ(ws->text(Fig::txtRABalbf), QStringLiteral("1,000"));
+    EXPECT_EQ(ws->text(Fig::txtRAReinvest), QStringLiteral("2,400"));
+    EXPECT_EQ(ws->text(Fig::txtRAWithdrawal), QStringLiteral("300"));
+    EXPECT_EQ(ws->text(Fig::txtRABalReIn), QStringLiteral("3,100"));
+    EXPECT_EQ(ws->text(Fig::txtRABalcf), QStringLiteral("500"));
 
     // The boxes' own rule: a box without a number counts 0, and no balance is held at 0.
-    ws->set("txtRAWithdrawal", QStringLiteral("200"));
-    ws->set("txtRAReinvest", QStringLiteral("500"));
-    ws->set("txtRAUtilised", QStringLiteral("1,500"));
-    ws->set("txtRABalbf", QStringLiteral("abc"));
-    EXPECT_EQ(ws->text("txtRABalbf"), QStringLiteral("0"));
-    ws->set("txtRABalbf", QStringLiteral("1,000"));
-    EXPECT_EQ(ws->text("txtRABalReIn"), QStringLiteral("1,300"));
-    EXPECT_EQ(ws->text("txtRABalcf"), QStringLiteral("-200"));
+    ws->set(Fig::txtRAWithdrawal, QStringLiteral("200"));
+    ws->set(Fig::txtRAReinvest, QStringLiteral("500"));
+    ws->set(Fig::txtRAUtilised, QStringLiteral("1,500"));
+    ws->set(Fig::txtRABalbf, QStringLiteral("abc"));
+    EXPECT_EQ(ws->text(Fig::txtRABalbf), QStringLiteral("0"));
+    ws->set(Fig::txtRABalbf, QStringLiteral("1,000"));
+    EXPECT_EQ(ws->text(Fig::txtRABalReIn), QStringLiteral("1,300"));
+    EXPECT_EQ(ws->text(Fig::txtRABalcf), QStringLiteral("-200"));
 
     // An empty list leaves the boxes as they are.
     s.lstRABusiness.clear();
     RefreshRA_Business(*ws);
-    EXPECT_EQ(ws->text("txtRABalcf"), QStringLiteral("-200"));
+    EXPECT_EQ(ws->text(Fig::txtRABalcf), QStringLiteral("-200"));
 }
 
 TEST_F(StatutoryTest, AnOverUtilisedAllowanceStopsTheSave)

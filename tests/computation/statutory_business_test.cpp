@@ -85,8 +85,8 @@ TEST_F(StatutoryTest, RentalRowAndTwoRecordsOfOneSourceKeepTheirOwnAllowanceRows
     EXPECT_EQ(s.lstRABusiness.size(), 2u);
 
     Calculate_StatutoryIncome_Business(*ws);
-    EXPECT_EQ(ws->text("txtStatBusiness"), QStringLiteral("34,000"));
-    EXPECT_EQ(ws->text("txtRAUtilised"), QStringLiteral("4,000"));
+    EXPECT_EQ(ws->text(Fig::txtStatBusiness), QStringLiteral("34,000"));
+    EXPECT_EQ(ws->text(Fig::txtRAUtilised), QStringLiteral("4,000"));
 }
 
 TEST_F(StatutoryTest, ReinvestmentAndExportAllowanceRestriction)
@@ -166,22 +166,22 @@ TEST_F(StatutoryTest, BusinessTotalsAndTheCurrentYearLossSetOff)
     s.lstView = {a, b, c};
 
     Calculate_StatutoryIncome_Business(*ws);
-    EXPECT_EQ(ws->text("txtCYBusinessLoss"), QStringLiteral("1,501"));
-    EXPECT_EQ(ws->text("txtStatBusiness"), QStringLiteral("7,000"));
-    EXPECT_EQ(ws->text("txtRAUtilised"), QStringLiteral("0"));
+    EXPECT_EQ(ws->text(Fig::txtCYBusinessLoss), QStringLiteral("1,501"));
+    EXPECT_EQ(ws->text(Fig::txtStatBusiness), QStringLiteral("7,000"));
+    EXPECT_EQ(ws->text(Fig::txtRAUtilised), QStringLiteral("0"));
     // The chain carries the statutory income into the aggregate income; the current-year loss
     // set off is the lower of the two.
-    EXPECT_EQ(ws->text("txtAggregateIncome(1)"), QStringLiteral("7,000"));
-    EXPECT_EQ(ws->text("txtCurrentYrLoss"), QStringLiteral("1,501"));
-    EXPECT_EQ(ws->text("txtCurrBsLoss"), QStringLiteral("1,501"));
+    EXPECT_EQ(ws->text(Fig::txtAggregateIncome_1), QStringLiteral("7,000"));
+    EXPECT_EQ(ws->text(Fig::txtCurrentYrLoss), QStringLiteral("1,501"));
+    EXPECT_EQ(ws->text(Fig::txtCurrBsLoss), QStringLiteral("1,501"));
     s.lstView[2][B::NetStatutoryIncome] = QStringLiteral("1,000");
     Calculate_StatutoryIncome_Business(*ws);
-    EXPECT_EQ(ws->text("txtCurrBsLoss"), QStringLiteral("1,000"));
+    EXPECT_EQ(ws->text(Fig::txtCurrBsLoss), QStringLiteral("1,000"));
 
     s.lstView.clear();
     Calculate_StatutoryIncome_Business(*ws);
-    EXPECT_EQ(ws->text("txtStatBusiness"), QStringLiteral("0"));
-    EXPECT_EQ(ws->text("txtCYBusinessLoss"), QStringLiteral("0"));
+    EXPECT_EQ(ws->text(Fig::txtStatBusiness), QStringLiteral("0"));
+    EXPECT_EQ(ws->text(Fig::txtCYBusinessLoss), QStringLiteral("0"));
 }
 
 TEST_F(StatutoryTest, ShorterRuleAfterTheCapitalAllowanceDialog)

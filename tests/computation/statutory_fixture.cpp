@@ -236,7 +236,7 @@ void StatutoryTest::addAssetDisposal(qint64 asset, const QString& ya, double cos
 std::unique_ptr<computation::Worksheet> StatutoryTest::sheet(const QString& ya, const QString& refNo)
 {
     auto ws = blank(ya);
-    ws->set("txtRefNo", refNo);
+    ws->set(computation::Fig::txtRefNo, refNo);
     ws->gCurComputation.RefNo = refNo;
     return ws;
 }

@@ -76,8 +76,8 @@ TEST_F(StatutoryLoadTest, BusinessSourcesAreListedInTextOrderWithTheirCompanionR
     // A loss shows as the adjusted income or loss and adds nothing to the year's income.
     EXPECT_EQ(s.lstView[2][B::AdjustedIncomeLoss], QStringLiteral("-12,000"));
     EXPECT_EQ(s.lstView[2][B::AdjustedBusinessIncome], QStringLiteral("0"));
-    EXPECT_EQ(ws->text("txtStatBusiness"), QStringLiteral("1,000"));
-    EXPECT_EQ(ws->text("txtCYBusinessLoss"), QStringLiteral("12,000"));
+    EXPECT_EQ(ws->text(Fig::txtStatBusiness), QStringLiteral("1,000"));
+    EXPECT_EQ(ws->text(Fig::txtCYBusinessLoss), QStringLiteral("12,000"));
 }
 
 TEST_F(StatutoryLoadTest, SectionFourARentalIncomeHasARowOfItsOwn)
@@ -113,7 +113,7 @@ TEST_F(StatutoryLoadTest, SectionFourARentalIncomeHasARowOfItsOwn)
         }
         EXPECT_TRUE(s.lstViewCA.empty() && s.lstRABusiness.empty() && s.lstEABusiness.empty() &&
                     s.lstViewAdjLossBuss.empty());
-        EXPECT_EQ(ws->text("txtStatBusiness"), QLatin1String(c.statutory));
+        EXPECT_EQ(ws->text(Fig::txtStatBusiness), QLatin1String(c.statutory));
     }
 }
 
@@ -170,7 +170,7 @@ TEST_F(StatutoryLoadTest, PartnershipSourcesAndTheirStatutoryIncome)
         EXPECT_EQ(s.lstViewP[i][PartnershipRow::StatIncomeAfterAllowances], QLatin1String(expected[i][5]));
     }
     // The allowance under Schedule 7A counts as utilised even where nothing was left for it.
-    EXPECT_EQ(ws->text("txtRAUtilised_P"), QStringLiteral("8,000"));
+    EXPECT_EQ(ws->text(Fig::txtRAUtilised_P), QStringLiteral("8,000"));
     EXPECT_EQ(stored(key, QStringLiteral("TC_PARTNERSHIP")), QStringLiteral("10,000"));
     EXPECT_EQ(stored(key, QStringLiteral("TC_STATUTORY_INCOME")), QStringLiteral("10,000"));
 }
@@ -190,8 +190,8 @@ TEST_F(StatutoryLoadTest, PartnershipViewWritesBackBySourceNumber)
     EXPECT_EQ(s.lstRAPartnership[1][RARow::Utilised], QStringLiteral("1,000"));
     EXPECT_EQ(s.lstRAPartnership[0][RARow::Utilised], QStringLiteral("2,000"));
     EXPECT_EQ(s.lstEAPartnership[1][EARow::Utilised], QStringLiteral("500"));
-    EXPECT_EQ(ws->text("txtRAUtilised_P"), QStringLiteral("3,000"));
-    EXPECT_EQ(ws->text("txtStatPartnership"), QStringLiteral("26,500"));
+    EXPECT_EQ(ws->text(Fig::txtRAUtilised_P), QStringLiteral("3,000"));
+    EXPECT_EQ(ws->text(Fig::txtStatPartnership), QStringLiteral("26,500"));
 }
 
 TEST_F(StatutoryLoadTest, BalancesBroughtForwardGoToTheRowsOfTheirSources)
@@ -284,12 +284,12 @@ TEST_F(StatutoryLoadTest, AdjustedLossesSetOffMainCompanyFirstAndCarryBackBySour
     EXPECT_EQ(s.lstViewAdjLossPartnership[0][PL::LossUtilised], QStringLiteral("0"));
     EXPECT_EQ(s.lstViewAdjLossBuss[0][BL::BalanceUnabsorbed], QStringLiteral("5,000"));
     EXPECT_EQ(s.lstViewAdjLossPartnership[0][PL::BalanceUnabsorbed], QStringLiteral("5,000"));
-    EXPECT_EQ(ws->text("txtULUtilised"), QStringLiteral("30,000"));
+    EXPECT_EQ(ws->text(Fig::txtULUtilised), QStringLiteral("30,000"));
     // The year's losses: a company's positive incomes do not reduce its loss.
     EXPECT_EQ(s.lstViewAdjLossBuss[1][BL::CurrentYearLoss], QStringLiteral("12,000"));
     EXPECT_EQ(s.lstViewAdjLossPartnership[0][PL::CurrentYearLoss], QStringLiteral("8,000"));
-    EXPECT_EQ(ws->text("txtCYPartnershipLoss"), QStringLiteral("9,000"));
-    EXPECT_EQ(ws->text("txtCurrentYrLoss"), QStringLiteral("21,000"));
+    EXPECT_EQ(ws->text(Fig::txtCYPartnershipLoss), QStringLiteral("9,000"));
+    EXPECT_EQ(ws->text(Fig::txtCurrentYrLoss), QStringLiteral("21,000"));
     // Carry-back and balances carried forward.
     EXPECT_EQ(s.lstViewAdjLossBuss[1][BL::CBL], QStringLiteral("1,000"));
     EXPECT_EQ(s.lstViewAdjLossBuss[1][BL::UnabsorbedCurrentYear], QStringLiteral("11,000"));

@@ -199,8 +199,8 @@ TEST_F(TaxStepsTest, NonResidentsIncomeAtOtherRates)
         auto ws = sheet(q("2012"), ref);
         ws->IsNonResident = true;
         ws->gCurComputation.OtherRates[6] = 15;
-        ws->set("txtGrossIncome", q(c.gross));
-        ws->set("txtChargeableIncome(1)", q("100,000.00"));
+        ws->set(Fig::txtGrossIncome, q(c.gross));
+        ws->set(Fig::txtChargeableIncome_1, q("100,000.00"));
         Calculate_IncomeAtOtherRates(*ws);
         const auto& rows = ws->gCurComputation.OtherRateRows;
         EXPECT_EQ(rows[0][ComputationRecord::Chargeable], q(c.row0));
@@ -239,35 +239,35 @@ TEST_F(TaxStepsTest, ForeignTaxReliefOfSections132And133)
         auto ws = sheet(q("2010"), q("100"));
         ws->lstviewTax = {{q("1"), q("A"), q("0"), q(c.income), q(c.foreignTax)}};
         ws->LstViewtax2 = {{q("2"), q("B"), q(c.income), q(c.foreignTax)}};
-        ws->set("txtChargeableIncome(1)", q(c.chargeable));
-        ws->set("txtTotalTaxCharged", q(c.taxCharged));
+        ws->set(Fig::txtChargeableIncome_1, q(c.chargeable));
+        ws->set(Fig::txtTotalTaxCharged, q(c.taxCharged));
         ReCalTaxrelief(*ws);
-        EXPECT_EQ(ws->text("txtSec132"), q(c.sec132));
-        EXPECT_EQ(ws->text("txtSec133"), q(c.sec133));
-        EXPECT_EQ(ws->text("lbls132"), q(c.sec132));
+        EXPECT_EQ(ws->text(Fig::txtSec132), q(c.sec132));
+        EXPECT_EQ(ws->text(Fig::txtSec133), q(c.sec133));
+        EXPECT_EQ(ws->text(Fig::lbls132), q(c.sec132));
         // A relief typed over comes back when the box is left.
-        ws->set("txtSec132", q("9.99"));
+        ws->set(Fig::txtSec132, q("9.99"));
         RefreshData(*ws);
-        EXPECT_EQ(ws->text("txtSec132"), q(c.sec132));
+        EXPECT_EQ(ws->text(Fig::txtSec132), q(c.sec132));
     }
 
     // Without lines, reliefs entered by hand stay.
     auto ws = sheet(q("2010"), q("100"));
-    ws->set("txtSec132", q("123.00"));
+    ws->set(Fig::txtSec132, q("123.00"));
     ReCalTaxrelief(*ws);
     RefreshData(*ws);
-    EXPECT_EQ(ws->text("txtSec132"), q("123.00"));
+    EXPECT_EQ(ws->text(Fig::txtSec132), q("123.00"));
 }
 
 TEST_F(TaxStepsTest, TotalIncomeWithPioneerIncomeAndTheTaxPayable)
 {
     auto ws = sheet(q("2010"), q("100"));
-    ws->set("txtTotal", q("40,000"));
-    ws->set("txtPerintis", q("2,500"));
-    EXPECT_EQ(ws->text("txtTotalIncome(0)"), q("42,500"));
-    ws->set("txtTotal", q("0"));
-    ws->set("txtPerintis", q("0"));
-    EXPECT_EQ(ws->text("txtTotalIncome(0)"), q("0.00"));
+    ws->set(Fig::txtTotal, q("40,000"));
+    ws->set(Fig::txtPerintis, q("2,500"));
+    EXPECT_EQ(ws->text(Fig::txtTotalIncome_0), q("42,500"));
+    ws->set(Fig::txtTotal, q("0"));
+    ws->set(Fig::txtPerintis, q("0"));
+    EXPECT_EQ(ws->text(Fig::txtTotalIncome_0), q("0.00"));
 
     struct Case {
         const char* taxCharged;
@@ -282,17 +282,17 @@ TEST_F(TaxStepsTest, TotalIncomeWithPioneerIncomeAndTheTaxPayable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.deductions);
-        ws->set("txtTotalTaxCharged", q(c.taxCharged));
-        ws->set("txtSec110Dividend", q(c.deductions));
-        EXPECT_EQ(ws->text("txtTolakan"), q(c.deductions));
-        EXPECT_EQ(ws->text("txtTaxPayable"), q(c.payable));
-        EXPECT_EQ(ws->text("txtTaxRepayment"), q(c.repayment));
-        EXPECT_EQ(ws->text("txtIncomeTaxPayable"), q(c.payable));
+        ws->set(Fig::txtTotalTaxCharged, q(c.taxCharged));
+        ws->set(Fig::txtSec110Dividend, q(c.deductions));
+        EXPECT_EQ(ws->text(Fig::txtTolakan), q(c.deductions));
+        EXPECT_EQ(ws->text(Fig::txtTaxPayable), q(c.payable));
+        EXPECT_EQ(ws->text(Fig::txtTaxRepayment), q(c.repayment));
+        EXPECT_EQ(ws->text(Fig::txtIncomeTaxPayable), q(c.payable));
     }
     // A deductions box without a number counts nothing.
-    ws->set("txtTolakan", q("abc"));
-    EXPECT_EQ(ws->text("txtTolakan"), q("0.00"));
-    EXPECT_EQ(ws->text("txtTaxPayable"), q("1,234.50"));
+    ws->set(Fig::txtTolakan, q("abc"));
+    EXPECT_EQ(ws->text(Fig::txtTolakan), q("0.00"));
+    EXPECT_EQ(ws->text(Fig::txtTaxPayable), q("1,234.50"));
 }
 
 TEST_F(TaxStepsTest, ScheduleOnePartXivShareOfTheChargeableIncome)
@@ -337,8 +337,8 @@ TEST_F(TaxStepsTest, ScheduleOnePartXivShareOfTheChargeableIncome)
         if (*c.dividend)
             addOtherSource(q("2010"), ref, {{q("OS_DV_GROSS_DIVIDEND"), q(c.dividend)}});
         auto ws = sheet(q("2010"), ref);
-        ws->set("txtChargeableIncome(1)", q(c.chargeable));
-        EXPECT_EQ(ws->text("txtSch1Amount"), q(c.amount));
+        ws->set(Fig::txtChargeableIncome_1, q(c.chargeable));
+        EXPECT_EQ(ws->text(Fig::txtSch1Amount), q(c.amount));
         EXPECT_EQ(Sch1EmploymentIncome(*ws), q(c.employment));
         EXPECT_EQ(Sch1TotalIncome(*ws), q(c.total));
     }
@@ -427,16 +427,16 @@ TEST_F(TaxStepsTest, NonResidentLayoutByYearAndOtherGainsWithSection110Deduction
         setStored(key, q("TC_2"), q("55.00"));
         setStored(key, q("TC_SEC130"), q("66.00"));
         auto ws = load(key);
-        EXPECT_EQ(ws->text("Label16"), q("Tax relief S130"));
-        EXPECT_EQ(ws->text("txtRelief"), q("0"));
+        EXPECT_EQ(ws->text(Fig::Label16), q("Tax relief S130"));
+        EXPECT_EQ(ws->text(Fig::txtRelief), q("0"));
         EXPECT_TRUE(ws->isLocked("txtRelief"));
         EXPECT_FALSE(ws->isVisible("txtOnTheFirstAmount"));
         EXPECT_TRUE(ws->isVisible("txtGrossIncome"));
         EXPECT_EQ(ws->isLocked("txtSec133"), !c.sec133Open);
         EXPECT_EQ(ws->isVisible("cmdSec133"), c.sec133Open);
-        EXPECT_EQ(ws->text("txtSec133"), c.sec133Open ? q("55.00") : q("0"));
+        EXPECT_EQ(ws->text(Fig::txtSec133), c.sec133Open ? q("55.00") : q("0"));
         EXPECT_EQ(ws->isLocked("txtSec132"), !c.sec132Open);
-        EXPECT_EQ(ws->text("txtSec132"), c.sec132Open ? q("66.00") : q("0"));
+        EXPECT_EQ(ws->text(Fig::txtSec132), c.sec132Open ? q("66.00") : q("0"));
     }
 
     // The gross of the other gains that carry section 110 deductions (kinds 7 and 8).

@@ -105,7 +105,7 @@ protected:
     void userSave(qint64 key)
     {
         auto ws = load(key);
-        ASSERT_EQ(ws->text("txtBtnCheck"), s("False"));
+        ASSERT_EQ(ws->text(computation::Fig::txtBtnCheck), s("False"));
         ASSERT_TRUE(computation::ConfirmWorksheetSave(*ws));
         StoredOrThrow(computation::SaveComputation(*ws));
     }
@@ -179,8 +179,8 @@ TEST_P(SaveTest, OnlyTheUsersSaveAsksAboutInstalmentsOfNothing)
     addProfile(s("1"));
     const qint64 key = update(s("2010"), s("1"));
     auto ws = load(key);
-    ws->set("txtInstallmentsSelf", s(""));
-    ws->set("txtInstallmentsFrom", s("0"));
+    ws->set(computation::Fig::txtInstallmentsSelf, s(""));
+    ws->set(computation::Fig::txtInstallmentsFrom, s("0"));
     boxes->queue(msgbox::vbNo);
     EXPECT_FALSE(computation::ConfirmWorksheetSave(*ws));
     ASSERT_EQ(boxes->shown.size(), 1u);
@@ -189,10 +189,10 @@ TEST_P(SaveTest, OnlyTheUsersSaveAsksAboutInstalmentsOfNothing)
     boxes->queue(msgbox::vbYes);
     EXPECT_TRUE(computation::ConfirmWorksheetSave(*ws));
 
-    ws->set("txtInstallmentsFrom", s("0.01"));
+    ws->set(computation::Fig::txtInstallmentsFrom, s("0.01"));
     EXPECT_TRUE(computation::ConfirmWorksheetSave(*ws));
-    ws->set("txtInstallmentsFrom", s("0"));
-    ws->set("txtBtnCheck", s("True"));
+    ws->set(computation::Fig::txtInstallmentsFrom, s("0"));
+    ws->set(computation::Fig::txtBtnCheck, s("True"));
     ws->gSilentRecalc = true;
     EXPECT_TRUE(computation::ConfirmWorksheetSave(*ws));
     EXPECT_EQ(boxes->shown.size(), 2u);
@@ -207,7 +207,7 @@ TEST_P(SaveTest, ASaveThatFailsStoresNothing)
     const QStringList before = dump(key);
 
     auto ws = load(key);
-    ws->set("txtDiscount", s("9,999"));
+    ws->set(computation::Fig::txtDiscount, s("9,999"));
     ws->lvWithdrawal.push_back({s("two"), s("item"), s("1"), s(""), s("RAA"), s("1-1")});
     try {
         StoredOrThrow(computation::SaveComputation(*ws));
@@ -245,9 +245,9 @@ TEST_P(SaveTest, StaleSaveOfAWorksheetOpenedBeforeARecomputationStoresNothing)
 
     Opened unchanged = open();
     computation::RecalcComputation(ctx(), s("2010"), s("SG"), s("880808"));
-    unchanged.ws->set("txtDiscount", s("1,000"));
+    unchanged.ws->set(computation::Fig::txtDiscount, s("1,000"));
     StoredOrThrow(computation::SaveComputation(*unchanged.ws, &unchanged.version));
-    unchanged.ws->set("txtDiscount", s("2,000"));
+    unchanged.ws->set(computation::Fig::txtDiscount, s("2,000"));
     StoredOrThrow(computation::SaveComputation(*unchanged.ws, &unchanged.version));
     EXPECT_EQ(stored(key, s("TC_DISCOUNT")), s("2,000"));
 
@@ -255,7 +255,7 @@ TEST_P(SaveTest, StaleSaveOfAWorksheetOpenedBeforeARecomputationStoresNothing)
     db().execute(s("UPDATE INCOME_EMPLOYMENT SET EI_STATUTORY_INCOME = '90,000' WHERE EI_REF_NO = '880808'"));
     computation::RecalcComputation(ctx(), s("2010"), s("SG"), s("880808"));
     const QStringList recomputed = dump(key);
-    stale.ws->set("txtDiscount", s("9,999"));
+    stale.ws->set(computation::Fig::txtDiscount, s("9,999"));
     try {
         StoredOrThrow(computation::SaveComputation(*stale.ws, &stale.version));
         FAIL() << "the stale worksheet was saved";

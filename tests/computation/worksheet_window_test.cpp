@@ -11,6 +11,7 @@
 
 #include "computation/ComputationContext.h"
 #include "computation/engine/Worksheet.h"
+#include "computation/save/worksheet_save.h"
 #include "computation/windows/WorksheetWindows.h"
 #include "computation/windows/frmIncomeCALEmpExemption.h"
 #include "computation/windows/frmIncomeCALEmploymentIncomeView.h"
@@ -18,14 +19,13 @@
 #include "computation/windows/frmIncomeCalculation.h"
 #include "computation/windows/frmIncomeCalculationChargeableIncome.h"
 #include "computation/windows/frmIncomeCalculationEdit.h"
-#include "computation/save/worksheet_save.h"
-#include "shell/forms/ComboFillers.h"
-#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/MenuData.h"
-#include "shell/forms/MenuWindows.h"
 #include "shell/Security.h"
 #include "shell/dialogs/frmOther.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/FormHelpers.h"
+#include "shell/forms/MenuWindows.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QApplication>
@@ -286,14 +286,14 @@ TEST_F(WorksheetWindowTest, AnEditRunsTheChainAndTheSavedWorksheetReopensUnchang
 
     // What the chain makes of the same edit, with no window.
     auto expected = load(key);
-    expected->set("txtDiscount", s("5000"));
+    expected->set(computation::Fig::txtDiscount, s("5000"));
 
     QLineEdit* discount = ws->box(s("txtDiscount"));
     discount->setText(s("5000"));
     EXPECT_EQ(ws->box(s("txtAggregateOtherSource"))->text(), s("65,000"));
     EXPECT_EQ(ws->box(s("txtAggregateIncome(1)"))->text(), s("65,000"));
-    EXPECT_EQ(ws->box(s("txtTotalIncomeTax"))->text(), expected->text("txtTotalIncomeTax"));
-    EXPECT_EQ(ws->box(s("txtBalanceTaxPayable"))->text(), expected->text("txtBalanceTaxPayable"));
+    EXPECT_EQ(ws->box(s("txtTotalIncomeTax"))->text(), expected->text(computation::Fig::txtTotalIncomeTax));
+    EXPECT_EQ(ws->box(s("txtBalanceTaxPayable"))->text(), expected->text(computation::Fig::txtBalanceTaxPayable));
     EXPECT_NE(ws->box(s("txtBalanceTaxPayable"))->text(), before);
     ws->box_LostFocus(discount);
     EXPECT_EQ(discount->text(), s("5,000"));
@@ -304,16 +304,16 @@ TEST_F(WorksheetWindowTest, AnEditRunsTheChainAndTheSavedWorksheetReopensUnchang
     EXPECT_FALSE(forms::loaded<frmIncomeCalculationEdit>());
     EXPECT_TRUE(list->isEnabled());
     EXPECT_EQ(stored(key, s("TC_DISCOUNT")), s("5,000"));
-    EXPECT_EQ(stored(key, s("TC_BALANCE_TAX_PAYABLE")), expected->text("txtBalanceTaxPayable"));
+    EXPECT_EQ(stored(key, s("TC_BALANCE_TAX_PAYABLE")), expected->text(computation::Fig::txtBalanceTaxPayable));
     const QStringList saved = savetest::dumpComputation(db(), key);
     // The list shows the stored figures.
     select(list->lstView, s("700/2010"));
-    EXPECT_EQ(list->lstView->currentItem()->text(54), expected->text("txtBalanceTaxPayable"));
+    EXPECT_EQ(list->lstView->currentItem()->text(54), expected->text(computation::Fig::txtBalanceTaxPayable));
 
     ws = openWorksheet(list, s("700/2010"));
     ASSERT_TRUE(ws);
     EXPECT_EQ(ws->box(s("txtDiscount"))->text(), s("5,000"));
-    EXPECT_EQ(ws->box(s("txtBalanceTaxPayable"))->text(), expected->text("txtBalanceTaxPayable"));
+    EXPECT_EQ(ws->box(s("txtBalanceTaxPayable"))->text(), expected->text(computation::Fig::txtBalanceTaxPayable));
     // Reopened and closed with nothing changed, it asks nothing.
     const size_t shown = boxes->shown.size();
     ws->close();
@@ -467,7 +467,7 @@ TEST_F(WorksheetWindowTest, AmountBoxesTakeWhatIsTypedWhenTheyAreLeft)
         SCOPED_TRACE(std::string(c.box) + " " + c.given);
         QLineEdit* b = ws->box(s(c.box));
         const std::string name = b->objectName().toStdString();
-        const QString before = ws->model().text(name);
+        const QString before = ws->model().figure(QString::fromStdString(name));
         const QString tax = ws->box(s("txtTotalIncomeTax"))->text();
         boxes->shown.clear();
         if (c.pasted)
@@ -477,11 +477,11 @@ TEST_F(WorksheetWindowTest, AmountBoxesTakeWhatIsTypedWhenTheyAreLeft)
         leaveBox(b);
         if (c.shown) {
             EXPECT_EQ(b->text(), s(c.shown));
-            EXPECT_EQ(ws->model().text(name), s(c.shown));
+            EXPECT_EQ(ws->model().figure(QString::fromStdString(name)), s(c.shown));
             EXPECT_TRUE(boxes->shown.empty());
         } else {
             EXPECT_EQ(b->text(), s(c.given));
-            EXPECT_EQ(ws->model().text(name), before);
+            EXPECT_EQ(ws->model().figure(QString::fromStdString(name)), before);
             EXPECT_EQ(ws->box(s("txtTotalIncomeTax"))->text(), tax);
             ASSERT_EQ(boxes->shown.size(), 1u);
             EXPECT_TRUE(boxes->shown[0].text.startsWith(s(c.refusal))) << boxes->shown[0].text.toStdString();
@@ -540,7 +540,7 @@ TEST_F(WorksheetWindowTest, TheWorksheetsDialogsWorkOnTheLoadedComputation)
     items->close();
     QApplication::processEvents();
     EXPECT_EQ(ws->box(s("txtOtherDeduction"))->text(), s("150.00"));
-    EXPECT_EQ(ws->model().text("txtOtherDeduction"), s("150.00"));
+    EXPECT_EQ(ws->model().text(computation::Fig::txtOtherDeduction), s("150.00"));
     EXPECT_NE(ws->box(s("txtTotal"))->text(), totalBefore);
     ASSERT_EQ(ws->model().lvOther.size(), 1u);
     EXPECT_EQ(ws->model().lvOther[0].note, s("Subscription"));
@@ -727,8 +727,8 @@ TEST_F(WorksheetWindowTest, TheIncomeAtOtherRatesIsSavedWholeOrNotAtAll)
     list->optAll->click();
     frmIncomeCalculationEdit* ws = openWorksheet(list, s("960/2010"));
     ASSERT_TRUE(ws);
-    const QString taxBefore = ws->model().text("txtTotalIncomeTax");
-    const QString chargedBefore = ws->model().text("txtTotalTaxCharged");
+    const QString taxBefore = ws->model().text(computation::Fig::txtTotalIncomeTax);
+    const QString chargedBefore = ws->model().text(computation::Fig::txtTotalTaxCharged);
     const auto rowsBefore = ws->model().gCurComputation.OtherRateRows;
 
     // A step further down the chain fails once.
@@ -749,9 +749,9 @@ TEST_F(WorksheetWindowTest, TheIncomeAtOtherRatesIsSavedWholeOrNotAtAll)
     QApplication::processEvents();
     EXPECT_EQ(forms::loaded<frmIncomeCalculationChargeableIncome>(), rates);
     EXPECT_EQ(rates->txtChargeable[3]->text(), s("1,000"));
-    EXPECT_EQ(ws->model().text("txtTotalIncomeTax"), taxBefore);
+    EXPECT_EQ(ws->model().text(computation::Fig::txtTotalIncomeTax), taxBefore);
     EXPECT_EQ(ws->box(s("txtTotalIncomeTax"))->text(), taxBefore);
-    EXPECT_EQ(ws->model().text("txtTotalTaxCharged"), chargedBefore);
+    EXPECT_EQ(ws->model().text(computation::Fig::txtTotalTaxCharged), chargedBefore);
     EXPECT_EQ(ws->model().gCurComputation.OtherRateRows, rowsBefore);
 
     // Once the worksheet takes it, the dialog saves and closes.
@@ -760,7 +760,7 @@ TEST_F(WorksheetWindowTest, TheIncomeAtOtherRatesIsSavedWholeOrNotAtAll)
     QApplication::processEvents();
     EXPECT_FALSE(forms::loaded<frmIncomeCalculationChargeableIncome>());
     EXPECT_EQ(ws->model().gCurComputation.OtherRateRows[3][computation::ComputationRecord::Chargeable], s("1,000"));
-    EXPECT_NE(ws->model().text("txtTotalIncomeTax"), taxBefore);
+    EXPECT_NE(ws->model().text(computation::Fig::txtTotalIncomeTax), taxBefore);
     boxes->queue(msgbox::vbNo);
     ws->close();
 }

@@ -394,7 +394,7 @@ void Sch7ADialog::load()
     db::Recordset rs = ca_->query(
         QStringLiteral("SELECT CA_COMPANY_CODE, CA_SOURCENO, CA_TWDV FROM CA WHERE CA_REF_NO = ? AND CA_YA = ? "
                        "AND CA_MODE = 'ADD' AND CA_INCENTIVE = 'RA'"),
-        {ws.text("txtRefNo").trimmed(), ws.text("txtYA").trimmed()});
+        {ws.text(Fig::txtRefNo).trimmed(), ws.text(Fig::txtYA).trimmed()});
     double sum = 0;
     while (rs.next()) {
         const QString id = rs.text(QStringLiteral("CA_COMPANY_CODE")).trimmed() + QLatin1Char('-') +
@@ -683,8 +683,8 @@ AdjustedLossDialog::AdjustedLossDialog(Worksheet& ws, bool business, size_t row)
         set("txtULBalcf", whole(lenient(text("txtULBalUtil")) + lenient(text("txtUBL"))));
     });
 
-    const QString ref = ws.text("txtRefNo").trimmed();
-    const QString ya = ws.text("txtYA").trimmed();
+    const QString ref = ws.text(Fig::txtRefNo).trimmed();
+    const QString ya = ws.text(Fig::txtYA).trimmed();
     auto fill = [this](const QStringList& cells) {
         for (int i = 0; i < 8; ++i) {
             const std::string box = kLossBoxes[i];
@@ -783,7 +783,7 @@ bool AdjustedLossDialog::close()
         for (const PartnershipLossRow& r : s.lstViewAdjLossPartnership)
             total += lenient(r[PartnershipLossRow::CBL]);
         ws_.changed(business_ ? "lstViewAdjLossBuss" : "lstViewAdjLossPartnership");
-        ws_.set("txtCBL", whole(total));
+        ws_.set(Fig::txtCBL, whole(total));
     });
     return true;
 }
@@ -1063,8 +1063,8 @@ void TaxReliefList::recalc()
         xs += amount::round(lenient(s133_ ? l.gross : l.statutoryIncome), 2);
         ys += amount::round(lenient(l.taxDeducted), 2);
     }
-    const double c = amount::round(lenient(ws_.text("txtChargeableIncome(1)")), 2);
-    const double t = amount::round(lenient(ws_.text("txtTotalTaxCharged")), 2);
+    const double c = amount::round(lenient(ws_.text(Fig::txtChargeableIncome_1)), 2);
+    const double t = amount::round(lenient(ws_.text(Fig::txtTotalTaxCharged)), 2);
     x = amount::formatTwo(xs);
     y = amount::formatTwo(ys);
     z = amount::formatTwo(ys / 2);
@@ -1125,8 +1125,8 @@ void TaxReliefList::close()
         }
         // Without lines (and none deleted) a relief the user typed into the worksheet stays.
         if (!lines_.empty() || deleted_) {
-            ws_.set(s133_ ? "txtSec133" : "txtSec132", claim);
-            ws_.set(s133_ ? "lbls133" : "lbls132", claim);
+            ws_.set(s133_ ? Fig::txtSec133 : Fig::txtSec132, claim);
+            ws_.set(s133_ ? Fig::lbls133 : Fig::lbls132, claim);
         }
     });
 }
@@ -1138,7 +1138,7 @@ KnowledgeWorkerFigures KnowledgeWorker(const Worksheet& ws)
     KnowledgeWorkerFigures f;
     f.employmentIncome = whole(lenient(Sch1EmploymentIncome(ws)));
     f.totalIncome = whole(lenient(Sch1TotalIncome(ws)));
-    f.chargeableIncome = whole(lenient(ws.text("txtChargeableIncome(1)")));
+    f.chargeableIncome = whole(lenient(ws.text(Fig::txtChargeableIncome_1)));
     // From the figures as shown.
     const double e = amount::parse(f.employmentIncome);
     const double t = amount::parse(f.totalIncome);

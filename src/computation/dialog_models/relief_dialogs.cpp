@@ -513,7 +513,7 @@ bool ReliefsDialog::save()
         for (ChildKind k : {ChildKind::Studying, ChildKind::Below18, ChildKind::Disabled})
             childTable(rec, k) = tableOf(children(k), 8, 1);
         ws_.changed("gCurComputation");
-        ws_.set("txtRelief", text("txtTotal"));
+        ws_.set(Fig::txtRelief, text("txtTotal"));
     });
     msgbox::MsgBox(QStringLiteral("Record updated !"), msgbox::vbInformation);
     return true;
@@ -812,7 +812,7 @@ bool RebatesDialog::save()
             rec.RebateRows[static_cast<size_t>(k)][ComputationRecord::RebateAmount] = text(kBoxes[k - 1]);
         rec.RebateDetailRows = tableOf(items, 4, 0);
         ws_.changed("gCurComputation");
-        ws_.set("txtRebate", text("txtTotal"));
+        ws_.set(Fig::txtRebate, text("txtTotal"));
     });
     msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
     return true;
@@ -865,7 +865,7 @@ void GiftsDialog::amountChanged(int index)
     }
     if (!loading_) {
         // Approved gifts within 7 % of the aggregate income.
-        const double aggregate = lenient(ws_.text("txtAggregateIncome(1)"));
+        const double aggregate = lenient(ws_.text(Fig::txtAggregateIncome_1));
         const std::vector<int> within = year_rules::giftLinesWithinLimit(record().YA);
         const bool counted = std::find(within.begin(), within.end(), index + 1) != within.end();
         if (aggregate > 0 && counted) {

@@ -7,30 +7,50 @@
 #include "platform/amount.h"
 
 #include <stdexcept>
+#include <unordered_map>
 
 namespace computation {
 
-void FigureCatalog::declare(std::string_view name, const char* initial, const char* column)
+std::optional<Fig> figureNamed(std::string_view box)
 {
-    if (index_.count(std::string(name)))
-        throw std::logic_error("figure declared twice: " + std::string(name));
-    index_.emplace(std::string(name), size());
-    figures_.push_back(
-        {std::string(name), QString::fromLatin1(initial), column ? QString::fromLatin1(column) : QString(), {}});
+    static const std::unordered_map<std::string_view, Fig> byName = [] {
+        std::unordered_map<std::string_view, Fig> m;
+        for (int i = 0; i < kFigureCount; ++i)
+            m.emplace(kFigureNames[i], static_cast<Fig>(i));
+        return m;
+    }();
+    const auto it = byName.find(box);
+    if (it == byName.end())
+        return std::nullopt;
+    return it->second;
 }
 
-void FigureCatalog::onChange(FigureName figure, Rule rule)
+void FigureCatalog::declare(Fig figure, const char* initial, const char* column)
 {
-    const int i = indexOf(figure);
-    if (i < 0)
-        throw std::logic_error("rule for an unknown figure: " + std::string(figure));
-    figures_[static_cast<size_t>(i)].rules.push_back(rule);
+    Figure& f = figures_[static_cast<size_t>(figureIndex(figure))];
+    if (f.declared)
+        throw std::logic_error("figure declared twice: " + std::string(figureName(figure)));
+    f.declared = true;
+    f.initial = QString::fromLatin1(initial);
+    f.column = column ? QString::fromLatin1(column) : QString();
 }
 
-int FigureCatalog::indexOf(FigureName name) const
+void FigureCatalog::onChange(Fig figure, Rule rule)
 {
-    const auto it = index_.find(name);
-    return it == index_.end() ? -1 : it->second;
+    figures_[static_cast<size_t>(figureIndex(figure))].rules.push_back(rule);
+}
+
+void FigureCatalog::checkComplete() const
+{
+    for (int i = 0; i < size(); ++i)
+        if (!at(i).declared)
+            throw std::logic_error("figure never declared: " + std::string(kFigureNames[i]));
+}
+
+int FigureCatalog::indexOf(std::string_view name) const
+{
+    const std::optional<Fig> f = figureNamed(name);
+    return f ? figureIndex(*f) : -1;
 }
 
 const FigureCatalog& figureCatalog()
@@ -41,6 +61,7 @@ const FigureCatalog& figureCatalog()
         declareStatutoryFigures(c);
         registerChainRules(c);
         registerStatutoryRules(c);
+        c.checkComplete();
         return c;
     }();
     return catalog;
@@ -53,7 +74,7 @@ Worksheet::Worksheet(ComputationContext& context)
 {
     values_.reserve(static_cast<size_t>(catalog_.size()));
     for (int i = 0; i < catalog_.size(); ++i)
-        values_.push_back(catalog_.at(i).initial);
+        values_.emplace_back(catalog_.at(i).initial);
 }
 
 Worksheet::~Worksheet() = default;
@@ -63,42 +84,50 @@ db::Connection& Worksheet::db() const
     return context_.main;
 }
 
-int Worksheet::index(FigureName figure) const
+Fig Worksheet::named(const QString& name) const
 {
-    const int i = catalog_.indexOf(figure);
-    if (i < 0)
-        throw std::logic_error("no figure named " + std::string(figure));
-    return i;
+    const std::string box = name.toStdString();
+    const std::optional<Fig> f = figureNamed(box);
+    if (!f)
+        throw std::logic_error("no figure named " + box);
+    return *f;
 }
 
-const QString& Worksheet::text(FigureName figure) const
+void Worksheet::Slot::read() const
 {
-    return values_[static_cast<size_t>(index(figure))];
-}
-
-void Worksheet::set(FigureName figure, const QString& text)
-{
-    const int i = index(figure);
-    QString& value = values_[static_cast<size_t>(i)];
-    if (value == text)
+    if (reading != Reading::Unread)
         return;
-    value = text;
+    bool ok = false;
+    amount = amount::parse(text, &ok);
+    if (!ok)
+        amount = 0;
+    reading = text.trimmed().isEmpty() ? Reading::Blank : ok ? Reading::Amount : Reading::NotAnAmount;
+}
+
+void Worksheet::set(Fig figure, const QString& text)
+{
+    const int i = figureIndex(figure);
+    Slot& value = values_[static_cast<size_t>(i)];
+    if (value.text == text)
+        return;
+    value.text = text;
+    value.reading = Slot::Reading::Unread;
     for (const auto& o : observers_)
-        o.second(figure);
+        o.second(figureName(figure));
     // The rule list of a figure never changes after the catalogue is built, so iterating it
     // while a rule writes further figures is safe.
     for (const Rule rule : catalog_.at(i).rules)
         rule(*this);
 }
 
-void Worksheet::setAllOrNothing(FigureName figure, const QString& text)
+void Worksheet::setAllOrNothing(Fig figure, const QString& text)
 {
     transact([&] { set(figure, text); });
 }
 
 void Worksheet::transact(const std::function<void()>& change)
 {
-    const std::vector<QString> before = values_;
+    const std::vector<Slot> before = values_;
     const ComputationRecord record = gCurComputation;
     const auto notes = lvNote;
     const auto others = lvOther;
@@ -122,11 +151,11 @@ void Worksheet::transact(const std::function<void()>& change)
         if (sources)
             *statutory = *sources;
         for (size_t i = 0; i < before.size(); ++i) {
-            if (values_[i] == before[i])
+            if (values_[i].text == before[i].text)
                 continue;
             values_[i] = before[i];
             for (const auto& o : observers_)
-                o.second(catalog_.at(static_cast<int>(i)).name);
+                o.second(kFigureNames[i]);
         }
         for (const char* list : {"lvNote", "lvOther", "lstviewTax", "LstViewtax2", "lvWithdrawal", "lstView",
                                  "lstViewCA", "lstRABusiness", "lstEABusiness", "lstViewAdjLossBuss", "lstViewP",
@@ -136,36 +165,53 @@ void Worksheet::transact(const std::function<void()>& change)
     }
 }
 
-double Worksheet::value(FigureName figure) const
+double Worksheet::value(Fig figure) const
 {
-    const QString& t = text(figure);
+    const Slot& s = slot(figure);
+    s.read();
+    if (s.reading != Slot::Reading::Amount)
+        throw ComputationError(
+            QStringLiteral("Type mismatch: %1 holds \"%2\", which is not a number")
+                .arg(QString::fromLatin1(figureName(figure).data(), static_cast<int>(figureName(figure).size())),
+                     s.text));
+    return s.amount;
+}
+
+std::optional<double> Worksheet::amountOfText(const QString& text) const
+{
+    const auto it = textAmounts_.constFind(text);
+    if (it != textAmounts_.constEnd())
+        return *it;
     bool ok = false;
-    const double v = amount::parse(t, &ok);
-    if (!ok || t.trimmed().isEmpty())
-        throw ComputationError(QStringLiteral("Type mismatch: %1 holds \"%2\", which is not a number")
-                                   .arg(QString::fromLatin1(figure.data(), static_cast<int>(figure.size())), t));
-    return v;
+    const double v = amount::parse(text, &ok);
+    const std::optional<double> reading = ok && !text.trimmed().isEmpty() ? std::optional<double>(v) : std::nullopt;
+    textAmounts_.insert(text, reading);
+    return reading;
 }
 
-double Worksheet::number(FigureName figure) const
+double Worksheet::number(Fig figure) const
 {
-    bool ok = false;
-    const double v = amount::parse(text(figure), &ok);
-    return ok ? v : 0.0;
+    const Slot& s = slot(figure);
+    s.read();
+    return s.amount;
 }
 
-bool Worksheet::isNumber(FigureName figure) const
+bool Worksheet::isNumber(Fig figure) const
 {
-    return amount::isNumeric(text(figure));
+    const Slot& s = slot(figure);
+    s.read();
+    return s.reading == Slot::Reading::Amount;
 }
 
-void Worksheet::blankGuard(FigureName figure)
+void Worksheet::blankGuard(Fig figure)
 {
-    if (text(figure).trimmed().isEmpty())
+    const Slot& s = slot(figure);
+    s.read();
+    if (s.reading == Slot::Reading::Blank)
         set(figure, QStringLiteral("0"));
 }
 
-void Worksheet::numericGuard(FigureName figure, const char* replacement)
+void Worksheet::numericGuard(Fig figure, const char* replacement)
 {
     if (!isNumber(figure))
         set(figure, QString::fromLatin1(replacement));
@@ -173,38 +219,38 @@ void Worksheet::numericGuard(FigureName figure, const char* replacement)
 
 bool Worksheet::hasFigure(const QString& name) const
 {
-    return catalog_.indexOf(name.toStdString()) >= 0;
+    return figureNamed(name.toStdString()).has_value();
 }
 
 QString Worksheet::figure(const QString& name) const
 {
-    return text(name.toStdString());
+    return text(named(name));
 }
 
 void Worksheet::setFigure(const QString& name, const QString& text)
 {
-    set(name.toStdString(), text);
+    set(named(name), text);
 }
 
-const Worksheet::ControlState* Worksheet::control(FigureName name) const
+const Worksheet::ControlState* Worksheet::control(ControlName name) const
 {
     const auto it = controls_.find(std::string(name));
     return it == controls_.end() ? nullptr : &it->second;
 }
 
-Worksheet::ControlState Worksheet::controlState(FigureName c) const
+Worksheet::ControlState Worksheet::controlState(ControlName c) const
 {
     const ControlState* s = control(c);
     return s ? *s : ControlState{};
 }
 
-bool Worksheet::isEnabled(FigureName c) const
+bool Worksheet::isEnabled(ControlName c) const
 {
     const ControlState* s = control(c);
     return s ? s->enabled.value_or(true) : true;
 }
 
-void Worksheet::setEnabled(FigureName c, bool enabled)
+void Worksheet::setEnabled(ControlName c, bool enabled)
 {
     auto& s = controls_[std::string(c)];
     if (s.enabled != enabled) {
@@ -213,13 +259,13 @@ void Worksheet::setEnabled(FigureName c, bool enabled)
     }
 }
 
-bool Worksheet::isVisible(FigureName c) const
+bool Worksheet::isVisible(ControlName c) const
 {
     const ControlState* s = control(c);
     return s ? s->visible.value_or(true) : true;
 }
 
-void Worksheet::setVisible(FigureName c, bool visible)
+void Worksheet::setVisible(ControlName c, bool visible)
 {
     auto& s = controls_[std::string(c)];
     if (s.visible != visible) {
@@ -228,13 +274,13 @@ void Worksheet::setVisible(FigureName c, bool visible)
     }
 }
 
-bool Worksheet::isLocked(FigureName c) const
+bool Worksheet::isLocked(ControlName c) const
 {
     const ControlState* s = control(c);
     return s ? s->locked.value_or(false) : false;
 }
 
-void Worksheet::setLocked(FigureName c, bool locked)
+void Worksheet::setLocked(ControlName c, bool locked)
 {
     auto& s = controls_[std::string(c)];
     if (s.locked != locked) {

@@ -1,7 +1,8 @@
 #pragma once
 // The computation worksheet as a model: every figure of one loaded computation, held as the
-// text its box shows and named by that box ("txtAggregateIncome(1)" for element 1 of a box
-// array); the lists behind the figures; the working record; and the state the loading settles.
+// text its box shows and named by its element of `Fig` (figure_names.h), which also keeps the
+// box's name for the windows and dialogs ("txtAggregateIncome(1)" for element 1 of a box array);
+// the lists behind the figures; the working record; and the state the loading settles.
 //
 // Writing a figure with a new text runs the figure's recompute rules at once, in their order,
 // before the writer goes on (depth first); writing the text it already holds runs nothing.
@@ -13,7 +14,9 @@
 
 #include "computation/ComputationRecord.h"
 #include "computation/engine/FigureAccess.h"
+#include "computation/engine/figure_names.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -39,38 +42,37 @@ struct LoadReads;
 }
 class Worksheet;
 
-// Box name of a figure, or of a control whose state a step sets ("cmdView(13)").
-using FigureName = std::string_view;
+// Box name of a control whose state a step sets ("cmdView(13)", "txtSec132").
+using ControlName = std::string_view;
 // A recompute rule, or any step of the chain: works on the figures of one worksheet.
 using Rule = void (*)(Worksheet&);
 
-// Every figure of the worksheet: its box name, initial text, the TAX_COMPUTATION column that
-// stores it (empty for a figure the worksheet alone holds) and its recompute rules.
+// Every figure of the worksheet: its initial text, the TAX_COMPUTATION column that stores it
+// (empty for a figure the worksheet alone holds) and its recompute rules, by its element.
 class FigureCatalog {
 public:
     struct Figure {
-        std::string name;
+        bool declared = false;
         QString initial;
         QString column;
         std::vector<Rule> rules;
     };
 
-    // Declares a figure; a name declared twice is a programming error.
-    void declare(std::string_view name, const char* initial, const char* column = nullptr);
+    FigureCatalog() : figures_(static_cast<size_t>(kFigureCount)) {}
+    // Declares a figure; a figure declared twice is a programming error.
+    void declare(Fig figure, const char* initial, const char* column = nullptr);
     // Appends a rule to those a change of the figure runs.
-    void onChange(FigureName figure, Rule rule);
+    void onChange(Fig figure, Rule rule);
+    // Throws std::logic_error for a figure that was never declared.
+    void checkComplete() const;
 
-    int indexOf(FigureName name) const;  // -1 when unknown
+    int indexOf(std::string_view name) const;  // -1 when no figure has that box name
     int size() const { return static_cast<int>(figures_.size()); }
     const Figure& at(int index) const { return figures_[static_cast<size_t>(index)]; }
+    const Figure& at(Fig figure) const { return figures_[static_cast<size_t>(figureIndex(figure))]; }
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
     std::vector<Figure> figures_;
-    std::unordered_map<std::string, int, Hash, std::equal_to<>> index_;
 };
 
 // The catalogue of every worksheet (built on first use).
@@ -156,31 +158,37 @@ public:
     db::Connection& db() const;
 
     // --- figures -------------------------------------------------------------------------
-    const QString& text(FigureName figure) const;
+    const QString& text(Fig figure) const { return slot(figure).text; }
     // Writes a figure; a new text runs its rules at once. Throws ComputationError when a rule
     // fails (the figures written so far keep their new texts).
-    void set(FigureName figure, const QString& text);
+    void set(Fig figure, const QString& text);
     // Writes a figure as set() does, all or nothing: when a rule fails, every figure and the
     // working record go back to what they held before (the observers are told of each figure
     // put back) and the failure is passed on.
-    void setAllOrNothing(FigureName figure, const QString& text);
+    void setAllOrNothing(Fig figure, const QString& text);
     // Runs a change of the worksheet made by a dialog, all or nothing: when it fails, the
     // figures, the working record, the worksheet's lists and the sources' lists go back to what
     // they held before (the observers are told) and the failure is passed on.
     void transact(const std::function<void()>& change);
     // The figure read as a number where the step has no guard: an empty text or one that is no
     // number is a failure (ComputationError), as in the steps that read without a guard.
-    double value(FigureName figure) const;
+    double value(Fig figure) const;
     // The figure read leniently: empty or no number counts as 0.
-    double number(FigureName figure) const;
-    bool isNumber(FigureName figure) const;
+    double number(Fig figure) const;
+    bool isNumber(Fig figure) const;
     // Blank guard: a figure whose trimmed text is empty is first set to "0".
-    void blankGuard(FigureName figure);
+    void blankGuard(Fig figure);
     // Numeric guard: a figure that does not hold a number (an empty text does not) is first
     // set to the replacement.
-    void numericGuard(FigureName figure, const char* replacement = "0");
+    void numericGuard(Fig figure, const char* replacement = "0");
 
-    // FigureAccess: by name, for dialogs and views.
+    // A text of the working record (a relief, rebate or rate line) read as value() reads a
+    // figure: the amount, or none for an empty text or one that is no number. The readings are
+    // kept while the worksheet lives, since the steps read the same lines at every change.
+    std::optional<double> amountOfText(const QString& text) const;
+
+    // FigureAccess: by box name, for dialogs and views; an unknown name is a programming error
+    // (std::logic_error).
     bool hasFigure(const QString& name) const override;
     QString figure(const QString& name) const override;
     void setFigure(const QString& name, const QString& text) override;
@@ -194,13 +202,13 @@ public:
         std::optional<bool> visible;
         std::optional<bool> locked;
     };
-    ControlState controlState(FigureName control) const;
-    bool isEnabled(FigureName control) const;
-    void setEnabled(FigureName control, bool enabled);
-    bool isVisible(FigureName control) const;
-    void setVisible(FigureName control, bool visible);
-    bool isLocked(FigureName control) const;
-    void setLocked(FigureName control, bool locked);
+    ControlState controlState(ControlName control) const;
+    bool isEnabled(ControlName control) const;
+    void setEnabled(ControlName control, bool enabled);
+    bool isVisible(ControlName control) const;
+    void setVisible(ControlName control, bool visible);
+    bool isLocked(ControlName control) const;
+    void setLocked(ControlName control, bool locked);
 
     // --- change notification ----------------------------------------------------------------
     // Called with the name of a figure after its text changed (before its rules run), and with
@@ -277,12 +285,28 @@ public:
     std::shared_ptr<loading::LoadReads> loadReads;
 
 private:
-    int index(FigureName figure) const;  // throws std::logic_error for an unknown name
-    const ControlState* control(FigureName name) const;
+    // A figure's text, and what it reads as: worked out at the first read as a number after the
+    // text was written, and kept until the next write, so that the steps that read a figure
+    // many times parse its text once.
+    struct Slot {
+        QString text;
+        enum class Reading : unsigned char { Unread, Blank, Amount, NotAnAmount };
+        mutable Reading reading = Reading::Unread;
+        mutable double amount = 0;
+
+        explicit Slot(QString t) : text(std::move(t)) {}
+        void read() const;
+    };
+
+    // The figure of a box name; throws std::logic_error for an unknown name.
+    Fig named(const QString& name) const;
+    const Slot& slot(Fig figure) const { return values_[static_cast<size_t>(figureIndex(figure))]; }
+    const ControlState* control(ControlName name) const;
 
     ComputationContext& context_;
     const FigureCatalog& catalog_;
-    std::vector<QString> values_;
+    std::vector<Slot> values_;
+    mutable QHash<QString, std::optional<double>> textAmounts_;
     std::unordered_map<std::string, ControlState> controls_;
     std::vector<std::pair<int, Observer>> observers_;
     int nextObserver_ = 1;

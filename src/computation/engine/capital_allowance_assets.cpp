@@ -67,8 +67,7 @@ Register readRegister(Worksheet& ws, db::Connection& ca, const QString& ref)
 {
     Register r;
     r.ref = ref;
-    db::Recordset rs = loading::readOnceForTaxpayer(
-        ws, ca, loading::kAssetsOfTaxpayer, {ref});
+    db::Recordset rs = loading::readOnceForTaxpayer(ws, ca, loading::kAssetsOfTaxpayer, {ref});
     while (rs.next()) {
         Asset a;
         a.key = rs.integer(QStringLiteral("CA_KEY"));
@@ -88,8 +87,7 @@ Register readRegister(Worksheet& ws, db::Connection& ca, const QString& ref)
     }
     if (r.assets.empty())
         return r;
-    db::Recordset ds = loading::readOnceForTaxpayer(
-        ws, ca, loading::kAssetDisposalsOfTaxpayer, {ref});
+    db::Recordset ds = loading::readOnceForTaxpayer(ws, ca, loading::kAssetDisposalsOfTaxpayer, {ref});
     while (ds.next())
         r.disposals.push_back({ds.integer(QStringLiteral("CA_KEY")), ds.text(QStringLiteral("CA_DISP_YA")).trimmed(),
                                ds.number(QStringLiteral("CA_DISP_QC")), ds.number(QStringLiteral("CA_DISP_TWDV")),
@@ -152,7 +150,7 @@ void Calculate_Allowances_Assets(Worksheet& ws)
     if (!ca)
         return;
     StatutoryState& s = *ws.statutory;
-    const double y = year_rules::val(ws.text("txtYA"));
+    const double y = year_rules::val(ws.text(Fig::txtYA));
     const std::shared_ptr<const Register> held = registerOf(ws, *ca);
     const Register& reg = *held;
 

@@ -22,72 +22,74 @@ const QString kZero = QStringLiteral("0");
 
 void CalcTotalStatutoryIncome(Worksheet& ws)
 {
-    ws.blankGuard("txtStatBusiness");
-    ws.blankGuard("txtStatPartnership");
-    ws.set("txtAllStatIn", whole(ws.value("txtStatBusiness") + ws.value("txtStatPartnership")));
+    ws.blankGuard(Fig::txtStatBusiness);
+    ws.blankGuard(Fig::txtStatPartnership);
+    ws.set(Fig::txtAllStatIn, whole(ws.value(Fig::txtStatBusiness) + ws.value(Fig::txtStatPartnership)));
 }
 
 // No floor: losses brought forward above the statutory income give a negative aggregate.
 void CalcAggregateBusinessIncome(Worksheet& ws)
 {
-    ws.blankGuard("txtAllStatIn");
-    ws.blankGuard("txtBsLoss");
-    ws.set("txtAggregateBusiness", whole(ws.value("txtAllStatIn") - ws.value("txtBsLoss")));
+    ws.blankGuard(Fig::txtAllStatIn);
+    ws.blankGuard(Fig::txtBsLoss);
+    ws.set(Fig::txtAggregateBusiness, whole(ws.value(Fig::txtAllStatIn) - ws.value(Fig::txtBsLoss)));
 }
 
 void CalcAggregateOtherSourceIncome(Worksheet& ws)
 {
-    static constexpr const char* guarded[] = {"txtEmployment",    "txtDividend",  "txtInterest", "txtDiscount",
-                                              "txtRentalRoyalty", "txtPremium",   "txtPension",  "txtOtherGain",
-                                              "txtSec4A",         "txtAddition43"};
-    for (const char* f : guarded)
+    static constexpr Fig guarded[] = {Fig::txtEmployment,    Fig::txtDividend,  Fig::txtInterest, Fig::txtDiscount,
+                                      Fig::txtRentalRoyalty, Fig::txtPremium,   Fig::txtPension,  Fig::txtOtherGain,
+                                      Fig::txtSec4A,         Fig::txtAddition43};
+    for (Fig f : guarded)
         ws.blankGuard(f);
     // The additions under section 43 are added before the section 4A income.
-    static constexpr const char* added[] = {"txtEmployment",    "txtDividend", "txtInterest", "txtDiscount",
-                                            "txtRentalRoyalty", "txtPremium",  "txtPension",  "txtOtherGain",
-                                            "txtAddition43",    "txtSec4A"};
+    static constexpr Fig added[] = {Fig::txtEmployment,    Fig::txtDividend, Fig::txtInterest, Fig::txtDiscount,
+                                    Fig::txtRentalRoyalty, Fig::txtPremium,  Fig::txtPension,  Fig::txtOtherGain,
+                                    Fig::txtAddition43,    Fig::txtSec4A};
     double sum = 0;
-    for (const char* f : added)
+    for (Fig f : added)
         sum += ws.value(f);
-    ws.set("txtAggregateOtherSource", whole(sum));
+    ws.set(Fig::txtAggregateOtherSource, whole(sum));
 }
 
 void CalcAggregateIncome(Worksheet& ws)
 {
-    ws.set("txtAggregateIncome(0)", whole(ws.value("txtAggregateBusiness") + ws.value("txtAggregateOtherSource")));
-    ws.set("txtAggregateIncome(1)", ws.text("txtAggregateIncome(0)"));
+    ws.set(Fig::txtAggregateIncome_0,
+           whole(ws.value(Fig::txtAggregateBusiness) + ws.value(Fig::txtAggregateOtherSource)));
+    ws.set(Fig::txtAggregateIncome_1, ws.text(Fig::txtAggregateIncome_0));
 }
 
 void CalcCurrentYearLoss(Worksheet& ws)
 {
-    ws.blankGuard("txtCYBusinessLoss");
-    ws.blankGuard("txtCYPartnershipLoss");
-    ws.set("txtCurrentYrLoss", whole(ws.value("txtCYBusinessLoss") + ws.value("txtCYPartnershipLoss")));
+    ws.blankGuard(Fig::txtCYBusinessLoss);
+    ws.blankGuard(Fig::txtCYPartnershipLoss);
+    ws.set(Fig::txtCurrentYrLoss, whole(ws.value(Fig::txtCYBusinessLoss) + ws.value(Fig::txtCYPartnershipLoss)));
 }
 
 // The loss set off is the smaller of the aggregate income and the current-year loss; a
 // negative aggregate income is "set off" as it is, leaving a total of 0.
 void CalcIncomeAfterCurrentYearLoss(Worksheet& ws)
 {
-    const double a = ws.value("txtAggregateIncome(1)");
-    const double l = ws.value("txtCurrentYrLoss");
-    ws.set("txtCurrBsLoss", whole(a <= l ? a : l));
-    ws.set("txtAggrLoss", whole(a - ws.value("txtCurrBsLoss")));
+    const double a = ws.value(Fig::txtAggregateIncome_1);
+    const double l = ws.value(Fig::txtCurrentYrLoss);
+    ws.set(Fig::txtCurrBsLoss, whole(a <= l ? a : l));
+    ws.set(Fig::txtAggrLoss, whole(a - ws.value(Fig::txtCurrBsLoss)));
 }
 
 void CalcIncomeAfterSchedule4Deductions(Worksheet& ws)
 {
-    ws.numericGuard("txtAggrLoss");
-    ws.numericGuard("txtProspecting");
-    ws.numericGuard("txtQualifyAgri");
-    ws.set("txtTotalOthExp", whole(ws.value("txtAggrLoss") - ws.value("txtProspecting") - ws.value("txtQualifyAgri")));
-    if (ws.value("txtTotalOthExp") < 0)
-        ws.set("txtTotalOthExp", kZero);
+    ws.numericGuard(Fig::txtAggrLoss);
+    ws.numericGuard(Fig::txtProspecting);
+    ws.numericGuard(Fig::txtQualifyAgri);
+    ws.set(Fig::txtTotalOthExp,
+           whole(ws.value(Fig::txtAggrLoss) - ws.value(Fig::txtProspecting) - ws.value(Fig::txtQualifyAgri)));
+    if (ws.value(Fig::txtTotalOthExp) < 0)
+        ws.set(Fig::txtTotalOthExp, kZero);
 }
 
 void CalcGiftsDeduction(Worksheet& ws)
 {
-    const QString ya = ws.text("txtYA");
+    const QString ya = ws.text(Fig::txtYA);
     const std::vector<int> limited = year_rules::giftLinesWithinLimit(ya);
     double unlimitedSum = 0;
     double limitedSum = 0;
@@ -95,53 +97,55 @@ void CalcGiftsDeduction(Worksheet& ws)
         if (!year_rules::giftLineApplies(ya, k))
             continue;
         bool ok = false;
-        const double a = amount::parse(ws.gCurComputation.GiftRows[static_cast<size_t>(k)][ComputationRecord::Amount], &ok);
+        const double a =
+            amount::parse(ws.gCurComputation.GiftRows[static_cast<size_t>(k)][ComputationRecord::Amount], &ok);
         if (!ok)
             continue;
         (std::find(limited.begin(), limited.end(), k) != limited.end() ? limitedSum : unlimitedSum) += a;
     }
-    const double allowed = std::min(limitedSum, year_rules::giftLimit(ws.value("txtAggregateIncome(1)")));
-    ws.set("txtGiftsAboveLimit", whole(limitedSum - allowed));
-    ws.set("txtApprDonation", whole(unlimitedSum + allowed));
+    const double allowed = std::min(limitedSum, year_rules::giftLimit(ws.value(Fig::txtAggregateIncome_1)));
+    ws.set(Fig::txtGiftsAboveLimit, whole(limitedSum - allowed));
+    ws.set(Fig::txtApprDonation, whole(unlimitedSum + allowed));
 }
 
 void CalcTotalIncome(Worksheet& ws)
 {
-    ws.numericGuard("txtTotalOthExp");
-    ws.numericGuard("txtApprDonation");
-    ws.numericGuard("txtOtherDeduction");
-    ws.set("txtTotal", whole(ws.value("txtTotalOthExp") - ws.value("txtApprDonation") - ws.value("txtOtherDeduction")));
-    if (ws.value("txtTotal") < 0)
-        ws.set("txtTotal", kZero);
+    ws.numericGuard(Fig::txtTotalOthExp);
+    ws.numericGuard(Fig::txtApprDonation);
+    ws.numericGuard(Fig::txtOtherDeduction);
+    ws.set(Fig::txtTotal,
+           whole(ws.value(Fig::txtTotalOthExp) - ws.value(Fig::txtApprDonation) - ws.value(Fig::txtOtherDeduction)));
+    if (ws.value(Fig::txtTotal) < 0)
+        ws.set(Fig::txtTotal, kZero);
 }
 
 void CalcGrandTotal(Worksheet& ws)
 {
-    ws.set("txtGrandTotalIncome", whole(ws.value("txtGrossIncome") + ws.value("txtTotalIncome(0)")));
+    ws.set(Fig::txtGrandTotalIncome, whole(ws.value(Fig::txtGrossIncome) + ws.value(Fig::txtTotalIncome_0)));
 }
 
 void CalcSpouseTransfer(Worksheet& ws)
 {
-    const char* own = ws.IsNonResident ? "txtGrandTotalIncome" : "txtTotalIncome(0)";
+    const Fig own = ws.IsNonResident ? Fig::txtGrandTotalIncome : Fig::txtTotalIncome_0;
     const AssessmentBasisState& basis = ws.AssessmentBasis;
     if (!basis.IsCombinedAssessment) {
-        for (const char* f : {"txtIncomeTransferTo", "txtInstalmentTransferTo", "txtSelfTotalIncome",
-                              "txtIncomeTransferFrom", "txtDividendSpouse", "txtExcludeHK3"})
+        for (Fig f : {Fig::txtIncomeTransferTo, Fig::txtInstalmentTransferTo, Fig::txtSelfTotalIncome,
+                      Fig::txtIncomeTransferFrom, Fig::txtDividendSpouse, Fig::txtExcludeHK3})
             ws.set(f, kZero);
         ws.setEnabled("cmdView(13)", false);
-        ws.set("txtTotalIncome(1)", ws.text(own));
+        ws.set(Fig::txtTotalIncome_1, ws.text(own));
     } else if (basis.AssessedPerson == QLatin1String(kSelf)) {
         // The husband's or wife's income comes to the taxpayer; what is transferred in stays.
-        ws.set("txtTotalIncome(1)", ws.text(own));
-        ws.set("txtSelfTotalIncome", ws.text(own));
-        ws.set("txtIncomeTransferTo", kZero);
-        ws.set("txtInstalmentTransferTo", kZero);
+        ws.set(Fig::txtTotalIncome_1, ws.text(own));
+        ws.set(Fig::txtSelfTotalIncome, ws.text(own));
+        ws.set(Fig::txtIncomeTransferTo, kZero);
+        ws.set(Fig::txtInstalmentTransferTo, kZero);
     } else if (basis.AssessedPerson == QLatin1String(kHusbandWife)) {
         // The taxpayer's income and instalments go to the husband or wife.
-        ws.set("txtTotalIncome(1)", kZero);
-        ws.set("txtIncomeTransferTo", ws.text(own));
-        ws.set("txtInstalmentTransferTo", amount::formatTwo(ws.OwnInstalments));
-        for (const char* f : {"txtSelfTotalIncome", "txtIncomeTransferFrom", "txtDividendSpouse", "txtExcludeHK3"})
+        ws.set(Fig::txtTotalIncome_1, kZero);
+        ws.set(Fig::txtIncomeTransferTo, ws.text(own));
+        ws.set(Fig::txtInstalmentTransferTo, amount::formatTwo(ws.OwnInstalments));
+        for (Fig f : {Fig::txtSelfTotalIncome, Fig::txtIncomeTransferFrom, Fig::txtDividendSpouse, Fig::txtExcludeHK3})
             ws.set(f, kZero);
         ws.setEnabled("cmdView(13)", false);
     }
@@ -149,9 +153,9 @@ void CalcSpouseTransfer(Worksheet& ws)
 
 void CalcJointTotalIncome(Worksheet& ws)
 {
-    ws.numericGuard("txtSelfTotalIncome");
-    ws.numericGuard("txtIncomeTransferFrom");
-    ws.set("txtTotalIncomeAll", whole(ws.value("txtSelfTotalIncome") + ws.value("txtIncomeTransferFrom")));
+    ws.numericGuard(Fig::txtSelfTotalIncome);
+    ws.numericGuard(Fig::txtIncomeTransferFrom);
+    ws.set(Fig::txtTotalIncomeAll, whole(ws.value(Fig::txtSelfTotalIncome) + ws.value(Fig::txtIncomeTransferFrom)));
 }
 
 // --- loss set-off ------------------------------------------------------------------------------
@@ -159,34 +163,35 @@ void CalcJointTotalIncome(Worksheet& ws)
 // Losses brought forward are set against the statutory income up to its amount.
 void CalcBroughtForwardLossSetOff(Worksheet& ws)
 {
-    const double bf = ws.value("txtULBalbf");
-    ws.set("txtBsLoss", whole(std::min(bf, ws.value("txtAllStatIn"))));
-    ws.set("txtULUtilised", whole(std::min(ws.value("txtULBalbf"), ws.value("txtBsLoss"))));
-    ws.set("txtULBalUtil", whole(ws.value("txtULBalbf") - ws.value("txtULUtilised")));
+    const double bf = ws.value(Fig::txtULBalbf);
+    ws.set(Fig::txtBsLoss, whole(std::min(bf, ws.value(Fig::txtAllStatIn))));
+    ws.set(Fig::txtULUtilised, whole(std::min(ws.value(Fig::txtULBalbf), ws.value(Fig::txtBsLoss))));
+    ws.set(Fig::txtULBalUtil, whole(ws.value(Fig::txtULBalbf) - ws.value(Fig::txtULUtilised)));
 }
 
 void CalcBroughtForwardLossUtilised(Worksheet& ws)
 {
-    ws.set("txtULBalUtil", whole(ws.value("txtULBalbf") - ws.value("txtULUtilised")));
-    ws.set("txtBsLoss", ws.text("txtULUtilised"));
+    ws.set(Fig::txtULBalUtil, whole(ws.value(Fig::txtULBalbf) - ws.value(Fig::txtULUtilised)));
+    ws.set(Fig::txtBsLoss, ws.text(Fig::txtULUtilised));
 }
 
 void CalcBusinessLossBroughtForward(Worksheet& ws)
 {
-    ws.set("txtULUtilised", whole(std::min(ws.value("txtULBalbf"), ws.value("txtBsLoss"))));
+    ws.set(Fig::txtULUtilised, whole(std::min(ws.value(Fig::txtULBalbf), ws.value(Fig::txtBsLoss))));
     CalcAggregateBusinessIncome(ws);
 }
 
 void CalcLossCarriedForward(Worksheet& ws)
 {
-    ws.set("txtULBalcf", whole(ws.value("txtULBalUtil") + ws.value("txtUBL")));
+    ws.set(Fig::txtULBalcf, whole(ws.value(Fig::txtULBalUtil) + ws.value(Fig::txtUBL)));
 }
 
 // What the current-year loss leaves unabsorbed is carried forward, less what is carried back.
 void CalcCurrentYearLossSetOff(Worksheet& ws)
 {
-    ws.set("txtULUtilisedCurr", whole(std::min(ws.value("txtCurrentYrLoss"), ws.value("txtCurrBsLoss"))));
-    ws.set("txtUBL", whole(ws.value("txtCurrentYrLoss") - ws.value("txtULUtilisedCurr") - ws.value("txtCBL")));
+    ws.set(Fig::txtULUtilisedCurr, whole(std::min(ws.value(Fig::txtCurrentYrLoss), ws.value(Fig::txtCurrBsLoss))));
+    ws.set(Fig::txtUBL,
+           whole(ws.value(Fig::txtCurrentYrLoss) - ws.value(Fig::txtULUtilisedCurr) - ws.value(Fig::txtCBL)));
     CalcIncomeAfterCurrentYearLoss(ws);
 }
 
@@ -194,8 +199,9 @@ void CalcCurrentYearLossSetOff(Worksheet& ws)
 // the figure of an earlier aggregate income (the stored one, early in a load).
 void CalcCurrentYearLossUtilised(Worksheet& ws)
 {
-    ws.set("txtULUtilisedCurr", whole(std::min(ws.value("txtCurrBsLoss"), ws.value("txtCurrentYrLoss"))));
-    ws.set("txtUBL", whole(ws.value("txtCurrentYrLoss") - ws.value("txtULUtilisedCurr") - ws.value("txtCBL")));
+    ws.set(Fig::txtULUtilisedCurr, whole(std::min(ws.value(Fig::txtCurrBsLoss), ws.value(Fig::txtCurrentYrLoss))));
+    ws.set(Fig::txtUBL,
+           whole(ws.value(Fig::txtCurrentYrLoss) - ws.value(Fig::txtULUtilisedCurr) - ws.value(Fig::txtCBL)));
     CalcIncomeAfterCurrentYearLoss(ws);
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 // An emptied Schedule 4 or 4A box first becomes "0"; a box that holds no number (a letter
 // typed into it) runs nothing until the next run of the step replaces it.
-void onProspectingOrAgriculture(Worksheet& ws, FigureName figure)
+void onProspectingOrAgriculture(Worksheet& ws, Fig figure)
 {
     if (ws.text(figure).trimmed().isEmpty())
         ws.set(figure, QStringLiteral("0"));
@@ -23,9 +23,9 @@ void onProspectingOrAgriculture(Worksheet& ws, FigureName figure)
 
 void onPioneerIncome(Worksheet& ws)
 {
-    if (ws.text("txtPerintis").trimmed().isEmpty())
-        ws.set("txtPerintis", QStringLiteral("0"));
-    if (ws.isNumber("txtPerintis"))
+    if (ws.text(Fig::txtPerintis).trimmed().isEmpty())
+        ws.set(Fig::txtPerintis, QStringLiteral("0"));
+    if (ws.isNumber(Fig::txtPerintis))
         Calculate_TotalIncomeWithPioneer(ws);
 }
 
@@ -50,90 +50,91 @@ void onChargeableIncome(Worksheet& ws)
 
 void registerChainRules(FigureCatalog& c)
 {
-    c.onChange("txtStatBusiness", CalcTotalStatutoryIncome);
-    c.onChange("txtStatPartnership", CalcTotalStatutoryIncome);
+    c.onChange(Fig::txtStatBusiness, CalcTotalStatutoryIncome);
+    c.onChange(Fig::txtStatPartnership, CalcTotalStatutoryIncome);
 
-    c.onChange("txtAllStatIn", CalcAggregateBusinessIncome);
-    c.onChange("txtAllStatIn", Load_AdjustedLoss);
+    c.onChange(Fig::txtAllStatIn, CalcAggregateBusinessIncome);
+    c.onChange(Fig::txtAllStatIn, Load_AdjustedLoss);
 
-    c.onChange("txtBsLoss", CalcBusinessLossBroughtForward);
+    c.onChange(Fig::txtBsLoss, CalcBusinessLossBroughtForward);
 
-    c.onChange("txtAggregateBusiness", CalcAggregateIncome);
-    c.onChange("txtAggregateOtherSource", CalcAggregateIncome);
+    c.onChange(Fig::txtAggregateBusiness, CalcAggregateIncome);
+    c.onChange(Fig::txtAggregateOtherSource, CalcAggregateIncome);
 
     // TC_SEC4A has no rule: the next run of the step takes a change of it up.
-    for (const char* f : {"txtEmployment", "txtDividend", "txtInterest", "txtDiscount", "txtRentalRoyalty",
-                          "txtPremium", "txtPension", "txtOtherGain", "txtAddition43"})
+    for (Fig f : {Fig::txtEmployment, Fig::txtDividend, Fig::txtInterest, Fig::txtDiscount, Fig::txtRentalRoyalty,
+                  Fig::txtPremium, Fig::txtPension, Fig::txtOtherGain, Fig::txtAddition43})
         c.onChange(f, CalcAggregateOtherSourceIncome);
 
-    for (const char* f : {"txtAggregateIncome(0)", "txtAggregateIncome(1)"}) {
+    for (Fig f : {Fig::txtAggregateIncome_0, Fig::txtAggregateIncome_1}) {
         c.onChange(f, CalcIncomeAfterCurrentYearLoss);
         c.onChange(f, Load_AdjustedLoss);
     }
     // The limit of the gifts follows the aggregate income, whatever changed it.
-    c.onChange("txtAggregateIncome(1)", CalcGiftsDeduction);
+    c.onChange(Fig::txtAggregateIncome_1, CalcGiftsDeduction);
 
-    c.onChange("txtCYBusinessLoss", CalcCurrentYearLoss);
-    c.onChange("txtCYPartnershipLoss", CalcCurrentYearLoss);
+    c.onChange(Fig::txtCYBusinessLoss, CalcCurrentYearLoss);
+    c.onChange(Fig::txtCYPartnershipLoss, CalcCurrentYearLoss);
 
-    c.onChange("txtULBalbf", CalcBroughtForwardLossSetOff);
-    c.onChange("txtULUtilised", CalcBroughtForwardLossUtilised);
-    c.onChange("txtULBalUtil", CalcLossCarriedForward);
-    c.onChange("txtUBL", CalcLossCarriedForward);
-    c.onChange("txtCurrentYrLoss", CalcCurrentYearLossSetOff);
-    c.onChange("txtCBL", CalcCurrentYearLossSetOff);
-    c.onChange("txtCurrBsLoss", CalcCurrentYearLossUtilised);
+    c.onChange(Fig::txtULBalbf, CalcBroughtForwardLossSetOff);
+    c.onChange(Fig::txtULUtilised, CalcBroughtForwardLossUtilised);
+    c.onChange(Fig::txtULBalUtil, CalcLossCarriedForward);
+    c.onChange(Fig::txtUBL, CalcLossCarriedForward);
+    c.onChange(Fig::txtCurrentYrLoss, CalcCurrentYearLossSetOff);
+    c.onChange(Fig::txtCBL, CalcCurrentYearLossSetOff);
+    c.onChange(Fig::txtCurrBsLoss, CalcCurrentYearLossUtilised);
 
-    c.onChange("txtAggrLoss", CalcIncomeAfterSchedule4Deductions);
-    c.onChange("txtProspecting", [](Worksheet& ws) { onProspectingOrAgriculture(ws, "txtProspecting"); });
-    c.onChange("txtQualifyAgri", [](Worksheet& ws) { onProspectingOrAgriculture(ws, "txtQualifyAgri"); });
+    c.onChange(Fig::txtAggrLoss, CalcIncomeAfterSchedule4Deductions);
+    c.onChange(Fig::txtProspecting, [](Worksheet& ws) { onProspectingOrAgriculture(ws, Fig::txtProspecting); });
+    c.onChange(Fig::txtQualifyAgri, [](Worksheet& ws) { onProspectingOrAgriculture(ws, Fig::txtQualifyAgri); });
 
-    for (const char* f : {"txtTotalOthExp", "txtApprDonation", "txtOtherDeduction"})
+    for (Fig f : {Fig::txtTotalOthExp, Fig::txtApprDonation, Fig::txtOtherDeduction})
         c.onChange(f, CalcTotalIncome);
 
-    c.onChange("txtTotal", Calculate_TotalIncomeWithPioneer);
-    c.onChange("txtPerintis", onPioneerIncome);
+    c.onChange(Fig::txtTotal, Calculate_TotalIncomeWithPioneer);
+    c.onChange(Fig::txtPerintis, onPioneerIncome);
 
-    c.onChange("txtTotalIncome(0)", [](Worksheet& ws) { onTotalIncome(ws, true); });
-    c.onChange("txtTotalIncome(1)", [](Worksheet& ws) { onTotalIncome(ws, false); });
+    c.onChange(Fig::txtTotalIncome_0, [](Worksheet& ws) { onTotalIncome(ws, true); });
+    c.onChange(Fig::txtTotalIncome_1, [](Worksheet& ws) { onTotalIncome(ws, false); });
 
-    c.onChange("txtSelfTotalIncome", CalcJointTotalIncome);
-    c.onChange("txtIncomeTransferFrom", CalcJointTotalIncome);
+    c.onChange(Fig::txtSelfTotalIncome, CalcJointTotalIncome);
+    c.onChange(Fig::txtIncomeTransferFrom, CalcJointTotalIncome);
 
     // The spouses' dividends are shown in whole ringgit, rounded; the rest of the income
     // transferred in is shown with the fraction dropped.
-    c.onChange("txtDividendSpouse",
-               [](Worksheet& ws) { ws.set("txtDividendSpouse", amount::formatWhole(ws.value("txtDividendSpouse"))); });
-    c.onChange("txtExcludeHK3", [](Worksheet& ws) {
-        ws.set("txtExcludeHK3", amount::formatWhole(std::trunc(ws.value("txtExcludeHK3"))));
+    c.onChange(Fig::txtDividendSpouse, [](Worksheet& ws) {
+        ws.set(Fig::txtDividendSpouse, amount::formatWhole(ws.value(Fig::txtDividendSpouse)));
+    });
+    c.onChange(Fig::txtExcludeHK3, [](Worksheet& ws) {
+        ws.set(Fig::txtExcludeHK3, amount::formatWhole(std::trunc(ws.value(Fig::txtExcludeHK3))));
     });
 
-    c.onChange("txtTotalIncomeAll", CalcChargeableIncome);
-    c.onChange("txtRelief", CalcChargeableIncome);
+    c.onChange(Fig::txtTotalIncomeAll, CalcChargeableIncome);
+    c.onChange(Fig::txtRelief, CalcChargeableIncome);
 
-    for (const char* f : {"txtChargeableIncome(0)", "txtChargeableIncome(1)", "txtChargeableIncome(2)"})
+    for (Fig f : {Fig::txtChargeableIncome_0, Fig::txtChargeableIncome_1, Fig::txtChargeableIncome_2})
         c.onChange(f, onChargeableIncome);
 
-    c.onChange("txtTotalIncomeTax", [](Worksheet& ws) {
+    c.onChange(Fig::txtTotalIncomeTax, [](Worksheet& ws) {
         CalcTaxAfterRebates(ws);
         if (!ws.IsNonResident)
             ReCalTaxrelief(ws);
     });
-    c.onChange("txtRebate", CalcTaxAfterRebates);
-    c.onChange("txtTotalTaxCharged", [](Worksheet& ws) {
+    c.onChange(Fig::txtRebate, CalcTaxAfterRebates);
+    c.onChange(Fig::txtTotalTaxCharged, [](Worksheet& ws) {
         CalcTaxPayable(ws);
         if (!ws.IsNonResident)
             ReCalTaxrelief(ws);
     });
-    for (const char* f : {"txtSec110Dividend", "txtSec110Others", "txtSec132", "txtSec133"})
+    for (Fig f : {Fig::txtSec110Dividend, Fig::txtSec110Others, Fig::txtSec132, Fig::txtSec133})
         c.onChange(f, CalcTaxPayable);
-    c.onChange("txtTolakan", Calculate_TaxPayable);
-    for (const char* f : {"txtIncomeTaxPayable", "txtInstallmentsSelf", "txtInstallmentsFrom"})
+    c.onChange(Fig::txtTolakan, Calculate_TaxPayable);
+    for (Fig f : {Fig::txtIncomeTaxPayable, Fig::txtInstallmentsSelf, Fig::txtInstallmentsFrom})
         c.onChange(f, CalcBalanceOfTax);
 
-    for (const char* f : {"txtRABalbf", "txtRAReinvest", "txtRABalReIn", "txtRAUtilised"})
+    for (Fig f : {Fig::txtRABalbf, Fig::txtRAReinvest, Fig::txtRABalReIn, Fig::txtRAUtilised})
         c.onChange(f, Calculate_RABalance_Business);
-    for (const char* f : {"txtRABalbf_P", "txtRAReinvest_P", "txtRABalReIn_P", "txtRAUtilised_P"})
+    for (Fig f : {Fig::txtRABalbf_P, Fig::txtRAReinvest_P, Fig::txtRABalReIn_P, Fig::txtRAUtilised_P})
         c.onChange(f, Calculate_RABalance_Partnership);
 }
 

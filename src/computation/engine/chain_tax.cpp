@@ -26,49 +26,48 @@ QString two(double v)
 }
 
 // An amount of the working record read where the step has no guard.
-double cellValue(const QString& text, const char* what)
+double cellValue(const Worksheet& ws, const QString& text, const char* what)
 {
-    bool ok = false;
-    const double v = amount::parse(text, &ok);
-    if (!ok || text.trimmed().isEmpty())
+    const std::optional<double> v = ws.amountOfText(text);
+    if (!v)
         throw ComputationError(QStringLiteral("Type mismatch: %1 holds \"%2\", which is not a number")
                                    .arg(QString::fromLatin1(what), text));
-    return v;
+    return *v;
 }
 
 }  // namespace
 
 void CalcChargeableIncome(Worksheet& ws)
 {
-    ws.numericGuard("txtTotalIncomeAll");
-    ws.numericGuard("txtRelief");
+    ws.numericGuard(Fig::txtTotalIncomeAll);
+    ws.numericGuard(Fig::txtRelief);
     double reliefs = 0;
     for (int k = 1; k <= 25; ++k)
-        reliefs += cellValue(ws.gCurComputation.ReliefRows[static_cast<size_t>(k)][ComputationRecord::Amount],
+        reliefs += cellValue(ws, ws.gCurComputation.ReliefRows[static_cast<size_t>(k)][ComputationRecord::Amount],
                              "a relief line");
-    ws.set("txtRelief", ws.IsNonResident ? QStringLiteral("0") : whole(reliefs));
+    ws.set(Fig::txtRelief, ws.IsNonResident ? QStringLiteral("0") : whole(reliefs));
 
-    ws.set("txtChargeableIncome(0)",
-           whole(ws.value("txtTotalIncome(1)") + ws.value("txtIncomeTransferFrom") - ws.value("txtRelief")));
-    if (ws.value("txtChargeableIncome(0)") < 0)
-        ws.set("txtChargeableIncome(0)", QStringLiteral("0"));
+    ws.set(Fig::txtChargeableIncome_0,
+           whole(ws.value(Fig::txtTotalIncome_1) + ws.value(Fig::txtIncomeTransferFrom) - ws.value(Fig::txtRelief)));
+    if (ws.value(Fig::txtChargeableIncome_0) < 0)
+        ws.set(Fig::txtChargeableIncome_0, QStringLiteral("0"));
 
-    const double c0 = ws.value("txtChargeableIncome(0)");
-    if (year_rules::hasSpecialRelief(ws.text("txtYA")) && !ws.IsNonResident) {
+    const double c0 = ws.value(Fig::txtChargeableIncome_0);
+    if (year_rules::hasSpecialRelief(ws.text(Fig::txtYA)) && !ws.IsNonResident) {
         ws.setVisible("txtAggIncomeSR", true);
-        if (ws.value("txtAggregateIncome(1)") <= year_rules::kSpecialReliefIncomeLimit) {
-            ws.set("txtAggIncomeSR", whole(year_rules::kSpecialRelief));
+        if (ws.value(Fig::txtAggregateIncome_1) <= year_rules::kSpecialReliefIncomeLimit) {
+            ws.set(Fig::txtAggIncomeSR, whole(year_rules::kSpecialRelief));
             const double c1 = c0 - year_rules::kSpecialRelief;
-            ws.set("txtChargeableIncome(1)", c1 > 0 ? whole(c1) : QStringLiteral("0"));
+            ws.set(Fig::txtChargeableIncome_1, c1 > 0 ? whole(c1) : QStringLiteral("0"));
         } else {
-            ws.set("txtAggIncomeSR", QStringLiteral("0"));
-            ws.set("txtChargeableIncome(1)", whole(c0));
+            ws.set(Fig::txtAggIncomeSR, QStringLiteral("0"));
+            ws.set(Fig::txtChargeableIncome_1, whole(c0));
         }
     } else {
         ws.setVisible("txtAggIncomeSR", false);
-        ws.set("txtChargeableIncome(1)", whole(c0));
+        ws.set(Fig::txtChargeableIncome_1, whole(c0));
     }
-    ws.set("txtChargeableIncome(2)", ws.text("txtChargeableIncome(1)"));
+    ws.set(Fig::txtChargeableIncome_2, ws.text(Fig::txtChargeableIncome_1));
 }
 
 void keepScaleBands(Worksheet& ws, db::Recordset& rs, const QString& year)
@@ -87,7 +86,7 @@ void keepScaleBands(Worksheet& ws, db::Recordset& rs, const QString& year)
 
 std::optional<TaxScaleBand> findScaleBand(Worksheet& ws, double x)
 {
-    const QString year = ws.text("txtYA").trimmed();
+    const QString year = ws.text(Fig::txtYA).trimmed();
     if (!ws.scaleBandsRead || ws.scaleBandsYear != year) {
         db::Recordset rs = ws.db().query(
             QStringLiteral("SELECT TC_CHARGEABLE_INCOME_FIRST, TC_CHARGEABLE_INCOME_NEXT, TC_TAX_FIRST, TC_RATE_FIRST, "
@@ -103,39 +102,39 @@ std::optional<TaxScaleBand> findScaleBand(Worksheet& ws, double x)
 
 void CalcIncomeTaxCharged(Worksheet& ws)
 {
-    ws.numericGuard("txtChargeableIncome(1)");
-    const double c = ws.value("txtChargeableIncome(1)");
+    ws.numericGuard(Fig::txtChargeableIncome_1);
+    const double c = ws.value(Fig::txtChargeableIncome_1);
     ComputationRecord& rec = ws.gCurComputation;
 
     if (ws.IsNonResident) {
-        ws.set("txtPreferentialTax", QStringLiteral("0.00"));
-        ws.set("txtSch1Tax", two(ws.value("txtSch1Amount") * (ws.value("txtSch1Rate") / 100)));
+        ws.set(Fig::txtPreferentialTax, QStringLiteral("0.00"));
+        ws.set(Fig::txtSch1Tax, two(ws.value(Fig::txtSch1Amount) * (ws.value(Fig::txtSch1Rate) / 100)));
         Calculate_IncomeAtOtherRates(ws);
         // Every partial sum is rounded to the sen, as the rows' taxes are shown.
         double s = 0;
         for (const RateRow& row : rec.OtherRateRows)
-            s = amount::round(s + cellValue(row[ComputationRecord::Tax], "the tax of a rate row"), 2);
-        ws.set("txtTotalIncomeTax", two(s));
+            s = amount::round(s + cellValue(ws, row[ComputationRecord::Tax], "the tax of a rate row"), 2);
+        ws.set(Fig::txtTotalIncomeTax, two(s));
     } else {
-        const double x = c - ws.value("txtSch1Amount");
+        const double x = c - ws.value(Fig::txtSch1Amount);
         const auto band = findScaleBand(ws, x);
         // The figures of an earlier chargeable income must never stand as the tax of this one.
         if (!band)
             throw ComputationError(QStringLiteral("No band of the scale of tax charged of %1 takes the chargeable "
                                                   "income %2: the scale must be mended before this computation")
-                                       .arg(ws.text("txtYA").trimmed(), whole(x)));
-        ws.set("txtPreferentialTax", QStringLiteral("0.00"));
-        ws.set("txtOnTheFirstAmount", whole(band->incomeFirst - 1));
+                                       .arg(ws.text(Fig::txtYA).trimmed(), whole(x)));
+        ws.set(Fig::txtPreferentialTax, QStringLiteral("0.00"));
+        ws.set(Fig::txtOnTheFirstAmount, whole(band->incomeFirst - 1));
         // A band that starts at 0 or 1 has nothing "on the first": the whole amount is.
-        if (ws.value("txtOnTheFirstAmount") <= 0)
-            ws.set("txtOnTheFirstAmount", amount::general(x));
-        ws.set("txtOnTheBalAmount", whole(x - ws.value("txtOnTheFirstAmount")));
-        ws.set("txtOnTheBalanceRate", amount::general(band->rateNext));
-        ws.set("txtOnTheFirstTax", two(band->taxFirst * (band->rateFirst / 100)));
-        ws.set("txtOnTheBalanceTax", two(ws.value("txtOnTheBalAmount") * (band->rateNext / 100)));
-        ws.set("txtSch1Tax", two(ws.value("txtSch1Amount") * (ws.value("txtSch1Rate") / 100)));
-        ws.set("txtTotalIncomeTax",
-               two(ws.value("txtOnTheFirstTax") + ws.value("txtOnTheBalanceTax") + ws.value("txtSch1Tax")));
+        if (ws.value(Fig::txtOnTheFirstAmount) <= 0)
+            ws.set(Fig::txtOnTheFirstAmount, amount::general(x));
+        ws.set(Fig::txtOnTheBalAmount, whole(x - ws.value(Fig::txtOnTheFirstAmount)));
+        ws.set(Fig::txtOnTheBalanceRate, amount::general(band->rateNext));
+        ws.set(Fig::txtOnTheFirstTax, two(band->taxFirst * (band->rateFirst / 100)));
+        ws.set(Fig::txtOnTheBalanceTax, two(ws.value(Fig::txtOnTheBalAmount) * (band->rateNext / 100)));
+        ws.set(Fig::txtSch1Tax, two(ws.value(Fig::txtSch1Amount) * (ws.value(Fig::txtSch1Rate) / 100)));
+        ws.set(Fig::txtTotalIncomeTax,
+               two(ws.value(Fig::txtOnTheFirstTax) + ws.value(Fig::txtOnTheBalanceTax) + ws.value(Fig::txtSch1Tax)));
     }
 
     // Rebates: lines 1 and 2 are worked out afresh; lines 3 to 5 are what was entered.
@@ -146,7 +145,7 @@ void CalcIncomeTaxCharged(Worksheet& ws)
         if (!b.IsCombinedAssessment || b.AssessedPerson == QLatin1String(kSelf))
             rec.RebateRows[1][ComputationRecord::RebateAmount] = QString::number(ws.gRebateSelf);
         const double spouseRelief =
-            cellValue(rec.ReliefRows[10][ComputationRecord::Amount], "the relief of a husband or wife");
+            cellValue(ws, rec.ReliefRows[10][ComputationRecord::Amount], "the relief of a husband or wife");
         const bool married = b.MaritalStatus == QLatin1String("2");
         const bool widowed = b.MaritalStatus == QLatin1String("3");
         const QString& type = b.AssessmentType;
@@ -156,53 +155,54 @@ void CalcIncomeTaxCharged(Worksheet& ws)
             (widowed && type == QLatin1String("3") && spouseRelief > 0);
         if (spouseRebate)
             rec.RebateRows[2][ComputationRecord::RebateAmount] =
-                QString::number(year_rules::rebateAmount(ws.text("txtYA")));
+                QString::number(year_rules::rebateAmount(ws.text(Fig::txtYA)));
     }
     double rebates = 0;
     for (int k = 1; k <= 5; ++k)
-        rebates += cellValue(rec.RebateRows[static_cast<size_t>(k)][ComputationRecord::RebateAmount], "a rebate line");
+        rebates +=
+            cellValue(ws, rec.RebateRows[static_cast<size_t>(k)][ComputationRecord::RebateAmount], "a rebate line");
     ws.changed("RebateRows");
-    ws.set("txtRebate", two(rebates));
+    ws.set(Fig::txtRebate, two(rebates));
 }
 
 // Rebates never exceed the tax; a tax charged below 0 falls back to the tax before rebates.
 void CalcTaxAfterRebates(Worksheet& ws)
 {
-    ws.numericGuard("txtTotalIncomeTax", "0.00");
-    ws.numericGuard("txtRebate", "0.00");
-    if (ws.value("txtTotalIncomeTax") < ws.value("txtRebate"))
-        ws.set("txtRebate", ws.text("txtTotalIncomeTax"));
-    ws.set("txtTotalTaxCharged", two(ws.value("txtTotalIncomeTax") - ws.value("txtRebate")));
-    if (ws.value("txtTotalTaxCharged") < 0)
-        ws.set("txtTotalTaxCharged", two(ws.value("txtTotalIncomeTax")));
+    ws.numericGuard(Fig::txtTotalIncomeTax, "0.00");
+    ws.numericGuard(Fig::txtRebate, "0.00");
+    if (ws.value(Fig::txtTotalIncomeTax) < ws.value(Fig::txtRebate))
+        ws.set(Fig::txtRebate, ws.text(Fig::txtTotalIncomeTax));
+    ws.set(Fig::txtTotalTaxCharged, two(ws.value(Fig::txtTotalIncomeTax) - ws.value(Fig::txtRebate)));
+    if (ws.value(Fig::txtTotalTaxCharged) < 0)
+        ws.set(Fig::txtTotalTaxCharged, two(ws.value(Fig::txtTotalIncomeTax)));
 }
 
 void CalcTaxPayable(Worksheet& ws)
 {
-    static constexpr const char* setOffs[] = {"txtSec110Dividend", "txtSec110Others", "txtSec132", "txtSec133"};
-    for (const char* f : setOffs)
+    static constexpr Fig setOffs[] = {Fig::txtSec110Dividend, Fig::txtSec110Others, Fig::txtSec132, Fig::txtSec133};
+    for (Fig f : setOffs)
         ws.numericGuard(f, "0.00");
     double s = 0;
-    for (const char* f : setOffs)
+    for (Fig f : setOffs)
         s += ws.value(f);
-    ws.set("txtTolakan", s > 0 ? two(s) : QStringLiteral("0.00"));
+    ws.set(Fig::txtTolakan, s > 0 ? two(s) : QStringLiteral("0.00"));
     Calculate_TaxPayable(ws);
 }
 
 // A repayment does not enter the balance: the balance overpaid is then the instalments alone.
 void CalcBalanceOfTax(Worksheet& ws)
 {
-    ws.numericGuard("txtIncomeTaxPayable", "0.00");
-    ws.numericGuard("txtInstallmentsSelf", "0.00");
-    ws.numericGuard("txtInstallmentsFrom", "0.00");
+    ws.numericGuard(Fig::txtIncomeTaxPayable, "0.00");
+    ws.numericGuard(Fig::txtInstallmentsSelf, "0.00");
+    ws.numericGuard(Fig::txtInstallmentsFrom, "0.00");
     const double b =
-        ws.value("txtIncomeTaxPayable") - ws.value("txtInstallmentsSelf") - ws.value("txtInstallmentsFrom");
+        ws.value(Fig::txtIncomeTaxPayable) - ws.value(Fig::txtInstallmentsSelf) - ws.value(Fig::txtInstallmentsFrom);
     if (b > 0) {
-        ws.set("txtBalanceTaxPayable", two(b));
-        ws.set("txtBalanceTaxOverPaid", QStringLiteral("0.00"));
+        ws.set(Fig::txtBalanceTaxPayable, two(b));
+        ws.set(Fig::txtBalanceTaxOverPaid, QStringLiteral("0.00"));
     } else {
-        ws.set("txtBalanceTaxPayable", QStringLiteral("0.00"));
-        ws.set("txtBalanceTaxOverPaid", two(std::abs(b)));
+        ws.set(Fig::txtBalanceTaxPayable, QStringLiteral("0.00"));
+        ws.set(Fig::txtBalanceTaxOverPaid, two(std::abs(b)));
     }
 }
 
@@ -215,7 +215,7 @@ void CAlEmploymentIncome(Worksheet& ws)
     if (!ok)
         exempt = 0;
     const double income = ws.gEmploymentIncomeGross - exempt;
-    ws.set("txtEmployment", whole(income > 0 ? income : 0));
+    ws.set(Fig::txtEmployment, whole(income > 0 ? income : 0));
 }
 
 }  // namespace computation

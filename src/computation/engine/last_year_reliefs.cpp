@@ -46,8 +46,8 @@ void fillLines(db::Recordset& rs, const char* keyColumn, int code, const std::ve
 void Load_LastYearReliefs(Worksheet& ws)
 {
     ComputationRecord& last = ws.gLastYearComputation;
-    const QString ref = ws.text("txtRefNo");
-    const QString preceding = amount::general(year_rules::val(ws.text("txtYA")) - 1);
+    const QString ref = ws.text(Fig::txtRefNo);
+    const QString preceding = amount::general(year_rules::val(ws.text(Fig::txtYA)) - 1);
 
     // The preceding year's computation is the first of the year by key; its lines are read by
     // the same reference number and year.

@@ -62,10 +62,12 @@ void resetReliefsAndGifts(ComputationRecord& rec, const QString& ya)
                          &rec.EducationPremiumRows, &rec.AnnuityPremiumRows})
         t->reset(2);
     rec.OtherReliefRows.reset(4);
+    // The year's captions are worked out once for all the lines.
+    const year_rules::ReliefYear year = year_rules::reliefYear(ya);
     for (int k = 1; k <= 25; ++k)
         rec.ReliefRows[static_cast<size_t>(k)] = {
             QString(), k == 1 ? QString::fromLatin1(year_rules::kDefaultSelfRelief) : QStringLiteral("0"),
-            year_rules::reliefLabel(ya, k)};
+            k <= year_rules::kReliefLines ? year.lines[static_cast<size_t>(k - 1)].caption : QString()};
     rec.EmpExemptionBasis = 0;
     rec.EmpExemptionCountry.clear();
     rec.EmpExemptionAmount = QStringLiteral("0");
@@ -153,7 +155,8 @@ void WorkOutCurrentYearLoss(Worksheet& ws)
 // The income transferred in other than dividends; its rule drops the fraction.
 void SetIncomeTransferredExcludingDividends(Worksheet& ws)
 {
-    ws.set("txtExcludeHK3", amount::general(ws.value("txtIncomeTransferFrom") - ws.value("txtDividendSpouse")));
+    ws.set(Fig::txtExcludeHK3,
+           amount::general(ws.value(Fig::txtIncomeTransferFrom) - ws.value(Fig::txtDividendSpouse)));
 }
 
 void LoadReliefsAndTransfers(Worksheet& ws)
@@ -232,7 +235,8 @@ void LoadWorksheet(Worksheet& ws, std::shared_ptr<loading::TaxpayerReads> taxpay
     try {
         ReadAheadForLoad(ws);
     } catch (const db::DbError& e) {
-        throw ComputationError(QStringLiteral("Reading the records of the computation failed: %1").arg(e.description()));
+        throw ComputationError(
+            QStringLiteral("Reading the records of the computation failed: %1").arg(e.description()));
     }
     ws.IsNonResident = false;
     ws.Sec110OthersTotal = 0;

@@ -47,7 +47,7 @@ QString readAssessmentBasis(Worksheet& ws, const QString& refNo)
                     basis.AssessedPerson = QLatin1String(kHusbandWife);
             }
         } else if (basis.AssessmentType == QLatin1String("3") &&
-                   year_rules::showsNoIncomeSpouseCaption(ws.text("txtYA"))) {
+                   year_rules::showsNoIncomeSpouseCaption(ws.text(Fig::txtYA))) {
             label = QStringLiteral("Separated Assessment - Self; Husband/ Wife with no income source/ income exempted");
         }
     }
@@ -58,13 +58,13 @@ QString readAssessmentBasis(Worksheet& ws, const QString& refNo)
 
 void SettleResidenceAndBasis(Worksheet& ws)
 {
-    const QString refNo = ws.text("txtRefNo");
+    const QString refNo = ws.text(Fig::txtRefNo);
     ws.IsNonResident = profileMarksNonResident(ws, refNo);
-    ws.set("lblRes", ws.IsNonResident ? QStringLiteral("Non Resident") : QStringLiteral("Resident"));
+    ws.set(Fig::lblRes, ws.IsNonResident ? QStringLiteral("Non Resident") : QStringLiteral("Resident"));
 
     ComputationRecord& rec = ws.gCurComputation;
     if (ws.IsNonResident) {
-        ws.set("txtRelief", QStringLiteral("0"));
+        ws.set(Fig::txtRelief, QStringLiteral("0"));
     } else {
         // Only a non-resident claims the employment exemption.
         rec.EmpExemptionBasis = 0;
@@ -72,15 +72,15 @@ void SettleResidenceAndBasis(Worksheet& ws)
         rec.EmpExemptionAmount = QStringLiteral("0");
     }
 
-    rec.YA = ws.text("txtYA");
-    rec.RefPrefix = ws.text("lblPrefix");
+    rec.YA = ws.text(Fig::txtYA);
+    rec.RefPrefix = ws.text(Fig::lblPrefix);
     rec.RefNo = refNo;
-    rec.IcNo = ws.text("txtIc");
-    rec.TaxpayerName = ws.text("txtName");
-    rec.FileNo = ws.text("txtFileNo");
+    rec.IcNo = ws.text(Fig::txtIc);
+    rec.TaxpayerName = ws.text(Fig::txtName);
+    rec.FileNo = ws.text(Fig::txtFileNo);
 
     const QString label = readAssessmentBasis(ws, refNo);
-    ws.set("lblAssessment", label);
+    ws.set(Fig::lblAssessment, label);
 
     // Of the two transfer figures, the one the basis makes an input can be edited.
     const AssessmentBasisState& basis = ws.AssessmentBasis;

@@ -17,12 +17,12 @@ void LoadGiftsAndOtherDeductions(Worksheet& ws)
     const qint64 key = computationKey(ws);
 
     if (ws.IsNonResident) {
-        if (ws.isNumber("txtGrossIncome") && ws.isNumber("txtTotalIncome(0)"))
-            ws.set("txtGrandTotalIncome",
-                   amount::formatWhole(ws.value("txtGrossIncome") + ws.value("txtTotalIncome(0)")));
-        ws.set("txtTotalIncome(1)", ws.text("txtGrandTotalIncome"));
+        if (ws.isNumber(Fig::txtGrossIncome) && ws.isNumber(Fig::txtTotalIncome_0))
+            ws.set(Fig::txtGrandTotalIncome,
+                   amount::formatWhole(ws.value(Fig::txtGrossIncome) + ws.value(Fig::txtTotalIncome_0)));
+        ws.set(Fig::txtTotalIncome_1, ws.text(Fig::txtGrandTotalIncome));
     } else {
-        ws.set("txtTotalIncome(1)", ws.text("txtTotalIncome(0)"));
+        ws.set(Fig::txtTotalIncome_1, ws.text(Fig::txtTotalIncome_0));
     }
 
     ComputationRecord& rec = ws.gCurComputation;
@@ -61,7 +61,7 @@ void LoadGiftsAndOtherDeductions(Worksheet& ws)
     while (other.next())
         if (!other.isNull(QStringLiteral("TCO_KEY")) && other.integer(QStringLiteral("TCO_KEY")) == 1)
             ws.lvOther.push_back({cellOf(other, "TCO_KEY"), cellOf(other, "TCO_LINENO"), cellOf(other, "TCO_NOTE"),
-                              cellOf(other, "TCO_AMOUNT")});
+                                  cellOf(other, "TCO_AMOUNT")});
     ws.changed("lvOther");
     ws.changed("gCurComputation");
 
@@ -85,8 +85,8 @@ void LoadSectionReliefLines(Worksheet& ws)
     ws.changed("lstviewTax");
     ws.changed("LstViewtax2");
     // The reliefs as loaded, which the relief boxes get back when the user types over them.
-    ws.set("lbls132", ws.text("txtSec132"));
-    ws.set("lbls133", ws.text("txtSec133"));
+    ws.set(Fig::lbls132, ws.text(Fig::txtSec132));
+    ws.set(Fig::lbls133, ws.text(Fig::txtSec133));
 }
 
 void LoadWithdrawalItems(Worksheet& ws)

@@ -40,7 +40,7 @@ void gatherEmployment(Worksheet& ws, const QString& ya, const QString& refNo)
     if (!readable)
         sum = 0;
     ws.gEmploymentIncomeGross = sum;
-    ws.set("txtEmployment", whole(sum));
+    ws.set(Fig::txtEmployment, whole(sum));
     CAlEmploymentIncome(ws);
 }
 
@@ -51,31 +51,31 @@ void gatherEmployment(Worksheet& ws, const QString& ya, const QString& refNo)
 void addPartnershipShares(Worksheet& ws)
 {
     const Worksheet::PartnershipShares& p = ws.PartnershipOtherIncome;
-    auto add = [&](FigureName figure, double share) {
+    auto add = [&](Fig figure, double share) {
         if (share != 0)
             ws.set(figure, whole(ws.value(figure) + share));
     };
-    add("txtDividend", p.dividend);
+    add(Fig::txtDividend, p.dividend);
     if (p.dividendTax != 0)
-        ws.set("txtSec110Dividend", amount::formatTwo(ws.value("txtSec110Dividend") + p.dividendTax));
+        ws.set(Fig::txtSec110Dividend, amount::formatTwo(ws.value(Fig::txtSec110Dividend) + p.dividendTax));
     // Figures the user may also type: the share found now takes the place of the share the last
     // computation stored, and what the user typed stays.
-    auto replaceShare = [&](FigureName figure, FigureName part, double share) {
+    auto replaceShare = [&](Fig figure, Fig part, double share) {
         const double before = ws.value(part);
         if (share != before)
             ws.set(figure, whole(ws.value(figure) - before + share));
         ws.set(part, whole(share));
     };
-    replaceShare("txtProspecting", "txtProspectingPartnership", p.prospecting);
-    replaceShare("txtQualifyAgri", "txtQualifyAgriPartnership", p.agriculture);
-    replaceShare("txtAddition43", "txtAddition43Partnership", p.addition43);
-    add("txtInterest", p.interest);
-    add("txtRentalRoyalty", p.rentRoyalty);
-    add("txtOtherGain", p.otherIncome);
+    replaceShare(Fig::txtProspecting, Fig::txtProspectingPartnership, p.prospecting);
+    replaceShare(Fig::txtQualifyAgri, Fig::txtQualifyAgriPartnership, p.agriculture);
+    replaceShare(Fig::txtAddition43, Fig::txtAddition43Partnership, p.addition43);
+    add(Fig::txtInterest, p.interest);
+    add(Fig::txtRentalRoyalty, p.rentRoyalty);
+    add(Fig::txtOtherGain, p.otherIncome);
     if (p.sec110Tax != 0) {
         ws.Sec110OthersTotal += p.sec110Tax;
         if (!ws.Sec110OthersByHand)
-            ws.set("txtSec110Others", amount::formatTwo(ws.Sec110OthersTotal));
+            ws.set(Fig::txtSec110Others, amount::formatTwo(ws.Sec110OthersTotal));
     }
 }
 
@@ -85,8 +85,8 @@ void gatherOtherSource(Worksheet& ws, const QString& ya, const QString& refNo);
 
 void GatherEmploymentAndOtherSourceIncome(Worksheet& ws)
 {
-    const QString ya = ws.text("txtYA").trimmed();
-    const QString refNo = ws.text("txtRefNo").trimmed();
+    const QString ya = ws.text(Fig::txtYA).trimmed();
+    const QString refNo = ws.text(Fig::txtRefNo).trimmed();
     gatherEmployment(ws, ya, refNo);
     gatherOtherSource(ws, ya, refNo);
     addPartnershipShares(ws);
@@ -96,13 +96,13 @@ namespace {
 
 void gatherOtherSource(Worksheet& ws, const QString& ya, const QString& refNo)
 {
-    for (const char* f : {"txtDividend", "txtInterest", "txtRentalRoyalty", "txtPension", "txtOtherGain", "txtSec4A",
-                          "txtSec110Dividend", "txtGrossIncome"})
+    for (Fig f : {Fig::txtDividend, Fig::txtInterest, Fig::txtRentalRoyalty, Fig::txtPension, Fig::txtOtherGain,
+                  Fig::txtSec4A, Fig::txtSec110Dividend, Fig::txtGrossIncome})
         ws.set(f, QStringLiteral("0"));
     // A set-off the user typed over the records' stays as he stored it; the records' total is
     // still gathered, for the save to tell the two apart.
     if (!ws.Sec110OthersByHand)
-        ws.set("txtSec110Others", QStringLiteral("0"));
+        ws.set(Fig::txtSec110Others, QStringLiteral("0"));
 
     db::Recordset os = readOnce(ws, kOtherSourceOfYear, {ya, refNo});
     if (!os.next())
@@ -110,7 +110,7 @@ void gatherOtherSource(Worksheet& ws, const QString& ya, const QString& refNo)
     ws.OtherSourceKey = os.integer(QStringLiteral("OS_KEY"));
 
     // A source amount that is NULL or no number leaves its figure at "0".
-    auto setWhole = [&](FigureName figure, std::optional<double> v) {
+    auto setWhole = [&](Fig figure, std::optional<double> v) {
         if (v)
             ws.set(figure, whole(*v));
     };
@@ -121,14 +121,14 @@ void gatherOtherSource(Worksheet& ws, const QString& ya, const QString& refNo)
     const auto sec4a = amountOf(os, "OS_SEC4A");
 
     if (ws.IsNonResident) {
-        ws.set("txtInterest", QStringLiteral("0"));
-        setWhole("txtRentalRoyalty", rental);
-        ws.set("txtOtherGain", amount::general(Calculate_Sec110OtherGains(ws)));
+        ws.set(Fig::txtInterest, QStringLiteral("0"));
+        setWhole(Fig::txtRentalRoyalty, rental);
+        ws.set(Fig::txtOtherGain, amount::general(Calculate_Sec110OtherGains(ws)));
         ws.setEnabled("cmdView(3)", false);
         ws.setEnabled("cmdView(7)", false);
         if (sec4a && otherGains && royalty && interest)
-            ws.set("txtGrossIncome",
-                   whole(*sec4a + ((*otherGains - ws.value("txtOtherGain")) + (*royalty + *interest))));
+            ws.set(Fig::txtGrossIncome,
+                   whole(*sec4a + ((*otherGains - ws.value(Fig::txtOtherGain)) + (*royalty + *interest))));
     } else {
         // The deductions of that record, the first by key.
         db::Recordset lines = takeReadAhead(ws, kSec110OfYear, {ya, refNo});
@@ -136,19 +136,19 @@ void gatherOtherSource(Worksheet& ws, const QString& ya, const QString& refNo)
             if (const auto v = amountOf(lines, "SEC_AMOUNT"))
                 ws.Sec110OthersTotal += *v;
         if (ws.Sec110OthersTotal != 0 && !ws.Sec110OthersByHand)
-            ws.set("txtSec110Others", amount::formatTwo(ws.Sec110OthersTotal));
-        setWhole("txtInterest", interest);
+            ws.set(Fig::txtSec110Others, amount::formatTwo(ws.Sec110OthersTotal));
+        setWhole(Fig::txtInterest, interest);
         if (royalty && rental)
-            ws.set("txtRentalRoyalty", whole(*royalty + *rental));
-        setWhole("txtOtherGain", otherGains);
-        setWhole("txtSec4A", sec4a);
+            ws.set(Fig::txtRentalRoyalty, whole(*royalty + *rental));
+        setWhole(Fig::txtOtherGain, otherGains);
+        setWhole(Fig::txtSec4A, sec4a);
     }
 
     if (const auto dividends = amountOf(os, "OS_DV_STAT_INCOME"))
-        ws.set("txtDividend", whole(std::trunc(*dividends)));
+        ws.set(Fig::txtDividend, whole(std::trunc(*dividends)));
     if (const auto deducted = amountOf(os, "OS_DV_TAX_DEDUCTION"))
-        ws.set("txtSec110Dividend", amount::formatTwo(*deducted));
-    setWhole("txtPension", amountOf(os, "OS_PENSION_AND_ETC"));
+        ws.set(Fig::txtSec110Dividend, amount::formatTwo(*deducted));
+    setWhole(Fig::txtPension, amountOf(os, "OS_PENSION_AND_ETC"));
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace {
 
 // Copies a stored column into its figure as stored. The columns a new row sets hold a value in
 // every row the engine made, so a NULL there is a failure.
-void copyStored(Worksheet& ws, const db::Recordset& rs, FigureName figure, const char* column)
+void copyStored(Worksheet& ws, const db::Recordset& rs, Fig figure, const char* column)
 {
     const QString name = QLatin1String(column);
     if (rs.isNull(name))
@@ -27,7 +27,7 @@ void copyStored(Worksheet& ws, const db::Recordset& rs, FigureName figure, const
 
 // Copies a stored column that later releases of the record added, or that the steps after the
 // spouses' dividends read: a NULL leaves the figure at its initial text.
-void copyIfStored(Worksheet& ws, const db::Recordset& rs, FigureName figure, const char* column)
+void copyIfStored(Worksheet& ws, const db::Recordset& rs, Fig figure, const char* column)
 {
     const QString name = QLatin1String(column);
     if (!rs.isNull(name))
@@ -77,13 +77,13 @@ bool transferSpousesDividends(Worksheet& ws, const QString& refNo)
         db::Recordset rs = ws.db().query(
             QStringLiteral(
                 "SELECT OS_DV_STAT_INCOME FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY"),
-            {ws.text("txtYA"), spouse});
+            {ws.text(Fig::txtYA), spouse});
         if (!rs.next())
             continue;
         const auto dividends = amountOf(rs, "OS_DV_STAT_INCOME");
         if (!dividends)
             continue;
-        ws.set("txtDividendSpouse", amount::general(ws.value("txtDividendSpouse") + *dividends));
+        ws.set(Fig::txtDividendSpouse, amount::general(ws.value(Fig::txtDividendSpouse) + *dividends));
     }
     return true;
 }
@@ -91,15 +91,15 @@ bool transferSpousesDividends(Worksheet& ws, const QString& refNo)
 void loadStoredFigures(Worksheet& ws, db::Recordset& rs)
 {
     // The year, and its scale of tax charged.
-    copyStored(ws, rs, "txtYA", "TC_YA");
-    MakeTaxScaleCurrent(ws, ws.text("txtYA"));
+    copyStored(ws, rs, Fig::txtYA, "TC_YA");
+    MakeTaxScaleCurrent(ws, ws.text(Fig::txtYA));
 
-    copyStored(ws, rs, "lblPrefix", "TC_PREFIX");
-    copyStored(ws, rs, "txtRefNo", "TC_REF_NO");
-    copyStored(ws, rs, "txtFileNo", "TC_FILENO");
-    copyStored(ws, rs, "txtName", "TC_NAME");
-    copyStored(ws, rs, "txtIc", "TC_IC");
-    const QString refNo = ws.text("txtRefNo");
+    copyStored(ws, rs, Fig::lblPrefix, "TC_PREFIX");
+    copyStored(ws, rs, Fig::txtRefNo, "TC_REF_NO");
+    copyStored(ws, rs, Fig::txtFileNo, "TC_FILENO");
+    copyStored(ws, rs, Fig::txtName, "TC_NAME");
+    copyStored(ws, rs, Fig::txtIc, "TC_IC");
+    const QString refNo = ws.text(Fig::txtRefNo);
 
     // Residence and the basis of assessment as the rules that run while the stored figures are
     // put in place need them; both are settled again before the sources are gathered. Reading
@@ -109,89 +109,89 @@ void loadStoredFigures(Worksheet& ws, db::Recordset& rs)
     ws.IsNonResident = profileMarksNonResident(ws, refNo);
     readAssessmentBasis(ws, refNo);
 
-    copyStored(ws, rs, "txtStatBusiness", "TC_BUSINESS");
-    copyStored(ws, rs, "txtStatPartnership", "TC_PARTNERSHIP");
-    copyStored(ws, rs, "txtAllStatIn", "TC_STATUTORY_INCOME");
-    copyStored(ws, rs, "txtBsLoss", "TC_BUSINESSLOSS_BF");
-    copyStored(ws, rs, "txtAggregateBusiness", "TC_AGGREGATE_BUS_INCOME");
-    copyStored(ws, rs, "txtEmployment", "TC_EMPLOYMENT_INCOME");
+    copyStored(ws, rs, Fig::txtStatBusiness, "TC_BUSINESS");
+    copyStored(ws, rs, Fig::txtStatPartnership, "TC_PARTNERSHIP");
+    copyStored(ws, rs, Fig::txtAllStatIn, "TC_STATUTORY_INCOME");
+    copyStored(ws, rs, Fig::txtBsLoss, "TC_BUSINESSLOSS_BF");
+    copyStored(ws, rs, Fig::txtAggregateBusiness, "TC_AGGREGATE_BUS_INCOME");
+    copyStored(ws, rs, Fig::txtEmployment, "TC_EMPLOYMENT_INCOME");
     ws.gEmploymentIncomeGross = storedNumber(rs, "TC_EMPLOYMENT_INCOME");
-    ws.set("txtDividend", amount::formatWhole(std::trunc(storedNumber(rs, "TC_DIVIDEND"))));
-    copyStored(ws, rs, "txtInterest", "TC_INTEREST");
-    copyStored(ws, rs, "txtDiscount", "TC_DISCOUNT");
-    copyStored(ws, rs, "txtRentalRoyalty", "TC_RENTAL_ROYALTY");
-    copyStored(ws, rs, "txtPremium", "TC_PREMIUM");
-    copyStored(ws, rs, "txtPension", "TC_PENSION_AND_ETC");
-    copyStored(ws, rs, "txtOtherGain", "TC_OTHER_GAIN_PROFIT");
-    copyStored(ws, rs, "txtSec4A", "TC_SEC4A");
-    copyStored(ws, rs, "txtAddition43", "TC_ADDITION_43");
+    ws.set(Fig::txtDividend, amount::formatWhole(std::trunc(storedNumber(rs, "TC_DIVIDEND"))));
+    copyStored(ws, rs, Fig::txtInterest, "TC_INTEREST");
+    copyStored(ws, rs, Fig::txtDiscount, "TC_DISCOUNT");
+    copyStored(ws, rs, Fig::txtRentalRoyalty, "TC_RENTAL_ROYALTY");
+    copyStored(ws, rs, Fig::txtPremium, "TC_PREMIUM");
+    copyStored(ws, rs, Fig::txtPension, "TC_PENSION_AND_ETC");
+    copyStored(ws, rs, Fig::txtOtherGain, "TC_OTHER_GAIN_PROFIT");
+    copyStored(ws, rs, Fig::txtSec4A, "TC_SEC4A");
+    copyStored(ws, rs, Fig::txtAddition43, "TC_ADDITION_43");
     if (rs.isNull(QStringLiteral("TC_ADDITION_43_NOTE")))
         throw ComputationError(QStringLiteral("TAX_COMPUTATION.TC_ADDITION_43_NOTE holds no value"));
     ws.lvNote.push_back({QStringLiteral("5"), rs.text(QStringLiteral("TC_ADDITION_43_NOTE"))});
     ws.changed("lvNote");
-    copyStored(ws, rs, "txtAggregateOtherSource", "TC_AGGREGATE_OTHER_SRC");
-    copyStored(ws, rs, "txtAggregateIncome(0)", "TC_AGGREGATE_INCOME");
-    copyStored(ws, rs, "txtAggregateIncome(1)", "TC_AGGREGATE_INCOME");
-    copyStored(ws, rs, "txtCurrBsLoss", "TC_BUSINESSLOSS_CY");
-    copyStored(ws, rs, "txtAggrLoss", "TC_TOTAL1");
-    copyStored(ws, rs, "txtProspecting", "TC_PROSPECTING");
-    copyStored(ws, rs, "txtQualifyAgri", "TC_QUALIFYING_AG_EXP");
-    copyStored(ws, rs, "txtTotalOthExp", "TC_TOTAL2");
-    copyIfStored(ws, rs, "txtAddition43Partnership", "TC_PARTNERSHIP_ADDITION_43");
-    copyIfStored(ws, rs, "txtProspectingPartnership", "TC_PARTNERSHIP_PROSPECTING");
-    copyIfStored(ws, rs, "txtQualifyAgriPartnership", "TC_PARTNERSHIP_AG_EXP");
-    copyStored(ws, rs, "txtApprDonation", "TC_DONATION_GIFT");
-    copyStored(ws, rs, "txtOtherDeduction", "TC_OTHER_DEDUCTION");
+    copyStored(ws, rs, Fig::txtAggregateOtherSource, "TC_AGGREGATE_OTHER_SRC");
+    copyStored(ws, rs, Fig::txtAggregateIncome_0, "TC_AGGREGATE_INCOME");
+    copyStored(ws, rs, Fig::txtAggregateIncome_1, "TC_AGGREGATE_INCOME");
+    copyStored(ws, rs, Fig::txtCurrBsLoss, "TC_BUSINESSLOSS_CY");
+    copyStored(ws, rs, Fig::txtAggrLoss, "TC_TOTAL1");
+    copyStored(ws, rs, Fig::txtProspecting, "TC_PROSPECTING");
+    copyStored(ws, rs, Fig::txtQualifyAgri, "TC_QUALIFYING_AG_EXP");
+    copyStored(ws, rs, Fig::txtTotalOthExp, "TC_TOTAL2");
+    copyIfStored(ws, rs, Fig::txtAddition43Partnership, "TC_PARTNERSHIP_ADDITION_43");
+    copyIfStored(ws, rs, Fig::txtProspectingPartnership, "TC_PARTNERSHIP_PROSPECTING");
+    copyIfStored(ws, rs, Fig::txtQualifyAgriPartnership, "TC_PARTNERSHIP_AG_EXP");
+    copyStored(ws, rs, Fig::txtApprDonation, "TC_DONATION_GIFT");
+    copyStored(ws, rs, Fig::txtOtherDeduction, "TC_OTHER_DEDUCTION");
     // Total income carried into the husband-and-wife section is always derived afresh.
-    copyStored(ws, rs, "txtTotalIncome(0)", "TC_TOTAL_INCOME_1");
-    copyStored(ws, rs, "txtIncomeTransferTo", "TC_INCOME_TRANSFER_TO_HW");
-    copyStored(ws, rs, "txtInstalmentTransferTo", "TC_TAX_DED_TRANSFER_TO_HW");
-    copyStored(ws, rs, "txtSelfTotalIncome", "TC_SELF_TOTAL_INCOME");
-    copyStored(ws, rs, "txtIncomeTransferFrom", "TC_INCOME_TRANSFER_FROM_HW");
+    copyStored(ws, rs, Fig::txtTotalIncome_0, "TC_TOTAL_INCOME_1");
+    copyStored(ws, rs, Fig::txtIncomeTransferTo, "TC_INCOME_TRANSFER_TO_HW");
+    copyStored(ws, rs, Fig::txtInstalmentTransferTo, "TC_TAX_DED_TRANSFER_TO_HW");
+    copyStored(ws, rs, Fig::txtSelfTotalIncome, "TC_SELF_TOTAL_INCOME");
+    copyStored(ws, rs, Fig::txtIncomeTransferFrom, "TC_INCOME_TRANSFER_FROM_HW");
 
     if (transferSpousesDividends(ws, refNo))
-        copyIfStored(ws, rs, "txtExcludeHK3", "TC_EXHK3_TRANSFER_FROM_HW");
+        copyIfStored(ws, rs, Fig::txtExcludeHK3, "TC_EXHK3_TRANSFER_FROM_HW");
 
-    copyIfStored(ws, rs, "txtTotalIncomeAll", "TC_TOTAL_INCOME_3");
-    copyIfStored(ws, rs, "txtRelief", "TC_RELIEF");
+    copyIfStored(ws, rs, Fig::txtTotalIncomeAll, "TC_TOTAL_INCOME_3");
+    copyIfStored(ws, rs, Fig::txtRelief, "TC_RELIEF");
     if (!rs.isNull(QStringLiteral("TC_CHARGEABLE_INCOME"))) {
-        copyIfStored(ws, rs, "txtChargeableIncome(0)", "TC_CHARGEABLE_INCOME");
+        copyIfStored(ws, rs, Fig::txtChargeableIncome_0, "TC_CHARGEABLE_INCOME");
         if (const auto ci = amountOf(rs, "TC_CHARGEABLE_INCOME"))
-            ws.set("txtChargeableIncome(1)", amount::formatTwo(*ci));
+            ws.set(Fig::txtChargeableIncome_1, amount::formatTwo(*ci));
     }
-    static constexpr std::pair<const char*, const char*> taxFigures[] = {
-        {"txtOnTheFirstAmount", "TC_TAX_FIRST_INCOME"},
-        {"txtOnTheFirstTax", "TC_TAX_FIRST_TAX"},
-        {"txtOnTheBalAmount", "TC_TAX_BALANCE_INCOME"},
-        {"txtOnTheBalanceRate", "TC_TAX_BALANCE_RATE"},
-        {"txtOnTheBalanceTax", "TC_TAX_BALANCE_TAX"},
-        {"txtTotalIncomeTax", "TC_TOTAL_INCOME_TAX"},
-        {"txtRebate", "TC_REBATES"},
-        {"txtTotalTaxCharged", "TC_INCOME_TAX_CHARGED"},
-        {"txtSec110Dividend", "TC_SEC110_DIVIDEND"},
-        {"txtSec110Others", "TC_SEC110_OTHERS"},
-        {"txtTaxPayable", "TC_TAX_PAYABLE"},
-        {"txtTaxRepayment", "TC_TAX_REPAYMENT"},
-        {"txtPreferentialTax", "TC_EXPERT_TAX"}};
+    static constexpr std::pair<Fig, const char*> taxFigures[] = {{Fig::txtOnTheFirstAmount, "TC_TAX_FIRST_INCOME"},
+                                                                 {Fig::txtOnTheFirstTax, "TC_TAX_FIRST_TAX"},
+                                                                 {Fig::txtOnTheBalAmount, "TC_TAX_BALANCE_INCOME"},
+                                                                 {Fig::txtOnTheBalanceRate, "TC_TAX_BALANCE_RATE"},
+                                                                 {Fig::txtOnTheBalanceTax, "TC_TAX_BALANCE_TAX"},
+                                                                 {Fig::txtTotalIncomeTax, "TC_TOTAL_INCOME_TAX"},
+                                                                 {Fig::txtRebate, "TC_REBATES"},
+                                                                 {Fig::txtTotalTaxCharged, "TC_INCOME_TAX_CHARGED"},
+                                                                 {Fig::txtSec110Dividend, "TC_SEC110_DIVIDEND"},
+                                                                 {Fig::txtSec110Others, "TC_SEC110_OTHERS"},
+                                                                 {Fig::txtTaxPayable, "TC_TAX_PAYABLE"},
+                                                                 {Fig::txtTaxRepayment, "TC_TAX_REPAYMENT"},
+                                                                 {Fig::txtPreferentialTax, "TC_EXPERT_TAX"}};
     for (const auto& [figure, column] : taxFigures)
         copyIfStored(ws, rs, figure, column);
-    ws.set("chkPreferential", year_rules::val(rs.text(QStringLiteral("TC_EXPERT_CHECK"))) == 0 ? QStringLiteral("0")
-                                                                                               : QStringLiteral("1"));
-    copyIfStored(ws, rs, "txtIncomeTaxPayable", "TC_TAX_PAYABLE");
-    copyIfStored(ws, rs, "txtInstallmentsSelf", "TC_INSTALLMENT_PAYMENT_SELF");
-    copyIfStored(ws, rs, "txtInstallmentsFrom", "TC_INSTALLMENT_PAYMENT_HW");
-    copyIfStored(ws, rs, "txtBalanceTaxPayable", "TC_BALANCE_TAX_PAYABLE");
-    copyIfStored(ws, rs, "txtBalanceTaxOverPaid", "TC_BALANCE_TAX_OVERPAID");
+    ws.set(Fig::chkPreferential, year_rules::val(rs.text(QStringLiteral("TC_EXPERT_CHECK"))) == 0
+                                     ? QStringLiteral("0")
+                                     : QStringLiteral("1"));
+    copyIfStored(ws, rs, Fig::txtIncomeTaxPayable, "TC_TAX_PAYABLE");
+    copyIfStored(ws, rs, Fig::txtInstallmentsSelf, "TC_INSTALLMENT_PAYMENT_SELF");
+    copyIfStored(ws, rs, Fig::txtInstallmentsFrom, "TC_INSTALLMENT_PAYMENT_HW");
+    copyIfStored(ws, rs, Fig::txtBalanceTaxPayable, "TC_BALANCE_TAX_PAYABLE");
+    copyIfStored(ws, rs, Fig::txtBalanceTaxOverPaid, "TC_BALANCE_TAX_OVERPAID");
 
     // Columns a new row leaves unset, each with its own starting text.
-    ws.set("txtGrandTotalIncome",
+    ws.set(Fig::txtGrandTotalIncome,
            rs.isNull(QStringLiteral("TC_GRANDTOTAL")) ? QStringLiteral("0") : rs.text(QStringLiteral("TC_GRANDTOTAL")));
-    ws.set("txtTotal", rs.isNull(QStringLiteral("TC_4")) ? QStringLiteral("0.00") : rs.text(QStringLiteral("TC_4")));
+    ws.set(Fig::txtTotal, rs.isNull(QStringLiteral("TC_4")) ? QStringLiteral("0.00") : rs.text(QStringLiteral("TC_4")));
     if (rs.isNull(QStringLiteral("TC_3")))
-        ws.set("txtPerintis", QStringLiteral("0"));
+        ws.set(Fig::txtPerintis, QStringLiteral("0"));
     else if (const auto pioneer = amountOf(rs, "TC_3"))
-        ws.set("txtPerintis", amount::formatWhole(*pioneer));
-    ws.set("txtTolakan", rs.isNull(QStringLiteral("TC_5")) ? QStringLiteral("0") : rs.text(QStringLiteral("TC_5")));
+        ws.set(Fig::txtPerintis, amount::formatWhole(*pioneer));
+    ws.set(Fig::txtTolakan, rs.isNull(QStringLiteral("TC_5")) ? QStringLiteral("0") : rs.text(QStringLiteral("TC_5")));
 }
 
 // The section 132 and 133 reliefs, pioneer figures, child counts, loss ledger and Schedule 7A
@@ -199,12 +199,13 @@ void loadStoredFigures(Worksheet& ws, db::Recordset& rs)
 void loadStoredLedgers(Worksheet& ws, db::Recordset& rs)
 {
     const char* sec132 = ws.IsNonResident ? "TC_SEC130" : "TC_1";
-    ws.set("txtSec132", rs.isNull(QLatin1String(sec132)) ? QStringLiteral("0.00") : rs.text(QLatin1String(sec132)));
-    ws.set("txtSec133", rs.isNull(QStringLiteral("TC_2")) ? QStringLiteral("0.00") : rs.text(QStringLiteral("TC_2")));
+    ws.set(Fig::txtSec132, rs.isNull(QLatin1String(sec132)) ? QStringLiteral("0.00") : rs.text(QLatin1String(sec132)));
+    ws.set(Fig::txtSec133,
+           rs.isNull(QStringLiteral("TC_2")) ? QStringLiteral("0.00") : rs.text(QStringLiteral("TC_2")));
 
-    static constexpr std::pair<const char*, const char*> pioneer[] = {{"txtPioneerLoss", "TC_PIONEER"},
-                                                                      {"txtPioneerLossCF", "TC_PIONEER_CF"},
-                                                                      {"txtPerintis_Exempted", "TC_PIONEER_EXEMPTED"}};
+    static constexpr std::pair<Fig, const char*> pioneer[] = {{Fig::txtPioneerLoss, "TC_PIONEER"},
+                                                              {Fig::txtPioneerLossCF, "TC_PIONEER_CF"},
+                                                              {Fig::txtPerintis_Exempted, "TC_PIONEER_EXEMPTED"}};
     for (const auto& [figure, column] : pioneer) {
         if (rs.isNull(QLatin1String(column)))
             ws.set(figure, QStringLiteral("0"));
@@ -224,25 +225,25 @@ void loadStoredLedgers(Worksheet& ws, db::Recordset& rs)
     rec.ChildDisableFull = count("TC_CHILD_DISABLE_100");
     rec.ChildDisableHalf = count("TC_CHILD_DISABLE_50");
 
-    static constexpr std::pair<const char*, const char*> ledgers[] = {{"txtULBalbf", "TC_AL_BALANCE_BF"},
-                                                                      {"txtULUtilised", "TC_AL_LOSSES_UTIL"},
-                                                                      {"txtULBalUtil", "TC_AL_BAL_UNASORBED_LOSS"},
-                                                                      {"txtCYBusinessLoss", "TC_AL_BL_BUSINESS"},
-                                                                      {"txtCYPartnershipLoss", "TC_AL_BL_PARTNERSHIP"},
-                                                                      {"txtCurrentYrLoss", "TC_AL_BL_TOTAL"},
-                                                                      {"txtULUtilisedCurr", "TC_AL_CY_LOSSESS_UTIL"},
-                                                                      {"txtUBL", "TC_AL_CY_UNASORBED_LOSS"},
-                                                                      {"txtULBalcf", "TC_AL_BALANCE_CF"},
-                                                                      {"txtRABalbf", "TC_B7A_BF"},
-                                                                      {"txtRAReinvest", "TC_B7A_CURR_CLAIM"},
-                                                                      {"txtRABalReIn", "TC_B7A_TOTAL"},
-                                                                      {"txtRAUtilised", "TC_B7A_CURR_CLAIM_UTIL"},
-                                                                      {"txtRABalcf", "TC_B7A_CF"},
-                                                                      {"txtRABalbf_P", "TC_P7A_BF"},
-                                                                      {"txtRAReinvest_P", "TC_P7A_CURR_CLAIM"},
-                                                                      {"txtRABalReIn_P", "TC_P7A_TOTAL"},
-                                                                      {"txtRAUtilised_P", "TC_P7A_CURR_CLAIM_UTIL"},
-                                                                      {"txtRABalcf_P", "TC_P7A_CF"}};
+    static constexpr std::pair<Fig, const char*> ledgers[] = {{Fig::txtULBalbf, "TC_AL_BALANCE_BF"},
+                                                              {Fig::txtULUtilised, "TC_AL_LOSSES_UTIL"},
+                                                              {Fig::txtULBalUtil, "TC_AL_BAL_UNASORBED_LOSS"},
+                                                              {Fig::txtCYBusinessLoss, "TC_AL_BL_BUSINESS"},
+                                                              {Fig::txtCYPartnershipLoss, "TC_AL_BL_PARTNERSHIP"},
+                                                              {Fig::txtCurrentYrLoss, "TC_AL_BL_TOTAL"},
+                                                              {Fig::txtULUtilisedCurr, "TC_AL_CY_LOSSESS_UTIL"},
+                                                              {Fig::txtUBL, "TC_AL_CY_UNASORBED_LOSS"},
+                                                              {Fig::txtULBalcf, "TC_AL_BALANCE_CF"},
+                                                              {Fig::txtRABalbf, "TC_B7A_BF"},
+                                                              {Fig::txtRAReinvest, "TC_B7A_CURR_CLAIM"},
+                                                              {Fig::txtRABalReIn, "TC_B7A_TOTAL"},
+                                                              {Fig::txtRAUtilised, "TC_B7A_CURR_CLAIM_UTIL"},
+                                                              {Fig::txtRABalcf, "TC_B7A_CF"},
+                                                              {Fig::txtRABalbf_P, "TC_P7A_BF"},
+                                                              {Fig::txtRAReinvest_P, "TC_P7A_CURR_CLAIM"},
+                                                              {Fig::txtRABalReIn_P, "TC_P7A_TOTAL"},
+                                                              {Fig::txtRAUtilised_P, "TC_P7A_CURR_CLAIM_UTIL"},
+                                                              {Fig::txtRABalcf_P, "TC_P7A_CF"}};
     for (const auto& [figure, column] : ledgers)
         copyIfStored(ws, rs, figure, column);
 
@@ -268,7 +269,7 @@ void loadCarryBackTotal(Worksheet& ws, qint64 key)
     while (rs.next())
         if (const auto v = amountOf(rs, "TCA_CBL"))
             total += *v;
-    ws.set("txtCBL", amount::general(total));
+    ws.set(Fig::txtCBL, amount::general(total));
 }
 
 }  // namespace

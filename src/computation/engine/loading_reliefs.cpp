@@ -67,7 +67,7 @@ void LoadPersonalReliefs(Worksheet& ws)
     // The self relief of the year, unless the assessment is raised in the spouse's name.
     const AssessmentBasisState& basis = ws.AssessmentBasis;
     if (basis.AssessedPerson == QLatin1String(kSelf))
-        rec.ReliefRows[1][ComputationRecord::Amount] = year_rules::selfReliefAmount(ws.text("txtYA"));
+        rec.ReliefRows[1][ComputationRecord::Amount] = year_rules::selfReliefAmount(ws.text(Fig::txtYA));
     else if (basis.AssessedPerson == QLatin1String(kHusbandWife))
         rec.ReliefRows[1][ComputationRecord::Amount] = QStringLiteral("0");
 
@@ -144,7 +144,7 @@ void LoadPremiumReliefs(Worksheet& ws)
 
 void WithdrawReliefLinesByYear(Worksheet& ws)
 {
-    for (const int line : year_rules::withdrawnReliefLines(ws.text("txtYA"))) {
+    for (const int line : year_rules::withdrawnReliefLines(ws.text(Fig::txtYA))) {
         auto& row = ws.gCurComputation.ReliefRows[static_cast<size_t>(line)];
         row[ComputationRecord::Note].clear();
         row[ComputationRecord::Amount] = QStringLiteral("0");

@@ -15,14 +15,14 @@ void LoadSpouseTransfers(Worksheet& ws)
     const QString spouse = basis.SpouseRefNo.trimmed();
     if (!basis.IsCombinedAssessment || spouse.isEmpty())
         return;
-    const QString ya = ws.text("txtYA").trimmed();
+    const QString ya = ws.text(Fig::txtYA).trimmed();
     const QStringList& others = basis.OtherSpouseRefList;
     db::Params othersParams;
     for (const QString& r : others)
         othersParams << r;
 
     // Income transferred in, as the spouses' computations last stored it.
-    ws.set("txtIncomeTransferFrom", QStringLiteral("0"));
+    ws.set(Fig::txtIncomeTransferFrom, QStringLiteral("0"));
     double total = 0;
     db::Recordset own = ws.db().query(
         QStringLiteral(
@@ -40,18 +40,18 @@ void LoadSpouseTransfers(Worksheet& ws)
             if (const auto v = amountOf(rs, "TC_INCOME_TRANSFER_TO_HW"))
                 total += *v;
     }
-    ws.set("txtIncomeTransferFrom", amount::formatWhole(total));
+    ws.set(Fig::txtIncomeTransferFrom, amount::formatWhole(total));
 
     // The dividend tax follows the dividends to the spouse in whose name the assessment is raised.
     if (basis.AssessedPerson != QLatin1String(kSelf)) {
-        ws.set("txtSec110Dividend", QStringLiteral("0.00"));
+        ws.set(Fig::txtSec110Dividend, QStringLiteral("0.00"));
         return;
     }
     auto addDividendTax = [&](db::Recordset& rs) {
         if (rs.isNull(QStringLiteral("OS_DV_REGROSS_Y")))
             return;
         if (const auto v = amountOf(rs, "OS_DV_TAX_DEDUCTION"))
-            ws.set("txtSec110Dividend", amount::formatTwo(ws.value("txtSec110Dividend") + *v));
+            ws.set(Fig::txtSec110Dividend, amount::formatTwo(ws.value(Fig::txtSec110Dividend) + *v));
     };
     db::Recordset spouseOs = ws.db().query(
         QStringLiteral(

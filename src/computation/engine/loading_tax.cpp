@@ -12,24 +12,24 @@ using namespace loading;
 
 void LoadInstalments(Worksheet& ws)
 {
-    const QString ya = ws.text("txtYA").trimmed();
+    const QString ya = ws.text(Fig::txtYA).trimmed();
     const AssessmentBasisState& basis = ws.AssessmentBasis;
     const QString& sql = kInstalmentsOfYear;
 
     // Only the first instalment record of the taxpayer for the year counts.
     ws.OwnInstalments = 0;
-    db::Recordset own = takeReadAhead(ws, sql, {ya, ws.text("txtRefNo").trimmed()});
+    db::Recordset own = takeReadAhead(ws, sql, {ya, ws.text(Fig::txtRefNo).trimmed()});
     if (own.next())
         if (const auto v = amountOf(own, "IN_GRAND_TOTAL"))
             ws.OwnInstalments = *v;
-    ws.set("txtInstalmentTransferTo", amount::formatTwo(ws.OwnInstalments));
+    ws.set(Fig::txtInstalmentTransferTo, amount::formatTwo(ws.OwnInstalments));
 
     // Under a combined assessment in the spouse's name the instalments pass to the spouse.
     const bool self = basis.AssessedPerson == QLatin1String(kSelf);
-    ws.set("txtInstallmentsSelf", QStringLiteral("0.00"));
+    ws.set(Fig::txtInstallmentsSelf, QStringLiteral("0.00"));
     if (!basis.IsCombinedAssessment || self)
-        ws.set("txtInstallmentsSelf", amount::formatTwo(ws.OwnInstalments));
-    ws.set("txtInstallmentsFrom", QStringLiteral("0.00"));
+        ws.set(Fig::txtInstallmentsSelf, amount::formatTwo(ws.OwnInstalments));
+    ws.set(Fig::txtInstallmentsFrom, QStringLiteral("0.00"));
     if (!(basis.IsCombinedAssessment && self))
         return;
 
@@ -38,7 +38,7 @@ void LoadInstalments(Worksheet& ws)
         db::Recordset rs = ws.db().query(sql, {ya, spouse});
         if (rs.next())
             if (const auto v = amountOf(rs, "IN_GRAND_TOTAL"))
-                ws.set("txtInstallmentsFrom", amount::format(*v, 2, false));
+                ws.set(Fig::txtInstallmentsFrom, amount::format(*v, 2, false));
     }
     const QStringList& others = basis.OtherSpouseRefList;
     if (!others.isEmpty()) {
@@ -54,7 +54,7 @@ void LoadInstalments(Worksheet& ws)
             while (rs.next())
                 if (const auto v = amountOf(rs, "IN_GRAND_TOTAL"))
                     sum += *v;
-            ws.set("txtInstallmentsFrom", amount::format(ws.value("txtInstallmentsFrom") + sum, 2, false));
+            ws.set(Fig::txtInstallmentsFrom, amount::format(ws.value(Fig::txtInstallmentsFrom) + sum, 2, false));
         }
     }
 }

@@ -53,8 +53,8 @@ void Add_OtherRate(ComputationRecord& rec, double rate)
 void Calculate_IncomeAtOtherRates(Worksheet& ws)
 {
     ComputationRecord& rec = ws.gCurComputation;
-    const QString ref = ws.text("txtRefNo").trimmed();
-    const QString ya = ws.text("txtYA").trimmed();
+    const QString ref = ws.text(Fig::txtRefNo).trimmed();
+    const QString ya = ws.text(Fig::txtYA).trimmed();
     constexpr int Chargeable = ComputationRecord::Chargeable;
     constexpr int Tax = ComputationRecord::Tax;
 
@@ -70,15 +70,15 @@ void Calculate_IncomeAtOtherRates(Worksheet& ws)
     rec.OtherRateList.clear();
     rec.OtherRateCount = 0;
 
-    const double chargeable = ws.number("txtChargeableIncome(1)");
-    const double schedule1 = ws.number("txtSch1Amount");
+    const double chargeable = ws.number(Fig::txtChargeableIncome_1);
+    const double schedule1 = ws.number(Fig::txtSch1Amount);
     QString& row0 = rec.OtherRateRows[0][Chargeable];
     if (country.isEmpty()) {
         // No country: everything stays at the flat rate and no tax is worked out here.
         row0 = amount::formatTwo(chargeable - schedule1);
         return;
     }
-    row0 = amount::formatTwo(chargeable - ws.number("txtGrossIncome") - schedule1);
+    row0 = amount::formatTwo(chargeable - ws.number(Fig::txtGrossIncome) - schedule1);
 
     qint64 otherSourceKey = 0;
     bool withoutCountryRates = false;
@@ -174,11 +174,11 @@ void Setup_NonResidentLayout(Worksheet& ws)
     for (const char* c :
          {"txtSch1Tax", "Label36", "Label99", "txtSch1Amount", "txtSch1Rate", "cmdView(12)", "cmdIncTax"})
         ws.setVisible(c, true);
-    ws.set("Label16", QStringLiteral("Tax relief S130"));
+    ws.set(Fig::Label16, QStringLiteral("Tax relief S130"));
     ws.setVisible("cmdReliefs", false);
-    ws.set("txtRelief", QStringLiteral("0"));
+    ws.set(Fig::txtRelief, QStringLiteral("0"));
     ws.setLocked("txtRelief", true);
-    ws.set("Label101", QStringLiteral("Rental"));
+    ws.set(Fig::Label101, QStringLiteral("Rental"));
     for (const char* c : {"Label95", "txtGrandTotalIncome"})
         ws.setVisible(c, true);
     ws.setVisible("cmdSchedule", false);
@@ -186,7 +186,7 @@ void Setup_NonResidentLayout(Worksheet& ws)
         ws.setVisible(c, true);
     ws.setVisible("cmdSec132", false);
 
-    const double year = year_rules::val(ws.text("txtYA"));
+    const double year = year_rules::val(ws.text(Fig::txtYA));
     // Section 133 relief of a non-resident from YA 2008; section 132 relief until YA 2008.
     if (year >= 2008) {
         ws.setEnabled("Label15", true);
@@ -194,14 +194,14 @@ void Setup_NonResidentLayout(Worksheet& ws)
         ws.setVisible("cmdSec133", true);
     } else {
         ws.setEnabled("Label15", false);
-        ws.set("txtSec133", QStringLiteral("0"));
+        ws.set(Fig::txtSec133, QStringLiteral("0"));
         ws.setLocked("txtSec133", true);
         ws.setVisible("cmdSec133", false);
     }
     if (year >= 2009) {
         ws.setEnabled("txtSec132", false);
         ws.setLocked("txtSec132", true);
-        ws.set("txtSec132", QStringLiteral("0"));
+        ws.set(Fig::txtSec132, QStringLiteral("0"));
     } else {
         ws.setEnabled("txtSec132", true);
         ws.setLocked("txtSec132", false);

@@ -33,8 +33,8 @@ double addend(const db::Recordset& rs, const char* column)
 Schedule1Records readSchedule1Records(Worksheet& ws)
 {
     // Selected by the reference number and year as the worksheet shows them.
-    const QString ref = ws.text("txtRefNo");
-    const QString ya = ws.text("txtYA");
+    const QString ref = ws.text(Fig::txtRefNo);
+    const QString ya = ws.text(Fig::txtYA);
     Schedule1Records r;
     r.ref = ref;
     r.ya = ya;
@@ -68,16 +68,16 @@ void Calculate_Sch1ChargeableIncome(Worksheet& ws)
     StatutoryState& s = *ws.statutory;
     // The records do not change while the computation is loaded; the step runs at every change
     // of the chargeable income.
-    if (!s.schedule1Records || s.schedule1Records->ref != ws.text("txtRefNo") ||
-        s.schedule1Records->ya != ws.text("txtYA"))
+    if (!s.schedule1Records || s.schedule1Records->ref != ws.text(Fig::txtRefNo) ||
+        s.schedule1Records->ya != ws.text(Fig::txtYA))
         s.schedule1Records = std::make_shared<Schedule1Records>(readSchedule1Records(ws));
     const Schedule1Records& r = *s.schedule1Records;
 
     if (r.total == 0) {
-        ws.set("txtSch1Amount", QStringLiteral("0"));
+        ws.set(Fig::txtSch1Amount, QStringLiteral("0"));
     } else {
-        const double chargeable = lenient(ws.text("txtChargeableIncome(1)"));
-        ws.set("txtSch1Amount", whole(chargeable * (r.employment / r.total)));
+        const double chargeable = lenient(ws.text(Fig::txtChargeableIncome_1));
+        ws.set(Fig::txtSch1Amount, whole(chargeable * (r.employment / r.total)));
     }
     s.Sch1EmploymentIncome = amount::general(r.employment);
     s.Sch1TotalIncome = amount::general(r.total);

@@ -16,18 +16,19 @@ namespace {
 
 // The total boxes of one reinvestment-allowance tab.
 struct RABoxes {
-    const char* balbf;
-    const char* reinvest;
-    const char* balReIn;
-    const char* utilised;
-    const char* balcf;
-    const char* withdrawal;
-    const char* adjustment;
+    Fig balbf;
+    Fig reinvest;
+    Fig balReIn;
+    Fig utilised;
+    Fig balcf;
+    Fig withdrawal;
+    Fig adjustment;
 };
-constexpr RABoxes kBusinessBoxes{"txtRABalbf", "txtRAReinvest",   "txtRABalReIn",   "txtRAUtilised",
-                                 "txtRABalcf", "txtRAWithdrawal", "txtRAAdjustment"};
-constexpr RABoxes kPartnershipBoxes{"txtRABalbf_P", "txtRAReinvest_P",   "txtRABalReIn_P",   "txtRAUtilised_P",
-                                    "txtRABalcf_P", "txtRAWithdrawal_P", "txtRAAdjustment_P"};
+constexpr RABoxes kBusinessBoxes{Fig::txtRABalbf, Fig::txtRAReinvest,   Fig::txtRABalReIn,   Fig::txtRAUtilised,
+                                 Fig::txtRABalcf, Fig::txtRAWithdrawal, Fig::txtRAAdjustment};
+constexpr RABoxes kPartnershipBoxes{Fig::txtRABalbf_P,     Fig::txtRAReinvest_P, Fig::txtRABalReIn_P,
+                                    Fig::txtRAUtilised_P,  Fig::txtRABalcf_P,    Fig::txtRAWithdrawal_P,
+                                    Fig::txtRAAdjustment_P};
 
 enum class RARule { Business, Partnership };
 
@@ -84,7 +85,7 @@ void refreshRA(Worksheet& ws, std::vector<RARow>& list, const char* name, const 
 
 void raBalance(Worksheet& ws, const RABoxes& boxes)
 {
-    for (const char* f : {boxes.balbf, boxes.reinvest, boxes.balReIn, boxes.utilised})
+    for (Fig f : {boxes.balbf, boxes.reinvest, boxes.balReIn, boxes.utilised})
         ws.numericGuard(f);
     ws.set(boxes.balReIn, whole(ws.value(boxes.balbf) + ws.value(boxes.reinvest) - ws.value(boxes.withdrawal)));
     // No floor: an over-utilised allowance shows as a negative balance.

@@ -3,9 +3,9 @@
 // rows of their sources.
 
 #include "computation/engine/chain.h"
+#include "computation/engine/load_reads.h"
 #include "computation/engine/statutory_steps.h"
 #include "computation/engine/statutory_util.h"
-#include "computation/engine/load_reads.h"
 #include "platform/db.h"
 
 namespace computation {
@@ -86,7 +86,8 @@ void Load_BalancesBroughtForward(Worksheet& ws)
                     lossTotal += value;
                     break;
                 case PartnershipLoss:
-                    placeOrAdd(s.lstViewAdjLossPartnership, PartnershipLossRow::SourceNo, PartnershipLossRow::BalanceBF);
+                    placeOrAdd(s.lstViewAdjLossPartnership, PartnershipLossRow::SourceNo,
+                               PartnershipLossRow::BalanceBF);
                     lossTotal += value;
                     break;
                 case ReinvestmentBusiness: {
@@ -130,7 +131,7 @@ void Load_BalancesBroughtForward(Worksheet& ws)
 
     // The losses brought forward, then their set-off against the statutory income and the
     // current-year loss worked out again from the new total.
-    ws.set("txtULBalbf", whole(lossTotal));
+    ws.set(Fig::txtULBalbf, whole(lossTotal));
     CalcBroughtForwardLossSetOff(ws);
     CalcCurrentYearLossSetOff(ws);
     listsChanged(ws);

@@ -115,12 +115,12 @@ void Calculate_StatutoryIncome_Business(Worksheet& ws)
         if (isNum(b[B::NetStatutoryIncome]))
             netTotal = wholeValue(netTotal + lenient(b[B::NetStatutoryIncome]));
     }
-    ws.set("txtRAUtilised", whole(raTotal));
-    ws.set("txtStatBusiness", whole(netTotal));
-    ws.set("txtCYBusinessLoss", whole(currentYearLoss));
-    const double aggregate = ws.value("txtAggregateIncome(1)");
-    const double loss = ws.value("txtCurrentYrLoss");
-    ws.set("txtCurrBsLoss", whole(std::min(aggregate, loss)));
+    ws.set(Fig::txtRAUtilised, whole(raTotal));
+    ws.set(Fig::txtStatBusiness, whole(netTotal));
+    ws.set(Fig::txtCYBusinessLoss, whole(currentYearLoss));
+    const double aggregate = ws.value(Fig::txtAggregateIncome_1);
+    const double loss = ws.value(Fig::txtCurrentYrLoss);
+    ws.set(Fig::txtCurrBsLoss, whole(std::min(aggregate, loss)));
     ws.changed("lstView");
 }
 

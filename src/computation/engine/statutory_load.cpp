@@ -80,10 +80,10 @@ void listsChanged(Worksheet& ws)
 // that the non-resident layout changes (an empty caption: the window's own).
 void declareStatutoryFigures(FigureCatalog& c)
 {
-    for (const char* f : {"txtRAWithdrawal", "txtRAAdjustment", "txtRAWithdrawal_P", "txtRAAdjustment_P"})
+    for (Fig f : {Fig::txtRAWithdrawal, Fig::txtRAAdjustment, Fig::txtRAWithdrawal_P, Fig::txtRAAdjustment_P})
         c.declare(f, "0");
-    c.declare("Label16", "Tax relief S132");
-    c.declare("Label101", "");
+    c.declare(Fig::Label16, "Tax relief S132");
+    c.declare(Fig::Label101, "");
 }
 
 // The chain's rule table already runs these steps where a figure's change calls for them.

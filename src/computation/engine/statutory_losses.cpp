@@ -158,7 +158,7 @@ void Load_AdjustedLoss(Worksheet& ws)
     std::vector<BusinessLossRow>& business = s.lstViewAdjLossBuss;
     std::vector<PartnershipLossRow>& partnership = s.lstViewAdjLossPartnership;
 
-    const double statutoryIncome = ws.number("txtAllStatIn");
+    const double statutoryIncome = ws.number(Fig::txtAllStatIn);
     for (BusinessLossRow& b : business) {
         for (int c = BL::LossUtilised; c <= BL::CBL; ++c)
             b[c] = QStringLiteral("0");
@@ -169,8 +169,8 @@ void Load_AdjustedLoss(Worksheet& ws)
     }
 
     if (business.empty() && partnership.empty()) {
-        ws.set("txtULUtilised", QStringLiteral("0"));
-        ws.set("txtCYPartnershipLoss", QStringLiteral("0"));
+        ws.set(Fig::txtULUtilised, QStringLiteral("0"));
+        ws.set(Fig::txtCYPartnershipLoss, QStringLiteral("0"));
         return;
     }
     if (!s.lossRecords || s.lossRecords->ref != refNo(ws) || s.lossRecords->ya != yearText(ws))
@@ -207,7 +207,7 @@ void Load_AdjustedLoss(Worksheet& ws)
     }
     // Its change carries the losses utilised into the aggregate income before the year's own
     // losses are set off against it.
-    ws.set("txtULUtilised", whole(utilised));
+    ws.set(Fig::txtULUtilised, whole(utilised));
 
     // The year's own losses.
     for (BusinessLossRow& b : business) {
@@ -218,10 +218,10 @@ void Load_AdjustedLoss(Worksheet& ws)
         const auto it = rec.sourceLoss.find(sourceNumber(p.item()));
         p[PL::CurrentYearLoss] = it == rec.sourceLoss.end() ? QStringLiteral("0") : whole(storedAmount(it->second));
     }
-    ws.set("txtCYPartnershipLoss", partnership.empty() ? QStringLiteral("0") : whole(rec.partnershipLoss));
+    ws.set(Fig::txtCYPartnershipLoss, partnership.empty() ? QStringLiteral("0") : whole(rec.partnershipLoss));
 
     // Against the aggregate income as it now stands.
-    const double aggregate = ws.number("txtAggregateIncome(1)");
+    const double aggregate = ws.number(Fig::txtAggregateIncome_1);
     setOff(aggregate, business, order, BL::CurrentYearLoss, BL::CurrentYearUtilised, partnership, PL::CurrentYearLoss,
            PL::CurrentYearUtilised);
 

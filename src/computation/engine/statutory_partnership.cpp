@@ -3,10 +3,10 @@
 // statutory income.
 
 #include "computation/engine/chain.h"
+#include "computation/engine/load_reads.h"
 #include "computation/engine/statutory.h"
 #include "computation/engine/statutory_steps.h"
 #include "computation/engine/statutory_util.h"
-#include "computation/engine/load_reads.h"
 #include "platform/db.h"
 
 #include <map>
@@ -176,9 +176,9 @@ void WritePartnershipTotals(Worksheet& ws)
         statutory += cellP(p, P::StatIncomeAfterAllowances);
         sch7A += cellP(p, P::AllowanceSch7A);
     }
-    ws.set("txtStatPartnership", whole(statutory));
+    ws.set(Fig::txtStatPartnership, whole(statutory));
     CalcTotalStatutoryIncome(ws);
-    ws.set("txtRAUtilised_P", whole(sch7A));
+    ws.set(Fig::txtRAUtilised_P, whole(sch7A));
 }
 
 double PartnershipCAUtilised(double total, double adjustedIncome)

@@ -55,11 +55,11 @@ QString storedOrZero(const db::Recordset& rs, const char* column);
 // The trimmed reference number and year of the worksheet, as the statements select them.
 inline QString refNo(const Worksheet& ws)
 {
-    return ws.text("txtRefNo").trimmed();
+    return ws.text(Fig::txtRefNo).trimmed();
 }
 inline QString yearText(const Worksheet& ws)
 {
-    return ws.text("txtYA").trimmed();
+    return ws.text(Fig::txtYA).trimmed();
 }
 
 // The position of the first row whose item text equals `item` (trimmed on both sides when

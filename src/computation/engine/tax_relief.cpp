@@ -30,8 +30,8 @@ double ForeignTaxShare(double x, double chargeable, double taxCharged)
 
 void ReCalTaxrelief(Worksheet& ws)
 {
-    const double chargeable = amount::round(ws.number("txtChargeableIncome(1)"), 2);
-    const double taxCharged = amount::round(ws.number("txtTotalTaxCharged"), 2);
+    const double chargeable = amount::round(ws.number(Fig::txtChargeableIncome_1), 2);
+    const double taxCharged = amount::round(ws.number(Fig::txtTotalTaxCharged), 2);
 
     // Section 132: the tax on the foreign statutory income, at most the foreign tax deducted.
     if (!ws.lstviewTax.empty()) {
@@ -42,8 +42,8 @@ void ReCalTaxrelief(Worksheet& ws)
             y += amount::round(lenientNumber(l.taxDeducted), 2);
         }
         const double u = ForeignTaxShare(x, chargeable, taxCharged);
-        ws.set("txtSec132", amount::formatTwo(u > y ? y : u));
-        ws.set("lbls132", ws.text("txtSec132"));
+        ws.set(Fig::txtSec132, amount::formatTwo(u > y ? y : u));
+        ws.set(Fig::lbls132, ws.text(Fig::txtSec132));
     }
     // Section 133: the tax on the foreign gross income, at most half the foreign tax deducted.
     if (!ws.LstViewtax2.empty()) {
@@ -55,8 +55,8 @@ void ReCalTaxrelief(Worksheet& ws)
         }
         const double limit = y / 2;
         const double u = ForeignTaxShare(x, chargeable, taxCharged);
-        ws.set("txtSec133", amount::formatTwo(u > limit ? limit : u));
-        ws.set("lbls133", ws.text("txtSec133"));
+        ws.set(Fig::txtSec133, amount::formatTwo(u > limit ? limit : u));
+        ws.set(Fig::lbls133, ws.text(Fig::txtSec133));
     }
 }
 
@@ -64,32 +64,32 @@ void RefreshData(Worksheet& ws)
 {
     // A relief worked out from its lines replaces what the user typed over it.
     if (!ws.lstviewTax.empty())
-        ws.set("txtSec132", ws.text("lbls132"));
+        ws.set(Fig::txtSec132, ws.text(Fig::lbls132));
     if (!ws.LstViewtax2.empty())
-        ws.set("txtSec133", ws.text("lbls133"));
+        ws.set(Fig::txtSec133, ws.text(Fig::lbls133));
 }
 
 void Calculate_TotalIncomeWithPioneer(Worksheet& ws)
 {
-    ws.numericGuard("txtTotal", "0.00");
-    ws.numericGuard("txtPerintis", "0.00");
-    const double sum = ws.value("txtPerintis") + ws.value("txtTotal");
-    ws.set("txtTotalIncome(0)", sum > 0 ? amount::formatWhole(sum) : QStringLiteral("0.00"));
+    ws.numericGuard(Fig::txtTotal, "0.00");
+    ws.numericGuard(Fig::txtPerintis, "0.00");
+    const double sum = ws.value(Fig::txtPerintis) + ws.value(Fig::txtTotal);
+    ws.set(Fig::txtTotalIncome_0, sum > 0 ? amount::formatWhole(sum) : QStringLiteral("0.00"));
 }
 
 void Calculate_TaxPayable(Worksheet& ws)
 {
-    ws.numericGuard("txtTolakan", "0.00");
-    ws.numericGuard("txtTotalTaxCharged", "0.00");
-    const double d = ws.value("txtTotalTaxCharged") - ws.value("txtTolakan");
+    ws.numericGuard(Fig::txtTolakan, "0.00");
+    ws.numericGuard(Fig::txtTotalTaxCharged, "0.00");
+    const double d = ws.value(Fig::txtTotalTaxCharged) - ws.value(Fig::txtTolakan);
     if (d > 0) {
-        ws.set("txtTaxPayable", amount::formatTwo(d));
-        ws.set("txtTaxRepayment", QStringLiteral("0.00"));
+        ws.set(Fig::txtTaxPayable, amount::formatTwo(d));
+        ws.set(Fig::txtTaxRepayment, QStringLiteral("0.00"));
     } else {
-        ws.set("txtTaxPayable", QStringLiteral("0.00"));
-        ws.set("txtTaxRepayment", amount::formatTwo(std::fabs(d)));
+        ws.set(Fig::txtTaxPayable, QStringLiteral("0.00"));
+        ws.set(Fig::txtTaxRepayment, amount::formatTwo(std::fabs(d)));
     }
-    ws.set("txtIncomeTaxPayable", ws.text("txtTaxPayable"));
+    ws.set(Fig::txtIncomeTaxPayable, ws.text(Fig::txtTaxPayable));
 }
 
 }  // namespace computation

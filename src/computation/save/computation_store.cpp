@@ -31,7 +31,26 @@ db::RecordVersion ComputationVersion(db::Connection& conn, qint64 key)
     return db::RecordVersion::read(conn, ComputationRows(key));
 }
 
-void StoreComputationRecord(Worksheet& ws)
+namespace {
+
+// Whether writing `value` into `column` would leave the stored row as it is: the same text, or
+// NULL on both sides (a null text is written as an empty one, not as NULL). A column the row
+// lacks is written.
+bool storedAs(const db::Recordset& stored, const QString& column, const QVariant& value)
+{
+    const int i = stored.columnIndex(column);
+    if (i < 0)
+        return false;
+    const QVariant now = stored.value(i);
+    const bool nullNow = now.isNull();
+    if (nullNow || value.isNull())
+        return nullNow && value.isNull();
+    return now.toString() == value.toString();
+}
+
+}  // namespace
+
+void StoreComputationRecord(Worksheet& ws, const db::Recordset* stored)
 {
     const qint64 key = loading::computationKey(ws);
     const FigureCatalog& catalog = figureCatalog();
@@ -43,11 +62,11 @@ void StoreComputationRecord(Worksheet& ws)
         const FigureCatalog::Figure& f = catalog.at(i);
         if (f.column.isEmpty() || identity.contains(f.column))
             continue;
-        row.emplace_back(f.column, ws.text(f.name));
+        row.emplace_back(f.column, ws.text(static_cast<Fig>(i)));
     }
     // One relief box: section 132 of a resident, section 130 of a non-resident; the other
     // column holds 0.
-    const QString relief = ws.text("txtSec132");
+    const QString relief = ws.text(Fig::txtSec132);
     row.emplace_back(QStringLiteral("TC_1"), ws.IsNonResident ? QStringLiteral("0") : relief);
     row.emplace_back(QStringLiteral("TC_SEC130"), ws.IsNonResident ? relief : QStringLiteral("0"));
     row.emplace_back(QStringLiteral("TC_TYPE"), ws.IsNonResident ? QStringLiteral("M") : QStringLiteral("B"));
@@ -71,10 +90,16 @@ void StoreComputationRecord(Worksheet& ws)
     row.emplace_back(QStringLiteral("TC_EXEMPT_AMOUNT"), rec.EmpExemptionAmount);
     // The set-off is the user's own where it differs from what the records give: the next
     // computation keeps it. One typed equal to the records' follows them again.
-    const bool setOffByHand = amount::round(ws.number("txtSec110Others"), 2) != amount::round(ws.Sec110OthersTotal, 2);
+    const bool setOffByHand =
+        amount::round(ws.number(Fig::txtSec110Others), 2) != amount::round(ws.Sec110OthersTotal, 2);
     row.emplace_back(QStringLiteral("TC_SEC110_OTHERS_BY_HAND"),
                      setOffByHand ? QStringLiteral("1") : QStringLiteral("0"));
 
+    // A recomputation changes few of the figures, and one that changes none writes nothing.
+    if (stored)
+        std::erase_if(row, [&](const auto& column) { return storedAs(*stored, column.first, column.second); });
+    if (row.empty())
+        return;
     db::Transaction tx(ws.db());
     ws.db().updateRow(QStringLiteral("TAX_COMPUTATION"), row, {{QStringLiteral("TC_KEY"), key}});
     tx.commit();

@@ -7,9 +7,10 @@
 
 namespace db {
 class Connection;
+class Recordset;
 class RecordVersion;
 struct RecordRows;
-}
+}  // namespace db
 
 namespace computation {
 
@@ -18,7 +19,9 @@ class Worksheet;
 // Writes every figure of the worksheet that TAX_COMPUTATION stores, the child counts and the
 // employment exemption of the working record, and the residence type, into the row of the
 // worksheet's key, in one transaction. The identity columns are left as they are.
-void StoreComputationRecord(Worksheet& ws);
+// `stored`, when given, is the row as it stands now (every column, its cursor on the row): only
+// the columns whose values differ from it are written, and nothing when none does.
+void StoreComputationRecord(Worksheet& ws, const db::Recordset* stored = nullptr);
 
 // The rows that make up a stored computation: its TAX_COMPUTATION row first.
 std::vector<db::RecordRows> ComputationRows(qint64 key);

@@ -2,9 +2,9 @@
 
 #include "computation/ComputationContext.h"
 #include "computation/engine/Worksheet.h"
-#include "computation/save/computation_store.h"
 #include "computation/engine/load_reads.h"
 #include "computation/engine/loading.h"
+#include "computation/save/computation_store.h"
 #include "computation/save/worksheet_save.h"
 #include "platform/db.h"
 #include "taxpayer/common.h"
@@ -161,7 +161,7 @@ void recomputeLoaded(ComputationContext& ctx, qint64 key, std::shared_ptr<loadin
     // The save follows at once, in the same transaction with the taxpayer locked: it takes the
     // stored lines the load read instead of reading them again.
     LoadWorksheet(ws, std::move(taxpayer), true, std::move(storedRow));
-    ws.set("txtBtnCheck", QStringLiteral("True"));
+    ws.set(Fig::txtBtnCheck, QStringLiteral("True"));
     ToUpdate_IncomeCalc(ws);
     ws.loadReads.reset();
 }

@@ -3,14 +3,14 @@
 
 #include "computation/ComputationContext.h"
 #include "computation/engine/Worksheet.h"
-#include "computation/save/computation_store.h"
 #include "computation/engine/load_reads.h"
 #include "computation/engine/loading_util.h"
-#include "computation/save/save_steps.h"
 #include "computation/engine/statutory_steps.h"
+#include "computation/engine/year_rules.h"
+#include "computation/save/computation_store.h"
+#include "computation/save/save_steps.h"
 #include "computation/save/worksheet_lists.h"
 #include "computation/save/worksheet_save.h"
-#include "computation/engine/year_rules.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -29,9 +29,9 @@ std::function<void(const QString&)>& profitLossReceiver()
     return receiver;
 }
 
-QString whole(const Worksheet& ws, FigureName figure)
+QString whole(const Worksheet& ws, Fig figure)
 {
-    return amount::formatWhole(save::amountValue(ws.text(figure), figure.data()));
+    return amount::formatWhole(save::amountValue(ws.text(figure), figureName(figure).data()));
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ void setProfitLossReceiver(std::function<void(const QString&)> receiver)
 
 bool IsUserSave(const Worksheet& ws)
 {
-    return ws.text("txtBtnCheck") == QLatin1String("False");
+    return ws.text(Fig::txtBtnCheck) == QLatin1String("False");
 }
 
 bool ConfirmWorksheetSave(Worksheet& ws)
@@ -51,8 +51,8 @@ bool ConfirmWorksheetSave(Worksheet& ws)
     if (!ws.gSilentRecalc && !Check_RAUtilised(ws))
         return false;
     if (IsUserSave(ws)) {
-        const double instalments = amount::parse(ws.text("txtInstallmentsSelf").trimmed()) +
-                                   amount::parse(ws.text("txtInstallmentsFrom").trimmed());
+        const double instalments = amount::parse(ws.text(Fig::txtInstallmentsSelf).trimmed()) +
+                                   amount::parse(ws.text(Fig::txtInstallmentsFrom).trimmed());
         if (instalments == 0 &&
             msgbox::MsgBox(QStringLiteral("Is your Installment made figure equal to RM 0.00 ?"),
                            msgbox::vbYesNo | msgbox::vbInformation, msgbox::appTitle()) != msgbox::vbYes)
@@ -66,8 +66,8 @@ store::Answer SaveComputation(Worksheet& ws, db::RecordVersion* loaded)
     return store::Answered([&] {
         db::Connection& db = ws.db();
         const save::Target t{db, loading::computationKey(ws), &ws};
-        const QString refNo = ws.text("txtRefNo").trimmed();
-        const QString ya = ws.text("txtYA").trimmed();
+        const QString refNo = ws.text(Fig::txtRefNo).trimmed();
+        const QString ya = ws.text(Fig::txtYA).trimmed();
         const ComputationRecord& rec = ws.gCurComputation;
         const SourceLists lists = sourceListsOf(ws);
 
@@ -93,7 +93,9 @@ store::Answer SaveComputation(Worksheet& ws, db::RecordVersion* loaded)
         // A window's worksheet holds figures read when it was loaded: a computation that changed
         // since is not overwritten with them.
         db::checkUnchanged(db, ComputationRows(t.key), loaded ? *loaded : db::RecordVersion());
-        StoreComputationRecord(ws);
+        // A save that follows its load in one transaction, with the taxpayer locked before the
+        // load read the row, compares with that row and writes only what changed.
+        StoreComputationRecord(ws, ws.loadReads ? &stored : nullptr);
         save::saveAdjustedLosses(t, lists);
         save::saveSectionReliefLines(t, ws.lstviewTax, ws.LstViewtax2);
         save::saveAllowanceItems(t, ws.lvWithdrawal);
@@ -103,8 +105,8 @@ store::Answer SaveComputation(Worksheet& ws, db::RecordVersion* loaded)
         save::saveNotionalAllowances(db, ws.notionalAllowances);
         save::saveGifts(t, rec);
         save::saveOtherDeductions(t, ws.lvOther);
-        save::saveIncomeAtOtherRates(t, rec, ws.text("txtTotalIncomeTax"), refNo, ya, ws.IsNonResident,
-                                     ws.text("txtOtherGain"));
+        save::saveIncomeAtOtherRates(t, rec, ws.text(Fig::txtTotalIncomeTax), refNo, ya, ws.IsNonResident,
+                                     ws.text(Fig::txtOtherGain));
         save::saveReliefs(t, rec);
         save::saveChildReliefs(t, rec);
         save::savePremiumReliefs(t, rec);
@@ -113,16 +115,16 @@ store::Answer SaveComputation(Worksheet& ws, db::RecordVersion* loaded)
 
         for (int n = 1; n <= 6; ++n)
             claims[static_cast<size_t>(n)].type = year_rules::incentiveClaimLabel(n);
-        claims[1].claim = amount::formatWhole(save::amountValue(ws.text("txtRAUtilised"), "txtRAUtilised") +
-                                              save::amountValue(ws.text("txtRAUtilised_P"), "txtRAUtilised_P"));
-        claims[1].carriedForward = amount::formatWhole(save::amountValue(ws.text("txtRABalcf"), "txtRABalcf") +
-                                                       save::amountValue(ws.text("txtRABalcf_P"), "txtRABalcf_P"));
+        claims[1].claim = amount::formatWhole(save::amountValue(ws.text(Fig::txtRAUtilised), "txtRAUtilised") +
+                                              save::amountValue(ws.text(Fig::txtRAUtilised_P), "txtRAUtilised_P"));
+        claims[1].carriedForward = amount::formatWhole(save::amountValue(ws.text(Fig::txtRABalcf), "txtRABalcf") +
+                                                       save::amountValue(ws.text(Fig::txtRABalcf_P), "txtRABalcf_P"));
         claims[2].claim = amount::formatWhole(Total_EAUtilised(ws));
         claims[2].carriedForward = amount::formatWhole(Total_EABalanceCF(ws));
-        claims[3].claim = whole(ws, "txtProspecting");
-        claims[4].claim = whole(ws, "txtQualifyAgri");
+        claims[3].claim = whole(ws, Fig::txtProspecting);
+        claims[4].claim = whole(ws, Fig::txtQualifyAgri);
         claims[5].claim.clear();
-        claims[5].carriedForward = whole(ws, "txtPerintis_Exempted");
+        claims[5].carriedForward = whole(ws, Fig::txtPerintis_Exempted);
         claims[6].claim.clear();
         claims[6].carriedForward = amount::formatWhole(exempted);
         save::saveIncentiveClaims(t, claims);

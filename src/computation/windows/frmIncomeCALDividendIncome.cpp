@@ -264,8 +264,10 @@ void frmIncomeCalculationGrossIncome::Form_Load(frmIncomeCalculationEdit* worksh
     computation::Worksheet& ws = worksheet->model();
     std::array<QString, 4> f;
     f.fill(QStringLiteral("0.00"));
-    forms::Reported(
-        [&] { f = computation::views::grossIncomeAtOtherRates(ws.db(), ws.text("txtYA"), ws.text("txtRefNo")); });
+    forms::Reported([&] {
+        f = computation::views::grossIncomeAtOtherRates(ws.db(), ws.text(computation::Fig::txtYA),
+                                                        ws.text(computation::Fig::txtRefNo));
+    });
     auto* g = new QGridLayout(this);
     QLabel* heading = dialogs::label(this, QStringLiteral("Gross Income Subject To Tax at Other Rates"), false,
                                      QStringLiteral("lblPctOnChargeable"));
@@ -286,7 +288,7 @@ void frmIncomeCalculationGrossIncome::Form_Load(frmIncomeCalculationEdit* worksh
     }
     // The total is the worksheet's own figure.
     g->addWidget(dialogs::label(this, QStringLiteral("Total Income")), 5, 0);
-    g->addWidget(shownWith(this, "txtTotalIncomeM", ws.text("txtGrossIncome")), 5, 1);
+    g->addWidget(shownWith(this, "txtTotalIncomeM", ws.text(computation::Fig::txtGrossIncome)), 5, 1);
 }
 
 void frmIncomeCalculationGrossIncome::cmdView_Click(int index)

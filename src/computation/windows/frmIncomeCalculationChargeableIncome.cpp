@@ -111,7 +111,8 @@ void frmIncomeCalculationChargeableIncome::Form_Load(frmIncomeCalculationEdit* w
     forms::disableCallerWhileOpen(this, worksheet);
     const computation::Worksheet& ws = worksheet->model();
     const computation::ComputationRecord& rec = ws.gCurComputation;
-    txtChargeableIncome->setText(amount::formatWhole(ws.number("txtChargeableIncome(1)") - ws.number("txtSch1Amount")));
+    txtChargeableIncome->setText(amount::formatWhole(ws.number(computation::Fig::txtChargeableIncome_1) -
+                                                     ws.number(computation::Fig::txtSch1Amount)));
     for (QLineEdit* c : txtChargeable)
         c->setText(QStringLiteral("0"));
     for (int r = 0; r <= 6; ++r) {
@@ -159,7 +160,7 @@ bool frmIncomeCalculationChargeableIncome::handBack()
     if (!worksheet_)
         return false;
     computation::Worksheet& ws = worksheet_->model();
-    ws.setAllOrNothing("txtTotalIncomeTax", txtTotalIncomeTax->text().trimmed());
+    ws.setAllOrNothing(computation::Fig::txtTotalIncomeTax, txtTotalIncomeTax->text().trimmed());
     computation::ComputationRecord& rec = ws.gCurComputation;
     for (int r = 0; r <= 6; ++r) {
         rec.OtherRateRows[static_cast<size_t>(r)][computation::ComputationRecord::Chargeable] =

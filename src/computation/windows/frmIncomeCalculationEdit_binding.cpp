@@ -145,7 +145,7 @@ void frmIncomeCalculationEdit::showFigure(const std::string& name)
     const auto it = controls_.find(name);
     if (it == controls_.end())
         return;
-    const QString& text = ws_->text(name);
+    const QString text = ws_->figure(QString::fromStdString(name));
     syncing_ = true;
     if (auto* a = qobject_cast<AmountBox*>(it->second.widget)) {
         a->showFigure(text);
@@ -164,7 +164,7 @@ void frmIncomeCalculationEdit::showAllFigures()
 {
     const computation::FigureCatalog& catalog = computation::figureCatalog();
     for (int i = 0; i < catalog.size(); ++i)
-        showFigure(catalog.at(i).name);
+        showFigure(std::string(computation::kFigureNames[i]));
     for (const char* list : computation::kSourceListNames)
         showList(list);
     showNotes();
@@ -294,7 +294,7 @@ void frmIncomeCalculationEdit::applyNonResidentLayout()
     if (caption("Label101").isEmpty())
         static_cast<QLabel*>(control(QStringLiteral("Label101")))->setText(QStringLiteral("Rental"));
     setLocked(box(QStringLiteral("txtRelief")), true);
-    const double year = computation::year_rules::val(ws_->text("txtYA"));
+    const double year = computation::year_rules::val(ws_->text(computation::Fig::txtYA));
     control(QStringLiteral("Label15"))->setEnabled(year >= 2008);
     setLocked(box(QStringLiteral("txtSec133")), year < 2008);
     control(QStringLiteral("cmdSec133"))->setVisible(year >= 2008);
@@ -308,7 +308,7 @@ void frmIncomeCalculationEdit::setFigureFromView(const QString& name, const QStr
 {
     if (!ws_)
         return;
-    forms::Reported([&] { ws_->set(name.toStdString(), text); });
+    forms::Reported([&] { ws_->setFigure(name, text); });
 }
 
 void frmIncomeCalculationEdit::boxEdited(QLineEdit* b, const QString& text)
@@ -341,13 +341,13 @@ void frmIncomeCalculationEdit::box_LostFocus(QLineEdit* b)
             // With relief lines, the section 132 and 133 reliefs are worked out from them.
             if (name == QLatin1String("txtSec132") || name == QLatin1String("txtSec133"))
                 forms::Reported([&] { computation::RefreshData(*ws_); });
-            const double v = amount::parse(ws_->text(name.toStdString()));
+            const double v = amount::parse(ws_->figure(name));
             setFigureFromView(name, check == Check::W ? amount::formatWhole(v) : amount::formatTwo(v));
             break;
         }
         case Check::N:
         case Check::Q:
-            setFigureFromView(name, amount::formatWhole(amount::parse(ws_->text(name.toStdString()))));
+            setFigureFromView(name, amount::formatWhole(amount::parse(ws_->figure(name))));
             break;
         case Check::None:
             break;
