@@ -4,6 +4,8 @@
 
 #include "computation/ComputationContext.h"
 
+#include <QFile>
+
 using namespace engine_test;
 
 namespace {
@@ -525,4 +527,40 @@ TEST_F(EngineTest, StoredRebatesCountAndANonResidentKeepsOnlyTheLevy)
         computation::RecalcComputation(ctx(), ya, s("SG"), s(ref));
         EXPECT_EQ(stored(key, s("TC_REBATES")), s(nonResident ? "50.00" : "190.00")) << ref;
     }
+}
+
+// The scale file is read at every computation: a change of it, even one that keeps its length,
+// is the scale of the next computation, and the file put back is the scale again.
+TEST_F(EngineTest, AChangedScaleFileIsTheScaleOfTheNextComputation)
+{
+    addProfile(s("77"));
+    addEmployment(s("2010"), s("77"), s("40,000"));
+    const qint64 key = update(s("2010"), s("77"));
+    // 40,000 less the self relief of 9,000: 31,000 chargeable, 11,000 of it in the 7 % band.
+    ASSERT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s("31,000"));
+    EXPECT_EQ(stored(key, s("TC_TAX_BALANCE_RATE")), s("7"));
+    EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s("1,245.00"));
+
+    QFile file(folder() + s("/TaxSchedule.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray shipped = file.readAll();
+    file.close();
+    const QByteArray band = "2010|5|E|20001|35000|20,000 pertama|15,000 berikutnya|100|7|475|1050|";
+    ASSERT_TRUE(shipped.contains(band));
+    QByteArray changed = shipped;
+    changed.replace(band, "2010|5|E|20001|35000|20,000 pertama|15,000 berikutnya|100|8|475|1050|");
+    auto write = [&](const QByteArray& bytes) {
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+    };
+    write(changed);
+    update(s("2010"), s("77"));
+    EXPECT_EQ(stored(key, s("TC_TAX_BALANCE_RATE")), s("8"));
+    EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s("1,355.00"));
+
+    write(shipped);
+    update(s("2010"), s("77"));
+    EXPECT_EQ(stored(key, s("TC_TAX_BALANCE_RATE")), s("7"));
+    EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s("1,245.00"));
 }

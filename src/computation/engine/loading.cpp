@@ -10,6 +10,12 @@
 #include "reference/reloads.h"
 #include "reference/tax_scale.h"
 
+#include <QFile>
+
+#include <map>
+#include <mutex>
+#include <optional>
+
 namespace computation {
 
 namespace loading {
@@ -254,6 +260,48 @@ void LoadWorksheet(Worksheet& ws, std::shared_ptr<loading::TaxpayerReads> taxpay
 
 namespace {
 
+// The bytes of a file, or none when it cannot be read.
+std::optional<QByteArray> fileBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return f.readAll();
+}
+
+// The year's scale in the scale file, read from the file at every computation, so that a changed
+// file takes effect at the next one; its lines are only worked through again when its bytes
+// changed (a recomputation of an office reads the same file thousands of times).
+reference::Parsed<reference::TaxBand> scaleInFile(const QString& path, const QString& year)
+{
+    // The file as last read, and the scales of the years worked out of it.
+    struct Kept {
+        QString path;
+        QByteArray bytes;
+        std::map<QString, reference::Parsed<reference::TaxBand>> scales;
+    };
+    static std::mutex mutex;
+    static Kept kept;
+    const std::optional<QByteArray> before = fileBytes(path);
+    if (before) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (kept.path == path && kept.bytes == *before) {
+            const auto it = kept.scales.find(year);
+            if (it != kept.scales.end())
+                return it->second;
+        }
+    }
+    reference::Parsed<reference::TaxBand> scale = reference::readScaleForYear(path, year);
+    // Kept only when the file did not change while it was read.
+    if (before && fileBytes(path) == before) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (kept.path != path || kept.bytes != *before)
+            kept = Kept{path, *before, {}};
+        kept.scales.insert_or_assign(year, scale);
+    }
+    return scale;
+}
+
 // Whether the table's rows of a year are those of the scale file.
 bool sameBands(db::Recordset& rs, const std::vector<reference::TaxBand>& bands)
 {
@@ -290,7 +338,7 @@ void MakeTaxScaleCurrent(Worksheet& ws, const QString& year)
         db::Recordset rs = takeReadAhead(ws, kTaxScaleOfYear, {year});
         bool rewritten = false;
         if (year.isEmpty() || !(reference::keepsStoredScale(year) && !rs.isEmpty())) {
-            const auto bands = reference::readScaleForYear(files::programPath(QStringLiteral("TaxSchedule.txt")), year);
+            const auto bands = scaleInFile(files::programPath(QStringLiteral("TaxSchedule.txt")), year);
             if (!sameBands(rs, bands.rowsOrThrow())) {
                 reference::loadTaxScaleYear(ws.db(), year);
                 rewritten = true;
