@@ -157,11 +157,16 @@ bool Recordset::next()
 
 bool Recordset::hasColumn(const QString& column) const
 {
-    return index_.contains(column.toUpper());
+    return columnIndex(column) >= 0;
 }
 
 int Recordset::columnIndex(const QString& column) const
 {
+    // Callers mostly name a column in capitals as the schema does: that name is found without
+    // making an upper-case copy of it.
+    const auto exact = index_.constFind(column);
+    if (exact != index_.constEnd())
+        return *exact;
     return index_.value(column.toUpper(), -1);
 }
 
