@@ -556,6 +556,31 @@ protected:
         EXPECT_TRUE(open);
         return open ? dynamic_cast<frmProfitLossAccount*>(open()) : nullptr;
     }
+
+    // A new account of taxpayer 7001's source 1-1 with the breakdown of its first item open and,
+    // over it, the dialog of a new line described "sales".
+    void openLineOfANewAccount(frmLessGeneral*& breakdown, frmLessGeneralAdd*& line)
+    {
+        frmProfitLossAccount* accounts = openList();
+        ASSERT_NE(accounts, nullptr);
+        accounts->cmdAdd_Click();
+        auto* add = forms::loaded<frmProfitLossAccountAdd>();
+        ASSERT_NE(add, nullptr);
+        type(add, QStringLiteral("cboRefNo"), QStringLiteral("7001"));
+        add->cboRefNo_LostFocus();
+        type(add, QStringLiteral("cboCompany"), QStringLiteral("1"));
+        add->cboCompany_LostFocus();
+        type(add, QStringLiteral("cboSourceNo"), QStringLiteral("1-1"));
+        add->cboSourceNo_LostFocus();
+        add->itemButton(1)->click();
+        breakdown = forms::loaded<frmLessGeneral>();
+        ASSERT_NE(breakdown, nullptr);
+        breakdown->cmdAdd_Click();
+        line = forms::loaded<frmLessGeneralAdd>();
+        ASSERT_NE(line, nullptr);
+        line->cboSourceNo->setEditText(QStringLiteral("1-1"));
+        type(line, QStringLiteral("txtDesc"), QStringLiteral("sales"));
+    }
 };
 
 }  // namespace
@@ -636,25 +661,9 @@ TEST_P(ProfitLossWindowsOnEngines, AnAccountDeletedMeanwhileGivesTheListBack)
 
 TEST_P(ProfitLossWindowsOnEngines, ALineSavedBeforeItsAmountWasLeftIsChecked)
 {
-    frmProfitLossAccount* accounts = openList();
-    ASSERT_NE(accounts, nullptr);
-    accounts->cmdAdd_Click();
-    auto* add = forms::loaded<frmProfitLossAccountAdd>();
-    ASSERT_NE(add, nullptr);
-    type(add, QStringLiteral("cboRefNo"), QStringLiteral("7001"));
-    add->cboRefNo_LostFocus();
-    type(add, QStringLiteral("cboCompany"), QStringLiteral("1"));
-    add->cboCompany_LostFocus();
-    type(add, QStringLiteral("cboSourceNo"), QStringLiteral("1-1"));
-    add->cboSourceNo_LostFocus();
-    add->itemButton(1)->click();
-    auto* breakdown = forms::loaded<frmLessGeneral>();
-    ASSERT_NE(breakdown, nullptr);
-    breakdown->cmdAdd_Click();
-    auto* line = forms::loaded<frmLessGeneralAdd>();
-    ASSERT_NE(line, nullptr);
-    line->cboSourceNo->setEditText(QStringLiteral("1-1"));
-    type(line, QStringLiteral("txtDesc"), QStringLiteral("sales"));
+    frmLessGeneral* breakdown = nullptr;
+    frmLessGeneralAdd* line = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLineOfANewAccount(breakdown, line));
     type(line, QStringLiteral("txtAmount"), QStringLiteral("1.2.3"));
     line->cmdSave_Click();
     EXPECT_TRUE(sawTextContaining(*boxes, QStringLiteral("\"1.2.3\" is not an amount")));
@@ -669,25 +678,9 @@ TEST_P(ProfitLossWindowsOnEngines, ALineSavedBeforeItsAmountWasLeftIsChecked)
 // line's caption, "Amount". The line saved takes the amount typed.
 TEST_P(ProfitLossWindowsOnEngines, AmountInputOfALineIsNamedByItsCaptionAndSaved)
 {
-    frmProfitLossAccount* accounts = openList();
-    ASSERT_NE(accounts, nullptr);
-    accounts->cmdAdd_Click();
-    auto* add = forms::loaded<frmProfitLossAccountAdd>();
-    ASSERT_NE(add, nullptr);
-    type(add, QStringLiteral("cboRefNo"), QStringLiteral("7001"));
-    add->cboRefNo_LostFocus();
-    type(add, QStringLiteral("cboCompany"), QStringLiteral("1"));
-    add->cboCompany_LostFocus();
-    type(add, QStringLiteral("cboSourceNo"), QStringLiteral("1-1"));
-    add->cboSourceNo_LostFocus();
-    add->itemButton(1)->click();
-    auto* breakdown = forms::loaded<frmLessGeneral>();
-    ASSERT_NE(breakdown, nullptr);
-    breakdown->cmdAdd_Click();
-    auto* line = forms::loaded<frmLessGeneralAdd>();
-    ASSERT_NE(line, nullptr);
-    line->cboSourceNo->setEditText(QStringLiteral("1-1"));
-    type(line, QStringLiteral("txtDesc"), QStringLiteral("sales"));
+    frmLessGeneral* breakdown = nullptr;
+    frmLessGeneralAdd* line = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLineOfANewAccount(breakdown, line));
     QLineEdit* amountBox = line->txtAmount;
     testing_support::checkAmountInputs(amountBox, QStringLiteral("Amount"), 0, *boxes,
                                        [amountBox] { amountBox->setText(QStringLiteral("0")); });
@@ -711,25 +704,9 @@ TEST_P(ProfitLossWindowsOnEngines, AmountInputOfALineIsNamedByItsCaptionAndSaved
 // made of its details takes the amount typed.
 TEST_P(ProfitLossWindowsOnEngines, AmountInputOfADetailOfALineIsNamedByItsCaptionAndSaved)
 {
-    frmProfitLossAccount* accounts = openList();
-    ASSERT_NE(accounts, nullptr);
-    accounts->cmdAdd_Click();
-    auto* add = forms::loaded<frmProfitLossAccountAdd>();
-    ASSERT_NE(add, nullptr);
-    type(add, QStringLiteral("cboRefNo"), QStringLiteral("7001"));
-    add->cboRefNo_LostFocus();
-    type(add, QStringLiteral("cboCompany"), QStringLiteral("1"));
-    add->cboCompany_LostFocus();
-    type(add, QStringLiteral("cboSourceNo"), QStringLiteral("1-1"));
-    add->cboSourceNo_LostFocus();
-    add->itemButton(1)->click();
-    auto* breakdown = forms::loaded<frmLessGeneral>();
-    ASSERT_NE(breakdown, nullptr);
-    breakdown->cmdAdd_Click();
-    auto* line = forms::loaded<frmLessGeneralAdd>();
-    ASSERT_NE(line, nullptr);
-    line->cboSourceNo->setEditText(QStringLiteral("1-1"));
-    type(line, QStringLiteral("txtDesc"), QStringLiteral("sales"));
+    frmLessGeneral* breakdown = nullptr;
+    frmLessGeneralAdd* line = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLineOfANewAccount(breakdown, line));
     line->optYesD->setChecked(true);
     line->optYesD_Click();
     line->cmdAddD_Click();
