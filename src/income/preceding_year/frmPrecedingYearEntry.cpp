@@ -36,7 +36,7 @@ QTreeWidget* incomeList(QWidget* parent)
                               QStringLiteral("Standard Deduction")};
     QTreeWidget* list =
         tpui::NewList(parent, QStringLiteral("lstView"), headers, {800, 2200, 1440, 1440, 1440, 800, 1100, 1440, 1440});
-    for (int c : {3, 4})
+    for (int c : {3, 4, 8})
         list->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     list->headerItem()->setTextAlignment(5, Qt::AlignHCenter | Qt::AlignVCenter);
     return list;
@@ -86,7 +86,7 @@ PrecedingYearRecord PrecedingYearWindow::record() const
 
 void PrecedingYearWindow::showLines()
 {
-    showLineCells({3, 4});
+    showLineCells({3, 4, 8});
     for (int i = 0; i < lstView->topLevelItemCount(); ++i)
         lstView->topLevelItem(i)->setTextAlignment(5, Qt::AlignHCenter | Qt::AlignVCenter);
 }
