@@ -372,3 +372,76 @@ TEST_F(EngineTest, EveryBoxNameFindsItsOwnFigure)
     EXPECT_FALSE(ws->hasFigure(QStringLiteral("txtEmploymentt")));
     EXPECT_THROW(ws->setFigure(QStringLiteral("txtEmploymentt"), QStringLiteral("1")), std::logic_error);
 }
+
+namespace {
+
+// The writes a deferring stage makes (a stage is a plain function).
+const Figures* gStageWrites = nullptr;
+
+void writeStageFigures(Worksheet& ws)
+{
+    for (const auto& [figure, text] : *gStageWrites)
+        ws.set(figure, QString::fromUtf8(text));
+}
+
+}  // namespace
+
+// A load stage that gathers the income leaves what lies below the total income to its end: the
+// worksheet then holds every figure as if each write had run its rules at once, also where an
+// income goes back to what it was or the husband's or wife's assessment takes the income. A stage
+// that fails runs none of what it left.
+TEST_F(EngineTest, AStageThatDefersItsRulesEndsWithTheFiguresOfItsWrites)
+{
+    using computation::Fig;
+    const struct {
+        const char* what;
+        std::function<void(Worksheet&)> prepare;
+        Figures writes;
+    } cases[] = {
+        {"sources written one after another",
+         noReliefs,
+         {{Fig::txtEmployment, "60,000"},
+          {Fig::txtDividend, "1,500"},
+          {Fig::txtInterest, "2,300"},
+          {Fig::txtRentalRoyalty, "12,000"},
+          {Fig::txtSec110Dividend, "150.00"}}},
+        {"an income written and put back",
+         nullptr,
+         {{Fig::txtEmployment, "45,000"},
+          {Fig::txtInterest, "900"},
+          {Fig::txtInterest, "0"},
+          {Fig::txtPerintis, "3,000"}}},
+        {"combined in the husband's or wife's name",
+         combinedInSpousesName,
+         {{Fig::txtEmployment, "80,000"}, {Fig::txtOtherGain, "4,000"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto direct = blank(QStringLiteral("2010"));
+        auto deferred = blank(QStringLiteral("2010"));
+        for (Worksheet* ws : {direct.get(), deferred.get()})
+            if (c.prepare)
+                c.prepare(*ws);
+        gStageWrites = &c.writes;
+        writeStageFigures(*direct);
+        deferred->runDeferring(writeStageFigures);
+        for (int i = 0; i < computation::kFigureCount; ++i) {
+            const auto f = static_cast<Fig>(i);
+            EXPECT_EQ(deferred->text(f).toStdString(), direct->text(f).toStdString()) << computation::figureName(f);
+        }
+    }
+
+    auto ws = blank(QStringLiteral("2010"));
+    noReliefs(*ws);
+    const QString chargeable = ws->text(Fig::txtChargeableIncome_1);
+    ASSERT_THROW(ws->runDeferring([](Worksheet& w) {
+        w.set(Fig::txtEmployment, QStringLiteral("50,000"));
+        throw computation::ComputationError(QStringLiteral("the stage failed"));
+    }),
+                 computation::ComputationError);
+    EXPECT_EQ(ws->text(Fig::txtTotalIncome_0), QStringLiteral("50,000"));
+    EXPECT_EQ(ws->text(Fig::txtChargeableIncome_1), chargeable);
+    // Outside a stage every write runs its rules at once again.
+    ws->set(Fig::txtEmployment, QStringLiteral("40,000"));
+    EXPECT_EQ(ws->text(Fig::txtChargeableIncome_1), QStringLiteral("40,000"));
+}

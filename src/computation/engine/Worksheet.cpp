@@ -40,6 +40,11 @@ void FigureCatalog::onChange(Fig figure, Rule rule)
     figures_[static_cast<size_t>(figureIndex(figure))].rules.push_back(rule);
 }
 
+void FigureCatalog::deferInLoad(Fig figure)
+{
+    figures_[static_cast<size_t>(figureIndex(figure))].deferredInLoad = true;
+}
+
 void FigureCatalog::checkComplete() const
 {
     for (int i = 0; i < size(); ++i)
@@ -114,10 +119,44 @@ void Worksheet::set(Fig figure, const QString& text)
     value.reading = Slot::Reading::Unread;
     for (const auto& o : observers_)
         o.second(figureName(figure));
+    const FigureCatalog::Figure& f = catalog_.at(i);
+    if (deferring_ && f.deferredInLoad) {
+        pending_[static_cast<size_t>(i)] = true;
+        return;
+    }
     // The rule list of a figure never changes after the catalogue is built, so iterating it
     // while a rule writes further figures is safe.
-    for (const Rule rule : catalog_.at(i).rules)
+    for (const Rule rule : f.rules)
         rule(*this);
+}
+
+void Worksheet::runDeferring(Rule stage)
+{
+    // A nested run leaves the rules to the outer one.
+    if (deferring_) {
+        stage(*this);
+        return;
+    }
+    pending_.assign(values_.size(), false);
+    deferring_ = true;
+    try {
+        stage(*this);
+    } catch (...) {
+        deferring_ = false;
+        pending_.clear();
+        throw;
+    }
+    deferring_ = false;
+    // The rules run as a change of the figure runs them: what they write runs its own rules at
+    // once.
+    for (size_t i = 0; i < pending_.size(); ++i) {
+        if (!pending_[i])
+            continue;
+        pending_[i] = false;
+        for (const Rule rule : catalog_.at(static_cast<int>(i)).rules)
+            rule(*this);
+    }
+    pending_.clear();
 }
 
 void Worksheet::setAllOrNothing(Fig figure, const QString& text)

@@ -56,6 +56,8 @@ public:
         QString initial;
         QString column;
         std::vector<Rule> rules;
+        // Whether a load stage that gathers the income may run the rules once, when it ends.
+        bool deferredInLoad = false;
     };
 
     FigureCatalog() : figures_(static_cast<size_t>(kFigureCount)) {}
@@ -63,6 +65,10 @@ public:
     void declare(Fig figure, const char* initial, const char* column = nullptr);
     // Appends a rule to those a change of the figure runs.
     void onChange(Fig figure, Rule rule);
+    // Marks a figure whose rules a deferring run (Worksheet::runDeferring) runs once at its end.
+    // Only a figure whose rules work out the figures below it from what they read, whatever
+    // wrote it in between, may be marked.
+    void deferInLoad(Fig figure);
     // Throws std::logic_error for a figure that was never declared.
     void checkComplete() const;
 
@@ -166,6 +172,10 @@ public:
     // working record go back to what they held before (the observers are told of each figure
     // put back) and the failure is passed on.
     void setAllOrNothing(Fig figure, const QString& text);
+    // Runs a load stage that writes many figures: the rules of the figures the catalogue marks
+    // as deferred in a load run once, at the end of the stage (in the catalogue's order), instead
+    // of at every change. When the stage fails, they are not run.
+    void runDeferring(Rule stage);
     // Runs a change of the worksheet made by a dialog, all or nothing: when it fails, the
     // figures, the working record, the worksheet's lists and the sources' lists go back to what
     // they held before (the observers are told) and the failure is passed on.
@@ -306,6 +316,9 @@ private:
     ComputationContext& context_;
     const FigureCatalog& catalog_;
     std::vector<Slot> values_;
+    // While a deferring run lasts: the figures whose rules wait for its end.
+    bool deferring_ = false;
+    std::vector<bool> pending_;
     mutable QHash<QString, std::optional<double>> textAmounts_;
     std::unordered_map<std::string, ControlState> controls_;
     std::vector<std::pair<int, Observer>> observers_;

@@ -96,6 +96,11 @@ void registerChainRules(FigureCatalog& c)
 
     c.onChange(Fig::txtTotalIncome_0, [](Worksheet& ws) { onTotalIncome(ws, true); });
     c.onChange(Fig::txtTotalIncome_1, [](Worksheet& ws) { onTotalIncome(ws, false); });
+    // Everything below the total income (the transfer between husband and wife, the chargeable
+    // income, the tax) is worked out afresh from the figures above it, so a stage that gathers
+    // the income may leave it to the end: every source it sets would work it all out again.
+    c.deferInLoad(Fig::txtTotalIncome_0);
+    c.deferInLoad(Fig::txtTotalIncome_1);
 
     c.onChange(Fig::txtSelfTotalIncome, CalcJointTotalIncome);
     c.onChange(Fig::txtIncomeTransferFrom, CalcJointTotalIncome);

@@ -181,8 +181,8 @@ const std::vector<LoadStage>& loadStages()
     static const std::vector<LoadStage> stages = {
         {"reading the stored computation", LoadStoredComputation},
         {"settling residence and the assessment basis", SettleResidenceAndBasis},
-        {"working out the business and partnership income", Load_StatutoryIncome},
-        {"gathering the employment and other-source income", GatherEmploymentAndOtherSourceIncome},
+        {"working out the business and partnership income", Load_StatutoryIncome, true},
+        {"gathering the employment and other-source income", GatherEmploymentAndOtherSourceIncome, true},
         {"working out the aggregate income", WorkOutAggregateIncome},
         {"loading the gifts and other deductions", LoadGiftsAndOtherDeductions},
         {"loading the reliefs and the husband's or wife's figures", LoadReliefsAndTransfers},
@@ -205,7 +205,10 @@ void LoadAndComputeComputation(Worksheet& ws)
         QString what = QLatin1String(stage.name);
         what[0] = what[0].toUpper();
         try {
-            stage.run(ws);
+            if (stage.deferring)
+                ws.runDeferring(stage.run);
+            else
+                stage.run(ws);
         } catch (const ComputationError& e) {
             throw ComputationError(QStringLiteral("%1 failed: %2").arg(what, e.description()));
         } catch (const db::DbError& e) {

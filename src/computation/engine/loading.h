@@ -40,6 +40,9 @@ void LoadAndComputeComputation(Worksheet& ws);
 struct LoadStage {
     const char* name;
     void (*run)(Worksheet&);
+    // Whether the stage runs deferring (Worksheet::runDeferring): only a stage that neither
+    // writes nor reads a figure below the total income.
+    bool deferring = false;
 };
 const std::vector<LoadStage>& loadStages();
 
