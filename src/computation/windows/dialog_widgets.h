@@ -129,21 +129,6 @@ LineButtons lineButtons(QWidget* window, QBoxLayout* layout, bool mnemonics, std
 void editItems(QWidget* window, QTreeWidget* items, const QString& title, const QString& type, QLineEdit* total,
                std::function<void(std::vector<QStringList>)> keep);
 
-// The loaded window of kind W shown again; else one loaded with `load(window)` and shown, not
-// modal.
-template <class W, class Load>
-W* showOne(Load load)
-{
-    if (W* open = forms::loaded<W>()) {
-        forms::showModeless(open);
-        return open;
-    }
-    W* w = forms::form<W>();
-    load(w);
-    forms::showModeless(w);
-    return w;
-}
-
 // A window over a model of its own, which it makes when it loads: the model holds what the
 // window shows and works it out.
 template <class Model, class Base = QWidget>

@@ -71,7 +71,8 @@ frmIncomeCALEmpExemption::frmIncomeCALEmpExemption() : forms::LineDialog(true)
 
 frmIncomeCALEmpExemption* frmIncomeCALEmpExemption::Show(frmIncomeCalculationEdit* worksheet)
 {
-    return dialogs::showOne<frmIncomeCALEmpExemption>([&](frmIncomeCALEmpExemption* w) { w->Form_Load(worksheet); });
+    return forms::OpenEntryForm<frmIncomeCALEmpExemption>(
+        [&](frmIncomeCALEmpExemption* w) { w->Form_Load(worksheet); });
 }
 
 void frmIncomeCALEmpExemption::Form_Load(frmIncomeCalculationEdit* worksheet)

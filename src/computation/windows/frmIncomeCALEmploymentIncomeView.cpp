@@ -148,7 +148,7 @@ frmIncomeCALEmploymentIncomeView::frmIncomeCALEmploymentIncomeView()
 
 frmIncomeCALEmploymentIncomeView* frmIncomeCALEmploymentIncomeView::Show(frmIncomeCalculationEdit* worksheet)
 {
-    return dialogs::showOne<frmIncomeCALEmploymentIncomeView>(
+    return forms::OpenEntryForm<frmIncomeCALEmploymentIncomeView>(
         [&](frmIncomeCALEmploymentIncomeView* w) { w->Form_Load(worksheet); });
 }
 
@@ -224,7 +224,8 @@ QLineEdit* frmIncomeCALEmploymentIncome::amountBox(const QString& name) const
 
 frmIncomeCALEmploymentIncome* frmIncomeCALEmploymentIncome::Show(frmIncomeCALEmploymentIncomeView* list)
 {
-    return dialogs::showOne<frmIncomeCALEmploymentIncome>([&](frmIncomeCALEmploymentIncome* w) { w->Form_Load(list); });
+    return forms::OpenEntryForm<frmIncomeCALEmploymentIncome>(
+        [&](frmIncomeCALEmploymentIncome* w) { w->Form_Load(list); });
 }
 
 void frmIncomeCALEmploymentIncome::Form_Load(frmIncomeCALEmploymentIncomeView* list)

@@ -84,7 +84,7 @@ frmIncomeCALOtherSourceView::frmIncomeCALOtherSourceView()
 frmIncomeCALOtherSourceView* frmIncomeCALOtherSourceView::Show(QWidget* opener, const QString& setting,
                                                                const QString& caption, const QString& mStatus)
 {
-    return dialogs::showOne<frmIncomeCALOtherSourceView>([&](frmIncomeCALOtherSourceView* w) {
+    return forms::OpenEntryForm<frmIncomeCALOtherSourceView>([&](frmIncomeCALOtherSourceView* w) {
         w->Form_Load(worksheetOf(opener), setting, caption, mStatus);
         if (opener)
             forms::disableCallerWhileOpen(w, opener);
@@ -165,7 +165,7 @@ frmIncomeCALInterestIncome::frmIncomeCALInterestIncome()
 
 frmIncomeCALInterestIncome* frmIncomeCALInterestIncome::Show(frmIncomeCalculationEdit* worksheet)
 {
-    return dialogs::showOne<frmIncomeCALInterestIncome>(
+    return forms::OpenEntryForm<frmIncomeCALInterestIncome>(
         [&](frmIncomeCALInterestIncome* w) { w->Form_Load(worksheet); });
 }
 

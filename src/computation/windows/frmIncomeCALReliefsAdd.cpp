@@ -431,7 +431,7 @@ frmIncomeCALReliefsOtherAdd::frmIncomeCALReliefsOtherAdd() : forms::LineDialog(f
 frmIncomeCALReliefsOtherAdd* frmIncomeCALReliefsOtherAdd::Show(frmIncomeCALReliefsAdd* reliefs, ChildKind kind,
                                                                bool edit)
 {
-    return dialogs::showOne<frmIncomeCALReliefsOtherAdd>([&](frmIncomeCALReliefsOtherAdd* w) {
+    return forms::OpenEntryForm<frmIncomeCALReliefsOtherAdd>([&](frmIncomeCALReliefsOtherAdd* w) {
         w->Form_Load(reliefs, kind, edit);
         forms::disableCallerWhileOpen(w, reliefs);
     });

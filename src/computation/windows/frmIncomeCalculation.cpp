@@ -237,7 +237,7 @@ void frmIncomeCalculation::printRecords(const std::optional<Selection>& row)
 void frmIncomeCalculation::cmdSchedule_Click()
 {
     gScheduleYA = gCurYA;
-    dialogs::showOne<frmScheduleofTaxCharged>(
+    forms::OpenEntryForm<frmScheduleofTaxCharged>(
         [this](frmScheduleofTaxCharged* w) { forms::Reported([&] { w->Form_Load(this); }); });
 }
 

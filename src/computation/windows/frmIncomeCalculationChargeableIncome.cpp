@@ -100,7 +100,7 @@ frmIncomeCalculationChargeableIncome::frmIncomeCalculationChargeableIncome() : f
 
 frmIncomeCalculationChargeableIncome* frmIncomeCalculationChargeableIncome::Show(frmIncomeCalculationEdit* worksheet)
 {
-    return dialogs::showOne<frmIncomeCalculationChargeableIncome>(
+    return forms::OpenEntryForm<frmIncomeCalculationChargeableIncome>(
         [&](frmIncomeCalculationChargeableIncome* w) { w->Form_Load(worksheet); });
 }
 

@@ -212,7 +212,7 @@ void frmIncomeCalculationEdit::cmdIncTax_Click()
 void frmIncomeCalculationEdit::cmdSchedule_Click()
 {
     gScheduleYA = box(QStringLiteral("txtYA"))->text();
-    dialogs::showOne<frmScheduleofTaxCharged>(
+    forms::OpenEntryForm<frmScheduleofTaxCharged>(
         [this](frmScheduleofTaxCharged* w) { forms::Reported([&] { w->Form_Load(this); }); });
 }
 
