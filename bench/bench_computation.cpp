@@ -5,7 +5,7 @@
 //                                           generate N taxpayers (500 when not given) in a
 //                                           temporary program folder and time UpdateComputation
 //                                           and RecalcAllComputations (of 500 of them at most,
-//                                           spread over the office),
+//                                           spread over the office, one at a time and all in turn),
 //                                           on SQLite and on PostgreSQL (the server MOVREL_TEST_PG
 //                                           names, else a throw-away one), side by side with the
 //                                           statements per run and where the time of one
@@ -160,6 +160,9 @@ struct Figures {
     // server on this machine only, else negative); and the median of one trivial query.
     double updateMean = 0, updateClientCpu = 0, updateServerCpu = -1;
     double roundTrip = 0;
+    // RecalcAllComputations of every measured taxpayer in turn: seconds, and how many.
+    double officeSeconds = 0;
+    int officeTaxpayers = 0;
 };
 
 Figures measure(const bench::Engine& engine, const QString& root)
@@ -290,6 +293,14 @@ Figures measure(const bench::Engine& engine, const QString& root)
         alls.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         allStatements += db::statementCount() - before;
     }
+    // The office's recomputation: every measured taxpayer's three years, one after another,
+    // after a change of data that reaches all of them.
+    main.execute(QStringLiteral("UPDATE TAX_INSTALMENT SET IN_GRAND_TOTAL = '3,500.00'"));
+    clock.restart();
+    for (int t : measured)
+        computation::RecalcAllComputations(ctx, QStringLiteral("SG"), office::refNo(t));
+    f.officeSeconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    f.officeTaxpayers = static_cast<int>(measured.size());
     f.first = median(firsts);
     f.firstP90 = percentile(firsts, 0.9);
     f.update = median(updates);
@@ -461,6 +472,11 @@ int measureAll(const QString& pgSettings, bool tracing, bool embeddedOnly)
         " %16.2f");
     row(
         "  statements per run", [](const Figures& f) { return f.allStatements; }, " %16.1f");
+    const int officeSize = runs.front().second.officeTaxpayers;
+    const std::string officeCaption =
+        "RecalcAllComputations of an office, " + std::to_string(officeSize) + " taxpayers x 3 years: s";
+    row(
+        officeCaption.c_str(), [](const Figures& f) { return f.officeSeconds; }, " %16.2f");
     row(
         "One trivial query (SELECT 1): median ms", [](const Figures& f) { return f.roundTrip; }, " %16.3f");
     row(

@@ -90,12 +90,75 @@ Scan scan(const QString& text)
     return s;
 }
 
+// The amounts stored and worked with are nearly all plain ("12,345.67", "-800", "0.00"): read
+// those in one pass without the copies the full reading makes, to the same value (a whole
+// number of at most 15 digits divided by a power of ten is rounded once, as the conversion of
+// the text is). Anything else, and any text that is no amount, is left to the full reading.
+bool readPlain(const QString& text, double& value)
+{
+    static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const qsizetype n = text.size();
+    if (n == 0 || n > 32)
+        return false;
+    const QChar* c = text.constData();
+    qsizetype i = 0;
+    const bool negative = c[0] == QLatin1Char('-');
+    if (negative)
+        ++i;
+    quint64 digits = 0;
+    int significant = 0;  // digits from the first that is not 0
+    int decimals = 0;
+    int group = 0;  // digits of the group of thousands being read
+    bool grouped = false;
+    bool firstIsZero = false;
+    bool point = false;
+    bool any = false;
+    for (; i < n; ++i) {
+        const char16_t u = c[i].unicode();
+        if (u >= u'0' && u <= u'9') {
+            if (point) {
+                ++decimals;
+            } else {
+                if (group == 0 && !grouped)
+                    firstIsZero = u == u'0';
+                ++group;
+            }
+            if (significant > 0 || u != u'0')
+                ++significant;
+            digits = digits * 10 + (u - u'0');
+            any = true;
+        } else if (u == u',' && !point) {
+            if (grouped ? group != 3 : (group == 0 || group > 3 || firstIsZero))
+                return false;
+            grouped = true;
+            group = 0;
+        } else if (u == u'.' && !point) {
+            if (grouped && group != 3)
+                return false;
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (!any || (grouped && !point && group != 3) || significant > 15 || decimals >= int(std::size(kTens)))
+        return false;
+    const double v = static_cast<double>(digits) / kTens[decimals];
+    if (v >= kLimit)
+        return false;
+    value = negative ? -v : v;
+    return true;
+}
+
 }  // namespace
 
 double parse(const QString& text, bool* ok)
 {
     if (ok)
         *ok = true;
+    double plain = 0;
+    if (readPlain(text, plain))
+        return plain;
     if (text.trimmed().isEmpty())
         return 0.0;
     const Scan s = scan(text);

@@ -6,18 +6,21 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QSysInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
+#include <QSysInfo>
 
 #include <sql.h>
 #include <sqlext.h>
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <unordered_map>
 
 namespace db {
@@ -41,6 +44,153 @@ QString driverText(const QSqlError& e)
     if (t.isEmpty())
         t = e.driverText().trimmed();
     return t;
+}
+
+// Reading a row's values straight from the statement: the SQL plug-in reads each text column
+// into a buffer of the column's declared size (64 KB for the embedded engine's TEXT), clears
+// that buffer first, and has the driver manager convert every text from UTF-8 to UTF-16 one
+// character at a time; for the few short texts of a row that was most of a recomputation's
+// time. The values come out as the plug-in gives them: the same types; for SQL NULL a null of
+// the column's type, or no value at all for a text; a result holding a kind of column not
+// listed here is read by the plug-in.
+enum class ColumnRead { Int, LongLong, Double, Text, Date, Time, DateTime };
+
+std::optional<ColumnRead> columnRead(QMetaType type)
+{
+    switch (type.id()) {
+        case QMetaType::Int:
+            return ColumnRead::Int;
+        case QMetaType::LongLong:
+            return ColumnRead::LongLong;
+        case QMetaType::Double:
+            return ColumnRead::Double;
+        case QMetaType::QString:
+            return ColumnRead::Text;
+        case QMetaType::QDate:
+            return ColumnRead::Date;
+        case QMetaType::QTime:
+            return ColumnRead::Time;
+        case QMetaType::QDateTime:
+            return ColumnRead::DateTime;
+        default:
+            return std::nullopt;
+    }
+}
+
+SQLHANDLE statementHandle(const QSqlQuery& q)
+{
+    const QSqlResult* result = q.result();
+    if (!result)
+        return nullptr;
+    const QVariant h = result->handle();
+    if (!h.isValid() || (qstrcmp(h.typeName(), "SQLHANDLE") != 0 && qstrcmp(h.typeName(), "void*") != 0))
+        return nullptr;
+    return *static_cast<const SQLHANDLE*>(h.constData());
+}
+
+template <typename T>
+QVariant readFixed(SQLHANDLE stmt, SQLUSMALLINT column, SQLSMALLINT cType, T& value, QMetaType type)
+{
+    SQLLEN indicator = 0;
+    const SQLRETURN r = SQLGetData(stmt, column, cType, &value, sizeof(value), &indicator);
+    if (!SQL_SUCCEEDED(r))
+        return QVariant();
+    if (indicator == SQL_NULL_DATA)
+        return QVariant(type);
+    return QVariant::fromValue(value);
+}
+
+// A text in pieces of a small buffer: the embedded engine's as its UTF-8 bytes, the server
+// driver's as UTF-16, each as the driver keeps it (no conversion by the driver manager).
+QVariant readText(SQLHANDLE stmt, SQLUSMALLINT column, bool wide)
+{
+    if (wide) {
+        char16_t buf[256];
+        QString text;
+        for (;;) {
+            SQLLEN indicator = 0;
+            const SQLRETURN r = SQLGetData(stmt, column, SQL_C_WCHAR, buf, sizeof(buf), &indicator);
+            if (r == SQL_NO_DATA)
+                return text;
+            if (!SQL_SUCCEEDED(r))
+                return QVariant();
+            if (indicator == SQL_NULL_DATA)
+                return QVariant();
+            const qsizetype room = qsizetype(std::size(buf)) - 1;
+            if (indicator != SQL_NO_TOTAL && indicator <= SQLLEN(room * qsizetype(sizeof(char16_t)))) {
+                text.append(QStringView(buf, indicator / qsizetype(sizeof(char16_t))));
+                return text;
+            }
+            text.append(QStringView(buf, room));
+        }
+    }
+    char buf[512];
+    QByteArray bytes;
+    for (;;) {
+        SQLLEN indicator = 0;
+        const SQLRETURN r = SQLGetData(stmt, column, SQL_C_CHAR, buf, sizeof(buf), &indicator);
+        if (r == SQL_NO_DATA)
+            return QString::fromUtf8(bytes);
+        if (!SQL_SUCCEEDED(r))
+            return QVariant();
+        if (indicator == SQL_NULL_DATA)
+            return QVariant();
+        const qsizetype room = qsizetype(sizeof(buf)) - 1;
+        if (indicator != SQL_NO_TOTAL && indicator <= SQLLEN(room)) {
+            if (bytes.isEmpty())
+                return QString::fromUtf8(buf, indicator);
+            bytes.append(buf, indicator);
+            return QString::fromUtf8(bytes);
+        }
+        bytes.append(buf, room);
+    }
+}
+
+QVariant readColumn(SQLHANDLE stmt, SQLUSMALLINT column, ColumnRead read, bool wide)
+{
+    switch (read) {
+        case ColumnRead::Int: {
+            SQLINTEGER v = 0;
+            return readFixed(stmt, column, SQL_C_SLONG, v, QMetaType::fromType<int>());
+        }
+        case ColumnRead::LongLong: {
+            SQLBIGINT v = 0;
+            const QVariant got = readFixed(stmt, column, SQL_C_SBIGINT, v, QMetaType::fromType<qlonglong>());
+            return got.isNull() ? got : QVariant(qlonglong(v));
+        }
+        case ColumnRead::Double: {
+            SQLDOUBLE v = 0;
+            return readFixed(stmt, column, SQL_C_DOUBLE, v, QMetaType::fromType<double>());
+        }
+        case ColumnRead::Text:
+            return readText(stmt, column, wide);
+        case ColumnRead::Date: {
+            DATE_STRUCT d{};
+            SQLLEN indicator = 0;
+            const SQLRETURN r = SQLGetData(stmt, column, SQL_C_DATE, &d, sizeof(d), &indicator);
+            if (SQL_SUCCEEDED(r) && indicator != SQL_NULL_DATA)
+                return QVariant(QDate(d.year, d.month, d.day));
+            return QVariant(QMetaType::fromType<QDate>());
+        }
+        case ColumnRead::Time: {
+            TIME_STRUCT t{};
+            SQLLEN indicator = 0;
+            const SQLRETURN r = SQLGetData(stmt, column, SQL_C_TIME, &t, sizeof(t), &indicator);
+            if (SQL_SUCCEEDED(r) && indicator != SQL_NULL_DATA)
+                return QVariant(QTime(t.hour, t.minute, t.second));
+            return QVariant(QMetaType::fromType<QTime>());
+        }
+        case ColumnRead::DateTime: {
+            TIMESTAMP_STRUCT t{};
+            SQLLEN indicator = 0;
+            const SQLRETURN r = SQLGetData(stmt, column, SQL_C_TIMESTAMP, &t, sizeof(t), &indicator);
+            if (SQL_SUCCEEDED(r) && indicator != SQL_NULL_DATA)
+                return QVariant(QDateTime(QDate(t.year, t.month, t.day),
+                                          QTime(t.hour, t.minute, t.second, static_cast<int>(t.fraction / 1000000))));
+            return QVariant(QMetaType::fromType<QDateTime>());
+        }
+    }
+    return QVariant();
 }
 
 QString requireIdentifier(const QString& name)
@@ -403,13 +553,12 @@ DbError Connection::failure(const QString& sql, const QString& text)
     // write lock, a row or a name on the server), or the server broke a deadlock between two
     // saves by stopping this one: say so plainly, so the user knows nothing was saved and can
     // try again.
-    const bool busy =
-        dialect_ == Dialect::SQLite
-            ? text.contains(QLatin1String("locked"), Qt::CaseInsensitive) ||
-                  text.contains(QLatin1String("busy"), Qt::CaseInsensitive)
-            : (text.contains(QLatin1String("lock timeout"), Qt::CaseInsensitive) ||
-                   text.contains(QLatin1String("deadlock detected"), Qt::CaseInsensitive) ||
-                   text.contains(QLatin1String("55P03")) || text.contains(QLatin1String("40P01")));
+    const bool busy = dialect_ == Dialect::SQLite
+                          ? text.contains(QLatin1String("locked"), Qt::CaseInsensitive) ||
+                                text.contains(QLatin1String("busy"), Qt::CaseInsensitive)
+                          : (text.contains(QLatin1String("lock timeout"), Qt::CaseInsensitive) ||
+                             text.contains(QLatin1String("deadlock detected"), Qt::CaseInsensitive) ||
+                             text.contains(QLatin1String("55P03")) || text.contains(QLatin1String("40P01")));
     if (busy)
         return DbError(QString::fromLatin1(kBusyMessage), sql, text);
     // The engine calls a database file that was deleted or moved away while it was open
@@ -418,8 +567,7 @@ DbError Connection::failure(const QString& sql, const QString& text)
         QString file;
         try {
             QSqlQuery where(database());
-            if (where.exec(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'")) &&
-                where.next())
+            if (where.exec(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'")) && where.next())
                 file = where.value(0).toString();
         } catch (...) {
         }
@@ -542,11 +690,24 @@ Recordset Connection::readRows(QSqlQuery& q, const QString& sql)
         if (!rs.index_.contains(key))
             rs.index_.insert(key, i);
     }
+    std::vector<ColumnRead> reads;
+    SQLHANDLE stmt = statementHandle(q);
+    bool direct = stmt && dialect_ != Dialect::Other && q.numericalPrecisionPolicy() == QSql::LowPrecisionDouble;
+    reads.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n && direct; ++i) {
+        const std::optional<ColumnRead> read = columnRead(rec.field(i).metaType());
+        direct = read.has_value();
+        if (direct)
+            reads.push_back(*read);
+    }
+    const bool wide = dialect_ == Dialect::PostgreSQL;
     while (q.next()) {
         std::vector<QVariant> row;
         row.reserve(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i)
-            row.push_back(q.value(i));
+            row.push_back(direct
+                              ? readColumn(stmt, static_cast<SQLUSMALLINT>(i + 1), reads[static_cast<size_t>(i)], wide)
+                              : q.value(i));
         rs.rows_.push_back(std::move(row));
     }
     if (q.lastError().isValid()) {
@@ -798,9 +959,10 @@ QStringList Connection::tableNames()
     }
     if (dialect_ == Dialect::PostgreSQL) {
         QStringList names;
-        Recordset rs = query(QStringLiteral("SELECT table_name FROM information_schema.tables "
-                                            "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE' "
-                                            "ORDER BY table_name"));
+        Recordset rs =
+            query(QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                 "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE' "
+                                 "ORDER BY table_name"));
         while (rs.next())
             names << rs.text(0);
         return names;

@@ -50,6 +50,16 @@ TEST(Amount, ReadsEveryStoredForm)
         {"1,000,000,000,000,000", 0, false},
         {"-1000000000000000", 0, false},
         {"00000000000000000000001", 1, true},
+        {".5", 0.5, true},
+        {"5.", 5, true},
+        {"-.5", -0.5, true},
+        {"1,234.", 1234, true},
+        {"1,234,", 0, false},
+        {"1,2345", 0, false},
+        {"--5", 0, false},
+        {"1-5", 0, false},
+        {"123,456,789.123456", 123456789.123456, true},
+        {"0.000000000000000000000000001", 1e-27, true},
         // As an office writes an amount: after the currency mark.
         {"RM 5,000.00", 5000, true},
         {"rm5000", 5000, true},
@@ -68,6 +78,44 @@ TEST(Amount, ReadsEveryStoredForm)
     }
     EXPECT_FALSE(amount::isNumeric(QString()));
     EXPECT_TRUE(amount::isNumeric(QStringLiteral("1,000")));
+}
+
+// An amount is the number its digits write, to the last bit, whatever the number of decimals
+// and thousands separators: the same as the conversion of the plain digits.
+TEST(Amount, APlainAmountIsTheNumberItsDigitsWrite)
+{
+    quint64 seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return seed >> 33;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const int wholeDigits = 1 + static_cast<int>(next() % 13);
+        const int decimals = static_cast<int>(next() % 5);
+        QString whole = QString::number(1 + next() % 9);
+        while (whole.size() < wholeDigits)
+            whole += QChar(u'0' + static_cast<char16_t>(next() % 10));
+        QString fraction;
+        while (fraction.size() < decimals)
+            fraction += QChar(u'0' + static_cast<char16_t>(next() % 10));
+        const bool negative = next() % 4 == 0;
+        const QString plain =
+            (negative ? QStringLiteral("-") : QString()) + whole + (decimals ? QLatin1Char('.') + fraction : QString());
+        QString grouped = whole;
+        for (qsizetype at = grouped.size() - 3; at > 0; at -= 3)
+            grouped.insert(at, QLatin1Char(','));
+        grouped = (negative ? QStringLiteral("-") : QString()) + grouped +
+                  (decimals ? QLatin1Char('.') + fraction : QString());
+        bool ok = false;
+        const double expected = plain.toDouble(&ok);
+        ASSERT_TRUE(ok);
+        for (const QString& text : {plain, grouped}) {
+            bool read = false;
+            const double got = amount::parse(text, &read);
+            ASSERT_TRUE(read) << text.toStdString();
+            ASSERT_EQ(got, expected) << text.toStdString();
+        }
+    }
 }
 
 // The one rule for the whole text of an amount box: what an office types or pastes is read as

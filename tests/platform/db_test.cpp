@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlQuery>
 
 #include <functional>
 #include <latch>
@@ -57,14 +58,14 @@ protected:
 TEST_P(DbBackendTest, RowsRoundTripByColumnNameWithNullsAndEmptyTexts)
 {
     conn.insertRow(QStringLiteral("T_ROWS"), {{QStringLiteral("R_KEY"), 1},
-                                               {QStringLiteral("R_NAME"), QStringLiteral("O'Brien, \"Sons\"")},
-                                               {QStringLiteral("R_AMOUNT"), QStringLiteral("1,234.50")},
-                                               {QStringLiteral("R_DATE"), QDate(2009, 12, 31)},
-                                               {QStringLiteral("R_RATE"), 0.245}});
+                                              {QStringLiteral("R_NAME"), QStringLiteral("O'Brien, \"Sons\"")},
+                                              {QStringLiteral("R_AMOUNT"), QStringLiteral("1,234.50")},
+                                              {QStringLiteral("R_DATE"), QDate(2009, 12, 31)},
+                                              {QStringLiteral("R_RATE"), 0.245}});
     conn.insertRow(QStringLiteral("T_ROWS"), {{QStringLiteral("R_KEY"), 2},
-                                               {QStringLiteral("R_NAME"), QString()},
-                                               {QStringLiteral("R_AMOUNT"), QStringLiteral("")},
-                                               {QStringLiteral("R_DATE"), db::Null()}});
+                                              {QStringLiteral("R_NAME"), QString()},
+                                              {QStringLiteral("R_AMOUNT"), QStringLiteral("")},
+                                              {QStringLiteral("R_DATE"), db::Null()}});
 
     db::Recordset rs = conn.query(QStringLiteral("SELECT * FROM T_ROWS WHERE R_NAME = ? OR R_KEY = ? ORDER BY R_KEY"),
                                   {QStringLiteral("O'Brien, \"Sons\""), 2});
@@ -91,15 +92,18 @@ TEST_P(DbBackendTest, RowsRoundTripByColumnNameWithNullsAndEmptyTexts)
 TEST_P(DbBackendTest, UpdateAndDeleteMatchWholeRows)
 {
     for (int k = 1; k <= 3; ++k)
-        conn.insertRow(QStringLiteral("T_ROWS"), {{QStringLiteral("R_KEY"), k}, {QStringLiteral("R_NAME"), QStringLiteral("n%1").arg(k)}});
+        conn.insertRow(QStringLiteral("T_ROWS"),
+                       {{QStringLiteral("R_KEY"), k}, {QStringLiteral("R_NAME"), QStringLiteral("n%1").arg(k)}});
     EXPECT_EQ(conn.updateRow(QStringLiteral("T_ROWS"), {{QStringLiteral("R_AMOUNT"), QStringLiteral("9")}},
                              {{QStringLiteral("R_NAME"), QStringLiteral("n2")}}),
               1);
-    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT R_AMOUNT FROM T_ROWS WHERE R_KEY = 2")).toString(), QStringLiteral("9"));
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT R_AMOUNT FROM T_ROWS WHERE R_KEY = 2")).toString(),
+              QStringLiteral("9"));
     EXPECT_EQ(conn.deleteRows(QStringLiteral("T_ROWS"), {{QStringLiteral("R_KEY"), 3}}), 1);
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ROWS")).toLongLong(), 2);
     // Names are pasted into SQL, so anything but a plain name is refused before it runs.
-    EXPECT_THROW(conn.insertRow(QStringLiteral("T_ROWS; DROP TABLE T_ROWS"), {{QStringLiteral("R_KEY"), 5}}), db::DbError);
+    EXPECT_THROW(conn.insertRow(QStringLiteral("T_ROWS; DROP TABLE T_ROWS"), {{QStringLiteral("R_KEY"), 5}}),
+                 db::DbError);
     EXPECT_THROW(conn.updateRow(QStringLiteral("T_ROWS"), {{QStringLiteral("R_NAME = 'x' --"), 1}}, {}), db::DbError);
     EXPECT_TRUE(conn.tableExists(QStringLiteral("t_rows")));
 }
@@ -112,12 +116,14 @@ TEST_P(DbBackendTest, RowsInsertedManyToAStatement)
     const QStringList columns = {QStringLiteral("R_KEY"), QStringLiteral("R_NAME"), QStringLiteral("R_AMOUNT")};
     std::vector<db::Params> rows;
     for (int k = 1; k <= 700; ++k)
-        rows.push_back({k, k == 2 ? db::Null() : QVariant(QStringLiteral("O'n%1").arg(k)), QStringLiteral("%1.00").arg(k)});
+        rows.push_back(
+            {k, k == 2 ? db::Null() : QVariant(QStringLiteral("O'n%1").arg(k)), QStringLiteral("%1.00").arg(k)});
     quint64 before = db::statementCount();
     conn.insertRows(QStringLiteral("T_ROWS"), columns, rows);
     EXPECT_EQ(db::statementCount() - before, 3u);  // 333 rows of 3 values to a statement
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ROWS")).toLongLong(), 700);
-    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT R_NAME FROM T_ROWS WHERE R_KEY = 700")).toString(), QStringLiteral("O'n700"));
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT R_NAME FROM T_ROWS WHERE R_KEY = 700")).toString(),
+              QStringLiteral("O'n700"));
     EXPECT_TRUE(conn.scalar(QStringLiteral("SELECT R_NAME FROM T_ROWS WHERE R_KEY = 2")).isNull());
     db::Recordset rs = conn.query(QStringLiteral("SELECT R_KEY FROM T_ROWS WHERE R_AMOUNT = '334.00'"));
     EXPECT_EQ(rs.recordCount(), 1);
@@ -125,8 +131,9 @@ TEST_P(DbBackendTest, RowsInsertedManyToAStatement)
     before = db::statementCount();
     conn.insertRows(QStringLiteral("T_ROWS"), columns, {});
     EXPECT_EQ(db::statementCount(), before);
-    EXPECT_THROW(conn.insertRows(QStringLiteral("T_ROWS"), columns, {{801, QStringLiteral("a"), QStringLiteral("1")}, {802}}),
-                 db::DbError);
+    EXPECT_THROW(
+        conn.insertRows(QStringLiteral("T_ROWS"), columns, {{801, QStringLiteral("a"), QStringLiteral("1")}, {802}}),
+        db::DbError);
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ROWS WHERE R_KEY > 800")).toLongLong(), 0);
 }
 
@@ -136,8 +143,11 @@ TEST_P(DbBackendTest, RowsInsertedManyToAStatement)
 TEST_P(DbBackendTest, SeveralQueriesSentTogether)
 {
     const QString odd = QStringLiteral("O'Brien\\'; DELETE FROM T_ROWS; --");
-    conn.insertRows(QStringLiteral("T_ROWS"), {QStringLiteral("R_KEY"), QStringLiteral("R_NAME"), QStringLiteral("R_AMOUNT")},
-                    {{1, odd, QStringLiteral("1.00")}, {2, db::Null(), QStringLiteral("2.00")}, {3, QStringLiteral("c"), QString()}});
+    conn.insertRows(QStringLiteral("T_ROWS"),
+                    {QStringLiteral("R_KEY"), QStringLiteral("R_NAME"), QStringLiteral("R_AMOUNT")},
+                    {{1, odd, QStringLiteral("1.00")},
+                     {2, db::Null(), QStringLiteral("2.00")},
+                     {3, QStringLiteral("c"), QString()}});
     const std::vector<db::Query> queries = {
         {QStringLiteral("SELECT R_KEY, R_NAME FROM T_ROWS WHERE R_NAME = ?"), {odd}},
         {QStringLiteral("SELECT * FROM T_ROWS WHERE R_KEY >= ? ORDER BY R_KEY"), {2}},
@@ -174,7 +184,8 @@ TEST_P(DbBackendTest, SeveralQueriesSentTogether)
     EXPECT_EQ(sets[0].integer(QStringLiteral("R_KEY")), 3);
     ASSERT_TRUE(sets[1].next());
     EXPECT_EQ(sets[1].integer(QStringLiteral("R_KEY")), 1);
-    EXPECT_EQ(conn.queryMany({{QStringLiteral("SELECT R_KEY FROM T_ROWS WHERE R_KEY = ?"), {2}}}).at(0).recordCount(), 1);
+    EXPECT_EQ(conn.queryMany({{QStringLiteral("SELECT R_KEY FROM T_ROWS WHERE R_KEY = ?"), {2}}}).at(0).recordCount(),
+              1);
     EXPECT_TRUE(conn.queryMany({}).empty());
 
     // A query first sent inside a transaction that is rolled back still runs afterwards, in one
@@ -193,8 +204,10 @@ TEST_P(DbBackendTest, SeveralQueriesSentTogether)
     EXPECT_EQ(sets.at(1).recordCount(), 1);
 
     // A text that holds a ";" is refused before anything is sent; a failing query fails them all.
-    EXPECT_THROW(conn.queryMany({{QStringLiteral("SELECT 1; SELECT 2"), {}}, {QStringLiteral("SELECT 3"), {}}}), db::DbError);
-    EXPECT_THROW(conn.queryMany({{QStringLiteral("SELECT R_KEY FROM T_ROWS"), {}}, {QStringLiteral("SELECT NO_SUCH FROM T_ROWS"), {}}}),
+    EXPECT_THROW(conn.queryMany({{QStringLiteral("SELECT 1; SELECT 2"), {}}, {QStringLiteral("SELECT 3"), {}}}),
+                 db::DbError);
+    EXPECT_THROW(conn.queryMany({{QStringLiteral("SELECT R_KEY FROM T_ROWS"), {}},
+                                 {QStringLiteral("SELECT NO_SUCH FROM T_ROWS"), {}}}),
                  db::DbError);
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ROWS")).toLongLong(), 3);
 }
@@ -202,10 +215,15 @@ TEST_P(DbBackendTest, SeveralQueriesSentTogether)
 TEST_P(DbBackendTest, NewKeysAreTheHighestPlusOne)
 {
     EXPECT_EQ(conn.nextKey(QStringLiteral("T_ROWS"), QStringLiteral("R_KEY")), 1);
-    EXPECT_EQ(conn.insertWithNewKey(QStringLiteral("T_ROWS"), QStringLiteral("R_KEY"), {{QStringLiteral("R_NAME"), QStringLiteral("a")}}), 1);
+    EXPECT_EQ(conn.insertWithNewKey(QStringLiteral("T_ROWS"), QStringLiteral("R_KEY"),
+                                    {{QStringLiteral("R_NAME"), QStringLiteral("a")}}),
+              1);
     conn.insertRow(QStringLiteral("T_ROWS"), {{QStringLiteral("R_KEY"), 41}});
-    EXPECT_EQ(conn.insertWithNewKey(QStringLiteral("T_ROWS"), QStringLiteral("R_KEY"), {{QStringLiteral("R_NAME"), QStringLiteral("b")}}), 42);
-    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT R_NAME FROM T_ROWS WHERE R_KEY = 42")).toString(), QStringLiteral("b"));
+    EXPECT_EQ(conn.insertWithNewKey(QStringLiteral("T_ROWS"), QStringLiteral("R_KEY"),
+                                    {{QStringLiteral("R_NAME"), QStringLiteral("b")}}),
+              42);
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT R_NAME FROM T_ROWS WHERE R_KEY = 42")).toString(),
+              QStringLiteral("b"));
 }
 
 // A new key that another workstation took between the read of the highest key and the insert is
@@ -221,14 +239,16 @@ TEST_P(DbBackendTest, ANewKeyTakenMeanwhileIsPassedOverAndOtherFaultsFail)
     {
         db::Transaction tx(conn);
         conn.insertRow(QStringLiteral("T_ROWS"), {{QStringLiteral("R_KEY"), 1}});
-        EXPECT_EQ(conn.insertWithNewKey(QStringLiteral("T_TEXTKEY"), QStringLiteral("K"), {{QStringLiteral("V"), QStringLiteral("c")}}),
+        EXPECT_EQ(conn.insertWithNewKey(QStringLiteral("T_TEXTKEY"), QStringLiteral("K"),
+                                        {{QStringLiteral("V"), QStringLiteral("c")}}),
                   11);
         tx.commit();
     }
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT V FROM T_TEXTKEY WHERE K = '11'")).toString(), QStringLiteral("c"));
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ROWS")).toLongLong(), 1);
-    EXPECT_THROW(conn.insertWithNewKey(QStringLiteral("T_TEXTKEY"), QStringLiteral("K"), {{QStringLiteral("NO_SUCH"), 1}}),
-                 db::DbError);
+    EXPECT_THROW(
+        conn.insertWithNewKey(QStringLiteral("T_TEXTKEY"), QStringLiteral("K"), {{QStringLiteral("NO_SUCH"), 1}}),
+        db::DbError);
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_TEXTKEY")).toLongLong(), 3);
 }
 
@@ -304,7 +324,8 @@ TEST_P(DbBackendTest, AFailedStatementRolledBackToASavepointKeepsTheTransaction)
 TEST_P(DbBackendTest, StaleSaveBehindAnotherWorkstationsLockIsRefusedAsBusyAndCanBeRetried)
 {
     const QString row = QStringLiteral("SELECT R_NAME FROM T_ROWS WHERE R_KEY = 1");
-    conn.insertRow(QStringLiteral("T_ROWS"), {{QStringLiteral("R_KEY"), 1}, {QStringLiteral("R_NAME"), QStringLiteral("before")}});
+    conn.insertRow(QStringLiteral("T_ROWS"),
+                   {{QStringLiteral("R_KEY"), 1}, {QStringLiteral("R_NAME"), QStringLiteral("before")}});
     if (pg_)  // only so that the test ends should the lock timeout be missing
         conn.execute(QStringLiteral("SET statement_timeout = 30000"));
     db::Connection other;
@@ -315,7 +336,8 @@ TEST_P(DbBackendTest, StaleSaveBehindAnotherWorkstationsLockIsRefusedAsBusyAndCa
     const auto save = [&] {
         db::Transaction tx(conn);
         conn.execute(QStringLiteral("UPDATE T_ROWS SET R_NAME = 'mine' WHERE R_KEY = 1"));
-        conn.insertRow(QStringLiteral("T_ROWS"), {{QStringLiteral("R_KEY"), 2}, {QStringLiteral("R_NAME"), QStringLiteral("mine")}});
+        conn.insertRow(QStringLiteral("T_ROWS"),
+                       {{QStringLiteral("R_KEY"), 2}, {QStringLiteral("R_NAME"), QStringLiteral("mine")}});
         tx.commit();
     };
     QElapsedTimer waited;
@@ -346,8 +368,10 @@ TEST_P(DbBackendTest, StaleSaveStoppedByADeadlockIsRefusedAsBusyAndCanBeRetried)
 {
     if (!pg_)
         GTEST_SKIP() << "the embedded database lets one save write at a time: two saves cannot deadlock";
-    conn.insertRow(QStringLiteral("T_ROWS"), {{QStringLiteral("R_KEY"), 1}, {QStringLiteral("R_NAME"), QStringLiteral("a")}});
-    conn.insertRow(QStringLiteral("T_ROWS"), {{QStringLiteral("R_KEY"), 2}, {QStringLiteral("R_NAME"), QStringLiteral("b")}});
+    conn.insertRow(QStringLiteral("T_ROWS"),
+                   {{QStringLiteral("R_KEY"), 1}, {QStringLiteral("R_NAME"), QStringLiteral("a")}});
+    conn.insertRow(QStringLiteral("T_ROWS"),
+                   {{QStringLiteral("R_KEY"), 2}, {QStringLiteral("R_NAME"), QStringLiteral("b")}});
     // Each save writes its first row, waits until the other has written its own, then writes
     // the other's row.
     const auto save = [](db::Connection& c, int first, int second, const QString& name,
@@ -386,6 +410,74 @@ TEST_P(DbBackendTest, StaleSaveStoppedByADeadlockIsRefusedAsBusyAndCanBeRetried)
     EXPECT_EQ(save(conn, mineStopped ? 1 : 2, mineStopped ? 2 : 1, QStringLiteral("retried"), [] {}),
               QStringLiteral("saved"));
     EXPECT_EQ(rowsNamed(QStringLiteral("retried")), 2);
+}
+
+// The rows a query gives hold the values the SQL plug-in itself reads, type for type: texts long
+// and short (a multi-byte letter across every piece a text is read in), empty and NULL, numbers,
+// dates and times, sums and counts, and a column of a type the plug-in alone reads.
+TEST_P(DbBackendTest, ValuesReadAsTheSqlPluginReadsThem)
+{
+    const bool server = std::string(GetParam()) == "postgresql";
+    conn.execute(
+        QStringLiteral("CREATE TABLE T_KINDS (K_KEY INTEGER NOT NULL PRIMARY KEY, K_BIG BIGINT, K_TEXT TEXT, "
+                       "K_SHORT VARCHAR(20), K_REAL DOUBLE PRECISION, K_DEC NUMERIC(12,2), K_DAY DATE, "
+                       "K_AT TIMESTAMP)"));
+    QString longText;
+    for (int i = 0; longText.size() < 70000; ++i)
+        longText += i % 7 == 0 ? QStringLiteral("\u00e9\u4e2d") : QStringLiteral("abc");
+    const QString letters = QStringLiteral("Ng \u00c9mile \u00fc\u00df \u4e2d\u6587 \U0001F600");
+    QString acrossPieces;  // each multi-byte letter in turn across the end of a piece of 511 or 255
+    for (int i = 0; i < 600; ++i)
+        acrossPieces += i % 3 == 0 ? QStringLiteral("\u20ac") : QStringLiteral("x");
+    const std::vector<db::Params> rows = {
+        {1, qlonglong(1) << 40, longText, QStringLiteral("short"), 0.245, QStringLiteral("1234.50"),
+         QDate(2009, 12, 31), QDateTime(QDate(2010, 1, 2), QTime(13, 14, 15))},
+        {2, db::Null(), QStringLiteral(""), db::Null(), db::Null(), db::Null(), db::Null(), db::Null()},
+        {3, -7, letters, letters.left(20), -1e15, QStringLiteral("-0.01"), QDate(1999, 1, 1),
+         QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59))},
+        {4, 0, acrossPieces, QStringLiteral(""), 0.0, QStringLiteral("0"), QDate(2026, 12, 19), db::Null()},
+    };
+    for (const db::Params& row : rows)
+        conn.execute(QStringLiteral("INSERT INTO T_KINDS VALUES (?, ?, ?, ?, ?, ?, ?, ?)"), row);
+
+    const QStringList queries = {
+        QStringLiteral("SELECT * FROM T_KINDS ORDER BY K_KEY"),
+        QStringLiteral("SELECT K_TEXT, K_KEY FROM T_KINDS WHERE K_KEY > ? ORDER BY K_KEY"),
+        QStringLiteral("SELECT COUNT(*) AS N, SUM(K_KEY) AS S, MAX(K_TEXT) AS M, 'lit' AS L, NULL AS Z FROM T_KINDS"),
+        server ? QStringLiteral("SELECT K_KEY, CAST(K_KEY AS SMALLINT) AS SM, CAST(K_REAL AS REAL) AS RE FROM T_KINDS")
+               : QStringLiteral("SELECT K_KEY, CAST(K_REAL AS REAL) AS RE, K_KEY * 1.5 AS F FROM T_KINDS"),
+    };
+    for (const QString& sql : queries) {
+        SCOPED_TRACE(sql.toStdString());
+        const db::Params params = sql.contains(QLatin1Char('?')) ? db::Params{1} : db::Params{};
+        const db::Recordset rs = conn.query(sql, params);
+        QSqlQuery plugin(conn.database());
+        plugin.setForwardOnly(true);
+        ASSERT_TRUE(plugin.prepare(sql));
+        for (int i = 0; i < params.size(); ++i)
+            plugin.bindValue(i, params[i]);
+        ASSERT_TRUE(plugin.exec());
+        int row = 0;
+        for (; plugin.next(); ++row) {
+            ASSERT_LT(row, rs.recordCount());
+            for (int c = 0; c < rs.columnCount(); ++c) {
+                SCOPED_TRACE("row " + std::to_string(row) + ", column " + rs.columnNames()[c].toStdString());
+                const QVariant want = plugin.value(c);
+                const QVariant got = rs.at(row, c);
+                EXPECT_EQ(got.metaType().id(), want.metaType().id())
+                    << got.metaType().name() << " / " << want.metaType().name();
+                EXPECT_EQ(got.isNull(), want.isNull());
+                EXPECT_EQ(got, want);
+                EXPECT_EQ(got.toString(), want.toString());
+            }
+        }
+        EXPECT_EQ(row, rs.recordCount());
+    }
+    db::Recordset texts = conn.query(QStringLiteral("SELECT K_TEXT FROM T_KINDS ORDER BY K_KEY"));
+    ASSERT_EQ(texts.recordCount(), 4);
+    EXPECT_EQ(texts.at(0, 0).toString(), longText);
+    EXPECT_EQ(texts.at(2, 0).toString(), letters);
+    EXPECT_EQ(texts.at(3, 0).toString(), acrossPieces);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DbBackendTest, ::testing::Values("sqlite", "postgresql"),
@@ -442,7 +534,8 @@ TEST_F(DbSqliteTest, ASaveToADeletedDatabaseFileNamesTheFile)
         tx.commit();
         FAIL() << "saved into a deleted file";
     } catch (const db::DbError& e) {
-        EXPECT_TRUE(e.message().contains(file + QStringLiteral(" has been deleted or moved"))) << e.description().toStdString();
+        EXPECT_TRUE(e.message().contains(file + QStringLiteral(" has been deleted or moved")))
+            << e.description().toStdString();
         EXPECT_FALSE(e.message().contains(QStringLiteral("readonly"))) << e.message().toStdString();
     }
 }
