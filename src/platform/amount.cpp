@@ -6,6 +6,35 @@ namespace amount {
 
 namespace {
 
+// The powers of ten a double holds exactly.
+constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The digits of a whole number of units, a point before the last `decimals` of them, thousands
+// separators when asked, a minus when asked.
+QString unitsText(quint64 units, int decimals, bool separators, bool negative)
+{
+    char16_t digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char16_t>(u'0' + units % 10);
+        units /= 10;
+    } while (units > 0 || n <= decimals);
+    char16_t out[48];
+    int k = 0;
+    if (negative)
+        out[k++] = u'-';
+    for (int i = n - 1; i >= 0; --i) {
+        const int position = i - decimals;  // digits of the whole part still to come after this one
+        out[k++] = digits[i];
+        if (separators && position > 0 && position % 3 == 0)
+            out[k++] = u',';
+        if (decimals > 0 && i == decimals)
+            out[k++] = u'.';
+    }
+    return QString(reinterpret_cast<const QChar*>(out), k);
+}
+
 // The text after a leading currency mark "RM" (in any case) and the blanks after it.
 QString withoutCurrency(const QString& t)
 {
@@ -96,8 +125,6 @@ Scan scan(const QString& text)
 // the text is). Anything else, and any text that is no amount, is left to the full reading.
 bool readPlain(const QString& text, double& value)
 {
-    static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const qsizetype n = text.size();
     if (n == 0 || n > 32)
         return false;
@@ -219,6 +246,13 @@ double round(double value, int decimals)
 QString format(double value, int decimals, bool separators)
 {
     const double r = round(value, decimals);
+    // A rounded figure of fewer than 16 digits is its number of units (sen, or ringgit), which
+    // is the text the general conversion gives, without its cost.
+    if (decimals >= 0 && decimals <= 6) {
+        const double units = std::fabs(r) * kTens[decimals];
+        if (units < 1e15)
+            return unitsText(static_cast<quint64>(std::llround(units)), decimals, separators, r < 0);
+    }
     QString body = QString::number(std::fabs(r), 'f', decimals);
     if (separators) {
         const int point = body.indexOf(QLatin1Char('.'));
@@ -255,6 +289,19 @@ QString general(double value)
 {
     if (value == 0.0 || !std::isfinite(value))
         return QStringLiteral("0");
+    // A figure in whole sen (the nearest double to a number of sen) is that number, trailing
+    // zeros of its sen left out: what the fifteen significant digits give, without their cost.
+    if (std::fabs(value) < 1e13) {
+        const qint64 sen = std::llround(value * 100);
+        if (static_cast<double>(sen) / 100.0 == value) {
+            const quint64 units = static_cast<quint64>(sen < 0 ? -sen : sen);
+            if (units % 100 == 0)
+                return unitsText(units / 100, 0, false, sen < 0);
+            if (units % 10 == 0)
+                return unitsText(units / 10, 1, false, sen < 0);
+            return unitsText(units, 2, false, sen < 0);
+        }
+    }
     QString s = QString::number(value, 'g', 15);
     if (s.contains(QLatin1Char('e'))) {
         // Only amounts beyond any figure's range get here; keep them readable as numbers.

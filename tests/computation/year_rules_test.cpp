@@ -239,3 +239,36 @@ TEST(YearRules, TheDatesABasisPeriodCanCover)
     }
     EXPECT_FALSE(yr::basisPeriodDates(QString()));
 }
+
+// A year or a rate is read from the front of its text, as far as it is a number, to the same
+// value as the general conversion of those characters.
+TEST(YearRules, AYearOrRateIsTheNumberAtTheFrontOfItsText)
+{
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"2009", 2009},
+        {" 2009 ", 2009},
+        {"2009abc", 2009},
+        {"-12.50x", -12.5},
+        {"+.5", 0.5},
+        {"5.", 5},
+        {"", 0},
+        {"abc", 0},
+        {"-", 0},
+        {".", 0},
+        {"1e5", 1},
+        {"0.07", 0.07},
+        {"1,000", 1},
+        {"\t28", 28},
+        {"1234567890123456789", 1234567890123456789.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(yr::val(QString::fromUtf8(c.text)), c.value) << c.text;
+    for (int bp = 0; bp <= 3000; ++bp) {
+        const QString rate =
+            QString::number(bp / 100) + QLatin1Char('.') + QString::number(bp % 100).rightJustified(2, u'0');
+        ASSERT_EQ(yr::val(rate), rate.toDouble()) << rate.toStdString();
+    }
+}

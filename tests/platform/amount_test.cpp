@@ -228,6 +228,49 @@ TEST(Amount, WritesAFixedFormat)
     EXPECT_EQ(amount::general(15), QStringLiteral("15"));
     EXPECT_EQ(amount::general(-0.5), QStringLiteral("-0.5"));
     EXPECT_EQ(amount::general(0.1 + 0.2), QStringLiteral("0.3"));
+    EXPECT_EQ(amount::general(-1234567.05), QStringLiteral("-1234567.05"));
+    EXPECT_EQ(amount::general(0.05), QStringLiteral("0.05"));
+    EXPECT_EQ(amount::format(0.05, 2, true), QStringLiteral("0.05"));
+    EXPECT_EQ(amount::format(-123456789012.345, 2, true), QStringLiteral("-123,456,789,012.35"));
+    EXPECT_EQ(amount::format(999999.9999, 3, true), QStringLiteral("1,000,000.000"));
+    EXPECT_EQ(amount::format(5e12, 2, false), QStringLiteral("5000000000000.00"));
+}
+
+// Every figure is written as the general conversion of its rounded number writes it, digit for
+// digit: whole ringgit, sen, more decimals, large and small, negative, with and without
+// thousands separators; and the plain text of a number as its fifteen significant digits
+// (numbers that those would write with an exponent are written otherwise).
+TEST(Amount, AFigureIsWrittenAsItsNumberReads)
+{
+    quint64 seed = 987654321;
+    auto next = [&seed] {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return seed >> 11;
+    };
+    auto grouped = [](QString body) {
+        const qsizetype point = body.indexOf(QLatin1Char('.'));
+        for (qsizetype i = (point < 0 ? body.size() : point) - 3; i > 0; i -= 3)
+            body.insert(i, QLatin1Char(','));
+        return body;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const double magnitude = std::pow(10.0, static_cast<double>(next() % 16) - 3);
+        double value = static_cast<double>(next() % 1000000007) / 1000000007.0 * magnitude;
+        if (next() % 3 == 0)
+            value = std::round(value * 100) / 100;  // a figure in sen
+        if (next() % 4 == 0)
+            value = -value;
+        const int decimals = static_cast<int>(next() % 4);
+        const double r = amount::round(value, decimals);
+        const QString body = QString::number(std::fabs(r), 'f', decimals);
+        const QString sign = r < 0 ? QStringLiteral("-") : QString();
+        ASSERT_EQ(amount::format(value, decimals, false), sign + body) << value << " " << decimals;
+        ASSERT_EQ(amount::format(value, decimals, true), sign + grouped(body)) << value << " " << decimals;
+        const QString general = QString::number(value, 'g', 15);
+        if (!general.contains(QLatin1Char('e'))) {
+            ASSERT_EQ(amount::general(value), general) << value;
+        }
+    }
 }
 
 }  // namespace
