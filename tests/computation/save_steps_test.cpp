@@ -233,6 +233,11 @@ TEST_P(SaveStepsTest, KeptLinesWriteOnlyTheLinesThatDiffer)
     lines.write(3, {1, s("Gift"), s(""), s("300")});
     lines.write(4, {1, s("Gift"), s(""), s("0")});
     lines.write(5, {1, s("Gift"), s("new"), s("50")});
+    lines.write(8, {1, s("Gift"), s(""), s("80")});
+    // The lines without rows go in together, when the writing is done.
+    const quint64 beforeAdding = db::statementCount();
+    lines.flush();
+    EXPECT_EQ(db::statementCount() - beforeAdding, 1u);
 
     db::Recordset rs =
         db().query(s("SELECT TC_KEY, TCG_KEY, TCG_LINENO, TCG_NOTE, TCG_AMOUNT FROM TAX_GIFTS ORDER BY TC_KEY, "
@@ -241,7 +246,7 @@ TEST_P(SaveStepsTest, KeptLinesWriteOnlyTheLinesThatDiffer)
     while (rs.next())
         stored << QStringList{rs.text(0), rs.text(1), rs.text(2), rs.text(3), rs.text(4)}.join(QLatin1Char(' '));
     EXPECT_EQ(stored, (QStringList{s("6 1 1  1,000"), s("6 2 1  2,000"), s("6 3 1  300"), s("6 3 1  300"),
-                                   s("6 4 1  0"), s("6 5 1 new 50"), s("7 5 1  other")}));
+                                   s("6 4 1  0"), s("6 5 1 new 50"), s("6 8 1  80"), s("7 5 1  other")}));
 }
 
 // A recomputation whose figures did not change writes neither the computation's row nor the

@@ -2,8 +2,8 @@
 // user, for the windows.
 
 #include "computation/ComputationContext.h"
-#include "computation/save/recompute.h"
 #include "computation/save/computation_list.h"
+#include "computation/save/recompute.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shell/MainModule.h"

@@ -23,6 +23,7 @@ void saveGifts(const Target& t, const ComputationRecord& rec)
         lines.write(n, {1, g[ComputationRecord::Label], g[ComputationRecord::Note], g[ComputationRecord::Amount],
                         amount::general(rec.PartnershipGifts[static_cast<size_t>(n)])});
     }
+    lines.flush();
 }
 
 void saveOtherDeductions(const Target& t, const std::vector<OtherDeductionItem>& items)
@@ -65,9 +66,9 @@ void saveIncomeAtOtherRates(const Target& t, const ComputationRecord& rec, const
         const double gross = amount::round(number("OS_INT_NET_INTEREST") + number("OS_RY_GROSS_ROYALTY") +
                                            number("OS_SEC4A") + number("OS_OTHER_GAINS"));
         // A non-resident's other gains taxed at the scale are in the worksheet already.
-        const QString otherIncome =
-            nonResident ? amount::formatWhole(number("OS_OTHER_GAINS_TOTAL") - amount::parse(otherGain))
-                        : os.text(QStringLiteral("OS_OTHER_GAINS_TOTAL"));
+        const QString otherIncome = nonResident
+                                        ? amount::formatWhole(number("OS_OTHER_GAINS_TOTAL") - amount::parse(otherGain))
+                                        : os.text(QStringLiteral("OS_OTHER_GAINS_TOTAL"));
         row.emplace_back(QStringLiteral("INTEREST"), os.text(QStringLiteral("OS_INT_NET_INTEREST")));
         row.emplace_back(QStringLiteral("ROYALTIES"), os.text(QStringLiteral("OS_RY_GROSS_ROYALTY")));
         row.emplace_back(QStringLiteral("SECTION4A"), os.text(QStringLiteral("OS_SEC4A")));

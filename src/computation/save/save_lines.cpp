@@ -60,7 +60,8 @@ KeptLines::KeptLines(const Target& t, const QString& storedSql, const QString& t
     }
     const int lineAt = rs.columnIndex(lineColumn);
     if (lineAt < 0)
-        throw db::DbError(QStringLiteral("The stored lines of %1 lack the column %2").arg(table, lineColumn), storedSql);
+        throw db::DbError(QStringLiteral("The stored lines of %1 lack the column %2").arg(table, lineColumn),
+                          storedSql);
     for (int r = 0; r < rs.recordCount(); ++r) {
         QVariantList row;
         for (const int c : at)
@@ -120,23 +121,43 @@ void KeptLines::write(qint64 line, const QVariantList& values)
     for (int c = 0; c < columns_.size(); ++c)
         row.emplace_back(columns_[c], values.value(c));
     const db::Row keys = {{QStringLiteral("TC_KEY"), t_.key}, {lineColumn_, line}};
-    // A line with no rows is added at once, unless some stored line number could not be read.
+    // A line with no rows is added (by flush), unless some stored line number could not be read.
     if ((it != stored_.end() || !allKnown_) && t_.db.updateRow(table_, row, keys) > 0)
         return;
-    row.insert(row.begin(), keys.begin(), keys.end());
-    t_.db.insertRow(table_, row);
+    db::Params added = {t_.key, line};
+    for (int c = 0; c < columns_.size(); ++c)
+        added.push_back(values.value(c));
+    added_.push_back(std::move(added));
+}
+
+void KeptLines::flush()
+{
+    if (added_.empty())
+        return;
+    QStringList columns = {QStringLiteral("TC_KEY"), lineColumn_};
+    columns += columns_;
+    t_.db.insertRows(table_, columns, added_);
+    added_.clear();
 }
 
 void saveAdjustedLosses(const Target& t, const SourceLists& lists)
 {
     const QString table = QStringLiteral("TAX_ADJUSTED_LOSS");
-    static const QStringList columns = {
-        QStringLiteral("TC_KEY"),           QStringLiteral("TCA_KEY"),         QStringLiteral("TCA_COMPANY"),
-        QStringLiteral("TCA_SOURCE"),       QStringLiteral("TCA_MODE"),        QStringLiteral("TCA_BALANCE_BF"),
-        QStringLiteral("TCA_LOSSES_UTIL"),  QStringLiteral("TCA_BAL_UNASORBED_LOSS"),
-        QStringLiteral("TCA_BL_BUSINESS"),  QStringLiteral("TCA_BL_PARTNERSHIP"), QStringLiteral("TCA_BL_TOTAL"),
-        QStringLiteral("TCA_CY_LOSSESS_UTIL"), QStringLiteral("TCA_CY_UNASORBED_LOSS"),
-        QStringLiteral("TCA_BALANCE_CF"),   QStringLiteral("TCA_CBL")};
+    static const QStringList columns = {QStringLiteral("TC_KEY"),
+                                        QStringLiteral("TCA_KEY"),
+                                        QStringLiteral("TCA_COMPANY"),
+                                        QStringLiteral("TCA_SOURCE"),
+                                        QStringLiteral("TCA_MODE"),
+                                        QStringLiteral("TCA_BALANCE_BF"),
+                                        QStringLiteral("TCA_LOSSES_UTIL"),
+                                        QStringLiteral("TCA_BAL_UNASORBED_LOSS"),
+                                        QStringLiteral("TCA_BL_BUSINESS"),
+                                        QStringLiteral("TCA_BL_PARTNERSHIP"),
+                                        QStringLiteral("TCA_BL_TOTAL"),
+                                        QStringLiteral("TCA_CY_LOSSESS_UTIL"),
+                                        QStringLiteral("TCA_CY_UNASORBED_LOSS"),
+                                        QStringLiteral("TCA_BALANCE_CF"),
+                                        QStringLiteral("TCA_CBL")};
     std::vector<db::Params> rows;
     // Business lines are numbered by their place in the list; the partnership lines follow.
     qint64 line = 0;

@@ -17,6 +17,7 @@ void saveRebates(const Target& t, const ComputationRecord& rec)
         lines.write(r, {1, line[ComputationRecord::RebateLabel], QString(QLatin1String("")),
                         line[ComputationRecord::RebateAmount]});
     }
+    lines.flush();
 }
 
 void saveRebateDetails(const Target& t, const ComputationRecord& rec)
@@ -51,6 +52,7 @@ void saveIncentiveClaims(const Target& t, const IncentiveClaims& claims)
         const IncentiveClaim& c = claims[static_cast<size_t>(n)];
         lines.write(n, {1, c.type, QString(QLatin1String("")), c.claim, c.carriedForward});
     }
+    lines.flush();
 }
 
 }  // namespace computation::save

@@ -20,10 +20,11 @@ void saveReliefs(const Target& t, const ComputationRecord& rec)
         if (r == 20)
             continue;
         const NoteAmountLabel& line = rec.ReliefRows[static_cast<size_t>(r)];
-        lines.write(r, {1, line[ComputationRecord::Label], line[ComputationRecord::Note],
-                        line[ComputationRecord::Amount],
-                        rec.ReliefByHand[static_cast<size_t>(r)] ? QStringLiteral("1") : QStringLiteral("0")});
+        lines.write(r,
+                    {1, line[ComputationRecord::Label], line[ComputationRecord::Note], line[ComputationRecord::Amount],
+                     rec.ReliefByHand[static_cast<size_t>(r)] ? QStringLiteral("1") : QStringLiteral("0")});
     }
+    lines.flush();
     if (lines.mayHold(20))
         t.db.deleteRows(table, {{QStringLiteral("TC_KEY"), t.key}, {QStringLiteral("TCC_KEY"), 20}});
     const QString type = rec.ReliefRows[20][ComputationRecord::Label];
@@ -58,18 +59,17 @@ void saveChildReliefs(const Target& t, const ComputationRecord& rec)
             const double fullRelief = amountValue(claimed, "The amount claimed for a child") * (atFull ? 1 : 2);
             rows.push_back({t.key, reliefLine, i, QStringLiteral("Child"), c.value(0), c.value(1), c.value(2),
                             c.value(3), c.value(4), c.value(5), full, half,
-                            atFull ? QStringLiteral("1") : QStringLiteral("2"), claimed,
-                            amount::general(fullRelief)});
+                            atFull ? QStringLiteral("1") : QStringLiteral("2"), claimed, amount::general(fullRelief)});
         }
     }
-    t.db.insertRows(table,
-                    {QStringLiteral("TC_KEY"), QStringLiteral("TCC_KEY"), QStringLiteral("TCC_LINENO"),
-                     QStringLiteral("TCC_TYPE"), QStringLiteral("TCC_NAME"), QStringLiteral("TCC_DOB"),
-                     QStringLiteral("TCC_SCHOOL"), QStringLiteral("TCC_DATE_MAL"), QStringLiteral("TCC_DATE_OUT_MAL"),
-                     QStringLiteral("TCC_AMOUNT_CONT"), QStringLiteral("TCC_100"), QStringLiteral("TCC_50"),
-                     QStringLiteral("TCC_ELIGIBLE_RATE"), QStringLiteral("TCC_RELIEF"),
-                     QStringLiteral("TCC_RELIEF_FULL")},
-                    rows);
+    t.db.insertRows(
+        table,
+        {QStringLiteral("TC_KEY"), QStringLiteral("TCC_KEY"), QStringLiteral("TCC_LINENO"), QStringLiteral("TCC_TYPE"),
+         QStringLiteral("TCC_NAME"), QStringLiteral("TCC_DOB"), QStringLiteral("TCC_SCHOOL"),
+         QStringLiteral("TCC_DATE_MAL"), QStringLiteral("TCC_DATE_OUT_MAL"), QStringLiteral("TCC_AMOUNT_CONT"),
+         QStringLiteral("TCC_100"), QStringLiteral("TCC_50"), QStringLiteral("TCC_ELIGIBLE_RATE"),
+         QStringLiteral("TCC_RELIEF"), QStringLiteral("TCC_RELIEF_FULL")},
+        rows);
 }
 
 void savePremiumReliefs(const Target& t, const ComputationRecord& rec)
@@ -77,11 +77,13 @@ void savePremiumReliefs(const Target& t, const ComputationRecord& rec)
     const QString table = QStringLiteral("TAX_RELIEF_14");
     deleteStored(t, table, {{QStringLiteral("TC_KEY"), t.key}}, loading::kPremiumReliefLines, {t.key});
     // The provident-fund lines (17) carry three columns more than the others; they come first.
-    QStringList columns = {QStringLiteral("TC_KEY"),   QStringLiteral("TCR_KEY"),    QStringLiteral("TCR_LINE"),
-                           QStringLiteral("TCR_NAME"), QStringLiteral("TCR_POLICYNO"), QStringLiteral("TCR_TYPE"),
-                           QStringLiteral("TCR_AMOUNT"), QStringLiteral("TCR_ACTUALPREMIUMPAID")};
-    const QStringList fundColumns = columns + QStringList{QStringLiteral("TCR_EMP_PREFIX"), QStringLiteral("TCR_EMP_NO"),
-                                                          QStringLiteral("TCR_EMP_EA_SHOW")};
+    QStringList columns = {QStringLiteral("TC_KEY"),       QStringLiteral("TCR_KEY"),
+                           QStringLiteral("TCR_LINE"),     QStringLiteral("TCR_NAME"),
+                           QStringLiteral("TCR_POLICYNO"), QStringLiteral("TCR_TYPE"),
+                           QStringLiteral("TCR_AMOUNT"),   QStringLiteral("TCR_ACTUALPREMIUMPAID")};
+    const QStringList fundColumns =
+        columns +
+        QStringList{QStringLiteral("TCR_EMP_PREFIX"), QStringLiteral("TCR_EMP_NO"), QStringLiteral("TCR_EMP_EA_SHOW")};
     std::vector<db::Params> fundRows;
     std::vector<db::Params> rows;
     const std::pair<int, const LineTable*> groups[] = {

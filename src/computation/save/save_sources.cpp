@@ -82,8 +82,8 @@ public:
             it = rows_.emplace(business, db::Row()).first;
         }
         for (const auto& [column, value] : valuesOf(r, mapping)) {
-            const auto same = std::find_if(it->second.begin(), it->second.end(),
-                                           [&](const auto& cv) { return cv.first == column; });
+            const auto same =
+                std::find_if(it->second.begin(), it->second.end(), [&](const auto& cv) { return cv.first == column; });
             if (same != it->second.end())
                 same->second = value;
             else
@@ -101,9 +101,9 @@ public:
         for (const QString& business : order_)
             if (!loaded || !alreadyHeld(*loaded, business, rows_.at(business)))
                 db.updateRow(QStringLiteral("INCOME_ADJUSTED"), rows_.at(business),
-                         {{QStringLiteral("ADJ_REF_NO"), refNo},
-                          {QStringLiteral("ADJ_YA"), ya},
-                          {QStringLiteral("ADJ_BUSINESS"), business}});
+                             {{QStringLiteral("ADJ_REF_NO"), refNo},
+                              {QStringLiteral("ADJ_YA"), ya},
+                              {QStringLiteral("ADJ_BUSINESS"), business}});
     }
 
 private:

@@ -106,8 +106,11 @@ public:
     // the columns given.
     KeptLines(const Target& t, const QString& storedSql, const QString& table, const QString& lineColumn,
               const QStringList& columns);
-    // Writes `values`, one for each of the columns given above, to every row of `line`.
+    // Writes `values`, one for each of the columns given above, to every row of `line`; a line
+    // without rows is added by flush(), together with the others added (one statement for all).
     void write(qint64 line, const QVariantList& values);
+    // Adds the lines written that had no rows. Call it once all lines are written.
+    void flush();
     // Whether the table may hold rows of `line` (false only when it surely holds none).
     bool mayHold(qint64 line) const { return !allKnown_ || stored_.count(line) > 0; }
 
@@ -118,6 +121,7 @@ private:
     QStringList columns_;
     std::map<qint64, std::vector<QVariantList>> stored_;
     bool allKnown_ = true;
+    std::vector<db::Params> added_;  // TC_KEY, the line number, then the columns
 };
 
 }  // namespace save
