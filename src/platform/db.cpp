@@ -516,7 +516,10 @@ QSqlQuery& Connection::prepared(const QString& sql)
     auto it = cache_->statements.find(sql);
     if (it != cache_->statements.end())
         return it->second;
-    if (cache_->statements.size() >= 128)
+    // Room for every statement of the longest operation (a year-end copies a taxpayer's rows
+    // of many tables and computes his new year, some 150 texts in all): were they to come round
+    // after the cache was emptied, each would be prepared again every time.
+    if (cache_->statements.size() >= 512)
         cache_->statements.clear();
     QSqlQuery q(database());
     q.setForwardOnly(true);
