@@ -46,16 +46,15 @@ QString driverText(const QSqlError& e)
     return t;
 }
 
+}  // namespace
+
 // Reading a row's values straight from the statement: the SQL plug-in reads each text column
 // into a buffer of the column's declared size (64 KB for the embedded engine's TEXT), clears
 // that buffer first, and has the driver manager convert every text from UTF-8 to UTF-16 one
 // character at a time; for the few short texts of a row that was most of a recomputation's
 // time. The values come out as the plug-in gives them: the same types; for SQL NULL a null of
-// the column's type, or no value at all for a text.
-}  // namespace
-
-// How a statement's column is read (outside the unnamed namespace: a connection's statements
-// keep it).
+// the column's type, or no value at all for a text. (Outside the unnamed namespace: a
+// connection's statements keep how each of their columns is read.)
 enum class ColumnRead { Int, UInt, LongLong, ULongLong, Double, Text, NarrowText, Date, Time, DateTime, Bytes };
 
 namespace {
@@ -315,8 +314,11 @@ bool isNullValue(const QVariant& v)
     }
 }
 
+// True for a value bound here (a value without a type goes as a null text).
 bool bindsDirectly(const QVariant& v)
 {
+    if (!v.isValid())
+        return true;
     switch (v.typeId()) {
         case QMetaType::QString:
         case QMetaType::Int:
@@ -771,8 +773,7 @@ void Connection::bindAndExec(Statement& st, const QString& sql, const Params& pa
     if (gTracer && !gTracedApart)
         gTracer(*this, sql, params);
     closeCursor(st);
-    st.viaPlugin = !st.handle || !std::all_of(params.begin(), params.end(),
-                                              [](const QVariant& v) { return bindsDirectly(bindable(v)); });
+    st.viaPlugin = !st.handle || !std::all_of(params.begin(), params.end(), bindsDirectly);
     if (st.handle && st.viaPlugin) {
         // A kind of value not bound here: the plug-in runs this one (on a handle of its own).
         if (!st.plugin) {
