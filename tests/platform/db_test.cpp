@@ -502,11 +502,11 @@ namespace {
 QString pluginOutcome(QSqlQuery& q, const QString& sql, const db::Params& params)
 {
     q.setForwardOnly(true);
-    if (!q.prepare(sql) || [&] {
-            for (int i = 0; i < params.size(); ++i)
-                q.bindValue(i, params[i]);
-            return q.exec();
-        }() == false) {
+    bool ran = q.prepare(sql);
+    for (int i = 0; ran && i < params.size(); ++i)
+        q.bindValue(i, params[i]);
+    ran = ran && q.exec();
+    if (!ran) {
         const QString text = q.lastError().databaseText().trimmed();
         return QStringLiteral("failed: ") + (text.isEmpty() ? q.lastError().driverText().trimmed() : text);
     }
@@ -620,7 +620,8 @@ TEST_P(DbBackendTest, ValuesBoundAsTheSqlPluginBindsThem)
             EXPECT_EQ(ownOutcome(conn, match, {ours, theirs, c.value}),
                       pluginOutcome(m, match, {ours, theirs, c.asPlugin}));
         }
-        const QString kind = server ? QStringLiteral("SELECT pg_typeof(?)::text") : QStringLiteral("SELECT typeof(?)");
+        const QString kind = server ? QStringLiteral("SELECT pg_typeof(V)::text FROM (SELECT ? AS V) AS P")
+                                    : QStringLiteral("SELECT typeof(?)");
         QSqlQuery k(plugin);
         EXPECT_EQ(ownOutcome(conn, kind, {c.value}), pluginOutcome(k, kind, {c.asPlugin}))
             << c.value.metaType().name() << " " << c.value.toString().left(40).toStdString();
