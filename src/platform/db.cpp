@@ -46,46 +46,61 @@ QString driverText(const QSqlError& e)
     return t;
 }
 
+}  // namespace
+
 // Reading a row's values straight from the statement: the SQL plug-in reads each text column
 // into a buffer of the column's declared size (64 KB for the embedded engine's TEXT), clears
 // that buffer first, and has the driver manager convert every text from UTF-8 to UTF-16 one
 // character at a time; for the few short texts of a row that was most of a recomputation's
 // time. The values come out as the plug-in gives them: the same types; for SQL NULL a null of
-// the column's type, or no value at all for a text; a result holding a kind of column not
-// listed here is read by the plug-in.
-enum class ColumnRead { Int, LongLong, Double, Text, Date, Time, DateTime };
+// the column's type, or no value at all for a text. (Outside the unnamed namespace: a
+// connection's statements keep how each of their columns is read.)
+enum class ColumnRead { Int, UInt, LongLong, ULongLong, Double, Text, NarrowText, Date, Time, DateTime, Bytes };
 
-std::optional<ColumnRead> columnRead(QMetaType type)
+namespace {
+
+// How the SQL plug-in reads a result column of an ODBC type (the driver says whether it is
+// unsigned): small and whole numbers as int or uint, a tiny one as uint, big ones as qlonglong or
+// qulonglong, decimals and doubles as double, a single-precision number as its text, texts as
+// QString, binary and unknown types as QByteArray.
+ColumnRead columnRead(SQLSMALLINT sqlType, bool isSigned)
 {
-    switch (type.id()) {
-        case QMetaType::Int:
-            return ColumnRead::Int;
-        case QMetaType::LongLong:
-            return ColumnRead::LongLong;
-        case QMetaType::Double:
+    switch (sqlType) {
+        case SQL_DECIMAL:
+        case SQL_NUMERIC:
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
             return ColumnRead::Double;
-        case QMetaType::QString:
-            return ColumnRead::Text;
-        case QMetaType::QDate:
+        case SQL_REAL:
+            return ColumnRead::NarrowText;
+        case SQL_SMALLINT:
+        case SQL_INTEGER:
+        case SQL_BIT:
+            return isSigned ? ColumnRead::Int : ColumnRead::UInt;
+        case SQL_TINYINT:
+            return ColumnRead::UInt;
+        case SQL_BIGINT:
+            return isSigned ? ColumnRead::LongLong : ColumnRead::ULongLong;
+        case SQL_DATE:
+        case SQL_TYPE_DATE:
             return ColumnRead::Date;
-        case QMetaType::QTime:
+        case SQL_TIME:
+        case SQL_TYPE_TIME:
             return ColumnRead::Time;
-        case QMetaType::QDateTime:
+        case SQL_TIMESTAMP:
+        case SQL_TYPE_TIMESTAMP:
             return ColumnRead::DateTime;
+        case SQL_WCHAR:
+        case SQL_WVARCHAR:
+        case SQL_WLONGVARCHAR:
+        case SQL_CHAR:
+        case SQL_VARCHAR:
+        case SQL_GUID:
+        case SQL_LONGVARCHAR:
+            return ColumnRead::Text;
         default:
-            return std::nullopt;
+            return ColumnRead::Bytes;
     }
-}
-
-SQLHANDLE statementHandle(const QSqlQuery& q)
-{
-    const QSqlResult* result = q.result();
-    if (!result)
-        return nullptr;
-    const QVariant h = result->handle();
-    if (!h.isValid() || (qstrcmp(h.typeName(), "SQLHANDLE") != 0 && qstrcmp(h.typeName(), "void*") != 0))
-        return nullptr;
-    return *static_cast<const SQLHANDLE*>(h.constData());
 }
 
 template <typename T>
@@ -146,6 +161,28 @@ QVariant readText(SQLHANDLE stmt, SQLUSMALLINT column, bool wide)
     }
 }
 
+// Binary data in pieces; no piece is kept back for a terminator.
+QVariant readBytes(SQLHANDLE stmt, SQLUSMALLINT column)
+{
+    char buf[4096];
+    QByteArray bytes;
+    for (;;) {
+        SQLLEN indicator = 0;
+        const SQLRETURN r = SQLGetData(stmt, column, SQL_C_BINARY, buf, sizeof(buf), &indicator);
+        if (r == SQL_NO_DATA)
+            return bytes;
+        if (!SQL_SUCCEEDED(r))
+            return bytes;
+        if (indicator == SQL_NULL_DATA)
+            return QVariant(QMetaType::fromType<QByteArray>());
+        if (indicator != SQL_NO_TOTAL && indicator <= SQLLEN(sizeof(buf))) {
+            bytes.append(buf, indicator);
+            return bytes;
+        }
+        bytes.append(buf, sizeof(buf));
+    }
+}
+
 QVariant readColumn(SQLHANDLE stmt, SQLUSMALLINT column, ColumnRead read, bool wide)
 {
     switch (read) {
@@ -153,10 +190,20 @@ QVariant readColumn(SQLHANDLE stmt, SQLUSMALLINT column, ColumnRead read, bool w
             SQLINTEGER v = 0;
             return readFixed(stmt, column, SQL_C_SLONG, v, QMetaType::fromType<int>());
         }
+        case ColumnRead::UInt: {
+            SQLUINTEGER v = 0;
+            const QVariant got = readFixed(stmt, column, SQL_C_ULONG, v, QMetaType::fromType<int>());
+            return got.isNull() ? got : QVariant(uint(v));
+        }
         case ColumnRead::LongLong: {
             SQLBIGINT v = 0;
             const QVariant got = readFixed(stmt, column, SQL_C_SBIGINT, v, QMetaType::fromType<qlonglong>());
             return got.isNull() ? got : QVariant(qlonglong(v));
+        }
+        case ColumnRead::ULongLong: {
+            SQLUBIGINT v = 0;
+            const QVariant got = readFixed(stmt, column, SQL_C_UBIGINT, v, QMetaType::fromType<qlonglong>());
+            return got.isNull() ? got : QVariant(qulonglong(v));
         }
         case ColumnRead::Double: {
             SQLDOUBLE v = 0;
@@ -164,6 +211,8 @@ QVariant readColumn(SQLHANDLE stmt, SQLUSMALLINT column, ColumnRead read, bool w
         }
         case ColumnRead::Text:
             return readText(stmt, column, wide);
+        case ColumnRead::NarrowText:
+            return readText(stmt, column, false);
         case ColumnRead::Date: {
             DATE_STRUCT d{};
             SQLLEN indicator = 0;
@@ -189,8 +238,102 @@ QVariant readColumn(SQLHANDLE stmt, SQLUSMALLINT column, ColumnRead read, bool w
                                           QTime(t.hour, t.minute, t.second, static_cast<int>(t.fraction / 1000000))));
             return QVariant(QMetaType::fromType<QDateTime>());
         }
+        case ColumnRead::Bytes:
+            return readBytes(stmt, column);
     }
     return QVariant();
+}
+
+// The driver's diagnostics of a handle, as the SQL plug-in joins them: each record's message
+// once, separated by spaces.
+QString diagnostics(SQLSMALLINT handleType, SQLHANDLE handle)
+{
+    QString result;
+    std::vector<SQLWCHAR> message(SQL_MAX_MESSAGE_LENGTH);
+    for (SQLSMALLINT i = 1;; ++i) {
+        SQLWCHAR state[SQL_SQLSTATE_SIZE + 1];
+        SQLINTEGER native = 0;
+        SQLSMALLINT length = 0;
+        SQLRETURN r = SQLGetDiagRecW(handleType, handle, i, state, &native, nullptr, 0, &length);
+        if (SQL_SUCCEEDED(r) && length > 0)
+            message.resize(static_cast<size_t>(length) + 1);
+        r = SQLGetDiagRecW(handleType, handle, i, state, &native, message.data(), SQLSMALLINT(message.size()), &length);
+        if (SQL_SUCCEEDED(r)) {
+            qsizetype size = std::min<qsizetype>(length, qsizetype(message.size()));
+            if (size > 0 && message[static_cast<size_t>(size - 1)] == 0)
+                --size;
+            const QString one = QString::fromUtf16(reinterpret_cast<const char16_t*>(message.data()), size);
+            if (result != one) {
+                if (!result.isEmpty())
+                    result += QLatin1Char(' ');
+                result += one;
+            }
+        } else if (r == SQL_ERROR || r == SQL_INVALID_HANDLE || r == SQL_NO_DATA) {
+            return result;
+        }
+    }
+}
+
+// The text a failed call leaves, as driverText() takes it from the SQL plug-in's error: the
+// connection's and the statement's diagnostics, or else which call failed.
+QString callFailure(SQLHANDLE dbc, SQLHANDLE stmt, const char* what)
+{
+    QString text;
+    if (dbc) {
+        const QString onConnection = diagnostics(SQL_HANDLE_DBC, dbc);
+        if (!onConnection.isEmpty())
+            text += onConnection + QLatin1Char(' ');
+    }
+    if (stmt)
+        text += diagnostics(SQL_HANDLE_STMT, stmt);
+    text = text.trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("QODBC: ") + QLatin1String(what);
+    return text;
+}
+
+// A value as the SQL plug-in binds it: NULL for a null of its type (a null text, an invalid
+// date), each type as the same C and SQL type.
+bool isNullValue(const QVariant& v)
+{
+    if (v.isNull())
+        return true;
+    switch (v.typeId()) {
+        case QMetaType::QString:
+            return static_cast<const QString*>(v.constData())->isNull();
+        case QMetaType::QByteArray:
+            return static_cast<const QByteArray*>(v.constData())->isNull();
+        case QMetaType::QDateTime:
+            return static_cast<const QDateTime*>(v.constData())->isNull();
+        case QMetaType::QDate:
+            return static_cast<const QDate*>(v.constData())->isNull();
+        case QMetaType::QTime:
+            return static_cast<const QTime*>(v.constData())->isNull();
+        default:
+            return false;
+    }
+}
+
+// True for a value bound here (a value without a type goes as a null text).
+bool bindsDirectly(const QVariant& v)
+{
+    if (!v.isValid())
+        return true;
+    switch (v.typeId()) {
+        case QMetaType::QString:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Double:
+        case QMetaType::Bool:
+        case QMetaType::QDate:
+        case QMetaType::QTime:
+        case QMetaType::QDateTime:
+        case QMetaType::QByteArray:
+            return true;
+        default:
+            return false;
+    }
 }
 
 QString requireIdentifier(const QString& name)
@@ -213,23 +356,43 @@ QVariant bindable(const QVariant& v)
     return v;
 }
 
-Dialect detectDialect(const QSqlDatabase& db)
+// The connection's ODBC handle, which the driver hands out as an opaque pointer.
+SQLHANDLE connectionHandle(const QSqlDatabase& db)
 {
     QVariant h = db.driver()->handle();
-    // The driver hands out its connection handle as an opaque pointer.
-    if (h.isValid() && (qstrcmp(h.typeName(), "SQLHANDLE") == 0 || qstrcmp(h.typeName(), "void*") == 0)) {
-        SQLHANDLE hdbc = *static_cast<SQLHANDLE*>(h.data());
-        SQLCHAR name[128] = {0};
-        SQLSMALLINT len = 0;
-        if (hdbc && SQL_SUCCEEDED(SQLGetInfoA(hdbc, SQL_DBMS_NAME, name, sizeof(name), &len))) {
-            const QString dbms = QString::fromLatin1(reinterpret_cast<const char*>(name)).toLower();
-            if (dbms.contains(QLatin1String("sqlite")))
-                return Dialect::SQLite;
-            if (dbms.contains(QLatin1String("postgres")))
-                return Dialect::PostgreSQL;
-        }
+    if (h.isValid() && (qstrcmp(h.typeName(), "SQLHANDLE") == 0 || qstrcmp(h.typeName(), "void*") == 0))
+        return *static_cast<SQLHANDLE*>(h.data());
+    return nullptr;
+}
+
+Dialect detectDialect(SQLHANDLE hdbc)
+{
+    SQLCHAR name[128] = {0};
+    SQLSMALLINT len = 0;
+    if (hdbc && SQL_SUCCEEDED(SQLGetInfoA(hdbc, SQL_DBMS_NAME, name, sizeof(name), &len))) {
+        const QString dbms = QString::fromLatin1(reinterpret_cast<const char*>(name)).toLower();
+        if (dbms.contains(QLatin1String("sqlite")))
+            return Dialect::SQLite;
+        if (dbms.contains(QLatin1String("postgres")))
+            return Dialect::PostgreSQL;
     }
     return Dialect::Other;
+}
+
+// The column size of the driver's timestamps (19, whole seconds, when it does not say).
+int timestampColumnSize(SQLHANDLE dbc)
+{
+    int size = 19;
+    SQLHANDLE stmt = nullptr;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt)))
+        return size;
+    if (SQL_SUCCEEDED(SQLGetTypeInfo(stmt, SQL_TIMESTAMP)) && SQL_SUCCEEDED(SQLFetch(stmt))) {
+        SQLINTEGER columnSize = 0;
+        if (SQLGetData(stmt, 3, SQL_C_SLONG, &columnSize, sizeof(columnSize), nullptr) == SQL_SUCCESS)
+            size = int(columnSize);
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    return size;
 }
 
 QAtomicInt gConnectionSeq;
@@ -396,11 +559,63 @@ double Recordset::number(const QString& column, double ifNull) const
 // ---------------------------------------------------------------------------------------------
 // Connection
 
+// What the columns of one result of a statement are, read from the driver once: the names and
+// their index as every Recordset of it has them, and how each column is read.
+struct ResultColumns {
+    bool known = false;
+    SQLSMALLINT count = 0;
+    QStringList names;
+    QHash<QString, int> index;
+    std::vector<ColumnRead> reads;
+};
+
+// One value bound to a statement, kept until the statement runs again.
+struct BoundValue {
+    SQLLEN indicator = 0;
+    union {
+        SQLINTEGER integer;
+        SQLUINTEGER unsignedInteger;
+        SQLBIGINT big;
+        SQLDOUBLE number;
+        unsigned char bit;
+        DATE_STRUCT date;
+        TIME_STRUCT time;
+        TIMESTAMP_STRUCT stamp;
+    };
+    QString text;
+    QByteArray bytes;
+};
+
+// A prepared statement: on the engines we know, a statement handle of the connection's own that
+// we run ourselves; on others (and for the rare value of a type not bound here) the SQL
+// plug-in's query.
+struct Connection::Statement {
+    SQLHANDLE handle = nullptr;
+    std::optional<QSqlQuery> plugin;
+    std::vector<ResultColumns> results;  // by result, in the order the statement returns them
+    std::vector<BoundValue> bound;
+    bool cursor = false;     // a result of the handle is open
+    bool viaPlugin = false;  // the last run went through the plug-in's query
+    Statement() = default;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement()
+    {
+        if (handle)
+            SQLFreeHandle(SQL_HANDLE_STMT, handle);
+    }
+};
+
 struct Connection::Cache {
-    std::unordered_map<QString, QSqlQuery> statements;
+    // Freed before the connection closes: closing it frees its statements behind our back.
+    std::unordered_map<QString, std::unique_ptr<Statement>> statements;
     // The queries prepared on the server for queryMany, by text: the name each runs under.
     std::unordered_map<QString, QString> serverNames;
     int serverSeq = 0;
+    SQLHANDLE dbc = nullptr;
+    // The column size the driver gives its timestamps, which says how many digits of a second a
+    // bound date and time keeps (read when one is first bound).
+    int datetimePrecision = -1;
 };
 
 namespace {
@@ -449,7 +664,8 @@ void Connection::open(const QString& dataSource)
             throw DbError(QStringLiteral("Cannot open the data source %1").arg(dataSource), {}, text);
         }
         dataSource_ = dataSource;
-        dialect_ = detectDialect(db);
+        cache_->dbc = connectionHandle(db);
+        dialect_ = detectDialect(cache_->dbc);
     }
     // A server lets a statement wait for another workstation's lock for ever; give up after the
     // time the embedded database waits, so that the user hears the same on both.
@@ -484,6 +700,8 @@ void Connection::close()
     recorder_ = nullptr;
     cache_->statements.clear();
     cache_->serverNames.clear();
+    cache_->dbc = nullptr;
+    cache_->datetimePrecision = -1;
     txDepth_ = 0;
     heldNames_.clear();
     txDoomed_ = false;
@@ -509,23 +727,39 @@ QSqlDatabase Connection::database() const
     return QSqlDatabase::database(name_, false);
 }
 
-QSqlQuery& Connection::prepared(const QString& sql)
+Connection::Statement& Connection::prepared(const QString& sql)
 {
     if (!isOpen())
         throw DbError(QStringLiteral("Operation is not allowed when the object is closed."), sql);
     auto it = cache_->statements.find(sql);
     if (it != cache_->statements.end())
-        return it->second;
+        return *it->second;
     // Room for every statement of the longest operation (a year-end copies a taxpayer's rows
     // of many tables and computes his new year, some 150 texts in all): were they to come round
     // after the cache was emptied, each would be prepared again every time.
     if (cache_->statements.size() >= 512)
         cache_->statements.clear();
-    QSqlQuery q(database());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw DbError(QStringLiteral("Cannot prepare the statement"), sql, driverText(q.lastError()));
-    return cache_->statements.emplace(sql, std::move(q)).first->second;
+    auto st = std::make_unique<Statement>();
+    if (dialect_ == Dialect::Other || !cache_->dbc) {
+        QSqlQuery q(database());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw DbError(QStringLiteral("Cannot prepare the statement"), sql, driverText(q.lastError()));
+        st->plugin.emplace(std::move(q));
+    } else {
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, cache_->dbc, &st->handle))) {
+            st->handle = nullptr;
+            throw DbError(QStringLiteral("Cannot prepare the statement"), sql,
+                          callFailure(cache_->dbc, nullptr, "Unable to allocate statement"));
+        }
+        SQLSetStmtAttr(st->handle, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY),
+                       SQL_IS_UINTEGER);
+        if (!SQL_SUCCEEDED(SQLPrepareW(st->handle, reinterpret_cast<SQLWCHAR*>(const_cast<ushort*>(sql.utf16())),
+                                       SQLINTEGER(sql.size()))))
+            throw DbError(QStringLiteral("Cannot prepare the statement"), sql,
+                          callFailure(cache_->dbc, st->handle, "Unable to prepare statement"));
+    }
+    return *cache_->statements.emplace(sql, std::move(st)).first->second;
 }
 
 quint64 statementCount()
@@ -543,17 +777,168 @@ void setStatementTracer(StatementTracer tracer)
     gTracer = std::move(tracer);
 }
 
-void Connection::bindAndExec(QSqlQuery& q, const QString& sql, const Params& params)
+void Connection::bindAndExec(Statement& st, const QString& sql, const Params& params)
 {
     countStatement(sql);
     if (gTracer && !gTracedApart)
         gTracer(*this, sql, params);
+    closeCursor(st);
+    st.viaPlugin = !st.handle || !std::all_of(params.begin(), params.end(), bindsDirectly);
+    if (st.handle && st.viaPlugin) {
+        // A kind of value not bound here: the plug-in runs this one (on a handle of its own).
+        if (!st.plugin) {
+            QSqlQuery q(database());
+            q.setForwardOnly(true);
+            if (!q.prepare(sql))
+                throw DbError(QStringLiteral("Cannot prepare the statement"), sql, driverText(q.lastError()));
+            st.plugin.emplace(std::move(q));
+        }
+    } else if (st.handle) {
+        SQLHANDLE h = st.handle;
+        // The values as the SQL plug-in binds them (the same C and SQL types, so that the
+        // engines see the same values), except that the embedded engine's driver gets its texts
+        // as the UTF-8 it keeps them in, not as UTF-16 that it would convert.
+        const bool wide = dialect_ != Dialect::SQLite;
+        st.bound.resize(static_cast<size_t>(params.size()));
+        for (qsizetype i = 0; i < params.size(); ++i) {
+            const QVariant v = bindable(params[i]);
+            BoundValue& b = st.bound[static_cast<size_t>(i)];
+            const bool null = isNullValue(v);
+            b.indicator = null ? SQL_NULL_DATA : 0;
+            SQLLEN* nullIndicator = null ? &b.indicator : nullptr;
+            const auto number = static_cast<SQLUSMALLINT>(i + 1);
+            SQLRETURN r = SQL_ERROR;
+            switch (v.typeId()) {
+                case QMetaType::QDate: {
+                    const QDate d = v.toDate();
+                    b.date = {SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day())};
+                    r = SQLBindParameter(h, number, SQL_PARAM_INPUT, SQL_C_DATE, SQL_DATE, 0, 0, &b.date, 0,
+                                         nullIndicator);
+                    break;
+                }
+                case QMetaType::QTime: {
+                    const QTime t = v.toTime();
+                    b.time = {SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second())};
+                    r = SQLBindParameter(h, number, SQL_PARAM_INPUT, SQL_C_TIME, SQL_TIME, 0, 0, &b.time, 0,
+                                         nullIndicator);
+                    break;
+                }
+                case QMetaType::QDateTime: {
+                    if (cache_->datetimePrecision < 0)
+                        cache_->datetimePrecision = timestampColumnSize(cache_->dbc);
+                    const QDateTime at = v.toDateTime();
+                    const QDate d = at.date();
+                    const QTime t = at.time();
+                    // The digits of a second beyond the 20 characters up to the seconds' point.
+                    const int digits = cache_->datetimePrecision - 20;
+                    SQLUINTEGER fraction = 0;
+                    if (digits > 0) {
+                        fraction = SQLUINTEGER(t.msec()) * 1000000;
+                        SQLUINTEGER keep = 1;
+                        for (int k = 0; k < 9 - std::min(9, digits); ++k)
+                            keep *= 10;
+                        fraction = (fraction / keep) * keep;
+                    }
+                    b.stamp = {SQLSMALLINT(d.year()),
+                               SQLUSMALLINT(d.month()),
+                               SQLUSMALLINT(d.day()),
+                               SQLUSMALLINT(t.hour()),
+                               SQLUSMALLINT(t.minute()),
+                               SQLUSMALLINT(t.second()),
+                               fraction};
+                    r = SQLBindParameter(h, number, SQL_PARAM_INPUT, SQL_C_TIMESTAMP, SQL_TIMESTAMP,
+                                         SQLULEN(cache_->datetimePrecision), SQLSMALLINT(std::max(0, digits)), &b.stamp,
+                                         0, nullIndicator);
+                    break;
+                }
+                case QMetaType::Int:
+                    b.integer = v.toInt();
+                    r = SQLBindParameter(h, number, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &b.integer, 0,
+                                         nullIndicator);
+                    break;
+                case QMetaType::UInt:
+                    b.unsignedInteger = v.toUInt();
+                    r = SQLBindParameter(h, number, SQL_PARAM_INPUT, SQL_C_ULONG, SQL_NUMERIC, 15, 0,
+                                         &b.unsignedInteger, 0, nullIndicator);
+                    break;
+                case QMetaType::LongLong:
+                    b.big = v.toLongLong();
+                    r = SQLBindParameter(h, number, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &b.big, 0,
+                                         nullIndicator);
+                    break;
+                case QMetaType::Double:
+                    b.number = v.toDouble();
+                    r = SQLBindParameter(h, number, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &b.number, 0,
+                                         nullIndicator);
+                    break;
+                case QMetaType::Bool:
+                    b.bit = v.toBool() ? 1 : 0;
+                    r = SQLBindParameter(h, number, SQL_PARAM_INPUT, SQL_C_BIT, SQL_BIT, 0, 0, &b.bit, 0,
+                                         nullIndicator);
+                    break;
+                case QMetaType::QString: {
+                    b.text = v.toString();
+                    // The plug-in's size: the UTF-16 bytes with a terminator; longer texts than
+                    // 254 bytes go as long texts.
+                    const SQLULEN size = SQLULEN(b.text.size() + 1) * sizeof(char16_t);
+                    const SQLSMALLINT sqlType = size > 254 ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
+                    if (wide) {
+                        if (!null)
+                            b.indicator = SQLLEN(b.text.size()) * SQLLEN(sizeof(char16_t));
+                        r = SQLBindParameter(h, number, SQL_PARAM_INPUT, SQL_C_WCHAR, sqlType, size, 0,
+                                             const_cast<ushort*>(b.text.utf16()), SQLLEN(size), &b.indicator);
+                    } else {
+                        b.bytes = b.text.toUtf8();
+                        if (!null)
+                            b.indicator = SQLLEN(b.bytes.size());
+                        r = SQLBindParameter(h, number, SQL_PARAM_INPUT, SQL_C_CHAR, sqlType, size, 0,
+                                             const_cast<char*>(b.bytes.constData()), SQLLEN(b.bytes.size() + 1),
+                                             &b.indicator);
+                    }
+                    break;
+                }
+                case QMetaType::QByteArray:
+                    b.bytes = v.toByteArray();
+                    if (!null)
+                        b.indicator = SQLLEN(b.bytes.size());
+                    r = SQLBindParameter(h, number, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_LONGVARBINARY,
+                                         SQLULEN(b.bytes.size()), 0, const_cast<char*>(b.bytes.constData()),
+                                         SQLLEN(b.bytes.size()), &b.indicator);
+                    break;
+                default:
+                    break;
+            }
+            if (!SQL_SUCCEEDED(r))
+                throw failure(sql, callFailure(cache_->dbc, h, "Unable to bind variable"));
+        }
+        const SQLRETURN r = SQLExecute(h);
+        if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA) {
+            const QString text = callFailure(cache_->dbc, h, "Unable to execute statement");
+            SQLFreeStmt(h, SQL_CLOSE);
+            throw failure(sql, text);
+        }
+        SQLSMALLINT columns = 0;
+        SQLNumResultCols(h, &columns);
+        st.cursor = columns > 0;
+        return;
+    }
+    QSqlQuery& q = *st.plugin;
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, bindable(params[i]));
     if (!q.exec()) {
         const QString text = driverText(q.lastError());
         q.finish();
         throw failure(sql, text);
+    }
+}
+
+void Connection::closeCursor(Statement& st)
+{
+    if (st.plugin)
+        st.plugin->finish();
+    if (st.handle && st.cursor) {
+        SQLFreeStmt(st.handle, SQL_CLOSE);
+        st.cursor = false;
     }
 }
 
@@ -598,10 +983,10 @@ DbError Connection::failure(const QString& sql, const QString& text)
 
 Recordset Connection::query(const QString& sql, const Params& params)
 {
-    QSqlQuery& q = prepared(sql);
-    bindAndExec(q, sql, params);
-    Recordset rs = readRows(q, sql);
-    q.finish();
+    Statement& st = prepared(sql);
+    bindAndExec(st, sql, params);
+    Recordset rs = readRows(st, 0, sql);
+    closeCursor(st);
     return rs;
 }
 
@@ -665,64 +1050,133 @@ std::vector<Recordset> Connection::queryMany(const std::vector<Query>& queries)
     if (gTracer)
         for (const Query& one : queries)
             gTracer(*this, one.sql, one.params);
-    QSqlQuery& q = prepared(sql);
+    Statement& st = prepared(sql);
     gTracedApart = true;
     try {
-        bindAndExec(q, sql, params);
+        bindAndExec(st, sql, params);
     } catch (...) {
         gTracedApart = false;
         throw;
     }
     gTracedApart = false;
     for (size_t i = 0; i < queries.size(); ++i) {
-        if (i > 0 && !q.nextResult()) {
-            const QString text = driverText(q.lastError());
-            q.finish();
-            throw DbError(QStringLiteral("The rows of query %1 of %2 did not come").arg(i + 1).arg(queries.size()),
-                          queries[i].sql, text);
+        if (i > 0) {
+            QString text;
+            bool more = true;
+            if (st.viaPlugin) {
+                more = st.plugin->nextResult();
+                if (!more)
+                    text = driverText(st.plugin->lastError());
+            } else {
+                const SQLRETURN r = SQLMoreResults(st.handle);
+                if (r == SQL_SUCCESS || r == SQL_SUCCESS_WITH_INFO) {
+                    SQLSMALLINT columns = 0;
+                    SQLNumResultCols(st.handle, &columns);
+                    st.cursor = columns > 0;
+                } else {
+                    more = false;
+                    st.cursor = true;  // whatever is left is closed below
+                    if (r != SQL_NO_DATA)
+                        text = callFailure(cache_->dbc, st.handle, "Unable to fetch last");
+                }
+            }
+            if (!more) {
+                closeCursor(st);
+                throw DbError(QStringLiteral("The rows of query %1 of %2 did not come").arg(i + 1).arg(queries.size()),
+                              queries[i].sql, text);
+            }
         }
-        sets.push_back(readRows(q, queries[i].sql));
+        sets.push_back(readRows(st, i, queries[i].sql));
     }
-    q.finish();
+    closeCursor(st);
     return sets;
 }
 
-Recordset Connection::readRows(QSqlQuery& q, const QString& sql)
+Recordset Connection::readRows(Statement& st, size_t result, const QString& sql)
 {
     Recordset rs;
-    const QSqlRecord rec = q.record();
-    const int n = rec.count();
-    rs.columns_.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        const QString name = rec.fieldName(i);
-        rs.columns_.push_back(name);
-        const QString key = name.toUpper();
-        if (!rs.index_.contains(key))
-            rs.index_.insert(key, i);
+    if (st.viaPlugin) {
+        QSqlQuery& q = *st.plugin;
+        const QSqlRecord rec = q.record();
+        const int n = rec.count();
+        rs.columns_.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            const QString name = rec.fieldName(i);
+            rs.columns_.push_back(name);
+            const QString key = name.toUpper();
+            if (!rs.index_.contains(key))
+                rs.index_.insert(key, i);
+        }
+        while (q.next()) {
+            std::vector<QVariant> row;
+            row.reserve(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i)
+                row.push_back(q.value(i));
+            rs.rows_.push_back(std::move(row));
+        }
+        if (q.lastError().isValid()) {
+            const QString text = driverText(q.lastError());
+            q.finish();
+            throw DbError(QStringLiteral("Reading the rows failed"), sql, text);
+        }
+        return rs;
     }
-    std::vector<ColumnRead> reads;
-    SQLHANDLE stmt = statementHandle(q);
-    bool direct = stmt && dialect_ != Dialect::Other && q.numericalPrecisionPolicy() == QSql::LowPrecisionDouble;
-    reads.reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n && direct; ++i) {
-        const std::optional<ColumnRead> read = columnRead(rec.field(i).metaType());
-        direct = read.has_value();
-        if (direct)
-            reads.push_back(*read);
+    SQLHANDLE h = st.handle;
+    SQLSMALLINT n = 0;
+    if (!st.cursor || !SQL_SUCCEEDED(SQLNumResultCols(h, &n)) || n <= 0)
+        return rs;
+    // The columns are described once a statement; a statement whose table changed under it
+    // (another connection's change of structure) returns another number of them.
+    if (st.results.size() <= result)
+        st.results.resize(result + 1);
+    ResultColumns& d = st.results[result];
+    if (!d.known || d.count != n) {
+        d = ResultColumns();
+        d.count = n;
+        d.names.reserve(n);
+        for (SQLSMALLINT i = 0; i < n; ++i) {
+            SQLWCHAR name[256];
+            SQLSMALLINT nameLength = 0;
+            SQLSMALLINT type = 0;
+            SQLULEN size = 0;
+            SQLSMALLINT scale = 0;
+            SQLSMALLINT nullable = 0;
+            QString column;
+            ColumnRead read = ColumnRead::NarrowText;  // what the plug-in reads a column it cannot describe as
+            const SQLUSMALLINT number = static_cast<SQLUSMALLINT>(i + 1);
+            if (SQLDescribeColW(h, number, name, SQLSMALLINT(std::size(name)), &nameLength, &type, &size, &scale,
+                                &nullable) == SQL_SUCCESS) {
+                SQLLEN isUnsigned = SQL_FALSE;
+                SQLColAttributeW(h, number, SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &isUnsigned);
+                qsizetype length = std::min<qsizetype>(nameLength, qsizetype(std::size(name)));
+                if (length > 0 && name[length - 1] == 0)
+                    --length;
+                column = QString::fromUtf16(reinterpret_cast<const char16_t*>(name), length);
+                read = columnRead(type, isUnsigned == SQL_FALSE);
+            }
+            d.names.push_back(column);
+            const QString key = column.toUpper();
+            if (!d.index.contains(key))
+                d.index.insert(key, i);
+            d.reads.push_back(read);
+        }
+        d.known = true;
     }
+    rs.columns_ = d.names;
+    rs.index_ = d.index;
     const bool wide = dialect_ == Dialect::PostgreSQL;
-    while (q.next()) {
+    const auto columns = static_cast<size_t>(n);
+    SQLRETURN r;
+    while (SQL_SUCCEEDED(r = SQLFetch(h))) {
         std::vector<QVariant> row;
-        row.reserve(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i)
-            row.push_back(direct
-                              ? readColumn(stmt, static_cast<SQLUSMALLINT>(i + 1), reads[static_cast<size_t>(i)], wide)
-                              : q.value(i));
+        row.reserve(columns);
+        for (size_t i = 0; i < columns; ++i)
+            row.push_back(readColumn(h, static_cast<SQLUSMALLINT>(i + 1), d.reads[i], wide));
         rs.rows_.push_back(std::move(row));
     }
-    if (q.lastError().isValid()) {
-        const QString text = driverText(q.lastError());
-        q.finish();
+    if (r != SQL_NO_DATA) {
+        const QString text = callFailure(cache_->dbc, h, "Unable to fetch next");
+        closeCursor(st);
         throw DbError(QStringLiteral("Reading the rows failed"), sql, text);
     }
     return rs;
@@ -764,13 +1218,20 @@ int Connection::execute(const QString& sql, const Params& params)
             recorder_->push_back({sql, params});
         return q.numRowsAffected();
     }
-    QSqlQuery& q = prepared(sql);
-    bindAndExec(q, sql, params);
-    const int affected = q.numRowsAffected();
+    Statement& st = prepared(sql);
+    bindAndExec(st, sql, params);
+    int affected = -1;
+    if (st.viaPlugin) {
+        affected = st.plugin->numRowsAffected();
+    } else {
+        SQLLEN count = 0;
+        if (SQLRowCount(st.handle, &count) == SQL_SUCCESS)
+            affected = int(count);
+    }
     // A statement that returns no rows leaves no cursor to close; one that does would keep
     // the database file locked for reading until closed.
-    if (q.isSelect())
-        q.finish();
+    if (st.viaPlugin ? st.plugin->isSelect() : st.cursor)
+        closeCursor(st);
     if (recorder_)
         recorder_->push_back({sql, params});
     return affected;

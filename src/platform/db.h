@@ -115,7 +115,10 @@ public:
     double number(const QString& column, double ifNull = 0) const;
 
     // Direct access by row and column index, for bulk readers.
-    const QVariant& at(int row, int column) const { return rows_[static_cast<size_t>(row)][static_cast<size_t>(column)]; }
+    const QVariant& at(int row, int column) const
+    {
+        return rows_[static_cast<size_t>(row)][static_cast<size_t>(column)];
+    }
 
 private:
     friend class Connection;
@@ -204,12 +207,17 @@ public:
 
 private:
     friend class Transaction;
-    QSqlQuery& prepared(const QString& sql);
-    void bindAndExec(QSqlQuery& q, const QString& sql, const Params& params);
+    struct Statement;
+    Statement& prepared(const QString& sql);
+    // Counts and passes on the statement, binds its values and runs it; throws DbError.
+    void bindAndExec(Statement& st, const QString& sql, const Params& params);
     // The error of a statement that failed with the driver's text: a lock waited for too long
     // and a deadlock say that the database is busy, a database file that has gone says so.
     DbError failure(const QString& sql, const QString& driverText);
-    Recordset readRows(QSqlQuery& q, const QString& sql);
+    // The rows of the statement's current result (the `result`-th of those it returns).
+    Recordset readRows(Statement& st, size_t result, const QString& sql);
+    // Closes the statement's open result, if any.
+    void closeCursor(Statement& st);
     void beginScope();
     void commitScope();
     void rollbackScope();

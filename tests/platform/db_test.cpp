@@ -5,7 +5,9 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <functional>
 #include <latch>
@@ -439,6 +441,17 @@ TEST_P(DbBackendTest, ValuesReadAsTheSqlPluginReadsThem)
     };
     for (const db::Params& row : rows)
         conn.execute(QStringLiteral("INSERT INTO T_KINDS VALUES (?, ?, ?, ?, ?, ?, ?, ?)"), row);
+    // Kinds of column the program does not create, each read as the plug-in reads it.
+    conn.execute(server ? QStringLiteral("CREATE TABLE T_MORE (M_KEY INTEGER, M_SMALL SMALLINT, M_REAL REAL, "
+                                         "M_BYTES BYTEA, M_BOOL BOOLEAN, M_DAYTIME TIME, M_ID UUID)")
+                        : QStringLiteral("CREATE TABLE T_MORE (M_KEY INTEGER, M_SMALL SMALLINT, M_TINY TINYINT, "
+                                         "M_UNSIGNED INTEGER UNSIGNED, M_BIGU BIGINT UNSIGNED, M_BYTES BLOB, "
+                                         "M_BIT BIT, M_DAYTIME TIME)"));
+    conn.execute(
+        server ? QStringLiteral("INSERT INTO T_MORE VALUES (1, -3, 0.1, 'ab', TRUE, '13:14:15', "
+                                "'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11'), (2, NULL, NULL, NULL, NULL, NULL, NULL)")
+               : QStringLiteral("INSERT INTO T_MORE VALUES (1, -3, -4, -5, -6, X'00ff41', 1, '13:14:15'), "
+                                "(2, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"));
 
     const QStringList queries = {
         QStringLiteral("SELECT * FROM T_KINDS ORDER BY K_KEY"),
@@ -446,6 +459,9 @@ TEST_P(DbBackendTest, ValuesReadAsTheSqlPluginReadsThem)
         QStringLiteral("SELECT COUNT(*) AS N, SUM(K_KEY) AS S, MAX(K_TEXT) AS M, 'lit' AS L, NULL AS Z FROM T_KINDS"),
         server ? QStringLiteral("SELECT K_KEY, CAST(K_KEY AS SMALLINT) AS SM, CAST(K_REAL AS REAL) AS RE FROM T_KINDS")
                : QStringLiteral("SELECT K_KEY, CAST(K_REAL AS REAL) AS RE, K_KEY * 1.5 AS F FROM T_KINDS"),
+        QStringLiteral("SELECT * FROM T_MORE ORDER BY M_KEY"),
+        server ? QStringLiteral("SELECT pg_advisory_unlock_all() AS V, CAST(1 AS OID) AS O")
+               : QStringLiteral("SELECT X'' AS E, CAST(7 AS BLOB) AS B"),
     };
     for (const QString& sql : queries) {
         SCOPED_TRACE(sql.toStdString());
@@ -478,6 +494,223 @@ TEST_P(DbBackendTest, ValuesReadAsTheSqlPluginReadsThem)
     EXPECT_EQ(texts.at(0, 0).toString(), longText);
     EXPECT_EQ(texts.at(2, 0).toString(), letters);
     EXPECT_EQ(texts.at(3, 0).toString(), acrossPieces);
+}
+
+namespace {
+// What a statement run by the SQL plug-in itself came to: its rows' values, or its error's text
+// as the connection reports a driver's text.
+QString pluginOutcome(QSqlQuery& q, const QString& sql, const db::Params& params)
+{
+    q.setForwardOnly(true);
+    bool ran = q.prepare(sql);
+    for (int i = 0; ran && i < params.size(); ++i)
+        q.bindValue(i, params[i]);
+    ran = ran && q.exec();
+    if (!ran) {
+        const QString text = q.lastError().databaseText().trimmed();
+        return QStringLiteral("failed: ") + (text.isEmpty() ? q.lastError().driverText().trimmed() : text);
+    }
+    QStringList values;
+    while (q.next())
+        for (int c = 0; c < q.record().count(); ++c)
+            values << QStringLiteral("%1 %2").arg(QString::fromLatin1(q.value(c).metaType().name()),
+                                                  q.value(c).toString());
+    return values.join(QLatin1String(" | "));
+}
+
+QString ownOutcome(db::Connection& conn, const QString& sql, const db::Params& params)
+{
+    try {
+        const db::Recordset rs = conn.query(sql, params);
+        QStringList values;
+        for (int r = 0; r < rs.recordCount(); ++r)
+            for (int c = 0; c < rs.columnCount(); ++c)
+                values << QStringLiteral("%1 %2").arg(QString::fromLatin1(rs.at(r, c).metaType().name()),
+                                                      rs.at(r, c).toString());
+        return values.join(QLatin1String(" | "));
+    } catch (const db::DbError& e) {
+        return QStringLiteral("failed: ") + e.driverText();
+    }
+}
+}  // namespace
+
+// Every kind of value the program binds reaches the engines as the SQL plug-in's own binding
+// makes it arrive: the same stored value and storage class, the same matches in a comparison,
+// the same parameter type on the server, the same refusal.
+TEST_P(DbBackendTest, ValuesBoundAsTheSqlPluginBindsThem)
+{
+    const bool server = std::string(GetParam()) == "postgresql";
+    conn.execute(QStringLiteral("CREATE TABLE T_BOUND (B_KEY INTEGER NOT NULL PRIMARY KEY, B_TEXT TEXT, "
+                                "B_SHORT VARCHAR(300), B_INT INTEGER, B_BIG BIGINT, B_NUM DOUBLE PRECISION, "
+                                "B_DAY DATE, B_AT TIMESTAMP%1)")
+                     .arg(server ? QString() : QStringLiteral(", B_ANY")));
+    QString longText;
+    while (longText.size() < 70000)
+        longText += QStringLiteral("ab\u00e9\u4e2d ");
+    const QString letters = QStringLiteral("Ng \u00c9mile \u00fc\u00df \u4e2d\u6587 \U0001F600");
+    struct Case {
+        QVariant value;
+        QVariant asPlugin;  // the value the plug-in is given for it (our layer stores a null text as '')
+        QStringList columns;
+    };
+    const QStringList texts = {QStringLiteral("B_TEXT"), QStringLiteral("B_SHORT"), QStringLiteral("B_INT"),
+                               QStringLiteral("B_NUM"), QStringLiteral("B_DAY")};
+    const QStringList numbers = {QStringLiteral("B_TEXT"), QStringLiteral("B_INT"), QStringLiteral("B_BIG"),
+                                 QStringLiteral("B_NUM")};
+    const std::vector<Case> cases = {
+        {QStringLiteral("Kedai 12"), QStringLiteral("Kedai 12"), texts},
+        {QStringLiteral("123"), QStringLiteral("123"), texts},
+        {QStringLiteral("2009-12-31"), QStringLiteral("2009-12-31"), texts},
+        {QStringLiteral("1234.50"), QStringLiteral("1234.50"), texts},
+        {QStringLiteral(""), QStringLiteral(""), texts},
+        {QString(), QStringLiteral(""), texts},
+        {db::Null(), db::Null(), texts + numbers + QStringList{QStringLiteral("B_AT")}},
+        {QVariant(), db::Null(), {QStringLiteral("B_TEXT"), QStringLiteral("B_INT")}},
+        {letters, letters, texts},
+        {QString(126, QLatin1Char('x')), QString(126, QLatin1Char('x')), texts},
+        {QString(127, QLatin1Char('y')), QString(127, QLatin1Char('y')), texts},
+        {QString(200, QChar(0x4e2d)), QString(200, QChar(0x4e2d)), texts},
+        {longText, longText, {QStringLiteral("B_TEXT")}},
+        {7, 7, numbers},
+        {-2147483647 - 1, -2147483647 - 1, numbers},
+        {qlonglong(1) << 40, qlonglong(1) << 40, numbers},
+        {qlonglong(-5), qlonglong(-5), numbers},
+        {0.245, 0.245, numbers},
+        {-1e15, -1e15, numbers},
+        {true, true, numbers},
+        {false, false, numbers},
+        {QDate(2009, 12, 31), QDate(2009, 12, 31), {QStringLiteral("B_TEXT"), QStringLiteral("B_DAY")}},
+        {QDate(), QDate(), {QStringLiteral("B_DAY")}},
+        {QDateTime(QDate(2010, 1, 2), QTime(13, 14, 15, 678)),
+         QDateTime(QDate(2010, 1, 2), QTime(13, 14, 15, 678)),
+         {QStringLiteral("B_TEXT"), QStringLiteral("B_AT")}},
+    };
+    QSqlDatabase plugin = conn.database();
+    int key = 0;
+    for (const Case& c : cases) {
+        QStringList columns = c.columns;
+        if (!server)
+            columns << QStringLiteral("B_ANY");
+        for (const QString& column : columns) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 into %3")
+                             .arg(QString::fromLatin1(c.value.metaType().name()), c.value.toString().left(40), column)
+                             .toStdString());
+            const int ours = ++key;
+            const int theirs = ++key;
+            const QString insert = QStringLiteral("INSERT INTO T_BOUND (B_KEY, %1) VALUES (?, ?)").arg(column);
+            QString stored;
+            try {
+                conn.execute(insert, {ours, c.value});
+                stored = QStringLiteral("stored");
+            } catch (const db::DbError& e) {
+                stored = QStringLiteral("failed: ") + e.driverText();
+            }
+            QSqlQuery q(plugin);
+            EXPECT_EQ(stored, [&] {
+                const QString outcome = pluginOutcome(q, insert, {theirs, c.asPlugin});
+                return outcome.isEmpty() ? QStringLiteral("stored") : outcome;
+            }());
+            const QString read = QStringLiteral("SELECT %1%2 FROM T_BOUND WHERE B_KEY = ?")
+                                     .arg(column, server ? QString() : QStringLiteral(", typeof(%1)").arg(column));
+            QSqlQuery r(plugin);
+            EXPECT_EQ(pluginOutcome(r, read, {ours}), pluginOutcome(r, read, {theirs}));
+            const QString match =
+                QStringLiteral("SELECT COUNT(*) FROM T_BOUND WHERE B_KEY IN (?, ?) AND %1 = ?").arg(column);
+            QSqlQuery m(plugin);
+            EXPECT_EQ(ownOutcome(conn, match, {ours, theirs, c.value}),
+                      pluginOutcome(m, match, {ours, theirs, c.asPlugin}));
+        }
+        const QString kind = server ? QStringLiteral("SELECT pg_typeof(V)::text FROM (SELECT ? AS V) AS P")
+                                    : QStringLiteral("SELECT typeof(?)");
+        QSqlQuery k(plugin);
+        EXPECT_EQ(ownOutcome(conn, kind, {c.value}), pluginOutcome(k, kind, {c.asPlugin}))
+            << c.value.metaType().name() << " " << c.value.toString().left(40).toStdString();
+    }
+}
+
+// A failed statement reports the driver's text as the SQL plug-in does, which is what tells a
+// busy database from other faults.
+TEST_P(DbBackendTest, FailuresCarryTheDriversText)
+{
+    const bool server = std::string(GetParam()) == "postgresql";
+    conn.execute(QStringLiteral("INSERT INTO T_ROWS (R_KEY, R_NAME) VALUES (1, 'one')"));
+    const std::vector<std::pair<QString, db::Params>> failing = {
+        {QStringLiteral("SELEC R_KEY FROM T_ROWS"), {}},
+        {QStringLiteral("SELECT R_NOPE FROM T_ROWS WHERE R_KEY = ?"), {1}},
+        {QStringLiteral("INSERT INTO T_ROWS (R_KEY, R_NAME) VALUES (?, ?)"), {1, QStringLiteral("again")}},
+        {QStringLiteral("INSERT INTO T_NOPE (R_KEY) VALUES (?)"), {2}},
+    };
+    for (const auto& [sql, params] : failing) {
+        SCOPED_TRACE(sql.toStdString());
+        QSqlQuery q(conn.database());
+        const QString theirs = pluginOutcome(q, sql, params);
+        q.finish();
+        const QString ours = ownOutcome(conn, sql, params);
+        EXPECT_TRUE(ours.startsWith(QLatin1String("failed: "))) << ours.toStdString();
+        EXPECT_EQ(ours, theirs);
+    }
+
+    // A row another connection holds locked: the same text, which says that the database is busy.
+    db::Connection other;
+    if (server) {
+        other.open(dsn_);
+        conn.execute(QStringLiteral("SET lock_timeout = 200"));
+    } else {
+        const QString file = path(QStringLiteral("test.sqlite"));
+        conn.close();
+        conn.open(QStringLiteral("DRIVER={SQLite3};Database=%1;Timeout=100").arg(file));
+        other.open(QStringLiteral("DRIVER={SQLite3};Database=%1;Timeout=100").arg(file));
+    }
+    db::Transaction hold(other);
+    other.execute(QStringLiteral("UPDATE T_ROWS SET R_NAME = ? WHERE R_KEY = ?"), {QStringLiteral("held"), 1});
+    const QString update = QStringLiteral("UPDATE T_ROWS SET R_NAME = ? WHERE R_KEY = ?");
+    QString ours;
+    try {
+        conn.execute(update, {QStringLiteral("mine"), 1});
+        FAIL() << "wrote a row another connection holds";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.message(), QString::fromLatin1(db::kBusyMessage)) << e.description().toStdString();
+        ours = QStringLiteral("failed: ") + e.driverText();
+    }
+    QSqlQuery q(conn.database());
+    EXPECT_EQ(ours, pluginOutcome(q, update, {QStringLiteral("mine"), 1}));
+    hold.rollback();
+}
+
+// A statement kept prepared describes its rows again when its table changed through this
+// connection (which prepares its statements afresh then); after a change through another
+// connection it reads what the SQL plug-in's statement prepared as long reads.
+TEST_P(DbBackendTest, StatementsSeeAChangedTable)
+{
+    conn.execute(QStringLiteral("INSERT INTO T_ROWS (R_KEY, R_NAME) VALUES (1, 'one')"));
+    const QString all = QStringLiteral("SELECT * FROM T_ROWS WHERE R_KEY = ?");
+    EXPECT_EQ(conn.query(all, {1}).columnCount(), 5);
+    conn.execute(QStringLiteral("ALTER TABLE T_ROWS ADD COLUMN R_MORE INTEGER"));
+    conn.execute(QStringLiteral("UPDATE T_ROWS SET R_MORE = ?"), {42});
+    db::Recordset rs = conn.query(all, {1});
+    ASSERT_EQ(rs.columnCount(), 6);
+    ASSERT_TRUE(rs.next());
+    EXPECT_EQ(rs.integer(QStringLiteral("R_MORE")), 42);
+
+    QSqlQuery q(conn.database());
+    EXPECT_EQ(ownOutcome(conn, all, {1}), pluginOutcome(q, all, {1}));
+    db::Connection other;
+    other.open(dsn_);
+    other.execute(QStringLiteral("ALTER TABLE T_ROWS ADD COLUMN R_LAST TEXT"));
+    other.execute(QStringLiteral("UPDATE T_ROWS SET R_LAST = ?"), {QStringLiteral("last")});
+    q.bindValue(0, 1);
+    QString theirs;
+    if (!q.exec()) {
+        theirs = QStringLiteral("failed: ") + q.lastError().databaseText().trimmed();
+    } else {
+        QStringList values;
+        while (q.next())
+            for (int c = 0; c < q.record().count(); ++c)
+                values << QStringLiteral("%1 %2").arg(QString::fromLatin1(q.value(c).metaType().name()),
+                                                      q.value(c).toString());
+        theirs = values.join(QLatin1String(" | "));
+    }
+    EXPECT_EQ(ownOutcome(conn, all, {1}), theirs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DbBackendTest, ::testing::Values("sqlite", "postgresql"),
