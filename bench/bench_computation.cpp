@@ -487,12 +487,21 @@ int measureAll(const QString& pgSettings, bool tracing, bool embeddedOnly)
     bool ok = lite.update <= 25 && lite.all <= 80 && peak < 200;
     std::printf("SQLite limits (UpdateComputation 25 ms, RecalcAllComputations 80 ms): %s\n",
                 lite.update <= 25 && lite.all <= 80 ? "within" : "OVER");
+    // The recomputation's goals: close to the cost of the one write transaction it ends with.
+    const double officeOf500 = lite.officeTaxpayers > 0 ? lite.officeSeconds * 500.0 / lite.officeTaxpayers : 0;
+    std::printf(
+        "SQLite goals: UpdateComputation at most 2.5 x one write transaction = %.2f ms (%.2f ms): %s; "
+        "its CPU under 1 ms (%.2f ms): %s; RecalcAllComputations under 6 ms (%.2f ms): %s; an office of 500 "
+        "under 3 s (%.2f s): %s\n",
+        2.5 * lite.commit, lite.update, lite.update <= 2.5 * lite.commit ? "within" : "not yet", lite.updateClientCpu,
+        lite.updateClientCpu < 1 ? "within" : "not yet", lite.all, lite.all < 6 ? "within" : "not yet", officeOf500,
+        officeOf500 < 3 ? "within" : "not yet");
     if (runs.size() > 1) {
         const Figures& server = runs.back().second;
         std::printf(
-            "PostgreSQL goals (UpdateComputation at most 1.5 x SQLite = %.2f ms, RecalcAllComputations 40 ms): "
+            "PostgreSQL goals (UpdateComputation at most 1.3 x SQLite = %.2f ms, RecalcAllComputations 40 ms): "
             "%s\n",
-            1.5 * lite.update, server.update <= 1.5 * lite.update && server.all <= 40 ? "within" : "not yet");
+            1.3 * lite.update, server.update <= 1.3 * lite.update && server.all <= 40 ? "within" : "not yet");
     } else {
         std::printf("(No PostgreSQL server: its column is left out.)\n");
     }
