@@ -103,6 +103,16 @@ ColumnRead columnRead(SQLSMALLINT sqlType, bool isSigned)
     }
 }
 
+// Reads a value of a fixed size into `value`: false for SQL NULL and for a value that could not
+// be read.
+template <typename T>
+bool readInto(SQLHANDLE stmt, SQLUSMALLINT column, SQLSMALLINT cType, T& value)
+{
+    SQLLEN indicator = 0;
+    return SQL_SUCCEEDED(SQLGetData(stmt, column, cType, &value, sizeof(value), &indicator)) &&
+           indicator != SQL_NULL_DATA;
+}
+
 template <typename T>
 QVariant readFixed(SQLHANDLE stmt, SQLUSMALLINT column, SQLSMALLINT cType, T& value, QMetaType type)
 {
@@ -215,25 +225,19 @@ QVariant readColumn(SQLHANDLE stmt, SQLUSMALLINT column, ColumnRead read, bool w
             return readText(stmt, column, false);
         case ColumnRead::Date: {
             DATE_STRUCT d{};
-            SQLLEN indicator = 0;
-            const SQLRETURN r = SQLGetData(stmt, column, SQL_C_DATE, &d, sizeof(d), &indicator);
-            if (SQL_SUCCEEDED(r) && indicator != SQL_NULL_DATA)
+            if (readInto(stmt, column, SQL_C_DATE, d))
                 return QVariant(QDate(d.year, d.month, d.day));
             return QVariant(QMetaType::fromType<QDate>());
         }
         case ColumnRead::Time: {
             TIME_STRUCT t{};
-            SQLLEN indicator = 0;
-            const SQLRETURN r = SQLGetData(stmt, column, SQL_C_TIME, &t, sizeof(t), &indicator);
-            if (SQL_SUCCEEDED(r) && indicator != SQL_NULL_DATA)
+            if (readInto(stmt, column, SQL_C_TIME, t))
                 return QVariant(QTime(t.hour, t.minute, t.second));
             return QVariant(QMetaType::fromType<QTime>());
         }
         case ColumnRead::DateTime: {
             TIMESTAMP_STRUCT t{};
-            SQLLEN indicator = 0;
-            const SQLRETURN r = SQLGetData(stmt, column, SQL_C_TIMESTAMP, &t, sizeof(t), &indicator);
-            if (SQL_SUCCEEDED(r) && indicator != SQL_NULL_DATA)
+            if (readInto(stmt, column, SQL_C_TIMESTAMP, t))
                 return QVariant(QDateTime(QDate(t.year, t.month, t.day),
                                           QTime(t.hour, t.minute, t.second, static_cast<int>(t.fraction / 1000000))));
             return QVariant(QMetaType::fromType<QDateTime>());

@@ -21,33 +21,15 @@ double val(const QString& text)
         while (i < text.size() && text[i].isDigit())
             ++i;
     }
-    // Mostly a year or a rate: plain ASCII digits of fewer than 16 read as their whole number
-    // over a power of ten, which is the value the general conversion gives.
-    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    quint64 digits = 0;
-    int count = 0;
-    int decimals = -1;
-    bool plain = true;
-    for (int k = start; k < i && plain; ++k) {
-        const char16_t c = text[k].unicode();
-        if (c >= u'0' && c <= u'9') {
-            digits = digits * 10 + (c - u'0');
-            ++count;
-            if (decimals >= 0)
-                ++decimals;
-        } else if (c == u'.') {
-            decimals = 0;
-        } else {
-            plain = k == start && (c == u'-' || c == u'+');
-        }
-    }
-    if (plain && count > 0 && count < 16) {
-        const double v = static_cast<double>(digits) / kTens[decimals < 0 ? 0 : decimals];
-        return text[start] == QLatin1Char('-') ? -v : v;
-    }
+    // Mostly a year or a rate, read as an amount is; what an amount cannot be (a number of 1e15
+    // or more) by the general conversion.
+    const QString number = text.mid(start, i - start);
+    bool plain = false;
+    const double amount = amount::parse(number, &plain);
+    if (plain)
+        return amount;
     bool ok = false;
-    const double v = text.mid(start, i - start).toDouble(&ok);
+    const double v = number.toDouble(&ok);
     return ok ? v : 0.0;
 }
 
