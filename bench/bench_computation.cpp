@@ -158,7 +158,7 @@ struct Figures {
     // Where the time of an UpdateComputation after a change goes, as means per run: the CPU
     // time of this process and of the server's processes that serve its two connections (a
     // server on this machine only, else negative); and the median of one trivial query.
-    double updateMean = 0, updateClientCpu = 0, updateServerCpu = -1;
+    double updateMean = 0, updateClientCpu = 0, updateClientSystemCpu = 0, updateServerCpu = -1;
     double roundTrip = 0;
     // RecalcAllComputations of every measured taxpayer in turn: seconds, and how many.
     double officeSeconds = 0;
@@ -263,10 +263,12 @@ Figures measure(const bench::Engine& engine, const QString& root)
     std::vector<double> updates;
     std::vector<double> commitTimes;
     const double clientBefore = bench::processCpuMs();
+    const double clientSystemBefore = bench::processSystemCpuMs();
     const double serverBefore = serverCpu();
     f.updateStatements = updateAll(updates, &commitTimes);
     const double runs = static_cast<double>(updates.size());
     f.updateClientCpu = (bench::processCpuMs() - clientBefore) / runs;
+    f.updateClientSystemCpu = (bench::processSystemCpuMs() - clientSystemBefore) / runs;
     if (serverBefore >= 0 && serverCpu() >= 0)
         f.updateServerCpu = (serverCpu() - serverBefore) / runs;
     double sum = 0;
@@ -461,6 +463,9 @@ int measureAll(const QString& pgSettings, bool tracing, bool embeddedOnly)
         "  of which the commits, ms", [](const Figures& f) { return f.updateCommitMean; }, " %16.2f");
     row(
         "  of which CPU of this process, ms", [](const Figures& f) { return f.updateClientCpu; }, " %16.2f");
+    row(
+        "    of it in the system's calls (files, locks, flushes), ms",
+        [](const Figures& f) { return f.updateClientSystemCpu; }, " %16.2f");
     row(
         "  of which CPU of the server (on this machine), ms", [](const Figures& f) { return f.updateServerCpu; },
         " %16.2f");

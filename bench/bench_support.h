@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QString>
 
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -58,6 +59,14 @@ inline double processCpuMs()
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+// Of that CPU time, what the kernel spent on the process's calls (files, locks, flushes to disk).
+inline double processSystemCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_stime.tv_sec) * 1e3 + static_cast<double>(usage.ru_stime.tv_usec) / 1e3;
 }
 
 inline double median(std::vector<double> v)
