@@ -1096,6 +1096,18 @@ std::vector<Recordset> Connection::queryMany(const std::vector<Query>& queries)
     return sets;
 }
 
+namespace {
+// Appends a result column: its name as the driver gives it, and its index under the name in
+// capitals (the first column of a name wins).
+void addColumn(QStringList& names, QHash<QString, int>& index, const QString& name)
+{
+    const QString key = name.toUpper();
+    if (!index.contains(key))
+        index.insert(key, int(names.size()));
+    names.push_back(name);
+}
+}  // namespace
+
 Recordset Connection::readRows(Statement& st, size_t result, const QString& sql)
 {
     Recordset rs;
@@ -1104,13 +1116,8 @@ Recordset Connection::readRows(Statement& st, size_t result, const QString& sql)
         const QSqlRecord rec = q.record();
         const int n = rec.count();
         rs.columns_.reserve(n);
-        for (int i = 0; i < n; ++i) {
-            const QString name = rec.fieldName(i);
-            rs.columns_.push_back(name);
-            const QString key = name.toUpper();
-            if (!rs.index_.contains(key))
-                rs.index_.insert(key, i);
-        }
+        for (int i = 0; i < n; ++i)
+            addColumn(rs.columns_, rs.index_, rec.fieldName(i));
         while (q.next()) {
             std::vector<QVariant> row;
             row.reserve(static_cast<size_t>(n));
@@ -1158,10 +1165,7 @@ Recordset Connection::readRows(Statement& st, size_t result, const QString& sql)
                 column = QString::fromUtf16(reinterpret_cast<const char16_t*>(name), length);
                 read = columnRead(type, isUnsigned == SQL_FALSE);
             }
-            d.names.push_back(column);
-            const QString key = column.toUpper();
-            if (!d.index.contains(key))
-                d.index.insert(key, i);
+            addColumn(d.names, d.index, column);
             d.reads.push_back(read);
         }
         d.known = true;
