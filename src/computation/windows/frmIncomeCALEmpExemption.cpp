@@ -61,9 +61,8 @@ frmIncomeCALEmpExemption::frmIncomeCALEmpExemption() : forms::LineDialog(true)
     amountBox->setText(QStringLiteral("0"));
     txtAmount = amountBox;
     forms::placeTwips(txtAmount, 3840, 1680, 2340, 315);
-    cmdSave = new QPushButton(QStringLiteral("&Confirm"), this);
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    forms::placeTwips(cmdSave, 5040, 2520, 1335, 375);
+    cmdSave = forms::placedTwips<QPushButton>(this, QStringLiteral("cmdSave"), {5040, 2520, 1335, 375},
+                                              QStringLiteral("&Confirm"));
 
     connect(Toolbar6, &QToolButton::clicked, this, &frmIncomeCALEmpExemption::Toolbar6_Click);
     connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);

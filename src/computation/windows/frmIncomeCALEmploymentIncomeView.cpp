@@ -197,9 +197,7 @@ frmIncomeCALEmploymentIncome::frmIncomeCALEmploymentIncome()
     QFont f = title->font();
     f.setBold(true);
     title->setFont(f);
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    forms::placeTwips(SSTab1, 120, 900, 9600, 6120);
+    SSTab1 = forms::placedTwips<QTabWidget>(this, QStringLiteral("SSTab1"), {120, 900, 9600, 6120});
     QWidget* pages[2] = {new QWidget, new QWidget};
     SSTab1->addTab(pages[0], QStringLiteral("&Employment Income 1"));
     SSTab1->addTab(pages[1], QStringLiteral("&Employment Income 2"));

@@ -1,11 +1,11 @@
 #include "shell/dialogs/frmFinderB.h"
 
 #include "platform/msgbox.h"
+#include "shell/MainModule.h"
+#include "shell/Security.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 #include "shell/lookups/MduOmbri.h"
-#include "shell/Security.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,26 +48,20 @@ frmFinderB::frmFinderB()
     setWindowTitle(QStringLiteral("Finder"));
     forms::sizeTwips(this, 9000, 6300);
 
-    fraSearch = new QGroupBox(QStringLiteral("Search"), this);
-    fraSearch->setObjectName(QStringLiteral("fraSearch"));
-    forms::placeTwips(fraSearch, 120, 60, 8760, 1300);
+    fraSearch = forms::placedTwips<QGroupBox>(this, QStringLiteral("fraSearch"), {120, 60, 8760, 1300},
+                                              QStringLiteral("Search"));
     lblSearchBy = new QLabel(QStringLiteral("Search By"), fraSearch);
     forms::placeTwips(lblSearchBy, 120, 330, 1100, 300);
-    cboSearchBy = new QComboBox(fraSearch);
-    cboSearchBy->setObjectName(QStringLiteral("cboSearchBy"));
-    forms::placeTwips(cboSearchBy, 1260, 300, 2600, 315);
+    cboSearchBy = forms::placedTwips<QComboBox>(fraSearch, QStringLiteral("cboSearchBy"), {1260, 300, 2600, 315});
     lblSearchText = new QLabel(QStringLiteral("Search Text"), fraSearch);
     forms::placeTwips(lblSearchText, 120, 780, 1100, 300);
-    txtSearch = new QLineEdit(fraSearch);
-    txtSearch->setObjectName(QStringLiteral("txtSearch"));
-    forms::placeTwips(txtSearch, 1260, 750, 4400, 315);
+    txtSearch = forms::placedTwips<QLineEdit>(fraSearch, QStringLiteral("txtSearch"), {1260, 750, 4400, 315});
     cmdSearch = new QPushButton(QStringLiteral("..."), fraSearch);
     cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
     cmdSearch->setToolTip(QStringLiteral("Search"));
     forms::placeTwips(cmdSearch, 5700, 735, 420, 345);
-    optOrder = new QCheckBox(QStringLiteral("Descending Order"), fraSearch);
-    optOrder->setObjectName(QStringLiteral("optOrder"));
-    forms::placeTwips(optOrder, 6300, 300, 2300, 300);
+    optOrder = forms::placedTwips<QCheckBox>(fraSearch, QStringLiteral("optOrder"), {6300, 300, 2300, 300},
+                                             QStringLiteral("Descending Order"));
     chkAuto = new QCheckBox(QStringLiteral("Auto Search"), fraSearch);
     chkAuto->setObjectName(QStringLiteral("chkAuto"));
     chkAuto->setChecked(true);
