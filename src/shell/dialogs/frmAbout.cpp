@@ -17,10 +17,8 @@ frmAbout::frmAbout(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmAbout"));
     forms::sizeTwips(this, 5700, 2700);
-    picIcon = new QLabel(this);
-    picIcon->setObjectName(QStringLiteral("picIcon"));
+    picIcon = forms::placedTwips<QLabel>(this, QStringLiteral("picIcon"), {240, 240, 540, 540});
     picIcon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
-    forms::placeTwips(picIcon, 240, 240, 540, 540);
     lblTitle = new QLabel(this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     QFont big = lblTitle->font();
@@ -31,10 +29,9 @@ frmAbout::frmAbout(QWidget* owner) : QDialog(owner)
     lblVersion = forms::placedTwips<QLabel>(this, QStringLiteral("lblVersion"), {1050, 780, 4400, 300});
     lblDescription = forms::placedTwips<QLabel>(this, QStringLiteral("lblDescription"), {1050, 1140, 4400, 300},
                                                 QStringLiteral("Form B Tax Computation"));
-    cmdOk = new QPushButton(QStringLiteral("OK"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk =
+        forms::placedTwips<QPushButton>(this, QStringLiteral("cmdOk"), {4140, 1680, 1300, 380}, QStringLiteral("OK"));
     cmdOk->setDefault(true);
-    forms::placeTwips(cmdOk, 4140, 1680, 1300, 380);
     cmdSysInfo = forms::placedTwips<QPushButton>(this, QStringLiteral("cmdSysInfo"), {4140, 2130, 1300, 380},
                                                  QStringLiteral("&System Info..."));
     connect(cmdOk, &QPushButton::clicked, this, &frmAbout::cmdOk_Click);

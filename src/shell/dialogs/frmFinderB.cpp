@@ -56,29 +56,24 @@ frmFinderB::frmFinderB()
     lblSearchText = new QLabel(QStringLiteral("Search Text"), fraSearch);
     forms::placeTwips(lblSearchText, 120, 780, 1100, 300);
     txtSearch = forms::placedTwips<QLineEdit>(fraSearch, QStringLiteral("txtSearch"), {1260, 750, 4400, 315});
-    cmdSearch = new QPushButton(QStringLiteral("..."), fraSearch);
-    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
+    cmdSearch = forms::placedTwips<QPushButton>(fraSearch, QStringLiteral("cmdSearch"), {5700, 735, 420, 345},
+                                                QStringLiteral("..."));
     cmdSearch->setToolTip(QStringLiteral("Search"));
-    forms::placeTwips(cmdSearch, 5700, 735, 420, 345);
     optOrder = forms::placedTwips<QCheckBox>(fraSearch, QStringLiteral("optOrder"), {6300, 300, 2300, 300},
                                              QStringLiteral("Descending Order"));
-    chkAuto = new QCheckBox(QStringLiteral("Auto Search"), fraSearch);
-    chkAuto->setObjectName(QStringLiteral("chkAuto"));
+    chkAuto = forms::placedTwips<QCheckBox>(fraSearch, QStringLiteral("chkAuto"), {6300, 750, 2300, 300},
+                                            QStringLiteral("Auto Search"));
     chkAuto->setChecked(true);
-    forms::placeTwips(chkAuto, 6300, 750, 2300, 300);
 
-    lstView = new QTreeWidget(this);
-    lstView->setObjectName(QStringLiteral("lstView"));
+    lstView = forms::placedTwips<QTreeWidget>(this, QStringLiteral("lstView"), {120, 1440, 8760, 4200});
     lstView->setRootIsDecorated(false);
     lstView->setAllColumnsShowFocus(true);
     lstView->header()->setSectionsClickable(true);
     lstView->header()->setStretchLastSection(false);
-    forms::placeTwips(lstView, 120, 1440, 8760, 4200);
 
-    cmdSelect = new QPushButton(QStringLiteral("&Select"), this);
-    cmdSelect->setObjectName(QStringLiteral("cmdSelect"));
+    cmdSelect = forms::placedTwips<QPushButton>(this, QStringLiteral("cmdSelect"), {7680, 5760, 1200, 420},
+                                                QStringLiteral("&Select"));
     cmdSelect->setDefault(true);
-    forms::placeTwips(cmdSelect, 7680, 5760, 1200, 420);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

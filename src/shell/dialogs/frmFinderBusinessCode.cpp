@@ -41,10 +41,9 @@ frmFinderBusinessCode::frmFinderBusinessCode()
     lblType->setFont(bold);
     forms::placeTwips(lblType, 120, 330, 1600, 300);
     txtSearch = forms::placedTwips<QLineEdit>(fraAuto, QStringLiteral("txtSearch"), {1800, 300, 7800, 315});
-    cmdSearch = new QPushButton(QStringLiteral("..."), fraAuto);
-    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
+    cmdSearch = forms::placedTwips<QPushButton>(fraAuto, QStringLiteral("cmdSearch"), {9660, 285, 420, 345},
+                                                QStringLiteral("..."));
     cmdSearch->setToolTip(QStringLiteral("Search"));
-    forms::placeTwips(cmdSearch, 9660, 285, 420, 345);
     optFilter = forms::placedTwips<QRadioButton>(fraAuto, QStringLiteral("optFilter"), {1800, 780, 1400, 300},
                                                  QStringLiteral("Filter"));
     optAll = forms::placedTwips<QRadioButton>(fraAuto, QStringLiteral("optAll"), {3300, 780, 1600, 300},
@@ -67,10 +66,9 @@ frmFinderBusinessCode::frmFinderBusinessCode()
     lstView->setColumnWidth(2, forms::twipsToPixels(3000));
     forms::placeTwips(lstView, 120, 1400, 10760, 4500);
 
-    cmdSelect = new QPushButton(QStringLiteral("&Select"), this);
-    cmdSelect->setObjectName(QStringLiteral("cmdSelect"));
+    cmdSelect = forms::placedTwips<QPushButton>(this, QStringLiteral("cmdSelect"), {9680, 6040, 1200, 420},
+                                                QStringLiteral("&Select"));
     cmdSelect->setDefault(true);
-    forms::placeTwips(cmdSelect, 9680, 6040, 1200, 420);
 
     InstallKeyFilter(txtSearch, [](int& key) { FilterTextKey(key); });
     connect(optFilter, &QRadioButton::clicked, this, &frmFinderBusinessCode::optFilter_Click);

@@ -66,19 +66,15 @@ frmLoginBy::frmLoginBy()
 
     Label3 = forms::placedTwips<QLabel>(Frame1, QStringLiteral("Label3"), {120, 360, 600, 300}, QStringLiteral("Name"));
     txtCompany = forms::placedTwips<QLineEdit>(Frame1, QStringLiteral("txtCompany"), {780, 330, 3780, 315});
-    Toolbar1 = new QToolButton(Frame1);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1 = forms::placedTwips<QToolButton>(Frame1, QStringLiteral("Toolbar1"), {4620, 315, 360, 345});
     Toolbar1->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     Toolbar1->setToolTip(QStringLiteral("Search"));
-    forms::placeTwips(Toolbar1, 4620, 315, 360, 345);
 
     Label4 = forms::placedTwips<QLabel>(Frame1, QStringLiteral("Label4"), {120, 840, 600, 300}, QStringLiteral("Y/A"));
     txtYA = forms::placedTwips<QLineEdit>(Frame1, QStringLiteral("txtYA"), {780, 810, 1200, 315});
-    Toolbar2 = new QToolButton(Frame1);
-    Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
+    Toolbar2 = forms::placedTwips<QToolButton>(Frame1, QStringLiteral("Toolbar2"), {2040, 795, 360, 345});
     Toolbar2->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     Toolbar2->setToolTip(QStringLiteral("Search"));
-    forms::placeTwips(Toolbar2, 2040, 795, 360, 345);
 
     cmdOk =
         forms::placedTwips<QPushButton>(this, QStringLiteral("cmdOk"), {2760, 1560, 1200, 420}, QStringLiteral("&Ok"));

@@ -31,10 +31,8 @@ frmDownload::frmDownload()
     setWindowFlag(Qt::Dialog);
     setWindowTitle(QStringLiteral("Document Downloading"));
     forms::sizeTwips(this, 5200, 2100);
-    Animation1 = new QLabel(this);
-    Animation1->setObjectName(QStringLiteral("Animation1"));
+    Animation1 = forms::placedTwips<QLabel>(this, QStringLiteral("Animation1"), {240, 120, 600, 600});
     Animation1->setPixmap(style()->standardIcon(QStyle::SP_ArrowDown).pixmap(32, 32));
-    forms::placeTwips(Animation1, 240, 120, 600, 600);
     ProgressBar1 = forms::placedTwips<QProgressBar>(this, QStringLiteral("ProgressBar1"), {240, 840, 4700, 360});
     Label1 = forms::placedTwips<QLabel>(this, QStringLiteral("Label1"), {240, 1380, 4700, 300},
                                         QStringLiteral("Downloading ..."));
