@@ -264,11 +264,9 @@ CapitalAllowancesDisposalEntry::CapitalAllowancesDisposalEntry(bool edit)
     for (QLineEdit* b : {txtAmount, txtQC, txtRQC, txtTWDV, txtProceeds, txtBalancing})
         b->setText(QStringLiteral("0"));
     makeNoteBox();
-    txtKey = new QLineEdit(this);
-    txtKey->setObjectName(QStringLiteral("txtKey"));
+    txtKey = forms::namedChild<QLineEdit>(this, QStringLiteral("txtKey"));
     txtKey->hide();
-    txtTbl = new QLineEdit(this);
-    txtTbl->setObjectName(QStringLiteral("txtTbl"));
+    txtTbl = forms::namedChild<QLineEdit>(this, QStringLiteral("txtTbl"));
     txtTbl->hide();
     makeSaveButton();
 

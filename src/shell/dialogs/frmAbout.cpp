@@ -19,8 +19,7 @@ frmAbout::frmAbout(QWidget* owner) : QDialog(owner)
     forms::sizeTwips(this, 5700, 2700);
     picIcon = forms::placedTwips<QLabel>(this, QStringLiteral("picIcon"), {240, 240, 540, 540});
     picIcon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
-    lblTitle = new QLabel(this);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    lblTitle = forms::namedChild<QLabel>(this, QStringLiteral("lblTitle"));
     QFont big = lblTitle->font();
     big.setPointSizeF(big.pointSizeF() * 1.5);
     big.setBold(true);

@@ -75,8 +75,7 @@ frmFinderB::frmFinderB()
                                                 QStringLiteral("&Select"));
     cmdSelect->setDefault(true);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1 = forms::namedChild<QTimer>(this, QStringLiteral("Timer1"));
     Timer1->setInterval(600);
 
     InstallKeyFilter(txtSearch, [](int& key) { FilterTextKey(key); });

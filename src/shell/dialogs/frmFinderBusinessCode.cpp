@@ -55,8 +55,7 @@ frmFinderBusinessCode::frmFinderBusinessCode()
     options->addButton(optAll);
     options->addButton(optMore);
 
-    lstView = new QTreeWidget(this);
-    lstView->setObjectName(QStringLiteral("lstView"));
+    lstView = forms::namedChild<QTreeWidget>(this, QStringLiteral("lstView"));
     lstView->setRootIsDecorated(false);
     lstView->setAllColumnsShowFocus(true);
     lstView->setHeaderLabels({QStringLiteral("Business Code"), QStringLiteral("Business Type"),

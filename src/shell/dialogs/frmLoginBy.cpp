@@ -81,11 +81,9 @@ frmLoginBy::frmLoginBy()
     cmdClose = forms::placedTwips<QPushButton>(this, QStringLiteral("cmdClose"), {4080, 1560, 1200, 420},
                                                QStringLiteral("&Close"));
 
-    txtReference = new QLineEdit(this);
-    txtReference->setObjectName(QStringLiteral("txtReference"));
+    txtReference = forms::namedChild<QLineEdit>(this, QStringLiteral("txtReference"));
     txtReference->hide();
-    txtRefNum = new QLineEdit(this);
-    txtRefNum->setObjectName(QStringLiteral("txtRefNum"));
+    txtRefNum = forms::namedChild<QLineEdit>(this, QStringLiteral("txtRefNum"));
     txtRefNum->hide();
 
     setTabOrder(txtCompany, txtYA);

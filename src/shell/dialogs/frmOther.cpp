@@ -61,8 +61,7 @@ frmOther::frmOther()
     setObjectName(QStringLiteral("frmOther"));
     setWindowFlag(Qt::Dialog);
     forms::sizeTwips(this, 9400, 4600);
-    lstView = new QTreeWidget(this);
-    lstView->setObjectName(QStringLiteral("lstView"));
+    lstView = forms::namedChild<QTreeWidget>(this, QStringLiteral("lstView"));
     lstView->setRootIsDecorated(false);
     lstView->setAllColumnsShowFocus(true);
     lstView->setHeaderLabels({QStringLiteral("No"), QStringLiteral("Item"), QStringLiteral("Amount"),
