@@ -8,85 +8,19 @@
 
 namespace income_schema {
 
-inline constexpr schema::RecordColumns kEmployment{.table = "INCOME_EMPLOYMENT",
-                                                   .key = "EI_KEY",
-                                                   .year = "EI_YA",
-                                                   .refNo = "EI_REF_NO",
-                                                   .prefix = "EI_REF_PREFIX",
-                                                   .fileNo = "EI_FILENO",
-                                                   .name = "EI_NAME",
-                                                   .identityCard = "EI_IC"};
-inline constexpr schema::RecordColumns kOtherSource{.table = "INCOME_OTHERSOURCE",
-                                                    .key = "OS_KEY",
-                                                    .year = "OS_YA",
-                                                    .refNo = "OS_REF_NO",
-                                                    .prefix = "OS_REF_PREFIX",
-                                                    .fileNo = "OS_FILENO",
-                                                    .name = "OS_NAME",
-                                                    .identityCard = "OS_IC"};
-inline constexpr schema::RecordColumns kProfitLoss{.table = "PROFIT_LOSS_ACCOUNT",
-                                                   .key = "PL_KEY",
-                                                   .year = "PL_YA",
-                                                   .refNo = "PL_REF_NO",
-                                                   .prefix = "PL_REF_PREFIX",
-                                                   .fileNo = "PL_FILENO",
-                                                   .name = "PL_NAME"};
-inline constexpr schema::RecordColumns kBalanceSheet{.table = "BALANCE_SHEET",
-                                                     .key = "BS_KEY",
-                                                     .year = "BS_YA",
-                                                     .refNo = "BS_REF_NO",
-                                                     .prefix = "BS_REF_PREFIX",
-                                                     .fileNo = "BS_FILE_NO",
-                                                     .name = "BS_NAME"};
-inline constexpr schema::RecordColumns kAdjustedIncome{.table = "INCOME_ADJUSTED",
-                                                       .key = "ADJ_KEY",
-                                                       .year = "ADJ_YA",
-                                                       .refNo = "ADJ_REF_NO",
-                                                       .prefix = "ADJ_PREFIX",
-                                                       .fileNo = "ADJ_FILENO",
-                                                       .name = "ADJ_NAME",
-                                                       .identityCard = "ADJ_IC"};
-inline constexpr schema::RecordColumns kOpeningBalance{.table = "OPENING_BALANCE",
-                                                       .key = "OB_KEY",
-                                                       .year = "OB_YA",
-                                                       .refNo = "OB_REF_NO",
-                                                       .prefix = "OB_PREFIX",
-                                                       .fileNo = "OB_FILE_NO",
-                                                       .name = "OB_NAME"};
-inline constexpr schema::RecordColumns kPartnershipIncome{.table = "INCOME_PARTNERSHIP",
-                                                          .key = "PN_KEY",
-                                                          .year = "PN_YA",
-                                                          .refNo = "PN_REF_NO",
-                                                          .prefix = "PN_PREFIX",
-                                                          .fileNo = "PN_FILENO",
-                                                          .name = "PN_NAME"};
-inline constexpr schema::RecordColumns kInstalment{.table = "TAX_INSTALMENT",
-                                                   .key = "IN_KEY",
-                                                   .year = "IN_YA",
-                                                   .refNo = "IN_REF_NO",
-                                                   .prefix = "IN_PREFIX",
-                                                   .fileNo = "IN_FILENO",
-                                                   .name = "IN_NAME",
-                                                   .identityCard = "IN_IC"};
-inline constexpr schema::RecordColumns kNonResident{.table = "NON_RESIDENT",
-                                                    .key = "NR_KEY",
-                                                    .year = "NR_YA",
-                                                    .refNo = "NR_REF_NO",
-                                                    .prefix = "NR_PREFIX",
-                                                    .fileNo = "NR_FILENO",
-                                                    .name = "NR_NAME",
-                                                    .identityCard = "NR_IC"};
-inline constexpr schema::RecordColumns kPrecedingYear{.table = "PRECEDING_YEAR",
-                                                      .key = "PY_KEY",
-                                                      .year = "PY_YA",
-                                                      .refNo = "PY_REF_NO",
-                                                      .prefix = "PY_PREFIX",
-                                                      .fileNo = "PY_FILENO"};
-inline constexpr schema::RecordColumns kDisposal{.table = "DISPOSAL",
-                                                 .key = "DP_KEY",
-                                                 .year = "DP_YA",
-                                                 .refNo = "DP_REF_NO",
-                                                 .prefix = "DP_PREFIX",
-                                                 .fileNo = "DP_FILENO"};
+// clang-format off
+//                                                        table                   key         year       ref. no.       prefix            file no.       name         identity card
+inline constexpr schema::RecordColumns kEmployment       {"INCOME_EMPLOYMENT",    "EI_KEY",   "EI_YA",   "EI_REF_NO",   "EI_REF_PREFIX",  "EI_FILENO",   "EI_NAME",   "EI_IC"};
+inline constexpr schema::RecordColumns kOtherSource      {"INCOME_OTHERSOURCE",   "OS_KEY",   "OS_YA",   "OS_REF_NO",   "OS_REF_PREFIX",  "OS_FILENO",   "OS_NAME",   "OS_IC"};
+inline constexpr schema::RecordColumns kProfitLoss       {"PROFIT_LOSS_ACCOUNT",  "PL_KEY",   "PL_YA",   "PL_REF_NO",   "PL_REF_PREFIX",  "PL_FILENO",   "PL_NAME"};
+inline constexpr schema::RecordColumns kBalanceSheet     {"BALANCE_SHEET",        "BS_KEY",   "BS_YA",   "BS_REF_NO",   "BS_REF_PREFIX",  "BS_FILE_NO",  "BS_NAME"};
+inline constexpr schema::RecordColumns kAdjustedIncome   {"INCOME_ADJUSTED",      "ADJ_KEY",  "ADJ_YA",  "ADJ_REF_NO",  "ADJ_PREFIX",     "ADJ_FILENO",  "ADJ_NAME",  "ADJ_IC"};
+inline constexpr schema::RecordColumns kOpeningBalance   {"OPENING_BALANCE",      "OB_KEY",   "OB_YA",   "OB_REF_NO",   "OB_PREFIX",      "OB_FILE_NO",  "OB_NAME"};
+inline constexpr schema::RecordColumns kPartnershipIncome{"INCOME_PARTNERSHIP",   "PN_KEY",   "PN_YA",   "PN_REF_NO",   "PN_PREFIX",      "PN_FILENO",   "PN_NAME"};
+inline constexpr schema::RecordColumns kInstalment       {"TAX_INSTALMENT",       "IN_KEY",   "IN_YA",   "IN_REF_NO",   "IN_PREFIX",      "IN_FILENO",   "IN_NAME",   "IN_IC"};
+inline constexpr schema::RecordColumns kNonResident      {"NON_RESIDENT",         "NR_KEY",   "NR_YA",   "NR_REF_NO",   "NR_PREFIX",      "NR_FILENO",   "NR_NAME",   "NR_IC"};
+inline constexpr schema::RecordColumns kPrecedingYear    {"PRECEDING_YEAR",       "PY_KEY",   "PY_YA",   "PY_REF_NO",   "PY_PREFIX",      "PY_FILENO"};
+inline constexpr schema::RecordColumns kDisposal         {"DISPOSAL",             "DP_KEY",   "DP_YA",   "DP_REF_NO",   "DP_PREFIX",      "DP_FILENO"};
+// clang-format on
 
 }  // namespace income_schema
