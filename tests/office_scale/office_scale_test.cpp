@@ -493,7 +493,7 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         ASSERT_TRUE(loaded);
         saved = taxpayer::UpdateAttachment(main_, *loaded);
         EXPECT_TRUE(saved.isStored()) << saved.refusal().message.toStdString();
-        EXPECT_EQ(taxpayer::DeleteAttachments(main_, {*loaded}, &allowAll), 1);
+        EXPECT_TRUE(taxpayer::DeleteAttachments(main_, {*loaded}, &allowAll).isStored());
     });
 
     trace(S("capital-allowance addition: a new one, opened and saved"), [&] {
@@ -606,7 +606,8 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         stores.partnership = &partnership;
         taxpayer::NewReference to{S("SG"), S("800"), S("00"), S("2"), S("SG"), S("800"), S("00"), S("2")};
         EXPECT_TRUE(taxpayer::ChangeReferenceNumber(stores, S("800001"), to, false, &allowAll).done);
-        EXPECT_TRUE(taxpayer::DeleteTaxpayer(stores, S("800002"), &allowAll).done);
+        taxpayer::LeftUndone undone;
+        EXPECT_TRUE(taxpayer::DeleteTaxpayer(stores, S("800002"), &allowAll, undone).isStored());
     });
 
     EXPECT_GT(steps_, 0);

@@ -2,6 +2,7 @@
 
 #include "computation/ComputationContext.h"
 #include "income/common/record_store.h"
+#include "income/schema_records.h"
 #include "income/employment/employment_amounts.h"
 #include "income/employment/preceding_year.h"
 #include "platform/db.h"
@@ -16,9 +17,8 @@ namespace employment {
 
 namespace {
 
-const QString kTable = QStringLiteral("INCOME_EMPLOYMENT");
-const income::RecordTable kRecords{kTable,          "EI_KEY",    "EI_YA",   "EI_REF_NO",
-                                   "EI_REF_PREFIX", "EI_FILENO", "EI_NAME", "EI_IC"};
+const income::RecordTable kRecords{income_schema::kEmployment};
+const QString kTable = kRecords.table;
 const QString kCaution = QStringLiteral("Caution");
 constexpr auto B = schema::DataSource::MovrelB;
 
