@@ -1,4 +1,5 @@
 #include "income/schema_income.h"
+#include "income/schema_records.h"
 #include "platform/schema.h"
 #include "reports/profit_loss_columns.h"
 
@@ -6,7 +7,6 @@
 
 using schema::Column;
 using schema::DataSource;
-using schema::Role;
 
 namespace income_schema {
 
@@ -96,14 +96,9 @@ void registerAccountTables(schema::Registry& r)
     for (const char* figure : {"PL_NONTAX_IN", "PL_EXP_INT", "PL_LAWYER_COST", "PL_CONTRACT_EXP", "PL_ROYALTY",
                                "PL_EXP_RENT", "PL_EXP_MAINTENANCE", "PL_RND", "PL_ADVERT", "PL_OTHER_EXP"})
         account.push_back({QLatin1String(figure), kAmount});
-    addTable(r, QStringLiteral("PROFIT_LOSS_ACCOUNT"), QStringLiteral("PL_KEY"), std::move(account));
+    addTable(r, kProfitLoss.table, kProfitLoss.key, std::move(account));
     // Every line of an account carries the account's key, under one of four names.
-    r.taxpayerRows(DataSource::MovrelB, QStringLiteral("PROFIT_LOSS_ACCOUNT"), schema::TaxpayerRows::Records,
-                   {{Role::RefNo, "PL_REF_NO"},
-                    {Role::Prefix, "PL_REF_PREFIX"},
-                    {Role::Year, "PL_YA"},
-                    {Role::FileNo, "PL_FILENO"},
-                    {Role::Name, "PL_NAME"}},
+    r.taxpayerRows(DataSource::MovrelB, kProfitLoss, schema::TaxpayerRows::Records,
                    {{"PL_CLOSESTOCK", "PL_KEY"},
                     {"PL_CLOSESTOCK_DETAIL", "PLD_KEY"},
                     {"PL_EXPENSES", "EXA_KEY"},
@@ -154,7 +149,7 @@ void registerAccountTables(schema::Registry& r)
 
     // One balance sheet of a taxpayer, year and business source. The key is the first column:
     // the year-end roll-forward numbers new balance sheets from it by position.
-    r.table(DataSource::MovrelB, 13, QStringLiteral("BALANCE_SHEET"), QStringLiteral("BS_KEY"),
+    r.table(DataSource::MovrelB, 13, kBalanceSheet.table, kBalanceSheet.key,
             {{"BS_KEY", kKey},
              {"BS_REF_PREFIX", kText},
              {"BS_REF_NO", kText},
@@ -197,13 +192,9 @@ void registerAccountTables(schema::Registry& r)
              {"BS_RESERVE_ACC", kAmount},
              {"BS_TOT_EQUITY", kAmount},
              {"BS_TOT_LIAB_EQ", kAmount}});
-    r.taxpayerRows(DataSource::MovrelB, QStringLiteral("BALANCE_SHEET"), schema::TaxpayerRows::Records,
-                   {{Role::RefNo, "BS_REF_NO"},
-                    {Role::Prefix, "BS_REF_PREFIX"},
-                    {Role::Year, "BS_YA"},
-                    {Role::FileNo, "BS_FILE_NO"},
-                    {Role::Name, "BS_NAME"}});
-    r.index(DataSource::MovrelB, QStringLiteral("BALANCE_SHEET"), {QStringLiteral("BS_REF_NO"), QStringLiteral("BS_YA")});
+    r.taxpayerRows(DataSource::MovrelB, kBalanceSheet, schema::TaxpayerRows::Records);
+    r.index(DataSource::MovrelB, QStringLiteral("BALANCE_SHEET"),
+            {QStringLiteral("BS_REF_NO"), QStringLiteral("BS_YA")});
 }
 
 }  // namespace income_schema

@@ -1,4 +1,5 @@
 #include "income/schema_income.h"
+#include "income/schema_records.h"
 #include "platform/schema.h"
 
 using schema::DataSource;
@@ -15,7 +16,7 @@ void registerAdjustedIncomeTables(schema::Registry& r)
     // up to date. Columns that came later (other adjustment, exempt income, Schedule 7A
     // balances, balancing charge, export allowance, then the withdrawal and adjustment figures)
     // stand after the first ones in that order.
-    r.table(DataSource::MovrelB, owner, QStringLiteral("INCOME_ADJUSTED"), QStringLiteral("ADJ_KEY"),
+    r.table(DataSource::MovrelB, owner, kAdjustedIncome.table, kAdjustedIncome.key,
             {{"ADJ_KEY", kKey},
              {"ADJ_YA", kText},
              {"ADJ_PREFIX", kText},
@@ -101,13 +102,7 @@ void registerAdjustedIncomeTables(schema::Registry& r)
              {"ADJ_B7A_RA_ADJUSTMENT", kAmount25},
              {"ADJSI_EA_WITHDRAWAL", kAmount25}});
     r.taxpayerRows(
-        DataSource::MovrelB, QStringLiteral("INCOME_ADJUSTED"), schema::TaxpayerRows::Records,
-        {{Role::RefNo, "ADJ_REF_NO"},
-         {Role::Prefix, "ADJ_PREFIX"},
-         {Role::Year, "ADJ_YA"},
-         {Role::FileNo, "ADJ_FILENO"},
-         {Role::Name, "ADJ_NAME"},
-         {Role::IdentityCard, "ADJ_IC"}},
+        DataSource::MovrelB, kAdjustedIncome, schema::TaxpayerRows::Records,
         {{"INCOME_ADJ_DETAILS", "ADJ_KEY"}, {"INCOME_ADJ_FURTHER", "ADJ_KEY"}, {"NOTIONAL_ALLOWANCE", "ADCA_KEY"}});
 
     // Adjustment lines of a record (surplus mining, taxable gains not in the account, mining

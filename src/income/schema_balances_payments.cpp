@@ -1,8 +1,8 @@
 #include "income/schema_income.h"
+#include "income/schema_records.h"
 #include "platform/schema.h"
 
 using schema::DataSource;
-using schema::Role;
 
 namespace income_schema {
 
@@ -10,20 +10,15 @@ void registerBalanceAndPaymentTables(schema::Registry& r)
 {
     // Amounts a taxpayer brings forward into a year: one header per taxpayer and year (key
     // first: the year-end roll-forward reads it by position) and one line per kind and source.
-    r.table(DataSource::MovrelB, 17, QStringLiteral("OPENING_BALANCE"), QStringLiteral("OB_KEY"),
+    r.table(DataSource::MovrelB, 17, kOpeningBalance.table, kOpeningBalance.key,
             {{"OB_KEY", kKey},
              {"OB_PREFIX", kText},
              {"OB_REF_NO", kText},
              {"OB_YA", kText},
              {"OB_NAME", kText},
              {"OB_FILE_NO", kText}});
-    r.taxpayerRows(DataSource::MovrelB, QStringLiteral("OPENING_BALANCE"), schema::TaxpayerRows::Records,
-                   {{Role::RefNo, "OB_REF_NO"},
-                    {Role::Prefix, "OB_PREFIX"},
-                    {Role::Year, "OB_YA"},
-                    {Role::FileNo, "OB_FILE_NO"},
-                    {Role::Name, "OB_NAME"}},
-                   QStringLiteral("OB_KEY"), {"OPENING_BALANCE_DE"});
+    r.taxpayerRows(DataSource::MovrelB, kOpeningBalance, schema::TaxpayerRows::Records, QStringLiteral("OB_KEY"),
+                   {"OPENING_BALANCE_DE"});
     // The year end finds a taxpayer's opening balances by his number trimmed.
     r.expressionIndex(DataSource::MovrelB, QStringLiteral("OPENING_BALANCE"), {QStringLiteral("TRIM(OB_REF_NO)"), QStringLiteral("OB_YA")},
                       {QStringLiteral("OB_REF_NO"), QStringLiteral("OB_YA")});
@@ -39,7 +34,7 @@ void registerBalanceAndPaymentTables(schema::Registry& r)
     // statutory income, with the allowance accounts that the tax computation keeps. The
     // Schedule 7A accounts, the adjusted loss, the export allowance accounts and the
     // withdrawal and adjustment figures came later and stand last, in that order.
-    r.table(DataSource::MovrelB, 18, QStringLiteral("INCOME_PARTNERSHIP"), QStringLiteral("PN_KEY"),
+    r.table(DataSource::MovrelB, 18, kPartnershipIncome.table, kPartnershipIncome.key,
             {{"PN_KEY", kKey},
              {"PN_YA", kText},
              {"PN_PREFIX", kText},
@@ -101,13 +96,8 @@ void registerBalanceAndPaymentTables(schema::Registry& r)
              {"PS_GIFT_4", kAmount25, QStringLiteral("'0'")},
              {"PS_GIFT_5", kAmount25, QStringLiteral("'0'")},
              {"PS_GIFT_6", kAmount25, QStringLiteral("'0'")}});
-    r.taxpayerRows(DataSource::MovrelB, QStringLiteral("INCOME_PARTNERSHIP"), schema::TaxpayerRows::Records,
-                   {{Role::RefNo, "PN_REF_NO"},
-                    {Role::Prefix, "PN_PREFIX"},
-                    {Role::Year, "PN_YA"},
-                    {Role::FileNo, "PN_FILENO"},
-                    {Role::Name, "PN_NAME"}},
-                   QStringLiteral("PN_KEY"), {"INCOME_PARTNERSHIP_CLAIM"});
+    r.taxpayerRows(DataSource::MovrelB, kPartnershipIncome, schema::TaxpayerRows::Records, QStringLiteral("PN_KEY"),
+                   {"INCOME_PARTNERSHIP_CLAIM"});
 
     // The partner's share of each claim of further deduction (claim code and amount) that the
     // partnership's Form P lists, as his CP30 statement gives it: already deducted in his
@@ -118,7 +108,7 @@ void registerBalanceAndPaymentTables(schema::Registry& r)
 
     // Tax already settled for a year: employer deductions (STD, CP38, zakat) by line,
     // instalments and other payments. The other payments came later and stand last.
-    r.table(DataSource::MovrelB, 19, QStringLiteral("TAX_INSTALMENT"), QStringLiteral("IN_KEY"),
+    r.table(DataSource::MovrelB, 19, kInstalment.table, kInstalment.key,
             {{"IN_KEY", kKey},
              {"IN_YA", kText},
              {"IN_PREFIX", kText},
@@ -132,14 +122,8 @@ void registerBalanceAndPaymentTables(schema::Registry& r)
              {"IN_INT_PAYMENT_DEDUCT", kAmount},
              {"IN_GRAND_TOTAL", kAmount},
              {"IN_OTH_PAYMENT", kAmount25}});
-    r.taxpayerRows(DataSource::MovrelB, QStringLiteral("TAX_INSTALMENT"), schema::TaxpayerRows::Records,
-                   {{Role::RefNo, "IN_REF_NO"},
-                    {Role::Prefix, "IN_PREFIX"},
-                    {Role::Year, "IN_YA"},
-                    {Role::FileNo, "IN_FILENO"},
-                    {Role::Name, "IN_NAME"},
-                    {Role::IdentityCard, "IN_IC"}},
-                   QStringLiteral("IN_KEY"), {"TAX_INSTALMENT_DETAIL"});
+    r.taxpayerRows(DataSource::MovrelB, kInstalment, schema::TaxpayerRows::Records, QStringLiteral("IN_KEY"),
+                   {"TAX_INSTALMENT_DETAIL"});
     r.table(DataSource::MovrelB, 19, QStringLiteral("TAX_INSTALMENT_DETAIL"), {},
             {{"IN_KEY", kNumber},
              {"IND_KEY", kNumber},
@@ -161,7 +145,7 @@ void registerBalanceAndPaymentTables(schema::Registry& r)
 
     // Payments to non-residents with the tax withheld: one record per taxpayer, year and
     // section, and its payment lines.
-    r.table(DataSource::MovrelB, 19, QStringLiteral("NON_RESIDENT"), QStringLiteral("NR_KEY"),
+    r.table(DataSource::MovrelB, 19, kNonResident.table, kNonResident.key,
             {{"NR_KEY", kKey},
              {"NR_YA", kText},
              {"NR_PREFIX", kText},
@@ -174,14 +158,8 @@ void registerBalanceAndPaymentTables(schema::Registry& r)
              {"NR_WITHHOLD", kAmount},
              {"NR_WITHHOLD_107A", kAmount},
              {"NR_NET_PAYMENT", kAmount}});
-    r.taxpayerRows(DataSource::MovrelB, QStringLiteral("NON_RESIDENT"), schema::TaxpayerRows::Records,
-                   {{Role::RefNo, "NR_REF_NO"},
-                    {Role::Prefix, "NR_PREFIX"},
-                    {Role::Year, "NR_YA"},
-                    {Role::FileNo, "NR_FILENO"},
-                    {Role::Name, "NR_NAME"},
-                    {Role::IdentityCard, "NR_IC"}},
-                   QStringLiteral("NR_KEY"), {"NON_RESIDENT_DETAIL"});
+    r.taxpayerRows(DataSource::MovrelB, kNonResident, schema::TaxpayerRows::Records, QStringLiteral("NR_KEY"),
+                   {"NON_RESIDENT_DETAIL"});
     r.index(DataSource::MovrelB, QStringLiteral("NON_RESIDENT"), {QStringLiteral("NR_REF_NO"), QStringLiteral("NR_YA")});
     r.table(DataSource::MovrelB, 19, QStringLiteral("NON_RESIDENT_DETAIL"), {},
             {{"NR_KEY", kNumber},
@@ -200,12 +178,10 @@ void registerBalanceAndPaymentTables(schema::Registry& r)
     // and its lines, entered ("P") or generated from employment gratuities ("E"). A generated
     // line names the employment record whose gratuity it comes from (PY_EI_KEY), so that each
     // record's save and delete touch its own lines only.
-    r.table(DataSource::MovrelB, 20, QStringLiteral("PRECEDING_YEAR"), QStringLiteral("PY_KEY"),
+    r.table(DataSource::MovrelB, 20, kPrecedingYear.table, kPrecedingYear.key,
             {{"PY_KEY", kKey}, {"PY_PREFIX", kText}, {"PY_REF_NO", kText}, {"PY_FILENO", kText}, {"PY_YA", kText}});
-    r.taxpayerRows(
-        DataSource::MovrelB, QStringLiteral("PRECEDING_YEAR"), schema::TaxpayerRows::Records,
-        {{Role::RefNo, "PY_REF_NO"}, {Role::Prefix, "PY_PREFIX"}, {Role::Year, "PY_YA"}, {Role::FileNo, "PY_FILENO"}},
-        QStringLiteral("PY_KEY"), {"PRECEDING_YEAR_DETAIL"});
+    r.taxpayerRows(DataSource::MovrelB, kPrecedingYear, schema::TaxpayerRows::Records, QStringLiteral("PY_KEY"),
+                   {"PRECEDING_YEAR_DETAIL"});
     r.table(DataSource::MovrelB, 20, QStringLiteral("PRECEDING_YEAR_DETAIL"), {},
             {{"PY_KEY", kNumber},
              {"PY_DKEY", kNumber},
@@ -224,7 +200,7 @@ void registerBalanceAndPaymentTables(schema::Registry& r)
 
     // The two disposal questions of the return, one row per taxpayer and year. The declaration
     // window inserts a whole row without naming the columns, so their order is the format.
-    r.table(DataSource::MovrelB, 20, QStringLiteral("DISPOSAL"), QStringLiteral("DP_KEY"),
+    r.table(DataSource::MovrelB, 20, kDisposal.table, kDisposal.key,
             {{"DP_KEY", kKey},
              {"DP_PREFIX", "VARCHAR(3)"},
              {"DP_REF_NO", "VARCHAR(20)"},
@@ -233,9 +209,7 @@ void registerBalanceAndPaymentTables(schema::Registry& r)
              {"DP_DISPOSAL", "VARCHAR(3)"},
              {"DP_DECLARE", "VARCHAR(3)"},
              {"DP_1", "VARCHAR(50)"}});
-    r.taxpayerRows(
-        DataSource::MovrelB, QStringLiteral("DISPOSAL"), schema::TaxpayerRows::Records,
-        {{Role::RefNo, "DP_REF_NO"}, {Role::Prefix, "DP_PREFIX"}, {Role::Year, "DP_YA"}, {Role::FileNo, "DP_FILENO"}});
+    r.taxpayerRows(DataSource::MovrelB, kDisposal, schema::TaxpayerRows::Records);
     r.index(DataSource::MovrelB, QStringLiteral("DISPOSAL"), {QStringLiteral("DP_REF_NO"), QStringLiteral("DP_YA")});
 }
 

@@ -1,8 +1,8 @@
 #include "income/schema_income.h"
+#include "income/schema_records.h"
 #include "platform/schema.h"
 
 using schema::DataSource;
-using schema::Role;
 
 namespace income_schema {
 
@@ -13,7 +13,7 @@ void registerEmploymentTables(schema::Registry& r)
     // One employment of a taxpayer in one year: the receipts of paragraph 13(1), the expenses
     // and the statutory employment income, as the entry window shows them. The six columns after
     // EI_5 came later and keep their place after the first ones.
-    r.table(DataSource::MovrelB, owner, QStringLiteral("INCOME_EMPLOYMENT"), QStringLiteral("EI_KEY"),
+    r.table(DataSource::MovrelB, owner, kEmployment.table, kEmployment.key,
             {{"EI_KEY", kKey},
              {"EI_YA", kText},
              {"EI_REF_PREFIX", kText},
@@ -55,14 +55,7 @@ void registerEmploymentTables(schema::Registry& r)
              {"EI_COMMENCED_DAY", "VARCHAR(25)"},
              {"EI_SCHEDULE1", "VARCHAR(25)"},
              {"EI_YE_DATE", "VARCHAR(4)"}});
-    r.taxpayerRows(DataSource::MovrelB, QStringLiteral("INCOME_EMPLOYMENT"), schema::TaxpayerRows::Records,
-                   {{Role::RefNo, "EI_REF_NO"},
-                    {Role::Prefix, "EI_REF_PREFIX"},
-                    {Role::Year, "EI_YA"},
-                    {Role::FileNo, "EI_FILENO"},
-                    {Role::Name, "EI_NAME"},
-                    {Role::IdentityCard, "EI_IC"}},
-                   QStringLiteral("EI_KEY"),
+    r.taxpayerRows(DataSource::MovrelB, kEmployment, schema::TaxpayerRows::Records, QStringLiteral("EI_KEY"),
                    {"INCOME_EMPLOYMENT2", "INCOME_EMP_BENEFIT", "INCOME_EMP_BENEFIT_DET", "INCOME_EMP_GRATUITY",
                     "INCOME_EMP_RECEIPT", "INCOME_EMP_TA", "INCOME_EMP_RECEIPT_DET", "INCOME_EMP_ACCOM"});
 

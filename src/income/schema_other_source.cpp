@@ -1,8 +1,8 @@
 #include "income/schema_income.h"
+#include "income/schema_records.h"
 #include "platform/schema.h"
 
 using schema::DataSource;
-using schema::Role;
 
 namespace income_schema {
 
@@ -14,7 +14,7 @@ void registerOtherSourceTables(schema::Registry& r)
     // royalties, section 4A income, pensions and other gains. The other-gains columns of
     // section 110 and the re-gross dividend totals came later, in that order, and stand after
     // the first columns.
-    r.table(DataSource::MovrelB, owner, QStringLiteral("INCOME_OTHERSOURCE"), QStringLiteral("OS_KEY"),
+    r.table(DataSource::MovrelB, owner, kOtherSource.table, kOtherSource.key,
             {{"OS_KEY", kKey},
              {"OS_YA", kText},
              {"OS_REF_PREFIX", kText},
@@ -50,14 +50,7 @@ void registerOtherSourceTables(schema::Registry& r)
              {"OS_DV_TAX_DEDUCTION", kAmount25},
              {"OS_DV_TOTAL_NET_DIVIDEND", kAmount25}});
     r.taxpayerRows(
-        DataSource::MovrelB, QStringLiteral("INCOME_OTHERSOURCE"), schema::TaxpayerRows::Records,
-        {{Role::RefNo, "OS_REF_NO"},
-         {Role::Prefix, "OS_REF_PREFIX"},
-         {Role::Year, "OS_YA"},
-         {Role::FileNo, "OS_FILENO"},
-         {Role::Name, "OS_NAME"},
-         {Role::IdentityCard, "OS_IC"}},
-        QStringLiteral("OS_KEY"),
+        DataSource::MovrelB, kOtherSource, schema::TaxpayerRows::Records, QStringLiteral("OS_KEY"),
         {"INCOME_OS_DIVIDEND", "INCOME_OS_OTHERS", "INCOME_OS_RENTAL", "INCOME_OS_RENTAL_DE", "INCOME_OS_SEC110"});
 
     // Dividend vouchers of a record, numbered 1..n in the order of the entry window's list.

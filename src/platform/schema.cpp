@@ -128,8 +128,31 @@ void Registry::add(Table t)
     tables_.push_back(std::move(t));
 }
 
-void Registry::taxpayerRows(DataSource source, const QString& table, TaxpayerRows rows, Roles roles,
-                            std::vector<Table::Detail> details)
+namespace {
+
+std::vector<Table::Detail> detailsUnder(const QString& detailColumn, std::initializer_list<const char*> detailTables)
+{
+    std::vector<Table::Detail> details;
+    for (const char* d : detailTables)
+        details.push_back({QString::fromLatin1(d), detailColumn});
+    return details;
+}
+
+void giveRole(Table& t, Role role, const char* name)
+{
+    auto column = std::find_if(t.columns.begin(), t.columns.end(), [&](const Column& c) {
+        return c.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    });
+    if (column == t.columns.end())
+        throw std::logic_error(QStringLiteral("rows of %1 in %2: no column %3")
+                                   .arg(t.name, dsnName(t.source), QLatin1String(name))
+                                   .toStdString());
+    column->role = role;
+}
+
+}  // namespace
+
+Table& Registry::rowsOf(DataSource source, const QString& table)
 {
     auto it = std::find_if(tables_.begin(), tables_.end(), [&](const Table& t) {
         return t.source == source && t.name.compare(table, Qt::CaseInsensitive) == 0;
@@ -137,27 +160,47 @@ void Registry::taxpayerRows(DataSource source, const QString& table, TaxpayerRow
     if (it == tables_.end())
         throw std::logic_error(
             QStringLiteral("rows of %1 in %2: no such table").arg(table, dsnName(source)).toStdString());
-    for (const auto& [role, name] : roles) {
-        auto column = std::find_if(it->columns.begin(), it->columns.end(), [&](const Column& c) {
-            return c.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-        });
-        if (column == it->columns.end())
-            throw std::logic_error(QStringLiteral("rows of %1 in %2: no column %3")
-                                       .arg(table, dsnName(source), QLatin1String(name))
-                                       .toStdString());
-        column->role = role;
-    }
-    it->taxpayerRows = rows;
-    it->details = std::move(details);
+    return *it;
+}
+
+void Registry::taxpayerRows(DataSource source, const QString& table, TaxpayerRows rows, Roles roles,
+                            std::vector<Table::Detail> details)
+{
+    Table& t = rowsOf(source, table);
+    for (const auto& [role, name] : roles)
+        giveRole(t, role, name);
+    t.taxpayerRows = rows;
+    t.details = std::move(details);
 }
 
 void Registry::taxpayerRows(DataSource source, const QString& table, TaxpayerRows rows, Roles roles,
                             const QString& detailColumn, std::initializer_list<const char*> detailTables)
 {
-    std::vector<Table::Detail> details;
-    for (const char* d : detailTables)
-        details.push_back({QString::fromLatin1(d), detailColumn});
-    taxpayerRows(source, table, rows, roles, std::move(details));
+    taxpayerRows(source, table, rows, roles, detailsUnder(detailColumn, detailTables));
+}
+
+void Registry::taxpayerRows(DataSource source, const RecordColumns& columns, TaxpayerRows rows,
+                            std::vector<Table::Detail> details)
+{
+    Table& t = rowsOf(source, QLatin1String(columns.table));
+    if (t.key.size() != 1 || t.key.front().compare(QLatin1String(columns.key), Qt::CaseInsensitive) != 0)
+        throw std::logic_error(QStringLiteral("rows of %1 in %2: %3 is not its key")
+                                   .arg(t.name, dsnName(source), QLatin1String(columns.key))
+                                   .toStdString());
+    for (const auto& [role, name] :
+         {std::pair{Role::Year, columns.year}, std::pair{Role::RefNo, columns.refNo},
+          std::pair{Role::Prefix, columns.prefix}, std::pair{Role::FileNo, columns.fileNo},
+          std::pair{Role::Name, columns.name}, std::pair{Role::IdentityCard, columns.identityCard}})
+        if (name)
+            giveRole(t, role, name);
+    t.taxpayerRows = rows;
+    t.details = std::move(details);
+}
+
+void Registry::taxpayerRows(DataSource source, const RecordColumns& columns, TaxpayerRows rows,
+                            const QString& detailColumn, std::initializer_list<const char*> detailTables)
+{
+    taxpayerRows(source, columns, rows, detailsUnder(detailColumn, detailTables));
 }
 
 void Registry::checkRoles() const

@@ -43,6 +43,23 @@ enum class TaxpayerRows {
                 // only: a new number follows into them, his delete leaves them
 };
 
+// The columns of a table of records that say which record a row is and whose: its key, the
+// taxpayer's year and reference number and, where the table keeps them, the prefix and the
+// copies of the profile's file number, name and identity card. Plain constant data, so that a
+// store can read its own table's columns while the catalogue is still being built (its building
+// reads the stores' lists), and the catalogue declares the same roles from it
+// (Registry::taxpayerRows): each column's role is written once.
+struct RecordColumns {
+    const char* table;
+    const char* key;
+    const char* year;
+    const char* refNo;
+    const char* prefix = nullptr;
+    const char* fileNo = nullptr;
+    const char* name = nullptr;
+    const char* identityCard = nullptr;
+};
+
 struct Column {
     QString name;
     // Portable SQL type: INTEGER, SMALLINT, DOUBLE PRECISION, VARCHAR(n), TEXT, DATE, TIMESTAMP.
@@ -138,6 +155,12 @@ public:
     // The same for detail tables that all carry the header's key under one name.
     void taxpayerRows(DataSource source, const QString& table, TaxpayerRows rows, Roles roles,
                       const QString& detailColumn, std::initializer_list<const char*> detailTables);
+    // The same for a table of records whose columns `columns` names, its key among them (which
+    // must be the table's key).
+    void taxpayerRows(DataSource source, const RecordColumns& columns, TaxpayerRows rows,
+                      std::vector<Table::Detail> details = {});
+    void taxpayerRows(DataSource source, const RecordColumns& columns, TaxpayerRows rows, const QString& detailColumn,
+                      std::initializer_list<const char*> detailTables);
     // Stops on a declaration that cannot stand: a taxpayer's rows without a column of his number
     // (or a number on rows declared as no taxpayer's), a detail table or column that does not
     // exist, a header without a key of one column.
@@ -174,6 +197,7 @@ public:
     std::vector<const Index*> indexes(DataSource source) const;
 
 private:
+    Table& rowsOf(DataSource source, const QString& table);
     std::vector<Table> tables_;
     std::vector<Seed> seeds_;
     std::vector<Index> indexes_;

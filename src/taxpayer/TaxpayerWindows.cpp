@@ -198,18 +198,18 @@ std::optional<taxpayer::Refusal> CheckedEntries(const std::function<std::optiona
     return refusal;
 }
 
-void ReportLeftUndone(const taxpayer::StoresOutcome& outcome)
+void ReportLeftUndone(const taxpayer::LeftUndone& undone)
 {
-    QStringList shown = outcome.notReached;
+    QStringList shown = undone.notReached;
     shown.removeAll(QStringLiteral("MOVREL_P"));
     if (!shown.isEmpty())
         msgbox::MsgBox(QStringLiteral("The taxpayer's records in %1 were not reached: the database is not connected.")
                            .arg(shown.join(QStringLiteral(", "))),
                        msgbox::vbExclamation, QStringLiteral("Caution"));
-    if (!outcome.defaultAccountFailure.isEmpty())
+    if (!undone.defaultAccountFailure.isEmpty())
         msgbox::MsgBox(QStringLiteral("The databases were changed, but the default account in DefaultAcc.ini could "
                                       "not be updated and still names the former reference number: %1")
-                           .arg(outcome.defaultAccountFailure),
+                           .arg(undone.defaultAccountFailure),
                        msgbox::vbExclamation, QStringLiteral("Caution"));
 }
 

@@ -101,7 +101,7 @@ std::optional<taxpayer::Refusal> CheckedEntries(const std::function<std::optiona
 // Tells the user what a change across the databases left undone: the databases it could not
 // reach (the partnership database is left out: start-up already told the user that it is not
 // connected), and a default-account file that could not follow it.
-void ReportLeftUndone(const taxpayer::StoresOutcome& outcome);
+void ReportLeftUndone(const taxpayer::LeftUndone& undone);
 
 // Controls as the windows build them.
 QLineEdit* NewBox(QWidget* parent, const QString& name, int maxLength = 0);

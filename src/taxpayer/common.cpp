@@ -111,4 +111,25 @@ QString PickerDateText(const QDate& date)
     return QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy"));
 }
 
+Refusal NoRightRefusal(const QString& why)
+{
+    Refusal r;
+    r.message = QStringLiteral("You have no right to access to this module !");
+    if (!why.isEmpty())
+        r.message += QStringLiteral("\r\r") + why;
+    r.style = msgbox::vbExclamation;
+    return r;
+}
+
+std::optional<Refusal> RightRefusal(const RightCheck& allowed, const QString& year, const QString& refNo,
+                                    const QString& function)
+{
+    if (!allowed)
+        return std::nullopt;
+    const Permission p = allowed(year, refNo, function);
+    if (p)
+        return std::nullopt;
+    return NoRightRefusal(p.why);
+}
+
 }  // namespace taxpayer

@@ -36,6 +36,15 @@ using VisibleCheck = std::function<bool(const QString& year, const QString& refN
 // A check that failed: the box to show and where the window puts the focus.
 using Refusal = store::Refusal;
 
+// The box that says the user may not do what was asked.
+// "You have no right to access to this module !", followed by which lock or right refuses it
+// when that is known.
+Refusal NoRightRefusal(const QString& why = {});
+// NoRightRefusal, with what refuses it, when `allowed` (if given) refuses the function on the
+// year and taxpayer; nothing when it allows it.
+std::optional<Refusal> RightRefusal(const RightCheck& allowed, const QString& year, const QString& refNo,
+                                    const QString& function);
+
 // The two prefixes of an individual's reference number.
 inline const QString kPrefixOG = QStringLiteral("OG");
 inline const QString kPrefixSG = QStringLiteral("SG");

@@ -192,17 +192,28 @@ store::Answer UpdateAttachment(db::Connection& main, const Attachment& a, const 
     });
 }
 
-int DeleteAttachments(db::Connection& main, const std::vector<Attachment>& ticked, const RightCheck& allowed)
+store::Answer DeleteAttachments(db::Connection& main, const std::vector<Attachment>& ticked, const RightCheck& allowed)
 {
-    db::Transaction tx(main);
-    int deleted = 0;
-    for (const Attachment& a : ticked) {
-        if (allowed && !allowed(a.year, a.refNo, QStringLiteral("Delete")))
-            continue;
-        deleted += main.deleteRows(kTable, {{QStringLiteral("FA_KEY"), a.key}});
-    }
-    tx.commit();
-    return deleted;
+    return store::Answered([&] {
+        // The ticked attachments go all together or not at all: skipping those the user may not
+        // delete would answer done for a delete left half undone.
+        QStringList refused;
+        for (const Attachment& a : ticked)
+            if (allowed && !allowed(a.year, a.refNo, QStringLiteral("Delete")))
+                refused << QStringLiteral("%1 %2 %3, Y/A %4: %5")
+                               .arg(a.prefix, a.refNo, a.name, a.year,
+                                    a.description.trimmed().isEmpty() ? a.path : a.description)
+                               .simplified();
+        if (!refused.isEmpty())
+            throw store::Refused(NoRightRefusal(QStringLiteral("Nothing was deleted: you may not delete %1\r%2")
+                                                    .arg(refused.size() == 1 ? QStringLiteral("this attachment:")
+                                                                             : QStringLiteral("these attachments:"),
+                                                         refused.join(QLatin1Char('\r')))));
+        db::Transaction tx(main);
+        for (const Attachment& a : ticked)
+            main.deleteRows(kTable, {{QStringLiteral("FA_KEY"), a.key}});
+        tx.commit();
+    });
 }
 
 std::optional<Refusal> CheckChosenFile(const QString& path)

@@ -62,9 +62,11 @@ db::RecordVersion AttachmentVersion(db::Connection& main, qint64 key);
 // deleted when the row is not what `loaded` read (a version not read checks nothing), and
 // refuses a row deleted before it was read as "Record not found !". Throws db::DbError.
 store::Answer UpdateAttachment(db::Connection& main, const Attachment& a, const db::RecordVersion& loaded = {});
-// Deletes the ticked attachments for which the user holds the Delete right (the documents stay
-// where they are), in one transaction. Returns how many were deleted. Throws db::DbError.
-int DeleteAttachments(db::Connection& main, const std::vector<Attachment>& ticked, const RightCheck& allowed);
+// Deletes the ticked attachments (the documents stay where they are), in one transaction: done
+// (rows gone already count as deleted), or refused where the user lacks the Delete right for the
+// year and taxpayer of any of them, with the box that names each such attachment (taxpayer, year,
+// description); nothing is deleted then. Throws db::DbError.
+store::Answer DeleteAttachments(db::Connection& main, const std::vector<Attachment>& ticked, const RightCheck& allowed);
 
 // The file chosen in the dialog must exist: "Invalid File Path" otherwise.
 std::optional<Refusal> CheckChosenFile(const QString& path);

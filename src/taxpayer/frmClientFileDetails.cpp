@@ -8,6 +8,7 @@
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/MainWindowServices.h"
 #include "shell/forms/MenuWindows.h"
+#include "shell/forms/StoreWork.h"
 #include "shell/lookups/MduOmbri.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/frmClientFileDetailsAdd.h"
@@ -169,21 +170,17 @@ bool frmClientFileDetails::confirmDelete(const Selection&)
 bool frmClientFileDetails::deleteRecord(const Selection&)
 {
     const QString refNo = selectedRefNo();
-    forms::Reported([&] {
-        StoresOutcome outcome;
-        {
-            forms::WaitCursor wait;
+    LeftUndone undone;
+    if (!forms::RunDelete(this, [&] {
             TaxpayerStores stores = tpui::Stores();
-            outcome = DeleteTaxpayer(stores, refNo, tpui::Rights(moduleNo()));
-        }
-        if (!outcome.done) {
-            tpui::RefusalOfWholeTaxpayer(moduleNo(), refNo, QStringLiteral("Delete")).show();
-            return;
-        }
+            return DeleteTaxpayer(stores, refNo, tpui::Rights(moduleNo()), undone);
+        }))
+        return false;
+    forms::Reported([&] {
         SetCurrentTaxpayer(QString());
         RefreshClientFileList(false);
         msgbox::MsgBox(QStringLiteral("Process Completed !"), msgbox::vbInformation);
-        tpui::ReportLeftUndone(outcome);
+        tpui::ReportLeftUndone(undone);
     });
     // Refilled above, before the completion is said.
     return false;

@@ -8,6 +8,7 @@
 #include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
+#include "shell/forms/StoreWork.h"
 #include "shell/forms/WhyDisabled.h"
 #include "shell/lookups/MduOmbri.h"
 #include "taxpayer/TaxpayerWindows.h"
@@ -265,8 +266,9 @@ void frmFileAttach::cmdDelete_Click()
     if (msgbox::MsgBox(QStringLiteral("Do you really want to delete all the checked record(s) ?"),
                        msgbox::vbYesNo | msgbox::vbQuestion, kCaution) != msgbox::vbYes)
         return;
-    forms::Reported([&] { DeleteAttachments(gConnMain, ticked, tpui::Rights(moduleNo_)); });
-    Initialise();
+    // A refused delete keeps the list with its ticks, for the user to untick what he may not delete.
+    if (forms::RunDelete(this, [&] { return DeleteAttachments(gConnMain, ticked, tpui::Rights(moduleNo_)); }))
+        Initialise();
 }
 
 bool frmFileAttach::eventFilter(QObject* watched, QEvent* event)

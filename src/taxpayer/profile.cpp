@@ -863,27 +863,6 @@ store::Answer SaveEditedProfile(db::Connection& main, TaxpayerProfile& p, db::Re
     });
 }
 
-Refusal NoRightRefusal(const QString& why)
-{
-    Refusal r;
-    r.message = QStringLiteral("You have no right to access to this module !");
-    if (!why.isEmpty())
-        r.message += QStringLiteral("\r\r") + why;
-    r.style = msgbox::vbExclamation;
-    return r;
-}
-
-std::optional<Refusal> RightRefusal(const RightCheck& allowed, const QString& year, const QString& refNo,
-                                    const QString& function)
-{
-    if (!allowed)
-        return std::nullopt;
-    const Permission p = allowed(year, refNo, function);
-    if (p)
-        return std::nullopt;
-    return NoRightRefusal(p.why);
-}
-
 store::Answer SaveNewProfile(db::Connection& main, TaxpayerProfile& p, const RightCheck& allowed)
 {
     if (auto refused = RightRefusal(allowed, QString(), QString(), QStringLiteral("Add")))

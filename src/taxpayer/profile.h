@@ -215,14 +215,6 @@ store::Answer SaveEditedProfile(db::Connection& main, TaxpayerProfile& p, db::Re
 store::Answer SaveNewProfile(db::Connection& main, TaxpayerProfile& p, const RightCheck& allowed);
 store::Answer SaveEditedProfile(db::Connection& main, TaxpayerProfile& p, const RightCheck& allowed,
                                 db::RecordVersion* version = nullptr);
-// The box that says the user may not do what was asked.
-// "You have no right to access to this module !", followed by which lock or right refuses it
-// when that is known.
-Refusal NoRightRefusal(const QString& why = {});
-// NoRightRefusal, with what refuses it, when `allowed` (if given) refuses the function on the
-// year and taxpayer; nothing when it allows it.
-std::optional<Refusal> RightRefusal(const RightCheck& allowed, const QString& year, const QString& refNo,
-                                    const QString& function);
 
 // The caption by which a message names a column the profile writes.
 QString ProfileFieldCaption(const QString& table, const QString& column);

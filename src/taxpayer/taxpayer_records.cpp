@@ -246,14 +246,15 @@ QStringList TaxpayerYears(db::Connection& main, const QString& refNo)
     return out;
 }
 
-StoresOutcome DeleteTaxpayer(TaxpayerStores& stores, const QString& refNo, const RightCheck& allowed)
+store::Answer DeleteTaxpayer(TaxpayerStores& stores, const QString& refNo, const RightCheck& allowed,
+                             LeftUndone& undone)
 {
-    StoresOutcome outcome;
+    undone = {};
     const QString number = refNo.trimmed();
     if (number.isEmpty() || !stores.main)
-        return outcome;
-    if (allowed && !allowed(QString(), number, QStringLiteral("Delete")))
-        return outcome;
+        return store::Answer::refused({});
+    if (auto refused = RightRefusal(allowed, QString(), number, QStringLiteral("Delete")))
+        return store::Answer::refused(*refused);
 
     StoreTransactions tx(stores);
     tx.group().describe(QStringLiteral("the delete of taxpayer %1").arg(number));
@@ -273,10 +274,9 @@ StoresOutcome DeleteTaxpayer(TaxpayerStores& stores, const QString& refNo, const
         c->execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(t.table, rowsOf(t)), {number});
     }
     tx.commitAll();
-    outcome.defaultAccountFailure = followDefaultAccount(stores.defaultAccountFile, number, std::nullopt);
-    outcome.done = true;
-    outcome.notReached = tx.notReached();
-    return outcome;
+    undone.defaultAccountFailure = followDefaultAccount(stores.defaultAccountFile, number, std::nullopt);
+    undone.notReached = tx.notReached();
+    return store::Answer::stored();
 }
 
 ReferenceChangePlan PlanReferenceChange(db::Connection& main, const QString& oldRefNo, const NewReference& e)

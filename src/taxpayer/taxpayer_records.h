@@ -74,8 +74,8 @@ bool TaxpayerHasRecords(TaxpayerStores& stores, const QString& refNo);
 // carries his reference number and a year), ascending. Throws db::DbError.
 QStringList TaxpayerYears(db::Connection& main, const QString& refNo);
 
-struct StoresOutcome {
-    bool done = false;
+// What a change across the databases left undone while it changed the databases it reached.
+struct LeftUndone {
     // Data sources whose connection was missing or closed and so kept the old state.
     QStringList notReached;
     // Why the default-account file could not follow the change (empty: it followed, or had
@@ -83,10 +83,17 @@ struct StoresOutcome {
     QString defaultAccountFailure;
 };
 
+struct StoresOutcome : LeftUndone {
+    bool done = false;
+};
+
 // Deletes the taxpayer with every row that belongs to it in every database, and blanks the
-// default-account file when it names the taxpayer. Asks `allowed("", refNo, "Delete")` first;
-// a refusal (or an empty number) changes nothing and returns done = false. Throws db::DbError.
-StoresOutcome DeleteTaxpayer(TaxpayerStores& stores, const QString& refNo, const RightCheck& allowed);
+// default-account file when it names the taxpayer; `undone` tells what it could not reach or
+// follow. Answers done, or refused where `allowed("", refNo, "Delete")` refuses it (the box says
+// what refuses it) or the number is empty (no box): nothing is changed then. Throws
+// db::DbError.
+store::Answer DeleteTaxpayer(TaxpayerStores& stores, const QString& refNo, const RightCheck& allowed,
+                             LeftUndone& undone);
 
 // The new number as the change window holds it.
 struct NewReference {

@@ -318,7 +318,8 @@ TEST(AllOrNothingChild, Run)
             stores.partnership = &conn(DataSource::MovrelP);
             killAt(qEnvironmentVariableIntValue(kKillVar));
             if (what == QLatin1String("delete")) {
-                ASSERT_TRUE(taxpayer::DeleteTaxpayer(stores, job.value(1), {}).done);
+                taxpayer::LeftUndone undone;
+                ASSERT_TRUE(taxpayer::DeleteTaxpayer(stores, job.value(1), {}, undone).isStored());
             } else {
                 const QString n = job.value(2);
                 const taxpayer::NewReference e{S("SG"), n.chopped(2), n.right(2).left(1), n.right(1),
@@ -852,7 +853,8 @@ TEST_P(TaxpayerUnits, AChangeOfTheSameDatabasesCompletesAChangeLeftHalfWayFirst_
     seedTaxpayer(5);
     ASSERT_TRUE(runKilled(S("renumber %1 %2").arg(number(5), renumbered(5)), 1));
     taxpayer::TaxpayerStores s = stores();
-    ASSERT_TRUE(taxpayer::DeleteTaxpayer(s, renumbered(5), {}).done);
+    taxpayer::LeftUndone undone;
+    ASSERT_TRUE(taxpayer::DeleteTaxpayer(s, renumbered(5), {}, undone).isStored());
     EXPECT_EQ(unitRowsLeft(), 0);
     const db::InterruptedUnits next = nextStart();
     EXPECT_EQ(next.finished, 0);
@@ -878,7 +880,8 @@ TEST_P(TaxpayerUnits, ALaterCommitThatFailedIsCompletedBeforeItsDatabaseIsWritte
     {
         FailingCommit failing(server, open(DataSource::MovrelB), ca, caText);
         try {
-            taxpayer::DeleteTaxpayer(s, number(3), {});
+            taxpayer::LeftUndone undone;
+            taxpayer::DeleteTaxpayer(s, number(3), {}, undone);
             ADD_FAILURE() << "the commit did not fail";
         } catch (const db::DbError& e) {
             EXPECT_TRUE(

@@ -131,13 +131,6 @@ void edit(employment::EmploymentRecord& r, int cash, const QString& tag)
     r.details.ReceiptItems[0].note = S("saved by ") + tag;
 }
 
-employment::Recompute recomputeOn(computation::ComputationContext& ctx)
-{
-    return [&ctx](const employment::EmploymentRecord& rec) {
-        computation::UpdateComputation(ctx, rec.ya, rec.prefix, rec.refNo, rec.fileNo, rec.name, rec.ic);
-    };
-}
-
 // Adds a taxpayer through the profile save and an employment record of each source through the
 // employment save (which recomputes). Fails the test on a refusal.
 void addTaxpayer(db::Connection& conn, computation::ComputationContext& ctx, const QString& ref, int employers,
@@ -148,7 +141,7 @@ void addTaxpayer(db::Connection& conn, computation::ComputationContext& ctx, con
         throw employment::EmploymentError(S("profile refused: ") + saved.refusal().message);
     for (int e = 1; e <= employers; ++e) {
         employment::EmploymentRecord r = employmentOf(ref, e, cash + 1000 * (e - 1));
-        if (const store::Answer added = employment::AddEmploymentRecord(conn, r, {}, {}, recomputeOn(ctx)); !added)
+        if (const store::Answer added = employment::AddEmploymentRecord(ctx, r, {}, {}); !added)
             throw employment::EmploymentError(S("employment refused: ") + added.refusal().message);
     }
 }
@@ -192,18 +185,14 @@ QString change(db::Connection& conn, const QStringList& job, const std::function
                 return S("error: no record to edit");
             edit(*r, job.value(3).toInt(), job.value(4));
             ready();
-            StoredOrThrow(employment::UpdateEmploymentRecord(conn, *r, {}, recomputeOn(ctx), &version));
+            StoredOrThrow(employment::UpdateEmploymentRecord(ctx, *r, {}, &version));
         } else if (what == QLatin1String("add")) {
             ready();
             employment::EmploymentRecord r = employmentOf(ref, source, job.value(3).toInt());
-            StoredOrThrow(employment::AddEmploymentRecord(conn, r, {}, {}, recomputeOn(ctx)));
+            StoredOrThrow(employment::AddEmploymentRecord(ctx, r, {}, {}));
         } else if (what == QLatin1String("delete")) {
             ready();
-            const store::Answer deleted =
-                employment::DeleteEmploymentRecord(conn, employmentKey(conn, ref, source), {},
-                                                   [&](const QString& ya, const QString& prefix, const QString& refNo) {
-                                                       computation::RecalcComputation(ctx, ya, prefix, refNo);
-                                                   });
+            const store::Answer deleted = employment::DeleteEmploymentRecord(ctx, employmentKey(conn, ref, source), {});
             if (!deleted)
                 refused = deleted.refusal();
         } else if (what == QLatin1String("pl-add")) {
@@ -591,7 +580,7 @@ TEST_P(Workstations, AnEditOfADeletedRecordIsRefusedAndLeavesNothingBehind)
     runWorkers({S("delete 740000 1")});
     edit(open, 50000, S("here"));
     computation::ComputationContext ctx(conn_);
-    const store::Answer refused = employment::UpdateEmploymentRecord(conn_, open, {}, recomputeOn(ctx));
+    const store::Answer refused = employment::UpdateEmploymentRecord(ctx, open, {});
     ASSERT_EQ(refused.kind(), store::Answer::Kind::Refused);
     EXPECT_EQ(refused.refusal().message, S("Record not found !"));
     noRowsOf(first);
@@ -877,14 +866,9 @@ TEST_P(Workstations, StaleSaveOfEveryStoreIsRefusedAndStoresNothing)
              employment::EmploymentRecord r =
                  employment::LoadEmploymentRecord(conn_, employmentKey1).value_or(openEmployment);
              edit(r, 40000 + ++saves, tag);
-             StoredOrThrow(employment::UpdateEmploymentRecord(conn_, r, {}, recomputeOn(ctx), v));
+             StoredOrThrow(employment::UpdateEmploymentRecord(ctx, r, {}, v));
          },
-         [&] {
-             ASSERT_TRUE(employment::DeleteEmploymentRecord(
-                 conn_, employmentKey1, {}, [&](const QString& ya, const QString& prefix, const QString& refNo) {
-                     computation::RecalcComputation(ctx, ya, prefix, refNo);
-                 }));
-         }},
+         [&] { ASSERT_TRUE(employment::DeleteEmploymentRecord(ctx, employmentKey1, {})); }},
         {"other source", [&] { return other_source::RecordVersionOf(conn_, osKey); },
          [&](db::RecordVersion* v, const QString&) {
              other_source::Record r = other_source::LoadRecord(conn_, osKey, false).value_or(openOs);

@@ -118,8 +118,11 @@ INSTANTIATE_TEST_SUITE_P(Engines, ArrearsTrail, MOVREL_ENGINES);
 
 TEST_P(ArrearsTrail, EachSaveAndTheDeleteLeaveTheFormsTheRecordsOwnLines)
 {
+    // The seeded return is written as the forms read it, not worked out from records: the saves
+    // leave it as it stands, and the preceding-year lines are the record's own.
+    const auto asSeeded = employment::StoreContext::WithoutComputation(conn_);
     employment::EmploymentRecord r = record();
-    const store::Answer added = employment::AddEmploymentRecord(conn_, r, {}, {}, {});
+    const store::Answer added = employment::AddEmploymentRecord(asSeeded, r, {}, {});
     ASSERT_TRUE(added.isStored());
     r.key = added.key();
     EXPECT_EQ(efilingLines(), (QStringList{S("2008/10082/0"), S("2009/20000/0"), S("2010/20000/0")}));
@@ -134,14 +137,14 @@ TEST_P(ArrearsTrail, EachSaveAndTheDeleteLeaveTheFormsTheRecordsOwnLines)
     const char* halves[] = {"5,041", "10,000", "10,000", "10,000", "10,000", "4,959"};
     for (int k = 0; k < 6; ++k)
         reopened.details.GratuityLines[k].amount = QLatin1String(halves[k]);
-    ASSERT_TRUE(employment::UpdateEmploymentRecord(conn_, reopened, {}, {}).isStored());
+    ASSERT_TRUE(employment::UpdateEmploymentRecord(asSeeded, reopened, {}).isStored());
     EXPECT_EQ(conn_.scalar(S("SELECT COUNT(*) FROM PRECEDING_YEAR_DETAIL")).toLongLong(), 5);
     EXPECT_EQ(efilingLines(), (QStringList{S("2008/5041/0"), S("2009/10000/0"), S("2010/10000/0")}));
     EXPECT_EQ(formEALines(S("12340001")),
               (QStringList{S("2012/EMPLOYMENT/10,000/0/0"), S("2011/EMPLOYMENT/10,000/0/0")}));
 
     // Deleted: the forms show no arrears.
-    ASSERT_TRUE(employment::DeleteEmploymentRecord(conn_, r.key, {}, {}));
+    ASSERT_TRUE(employment::DeleteEmploymentRecord(asSeeded, r.key, {}));
     EXPECT_EQ(conn_.scalar(S("SELECT COUNT(*) FROM PRECEDING_YEAR_DETAIL")).toLongLong(), 0);
     EXPECT_EQ(efilingLines(), (QStringList{S("/0/0"), S("/0/0"), S("/0/0")}));
     EXPECT_EQ(formEALines(S("12340001")), (QStringList{S("////"), S("////")}));

@@ -11,6 +11,7 @@
 #include "income/employment/employment_amounts.h"
 #include "income/employment/employment_store.h"
 #include "income/employment/preceding_year.h"
+#include "platform/amount.h"
 #include "platform/db.h"
 
 using namespace employment;
@@ -168,9 +169,9 @@ protected:
         return r;
     }
 
-    qint64 add(EmploymentRecord& r, const Recompute& recompute = {})
+    qint64 add(EmploymentRecord& r)
     {
-        const store::Answer answer = AddEmploymentRecord(db(), r, {}, {}, recompute);
+        const store::Answer answer = AddEmploymentRecord(ctx(), r, {}, {});
         EXPECT_TRUE(answer.isStored()) << answer.refusal().message.toStdString();
         r.key = answer.key();
         return r.key;
@@ -208,7 +209,7 @@ TEST_P(EmploymentStore, SaveAndReopenLeaveEveryRowAsItWas)
     EXPECT_EQ(loaded->details, r.details);
     EXPECT_EQ(loaded->accommodation, r.accommodation);
     EXPECT_EQ(loaded->taxExemptNote, r.taxExemptNote);
-    EXPECT_TRUE(UpdateEmploymentRecord(db(), *loaded, {}, {}).isStored());
+    EXPECT_TRUE(UpdateEmploymentRecord(ctx(), *loaded, {}).isStored());
     EXPECT_EQ(allRows(db(), key), first);
     // One second part per record, however often it is saved.
     EXPECT_EQ(rows(db(), "INCOME_EMPLOYMENT2", key).size(), 1);
@@ -235,26 +236,40 @@ TEST_P(EmploymentStore, AReopenedRecordKeepsItsNumbersAndOrder)
 
 TEST_P(EmploymentStore, ASaveThatFailsLeavesNothing)
 {
+    // What a failed save says: the computation's failure is the save's.
+    const auto failure = [](const std::function<store::Answer()>& save) {
+        try {
+            StoredOrThrow(save());
+        } catch (const EmploymentError& e) {
+            return e.description();
+        }
+        return S("<stored>");
+    };
+    // The taxpayer's computation of the year cannot be worked out: a figure it keeps is no number.
+    computation::UpdateComputation(ctx(), S("2013"), S("SG"), S("700001"), {}, {}, {});
+    const qint64 tc = keyOf(S("2013"), S("700001"));
+    setStored(tc, S("TC_EMPLOYMENT_INCOME"), S("abc"));
     EmploymentRecord r = fullRecord();
-    EXPECT_THROW(StoredOrThrow(AddEmploymentRecord(
-                     db(), r, {}, {},
-                     [](const EmploymentRecord&) { throw computation::ComputationError(S("the scale is missing")); })),
-                 EmploymentError);
+    const QString added = failure([&] { return AddEmploymentRecord(ctx(), r, {}, {}); });
+    EXPECT_TRUE(added.contains(S("holds \"abc\", which is not a number"))) << added.toStdString();
     for (const char* t : kRecordTables)
         EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))).toLongLong(), 0) << t;
     EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM PRECEDING_YEAR")).toLongLong(), 0);
+    EXPECT_EQ(stored(tc, S("TC_EMPLOYMENT_INCOME")), S("abc"));
     EXPECT_EQ(r.key, 0);
+    db().execute(S("DELETE FROM TAX_COMPUTATION"));
 
-    // An edit that fails keeps the stored record as it was.
-    EmploymentRecord stored = fullRecord();
-    const qint64 key = add(stored);
+    // An edit whose computation cannot be written keeps the stored record as it was.
+    EmploymentRecord saved = fullRecord();
+    const qint64 key = add(saved);
     const QStringList before = allRows(db(), key);
-    stored.amounts[Amount::Subscription] = S("900");
-    RecalcTotals(stored.amounts);
-    stored.accommodation.clear();
-    EXPECT_THROW(StoredOrThrow(UpdateEmploymentRecord(
-                     db(), stored, {}, [](const EmploymentRecord&) { throw db::DbError(S("lost the connection")); })),
-                 EmploymentError);
+    saved.amounts[Amount::Subscription] = S("900");
+    RecalcTotals(saved.amounts);
+    saved.accommodation.clear();
+    db().execute(S("ALTER TABLE TAX_COMPUTATION RENAME TO TAX_COMPUTATION_AWAY"));
+    const QString edited = failure([&] { return UpdateEmploymentRecord(ctx(), saved, {}); });
+    EXPECT_TRUE(edited.contains(S("TAX_COMPUTATION"), Qt::CaseInsensitive)) << edited.toStdString();
+    db().execute(S("ALTER TABLE TAX_COMPUTATION_AWAY RENAME TO TAX_COMPUTATION"));
     EXPECT_EQ(allRows(db(), key), before);
 }
 
@@ -262,9 +277,9 @@ TEST_P(EmploymentStore, SavesRefuseWhatMayNotBeStored)
 {
     EmploymentRecord r = fullRecord();
     const auto noAdd = [](const QString&, const QString&, const QString& f) { return f != QLatin1String("Add"); };
-    EXPECT_EQ(AddEmploymentRecord(db(), r, noAdd, {}, {}).refusal().message, NoRight().message);
+    EXPECT_EQ(AddEmploymentRecord(ctx(), r, noAdd, {}).refusal().message, NoRight().message);
     const auto hidden = [](const QString&, const QString& ref) { return ref != QLatin1String("700001"); };
-    const QString refused = AddEmploymentRecord(db(), r, {}, hidden, {}).refusal().message;
+    const QString refused = AddEmploymentRecord(ctx(), r, {}, hidden).refusal().message;
     EXPECT_TRUE(refused.startsWith(S("Record not found !"))) << refused.toStdString();
     EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM INCOME_EMPLOYMENT")).toLongLong(), 0);
 
@@ -272,18 +287,18 @@ TEST_P(EmploymentStore, SavesRefuseWhatMayNotBeStored)
     const auto noEdit = [](const QString&, const QString&, const QString& f) { return f != QLatin1String("Edit"); };
     EmploymentRecord edited = r;
     edited.amounts[Amount::Subscription] = S("1");
-    EXPECT_EQ(UpdateEmploymentRecord(db(), edited, noEdit, {}).refusal().message, NoRight().message);
+    EXPECT_EQ(UpdateEmploymentRecord(ctx(), edited, noEdit).refusal().message, NoRight().message);
     EXPECT_EQ(LoadEmploymentRecord(db(), r.key)->amounts, r.amounts);
     EmploymentRecord again = fullRecord(S("1 "));
-    EXPECT_EQ(AddEmploymentRecord(db(), again, {}, {}, {}).refusal().message, S(" Record existed !"));
+    EXPECT_EQ(AddEmploymentRecord(ctx(), again, {}, {}).refusal().message, S(" Record existed !"));
     EmploymentRecord negative = fullRecord(S("2"));
     negative.amounts[Amount::Subscription] = S("999,999");
     RecalcTotals(negative.amounts);
-    EXPECT_EQ(AddEmploymentRecord(db(), negative, {}, {}, {}).refusal().message, S(kNegativeIncome));
-    EXPECT_EQ(UpdateEmploymentRecord(db(), negative, {}, {}).refusal().message, S(kNegativeIncome));
+    EXPECT_EQ(AddEmploymentRecord(ctx(), negative, {}, {}).refusal().message, S(kNegativeIncome));
+    EXPECT_EQ(UpdateEmploymentRecord(ctx(), negative, {}).refusal().message, S(kNegativeIncome));
     EmploymentRecord tooLong = fullRecord(S("2"));
     tooLong.taxExemptNote = QString(300, QLatin1Char('n'));
-    EXPECT_TRUE(AddEmploymentRecord(db(), tooLong, {}, {}, {}).refusal().message.contains(S("too long")));
+    EXPECT_TRUE(AddEmploymentRecord(ctx(), tooLong, {}, {}).refusal().message.contains(S("too long")));
     EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM INCOME_EMPLOYMENT")).toLongLong(), 1);
 }
 
@@ -292,19 +307,23 @@ TEST_P(EmploymentStore, DeleteRemovesTheRecordItsDetailsAndRecomputes)
     EmploymentRecord r = fullRecord();
     const qint64 key = add(r);
     EmploymentRecord other = fullRecord(S("2"));
+    other.amounts[Amount::Subscription] = S("1,300");
+    RecalcTotals(other.amounts);
     const qint64 otherKey = add(other);
-    QStringList recalculated;
-    const auto recalc = [&](const QString& ya, const QString& prefix, const QString& ref) {
-        recalculated << ya << prefix << ref;
-    };
+    const qint64 tc = keyOf(S("2013"), S("700001"));
+    const QString both = stored(tc, S("TC_EMPLOYMENT_INCOME"));
+    EXPECT_EQ(both, amount::formatWhole(amount::parse(r.amounts[Amount::StatutoryIncome]) +
+                                        amount::parse(other.amounts[Amount::StatutoryIncome])));
     const auto noDelete = [](const QString&, const QString&, const QString& f) { return f != QLatin1String("Delete"); };
-    EXPECT_EQ(DeleteEmploymentRecord(db(), key, noDelete, recalc).refusal().message, NoRight().message);
+    EXPECT_EQ(DeleteEmploymentRecord(ctx(), key, noDelete).refusal().message, NoRight().message);
     EXPECT_FALSE(allRows(db(), key).filter(S("EI_KEY=")).isEmpty());
+    EXPECT_EQ(stored(tc, S("TC_EMPLOYMENT_INCOME")), both);
 
-    EXPECT_TRUE(DeleteEmploymentRecord(db(), key, {}, recalc));
+    EXPECT_TRUE(DeleteEmploymentRecord(ctx(), key, {}));
     for (const char* t : kRecordTables)
         EXPECT_TRUE(rows(db(), t, key).isEmpty()) << t;
-    EXPECT_EQ(recalculated, (QStringList{S("2013"), S("SG"), S("700001")}));
+    // The computation of the year holds the other employment alone.
+    EXPECT_EQ(stored(tc, S("TC_EMPLOYMENT_INCOME")), other.amounts[Amount::StatutoryIncome]);
     EXPECT_FALSE(rows(db(), "INCOME_EMPLOYMENT", otherKey).isEmpty());
     EXPECT_EQ(rows(db(), "INCOME_EMP_RECEIPT", otherKey).size(), 14);
 }
@@ -343,13 +362,13 @@ TEST_P(EmploymentStore, EachRecordKeepsItsOwnArrears)
     // contribution and takes the new amount, the second record's line stays.
     first.details.GratuityLines[2].amount = S("1,000");
     first.details.GratuityLines[3] = {};
-    EXPECT_TRUE(UpdateEmploymentRecord(db(), first, {}, {}).isStored());
+    EXPECT_TRUE(UpdateEmploymentRecord(ctx(), first, {}).isStored());
     EXPECT_EQ(arrears(), (QStringList{S("1/2010/1,000/500/E/12345678"), S("2/2011/700/0/P/12345678"),
                                       S("3/2011/5,000/0/E/98765432"), S("4/2008/10,077/0/E/12345678"),
                                       S("5/2009/19,989/0/E/12345678"), S("6/2012/20,044/0/E/12345678")}));
 
     // Deleting the second removes its own line only.
-    EXPECT_TRUE(DeleteEmploymentRecord(db(), secondKey, {}, {}));
+    EXPECT_TRUE(DeleteEmploymentRecord(ctx(), secondKey, {}));
     EXPECT_EQ(arrears(S("D.PY_EMP_NO = '98765432'")), QStringList{});
     EXPECT_EQ(arrears().size(), 5);
 }
@@ -362,11 +381,11 @@ TEST_P(EmploymentStore, ArrearsBelongToTheirRecordWhateverItsEmployerNumber)
     add(r);
     db().execute(S("UPDATE TAXP_EMPLOYMENT SET EM_EMP_NO3 = '0001' WHERE EM_KEY = '700001' AND EM_SOURCENO = 1"));
     EmploymentRecord reopened = *LoadEmploymentRecord(db(), r.key);
-    EXPECT_TRUE(UpdateEmploymentRecord(db(), reopened, {}, {}).isStored());
+    EXPECT_TRUE(UpdateEmploymentRecord(ctx(), reopened, {}).isStored());
     EXPECT_EQ(arrears(), (QStringList{S("1/2008/10,077/0/E/12340001"), S("2/2009/19,989/0/E/12340001"),
                                       S("3/2010/19,989/0/E/12340001"), S("4/2011/19,989/0/E/12340001"),
                                       S("5/2012/20,044/0/E/12340001")}));
-    EXPECT_TRUE(DeleteEmploymentRecord(db(), r.key, {}, {}));
+    EXPECT_TRUE(DeleteEmploymentRecord(ctx(), r.key, {}));
     EXPECT_EQ(arrears(), QStringList{});
 
     // Two employments of the taxpayer and year under one employer number, or both without one:
@@ -387,12 +406,12 @@ TEST_P(EmploymentStore, ArrearsBelongToTheirRecordWhateverItsEmployerNumber)
                                   S("3/2010/19,989/0/E/") + number, S("4/2011/19,989/0/E/") + number,
                                   S("5/2012/20,044/0/E/") + number, S("6/2011/5,000/0/E/") + number};
         EXPECT_EQ(arrears(), both);
-        EXPECT_TRUE(UpdateEmploymentRecord(db(), *LoadEmploymentRecord(db(), first.key), {}, {}).isStored());
-        EXPECT_TRUE(UpdateEmploymentRecord(db(), *LoadEmploymentRecord(db(), second.key), {}, {}).isStored());
+        EXPECT_TRUE(UpdateEmploymentRecord(ctx(), *LoadEmploymentRecord(db(), first.key), {}).isStored());
+        EXPECT_TRUE(UpdateEmploymentRecord(ctx(), *LoadEmploymentRecord(db(), second.key), {}).isStored());
         EXPECT_EQ(arrears(), both);
-        EXPECT_TRUE(DeleteEmploymentRecord(db(), first.key, {}, {}));
+        EXPECT_TRUE(DeleteEmploymentRecord(ctx(), first.key, {}));
         EXPECT_EQ(arrears(), (QStringList{S("1/2011/5,000/0/E/") + number}));
-        EXPECT_TRUE(DeleteEmploymentRecord(db(), second.key, {}, {}));
+        EXPECT_TRUE(DeleteEmploymentRecord(ctx(), second.key, {}));
         EXPECT_EQ(arrears(), QStringList{});
     }
 }
@@ -427,19 +446,46 @@ TEST_P(EmploymentStore, NoGratuityWritesNoArrears)
     EXPECT_TRUE(rows(db(), "INCOME_EMP_GRATUITY", r.key).isEmpty());
 }
 
-TEST_P(EmploymentStore, ASaveStoresTheRecomputedComputation)
+// The figures of a save reach the tax of the year, worked out again by the save itself, the
+// edit and the delete. A single resident for YA 2013 (Inland Revenue Board of Malaysia, the
+// reliefs and the scale of rates of YA 2013): self relief 9,000 and the special relief of 2,000
+// of YA 2013 for an aggregate income up to 96,000; tax 1,200 on the first 35,000 and 11 % on the
+// next 15,000; no rebate above a chargeable income of 35,000.
+TEST_P(EmploymentStore, AFigureSavedReachesTheTaxOfTheYear)
 {
-    EmploymentRecord r = fullRecord();
-    r.details.clearGratuity();
-    add(r, [this](const EmploymentRecord& rec) {
-        computation::UpdateComputation(ctx(), rec.ya, rec.prefix, rec.refNo, rec.fileNo, rec.name, rec.ic);
-    });
+    EmploymentRecord r;
+    r.ya = S("2013");
+    r.prefix = S("SG");
+    r.refNo = S("700001");
+    r.fileNo = S("F-700001");
+    r.name = S("Taxpayer 700001");
+    r.sourceNo = S("1");
+    r.source = S("Alpha Sdn Bhd");
+    r.details.ReceiptItems[0].amount = S("60,000");
+    r.amounts[Amount::CashReceipt] = S("60,000");
+    r.amounts[Amount::Subscription] = S("500");
+    RecalcTotals(r.amounts);
+    ASSERT_EQ(r.amounts[Amount::StatutoryIncome], S("59,500"));
+    add(r);
     const qint64 tc = keyOf(S("2013"), S("700001"));
     ASSERT_GT(tc, 0);
-    EXPECT_EQ(stored(tc, S("TC_EMPLOYMENT_INCOME")), r.amounts[Amount::StatutoryIncome]);
+    const auto figures = [&] {
+        return QStringList{stored(tc, S("TC_EMPLOYMENT_INCOME")), stored(tc, S("TC_CHARGEABLE_INCOME")),
+                           stored(tc, S("TC_TOTAL_INCOME_TAX"))};
+    };
+    // 59,500 - 11,000 = 48,500 chargeable: 1,200 + 13,500 x 11 % = 1,200 + 1,485.
+    EXPECT_EQ(figures(), (QStringList{S("59,500"), S("48,500"), S("2,685.00")}));
     EXPECT_EQ(stored(tc, S("TC_NAME")), S("Taxpayer 700001"));
-    EXPECT_NE(stored(tc, S("TC_CHARGEABLE_INCOME")), S("0"));
-    EXPECT_NE(stored(tc, S("TC_TOTAL_INCOME_TAX")), S("0"));
+
+    // A subscription of 1,500: 58,500 - 11,000 = 47,500 chargeable, 1,200 + 12,500 x 11 %.
+    r.amounts[Amount::Subscription] = S("1,500");
+    RecalcTotals(r.amounts);
+    EXPECT_TRUE(UpdateEmploymentRecord(ctx(), r, {}).isStored());
+    EXPECT_EQ(figures(), (QStringList{S("58,500"), S("47,500"), S("2,575.00")}));
+
+    // Deleted: no employment income is left, nor any tax.
+    EXPECT_TRUE(DeleteEmploymentRecord(ctx(), r.key, {}));
+    EXPECT_EQ(figures(), (QStringList{S("0"), S("0"), S("0.00")}));
 }
 
 TEST_P(EmploymentStore, HeaderLookups)

@@ -9,9 +9,10 @@
 #include "TaxpayerUiTest.h"
 #include "TypeKeys.h"
 
-#include "income/employment/EmploymentItemDialogs.h"
+#include "computation/ComputationContext.h"
 #include "computation/save/recompute.h"
 #include "computation/windows/WorksheetWindows.h"
+#include "income/employment/EmploymentItemDialogs.h"
 #include "income/employment/employment_amounts.h"
 #include "income/employment/employment_store.h"
 #include "income/employment/frmEmploymentIncome.h"
@@ -19,10 +20,10 @@
 #include "platform/amount.h"
 #include "reference/windows/ReferenceWindows.h"
 #include "reports/frmReportIncome.h"
+#include "shell/MainModule.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 #include "shell/forms/MenuWindows.h"
 #include "taxpayer/TaxpayerWindows.h"
 
@@ -114,7 +115,8 @@ protected:
         r.amounts[Amount::BenefitAccom] = S("15,000");
         r.yearEnd = S("2013");
         RecalcTotals(r.amounts);
-        const store::Answer added = AddEmploymentRecord(mainDb(), r, {}, {}, {});
+        computation::ComputationContext ctx = computation::ProgramContext();
+        const store::Answer added = AddEmploymentRecord(ctx, r, {}, {});
         EXPECT_TRUE(added.isStored());
         return added.key();
     }
@@ -818,7 +820,8 @@ protected:
         r.sourceNo = S("1");
         r.amounts[Amount::CashReceipt] = S("48,000");
         RecalcTotals(r.amounts);
-        const store::Answer added = AddEmploymentRecord(mainDb(), r, {}, {}, {});
+        computation::ComputationContext ctx = computation::ProgramContext();
+        const store::Answer added = AddEmploymentRecord(ctx, r, {}, {});
         EXPECT_TRUE(added.isStored());
         r.key = added.key();
         return r;
@@ -884,7 +887,8 @@ TEST_P(EmploymentWindowsOnEngines, StaleSaveOfTheEntryWindowKeepsTheEntryOrLoads
     EmploymentRecord elsewhere = *LoadEmploymentRecord(mainDb(), r.key);
     elsewhere.amounts[Amount::CashReceipt] = S("60,000");
     RecalcTotals(elsewhere.amounts);
-    ASSERT_TRUE(UpdateEmploymentRecord(mainDb(), elsewhere, {}, {}).isStored());
+    computation::ComputationContext ctx = computation::ProgramContext();
+    ASSERT_TRUE(UpdateEmploymentRecord(ctx, elsewhere, {}).isStored());
     type(edit, S("txtSubscription"), S("500"));
 
     boxes->queue(msgbox::vbNo);

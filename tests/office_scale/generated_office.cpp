@@ -89,7 +89,11 @@ void addEmployment(db::Connection& main, const QString& ref, const QString& ya, 
     r.amounts[Amount::BenefitAccom] = QStringLiteral("600");
     r.amounts[Amount::Travelling] = QStringLiteral("3,000");
     employment::RecalcTotals(r.amounts);
-    if (const store::Answer added = employment::AddEmploymentRecord(main, r, {}, {}, {}); !added)
+    // The computations are written beside the records without figures, for what measures the
+    // office to work out: the save leaves them as they are.
+    if (const store::Answer added =
+            employment::AddEmploymentRecord(employment::StoreContext::WithoutComputation(main), r, {}, {});
+        !added)
         throw db::DbError(added.refusal().message);
 }
 

@@ -217,12 +217,7 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         ASSERT_TRUE(r);
         r->amounts[employment::Amount::Subscription] = S("120");
         employment::RecalcTotals(r->amounts);
-        const store::Answer saved = employment::UpdateEmploymentRecord(
-            main_, *r, {},
-            [&](const employment::EmploymentRecord& rec) {
-                computation::UpdateComputation(*ctx_, rec.ya, rec.prefix, rec.refNo, rec.fileNo, rec.name, rec.ic);
-            },
-            &version);
+        const store::Answer saved = employment::UpdateEmploymentRecord(*ctx_, *r, {}, &version);
         EXPECT_TRUE(saved.isStored()) << saved.refusal().message.toStdString();
     });
 
@@ -241,17 +236,11 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         r->key = 0;
         r->sourceNo = S("2");
         r->source = S("Second employer");
-        const auto recompute = [&](const employment::EmploymentRecord& rec) {
-            computation::UpdateComputation(*ctx_, rec.ya, rec.prefix, rec.refNo, rec.fileNo, rec.name, rec.ic);
-        };
         const auto visible = [](const QString&, const QString&) { return true; };
-        const store::Answer added = employment::AddEmploymentRecord(main_, *r, &allowAll, visible, recompute);
+        const store::Answer added = employment::AddEmploymentRecord(*ctx_, *r, &allowAll, visible);
         ASSERT_TRUE(added.isStored()) << added.refusal().message.toStdString();
         r->key = added.key();
-        const store::Answer deleted = employment::DeleteEmploymentRecord(
-            main_, r->key, &allowAll, [&](const QString& y, const QString& prefix, const QString& refNo) {
-                computation::RecalcComputation(*ctx_, y, prefix, refNo);
-            });
+        const store::Answer deleted = employment::DeleteEmploymentRecord(*ctx_, r->key, &allowAll);
         EXPECT_TRUE(deleted) << deleted.refusal().message.toStdString();
     });
 
@@ -493,7 +482,7 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         ASSERT_TRUE(loaded);
         saved = taxpayer::UpdateAttachment(main_, *loaded);
         EXPECT_TRUE(saved.isStored()) << saved.refusal().message.toStdString();
-        EXPECT_EQ(taxpayer::DeleteAttachments(main_, {*loaded}, &allowAll), 1);
+        EXPECT_TRUE(taxpayer::DeleteAttachments(main_, {*loaded}, &allowAll).isStored());
     });
 
     trace(S("capital-allowance addition: a new one, opened and saved"), [&] {
@@ -606,7 +595,8 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         stores.partnership = &partnership;
         taxpayer::NewReference to{S("SG"), S("800"), S("00"), S("2"), S("SG"), S("800"), S("00"), S("2")};
         EXPECT_TRUE(taxpayer::ChangeReferenceNumber(stores, S("800001"), to, false, &allowAll).done);
-        EXPECT_TRUE(taxpayer::DeleteTaxpayer(stores, S("800002"), &allowAll).done);
+        taxpayer::LeftUndone undone;
+        EXPECT_TRUE(taxpayer::DeleteTaxpayer(stores, S("800002"), &allowAll, undone).isStored());
     });
 
     EXPECT_GT(steps_, 0);

@@ -310,9 +310,6 @@ TEST_P(FigureTrail, EachFigureASoleProprietorEntersReachesHisTaxAndReturn)
                                           {S("EM_EMP_NO1"), S("E")},
                                           {S("EM_EMP_NO2"), S("1234")},
                                           {S("EM_EMP_NO3"), S("5678")}});
-    const auto recompute = [&](const QString& y) {
-        UpdateComputation(ctx(), y, S("SG"), ref, S("F-") + ref, S("Taxpayer ") + ref, S("IC-") + ref);
-    };
 
     // The other-source record, added to kind by kind as the entry window adds to it.
     other_source::Record os;
@@ -398,8 +395,7 @@ TEST_P(FigureTrail, EachFigureASoleProprietorEntersReachesHisTaxAndReturn)
              r.amounts[employment::Amount::CashReceipt] = S("54,000");
              r.amounts[employment::Amount::BenefitInKind] = S("6,000");
              employment::RecalcTotals(r.amounts);
-             const store::Answer added = employment::AddEmploymentRecord(
-                 db(), r, {}, {}, [&](const employment::EmploymentRecord& e) { recompute(e.ya); });
+             const store::Answer added = employment::AddEmploymentRecord(ctx(), r, {}, {});
              ASSERT_TRUE(added.isStored());
          },
          // Statutory employment income 54,000 + 6,000 = 60,000. Reliefs 8,000 + wife 3,000.
@@ -1296,10 +1292,7 @@ TEST_P(FigureTrail, PartnerLinkEachSaveAndItsRecomputationAreOneCommit)
              r.source = S("Syarikat Majikan Sdn Bhd");
              r.amounts[employment::Amount::CashReceipt] = S("30,000");
              employment::RecalcTotals(r.amounts);
-             const store::Answer answer =
-                 employment::AddEmploymentRecord(db(), r, {}, {}, [&](const employment::EmploymentRecord& e) {
-                     UpdateComputation(ctx(), e.ya, e.prefix, e.refNo, e.fileNo, e.name, e.ic);
-                 });
+             const store::Answer answer = employment::AddEmploymentRecord(ctx(), r, {}, {});
              ASSERT_TRUE(answer.isStored());
          }},
         {"other-source income", "INCOME_OTHERSOURCE", "OS_REF_NO = ?",

@@ -116,15 +116,27 @@ TEST_P(Attachments, SearchRightsAndDelete)
             << typed;
     EXPECT_EQ(taxpayer::AttachmentCells(*taxpayer::LoadAttachment(main(), 3)).first(), QStringLiteral("   3"));
 
-    // Ticked rows go where the user holds the Delete right for their year and taxpayer; the
-    // documents are not touched.
-    const auto all = taxpayer::ListAttachments(main(), S::All, QString(), {});
-    const int deleted =
-        taxpayer::DeleteAttachments(main(), all, [](const QString&, const QString& ref, const QString& f) {
-            return f == QLatin1String("Delete") && ref != QLatin1String("200");
-        });
-    EXPECT_EQ(deleted, 3);
-    EXPECT_EQ(keys(taxpayer::ListAttachments(main(), S::All, QString(), {})), QStringLiteral("4"));
+    // The ticked rows go together or not at all: a user who may delete in 2020 and not in 2021
+    // ticks a row of each, and is told which one he may not delete; nothing goes.
+    Attachment of2021 = *taxpayer::LoadAttachment(main(), 2);
+    of2021.description = QStringLiteral("Letter of 2021");
+    ASSERT_TRUE(taxpayer::UpdateAttachment(main(), of2021).isStored());
+    const auto deleteIn2020 = [](const QString& year, const QString&, const QString& f) {
+        return f == QLatin1String("Delete") && year == QLatin1String("2020");
+    };
+    const auto ticked = taxpayer::ListAttachments(main(), S::ReferenceNumber, QStringLiteral("100"), {});
+    ASSERT_EQ(keys(ticked), QStringLiteral("1,2,3"));
+    const store::Answer refused = taxpayer::DeleteAttachments(main(), ticked, deleteIn2020);
+    ASSERT_EQ(refused.kind(), store::Answer::Kind::Refused);
+    EXPECT_EQ(refused.refusal().message, QStringLiteral("You have no right to access to this module !\r\rNothing was "
+                                                        "deleted: you may not delete this attachment:\rOG 100 Tan, "
+                                                        "Y/A 2021: Letter of 2021"));
+    EXPECT_EQ(keys(taxpayer::ListAttachments(main(), S::All, QString(), {})), QStringLiteral("1,2,3,4"));
+
+    // With the right for each ticked row they all go; the documents are not touched.
+    const auto of2020 = taxpayer::ListAttachments(main(), S::Year, QStringLiteral("2020"), {});
+    EXPECT_TRUE(taxpayer::DeleteAttachments(main(), of2020, deleteIn2020).isStored());
+    EXPECT_EQ(keys(taxpayer::ListAttachments(main(), S::All, QString(), {})), QStringLiteral("2"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Attachments, MOVREL_ENGINES);

@@ -6,20 +6,22 @@
 #include "TaxpayerUiTest.h"
 
 #include "app/frmMainMenu.h"
-#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/PartnershipConnection.h"
-#include "shell/forms/MenuWindows.h"
 #include "shell/Security.h"
+#include "shell/forms/FormHelpers.h"
+#include "shell/forms/MenuWindows.h"
 #include "shell/locks.h"
 #include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/frmChangeRefNo.h"
 #include "taxpayer/frmClientFileDetails.h"
 #include "taxpayer/frmClientFileDetailsEdit.h"
+#include "taxpayer/frmFileAttach.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
 
 using namespace taxpayer_ui;
 using testing_support::Engine;
@@ -84,6 +86,51 @@ struct LockCase {
     locks::Flags flags;
     const char* refusal;  // what the box names; empty: the delete goes through
 };
+
+// The ticked attachments go together or not at all: one of a year whose Delete is locked for him
+// stops the delete of them all, the box names it, and the list keeps his ticks to change.
+TEST_P(LockedUserRegister, AnAttachmentHeMayNotDeleteStopsTheDeleteOfEveryTickedOne)
+{
+    seedTaxpayer();
+    for (const auto& [key, year, description] :
+         {std::tuple{1, "2009", "Letter of 2009"}, std::tuple{2, "2010", "Accounts of 2010"}})
+        db().insertRow(S("FILE_ATTACH"), {{S("FA_KEY"), key},
+                                          {S("FA_YA"), S(year)},
+                                          {S("FA_PREFIX"), S("OG")},
+                                          {S("FA_REF_NO"), kRef},
+                                          {S("FA_NAME"), S("LIM AH SENG")},
+                                          {S("FA_FILENO"), S("F1")},
+                                          {S("FA_PATH"), S("/documents/%1.pdf").arg(key)},
+                                          {S("FA_DESC"), S(description)}});
+    const locks::Flags deleteOnly{false, false, true, false, false, false};
+    locks::saveTaxpayerLocks(db(), kClerk, S("2010"), {{kRef, deleteOnly}}, true);
+
+    auto* list = open<frmFileAttach>("frmFileAttach", 131);
+    ASSERT_EQ(list->ListView->topLevelItemCount(), 2);
+    QTreeWidgetItem* of2010 = nullptr;
+    for (int i = 0; i < 2; ++i) {
+        list->ListView->topLevelItem(i)->setCheckState(0, Qt::Checked);
+        if (list->ListView->topLevelItem(i)->text(1) == S("2010"))
+            of2010 = list->ListView->topLevelItem(i);
+    }
+    ASSERT_TRUE(of2010);
+    boxes->shown.clear();
+    boxes->queue(msgbox::vbYes);
+    list->cmdDelete->click();
+    EXPECT_EQ(boxes->texts().back(),
+              S("You have no right to access to this module !\r\rNothing was deleted: you may "
+                "not delete this attachment:\rOG 700001 LIM AH SENG, Y/A 2010: Accounts of 2010"));
+    EXPECT_EQ(count("FILE_ATTACH", "1 = 1"), 2);
+    ASSERT_EQ(list->ListView->topLevelItemCount(), 2);
+    EXPECT_EQ(of2010->checkState(0), Qt::Checked);
+
+    of2010->setCheckState(0, Qt::Unchecked);
+    boxes->queue(msgbox::vbYes);
+    list->cmdDelete->click();
+    EXPECT_EQ(count("FILE_ATTACH", "FA_YA = '2010'"), 1);
+    EXPECT_EQ(count("FILE_ATTACH", "1 = 1"), 1);
+    list->close();
+}
 
 TEST_P(LockedUserRegister, ADeleteOfATaxpayerMeetsEveryLockThatCoversHim)
 {

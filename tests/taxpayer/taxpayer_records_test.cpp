@@ -168,9 +168,9 @@ TEST_P(Records, DeleteRemovesEveryRowOfTheTaxpayerAndNoOtherRow)
     auto s = stores();
 
     EXPECT_TRUE(taxpayer::TaxpayerHasRecords(s, kA.refNo()));
-    const auto outcome = taxpayer::DeleteTaxpayer(s, kA.refNo(), allowAll);
-    ASSERT_TRUE(outcome.done);
-    EXPECT_TRUE(outcome.notReached.isEmpty());
+    taxpayer::LeftUndone undone;
+    ASSERT_TRUE(taxpayer::DeleteTaxpayer(s, kA.refNo(), allowAll, undone).isStored());
+    EXPECT_TRUE(undone.notReached.isEmpty());
 
     for (const TaxpayerTable& t : taxpayer::TaxpayerTables()) {
         SCOPED_TRACE((schema::dsnName(t.source) + QLatin1Char(' ') + t.table).toStdString());
@@ -205,13 +205,15 @@ TEST_P(Records, ADefaultAccountFileThatCannotBeWrittenIsReportedWithTheChangeDon
     };
 
     naming(kA);
-    taxpayer::StoresOutcome outcome;
-    ASSERT_NO_THROW(outcome = taxpayer::DeleteTaxpayer(s, kA.refNo(), allowAll));
-    EXPECT_TRUE(outcome.done);
-    EXPECT_TRUE(outcome.defaultAccountFailure.contains(unwritable)) << outcome.defaultAccountFailure.toStdString();
+    taxpayer::LeftUndone undone;
+    store::Answer deleted;
+    ASSERT_NO_THROW(deleted = taxpayer::DeleteTaxpayer(s, kA.refNo(), allowAll, undone));
+    EXPECT_TRUE(deleted.isStored());
+    EXPECT_TRUE(undone.defaultAccountFailure.contains(unwritable)) << undone.defaultAccountFailure.toStdString();
     EXPECT_EQ(count(main(), QStringLiteral("TAXP_PROFILE"), QStringLiteral("TP_REF_NO1 = ?"), {kA.part1}), 0);
 
     naming(kB);
+    taxpayer::StoresOutcome outcome;
     taxpayer::NewReference e;
     e.prefix = e.confirmPrefix = QStringLiteral("OG");
     e.part1 = e.confirm1 = kNew.part1;
@@ -246,16 +248,36 @@ TEST_P(Records, DeleteWithoutTheRightChangesNothing)
     files::writeLines(defaultAccountFile(), {kA.refNo() + QStringLiteral(",2020")});
     auto s = stores();
     QString askedFor;
-    const auto outcome =
-        taxpayer::DeleteTaxpayer(s, kA.refNo(), [&](const QString&, const QString& ref, const QString& f) {
+    taxpayer::LeftUndone undone;
+    const store::Answer refused = taxpayer::DeleteTaxpayer(
+        s, kA.refNo(),
+        [&](const QString&, const QString& ref, const QString& f) {
             askedFor = f + QLatin1Char(' ') + ref;
-            return false;
-        });
-    EXPECT_FALSE(outcome.done);
+            return taxpayer::Permission(false, QStringLiteral("Locked in 2020."));
+        },
+        undone);
+    ASSERT_EQ(refused.kind(), store::Answer::Kind::Refused);
+    EXPECT_EQ(refused.refusal().message,
+              QStringLiteral("You have no right to access to this module !\r\rLocked in 2020."));
     EXPECT_EQ(askedFor, QStringLiteral("Delete ") + kA.refNo());
     for (const TaxpayerTable& t : taxpayer::TaxpayerTables())
         EXPECT_EQ(rowsOf(t, kA.refNo()), 1) << t.table.toStdString();
     EXPECT_EQ(readDefaultAccount(), kA.refNo() + QStringLiteral(",2020"));
+}
+
+// A database that is not connected keeps his rows; the delete is done in the others and tells
+// which it did not reach.
+TEST_P(Records, ADeleteTellsTheDatabaseItDidNotReach)
+{
+    seed(kA);
+    auto s = stores();
+    s.capitalAllowance = nullptr;
+    taxpayer::LeftUndone undone;
+    ASSERT_TRUE(taxpayer::DeleteTaxpayer(s, kA.refNo(), allowAll, undone).isStored());
+    EXPECT_EQ(undone.notReached, QStringList{QStringLiteral("MOVREL_CA_B")});
+    for (const TaxpayerTable& t : taxpayer::TaxpayerTables())
+        if (t.deletedWithTaxpayer)
+            EXPECT_EQ(rowsOf(t, kA.refNo()), t.source == DataSource::MovrelCaB ? 1 : 0) << t.table.toStdString();
 }
 
 TEST_P(Records, ChangeMovesTheNumberEverywhereAndOnlyTheTaxpayersRows)
@@ -345,9 +367,11 @@ TEST_P(Records, AFailureHalfwayChangesNothingInAnyDatabase)
             auto s = stores();
             taxpayer::NewReference e{QStringLiteral("SG"), kNew.part1, kNew.part2, kNew.part3,
                                      QStringLiteral("SG"), kNew.part1, kNew.part2, kNew.part3};
-            EXPECT_THROW(change ? taxpayer::ChangeReferenceNumber(s, kA.refNo(), e, false, allowAll)
-                                : taxpayer::DeleteTaxpayer(s, kA.refNo(), allowAll),
-                         db::DbError);
+            taxpayer::LeftUndone undone;
+            if (change)
+                EXPECT_THROW(taxpayer::ChangeReferenceNumber(s, kA.refNo(), e, false, allowAll), db::DbError);
+            else
+                EXPECT_THROW(taxpayer::DeleteTaxpayer(s, kA.refNo(), allowAll, undone), db::DbError);
             for (const TaxpayerTable& t : taxpayer::TaxpayerTables()) {
                 if (t.source == fail.ds && t.table == QLatin1String(fail.table))
                     continue;

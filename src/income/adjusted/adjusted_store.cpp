@@ -4,6 +4,7 @@
 #include "computation/save/recompute.h"
 #include "income/adjusted/derivation.h"
 #include "income/common/record_store.h"
+#include "income/schema_records.h"
 #include "income/common/taxpayer_identity.h"
 #include "platform/amount.h"
 #include "platform/db.h"
@@ -17,9 +18,8 @@ namespace adjusted {
 
 namespace {
 
-const QString kRecordTable = QStringLiteral("INCOME_ADJUSTED");
-const income::RecordTable kRecords{kRecordTable, "ADJ_KEY",    "ADJ_YA",   "ADJ_REF_NO",
-                                   "ADJ_PREFIX", "ADJ_FILENO", "ADJ_NAME", "ADJ_IC"};
+const income::RecordTable kRecords{income_schema::kAdjustedIncome};
+const QString kRecordTable = kRecords.table;
 const QString kDetails = QStringLiteral("INCOME_ADJ_DETAILS");
 const QString kFurther = QStringLiteral("INCOME_ADJ_FURTHER");
 const QString kLossTable = QStringLiteral("INCOME_ADJ_NON_ALLOW_LOSS");

@@ -2,6 +2,7 @@
 
 #include "income/adjusted/adjusted_store.h"
 #include "income/common/record_store.h"
+#include "income/schema_records.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -15,8 +16,8 @@ namespace {
 
 using S = Section;
 
-const QString kSheets = QStringLiteral("BALANCE_SHEET");
-const income::RecordTable kTable{kSheets, "BS_KEY", "BS_YA", "BS_REF_NO", "BS_REF_PREFIX", "BS_FILE_NO", "BS_NAME"};
+const income::RecordTable kTable{income_schema::kBalanceSheet};
+const QString kSheets = kTable.table;
 
 taxpayer::Refusal refusal(const QString& message, const QString& control, int style = msgbox::vbCritical)
 {

@@ -1,11 +1,33 @@
 #include "income/common/record_store.h"
 
 #include "platform/db.h"
+#include "platform/schema.h"
 #include "taxpayer/profile.h"
 
 #include <QStringList>
 
 namespace income {
+
+namespace {
+
+QString columnOf(const char* declared)
+{
+    return declared ? QString::fromLatin1(declared) : QString();
+}
+
+}  // namespace
+
+RecordTable::RecordTable(const schema::RecordColumns& declared)
+    : table(columnOf(declared.table)),
+      key(columnOf(declared.key)),
+      ya(columnOf(declared.year)),
+      refNo(columnOf(declared.refNo)),
+      prefix(columnOf(declared.prefix)),
+      fileNo(columnOf(declared.fileNo)),
+      name(columnOf(declared.name)),
+      ic(columnOf(declared.identityCard))
+{
+}
 
 std::vector<db::RecordRows> RecordRowsOf(const RecordTable& t, qint64 key, const QString& linesTable)
 {

@@ -21,21 +21,27 @@
 namespace db {
 class Connection;
 }
+namespace schema {
+struct RecordColumns;
+}
 
 namespace income {
 
 // Where a kind of record keeps its key and its owner: the taxpayer's year and reference number
 // and, where the kind keeps them, the reference prefix and the file number, name and
-// identity-card number copied from the taxpayer.
+// identity-card number copied from the taxpayer. Read from the columns the catalogue declares
+// for the table (income/schema_records.h); a column the table does not keep is empty.
 struct RecordTable {
+    explicit RecordTable(const schema::RecordColumns& declared);
+
     QString table;
     QString key;
     QString ya;
     QString refNo;
-    QString prefix = {};
-    QString fileNo = {};
-    QString name = {};
-    QString ic = {};
+    QString prefix;
+    QString fileNo;
+    QString name;
+    QString ic;
 };
 
 // The stored row of the record of `key`, the recordset standing on it; none when it is gone.

@@ -1,7 +1,9 @@
 #include "income/employment/employment_store.h"
 
 #include "computation/ComputationContext.h"
+#include "computation/save/recompute.h"
 #include "income/common/record_store.h"
+#include "income/schema_records.h"
 #include "income/employment/employment_amounts.h"
 #include "income/employment/preceding_year.h"
 #include "platform/db.h"
@@ -16,11 +18,12 @@ namespace employment {
 
 namespace {
 
-const QString kTable = QStringLiteral("INCOME_EMPLOYMENT");
-const income::RecordTable kRecords{kTable,          "EI_KEY",    "EI_YA",   "EI_REF_NO",
-                                   "EI_REF_PREFIX", "EI_FILENO", "EI_NAME", "EI_IC"};
+const income::RecordTable kRecords{income_schema::kEmployment};
+const QString kTable = kRecords.table;
 const QString kCaution = QStringLiteral("Caution");
 constexpr auto B = schema::DataSource::MovrelB;
+// The record's second part: one row a record, rewritten in place by a save.
+const QString kSecondPart = QStringLiteral("INCOME_EMPLOYMENT2");
 
 taxpayer::Refusal critical(const QString& message, const QString& control = {}, const QString& title = kCaution)
 {
@@ -144,25 +147,36 @@ void saveAccommodation(db::Connection& conn, qint64 key, const EmploymentRecord&
 }
 
 // The rest of a save once the record's own row is written: details, accommodation, arrears,
-// the computation.
-void saveDependants(db::Connection& conn, const EmploymentRecord& r, const QString& blankFileNo,
-                    const Recompute& recompute)
+// and the computation of the record's year worked out again (unless the context has none).
+void saveDependants(const StoreContext& into, const EmploymentRecord& r, const QString& blankFileNo)
 {
+    db::Connection& conn = into.main;
     SaveEmploymentDetails(conn, r.key, r.details);
     saveAccommodation(conn, r.key, r);
     UpdatePrecedingYearIncome(conn, r, employerNumber(conn, r.refNo, r.ya, sourceNumber(r.sourceNo)), blankFileNo);
-    if (recompute)
-        recompute(r);
+    if (into.computation)
+        computation::UpdateComputation(*into.computation, r.ya, r.prefix, r.refNo, r.fileNo, r.name, r.ic);
+}
+
+// The tables whose rows hang on a record's key, as the catalogue declares them beside the
+// record's table (a table added there is deleted, rewritten and versioned with the record).
+const std::vector<schema::Table::Detail>& detailTables()
+{
+    static const std::vector<schema::Table::Detail> details = [] {
+        const schema::Table* t = schema::registry().find(B, kTable);
+        if (!t || t->details.empty())
+            throw std::logic_error("the employment record's detail tables are not declared");
+        return t->details;
+    }();
+    return details;
 }
 
 // The rows that make up a stored record.
 std::vector<db::RecordRows> recordRows(qint64 key)
 {
-    std::vector<db::RecordRows> rows;
-    for (const char* table :
-         {"INCOME_EMPLOYMENT", "INCOME_EMPLOYMENT2", "INCOME_EMP_ACCOM", "INCOME_EMP_RECEIPT", "INCOME_EMP_GRATUITY",
-          "INCOME_EMP_TA", "INCOME_EMP_BENEFIT", "INCOME_EMP_BENEFIT_DET", "INCOME_EMP_RECEIPT_DET"})
-        rows.push_back({QLatin1String(table), {{QStringLiteral("EI_KEY"), key}}});
+    std::vector<db::RecordRows> rows = {{kTable, {{QStringLiteral("EI_KEY"), key}}}};
+    for (const schema::Table::Detail& d : detailTables())
+        rows.push_back({d.table, {{d.column, key}}});
     return rows;
 }
 
@@ -453,9 +467,9 @@ std::optional<EmploymentRecord> LoadEmploymentRecord(db::Connection& conn, qint6
 
 void DeleteEmploymentDetails(db::Connection& conn, qint64 key)
 {
-    for (const char* table : {"INCOME_EMP_ACCOM", "INCOME_EMP_RECEIPT", "INCOME_EMP_GRATUITY", "INCOME_EMP_TA",
-                              "INCOME_EMP_BENEFIT", "INCOME_EMP_BENEFIT_DET", "INCOME_EMP_RECEIPT_DET"})
-        conn.deleteRows(QLatin1String(table), {{QStringLiteral("EI_KEY"), key}});
+    for (const schema::Table::Detail& d : detailTables())
+        if (d.table != kSecondPart)
+            conn.deleteRows(d.table, {{d.column, key}});
 }
 
 void SaveEmploymentDetails(db::Connection& conn, qint64 key, const EmploymentDetails& d)
@@ -477,10 +491,10 @@ void SaveEmploymentDetails(db::Connection& conn, qint64 key, const EmploymentDet
                             {QStringLiteral("EILJ_COMPENSATION"), d.CompensationAmount},
                             {QStringLiteral("EILJ_COMPENSATION_LOSS"), d.CompensationExemption},
                             {QStringLiteral("EILJ_CHK_COMPENSATION_LOSS"), d.CompensationExemptionFlag}};
-    if (conn.updateRow(QStringLiteral("INCOME_EMPLOYMENT2"), second, {{QStringLiteral("EI_KEY"), key}}) == 0) {
+    if (conn.updateRow(kSecondPart, second, {{QStringLiteral("EI_KEY"), key}}) == 0) {
         db::Row row = {{QStringLiteral("EI_KEY"), key}};
         row.insert(row.end(), second.begin(), second.end());
-        conn.insertRow(QStringLiteral("INCOME_EMPLOYMENT2"), row);
+        conn.insertRow(kSecondPart, row);
     }
     for (int r = 1; r <= kReceiptTypes; ++r) {
         const ReceiptItem& item = d.ReceiptItems[r - 1];
@@ -559,9 +573,17 @@ std::optional<taxpayer::Refusal> ValidateEmploymentEntry(db::Connection& conn, c
     return std::nullopt;
 }
 
-store::Answer AddEmploymentRecord(db::Connection& conn, const EmploymentRecord& r, const taxpayer::RightCheck& may,
-                                  const taxpayer::VisibleCheck& visible, const Recompute& recompute)
+StoreContext::StoreContext(computation::ComputationContext& ctx) : main(ctx.main), computation(&ctx) {}
+
+StoreContext StoreContext::WithoutComputation(db::Connection& main)
 {
+    return {main, nullptr};
+}
+
+store::Answer AddEmploymentRecord(const StoreContext& into, const EmploymentRecord& r, const taxpayer::RightCheck& may,
+                                  const taxpayer::VisibleCheck& visible)
+{
+    db::Connection& conn = into.main;
     return store::Answered([&] {
         // The checks read the database before the save's transaction: a failure there is one of
         // the save, told like any other, and the window keeps what was entered.
@@ -592,15 +614,16 @@ store::Answer AddEmploymentRecord(db::Connection& conn, const EmploymentRecord& 
             if (auto again = ValidateEmploymentEntry(conn, r, visible))
                 throw store::Refused(*again);
             stored.key = conn.insertWithNewKey(kTable, QStringLiteral("EI_KEY"), row);
-            saveDependants(conn, stored, {}, recompute);
+            saveDependants(into, stored, {});
         });
         return stored.key;
     });
 }
 
-store::Answer UpdateEmploymentRecord(db::Connection& conn, const EmploymentRecord& r, const taxpayer::RightCheck& may,
-                                     const Recompute& recompute, db::RecordVersion* version)
+store::Answer UpdateEmploymentRecord(const StoreContext& into, const EmploymentRecord& r,
+                                     const taxpayer::RightCheck& may, db::RecordVersion* version)
 {
+    db::Connection& conn = into.main;
     return store::Answered([&] {
         if (auto negative = NegativeIncomeRefusal(r.amounts))
             throw store::Refused(critical(*negative));
@@ -620,7 +643,7 @@ store::Answer UpdateEmploymentRecord(db::Connection& conn, const EmploymentRecor
             if (conn.updateRow(kTable, figures, {{QStringLiteral("EI_KEY"), r.key}}) == 0)
                 throw store::Refused(critical(QStringLiteral("Record not found !")));
             DeleteEmploymentDetails(conn, r.key);
-            saveDependants(conn, r, QStringLiteral(" "), recompute);
+            saveDependants(into, r, QStringLiteral(" "));
             if (version)
                 stored = EmploymentVersion(conn, r.key);
         });
@@ -630,9 +653,9 @@ store::Answer UpdateEmploymentRecord(db::Connection& conn, const EmploymentRecor
     });
 }
 
-store::Answer DeleteEmploymentRecord(db::Connection& conn, qint64 key, const taxpayer::RightCheck& may,
-                                     const Recalc& recalc)
+store::Answer DeleteEmploymentRecord(const StoreContext& from, qint64 key, const taxpayer::RightCheck& may)
 {
+    db::Connection& conn = from.main;
     return store::Answered([&] {
         inTransaction(conn, [&] {
             db::Recordset rs = conn.query(
@@ -648,12 +671,14 @@ store::Answer DeleteEmploymentRecord(db::Connection& conn, qint64 key, const tax
             if (may && !may(ya.trimmed(), refNo.trimmed(), QStringLiteral("Delete")))
                 throw store::Refused(NoRight());
             const QString employerNo = employerNumber(conn, refNo, ya, sourceNumber(sourceNo));
+            // The record's own row first, as a save takes it first: a save of the same record on
+            // another workstation waits for this delete instead of locking details it needs.
             conn.deleteRows(kTable, {{QStringLiteral("EI_KEY"), key}});
-            conn.deleteRows(QStringLiteral("INCOME_EMPLOYMENT2"), {{QStringLiteral("EI_KEY"), key}});
-            DeleteEmploymentDetails(conn, key);
+            for (const schema::Table::Detail& d : detailTables())
+                conn.deleteRows(d.table, {{d.column, key}});
             DeleteEmploymentArrears(conn, refNo, ya, key, employerNo);
-            if (recalc)
-                recalc(ya, prefix, refNo);
+            if (from.computation)
+                computation::RecalcComputation(*from.computation, ya, prefix, refNo);
         });
     });
 }

@@ -13,13 +13,15 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 #include <stdexcept>
 
 namespace db {
 class Connection;
 class RecordVersion;
+}
+namespace computation {
+struct ComputationContext;
 }
 
 namespace employment {
@@ -70,40 +72,56 @@ std::optional<EmploymentRecord> LoadEmploymentRecord(db::Connection& conn, qint6
 // loaded so that a change in between makes the save refuse rather than overwrite it.
 db::RecordVersion EmploymentVersion(db::Connection& conn, qint64 key);
 
-// The detail rows of a record: removed (all but INCOME_EMPLOYMENT2, which a save rewrites in
-// place) and written.
+// The detail rows of a record, the tables the catalogue hangs on INCOME_EMPLOYMENT: removed (all
+// but INCOME_EMPLOYMENT2, which a save rewrites in place) and written.
 void DeleteEmploymentDetails(db::Connection& conn, qint64 key);
 void SaveEmploymentDetails(db::Connection& conn, qint64 key, const EmploymentDetails& details);
-
-// Works the taxpayer's computation of the record's year out again and stores it; throws (a
-// computation::ComputationError or db::DbError) when it cannot.
-using Recompute = std::function<void(const EmploymentRecord& record)>;
-// The same after a delete: (year, prefix, reference number).
-using Recalc = std::function<void(const QString& ya, const QString& prefix, const QString& refNo)>;
 
 // The checks of a new record, in order: year, reference number and source given; the taxpayer
 // visible to the user; no record stored for them; a statutory income not below zero.
 std::optional<taxpayer::Refusal> ValidateEmploymentEntry(db::Connection& conn, const EmploymentRecord& record,
                                                          const taxpayer::VisibleCheck& visible);
 
+// Where the saves and the delete write, and the computation they work out again. Given a
+// computation context (what every window and store passes), a save works the taxpayer's
+// computation of the record's year out again in its transaction (computation::UpdateComputation;
+// after a delete computation::RecalcComputation); a computation that cannot be worked out
+// (computation::ComputationError) or a statement that fails (db::DbError) stores nothing and is
+// thrown as an EmploymentError.
+class StoreContext {
+public:
+    // Implicit, so that a window passes its computation context as it passes it to every store.
+    StoreContext(computation::ComputationContext& ctx);
+    // The main database alone: the saves and the delete leave the computation as it is stored.
+    // Only for a caller whose computations the engine is not to work out at each save: an office
+    // generated in bulk (its computations are worked out by what measures them, the benchmarks
+    // and the office-scale tests), a return seeded as the forms read it rather than from records
+    // (the form tests).
+    static StoreContext WithoutComputation(db::Connection& main);
+
+    db::Connection& main;
+    computation::ComputationContext* computation;
+
+private:
+    StoreContext(db::Connection& main, computation::ComputationContext* ctx) : main(main), computation(ctx) {}
+};
+
 // Stores a new record under a new key and answers it. Refuses what ValidateEmploymentEntry
 // refuses, a user without the Add right for the year and taxpayer, and a text too long for its
 // column. Throws EmploymentError.
-[[nodiscard]] store::Answer AddEmploymentRecord(db::Connection& conn, const EmploymentRecord& record,
-                                                const taxpayer::RightCheck& may, const taxpayer::VisibleCheck& visible,
-                                                const Recompute& recompute);
+[[nodiscard]] store::Answer AddEmploymentRecord(const StoreContext& into, const EmploymentRecord& record,
+                                                const taxpayer::RightCheck& may, const taxpayer::VisibleCheck& visible);
 // Stores the changes of a stored record (its year, taxpayer and source stay). Refuses a negative
 // statutory income, a user without the Edit right, a text too long for its column, a record
 // deleted meanwhile ("Record not found !"). Given the version the window read (`version`), a
 // record changed or deleted since is not overwritten: the answer is stale (deleted) and nothing
 // is stored; after the save `version` holds the stored record's. Throws EmploymentError.
-[[nodiscard]] store::Answer UpdateEmploymentRecord(db::Connection& conn, const EmploymentRecord& record,
-                                                   const taxpayer::RightCheck& may, const Recompute& recompute,
+[[nodiscard]] store::Answer UpdateEmploymentRecord(const StoreContext& into, const EmploymentRecord& record,
+                                                   const taxpayer::RightCheck& may,
                                                    db::RecordVersion* version = nullptr);
 // Deletes a record with its details and its own preceding-year arrears, and recomputes the
-// taxpayer's computation of the year. Refuses a user without the Delete right.
-store::Answer DeleteEmploymentRecord(db::Connection& conn, qint64 key, const taxpayer::RightCheck& may,
-                                     const Recalc& recalc);
+// taxpayer's computation of the year when there is one. Refuses a user without the Delete right.
+store::Answer DeleteEmploymentRecord(const StoreContext& from, qint64 key, const taxpayer::RightCheck& may);
 
 // The refusal shown to a user without the right for what was asked.
 taxpayer::Refusal NoRight();

@@ -1,14 +1,12 @@
 #include "income/employment/frmEmploymentIncome.h"
 
 #include "computation/ComputationContext.h"
-#include "computation/save/recompute.h"
+#include "income/common/entry_lines.h"
 #include "income/employment/employment_store.h"
 #include "income/employment/frmEmploymentIncomeEntry.h"
 #include "platform/msgbox.h"
-#include "shell/MainModule.h"
 #include "shell/forms/CallerWindow.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/forms/StoreWork.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QTreeWidget>
@@ -54,14 +52,9 @@ void frmEmploymentIncome::editRecord(const Selection& row)
 
 bool frmEmploymentIncome::deleteRecord(const Selection& row)
 {
-    return forms::RunDelete(this, [&] {
+    return income_ui::RunDelete(this, [&](computation::ComputationContext& ctx) {
         try {
-            return employment::DeleteEmploymentRecord(
-                gConnMain, row.key, tpui::Rights(moduleText()),
-                [](const QString& ya, const QString& prefix, const QString& refNo) {
-                    computation::ComputationContext ctx = computation::ProgramContext();
-                    computation::RecalcComputation(ctx, ya, prefix, refNo);
-                });
+            return employment::DeleteEmploymentRecord(ctx, row.key, tpui::Rights(moduleText()));
         } catch (const employment::EmploymentError& e) {
             throw employment::EmploymentError(
                 QStringLiteral("The employment income was not deleted; nothing was changed.\n%1").arg(e.description()));

@@ -100,12 +100,6 @@ const Amount kItemTargets[7] = {Amount::CashReceipt,   Amount::Gratuity,     Amo
                                 Amount::BenefitInKind, Amount::BenefitAccom, Amount::ProvidentRefund,
                                 Amount::LossOfJob};
 
-void recompute(const EmploymentRecord& r)
-{
-    computation::ComputationContext ctx = computation::ProgramContext();
-    computation::UpdateComputation(ctx, r.ya, r.prefix, r.refNo, r.fileNo, r.name, r.ic);
-}
-
 QLineEdit* locked(QWidget* parent, const char* name, int left, int top, int width)
 {
     QLineEdit* box = tpui::NewBox(parent, QLatin1String(name));
@@ -571,10 +565,10 @@ bool frmEmploymentIncomeEntry::ValidateEmploymentEntry()
 store::Answer frmEmploymentIncomeEntry::store()
 {
     const EmploymentRecord r = record();
+    computation::ComputationContext ctx = computation::ProgramContext();
     try {
-        return mode_ == Mode::Add
-                   ? AddEmploymentRecord(gConnMain, r, tpui::Rights(module_), tpui::PayerVisible(), recompute)
-                   : UpdateEmploymentRecord(gConnMain, r, tpui::Rights(module_), recompute, &version_);
+        return mode_ == Mode::Add ? AddEmploymentRecord(ctx, r, tpui::Rights(module_), tpui::PayerVisible())
+                                  : UpdateEmploymentRecord(ctx, r, tpui::Rights(module_), &version_);
     } catch (const EmploymentError& e) {
         store::Refusal refused;
         refused.message =

@@ -4,6 +4,7 @@
 #include "computation/save/recompute.h"
 #include "income/common/record_dates.h"
 #include "income/common/record_store.h"
+#include "income/schema_records.h"
 #include "income/common/taxpayer_identity.h"
 #include "platform/amount.h"
 #include "platform/db.h"
@@ -13,10 +14,10 @@ namespace instalments {
 
 namespace {
 
-const QString kHeader = QStringLiteral("TAX_INSTALMENT");
+const income::RecordTable kTable{income_schema::kInstalment};
+const QString kHeader = kTable.table;
 const QString kLines = QStringLiteral("TAX_INSTALMENT_DETAIL");
-const QString kKey = QStringLiteral("IN_KEY");
-const income::RecordTable kTable{kHeader, kKey, "IN_YA", "IN_REF_NO", "IN_PREFIX", "IN_FILENO", "IN_NAME", "IN_IC"};
+const QString kKey = kTable.key;
 
 // The amounts of the record's row, each with the member that holds it.
 const std::pair<const char*, QString InstalmentRecord::*> kAmounts[] = {

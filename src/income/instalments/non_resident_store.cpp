@@ -2,6 +2,7 @@
 
 #include "income/common/record_dates.h"
 #include "income/common/record_store.h"
+#include "income/schema_records.h"
 #include "income/common/taxpayer_identity.h"
 #include "platform/db.h"
 #include "taxpayer/profile.h"
@@ -10,10 +11,10 @@ namespace non_resident {
 
 namespace {
 
-const QString kHeader = QStringLiteral("NON_RESIDENT");
+const income::RecordTable kTable{income_schema::kNonResident};
+const QString kHeader = kTable.table;
 const QString kLines = QStringLiteral("NON_RESIDENT_DETAIL");
-const QString kKey = QStringLiteral("NR_KEY");
-const income::RecordTable kTable{kHeader, kKey, "NR_YA", "NR_REF_NO", "NR_PREFIX", "NR_FILENO", "NR_NAME", "NR_IC"};
+const QString kKey = kTable.key;
 
 QString sectionShown(const QString& stored)
 {

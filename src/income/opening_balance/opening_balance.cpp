@@ -4,6 +4,7 @@
 #include "computation/save/recompute.h"
 #include "income/common/record_refused.h"
 #include "income/common/record_store.h"
+#include "income/schema_records.h"
 #include "income/partnership/partnership_store.h"
 #include "platform/amount.h"
 #include "platform/db.h"
@@ -19,10 +20,10 @@ namespace opening_balance {
 
 namespace {
 
-const QString kHeader = QStringLiteral("OPENING_BALANCE");
+const income::RecordTable kTable{income_schema::kOpeningBalance};
+const QString kHeader = kTable.table;
 const QString kLines = QStringLiteral("OPENING_BALANCE_DE");
-const QString kKey = QStringLiteral("OB_KEY");
-const income::RecordTable kTable{kHeader, kKey, "OB_YA", "OB_REF_NO", "OB_PREFIX", "OB_FILE_NO", "OB_NAME"};
+const QString kKey = kTable.key;
 
 QStringList cols(std::initializer_list<const char*> names)
 {

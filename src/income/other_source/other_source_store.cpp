@@ -4,6 +4,7 @@
 #include "computation/save/recompute.h"
 #include "income/common/record_dates.h"
 #include "income/common/record_store.h"
+#include "income/schema_records.h"
 #include "platform/db.h"
 #include "platform/list_pages.h"
 #include "shell/MainModule.h"
@@ -15,10 +16,9 @@ namespace other_source {
 
 namespace {
 
-const QString kHeaderTable = QStringLiteral("INCOME_OTHERSOURCE");
-const QString kKey = QStringLiteral("OS_KEY");
-const income::RecordTable kRecords{kHeaderTable,    kKey,        "OS_YA",   "OS_REF_NO",
-                                   "OS_REF_PREFIX", "OS_FILENO", "OS_NAME", "OS_IC"};
+const income::RecordTable kRecords{income_schema::kOtherSource};
+const QString kHeaderTable = kRecords.table;
+const QString kKey = kRecords.key;
 // The detail tables, in the order a delete removes their rows.
 const QStringList kDetailTables = {QStringLiteral("INCOME_OS_DIVIDEND"), QStringLiteral("INCOME_OS_OTHERS"),
                                    QStringLiteral("INCOME_OS_RENTAL"), QStringLiteral("INCOME_OS_RENTAL_DE"),

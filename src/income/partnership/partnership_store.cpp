@@ -3,6 +3,7 @@
 #include "computation/ComputationContext.h"
 #include "computation/save/recompute.h"
 #include "income/common/record_store.h"
+#include "income/schema_records.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "taxpayer/profile.h"
@@ -11,9 +12,9 @@ namespace partnership_income {
 
 namespace {
 
-const QString kTable = QStringLiteral("INCOME_PARTNERSHIP");
-const QString kKey = QStringLiteral("PN_KEY");
-const income::RecordTable kRecords{kTable, kKey, "PN_YA", "PN_REF_NO", "PN_PREFIX", "PN_FILENO", "PN_NAME"};
+const income::RecordTable kRecords{income_schema::kPartnershipIncome};
+const QString kTable = kRecords.table;
+const QString kKey = kRecords.key;
 const QString kZero = QStringLiteral("0");
 
 // The columns the tax computation fills in when it works the record out; a new record starts

@@ -1,6 +1,7 @@
 #include "income/preceding_year/preceding_year_store.h"
 
 #include "income/common/record_store.h"
+#include "income/schema_records.h"
 #include "platform/db.h"
 #include "taxpayer/profile.h"
 
@@ -8,13 +9,13 @@ namespace preceding_year {
 
 namespace {
 
-const QString kHeader = QStringLiteral("PRECEDING_YEAR");
+const income::RecordTable kTable{income_schema::kPrecedingYear};
+const income::RecordTable kDisposalTable{income_schema::kDisposal};
+const QString kHeader = kTable.table;
 const QString kLines = QStringLiteral("PRECEDING_YEAR_DETAIL");
-const QString kKey = QStringLiteral("PY_KEY");
-const QString kDisposal = QStringLiteral("DISPOSAL");
-const QString kDisposalKey = QStringLiteral("DP_KEY");
-const income::RecordTable kTable{kHeader, kKey, "PY_YA", "PY_REF_NO", "PY_PREFIX", "PY_FILENO"};
-const income::RecordTable kDisposalTable{kDisposal, kDisposalKey, "DP_YA", "DP_REF_NO", "DP_PREFIX", "DP_FILENO"};
+const QString kKey = kTable.key;
+const QString kDisposal = kDisposalTable.table;
+const QString kDisposalKey = kDisposalTable.key;
 
 taxpayer::Refusal taken()
 {

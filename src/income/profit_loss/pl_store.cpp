@@ -5,6 +5,7 @@
 #include "income/ProfitLossItemNames.h"
 #include "income/adjusted/adjusted_store.h"
 #include "income/common/record_store.h"
+#include "income/schema_records.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -21,9 +22,8 @@ namespace pl {
 
 namespace {
 
-const QString kAccountTable = QStringLiteral("PROFIT_LOSS_ACCOUNT");
-const income::RecordTable kAccounts{kAccountTable,   "PL_KEY",    "PL_YA",  "PL_REF_NO",
-                                    "PL_REF_PREFIX", "PL_FILENO", "PL_NAME"};
+const income::RecordTable kAccounts{income_schema::kProfitLoss};
+const QString kAccountTable = kAccounts.table;
 const QString kPnl = QStringLiteral("PNL");
 const QString kPnlOther = QStringLiteral("PNLOTHER");
 
