@@ -62,14 +62,11 @@ frmBackupDatabase::frmBackupDatabase()
 {
     setObjectName(QStringLiteral("frmBackupDatabase"));
     setWindowTitle(QStringLiteral("Backup Database"));
-    Frame1 = new QGroupBox(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Label5 = new QLabel(QStringLiteral("Database"), Frame1);
-    Label5->setObjectName(QStringLiteral("Label5"));
+    Frame1 = forms::namedChild<QGroupBox>(this, QStringLiteral("Frame1"));
+    Label5 = forms::namedChild<QLabel>(Frame1, QStringLiteral("Label5"), QStringLiteral("Database"));
     txtSource = adminui::lineEdit(Frame1, "txtSource");
     cmdSource = adminui::button(Frame1, "cmdSource", QStringLiteral("..."));
-    Label1 = new QLabel(QStringLiteral("Save As"), Frame1);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1 = forms::namedChild<QLabel>(Frame1, QStringLiteral("Label1"), QStringLiteral("Save As"));
     txtDestination = adminui::lineEdit(Frame1, "txtDestination");
     cmdDestination = adminui::button(Frame1, "cmdDestination", QStringLiteral("..."));
     cmdBackup = adminui::button(this, "cmdBackup", QStringLiteral("&Backup"));

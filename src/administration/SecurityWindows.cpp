@@ -54,8 +54,7 @@ const QStringList kFlagHeaders{QStringLiteral("Lock Add"),    QStringLiteral("Lo
 
 QTreeWidget* checkList(QWidget* parent, const QStringList& headers)
 {
-    auto* l = new QTreeWidget(parent);
-    l->setObjectName(QStringLiteral("ListView1"));
+    auto* l = forms::namedChild<QTreeWidget>(parent, QStringLiteral("ListView1"));
     l->setRootIsDecorated(false);
     l->setHeaderLabels(headers);
     return l;
@@ -121,8 +120,8 @@ QStringList allYears()
 FunctionLockBoxes::FunctionLockBoxes(QWidget* parent, QTreeWidget* list, int firstFlagColumn)
     : QObject(parent), list_(list), first_(firstFlagColumn)
 {
-    auto* frame = new QGroupBox(QStringLiteral("Lock Accessibility by Functions"), parent);
-    frame->setObjectName(QStringLiteral("FunctionLockFrame"));
+    auto* frame = forms::namedChild<QGroupBox>(parent, QStringLiteral("FunctionLockFrame"),
+                                               QStringLiteral("Lock Accessibility by Functions"));
     auto* l = new QHBoxLayout(frame);
     for (int i = 0; i < locks::kFunctions; ++i) {
         auto* b = new QCheckBox(QString::fromLatin1(kFunctionBoxes[i][1]), frame);
@@ -133,8 +132,7 @@ FunctionLockBoxes::FunctionLockBoxes(QWidget* parent, QTreeWidget* list, int fir
         l->addWidget(b);
         connect(b, &QCheckBox::toggled, this, [this, i](bool on) { boxChanged(i, on); });
     }
-    CheckAllCheck = new QCheckBox(QStringLiteral("Check All"), frame);
-    CheckAllCheck->setObjectName(QStringLiteral("CheckAllCheck"));
+    CheckAllCheck = forms::namedChild<QCheckBox>(frame, QStringLiteral("CheckAllCheck"), QStringLiteral("Check All"));
     CheckAllCheck->setToolTip(QStringLiteral("lock all function"));
     CheckAllCheck->setChecked(true);
     l->addWidget(CheckAllCheck);
@@ -205,13 +203,11 @@ frmSystemSecurity::frmSystemSecurity()
     setObjectName(QStringLiteral("frmSystemSecurity"));
     setWindowTitle(QStringLiteral("System Security"));
     auto* search = new QGroupBox(QStringLiteral("Search"), this);
-    OptUserID = new QRadioButton(QStringLiteral("User ID"), search);
-    OptUserID->setObjectName(QStringLiteral("OptUserID"));
+    OptUserID = forms::namedChild<QRadioButton>(search, QStringLiteral("OptUserID"), QStringLiteral("User ID"));
     OptUserID->setChecked(true);
-    optAllRecord = new QRadioButton(QStringLiteral("All Record"), search);
-    optAllRecord->setObjectName(QStringLiteral("optAllRecord"));
-    txtSearch = new QLineEdit(search);
-    txtSearch->setObjectName(QStringLiteral("txtSearch"));
+    optAllRecord =
+        forms::namedChild<QRadioButton>(search, QStringLiteral("optAllRecord"), QStringLiteral("All Record"));
+    txtSearch = forms::namedChild<QLineEdit>(search, QStringLiteral("txtSearch"));
     cmdSearch = button(search, "cmdSearch", QStringLiteral("..."));
     auto* sl = new QHBoxLayout(search);
     sl->addWidget(OptUserID);
@@ -387,8 +383,7 @@ void RestrictedUserWindow::clearLockKinds()
 
 frmSystemSecurityAdd::frmSystemSecurityAdd()
 {
-    cboUserID = new QComboBox(this);
-    cboUserID->setObjectName(QStringLiteral("cboUserID"));
+    cboUserID = forms::namedChild<QComboBox>(this, QStringLiteral("cboUserID"));
     cboUserID->setEditable(true);
     build("frmSystemSecurityAdd", QStringLiteral("System Security - Add"), cboUserID);
 }
@@ -560,8 +555,7 @@ frmSystemSecurityLockYearReferenceNo1::frmSystemSecurityLockYearReferenceNo1()
     : LockWindow("frmSystemSecurityLockYearReferenceNo1",
                  QStringLiteral("System Security - Lock Year of Assessment and Reference No"))
 {
-    cboYear = new QComboBox(this);
-    cboYear->setObjectName(QStringLiteral("cboYear"));
+    cboYear = forms::namedChild<QComboBox>(this, QStringLiteral("cboYear"));
     cboYear->setEditable(true);
     Toolbar2 = new tpui::LookupBar(this, QStringLiteral("Toolbar2"), false);
     ListView1 = checkList(this, QStringList{QStringLiteral("Reference No"), QStringLiteral("Name")} + kFlagHeaders);

@@ -65,8 +65,7 @@ frmUpdateYear::frmUpdateYear()
     Toolbar1 = new tpui::LookupBar(this, QStringLiteral("Toolbar1"), false);
     Label2 = tpui::NewLabel(this, QStringLiteral("Current Y/A"));
     Label2->setObjectName(QStringLiteral("Label2"));
-    cboYA = new QComboBox(this);
-    cboYA->setObjectName(QStringLiteral("cboYA"));
+    cboYA = forms::namedChild<QComboBox>(this, QStringLiteral("cboYA"));
     cboYA->setEditable(true);
     cboYA->setInsertPolicy(QComboBox::NoInsert);
     Toolbar2 = new tpui::LookupBar(this, QStringLiteral("Toolbar2"), false);
@@ -77,8 +76,7 @@ frmUpdateYear::frmUpdateYear()
     chkCurrDiv = option(this, "chkCurrDiv", "Carry forward Dividend to next year");
     chkCurrEmp = option(this, "chkCurrEmp", "Carry Forward Employment Income to next year");
     chkAllTaxpayers = option(this, "chkAllTaxpayers", "Every taxpayer with a computation of the Y/A");
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1 = forms::namedChild<QProgressBar>(this, QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);

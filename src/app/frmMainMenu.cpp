@@ -156,16 +156,14 @@ frmMainMenu::frmMainMenu()
     });
     ImagelstTreeView = treeImages(style());
 
-    client_ = new QWidget(this);
-    client_->setObjectName(QStringLiteral("client"));
+    client_ = forms::namedChild<QWidget>(this, QStringLiteral("client"));
     setCentralWidget(client_);
     client_->installEventFilter(this);
 
     tbToolBar = new QToolBar(client_);
     tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
 
-    picTitles = new QWidget(client_);
-    picTitles->setObjectName(QStringLiteral("picTitles"));
+    picTitles = forms::namedChild<QWidget>(client_, QStringLiteral("picTitles"));
     picTitles->setAutoFillBackground(true);
     for (int i = 0; i < 2; ++i) {
         lblTitle[i] = new QLabel(picTitles);
@@ -176,8 +174,7 @@ frmMainMenu::frmMainMenu()
     lblTitle[0]->setText(QStringLiteral("Menu"));
     lblTitle[1]->setText(QStringLiteral("Menu Items"));
 
-    tvTreeView = new QTreeWidget(client_);
-    tvTreeView->setObjectName(QStringLiteral("tvTreeView"));
+    tvTreeView = forms::namedChild<QTreeWidget>(client_, QStringLiteral("tvTreeView"));
     tvTreeView->setHeaderHidden(true);
     tvTreeView->setRootIsDecorated(true);
     // The column is as wide as the longest caption, never cut short: a pane narrower than
@@ -188,28 +185,24 @@ frmMainMenu::frmMainMenu()
     connect(tvTreeView, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item, int) { tvTreeView_NodeClick(item); });
 
-    lvListView = new QTreeWidget(client_);
-    lvListView->setObjectName(QStringLiteral("lvListView"));
+    lvListView = forms::namedChild<QTreeWidget>(client_, QStringLiteral("lvListView"));
     lvListView->setRootIsDecorated(false);
     lvListView->setHeaderLabels({QStringLiteral("Module")});
     connect(lvListView, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem*, int) { lvListView_DblClick(); });
 
-    imgSplitter = new QWidget(client_);
-    imgSplitter->setObjectName(QStringLiteral("imgSplitter"));
+    imgSplitter = forms::namedChild<QWidget>(client_, QStringLiteral("imgSplitter"));
     imgSplitter->setCursor(Qt::SplitHCursor);
     imgSplitter->installEventFilter(this);
 
-    picSplitter = new QFrame(client_);
-    picSplitter->setObjectName(QStringLiteral("picSplitter"));
+    picSplitter = forms::namedChild<QFrame>(client_, QStringLiteral("picSplitter"));
     picSplitter->setAutoFillBackground(true);
     QPalette grey = picSplitter->palette();
     grey.setColor(QPalette::Window, QColor(128, 128, 128));
     picSplitter->setPalette(grey);
     picSplitter->hide();
 
-    sbStatusBar = new QStatusBar(client_);
-    sbStatusBar->setObjectName(QStringLiteral("sbStatusBar"));
+    sbStatusBar = forms::namedChild<QStatusBar>(client_, QStringLiteral("sbStatusBar"));
     sbStatusBar->setSizeGripEnabled(false);
     for (int i = 0; i < 3; ++i) {
         sbPanel[i] = new QLabel(sbStatusBar);
@@ -225,8 +218,7 @@ frmMainMenu::frmMainMenu()
 
     // The clock: the window system decides how often a timer really fires; a few times a
     // second keeps the seconds right without keeping the processor busy.
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1 = forms::namedChild<QTimer>(this, QStringLiteral("Timer1"));
     Timer1->setInterval(250);
     connect(Timer1, &QTimer::timeout, this, &frmMainMenu::Timer1_Timer);
 

@@ -416,23 +416,13 @@ std::vector<double> AdditionTotals(db::Connection& conn, const QString& column, 
                                    const taxpayer::VisibleCheck& visible, const std::vector<double>& rates)
 {
     std::vector<double> totals(rates.size(), 0.0);
-    const db::ListQuery keys = listKeys(AdditionListShape(), column, text);
-    if (keys.nothing)
-        return totals;
-    // One sum per taxpayer, year and rate when the user may not see every one, so that what he
-    // may not see is left out.
-    const db::Recordset rs =
-        conn.query(GroupedSums(conn.dialect(), AdditionTotalTerms(), keys, bool(visible)), keys.params);
-    const int first = visible ? kRightsTerms : 0;
-    for (int r = 0; r < rs.recordCount(); ++r) {
-        const auto stored = [&rs, r](int c) { return rs.at(r, c).isNull() ? QString() : rs.at(r, c).toString(); };
-        if (visible && !visible(stored(0), stored(1)))
-            continue;
-        const double rate = rs.at(r, first).toDouble();
-        for (size_t i = 0; i < rates.size(); ++i)
-            if (rates[i] == rate)
-                totals[i] += rs.at(r, first + 1).toDouble();
-    }
+    ForEachVisibleSum(conn, AdditionTotalTerms(), listKeys(AdditionListShape(), column, text), visible,
+                      [&](const db::Recordset& rs, int r, int first) {
+                          const double rate = rs.at(r, first).toDouble();
+                          for (size_t i = 0; i < rates.size(); ++i)
+                              if (rates[i] == rate)
+                                  totals[i] += rs.at(r, first + 1).toDouble();
+                      });
     return totals;
 }
 

@@ -7,10 +7,11 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/MainModule.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
-#include "shell/MainModule.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/lookups/MduOmbri.h"
 #include "taxpayer/TaxpayerWindows.h"
 
@@ -147,8 +148,7 @@ void EntryWindow::makeIARateBox()
 
 void EntryWindow::makeNoteBox()
 {
-    txtNote = new QPlainTextEdit(this);
-    txtNote->setObjectName(QStringLiteral("txtNote"));
+    txtNote = forms::namedChild<QPlainTextEdit>(this, QStringLiteral("txtNote"));
     txtNote->setTabChangesFocus(true);
 }
 

@@ -722,23 +722,14 @@ DisposalTotals SumDisposals(db::Connection& conn, DisposalSearch search, const Q
                             const taxpayer::VisibleCheck& visible)
 {
     DisposalTotals totals;
-    const db::ListQuery keys = detail::listKeys(DisposalListShape(), searchedColumn(search), text.trimmed());
-    if (keys.nothing)
-        return totals;
-    // One sum per taxpayer and year when the user may not see every one, so that what he may not
-    // see is left out.
-    const db::Recordset rs =
-        conn.query(detail::GroupedSums(conn.dialect(), DisposalTotalTerms(), keys, bool(visible)), keys.params);
-    const int first = visible ? detail::kRightsTerms : 0;
-    for (int r = 0; r < rs.recordCount(); ++r) {
-        const auto stored = [&rs, r](int c) { return rs.at(r, c).isNull() ? QString() : rs.at(r, c).toString(); };
-        if (visible && !visible(stored(0), stored(1)))
-            continue;
-        totals.qc += rs.at(r, first).toDouble();
-        totals.twdv += rs.at(r, first + 1).toDouble();
-        totals.proceeds += rs.at(r, first + 2).toDouble();
-        totals.balancing += rs.at(r, first + 3).toDouble();
-    }
+    detail::ForEachVisibleSum(conn, DisposalTotalTerms(),
+                              detail::listKeys(DisposalListShape(), searchedColumn(search), text.trimmed()), visible,
+                              [&totals](const db::Recordset& rs, int r, int first) {
+                                  totals.qc += rs.at(r, first).toDouble();
+                                  totals.twdv += rs.at(r, first + 1).toDouble();
+                                  totals.proceeds += rs.at(r, first + 2).toDouble();
+                                  totals.balancing += rs.at(r, first + 3).toDouble();
+                              });
     return totals;
 }
 

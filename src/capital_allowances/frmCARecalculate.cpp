@@ -40,8 +40,7 @@ frmCARecalculate::frmCARecalculate() : SourceChoiceWindow("Posting")
     makeSourceBoxes(this, grid, QStringLiteral("Reference No"));
     cmdRecalculate = tpui::NewButton(this, QStringLiteral("cmdRecalculate"), QStringLiteral("&ReCalculate"));
     action_ = cmdRecalculate;
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1 = forms::namedChild<QProgressBar>(this, QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);

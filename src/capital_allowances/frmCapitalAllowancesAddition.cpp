@@ -195,8 +195,7 @@ CapitalAllowancesAdditionEntry::CapitalAllowancesAdditionEntry(bool edit)
     txtCategory = ca_ui::LockedBox(this, "txtCategory");
     txtHPCode = tpui::NewBox(this, QStringLiteral("txtHPCode"), 255);
     txtHPCode->setText(QStringLiteral("0"));
-    DTPDate = new QDateEdit(QDate::currentDate(), this);
-    DTPDate->setObjectName(QStringLiteral("DTPDate"));
+    DTPDate = forms::namedChild<QDateEdit>(this, QStringLiteral("DTPDate"), QDate::currentDate());
     DTPDate->setDisplayFormat(QStringLiteral("dd MMM yyyy"));
     DTPDate->setLocale(QLocale::c());
     TypeDatesInDigits(DTPDate);

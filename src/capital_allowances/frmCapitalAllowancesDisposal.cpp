@@ -264,11 +264,9 @@ CapitalAllowancesDisposalEntry::CapitalAllowancesDisposalEntry(bool edit)
     for (QLineEdit* b : {txtAmount, txtQC, txtRQC, txtTWDV, txtProceeds, txtBalancing})
         b->setText(QStringLiteral("0"));
     makeNoteBox();
-    txtKey = new QLineEdit(this);
-    txtKey->setObjectName(QStringLiteral("txtKey"));
+    txtKey = forms::namedChild<QLineEdit>(this, QStringLiteral("txtKey"));
     txtKey->hide();
-    txtTbl = new QLineEdit(this);
-    txtTbl->setObjectName(QStringLiteral("txtTbl"));
+    txtTbl = forms::namedChild<QLineEdit>(this, QStringLiteral("txtTbl"));
     txtTbl->hide();
     makeSaveButton();
 
@@ -498,23 +496,9 @@ frmCapitalAllowancesDisposalAdd::frmCapitalAllowancesDisposalAdd() : CapitalAllo
         OnGotFocus(w, [this] { RequireYearOfAssessment(); });
     for (tpui::LookupBar* bar : {Toolbar1, Toolbar2})
         bar->onButton = [this, bar](const QString& k) { Toolbar_ButtonClick(bar, k); };
-    setTabOrder(cboRefNo, Toolbar1);
-    setTabOrder(Toolbar1, cboYA);
-    setTabOrder(cboYA, Toolbar2);
-    setTabOrder(Toolbar2, txtIARate);
-    setTabOrder(txtIARate, cboBYA);
-    setTabOrder(cboBYA, txtAssets);
-    setTabOrder(txtAssets, DTPDatePurchase);
-    setTabOrder(DTPDatePurchase, DTPDateDisposal);
-    setTabOrder(DTPDateDisposal, optWithin2Years[0]);
-    setTabOrder(optWithin2Years[0], optWithin2Years[1]);
-    setTabOrder(optWithin2Years[1], txtAmount);
-    setTabOrder(txtAmount, txtQC);
-    setTabOrder(txtQC, txtTWDV);
-    setTabOrder(txtTWDV, txtProceeds);
-    setTabOrder(txtProceeds, txtBalancing);
-    setTabOrder(txtBalancing, txtNote);
-    setTabOrder(txtNote, cmdSave);
+    ca_ui::TabChain({cboRefNo, Toolbar1, cboYA, Toolbar2, txtIARate, cboBYA, txtAssets, DTPDatePurchase,
+                     DTPDateDisposal, optWithin2Years[0], optWithin2Years[1], txtAmount, txtQC, txtTWDV, txtProceeds,
+                     txtBalancing, txtNote, cmdSave});
 }
 
 void frmCapitalAllowancesDisposalAdd::Form_Load(QWidget* caller, const QString& moduleNo)
@@ -801,16 +785,8 @@ frmCapitalAllowancesDisposalEdit::frmCapitalAllowancesDisposalEdit() : CapitalAl
 {
     setObjectName(QStringLiteral("frmCapitalAllowancesDisposalEdit"));
     OnLostFocus(txtTWDV, [this] { twdvLeft(); });
-    setTabOrder(txtAssets, DTPDatePurchase);
-    setTabOrder(DTPDatePurchase, DTPDateDisposal);
-    setTabOrder(DTPDateDisposal, optWithin2Years[0]);
-    setTabOrder(optWithin2Years[0], optWithin2Years[1]);
-    setTabOrder(optWithin2Years[1], txtAmount);
-    setTabOrder(txtAmount, txtTWDV);
-    setTabOrder(txtTWDV, txtProceeds);
-    setTabOrder(txtProceeds, txtBalancing);
-    setTabOrder(txtBalancing, txtNote);
-    setTabOrder(txtNote, cmdSave);
+    ca_ui::TabChain({txtAssets, DTPDatePurchase, DTPDateDisposal, optWithin2Years[0], optWithin2Years[1], txtAmount,
+                     txtTWDV, txtProceeds, txtBalancing, txtNote, cmdSave});
 }
 
 bool frmCapitalAllowancesDisposalEdit::Form_Load(QWidget* caller, qint64 key)

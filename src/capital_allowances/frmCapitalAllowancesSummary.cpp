@@ -94,14 +94,12 @@ CAScheduleWindow::CAScheduleWindow(ScheduleKind kind) : SourceChoiceWindow("Prin
     setWindowTitle(caption(kind));
 
     // Taxpayer, year and source.
-    auto* Frame3 = new QGroupBox(this);
-    Frame3->setObjectName(QStringLiteral("Frame3"));
+    auto* Frame3 = forms::namedChild<QGroupBox>(this, QStringLiteral("Frame3"));
     makeSourceBoxes(Frame3, new QGridLayout(Frame3),
                     kind == ScheduleKind::Summary ? QStringLiteral("Reference No.") : QStringLiteral("Reference No"));
 
     // Rates.
-    Frame4 = new QGroupBox(this);
-    Frame4->setObjectName(QStringLiteral("Frame4"));
+    Frame4 = forms::namedChild<QGroupBox>(this, QStringLiteral("Frame4"));
     chkByRate = tick(Frame4, "chkByRate", "Print By Rates");
     chkByRate->setChecked(true);
     chkByRate->setEnabled(false);
@@ -116,8 +114,7 @@ CAScheduleWindow::CAScheduleWindow(ScheduleKind kind) : SourceChoiceWindow("Prin
 
     // Categories.
     chkByCategory = tick(this, "chkByCategory", "&Print By Category");
-    fraCategory = new QGroupBox(this);
-    fraCategory->setObjectName(QStringLiteral("fraCategory"));
+    fraCategory = forms::namedChild<QGroupBox>(this, QStringLiteral("fraCategory"));
     chkCategoryAll = tick(fraCategory, "chkCategoryAll", "All &Category");
     cboCategoryFrom = ca_ui::NewCodeCombo(fraCategory, "cboCategoryFrom");
     cboCategoryTo = ca_ui::NewCodeCombo(fraCategory, "cboCategoryTo");
@@ -143,13 +140,10 @@ CAScheduleWindow::CAScheduleWindow(ScheduleKind kind) : SourceChoiceWindow("Prin
     if (reconciliation()) {
         chkBySubCategory = tick(this, "chkBySubCategory", "Print By &Hire Purchase Code");
         chkBySubCategory->setChecked(true);
-        fraSubCategory = new QGroupBox(this);
-        fraSubCategory->setObjectName(QStringLiteral("fraSubCategory"));
+        fraSubCategory = forms::namedChild<QGroupBox>(this, QStringLiteral("fraSubCategory"));
         chkSubCategoryAll = tick(fraSubCategory, "chkSubCategoryAll", "&All Hire Purchase Code");
-        txtSubCategoryFrom = new QLineEdit(fraSubCategory);
-        txtSubCategoryFrom->setObjectName(QStringLiteral("txtSubCategoryFrom"));
-        txtSubCategoryTo = new QLineEdit(fraSubCategory);
-        txtSubCategoryTo->setObjectName(QStringLiteral("txtSubCategoryTo"));
+        txtSubCategoryFrom = forms::namedChild<QLineEdit>(fraSubCategory, QStringLiteral("txtSubCategoryFrom"));
+        txtSubCategoryTo = forms::namedChild<QLineEdit>(fraSubCategory, QStringLiteral("txtSubCategoryTo"));
         auto* codes = new QGridLayout(fraSubCategory);
         codes->addWidget(chkSubCategoryAll, 0, 0, 1, 6);
         rangeRow(codes, 1, fraSubCategory, txtSubCategoryFrom, nullptr, txtSubCategoryTo, nullptr);
@@ -161,12 +155,10 @@ CAScheduleWindow::CAScheduleWindow(ScheduleKind kind) : SourceChoiceWindow("Prin
         connect(chkBySubCategory, &QCheckBox::toggled, this, [this](bool on) { fraSubCategory->setEnabled(on); });
     }
 
-    auto* Frame1 = new QFrame(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto* Frame1 = forms::namedChild<QFrame>(this, QStringLiteral("Frame1"));
     Frame1->setFrameShape(QFrame::HLine);
     Frame1->setFrameShadow(QFrame::Sunken);
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1 = forms::namedChild<QProgressBar>(this, QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);

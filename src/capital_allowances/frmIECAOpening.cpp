@@ -60,10 +60,8 @@ frmIECAOpening::frmIECAOpening()
     setObjectName(QStringLiteral("frmIECAOpening"));
     setWindowTitle(QStringLiteral("Import / Export Capital Allowances Opening"));
 
-    optImport = new QRadioButton(this);
-    optImport->setObjectName(QStringLiteral("optImport"));
-    frImport = new QGroupBox(QStringLiteral("Import"), this);
-    frImport->setObjectName(QStringLiteral("frImport"));
+    optImport = forms::namedChild<QRadioButton>(this, QStringLiteral("optImport"));
+    frImport = forms::namedChild<QGroupBox>(this, QStringLiteral("frImport"), QStringLiteral("Import"));
     txtFilePath = tpui::NewBox(frImport, QStringLiteral("txtFilePath"));
     cmdBrowse = tpui::NewButton(frImport, QStringLiteral("cmdBrowse"), QStringLiteral("..."));
     cmdBrowse->setFixedWidth(forms::twipsToPixels(400));
@@ -74,10 +72,8 @@ frmIECAOpening::frmIECAOpening()
         h->addWidget(cmdBrowse);
     }
 
-    optExport = new QRadioButton(this);
-    optExport->setObjectName(QStringLiteral("optExport"));
-    frExport = new QGroupBox(QStringLiteral("Export"), this);
-    frExport->setObjectName(QStringLiteral("frExport"));
+    optExport = forms::namedChild<QRadioButton>(this, QStringLiteral("optExport"));
+    frExport = forms::namedChild<QGroupBox>(this, QStringLiteral("frExport"), QStringLiteral("Export"));
     lblPrefix = tpui::NewPrefixLabel(frExport);
     cboRefNo = ca_ui::NewCodeCombo(frExport, "cboRefNo");
     cboYA = ca_ui::NewCodeCombo(frExport, "cboYA");
@@ -97,13 +93,13 @@ frmIECAOpening::frmIECAOpening()
         g->setColumnStretch(2, 1);
     }
 
-    chkOpenWorkbook = new QCheckBox(QStringLiteral("Open the workbook in the spreadsheet program when done"), this);
-    chkOpenWorkbook->setObjectName(QStringLiteral("chkOpenWorkbook"));
+    chkOpenWorkbook =
+        forms::namedChild<QCheckBox>(this, QStringLiteral("chkOpenWorkbook"),
+                                     QStringLiteral("Open the workbook in the spreadsheet program when done"));
     cmdNew = tpui::NewButton(this, QStringLiteral("cmdNew"), QStringLiteral("&New Template"));
     cmdImport = tpui::NewButton(this, QStringLiteral("cmdImport"), QStringLiteral("&Import"));
     cmdExport = tpui::NewButton(this, QStringLiteral("cmdExport"), QStringLiteral("&Export"));
-    sbStatus = new QStatusBar(this);
-    sbStatus->setObjectName(QStringLiteral("sbStatus"));
+    sbStatus = forms::namedChild<QStatusBar>(this, QStringLiteral("sbStatus"));
     sbStatus->setSizeGripEnabled(false);
     panel1_ = new QLabel(sbStatus);
     // A long text (an error naming a long path) stays in the status bar, not widening the window.

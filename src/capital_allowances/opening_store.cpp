@@ -337,6 +337,22 @@ QString GroupedSums(db::Dialect dialect, const std::vector<db::ListTerm>& terms,
     return sql;
 }
 
+void ForEachVisibleSum(db::Connection& conn, const std::vector<db::ListTerm>& terms, const db::ListQuery& keys,
+                       const taxpayer::VisibleCheck& visible,
+                       const std::function<void(const db::Recordset& rs, int row, int first)>& add)
+{
+    if (keys.nothing)
+        return;
+    const db::Recordset rs = conn.query(GroupedSums(conn.dialect(), terms, keys, bool(visible)), keys.params);
+    const int first = visible ? kRightsTerms : 0;
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        const auto stored = [&rs, r](int c) { return rs.at(r, c).isNull() ? QString() : rs.at(r, c).toString(); };
+        if (visible && !visible(stored(0), stored(1)))
+            continue;
+        add(rs, r, first);
+    }
+}
+
 db::ListQuery listKeys(const db::ListShape& shape, const QString& column, const QString& text)
 {
     if (column.isEmpty())

@@ -37,6 +37,12 @@ void requireRight(const taxpayer::RightCheck& allowed, const QString& year, cons
 constexpr int kRightsTerms = 2;
 QString GroupedSums(db::Dialect dialect, const std::vector<db::ListTerm>& terms, const db::ListQuery& keys,
                     bool perTaxpayer);
+// Reads the grouped sums of `keys` and hands `add` each row the user may see, with the column of
+// its first sum: one row per taxpayer and year when `visible` may hide some (so that what he may
+// not see is left out), else rows added up over them. Nothing when the selection is empty.
+void ForEachVisibleSum(db::Connection& conn, const std::vector<db::ListTerm>& terms, const db::ListQuery& keys,
+                       const taxpayer::VisibleCheck& visible,
+                       const std::function<void(const db::Recordset& rs, int row, int first)>& add);
 // The keys a list reads: every row (`column` empty), or those whose `column` (one of the shape's
 // searches) begins with `text`. Throws db::DbError for a column the list is not searched by.
 db::ListQuery listKeys(const db::ListShape& shape, const QString& column, const QString& text);

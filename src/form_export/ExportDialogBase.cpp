@@ -75,8 +75,7 @@ ExportDialogBase::ExportDialogBase(formfill::FormKind form, const QString& name,
     txtName = tpui::NewBox(this, QStringLiteral("txtName"));
     tpui::Lock(txtName);
 
-    fraExport = new QGroupBox(QStringLiteral("Export"), this);
-    fraExport->setObjectName(QStringLiteral("fraExport"));
+    fraExport = forms::namedChild<QGroupBox>(this, QStringLiteral("fraExport"), QStringLiteral("Export"));
     auto* g = new QGridLayout(fraExport);
     // A file's path is typed, pasted or chosen with "...".
     txtOpenFile = tpui::NewBox(fraExport, QStringLiteral("txtOpenFile"));
@@ -97,8 +96,7 @@ ExportDialogBase::ExportDialogBase(formfill::FormKind form, const QString& name,
     g->addWidget(cmdBrowse[1], 1, 2);
     g->setColumnStretch(1, 1);
 
-    lblRemark = new QLabel(this);
-    lblRemark->setObjectName(QStringLiteral("lblRemark"));
+    lblRemark = forms::namedChild<QLabel>(this, QStringLiteral("lblRemark"));
     lblRemark->setText(QStringLiteral("Remark: YA %1 and onwards, %2 PDF format is not for submission to LHDNM by Tax "
                                       "Agent")
                            .arg(law::firstCompanionYear())
@@ -137,8 +135,7 @@ void ExportDialogBase::addWidget(QWidget* w)
 
 void ExportDialogBase::addTaxAgentRow()
 {
-    cboTaxAgent = new QComboBox(this);
-    cboTaxAgent->setObjectName(QStringLiteral("cboTaxAgent"));
+    cboTaxAgent = forms::namedChild<QComboBox>(this, QStringLiteral("cboTaxAgent"));
     cboTaxAgent->setEditable(true);
     addRow(QStringLiteral("Tax Agent"), cboTaxAgent);
     OnLostFocus(cboTaxAgent, [this] { cboTaxAgent_LostFocus(); });

@@ -49,8 +49,8 @@ ReturnExportDialog::ReturnExportDialog(formfill::FormKind form, const QString& n
     addRow(QStringLiteral("Current Y/A"), yearField());
     addTaxAgentRow();
 
-    fraDeclaration = new QGroupBox(QStringLiteral("Declaration"), this);
-    fraDeclaration->setObjectName(QStringLiteral("fraDeclaration"));
+    fraDeclaration =
+        forms::namedChild<QGroupBox>(this, QStringLiteral("fraDeclaration"), QStringLiteral("Declaration"));
     auto* d = new QGridLayout(fraDeclaration);
     optAkuan[0] = new QRadioButton(QStringLiteral("This return form is made on my own behalf"), fraDeclaration);
     optAkuan[1] = new QRadioButton(QStringLiteral("This return form is made on behalf of the above"), fraDeclaration);
@@ -66,8 +66,8 @@ ReturnExportDialog::ReturnExportDialog(formfill::FormKind form, const QString& n
     InstallKeyFilter(txtIdentity, FilterIdentityKey);
     dtpDeclaration = newDatePicker(QStringLiteral("dtpDeclaration"));
     dtpDeclaration->setParent(fraDeclaration);
-    chkKeepRecord = new QCheckBox(QStringLiteral("Record-keeping"), fraDeclaration);
-    chkKeepRecord->setObjectName(QStringLiteral("chkKeepRecord"));
+    chkKeepRecord =
+        forms::namedChild<QCheckBox>(fraDeclaration, QStringLiteral("chkKeepRecord"), QStringLiteral("Record-keeping"));
     chkKeepRecord->setChecked(true);
     d->addWidget(optAkuan[0], 0, 0, 1, 3);
     d->addWidget(optAkuan[1], 1, 0, 1, 3);

@@ -49,6 +49,34 @@ FormProfile individual(FormKind form, const QString& mark)
     return p;
 }
 
+// The file-name messages of the forms that tell the template's from the output's.
+void numberedNameMessages(FormProfile& p)
+{
+    p.badTemplateName = QStringLiteral("Invalid File Name !1");
+    p.badOutputName = QStringLiteral("Invalid File Name !2");
+}
+
+// A refresh that fails warns, under "Caution".
+void warnsWhenNotRefreshed(FormProfile& p)
+{
+    p.notRefreshedStyle = msgbox::vbExclamation;
+    p.notRefreshedTitle = kCaution;
+}
+
+// A partnership's form: its names are checked after the taxpayer and year, it asks for no
+// instalments and no declaration, the Add right posts it and none refreshes it.
+FormProfile partnershipForm(FormKind form, const QString& mark)
+{
+    FormProfile p = individual(form, mark);
+    numberedNameMessages(p);
+    p.nameChecksFirst = false;
+    p.instalmentCheck = false;
+    p.declaration = false;
+    p.postRight = QStringLiteral("Add");
+    p.refreshRight.clear();
+    return p;
+}
+
 FormProfile makeProfile(FormKind form)
 {
     switch (form) {
@@ -58,46 +86,27 @@ FormProfile makeProfile(FormKind form)
             FormProfile p = individual(form, QStringLiteral("FormBE"));
             p.badTemplate = QStringLiteral("Invalid file!");
             p.badTemplateYear = QStringLiteral("Invalid Open File !");
-            p.notRefreshedStyle = msgbox::vbExclamation;
-            p.notRefreshedTitle = kCaution;
+            warnsWhenNotRefreshed(p);
             return p;
         }
         case FormKind::M: {
             FormProfile p = individual(form, QStringLiteral("FormM"));
-            p.badTemplateName = QStringLiteral("Invalid File Name !1");
-            p.badOutputName = QStringLiteral("Invalid File Name !2");
-            p.notRefreshedStyle = msgbox::vbExclamation;
-            p.notRefreshedTitle = kCaution;
+            numberedNameMessages(p);
+            warnsWhenNotRefreshed(p);
             return p;
         }
         case FormKind::CP30: {
-            FormProfile p = individual(form, QStringLiteral("CP30"));
+            FormProfile p = partnershipForm(form, QStringLiteral("CP30"));
             p.missingRefYa = QStringLiteral("Please select a Reference No and Year of Assessment to proceed !");
             p.missingRefYaStyle = msgbox::vbExclamation;
-            p.badTemplateName = QStringLiteral("Invalid File Name !1");
-            p.badOutputName = QStringLiteral("Invalid File Name !2");
             p.badTemplateYear = QStringLiteral("Invalid file !");
-            p.nameChecksFirst = false;
-            p.instalmentCheck = false;
-            p.declaration = false;
             p.partnerList = true;
-            p.postRight = QStringLiteral("Add");
-            p.refreshRight.clear();
             p.notRefreshedText =
                 QStringLiteral("CP30 was not refreshed! Please close any application opening CP30 and try again.");
             return p;
         }
-        case FormKind::P: {
-            FormProfile p = individual(form, QStringLiteral("FormP"));
-            p.badTemplateName = QStringLiteral("Invalid File Name !1");
-            p.badOutputName = QStringLiteral("Invalid File Name !2");
-            p.nameChecksFirst = false;
-            p.instalmentCheck = false;
-            p.declaration = false;
-            p.postRight = QStringLiteral("Add");
-            p.refreshRight.clear();
-            return p;
-        }
+        case FormKind::P:
+            return partnershipForm(form, QStringLiteral("FormP"));
     }
     return individual(form, QString());
 }

@@ -16,6 +16,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -205,6 +206,21 @@ private:
     std::vector<std::vector<QVariant>> rows_;
     int pos_ = -1;
 };
+
+// Reads columns of the current row into the members of `into` named beside them: the text of
+// each column (a NULL as empty) with readTexts, its number (a NULL as 0) with readNumbers.
+template <class T>
+void readTexts(const Recordset& rs, T& into, std::initializer_list<std::pair<QString T::*, const char*>> columns)
+{
+    for (const auto& [member, column] : columns)
+        into.*member = rs.text(QString::fromLatin1(column));
+}
+template <class T>
+void readNumbers(const Recordset& rs, T& into, std::initializer_list<std::pair<double T::*, const char*>> columns)
+{
+    for (const auto& [member, column] : columns)
+        into.*member = rs.number(QString::fromLatin1(column));
+}
 
 class Transaction;
 

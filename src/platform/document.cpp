@@ -10,11 +10,6 @@
 
 namespace document {
 
-DocumentError::DocumentError(const QString& description)
-    : std::runtime_error(description.toStdString()), description_(description)
-{
-}
-
 Document::Document(int pages, QSizeF pageSize) : pages_(pages < 1 ? 1 : pages), pageSize_(pageSize) {}
 
 void Document::ensurePages(int pages)

@@ -16,6 +16,8 @@
 // fill, page i under page i; without it the writer draws a layout copy (grey character cells, a
 // small caption per field, and a page title saying it is not the official form).
 
+#include "platform/failure.h"
+
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -27,13 +29,9 @@
 
 namespace document {
 
-class DocumentError : public std::runtime_error {
+class DocumentError : public platform::DescribedError {
 public:
-    explicit DocumentError(const QString& description);
-    const QString& description() const { return description_; }
-
-private:
-    QString description_;
+    using DescribedError::DescribedError;
 };
 
 // A4, in points.

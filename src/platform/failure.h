@@ -9,9 +9,10 @@
 
 namespace platform {
 
-class Failure : public std::runtime_error {
+// An error that carries the text a message box shows of it; what() holds the same text.
+class DescribedError : public std::runtime_error {
 public:
-    explicit Failure(const QString& description)
+    explicit DescribedError(const QString& description)
         : std::runtime_error(description.toStdString()), description_(description)
     {
     }
@@ -19,6 +20,11 @@ public:
 
 private:
     QString description_;
+};
+
+class Failure : public DescribedError {
+public:
+    using DescribedError::DescribedError;
 };
 
 }  // namespace platform

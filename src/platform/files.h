@@ -1,6 +1,8 @@
 #pragma once
 // The program folder, the system's text files (Windows-1252, CR LF) and file dialogs.
 
+#include "platform/failure.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileDevice>
@@ -15,13 +17,9 @@
 
 namespace files {
 
-class FileError : public std::runtime_error {
+class FileError : public platform::DescribedError {
 public:
-    explicit FileError(const QString& description);
-    const QString& description() const { return description_; }
-
-private:
-    QString description_;
+    using DescribedError::DescribedError;
 };
 
 // The program folder: the folder named by --folder, else $MOVREL_HOME, else

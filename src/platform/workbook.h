@@ -17,6 +17,8 @@
 //
 // Nothing here shows a window: handing a saved file to the user goes through shell::OpenDocument.
 
+#include "platform/failure.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -34,16 +36,9 @@ struct ReadSource;
 
 // A workbook that cannot be read, a wrong sheet password, a save that failed. The text is for
 // the user.
-class WorkbookError : public std::runtime_error {
+class WorkbookError : public platform::DescribedError {
 public:
-    explicit WorkbookError(const QString& description)
-        : std::runtime_error(description.toStdString()), description_(description)
-    {
-    }
-    const QString& description() const { return description_; }
-
-private:
-    QString description_;
+    using DescribedError::DescribedError;
 };
 
 class Workbook {
@@ -133,9 +128,9 @@ private:
         QString hashValue;
         QString saltValue;
         int spinCount = 0;
-        QString password;  // set when protected through this layer
-        QString part;         // the zip member it is read from
-        bool loaded = true;   // false until its cells are read
+        QString password;    // set when protected through this layer
+        QString part;        // the zip member it is read from
+        bool loaded = true;  // false until its cells are read
     };
 
     // The sheet, its cells read first when they are not yet.

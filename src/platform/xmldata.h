@@ -13,6 +13,8 @@
 // Windows-1252 (by the declaration). A character the file's encoding cannot hold is written
 // as a character reference.
 
+#include "platform/failure.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -26,16 +28,9 @@ namespace xmldata {
 
 // A template that cannot be read or parsed, an item it lacks, a save that failed. The text is
 // for the user.
-class XmlDataError : public std::runtime_error {
+class XmlDataError : public platform::DescribedError {
 public:
-    explicit XmlDataError(const QString& description)
-        : std::runtime_error(description.toStdString()), description_(description)
-    {
-    }
-    const QString& description() const { return description_; }
-
-private:
-    QString description_;
+    using DescribedError::DescribedError;
 };
 
 class XmlDataFile {
@@ -73,7 +68,7 @@ private:
         QString name;
         qsizetype contentBegin = 0;  // in code units (bytes, or 16-bit units for UTF-16)
         qsizetype contentEnd = 0;
-        bool selfClosing = false;    // then contentBegin..contentEnd is the "/>"
+        bool selfClosing = false;  // then contentBegin..contentEnd is the "/>"
     };
 
     bool wide() const { return enc_ == Enc::Utf16LE || enc_ == Enc::Utf16BE; }
@@ -83,12 +78,12 @@ private:
 
     QString path_;
     Enc enc_ = Enc::Utf8;
-    QByteArray raw_;      // the file as read
-    QString units_;       // the 16-bit units of a UTF-16 file, as read
-    qsizetype start_ = 0; // the first unit after a byte-order mark
+    QByteArray raw_;       // the file as read
+    QString units_;        // the 16-bit units of a UTF-16 file, as read
+    qsizetype start_ = 0;  // the first unit after a byte-order mark
     std::vector<Field> fields_;
-    QHash<QString, int> index_;        // code -> first field with it
-    std::map<int, QString> values_;    // field -> text set
+    QHash<QString, int> index_;      // code -> first field with it
+    std::map<int, QString> values_;  // field -> text set
 };
 
 }  // namespace xmldata

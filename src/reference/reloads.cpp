@@ -238,18 +238,20 @@ std::vector<TaxBand> storedTaxScale(db::Connection& conn, const QString& year)
     std::vector<TaxBand> bands;
     while (rs.next()) {
         TaxBand b;
-        b.TC_YEAR = rs.text(QStringLiteral("TC_YEAR"));
-        b.TC_BAND_NO = rs.number(QStringLiteral("TC_BAND_NO"));
-        b.TC_CATEGORY = rs.text(QStringLiteral("TC_CATEGORY"));
-        b.TC_CHARGEABLE_INCOME_FIRST = rs.number(QStringLiteral("TC_CHARGEABLE_INCOME_FIRST"));
-        b.TC_CHARGEABLE_INCOME_NEXT = rs.number(QStringLiteral("TC_CHARGEABLE_INCOME_NEXT"));
-        b.TC_DESC_FIRST = rs.text(QStringLiteral("TC_DESC_FIRST"));
-        b.TC_DESC_NEXT = rs.text(QStringLiteral("TC_DESC_NEXT"));
-        b.TC_RATE_FIRST = rs.number(QStringLiteral("TC_RATE_FIRST"));
-        b.TC_RATE_NEXT = rs.number(QStringLiteral("TC_RATE_NEXT"));
-        b.TC_TAX_FIRST = rs.number(QStringLiteral("TC_TAX_FIRST"));
-        b.TC_TAX_NEXT = rs.number(QStringLiteral("TC_TAX_NEXT"));
-        b.TC_ROWSTATUS = rs.text(QStringLiteral("TC_ROWSTATUS"));
+        db::readTexts(rs, b,
+                      {{&TaxBand::TC_YEAR, "TC_YEAR"},
+                       {&TaxBand::TC_CATEGORY, "TC_CATEGORY"},
+                       {&TaxBand::TC_DESC_FIRST, "TC_DESC_FIRST"},
+                       {&TaxBand::TC_DESC_NEXT, "TC_DESC_NEXT"},
+                       {&TaxBand::TC_ROWSTATUS, "TC_ROWSTATUS"}});
+        db::readNumbers(rs, b,
+                        {{&TaxBand::TC_BAND_NO, "TC_BAND_NO"},
+                         {&TaxBand::TC_CHARGEABLE_INCOME_FIRST, "TC_CHARGEABLE_INCOME_FIRST"},
+                         {&TaxBand::TC_CHARGEABLE_INCOME_NEXT, "TC_CHARGEABLE_INCOME_NEXT"},
+                         {&TaxBand::TC_RATE_FIRST, "TC_RATE_FIRST"},
+                         {&TaxBand::TC_RATE_NEXT, "TC_RATE_NEXT"},
+                         {&TaxBand::TC_TAX_FIRST, "TC_TAX_FIRST"},
+                         {&TaxBand::TC_TAX_NEXT, "TC_TAX_NEXT"}});
         bands.push_back(std::move(b));
     }
     return bands;

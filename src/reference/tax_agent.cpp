@@ -7,22 +7,29 @@ namespace reference {
 
 namespace {
 
+// The agent's details, each with its column: what the window reads and saves.
+const std::pair<QString TaxAgentDetails::*, const char*> kAgentColumns[] = {
+    {&TaxAgentDetails::TA_CO_NAME, "TA_CO_NAME"},
+    {&TaxAgentDetails::TA_ADD_LINE1, "TA_ADD_LINE1"},
+    {&TaxAgentDetails::TA_ADD_LINE2, "TA_ADD_LINE2"},
+    {&TaxAgentDetails::TA_ADD_LINE3, "TA_ADD_LINE3"},
+    {&TaxAgentDetails::TA_ADD_POSTCODE, "TA_ADD_POSTCODE"},
+    {&TaxAgentDetails::TA_ADD_CITY, "TA_ADD_CITY"},
+    {&TaxAgentDetails::TA_ADD_STATE, "TA_ADD_STATE"},
+    {&TaxAgentDetails::TA_TEL_NO, "TA_TEL_NO"},
+    {&TaxAgentDetails::TA_FAX, "TA_FAX"},
+    {&TaxAgentDetails::TA_LICENSE, "TA_LICENSE"},
+    {&TaxAgentDetails::TA_ROC_NO, "TA_ROC_NO"},
+    {&TaxAgentDetails::TA_EMAIL, "TA_EMAIL"},
+    {&TaxAgentDetails::TA_WEBSITE, "TA_WEBSITE"},
+    {&TaxAgentDetails::TA_MOBILE, "TA_MOBILE"}};
+
 db::Row columns(const TaxAgentDetails& d)
 {
-    return {{QStringLiteral("TA_CO_NAME"), d.TA_CO_NAME},
-            {QStringLiteral("TA_ADD_LINE1"), d.TA_ADD_LINE1},
-            {QStringLiteral("TA_ADD_LINE2"), d.TA_ADD_LINE2},
-            {QStringLiteral("TA_ADD_LINE3"), d.TA_ADD_LINE3},
-            {QStringLiteral("TA_ADD_POSTCODE"), d.TA_ADD_POSTCODE},
-            {QStringLiteral("TA_ADD_CITY"), d.TA_ADD_CITY},
-            {QStringLiteral("TA_ADD_STATE"), d.TA_ADD_STATE},
-            {QStringLiteral("TA_TEL_NO"), d.TA_TEL_NO},
-            {QStringLiteral("TA_FAX"), d.TA_FAX},
-            {QStringLiteral("TA_LICENSE"), d.TA_LICENSE},
-            {QStringLiteral("TA_ROC_NO"), d.TA_ROC_NO},
-            {QStringLiteral("TA_EMAIL"), d.TA_EMAIL},
-            {QStringLiteral("TA_WEBSITE"), d.TA_WEBSITE},
-            {QStringLiteral("TA_MOBILE"), d.TA_MOBILE}};
+    db::Row row;
+    for (const auto& [member, column] : kAgentColumns)
+        row.emplace_back(QString::fromLatin1(column), d.*member);
+    return row;
 }
 
 // Every agent row, as far as the window shows or chooses it: which agent the window works on
@@ -52,21 +59,8 @@ std::optional<StoredTaxAgent> windowTaxAgent(db::Connection& conn)
         return std::nullopt;
     StoredTaxAgent a;
     a.key = rs.integer(QStringLiteral("TA_KEY"));
-    TaxAgentDetails& d = a.details;
-    d.TA_CO_NAME = rs.text(QStringLiteral("TA_CO_NAME"));
-    d.TA_ADD_LINE1 = rs.text(QStringLiteral("TA_ADD_LINE1"));
-    d.TA_ADD_LINE2 = rs.text(QStringLiteral("TA_ADD_LINE2"));
-    d.TA_ADD_LINE3 = rs.text(QStringLiteral("TA_ADD_LINE3"));
-    d.TA_ADD_POSTCODE = rs.text(QStringLiteral("TA_ADD_POSTCODE"));
-    d.TA_ADD_CITY = rs.text(QStringLiteral("TA_ADD_CITY"));
-    d.TA_ADD_STATE = rs.text(QStringLiteral("TA_ADD_STATE"));
-    d.TA_TEL_NO = rs.text(QStringLiteral("TA_TEL_NO"));
-    d.TA_FAX = rs.text(QStringLiteral("TA_FAX"));
-    d.TA_LICENSE = rs.text(QStringLiteral("TA_LICENSE"));
-    d.TA_ROC_NO = rs.text(QStringLiteral("TA_ROC_NO"));
-    d.TA_EMAIL = rs.text(QStringLiteral("TA_EMAIL"));
-    d.TA_WEBSITE = rs.text(QStringLiteral("TA_WEBSITE"));
-    d.TA_MOBILE = rs.text(QStringLiteral("TA_MOBILE"));
+    for (const auto& [member, column] : kAgentColumns)
+        a.details.*member = rs.text(QString::fromLatin1(column));
     return a;
 }
 

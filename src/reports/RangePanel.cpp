@@ -211,11 +211,10 @@ RangePanel::RangePanel(QWidget* parent, QPushButton* print, QString yearTop)
     }
     refGrid->setColumnStretch(1, 1);
     yaGrid->setColumnStretch(3, 1);
-    chkAllReferenceNO = new QCheckBox(QStringLiteral("Print All"), refFrame);
-    chkAllReferenceNO->setObjectName(QStringLiteral("chkAllReferenceNO"));
+    chkAllReferenceNO =
+        forms::namedChild<QCheckBox>(refFrame, QStringLiteral("chkAllReferenceNO"), QStringLiteral("Print All"));
     refGrid->addWidget(chkAllReferenceNO, 0, 4);
-    chkAllYa = new QCheckBox(QStringLiteral("Print All"), yaFrame);
-    chkAllYa->setObjectName(QStringLiteral("chkAllYa"));
+    chkAllYa = forms::namedChild<QCheckBox>(yaFrame, QStringLiteral("chkAllYa"), QStringLiteral("Print All"));
     yaGrid->addWidget(chkAllYa, 0, 4);
     grid->addWidget(refFrame, 0, 0);
     grid->addWidget(yaFrame, 1, 0);

@@ -28,22 +28,19 @@ frmReportHelaianKerja::frmReportHelaianKerja()
 {
     setObjectName(QStringLiteral("frmReportHelaianKerja"));
     setWindowTitle(QStringLiteral("Helaian Kerja"));
-    cmdPrint = new QPushButton(QStringLiteral("&Print"), this);
-    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    cmdPrint = forms::namedChild<QPushButton>(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
     panel = new reportui::RangePanel(this, cmdPrint, reports::kAllYears);
     auto* language = new QGroupBox(QStringLiteral("Language"), this);
     auto* lh = new QHBoxLayout(language);
-    optEnglish = new QRadioButton(QStringLiteral("English"), language);
-    optEnglish->setObjectName(QStringLiteral("optEnglish"));
-    optMalaysia = new QRadioButton(QStringLiteral("Bahasa Malaysia"), language);
-    optMalaysia->setObjectName(QStringLiteral("optMalaysia"));
+    optEnglish = forms::namedChild<QRadioButton>(language, QStringLiteral("optEnglish"), QStringLiteral("English"));
+    optMalaysia =
+        forms::namedChild<QRadioButton>(language, QStringLiteral("optMalaysia"), QStringLiteral("Bahasa Malaysia"));
     optMalaysia->setChecked(true);
     lh->addWidget(optEnglish);
     lh->addWidget(optMalaysia);
     lh->addStretch();
     auto* label = new QLabel(QStringLiteral("Select a Working Paper to print "), this);
-    lstView = new QTreeWidget(this);
-    lstView->setObjectName(QStringLiteral("lstView"));
+    lstView = forms::namedChild<QTreeWidget>(this, QStringLiteral("lstView"));
     lstView->setColumnCount(3);
     lstView->setHeaderHidden(true);
     lstView->setRootIsDecorated(false);

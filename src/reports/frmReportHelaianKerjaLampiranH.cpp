@@ -22,10 +22,9 @@ frmReportHelaianKerjaLampiranH::frmReportHelaianKerjaLampiranH()
 {
     setObjectName(QStringLiteral("frmReportHelaianKerjaLampiranH"));
     setWindowTitle(QStringLiteral("Lampiran H: Public Rulings"));
-    auto* Label1 = new QLabel(QStringLiteral("Double click the Public Rulings which is compliance"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    lstView = new QTreeWidget(this);
-    lstView->setObjectName(QStringLiteral("lstView"));
+    auto* Label1 = forms::namedChild<QLabel>(this, QStringLiteral("Label1"),
+                                             QStringLiteral("Double click the Public Rulings which is compliance"));
+    lstView = forms::namedChild<QTreeWidget>(this, QStringLiteral("lstView"));
     lstView->setHeaderLabels({QStringLiteral("Key"), QStringLiteral("No"), QStringLiteral("Public Rulings"),
                               QStringLiteral("Release"), QStringLiteral("Compliances (Yes)"),
                               QStringLiteral("Compliances (No)")});
@@ -37,10 +36,9 @@ frmReportHelaianKerjaLampiranH::frmReportHelaianKerjaLampiranH()
     lstView->headerItem()->setTextAlignment(kYes, Qt::AlignCenter);
     lstView->headerItem()->setTextAlignment(kNo, Qt::AlignCenter);
     lstView->setMinimumSize(860, 320);
-    auto* Label3 = new QLabel(QStringLiteral("Confirm print Lampiran H : Ketetapan Umum Ketua Pengarah ?"), this);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    cmdPrint = new QPushButton(QStringLiteral("&OK"), this);
-    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    auto* Label3 = forms::namedChild<QLabel>(
+        this, QStringLiteral("Label3"), QStringLiteral("Confirm print Lampiran H : Ketetapan Umum Ketua Pengarah ?"));
+    cmdPrint = forms::namedChild<QPushButton>(this, QStringLiteral("cmdPrint"), QStringLiteral("&OK"));
     auto* v = new QVBoxLayout(this);
     v->addWidget(Label1);
     v->addWidget(lstView);

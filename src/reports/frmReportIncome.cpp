@@ -15,16 +15,14 @@ frmReportIncome::frmReportIncome()
 {
     setObjectName(QStringLiteral("frmReportIncome"));
     setWindowTitle(QStringLiteral("Report : Employment Income"));
-    cmdPrint = new QPushButton(QStringLiteral("&Print"), this);
-    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    cmdPrint = forms::namedChild<QPushButton>(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
     panel = new reportui::RangePanel(this, cmdPrint, reports::kAllYearsShort);
-    Label7 = new QLabel(QStringLiteral("Employment Income Report"), this);
-    Label7->setObjectName(QStringLiteral("Label7"));
+    Label7 = forms::namedChild<QLabel>(this, QStringLiteral("Label7"), QStringLiteral("Employment Income Report"));
     QFont bold = Label7->font();
     bold.setBold(true);
     Label7->setFont(bold);
-    chkPrintDetails = new QCheckBox(QStringLiteral("Print Details"), this);
-    chkPrintDetails->setObjectName(QStringLiteral("chkPrintDetails"));
+    chkPrintDetails =
+        forms::namedChild<QCheckBox>(this, QStringLiteral("chkPrintDetails"), QStringLiteral("Print Details"));
     chkPrintDetails->setChecked(true);
     reportui::LayOut(this, {panel, Label7, chkPrintDetails}, cmdPrint);
     connect(cmdPrint, &QPushButton::clicked, this, &frmReportIncome::cmdPrint_Click);

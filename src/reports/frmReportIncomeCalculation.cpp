@@ -27,16 +27,15 @@ frmReportIncomeCalculation::frmReportIncomeCalculation()
 {
     setObjectName(QStringLiteral("frmReportIncomeCalculation"));
     setWindowTitle(QStringLiteral("Report : Income Calculation"));
-    cmdPrint = new QPushButton(QStringLiteral("&Print"), this);
-    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    cmdPrint = forms::namedChild<QPushButton>(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
     panel = new reportui::RangePanel(this, cmdPrint, reports::kAllYears);
 
     auto* residence = new QGroupBox(this);
     auto* rh = new QHBoxLayout(residence);
-    optResidence1 = new QRadioButton(QStringLiteral("Resident"), residence);
-    optResidence1->setObjectName(QStringLiteral("optResidence1"));
-    optResidence2 = new QRadioButton(QStringLiteral("Non-Resident"), residence);
-    optResidence2->setObjectName(QStringLiteral("optResidence2"));
+    optResidence1 =
+        forms::namedChild<QRadioButton>(residence, QStringLiteral("optResidence1"), QStringLiteral("Resident"));
+    optResidence2 =
+        forms::namedChild<QRadioButton>(residence, QStringLiteral("optResidence2"), QStringLiteral("Non-Resident"));
     optResidence1->setChecked(true);
     rh->addWidget(optResidence1);
     rh->addWidget(optResidence2);

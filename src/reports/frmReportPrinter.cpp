@@ -12,8 +12,7 @@ frmReportPrinter::frmReportPrinter()
 {
     setObjectName(QStringLiteral("frmReportPrinter"));
     setWindowTitle(QStringLiteral("Report : Profit And Loss"));
-    cmdPrint = new QPushButton(QStringLiteral("&Print"), this);
-    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    cmdPrint = forms::namedChild<QPushButton>(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
     panel = new reportui::RangePanel(this, cmdPrint, reports::kAllYears);
     for (int i = 0; i < 2; ++i) {
         panel->ref[i]->lookupCaller = QStringLiteral("Print Report");

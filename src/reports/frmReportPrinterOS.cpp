@@ -15,8 +15,7 @@ frmReportPrinterOS::frmReportPrinterOS()
 {
     setObjectName(QStringLiteral("frmReportPrinterOS"));
     setWindowTitle(QStringLiteral("Other Source Income Printing"));
-    cmdPrint = new QPushButton(QStringLiteral("&Print"), this);
-    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    cmdPrint = forms::namedChild<QPushButton>(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
     panel = new reportui::RangePanel(this, cmdPrint, reports::kAllYears);
     auto* frame = new QGroupBox(QStringLiteral("Reports"), this);
     auto* fv = new QVBoxLayout(frame);

@@ -36,8 +36,7 @@ frmReportPrinting::frmReportPrinting()
     }
     auto* yaFrame = new QGroupBox(QStringLiteral("Year of Assessment"), this);
     auto* yg = new QGridLayout(yaFrame);
-    lblYear = new QLabel(QStringLiteral("Purchase Y/A"), yaFrame);
-    lblYear->setObjectName(QStringLiteral("lblYear"));
+    lblYear = forms::namedChild<QLabel>(yaFrame, QStringLiteral("lblYear"), QStringLiteral("Purchase Y/A"));
     yg->addWidget(lblYear, 0, 0, 1, 3);
     yaFrom = new reportui::YearPicker(yaFrame, QStringLiteral("cboYA"), QStringLiteral("Toolbar3"), reportui::OnMiss::Empty);
     yaTo = new reportui::YearPicker(yaFrame, QStringLiteral("cboYATo"), QStringLiteral("Toolbar4"), reportui::OnMiss::Empty);
@@ -49,18 +48,13 @@ frmReportPrinting::frmReportPrinting()
         yg->addWidget(p->bar, row, 2);
         ++row;
     }
-    chkAll = new QCheckBox(QStringLiteral("All Records"), this);
-    chkAll->setObjectName(QStringLiteral("chkAll"));
-    lblPrintBy = new QLabel(QStringLiteral("Print By :"), this);
-    lblPrintBy->setObjectName(QStringLiteral("lblPrintBy"));
-    optRate = new QRadioButton(QStringLiteral("Rate"), this);
-    optRate->setObjectName(QStringLiteral("optRate"));
-    optCategory = new QRadioButton(QStringLiteral("Category"), this);
-    optCategory->setObjectName(QStringLiteral("optCategory"));
+    chkAll = forms::namedChild<QCheckBox>(this, QStringLiteral("chkAll"), QStringLiteral("All Records"));
+    lblPrintBy = forms::namedChild<QLabel>(this, QStringLiteral("lblPrintBy"), QStringLiteral("Print By :"));
+    optRate = forms::namedChild<QRadioButton>(this, QStringLiteral("optRate"), QStringLiteral("Rate"));
+    optCategory = forms::namedChild<QRadioButton>(this, QStringLiteral("optCategory"), QStringLiteral("Category"));
     for (QWidget* w : std::initializer_list<QWidget*>{lblPrintBy, optRate, optCategory})
         w->hide();
-    cmdPrint = new QPushButton(QStringLiteral("&Print"), this);
-    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    cmdPrint = forms::namedChild<QPushButton>(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
 
     auto* v = new QVBoxLayout(this);
     v->addWidget(refFrame);

@@ -46,11 +46,10 @@ frmReports::frmReports()
     setObjectName(QStringLiteral("frmReports"));
     setWindowTitle(QStringLiteral("Printing Reports"));
 
-    auto* Frame1 = new QGroupBox(QStringLiteral("Select a report to Print"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto* Frame1 =
+        forms::namedChild<QGroupBox>(this, QStringLiteral("Frame1"), QStringLiteral("Select a report to Print"));
     auto* fv = new QVBoxLayout(Frame1);
-    lstView = new QTreeWidget(Frame1);
-    lstView->setObjectName(QStringLiteral("lstView"));
+    lstView = forms::namedChild<QTreeWidget>(Frame1, QStringLiteral("lstView"));
     lstView->setHeaderLabels(
         {QStringLiteral("Report"), QStringLiteral("Description"), QString(), QString(), QString()});
     lstView->setRootIsDecorated(false);
@@ -59,23 +58,19 @@ frmReports::frmReports()
     for (int c = 2; c < 5; ++c)
         lstView->setColumnHidden(c, true);
     lstView->setMinimumSize(600, 290);
-    chkSelectAll = new QCheckBox(QStringLiteral("Select All"), Frame1);
-    chkSelectAll->setObjectName(QStringLiteral("chkSelectAll"));
+    chkSelectAll = forms::namedChild<QCheckBox>(Frame1, QStringLiteral("chkSelectAll"), QStringLiteral("Select All"));
     fv->addWidget(lstView);
     fv->addWidget(chkSelectAll);
 
     auto* picks = new QGridLayout;
     refNo = new reportui::RefPicker(this, QStringLiteral("cboRefNo"), QStringLiteral("lblPrefix"),
                                     QStringLiteral("Toolbar1"));
-    txtName = new QLineEdit(this);
-    txtName->setObjectName(QStringLiteral("txtName"));
+    txtName = forms::namedChild<QLineEdit>(this, QStringLiteral("txtName"));
     forms::setReadOnlyBox(txtName);
-    txtFileNo = new QLineEdit(this);
-    txtFileNo->setObjectName(QStringLiteral("txtFileNo"));
+    txtFileNo = forms::namedChild<QLineEdit>(this, QStringLiteral("txtFileNo"));
     forms::setReadOnlyBox(txtFileNo);
     ya = new reportui::YearPicker(this, QStringLiteral("cboYA"), QStringLiteral("Toolbar2"), reportui::OnMiss::Empty);
-    Label5 = new QLabel(QStringLiteral("Source No"), this);
-    Label5->setObjectName(QStringLiteral("Label5"));
+    Label5 = forms::namedChild<QLabel>(this, QStringLiteral("Label5"), QStringLiteral("Source No"));
     cboSourceNo = NewDropDownCombo(this, QStringLiteral("cboSourceNo"));
     cboSourceNo->setInsertPolicy(QComboBox::NoInsert);
     Toolbar3 = new tpui::LookupBar(this, QStringLiteral("Toolbar3"), false);
@@ -102,10 +97,8 @@ frmReports::frmReports()
     picks->setColumnStretch(1, 1);
     picks->setColumnStretch(3, 1);
 
-    cmdPrint = new QPushButton(QStringLiteral("&Print Report"), this);
-    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
-    cmdContent = new QPushButton(QStringLiteral("Table of Content"), this);
-    cmdContent->setObjectName(QStringLiteral("cmdContent"));
+    cmdPrint = forms::namedChild<QPushButton>(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print Report"));
+    cmdContent = forms::namedChild<QPushButton>(this, QStringLiteral("cmdContent"), QStringLiteral("Table of Content"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdContent);

@@ -8,11 +8,6 @@
 
 namespace menu {
 
-MenuError::MenuError(const QString& description)
-    : std::runtime_error(description.toStdString()), description_(description)
-{
-}
-
 namespace {
 
 // The whole part of a picture number stored as a number or as text.

@@ -2,6 +2,8 @@
 // The main menu as the database holds it (TREEVIEW groups, MODULE items) and the table of
 // captions that the dispatcher knows. No windows here: the main window shows what these give.
 
+#include "platform/failure.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -23,13 +25,9 @@ inline constexpr int kRootImage = 7;
 // The item that the list never shows (its window is reached another way).
 inline constexpr const char* kHiddenItem = "K.2   System Security";
 
-class MenuError : public std::runtime_error {
+class MenuError : public platform::DescribedError {
 public:
-    explicit MenuError(const QString& description);
-    const QString& description() const { return description_; }
-
-private:
-    QString description_;
+    using DescribedError::DescribedError;
 };
 
 struct TreeNode {

@@ -61,40 +61,60 @@ LineTable tableOf(const std::vector<QStringList>& rows, int columns, int firstCe
     return t;
 }
 
+// What each kind of child stands for, in the order of ChildKind: its rows in the computation,
+// the relief line its amount makes up and its kind in the law's child relief amounts.
+struct ChildKindFacts {
+    LineTable ComputationRecord::*rows;
+    int reliefLine;
+    int amountKind;
+};
+const ChildKindFacts kChildKinds[] = {
+    {&ComputationRecord::ChildStudyingRows, 14, 1},
+    {&ComputationRecord::ChildBelow18Rows, 13, 0},
+    {&ComputationRecord::ChildDisabledRows, 15, 2},
+};
+
+const ChildKindFacts& factsOf(ChildKind kind)
+{
+    return kChildKinds[static_cast<size_t>(kind)];
+}
+
 const LineTable& childTable(const ComputationRecord& rec, ChildKind kind)
 {
-    switch (kind) {
-        case ChildKind::Studying:
-            return rec.ChildStudyingRows;
-        case ChildKind::Below18:
-            return rec.ChildBelow18Rows;
-        case ChildKind::Disabled:
-            break;
-    }
-    return rec.ChildDisabledRows;
+    return rec.*factsOf(kind).rows;
 }
 
 LineTable& childTable(ComputationRecord& rec, ChildKind kind)
 {
-    return const_cast<LineTable&>(childTable(static_cast<const ComputationRecord&>(rec), kind));
+    return rec.*factsOf(kind).rows;
 }
+
+// The premium rows of each kind, in the order of PremiumKind.
+LineTable ComputationRecord::*const kPremiumRows[] = {&ComputationRecord::LifePremiumRows,
+                                                      &ComputationRecord::EducationPremiumRows,
+                                                      &ComputationRecord::AnnuityPremiumRows};
 
 const LineTable& premiumTable(const ComputationRecord& rec, PremiumKind kind)
 {
-    switch (kind) {
-        case PremiumKind::Life:
-            return rec.LifePremiumRows;
-        case PremiumKind::Education:
-            return rec.EducationPremiumRows;
-        case PremiumKind::Annuity:
-            break;
-    }
-    return rec.AnnuityPremiumRows;
+    return rec.*kPremiumRows[static_cast<size_t>(kind)];
 }
 
 int premiumColumns(PremiumKind kind)
 {
     return kind == PremiumKind::Life ? 8 : 5;
+}
+
+// An amount box left: empty, it shows 0; holding no number, it is refused with "Numeric Data
+// expected !" and shows 0, and the answer is true (the box takes the focus back).
+bool zeroUnlessNumeric(DialogBoxes& boxes, std::string_view box)
+{
+    if (boxes.text(box).trimmed().isEmpty())
+        boxes.set(box, QStringLiteral("0"));
+    if (amount::isNumeric(boxes.text(box)))
+        return false;
+    msgbox::MsgBox(QStringLiteral("Numeric Data expected !"), msgbox::vbCritical, kCaution);
+    boxes.set(box, QStringLiteral("0"));
+    return true;
 }
 
 // The qualifying amount of a claimed count, as the count boxes show it beside the count.
@@ -107,28 +127,12 @@ QString qualifying(const QString& count, double perChild)
 
 int childReliefLine(ChildKind kind)
 {
-    switch (kind) {
-        case ChildKind::Below18:
-            return 13;
-        case ChildKind::Studying:
-            return 14;
-        case ChildKind::Disabled:
-            break;
-    }
-    return 15;
+    return factsOf(kind).reliefLine;
 }
 
 int childAmountKind(ChildKind kind)
 {
-    switch (kind) {
-        case ChildKind::Below18:
-            return 0;
-        case ChildKind::Studying:
-            return 1;
-        case ChildKind::Disabled:
-            break;
-    }
-    return 2;
+    return factsOf(kind).amountKind;
 }
 
 // --- frmIncomeCALReliefsAdd ----------------------------------------------------------------------
@@ -237,14 +241,7 @@ bool ReliefsDialog::leaveAmount(int n)
     if (isComputedLine(n))
         return false;
     const std::string box = amountBox(n);
-    bool refocus = false;
-    if (text(box).trimmed().isEmpty())
-        set(box, QStringLiteral("0"));
-    if (!amount::isNumeric(text(box))) {
-        msgbox::MsgBox(QStringLiteral("Numeric Data expected !"), msgbox::vbCritical, kCaution);
-        set(box, QStringLiteral("0"));
-        refocus = true;
-    }
+    bool refocus = zeroUnlessNumeric(boxes_, box);
     const auto& L = year_.limits;
     auto limitOf = [&L](int slot) { return L[static_cast<size_t>(slot)]; };
     auto caution = [](const QString& text) { msgbox::MsgBox(text, msgbox::vbCritical, kCaution); };
@@ -827,14 +824,7 @@ void RebatesDialog::recalcTotal()
 
 bool RebatesDialog::leaveTyped(std::string_view box)
 {
-    bool refocus = false;
-    if (text(box).trimmed().isEmpty())
-        set(box, QStringLiteral("0"));
-    if (!amount::isNumeric(text(box))) {
-        msgbox::MsgBox(QStringLiteral("Numeric Data expected !"), msgbox::vbCritical, kCaution);
-        set(box, QStringLiteral("0"));
-        refocus = true;
-    }
+    const bool refocus = zeroUnlessNumeric(boxes_, box);
     set(box, whole(amount::parse(text(box))));
     return refocus;
 }

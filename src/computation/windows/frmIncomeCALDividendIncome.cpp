@@ -204,8 +204,7 @@ void frmIncomeCALRentalViewDetail::Form_Load(frmIncomeCALRentalIncome* view, qin
         forms::Reported([&] { e = computation::views::rentalExpenses(ws->model().db(), OSource_Key, property); });
 
     auto* top = new QVBoxLayout(this);
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1 = forms::namedChild<QTabWidget>(this, QStringLiteral("SSTab1"));
     auto* first = new QWidget(SSTab1);
     auto* a = new QGridLayout(first);
     a->addWidget(dialogs::label(first, QStringLiteral("No")), 0, 0);
@@ -215,8 +214,7 @@ void frmIncomeCALRentalViewDetail::Form_Load(frmIncomeCALRentalIncome* view, qin
     type->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     a->addWidget(type, 1, 1, 1, 2);
     a->addWidget(dialogs::label(first, QStringLiteral("Address of Property / Address of Landlord")), 2, 0);
-    auto* address = new QPlainTextEdit(item->text(2), first);
-    address->setObjectName(QStringLiteral("txtAddress"));
+    auto* address = forms::namedChild<QPlainTextEdit>(first, QStringLiteral("txtAddress"), item->text(2));
     address->setReadOnly(true);
     address->setMaximumHeight(70);
     a->addWidget(address, 2, 1, 1, 2);
@@ -338,8 +336,8 @@ void frmIncomeCALKnowledgeWorker::Form_Load(frmIncomeCalculationEdit* worksheet)
 {
     const computation::KnowledgeWorkerFigures f = computation::KnowledgeWorker(worksheet->model());
     auto* top = new QVBoxLayout(this);
-    auto* frame = new QGroupBox(QStringLiteral("Chargeable Income subject to Part XIV of Schedule 1"), this);
-    frame->setObjectName(QStringLiteral("frSch1Income"));
+    auto* frame = forms::namedChild<QGroupBox>(this, QStringLiteral("frSch1Income"),
+                                               QStringLiteral("Chargeable Income subject to Part XIV of Schedule 1"));
     auto* g = new QGridLayout(frame);
     g->addWidget(dialogs::label(frame, QStringLiteral("Gross income from employment with a designated company")), 0, 0);
     g->addWidget(shownWith(frame, "txtEmploymentIncome", f.employmentIncome), 0, 1);

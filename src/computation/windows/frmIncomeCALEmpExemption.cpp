@@ -43,16 +43,12 @@ frmIncomeCALEmpExemption::frmIncomeCALEmpExemption() : forms::LineDialog(true)
     }
     auto* agreement = new QLabel(QStringLiteral("Agreement between Malaysia and "), this);
     forms::placeTwips(agreement, 600, 1260, 3180, 255);
-    cboCountry = new DropDownCombo(this);
-    cboCountry->setObjectName(QStringLiteral("cboCountry"));
+    cboCountry = forms::placedTwips<DropDownCombo>(this, QStringLiteral("cboCountry"), {3840, 1200, 2340, 315});
     cboCountry->setEditable(true);
-    forms::placeTwips(cboCountry, 3840, 1200, 2340, 315);
     cboCountry->onDropDown = [this] { cboCountry_DropDown(); };
-    Toolbar6 = new QToolButton(this);
-    Toolbar6->setObjectName(QStringLiteral("Toolbar6"));
+    Toolbar6 = forms::placedTwips<QToolButton>(this, QStringLiteral("Toolbar6"), {6240, 1200, 315, 315});
     Toolbar6->setText(QStringLiteral("..."));
     Toolbar6->setToolTip(QStringLiteral("Search"));
-    forms::placeTwips(Toolbar6, 6240, 1200, 315, 315);
     auto* exempted = new QLabel(QStringLiteral("Exempted Amount"), this);
     forms::placeTwips(exempted, 600, 1740, 3180, 255);
     // The exempted amount shows in whole ringgit once it is entered.
@@ -61,9 +57,8 @@ frmIncomeCALEmpExemption::frmIncomeCALEmpExemption() : forms::LineDialog(true)
     amountBox->setText(QStringLiteral("0"));
     txtAmount = amountBox;
     forms::placeTwips(txtAmount, 3840, 1680, 2340, 315);
-    cmdSave = new QPushButton(QStringLiteral("&Confirm"), this);
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    forms::placeTwips(cmdSave, 5040, 2520, 1335, 375);
+    cmdSave = forms::placedTwips<QPushButton>(this, QStringLiteral("cmdSave"), {5040, 2520, 1335, 375},
+                                              QStringLiteral("&Confirm"));
 
     connect(Toolbar6, &QToolButton::clicked, this, &frmIncomeCALEmpExemption::Toolbar6_Click);
     connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);

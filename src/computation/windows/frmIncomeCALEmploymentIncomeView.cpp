@@ -129,13 +129,11 @@ frmIncomeCALEmploymentIncomeView::frmIncomeCALEmploymentIncomeView()
     txtName = shown(this, "txtName", 2040, 480, 4575, false);
     caption(this, QStringLiteral("IC No"), 6840, 480, 800);
     txtIC = shown(this, "txtIC", 7680, 480, 2040, false);
-    lstView = new QTreeWidget(this);
-    lstView->setObjectName(QStringLiteral("lstView"));
+    lstView = forms::placedTwips<QTreeWidget>(this, QStringLiteral("lstView"), {120, 960, 9600, 4440});
     lstView->setRootIsDecorated(false);
     lstView->setAllColumnsShowFocus(true);
     lstView->setHeaderLabels(kListHeaders);
     lstView->setColumnHidden(0, true);
-    forms::placeTwips(lstView, 120, 960, 9600, 4440);
     caption(this, QStringLiteral("Total Statutory Income (Employment)"), 4140, 5580, 3480);
     txtStatutoryIncome = shown(this, "txtStatutoryIncome", 7680, 5550, 2040, true);
     txtStatutoryIncome->setText(QStringLiteral("0"));
@@ -197,9 +195,7 @@ frmIncomeCALEmploymentIncome::frmIncomeCALEmploymentIncome()
     QFont f = title->font();
     f.setBold(true);
     title->setFont(f);
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    forms::placeTwips(SSTab1, 120, 900, 9600, 6120);
+    SSTab1 = forms::placedTwips<QTabWidget>(this, QStringLiteral("SSTab1"), {120, 900, 9600, 6120});
     QWidget* pages[2] = {new QWidget, new QWidget};
     SSTab1->addTab(pages[0], QStringLiteral("&Employment Income 1"));
     SSTab1->addTab(pages[1], QStringLiteral("&Employment Income 2"));

@@ -67,13 +67,10 @@ frmIncomeCALOtherSourceView::frmIncomeCALOtherSourceView()
         5);
     forms::placeTwips(lvwTaxDeducted, 120, 120, 9495, 3480);
     lvwTaxDeducted->hide();
-    lblView = new QLabel(QStringLiteral("Statutory Income"), this);
-    lblView->setObjectName(QStringLiteral("lblView"));
-    forms::placeTwips(lblView, 120, 3780, 4200, 255);
+    lblView = forms::placedTwips<QLabel>(this, QStringLiteral("lblView"), {120, 3780, 4200, 255},
+                                         QStringLiteral("Statutory Income"));
     txtTotal = shown(this, "txtTotal", 4380, 3720, 1860);
-    lblcode = new QLabel(this);
-    lblcode->setObjectName(QStringLiteral("lblcode"));
-    forms::placeTwips(lblcode, 120, 3720, 5280, 1320);
+    lblcode = forms::placedTwips<QLabel>(this, QStringLiteral("lblcode"), {120, 3720, 5280, 1320});
     lblcode->hide();
 }
 

@@ -73,8 +73,7 @@ void frmIncomeCALReliefsAdd::Form_Load(frmIncomeCalculationEdit* worksheet)
     auto* top = new QVBoxLayout(this);
     top->addWidget(
         dialogs::taxpayerHeader(this, {rec.YA, rec.RefPrefix, rec.RefNo, rec.IcNo, rec.TaxpayerName, std::nullopt}));
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1 = forms::namedChild<QTabWidget>(this, QStringLiteral("SSTab1"));
     top->addWidget(SSTab1);
 
     // Every line: its caption, its box and the limit that applies.
@@ -389,10 +388,8 @@ frmIncomeCALReliefsOtherAdd::frmIncomeCALReliefsOtherAdd() : forms::LineDialog(f
     txtName = dialogs::textBox(this, QStringLiteral("txtName"));
     txtName->setMinimumWidth(300);
     rows.add(QStringLiteral("Name"), {txtName});
-    chkDOB = new QCheckBox(this);
-    chkDOB->setObjectName(QStringLiteral("chkDOB"));
-    dtpDOB = new QDateEdit(this);
-    dtpDOB->setObjectName(QStringLiteral("dtpDOB"));
+    chkDOB = forms::namedChild<QCheckBox>(this, QStringLiteral("chkDOB"));
+    dtpDOB = forms::namedChild<QDateEdit>(this, QStringLiteral("dtpDOB"));
     dtpDOB->setDisplayFormat(QStringLiteral("dd MMM yyyy"));
     TypeDatesInDigits(dtpDOB);
     dtpDOB->setCalendarPopup(true);
@@ -420,8 +417,7 @@ frmIncomeCALReliefsOtherAdd::frmIncomeCALReliefsOtherAdd() : forms::LineDialog(f
     actual->setShownDecimals(0);  // whole ringgit once entered
     txtActAmount = actual;
     rows.add(QStringLiteral("Actual Amount Contributed for the Child's Education or Maintenance (RM)"), {txtActAmount});
-    cboRelief = new QComboBox(this);
-    cboRelief->setObjectName(QStringLiteral("cboRelief"));
+    cboRelief = forms::namedChild<QComboBox>(this, QStringLiteral("cboRelief"));
     rows.add(QStringLiteral("Relief (RM)"), {cboRelief});
     optRate[0] = new QRadioButton(QStringLiteral("100 %"), this);
     optRate[0]->setObjectName(QStringLiteral("optRate(0)"));
@@ -696,8 +692,8 @@ frmIncomeCALReliefsHK14DetailsAdd::frmIncomeCALReliefsHK14DetailsAdd() : forms::
         g->addWidget(Label[i], r, 0);
         g->addWidget(txtAmount[i], r++, 1);
     }
-    chkEAShow = new QCheckBox(QStringLiteral("Show provident fund amount in EA form"), this);
-    chkEAShow->setObjectName(QStringLiteral("chkEAShow"));
+    chkEAShow = forms::namedChild<QCheckBox>(this, QStringLiteral("chkEAShow"),
+                                             QStringLiteral("Show provident fund amount in EA form"));
     g->addWidget(chkEAShow, r++, 0, 1, 2);
     cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
     g->addWidget(cmdSave, r, 1, Qt::AlignRight);

@@ -54,8 +54,7 @@ void frmIncomeCALStatutoryIncome::Form_Load(frmIncomeCalculationEdit* worksheet,
     rows.add(QStringLiteral("Less : Capital Allowances Utilised"), {shown("txtCapitalAllow")});
     rows.add(QStringLiteral("Statutory Business Income"), {shown("txtStatBsIn")});
     QLineEdit* exempted = whole("txtIncomeExcempt");
-    chkIncomeExcempt = new QCheckBox(this);
-    chkIncomeExcempt->setObjectName(QStringLiteral("chkIncomeExcempt"));
+    chkIncomeExcempt = forms::namedChild<QCheckBox>(this, QStringLiteral("chkIncomeExcempt"));
     rows.add(QStringLiteral("Less: Income Exemption for Approved Food Production Project"),
              {exempted, chkIncomeExcempt});
     cmdSCH7A = dialogs::button(this, QStringLiteral("cmdSCH7A"), QStringLiteral("Add"));

@@ -155,8 +155,7 @@ frmIncomeCALTaxReliefDetails::frmIncomeCALTaxReliefDetails() : forms::LineDialog
 {
     dialogs::setUpWindow(this, QStringLiteral("frmIncomeCALTaxReliefDetails"));
     auto* g = new QGridLayout(this);
-    cboIncomeCode = new QComboBox(this);
-    cboIncomeCode->setObjectName(QStringLiteral("cboIncomeCode"));
+    cboIncomeCode = forms::namedChild<QComboBox>(this, QStringLiteral("cboIncomeCode"));
     for (const auto& [code, description] : computation::TaxReliefList::incomeCodes())
         cboIncomeCode->addItem(code);
     txtIncomeDesc = dialogs::shownBox(this, QStringLiteral("txtIncomeDesc"), true);

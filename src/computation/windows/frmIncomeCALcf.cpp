@@ -19,17 +19,15 @@ frmIncomeCALcf::frmIncomeCALcf() : forms::LineDialog(true)
 {
     dialogs::setUpWindow(this, QStringLiteral("frmIncomeCALcf"), QStringLiteral("Other - Add"));
     forms::sizeTwips(this, 4800, 1500);
-    lblDesc = new QLabel(QStringLiteral("Balance c/f"), this);
-    lblDesc->setObjectName(QStringLiteral("lblDesc"));
-    forms::placeTwips(lblDesc, 120, 210, 1300, 255);
+    lblDesc = forms::placedTwips<QLabel>(this, QStringLiteral("lblDesc"), {120, 210, 1300, 255},
+                                         QStringLiteral("Balance c/f"));
     // The balance may be negative; it shows in whole ringgit once entered.
     auto* balance = new AmountBox(this, QStringLiteral("txtDesc"), {true, false});
     balance->setShownDecimals(0);
     txtDesc = balance;
     forms::placeTwips(txtDesc, 1500, 180, 3120, 315);
-    cmdSave = new QPushButton(QStringLiteral("&Save"), this);
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    forms::placeTwips(cmdSave, 3420, 720, 1200, 375);
+    cmdSave = forms::placedTwips<QPushButton>(this, QStringLiteral("cmdSave"), {3420, 720, 1200, 375},
+                                              QStringLiteral("&Save"));
     connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 

@@ -104,9 +104,8 @@ frmIncomeCalculation::frmIncomeCalculation()
     for (int i = 7; i < headers.size(); ++i)
         lstView->headerItem()->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
 
-    cmdSchedule = new QPushButton(QStringLiteral("Schedule Of Tax Charged On Income"), this);
-    cmdSchedule->setObjectName(QStringLiteral("cmdSchedule"));
-    forms::placeTwips(cmdSchedule, 60, 6180, 3480, 375);
+    cmdSchedule = forms::placedTwips<QPushButton>(this, QStringLiteral("cmdSchedule"), {60, 6180, 3480, 375},
+                                                  QStringLiteral("Schedule Of Tax Charged On Income"));
     QWidget::setTabOrder(lstView, cmdSchedule);
     QWidget::setTabOrder(cmdSchedule, cmdEdit);
 

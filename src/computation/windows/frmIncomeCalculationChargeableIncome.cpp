@@ -77,8 +77,7 @@ frmIncomeCalculationChargeableIncome::frmIncomeCalculationChargeableIncome() : f
     }
     label(this, "Total Income Tax", 120, top, 3000, true);
     txtTotalIncomeTax = box(this, QStringLiteral("txtTotalIncomeTax"), 4680, top, true);
-    cmdSave = new QPushButton(QStringLiteral("&Save"), this);
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    cmdSave = forms::namedChild<QPushButton>(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
     forms::placeTwips(cmdSave, 5175, top + 480, 1200, 375);
 
     // The tax of a row follows each key that leaves an amount in its boxes.

@@ -84,9 +84,7 @@ frmIncomeCalculationEdit::frmIncomeCalculationEdit()
 
     buildHeader();
 
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    forms::placeTwips(SSTab1, 120, 1200, 9525, 7275);
+    SSTab1 = forms::placedTwips<QTabWidget>(this, QStringLiteral("SSTab1"), {120, 1200, 9525, 7275});
     SSTab1->setUsesScrollButtons(true);
     const char* const tabs[] = {"Statutory Income",  "Other Source Income", "Total Income",
                                 "Chargeable Income", "Income Tax Payable",  "Summary",
@@ -245,9 +243,8 @@ void frmIncomeCalculationEdit::buildHeader()
 
 void frmIncomeCalculationEdit::buildStatutoryIncomeTab(QWidget* page)
 {
-    auto* frame = new QGroupBox(QStringLiteral("Statutory Business Income"), page);
-    frame->setObjectName(QStringLiteral("Frame2"));
-    forms::placeTwips(frame, 120, 120, 9240, 3060);
+    auto* frame = forms::placedTwips<QGroupBox>(page, QStringLiteral("Frame2"), {120, 120, 9240, 3060},
+                                                QStringLiteral("Statutory Business Income"));
     QTreeWidget* list = addList(frame, "lstView", kBusinessColumns, 120, 300, 9000, 2280);
     for (int c = 13; c <= 20; ++c)
         list->setColumnHidden(c, true);
@@ -513,9 +510,7 @@ void frmIncomeCalculationEdit::buildAllowanceTabs(QWidget* ca, QWidget* caPartne
         capi->setColumnHidden(c, true);
     addButton(caPartnership, "cmdEditCA_PI", "&Edit", 8265, 5400, 1095, 375);
 
-    auto* frame = new QGroupBox(losses);
-    frame->setObjectName(QStringLiteral("Frame3"));
-    forms::placeTwips(frame, 120, 60, 9240, 4560);
+    auto* frame = forms::placedTwips<QGroupBox>(losses, QStringLiteral("Frame3"), {120, 60, 9240, 4560});
     addLabel(frame, "Adjusted Loss for Business", 120, 120, 5000, true);
     addButton(frame, "cmdView(10)", "View", 8145, 90, 975);
     addList(frame, "lstViewAdjLossBuss",

@@ -229,8 +229,7 @@ frmRAITADetail::frmRAITADetail() : forms::LineDialog(false)
     txtDesc->setMinimumWidth(300);
     txtAmount = dialogs::amountBox(this, QStringLiteral("txtAmount"), true);
     txtAmount->setShownDecimals(0);
-    txtNote = new QPlainTextEdit(this);
-    txtNote->setObjectName(QStringLiteral("txtNote"));
+    txtNote = forms::namedChild<QPlainTextEdit>(this, QStringLiteral("txtNote"));
     txtNote->setMinimumHeight(80);
     g->addWidget(dialogs::label(this, QStringLiteral("Description")), 0, 0);
     g->addWidget(txtDesc, 0, 1, 1, 2);

@@ -3,6 +3,8 @@
 // every item code with its text, in the order they are written. No window and no file: Post
 // applies the items to the template the user chose (efiling_post.h).
 
+#include "platform/failure.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -26,16 +28,9 @@ using Items = std::vector<Item>;
 
 // An item that cannot be worked out: a column that must hold a number or a text and does not,
 // or an amount too large for its boxes. The text names the item, the column and the value.
-class ItemError : public std::runtime_error {
+class ItemError : public platform::DescribedError {
 public:
-    explicit ItemError(const QString& description)
-        : std::runtime_error(description.toStdString()), description_(description)
-    {
-    }
-    const QString& description() const { return description_; }
-
-private:
-    QString description_;
+    using DescribedError::DescribedError;
 };
 
 struct Request {

@@ -8,73 +8,73 @@
 
 namespace formfill {
 
-FieldValue FieldValue::ofText(const QString& text, const QString& caption)
+namespace {
+
+// A value of `kind` that the not-fit list calls `caption`; the factories below add the rest.
+FieldValue valueOf(FieldValue::Kind kind, const QString& caption = {})
 {
     FieldValue v;
-    v.text = text;
+    v.kind = kind;
     v.caption = caption;
+    return v;
+}
+
+FieldValue amountOf(FieldValue::Kind kind, double amount, const QString& caption)
+{
+    FieldValue v = valueOf(kind, caption);
+    v.amount = amount;
+    return v;
+}
+
+}  // namespace
+
+FieldValue FieldValue::ofText(const QString& text, const QString& caption)
+{
+    FieldValue v = valueOf(Kind::Text, caption);
+    v.text = text;
     return v;
 }
 
 FieldValue FieldValue::ofRows(const QStringList& rows, bool fits, const QString& caption)
 {
-    FieldValue v;
-    v.kind = Kind::Rows;
+    FieldValue v = valueOf(Kind::Rows, caption);
     v.rows = rows.mid(0, 3);
     v.fits = fits && rows.size() <= 3;
-    v.caption = caption;
     return v;
 }
 
 FieldValue FieldValue::ofIdentity(const QString& number, const QString& caption)
 {
-    FieldValue v;
-    v.kind = Kind::Identity;
+    FieldValue v = valueOf(Kind::Identity, caption);
     v.text = number;
-    v.caption = caption;
     return v;
 }
 
 FieldValue FieldValue::ofWhole(double amount, const QString& caption)
 {
-    FieldValue v;
-    v.kind = Kind::Whole;
-    v.amount = amount;
-    v.caption = caption;
-    return v;
+    return amountOf(Kind::Whole, amount, caption);
 }
 
 FieldValue FieldValue::ofNumber(double amount, const QString& caption)
 {
-    FieldValue v;
-    v.kind = Kind::Number;
-    v.amount = amount;
-    v.caption = caption;
-    return v;
+    return amountOf(Kind::Number, amount, caption);
 }
 
 FieldValue FieldValue::ofSen(double amount, bool absolute, const QString& caption)
 {
-    FieldValue v;
-    v.kind = Kind::Sen;
-    v.amount = amount;
+    FieldValue v = amountOf(Kind::Sen, amount, caption);
     v.absolute = absolute;
-    v.caption = caption;
     return v;
 }
 
 FieldValue FieldValue::empty()
 {
-    FieldValue v;
-    v.kind = Kind::Empty;
-    return v;
+    return valueOf(Kind::Empty);
 }
 
 FieldValue FieldValue::none()
 {
-    FieldValue v;
-    v.kind = Kind::None;
-    return v;
+    return valueOf(Kind::None);
 }
 
 FormFill::FormFill(const FormYear& config, const Layout& layout)
@@ -148,16 +148,15 @@ FittedText FitText(const document::TextBox& box, double smallestPt)
     }
     if (best.isEmpty()) {
         bestSize = smallestPt;
-        best = linesAt(smallestPt, std::max(1, static_cast<int>(box.rect.height() / (smallestPt * 1.15))),
-                       &out.whole);
+        best = linesAt(smallestPt, std::max(1, static_cast<int>(box.rect.height() / (smallestPt * 1.15))), &out.whole);
     }
     const double lineHeight = box.rect.height() / std::max<qsizetype>(1, best.size());
     for (qsizetype i = 0; i < best.size(); ++i) {
         document::TextBox line = box;
         line.text = best[i];
         line.style.fontPt = bestSize;
-        line.rect = QRectF(box.rect.left(), box.rect.top() + static_cast<double>(i) * lineHeight, box.rect.width(),
-                           lineHeight);
+        line.rect =
+            QRectF(box.rect.left(), box.rect.top() + static_cast<double>(i) * lineHeight, box.rect.width(), lineHeight);
         if (best.size() > 1)
             line.style.margins.top = 0;
         out.lines.push_back(line);
@@ -176,8 +175,8 @@ void FormFill::place(const Placement& p, const FieldValue& v, int row)
     // The layout copy names the field as the form does; the not-fit list as the resolver or the
     // layout asks, else as the form does.
     const QString formCaption = layout_.caption(p, row);
-    const QString label = !v.caption.isEmpty()   ? v.caption
-                          : !p.caption.isEmpty() ? p.caption
+    const QString label = !v.caption.isEmpty()     ? v.caption
+                          : !p.caption.isEmpty()   ? p.caption
                           : !formCaption.isEmpty() ? formCaption
                                                    : p.key;
     if (v.kind == FieldValue::Kind::None)

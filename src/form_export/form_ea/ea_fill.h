@@ -7,6 +7,8 @@
 // Nothing is saved unless every value was worked out and written: a statement filled halfway
 // would go out with figures missing.
 
+#include "platform/failure.h"
+
 #include <QString>
 
 #include <optional>
@@ -24,10 +26,10 @@ enum class Layout { Malay, English };
 
 // What the window hands over: the texts of its selectors and declaration boxes, as they stand.
 struct Request {
-    QString refNo;        // without prefix
+    QString refNo;  // without prefix
     QString ya;
-    QString employerNo;   // EM_EMP_NO2 followed by EM_EMP_NO3
-    QString prefix;       // "OG", "SG"
+    QString employerNo;  // EM_EMP_NO2 followed by EM_EMP_NO3
+    QString prefix;      // "OG", "SG"
     QString name;
     QString officer;
     QString designation;
@@ -43,16 +45,9 @@ struct Cell {
 
 // A value that cannot be worked out, or a template that cannot be filled or saved. The text is
 // for the user and names what failed.
-class FillError : public std::runtime_error {
+class FillError : public platform::DescribedError {
 public:
-    explicit FillError(const QString& description)
-        : std::runtime_error(description.toStdString()), description_(description)
-    {
-    }
-    const QString& description() const { return description_; }
-
-private:
-    QString description_;
+    using DescribedError::DescribedError;
 };
 
 // The statement's cells in the order they are written. Throws FillError (a figure that is no

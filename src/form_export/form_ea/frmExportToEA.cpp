@@ -80,10 +80,8 @@ frmExportToEA::frmExportToEA()
     cboYA = NewDropDownCombo(this, QStringLiteral("cboYA"), 1200);
     Toolbar2 = new tpui::LookupBar(this, QStringLiteral("Toolbar2"), false);
     cboEmpNo = NewDropDownCombo(this, QStringLiteral("cboEmpNo"), 2400);
-    OptEng = new QRadioButton(QStringLiteral("English"), this);
-    OptEng->setObjectName(QStringLiteral("OptEng"));
-    OptMal = new QRadioButton(QStringLiteral("Bahasa Malaysia"), this);
-    OptMal->setObjectName(QStringLiteral("OptMal"));
+    OptEng = forms::namedChild<QRadioButton>(this, QStringLiteral("OptEng"), QStringLiteral("English"));
+    OptMal = forms::namedChild<QRadioButton>(this, QStringLiteral("OptMal"), QStringLiteral("Bahasa Malaysia"));
 
     int row = 0;
     auto addRow = [&](const QString& caption, QWidget* field) {
@@ -97,13 +95,12 @@ frmExportToEA::frmExportToEA()
            tpui::InRow(this, {tpui::NewLabel(this, QStringLiteral("E"), true), cboEmpNo}));
     addRow(QStringLiteral("Language"), tpui::InRow(this, {OptEng, OptMal}));
 
-    auto* fraDeclaration = new QGroupBox(QStringLiteral("Declaration"), this);
-    fraDeclaration->setObjectName(QStringLiteral("fraDeclaration"));
+    auto* fraDeclaration =
+        forms::namedChild<QGroupBox>(this, QStringLiteral("fraDeclaration"), QStringLiteral("Declaration"));
     auto* d = new QGridLayout(fraDeclaration);
     txtBy = tpui::NewBox(fraDeclaration, QStringLiteral("txtBy"));
     txtIdentity = tpui::NewBox(fraDeclaration, QStringLiteral("txtIdentity"));
-    dtpDeclaration = new QDateEdit(fraDeclaration);
-    dtpDeclaration->setObjectName(QStringLiteral("dtpDeclaration"));
+    dtpDeclaration = forms::namedChild<QDateEdit>(fraDeclaration, QStringLiteral("dtpDeclaration"));
     dtpDeclaration->setLocale(QLocale::c());
     dtpDeclaration->setDisplayFormat(QStringLiteral("dd MMM yyyy"));
     dtpDeclaration->setCalendarPopup(true);
@@ -117,8 +114,7 @@ frmExportToEA::frmExportToEA()
     d->setColumnStretch(2, 1);
     v->addWidget(fraDeclaration);
 
-    auto* fraExport = new QGroupBox(QStringLiteral("Export"), this);
-    fraExport->setObjectName(QStringLiteral("fraExport"));
+    auto* fraExport = forms::namedChild<QGroupBox>(this, QStringLiteral("fraExport"), QStringLiteral("Export"));
     auto* g = new QGridLayout(fraExport);
     txtOpenFile = tpui::NewBox(fraExport, QStringLiteral("txtOpenFile"));
     txtSaveAs = tpui::NewBox(fraExport, QStringLiteral("txtSaveAs"));

@@ -10,6 +10,8 @@
 // shareholders with their share of the capital (EFILLING9), the profit and loss account and the
 // balance sheet (EFILLING2, 3, 4), and the tax computation with the total of claims (EFILLING1).
 
+#include "platform/failure.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,16 +26,9 @@ namespace integration {
 
 // A value of the company's records that cannot be exported (an amount that reads as no number).
 // The text is for the user and names the table, column and value.
-class ExportError : public std::runtime_error {
+class ExportError : public platform::DescribedError {
 public:
-    explicit ExportError(const QString& description)
-        : std::runtime_error(description.toStdString()), description_(description)
-    {
-    }
-    const QString& description() const { return description_; }
-
-private:
-    QString description_;
+    using DescribedError::DescribedError;
 };
 
 struct ExportOutcome {

@@ -78,8 +78,7 @@ frmIntegration::frmIntegration()
     setWindowTitle(QStringLiteral("Integration"));
     setWindowFlag(Qt::Dialog);
     auto* v = new QVBoxLayout(this);
-    auto* frame = new QGroupBox(this);
-    frame->setObjectName(QStringLiteral("Frame1"));
+    auto* frame = forms::namedChild<QGroupBox>(this, QStringLiteral("Frame1"));
     auto* g = new QGridLayout(frame);
     Label3 = tpui::NewLabel(frame, QStringLiteral("C"), true);
     Label3->setObjectName(QStringLiteral("Label3"));

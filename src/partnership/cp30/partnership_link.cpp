@@ -45,6 +45,24 @@ const AllowanceKind kKinds[] = {
     {"PS_EA_CF", 9, &CP30Figures::exportAllowance, &BroughtForward::exportAllowance},
 };
 
+// The columns of a CP30 row that hold the share of a partnership's business: of the
+// partnership's own (CP_B_), and of another partnership's in which it is a partner (CP_OP_,
+// which holds no balance or capital allowance).
+struct FigureColumns {
+    QString CP30Figures::*figure;
+    const char* own;
+    const char* other;
+};
+const FigureColumns kFigureColumns[] = {
+    {&CP30Figures::adjustedIncomeLoss, "CP_B_ADJ_INCOMELOSS", "CP_OP_DIV_INCOME_LOSS"},
+    {&CP30Figures::balancingAllowance, "CP_B_BAL_ALLOWANCE", "CP_OP_BAL_ALLOWANCE"},
+    {&CP30Figures::balancingCharge, "CP_B_BAL_CHARGE", "CP_OP_BAL_CHARGE"},
+    {&CP30Figures::allowance7A, "CP_B_7A_ALLOWANCE", "CP_OP_7A_ALLOWANCE"},
+    {&CP30Figures::exportAllowance, "CP_B_EXP_ALLOWANCE", "CP_OP_EXP_ALLOWANCE"},
+    {&CP30Figures::balanceAllowance, "CP_B_BALANCE_ALLOWANCE", nullptr},
+    {&CP30Figures::capitalAllowance, "CP_B_CAPITAL_ALLOWANCE", nullptr},
+};
+
 // One CP30 row of the taxpayer as the link reads it.
 struct CP30Row {
     QString ya;
@@ -83,14 +101,11 @@ std::vector<CP30Row> readCP30(db::Connection& p, const LinkTaxpayer& t)
         r.ya = text(rs, "P_YA").trimmed();
         r.refNo = text(rs, "P_REF_NO").trimmed();
         r.prefix = text(rs, "P_REF_PREFIX").trimmed();
-        CP30Figures& f = r.figures;
-        f.adjustedIncomeLoss = text(rs, "CP_B_ADJ_INCOMELOSS");
-        f.balancingAllowance = text(rs, "CP_B_BAL_ALLOWANCE");
-        f.balancingCharge = text(rs, "CP_B_BAL_CHARGE");
-        f.allowance7A = text(rs, "CP_B_7A_ALLOWANCE");
-        f.exportAllowance = text(rs, "CP_B_EXP_ALLOWANCE");
-        f.balanceAllowance = text(rs, "CP_B_BALANCE_ALLOWANCE");
-        f.capitalAllowance = text(rs, "CP_B_CAPITAL_ALLOWANCE");
+        for (const FigureColumns& c : kFigureColumns) {
+            r.figures.*c.figure = text(rs, c.own);
+            if (c.other)
+                r.otherFigures.*c.figure = text(rs, c.other);
+        }
         r.recordKey = rs.integer(QStringLiteral("P_KEY"));
         r.partnerKey = rs.integer(QStringLiteral("CP_KEY"));
         CP30OtherFigures& o = r.other;
@@ -107,12 +122,6 @@ std::vector<CP30Row> readCP30(db::Connection& p, const LinkTaxpayer& t)
             o.gifts[k] = text(rs, QStringLiteral("CP_DIVS_EXP_%1").arg(k + 3).toLatin1().constData());
         r.otherPrefix = text(rs, "CP_OP_REF_PREFIX").trimmed();
         r.otherRefNo = text(rs, "CP_OP_REF_NO").trimmed();
-        CP30Figures& op = r.otherFigures;
-        op.adjustedIncomeLoss = text(rs, "CP_OP_DIV_INCOME_LOSS");
-        op.balancingCharge = text(rs, "CP_OP_BAL_CHARGE");
-        op.balancingAllowance = text(rs, "CP_OP_BAL_ALLOWANCE");
-        op.allowance7A = text(rs, "CP_OP_7A_ALLOWANCE");
-        op.exportAllowance = text(rs, "CP_OP_EXP_ALLOWANCE");
         r.sec132 = text(rs, "CP_TAXDED_132");
         r.sec133 = text(rs, "CP_TAXDED_133");
         out.push_back(std::move(r));
@@ -132,10 +141,8 @@ std::vector<CP30Row> readCP30(db::Connection& p, const LinkTaxpayer& t)
 // Whether a CP30 row holds a share of another partnership's income.
 bool hasOtherShare(const CP30Row& r)
 {
-    const CP30Figures& f = r.otherFigures;
-    for (const QString* t :
-         {&f.adjustedIncomeLoss, &f.balancingCharge, &f.balancingAllowance, &f.allowance7A, &f.exportAllowance})
-        if (amount::parse(t->trimmed()) != 0)
+    for (const FigureColumns& c : kFigureColumns)
+        if (c.other && amount::parse((r.otherFigures.*c.figure).trimmed()) != 0)
             return true;
     return false;
 }
@@ -774,21 +781,16 @@ LinkOutcome LinkPartnership(computation::ComputationContext& ctx, db::Connection
 QString LinkMessage(const LinkOutcome& o)
 {
     QString message = QStringLiteral("Record Transfered!");
-    if (!o.otherPartnerships.empty()) {
-        message += QStringLiteral("\r\rCarried as income from the partnership its share comes from:");
-        for (const UnlinkedCP30& u : o.otherPartnerships)
+    const auto list = [&message](const std::vector<UnlinkedCP30>& statements, const char* heading) {
+        if (statements.empty())
+            return;
+        message += QStringLiteral("\r\r") + QString::fromUtf8(heading);
+        for (const UnlinkedCP30& u : statements)
             message += QStringLiteral("\r   %1   Y/A %2").arg(u.partnership, u.ya);
-    }
-    if (!o.unlinked.empty()) {
-        message += QStringLiteral("\r\rNot transferred (no source of that partnership is listed for the year):");
-        for (const UnlinkedCP30& u : o.unlinked)
-            message += QStringLiteral("\r   %1   Y/A %2").arg(u.partnership, u.ya);
-    }
-    if (!o.takenOut.empty()) {
-        message += QStringLiteral("\r\rTaken out (the statements no longer give him a share of it in the year):");
-        for (const UnlinkedCP30& u : o.takenOut)
-            message += QStringLiteral("\r   %1   Y/A %2").arg(u.partnership, u.ya);
-    }
+    };
+    list(o.otherPartnerships, "Carried as income from the partnership its share comes from:");
+    list(o.unlinked, "Not transferred (no source of that partnership is listed for the year):");
+    list(o.takenOut, "Taken out (the statements no longer give him a share of it in the year):");
     if (!o.notCarried.empty()) {
         message += QStringLiteral("\r\rNot carried into the partner's records:");
         for (const NotCarried& n : o.notCarried)

@@ -117,8 +117,7 @@ PartnershipProfileWindow::PartnershipProfileWindow(Mode mode) : mode_(mode)
     top->setColumnStretch(3, 1);
     v->addLayout(top);
 
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1 = forms::namedChild<QTabWidget>(this, QStringLiteral("SSTab1"));
     SSTab1->addTab(buildGeneralInfo(), QStringLiteral("General Info"));
     SSTab1->addTab(buildAddresses(), QStringLiteral("Address"));
     SSTab1->addTab(buildSources(), QStringLiteral("Partnership Source"));
@@ -230,8 +229,7 @@ QWidget* PartnershipProfileWindow::buildAddresses()
 {
     auto* page = new QWidget(this);
     auto* v = new QVBoxLayout(page);
-    SSTab2 = new QTabWidget(page);
-    SSTab2->setObjectName(QStringLiteral("SSTab2"));
+    SSTab2 = forms::namedChild<QTabWidget>(page, QStringLiteral("SSTab2"));
     v->addWidget(SSTab2);
     auto box = [this](const QString& name, const QString& caption) {
         auto* c = new QCheckBox(caption, this);

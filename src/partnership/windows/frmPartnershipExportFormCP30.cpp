@@ -69,8 +69,7 @@ frmPartnershipExportFormCP30::frmPartnershipExportFormCP30()
     b->addWidget(cmdEdit);
     addWidget(listButtons);
 
-    fraPreparedBy = new QGroupBox(QStringLiteral("Prepared By"), this);
-    fraPreparedBy->setObjectName(QStringLiteral("fraPreparedBy"));
+    fraPreparedBy = forms::namedChild<QGroupBox>(this, QStringLiteral("fraPreparedBy"), QStringLiteral("Prepared By"));
     auto* p = new QGridLayout(fraPreparedBy);
     txtPosition = tpui::NewBox(fraPreparedBy, QStringLiteral("txtPosition"));
     p->addWidget(tpui::NewLabel(fraPreparedBy, QStringLiteral("Position ")), 0, 0);

@@ -3,8 +3,9 @@
 #include "form_export/export_lookups.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "shell/forms/ComboFillers.h"
 #include "shell/MainModule.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/FormHelpers.h"
 #include "taxpayer/TaxpayerWindows.h"
 
 #include <QCheckBox>
@@ -25,13 +26,13 @@ frmPartnershipExportFormP::frmPartnershipExportFormP()
     addRow(QStringLiteral("Name"), txtName);
     addRow(QStringLiteral("Current Y/A"), yearField());
     addTaxAgentRow();
-    chkKeepRecord = new QCheckBox(QStringLiteral("Record-keeping"), this);
-    chkKeepRecord->setObjectName(QStringLiteral("chkKeepRecord"));
+    chkKeepRecord =
+        forms::namedChild<QCheckBox>(this, QStringLiteral("chkKeepRecord"), QStringLiteral("Record-keeping"));
     chkKeepRecord->setChecked(true);
     addRow(QString(), chkKeepRecord);
 
-    fraDeclaration = new QGroupBox(QStringLiteral("Declaration"), this);
-    fraDeclaration->setObjectName(QStringLiteral("fraDeclaration"));
+    fraDeclaration =
+        forms::namedChild<QGroupBox>(this, QStringLiteral("fraDeclaration"), QStringLiteral("Declaration"));
     auto* d = new QGridLayout(fraDeclaration);
     txtPositionAkuan = tpui::NewBox(fraDeclaration, QStringLiteral("txtPositionAkuan"));
     dtpDeclaration = newDatePicker(QStringLiteral("dtpDeclaration"));
@@ -42,8 +43,7 @@ frmPartnershipExportFormP::frmPartnershipExportFormP()
     d->addWidget(dtpDeclaration, 1, 1, Qt::AlignLeft);
     addWidget(fraDeclaration);
 
-    fraTaxAgent = new QGroupBox(QStringLiteral("Tax Agent"), this);
-    fraTaxAgent->setObjectName(QStringLiteral("fraTaxAgent"));
+    fraTaxAgent = forms::namedChild<QGroupBox>(this, QStringLiteral("fraTaxAgent"), QStringLiteral("Tax Agent"));
     auto* t = new QGridLayout(fraTaxAgent);
     txtPositionFirma = tpui::NewBox(fraTaxAgent, QStringLiteral("txtPositionFirma"));
     t->addWidget(tpui::NewLabel(fraTaxAgent, QStringLiteral("Position")), 0, 0);

@@ -53,8 +53,7 @@ frmPartnershipInfoPartnersAdd::frmPartnershipInfoPartnersAdd() : forms::LineDial
     txtCountry = tpui::NewBox(this, QStringLiteral("txtCountry"));
     tpui::Lock(txtCountry);
     txtCountry->setMaximumWidth(forms::twipsToPixels(700));
-    cboCountry = new QComboBox(this);
-    cboCountry->setObjectName(QStringLiteral("cboCountry"));
+    cboCountry = forms::namedChild<QComboBox>(this, QStringLiteral("cboCountry"));
     cboCountry->setEditable(true);
     cboCountry->setMinimumWidth(forms::twipsToPixels(3000));
     label("Country of Residence");
@@ -64,16 +63,14 @@ frmPartnershipInfoPartnersAdd::frmPartnershipInfoPartnersAdd() : forms::LineDial
     label("Identity Card no / Passport No / Company Registration No");
     g->addWidget(txtIdentity, r++, 1);
 
-    cboPrefix = new QComboBox(this);
-    cboPrefix->setObjectName(QStringLiteral("cboPrefix"));
+    cboPrefix = forms::namedChild<QComboBox>(this, QStringLiteral("cboPrefix"));
     cboPrefix->setEditable(true);
     cboPrefix->setMaximumWidth(forms::twipsToPixels(900));
     txtRefNo = tpui::NewBox(this, QStringLiteral("txtRefNo"), 20);
     Toolbar1 = new tpui::LookupBar(this, QStringLiteral("Toolbar1"), false);
     label("Tax Reference No");
     g->addWidget(tpui::InRow(this, {cboPrefix, txtRefNo, Toolbar1}), r++, 1);
-    chosen_ = new QLineEdit(this);
-    chosen_->setObjectName(QStringLiteral("txtChosenTaxpayer"));
+    chosen_ = forms::namedChild<QLineEdit>(this, QStringLiteral("txtChosenTaxpayer"));
     chosen_->hide();
     Toolbar1->onButton = [this](const QString& key) { Toolbar1_ButtonClick(key); };
     connect(chosen_, &QLineEdit::textChanged, this, [this](const QString& refNo) { partnerChosen(refNo); });

@@ -10,11 +10,6 @@
 
 namespace report {
 
-ReportError::ReportError(const QString& description)
-    : std::runtime_error(description.toStdString()), description_(description)
-{
-}
-
 namespace formula {
 
 namespace {
@@ -264,64 +259,64 @@ private:
         const Token t = take();
         auto n = std::make_shared<Node>();
         switch (t.kind) {
-        case Token::Field: {
-            const int dot = t.text.indexOf(QLatin1Char('.'));
-            if (dot >= 0) {
-                n->table = t.text.left(dot).trimmed().toUpper();
-                n->column = t.text.mid(dot + 1).trimmed().toUpper();
-            } else {
-                n->column = t.text.trimmed().toUpper();
-            }
-            if ((dot >= 0 && !db::isIdentifier(n->table)) || !db::isIdentifier(n->column))
-                fail(source_, t.pos, QStringLiteral("{%1} is no field of a table").arg(t.text));
-            n->kind = Node::Field;
-            return n;
-        }
-        case Token::Param:
-            n->kind = Node::Param;
-            n->name = t.text;
-            return n;
-        case Token::Text:
-            n->kind = Node::Text;
-            n->text = t.text;
-            return n;
-        case Token::Number: {
-            bool ok = false;
-            n->number = t.text.toDouble(&ok);
-            if (!ok)
-                fail(source_, t.pos, QStringLiteral("\"%1\" is no number").arg(t.text));
-            n->kind = Node::Number;
-            return n;
-        }
-        case Token::Word: {
-            if (!isOp("("))
-                fail(source_, t.pos, QStringLiteral("\"%1\" is neither a field nor a function").arg(t.text));
-            take();
-            n->kind = Node::Call;
-            n->name = t.text.toLower();
-            if (!isOp(")")) {
-                n->args.push_back(orExpr());
-                while (isOp(",")) {
-                    take();
-                    n->args.push_back(orExpr());
+            case Token::Field: {
+                const int dot = t.text.indexOf(QLatin1Char('.'));
+                if (dot >= 0) {
+                    n->table = t.text.left(dot).trimmed().toUpper();
+                    n->column = t.text.mid(dot + 1).trimmed().toUpper();
+                } else {
+                    n->column = t.text.trimmed().toUpper();
                 }
+                if ((dot >= 0 && !db::isIdentifier(n->table)) || !db::isIdentifier(n->column))
+                    fail(source_, t.pos, QStringLiteral("{%1} is no field of a table").arg(t.text));
+                n->kind = Node::Field;
+                return n;
             }
-            if (!isOp(")"))
-                fail(source_, peek().pos, QStringLiteral("a closing parenthesis is missing"));
-            take();
-            return node(std::move(*n), t.pos);
-        }
-        case Token::Op:
-            if (t.text == QLatin1String("(")) {
-                NodePtr inner = orExpr();
+            case Token::Param:
+                n->kind = Node::Param;
+                n->name = t.text;
+                return n;
+            case Token::Text:
+                n->kind = Node::Text;
+                n->text = t.text;
+                return n;
+            case Token::Number: {
+                bool ok = false;
+                n->number = t.text.toDouble(&ok);
+                if (!ok)
+                    fail(source_, t.pos, QStringLiteral("\"%1\" is no number").arg(t.text));
+                n->kind = Node::Number;
+                return n;
+            }
+            case Token::Word: {
+                if (!isOp("("))
+                    fail(source_, t.pos, QStringLiteral("\"%1\" is neither a field nor a function").arg(t.text));
+                take();
+                n->kind = Node::Call;
+                n->name = t.text.toLower();
+                if (!isOp(")")) {
+                    n->args.push_back(orExpr());
+                    while (isOp(",")) {
+                        take();
+                        n->args.push_back(orExpr());
+                    }
+                }
                 if (!isOp(")"))
                     fail(source_, peek().pos, QStringLiteral("a closing parenthesis is missing"));
                 take();
-                return inner;
+                return node(std::move(*n), t.pos);
             }
-            fail(source_, t.pos, QStringLiteral("\"%1\" was not expected").arg(t.text));
-        case Token::End:
-            break;
+            case Token::Op:
+                if (t.text == QLatin1String("(")) {
+                    NodePtr inner = orExpr();
+                    if (!isOp(")"))
+                        fail(source_, peek().pos, QStringLiteral("a closing parenthesis is missing"));
+                    take();
+                    return inner;
+                }
+                fail(source_, t.pos, QStringLiteral("\"%1\" was not expected").arg(t.text));
+            case Token::End:
+                break;
         }
         fail(source_, t.pos, QStringLiteral("the formula ends too soon"));
     }
@@ -340,8 +335,7 @@ bool isComparison(const QString& op)
 
 bool isArithmetic(const QString& op)
 {
-    return op == QLatin1String("+") || op == QLatin1String("-") || op == QLatin1String("*") ||
-           op == QLatin1String("/");
+    return op == QLatin1String("+") || op == QLatin1String("-") || op == QLatin1String("*") || op == QLatin1String("/");
 }
 
 QString tableOf(const Node& n, const QString& defaultTable)
@@ -353,18 +347,18 @@ QString tableOf(const Node& n, const QString& defaultTable)
 bool sqlNumeric(const Node& n, const SqlScope& scope)
 {
     switch (n.kind) {
-    case Node::Field:
-        return scope.numeric && scope.numeric(tableOf(n, scope.defaultTable), n.column);
-    case Node::Number:
-        return true;
-    case Node::Unary:
-        return n.op == QLatin1String("-");
-    case Node::Binary:
-        if (n.op == QLatin1String("+"))
-            return sqlNumeric(*n.args[0], scope) && sqlNumeric(*n.args[1], scope);
-        return n.op == QLatin1String("-") || n.op == QLatin1String("*") || n.op == QLatin1String("/");
-    default:
-        return false;
+        case Node::Field:
+            return scope.numeric && scope.numeric(tableOf(n, scope.defaultTable), n.column);
+        case Node::Number:
+            return true;
+        case Node::Unary:
+            return n.op == QLatin1String("-");
+        case Node::Binary:
+            if (n.op == QLatin1String("+"))
+                return sqlNumeric(*n.args[0], scope) && sqlNumeric(*n.args[1], scope);
+            return n.op == QLatin1String("-") || n.op == QLatin1String("*") || n.op == QLatin1String("/");
+        default:
+            return false;
     }
 }
 
@@ -407,8 +401,8 @@ QString sqlOf(const Node& n, const SqlScope& scope, db::Params& params, bool wan
 {
     // A condition on parameters and texts alone is decided here, so that the statement never
     // compares two bound values with each other.
-    const bool condition = (n.kind == Node::Binary && (isComparison(n.op) || n.op == QLatin1String("and") ||
-                                                       n.op == QLatin1String("or"))) ||
+    const bool condition = (n.kind == Node::Binary &&
+                            (isComparison(n.op) || n.op == QLatin1String("and") || n.op == QLatin1String("or"))) ||
                            (n.kind == Node::Unary && n.op == QLatin1String("not"));
     if (condition && !hasField(n)) {
         EvalScope e;
@@ -416,83 +410,85 @@ QString sqlOf(const Node& n, const SqlScope& scope, db::Params& params, bool wan
         return evaluate(std::make_shared<Node>(n), e).truth() ? QStringLiteral("(1 = 1)") : QStringLiteral("(1 = 0)");
     }
     switch (n.kind) {
-    case Node::Field: {
-        const QString table = tableOf(n, scope.defaultTable);
-        const QString sql = scope.fieldSql ? scope.fieldSql(table, n.column) : QString();
-        if (!sql.isEmpty())
-            return sql;
-        if (!scope.outerValue)
-            throw ReportError(QStringLiteral("The report does not read the table %1 (field {%1.%2}).").arg(table, n.column));
-        const QVariant v = scope.outerValue(table, n.column);
-        params.push_back(v.isNull() ? QVariant(QString()) : v);
-        return QStringLiteral("?");
-    }
-    case Node::Param:
-        params.push_back(scope.parameter ? scope.parameter(n.name) : QString());
-        return QStringLiteral("?");
-    case Node::Text: {
-        if (wantNumber && amount::isNumeric(n.text)) {
-            params.push_back(numberParam(amount::parse(n.text)));
+        case Node::Field: {
+            const QString table = tableOf(n, scope.defaultTable);
+            const QString sql = scope.fieldSql ? scope.fieldSql(table, n.column) : QString();
+            if (!sql.isEmpty())
+                return sql;
+            if (!scope.outerValue)
+                throw ReportError(
+                    QStringLiteral("The report does not read the table %1 (field {%1.%2}).").arg(table, n.column));
+            const QVariant v = scope.outerValue(table, n.column);
+            params.push_back(v.isNull() ? QVariant(QString()) : v);
             return QStringLiteral("?");
         }
-        params.push_back(n.text);
-        return QStringLiteral("?");
-    }
-    case Node::Number:
-        params.push_back(numberParam(n.number));
-        return QStringLiteral("?");
-    case Node::Unary:
-        if (n.op == QLatin1String("not"))
-            return QStringLiteral("(NOT %1)").arg(sqlOf(*n.args[0], scope, params, false));
-        return QStringLiteral("(-%1)").arg(sqlOf(*n.args[0], scope, params, true));
-    case Node::Binary: {
-        const Node& a = *n.args[0];
-        const Node& b = *n.args[1];
-        if (n.op == QLatin1String("and") || n.op == QLatin1String("or")) {
-            const QString l = sqlOf(a, scope, params, false);
-            const QString r = sqlOf(b, scope, params, false);
-            return QStringLiteral("(%1 %2 %3)").arg(l, n.op.toUpper(), r);
+        case Node::Param:
+            params.push_back(scope.parameter ? scope.parameter(n.name) : QString());
+            return QStringLiteral("?");
+        case Node::Text: {
+            if (wantNumber && amount::isNumeric(n.text)) {
+                params.push_back(numberParam(amount::parse(n.text)));
+                return QStringLiteral("?");
+            }
+            params.push_back(n.text);
+            return QStringLiteral("?");
         }
-        if (isComparison(n.op)) {
-            // A numeric field compared with a text that reads as a number compares numbers.
-            const bool numeric = sqlNumeric(a, scope) || sqlNumeric(b, scope);
-            QString l = sqlOf(a, scope, params, numeric);
-            QString r = sqlOf(b, scope, params, numeric);
-            // A text field compared with texts joined together (a taxpayer's reference number
-            // joined from its three parts) is compared as a text of its own: the embedded engine
-            // would otherwise give the comparison the column's text affinity, which keeps it from
-            // the index of the joined texts. The comparison itself is the same.
-            if (!numeric && a.kind == Node::Field && isJoinedText(b, scope))
-                l = QStringLiteral("(%1 || '')").arg(l);
-            if (!numeric && b.kind == Node::Field && isJoinedText(a, scope))
-                r = QStringLiteral("(%1 || '')").arg(r);
+        case Node::Number:
+            params.push_back(numberParam(n.number));
+            return QStringLiteral("?");
+        case Node::Unary:
+            if (n.op == QLatin1String("not"))
+                return QStringLiteral("(NOT %1)").arg(sqlOf(*n.args[0], scope, params, false));
+            return QStringLiteral("(-%1)").arg(sqlOf(*n.args[0], scope, params, true));
+        case Node::Binary: {
+            const Node& a = *n.args[0];
+            const Node& b = *n.args[1];
+            if (n.op == QLatin1String("and") || n.op == QLatin1String("or")) {
+                const QString l = sqlOf(a, scope, params, false);
+                const QString r = sqlOf(b, scope, params, false);
+                return QStringLiteral("(%1 %2 %3)").arg(l, n.op.toUpper(), r);
+            }
+            if (isComparison(n.op)) {
+                // A numeric field compared with a text that reads as a number compares numbers.
+                const bool numeric = sqlNumeric(a, scope) || sqlNumeric(b, scope);
+                QString l = sqlOf(a, scope, params, numeric);
+                QString r = sqlOf(b, scope, params, numeric);
+                // A text field compared with texts joined together (a taxpayer's reference number
+                // joined from its three parts) is compared as a text of its own: the embedded engine
+                // would otherwise give the comparison the column's text affinity, which keeps it from
+                // the index of the joined texts. The comparison itself is the same.
+                if (!numeric && a.kind == Node::Field && isJoinedText(b, scope))
+                    l = QStringLiteral("(%1 || '')").arg(l);
+                if (!numeric && b.kind == Node::Field && isJoinedText(a, scope))
+                    r = QStringLiteral("(%1 || '')").arg(r);
+                return QStringLiteral("(%1 %2 %3)").arg(l, n.op, r);
+            }
+            if (isJoinedText(n, scope)) {
+                const QString l = textOperand(a, scope, params);
+                const QString r = textOperand(b, scope, params);
+                return QStringLiteral("(%1 || %2)").arg(l, r);
+            }
+            for (const Node* side : {&a, &b}) {
+                if (side->kind == Node::Field && !sqlNumeric(*side, scope))
+                    throw ReportError(
+                        QStringLiteral(
+                            "The field {%1.%2} holds text; a selection cannot work out amounts held as text.")
+                            .arg(tableOf(*side, scope.defaultTable), side->column));
+            }
+            const QString l = sqlOf(a, scope, params, true);
+            const QString r = sqlOf(b, scope, params, true);
             return QStringLiteral("(%1 %2 %3)").arg(l, n.op, r);
         }
-        if (isJoinedText(n, scope)) {
-            const QString l = textOperand(a, scope, params);
-            const QString r = textOperand(b, scope, params);
-            return QStringLiteral("(%1 || %2)").arg(l, r);
+        case Node::Call: {
+            QStringList args;
+            for (const NodePtr& a : n.args)
+                args << sqlOf(*a, scope, params, false);
+            if ((n.name == QLatin1String("trim") || n.name == QLatin1String("upper")) && args.size() == 1)
+                return QStringLiteral("%1(%2)").arg(n.name.toUpper(), args[0]);
+            if (n.name == QLatin1String("coalesce") && !args.isEmpty())
+                return QStringLiteral("COALESCE(%1)").arg(args.join(QStringLiteral(", ")));
+            throw ReportError(QStringLiteral("The function %1() cannot be used in a selection.").arg(n.name));
         }
-        for (const Node* side : {&a, &b}) {
-            if (side->kind == Node::Field && !sqlNumeric(*side, scope))
-                throw ReportError(
-                    QStringLiteral("The field {%1.%2} holds text; a selection cannot work out amounts held as text.")
-                        .arg(tableOf(*side, scope.defaultTable), side->column));
-        }
-        const QString l = sqlOf(a, scope, params, true);
-        const QString r = sqlOf(b, scope, params, true);
-        return QStringLiteral("(%1 %2 %3)").arg(l, n.op, r);
-    }
-    case Node::Call: {
-        QStringList args;
-        for (const NodePtr& a : n.args)
-            args << sqlOf(*a, scope, params, false);
-        if ((n.name == QLatin1String("trim") || n.name == QLatin1String("upper")) && args.size() == 1)
-            return QStringLiteral("%1(%2)").arg(n.name.toUpper(), args[0]);
-        if (n.name == QLatin1String("coalesce") && !args.isEmpty())
-            return QStringLiteral("COALESCE(%1)").arg(args.join(QStringLiteral(", ")));
-        throw ReportError(QStringLiteral("The function %1() cannot be used in a selection.").arg(n.name));
-    }
     }
     return {};
 }
@@ -607,111 +603,114 @@ Value evaluate(const NodePtr& node, const EvalScope& scope)
         return Value::ofText({});
     const Node& n = *node;
     switch (n.kind) {
-    case Node::Field: {
-        const QVariant v = scope.field ? scope.field(tableOf(n, scope.defaultTable), n.column) : QVariant();
-        if (v.isNull())
-            return Value::ofText({});
-        // Dates print as the system shows them everywhere, never in the machine's form.
-        if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
-            return Value::ofText(QLocale::c().toString(v.toDate(), QStringLiteral("dd MMM yyyy")));
-        return Value::ofText(v.toString());
-    }
-    case Node::Param:
-        return Value::ofText(scope.parameter ? scope.parameter(n.name) : QString());
-    case Node::Text:
-        return Value::ofText(n.text);
-    case Node::Number:
-        return Value::ofNumber(n.number);
-    case Node::Unary:
-        if (n.op == QLatin1String("not"))
-            return Value::ofNumber(evaluate(n.args[0], scope).truth() ? 0 : 1);
-        return Value::ofNumber(-evaluate(n.args[0], scope).asNumber());
-    case Node::Binary: {
-        if (n.op == QLatin1String("and"))
-            return Value::ofNumber(evaluate(n.args[0], scope).truth() && evaluate(n.args[1], scope).truth());
-        if (n.op == QLatin1String("or"))
-            return Value::ofNumber(evaluate(n.args[0], scope).truth() || evaluate(n.args[1], scope).truth());
-        const Value a = evaluate(n.args[0], scope);
-        const Value b = evaluate(n.args[1], scope);
-        if (isComparison(n.op)) {
-            const int c = compareValues(a, b);
-            bool r = false;
-            if (n.op == QLatin1String("="))
-                r = c == 0;
-            else if (n.op == QLatin1String("<>"))
-                r = c != 0;
-            else if (n.op == QLatin1String("<"))
-                r = c < 0;
-            else if (n.op == QLatin1String(">"))
-                r = c > 0;
-            else if (n.op == QLatin1String("<="))
-                r = c <= 0;
-            else
-                r = c >= 0;
-            return Value::ofNumber(r ? 1 : 0);
+        case Node::Field: {
+            const QVariant v = scope.field ? scope.field(tableOf(n, scope.defaultTable), n.column) : QVariant();
+            if (v.isNull())
+                return Value::ofText({});
+            // Dates print as the system shows them everywhere, never in the machine's form.
+            if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+                return Value::ofText(QLocale::c().toString(v.toDate(), QStringLiteral("dd MMM yyyy")));
+            return Value::ofText(v.toString());
         }
-        if (n.op == QLatin1String("&"))
-            return Value::ofText(a.text + b.text);
-        if (isArithmetic(n.op)) {
-            const double x = a.asNumber();
-            const double y = b.asNumber();
-            if (n.op == QLatin1String("+"))
-                return Value::ofNumber(x + y);
-            if (n.op == QLatin1String("-"))
-                return Value::ofNumber(x - y);
-            if (n.op == QLatin1String("*"))
-                return Value::ofNumber(x * y);
-            return Value::ofNumber(y == 0 ? 0 : x / y);
-        }
-        break;
-    }
-    case Node::Call: {
-        const auto arg = [&](size_t i) { return i < n.args.size() ? evaluate(n.args[i], scope) : Value::ofText({}); };
-        if (n.name == QLatin1String("iif"))
-            return arg(0).truth() ? arg(1) : arg(2);
-        if (n.name == QLatin1String("sum")) {
-            double total = 0;
-            for (size_t i = 0; i < n.args.size(); ++i)
-                total += arg(i).asNumber();
-            return Value::ofNumber(total);
-        }
-        if (n.name == QLatin1String("trim"))
-            return Value::ofText(arg(0).text.trimmed());
-        if (n.name == QLatin1String("upper"))
-            return Value::ofText(arg(0).text.toUpper());
-        if (n.name == QLatin1String("coalesce")) {
-            for (size_t i = 0; i < n.args.size(); ++i) {
-                const Value v = arg(i);
-                if (!v.text.trimmed().isEmpty())
-                    return v;
+        case Node::Param:
+            return Value::ofText(scope.parameter ? scope.parameter(n.name) : QString());
+        case Node::Text:
+            return Value::ofText(n.text);
+        case Node::Number:
+            return Value::ofNumber(n.number);
+        case Node::Unary:
+            if (n.op == QLatin1String("not"))
+                return Value::ofNumber(evaluate(n.args[0], scope).truth() ? 0 : 1);
+            return Value::ofNumber(-evaluate(n.args[0], scope).asNumber());
+        case Node::Binary: {
+            if (n.op == QLatin1String("and"))
+                return Value::ofNumber(evaluate(n.args[0], scope).truth() && evaluate(n.args[1], scope).truth());
+            if (n.op == QLatin1String("or"))
+                return Value::ofNumber(evaluate(n.args[0], scope).truth() || evaluate(n.args[1], scope).truth());
+            const Value a = evaluate(n.args[0], scope);
+            const Value b = evaluate(n.args[1], scope);
+            if (isComparison(n.op)) {
+                const int c = compareValues(a, b);
+                bool r = false;
+                if (n.op == QLatin1String("="))
+                    r = c == 0;
+                else if (n.op == QLatin1String("<>"))
+                    r = c != 0;
+                else if (n.op == QLatin1String("<"))
+                    r = c < 0;
+                else if (n.op == QLatin1String(">"))
+                    r = c > 0;
+                else if (n.op == QLatin1String("<="))
+                    r = c <= 0;
+                else
+                    r = c >= 0;
+                return Value::ofNumber(r ? 1 : 0);
             }
-            return Value::ofText({});
-        }
-        if (n.name == QLatin1String("lines")) {
-            // lines(a, b, ...): the texts that are not blank, one to a line (an address).
-            QStringList out;
-            for (size_t i = 0; i < n.args.size(); ++i) {
-                const QString t = arg(i).text.trimmed();
-                if (!t.isEmpty())
-                    out << t;
+            if (n.op == QLatin1String("&"))
+                return Value::ofText(a.text + b.text);
+            if (isArithmetic(n.op)) {
+                const double x = a.asNumber();
+                const double y = b.asNumber();
+                if (n.op == QLatin1String("+"))
+                    return Value::ofNumber(x + y);
+                if (n.op == QLatin1String("-"))
+                    return Value::ofNumber(x - y);
+                if (n.op == QLatin1String("*"))
+                    return Value::ofNumber(x * y);
+                return Value::ofNumber(y == 0 ? 0 : x / y);
             }
-            return Value::ofText(out.join(QLatin1Char('\n')));
+            break;
         }
-        if (n.name == QLatin1String("choose")) {
-            // choose(n, first, second, ...): the n-th of the texts, empty when there is none.
-            const int i = static_cast<int>(arg(0).asNumber());
-            return i >= 1 && static_cast<size_t>(i) < n.args.size() ? arg(static_cast<size_t>(i)) : Value::ofText({});
+        case Node::Call: {
+            const auto arg = [&](size_t i) {
+                return i < n.args.size() ? evaluate(n.args[i], scope) : Value::ofText({});
+            };
+            if (n.name == QLatin1String("iif"))
+                return arg(0).truth() ? arg(1) : arg(2);
+            if (n.name == QLatin1String("sum")) {
+                double total = 0;
+                for (size_t i = 0; i < n.args.size(); ++i)
+                    total += arg(i).asNumber();
+                return Value::ofNumber(total);
+            }
+            if (n.name == QLatin1String("trim"))
+                return Value::ofText(arg(0).text.trimmed());
+            if (n.name == QLatin1String("upper"))
+                return Value::ofText(arg(0).text.toUpper());
+            if (n.name == QLatin1String("coalesce")) {
+                for (size_t i = 0; i < n.args.size(); ++i) {
+                    const Value v = arg(i);
+                    if (!v.text.trimmed().isEmpty())
+                        return v;
+                }
+                return Value::ofText({});
+            }
+            if (n.name == QLatin1String("lines")) {
+                // lines(a, b, ...): the texts that are not blank, one to a line (an address).
+                QStringList out;
+                for (size_t i = 0; i < n.args.size(); ++i) {
+                    const QString t = arg(i).text.trimmed();
+                    if (!t.isEmpty())
+                        out << t;
+                }
+                return Value::ofText(out.join(QLatin1Char('\n')));
+            }
+            if (n.name == QLatin1String("choose")) {
+                // choose(n, first, second, ...): the n-th of the texts, empty when there is none.
+                const int i = static_cast<int>(arg(0).asNumber());
+                return i >= 1 && static_cast<size_t>(i) < n.args.size() ? arg(static_cast<size_t>(i))
+                                                                        : Value::ofText({});
+            }
+            if (n.name == QLatin1String("isempty"))
+                return Value::ofNumber(arg(0).text.trimmed().isEmpty() ? 1 : 0);
+            if (const auto it = programFunctions().find(n.name); it != programFunctions().end()) {
+                std::vector<Value> values;
+                for (size_t i = 0; i < n.args.size(); ++i)
+                    values.push_back(arg(i));
+                return it->second(values);
+            }
+            throw ReportError(QStringLiteral("The report uses the unknown function %1().").arg(n.name));
         }
-        if (n.name == QLatin1String("isempty"))
-            return Value::ofNumber(arg(0).text.trimmed().isEmpty() ? 1 : 0);
-        if (const auto it = programFunctions().find(n.name); it != programFunctions().end()) {
-            std::vector<Value> values;
-            for (size_t i = 0; i < n.args.size(); ++i)
-                values.push_back(arg(i));
-            return it->second(values);
-        }
-        throw ReportError(QStringLiteral("The report uses the unknown function %1().").arg(n.name));
-    }
     }
     return Value::ofText({});
 }

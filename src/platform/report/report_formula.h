@@ -24,6 +24,7 @@
 //                                 the program defines (defineFunction)
 
 #include "platform/db.h"
+#include "platform/failure.h"
 
 #include <QString>
 #include <QVariant>
@@ -38,13 +39,9 @@ namespace report {
 // A report that cannot be produced: a definition or formula that does not read, a report file
 // that is missing, a table or column the database does not hold. description() is what the
 // user is shown.
-class ReportError : public std::runtime_error {
+class ReportError : public platform::DescribedError {
 public:
-    explicit ReportError(const QString& description);
-    const QString& description() const { return description_; }
-
-private:
-    QString description_;
+    using DescribedError::DescribedError;
 };
 
 namespace formula {

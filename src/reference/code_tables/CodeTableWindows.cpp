@@ -181,8 +181,7 @@ ListWindow::ListWindow(ListFamily family)
     buttons->addWidget(cmdDelete);
     buttons->addStretch();
     if (!family_.refreshCaption.isEmpty()) {
-        cmdRefresh = new QPushButton(family_.refreshCaption, this);
-        cmdRefresh->setObjectName(QStringLiteral("cmdRefresh"));
+        cmdRefresh = forms::namedChild<QPushButton>(this, QStringLiteral("cmdRefresh"), family_.refreshCaption);
         buttons->addWidget(cmdRefresh);
         connect(cmdRefresh, &QPushButton::clicked, this, [this] { cmdRefresh_Click(); });
     }
@@ -428,8 +427,7 @@ EntryWindow::EntryWindow(const QString& name, const QString& caption, Mode mode)
     forms::sizeTwips(this, 6600, 2600);
     savedMessage = adding() ? QStringLiteral("Record Saved !") : QStringLiteral("Record Updated !");
     form_ = new QFormLayout;
-    cmdSave = new QPushButton(QStringLiteral("&Save"), this);
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    cmdSave = forms::namedChild<QPushButton>(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
 }
 

@@ -10,6 +10,7 @@
 #include "shell/MainModule.h"
 #include "shell/PartnershipConnection.h"
 #include "shell/dialogs/mduFinderB.h"
+#include "shell/forms/FormHelpers.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -118,19 +119,16 @@ frmBusinessCodeEdit::frmBusinessCodeEdit()
     auto* codeRow = new QWidget(this);
     auto* h = new QHBoxLayout(codeRow);
     h->setContentsMargins(0, 0, 0, 0);
-    txtBusinessCode = new QLineEdit(codeRow);
-    txtBusinessCode->setObjectName(QStringLiteral("txtBusinessCode"));
+    txtBusinessCode = forms::namedChild<QLineEdit>(codeRow, QStringLiteral("txtBusinessCode"));
     txtBusinessCode->setMaxLength(25);
-    cmdTips = new QPushButton(QStringLiteral("..."), codeRow);
-    cmdTips->setObjectName(QStringLiteral("cmdTips"));
+    cmdTips = forms::namedChild<QPushButton>(codeRow, QStringLiteral("cmdTips"), QStringLiteral("..."));
     cmdTips->setFixedWidth(forms::twipsToPixels(450));
     h->addWidget(txtBusinessCode, 1);
     h->addWidget(cmdTips);
     addRow(QStringLiteral("Business Code"), codeRow);
     txtBusinessCategory = addText(QStringLiteral("txtBusinessCategory"), QStringLiteral("Category"), 255);
     txtBusinessType = addText(QStringLiteral("txtBusinessType"), QStringLiteral("Type of Business"), 255);
-    txtBusinessPrevCode = new QLineEdit(this);
-    txtBusinessPrevCode->setObjectName(QStringLiteral("txtBusinessPrevCode"));
+    txtBusinessPrevCode = forms::namedChild<QLineEdit>(this, QStringLiteral("txtBusinessPrevCode"));
     txtBusinessPrevCode->hide();
     closeAfterSave = true;
     connect(cmdTips, &QPushButton::clicked, this, [this] { cmdTips_Click(); });

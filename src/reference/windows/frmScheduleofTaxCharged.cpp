@@ -43,8 +43,7 @@ frmScheduleofTaxCharged::frmScheduleofTaxCharged()
     bold.setBold(true);
     title->setFont(bold);
 
-    lstView = new QTreeWidget(this);
-    lstView->setObjectName(QStringLiteral("lstView"));
+    lstView = forms::namedChild<QTreeWidget>(this, QStringLiteral("lstView"));
     lstView->setRootIsDecorated(false);
     lstView->setHeaderLabels({QStringLiteral("Kategori"), QStringLiteral("Banjaran Pendapatan Bercukai (a)"),
                               QStringLiteral("Pengiraan Cukai RM (b)"), QStringLiteral("Kadar % (c)"),

@@ -57,8 +57,7 @@ frmTaxAgentDetails::frmTaxAgentDetails()
     auto* stateRow = new QWidget(this);
     auto* h = new QHBoxLayout(stateRow);
     h->setContentsMargins(0, 0, 0, 0);
-    cboState = new QComboBox(stateRow);
-    cboState->setObjectName(QStringLiteral("cboState"));
+    cboState = forms::namedChild<QComboBox>(stateRow, QStringLiteral("cboState"));
     cboState->setEditable(true);
     cboState->setInsertPolicy(QComboBox::NoInsert);
     Toolbar1 = new QToolBar(stateRow);
@@ -89,10 +88,8 @@ frmTaxAgentDetails::frmTaxAgentDetails()
     txtWeb = text("txtWeb", 100);
     form->addRow(QStringLiteral("Web Site"), txtWeb);
 
-    cmdSave = new QPushButton(QStringLiteral("&Save"), this);
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    cmdPrint = new QPushButton(QStringLiteral("&Print"), this);
-    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    cmdSave = forms::namedChild<QPushButton>(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    cmdPrint = forms::namedChild<QPushButton>(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdSave);

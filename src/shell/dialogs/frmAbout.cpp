@@ -3,8 +3,8 @@
 #include "platform/msgbox.h"
 #include "platform/settings.h"
 #include "platform/shell.h"
-#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
+#include "shell/forms/FormHelpers.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -17,30 +17,22 @@ frmAbout::frmAbout(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmAbout"));
     forms::sizeTwips(this, 5700, 2700);
-    picIcon = new QLabel(this);
-    picIcon->setObjectName(QStringLiteral("picIcon"));
+    picIcon = forms::placedTwips<QLabel>(this, QStringLiteral("picIcon"), {240, 240, 540, 540});
     picIcon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
-    forms::placeTwips(picIcon, 240, 240, 540, 540);
-    lblTitle = new QLabel(this);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    lblTitle = forms::namedChild<QLabel>(this, QStringLiteral("lblTitle"));
     QFont big = lblTitle->font();
     big.setPointSizeF(big.pointSizeF() * 1.5);
     big.setBold(true);
     lblTitle->setFont(big);
     forms::placeTwips(lblTitle, 1050, 240, 4400, 480);
-    lblVersion = new QLabel(this);
-    lblVersion->setObjectName(QStringLiteral("lblVersion"));
-    forms::placeTwips(lblVersion, 1050, 780, 4400, 300);
-    lblDescription = new QLabel(QStringLiteral("Form B Tax Computation"), this);
-    lblDescription->setObjectName(QStringLiteral("lblDescription"));
-    forms::placeTwips(lblDescription, 1050, 1140, 4400, 300);
-    cmdOk = new QPushButton(QStringLiteral("OK"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    lblVersion = forms::placedTwips<QLabel>(this, QStringLiteral("lblVersion"), {1050, 780, 4400, 300});
+    lblDescription = forms::placedTwips<QLabel>(this, QStringLiteral("lblDescription"), {1050, 1140, 4400, 300},
+                                                QStringLiteral("Form B Tax Computation"));
+    cmdOk =
+        forms::placedTwips<QPushButton>(this, QStringLiteral("cmdOk"), {4140, 1680, 1300, 380}, QStringLiteral("OK"));
     cmdOk->setDefault(true);
-    forms::placeTwips(cmdOk, 4140, 1680, 1300, 380);
-    cmdSysInfo = new QPushButton(QStringLiteral("&System Info..."), this);
-    cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
-    forms::placeTwips(cmdSysInfo, 4140, 2130, 1300, 380);
+    cmdSysInfo = forms::placedTwips<QPushButton>(this, QStringLiteral("cmdSysInfo"), {4140, 2130, 1300, 380},
+                                                 QStringLiteral("&System Info..."));
     connect(cmdOk, &QPushButton::clicked, this, &frmAbout::cmdOk_Click);
     connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
     Form_Load();

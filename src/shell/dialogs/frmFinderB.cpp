@@ -1,11 +1,11 @@
 #include "shell/dialogs/frmFinderB.h"
 
 #include "platform/msgbox.h"
+#include "shell/MainModule.h"
+#include "shell/Security.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 #include "shell/lookups/MduOmbri.h"
-#include "shell/Security.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,46 +48,34 @@ frmFinderB::frmFinderB()
     setWindowTitle(QStringLiteral("Finder"));
     forms::sizeTwips(this, 9000, 6300);
 
-    fraSearch = new QGroupBox(QStringLiteral("Search"), this);
-    fraSearch->setObjectName(QStringLiteral("fraSearch"));
-    forms::placeTwips(fraSearch, 120, 60, 8760, 1300);
+    fraSearch = forms::placedTwips<QGroupBox>(this, QStringLiteral("fraSearch"), {120, 60, 8760, 1300},
+                                              QStringLiteral("Search"));
     lblSearchBy = new QLabel(QStringLiteral("Search By"), fraSearch);
     forms::placeTwips(lblSearchBy, 120, 330, 1100, 300);
-    cboSearchBy = new QComboBox(fraSearch);
-    cboSearchBy->setObjectName(QStringLiteral("cboSearchBy"));
-    forms::placeTwips(cboSearchBy, 1260, 300, 2600, 315);
+    cboSearchBy = forms::placedTwips<QComboBox>(fraSearch, QStringLiteral("cboSearchBy"), {1260, 300, 2600, 315});
     lblSearchText = new QLabel(QStringLiteral("Search Text"), fraSearch);
     forms::placeTwips(lblSearchText, 120, 780, 1100, 300);
-    txtSearch = new QLineEdit(fraSearch);
-    txtSearch->setObjectName(QStringLiteral("txtSearch"));
-    forms::placeTwips(txtSearch, 1260, 750, 4400, 315);
-    cmdSearch = new QPushButton(QStringLiteral("..."), fraSearch);
-    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
+    txtSearch = forms::placedTwips<QLineEdit>(fraSearch, QStringLiteral("txtSearch"), {1260, 750, 4400, 315});
+    cmdSearch = forms::placedTwips<QPushButton>(fraSearch, QStringLiteral("cmdSearch"), {5700, 735, 420, 345},
+                                                QStringLiteral("..."));
     cmdSearch->setToolTip(QStringLiteral("Search"));
-    forms::placeTwips(cmdSearch, 5700, 735, 420, 345);
-    optOrder = new QCheckBox(QStringLiteral("Descending Order"), fraSearch);
-    optOrder->setObjectName(QStringLiteral("optOrder"));
-    forms::placeTwips(optOrder, 6300, 300, 2300, 300);
-    chkAuto = new QCheckBox(QStringLiteral("Auto Search"), fraSearch);
-    chkAuto->setObjectName(QStringLiteral("chkAuto"));
+    optOrder = forms::placedTwips<QCheckBox>(fraSearch, QStringLiteral("optOrder"), {6300, 300, 2300, 300},
+                                             QStringLiteral("Descending Order"));
+    chkAuto = forms::placedTwips<QCheckBox>(fraSearch, QStringLiteral("chkAuto"), {6300, 750, 2300, 300},
+                                            QStringLiteral("Auto Search"));
     chkAuto->setChecked(true);
-    forms::placeTwips(chkAuto, 6300, 750, 2300, 300);
 
-    lstView = new QTreeWidget(this);
-    lstView->setObjectName(QStringLiteral("lstView"));
+    lstView = forms::placedTwips<QTreeWidget>(this, QStringLiteral("lstView"), {120, 1440, 8760, 4200});
     lstView->setRootIsDecorated(false);
     lstView->setAllColumnsShowFocus(true);
     lstView->header()->setSectionsClickable(true);
     lstView->header()->setStretchLastSection(false);
-    forms::placeTwips(lstView, 120, 1440, 8760, 4200);
 
-    cmdSelect = new QPushButton(QStringLiteral("&Select"), this);
-    cmdSelect->setObjectName(QStringLiteral("cmdSelect"));
+    cmdSelect = forms::placedTwips<QPushButton>(this, QStringLiteral("cmdSelect"), {7680, 5760, 1200, 420},
+                                                QStringLiteral("&Select"));
     cmdSelect->setDefault(true);
-    forms::placeTwips(cmdSelect, 7680, 5760, 1200, 420);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1 = forms::namedChild<QTimer>(this, QStringLiteral("Timer1"));
     Timer1->setInterval(600);
 
     InstallKeyFilter(txtSearch, [](int& key) { FilterTextKey(key); });

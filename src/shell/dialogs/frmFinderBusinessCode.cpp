@@ -2,10 +2,10 @@
 
 #include "platform/files.h"
 #include "platform/msgbox.h"
+#include "shell/dialogs/frmFinderB.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/lookups/MduOmbri.h"
-#include "shell/dialogs/frmFinderB.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -33,37 +33,29 @@ frmFinderBusinessCode::frmFinderBusinessCode()
     setWindowTitle(QStringLiteral("Business Code Finder"));
     forms::sizeTwips(this, 11000, 6600);
 
-    fraAuto = new QGroupBox(QStringLiteral("Auto Search"), this);
-    fraAuto->setObjectName(QStringLiteral("fraAuto"));
-    forms::placeTwips(fraAuto, 120, 60, 10760, 1260);
+    fraAuto = forms::placedTwips<QGroupBox>(this, QStringLiteral("fraAuto"), {120, 60, 10760, 1260},
+                                            QStringLiteral("Auto Search"));
     lblType = new QLabel(QStringLiteral("Business Type :"), fraAuto);
     QFont bold = lblType->font();
     bold.setBold(true);
     lblType->setFont(bold);
     forms::placeTwips(lblType, 120, 330, 1600, 300);
-    txtSearch = new QLineEdit(fraAuto);
-    txtSearch->setObjectName(QStringLiteral("txtSearch"));
-    forms::placeTwips(txtSearch, 1800, 300, 7800, 315);
-    cmdSearch = new QPushButton(QStringLiteral("..."), fraAuto);
-    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
+    txtSearch = forms::placedTwips<QLineEdit>(fraAuto, QStringLiteral("txtSearch"), {1800, 300, 7800, 315});
+    cmdSearch = forms::placedTwips<QPushButton>(fraAuto, QStringLiteral("cmdSearch"), {9660, 285, 420, 345},
+                                                QStringLiteral("..."));
     cmdSearch->setToolTip(QStringLiteral("Search"));
-    forms::placeTwips(cmdSearch, 9660, 285, 420, 345);
-    optFilter = new QRadioButton(QStringLiteral("Filter"), fraAuto);
-    optFilter->setObjectName(QStringLiteral("optFilter"));
-    forms::placeTwips(optFilter, 1800, 780, 1400, 300);
-    optAll = new QRadioButton(QStringLiteral("All Record"), fraAuto);
-    optAll->setObjectName(QStringLiteral("optAll"));
-    forms::placeTwips(optAll, 3300, 780, 1600, 300);
-    optMore = new QRadioButton(QStringLiteral("More Options"), fraAuto);
-    optMore->setObjectName(QStringLiteral("optMore"));
-    forms::placeTwips(optMore, 5000, 780, 1800, 300);
+    optFilter = forms::placedTwips<QRadioButton>(fraAuto, QStringLiteral("optFilter"), {1800, 780, 1400, 300},
+                                                 QStringLiteral("Filter"));
+    optAll = forms::placedTwips<QRadioButton>(fraAuto, QStringLiteral("optAll"), {3300, 780, 1600, 300},
+                                              QStringLiteral("All Record"));
+    optMore = forms::placedTwips<QRadioButton>(fraAuto, QStringLiteral("optMore"), {5000, 780, 1800, 300},
+                                               QStringLiteral("More Options"));
     auto* options = new QButtonGroup(this);
     options->addButton(optFilter);
     options->addButton(optAll);
     options->addButton(optMore);
 
-    lstView = new QTreeWidget(this);
-    lstView->setObjectName(QStringLiteral("lstView"));
+    lstView = forms::namedChild<QTreeWidget>(this, QStringLiteral("lstView"));
     lstView->setRootIsDecorated(false);
     lstView->setAllColumnsShowFocus(true);
     lstView->setHeaderLabels({QStringLiteral("Business Code"), QStringLiteral("Business Type"),
@@ -73,10 +65,9 @@ frmFinderBusinessCode::frmFinderBusinessCode()
     lstView->setColumnWidth(2, forms::twipsToPixels(3000));
     forms::placeTwips(lstView, 120, 1400, 10760, 4500);
 
-    cmdSelect = new QPushButton(QStringLiteral("&Select"), this);
-    cmdSelect->setObjectName(QStringLiteral("cmdSelect"));
+    cmdSelect = forms::placedTwips<QPushButton>(this, QStringLiteral("cmdSelect"), {9680, 6040, 1200, 420},
+                                                QStringLiteral("&Select"));
     cmdSelect->setDefault(true);
-    forms::placeTwips(cmdSelect, 9680, 6040, 1200, 420);
 
     InstallKeyFilter(txtSearch, [](int& key) { FilterTextKey(key); });
     connect(optFilter, &QRadioButton::clicked, this, &frmFinderBusinessCode::optFilter_Click);

@@ -3,15 +3,15 @@
 #include "platform/db.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
-#include "shell/NotFound.h"
-#include "shell/forms/ComboFillers.h"
 #include "shell/DefaultAccount.h"
-#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/forms/MainWindowServices.h"
-#include "shell/lookups/MduOmbri.h"
+#include "shell/NotFound.h"
 #include "shell/Security.h"
 #include "shell/dialogs/mduFinderB.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/FormHelpers.h"
+#include "shell/forms/MainWindowServices.h"
+#include "shell/lookups/MduOmbri.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -61,46 +61,29 @@ frmLoginBy::frmLoginBy()
     setWindowTitle(QStringLiteral("Default Account"));
     forms::sizeTwips(this, 5400, 2300);
 
-    Frame1 = new QGroupBox(QStringLiteral("Default Account"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    forms::placeTwips(Frame1, 120, 60, 5160, 1380);
+    Frame1 = forms::placedTwips<QGroupBox>(this, QStringLiteral("Frame1"), {120, 60, 5160, 1380},
+                                           QStringLiteral("Default Account"));
 
-    Label3 = new QLabel(QStringLiteral("Name"), Frame1);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    forms::placeTwips(Label3, 120, 360, 600, 300);
-    txtCompany = new QLineEdit(Frame1);
-    txtCompany->setObjectName(QStringLiteral("txtCompany"));
-    forms::placeTwips(txtCompany, 780, 330, 3780, 315);
-    Toolbar1 = new QToolButton(Frame1);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Label3 = forms::placedTwips<QLabel>(Frame1, QStringLiteral("Label3"), {120, 360, 600, 300}, QStringLiteral("Name"));
+    txtCompany = forms::placedTwips<QLineEdit>(Frame1, QStringLiteral("txtCompany"), {780, 330, 3780, 315});
+    Toolbar1 = forms::placedTwips<QToolButton>(Frame1, QStringLiteral("Toolbar1"), {4620, 315, 360, 345});
     Toolbar1->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     Toolbar1->setToolTip(QStringLiteral("Search"));
-    forms::placeTwips(Toolbar1, 4620, 315, 360, 345);
 
-    Label4 = new QLabel(QStringLiteral("Y/A"), Frame1);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    forms::placeTwips(Label4, 120, 840, 600, 300);
-    txtYA = new QLineEdit(Frame1);
-    txtYA->setObjectName(QStringLiteral("txtYA"));
-    forms::placeTwips(txtYA, 780, 810, 1200, 315);
-    Toolbar2 = new QToolButton(Frame1);
-    Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
+    Label4 = forms::placedTwips<QLabel>(Frame1, QStringLiteral("Label4"), {120, 840, 600, 300}, QStringLiteral("Y/A"));
+    txtYA = forms::placedTwips<QLineEdit>(Frame1, QStringLiteral("txtYA"), {780, 810, 1200, 315});
+    Toolbar2 = forms::placedTwips<QToolButton>(Frame1, QStringLiteral("Toolbar2"), {2040, 795, 360, 345});
     Toolbar2->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     Toolbar2->setToolTip(QStringLiteral("Search"));
-    forms::placeTwips(Toolbar2, 2040, 795, 360, 345);
 
-    cmdOk = new QPushButton(QStringLiteral("&Ok"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    forms::placeTwips(cmdOk, 2760, 1560, 1200, 420);
-    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    forms::placeTwips(cmdClose, 4080, 1560, 1200, 420);
+    cmdOk =
+        forms::placedTwips<QPushButton>(this, QStringLiteral("cmdOk"), {2760, 1560, 1200, 420}, QStringLiteral("&Ok"));
+    cmdClose = forms::placedTwips<QPushButton>(this, QStringLiteral("cmdClose"), {4080, 1560, 1200, 420},
+                                               QStringLiteral("&Close"));
 
-    txtReference = new QLineEdit(this);
-    txtReference->setObjectName(QStringLiteral("txtReference"));
+    txtReference = forms::namedChild<QLineEdit>(this, QStringLiteral("txtReference"));
     txtReference->hide();
-    txtRefNum = new QLineEdit(this);
-    txtRefNum->setObjectName(QStringLiteral("txtRefNum"));
+    txtRefNum = forms::namedChild<QLineEdit>(this, QStringLiteral("txtRefNum"));
     txtRefNum->hide();
 
     setTabOrder(txtCompany, txtYA);

@@ -1,10 +1,10 @@
 #include "shell/dialogs/frmNote.h"
 
 #include "platform/msgbox.h"
+#include "shell/MainModule.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -17,15 +17,11 @@ frmNote::frmNote() : forms::LineDialog(false)
     setObjectName(QStringLiteral("frmNote"));
     setWindowFlag(Qt::Dialog);
     forms::sizeTwips(this, 6000, 3200);
-    lblDesc = new QLabel(QStringLiteral("Note"), this);
-    lblDesc->setObjectName(QStringLiteral("lblDesc"));
-    forms::placeTwips(lblDesc, 120, 120, 1200, 300);
-    txtDesc = new QPlainTextEdit(this);
-    txtDesc->setObjectName(QStringLiteral("txtDesc"));
-    forms::placeTwips(txtDesc, 120, 420, 5760, 2100);
-    cmdSave = new QPushButton(QStringLiteral("&Save"), this);
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    forms::placeTwips(cmdSave, 4680, 2640, 1200, 420);
+    lblDesc =
+        forms::placedTwips<QLabel>(this, QStringLiteral("lblDesc"), {120, 120, 1200, 300}, QStringLiteral("Note"));
+    txtDesc = forms::placedTwips<QPlainTextEdit>(this, QStringLiteral("txtDesc"), {120, 420, 5760, 2100});
+    cmdSave = forms::placedTwips<QPushButton>(this, QStringLiteral("cmdSave"), {4680, 2640, 1200, 420},
+                                              QStringLiteral("&Save"));
     connect(cmdSave, &QPushButton::clicked, this, &frmNote::cmdSave_Click);
     OnGotFocus(txtDesc, [this] { txtDesc_GotFocus(); });
 }

@@ -61,8 +61,7 @@ frmOther::frmOther()
     setObjectName(QStringLiteral("frmOther"));
     setWindowFlag(Qt::Dialog);
     forms::sizeTwips(this, 9400, 4600);
-    lstView = new QTreeWidget(this);
-    lstView->setObjectName(QStringLiteral("lstView"));
+    lstView = forms::namedChild<QTreeWidget>(this, QStringLiteral("lstView"));
     lstView->setRootIsDecorated(false);
     lstView->setAllColumnsShowFocus(true);
     lstView->setHeaderLabels({QStringLiteral("No"), QStringLiteral("Item"), QStringLiteral("Amount"),
@@ -76,20 +75,16 @@ frmOther::frmOther()
     lstView->installEventFilter(this);
     forms::placeTwips(lstView, 120, 120, 9160, 3700);
 
-    cmdAdd = new QPushButton(QStringLiteral("&Add"), this);
-    cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
-    forms::placeTwips(cmdAdd, 5400, 3960, 1200, 420);
-    cmdEdit = new QPushButton(QStringLiteral("&Edit"), this);
-    cmdEdit->setObjectName(QStringLiteral("cmdEdit"));
-    forms::placeTwips(cmdEdit, 6720, 3960, 1200, 420);
-    cmdDelete = new QPushButton(QStringLiteral("&Delete"), this);
-    cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
-    forms::placeTwips(cmdDelete, 8040, 3960, 1200, 420);
+    cmdAdd = forms::placedTwips<QPushButton>(this, QStringLiteral("cmdAdd"), {5400, 3960, 1200, 420},
+                                             QStringLiteral("&Add"));
+    cmdEdit = forms::placedTwips<QPushButton>(this, QStringLiteral("cmdEdit"), {6720, 3960, 1200, 420},
+                                              QStringLiteral("&Edit"));
+    cmdDelete = forms::placedTwips<QPushButton>(this, QStringLiteral("cmdDelete"), {8040, 3960, 1200, 420},
+                                                QStringLiteral("&Delete"));
 
     // The items go back to the window that opened the list when it closes: OK closes it.
-    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    forms::placeTwips(cmdOK, 4080, 3960, 1200, 420);
+    cmdOK =
+        forms::placedTwips<QPushButton>(this, QStringLiteral("cmdOK"), {4080, 3960, 1200, 420}, QStringLiteral("&OK"));
     connect(cmdOK, &QPushButton::clicked, this, &QWidget::close);
 
     connect(cmdAdd, &QPushButton::clicked, this, &frmOther::cmdAdd_Click);
@@ -243,9 +238,7 @@ frmOtherLine::frmOtherLine(bool edit) : forms::LineDialog(edit), isEdit_(edit)
 
     lblDesc = new QLabel(QStringLiteral("Item"), this);
     forms::placeTwips(lblDesc, 120, 180, 1800, 300);
-    txtDesc = new QLineEdit(this);
-    txtDesc->setObjectName(QStringLiteral("txtDesc"));
-    forms::placeTwips(txtDesc, 2040, 150, 4400, 315);
+    txtDesc = forms::placedTwips<QLineEdit>(this, QStringLiteral("txtDesc"), {2040, 150, 4400, 315});
     lblAmount = new QLabel(QStringLiteral("Amount (RM)"), this);
     forms::placeTwips(lblAmount, 120, 600, 1800, 300);
     txtAmount = new AmountBox(this, QStringLiteral("txtAmount"), {true, false});
@@ -264,21 +257,16 @@ frmOtherLine::frmOtherLine(bool edit) : forms::LineDialog(edit), isEdit_(edit)
     forms::placeTwips(lblE, 2040, 1440, 200, 300);
     cboEmpNo = NewDropDownCombo(this, QStringLiteral("cboEmpNo"));
     forms::placeTwips(cboEmpNo, 2280, 1410, 2400, 315);
-    PostEAfra = new QGroupBox(QStringLiteral("Post to EA Form"), this);
-    PostEAfra->setObjectName(QStringLiteral("PostEAfra"));
-    forms::placeTwips(PostEAfra, 120, 1860, 6360, 900);
-    optNotPost = new QRadioButton(QStringLiteral("Not posted"), PostEAfra);
-    optNotPost->setObjectName(QStringLiteral("optNotPost"));
-    forms::placeTwips(optNotPost, 120, 300, 1400, 300);
-    optAnnuties = new QRadioButton(QStringLiteral("Annuties Or Other Periodic Payments"), PostEAfra);
-    optAnnuties->setObjectName(QStringLiteral("optAnnuties"));
-    forms::placeTwips(optAnnuties, 1560, 300, 3400, 300);
-    optPension = new QRadioButton(QStringLiteral("Pension"), PostEAfra);
-    optPension->setObjectName(QStringLiteral("optPension"));
-    forms::placeTwips(optPension, 5040, 300, 1200, 300);
-    cmdSave = new QPushButton(QStringLiteral("&Save"), this);
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    forms::placeTwips(cmdSave, 5280, 2880, 1200, 420);
+    PostEAfra = forms::placedTwips<QGroupBox>(this, QStringLiteral("PostEAfra"), {120, 1860, 6360, 900},
+                                              QStringLiteral("Post to EA Form"));
+    optNotPost = forms::placedTwips<QRadioButton>(PostEAfra, QStringLiteral("optNotPost"), {120, 300, 1400, 300},
+                                                  QStringLiteral("Not posted"));
+    optAnnuties = forms::placedTwips<QRadioButton>(PostEAfra, QStringLiteral("optAnnuties"), {1560, 300, 3400, 300},
+                                                   QStringLiteral("Annuties Or Other Periodic Payments"));
+    optPension = forms::placedTwips<QRadioButton>(PostEAfra, QStringLiteral("optPension"), {5040, 300, 1200, 300},
+                                                  QStringLiteral("Pension"));
+    cmdSave = forms::placedTwips<QPushButton>(this, QStringLiteral("cmdSave"), {5280, 2880, 1200, 420},
+                                              QStringLiteral("&Save"));
 
     for (QWidget* w :
          std::initializer_list<QWidget*>{lblRate, txtRate, lblPercent, lblEmpNo, lblE, cboEmpNo, PostEAfra})

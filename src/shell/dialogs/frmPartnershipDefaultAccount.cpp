@@ -3,11 +3,11 @@
 #include "platform/db.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
+#include "shell/MainModule.h"
+#include "shell/PartnershipConnection.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 #include "shell/forms/MenuWindows.h"
-#include "shell/PartnershipConnection.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -22,20 +22,14 @@ frmPartnershipDefaultAccount::frmPartnershipDefaultAccount()
     forms::sizeTwips(this, 5000, 1900);
     lblRefNo = new QLabel(QStringLiteral("Reference No"), this);
     forms::placeTwips(lblRefNo, 120, 180, 1400, 300);
-    cboRefNo = new QComboBox(this);
-    cboRefNo->setObjectName(QStringLiteral("cboRefNo"));
-    forms::placeTwips(cboRefNo, 1560, 150, 3240, 315);
+    cboRefNo = forms::placedTwips<QComboBox>(this, QStringLiteral("cboRefNo"), {1560, 150, 3240, 315});
     lblYA = new QLabel(QStringLiteral("Y/A"), this);
     forms::placeTwips(lblYA, 120, 600, 1400, 300);
-    cboYA = new QComboBox(this);
-    cboYA->setObjectName(QStringLiteral("cboYA"));
-    forms::placeTwips(cboYA, 1560, 570, 1400, 315);
-    cmdOk = new QPushButton(QStringLiteral("&Ok"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    forms::placeTwips(cmdOk, 2280, 1140, 1200, 420);
-    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    forms::placeTwips(cmdClose, 3600, 1140, 1200, 420);
+    cboYA = forms::placedTwips<QComboBox>(this, QStringLiteral("cboYA"), {1560, 570, 1400, 315});
+    cmdOk =
+        forms::placedTwips<QPushButton>(this, QStringLiteral("cmdOk"), {2280, 1140, 1200, 420}, QStringLiteral("&Ok"));
+    cmdClose = forms::placedTwips<QPushButton>(this, QStringLiteral("cmdClose"), {3600, 1140, 1200, 420},
+                                               QStringLiteral("&Close"));
     connect(cmdOk, &QPushButton::clicked, this, &frmPartnershipDefaultAccount::cmdOk_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
 }

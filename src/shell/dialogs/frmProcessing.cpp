@@ -1,7 +1,7 @@
 #include "shell/dialogs/frmProcessing.h"
 
-#include "shell/forms/FormHelpers.h"
 #include "shell/Progress.h"
+#include "shell/forms/FormHelpers.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -13,12 +13,9 @@ frmProcessing::frmProcessing()
     setWindowFlag(Qt::Dialog);
     setWindowTitle(QStringLiteral("Processing"));
     forms::sizeTwips(this, 5200, 1500);
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    forms::placeTwips(ProgressBar1, 240, 240, 4700, 360);
-    Label1 = new QLabel(QStringLiteral("Processing..... Please Wait."), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    forms::placeTwips(Label1, 240, 780, 4700, 300);
+    ProgressBar1 = forms::placedTwips<QProgressBar>(this, QStringLiteral("ProgressBar1"), {240, 240, 4700, 360});
+    Label1 = forms::placedTwips<QLabel>(this, QStringLiteral("Label1"), {240, 780, 4700, 300},
+                                        QStringLiteral("Processing..... Please Wait."));
     Form_Load();
 }
 
@@ -34,16 +31,11 @@ frmDownload::frmDownload()
     setWindowFlag(Qt::Dialog);
     setWindowTitle(QStringLiteral("Document Downloading"));
     forms::sizeTwips(this, 5200, 2100);
-    Animation1 = new QLabel(this);
-    Animation1->setObjectName(QStringLiteral("Animation1"));
+    Animation1 = forms::placedTwips<QLabel>(this, QStringLiteral("Animation1"), {240, 120, 600, 600});
     Animation1->setPixmap(style()->standardIcon(QStyle::SP_ArrowDown).pixmap(32, 32));
-    forms::placeTwips(Animation1, 240, 120, 600, 600);
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    forms::placeTwips(ProgressBar1, 240, 840, 4700, 360);
-    Label1 = new QLabel(QStringLiteral("Downloading ..."), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    forms::placeTwips(Label1, 240, 1380, 4700, 300);
+    ProgressBar1 = forms::placedTwips<QProgressBar>(this, QStringLiteral("ProgressBar1"), {240, 840, 4700, 360});
+    Label1 = forms::placedTwips<QLabel>(this, QStringLiteral("Label1"), {240, 1380, 4700, 300},
+                                        QStringLiteral("Downloading ..."));
 }
 
 namespace {

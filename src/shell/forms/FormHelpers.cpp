@@ -553,8 +553,8 @@ QPushButton* addCloseBesideSave(QWidget* window)
     QPushButton* save = saveButtonOf(window);
     if (!save || hasWayOut(window))
         return nullptr;
-    auto* close = new QPushButton(QStringLiteral("&Close"), save->parentWidget());
-    close->setObjectName(QStringLiteral("cmdClose"));
+    auto* close =
+        forms::namedChild<QPushButton>(save->parentWidget(), QStringLiteral("cmdClose"), QStringLiteral("&Close"));
     close->setAutoDefault(false);
     QObject::connect(close, &QPushButton::clicked, window, [window] { window->close(); });
     if (!placeInLayout(save, close))

@@ -10,6 +10,7 @@
 #include <functional>
 #include <type_traits>
 #include <typeindex>
+#include <utility>
 
 class QLineEdit;
 class QPushButton;
@@ -23,6 +24,23 @@ int pixelsToTwips(int pixels);
 void placeTwips(QWidget* w, int left, int top, int width, int height);
 // Sizes a window's client area in twips.
 void sizeTwips(QWidget* w, int width, int height);
+// A new control of `parent` (made with `args` before the parent, as Qt's constructors take
+// them), named `name`.
+template <class W, class... Args>
+W* namedChild(QWidget* parent, const QString& name, Args&&... args)
+{
+    auto* w = new W(std::forward<Args>(args)..., parent);
+    w->setObjectName(name);
+    return w;
+}
+// The same, placed at `twips` (left, top, width, height).
+template <class W, class... Args>
+W* placedTwips(QWidget* parent, const QString& name, const QRect& twips, Args&&... args)
+{
+    W* w = namedChild<W>(parent, name, std::forward<Args>(args)...);
+    placeTwips(w, twips.x(), twips.y(), twips.width(), twips.height());
+    return w;
+}
 
 // A box the user reads but does not type into (a name the window was opened for, a total it
 // works out): read-only, drawn in the colour of a button face so that it does not look like a

@@ -91,8 +91,7 @@ RecordListWindow::RecordListWindow(const QString& objectName, const QString& cap
     setObjectName(objectName);
     setWindowTitle(caption);
 
-    Frame1 = new QGroupBox(QStringLiteral("Search"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1 = forms::namedChild<QGroupBox>(this, QStringLiteral("Frame1"), QStringLiteral("Search"));
     for (const auto& [name, optionCaption] : options) {
         auto* button = new QRadioButton(optionCaption, Frame1);
         button->setObjectName(name);
@@ -100,8 +99,7 @@ RecordListWindow::RecordListWindow(const QString& objectName, const QString& cap
     }
     if (!options_.empty())
         options_.front()->setChecked(true);
-    txtSearch = new QLineEdit(Frame1);
-    txtSearch->setObjectName(QStringLiteral("txtSearch"));
+    txtSearch = forms::namedChild<QLineEdit>(Frame1, QStringLiteral("txtSearch"));
     cmdSearch = newButton(Frame1, "cmdSearch", "...");
 
     lstView = NewRecordList(this, QStringLiteral("lstView"), {}, {});
