@@ -27,7 +27,7 @@
 #include "platform/msgbox.h"
 #include "shell/MainModule.h"
 #include "shell/Security.h"
-#include "taxpayer/frmClientFileDetails.h"
+#include "taxpayer/windows/frmClientFileDetails.h"
 
 #include <QApplication>
 #include <QRadioButton>

@@ -24,7 +24,7 @@
 #include "reports/frmReportPrinter.h"
 #include "shell/MainModule.h"
 #include "shell/Security.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QApplication>
 #include <QDir>

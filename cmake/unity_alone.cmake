@@ -64,9 +64,9 @@ set(MOVREL_UNITY_ALONE
   ${CMAKE_SOURCE_DIR}/src/reference/code_tables/frmNonResidentTaxRate.cpp
   ${CMAKE_SOURCE_DIR}/src/shell/PartnershipConnection.cpp
   ${CMAKE_SOURCE_DIR}/src/taxpayer/common.cpp
-  ${CMAKE_SOURCE_DIR}/src/taxpayer/frmChangeRefNo.cpp
-  ${CMAKE_SOURCE_DIR}/src/taxpayer/frmClientFileBusinessSource.cpp
-  ${CMAKE_SOURCE_DIR}/src/taxpayer/frmClientFileDetails.cpp
-  ${CMAKE_SOURCE_DIR}/src/taxpayer/frmFileAttach.cpp
-  ${CMAKE_SOURCE_DIR}/src/taxpayer/schema_profile.cpp
+  ${CMAKE_SOURCE_DIR}/src/taxpayer/windows/frmChangeRefNo.cpp
+  ${CMAKE_SOURCE_DIR}/src/taxpayer/windows/frmClientFileBusinessSource.cpp
+  ${CMAKE_SOURCE_DIR}/src/taxpayer/windows/frmClientFileDetails.cpp
+  ${CMAKE_SOURCE_DIR}/src/taxpayer/windows/frmFileAttach.cpp
+  ${CMAKE_SOURCE_DIR}/src/taxpayer/schema/schema_profile.cpp
 )

@@ -11,6 +11,7 @@ set(floors platform law shell reference taxpayer computation reports income admi
 # folder's own files): a file may include its own subfolder's headers and those below it, never
 # one above (the windows of a folder, last, are included by nothing else of it).
 set(inner_computation . schema engine save dialog_models windows)
+set(inner_taxpayer . sources register profile schema windows)
 set(inner_shell . lookups forms dialogs)
 set(inner_partnership . schema register form_p cp30 windows)
 set(inner_reference . code_tables windows)

@@ -13,7 +13,7 @@
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/MainWindowServices.h"
 #include "shell/forms/MenuWindows.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QFileInfo>
 #include <QGridLayout>

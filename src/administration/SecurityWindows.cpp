@@ -13,7 +13,7 @@
 #include "shell/accounts.h"
 #include "shell/locks.h"
 #include "shell/dialogs/mduFinderB.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

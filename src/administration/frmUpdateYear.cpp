@@ -14,8 +14,8 @@
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/MainWindowServices.h"
 #include "shell/forms/MenuWindows.h"
-#include "taxpayer/TaxpayerWindows.h"
-#include "taxpayer/lookups.h"
+#include "taxpayer/register/lookups.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QApplication>
 #include <QCheckBox>

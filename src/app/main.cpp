@@ -44,7 +44,7 @@
 #include "shell/forms/MenuWindows.h"
 #include "shell/forms/SingleCopy.h"
 #include "shell/forms/TextEntry.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -9,7 +9,7 @@
 #include "shell/forms/MenuWindows.h"
 #include "shell/forms/RecordEntryWindow.h"
 #include "shell/forms/RecordListWindow.h"
-#include "taxpayer/lookups.h"
+#include "taxpayer/register/lookups.h"
 
 #include <functional>
 #include <initializer_list>

@@ -22,8 +22,8 @@
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/lookups/MduOmbri.h"
-#include "taxpayer/TaxpayerWindows.h"
-#include "taxpayer/lookups.h"
+#include "taxpayer/register/lookups.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

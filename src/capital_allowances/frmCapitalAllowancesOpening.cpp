@@ -20,8 +20,8 @@
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/lookups/MduOmbri.h"
-#include "taxpayer/TaxpayerWindows.h"
-#include "taxpayer/lookups.h"
+#include "taxpayer/register/lookups.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QComboBox>
 #include <QGridLayout>

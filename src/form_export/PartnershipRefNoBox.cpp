@@ -6,7 +6,7 @@
 #include "shell/forms/Failures.h"
 #include "shell/PartnershipConnection.h"
 #include "shell/dialogs/mduFinderB.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -8,7 +8,7 @@
 #include "shell/forms/Failures.h"
 #include "shell/MainModule.h"
 #include "shell/forms/WhyDisabled.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -6,7 +6,7 @@
 #include "shell/MainModule.h"
 #include "shell/forms/WhyDisabled.h"
 #include "shell/dialogs/mduFinderB.h"
-#include "taxpayer/lookups.h"
+#include "taxpayer/register/lookups.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -8,8 +8,8 @@
 
 #include "reports/report_support.h"
 #include "shell/forms/ComboFillers.h"
-#include "taxpayer/TaxpayerWindows.h"
-#include "taxpayer/lookups.h"
+#include "taxpayer/register/lookups.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -8,7 +8,7 @@
 #include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/forms/WhyDisabled.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "reports/RangePanel.h"
 #include "reports/report_runs.h"
 #include "shell/forms/FormHelpers.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -5,7 +5,7 @@
 #include "reports/work_tables.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

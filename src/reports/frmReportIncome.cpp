@@ -3,7 +3,7 @@
 #include "platform/msgbox.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

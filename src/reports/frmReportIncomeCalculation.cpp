@@ -6,7 +6,7 @@
 #include "reports/report_runs.h"
 #include "shell/MainModule.h"
 #include "shell/forms/FormHelpers.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

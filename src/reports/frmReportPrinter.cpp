@@ -2,7 +2,7 @@
 
 #include "platform/msgbox.h"
 #include "shell/forms/FormHelpers.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -3,7 +3,7 @@
 #include "platform/msgbox.h"
 #include "reports/report_runs.h"
 #include "shell/forms/FormHelpers.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -4,7 +4,7 @@
 #include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/forms/WhyDisabled.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

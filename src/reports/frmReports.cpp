@@ -10,7 +10,7 @@
 #include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/WhyDisabled.h"
-#include "taxpayer/lookups.h"
+#include "taxpayer/register/lookups.h"
 
 #include <QCheckBox>
 #include <QDir>

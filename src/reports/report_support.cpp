@@ -5,7 +5,7 @@
 #include "shell/MainModule.h"
 #include "shell/MenuData.h"
 #include "shell/Security.h"
-#include "taxpayer/taxpayer_records.h"
+#include "taxpayer/register/taxpayer_records.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,8 +4,8 @@
 #include "administration/ProgramSetup.h"
 #include "platform/files.h"
 #include "platform/odbc_dsn.h"
-#include "taxpayer/lookups.h"
-#include "taxpayer/profile.h"
+#include "taxpayer/profile/profile.h"
+#include "taxpayer/register/lookups.h"
 
 #include <QDir>
 #include <QFile>

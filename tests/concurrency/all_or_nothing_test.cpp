@@ -32,9 +32,9 @@
 #include "reference/reloads.h"
 #include "shell/MainModule.h"
 #include "shell/Security.h"
-#include "taxpayer/profile.h"
-#include "taxpayer/source_lists.h"
-#include "taxpayer/taxpayer_records.h"
+#include "taxpayer/profile/profile.h"
+#include "taxpayer/register/taxpayer_records.h"
+#include "taxpayer/sources/source_lists.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -39,8 +39,8 @@
 #include "reference/code_tables.h"
 #include "shell/accounts.h"
 #include "shell/locks.h"
-#include "taxpayer/lookups.h"
-#include "taxpayer/profile.h"
+#include "taxpayer/profile/profile.h"
+#include "taxpayer/register/lookups.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -17,8 +17,8 @@
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/MenuWindows.h"
-#include "taxpayer/TaxpayerWindows.h"
-#include "taxpayer/frmClientFileDetailsAdd.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
+#include "taxpayer/windows/frmClientFileDetailsAdd.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -26,7 +26,7 @@
 #include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/forms/MenuWindows.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QDateEdit>
 #include <QLabel>

@@ -40,10 +40,10 @@
 #include "reports/report_runs.h"
 #include "shell/MainModule.h"
 #include "shell/Security.h"
-#include "taxpayer/file_attach.h"
-#include "taxpayer/lookups.h"
-#include "taxpayer/profile.h"
-#include "taxpayer/taxpayer_records.h"
+#include "taxpayer/profile/profile.h"
+#include "taxpayer/register/file_attach.h"
+#include "taxpayer/register/lookups.h"
+#include "taxpayer/register/taxpayer_records.h"
 
 #include <QFile>
 #include <QRegularExpression>

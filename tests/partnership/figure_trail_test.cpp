@@ -45,7 +45,7 @@
 #include "platform/document.h"
 #include "platform/report/report.h"
 #include "reports/report_runs.h"
-#include "taxpayer/source_lists.h"
+#include "taxpayer/sources/source_lists.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@
 #include "shell/forms/MenuWindows.h"
 #include "shell/PartnershipConnection.h"
 #include "shell/dialogs/frmFinderB.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QCheckBox>
 #include <QLabel>

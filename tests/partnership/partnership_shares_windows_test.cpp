@@ -23,7 +23,7 @@
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/MenuWindows.h"
 #include "shell/PartnershipConnection.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QComboBox>
 #include <QDir>

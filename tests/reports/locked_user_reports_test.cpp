@@ -14,7 +14,7 @@
 #include "reports/frmReports.h"
 #include "shell/MenuData.h"
 #include "shell/locks.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QApplication>
 #include <QComboBox>

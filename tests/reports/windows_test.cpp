@@ -21,7 +21,7 @@
 #include "shell/MenuData.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/MenuWindows.h"
-#include "taxpayer/frmClientFileDetails.h"
+#include "taxpayer/windows/frmClientFileDetails.h"
 
 #include <QCheckBox>
 #include <QDir>

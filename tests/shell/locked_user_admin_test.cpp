@@ -13,7 +13,7 @@
 #include "shell/accounts.h"
 #include "shell/dialogs/frmFinderB.h"
 #include "shell/locks.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QAction>
 #include <QApplication>

@@ -11,7 +11,7 @@
 #include "shell/SignIn.h"
 #include "shell/accounts.h"
 #include "shell/locks.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 // Instantiate with MOVREL_ENGINES.
 
 #include "TestEnvironment.h"
-#include "taxpayer/taxpayer_records.h"
+#include "taxpayer/register/taxpayer_records.h"
 
 #include <QDate>
 #include <QDateTime>

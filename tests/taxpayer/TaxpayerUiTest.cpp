@@ -5,7 +5,7 @@
 #include "shell/MainModule.h"
 #include "shell/forms/MenuWindows.h"
 #include "shell/Security.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QApplication>
 

@@ -2,7 +2,7 @@
 
 #include "TaxpayerDatabases.h"
 
-#include "taxpayer/lookups.h"
+#include "taxpayer/register/lookups.h"
 
 using namespace taxpayer_test;
 using taxpayer::ClientSearch;

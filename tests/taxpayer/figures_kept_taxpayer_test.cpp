@@ -13,11 +13,11 @@
 #include "shell/PartnershipConnection.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/MenuWindows.h"
-#include "taxpayer/ProfileWindow.h"
-#include "taxpayer/frmChangeRefNo.h"
-#include "taxpayer/frmClientFileDetails.h"
-#include "taxpayer/frmClientFileDetailsAdd.h"
-#include "taxpayer/frmFileAttach.h"
+#include "taxpayer/windows/ProfileWindow.h"
+#include "taxpayer/windows/frmChangeRefNo.h"
+#include "taxpayer/windows/frmClientFileDetails.h"
+#include "taxpayer/windows/frmClientFileDetailsAdd.h"
+#include "taxpayer/windows/frmFileAttach.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 
 #include "TaxpayerDatabases.h"
 
-#include "taxpayer/file_attach.h"
+#include "taxpayer/register/file_attach.h"
 
 #include <QDir>
 #include <QFile>

@@ -12,11 +12,11 @@
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/MenuWindows.h"
 #include "shell/locks.h"
-#include "taxpayer/TaxpayerWindows.h"
-#include "taxpayer/frmChangeRefNo.h"
-#include "taxpayer/frmClientFileDetails.h"
-#include "taxpayer/frmClientFileDetailsEdit.h"
-#include "taxpayer/frmFileAttach.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
+#include "taxpayer/windows/frmChangeRefNo.h"
+#include "taxpayer/windows/frmClientFileDetails.h"
+#include "taxpayer/windows/frmClientFileDetailsEdit.h"
+#include "taxpayer/windows/frmFileAttach.h"
 
 #include <QApplication>
 #include <QPushButton>

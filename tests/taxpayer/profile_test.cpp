@@ -4,7 +4,7 @@
 
 #include "TaxpayerDatabases.h"
 
-#include "taxpayer/profile.h"
+#include "taxpayer/profile/profile.h"
 
 #include <map>
 

@@ -13,14 +13,14 @@
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/MenuWindows.h"
-#include "taxpayer/ProfileWindow.h"
-#include "taxpayer/TaxpayerWindows.h"
-#include "taxpayer/frmClientFileBusinessSource.h"
-#include "taxpayer/frmClientFileDetails.h"
-#include "taxpayer/frmClientFileDetailsAdd.h"
-#include "taxpayer/frmClientFileDetailsEdit.h"
-#include "taxpayer/frmClientFileEmployment.h"
-#include "taxpayer/frmClientFilePartnership.h"
+#include "taxpayer/windows/ProfileWindow.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
+#include "taxpayer/windows/frmClientFileBusinessSource.h"
+#include "taxpayer/windows/frmClientFileDetails.h"
+#include "taxpayer/windows/frmClientFileDetailsAdd.h"
+#include "taxpayer/windows/frmClientFileDetailsEdit.h"
+#include "taxpayer/windows/frmClientFileEmployment.h"
+#include "taxpayer/windows/frmClientFilePartnership.h"
 
 #include <QApplication>
 #include <QCheckBox>

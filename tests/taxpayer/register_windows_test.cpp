@@ -10,11 +10,11 @@
 #include "shell/Security.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/MenuWindows.h"
-#include "taxpayer/TaxpayerWindows.h"
-#include "taxpayer/frmChangeRefNo.h"
-#include "taxpayer/frmClientFileDetails.h"
-#include "taxpayer/frmClientFileEmployment.h"
-#include "taxpayer/frmFileAttach.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
+#include "taxpayer/windows/frmChangeRefNo.h"
+#include "taxpayer/windows/frmClientFileDetails.h"
+#include "taxpayer/windows/frmClientFileEmployment.h"
+#include "taxpayer/windows/frmFileAttach.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 
 #include "TaxpayerDatabases.h"
 
-#include "taxpayer/source_lists.h"
+#include "taxpayer/sources/source_lists.h"
 
 #include <QLocale>
 

@@ -3,7 +3,7 @@
 
 #include "TaxpayerDatabases.h"
 
-#include "taxpayer/spouse_list.h"
+#include "taxpayer/profile/spouse_list.h"
 
 using namespace taxpayer_test;
 using taxpayer::ProfileMode;

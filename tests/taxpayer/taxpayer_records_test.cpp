@@ -5,7 +5,7 @@
 #include "TaxpayerDatabases.h"
 
 #include "platform/files.h"
-#include "taxpayer/taxpayer_records.h"
+#include "taxpayer/register/taxpayer_records.h"
 
 #include <QFile>
 #include <QRegularExpression>

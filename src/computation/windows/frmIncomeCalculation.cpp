@@ -17,7 +17,7 @@
 #include "shell/forms/RecordListRights.h"
 #include "shell/forms/RecordSearch.h"
 #include "shell/forms/StoreWork.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -14,7 +14,7 @@
 #include "shell/forms/MenuWindows.h"
 #include "shell/Security.h"
 #include "shell/dialogs/mduFinderB.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -24,8 +24,8 @@
 #include "shell/forms/WhyDisabled.h"
 #include "shell/dialogs/frmOther.h"
 #include "shell/dialogs/mduFinderB.h"
-#include "taxpayer/TaxpayerWindows.h"
-#include "taxpayer/profile.h"
+#include "taxpayer/profile/profile.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -16,8 +16,8 @@
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/RecordSearch.h"
 #include "shell/lookups/MduOmbri.h"
-#include "taxpayer/TaxpayerWindows.h"
-#include "taxpayer/profile.h"
+#include "taxpayer/profile/profile.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "income/adjusted/frmAdjustedIncomeView.h"
 
 #include "shell/forms/FormHelpers.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>

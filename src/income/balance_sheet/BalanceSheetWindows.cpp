@@ -22,8 +22,8 @@
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/StoreWork.h"
 #include "shell/lookups/MduOmbri.h"
-#include "taxpayer/TaxpayerWindows.h"
-#include "taxpayer/lookups.h"
+#include "taxpayer/register/lookups.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QApplication>
 #include <QCloseEvent>

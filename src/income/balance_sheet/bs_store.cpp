@@ -7,8 +7,8 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shell/NotFound.h"
-#include "taxpayer/lookups.h"
-#include "taxpayer/profile.h"
+#include "taxpayer/profile/profile.h"
+#include "taxpayer/register/lookups.h"
 
 namespace bs {
 

@@ -1,6 +1,6 @@
 #include "income/common/RecordListRights.h"
 
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 namespace income_ui {
 

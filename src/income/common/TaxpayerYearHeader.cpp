@@ -9,8 +9,8 @@
 #include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
-#include "taxpayer/TaxpayerWindows.h"
-#include "taxpayer/lookups.h"
+#include "taxpayer/register/lookups.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 #include "platform/msgbox.h"
 #include "platform/store_answer.h"
 #include "shell/forms/StoreWork.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QTreeWidget>
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "platform/db.h"
 #include "platform/schema.h"
-#include "taxpayer/profile.h"
+#include "taxpayer/profile/profile.h"
 
 #include <QStringList>
 

@@ -8,7 +8,7 @@
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/RecordEntryWindow.h"
 #include "shell/forms/RecordListWindow.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QString>
 #include <QWidget>

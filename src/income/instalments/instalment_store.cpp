@@ -8,7 +8,7 @@
 #include "income/common/taxpayer_identity.h"
 #include "platform/amount.h"
 #include "platform/db.h"
-#include "taxpayer/profile.h"
+#include "taxpayer/profile/profile.h"
 
 namespace instalments {
 

@@ -5,7 +5,7 @@
 #include "income/schema_records.h"
 #include "income/common/taxpayer_identity.h"
 #include "platform/db.h"
-#include "taxpayer/profile.h"
+#include "taxpayer/profile/profile.h"
 
 namespace non_resident {
 

@@ -11,7 +11,7 @@
 #include "shell/forms/CallerWindow.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 using namespace opening_balance;
 

@@ -17,7 +17,7 @@
 #include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/lookups/MduOmbri.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

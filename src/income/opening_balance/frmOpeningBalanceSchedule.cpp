@@ -11,7 +11,7 @@
 #include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/lookups/MduOmbri.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -10,7 +10,7 @@
 #include "platform/db.h"
 #include "platform/list_pages.h"
 #include "platform/schema.h"
-#include "taxpayer/profile.h"
+#include "taxpayer/profile/profile.h"
 
 #include <algorithm>
 #include <array>

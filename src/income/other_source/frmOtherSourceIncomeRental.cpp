@@ -14,7 +14,7 @@
 #include "shell/MainModule.h"
 #include "shell/dialogs/frmNote.h"
 #include "shell/dialogs/frmOther.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QDateTimeEdit>
 #include <QFont>

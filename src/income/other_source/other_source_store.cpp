@@ -8,7 +8,7 @@
 #include "platform/db.h"
 #include "platform/list_pages.h"
 #include "shell/MainModule.h"
-#include "taxpayer/profile.h"
+#include "taxpayer/profile/profile.h"
 
 #include <QLocale>
 

@@ -4,8 +4,8 @@
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/lookups/MduOmbri.h"
-#include "taxpayer/TaxpayerWindows.h"
 #include "taxpayer/common.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QDateEdit>
 #include <QLineEdit>

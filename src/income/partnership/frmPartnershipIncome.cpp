@@ -10,7 +10,7 @@
 #include "shell/MainModule.h"
 #include "shell/forms/CallerWindow.h"
 #include "shell/forms/FormHelpers.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 using namespace partnership_income;
 

@@ -17,8 +17,8 @@
 #include "shell/MainModule.h"
 #include "shell/lookups/MduOmbri.h"
 #include "shell/dialogs/mduFinderB.h"
-#include "taxpayer/TaxpayerWindows.h"
-#include "taxpayer/frmClientFilePartnership.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
+#include "taxpayer/windows/frmClientFilePartnership.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

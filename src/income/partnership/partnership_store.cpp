@@ -6,7 +6,7 @@
 #include "income/schema_records.h"
 #include "platform/amount.h"
 #include "platform/db.h"
-#include "taxpayer/profile.h"
+#include "taxpayer/profile/profile.h"
 
 namespace partnership_income {
 

@@ -10,7 +10,7 @@
 #include "shell/forms/CallerWindow.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/StoreWork.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QRadioButton>
 

@@ -3,7 +3,7 @@
 #include "income/common/record_store.h"
 #include "income/schema_records.h"
 #include "platform/db.h"
-#include "taxpayer/profile.h"
+#include "taxpayer/profile/profile.h"
 
 namespace preceding_year {
 

@@ -21,9 +21,9 @@
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
-#include "taxpayer/TaxpayerWindows.h"
-#include "taxpayer/lookups.h"
-#include "taxpayer/profile.h"
+#include "taxpayer/profile/profile.h"
+#include "taxpayer/register/lookups.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

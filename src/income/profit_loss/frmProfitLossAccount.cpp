@@ -11,7 +11,7 @@
 #include "platform/msgbox.h"
 #include "reports/ReportWindows.h"
 #include "shell/forms/CallerWindow.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 namespace {
 

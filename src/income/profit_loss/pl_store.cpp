@@ -11,7 +11,7 @@
 #include "platform/msgbox.h"
 #include "shell/NotFound.h"
 #include "shell/Progress.h"
-#include "taxpayer/profile.h"
+#include "taxpayer/profile/profile.h"
 
 #include <algorithm>
 #include <map>

@@ -15,7 +15,7 @@
 // leaves the same rows (an income row keeps the key of the row it replaces).
 
 #include "taxpayer/common.h"
-#include "taxpayer/source_lists.h"
+#include "taxpayer/sources/source_lists.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "platform/amount.h"
 #include "reference/code_tables.h"
-#include "taxpayer/source_lists.h"
+#include "taxpayer/sources/source_lists.h"
 
 namespace partnership {
 

@@ -3,7 +3,7 @@
 #include "platform/amount.h"
 #include "platform/schema.h"
 #include "reference/code_tables.h"
-#include "taxpayer/source_lists.h"
+#include "taxpayer/sources/source_lists.h"
 
 #include <QLocale>
 

@@ -13,8 +13,8 @@
 #include "platform/schema.h"
 #include "platform/store_answer.h"
 #include "taxpayer/common.h"
-#include "taxpayer/lookups.h"
-#include "taxpayer/profile.h"
+#include "taxpayer/profile/profile.h"
+#include "taxpayer/register/lookups.h"
 
 #include <QDate>
 #include <QString>

@@ -13,7 +13,7 @@
 #include "shell/lookups/MduOmbri.h"
 #include "shell/PartnershipConnection.h"
 #include "shell/dialogs/mduFinderB.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -13,7 +13,7 @@
 #include "shell/MainModule.h"
 #include "shell/lookups/MduOmbri.h"
 #include "shell/PartnershipConnection.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

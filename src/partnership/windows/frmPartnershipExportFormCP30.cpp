@@ -11,7 +11,7 @@
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/MenuWindows.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -26,9 +26,9 @@
 #include "shell/forms/MenuWindows.h"
 #include "shell/forms/StoreWork.h"
 #include "shell/lookups/MduOmbri.h"
-#include "taxpayer/TaxpayerWindows.h"
-#include "taxpayer/lookups.h"
-#include "taxpayer/source_lists.h"
+#include "taxpayer/register/lookups.h"
+#include "taxpayer/sources/source_lists.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QDateEdit>
 #include <QGridLayout>

@@ -15,7 +15,7 @@
 #include "shell/PartnershipConnection.h"
 #include "shell/Security.h"
 #include "shell/dialogs/mduFinderB.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

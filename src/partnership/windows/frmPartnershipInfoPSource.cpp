@@ -8,7 +8,7 @@
 #include "shell/MainModule.h"
 #include "shell/lookups/MduOmbri.h"
 #include "shell/PartnershipConnection.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QComboBox>
 #include <QGridLayout>

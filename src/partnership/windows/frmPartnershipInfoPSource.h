@@ -7,7 +7,7 @@
 
 #include "partnership/windows/ProfileLists.h"
 #include "partnership/register/partnership_lists.h"
-#include "taxpayer/SourceDialog.h"
+#include "taxpayer/windows/SourceDialog.h"
 
 class QComboBox;
 

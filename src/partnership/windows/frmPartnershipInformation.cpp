@@ -12,7 +12,7 @@
 #include "shell/forms/MenuWindows.h"
 #include "shell/forms/StoreWork.h"
 #include "shell/lookups/MduOmbri.h"
-#include "taxpayer/TaxpayerWindows.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QGroupBox>
 #include <QHeaderView>

@@ -5,7 +5,7 @@
 // record list (shell/RecordListWindow.h) over a database whose records carry no rights of their
 // own: every button stays open, and a click on the list says nothing.
 
-#include "taxpayer/RegisterListWindow.h"
+#include "taxpayer/windows/RegisterListWindow.h"
 
 class frmPartnershipInformation : public tpui::RegisterListWindow {
 public:

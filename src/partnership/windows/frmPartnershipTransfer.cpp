@@ -18,8 +18,8 @@
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/MenuWindows.h"
-#include "taxpayer/TaxpayerWindows.h"
-#include "taxpayer/source_lists.h"
+#include "taxpayer/sources/source_lists.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,0 +1,256 @@
+#include "taxpayer/register/file_attach.h"
+
+#include "platform/schema.h"
+#include "platform/shell.h"
+
+#include <QFileInfo>
+
+namespace taxpayer {
+
+namespace {
+const QString kTable = QStringLiteral("FILE_ATTACH");
+
+Attachment fromRow(const db::Recordset& rs)
+{
+    Attachment a;
+    a.key = rs.integer(QStringLiteral("FA_KEY"));
+    a.year = rs.text(QStringLiteral("FA_YA"));
+    a.prefix = rs.text(QStringLiteral("FA_PREFIX"));
+    a.refNo = rs.text(QStringLiteral("FA_REF_NO"));
+    a.name = rs.text(QStringLiteral("FA_NAME"));
+    a.fileNo = rs.text(QStringLiteral("FA_FILENO"));
+    a.path = rs.text(QStringLiteral("FA_PATH"));
+    a.description = rs.text(QStringLiteral("FA_DESC"));
+    return a;
+}
+
+Refusal caution(const QString& message, const QString& control = {})
+{
+    Refusal r;
+    r.message = message;
+    r.control = control;
+    return r;
+}
+}  // namespace
+
+QString AttachmentSearchCaption(AttachmentSearch by)
+{
+    switch (by) {
+        case AttachmentSearch::All:
+            return QStringLiteral("- ALL -");
+        case AttachmentSearch::ReferenceNumber:
+            return QStringLiteral("Reference No.");
+        case AttachmentSearch::Year:
+            return QStringLiteral("Y/A");
+        case AttachmentSearch::Name:
+            return QStringLiteral("Name");
+    }
+    return {};
+}
+
+QString AttachmentSearchText(AttachmentSearch by, const QString& defaultRefNo)
+{
+    return by == AttachmentSearch::ReferenceNumber ? defaultRefNo.trimmed() : QString();
+}
+
+AttachmentSearch DefaultAttachmentSearch(const QString& defaultRefNo)
+{
+    return defaultRefNo.trimmed().isEmpty() ? AttachmentSearch::All : AttachmentSearch::ReferenceNumber;
+}
+
+std::vector<Attachment> ListAttachments(db::Connection& main, AttachmentSearch by, const QString& text,
+                                        const VisibleCheck& visible)
+{
+    std::vector<Attachment> out;
+    QString sql = QStringLiteral("SELECT * FROM FILE_ATTACH");
+    db::Params params;
+    if (by != AttachmentSearch::All) {
+        if (text.trimmed().isEmpty())
+            return out;
+        const QString column = by == AttachmentSearch::ReferenceNumber ? QStringLiteral("FA_REF_NO")
+                               : by == AttachmentSearch::Year          ? QStringLiteral("FA_YA")
+                                                                       : QStringLiteral("FA_NAME");
+        // What the user typed is found as typed: "%" and "_" are no wildcards.
+        sql += QStringLiteral(" WHERE UPPER(%1) LIKE UPPER(?) %2").arg(column, QLatin1String(db::kLikeEscape));
+        params << db::likeBeginsWith(text.trimmed());
+    }
+    sql += QStringLiteral(" ORDER BY FA_KEY");
+    db::Recordset rs = main.query(sql, params);
+    while (rs.next()) {
+        Attachment a = fromRow(rs);
+        if (visible && !visible(a.year, a.refNo))
+            continue;
+        out.push_back(a);
+    }
+    return out;
+}
+
+QStringList AttachmentCells(const Attachment& a)
+{
+    return {QStringLiteral("   ") + QString::number(a.key),
+            a.year,
+            a.prefix,
+            a.refNo,
+            a.fileNo,
+            a.name,
+            a.description,
+            a.path};
+}
+
+std::optional<Attachment> LoadAttachment(db::Connection& main, qint64 key)
+{
+    db::Recordset rs = main.query(QStringLiteral("SELECT * FROM FILE_ATTACH WHERE FA_KEY = ?"), {key});
+    if (!rs.next())
+        return std::nullopt;
+    return fromRow(rs);
+}
+
+std::optional<Refusal> ValidateAttachment(db::Connection& main, const Attachment& a, bool editing)
+{
+    if (!editing && a.year.trimmed().isEmpty())
+        return caution(QStringLiteral("Y/A expected !"), QStringLiteral("cboYA"));
+    if (!editing && a.refNo.trimmed().isEmpty())
+        return caution(QStringLiteral("Reference No. expected !"), QStringLiteral("cboRefNo"));
+    if (a.path.trimmed().isEmpty())
+        return caution(QStringLiteral("File Path expected !"));
+    if (a.description.trimmed().isEmpty())
+        return caution(QStringLiteral("File Description expected !"));
+    QString sql = QStringLiteral(
+        "SELECT COUNT(*) FROM FILE_ATTACH WHERE TRIM(FA_REF_NO) = ? AND TRIM(FA_YA) = ? AND "
+        "TRIM(FA_PATH) = ?");
+    db::Params params{a.refNo.trimmed(), a.year.trimmed(), a.path.trimmed()};
+    if (editing) {
+        sql += QStringLiteral(" AND FA_KEY <> ?");
+        params << a.key;
+    }
+    if (main.scalar(sql, params).toLongLong() > 0)
+        return caution(QStringLiteral("File Path already exist !"));
+    return std::nullopt;
+}
+
+namespace {
+std::optional<Refusal> fits(const Attachment& a)
+{
+    try {
+        const schema::DataSource B = schema::DataSource::MovrelB;
+        schema::requireFits(B, kTable, QStringLiteral("FA_PATH"), a.path, QStringLiteral("File Path"));
+        schema::requireFits(B, kTable, QStringLiteral("FA_DESC"), a.description, QStringLiteral("File Description"));
+    } catch (const schema::ValueTooLong& e) {
+        Refusal r = caution(e.message());
+        r.style = msgbox::vbExclamation;
+        return r;
+    }
+    return std::nullopt;
+}
+}  // namespace
+
+store::Answer AddAttachment(db::Connection& main, const Attachment& a, const RightCheck& allowed)
+{
+    return store::Answered([&] {
+        if (auto r = ValidateAttachment(main, a, false))
+            throw store::Refused(*r);
+        if (auto r = fits(a))
+            throw store::Refused(*r);
+        // Without the Add right the dialog's Save does nothing.
+        if (allowed && !allowed(a.year, a.refNo, QStringLiteral("Add")))
+            throw store::Refused(caution(QString()));
+        return main.insertWithNewKey(kTable, QStringLiteral("FA_KEY"),
+                                     {{QStringLiteral("FA_YA"), a.year},
+                                      {QStringLiteral("FA_PREFIX"), a.prefix},
+                                      {QStringLiteral("FA_REF_NO"), a.refNo},
+                                      {QStringLiteral("FA_NAME"), a.name},
+                                      {QStringLiteral("FA_FILENO"), a.fileNo},
+                                      {QStringLiteral("FA_PATH"), a.path},
+                                      {QStringLiteral("FA_DESC"), a.description}});
+    });
+}
+
+db::RecordVersion AttachmentVersion(db::Connection& main, qint64 key)
+{
+    return db::RecordVersion::read(main, {db::RecordRows{kTable, {{QStringLiteral("FA_KEY"), key}}}});
+}
+
+store::Answer UpdateAttachment(db::Connection& main, const Attachment& a, const db::RecordVersion& loaded)
+{
+    return store::Answered([&] {
+        db::Transaction tx(main);
+        // Another workstation's change of the row since the window read it is not overwritten.
+        db::checkUnchanged(main, {db::RecordRows{kTable, {{QStringLiteral("FA_KEY"), a.key}}}}, loaded);
+        if (auto r = ValidateAttachment(main, a, true))
+            throw store::Refused(*r);
+        if (auto r = fits(a))
+            throw store::Refused(*r);
+        const int changed =
+            main.updateRow(kTable, {{QStringLiteral("FA_PATH"), a.path}, {QStringLiteral("FA_DESC"), a.description}},
+                           {{QStringLiteral("FA_KEY"), a.key}});
+        if (changed == 0) {
+            Refusal r = caution(QStringLiteral("Record not found !"));
+            r.style = msgbox::vbExclamation;
+            throw store::Refused(r);
+        }
+        tx.commit();
+    });
+}
+
+store::Answer DeleteAttachments(db::Connection& main, const std::vector<Attachment>& ticked, const RightCheck& allowed)
+{
+    return store::Answered([&] {
+        // The ticked attachments go all together or not at all: skipping those the user may not
+        // delete would answer done for a delete left half undone.
+        QStringList refused;
+        for (const Attachment& a : ticked)
+            if (allowed && !allowed(a.year, a.refNo, QStringLiteral("Delete")))
+                refused << QStringLiteral("%1 %2 %3, Y/A %4: %5")
+                               .arg(a.prefix, a.refNo, a.name, a.year,
+                                    a.description.trimmed().isEmpty() ? a.path : a.description)
+                               .simplified();
+        if (!refused.isEmpty())
+            throw store::Refused(NoRightRefusal(QStringLiteral("Nothing was deleted: you may not delete %1\r%2")
+                                                    .arg(refused.size() == 1 ? QStringLiteral("this attachment:")
+                                                                             : QStringLiteral("these attachments:"),
+                                                         refused.join(QLatin1Char('\r')))));
+        db::Transaction tx(main);
+        for (const Attachment& a : ticked)
+            main.deleteRows(kTable, {{QStringLiteral("FA_KEY"), a.key}});
+        tx.commit();
+    });
+}
+
+std::optional<Refusal> CheckChosenFile(const QString& path)
+{
+    if (QFileInfo(path).exists())
+        return std::nullopt;
+    Refusal r;
+    r.message = QStringLiteral("Invalid File Path");
+    r.style = msgbox::vbCritical;
+    r.title.clear();
+    return r;
+}
+
+std::optional<Refusal> OpenAttachment(const QString& path)
+{
+    if (!QFileInfo(path).isFile()) {
+        Refusal r;
+        r.message = QStringLiteral("The  File Path Has Been Changed Or Deleted !");
+        r.style = msgbox::vbCritical;
+        return r;
+    }
+    // Without a program to open it with (no desktop opener installed) the user must hear so
+    // rather than see nothing happen.
+    if (!shell::OpenDocument(path)) {
+        Refusal r;
+        r.message = QStringLiteral("The file \"%1\" cannot be opened.").arg(path);
+        r.style = msgbox::vbExclamation;
+        return r;
+    }
+    return std::nullopt;
+}
+
+QString AttachmentFileFilter()
+{
+    return QStringLiteral(
+        "Microsoft Excel Files (*.xls);;Microsoft PowerPoint Presentations (*.ppt *.pps);;"
+        "Microsoft Word Files (*.doc);;All Files (*)");
+}
+
+}  // namespace taxpayer

@@ -1,0 +1,73 @@
+#include "taxpayer/windows/frmClientFilePartnership.h"
+
+#include "platform/msgbox.h"
+#include "platform/schema.h"
+#include "shell/forms/ChangeTracking.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/MainModule.h"
+#include "shell/lookups/MduOmbri.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace taxpayer;
+
+PartnershipSourceWindow::PartnershipSourceWindow(bool edit) : SourceKindDialog(edit)
+{
+    int r = 0;
+    QGridLayout* g = beginGrid(QStringLiteral("frmClientFilePartnership"),
+                               QStringLiteral("Tax Payer Information - Partnership Source - Add"),
+                               QStringLiteral("Tax Payer Information - Partnership - Edit"), r);
+    lblFileNo1 = tpui::NewLabel(this, QStringLiteral("D"), true);
+    lblFileNo1->setObjectName(QStringLiteral("lblFileNo1"));
+    txtFileNo1 = tpui::NewBox(this, QStringLiteral("txtFileNo1"), 20);
+    txtFileNo2 = tpui::NewBox(this, QStringLiteral("txtFileNo2"), 2);
+    txtFileNo2->setMaximumWidth(forms::twipsToPixels(500));
+    g->addWidget(caption(QStringLiteral("File No"), QStringLiteral("File No.")), r, 0);
+    g->addWidget(tpui::InRow(this, {lblFileNo1, txtFileNo1, tpui::NewLabel(this, QStringLiteral("-")), txtFileNo2}), r++, 1,
+                 1, 2);
+    txtType = tpui::NewBox(this, QStringLiteral("txtType"), 255);
+    g->addWidget(caption(QStringLiteral("Type of Business"), QStringLiteral("Type of Business")), r, 0);
+    g->addWidget(txtType, r++, 1, 1, 2);
+    txtRegNo = tpui::NewBox(this, QStringLiteral("txtRegNo"), 20);
+    g->addWidget(caption(QStringLiteral("Business Registration No"), QStringLiteral("Business Reg. No.")), r, 0);
+    g->addWidget(txtRegNo, r++, 1);
+    txtCompanyName = tpui::NewBox(this, QStringLiteral("txtCompanyName"), 255);
+    g->addWidget(caption(QStringLiteral("Business Name"), QStringLiteral("Business Name")), r, 0);
+    g->addWidget(txtCompanyName, r++, 1, 1, 2);
+    addSaveButton(g, r);
+}
+
+void PartnershipSourceWindow::showSource(const PartnershipSourceRow& source)
+{
+    const PartnershipEntry e = PartnershipEntryOfRow(source);
+    txtFileNo1->setText(e.fileNo1);
+    txtFileNo2->setText(e.fileNo2);
+    txtType->setText(e.type);
+    txtRegNo->setText(e.regNo);
+    txtCompanyName->setText(e.companyName);
+}
+
+PartnershipEntry PartnershipSourceWindow::entry() const
+{
+    PartnershipEntry e;
+    e.sourceNo = txtSourceNo->text();
+    e.fileNo1 = txtFileNo1->text();
+    e.fileNo2 = txtFileNo2->text();
+    e.type = txtType->text();
+    e.regNo = txtRegNo->text();
+    e.companyName = txtCompanyName->text();
+    return e;
+}
+
+void PartnershipSourceWindow::clearEntry()
+{
+    for (QLineEdit* b : {txtSourceNo, txtFileNo1, txtFileNo2, txtType, txtRegNo, txtCompanyName})
+        b->clear();
+}
