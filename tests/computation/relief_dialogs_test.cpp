@@ -709,3 +709,21 @@ TEST_F(ReliefDialogsTest, GiftsWithinSevenPercentOfTheAggregateIncome)
     EXPECT_EQ(gifts.text("txtTotal"), q("700"));
     EXPECT_EQ(gifts.caption(1), q("Gifts of Money to the Government, Local Authority or Approved Institutions"));
 }
+
+// A gifts box left empty shows 0, and one holding a number shows it in whole ringgit; neither
+// takes the focus back. (A text that is no number is set back to 0 as it is typed.)
+TEST_F(ReliefDialogsTest, AGiftsBoxLeftShowsAWholeAmount)
+{
+    auto ws = sheet("2009");
+    ws->set(Fig::txtAggregateIncome_1, q("100,000"));
+    GiftsDialog dlg(*ws);
+    const std::string box = GiftsDialog::amountBox(0);
+    dlg.set(box, q(" "));
+    EXPECT_FALSE(dlg.leaveAmount(0));
+    EXPECT_EQ(dlg.text(box), q("0"));
+    dlg.set(box, q("12x"));
+    EXPECT_EQ(dlg.text(box), q("0"));
+    dlg.set(box, q("1234.4"));
+    EXPECT_FALSE(dlg.leaveAmount(0));
+    EXPECT_EQ(dlg.text(box), q("1,234"));
+}

@@ -933,17 +933,9 @@ void GiftsDialog::recalcTotal()
 bool GiftsDialog::leaveAmount(int index)
 {
     const std::string box = amountBox(index);
-    if (text(box).trimmed().isEmpty()) {
-        set(box, QStringLiteral("0"));
-        return false;
-    }
-    if (!amount::isNumeric(text(box))) {
-        msgbox::MsgBox(QStringLiteral("Numeric Data expected !"), msgbox::vbCritical, kCaution);
-        set(box, QStringLiteral("0"));
-        return true;
-    }
+    const bool refocus = zeroUnlessNumeric(boxes_, box);
     set(box, whole(amount::parse(text(box))));
-    return false;
+    return refocus;
 }
 
 void GiftsDialog::save()
