@@ -3,9 +3,9 @@
 #include "computation/ComputationContext.h"
 #include "computation/save/recompute.h"
 #include "income/common/record_store.h"
-#include "income/schema_records.h"
 #include "income/employment/employment_amounts.h"
 #include "income/employment/preceding_year.h"
+#include "income/schema_records.h"
 #include "platform/db.h"
 #include "platform/record_version.h"
 #include "platform/schema.h"
@@ -671,11 +671,11 @@ store::Answer DeleteEmploymentRecord(const StoreContext& from, qint64 key, const
             if (may && !may(ya.trimmed(), refNo.trimmed(), QStringLiteral("Delete")))
                 throw store::Refused(NoRight());
             const QString employerNo = employerNumber(conn, refNo, ya, sourceNumber(sourceNo));
-            // The record's own row first, as a save takes it first: a save of the same record on
-            // another workstation waits for this delete instead of locking details it needs.
-            conn.deleteRows(kTable, {{QStringLiteral("EI_KEY"), key}});
-            for (const schema::Table::Detail& d : detailTables())
-                conn.deleteRows(d.table, {{d.column, key}});
+            // The record's own row first (recordRows names it first), as a save takes it first: a
+            // save of the same record on another workstation waits for this delete instead of
+            // locking details it needs.
+            for (const db::RecordRows& part : recordRows(key))
+                conn.deleteRows(part.table, part.match);
             DeleteEmploymentArrears(conn, refNo, ya, key, employerNo);
             if (from.computation)
                 computation::RecalcComputation(*from.computation, ya, prefix, refNo);

@@ -103,7 +103,7 @@ public:
     computation::ComputationContext* computation;
 
 private:
-    StoreContext(db::Connection& main, computation::ComputationContext* ctx) : main(main), computation(ctx) {}
+    StoreContext(db::Connection& conn, computation::ComputationContext* ctx) : main(conn), computation(ctx) {}
 };
 
 // Stores a new record under a new key and answers it. Refuses what ValidateEmploymentEntry

@@ -2,8 +2,8 @@
 
 #include "income/common/record_dates.h"
 #include "income/common/record_store.h"
-#include "income/schema_records.h"
 #include "income/common/taxpayer_identity.h"
+#include "income/schema_records.h"
 #include "platform/db.h"
 #include "taxpayer/profile/profile.h"
 
