@@ -35,7 +35,6 @@ RightAnswer taxpayerAllowed(const QString& moduleNo, const QString&, const QStri
     return tpui::AskAllowed(moduleNo, QString(), refNo.trimmed(), function);
 }
 
-// Restores the pointer however the operation ends.
 }  // namespace
 
 frmClientFileDetails::frmClientFileDetails()
