@@ -2,13 +2,13 @@
 // What the capital-allowance windows share: their code boxes, their locked display boxes, their
 // fixed messages, and the completion of a typed beginning when a code box is left.
 
-#include "shell/forms/ComboFillers.h"
 #include "shell/NotFound.h"
+#include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/lookups/MduOmbri.h"
 #include "shell/forms/MenuWindows.h"
 #include "shell/forms/RecordEntryWindow.h"
 #include "shell/forms/RecordListWindow.h"
+#include "shell/lookups/MduOmbri.h"
 #include "taxpayer/register/lookups.h"
 
 #include <functional>

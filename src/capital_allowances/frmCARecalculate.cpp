@@ -6,11 +6,11 @@
 #include "income/common/taxpayer_identity.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/MainModule.h"
+#include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
-#include "shell/dialogs/mduFinderB.h"
 #include "taxpayer/register/lookups.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 

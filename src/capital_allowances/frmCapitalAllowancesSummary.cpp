@@ -7,11 +7,11 @@
 #include "platform/msgbox.h"
 #include "platform/report/report.h"
 #include "reference/ReferenceCombos.h"
+#include "shell/MainModule.h"
+#include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
-#include "shell/dialogs/mduFinderB.h"
 #include "taxpayer/register/lookups.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 

@@ -11,10 +11,10 @@
 #include "platform/settings.h"
 #include "platform/shell.h"
 #include "platform/workbook.h"
-#include "shell/forms/ComboFillers.h"
-#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/dialogs/mduFinderB.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/FormHelpers.h"
 #include "taxpayer/register/lookups.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 

@@ -2,10 +2,10 @@
 
 #include "form_export/export_lookups.h"
 #include "platform/db.h"
-#include "shell/forms/ComboFillers.h"
-#include "shell/forms/Failures.h"
 #include "shell/PartnershipConnection.h"
 #include "shell/dialogs/mduFinderB.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/Failures.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QHBoxLayout>

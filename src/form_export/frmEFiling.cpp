@@ -4,9 +4,9 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/shell.h"
+#include "shell/MainModule.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
-#include "shell/MainModule.h"
 #include "shell/forms/WhyDisabled.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 

@@ -1,11 +1,11 @@
 #include "reports/RangePanel.h"
 
 #include "platform/msgbox.h"
+#include "shell/MainModule.h"
+#include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 #include "shell/forms/WhyDisabled.h"
-#include "shell/dialogs/mduFinderB.h"
 #include "taxpayer/register/lookups.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 #include "reports/RangePanel.h"
 #include "reports/report_runs.h"
 #include "reports/work_tables.h"
-#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
+#include "shell/forms/FormHelpers.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "reports/frmReportIncome.h"
 
 #include "platform/msgbox.h"
-#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
+#include "shell/forms/FormHelpers.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QCheckBox>

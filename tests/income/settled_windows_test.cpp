@@ -21,10 +21,10 @@
 #include "income/preceding_year/frmPrecedingYearDetail.h"
 #include "income/preceding_year/frmPrecedingYearEntry.h"
 #include "income/preceding_year/preceding_year_store.h"
+#include "shell/MainModule.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 #include "shell/forms/MenuWindows.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 

@@ -4,22 +4,22 @@
 
 #include "TaxpayerUiTest.h"
 
-#include "partnership/windows/PartnershipWindows.h"
 #include "partnership/form_p/formp_record.h"
+#include "partnership/register/partnership_register.h"
+#include "partnership/windows/PartnershipWindows.h"
 #include "partnership/windows/frmPartnershipIncomeP.h"
 #include "partnership/windows/frmPartnershipIncomePDetailsAdd.h"
 #include "partnership/windows/frmPartnershipReport.h"
 #include "partnership/windows/frmPartnershipTransfer.h"
-#include "partnership/register/partnership_register.h"
 #include "platform/msgbox.h"
 #include "platform/report/report.h"
 #include "platform/report/report_render.h"
-#include "shell/forms/ComboFillers.h"
-#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/forms/MenuWindows.h"
 #include "shell/PartnershipConnection.h"
 #include "shell/dialogs/frmFinderB.h"
+#include "shell/forms/ComboFillers.h"
+#include "shell/forms/FormHelpers.h"
+#include "shell/forms/MenuWindows.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QCheckBox>

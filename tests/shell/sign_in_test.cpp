@@ -5,11 +5,11 @@
 #include "administration/AccountWindows.h"
 #include "administration/SecurityWindows.h"
 #include "app/frmMainMenu.h"
-#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
 #include "shell/Security.h"
 #include "shell/SignIn.h"
 #include "shell/accounts.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/locks.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 

@@ -1,10 +1,10 @@
 #include "TaxpayerUiTest.h"
 
 #include "app/frmMainMenu.h"
-#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
-#include "shell/forms/MenuWindows.h"
 #include "shell/Security.h"
+#include "shell/forms/FormHelpers.h"
+#include "shell/forms/MenuWindows.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QApplication>

@@ -15,11 +15,11 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/record_version.h"
+#include "shell/MainModule.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 #include "shell/forms/RecordEntryWindow.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 

@@ -3,10 +3,10 @@
 #include "income/common/taxpayer_identity.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/MainModule.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QGridLayout>

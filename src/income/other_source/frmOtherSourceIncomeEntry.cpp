@@ -14,13 +14,13 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/MainModule.h"
+#include "shell/dialogs/frmOther.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
-#include "shell/dialogs/frmOther.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QComboBox>

@@ -4,10 +4,10 @@
 #include "income/common/record_windows.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/MainModule.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QCloseEvent>

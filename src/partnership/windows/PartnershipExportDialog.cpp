@@ -5,14 +5,14 @@
 #include "platform/db.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
+#include "shell/MainModule.h"
+#include "shell/NotFound.h"
+#include "shell/PartnershipConnection.h"
+#include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
-#include "shell/NotFound.h"
 #include "shell/lookups/MduOmbri.h"
-#include "shell/PartnershipConnection.h"
-#include "shell/dialogs/mduFinderB.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QComboBox>

@@ -1,13 +1,13 @@
 #include "partnership/windows/frmPartnershipInfoPSource.h"
 
 #include "platform/msgbox.h"
+#include "shell/MainModule.h"
+#include "shell/PartnershipConnection.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 #include "shell/lookups/MduOmbri.h"
-#include "shell/PartnershipConnection.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QComboBox>

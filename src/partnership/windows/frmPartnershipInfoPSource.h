@@ -5,8 +5,8 @@
 // the selected row, and "Update All" gives its business to the same source in its other years.
 // Nothing is stored until the profile window is saved.
 
-#include "partnership/windows/ProfileLists.h"
 #include "partnership/register/partnership_lists.h"
+#include "partnership/windows/ProfileLists.h"
 #include "taxpayer/windows/SourceDialog.h"
 
 class QComboBox;

@@ -10,9 +10,9 @@
 // entry)`, `store(connection, refNo, prefix, years, entry)` and `update(rows, index, entry)`.
 
 #include "platform/db.h"
+#include "shell/MainModule.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
-#include "shell/MainModule.h"
 #include "taxpayer/windows/SourceDialog.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 

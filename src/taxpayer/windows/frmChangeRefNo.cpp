@@ -2,12 +2,12 @@
 
 #include "platform/msgbox.h"
 #include "platform/schema.h"
+#include "shell/MainModule.h"
+#include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 #include "shell/forms/MainWindowServices.h"
 #include "shell/lookups/MduOmbri.h"
-#include "shell/dialogs/mduFinderB.h"
 #include "taxpayer/profile/profile.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 

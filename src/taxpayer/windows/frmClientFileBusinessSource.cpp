@@ -1,9 +1,9 @@
 #include "taxpayer/windows/frmClientFileBusinessSource.h"
 
 #include "platform/msgbox.h"
+#include "shell/MainModule.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
-#include "shell/MainModule.h"
 #include "shell/lookups/MduOmbri.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 

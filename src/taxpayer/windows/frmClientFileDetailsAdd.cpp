@@ -1,9 +1,9 @@
 #include "taxpayer/windows/frmClientFileDetailsAdd.h"
 
+#include "shell/MainModule.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 #include "shell/forms/MainWindowServices.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 

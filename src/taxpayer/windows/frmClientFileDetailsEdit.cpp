@@ -1,9 +1,9 @@
 #include "taxpayer/windows/frmClientFileDetailsEdit.h"
 
 #include "platform/msgbox.h"
+#include "shell/MainModule.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
 using namespace taxpayer;

@@ -3,9 +3,9 @@
 #include "platform/msgbox.h"
 #include "platform/schema.h"
 #include "reference/ReferenceCombos.h"
+#include "shell/MainModule.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
-#include "shell/MainModule.h"
 #include "shell/lookups/MduOmbri.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
