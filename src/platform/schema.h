@@ -14,6 +14,10 @@
 #include <utility>
 #include <vector>
 
+namespace db {
+struct RecordRows;  // platform/record_version.h
+}
+
 namespace schema {
 
 enum class DataSource { MovrelB, MovrelCaB, MovrelP, MovrelCaP, Quendaris, EFilingSystem };
@@ -205,6 +209,15 @@ private:
 
 // The registry with every subsystem's tables (filled on first use).
 const Registry& registry();
+
+// The rows that make up a record of `table` (of `source`, declared with its detail tables): its
+// own row by the table's key, then the rows under `key` of each declared detail table, as
+// declared. A store deletes a record and reads its version over these rows, so that a detail
+// table declared later goes with the record without the store naming it. The own row comes
+// first: a save and a delete of one record then both lock that row first, and on PostgreSQL the
+// one waits for the other where another order would deadlock. A table without a key of one
+// column is a programming error (std::logic_error).
+std::vector<db::RecordRows> RecordRowsOf(DataSource source, const QString& table, const QVariant& key);
 
 // A text longer than the column meant to hold it (db.h): every whole-row write checks its texts
 // against the widths of this catalogue; a store that checks before it writes throws the same.

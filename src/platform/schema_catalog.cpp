@@ -1,5 +1,6 @@
 #include "platform/schema_catalog.h"
 
+#include "platform/record_version.h"
 #include "platform/schema.h"
 #include "platform/transaction_group.h"
 
@@ -33,6 +34,18 @@ const Registry& registry()
         return reg;
     }();
     return r;
+}
+
+std::vector<db::RecordRows> RecordRowsOf(DataSource source, const QString& table, const QVariant& key)
+{
+    const Table* t = registry().find(source, table);
+    if (!t || t->key.size() != 1)
+        throw std::logic_error(
+            QStringLiteral("%1 is no table of records with a key of one column").arg(table).toStdString());
+    std::vector<db::RecordRows> rows{{t->name, {{t->key.front(), key}}}};
+    for (const Table::Detail& d : t->details)
+        rows.push_back({d.table, {{d.column, key}}});
+    return rows;
 }
 
 namespace {

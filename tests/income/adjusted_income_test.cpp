@@ -457,9 +457,18 @@ TEST_F(AdjustedIncomeTest, DeleteRemovesTheRecordsOwnLinesAndRecomputes)
 {
     adjusted::AdjustedIncomeRecord main = derive(QStringLiteral("1-1"));
     main.setAdjustments(QStringLiteral("1"), {{"1", "1", "Main loss", "50.00"}});
-    StoredOrThrow(adjusted::SaveNewAdjustedIncome(ctx(), main));
+    main.key = StoredOrThrow(adjusted::SaveNewAdjustedIncome(ctx(), main));
     adjusted::AdjustedIncomeRecord other = withLines();
     other.key = StoredOrThrow(adjusted::SaveNewAdjustedIncome(ctx(), other));
+    // Notional allowances of each record's source, kept under its key: the deleted record's go
+    // with it (a later record that takes its key must not find them), the other's stay.
+    for (const auto& [key, source] : {std::pair{main.key, "1-1"}, std::pair{other.key, "1-2"}})
+        db().insertRow(QStringLiteral("NOTIONAL_ALLOWANCE"),
+                       {{QStringLiteral("ADCA_KEY"), key},
+                        {QStringLiteral("ADCA_BUSINESS"), QString::fromLatin1(source)},
+                        {QStringLiteral("ADCA_ID"), 1},
+                        {QStringLiteral("ADCA_ITEM"), QStringLiteral("Plant")},
+                        {QStringLiteral("ADCA_AMOUNT"), QStringLiteral("100.00")}});
     // A line the account posted stays: it belongs to the account.
     db().insertRow(QStringLiteral("INCOME_ADJ_NON_ALLOW_LOSS"),
                    {{QStringLiteral("NL_KEY"), 100},
@@ -478,6 +487,8 @@ TEST_F(AdjustedIncomeTest, DeleteRemovesTheRecordsOwnLinesAndRecomputes)
     EXPECT_EQ(count(QStringLiteral("INCOME_ADJ_NON_TAXABLE_INCOME")), 0);
     EXPECT_EQ(count(QStringLiteral("INCOME_ADJ_NON_ALLOW_LOSS"), QStringLiteral("NL_SOURCENO = '1-1'")), 1);
     EXPECT_EQ(count(QStringLiteral("INCOME_ADJ_NON_ALLOW_LOSS"), QStringLiteral("NL_CATEGORIZED = 'PNL'")), 1);
+    EXPECT_EQ(count(QStringLiteral("NOTIONAL_ALLOWANCE"), QStringLiteral("ADCA_BUSINESS = '1-1'")), 1);
+    EXPECT_EQ(count(QStringLiteral("NOTIONAL_ALLOWANCE"), QStringLiteral("ADCA_BUSINESS = '1-2'")), 0);
     EXPECT_EQ(stored(tc, QStringLiteral("TC_BUSINESS")), QStringLiteral("23,450"));
     EXPECT_EQ(adjusted::DeleteAdjustedIncome(ctx(), other.key).key(), 0);
 }

@@ -88,7 +88,8 @@ struct LockCase {
 };
 
 // The ticked attachments go together or not at all: one of a year whose Delete is locked for him
-// stops the delete of them all, the box names it, and the list keeps his ticks to change.
+// stops the delete of them all, the box names it and the lock, and the list keeps his ticks to
+// change.
 TEST_P(LockedUserRegister, AnAttachmentHeMayNotDeleteStopsTheDeleteOfEveryTickedOne)
 {
     seedTaxpayer();
@@ -119,7 +120,8 @@ TEST_P(LockedUserRegister, AnAttachmentHeMayNotDeleteStopsTheDeleteOfEveryTicked
     list->cmdDelete->click();
     EXPECT_EQ(boxes->texts().back(),
               S("You have no right to access to this module !\r\rNothing was deleted: you may "
-                "not delete this attachment:\rOG 700001 LIM AH SENG, Y/A 2010: Accounts of 2010"));
+                "not delete this attachment:\rOG 700001 LIM AH SENG, Y/A 2010: Accounts of 2010\r\r"
+                "Locked: Reference No. 700001 is locked for you in Y/A 2010 (Delete is not allowed)."));
     EXPECT_EQ(count("FILE_ATTACH", "1 = 1"), 2);
     ASSERT_EQ(list->ListView->topLevelItemCount(), 2);
     EXPECT_EQ(of2010->checkState(0), Qt::Checked);

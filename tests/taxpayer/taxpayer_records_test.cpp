@@ -8,7 +8,9 @@
 #include "taxpayer/register/taxpayer_records.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 using namespace taxpayer_test;
 using schema::DataSource;
@@ -156,6 +158,33 @@ TEST(RecordKind, EveryReferenceNumberAndYearOfATaxpayersRowsHasItsRole)
                 EXPECT_FALSE(details.contains(schema::dsnName(ds) + d.table)) << d.table.toStdString() << " twice";
                 details.insert(schema::dsnName(ds) + d.table);
             }
+        }
+}
+
+// A record's delete and its version go over the detail tables declared beside its table: a
+// table added later that keeps a record's key under the record's own key column, and is not
+// declared, would be a delete that leaves its rows behind for a later record with the same key.
+TEST(RecordKind, EveryTableUnderARecordsKeyIsADeclaredDetailOfIt)
+{
+    // Tables that carry a record's key column and are no detail of the record, and why.
+    static const QHash<QString, const char*> notDetails = {
+        {QStringLiteral("CA_ADDITION_EXCEL"),
+         "additions exchanged with a workbook: the taxpayer's own rows, keyed by the workbook"}};
+    for (DataSource ds : schema::allDataSources())
+        for (const schema::Table* header : schema::registry().tables(ds)) {
+            if (header->taxpayerRows == schema::TaxpayerRows::None || header->key.size() != 1)
+                continue;
+            const QString& key = header->key.front();
+            QSet<QString> declared;
+            for (const schema::Table::Detail& d : header->details)
+                declared.insert(d.table.toUpper());
+            for (const schema::Table* t : schema::registry().tables(ds))
+                // A session's working rows (SESSION_ID) go with the session, not with the record.
+                if (t != header && t->key.isEmpty() && t->column(key) && !t->column(QStringLiteral("SESSION_ID")) &&
+                    !notDetails.contains(t->name.toUpper()))
+                    EXPECT_TRUE(declared.contains(t->name.toUpper()))
+                        << schema::dsnName(ds).toStdString() << " " << t->name.toStdString() << "." << key.toStdString()
+                        << ": not a declared detail of " << header->name.toStdString();
         }
 }
 

@@ -11,19 +11,7 @@ namespace computation {
 
 std::vector<db::RecordRows> ComputationRows(qint64 key)
 {
-    static constexpr std::pair<const char*, const char*> tables[] = {
-        {"TAX_COMPUTATION", "TC_KEY"},    {"TAX_ADJUSTED_LOSS", "TC_KEY"},
-        {"TAX_RELIEF_SEC", "TC_KEY"},     {"TAX_WITHDRAWAL_RAITA", "WITH_KEY"},
-        {"TAX_RA_WITHDRAWAL", "RAW_KEY"}, {"TAX_RA_ADJUSTMENT", "RAADJ_KEY"},
-        {"TAX_GIFTS", "TC_KEY"},          {"TAX_OTHER", "TC_KEY"},
-        {"CHARGEABLE_INCOME", "TC_KEY"},  {"TAX_RELIEF", "TC_KEY"},
-        {"TAX_RELIEF_CHILD", "TC_KEY"},   {"TAX_RELIEF_14", "TC_KEY"},
-        {"TAX_REBATE", "TC_KEY"},         {"TAX_REBATE_DETAIL", "TC_KEY"},
-        {"TAX_INCENTIVE_CLAIM", "TC_KEY"}};
-    std::vector<db::RecordRows> rows;
-    for (const auto& [table, column] : tables)
-        rows.push_back({QLatin1String(table), {{QLatin1String(column), key}}});
-    return rows;
+    return schema::RecordRowsOf(schema::DataSource::MovrelB, QStringLiteral("TAX_COMPUTATION"), key);
 }
 
 db::RecordVersion ComputationVersion(db::Connection& conn, qint64 key)

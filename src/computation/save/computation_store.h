@@ -23,10 +23,10 @@ class Worksheet;
 // the columns whose values differ from it are written, and nothing when none does.
 void StoreComputationRecord(Worksheet& ws, const db::Recordset* stored = nullptr);
 
-// The rows that make up a stored computation: its TAX_COMPUTATION row first.
+// The rows that make up a stored computation: its TAX_COMPUTATION row first, then those of the
+// detail tables the catalogue declares for it (schema::RecordRowsOf).
 std::vector<db::RecordRows> ComputationRows(qint64 key);
-// The version of a stored computation: its TAX_COMPUTATION row and the rows of every table that
-// holds its detail lines.
+// The version of a stored computation, read over ComputationRows.
 db::RecordVersion ComputationVersion(db::Connection& conn, qint64 key);
 
 // The stored figures of a computation, one "COLUMN text" line per column of TAX_COMPUTATION in

@@ -157,16 +157,12 @@ void ToUpdate_IncomeCalc(Worksheet& ws)
 
 store::Answer DeleteComputation(db::Connection& conn, qint64 key)
 {
-    static constexpr std::pair<const char*, const char*> tables[] = {
-        {"TAX_ADJUSTED_LOSS", "TC_KEY"},  {"TAX_RELIEF_SEC", "TC_KEY"},       {"TAX_WITHDRAWAL_RAITA", "WITH_KEY"},
-        {"TAX_RA_WITHDRAWAL", "RAW_KEY"}, {"TAX_RA_ADJUSTMENT", "RAADJ_KEY"}, {"TAX_GIFTS", "TC_KEY"},
-        {"TAX_OTHER", "TC_KEY"},          {"CHARGEABLE_INCOME", "TC_KEY"},    {"TAX_RELIEF", "TC_KEY"},
-        {"TAX_RELIEF_CHILD", "TC_KEY"},   {"TAX_RELIEF_14", "TC_KEY"},        {"TAX_REBATE", "TC_KEY"},
-        {"TAX_REBATE_DETAIL", "TC_KEY"},  {"TAX_INCENTIVE_CLAIM", "TC_KEY"},  {"TAX_COMPUTATION", "TC_KEY"}};
     return store::Answered([&] {
         db::Transaction tx(conn);
-        for (const auto& [table, column] : tables)
-            conn.deleteRows(QLatin1String(table), {{QLatin1String(column), key}});
+        // Its own row first, as a save takes it first: a save of the same computation on another
+        // workstation waits for the delete instead of holding lines the delete needs.
+        for (const db::RecordRows& part : ComputationRows(key))
+            conn.deleteRows(part.table, part.match);
         tx.commit();
     });
 }

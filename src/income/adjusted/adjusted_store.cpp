@@ -149,15 +149,23 @@ db::Params ownerOf(const AdjustedIncomeRecord& r)
     return {r.refNo.trimmed(), r.ya.trimmed(), r.business.trimmed()};
 }
 
-void deleteLines(db::Connection& conn, const AdjustedIncomeRecord& r)
+// The lines kept by the record's taxpayer, year and source rather than by its key.
+void deleteOwnerLines(db::Connection& conn, const AdjustedIncomeRecord& r)
 {
-    conn.execute(QStringLiteral("DELETE FROM INCOME_ADJ_DETAILS WHERE ADJ_KEY = ?"), {r.key});
-    conn.execute(QStringLiteral("DELETE FROM INCOME_ADJ_FURTHER WHERE ADJ_KEY = ?"), {r.key});
     conn.execute(QStringLiteral("DELETE FROM INCOME_ADJ_NON_ALLOW_LOSS WHERE %1").arg(QLatin1String(kOtherLossWhere)),
                  ownerOf(r));
     conn.execute(
         QStringLiteral("DELETE FROM INCOME_ADJ_NON_TAXABLE_INCOME WHERE %1").arg(QLatin1String(kOtherIncomeWhere)),
         ownerOf(r));
+}
+
+// The lines a save writes anew (the notional allowances under the key are the capital-allowance
+// dialog's, which a save of the record leaves as they are).
+void deleteLines(db::Connection& conn, const AdjustedIncomeRecord& r)
+{
+    conn.deleteRows(kDetails, {{kRecords.key, r.key}});
+    conn.deleteRows(kFurther, {{kRecords.key, r.key}});
+    deleteOwnerLines(conn, r);
 }
 
 // Appends a line of a table whose keys start at 0.
@@ -603,8 +611,10 @@ store::Answer DeleteAdjustedIncome(computation::ComputationContext& ctx, qint64 
         r.refNo = rs.text(1);
         r.ya = rs.text(2);
         r.business = rs.text(3);
-        ctx.main.execute(QStringLiteral("DELETE FROM INCOME_ADJUSTED WHERE ADJ_KEY = ?"), {key});
-        deleteLines(ctx.main, r);
+        // Every row under its key goes, its notional allowances among them: a later record that
+        // takes the key starts without them.
+        income::DeleteRecordRows(ctx.main, kRecords, key);
+        deleteOwnerLines(ctx.main, r);
         computation::RecalcComputation(ctx, r.ya, r.prefix, r.refNo);
         tx.commit();
         return key;

@@ -326,7 +326,7 @@ store::Answer DeleteBalanceSheet(db::Connection& conn, qint64 key, const taxpaye
         if (!stored)
             return qint64{0};
         income::RequireRight(allowed, stored->ya, stored->refNo, QStringLiteral("Delete"));
-        conn.deleteRows(kSheets, {{kTable.key, key}});
+        income::DeleteRecordRows(conn, kTable, key);
         tx.commit();
         return key;
     });

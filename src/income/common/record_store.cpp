@@ -29,12 +29,9 @@ RecordTable::RecordTable(const schema::RecordColumns& declared)
 {
 }
 
-std::vector<db::RecordRows> RecordRowsOf(const RecordTable& t, qint64 key, const QString& linesTable)
+std::vector<db::RecordRows> RecordRowsOf(const RecordTable& t, qint64 key)
 {
-    std::vector<db::RecordRows> rows{{t.table, {{t.key, key}}}};
-    if (!linesTable.isEmpty())
-        rows.push_back({linesTable, {{t.key, key}}});
-    return rows;
+    return schema::RecordRowsOf(schema::DataSource::MovrelB, t.table, key);
 }
 
 std::optional<db::Recordset> StoredRow(db::Connection& conn, const RecordTable& t, qint64 key)
@@ -147,15 +144,19 @@ Owner RequireOwner(db::Connection& conn, const RecordTable& t, qint64 key, const
 }
 
 std::optional<Owner> DeleteOwned(db::Connection& conn, const RecordTable& t, qint64 key,
-                                 const taxpayer::RightCheck& allowed, const QStringList& lineTables)
+                                 const taxpayer::RightCheck& allowed)
 {
     const std::optional<Owner> owner = OwnerOf(conn, t, key);
     if (owner)
         RequireRight(allowed, owner->ya, owner->refNo, QStringLiteral("Delete"));
-    conn.deleteRows(t.table, {{t.key, key}});
-    for (const QString& lines : lineTables)
-        conn.deleteRows(lines, {{t.key, key}});
+    DeleteRecordRows(conn, t, key);
     return owner;
+}
+
+void DeleteRecordRows(db::Connection& conn, const RecordTable& t, qint64 key)
+{
+    for (const db::RecordRows& part : RecordRowsOf(t, key))
+        conn.deleteRows(part.table, part.match);
 }
 
 void ReplaceLines(db::Connection& conn, const QString& table, const QString& keyColumn, qint64 key,

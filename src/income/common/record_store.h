@@ -72,9 +72,10 @@ std::optional<R> LoadStored(db::Connection& conn, const RecordTable& t, qint64 k
 // and year columns, in the order of `orderBy` (column names, comma-separated), the `columns`.
 ListSource ListOf(const RecordTable& t, const QString& orderBy, std::vector<ListColumn> columns);
 
-// The rows that make up a record of `t`: its own row and, where the kind has them, its lines in
-// `linesTable` under the same key. Its version is read over them.
-std::vector<db::RecordRows> RecordRowsOf(const RecordTable& t, qint64 key, const QString& linesTable = {});
+// The rows that make up a record of `t`: its own row first, then the rows of the detail tables
+// the catalogue declares for its table under the same key (schema::RecordRowsOf). Its version is
+// read, and its delete goes, over them.
+std::vector<db::RecordRows> RecordRowsOf(const RecordTable& t, qint64 key);
 
 // "Record not found ! Another workstation may have deleted it."
 store::Refusal RecordGone();
@@ -108,11 +109,14 @@ std::optional<Owner> OwnerOf(db::Connection& conn, const RecordTable& t, qint64 
 Owner RequireOwner(db::Connection& conn, const RecordTable& t, qint64 key, const taxpayer::RightCheck& allowed,
                    const QString& function);
 
-// Deletes the record of `key` with its lines (the rows of `lineTables` under the same key) within
-// the caller's transaction: refused where the user may not delete on its owner's year. Answers
-// the owner, none when the record was gone already (lines left under its key go all the same).
+// Deletes the record of `key` with its details (RecordRowsOf, its own row first) within the
+// caller's transaction: refused where the user may not delete on its owner's year. Answers the
+// owner, none when the record was gone already (details left under its key go all the same).
 std::optional<Owner> DeleteOwned(db::Connection& conn, const RecordTable& t, qint64 key,
-                                 const taxpayer::RightCheck& allowed, const QStringList& lineTables = {});
+                                 const taxpayer::RightCheck& allowed);
+// Deletes the rows that make up the record of `key` (RecordRowsOf, its own row first) within the
+// caller's transaction, its right and owner already checked.
+void DeleteRecordRows(db::Connection& conn, const RecordTable& t, qint64 key);
 
 // Replaces the lines of the record of `key` in `table` (its key in `keyColumn`) by `lines`, each
 // stored with the key and numbered in `numberColumn` as it stands, 1 to n.

@@ -158,26 +158,12 @@ void saveDependants(const StoreContext& into, const EmploymentRecord& r, const Q
         computation::UpdateComputation(*into.computation, r.ya, r.prefix, r.refNo, r.fileNo, r.name, r.ic);
 }
 
-// The tables whose rows hang on a record's key, as the catalogue declares them beside the
-// record's table (a table added there is deleted, rewritten and versioned with the record).
-const std::vector<schema::Table::Detail>& detailTables()
-{
-    static const std::vector<schema::Table::Detail> details = [] {
-        const schema::Table* t = schema::registry().find(B, kTable);
-        if (!t || t->details.empty())
-            throw std::logic_error("the employment record's detail tables are not declared");
-        return t->details;
-    }();
-    return details;
-}
-
-// The rows that make up a stored record.
+// The rows that make up a stored record: its own row first, then its details as the catalogue
+// declares them beside the record's table (a table added there is deleted, rewritten and
+// versioned with the record).
 std::vector<db::RecordRows> recordRows(qint64 key)
 {
-    std::vector<db::RecordRows> rows = {{kTable, {{QStringLiteral("EI_KEY"), key}}}};
-    for (const schema::Table::Detail& d : detailTables())
-        rows.push_back({d.table, {{d.column, key}}});
-    return rows;
+    return income::RecordRowsOf(kRecords, key);
 }
 
 // Runs a save in one transaction, turning every failure into an EmploymentError (a refusal and
@@ -467,9 +453,12 @@ std::optional<EmploymentRecord> LoadEmploymentRecord(db::Connection& conn, qint6
 
 void DeleteEmploymentDetails(db::Connection& conn, qint64 key)
 {
-    for (const schema::Table::Detail& d : detailTables())
-        if (d.table != kSecondPart)
-            conn.deleteRows(d.table, {{d.column, key}});
+    // The record's own row (first) stays, and so does its second part, which a save rewrites in
+    // place.
+    const std::vector<db::RecordRows> rows = recordRows(key);
+    for (auto part = rows.begin() + 1; part != rows.end(); ++part)
+        if (part->table != kSecondPart)
+            conn.deleteRows(part->table, part->match);
 }
 
 void SaveEmploymentDetails(db::Connection& conn, qint64 key, const EmploymentDetails& d)

@@ -158,7 +158,7 @@ store::Answer SaveNewInstalment(computation::ComputationContext& ctx, const Inst
 
 db::RecordVersion LoadInstalmentVersion(db::Connection& conn, qint64 key)
 {
-    return db::RecordVersion::read(conn, income::RecordRowsOf(kTable, key, kLines));
+    return db::RecordVersion::read(conn, income::RecordRowsOf(kTable, key));
 }
 
 store::Answer SaveInstalment(computation::ComputationContext& ctx, const InstalmentRecord& entered,
@@ -166,7 +166,7 @@ store::Answer SaveInstalment(computation::ComputationContext& ctx, const Instalm
 {
     return store::Answered([&] {
         db::Connection& conn = ctx.main;
-        income::SaveOver(conn, income::RecordRowsOf(kTable, entered.key, kLines), loaded, [&] {
+        income::SaveOver(conn, income::RecordRowsOf(kTable, entered.key), loaded, [&] {
             InstalmentRecord r = entered;
             const std::optional<income::Owner> owner = income::OwnerOf(conn, kTable, r.key);
             if (!owner)
@@ -190,7 +190,7 @@ store::Answer DeleteInstalment(computation::ComputationContext& ctx, qint64 key,
     return store::Answered([&] {
         db::Connection& conn = ctx.main;
         db::Transaction tx(conn);
-        const std::optional<income::Owner> owner = income::DeleteOwned(conn, kTable, key, allowed, {kLines});
+        const std::optional<income::Owner> owner = income::DeleteOwned(conn, kTable, key, allowed);
         if (owner)
             computation::RecalcComputation(ctx, owner->ya, owner->prefix, owner->refNo);
         tx.commit();

@@ -143,7 +143,7 @@ store::Answer SaveNewRecord(db::Connection& conn, const NonResidentRecord& enter
 
 db::RecordVersion RecordVersionOf(db::Connection& conn, qint64 key)
 {
-    return db::RecordVersion::read(conn, income::RecordRowsOf(kTable, key, kLines));
+    return db::RecordVersion::read(conn, income::RecordRowsOf(kTable, key));
 }
 
 store::Answer SaveRecord(db::Connection& conn, const NonResidentRecord& entered, const taxpayer::RightCheck& allowed,
@@ -152,7 +152,7 @@ store::Answer SaveRecord(db::Connection& conn, const NonResidentRecord& entered,
     return store::Answered([&] {
         if (entered.lines.empty())
             throw income::Refused(LinesExpected());
-        income::SaveOver(conn, income::RecordRowsOf(kTable, entered.key, kLines), loaded, [&] {
+        income::SaveOver(conn, income::RecordRowsOf(kTable, entered.key), loaded, [&] {
             income::RequireOwner(conn, kTable, entered.key, allowed, QStringLiteral("Edit"));
             // The totals always agree with the lines they are stored with.
             conn.updateRow(kHeader, totalsRow(TotalsOf(entered.lines)), {{kKey, entered.key}});
@@ -165,7 +165,7 @@ store::Answer DeleteRecord(db::Connection& conn, qint64 key, const taxpayer::Rig
 {
     return store::Answered([&] {
         db::Transaction tx(conn);
-        income::DeleteOwned(conn, kTable, key, allowed, {kLines});
+        income::DeleteOwned(conn, kTable, key, allowed);
         tx.commit();
     });
 }

@@ -21,7 +21,6 @@ namespace opening_balance {
 namespace {
 
 const income::RecordTable kTable{income_schema::kOpeningBalance};
-const QString kHeader = kTable.table;
 const QString kLines = QStringLiteral("OPENING_BALANCE_DE");
 const QString kKey = kTable.key;
 
@@ -292,7 +291,7 @@ store::Answer SaveNew(computation::ComputationContext& ctx, const Record& r, con
 
 db::RecordVersion RecordVersionOf(db::Connection& conn, qint64 key)
 {
-    return db::RecordVersion::read(conn, income::RecordRowsOf(kTable, key, kLines));
+    return db::RecordVersion::read(conn, income::RecordRowsOf(kTable, key));
 }
 
 store::Answer SaveLines(computation::ComputationContext& ctx, const Record& r, const taxpayer::RightCheck& allowed,
@@ -301,7 +300,7 @@ store::Answer SaveLines(computation::ComputationContext& ctx, const Record& r, c
     return store::Answered([&] {
         db::Connection& conn = ctx.main;
         CarriedLoss c;
-        income::SaveOver(conn, income::RecordRowsOf(kTable, r.key, kLines), loaded, [&] {
+        income::SaveOver(conn, income::RecordRowsOf(kTable, r.key), loaded, [&] {
             // The taxpayer and year are the stored ones: the edit changes the lines only.
             const std::optional<income::Owner> owner = income::OwnerOf(conn, kTable, r.key);
             if (!owner)
@@ -344,8 +343,7 @@ store::Answer Delete(computation::ComputationContext& ctx, qint64 key, const tax
         income::RequireRight(allowed, ya.trimmed(), refNo.trimmed(), QStringLiteral("Delete"));
         if (const auto refused = CanDelete(conn, refNo, ya))
             throw income::Refused(*refused);
-        conn.deleteRows(kHeader, {{kKey, key}});
-        conn.deleteRows(kLines, {{kKey, key}});
+        income::DeleteRecordRows(conn, kTable, key);
         // The computation no longer has a loss brought forward, nor the lines it read by source.
         if (!headerOf(conn, refNo, ya))
             carryLoss(ctx, refNo, ya, amount::formatTwo(0));

@@ -19,7 +19,7 @@ namespace {
 const income::RecordTable kRecords{income_schema::kOtherSource};
 const QString kHeaderTable = kRecords.table;
 const QString kKey = kRecords.key;
-// The detail tables, in the order a delete removes their rows.
+// The detail tables whose lines a save writes anew.
 const QStringList kDetailTables = {QStringLiteral("INCOME_OS_DIVIDEND"), QStringLiteral("INCOME_OS_OTHERS"),
                                    QStringLiteral("INCOME_OS_RENTAL"), QStringLiteral("INCOME_OS_RENTAL_DE"),
                                    QStringLiteral("INCOME_OS_SEC110")};
@@ -144,14 +144,6 @@ void deleteLines(db::Connection& conn, qint64 key)
 {
     for (const QString& table : kDetailTables)
         conn.deleteRows(table, {{kKey, key}});
-}
-
-std::vector<db::RecordRows> recordRows(qint64 key)
-{
-    std::vector<db::RecordRows> rows = {{kHeaderTable, {{kKey, key}}}};
-    for (const QString& table : kDetailTables)
-        rows.push_back({table, {{kKey, key}}});
-    return rows;
 }
 
 }  // namespace
@@ -348,7 +340,7 @@ store::Answer SaveNewRecord(computation::ComputationContext& ctx, const Record& 
 
 db::RecordVersion RecordVersionOf(db::Connection& conn, qint64 key)
 {
-    return db::RecordVersion::read(conn, recordRows(key));
+    return db::RecordVersion::read(conn, income::RecordRowsOf(kRecords, key));
 }
 
 store::Answer SaveRecord(computation::ComputationContext& ctx, const Record& record, const RightCheck& allowed,
@@ -357,7 +349,7 @@ store::Answer SaveRecord(computation::ComputationContext& ctx, const Record& rec
     return store::Answered([&] {
         const Header& h = record.header;
         db::Connection& conn = ctx.main;
-        income::SaveOver(conn, recordRows(h.key), version, [&] {
+        income::SaveOver(conn, income::RecordRowsOf(kRecords, h.key), version, [&] {
             const std::optional<db::Recordset> row = income::StoredRow(conn, kRecords, h.key);
             if (!row)
                 throw Refused(income::RecordGone());
@@ -381,7 +373,7 @@ store::Answer DeleteRecord(computation::ComputationContext& ctx, qint64 key, con
     return store::Answered([&] {
         db::Connection& conn = ctx.main;
         db::Transaction tx(conn);
-        if (const auto owner = income::DeleteOwned(conn, kRecords, key, allowed, kDetailTables))
+        if (const auto owner = income::DeleteOwned(conn, kRecords, key, allowed))
             computation::RecalcComputation(ctx, owner->ya, owner->prefix, owner->refNo);
         tx.commit();
     });

@@ -252,9 +252,8 @@ store::Answer DeleteRecord(computation::ComputationContext& ctx, qint64 key, con
         if (!stored)
             return;
         income::RequireRight(allowed, stored->ya, stored->refNo, QStringLiteral("Delete"));
-        conn.deleteRows(kTable, {{kKey, key}});
         // The partner's share of the partnership's claims goes with the record.
-        conn.deleteRows(QStringLiteral("INCOME_PARTNERSHIP_CLAIM"), {{kKey, key}});
+        income::DeleteRecordRows(conn, kRecords, key);
         computation::RecalcComputation(ctx, stored->ya, stored->prefix, stored->refNo);
         tx.commit();
     });

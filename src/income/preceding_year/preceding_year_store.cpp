@@ -11,7 +11,6 @@ namespace {
 
 const income::RecordTable kTable{income_schema::kPrecedingYear};
 const income::RecordTable kDisposalTable{income_schema::kDisposal};
-const QString kHeader = kTable.table;
 const QString kLines = QStringLiteral("PRECEDING_YEAR_DETAIL");
 const QString kKey = kTable.key;
 const QString kDisposal = kDisposalTable.table;
@@ -124,7 +123,7 @@ store::Answer SaveNewRecord(db::Connection& conn, const PrecedingYearRecord& ent
 
 db::RecordVersion RecordVersionOf(db::Connection& conn, qint64 key)
 {
-    return db::RecordVersion::read(conn, income::RecordRowsOf(kTable, key, kLines));
+    return db::RecordVersion::read(conn, income::RecordRowsOf(kTable, key));
 }
 
 store::Answer SaveRecord(db::Connection& conn, const PrecedingYearRecord& r, const taxpayer::RightCheck& allowed,
@@ -134,7 +133,7 @@ store::Answer SaveRecord(db::Connection& conn, const PrecedingYearRecord& r, con
         if (r.lines.empty())
             throw income::Refused(income::RefusalBox(QStringLiteral("Preceding Year's Income detail expected !"),
                                                      msgbox::vbCritical, QStringLiteral("cmdAdd")));
-        income::SaveOver(conn, income::RecordRowsOf(kTable, r.key, kLines), loaded, [&] {
+        income::SaveOver(conn, income::RecordRowsOf(kTable, r.key), loaded, [&] {
             income::RequireOwner(conn, kTable, r.key, allowed, QStringLiteral("Edit"));
             writeLines(conn, r.key, r.lines);
         });
@@ -152,8 +151,9 @@ store::Answer DeleteEnteredLines(db::Connection& conn, qint64 key, const taxpaye
         const bool empty =
             conn.scalar(QStringLiteral("SELECT COUNT(*) FROM PRECEDING_YEAR_DETAIL WHERE PY_KEY = ?"), {key})
                 .toLongLong() == 0;
+        // The record goes with its last line, and with it whatever else its key holds.
         if (empty)
-            conn.deleteRows(kHeader, {{kKey, key}});
+            income::DeleteRecordRows(conn, kTable, key);
         tx.commit();
         return empty ? key : qint64{0};
     });

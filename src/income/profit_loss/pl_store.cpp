@@ -88,15 +88,10 @@ void deleteLines(db::Connection& conn, qint64 key)
     }
 }
 
+// The account's own row, its lines and their details, and its other business income.
 std::vector<db::RecordRows> accountRows(qint64 key)
 {
-    std::vector<db::RecordRows> rows = income::RecordRowsOf(kAccounts, key);
-    for (const LineTable& t : lineTables()) {
-        const Shape& s = shapeOf(t.shape);
-        rows.push_back({QLatin1String(t.lineTable), {{s.key, key}}});
-        rows.push_back({QLatin1String(t.detailTable), {{s.dKey, key}}});
-    }
-    return rows;
+    return income::RecordRowsOf(kAccounts, key);
 }
 
 void writeLines(db::Connection& conn, const Account& a)
@@ -653,15 +648,13 @@ store::Answer DeleteAccount(computation::ComputationContext& ctx, qint64 key, co
             companies << QString();
         if (auto refused = taxpayer::RightRefusal(allowed, ya, refNo, QStringLiteral("Delete")))
             throw income::Refused(*refused);
-        ctx.main.execute(QStringLiteral("DELETE FROM PROFIT_LOSS_ACCOUNT WHERE PL_KEY = ?"), {key});
-        deleteLines(ctx.main, key);
+        income::DeleteRecordRows(ctx.main, kAccounts, key);
         for (const PostTable* t : {&kNonAllowable, &kNonTaxable})
             for (const QString& category : {kPnl, kPnlOther})
                 for (const QString& company : companies)
                     ctx.main.execute(
                         QStringLiteral("DELETE FROM %1 WHERE %2").arg(QLatin1String(t->table), ownRows(*t)),
                         {refNo, ya, company, category});
-        ctx.main.execute(QStringLiteral("DELETE FROM OTHER_BUSINESS_INCOME WHERE OBI_KEY = ?"), {key});
         if (adjusted::ResaveAdjustedIncome(ctx, refNo, ya) == 0)
             computation::RecalcComputation(ctx, ya, prefix, refNo);
         tx.commit();

@@ -197,18 +197,30 @@ store::Answer DeleteAttachments(db::Connection& main, const std::vector<Attachme
     return store::Answered([&] {
         // The ticked attachments go all together or not at all: skipping those the user may not
         // delete would answer done for a delete left half undone.
+        // Each refused one is named, and after them which lock or right refuses them (each
+        // reason once), as a refused delete of the taxpayer tells it.
         QStringList refused;
-        for (const Attachment& a : ticked)
-            if (allowed && !allowed(a.year, a.refNo, QStringLiteral("Delete")))
-                refused << QStringLiteral("%1 %2 %3, Y/A %4: %5")
-                               .arg(a.prefix, a.refNo, a.name, a.year,
-                                    a.description.trimmed().isEmpty() ? a.path : a.description)
-                               .simplified();
-        if (!refused.isEmpty())
-            throw store::Refused(NoRightRefusal(QStringLiteral("Nothing was deleted: you may not delete %1\r%2")
-                                                    .arg(refused.size() == 1 ? QStringLiteral("this attachment:")
-                                                                             : QStringLiteral("these attachments:"),
-                                                         refused.join(QLatin1Char('\r')))));
+        QStringList reasons;
+        for (const Attachment& a : ticked) {
+            const Permission p = allowed ? allowed(a.year, a.refNo, QStringLiteral("Delete")) : Permission(true);
+            if (p)
+                continue;
+            refused << QStringLiteral("%1 %2 %3, Y/A %4: %5")
+                           .arg(a.prefix, a.refNo, a.name, a.year,
+                                a.description.trimmed().isEmpty() ? a.path : a.description)
+                           .simplified();
+            if (!p.why.isEmpty() && !reasons.contains(p.why))
+                reasons << p.why;
+        }
+        if (!refused.isEmpty()) {
+            QString message = QStringLiteral("Nothing was deleted: you may not delete %1\r%2")
+                                  .arg(refused.size() == 1 ? QStringLiteral("this attachment:")
+                                                           : QStringLiteral("these attachments:"),
+                                       refused.join(QLatin1Char('\r')));
+            if (!reasons.isEmpty())
+                message += QStringLiteral("\r\r") + reasons.join(QLatin1Char('\r'));
+            throw store::Refused(NoRightRefusal(message));
+        }
         db::Transaction tx(main);
         for (const Attachment& a : ticked)
             main.deleteRows(kTable, {{QStringLiteral("FA_KEY"), a.key}});
