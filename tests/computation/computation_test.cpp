@@ -267,16 +267,7 @@ TEST_F(EngineTest, CombinedAssessmentTransfersTheWivesFiguresToTheHusband)
     const QString husband = QStringLiteral("H1");
     const QString wife = QStringLiteral("W1");
     const QString secondWife = QStringLiteral("O'NEIL");
-    addProfile(husband, {{s("TP_GENDER"), s("1")},
-                         {s("TP_STATUS"), s("2")},
-                         {s("TP_TYPE_ASSESSMENT"), s("1")},
-                         {s("TP_ASSESSMENTON"), s("1")},
-                         {s("TP_HW_REF_NO1"), wife}});
-    addProfile(wife, {{s("TP_GENDER"), s("2")},
-                      {s("TP_STATUS"), s("2")},
-                      {s("TP_TYPE_ASSESSMENT"), s("1")},
-                      {s("TP_ASSESSMENTON"), s("1")},
-                      {s("TP_HW_REF_NO1"), husband}});
+    addCombinedCouple(husband, wife);
     addSpouseOther(husband, secondWife);
 
     addEmployment(ya, wife, QStringLiteral("20,000"));

@@ -59,6 +59,19 @@ void EngineTest::addProfile(const QString& refNo, const std::map<QString, QStrin
     db().insertRow(QStringLiteral("TAXP_PROFILE"), row);
 }
 
+void EngineTest::addCombinedCouple(const QString& husband, const QString& wife)
+{
+    const auto combined = [](const char* gender, const QString& spouse) {
+        return std::map<QString, QString>{{QStringLiteral("TP_GENDER"), QString::fromLatin1(gender)},
+                                          {QStringLiteral("TP_STATUS"), QStringLiteral("2")},
+                                          {QStringLiteral("TP_TYPE_ASSESSMENT"), QStringLiteral("1")},
+                                          {QStringLiteral("TP_ASSESSMENTON"), QStringLiteral("1")},
+                                          {QStringLiteral("TP_HW_REF_NO1"), spouse}};
+    };
+    addProfile(husband, combined("1", wife));
+    addProfile(wife, combined("2", husband));
+}
+
 void EngineTest::addSpouseOther(const QString& refNo, const QString& spouseRefNo)
 {
     db().insertRow(QStringLiteral("TAXP_PROFILE_HW_OTHERS"),

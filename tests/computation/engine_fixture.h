@@ -31,6 +31,8 @@ protected:
     void seedScale(const QString& year);
     // A taxpayer profile; `fields` are further TAXP_PROFILE columns.
     void addProfile(const QString& refNo, const std::map<QString, QString>& fields = {});
+    // A married couple assessed together in the husband's name, each profile naming the other.
+    void addCombinedCouple(const QString& husband, const QString& wife);
     void addSpouseOther(const QString& refNo, const QString& spouseRefNo);
     void addEmployment(const QString& ya, const QString& refNo, const QString& statutoryIncome);
     // An other-source record; returns its key.

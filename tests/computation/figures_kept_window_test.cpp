@@ -323,15 +323,7 @@ TEST_P(FiguresKeptWorksheet, TheSummaryOfACombinedAssessmentAddsUp)
     const QString ya = s("2007");
     const QString husband = s("7621");
     const QString wife = s("7622");
-    const auto combined = [&](const char* gender, const QString& spouse) {
-        return std::map<QString, QString>{{s("TP_GENDER"), s(gender)},
-                                          {s("TP_STATUS"), s("2")},
-                                          {s("TP_TYPE_ASSESSMENT"), s("1")},
-                                          {s("TP_ASSESSMENTON"), s("1")},
-                                          {s("TP_HW_REF_NO1"), spouse}};
-    };
-    addProfile(husband, combined("1", wife));
-    addProfile(wife, combined("2", husband));
+    addCombinedCouple(husband, wife);
     addEmployment(ya, wife, s("20,000"));
     addInstalment(ya, wife, s("500.00"));
     addEmployment(ya, husband, s("60,000"));

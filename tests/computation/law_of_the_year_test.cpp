@@ -528,15 +528,7 @@ TEST_P(LawOfTheYear, AHusbandOrWifesSingleTierDividendsAreExemptToo)
     const QString ya = s("2014");
     const QString husband = s("7911");
     const QString wife = s("7912");
-    const auto combined = [&](const char* gender, const QString& spouse) {
-        return std::map<QString, QString>{{s("TP_GENDER"), s(gender)},
-                                          {s("TP_STATUS"), s("2")},
-                                          {s("TP_TYPE_ASSESSMENT"), s("1")},
-                                          {s("TP_ASSESSMENTON"), s("1")},
-                                          {s("TP_HW_REF_NO1"), spouse}};
-    };
-    addProfile(husband, combined("1", wife));
-    addProfile(wife, combined("2", husband));
+    addCombinedCouple(husband, wife);
     addEmployment(ya, wife, s("20,000"));
     addOtherSource(ya, wife, {{s("OS_DV_GROSS_DIVIDEND"), s("5,000.00")}, {s("OS_DV_STAT_INCOME"), s("5,000.00")}});
     addEmployment(ya, husband, s("60,000"));
