@@ -122,10 +122,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir root(QDir::tempPath() + QStringLiteral("/movrel-bench-XXXXXX"));
-    if (!bench::optionValue(argc, argv, "--server").isEmpty()) {
-        std::fprintf(stderr, "This benchmark runs on the embedded database files only.\n");
+    if (!bench::onEmbeddedFiles(argc, argv))
         return 1;
-    }
     bench::OfficePair offices(argc, argv, root);
     if (!offices.ok())
         return 1;

@@ -16,6 +16,7 @@
 #include "platform/db.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -64,18 +65,24 @@ public:
         folder = given;
         if (!folder.isEmpty()) {
             folder = QDir(folder).absolutePath();
-            odbcIni = qEnvironmentVariable("ODBCINI");
-            settingsDir = qEnvironmentVariable("MOVREL_SETTINGS_DIR");
+            // The generator registered the folder's data sources in the ODBC file beside it.
+            const QString beside = folder + QStringLiteral("-odbc");
+            const bool registeredBeside = QFile::exists(beside + QStringLiteral("/odbc.ini"));
+            odbcIni = registeredBeside ? beside + QStringLiteral("/odbc.ini") : qEnvironmentVariable("ODBCINI");
+            settingsDir = registeredBeside ? beside + QStringLiteral("/settings")
+                                           : qEnvironmentVariable("MOVREL_SETTINGS_DIR");
+            qputenv("ODBCINI", odbcIni.toLocal8Bit());
+            qputenv("MOVREL_SETTINGS_DIR", settingsDir.toLocal8Bit());
             settle();
             return;
         }
-        // Each office registers its data sources in an ODBC file of its own (the program opens
-        // them by name).
-        odbcIni = root.path() + QLatin1Char('/') + name + QStringLiteral(".odbc.ini");
-        settingsDir = root.path() + QLatin1Char('/') + name + QStringLiteral(".settings");
+        // Each office registers its data sources in an ODBC file of its own, beside its folder (the
+        // program opens them by name).
+        const QString made = root.path() + QLatin1Char('/') + name;
+        odbcIni = made + QStringLiteral("-odbc/odbc.ini");
+        settingsDir = made + QStringLiteral("-odbc/settings");
         qputenv("ODBCINI", odbcIni.toLocal8Bit());
         qputenv("MOVREL_SETTINGS_DIR", settingsDir.toLocal8Bit());
-        const QString made = root.path() + QLatin1Char('/') + name;
         QStringList args{QStringLiteral("--generate"), made};
         if (!taxpayers.isEmpty())
             args << QStringLiteral("--taxpayers") << taxpayers;
@@ -161,14 +168,21 @@ private:
     std::unique_ptr<GeneratedOffice> small_;
 };
 
+// Whether the run asks for no server; says so when it does.
+inline bool onEmbeddedFiles(int argc, char** argv)
+{
+    if (optionValue(argc, argv, "--server").isEmpty())
+        return true;
+    std::fprintf(stderr, "This benchmark runs on the embedded database files only.\n");
+    return false;
+}
+
 // The program folder of a generated office on the embedded files, for the benchmarks that take
 // --folder DIR and --taxpayers N only. Empty when the generator failed.
 inline QString generatedProgramFolder(int argc, char** argv, const QTemporaryDir& root)
 {
-    if (!optionValue(argc, argv, "--server").isEmpty()) {
-        std::fprintf(stderr, "This benchmark runs on the embedded database files only.\n");
+    if (!onEmbeddedFiles(argc, argv))
         return {};
-    }
     const GeneratedOffice office(argc, argv, root);
     return office.folder;
 }

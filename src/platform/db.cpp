@@ -776,20 +776,6 @@ struct Connection::Statement {
 };
 
 struct Connection::Cache {
-    // A statement's text hashed by its length and its first and last characters: texts of one
-    // length that begin and end alike are told apart when compared, and a text made anew for each
-    // run (a table's name put into it) is found without reading it through twice.
-    struct SampledTextHash {
-        size_t operator()(const QString& text) const noexcept
-        {
-            constexpr qsizetype kEnds = 48;
-            const QStringView v(text);
-            if (v.size() <= 2 * kEnds)
-                return qHash(v);
-            return qHash(v.first(kEnds)) ^ (qHash(v.last(kEnds)) * 31u) ^
-                   (static_cast<size_t>(v.size()) * 0x9E3779B97F4A7C15ULL);
-        }
-    };
     // Freed before the connection closes: closing it frees its statements behind our back.
     std::unordered_map<QString, std::unique_ptr<Statement>, SampledTextHash> statements;
     // The statements last found by text, each under the very text it was found by: a text of the
@@ -2065,26 +2051,33 @@ void Connection::requireFitsIn(const QString& table, const std::vector<QString>&
     }
 }
 
+QString Connection::madeInsert(const QString& kind, const QString& table, const Row& row, const QString& tail,
+                               std::vector<QString>& parts, const std::vector<int>*& widths)
+{
+    parts = {kind, QString(), table};
+    parts.reserve(row.size() + 3);
+    for (const auto& [col, val] : row)
+        parts.push_back(col);
+    return madeText(
+        parts,
+        [&] {
+            Params unused;
+            return insertSql(table, row, unused) + tail;
+        },
+        static_cast<qsizetype>(row.size()), &widths);
+}
+
 void Connection::insertRow(const QString& table, const Row& row)
 {
     if (row.empty())
         throw DbError(QStringLiteral("Nothing to insert into %1").arg(table));
-    std::vector<QString> parts{QStringLiteral("I"), QString(), table};
-    parts.reserve(row.size() + 3);
+    std::vector<QString> parts;
+    const std::vector<int>* widths = nullptr;
+    const QString sql = madeInsert(QStringLiteral("I"), table, row, QString(), parts, widths);
     Params params;
     params.reserve(static_cast<qsizetype>(row.size()));
-    for (const auto& [col, val] : row) {
-        parts.push_back(col);
+    for (const auto& [col, val] : row)
         params.push_back(val);
-    }
-    const std::vector<int>* widths = nullptr;
-    const QString sql = madeText(
-        parts,
-        [&] {
-            Params unused;
-            return insertSql(table, row, unused);
-        },
-        static_cast<qsizetype>(row.size()), &widths);
     requireFitsIn(table, parts, *widths, 3, params);
     execute(sql, params);
 }
@@ -2242,17 +2235,10 @@ qint64 Connection::insertWithNewKey(const QString& table, const QString& keyColu
     // on a server, and a savepoint around each insert to recover from it would cost every new row
     // two more round trips. Any other fault (a value too long, a missing value) fails as a plain
     // insert does.
-    std::vector<QString> parts{QStringLiteral("K"), QString(), table};
-    for (const auto& [col, val] : row)
-        parts.push_back(col);
+    std::vector<QString> parts;
     const std::vector<int>* widths = nullptr;
-    const QString sql = madeText(
-        parts,
-        [&] {
-            Params unused;
-            return insertSql(table, row, unused) + QStringLiteral(" ON CONFLICT DO NOTHING");
-        },
-        static_cast<qsizetype>(row.size()), &widths);
+    const QString sql =
+        madeInsert(QStringLiteral("K"), table, row, QStringLiteral(" ON CONFLICT DO NOTHING"), parts, widths);
     for (int attempt = 0;; ++attempt) {
         slot->second = key;
         Params params;

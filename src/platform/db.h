@@ -168,6 +168,21 @@ void setWriteGate(std::function<void(Connection&)> gate);
 // change left unfinished by another workstation is completed through them (transaction_group.h).
 std::vector<Connection*> openConnections();
 
+// A long text hashed by its length and its first and last characters only: texts that begin and
+// end alike (the statements of a run, the keys of the queries a load reads) are told apart when
+// compared, and a text made anew for each use is not read through twice to be found.
+struct SampledTextHash {
+    size_t operator()(const QString& text) const noexcept
+    {
+        constexpr qsizetype kEnds = 40;
+        const QStringView v(text);
+        if (v.size() <= 2 * kEnds)
+            return qHash(v);
+        return qHash(v.first(kEnds)) ^ (qHash(v.last(kEnds)) * 31u) ^
+               (static_cast<size_t>(v.size()) * 0x9E3779B97F4A7C15ULL);
+    }
+};
+
 // The rows of one query, read into memory: the column names are matched without regard to
 // letter case (PostgreSQL folds unquoted names to lower case). A NULL reads as an empty text
 // through text(), and as a null QVariant through value().
@@ -355,6 +370,10 @@ private:
     // on; with `widths`, the widths of its first `widthColumns` columns (parts from the fourth).
     QString madeText(const std::vector<QString>& parts, const std::function<QString()>& make,
                             qsizetype widthColumns = 0, const std::vector<int>** widths = nullptr);
+    // The text of an INSERT of a whole row (`tail` after it) of the kind `kind`, its parts and the
+    // widths of its columns (madeText).
+    QString madeInsert(const QString& kind, const QString& table, const Row& row, const QString& tail,
+                       std::vector<QString>& parts, const std::vector<int>*& widths);
     // The same for each text an UPDATE statement binds as a column's whole new value.
     void requireUpdateFits(const QString& sql, const Params& params) const;
     // Counts and passes on the statement, binds its values and runs it; throws DbError.

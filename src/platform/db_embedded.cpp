@@ -104,6 +104,37 @@ struct Hms {
     int hour = 0, minute = 0, second = 0;
 };
 
+// The three numbers of a date or a time as the driver reads them: each ended by one of `ends` or
+// by the end of the text (the third by anything); a number ended by anything else starts the
+// three over after the non-digits that follow it. `err` when the text holds no number; `first`
+// (when given) the character that ended the first number. Returns where the reading stopped.
+const char* readFields(const char* p, const char* ends, int (&field)[3], char* first, bool& err)
+{
+    int n = 0;
+    while (n < 3) {
+        char* end = nullptr;
+        const int v = static_cast<int>(std::strtol(p, &end, 10));
+        if (end == p && *end == '\0') {
+            if (n == 0)
+                err = true;
+            break;
+        }
+        if (first && !*first)
+            *first = *end;
+        if (*end == '\0' || std::strchr(ends, *end) || n == 2) {
+            field[n++] = v;
+            if (*end)
+                ++end;
+        } else {
+            n = 0;
+            while (*end && !isDigit(*end))
+                ++end;
+        }
+        p = end;
+    }
+    return p;
+}
+
 // A date: "YYYY-MM-DD", "YYYY/MM/DD" or "MM/DD/YYYY"; a text whose run of non-digits after its
 // first digit is eight long or more reads as "YYYYMMDD" (as the driver counts it).
 bool parseDate(const char* str, Ymd& d)
@@ -125,29 +156,11 @@ bool parseDate(const char* str, Ymd& d)
         d.month = leading(p + 4, 2);
         d.day = leading(p + 6, 2);
     } else {
-        int field = 0;
-        while (field < 3) {
-            char* end = nullptr;
-            const int n = static_cast<int>(std::strtol(p, &end, 10));
-            if (end == p && *end == '\0') {
-                if (field == 0)
-                    err = true;
-                break;
-            }
-            if (!separator)
-                separator = *end;
-            if (*end == '-' || *end == '/' || *end == '\0' || field == 2) {
-                (field == 0 ? d.year : field == 1 ? d.month : d.day) = n;
-                ++field;
-                if (*end)
-                    ++end;
-            } else {
-                field = 0;
-                while (*end && !isDigit(*end))
-                    ++end;
-            }
-            p = end;
-        }
+        int f[3] = {0, 0, 0};
+        readFields(p, "-/", f, &separator, err);
+        d.year = f[0];
+        d.month = f[1];
+        d.day = f[2];
     }
     if (err || d.month < 1 || d.month > 12 || d.day < 1 || d.day > monthDays(d.year, d.month)) {
         if (separator == '/') {
@@ -198,27 +211,11 @@ bool parseTime(const char* str, Hms& t)
         t.minute = leading(p + 2, 2);
         t.second = leading(p + 4, 2);
     } else {
-        int field = 0;
-        while (field < 3) {
-            char* end = nullptr;
-            const int n = static_cast<int>(std::strtol(p, &end, 10));
-            if (end == p && *end == '\0') {
-                if (field == 0)
-                    err = true;
-                break;
-            }
-            if (*end == ':' || *end == '\0' || field == 2) {
-                (field == 0 ? t.hour : field == 1 ? t.minute : t.second) = n;
-                ++field;
-                if (*end)
-                    ++end;
-            } else {
-                field = 0;
-                while (*end && !isDigit(*end))
-                    ++end;
-            }
-            p = end;
-        }
+        int f[3] = {0, 0, 0};
+        p = readFields(p, ":", f, nullptr, err);
+        t.hour = f[0];
+        t.minute = f[1];
+        t.second = f[2];
         if (!err)
             applyAmPm(p, t.hour);
     }

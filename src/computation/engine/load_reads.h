@@ -24,21 +24,8 @@ class Worksheet;
 
 namespace loading {
 
-// A query's key (its connection, text and values) hashed by its length and its first and last
-// characters: the texts of the queries a load reads mostly begin alike, and their values come
-// last.
-struct QueryKeyHash {
-    size_t operator()(const QString& key) const noexcept
-    {
-        constexpr qsizetype kEnds = 40;
-        const QStringView v(key);
-        if (v.size() <= 2 * kEnds)
-            return qHash(v);
-        return qHash(v.first(kEnds)) ^ (qHash(v.last(kEnds)) * 31u) ^
-               (static_cast<size_t>(v.size()) * 0x9E3779B97F4A7C15ULL);
-    }
-};
-using QueryRows = std::unordered_map<QString, db::Recordset, QueryKeyHash>;
+// The rows of queries by their keys (a connection, a text and its values: the values come last).
+using QueryRows = std::unordered_map<QString, db::Recordset, db::SampledTextHash>;
 
 // The columns of a TAXP_PROFILE row that a computation reads.
 struct ProfileRow {
