@@ -1,6 +1,7 @@
 #include "law/fingerprint.h"
 
 #include "law/law.h"
+#include "law/partner_incentives.h"
 #include "law/reliefs.h"
 
 #include <QStringList>
@@ -10,7 +11,7 @@ namespace law {
 namespace {
 
 // A field added to a year's law must reach the text below: the size of the row stands guard.
-static_assert(sizeof(YearLaw) == 88, "every field of YearLaw is written into the fingerprint");
+static_assert(sizeof(YearLaw) == 96, "every field of YearLaw is written into the fingerprint");
 
 QString number(double v)
 {
@@ -26,6 +27,7 @@ void addYear(QStringList& out, int year)
 {
     const QString ya = QString::number(year);
     const YearLaw& y = of(year);
+    out << QStringLiteral("%1 scale kept %2%3").arg(ya, yes(y.scaleKept), yes(keepsStoredScale(ya)));
     out << QStringLiteral("%1 law %2 %3 %4 %5 %6 %7 %8 %9")
                .arg(ya, QString::number(y.year), QString::number(y.scale), QString::number(y.rebate),
                     yes(y.computerRebate), number(y.computerRebateLimit), yes(y.levyRebate), number(y.specialRelief),
@@ -47,7 +49,15 @@ void addYear(QStringList& out, int year)
                    .arg(ya, QString::number(line), yes(l.shown), yes(l.inYear), yes(hasReliefLine(ya, line)),
                         number(reliefs.limits[static_cast<size_t>(line)]),
                         number(reliefLimits(ya)[static_cast<size_t>(line)]), l.caption + QLatin1Char('|') + l.limitLabel);
+        out << QStringLiteral("%1 relief alone %2 %3 %4")
+                   .arg(ya, QString::number(line), number(reliefLineLimit(ya, line)), yes(reliefAllOrNothing(line)));
     }
+    for (const SharedReliefLimit& shared : sharedReliefLimits(ya))
+        out << QStringLiteral("%1 shared %2 %3 %4")
+                   .arg(ya, QString::number(shared.first), QString::number(shared.second), number(shared.limit));
+    out << QStringLiteral("%1 incentives %2 %3")
+               .arg(ya, number(partnerIncentiveSetOffRate(ya, PartnerIncentive::Schedule7A)),
+                    number(partnerIncentiveSetOffRate(ya, PartnerIncentive::IncreasedExports)));
     out << QStringLiteral("%1 joint %2 %3 %4")
                .arg(ya, yes(lifeAndAnnuityShareLimit(ya)), reliefs.jointLimitLabel, selfReliefAmount(ya));
     for (int kind = 0; kind < 3; ++kind)

@@ -21,8 +21,12 @@ namespace law {
 // What changes from one year of assessment to the next.
 struct YearLaw {
     int year = 0;
-    // The first year of the scale of tax charged that the year takes from data/TaxSchedule.txt.
+    // The first year of the scale of tax charged that the year takes from data/TaxSchedule.txt,
+    // and whether the rows of that scale a database holds for the year are kept (the scale of
+    // YA 2002 to 2008, which the database may bring) rather than read from the file at each
+    // computation.
     int scale = 0;
+    bool scaleKept = false;
     // The rebate of an individual, and of a husband or wife, with a chargeable income up to
     // kRebateIncomeLimit.
     int rebate = 0;
@@ -32,7 +36,8 @@ struct YearLaw {
     // Whether the levy on foreign workers can be rebated.
     bool levyRebate = false;
     // The special relief of a resident whose aggregate income is at most kSpecialReliefIncomeLimit
-    // (0: the year has none).
+    // (0: the year has none). Each year it was given it was given for that year alone, so a year
+    // the tables do not hold never takes it from the year it follows.
     double specialRelief = 0;
     // The flat rate of tax of a non-resident individual, in percent.
     double nonResidentRate = 0;
@@ -82,6 +87,11 @@ const YearLaw& of(int year);
 // order.
 int scaleStart(const QString& ya);
 std::vector<int> scaleStarts();
+// Whether the rows of the year's scale that a database holds are kept as they are (the years
+// of the scale of YA 2002 to 2008); the scale of every other year is read from the file at each
+// computation. YA 2001's rows, which earlier versions stored with the scale of YA 2002, are read
+// from the file again.
+bool keepsStoredScale(const QString& ya);
 
 // --- reliefs and rebates --------------------------------------------------------------------------
 
@@ -95,7 +105,7 @@ bool hasComputerRebate(const QString& ya);
 bool hasLevyRebate(const QString& ya);
 
 // The special relief for an aggregate income of at most kSpecialReliefIncomeLimit: YA 2013 and
-// YA 2015.
+// YA 2015 exactly (a later year follows YA 2015 without it).
 bool hasSpecialRelief(const QString& ya);
 double specialRelief(const QString& ya);
 inline constexpr double kSpecialReliefIncomeLimit = 96000;

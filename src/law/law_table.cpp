@@ -22,6 +22,21 @@ const bool kDividendNoticeInReports = [] {
     return true;
 }();
 
+// The prints of a non-resident's computation give the rate of each row of his income at other
+// rates: otherrate({TC_YA}, n), n from 0 (the flat rate of the year) to 5.
+const bool kOtherRateInReports = [] {
+    using report::formula::Value;
+    report::formula::defineFunction(QStringLiteral("otherrate"), [](const std::vector<Value>& args) {
+        if (args.size() < 2)
+            return Value::ofText({});
+        const int row = static_cast<int>(args[1].asNumber());
+        if (row < 0 || row >= kOtherRateRows - 1)
+            return Value::ofText({});
+        return Value::ofNumber(otherRates(args[0].text)[static_cast<size_t>(row)]);
+    });
+    return true;
+}();
+
 std::vector<YearLaw> buildYearTable()
 {
     std::vector<YearLaw> t;
@@ -31,8 +46,13 @@ std::vector<YearLaw> buildYearTable()
         t.push_back(y);
     };
 
-    // The law as it stood in YA 2001.
-    y.scale = 2008;  // the scale of TaxSchedule.txt's first year, unchanged from 2001 to 2008
+    // The law as it stood in YA 2001. Its scale is the one the Budget 2000 set from YA 2000
+    // (0 to 29 %, Ministry of Finance, Budget 2000 Appendix I): the Finance (No. 2) Act 2000 (Act
+    // 608) left Schedule 1 as it was, and the next scale has effect from YA 2002 (Finance Act 2002,
+    // Act 619, ss.3(1) and 7; the Inland Revenue Board's "Income Tax Rates For Resident Individuals
+    // With Effect from Year of Assessment 2002").
+    y.scale = 2001;
+    y.scaleKept = false;
     y.rebate = 350;
     y.computerRebate = true;
     y.computerRebateLimit = 400;
@@ -45,6 +65,10 @@ std::vector<YearLaw> buildYearTable()
     y.governmentOfficerPost = true;
     y.nonResidentSection132 = true;
     year(2001);
+
+    // The scale of YA 2002 to 2008.
+    y.scale = 2008;
+    y.scaleKept = true;
     year(2002);
     year(2003);
     year(2004);
@@ -73,6 +97,7 @@ std::vector<YearLaw> buildYearTable()
     // Finance Act 2009: gifts of money to approved institutions come within the 7 % limit (s.16,
     // in force from YA 2009 by its s.3(2)); the rebates raised to 400.
     y.scale = 2009;
+    y.scaleKept = false;
     y.rebate = 400;
     y.nonResidentRate = 27;
     y.institutionGiftsWithinLimit = true;
@@ -121,10 +146,23 @@ const std::vector<YearLaw>& yearTable()
 
 }  // namespace
 
+// A year the tables do not hold follows the nearest year they hold, but never a relief that
+// year's law gave for itself alone: the special relief of YA 2015 was the recalibrated Budget
+// 2016's for that year (the Form BE 2016 notes: "Special Relief RM2,000 removed").
+YearLaw followed(YearLaw law)
+{
+    law.specialRelief = 0;
+    return law;
+}
+
 const YearLaw& of(int year)
 {
     const std::vector<YearLaw>& t = yearTable();
-    return t[static_cast<size_t>(lawYear(year) - kFirstHeldYear)];
+    if (isHeld(year))
+        return t[static_cast<size_t>(year - kFirstHeldYear)];
+    static const YearLaw before = followed(t.front());
+    static const YearLaw after = followed(t.back());
+    return lawYear(year) == kFirstHeldYear ? before : after;
 }
 
 const YearLaw& of(const QString& ya)
@@ -135,6 +173,11 @@ const YearLaw& of(const QString& ya)
 int scaleStart(const QString& ya)
 {
     return of(ya).scale;
+}
+
+bool keepsStoredScale(const QString& ya)
+{
+    return of(ya).scaleKept;
 }
 
 std::vector<int> scaleStarts()

@@ -5,9 +5,9 @@
 // Sources: the revenue authority's tables of individual reliefs by year of assessment, the
 // explanatory notes of Forms B and BE, the Income Tax Act 1967 ss.46 to 49 as the Finance Acts
 // amended them (the limits before YA 2005: disabled individual 5,000, disabled husband or wife
-// 2,500, life insurance and EPF 5,000, books 500; the housing loan interest of 10,000 from YA
-// 2009; the deferred annuity within 7,000 with life insurance and EPF in YA 2010 and 2011 and
-// with a limit of 3,000 of its own, with the private retirement scheme, from YA 2012, Finance Act
+// 2,500, life insurance and EPF 5,000, books 500; the housing loan interest of 5,000, 3,000 and
+// 2,000 in YA 2003 to 2005 and of 10,000 from YA 2009; the deferred annuity within 7,000 with life insurance and EPF in
+// YA 2010 and 2011 and with a limit of 3,000 of its own, with the private retirement scheme, from YA 2012, Finance Act
 // 2012 s.10).
 
 #include "law/reliefs.h"
@@ -42,6 +42,7 @@ struct Line {
     Outside before;  // in the years before its first period
     Outside after;   // between and after its periods
     std::vector<Period> periods;
+    bool allOrNothing = false;  // a typed line given in full or not at all
 };
 
 constexpr int F = kFirstHeldYear;  // the periods' bounds: the first and the last year held
@@ -87,7 +88,8 @@ const std::vector<Line>& reliefLineTable()
          Label::Amount,
          Outside::Closed,
          Outside::Closed,
-         {{F, 2004, 5000, nullptr}, {2005, L, 6000, nullptr}}},
+         {{F, 2004, 5000, nullptr}, {2005, L, 6000, nullptr}},
+         true},
         {"Education Expenditure",
          Label::Limited,
          Outside::Closed,
@@ -109,13 +111,18 @@ const std::vector<Line>& reliefLineTable()
          Outside::Closed,
          Outside::Closed,
          {{F, 2004, 500, nullptr}, {2005, 2006, 700, nullptr}, {2007, L, 1000, kBooks2007}}},
-        // 8: the interest of a first home up to YA 2005, and of a home bought from 10 March 2009
-        // to 31 December 2010 from YA 2009.
+        // 8: the interest on the loan for a first home bought from 1 June 2003 to 31 May 2004,
+        // 5,000 in YA 2003, 3,000 in 2004 and 2,000 in 2005 (s.46A, inserted by the Finance Act 2003,
+        // Act 631 s.10: no such relief before YA 2003); and of a home bought from 10 March 2009 to
+        // 31 December 2010 from YA 2009.
         {"Housing Loan Interest",
          Label::Limited,
          Outside::Closed,
          Outside::Closed,
-         {{F, 2004, 3000, nullptr}, {2005, 2005, 2000, nullptr}, {2009, L, 10000, kHousingLoan2009}}},
+         {{2003, 2003, 5000, nullptr},
+          {2004, 2004, 3000, nullptr},
+          {2005, 2005, 2000, nullptr},
+          {2009, L, 10000, kHousingLoan2009}}},
         // 9 and 10: the wife and the alimony within one limit; from YA 2006 one line.
         {"Wife",
          Label::Limited,
@@ -123,12 +130,13 @@ const std::vector<Line>& reliefLineTable()
          Outside::Closed,
          {{F, 2005, 3000, nullptr}, {2006, L, 3000, kSpouse2006}}},
         {"Alimony Payment to Previous Wife", Label::None, Outside::Blank, Outside::Blank, {{F, 2005, 3000, nullptr}}},
-        {"Husband", Label::Limited, Outside::Blank, Outside::Blank, {{F, 2005, 3000, nullptr}}},
+        {"Husband", Label::Limited, Outside::Blank, Outside::Blank, {{F, 2005, 3000, nullptr}}, true},
         {"Husband /Wife who is Disabled",
          Label::Amount,
          Outside::Closed,
          Outside::Closed,
-         {{F, 2004, 2500, nullptr}, {2005, L, 3500, nullptr}}},
+         {{F, 2004, 2500, nullptr}, {2005, L, 3500, nullptr}},
+         true},
         // 13 to 15: the children's lists, 16 to 18 the premium lists, 19 the other reliefs.
         {"Children below 18 years", Label::None, Outside::Closed, Outside::Closed, {{F, L, 0, nullptr}}},
         {"Children 18 years & above and still studying",
@@ -257,6 +265,37 @@ bool lifeAndAnnuityShareLimit(const QString& ya)
 {
     const int year = lawYear(ya);
     return jointOf(year) != nullptr && periodOf(reliefLine(kDeferredAnnuityLine), year) != nullptr;
+}
+
+double reliefLineLimit(const QString& ya, int n)
+{
+    return n >= 0 && n < kReliefLines ? limitOf(n, lawYear(ya)) : 0;
+}
+
+bool reliefAllOrNothing(int n)
+{
+    return n >= 0 && n < kReliefLines && reliefLine(n).allOrNothing;
+}
+
+double reliefWithinItsLimit(const QString& ya, int n, double amount)
+{
+    const double limit = reliefLineLimit(ya, n);
+    if (reliefAllOrNothing(n))
+        return amount != 0 ? limit : 0;
+    return limit != 0 && amount > limit ? limit : amount;
+}
+
+std::vector<SharedReliefLimit> sharedReliefLimits(const QString& ya)
+{
+    std::vector<SharedReliefLimit> shared;
+    // The check-up within the medical expenses, the alimony within the wife's relief: in the
+    // years that have both lines, within the limit of the first.
+    for (const auto& [first, second] : {std::pair{kMedicalLine, kCheckUpLine}, std::pair{kWifeLine, kAlimonyLine}})
+        if (hasReliefLine(ya, first) && hasReliefLine(ya, second))
+            shared.push_back({first, second, reliefLineLimit(ya, first)});
+    if (lifeAndAnnuityShareLimit(ya))
+        shared.push_back({kLifeLine, kDeferredAnnuityLine, reliefLimits(ya)[kDeferredAnnuityLine]});
+    return shared;
 }
 
 ReliefYear reliefYear(const QString& ya)

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <array>
+#include <vector>
 
 namespace law {
 
@@ -26,6 +27,7 @@ enum ReliefLineNo : int {
     kDisabledSelfLine = 3,
     kMedicalLine = 5,
     kCheckUpLine = 6,
+    kHousingLoanLine = 8,
     kWifeLine = 9,
     kAlimonyLine = 10,
     kHusbandLine = 11,
@@ -56,6 +58,30 @@ std::array<double, kReliefLines> reliefLimits(const QString& ya);
 // 24, in the year: YA 2010 and 2011, when the deferred annuity counted within 7,000 with them
 // (s.49(1)(a) and (1A), until the Finance Act 2012 gave it a limit of its own).
 bool lifeAndAnnuityShareLimit(const QString& ya);
+
+// The limit of relief line n alone in the year: what the line's box takes at most, or for a
+// line given in full or not at all its amount; 0 where there is none (a total of other figures,
+// a line the year does not have).
+double reliefLineLimit(const QString& ya, int line);
+// Of the lines the user types, those given in full or not at all: the disabled individual
+// (s.46(1)(e)), the husband (s.47(1)(a)) and the disabled husband or wife (s.47(1)(b)). An amount
+// other than 0 for one of them is its year's amount.
+bool reliefAllOrNothing(int line);
+// What of an amount for line n counts by the line's own limit: for a line given in full or not
+// at all the year's amount (0 stays 0), for another at most its limit.
+double reliefWithinItsLimit(const QString& ya, int line, double amount);
+// Two relief lines within one limit in the year, the second counting within what the first
+// leaves: the full medical check-up within the medical expenses for a serious disease
+// (s.46(1)(g)), the alimony within the relief for the wife (s.47(1)), and in YA 2010 and 2011
+// the deferred annuity within 7,000 with the life insurance and EPF (s.49(1)(a) and (1A)).
+struct SharedReliefLimit {
+    int first;
+    int second;
+    double limit;
+    bool holds(int line) const { return line == first || line == second; }
+    int otherThan(int line) const { return line == first ? second : first; }
+};
+std::vector<SharedReliefLimit> sharedReliefLimits(const QString& ya);
 
 // Caption of relief row k (1 to 25) for the year, "&" single; empty for a line the year's
 // window leaves blank.

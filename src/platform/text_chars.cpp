@@ -2,11 +2,18 @@
 
 namespace text {
 
+bool isDirectionControl(char32_t c)
+{
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
 bool isUnwanted(char32_t c, bool lines)
 {
     if (c == U'\t' || c == U'\n' || c == U'\r')
         return !lines;
     if (c < 0x20 || (c >= 0x7F && c < 0xA0))
+        return true;
+    if (isDirectionControl(c))
         return true;
     if (c >= 0xD800 && c < 0xE000)
         return true;

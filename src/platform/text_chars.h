@@ -5,7 +5,10 @@
 // A text typed or pasted into a box, or written into a file another program reads (an e-filing
 // data file), holds no control character but tab and line breaks where lines are allowed, and
 // no non-character: an XML reader refuses a whole file for one of them, and an account id that
-// holds one can never be typed again.
+// holds one can never be typed again. Nor does it hold a control of the writing direction (an
+// embedding, an override or an isolate): the order of every script's letters follows from the
+// letters themselves, and an override that a name carried reversed the title of the main window
+// and the line of the e-filing file it stood in.
 //
 // Characters beyond the Basic Multilingual Plane (some Chinese names) take two UTF-16 units, a
 // surrogate pair: a cut after a number of units steps back before a pair it would split.
@@ -18,8 +21,12 @@ namespace text {
 
 // A control character (U+0000 to U+001F, U+007F to U+009F) other than the line breaks and tab
 // that `lines` allows, a non-character (U+FDD0 to U+FDEF, and the last two code points of every
-// plane, U+FFFE and U+FFFF among them), or a surrogate that stands alone.
+// plane, U+FFFE and U+FFFF among them), a surrogate that stands alone, or a direction control.
 bool isUnwanted(char32_t c, bool lines);
+// An embedding, override or isolate of the writing direction, or the end of one (U+202A to
+// U+202E, U+2066 to U+2069). The marks U+200E, U+200F and U+061C are none: they only lean the
+// blanks and signs beside them, and reverse nothing.
+bool isDirectionControl(char32_t c);
 // The first unwanted character of a text, if any.
 std::optional<char32_t> firstUnwanted(const QString& text, bool lines);
 // The text without its unwanted characters.

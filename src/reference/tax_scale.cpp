@@ -116,21 +116,26 @@ bool TaxBand::isLast() const
 
 std::optional<int> scaleForYear(const QString& yearText)
 {
-    // A part of a year lies between two years' scales, in none of them.
+    // A part of a year lies between two years' scales, in none of them, unless both years keep
+    // the scale a database holds for them.
     const double y = yearValue(yearText);
-    if (y != std::floor(y) && y > law::scaleStarts().front())
-        return std::nullopt;
+    if (y != std::floor(y)) {
+        const int year = static_cast<int>(std::floor(y));
+        if (!law::keepsStoredScale(QString::number(year)) || !law::keepsStoredScale(QString::number(year + 1)))
+            return std::nullopt;
+    }
     return law::scaleStart(yearText);
 }
 
 bool keepsStoredScale(const QString& yearText)
 {
-    return law::scaleStart(yearText) == law::scaleStarts().front();
+    return law::keepsStoredScale(yearText);
 }
 
 Parsed<TaxBand> loadScaleForYear(const QStringList& lines, const QString& yearText, const QString& fileName)
 {
     const std::optional<int> scale = scaleForYear(yearText);
+    const bool kept = keepsStoredScale(yearText);
     Parsed<TaxBand> loaded;
     auto fail = [&](int line, const QString& reason) {
         loaded.error = LineError{fileName, line, reason};
@@ -147,10 +152,9 @@ Parsed<TaxBand> loadScaleForYear(const QStringList& lines, const QString& yearTe
             return fail(line,
                         QStringLiteral("the first field %1 is not the first year of a scale").arg(quoted(fields[0])));
 
-        // A line of the first scale is taken also only when its first field, as text, does not
+        // A line of a kept scale is taken also only when its first field, as text, does not
         // come before the year's text (always so for a four-digit year).
-        const bool taken =
-            scale && *first == *scale && (*scale != law::scaleStarts().front() || !(fields[0] < yearText));
+        const bool taken = scale && *first == *scale && (!kept || !(fields[0] < yearText));
         if (!taken)
             continue;
         if (fields.size() < 12)
@@ -181,6 +185,11 @@ Parsed<TaxBand> loadScaleForYear(const QStringList& lines, const QString& yearTe
                                       .arg(QLatin1String(kColumns[f]), quoted(fields[f - 1])));
             *numbers[f] = *v;
         }
+        // The table keeps the band number whole: "1.5" would be stored as another band 2, and a
+        // scale of such bands as one band many times over.
+        if (band.TC_BAND_NO != std::floor(band.TC_BAND_NO) || band.TC_BAND_NO > 1000000)
+            return fail(line,
+                        QStringLiteral("field 2 (TC_BAND_NO) %1 is not a whole band number").arg(quoted(fields[1])));
         for (const auto& [f, rate] : {std::pair{8, band.TC_RATE_FIRST}, std::pair{9, band.TC_RATE_NEXT}})
             if (rate > 100)
                 return fail(line, QStringLiteral("field %1 (%2) %3 is a rate above 100 percent")
@@ -199,12 +208,12 @@ Parsed<TaxBand> loadScaleForYear(const QStringList& lines, const QString& yearTe
 
 Parsed<TaxBand> readScaleForYear(const QString& path, const QString& yearText)
 {
-    return scaleForYearIn(files::readBytes(path), yearText, QFileInfo(path).fileName());
+    return scaleForYearIn(files::readBytes(path, kTaxScaleFile.bytes), yearText, QFileInfo(path).fileName());
 }
 
 Parsed<TaxBand> scaleForYearIn(const QByteArray& bytes, const QString& yearText, const QString& fileName)
 {
-    const ListLines file = listLinesOf(bytes, fileName);
+    const ListLines file = listLinesOf(bytes, fileName, kTaxScaleFile);
     Parsed<TaxBand> loaded = loadScaleForYear(file.lines, yearText, fileName);
     if (!loaded.error)
         loaded.error = file.error;

@@ -73,6 +73,10 @@ frmReportIncomeCalculation::frmReportIncomeCalculation()
 void frmReportIncomeCalculation::Form_Load(QWidget* opener)
 {
     panel->Load(this, opener, gPrintRefNo, gPrintYA.trimmed().isEmpty() ? gCurYA.trimmed() : gPrintYA);
+    // Opened on a non-resident's computation, it prints the non-resident's report.
+    const bool nonResident = reports::IsNonResidentTaxpayer(gPrintRefNo);
+    (nonResident ? optResidence2 : optResidence1)->setChecked(true);
+    optResidence_Click(nonResident ? 2 : 1);
 }
 
 bool frmReportIncomeCalculation::yearTest() const

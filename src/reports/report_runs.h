@@ -133,6 +133,9 @@ struct IncomeCalculationChoice {
     bool business = false, partnership = false, employment = false, gifts = true, otherDeduction = false,
          rebate = true, taxRelief = false, summary = false, reliefs = false;
 };
+// Whether the taxpayer's profile marks him non-resident: the report of his computation is the
+// non-resident's.
+bool IsNonResidentTaxpayer(const QString& refNo);
 QStringList IncomeCalculationParameters(const IncomeCalculationChoice& c);
 QString IncomeCalculationFormula(const IncomeCalculationChoice& c);
 // The existence test ("No Record found !"), then the main report and, for a resident with

@@ -3,6 +3,7 @@
 #include "platform/db.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
+#include "platform/text_chars.h"
 #include "platform/transaction_group.h"
 #include "shell/PartnershipConnection.h"
 #include "shell/Security.h"
@@ -189,6 +190,14 @@ void FinishInterruptedChanges()
                                       "more needs to be done.")
                            .arg(capitalised(units.completed).join(QLatin1Char('\n'))),
                        msgbox::vbInformation);
+    if (!units.notFound.isEmpty())
+        msgbox::MsgBox(QStringLiteral("Movrel Ombri stopped last time while a change was being stored in its "
+                                      "databases. It could not be completed whole: another workstation has "
+                                      "changed or deleted these rows since, and they were left as they are:\n\n%1"
+                                      "\n\nEverything else of the change is stored. Check these rows, and change "
+                                      "them by hand where they still need it.")
+                           .arg(capitalised(units.notFound).join(QLatin1Char('\n'))),
+                       msgbox::vbExclamation);
     if (units.pending.isEmpty())
         return;
     msgbox::MsgBox(QStringLiteral("A change that was under way when Movrel Ombri last stopped is not yet stored in "
@@ -267,7 +276,8 @@ QString MainCaption(db::Connection& conn)
     const QString product = QString::fromLatin1(kProductTitle);
     if (!rs.next())
         return product;
-    return rs.text(0).trimmed() + QStringLiteral(" - ") + product;
+    // A control of the direction in the name would turn round the rest of the title.
+    return text::withoutUnwanted(rs.text(0), false).trimmed() + QStringLiteral(" - ") + product;
 }
 
 QString CaptionWithTaxpayer(db::Connection& conn, const QString& refNo)
@@ -276,7 +286,7 @@ QString CaptionWithTaxpayer(db::Connection& conn, const QString& refNo)
     db::Recordset rs =
         conn.query(QStringLiteral("SELECT TP_NAME FROM TAXP_PROFILE WHERE %1 = ?").arg(RefNoSql()), {refNo.trimmed()});
     if (rs.next())
-        caption += QStringLiteral(" - ") + rs.text(0);
+        caption += QStringLiteral(" - ") + text::withoutUnwanted(rs.text(0), false);
     return caption;
 }
 

@@ -77,7 +77,8 @@ void ConnectPartnershipDatabases(const QString& mode);
 
 // Completes, in the databases open now, a change of several databases that the program stopped
 // between their commits the last time (see platform/transaction_group.h). What cannot be
-// completed yet (a database not connected) is said in one box and waits for the next start.
+// completed yet (a database not connected) is said in one box and waits for the next start;
+// rows the change no longer found as it found them are named in another.
 void FinishInterruptedChanges();
 
 // The e-Borang C path as the file's last line gives it: cut to 100 characters, then trimmed.
@@ -97,7 +98,8 @@ void ClearDefaultAccountFile(const QString& name);
 void WriteDefaultAccountFile(const QString& name, const QString& line);
 
 // Main caption: the default tax agent's name (trimmed), " - " and the product title; the
-// product title alone without a default agent. Throws db::DbError.
+// product title alone without a default agent. The names leave out the characters no text holds
+// (text_chars.h), a control of the direction among them. Throws db::DbError.
 QString MainCaption(db::Connection& conn);
 // The caption of RefreshFormCaption: MainCaption, then " - " and the name of the taxpayer
 // whose reference number is `refNo` (trimmed) when one is found. Throws db::DbError.

@@ -154,6 +154,19 @@ std::optional<Refusal> unwantedIn(const QString& text, const char* what, const c
     return r;
 }
 
+// The first character of an id that an id may not hold: anything but the letters A to Z, the
+// digits, the blank and the signs of the keyboard. A letter of another alphabet that looks like
+// a Latin one (the Cyrillic "А"), a character that shows nothing (a zero-width space) or one that
+// turns the letters round would let an account pass for another in every list and lock that
+// names it, and could not be typed at the sign-in.
+std::optional<char32_t> untypableInId(const QString& id)
+{
+    for (const char32_t c : id.toUcs4())
+        if (c < 0x20 || c > 0x7E)
+            return c;
+    return std::nullopt;
+}
+
 // Checks 1 to 7 of the add window, in their order.
 std::optional<Refusal> checkNewAccount(db::Connection& conn, const NewAccount& a)
 {
@@ -161,6 +174,14 @@ std::optional<Refusal> checkNewAccount(db::Connection& conn, const NewAccount& a
         return refuse("User ID expected !", "txtUSERID");
     if (auto r = unwantedIn(a.id, "The User ID", "txtUSERID"))
         return r;
+    if (const auto c = untypableInId(a.id.trimmed())) {
+        Refusal r = refuse("", "txtUSERID");
+        r.message = QStringLiteral(
+                        "A User ID holds only the letters A to Z, digits, blanks and the signs of the keyboard: "
+                        "%1 is none of them !")
+                        .arg(text::codeOf(*c));
+        return r;
+    }
     if (a.name.trimmed().isEmpty())
         return refuse("User Name expected !", "txtUserName");
     if (auto r = unwantedIn(a.name, "The User Name", "txtUserName"))
@@ -340,9 +361,13 @@ SignInOutcome signIn(db::Connection& conn, const QString& typedId, const QString
     QString stored;
     quint64 spent = 0;  // the rounds of hashing the check cost
     {
-        db::Recordset rs = conn.query(
-            QStringLiteral("SELECT USERID, USERNAME, USERTYPE, PASSWORD FROM SYSTEMADMIN WHERE %1").arg(kIdMatch),
-            {id.trimmed()});
+        // An id that holds what no id may hold is no account's, whatever a database brought from
+        // elsewhere stores: it never signs in as the account it looks like.
+        db::Recordset rs;
+        if (!untypableInId(id.trimmed()))
+            rs = conn.query(
+                QStringLiteral("SELECT USERID, USERNAME, USERTYPE, PASSWORD FROM SYSTEMADMIN WHERE %1").arg(kIdMatch),
+                {id.trimmed()});
         if (rs.next()) {
             stored = rs.text(QStringLiteral("PASSWORD"));
             const int rounds = iterationsOf(stored);

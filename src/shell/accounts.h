@@ -14,7 +14,9 @@
 // with each further failure, across restarts (SIGNIN_FAILURE).
 //
 // User ids are matched without regard to case, so two ids that differ only in case cannot both
-// exist and the sign-in finds the account however its id is typed.
+// exist and the sign-in finds the account however its id is typed. An id holds only the letters
+// A to Z, digits, blanks and the signs of the keyboard: what the sign-in can type, and nothing that
+// looks like another id (a Cyrillic letter, a zero-width space, a control of the direction).
 
 #include "platform/record_version.h"
 #include "platform/store_answer.h"
@@ -106,7 +108,8 @@ struct SignInOutcome {
 // stored hash of fewer rounds than hashIterations(). An id that no account has costs the same
 // hash as one that exists, so that the time a refusal takes tells nothing about which ids
 // exist; a stored hash of more than mostStoredIterations() rounds is refused unchecked (and
-// logged). The characters a box never takes (text_chars.h) are left out of the id. Throws
+// logged). The characters a box never takes (text_chars.h) are left out of the id; an id that
+// then holds what no id may hold matches no account, whatever the database stores. Throws
 // db::DbError.
 SignInOutcome signIn(db::Connection& conn, const QString& id, const QString& password);
 // The new password that a sign-in with an older plain password requires before anything opens:

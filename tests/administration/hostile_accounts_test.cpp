@@ -127,4 +127,51 @@ TEST_P(HostileAccounts, AnIdThatCannotBeTypedOrStoredIsRefusedByName)
     EXPECT_EQ(accounts::failedSignIns(conn_, QString(80, QLatin1Char('B'))).count, 1);
 }
 
+// "NIMDA" behind a right-to-left override shows as "ADMIN", and so do "ADMIN" with a zero-width
+// space, with a Cyrillic or a full-width "A" or a blank that never breaks: none is made, and one that a database
+// brought from elsewhere holds never signs in, neither as itself nor as the account it looks like.
+TEST_P(HostileAccounts, HostileRoundAnIdThatCouldPassForAnotherIsNoAccountsId)
+{
+    const accounts::Account boss = *accounts::findAccount(conn_, u8s("boss"));
+    ASSERT_TRUE(accounts::addAccount(conn_, boss,
+                                     {u8s("ADMIN"), u8s("Admin"), u8s("admin-pw1"), u8s("admin-pw1"),
+                                      QString::fromLatin1(accounts::kAdmin)},
+                                     kTestIterations));
+    const struct {
+        QString id;
+        const char* character;
+    } lookalikes[] = {
+        {u8s("\u202ENIMDA"), "U+202E"},
+        {u8s("ADMIN\u200B"), "U+200B"},
+        {u8s("\u0410DMIN"), "U+0410"},
+        {u8s("\uFF21DMIN"), "U+FF21"},
+        {u8s("AD\u00A0MIN"), "U+00A0"},
+    };
+    for (const auto& l : lookalikes) {
+        SCOPED_TRACE(l.character);
+        const store::Answer a = accounts::addAccount(
+            conn_, boss, {l.id, u8s("Spoof"), u8s("spoof-pw1"), u8s("spoof-pw1"), QString::fromLatin1(accounts::kAdmin)},
+            kTestIterations);
+        ASSERT_EQ(a.kind(), store::Answer::Kind::Refused);
+        EXPECT_TRUE(a.refusal().message.contains(QString::fromLatin1(l.character))) << a.refusal().message.toStdString();
+        EXPECT_EQ(a.refusal().control, u8s("txtUSERID"));
+    }
+    EXPECT_EQ(accountCount(), 2);
+
+    for (const auto& l : lookalikes)
+        conn_.insertRow(u8s("SYSTEMADMIN"), {{u8s("USERID"), l.id},
+                                             {u8s("USERNAME"), u8s("Spoof")},
+                                             {u8s("PASSWORD"), accounts::hashPassword(u8s("spoof-pw1"), kTestIterations)},
+                                             {u8s("USERTYPE"), QString::fromLatin1(accounts::kAdmin)}});
+    for (const auto& l : lookalikes) {
+        SCOPED_TRACE(l.character);
+        EXPECT_FALSE(accounts::signIn(conn_, l.id, u8s("spoof-pw1")));
+        EXPECT_FALSE(accounts::signIn(conn_, l.id, u8s("admin-pw1")));
+    }
+    EXPECT_FALSE(accounts::signIn(conn_, u8s("ADMIN"), u8s("spoof-pw1")));
+    const accounts::SignInOutcome admin = accounts::signIn(conn_, u8s("admin"), u8s("admin-pw1"));
+    ASSERT_TRUE(admin);
+    EXPECT_EQ(admin.account->id, u8s("ADMIN"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, HostileAccounts, MOVREL_ENGINES);

@@ -74,7 +74,7 @@ QString structureDump(db::Connection& conn)
         const db::TableInfo info = db::describe(conn, t);
         QStringList cols;
         for (const db::ColumnInfo& c : info.columns)
-            cols << c.name.toUpper() + QLatin1Char(' ') + c.type;
+            cols << c.name.toUpper() + QLatin1Char(' ') + c.type + (c.numbered ? QStringLiteral(" numbered") : QString());
         lines << QStringLiteral("%1 key(%2) ix(%3) fk(%4): %5")
                      .arg(t, info.key.join(QLatin1Char(',')), info.indexes.join(QLatin1Char(',')),
                           info.foreignKeys.join(QLatin1Char(',')), cols.join(QStringLiteral(", ")));
@@ -259,6 +259,58 @@ protected:
     {
         const QVariant v = conn_.scalar(sql, params);
         return v.isNull() ? QStringLiteral("<null>") : v.toString();
+    }
+    // A taxpayer assessed alone with one employment of the year, and his computation of it
+    // worked out; returns its key.
+    qint64 taxpayerOfYear(computation::ComputationContext& ctx, const QString& ref, const QString& ya,
+                          const QString& employment, bool nonResident = false)
+    {
+        conn_.insertRow(QStringLiteral("TAXP_PROFILE"),
+                        {{QStringLiteral("TP_REF_NO_PREFIX"), QStringLiteral("SG")},
+                         {QStringLiteral("TP_REF_NO1"), ref},
+                         {QStringLiteral("TP_REF_NO2"), QString()},
+                         {QStringLiteral("TP_REF_NO3"), QString()},
+                         {QStringLiteral("TP_NAME"), ref},
+                         {QStringLiteral("TP_NONRESIDENT"), nonResident ? QStringLiteral("Yes") : QStringLiteral("No")},
+                         {QStringLiteral("TP_COUNTRY"), nonResident ? QStringLiteral("SG") : QString()},
+                         {QStringLiteral("TP_GENDER"), QStringLiteral("1")},
+                         {QStringLiteral("TP_STATUS"), QStringLiteral("1")},
+                         {QStringLiteral("TP_TYPE_ASSESSMENT"), QStringLiteral("2")},
+                         {QStringLiteral("TP_ASSESSMENTON"), QStringLiteral("0")}});
+        conn_.insertWithNewKey(QStringLiteral("INCOME_EMPLOYMENT"), QStringLiteral("EI_KEY"),
+                               {{QStringLiteral("EI_YA"), ya},
+                                {QStringLiteral("EI_REF_NO"), ref},
+                                {QStringLiteral("EI_STATUTORY_INCOME"), employment}});
+        computation::UpdateComputation(ctx, ya, QStringLiteral("SG"), ref, ref, ref, ref);
+        return conn_
+            .scalar(QStringLiteral("SELECT TC_KEY FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = ?"), {ref, ya})
+            .toLongLong();
+    }
+    using Columns = std::initializer_list<std::pair<const char*, const char*>>;
+    // Columns of a computation as an earlier version stored them.
+    void storeAsBefore(qint64 key, Columns columns)
+    {
+        for (const auto& [column, value] : columns)
+            conn_.execute(
+                QStringLiteral("UPDATE TAX_COMPUTATION SET %1 = ? WHERE TC_KEY = ?").arg(QLatin1String(column)),
+                {QString::fromLatin1(value), key});
+    }
+    void expectStored(qint64 key, Columns columns)
+    {
+        for (const auto& [column, value] : columns)
+            EXPECT_EQ(text(QStringLiteral("SELECT %1 FROM TAX_COMPUTATION WHERE TC_KEY = ?").arg(QLatin1String(column)),
+                           {key}),
+                      QString::fromLatin1(value))
+                << column;
+    }
+    // The start's recomputation of what the law of their years changed, in one transaction.
+    upgrade::Outcome recomputeWhatTheLawChanged(computation::ComputationContext& ctx)
+    {
+        upgrade::Outcome out;
+        db::Transaction tx(conn_);
+        upgrade::recomputeWhatTheLawChanged(ctx, out);
+        tx.commit();
+        return out;
     }
 };
 
@@ -554,6 +606,11 @@ TEST_P(UpgradeTest, TheCapitalAllowanceDatabaseEndsAsANewOne)
     EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM CA WHERE CA_ACCELERATED = 'False' AND CA_RATE_IA = 20 AND CA_RATE_AA = 14")),
               QStringLiteral("2"));
     EXPECT_EQ(text(QStringLiteral("SELECT HP_SCHE_METHOD FROM HP")), QStringLiteral("SOD"));
+    // Its hire-purchase rows are numbered, and the component's next one after them.
+    conn_.insertRow(QStringLiteral("HP"), {{QStringLiteral("HP_REF_NO"), QStringLiteral("R2")}});
+    EXPECT_EQ(text(QStringLiteral("SELECT HP_REF_NO || ':' || HP_ROW_KEY FROM HP ORDER BY HP_ROW_KEY DESC")),
+              QStringLiteral("R2:2"));
+    conn_.execute(QStringLiteral("DELETE FROM HP WHERE HP_REF_NO = 'R2'"));
 
     // The rates take decimals now; an empty flag the user left stays empty on a second run.
     conn_.execute(QStringLiteral("UPDATE CA SET CA_RATE_IA = 12.5, CA_ACCELERATED = '' WHERE CA_KEY = 2"));
@@ -561,6 +618,69 @@ TEST_P(UpgradeTest, TheCapitalAllowanceDatabaseEndsAsANewOne)
     upgrade::runCapitalAllowance(conn_);
     EXPECT_EQ(dataDump(conn_), data);
     EXPECT_EQ(text(QStringLiteral("SELECT CA_RATE_IA * 2 FROM CA WHERE CA_KEY = 2")).toDouble(), 25.0);
+}
+
+// The rights database's and the partnership capital-allowance database's tables, whose layout
+// other programs keep, as an earlier version left them without a key: each gains the numbered key
+// of its rows, last, and ends as a new one; its rows keep what they held and are numbered, and a
+// row written later without the key is numbered after them. A table of another program's layout
+// keeps its columns where they stand and its own index; one that has a key of its own keeps it.
+TEST_P(UpgradeTest, TablesOtherProgramsKeepGainTheKeyOfTheirRows)
+{
+    for (const schema::DataSource ds : {schema::DataSource::Quendaris, schema::DataSource::MovrelCaP}) {
+        SCOPED_TRACE(schema::dsnName(ds).toStdString());
+        recreate(ds);
+        const QString fresh = structureDump(conn_);
+        QStringList numbered;
+        for (const schema::Table* t : schema::registry().tables(ds))
+            if (t->key.size() == 1 && t->column(t->key.front())->numbered) {
+                std::vector<std::pair<QString, QString>> columns;
+                for (const schema::Column& c : t->columns)
+                    if (!c.numbered)
+                        columns.push_back({c.name, c.type});
+                rewriteTable(conn_, t->name, columns, {});
+                conn_.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES ('A')").arg(t->name, columns.back().first));
+                conn_.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES ('B')").arg(t->name, columns.back().first));
+                numbered << t->name + QLatin1Char('.') + t->key.front() + QLatin1Char('.') + columns.back().first;
+            }
+        ASSERT_FALSE(numbered.isEmpty());
+        ASSERT_TRUE(upgrade::lacksRowKeys(conn_, ds));
+        upgrade::giveRowKeys(conn_, ds);
+        EXPECT_FALSE(upgrade::lacksRowKeys(conn_, ds));
+        EXPECT_EQ(structureDump(conn_), fresh);
+        for (const QString& n : numbered) {
+            const QStringList part = n.split(QLatin1Char('.'));
+            conn_.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES ('C')").arg(part[0], part[2]));
+            db::Recordset rs = conn_.query(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %2").arg(part[2], part[1], part[0]));
+            QStringList rows;
+            while (rs.next())
+                rows << rs.text(0) + QLatin1Char(':') + rs.text(1);
+            EXPECT_EQ(rows, (QStringList{QStringLiteral("A:1"), QStringLiteral("B:2"), QStringLiteral("C:3")})) << n.toStdString();
+        }
+    }
+
+    // The component's own layout of its asset table, without a key, and its hire-purchase table
+    // with a key of its own.
+    recreate(schema::DataSource::MovrelCaP);
+    dropTable(conn_, QStringLiteral("CA"));
+    dropTable(conn_, QStringLiteral("HP"));
+    conn_.execute(QStringLiteral("CREATE TABLE CA (CA_KEY INTEGER, CA_REF_NO TEXT, CA_COST DOUBLE PRECISION DEFAULT 0)"));
+    conn_.execute(QStringLiteral("CREATE INDEX CA_OWN ON CA (CA_KEY)"));
+    conn_.execute(QStringLiteral("INSERT INTO CA (CA_KEY, CA_REF_NO, CA_COST) VALUES (7, '1001', 500)"));
+    conn_.execute(QStringLiteral("CREATE TABLE HP (HP_CODE INTEGER NOT NULL, HP_REF_NO TEXT, PRIMARY KEY (HP_CODE))"));
+    upgrade::giveRowKeys(conn_, schema::DataSource::MovrelCaP);
+    const db::TableInfo ca = db::describe(conn_, QStringLiteral("CA"));
+    QStringList columns;
+    for (const db::ColumnInfo& c : ca.columns)
+        columns << c.name.toUpper();
+    EXPECT_EQ(columns, (QStringList{QStringLiteral("CA_KEY"), QStringLiteral("CA_REF_NO"), QStringLiteral("CA_COST"), QStringLiteral("CA_ROW_KEY")}));
+    EXPECT_EQ(ca.key, QStringList{QStringLiteral("CA_ROW_KEY")});
+    EXPECT_EQ(ca.indexes, QStringList{QStringLiteral("CA_OWN")});
+    EXPECT_EQ(text(QStringLiteral("SELECT CA_KEY || ':' || CA_REF_NO || ':' || CA_ROW_KEY FROM CA")), QStringLiteral("7:1001:1"));
+    conn_.execute(QStringLiteral("INSERT INTO CA (CA_KEY, CA_REF_NO) VALUES (8, '1002')"));
+    EXPECT_EQ(text(QStringLiteral("SELECT CA_COST FROM CA WHERE CA_KEY = 8")).toDouble(), 0.0);
+    EXPECT_EQ(db::describe(conn_, QStringLiteral("HP")).key, QStringList{QStringLiteral("HP_CODE")});
+    EXPECT_FALSE(upgrade::lacksRowKeys(conn_, schema::DataSource::MovrelCaP));
 }
 
 // The official bank codes reach a table that has none, and only such a table; the public
@@ -677,6 +797,8 @@ TEST_P(UpgradeTest, LawOfTheYearSpecialReliefOfComputationsStoredBefore)
         {"2013", "B", "96,001", "87,001", "0", "87,001"},
         {"2013", "M", "50,000", "50,000", "0", "50,000"},
         {"2012", "B", "50,000", "41,000", "0", "41,000"},
+        // A year after the last held one follows YA 2015 without its relief of that year alone.
+        {"2016", "B", "50,000", "41,000", "0", "41,000"},
     };
     int key = 0;
     for (const Row& r : rows)
@@ -718,62 +840,62 @@ TEST_P(UpgradeTest, LawOfTheYearSpecialReliefOfYa2015ComputationsStoredBefore)
 {
     computation::ComputationContext ctx(conn_);
     auto taxpayer = [&](const QString& ref, const QString& employment, bool nonResident) {
-        conn_.insertRow(QStringLiteral("TAXP_PROFILE"),
-                        {{QStringLiteral("TP_REF_NO_PREFIX"), QStringLiteral("SG")},
-                         {QStringLiteral("TP_REF_NO1"), ref},
-                         {QStringLiteral("TP_REF_NO2"), QString()},
-                         {QStringLiteral("TP_REF_NO3"), QString()},
-                         {QStringLiteral("TP_NAME"), ref},
-                         {QStringLiteral("TP_NONRESIDENT"), nonResident ? QStringLiteral("Yes") : QStringLiteral("No")},
-                         {QStringLiteral("TP_COUNTRY"), nonResident ? QStringLiteral("SG") : QString()},
-                         {QStringLiteral("TP_GENDER"), QStringLiteral("1")},
-                         {QStringLiteral("TP_STATUS"), QStringLiteral("1")},
-                         {QStringLiteral("TP_TYPE_ASSESSMENT"), QStringLiteral("2")},
-                         {QStringLiteral("TP_ASSESSMENTON"), QStringLiteral("0")}});
-        conn_.insertWithNewKey(QStringLiteral("INCOME_EMPLOYMENT"), QStringLiteral("EI_KEY"),
-                               {{QStringLiteral("EI_YA"), QStringLiteral("2015")},
-                                {QStringLiteral("EI_REF_NO"), ref},
-                                {QStringLiteral("EI_STATUTORY_INCOME"), employment}});
-        computation::UpdateComputation(ctx, QStringLiteral("2015"), QStringLiteral("SG"), ref, ref, ref, ref);
-        return conn_.scalar(QStringLiteral("SELECT TC_KEY FROM TAX_COMPUTATION WHERE TC_REF_NO = ?"), {ref})
-            .toLongLong();
+        return taxpayerOfYear(ctx, ref, QStringLiteral("2015"), employment, nonResident);
     };
     const qint64 within = taxpayer(QStringLiteral("R1"), QStringLiteral("50,000"), false);
     const qint64 above = taxpayer(QStringLiteral("R2"), QStringLiteral("96,001"), false);
     const qint64 nonResident = taxpayer(QStringLiteral("N1"), QStringLiteral("50,000"), true);
     // As the earlier version stored the first: no special relief, the tax on 41,000.
-    for (const auto& [column, value] : {std::pair{"TC_SPECIAL_RELIEF", "0"},
-                                        {"TC_CHARGEABLE_INCOME", "41,000"},
-                                        {"TC_TOTAL_INCOME_TAX", "1,500.00"},
-                                        {"TC_INCOME_TAX_CHARGED", "1,500.00"},
-                                        {"TC_TAX_PAYABLE", "1,500.00"},
-                                        {"TC_BALANCE_TAX_PAYABLE", "1,500.00"}})
-        conn_.execute(QStringLiteral("UPDATE TAX_COMPUTATION SET %1 = ? WHERE TC_KEY = ?").arg(QLatin1String(column)),
-                      {QString::fromLatin1(value), within});
+    storeAsBefore(within, {{"TC_SPECIAL_RELIEF", "0"},
+                           {"TC_CHARGEABLE_INCOME", "41,000"},
+                           {"TC_TOTAL_INCOME_TAX", "1,500.00"},
+                           {"TC_INCOME_TAX_CHARGED", "1,500.00"},
+                           {"TC_TAX_PAYABLE", "1,500.00"},
+                           {"TC_BALANCE_TAX_PAYABLE", "1,500.00"}});
 
     EXPECT_EQ(upgrade::computationsTheLawChanged(conn_), std::vector<qint64>{within});
-    upgrade::Outcome out;
-    {
-        db::Transaction tx(conn_);
-        upgrade::recomputeWhatTheLawChanged(ctx, out);
-        tx.commit();
-    }
+    const upgrade::Outcome out = recomputeWhatTheLawChanged(ctx);
     EXPECT_EQ(out.recomputed, QStringList{QStringLiteral("SGR1 2015")});
     EXPECT_TRUE(out.skipped.isEmpty()) << out.skipped.join(QLatin1Char('\n')).toStdString();
-    const std::pair<const char*, const char*> expected[] = {{"TC_SPECIAL_RELIEF", "2,000"},
-                                                            {"TC_CHARGEABLE_INCOME", "39,000"},
-                                                            {"TC_TOTAL_INCOME_TAX", "1,300.00"},
-                                                            {"TC_INCOME_TAX_CHARGED", "1,300.00"},
-                                                            {"TC_BALANCE_TAX_PAYABLE", "1,300.00"}};
-    for (const auto& [column, value] : expected)
-        EXPECT_EQ(text(QStringLiteral("SELECT %1 FROM TAX_COMPUTATION WHERE TC_KEY = ?").arg(QLatin1String(column)),
-                       {within}),
-                  QString::fromLatin1(value))
-            << column;
+    expectStored(within, {{"TC_SPECIAL_RELIEF", "2,000"},
+                          {"TC_CHARGEABLE_INCOME", "39,000"},
+                          {"TC_TOTAL_INCOME_TAX", "1,300.00"},
+                          {"TC_INCOME_TAX_CHARGED", "1,300.00"},
+                          {"TC_BALANCE_TAX_PAYABLE", "1,300.00"}});
     EXPECT_EQ(text(QStringLiteral("SELECT TC_TOTAL_INCOME_TAX FROM TAX_COMPUTATION WHERE TC_KEY = ?"), {above}),
               QStringLiteral("9,170.21"));
     EXPECT_EQ(text(QStringLiteral("SELECT TC_SPECIAL_RELIEF FROM TAX_COMPUTATION WHERE TC_KEY = ?"), {nonResident}),
               QStringLiteral("0"));
+    EXPECT_TRUE(upgrade::computationsTheLawChanged(conn_).empty());
+}
+
+// The start's check of stored computations gives no year after the last held one YA 2015's
+// special relief (given for YA 2015 alone; the Form BE 2016 notes: "Special Relief RM2,000
+// removed"): YA 2016 and 2020 computations worked out without it are left alone, one an earlier
+// version stored with it is worked out again. Employment 60,000 - 9,000 = 51,000, on YA 2015's
+// scale 2,400 + 1,000 x 16 % = 2,560.00 (stored before: 49,000 and 2,300.00).
+TEST_P(UpgradeTest, FiguresCarriedTheStartGivesNoLaterYearTheSpecialReliefOfYa2015)
+{
+    computation::ComputationContext ctx(conn_);
+    const qint64 y2016 = taxpayerOfYear(ctx, QStringLiteral("R1"), QStringLiteral("2016"), QStringLiteral("60,000"));
+    const qint64 y2020 = taxpayerOfYear(ctx, QStringLiteral("R2"), QStringLiteral("2020"), QStringLiteral("60,000"));
+    EXPECT_TRUE(upgrade::computationsTheLawChanged(conn_).empty());
+
+    storeAsBefore(y2020, {{"TC_SPECIAL_RELIEF", "2,000"},
+                          {"TC_CHARGEABLE_INCOME", "49,000"},
+                          {"TC_TOTAL_INCOME_TAX", "2,300.00"},
+                          {"TC_INCOME_TAX_CHARGED", "2,300.00"},
+                          {"TC_TAX_PAYABLE", "2,300.00"},
+                          {"TC_BALANCE_TAX_PAYABLE", "2,300.00"}});
+    EXPECT_EQ(upgrade::computationsTheLawChanged(conn_), std::vector<qint64>{y2020});
+    EXPECT_EQ(recomputeWhatTheLawChanged(ctx).recomputed, QStringList{QStringLiteral("SGR2 2020")});
+    for (const qint64 key : {y2016, y2020}) {
+        SCOPED_TRACE(key);
+        expectStored(key, {{"TC_SPECIAL_RELIEF", "0"},
+                           {"TC_CHARGEABLE_INCOME", "51,000"},
+                           {"TC_TOTAL_INCOME_TAX", "2,560.00"},
+                           {"TC_BALANCE_TAX_PAYABLE", "2,560.00"}});
+    }
     EXPECT_TRUE(upgrade::computationsTheLawChanged(conn_).empty());
 }
 
@@ -852,6 +974,40 @@ TEST_P(UpgradeTest, FiguresKeptGiftsAboveTheLimitStoredBeforeAreWorkedOutAgain)
         figure_follow::efilingItem(conn_, true, QStringLiteral("G1"), QStringLiteral("2009"), QStringLiteral("C8")),
         QStringLiteral("2100"));
     EXPECT_TRUE(upgrade::computationsTheLawChanged(conn_).empty());
+}
+
+// The check reads the computations a page at a time, with the gift lines and the income at other
+// rates of each page's computations: what the law changed is found at either end of a page and
+// on the last, short one. Under YA 2016: a set-off of dividend tax (single-tier since YA 2014);
+// under YA 2009: a gift of 5,000 deducted whole where 7 % of the aggregate income of 30,000 lets
+// 2,100 through; a non-resident's income at the flat rate left untaxed.
+TEST_P(UpgradeTest, OfficeStartFindsWhatTheLawChangedOnEveryPageOfTheComputations)
+{
+    const qint64 dividendEndOfPage = 1000, giftStartOfPage = 1001, untaxedEndOfPage = 2000, dividendLast = 2100;
+    {
+        db::Transaction tx(conn_);
+        for (qint64 key = 1; key <= dividendLast; ++key) {
+            db::Row row{{QStringLiteral("TC_KEY"), key},
+                        {QStringLiteral("TC_REF_NO"), QStringLiteral("P%1").arg(key)},
+                        {QStringLiteral("TC_YA"), key == giftStartOfPage ? QStringLiteral("2009") : QStringLiteral("2016")},
+                        {QStringLiteral("TC_TYPE"), key == untaxedEndOfPage ? QStringLiteral("M") : QStringLiteral("B")},
+                        {QStringLiteral("TC_AGGREGATE_INCOME"), QStringLiteral("30,000")},
+                        {QStringLiteral("TC_SPECIAL_RELIEF"), QStringLiteral("0")},
+                        {QStringLiteral("TC_DONATION_GIFT"), key == giftStartOfPage ? QStringLiteral("5,000") : QStringLiteral("0")},
+                        {QStringLiteral("TC_SEC110_DIVIDEND"),
+                         key == dividendEndOfPage || key == dividendLast ? QStringLiteral("1,000.00") : QStringLiteral("0")}};
+            conn_.insertRow(QStringLiteral("TAX_COMPUTATION"), row);
+        }
+        conn_.insertRow(QStringLiteral("TAX_GIFTS"), {{QStringLiteral("TC_KEY"), giftStartOfPage},
+                                                      {QStringLiteral("TCG_KEY"), 1},
+                                                      {QStringLiteral("TCG_AMOUNT"), QStringLiteral("5,000")}});
+        conn_.insertRow(QStringLiteral("CHARGEABLE_INCOME"), {{QStringLiteral("TC_KEY"), untaxedEndOfPage},
+                                                              {QStringLiteral("CHARGEABLE0"), QStringLiteral("10,000")},
+                                                              {QStringLiteral("INCOME0"), QStringLiteral("0")}});
+        tx.commit();
+    }
+    EXPECT_EQ(upgrade::computationsTheLawChanged(conn_),
+              (std::vector<qint64>{dividendEndOfPage, giftStartOfPage, untaxedEndOfPage, dividendLast}));
 }
 
 // The mark of the law the computations were last checked against replaces the one before it and
@@ -1172,6 +1328,24 @@ TEST_P(UpgradeTest, EachGenerationsDataMatchesItsGoldenFile)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
         EXPECT_EQ(actual.toStdString(), QString::fromUtf8(f.readAll()).toStdString());
     }
+}
+
+// A text of an older embedded database that holds a NUL is handed over by the driver only up to
+// it ("ANN" for "ANN\0 LEE"): the upgrade names the column, as it names every row it cannot carry
+// as it was. A server's texts hold none.
+TEST_P(UpgradeTest, HostileRoundATextCutShortByANulIsNamedNeverPassedOver)
+{
+    if (conn_.dialect() != db::Dialect::SQLite)
+        GTEST_SKIP() << "a text on a server cannot hold a NUL";
+    conn_.execute(QStringLiteral("INSERT INTO SYSTEMADMIN (USERID, USERNAME, PASSWORD, USERTYPE) "
+                                 "VALUES ('ANN', CAST(X'414E4E00204C4545' AS TEXT), 'x', 'User')"));
+    EXPECT_EQ(text(QStringLiteral("SELECT USERNAME FROM SYSTEMADMIN WHERE USERID = 'ANN'")), QStringLiteral("ANN"));
+    upgrade::Options o;
+    o.evenWhenCurrent = true;
+    const upgrade::Outcome out = upgrade::run(conn_, o);
+    const QStringList named = out.skipped.filter(QStringLiteral("U+0000"));
+    ASSERT_EQ(named.size(), 1) << out.skipped.join(QStringLiteral("\n")).toStdString();
+    EXPECT_TRUE(named.front().startsWith(QStringLiteral("SYSTEMADMIN, USERNAME: 1 text(s)"))) << named.front().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, UpgradeTest, MOVREL_ENGINES);

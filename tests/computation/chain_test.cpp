@@ -3,6 +3,8 @@
 
 #include "engine_fixture.h"
 
+#include "law/reliefs.h"
+
 #include "computation/engine/chain.h"
 #include "computation/engine/statutory_state.h"
 
@@ -117,9 +119,11 @@ TEST_F(EngineTest, ChainRulesCarryEveryWriteDownTheChain)
          "2010",
          {},
          {{computation::Fig::txtEmployment, "10,000"}, {computation::Fig::txtProspecting, "12,000"}},
+         // A total income of 0 is whole ringgit as its column holds it (these cases pinned
+         // "0.00" until that was mended).
          {{computation::Fig::txtTotalOthExp, "0"},
           {computation::Fig::txtTotal, "0"},
-          {computation::Fig::txtTotalIncome_0, "0.00"}}},
+          {computation::Fig::txtTotalIncome_0, "0"}}},
         {"gifts and other deductions never take total income below 0",
          "2010",
          {},
@@ -128,7 +132,7 @@ TEST_F(EngineTest, ChainRulesCarryEveryWriteDownTheChain)
           {computation::Fig::txtOtherDeduction, "5,000"}},
          {{computation::Fig::txtTotalOthExp, "10,000"},
           {computation::Fig::txtTotal, "0"},
-          {computation::Fig::txtTotalIncome_0, "0.00"}}},
+          {computation::Fig::txtTotalIncome_0, "0"}}},
         {"a letter in a Schedule 4 box waits for the next run of the step",
          "2010",
          {},
@@ -293,8 +297,11 @@ TEST_F(EngineTest, SpecialReliefOnlyInItsYearsAndForResidents)
         auto ws = blank(QLatin1String(c.ya));
         ws->IsNonResident = c.nonResident;
         if (QLatin1String(c.employment) != QLatin1String("50,000")) {
-            // With the self relief of 8,000, 94,500 of reliefs.
-            ws->gCurComputation.ReliefRows[2][computation::ComputationRecord::Amount] = QStringLiteral("86,500");
+            // With the self relief of 8,000, 94,500 of reliefs: the rest on the line of the
+            // children below 18, a total of its children that no limit of its own holds (a typed
+            // line would be given no more than its limit).
+            ws->gCurComputation.ReliefRows[law::kChildBelow18Line + 1][computation::ComputationRecord::Amount] =
+                QStringLiteral("86,500");
         }
         ws->set(computation::Fig::txtEmployment, QLatin1String(c.employment));
         EXPECT_EQ(ws->isVisible("txtAggIncomeSR"), c.expectedRelief != nullptr);

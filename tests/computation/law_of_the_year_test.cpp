@@ -18,6 +18,7 @@
 
 #include "StoreAnswers.h"
 
+#include "administration/yearend.h"
 #include "computation/dialog_models/relief_dialogs.h"
 #include "computation/save/recompute.h"
 #include "computation/save/worksheet_save.h"
@@ -26,7 +27,10 @@
 #include "law/reliefs.h"
 #include "platform/amount.h"
 #include "platform/db.h"
+#include "platform/files.h"
 #include "platform/report/report.h"
+#include "reference/reloads.h"
+#include "reference/tax_scale.h"
 #include "reports/report_runs.h"
 #include "reports/work_tables.h"
 
@@ -440,7 +444,10 @@ TEST_P(LawOfTheYear, ChildReliefsBeforeYa2004)
 //            2,850 + 1,000 x 19 % = 3,040.00, less the set-off of 3,000.00: 40.00.
 //   YA 2014: aggregate 50,000, less 9,000: 41,000, 1,200 + 6,000 x 11 % = 1,860.00, all payable.
 //   YA 2015: aggregate 50,000, less 9,000 and the special relief of 2,000: 39,000,
-//            900 + 4,000 x 10 % = 1,300.00; YA 2016 follows YA 2015 (and says so).
+//            900 + 4,000 x 10 % = 1,300.00.
+//   YA 2016: follows YA 2015 (and says so) but without its special relief, given for YA 2015
+//            alone: 41,000, 900 + 6,000 x 10 % = 1,500.00 (this case gave it the relief until
+//            that was mended).
 // And a resident of YA 2015 with employment 60,000, with and without a single-tier dividend of
 // 5,000: the same tax either way, 60,000 less 9,000 and the special relief of 2,000 (aggregate
 // under 96,000 both ways): 49,000, 900 + 14,000 x 10 % = 2,300.00.
@@ -458,7 +465,7 @@ TEST_P(LawOfTheYear, SingleTierDividendsAreExemptFromYa2014)
     const Case cases[] = {{"2013", "12,000", "62,000", "51,000", "3,040.00", "3,000.00", "40.00"},
                           {"2014", "0", "50,000", "41,000", "1,860.00", "0", "1,860.00"},
                           {"2015", "0", "50,000", "39,000", "1,300.00", "0", "1,300.00"},
-                          {"2016", "0", "50,000", "39,000", "1,300.00", "0", "1,300.00"}};
+                          {"2016", "0", "50,000", "41,000", "1,500.00", "0", "1,500.00"}};
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ya);
@@ -596,6 +603,484 @@ TEST_P(LawOfTheYear, AYearAfterTheLastHeldFollowsItAndSaysSo)
     EXPECT_EQ(stored(nonResident, s("TC_TOTAL_INCOME_TAX")), s("25,000.00"));
     EXPECT_EQ(load(nonResident)->text(computation::Fig::lblLawNotice), notice);
 }
+
+// A year after the last held one follows YA 2015's law, but not its special relief: the relief
+// of 2,000 was given for YA 2013 (Budget 2013) and for YA 2015 alone (the recalibrated Budget
+// 2016 of 28 January 2016; Form BE 2016 explanatory notes: "Special Relief RM2,000 removed").
+// Employment 60,000 less the self relief of 9,000: 51,000 chargeable, on YA 2015's scale
+// 2,400 + 1,000 x 16 % = 2,560.00, no rebate above 35,000. YA 2015 itself keeps it: 49,000,
+// 900 + 14,000 x 10 % = 2,300.00.
+TEST_P(LawOfTheYear, FiguresCarriedNoSpecialReliefAfterTheLastHeldYear)
+{
+    struct Case {
+        const char* ya;
+        const char* specialRelief;
+        const char* chargeable;
+        const char* tax;
+        bool notice;
+    };
+    const Case cases[] = {{"2015", "2,000", "49,000", "2,300.00", false},
+                          {"2016", "0", "51,000", "2,560.00", true},
+                          {"2020", "0", "51,000", "2,560.00", true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ya);
+        const QString ref = QString::number(8301 + n++);
+        const QString ya = s(c.ya);
+        const qint64 key = taxpayer(ref, ya, s("60,000"));
+        EXPECT_EQ(stored(key, s("TC_RELIEF")), s("9,000"));
+        EXPECT_EQ(stored(key, s("TC_SPECIAL_RELIEF")), s(c.specialRelief));
+        EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s(c.chargeable));
+        EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s(c.tax));
+        EXPECT_EQ(stored(key, s("TC_TAX_PAYABLE")), s(c.tax));
+        const QString notice =
+            c.notice ? s("The law of YA %1 is not in this program: figures follow YA 2015; check them.").arg(ya)
+                     : QString();
+        EXPECT_EQ(load(key)->text(computation::Fig::lblLawNotice), notice);
+        const QString text = printed(ref, ya);
+        EXPECT_EQ(text.contains(s("Special relief")), !c.notice) << text.toStdString();
+        EXPECT_TRUE(text.contains(s("Chargeable income %1").arg(s(c.chargeable)))) << text.toStdString();
+    }
+    // A computation of YA 2016 an earlier version stored with the relief gives it up at its next
+    // recomputation.
+    const qint64 key = keyOf(s("2016"), s("8302"));
+    setStored(key, s("TC_SPECIAL_RELIEF"), s("2,000"));
+    setStored(key, s("TC_CHARGEABLE_INCOME"), s("49,000"));
+    computation::RecalcComputation(ctx(), s("2016"), s("SG"), s("8302"));
+    EXPECT_EQ(stored(key, s("TC_SPECIAL_RELIEF")), s("0"));
+    EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s("51,000"));
+    EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s("2,560.00"));
+}
+
+// YA 2001 is taxed on the scale the Budget 2000 set from YA 2000 (Ministry of Finance, Budget
+// 2000 Appendix I: 0 % on the first 2,500, then 1, 3, 5, 9, 15, 20, 25 and 28 % up to 150,000, and
+// 29 % above), which the Finance (No. 2) Act 2000 left as it was; the scale of 1 to 28 % has
+// effect from YA 2002 (Finance Act 2002 ss.3(1) and 7; the Inland Revenue Board's "Income Tax
+// Rates For Resident Individuals With Effect from Year of Assessment 2002"). Employment less the
+// self relief of 8,000:
+//   100,000: 92,000; YA 2001: 8,275 + 22,000 x 25 % = 13,775.00; YA 2002: 7,275 + 22,000 x 24 %
+//            = 12,555.00.
+//   200,000: 192,000; YA 2001: 29,775 + 42,000 x 29 % = 41,955.00; YA 2002: 27,975 + 42,000 x
+//            27 % = 39,315.00.
+// A database that holds the rows an earlier version stored for YA 2001 (the scale of YA 2002)
+// has them replaced by the scale of the year.
+TEST_P(LawOfTheYear, FiguresCarriedTheScaleOfYa2001IsTheScaleOfYa2000)
+{
+    reference::storeTaxScaleYear(
+        db(), s("2001"),
+        reference::readScaleForYear(files::programPath(s("TaxSchedule.txt")), s("2002")).rowsOrThrow());
+    struct Case {
+        const char* ya;
+        const char* employment;
+        const char* chargeable;
+        const char* tax;
+    };
+    const Case cases[] = {{"2001", "100,000", "92,000", "13,775.00"},
+                          {"2002", "100,000", "92,000", "12,555.00"},
+                          {"2001", "200,000", "192,000", "41,955.00"},
+                          {"2002", "200,000", "192,000", "39,315.00"}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ya) + " " + c.employment);
+        const qint64 key = taxpayer(QString::number(8401 + n++), s(c.ya), s(c.employment));
+        EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s(c.chargeable));
+        EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s(c.tax));
+    }
+    EXPECT_EQ(
+        db().scalar(s("SELECT TC_RATE_NEXT FROM TAX_SCHE_TAXCHARGE WHERE TC_YEAR = '2001' AND TC_ROWSTATUS = 'L'"))
+            .toDouble(),
+        29);
+}
+
+// The housing loan interest of a first home bought from 1 June 2003 to 31 May 2004 (s.46A,
+// inserted by the Finance Act 2003, Act 631 s.10): at most 5,000 in YA 2003, 3,000 in 2004 and
+// 2,000 in 2005, and no such relief before YA 2003. Employment 40,000 in YA 2003 with 6,000 of
+// interest typed: 5,000 counts; 40,000 - 8,000 - 5,000 = 27,000, 475 + 7,000 x 7 % = 965.00, less
+// the rebate of 350: 615.00. In YA 2002 the line takes nothing: 32,000, 475 + 12,000 x 7 % =
+// 1,315.00, less 350: 965.00.
+TEST_P(LawOfTheYear, FiguresCarriedHousingLoanInterestOfTheFinanceAct2003)
+{
+    struct Case {
+        const char* ya;
+        bool typed;  // the box takes an amount
+        const char* counted;
+        const char* chargeable;
+        const char* charged;
+    };
+    const Case cases[] = {{"2003", true, "5,000", "27,000", "615.00"}, {"2002", false, "0", "32,000", "965.00"}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ya);
+        const QString ya = s(c.ya);
+        const qint64 key = taxpayer(QString::number(8501 + n++), ya, s("40,000"));
+        const auto ws = load(key);
+        EXPECT_EQ(enterReliefs(*ws, {{law::kHousingLoanLine, "6,000"}}), false);
+        EXPECT_EQ(db().scalar(s("SELECT TCC_AMOUNT FROM TAX_RELIEF WHERE TC_KEY = ? AND TCC_KEY = ?"),
+                              {key, law::kHousingLoanLine + 1})
+                      .toString(),
+                  s(c.counted));
+        EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s(c.chargeable));
+        EXPECT_EQ(stored(key, s("TC_INCOME_TAX_CHARGED")), s(c.charged));
+        EXPECT_EQ(law::hasReliefLine(ya, law::kHousingLoanLine), c.typed);
+    }
+    EXPECT_EQ(law::reliefLineLimit(s("2001"), law::kHousingLoanLine), 0);
+    EXPECT_EQ(law::reliefLineLimit(s("2004"), law::kHousingLoanLine), 3000);
+    EXPECT_EQ(law::reliefLineLimit(s("2005"), law::kHousingLoanLine), 2000);
+    EXPECT_FALSE(law::hasReliefLine(s("2006"), law::kHousingLoanLine));
+}
+
+// Reliefs an older database stored above what the law of YA 2010 gives them are given what the
+// reliefs dialog gives, and the worksheet names each: the disabled individual is 6,000 in full
+// (s.46(1)(e)), the education fees at most 5,000 (s.46(1)(f)), the full medical check-up at most
+// 500 and within the 5,000 of the medical expenses for a serious disease (s.46(1)(g); the revenue
+// authority's relief table of YA 2010: "Complete medical examination 500 (Limited)" beside
+// "Medical expenses for serious diseases 5,000 (Limited)"). Stored: disabled 5,000, education
+// 7,000, medical 4,800, check-up 800; given: 6,000, 5,000, 4,800 and 200. Employment 60,000 less
+// 9,000 + 6,000 + 5,000 + 4,800 + 200 = 25,000: 35,000 chargeable, 475 + 15,000 x 7 % = 1,525.00,
+// less the rebate of 400: 1,125.00.
+TEST_P(LawOfTheYear, HouseKeptAReliefStoredAboveItsLimitIsGivenTheLimitAndNamed)
+{
+    const QString ref = s("8601");
+    const QString ya = s("2010");
+    const qint64 key = taxpayer(ref, ya, s("60,000"));
+    const std::pair<int, const char*> storedLines[] = {
+        {law::kDisabledSelfLine, "5,000"}, {4, "7,000"}, {law::kMedicalLine, "4,800"}, {law::kCheckUpLine, "800"}};
+    for (const auto& [line, amount] : storedLines)
+        addRelief(key, line + 1, s(amount));
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const auto ws = load(key);
+        const QString notice = ws->text(computation::Fig::lblLawNotice);
+        if (pass == 0) {
+            for (const char* named :
+                 {"Disabled Individual of 5,000 is stored, but YA 2010 gives it in full or not at all: 6,000 is given.",
+                  "Education Expenditure of 7,000 is stored, above its limit of 5,000 in YA 2010: 5,000 is given.",
+                  "Full Medical Check-Up of 800 is stored, but with Medical Expenses of 4,800 it passes their limit of "
+                  "5,000 in YA 2010: 200 is given."})
+                EXPECT_TRUE(notice.contains(s(named))) << notice.toStdString();
+        } else {
+            EXPECT_EQ(notice, QString());  // what was given is stored: nothing more to name
+        }
+        StoredOrThrow(computation::SaveComputation(*ws));
+        const std::pair<int, const char*> given[] = {
+            {law::kDisabledSelfLine, "6,000"}, {4, "5,000"}, {law::kMedicalLine, "4,800"}, {law::kCheckUpLine, "200"}};
+        for (const auto& [line, amount] : given)
+            EXPECT_EQ(
+                db().scalar(s("SELECT TCC_AMOUNT FROM TAX_RELIEF WHERE TC_KEY = ? AND TCC_KEY = ?"), {key, line + 1})
+                    .toString(),
+                s(amount))
+                << line;
+        EXPECT_EQ(stored(key, s("TC_RELIEF")), s("25,000"));
+        EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s("35,000"));
+        EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s("1,525.00"));
+        EXPECT_EQ(stored(key, s("TC_INCOME_TAX_CHARGED")), s("1,125.00"));
+    }
+}
+
+// A non-resident's printed computation gives his income at each rate with the rate and its tax.
+// YA 2012 (flat rate 26 %), a country whose interest and royalty are taxed at 20 % and income
+// under section 4A at 10 %: employment 90,000, interest 5,000, royalty 3,000, section 4A 2,000.
+// The employment is his chargeable income (a non-resident has no reliefs), 90,000 at 26 % =
+// 23,400.00; the rest is taxed gross at its own rate: 2,000 at 10 % = 200.00, 8,000 at 20 % =
+// 1,600.00; together 25,200.00.
+TEST_P(LawOfTheYear, FiguresCarriedANonResidentsPrintedComputationGivesEachRate)
+{
+    db().insertRow(s("NON_RESIDENTS_TAX_RATE"), {{s("COUNTRY"), s("Test country")},
+                                                 {s("COUNTRY_CODE"), s("T1")},
+                                                 {s("INTEREST_RATE"), s("20")},
+                                                 {s("ROYALTY_RATE"), s("20")},
+                                                 {s("TECHNICAL_SERVICE_RATE"), s("10")},
+                                                 {s("SEC_4A_INCOME"), s("10")}});
+    const QString ref = s("8701");
+    const QString ya = s("2012");
+    addProfile(ref, {{s("TP_NONRESIDENT"), s("Yes")}, {s("TP_COUNTRY"), s("T1")}});
+    addEmployment(ya, ref, s("90,000"));
+    addOtherSource(ya, ref,
+                   {{s("OS_INT_NET_INTEREST"), s("5,000.00")},
+                    {s("OS_RY_GROSS_ROYALTY"), s("3,000.00")},
+                    {s("OS_RY_ROYALTY_INCOME"), s("3,000.00")},
+                    {s("OS_SEC4A"), s("2,000.00")}});
+    const qint64 key = update(ya, ref);
+    EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s("90,000"));
+    EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s("25,200.00"));
+    const QString text = printed(ref, ya, "rptIncomeCalculationM.rpt");
+    for (const char* line : {"Less: Personal reliefs (none for a non-resident) 0 Chargeable income 90,000",
+                             "Income tax Income taxed gross at other rates 10,000 Tax at 26% 90,000 23,400.00 Tax at "
+                             "10% 2,000 200.00 Tax at 20% 8,000 1,600.00 Total income tax 25,200.00"})
+        EXPECT_TRUE(text.contains(s(line))) << line << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(s("Tax on the balance"))) << text.toStdString();
+}
+
+// A non-resident's income taxed under Schedule 1 Part XIV is left out of his rate rows and taxed
+// at its own rate instead, never left untaxed, and his printed computation shows it. Income Tax
+// Act 1967 Schedule 1 Part XIV para 1 (Finance Act 2010, Act 702): 15 % from YA 2010 on a
+// qualified knowledge worker's chargeable income; the Income Tax (Determination of Knowledge
+// Worker, Qualified Activity and Specified Region) Rules 2010 (P.U.(A) 344/2010) take Malaysian
+// and foreign knowledge workers alike. The non-resident's rate of YA 2012 is 26 % (the Inland
+// Revenue Board's table of non-resident rates: 26 % for YA 2010 to 2014). Employment 100,000
+// gross, his chargeable income (no reliefs for a non-resident).
+TEST_P(LawOfTheYear, FiguresCarriedANonResidentsPartXivIncomeIsTaxedAtItsOwnRate)
+{
+    struct Case {
+        const char* ref;
+        const char* schedule1;  // the employment income under Part XIV
+        const char* tax;
+        const char* printedTax;
+    };
+    const Case cases[] = {
+        // 100,000 at 26 %.
+        {"8711", "", "26,000.00", "Tax at 26% 100,000 26,000.00 Total income tax 26,000.00"},
+        // 40,000 at 26 % = 10,400.00 and 60,000 at 15 % = 9,000.00.
+        {"8712", "60,000", "19,400.00",
+         "Tax at 26% 40,000 10,400.00 Tax at 15% (Schedule 1 Part XIV) 60,000 9,000.00 Total income tax 19,400.00"},
+        // 100,000 at 15 %.
+        {"8713", "100,000", "15,000.00",
+         "Tax at 15% (Schedule 1 Part XIV) 100,000 15,000.00 Total income tax 15,000.00"},
+    };
+    const QString ya = s("2012");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ref);
+        const QString ref = s(c.ref);
+        addProfile(ref, {{s("TP_NONRESIDENT"), s("Yes")}, {s("TP_COUNTRY"), s("T9")}});
+        db().insertWithNewKey(s("INCOME_EMPLOYMENT"), s("EI_KEY"),
+                              {{s("EI_YA"), ya},
+                               {s("EI_REF_NO"), ref},
+                               {s("EI_STATUTORY_INCOME"), s("100,000")},
+                               {s("EI_SCHEDULE1"), s(c.schedule1)},
+                               {s("EI_GROSS"), s("100,000")}});
+        const qint64 key = update(ya, ref);
+        EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s("100,000"));
+        EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s(c.tax));
+        const QString text = printed(ref, ya, "rptIncomeCalculationM.rpt");
+        EXPECT_TRUE(text.contains(s(c.printedTax))) << c.printedTax << "\n" << text.toStdString();
+    }
+}
+
+// Under a combined assessment in the husband's name (YA 2013, dividends with a tax credit) the
+// wife's dividend of 10,000 gross, 2,500 tax deducted, goes with her income to him: his HK-3
+// lists her voucher beside the 2,500.00 his computation sets off, and hers says why it sets off
+// nothing.
+TEST_P(LawOfTheYear, FiguresCarriedEachHK3SupportsTheSetOffItsComputationClaims)
+{
+    const QString ya = s("2013");
+    const QString husband = s("8801");
+    const QString wife = s("8802");
+    addCombinedCouple(husband, wife);
+    addEmployment(ya, husband, s("60,000"));
+    addEmployment(ya, wife, s("20,000"));
+    const qint64 os = addOtherSource(ya, wife,
+                                     {{s("OS_DV_REGROSS_X"), s("10,000.00")},
+                                      {s("OS_DV_REGROSS_Y"), s("2,500.00")},
+                                      {s("OS_DV_GROSS_DIVIDEND"), s("10,000.00")},
+                                      {s("OS_DV_TAX_DEDUCTION"), s("2,500.00")},
+                                      {s("OS_DV_STAT_INCOME"), s("10,000.00")}});
+    db().insertRow(s("INCOME_OS_DIVIDEND"), {{s("OS_KEY"), os},
+                                             {s("DIV_DIVIDENDKEY"), 1},
+                                             {s("DIV_SERIALNO"), s("W-77")},
+                                             {s("DIV_COMPANY"), s("MAYBANK BHD")},
+                                             {s("DIV_GROSS"), s("10,000.00")},
+                                             {s("DIV_TAX"), s("2,500.00")},
+                                             {s("DIV_NET"), s("7,500.00")},
+                                             {s("DIV_RATE"), 25}});
+    const qint64 w = update(ya, wife);
+    const qint64 h = update(ya, husband);
+    ASSERT_EQ(stored(h, s("TC_SEC110_DIVIDEND")), s("2,500.00"));
+    ASSERT_EQ(stored(w, s("TC_SEC110_DIVIDEND")), s("0.00"));
+    auto sheet = [&](const QString& ref) {
+        report::Request r;
+        r.file = s("rptHK3.rpt");
+        r.selection = s("{TAX_COMPUTATION.TC_REF_NO} = \"%1\" and {TAX_COMPUTATION.TC_YA} = \"%2\"").arg(ref, ya);
+        r.connection = &db();
+        r.printDate = QDate(2014, 4, 30);
+        return report::build(r).plainText().simplified();
+    };
+    const QString his = sheet(husband);
+    for (const char* line : {"Dividends of the husband or wife", "W-77 MAYBANK BHD 25 10,000.00 2,500.00 7,500.00",
+                             "Dividends of the husband or wife in the income transferred to the computation 10,000.00",
+                             "Tax deducted under section 110 set off in the computation 2,500.00"})
+        EXPECT_TRUE(his.contains(s(line))) << line << "\n" << his.toStdString();
+    const QString hers = sheet(wife);
+    for (const char* line :
+         {"W-77 MAYBANK BHD 25 10,000.00 2,500.00 7,500.00",
+          "Tax deducted under section 110 set off in the computation 0.00 The assessment is raised in "
+          "the name of the husband or wife: the tax deducted from these dividends is set off in that "
+          "computation."})
+        EXPECT_TRUE(hers.contains(s(line))) << line << "\n" << hers.toStdString();
+    EXPECT_FALSE(hers.contains(s("Dividends of the husband or wife"))) << hers.toStdString();
+}
+
+// The printed computation says what the computation gives. YA 2015, a resident with the self
+// relief of 9,000, the special relief of 2,000 and the rebate of 400 up to a chargeable income of
+// 35,000, which never exceeds the income tax (ITA s.6A):
+//   employment 14,000: 3,000 chargeable, no tax: no rebate given, none printed above the 0.00;
+//   employment 25,000: 14,000 chargeable, 50 + 4,000 x 1 % = 90.00, of the 400 only 90.00 given.
+// A taxpayer without income has a total income of 0, whole ringgit as the column holds it.
+TEST_P(LawOfTheYear, FiguresCarriedThePrintedRebatesAreTheRebatesGiven)
+{
+    const qint64 none = taxpayer(s("8901"), s("2015"), s("14,000"));
+    EXPECT_EQ(stored(none, s("TC_CHARGEABLE_INCOME")), s("3,000"));
+    EXPECT_EQ(stored(none, s("TC_TOTAL_INCOME_TAX")), s("0.00"));
+    EXPECT_EQ(stored(none, s("TC_REBATES")), s("0.00"));
+    const QString nothing = printed(s("8901"), s("2015"));
+    EXPECT_TRUE(nothing.contains(s("Total income tax 0.00 Less: Rebates 0.00 Income tax charged 0.00")))
+        << nothing.toStdString();
+    EXPECT_FALSE(nothing.contains(s("400.00"))) << nothing.toStdString();
+
+    const qint64 part = taxpayer(s("8902"), s("2015"), s("25,000"));
+    EXPECT_EQ(stored(part, s("TC_CHARGEABLE_INCOME")), s("14,000"));
+    EXPECT_EQ(stored(part, s("TC_TOTAL_INCOME_TAX")), s("90.00"));
+    EXPECT_EQ(stored(part, s("TC_REBATES")), s("90.00"));
+    const QString some = printed(s("8902"), s("2015"));
+    EXPECT_TRUE(some.contains(s("Less: Rebates (no more than the income tax) 90.00 Income tax charged 0.00")))
+        << some.toStdString();
+
+    const qint64 nil = taxpayer(s("8903"), s("2015"), s("0"));
+    EXPECT_EQ(stored(nil, s("TC_TOTAL_INCOME_1")), s("0"));
+    EXPECT_EQ(stored(nil, s("TC_CHARGEABLE_INCOME")), s("0"));
+}
+
+// What a business source sets off of its reinvestment allowance (Schedule 7A) and its export
+// allowance: what it has, the year's own with what earlier years left unabsorbed, within the law's
+// restriction; the rest is carried forward to be set off the same way in the later years, also in
+// a year without an allowance of its own. Schedule 7A para 3: set off against 70 % of the
+// statutory income of the business, the rest carried forward (IRB Public Rulings No. 2/2008 and
+// No. 6/2012, "Reinvestment Allowance"). Increased exports of qualifying services (Income Tax
+// (Exemption) (No. 9) Order 2002, P.U.(A) 57/2002): an amount of at most 70 % of the statutory
+// income, the excess carried forward and set off the same way (ACCA, "The export incentives regime
+// in Malaysia", May 2011, part B.1(a)). A rate the user entered holds (the whole of the statutory
+// income for a project the Minister certifies). Scale of YA 2007 and 2008: IRB, "Income Tax Rates
+// For Resident Individuals With Effect from Year of Assessment 2002": 475 on 20,000, the next
+// 15,000 at 7 %, 3,475 on 50,000, the next 20,000 at 19 %, 7,275 on 70,000, the next 30,000 at
+// 24 %; the individual's relief 8,000 (ITA 1967 s.46(1)(a)).
+class FiguresCarriedByABusiness : public LawOfTheYear {
+protected:
+    // A business of the taxpayer and year with an adjusted income of 100,000 and no capital
+    // allowance; `fields` over it.
+    void business(const QString& ref, const QString& ya, const statutory_test::Fields& fields = {})
+    {
+        statutory_test::addBusinessSource(db(), ya, ref, s("1"), 1, s("Trading"));
+        statutory_test::Fields f = {{s("ADJ_TOT_BS_IN"), s("100,000")}, {s("ADJ_INCOME_LOSS"), s("100,000")}};
+        for (const auto& [k, v] : fields)
+            f[k] = v;
+        statutory_test::addAdjusted(db(), ya, ref, s("1-1"), f);
+    }
+    QString adjusted(const QString& ref, const QString& ya, const char* column)
+    {
+        return amount::formatWhole(amount::parse(
+            db().scalar(s("SELECT %1 FROM INCOME_ADJUSTED WHERE ADJ_REF_NO = ? AND ADJ_YA = ?").arg(s(column)),
+                        {ref, ya})
+                .toString()));
+    }
+    QString openingLine(const QString& ref, const QString& ya, int kind)
+    {
+        db::Recordset rs = db().query(s("SELECT D.OBD_AMOUNT FROM OPENING_BALANCE H, OPENING_BALANCE_DE D WHERE "
+                                        "H.OB_KEY = D.OB_KEY AND H.OB_REF_NO = ? AND H.OB_YA = ? AND D.OBD_ID = ?"),
+                                      {ref, ya, kind});
+        return rs.next() ? amount::formatWhole(amount::parse(rs.text(0))) : s("<none>");
+    }
+    // The year end of the year with "Update Current Y/A to next year" alone, into a year that
+    // holds nothing yet.
+    void yearEnd(const QString& ref, const QString& ya)
+    {
+        yearend::Request r;
+        r.refNo = ref;
+        r.ya = ya;
+        r.options.currentYear = true;
+        r.allowed = [](const QString&, const QString&, const QString&) { return true; };
+        boxes->queue(msgbox::vbYes);  // "Are you sure you want to update the current year ..."
+        ASSERT_EQ(yearend::run(ctx(), r).outcome, yearend::Outcome::Done);
+    }
+};
+
+//   YA 2008, 80,000 brought forward and none of the year's own; statutory income 100,000.
+//   No rate entered: 70 % of 100,000 = 70,000 set off, 10,000 carried forward; statutory income
+//   30,000, chargeable 30,000 - 8,000 = 22,000, tax 475 + 2,000 x 7 % = 615.00. A rate of 100
+//   entered: 80,000 set off, nothing carried forward; 20,000, chargeable 12,000, tax 175 + 2,000 x
+//   3 % = 235.00. (Earlier nothing was set off: chargeable 92,000, tax 7,275 + 22,000 x 24 % =
+//   12,555.00.)
+TEST_P(FiguresCarriedByABusiness, WhatItBringsForwardIsSetOffWithoutAnAllowanceOfItsOwn)
+{
+    struct Case {
+        const char* what;
+        int line;  // OBD_ID of its opening-balance line
+        const char* rateColumn;
+        const char* rate;
+        const char *utilisedColumn, *carriedColumn, *claimLine;
+        const char *setOff, *carried, *business, *chargeable, *tax;
+    };
+    const Case cases[] = {
+        {"Schedule 7A, no rate entered", 3, "ADJSI_7A_REST_RATE", "0", "ADJ_B7A_CURR_CLAIM_UTIL", "ADJ_B7A_CF",
+         "Allowance Section 7A", "70,000", "10,000", "30,000", "22,000", "615.00"},
+        {"Schedule 7A, the rate entered", 3, "ADJSI_7A_REST_RATE", "100", "ADJ_B7A_CURR_CLAIM_UTIL", "ADJ_B7A_CF",
+         "Allowance Section 7A", "80,000", "0", "20,000", "12,000", "235.00"},
+        {"export allowance, no rate entered", 8, "ADJSI_EA_RATE2", "0", "ADJ_EA_CURR_CLAIM_UTIL", "ADJ_EA_CF",
+         "Increase In Export Allowance", "70,000", "10,000", "30,000", "22,000", "615.00"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString ref = QString::number(8950 + ++n);
+        addProfile(ref);
+        business(ref, s("2008"), {{s(c.rateColumn), s(c.rate)}});
+        statutory_test::addOpeningBalance(db(), s("2008"), ref, {{c.line, s("1-1"), s("80,000.00")}});
+        const qint64 key = update(s("2008"), ref);
+        EXPECT_EQ(adjusted(ref, s("2008"), c.utilisedColumn), s(c.setOff));
+        EXPECT_EQ(adjusted(ref, s("2008"), c.carriedColumn), s(c.carried));
+        EXPECT_EQ(stored(key, s("TC_BUSINESS")), s(c.business));
+        EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s(c.chargeable));
+        EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s(c.tax));
+        db::Recordset claim =
+            db().query(s("SELECT TIC_CLAIM, TIC_CF FROM TAX_INCENTIVE_CLAIM WHERE TC_KEY = ? AND TIC_TYPE = ?"),
+                       {key, s(c.claimLine)});
+        ASSERT_TRUE(claim.next());
+        EXPECT_EQ(claim.text(0) + s(" / ") + claim.text(1), s(c.setOff) + s(" / ") + s(c.carried));
+    }
+}
+
+//   YA 2007, statutory income 100,000. Schedule 7A: 50,000 of the year with 30,000 brought
+//   forward, the rate 70 entered: 70,000 set off, 10,000 carried forward. Export allowance: 60,000
+//   brought forward, the rate 70 entered: within 70,000 and what the Schedule 7A allowance leaves,
+//   30,000, it sets off 30,000 and carries 30,000 forward; the statutory income is 0, and so is
+//   the tax. (Earlier 60,000 was recorded as utilised, nothing carried forward.)
+//   The year end carries 10,000 and 30,000 into YA 2008: with an income of 100,000 and nothing
+//   of its own, the business sets off 10,000 and 30,000 (within 70,000 each, the export allowance
+//   within the 90,000 the other leaves); statutory income 60,000, chargeable 52,000, tax 3,475 +
+//   2,000 x 19 % = 3,855.00. (Earlier nothing: chargeable 92,000, tax 12,555.00.)
+TEST_P(FiguresCarriedByABusiness, BothAllowancesSetOffNoMoreThanTheIncomeAndCarryTheRest)
+{
+    const QString ref = s("8961");
+    addProfile(ref);
+    business(ref, s("2007"),
+             {{s("ADJSI_7A_QUL_CAP_EXP_TOT"), s("50,000")},
+              {s("ADJSI_7A_REST_RATE"), s("70")},
+              {s("ADJSI_EA_RATE2"), s("70")}});
+    statutory_test::addOpeningBalance(db(), s("2007"), ref,
+                                      {{3, s("1-1"), s("30,000.00")}, {8, s("1-1"), s("60,000.00")}});
+    const qint64 y2007 = update(s("2007"), ref);
+    EXPECT_EQ(adjusted(ref, s("2007"), "ADJ_B7A_CURR_CLAIM_UTIL"), s("70,000"));
+    EXPECT_EQ(adjusted(ref, s("2007"), "ADJ_B7A_CF"), s("10,000"));
+    EXPECT_EQ(adjusted(ref, s("2007"), "ADJSI_EA_ABSORBED"), s("30,000"));
+    EXPECT_EQ(adjusted(ref, s("2007"), "ADJ_EA_CURR_CLAIM_UTIL"), s("30,000"));
+    EXPECT_EQ(adjusted(ref, s("2007"), "ADJ_EA_CF"), s("30,000"));
+    EXPECT_EQ(stored(y2007, s("TC_BUSINESS")), s("0"));
+    EXPECT_EQ(stored(y2007, s("TC_TOTAL_INCOME_TAX")), s("0.00"));
+
+    yearEnd(ref, s("2007"));
+    EXPECT_EQ(openingLine(ref, s("2008"), 3), s("10,000"));
+    EXPECT_EQ(openingLine(ref, s("2008"), 8), s("30,000"));
+    statutory_test::addAdjusted(db(), s("2008"), ref, s("1-1"),
+                                {{s("ADJ_TOT_BS_IN"), s("100,000")}, {s("ADJ_INCOME_LOSS"), s("100,000")}});
+    const qint64 y2008 = update(s("2008"), ref);
+    EXPECT_EQ(adjusted(ref, s("2008"), "ADJ_B7A_CURR_CLAIM_UTIL"), s("10,000"));
+    EXPECT_EQ(adjusted(ref, s("2008"), "ADJ_B7A_CF"), s("0"));
+    EXPECT_EQ(adjusted(ref, s("2008"), "ADJ_EA_CURR_CLAIM_UTIL"), s("30,000"));
+    EXPECT_EQ(adjusted(ref, s("2008"), "ADJ_EA_CF"), s("0"));
+    EXPECT_EQ(stored(y2008, s("TC_BUSINESS")), s("60,000"));
+    EXPECT_EQ(stored(y2008, s("TC_CHARGEABLE_INCOME")), s("52,000"));
+    EXPECT_EQ(stored(y2008, s("TC_TOTAL_INCOME_TAX")), s("3,855.00"));
+}
+
+MOVREL_ON_BOTH_ENGINES(FiguresCarriedByABusiness);
 
 MOVREL_ON_BOTH_ENGINES(LawOfTheYear);
 

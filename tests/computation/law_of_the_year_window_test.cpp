@@ -392,9 +392,10 @@ TEST_P(LawOfTheYearWorksheet, AnAnnuityTypedInYa2007IsNoRelief)
     EXPECT_EQ(stored(key, s("TC_INCOME_TAX_CHARGED")), s("265.00"));
 }
 
-// YA 2016 is not held: the worksheet says its figures follow YA 2015, in everything (its special
-// relief too, which the notice asks the user to check). Employment 50,000 - 9,000 - 2,000 =
-// 39,000 on the scale of YA 2015: 900 + 4,000 x 10% = 1,300.00.
+// YA 2016 is not held: the worksheet says its figures follow YA 2015, in everything but the
+// special relief, which YA 2015 alone had (this test pinned the relief as YA 2016's until that
+// was mended). Employment 50,000 - 9,000 = 41,000 on the scale of YA 2015: 900 + 6,000 x 10% =
+// 1,500.00.
 TEST_P(LawOfTheYearWorksheet, AYa2016WorksheetSaysItFollowsYa2015)
 {
     const qint64 key = taxpayer(s("8202"), s("2016"), s("50,000"));
@@ -405,7 +406,7 @@ TEST_P(LawOfTheYearWorksheet, AYa2016WorksheetSaysItFollowsYa2015)
     ASSERT_TRUE(notice);
     EXPECT_FALSE(notice->isHidden());
     EXPECT_EQ(notice->text(), s("The law of YA 2016 is not in this program: figures follow YA 2015; check them."));
-    EXPECT_EQ(ws->box(s("txtTotalIncomeTax"))->text(), s("1,300.00"));
+    EXPECT_EQ(ws->box(s("txtTotalIncomeTax"))->text(), s("1,500.00"));
     // The reliefs window states the reliefs of YA 2015 as well: a disabled child stands for 6,000
     // in the counts (5,000 before), half of it at the half rate.
     ws->cmdReliefs_Click();
@@ -419,6 +420,26 @@ TEST_P(LawOfTheYearWorksheet, AYa2016WorksheetSaysItFollowsYa2015)
     EXPECT_TRUE(captions.contains(s("x 1,000 =")));
     reliefs->close();
     QApplication::processEvents();
+    boxes->queue(msgbox::vbNo);
+    ws->close();
+}
+
+// A non-resident's worksheet says he is one, in full: his employment of 50,000 in YA 2015 is taxed at the
+// flat rate of the year, 25 % (no reliefs): 12,500.00.
+TEST_P(LawOfTheYearWorksheet, FiguresCarriedANonResidentsWorksheetSaysNonResident)
+{
+    addProfile(s("8211"), {{s("TP_NONRESIDENT"), s("Yes")}, {s("TP_COUNTRY"), s("SG")}});
+    addEmployment(s("2015"), s("8211"), s("50,000"));
+    const qint64 key = update(s("2015"), s("8211"));
+    frmIncomeCalculationEdit* ws = open(key);
+    ws->show();
+    QApplication::processEvents();
+    auto* residence = qobject_cast<QLabel*>(ws->control(s("lblRes")));
+    ASSERT_TRUE(residence);
+    EXPECT_EQ(residence->text(), s("Non Resident"));
+    // The whole caption shows: right-aligned in a narrower label it read "Resident".
+    EXPECT_GE(residence->contentsRect().width(), residence->fontMetrics().horizontalAdvance(residence->text()));
+    EXPECT_EQ(ws->box(s("txtTotalIncomeTax"))->text(), s("12,500.00"));
     boxes->queue(msgbox::vbNo);
     ws->close();
 }

@@ -78,6 +78,14 @@ TEST_F(ReliefDialogsTest, AReliefAmountIsCheckedAgainstTheLimitOfItsYear)
          {{10, "1,500"}},
          "1,500",
          "Amount of Wife + Alimony Payment to Previous Wife is limited to RM 3,000 only !"},
+        // Above its own limit and beside the alimony: what the joint limit leaves, not the 3,000
+        // that together with the alimony passed it (as this check gave until that was mended).
+        {"2005",
+         9,
+         "3,500",
+         {{10, "500"}},
+         "2,500",
+         "Amount of Wife + Alimony Payment to Previous Wife is limited to RM 3,000 only !"},
         {"2011",
          24,
          "1,500",

@@ -269,7 +269,8 @@ TEST_F(TaxStepsTest, TotalIncomeWithPioneerIncomeAndTheTaxPayable)
     EXPECT_EQ(ws->text(Fig::txtTotalIncome_0), q("42,500"));
     ws->set(Fig::txtTotal, q("0"));
     ws->set(Fig::txtPerintis, q("0"));
-    EXPECT_EQ(ws->text(Fig::txtTotalIncome_0), q("0.00"));
+    // Whole ringgit as the column holds it ("0.00" until that was mended).
+    EXPECT_EQ(ws->text(Fig::txtTotalIncome_0), q("0"));
 
     struct Case {
         const char* taxCharged;

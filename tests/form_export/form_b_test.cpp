@@ -195,6 +195,18 @@ TEST_F(FormBTest, ChildrenStudyingBeyondTheRowsAreReportedAndTheReliefTotalIsThe
     EXPECT_EQ(textAt(*f, 4, 429, 760), s("27250"));
 }
 
+// The 2004 layout serves YA 2001 to 2004; the relief its rows of children studying count for is
+// the ordinary child relief of the return's year for each child at the full rate, half of it at
+// half the rate: 800 up to YA 2003 (ITA s.48(2)(a), Finance Act 1991 s.15), 1,000 from YA 2004
+// (the Budget 2004 raised it; YA 2004 is the test above). Three children at the full rate and one
+// at half in YA 2003: 3 x 800 + 400 = 2,800 (the 1,000 a child of YA 2004 would make it 3,500).
+TEST_F(FormBTest, FiguresCarriedChildrenStudyingCountTheChildReliefOfTheirYear)
+{
+    seedReturn(s("2003"));
+    add("TAX_RELIEF_CHILD", {{"TC_KEY", 7}, {"TCC_KEY", 15}, {"TCC_LINENO", 4}, {"TCC_100", "800"}, {"TCC_50", " "}});
+    EXPECT_EQ(textAt(*fill(s("2003")), 4, 477, 563), s("2800"));
+}
+
 TEST_F(FormBTest, Reliefs21And22KeepTheirZeroSlotsAndTheTotalItsOwn)
 {
     seedReturn(s("2007"));

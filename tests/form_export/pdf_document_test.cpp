@@ -204,3 +204,49 @@ TEST_F(PdfDocumentTest, HostileNamesInEveryScriptAreInTheFormsText)
         for (const QString& word : name.split(QLatin1Char(' ')))
             EXPECT_TRUE(text.contains(word)) << word.toStdString() << " in " << text.toStdString();
 }
+
+// A Jawi name with its Latin spelling in a form's boxes: the Arabic run, which runs from right to
+// left, stood over the Latin one. Each run takes boxes of its own, the Latin after the Jawi. Rare
+// Chinese characters (extensions A and B, beyond U+FFFF for B) are in the form's text; a sign
+// that no font holds is drawn and kept as U+FFFD, and the writer says which.
+TEST_F(PdfDocumentTest, HostileRoundMixedScriptsAndRareCharactersInTheFormsBoxes)
+{
+    const QString jawi = QStringLiteral("\u0645\u062D\u0645\u062F \u0628\u0646 \u0639\u0628\u062F\u0627\u0644\u0644\u0647");
+    const QString rare = QString::fromUcs4(U"LIM \U00020BB7\U0002A6A5\u9648 \u3400");
+    Document doc(1);
+    for (const QString& name : {jawi + s(" MUHAMMAD"), rare + QString::fromUcs4(U" \U0001F914")}) {
+        TextBox b = box(1, 60, 100 + 40 * doc.boxes().size(), 460, name, Align::Left, 8, 40);
+        b.caption = s("Name");
+        doc.addTextBox(b);
+    }
+    const SaveResult saved = PdfWriter().write(doc, path(s("names.pdf")), QString());
+    ASSERT_EQ(saved.warnings.size(), 1);
+    EXPECT_TRUE(saved.warnings.front().contains(s("U+1F914"))) << saved.warnings.front().toStdString();
+
+    QPdfDocument pdf;
+    load(pdf, path(s("names.pdf")));
+    const QString text = pdf.getAllText(0).text();
+    // Where a word stands: its characters may be read back with blanks between them, one pitch
+    // apart.
+    const auto bounds = [&](const QString& word) {
+        QStringList letters;
+        for (const QChar c : word)
+            letters << QRegularExpression::escape(QString(c));
+        const QRegularExpressionMatch m = QRegularExpression(letters.join(s("\\s*"))).match(text);
+        return m.hasMatch() ? pdf.getSelectionAtIndex(0, static_cast<int>(m.capturedStart()),
+                                                      static_cast<int>(m.capturedLength()))
+                                  .boundingRectangle()
+                            : QRectF();
+    };
+    const QRectF latin = bounds(s("MUHAMMAD"));
+    ASSERT_FALSE(latin.isEmpty()) << text.toStdString();
+    for (const QString& word : jawi.split(QLatin1Char(' '))) {
+        const QRectF b = bounds(word);
+        ASSERT_FALSE(b.isEmpty()) << word.toStdString() << " in " << text.toStdString();
+        EXPECT_LE(b.right(), latin.left() + 0.5) << word.toStdString();
+        EXPECT_GE(b.left(), 60) << word.toStdString();
+    }
+    const QString compact = withoutBlanks(text);
+    for (const QString& word : rare.split(QLatin1Char(' ')) + QStringList{QStringLiteral("\uFFFD")})
+        EXPECT_TRUE(compact.contains(word)) << word.toStdString() << " in " << text.toStdString();
+}

@@ -341,8 +341,38 @@ TEST(Gratuity, Checks)
     }
     // No gratuity needs no period.
     EXPECT_FALSE(checkGratuity(S("0"), QDate(2020, 1, 1), QDate(2001, 1, 1), S("2013")));
-    EXPECT_EQ(servicePeriod(QDate(2008, 7, 1), QDate(2013, 6, 30)).years, 4);
-    EXPECT_EQ(servicePeriod(QDate(2008, 7, 1), QDate(2013, 6, 30)).months, 11);
+}
+
+// The service the gratuity dialog shows is whole months and years, both days served, as the
+// exemption of 1,000 for each completed year of service counts them (Schedule 6 paragraph 25D,
+// Finance Act 2015 s.26: "one thousand ringgit by the number of completed year of service"):
+// 1 January 2016 to 31 December 2019 is 4 years, 3 years 11 months only when counted by month
+// boundaries, as this dialog did until that was mended.
+TEST(Gratuity, FiguresCarriedServiceInCompletedYearsAndMonths)
+{
+    struct Case {
+        QDate from, to;
+        int years, months;
+    };
+    const Case cases[] = {
+        {QDate(2016, 1, 1), QDate(2019, 12, 31), 4, 0},
+        {QDate(2008, 7, 1), QDate(2013, 6, 30), 5, 0},
+        {QDate(2008, 7, 2), QDate(2013, 6, 30), 4, 11},  // a day short of five years
+        {QDate(2015, 3, 15), QDate(2016, 3, 14), 1, 0},
+        {QDate(2015, 3, 15), QDate(2016, 3, 13), 0, 11},
+        // From 31 January the 31st comes round on the last day of February (29 February 2016):
+        // a month of service ends on the 28th.
+        {QDate(2016, 1, 31), QDate(2016, 2, 27), 0, 0},
+        {QDate(2016, 1, 31), QDate(2016, 2, 28), 0, 1},
+        {QDate(2016, 6, 1), QDate(2016, 6, 1), 0, 0},
+        {QDate(2016, 6, 2), QDate(2016, 6, 1), 0, 0},  // ends before it starts
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from.toString(Qt::ISODate).toStdString() + " " + c.to.toString(Qt::ISODate).toStdString());
+        const ServicePeriod p = servicePeriod(c.from, c.to);
+        EXPECT_EQ(p.years, c.years);
+        EXPECT_EQ(p.months, c.months);
+    }
 }
 
 // --- compensation for loss of employment ------------------------------------------------------------

@@ -16,7 +16,9 @@ namespace yr = law;
 // 28 % to YA 2008, 27 % in 2009, 26 % from 2010 to 2014, 25 % in 2015. The self relief 8,000 to YA
 // 2009 and 9,000 from 2010. The special relief of 2,000 in YA 2013 and again in YA 2015 (Form BE
 // 2015 explanatory notes, item A10a "Special Deduction RM2,000"; the BE 2016 notes: "Special
-// Relief RM2,000 removed"). YA 2016 is not held: it follows YA 2015.
+// Relief RM2,000 removed"). YA 2016 is not held: it follows YA 2015, but not into a relief
+// given for YA 2015 alone (this table gave 2016 the special relief until that was mended). The
+// housing loan interest from YA 2003 (s.46A, Finance Act 2003 s.10): none in YA 2002.
 TEST(LawOfTheYear, RebatesRatesAndReliefsByYear)
 {
     struct Case {
@@ -28,6 +30,8 @@ TEST(LawOfTheYear, RebatesRatesAndReliefsByYear)
         bool specialRelief;
     };
     const Case cases[] = {
+        {"2002", 350, 28, "8,000", {8, 20, 21, 22, 23, 24}, false},
+        {"2003", 350, 28, "8,000", {20, 21, 22, 23, 24}, false},
         {"2005", 350, 28, "8,000", {20, 21, 22, 23, 24}, false},
         {"2007", 350, 28, "8,000", {8, 10, 11, 18, 19, 22, 23, 24}, false},
         {"2008", 350, 28, "8,000", {8, 10, 11, 18, 19, 23, 24}, false},
@@ -36,7 +40,7 @@ TEST(LawOfTheYear, RebatesRatesAndReliefsByYear)
         {"2013", 400, 26, "9,000", {10, 11, 18, 19, 23}, true},
         {"2014", 400, 26, "9,000", {10, 11, 18, 19, 23}, false},
         {"2015", 400, 25, "9,000", {10, 11, 18, 19, 23}, true},
-        {"2016", 400, 25, "9,000", {10, 11, 18, 19, 23}, true},
+        {"2016", 400, 25, "9,000", {10, 11, 18, 19, 23}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ya);
@@ -70,7 +74,7 @@ TEST(LawOfTheYear, AYearNotHeldFollowsTheLastKnownYearAndSaysSo)
     EXPECT_EQ(yr::reliefLimits(QStringLiteral("2016")), yr::reliefLimits(QStringLiteral("2015")));
     EXPECT_EQ(yr::scaleStart(QStringLiteral("2016")), 2015);
     EXPECT_EQ(yr::childReliefAmounts(2, QStringLiteral("2016")), yr::childReliefAmounts(2, QStringLiteral("2015")));
-    EXPECT_EQ(yr::scaleStarts(), (std::vector<int>{2008, 2009, 2010, 2013, 2015}));
+    EXPECT_EQ(yr::scaleStarts(), (std::vector<int>{2001, 2008, 2009, 2010, 2013, 2015}));
     // Dividends are single-tier from YA 2014.
     EXPECT_TRUE(yr::dividendsCarryTaxCredit(QStringLiteral("2013")));
     EXPECT_FALSE(yr::dividendsCarryTaxCredit(QStringLiteral("2014")));

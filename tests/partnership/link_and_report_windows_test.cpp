@@ -3,6 +3,7 @@
 // from the PDF it renders.
 
 #include "TaxpayerUiTest.h"
+#include "lim_tan_trading.h"
 
 #include "partnership/form_p/formp_record.h"
 #include "partnership/register/partnership_register.h"
@@ -51,52 +52,12 @@ protected:
         presenter = std::make_shared<report::RecordingPresenter>();
         previous = report::installPresenter(presenter);
 
-        partnership::PartnershipRecord firm;
-        firm.profile.name = s("Lim & Tan Trading");
-        firm.profile.refNo = s("1234567801");
-        firm.profile.registerNo = s("123456-A");
-        partnership::SourceRow source;
-        source.no = s("1");
-        source.year = s("2010");
-        source.refNo = firm.profile.refNo;
-        source.sourceNo = s("1");
-        source.code = s("46100");
-        source.type = s("Wholesale");
-        source.regNo = firm.profile.registerNo;
-        source.name = s("Lim & Tan Trading");
-        firm.sources = {source};
-        for (const auto& [no, ref, share] : {std::tuple{"1", "7001", "60"}, std::tuple{"2", "7002", "40"}}) {
-            partnership::PartnerRow r;
-            r.no = s(no);
-            r.name = s("Partner ") + s(no);
-            r.prefix = s("OG");
-            r.refNo = s(ref);
-            r.share = s(share);
-            firm.partners.push_back(r);
-        }
-        partnership::InsertPartnership(gConnP, firm);
-        formp::FormPRecord f;
-        f.refNo = firm.profile.refNo;
-        f.ya = s("2010");
-        f.amounts = {{s("PPL_SALES"), s("1,000")},
-                     {s("PPL_OP_STK"), s("200")},
-                     {s("PPL_PURCHASES_COST"), s("500")},
-                     {s("PPL_CLS_STK"), s("100")}};
-        formp::ApplyTotals(f.amounts);
-        formp::BusinessLine b;
-        b.type = s("Yes");
-        b.pioneer = s("0");
-        b.refNo = f.refNo;
-        b.sourceNo = s("1");
-        b.incomeLoss = s("10,000");
-        b.benefitTotal = s("0");
-        b.balancingCharge = s("500");
-        b.balancingAllowance = s("2,000");
-        b.allowance7A = s("0");
-        b.exportAllowance = s("0");
-        b.benefits.fill(s("0"));
-        f.business = {b};
-        ASSERT_TRUE(formp::SaveNewFormP(gConnP, f));
+        lim_tan::Register(gConnP, {{"1", "7001", "60"}, {"2", "7002", "40"}});
+        ASSERT_TRUE(formp::SaveNewFormP(gConnP, lim_tan::FormP("500", "2,000",
+                                                               {{s("PPL_SALES"), s("1,000")},
+                                                                {s("PPL_OP_STK"), s("200")},
+                                                                {s("PPL_PURCHASES_COST"), s("500")},
+                                                                {s("PPL_CLS_STK"), s("100")}})));
     }
     void TearDown() override
     {

@@ -3,6 +3,7 @@
 // anything is written; on both engines of the main database.
 
 #include "LockedUserFixture.h"
+#include "lim_tan_trading.h"
 
 #include "computation/ComputationContext.h"
 #include "computation/save/recompute.h"
@@ -37,46 +38,8 @@ protected:
         gConnP.open(s("MOVREL_P"));
         gConnCAP.open(s("MOVREL_CA_P"));
         // A partnership of 2010 whose first partner is taxpayer 7001, with its CP30 figures.
-        partnership::PartnershipRecord firm;
-        firm.profile.name = s("Lim & Tan Trading");
-        firm.profile.refNo = s("1234567801");
-        firm.profile.registerNo = s("123456-A");
-        partnership::SourceRow source;
-        source.no = s("1");
-        source.year = s("2010");
-        source.refNo = firm.profile.refNo;
-        source.sourceNo = s("1");
-        source.code = s("46100");
-        source.type = s("Wholesale");
-        source.regNo = firm.profile.registerNo;
-        source.name = s("Lim & Tan Trading");
-        firm.sources = {source};
-        partnership::PartnerRow partner;
-        partner.no = s("1");
-        partner.name = s("LIM AH KOW");
-        partner.prefix = s("OG");
-        partner.refNo = s("7001");
-        partner.share = s("100");
-        firm.partners = {partner};
-        partnership::InsertPartnership(gConnP, firm);
-        formp::FormPRecord f;
-        f.refNo = firm.profile.refNo;
-        f.ya = s("2010");
-        formp::ApplyTotals(f.amounts);
-        formp::BusinessLine b;
-        b.type = s("Yes");
-        b.pioneer = s("0");
-        b.refNo = f.refNo;
-        b.sourceNo = s("1");
-        b.incomeLoss = s("10,000");
-        b.benefitTotal = s("0");
-        b.balancingCharge = s("0");
-        b.balancingAllowance = s("0");
-        b.allowance7A = s("0");
-        b.exportAllowance = s("0");
-        b.benefits.fill(s("0"));
-        f.business = {b};
-        ASSERT_TRUE(formp::SaveNewFormP(gConnP, f));
+        lim_tan::Register(gConnP, {{"1", "7001", "100"}});
+        ASSERT_TRUE(formp::SaveNewFormP(gConnP, lim_tan::FormP("0", "0")));
         addTaxpayer(s("7001"), QString(), QString(), s("LIM AH KOW"));
         addYears({s("2009"), s("2010")});
         gCurRefNo = s("7001");

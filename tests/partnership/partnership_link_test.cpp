@@ -4,12 +4,22 @@
 #include "engine_fixture.h"
 #include "golden.h"
 
+#include "administration/yearend.h"
 #include "computation/ComputationContext.h"
+#include "computation/dialog_models/allowance_dialogs.h"
+#include "computation/dialog_models/income_dialogs.h"
+#include "computation/engine/Worksheet.h"
+#include "computation/linked_partnerships.h"
+#include "computation/save/worksheet_save.h"
 #include "income/partnership/partnership_store.h"
+#include "partnership/cp30/partners_carry.h"
 #include "partnership/cp30/partnership_link.h"
 #include "partnership/form_p/formp_record.h"
 #include "partnership/register/partnership_register.h"
+#include "platform/amount.h"
 #include "platform/db.h"
+#include "platform/msgbox.h"
+#include "platform/store_answer.h"
 
 #include <gtest/gtest.h>
 
@@ -74,19 +84,22 @@ class PartnershipLink : public engine_test::BothEnginesTest {
 protected:
     db::Connection& p() { return connection(DataSource::MovrelP); }
 
-    LinkTaxpayer taxpayer()
+    LinkTaxpayer taxpayer(const QString& refNo = S("1001"))
     {
         LinkTaxpayer t;
-        t.refNo = S("1001");
+        t.refNo = refNo;
         t.prefix = S("SG");
-        t.fileNo = S("F-1001");
-        t.name = S("Taxpayer 1001");
-        t.ic = S("IC-1001");
+        t.fileNo = S("F-") + refNo;
+        t.name = S("Taxpayer ") + refNo;
+        t.ic = S("IC-") + refNo;
         return t;
     }
 
-    // A partnership of two partners 60/40, the taxpayer the first, with a source in each year.
-    void addFirm(const char* refNo, const char* name, const QStringList& years)
+    // A partnership with a source in each year and its partners (reference number and share of
+    // 100): by default two, 60/40, the taxpayer the first.
+    void addFirm(const char* refNo, const char* name, const QStringList& years,
+                 const std::vector<std::pair<QString, QString>>& partners = {{S("1001"), S("60")},
+                                                                              {S("2002"), S("40")}})
     {
         PartnershipRecord r;
         r.profile.name = S(name);
@@ -106,20 +119,22 @@ protected:
             s.name = S(name);
             r.sources.push_back(s);
         }
-        for (const auto& [no, ref, share] : {std::tuple{"1", "1001", "60"}, std::tuple{"2", "2002", "40"}}) {
+        int no = 0;
+        for (const auto& [ref, share] : partners) {
             PartnerRow pr;
-            pr.no = S(no);
-            pr.name = S("Partner ") + S(no);
+            pr.no = QString::number(++no);
+            pr.name = S("Partner ") + pr.no;
             pr.prefix = S("SG");
-            pr.refNo = S(ref);
-            pr.share = S(share);
+            pr.refNo = ref;
+            pr.share = share;
             r.partners.push_back(pr);
         }
         ASSERT_TRUE(InsertPartnership(p(), r));
     }
 
-    // The partnership's Form P figures of a year; saving them writes the partners' CP30 rows.
-    void addFormP(const char* refNo, const char* ya, const char* income, const char* allowance)
+    // A Form P record of the partnership's own business of `income` in source 1, every other
+    // figure 0.
+    static formp::FormPRecord ownBusiness(const char* refNo, const char* ya, const char* income)
     {
         formp::FormPRecord r;
         r.refNo = S(refNo);
@@ -130,13 +145,18 @@ protected:
         b.refNo = S(refNo);
         b.sourceNo = S("1");
         b.incomeLoss = S(income);
-        b.benefitTotal = S("0");
-        b.balancingCharge = S("500");
-        b.balancingAllowance = S(allowance);
-        b.allowance7A = S("0");
-        b.exportAllowance = S("0");
+        b.benefitTotal = b.balancingCharge = b.balancingAllowance = b.allowance7A = b.exportAllowance = S("0");
         b.benefits.fill(S("0"));
         r.business = {b};
+        return r;
+    }
+
+    // The partnership's Form P figures of a year; saving them writes the partners' CP30 rows.
+    void addFormP(const char* refNo, const char* ya, const char* income, const char* allowance)
+    {
+        formp::FormPRecord r = ownBusiness(refNo, ya, income);
+        r.business[0].balancingCharge = S("500");
+        r.business[0].balancingAllowance = S(allowance);
         ASSERT_TRUE(formp::SaveNewFormP(p(), r));
     }
 
@@ -179,9 +199,9 @@ protected:
         ASSERT_TRUE(formp::SaveNewFormP(p(), r));
     }
 
-    LinkOutcome link()
+    LinkOutcome link(const QString& refNo = S("1001"))
     {
-        return LinkPartnership(ctx(), p(), taxpayer(), taxpayer::PartnershipSourcesOfClient(p(), S("1001"), S("SG")),
+        return LinkPartnership(ctx(), p(), taxpayer(refNo), taxpayer::PartnershipSourcesOfClient(p(), refNo, S("SG")),
                                taxpayer::RightCheck{});
     }
 
@@ -222,6 +242,72 @@ protected:
         return out;
     }
     qint64 rows(const char* table) { return db().scalar(S("SELECT COUNT(*) FROM %1").arg(S(table))).toLongLong(); }
+
+    // The amount of the opening-balance line of a kind (OBD_ID) of the taxpayer's year; "<none>"
+    // without one.
+    QString openingLine(const QString& refNo, const char* ya, int kind)
+    {
+        db::Recordset rs = db().query(S("SELECT D.OBD_AMOUNT FROM OPENING_BALANCE H, OPENING_BALANCE_DE D WHERE "
+                                        "H.OB_KEY = D.OB_KEY AND H.OB_REF_NO = ? AND H.OB_YA = ? AND D.OBD_ID = ? "
+                                        "ORDER BY H.OB_KEY, D.OBD_LINE"),
+                                      {refNo, S(ya), kind});
+        return rs.next() ? amount::formatWhole(amount::parse(rs.text(0))) : S("<none>");
+    }
+    QString incomeColumn(const QString& refNo, const char* ya, const char* column)
+    {
+        return db()
+            .scalar(S("SELECT %1 FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? AND PN_YA = ? ORDER BY PN_KEY")
+                        .arg(S(column)),
+                    {refNo, S(ya)})
+            .toString();
+    }
+    QString computed(const QString& refNo, const char* ya, const char* column)
+    {
+        return stored(keyOf(S(ya), refNo), S(column));
+    }
+    // A column of an income row read as an amount, in whole ringgit.
+    QString incomeAmount(const QString& refNo, const char* ya, const char* column)
+    {
+        return amount::formatWhole(amount::parse(incomeColumn(refNo, ya, column)));
+    }
+    // The claim and the balance carried forward of an incentive line of the stored computation.
+    QString incentiveClaim(const QString& refNo, const char* ya, const QString& type)
+    {
+        db::Recordset rs =
+            db().query(S("SELECT TIC_CLAIM, TIC_CF FROM TAX_INCENTIVE_CLAIM WHERE TC_KEY = ? AND TIC_TYPE = ?"),
+                       {keyOf(S(ya), refNo), type});
+        return rs.next() ? rs.text(0) + S(" / ") + rs.text(1) : S("<none>");
+    }
+    // The year end of the taxpayer's year with "Update Current Y/A to next year" alone: his
+    // sources and the balances he carries forward.
+    void yearEnd(const QString& refNo, const char* ya)
+    {
+        yearend::Request r;
+        r.refNo = refNo;
+        r.ya = S(ya);
+        r.options.currentYear = true;
+        r.allowed = [](const QString&, const QString&, const QString&) { return true; };
+        boxes->queue(msgbox::vbYes);  // the next year's partnership sources are replaced
+        boxes->queue(msgbox::vbYes);  // "Are you sure you want to update the current year ..."
+        ASSERT_EQ(yearend::run(ctx(), r).outcome, yearend::Outcome::Done);
+    }
+    // A partner, 50/50 with one other, of a partnership with a loss of 100,000 in YA 2006 and an
+    // income of 200,000 in YA 2007, each with an allowance of the kind `figure` (20,000, then
+    // 10,000), and his employment of 30,000 in YA 2007; linked, without the year end.
+    void linkTwoYears(const QString& partner, const QByteArray& firm, QString formp::BusinessLine::*figure)
+    {
+        addProfile(partner);
+        addFirm(firm.constData(), "Kongsi Dua", {S("2006"), S("2007")},
+                {{partner, S("50")}, {partner + S("0"), S("50")}});
+        addEmployment(S("2007"), partner, S("30,000"));
+        formp::FormPRecord y2006 = ownBusiness(firm.constData(), "2006", "-100,000");
+        y2006.business[0].*figure = S("20,000");
+        ASSERT_TRUE(formp::SaveNewFormP(p(), y2006));
+        formp::FormPRecord y2007 = ownBusiness(firm.constData(), "2007", "200,000");
+        y2007.business[0].*figure = S("10,000");
+        ASSERT_TRUE(formp::SaveNewFormP(p(), y2007));
+        link(partner);
+    }
 };
 
 TEST_P(PartnershipLink, CarriesTheCP30FiguresAndTwiceIsOnce)
@@ -448,6 +534,594 @@ TEST_P(PartnershipLink, PartnerLinkCarriesAShareIntoTheSourceListedForIt)
     EXPECT_EQ(db().scalar(S("SELECT TC_PARTNERSHIP FROM TAX_COMPUTATION")).toString(), S("9,000"));
 }
 
+
+// A partner's allowance that his share of the partnership's income does not absorb is carried
+// forward to the next year, where his share of that year's allowance joins it. The link brings
+// forward what the source's row of the year before carries forward as that year's computation
+// leaves it, whether or not the year end has already carried it into the next year's opening
+// balance. Linked again with the next year's figures, the link rewrites the year before in the
+// same run and must not hand the next year the figures it has only begun to rewrite there (it
+// brought forward the year's own share alone, 5,000, and overwrote the 10,000 the year end had
+// carried). The same holds for the Schedule 7A and export allowances of the same table.
+//
+// Partnership of two partners, 50/50. Form P YA 2006: business loss 100,000 and an allowance of
+// 20,000; YA 2007: income 200,000 and an allowance of 10,000. The partner's employment is
+// 30,000 in each year.
+//   YA 2006: his share is a loss of 50,000 and an allowance of 10,000 that nothing absorbs:
+//   10,000 carried forward. The loss set against his employment leaves 20,000 to carry forward
+//   (ITA 1967 s.43(2), s.44(2)).
+//   YA 2007: his share is 100,000 with an allowance of 5,000: available 10,000 + 5,000 = 15,000.
+//   An allowance not absorbed is carried forward to be set against his later income from the
+//   partnership (capital allowances: ITA 1967 Sch. 3 para 75, IRB Public Ruling "Taxation of
+//   Partnerships Part II - Computation and Allocation of Income", capital allowances; Schedule 7A:
+//   ITA 1967 Sch. 7A; increased exports: Income Tax (Exemption) (No. 9) Order 2002, which Form P's
+//   guidebook refers to for its items A6 and A7).
+//   Capital allowance: statutory income 100,000 - 15,000 = 85,000. With the loss the year end
+//   brings forward, chargeable income 30,000 + 85,000 - 20,000 - 8,000 = 87,000, tax 7,275 +
+//   17,000 x 24% = 11,355.00; without the year end nothing brings the loss forward: 30,000 +
+//   85,000 - 8,000 = 107,000, tax 14,475 + 7,000 x 27% = 16,365.00.
+//   The scale of YA 2007: IRB, "Income Tax Rates For Resident Individuals With Effect from Year of
+//   Assessment 2002" (hasil.org.my): 7,275 on the first 70,000, the next 30,000 at 24% (14,475 on
+//   100,000), the next 50,000 at 27%. The individual's relief 8,000 (ITA 1967 s.46(1)(a); IRB list
+//   of reliefs, "Individual and dependent relatives 8,000", until YA 2009); no rebate above a
+//   chargeable income of 35,000 (IRB, rebates of YA 2001 to 2008).
+TEST_P(PartnershipLink, PartnersAllowanceFiguresCarriedIntoTheNextYear)
+{
+    struct Kind {
+        const char* what;
+        QString formp::BusinessLine::*figure;
+        int line;                    // OBD_ID of its opening-balance line
+        const char* broughtForward;  // the columns of the income row its computation stores
+        const char* carriedForward;
+    };
+    const Kind kinds[] = {
+        {"capital allowance", &formp::BusinessLine::balancingAllowance, 6, "PSCA_BAL_BF", "PSCA_BAL_CF"},
+        {"Schedule 7A allowance", &formp::BusinessLine::allowance7A, 4, "PS_P7A_BF", "PS_P7A_CF"},
+        {"export allowance", &formp::BusinessLine::exportAllowance, 9, "PS_EA_BF", "PS_EA_CF"},
+    };
+    int n = 0;
+    for (const Kind& kind : kinds) {
+        for (const bool withYearEnd : {true, false}) {
+            ++n;
+            SCOPED_TRACE(std::string(kind.what) + (withYearEnd ? ", with the year end" : ", without the year end"));
+            const QString partner = QString::number(3000 + n);
+            const QByteArray firm = QByteArray::number(4000000000LL + n);
+            addProfile(partner);
+            addProfile(QString::number(3500 + n));
+            addFirm(firm.constData(), "Kongsi Dua", {S("2006"), S("2007")},
+                    {{partner, S("50")}, {QString::number(3500 + n), S("50")}});
+            addEmployment(S("2006"), partner, S("30,000"));
+            addEmployment(S("2007"), partner, S("30,000"));
+
+            formp::FormPRecord y2006 = ownBusiness(firm.constData(), "2006", "-100,000");
+            y2006.business[0].*kind.figure = S("20,000");
+            ASSERT_TRUE(formp::SaveNewFormP(p(), y2006));
+            link(partner);
+            // 2006: his 10,000 is carried forward whole, and 20,000 of his loss.
+            EXPECT_EQ(amount::formatWhole(amount::parse(incomeColumn(partner, "2006", kind.carriedForward))),
+                      S("10,000"));
+            if (withYearEnd) {
+                yearEnd(partner, "2006");
+                EXPECT_EQ(openingLine(partner, "2007", kind.line), S("10,000"));
+                EXPECT_EQ(openingLine(partner, "2007", 7), S("20,000"));
+            }
+
+            formp::FormPRecord y2007 = ownBusiness(firm.constData(), "2007", "200,000");
+            y2007.business[0].*kind.figure = S("10,000");
+            ASSERT_TRUE(formp::SaveNewFormP(p(), y2007));
+            link(partner);
+            EXPECT_EQ(openingLine(partner, "2007", kind.line), S("15,000"));
+            EXPECT_EQ(amount::formatWhole(amount::parse(incomeColumn(partner, "2007", kind.broughtForward))),
+                      S("15,000"));
+            if (kind.line == 6) {
+                EXPECT_EQ(incomeColumn(partner, "2007", "PSCA_UTIL"), S("15,000"));
+                EXPECT_EQ(incomeColumn(partner, "2007", "PSCA_BAL_CF"), S("0"));
+                EXPECT_EQ(computed(partner, "2007", "TC_PARTNERSHIP"), S("85,000"));
+                EXPECT_EQ(computed(partner, "2007", "TC_CHARGEABLE_INCOME"), S(withYearEnd ? "87,000" : "107,000"));
+                EXPECT_EQ(computed(partner, "2007", "TC_TOTAL_INCOME_TAX"),
+                          S(withYearEnd ? "11,355.00" : "16,365.00"));
+            }
+            // Linked once more on the same figures, nothing moves.
+            link(partner);
+            EXPECT_EQ(openingLine(partner, "2007", kind.line), S("15,000"));
+        }
+    }
+}
+
+// A year whose partnership gives the partner no allowance of its own still brings forward what
+// the year before carries forward, also without the year end; once the year before carries
+// nothing forward, the line the link wrote goes.
+//   As above, YA 2006: 10,000 carried forward. YA 2007: income 200,000 and no allowance: the
+//   line of YA 2007 is 10,000, statutory income 100,000 - 10,000 = 90,000 (ITA 1967 Sch. 3 para 75).
+//   YA 2006 changed to an income of 100,000 with its allowance of 20,000: his share 50,000
+//   absorbs his 10,000 (statutory income 40,000), nothing is carried forward, and YA 2007's
+//   statutory income is his 100,000 whole.
+TEST_P(PartnershipLink, PartnersAllowanceFiguresCarriedIntoAYearWithoutOne)
+{
+    addProfile(S("1001"));
+    addFirm("4100000001", "Kongsi Dua", {S("2006"), S("2007")}, {{S("1001"), S("50")}, {S("2002"), S("50")}});
+    formp::FormPRecord y2006 = ownBusiness("4100000001", "2006", "-100,000");
+    y2006.business[0].balancingAllowance = S("20,000");
+    ASSERT_TRUE(formp::SaveNewFormP(p(), y2006));
+    ASSERT_TRUE(formp::SaveNewFormP(p(), ownBusiness("4100000001", "2007", "200,000")));
+    link();
+    EXPECT_EQ(openingLine(S("1001"), "2007", 6), S("10,000"));
+    EXPECT_EQ(computed(S("1001"), "2007", "TC_PARTNERSHIP"), S("90,000"));
+
+    formp::FormPRecord changed = *formp::LoadFormP(p(), formp::FormPKey(p(), S("4100000001"), S("2006")));
+    changed.business[0].incomeLoss = S("100,000");
+    ASSERT_TRUE(formp::SaveChangedFormP(p(), changed));
+    link();
+    EXPECT_EQ(computed(S("1001"), "2006", "TC_PARTNERSHIP"), S("40,000"));
+    EXPECT_EQ(openingLine(S("1001"), "2007", 6), S("<none>"));
+    EXPECT_EQ(computed(S("1001"), "2007", "TC_PARTNERSHIP"), S("100,000"));
+}
+
+// The year end of a year run after the next year was linked: it rebuilds the next year's opening
+// balance from what the year carries forward, and keeps the next year's own share of each
+// allowance, which the link put into the same lines. The next year's computation is then the one
+// a link run after the year end gives.
+//   As above: 50/50, Form P YA 2006 a loss of 100,000 and an allowance of 20,000, YA 2007 an
+//   income of 200,000 and an allowance of 10,000; his employment 30,000 in each year. Linked for
+//   both years at once, then the year end of YA 2006: it carries his 10,000 of the allowance and
+//   20,000 of his loss forward; YA 2007 brings forward 10,000 + his own 5,000 = 15,000 (ITA 1967
+//   Sch. 3 para 75; Sch. 7A; Income Tax (Exemption) (No. 9) Order 2002), within 70 % of 100,000:
+//   statutory income 85,000, chargeable 30,000 + 85,000 - 20,000 - 8,000 = 87,000, tax 7,275 +
+//   17,000 x 24% = 11,355.00 (scale of YA 2007 and relief 8,000 as above). Earlier the year end
+//   left the line at 10,000: statutory income 90,000, chargeable 92,000, tax 12,555.00.
+TEST_P(PartnershipLink, PartnersAllowanceFiguresCarriedByAYearEndAfterTheNextYearsLink)
+{
+    struct Kind {
+        const char* what;
+        QString formp::BusinessLine::*figure;
+        int line;  // OBD_ID of its opening-balance line
+    };
+    const Kind kinds[] = {
+        {"capital allowance", &formp::BusinessLine::balancingAllowance, 6},
+        {"Schedule 7A allowance", &formp::BusinessLine::allowance7A, 4},
+        {"export allowance", &formp::BusinessLine::exportAllowance, 9},
+    };
+    int n = 0;
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        ++n;
+        const QString partner = QString::number(3700 + n);
+        const QByteArray firm = QByteArray::number(4050000000LL + n);
+        linkTwoYears(partner, firm, kind.figure);
+        addEmployment(S("2006"), partner, S("30,000"));
+        link(partner);
+        EXPECT_EQ(openingLine(partner, "2007", kind.line), S("15,000"));
+        EXPECT_EQ(computed(partner, "2007", "TC_CHARGEABLE_INCOME"), S("107,000"));
+
+        boxes->queue(msgbox::vbYes);  // the opening balance the link wrote for 2007 is replaced
+        yearEnd(partner, "2006");
+        const auto expectLinked = [&](const char* when) {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(openingLine(partner, "2007", kind.line), S("15,000"));
+            EXPECT_EQ(openingLine(partner, "2007", 7), S("20,000"));
+            EXPECT_EQ(computed(partner, "2007", "TC_PARTNERSHIP"), S("85,000"));
+            EXPECT_EQ(computed(partner, "2007", "TC_CHARGEABLE_INCOME"), S("87,000"));
+            EXPECT_EQ(computed(partner, "2007", "TC_TOTAL_INCOME_TAX"), S("11,355.00"));
+        };
+        expectLinked("after the year end");
+        link(partner);
+        expectLinked("linked again after the year end");
+    }
+}
+
+// A change of a partnership's figures after its partners were linked: the save finds the linked
+// partners whose computations were made of other figures and asks whether to carry the change to
+// them. Yes links them again in the same change of both databases; No stores the figures alone,
+// names them, and each partner's computation says so until he is linked again.
+//   Partnership of two partners, 50/50, YA 2007: income 200,000, capital allowance 7,500, then
+//   10,000. Each partner: share 100,000, allowance 3,750: statutory income 96,250, chargeable
+//   96,250 - 8,000 = 88,250, tax 7,275 + 18,250 x 24% = 11,655.00; after the change allowance
+//   5,000: 95,000, chargeable 87,000, tax 7,275 + 17,000 x 24% = 11,355.00 (scale of YA 2007:
+//   IRB, "Income Tax Rates For Resident Individuals With Effect from Year of Assessment 2002";
+//   relief 8,000, ITA 1967 s.46(1)(a)).
+TEST_P(PartnershipLink, PartnershipChangedAfterItsPartnersWereLinkedFiguresCarriedOrNamed)
+{
+    const QString a = S("6001"), b = S("6002");
+    addProfile(a);
+    addProfile(b);
+    addFirm("6100000001", "Kongsi Baru", {S("2007")}, {{a, S("50")}, {b, S("50")}});
+    formp::FormPRecord record = ownBusiness("6100000001", "2007", "200,000");
+    record.business[0].balancingAllowance = S("7,500");
+    const store::Answer added = formp::SaveNewFormP(p(), record);
+    ASSERT_TRUE(added);
+    record.key = added.key();
+    link(a);
+    link(b);
+    for (const QString& partner : {a, b})
+        EXPECT_EQ(computed(partner, "2007", "TC_TOTAL_INCOME_TAX"), S("11,655.00"));
+    // Saved again unchanged: nobody is left behind and nobody is asked.
+    PartnersOfChange partners;
+    int asked = 0;
+    const auto answer = [&asked](bool carry) {
+        return [&asked, carry](const std::vector<LinkTaxpayer>&) {
+            ++asked;
+            return carry;
+        };
+    };
+    ASSERT_TRUE(SaveFormPWithPartners(ctx(), p(), record, nullptr, nullptr, answer(true), {}, &partners));
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(partners.differing.empty());
+
+    // No: the figures are stored alone, both partners are named, and their computations say so.
+    record.business[0].balancingAllowance = S("10,000");
+    std::vector<LinkTaxpayer> behind;
+    ASSERT_TRUE(SaveFormPWithPartners(
+        ctx(), p(), record, nullptr, nullptr,
+        [&](const std::vector<LinkTaxpayer>& who) {
+            behind = who;
+            return false;
+        },
+        {}, &partners));
+    ASSERT_EQ(behind.size(), 2u);
+    EXPECT_EQ(behind[0].refNo, a);
+    EXPECT_EQ(behind[1].name, S("Taxpayer 6002"));
+    ASSERT_EQ(partners.differing.size(), 2u);
+    EXPECT_TRUE(partners.carried.empty());
+    EXPECT_EQ(p().scalar(S("SELECT CP_B_BAL_ALLOWANCE FROM CP30 WHERE CP_REF_NO = ?"), {a}).toString(), S("5,000"));
+    const QString message = PartnersMessage(partners);
+    EXPECT_TRUE(message.contains(S("now differ from its figures, until each is linked again (A.17 Link to "
+                                   "Partnership):\r   SG 6001   Taxpayer 6001\r   SG 6002   Taxpayer 6002")))
+        << message.toStdString();
+    for (const QString& partner : {a, b}) {
+        EXPECT_EQ(computed(partner, "2007", "TC_TOTAL_INCOME_TAX"), S("11,655.00"));
+        const auto changed = computation::PartnershipsChangedSinceLinked(db(), p(), partner, S("2007"));
+        ASSERT_EQ(changed.size(), 1u);
+        EXPECT_EQ(changed[0].partnership, S("D61000000-01"));
+        EXPECT_EQ(changed[0].ya, S("2007"));
+        EXPECT_TRUE(computation::ChangedSinceLinkedNotice(changed).startsWith(
+            S("The partnership figures of D61000000-01 (Y/A 2007) have changed since they were linked")));
+        // A later year's computation follows the allowances of this one: it is told too; an
+        // earlier one is not.
+        EXPECT_EQ(computation::PartnershipsChangedSinceLinked(db(), p(), partner, S("2008")), changed);
+        EXPECT_TRUE(computation::PartnershipsChangedSinceLinked(db(), p(), partner, S("2006")).empty());
+    }
+    // Linked again, the partner follows the figures and his computation says nothing more.
+    link(a);
+    EXPECT_EQ(computed(a, "2007", "TC_TOTAL_INCOME_TAX"), S("11,355.00"));
+    EXPECT_TRUE(computation::PartnershipsChangedSinceLinked(db(), p(), a, S("2007")).empty());
+    EXPECT_EQ(PartnersDiffering(db(), p(), S("6100000001"), S("2007")).size(), 1u);
+
+    // Yes, the allowance back at 7,500: the partner it leaves behind is linked again in the same
+    // change; the other, linked from these figures all along, is left as he is.
+    record.business[0].balancingAllowance = S("7,500");
+    ASSERT_TRUE(SaveFormPWithPartners(ctx(), p(), record, nullptr, nullptr, answer(true), {}, &partners));
+    ASSERT_EQ(partners.carried.size(), 1u);
+    EXPECT_EQ(partners.carried[0].refNo, a);
+    EXPECT_TRUE(partners.differing.empty());
+    EXPECT_TRUE(PartnersMessage(partners).startsWith(
+        S("Carried to the computations of the partners linked to it (each linked again):\r   SG 6001   Taxpayer 6001")));
+    for (const QString& partner : {a, b}) {
+        EXPECT_EQ(computed(partner, "2007", "TC_TOTAL_INCOME_TAX"), S("11,655.00"));
+        EXPECT_TRUE(computation::PartnershipsChangedSinceLinked(db(), p(), partner).empty());
+    }
+
+    // A partner the user may not link is left behind, and the message says why.
+    record.business[0].balancingAllowance = S("10,000");
+    const taxpayer::RightCheck notB = [&](const QString&, const QString& refNo, const QString&) {
+        return refNo != b;
+    };
+    ASSERT_TRUE(SaveFormPWithPartners(ctx(), p(), record, nullptr, nullptr, answer(true), notB, &partners));
+    ASSERT_EQ(partners.carried.size(), 1u);
+    ASSERT_EQ(partners.refused.size(), 1u);
+    EXPECT_EQ(partners.refused[0].first.refNo, b);
+    ASSERT_EQ(partners.differing.size(), 1u);
+    EXPECT_EQ(computed(a, "2007", "TC_TOTAL_INCOME_TAX"), S("11,355.00"));
+    EXPECT_EQ(computed(b, "2007", "TC_TOTAL_INCOME_TAX"), S("11,655.00"));
+}
+
+// The figures and the partners' computations carried with them are one change: a computation that
+// cannot be worked out leaves the partnership's figures, its statements and every partner's
+// records as they were.
+TEST_P(PartnershipLink, PartnershipChangeFiguresCarriedAllOrNothing)
+{
+    addProfile(S("6001"));
+    addFirm("6100000001", "Kongsi Baru", {S("2007")}, {{S("6001"), S("50")}, {S("6002"), S("50")}});
+    formp::FormPRecord record = ownBusiness("6100000001", "2007", "200,000");
+    record.business[0].balancingAllowance = S("7,500");
+    record.key = formp::SaveNewFormP(p(), record).key();
+    link(S("6001"));
+    const QString linked = incomeColumn(S("6001"), "2007", "PS_LINKED_CP30");
+
+    record.business[0].balancingAllowance = S("10,000");
+    db().execute(S("ALTER TABLE TAX_COMPUTATION RENAME TO TC_AWAY"));
+    EXPECT_THROW(SaveFormPWithPartners(
+                     ctx(), p(), record, nullptr, nullptr, [](const std::vector<LinkTaxpayer>&) { return true; }, {},
+                     nullptr),
+                 computation::ComputationError);
+    db().execute(S("ALTER TABLE TC_AWAY RENAME TO TAX_COMPUTATION"));
+    EXPECT_EQ(p().scalar(S("SELECT CP_B_BAL_ALLOWANCE FROM CP30 WHERE CP_REF_NO = '6001'")).toString(), S("3,750"));
+    EXPECT_EQ(formp::LoadFormP(p(), record.key)->business[0].balancingAllowance, S("7,500"));
+    EXPECT_EQ(incomeColumn(S("6001"), "2007", "PS_LINKED_CP30"), linked);
+    EXPECT_EQ(computed(S("6001"), "2007", "TC_TOTAL_INCOME_TAX"), S("11,655.00"));
+}
+
+// A partner's Schedule 7A (reinvestment) allowance and export allowance from a partnership source:
+// what he has of each in a year, his share of the year's allowance with what the years before
+// left unabsorbed, is set off against his statutory income from that source within 70 % of it;
+// what is set off is utilised, and only what remains is carried forward to the next year (ITA
+// 1967 Sch. 7A paras 1 to 3, IRB Public Rulings No. 2/2008 and No. 6/2012 "Reinvestment
+// Allowance"; Income Tax (Exemption) (No. 9) Order 2002 [P.U.(A) 57/2002] para 4, ACCA "The export
+// incentives regime in Malaysia", May 2011, B.1(a); IRB Guidebook Form P, items A6 and A7). The
+// statutory income is the source's after its capital allowance.
+//
+// The partnership of the test above, two partners 50/50; the partner's employment 30,000 in each
+// year. Form P YA 2006: loss 100,000 and an allowance of 20,000: his 10,000 meets no income and is
+// carried forward whole, as is 20,000 of his loss of 50,000. YA 2007: income 200,000 and the
+// allowance below: his share is 100,000 and half the allowance.
+//   Allowance 10,000: he has 10,000 + 5,000 = 15,000, within 70 % of 100,000 (70,000): set off
+//   whole, nothing carried forward; statutory income 85,000, chargeable 30,000 + 85,000 - 20,000 -
+//   8,000 = 87,000, tax 7,275 + 17,000 x 24% = 11,355.00 (without the year end nothing brings the
+//   loss forward: 107,000, tax 14,475 + 7,000 x 27% = 16,365.00).
+//   Allowance 150,000: he has 10,000 + 75,000 = 85,000, of which 70,000 is set off and 15,000 is
+//   carried into YA 2008; statutory income 30,000, chargeable 30,000 + 30,000 - 20,000 - 8,000 =
+//   32,000, tax 475 + 12,000 x 7% = 1,315.00 (52,000 without the year end: 3,475 + 2,000 x 19% =
+//   3,855.00).
+//   A capital allowance of 20,000 and 10,000 as well: his 15,000 of it leaves 85,000, of which
+//   70 % is 59,500; his Schedule 7A allowance of 15,000 is set off whole: statutory income 70,000,
+//   chargeable 72,000, tax 7,275 + 2,000 x 24% = 7,755.00 (92,000: 7,275 + 22,000 x 24% =
+//   12,555.00).
+// The scale and the relief of YA 2007 as in the test above.
+TEST_P(PartnershipLink, PartnersIncentiveFiguresCarriedAfterTheirSetOff)
+{
+    struct Kind {
+        QString formp::BusinessLine::*figure;
+        int line;              // OBD_ID of its opening-balance line
+        const char* setOff;    // the income row's figure the computation deducts
+        const char* utilised;  // and its allowance account
+        const char* carriedForward;
+        const char* claimLine;  // of TAX_INCENTIVE_CLAIM
+    };
+    const Kind sch7A{&formp::BusinessLine::allowance7A, 4,           "PS_SCH_7A",
+                     "PS_P7A_CURR_CLAIM_UTIL",          "PS_P7A_CF", "Allowance Section 7A"};
+    const Kind exports{&formp::BusinessLine::exportAllowance, 9, "PS_ESA", "PS_EA_CURR_CLAIM_UTIL", "PS_EA_CF",
+                       "Increase In Export Allowance"};
+    struct Case {
+        const char* what;
+        const Kind* kind;
+        const char* allowance2007;
+        bool capitalAllowance;
+        const char *setOff, *carried, *partnership;
+        const char* chargeable[2];  // with the year end, without
+        const char* tax[2];
+        const char* line2008;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"Schedule 7A allowance", &sch7A, "10,000", false, "15,000", "0", "85,000", {"87,000", "107,000"},
+         {"11,355.00", "16,365.00"}, "<none>"},
+        {"export allowance", &exports, "10,000", false, "15,000", "0", "85,000", {"87,000", "107,000"},
+         {"11,355.00", "16,365.00"}, "<none>"},
+        {"Schedule 7A allowance above 70 %", &sch7A, "150,000", false, "70,000", "15,000", "30,000",
+         {"32,000", "52,000"}, {"1,315.00", "3,855.00"}, "15,000"},
+        {"export allowance above 70 %", &exports, "150,000", false, "70,000", "15,000", "30,000",
+         {"32,000", "52,000"}, {"1,315.00", "3,855.00"}, "15,000"},
+        {"Schedule 7A with a capital allowance", &sch7A, "10,000", true, "15,000", "0", "70,000",
+         {"72,000", "92,000"}, {"7,755.00", "12,555.00"}, "<none>"},
+    };
+    // clang-format on
+    int n = 0;
+    for (const Case& c : cases) {
+        for (const bool withYearEnd : {true, false}) {
+            ++n;
+            SCOPED_TRACE(std::string(c.what) + (withYearEnd ? ", with the year end" : ", without the year end"));
+            const Kind& k = *c.kind;
+            const QString partner = QString::number(5000 + n);
+            const QString other = QString::number(5500 + n);
+            const QByteArray firm = QByteArray::number(4200000000LL + n);
+            addProfile(partner);
+            addProfile(other);
+            addFirm(firm.constData(), "Kongsi Dua", {S("2006"), S("2007"), S("2008")},
+                    {{partner, S("50")}, {other, S("50")}});
+            addEmployment(S("2006"), partner, S("30,000"));
+            addEmployment(S("2007"), partner, S("30,000"));
+
+            formp::FormPRecord y2006 = ownBusiness(firm.constData(), "2006", "-100,000");
+            y2006.business[0].*k.figure = S("20,000");
+            if (c.capitalAllowance)
+                y2006.business[0].balancingAllowance = S("20,000");
+            ASSERT_TRUE(formp::SaveNewFormP(p(), y2006));
+            link(partner);
+            EXPECT_EQ(incomeAmount(partner, "2006", k.setOff), S("0"));
+            EXPECT_EQ(incomeAmount(partner, "2006", k.utilised), S("0"));
+            EXPECT_EQ(incomeAmount(partner, "2006", k.carriedForward), S("10,000"));
+            if (withYearEnd)
+                yearEnd(partner, "2006");
+
+            formp::FormPRecord y2007 = ownBusiness(firm.constData(), "2007", "200,000");
+            y2007.business[0].*k.figure = S(c.allowance2007);
+            if (c.capitalAllowance)
+                y2007.business[0].balancingAllowance = S("10,000");
+            ASSERT_TRUE(formp::SaveNewFormP(p(), y2007));
+            link(partner);
+            const int y = withYearEnd ? 0 : 1;
+            EXPECT_EQ(incomeAmount(partner, "2007", k.setOff), S(c.setOff));
+            EXPECT_EQ(incomeAmount(partner, "2007", k.utilised), S(c.setOff));
+            EXPECT_EQ(incomeAmount(partner, "2007", k.carriedForward), S(c.carried));
+            EXPECT_EQ(computed(partner, "2007", "TC_PARTNERSHIP"), S(c.partnership));
+            EXPECT_EQ(computed(partner, "2007", "TC_CHARGEABLE_INCOME"), S(c.chargeable[y]));
+            EXPECT_EQ(computed(partner, "2007", "TC_TOTAL_INCOME_TAX"), S(c.tax[y]));
+            EXPECT_EQ(incentiveClaim(partner, "2007", S(k.claimLine)), S(c.setOff) + S(" / ") + S(c.carried));
+            // Worked out again, with nothing changed, nothing moves: the set-off is not taken twice.
+            update(S("2007"), partner);
+            EXPECT_EQ(incomeAmount(partner, "2007", k.carriedForward), S(c.carried));
+            EXPECT_EQ(computed(partner, "2007", "TC_CHARGEABLE_INCOME"), S(c.chargeable[y]));
+            if (withYearEnd) {
+                yearEnd(partner, "2007");
+                EXPECT_EQ(openingLine(partner, "2008", k.line), S(c.line2008));
+            }
+        }
+    }
+}
+
+// The allowance a partner sets off that the user set himself in the worksheet's partnership
+// income holds: through the worksheet's save, a recomputation that a save elsewhere starts, and a
+// link again of the same partner; set back to what the law gives, it follows the law again.
+//   As in the test above, without the year end: he has 15,000 of the allowance in YA 2007 and the
+//   user sets off 10,000 of it: utilised 10,000, carried forward 5,000; statutory income 100,000 -
+//   10,000 = 90,000, chargeable 30,000 + 90,000 - 8,000 = 112,000, tax 14,475 + 12,000 x 27% =
+//   17,715.00 (scale of YA 2007 and relief 8,000 as above).
+TEST_P(PartnershipLink, PartnersOwnIncentiveFiguresCarriedThroughRecomputations)
+{
+    struct Kind {
+        const char* what;
+        QString formp::BusinessLine::*figure;
+        const char* box;  // of the partnership income dialog
+        int cell;         // of the worksheet's partnership row
+        const char* setOff;
+        const char* byHand;
+        const char* utilised;
+        const char* carriedForward;
+    };
+    const Kind kinds[] = {
+        {"Schedule 7A allowance", &formp::BusinessLine::allowance7A, "txtAllowanceSCH7A",
+         computation::PartnershipRow::AllowanceSch7A, "PS_SCH_7A", "PS_SCH_7A_BY_HAND", "PS_P7A_CURR_CLAIM_UTIL",
+         "PS_P7A_CF"},
+        {"export allowance", &formp::BusinessLine::exportAllowance, "txtExportsAllowance",
+         computation::PartnershipRow::ExportsAllowance, "PS_ESA", "PS_ESA_BY_HAND", "PS_EA_CURR_CLAIM_UTIL",
+         "PS_EA_CF"},
+    };
+    int n = 0;
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.what);
+        ++n;
+        const QString partner = QString::number(7000 + n);
+        linkTwoYears(partner, QByteArray::number(4300000000LL + n), k.figure);
+        ASSERT_EQ(incomeAmount(partner, "2007", k.setOff), S("15,000"));
+
+        // The user sets off 10,000 in the worksheet and saves it.
+        const auto setInWorksheet = [&](const char* figure) {
+            auto ws = load(keyOf(S("2007"), partner));
+            computation::PartnershipIncomeView view(*ws);
+            computation::PartnershipIncomeDialog dlg(view, 0);
+            dlg.set(k.box, S(figure));
+            ASSERT_TRUE(dlg.update());
+            view.close();
+            ASSERT_TRUE(computation::SaveComputation(*ws));
+        };
+        const auto expectHis = [&](const char* when) {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(incomeAmount(partner, "2007", k.setOff), S("10,000"));
+            EXPECT_EQ(incomeColumn(partner, "2007", k.byHand), S("1"));
+            EXPECT_EQ(incomeAmount(partner, "2007", k.utilised), S("10,000"));
+            EXPECT_EQ(incomeAmount(partner, "2007", k.carriedForward), S("5,000"));
+            EXPECT_EQ(computed(partner, "2007", "TC_PARTNERSHIP"), S("90,000"));
+            EXPECT_EQ(computed(partner, "2007", "TC_CHARGEABLE_INCOME"), S("112,000"));
+            EXPECT_EQ(computed(partner, "2007", "TC_TOTAL_INCOME_TAX"), S("17,715.00"));
+        };
+        setInWorksheet("10,000");
+        expectHis("saved from the worksheet");
+        update(S("2007"), partner);
+        expectHis("worked out again");
+        link(partner);
+        expectHis("linked again");
+        // The worksheet opened again shows what the recomputation stored.
+        auto ws = load(keyOf(S("2007"), partner));
+        EXPECT_EQ(ws->statutory->lstViewP.at(0)[k.cell], S("10,000"));
+
+        // Back at the law's figure, it follows the law again.
+        setInWorksheet("15,000");
+        EXPECT_EQ(incomeColumn(partner, "2007", k.byHand), S("0"));
+        EXPECT_EQ(incomeAmount(partner, "2007", k.carriedForward), S("0"));
+        EXPECT_EQ(computed(partner, "2007", "TC_PARTNERSHIP"), S("85,000"));
+    }
+}
+
+// A share of partnership income the user entered himself (C.1 Partnership Income), with his
+// Schedule 7A allowance of the year: the computation sets off what was entered, and what it sets
+// off is utilised out of what he brings forward, so that only the rest is carried into the next
+// year (ITA 1967 Sch. 7A paras 2 and 3; IRB Public Ruling No. 2/2008 "Reinvestment Allowance").
+//   YA 2007: adjusted income 50,000, Schedule 7A allowance 4,000 entered, 10,000 brought forward:
+//   utilised 4,000, carried forward 6,000; statutory income 46,000, chargeable 46,000 - 8,000 =
+//   38,000, tax 1,525 + 3,000 x 13% = 1,915.00 (scale of YA 2007 and relief 8,000 as above).
+TEST_P(PartnershipLink, PartnersEnteredIncentiveFiguresCarriedLessWhatTheYearSetOff)
+{
+    addProfile(S("8001"));
+    for (const char* ya : {"2007", "2008"})
+        db().insertRow(S("TAXP_PARTNERSHIP"), {{S("PS_KEY"), S("8001")},
+                                               {S("PS_PREFIX"), S("SG")},
+                                               {S("PS_YA"), S(ya)},
+                                               {S("PS_SOURCENO"), 1},
+                                               {S("PS_COM_NAME"), S("Kongsi Tiga")}});
+    const qint64 ob =
+        db().insertWithNewKey(S("OPENING_BALANCE"), S("OB_KEY"),
+                              {{S("OB_PREFIX"), S("SG")}, {S("OB_REF_NO"), S("8001")}, {S("OB_YA"), S("2007")}});
+    db().insertRow(S("OPENING_BALANCE_DE"), {{S("OB_KEY"), ob},
+                                             {S("OBD_ID"), 4},
+                                             {S("OBD_TYPE"), S("Reinvestment Partnership")},
+                                             {S("OBD_LINE"), 1},
+                                             {S("OBD_SOURCENO"), S("1")},
+                                             {S("OBD_AMOUNT"), S("10,000.00")}});
+    partnership_income::Record r;
+    r.ya = S("2007");
+    r.prefix = S("SG");
+    r.refNo = S("8001");
+    r.fileNo = S("F-8001");
+    r.name = S("Taxpayer 8001");
+    r.sourceNo = 1;
+    r.figures.a1 = S("50,000");
+    partnership_income::Recalc(r.figures, partnership_income::Box::A1);
+    r.figures.f = S("4,000");
+    partnership_income::Recalc(r.figures, partnership_income::Box::F);
+    ASSERT_TRUE(partnership_income::SaveNewRecord(ctx(), r, taxpayer::RightCheck{}));
+
+    EXPECT_EQ(incomeAmount(S("8001"), "2007", "PS_SCH_7A"), S("4,000"));
+    EXPECT_EQ(incomeAmount(S("8001"), "2007", "PS_P7A_CURR_CLAIM_UTIL"), S("4,000"));
+    EXPECT_EQ(incomeAmount(S("8001"), "2007", "PS_P7A_CF"), S("6,000"));
+    EXPECT_EQ(computed(S("8001"), "2007", "TC_PARTNERSHIP"), S("46,000"));
+    EXPECT_EQ(computed(S("8001"), "2007", "TC_CHARGEABLE_INCOME"), S("38,000"));
+    EXPECT_EQ(computed(S("8001"), "2007", "TC_TOTAL_INCOME_TAX"), S("1,915.00"));
+    EXPECT_EQ(incentiveClaim(S("8001"), "2007", S("Allowance Section 7A")), S("4,000 / 6,000"));
+    yearEnd(S("8001"), "2007");
+    EXPECT_EQ(openingLine(S("8001"), "2008", 4), S("6,000"));
+}
+
+// What a partner has of an allowance changed in the worksheet's allowance dialog: the worksheet
+// sets off what the law then gives at once, as the recomputation after its save works it out.
+//   As above, without the year end: he has 15,000 in YA 2007; 5,000 more for the year gives
+//   20,000, within 70 % of 100,000: set off whole, statutory income 80,000.
+TEST_P(PartnershipLink, PartnersIncentiveFiguresCarriedAlikeByTheWorksheetAndTheRecomputation)
+{
+    struct Kind {
+        const char* what;
+        QString formp::BusinessLine::*figure;
+        const char* setOff;
+    };
+    const Kind kinds[] = {{"Schedule 7A allowance", &formp::BusinessLine::allowance7A, "PS_SCH_7A"},
+                          {"export allowance", &formp::BusinessLine::exportAllowance, "PS_ESA"}};
+    int n = 0;
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.what);
+        ++n;
+        const QString partner = QString::number(9000 + n);
+        linkTwoYears(partner, QByteArray::number(4400000000LL + n), k.figure);
+
+        auto ws = load(keyOf(S("2007"), partner));
+        const bool sch7A = k.figure == &formp::BusinessLine::allowance7A;
+        if (sch7A) {
+            computation::RADialog dlg(*ws, S("Partnership"), S("Reinvestment Allowance (Partnership)"), 0);
+            dlg.set("txtRAReinvest", S("5,000"));
+            ASSERT_TRUE(dlg.save());
+        } else {
+            computation::EADialog dlg(*ws, S("Partnership"), 0);
+            dlg.set("txtEAReinvest", S("5,000"));
+            ASSERT_TRUE(dlg.save());
+        }
+        const computation::PartnershipRow& row = ws->statutory->lstViewP.at(0);
+        EXPECT_EQ(
+            row[sch7A ? computation::PartnershipRow::AllowanceSch7A : computation::PartnershipRow::ExportsAllowance],
+            S("20,000"));
+        EXPECT_EQ(ws->text(computation::Fig::txtStatPartnership), S("80,000"));
+        ASSERT_TRUE(computation::SaveComputation(*ws));
+        update(S("2007"), partner);
+        EXPECT_EQ(incomeAmount(partner, "2007", k.setOff), S("20,000"));
+        EXPECT_EQ(computed(partner, "2007", "TC_PARTNERSHIP"), S("80,000"));
+    }
+}
 }  // namespace
 
 MOVREL_ON_BOTH_ENGINES(PartnershipLink);

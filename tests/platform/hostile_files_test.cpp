@@ -257,3 +257,68 @@ TEST(HostileXml, NoControlOrNonCharacterReachesADataFile)
         }
     }
 }
+
+TEST(HostileXml, HostileRoundNoControlOfTheDirectionReachesADataFile)
+{
+    // A right-to-left override in a name reversed the rest of its line in the e-filing file, and
+    // an isolate left open reached past it: every embedding, override and isolate is left out,
+    // the marks that only lean the blanks beside them stay.
+    const QString hostile = u8s("LIM \u202EAH KOW\u202C SDN \u202AB\u202BH\u202DD\u2066 \u2067X\u2068Y\u2069 \u200E\u200F");
+    xmldata::XmlDataFile x =
+        xmldata::XmlDataFile::parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?><BorangB><field name=\"A1\"/></BorangB>");
+    x.set(u8s("A1"), hostile);
+    QXmlStreamReader reader(x.bytes());
+    QString read;
+    while (!reader.atEnd())
+        if (reader.readNext() == QXmlStreamReader::Characters)
+            read += reader.text();
+    EXPECT_EQ(read, u8s("LIM AH KOW SDN BHD XY \u200E\u200F"));
+}
+
+// A workbook written with U+FFFE or U+FFFF in a cell (a name pasted into the opening balances or
+// a Form EA) was called damaged by this program's own reader, and by every spreadsheet program:
+// neither writer writes a character XML has no place for.
+TEST_F(HostileFiles, HostileRoundAWorkbookNeverHoldsACharacterXmlRefuses)
+{
+    const QString hostile = u8s("TAN") + QChar(0xFFFE) + u8s(" AH") + QChar(0xFFFF) + u8s(" KOW\x01") + QChar(0xD800) +
+                            u8s(" \u9648") + QString::fromUcs4(U"\U00020000");
+    const QString kept = u8s("TAN AH KOW \u9648") + QString::fromUcs4(U"\U00020000");
+
+    // A workbook written anew, as the opening balances' export writes it.
+    const QString written = path(u8s("Opening.xlsx"));
+    workbook::Workbook wb({u8s("Opening")});
+    wb.write(1, 2, 3, hostile);
+    wb.saveAs(written);
+    EXPECT_EQ(workbook::Workbook::open(written).read(1, 2, 3), kept);
+
+    // A template filled in place, as Form EA fills its own.
+    const QString filled = path(u8s("EA.xlsx"));
+    workbook::TemplateFill fill = workbook::TemplateFill::open(written);
+    fill.write(1, 4, 2, hostile);
+    fill.write(1, 2, 3, u8s(" ") + QChar(0xFFFF), true);
+    fill.saveAs(filled);
+    const workbook::Workbook read = workbook::Workbook::open(filled);
+    EXPECT_EQ(read.read(1, 4, 2), kept);
+    EXPECT_EQ(read.read(1, 2, 3), kept + u8s(" "));
+    EXPECT_EQ(workbook::TemplateFill::open(filled).read(1, 4, 2), kept);
+}
+
+// A template in UTF-16 with half of a character standing alone was read with a replacement
+// character in its place, and the file written was not the one read.
+TEST(HostileXml, HostileRoundHalfACharacterOfAUtf16TemplateIsRefused)
+{
+    const QString text = u8s("<?xml version=\"1.0\" encoding=\"UTF-16\"?><BorangB><field name=\"A1\">") +
+                         QChar(0xDC00) + u8s("</field></BorangB>");
+    QByteArray bytes("\xFF\xFE");
+    for (const QChar c : text) {
+        bytes += static_cast<char>(c.unicode() & 0xFF);
+        bytes += static_cast<char>(c.unicode() >> 8);
+    }
+    try {
+        xmldata::XmlDataFile::parse(bytes, u8s("BorangB2005_Data.xml"));
+        FAIL() << "taken";
+    } catch (const xmldata::XmlDataError& e) {
+        EXPECT_TRUE(e.description().contains(u8s("BorangB2005_Data.xml: half of a UTF-16 character stands alone")))
+            << e.description().toStdString();
+    }
+}

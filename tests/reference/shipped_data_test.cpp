@@ -126,7 +126,7 @@ TEST(ShippedData, PublicRulingsImportWhole)
 TEST(ShippedData, EachScaleIsWholeAndConsistent)
 {
     int lines = 0;
-    for (const char* year : {"2008", "2009", "2010", "2013", "2015"}) {
+    for (const char* year : {"2001", "2008", "2009", "2010", "2013", "2015"}) {
         const auto scale = readScaleForYear(shipped("TaxSchedule.txt"), S(year));
         ASSERT_TRUE(scale.ok()) << scale.error->description().toStdString();
         ASSERT_FALSE(scale.rows.empty()) << year;
@@ -153,7 +153,7 @@ TEST(ShippedData, EachScaleIsWholeAndConsistent)
         }
         EXPECT_GE(next, 999999999) << year;
     }
-    // Every line of the file belongs to one of the five scales.
+    // Every line of the file belongs to one of the six scales.
     QFile f(shipped("TaxSchedule.txt"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(lines, f.readAll().count("\r\n"));
@@ -173,6 +173,14 @@ TEST(ShippedData, TaxOnTheOfficialWorkedFigures)
         {"2010", 100000, 14325},
         {"2009", 250000, 54825},
         {"2008", 250000, 54975},
+        // YA 2001, on the scale the Budget 2000 set from YA 2000: the tax its table works out
+        // (Ministry of Finance, Budget 2000 Appendix I, Table I: 4,275 on 50,000, 15,775 on
+        // 100,000, 29,775 on 150,000, 131,275 on 500,000 and 276,275 on 1,000,000)
+        {"2001", 50000, 4275},
+        {"2001", 100000, 15775},
+        {"2001", 150000, 29775},
+        {"2001", 500000, 131275},
+        {"2001", 1000000, 276275},
         // the years that borrow a scale
         {"2012", 100000, 14325},
         {"2014", 100000, 13850},

@@ -117,8 +117,18 @@ void computation(db::Connection& c)
     insert(c, "TAX_COMPUTATION",
            {{"TC_KEY", 2}, {"TC_YA", kYa}, {"TC_PREFIX", "OG"}, {"TC_REF_NO", kNonResident}, {"TC_NAME", "SITI BINTI ALI"},
             {"TC_AGGREGATE_OTHER_SRC", "20,000"}, {"TC_AGGREGATE_INCOME", "20,000"}, {"TC_TOTAL_INCOME_2", "20,000"},
-            {"TC_CHARGEABLE_INCOME", "20,000"}, {"TC_TOTAL_INCOME_TAX", "5,400.00"}, {"TC_INCOME_TAX_CHARGED", "5,400.00"},
-            {"TC_2", "400.00"}, {"TC_TAX_PAYABLE", "5,000.00"}, {"TC_BALANCE_TAX_PAYABLE", "5,000.00"}});
+            {"TC_CHARGEABLE_INCOME", "20,000"}, {"TC_TOTAL_INCOME_TAX", "5,600.00"}, {"TC_INCOME_TAX_CHARGED", "5,600.00"},
+            {"TC_2", "400.00"}, {"TC_TAX_PAYABLE", "5,200.00"}, {"TC_BALANCE_TAX_PAYABLE", "5,200.00"}});
+    // Her income at other rates as the computation stores it: all of it at the flat rate of YA
+    // 2008, 28 %.
+    db::Row rates = {{QStringLiteral("TC_KEY"), 2}, {QStringLiteral("CHARGEABLE0"), QStringLiteral("20,000.00")},
+                     {QStringLiteral("INCOME0"), QStringLiteral("5,600.00")}, {QStringLiteral("RATE1"), QStringLiteral("0")},
+                     {QStringLiteral("TOTALAMOUNT"), QStringLiteral("5,600.00")}};
+    for (int r = 1; r <= 6; ++r) {
+        rates.emplace_back(QStringLiteral("CHARGEABLE%1").arg(r), QStringLiteral("0.00"));
+        rates.emplace_back(QStringLiteral("INCOME%1").arg(r), QStringLiteral("0.00"));
+    }
+    c.insertRow(QStringLiteral("CHARGEABLE_INCOME"), rates);
     insert(c, "TAX_RELIEF_SEC", {{"TC_KEY", 2}, {"TCS_KEY", 2}, {"TCS_LINENO", 1}, {"TCS_TYPE", "S133"}, {"TCS_GROSS", "8,000"}, {"TCS_STATUTORY_INCOME", "8,000"}, {"TCS_TAX_DEDUCTED", "400.00"}});
 }
 
@@ -210,8 +220,12 @@ void income(db::Connection& c)
 
     insert(c, "INCOME_PARTNERSHIP",
            {{"PN_KEY", 1}, {"PN_YA", kYa}, {"PN_PREFIX", "SG"}, {"PN_REF_NO", kResident}, {"PN_NAME", "TAN AH KOW"},
-            {"PS_SOURCE", 1}, {"PS_PFILENO", "D 1122334455"}, {"PS_ADJ_INCOME", "8,000"}, {"PS_TOTAL", "8,000"}, {"PS_STAT_INCOME", "8,000"},
+            {"PS_SOURCE", 1}, {"PS_PFILENO", "11223344-55"}, {"PS_ADJ_INCOME", "8,000"}, {"PS_TOTAL", "8,000"}, {"PS_STAT_INCOME", "8,000"},
             {"PS_SCH_7A_STAT_INCOME", "8,000"}, {"PSCA_UTIL", "0"}});
+    // The partnership source of the share, as the taxpayer's profile holds it.
+    insert(c, "TAXP_PARTNERSHIP",
+           {{"PS_KEY", kResident}, {"PS_PREFIX", "SG"}, {"PS_YA", kYa}, {"PS_SOURCENO", 1}, {"PS_FILE_NO1", "D"},
+            {"PS_FILE_NO2", "11223344"}, {"PS_FILE_NO3", "55"}, {"PS_TYPE", "Trading"}, {"PS_COM_NAME", "SYARIKAT MAJU JAYA"}});
     insert(c, "OPENING_BALANCE", {{"OB_KEY", 1}, {"OB_PREFIX", "SG"}, {"OB_REF_NO", kResident}, {"OB_YA", kYa}, {"OB_NAME", "TAN AH KOW"}});
     insert(c, "OPENING_BALANCE_DE", {{"OB_KEY", 1}, {"OBD_ID", 1}, {"OBD_TYPE", "Business Loss"}, {"OBD_LINE", 1}, {"OBD_SOURCENO", "1"}, {"OBD_AMOUNT", "4,000"}});
     insert(c, "OPENING_BALANCE_DE", {{"OB_KEY", 1}, {"OBD_ID", 2}, {"OBD_TYPE", "Balance Sheet"}, {"OBD_LINE", 1}, {"OBD_SOURCENO", "1-1"}, {"OBD_AMOUNT", "20,000"}});

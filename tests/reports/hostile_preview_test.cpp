@@ -4,11 +4,13 @@
 
 #include "TestEnvironment.h"
 
+#include "platform/report/pdf_text.h"
 #include "platform/report/report_render.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGlyphRun>
 #include <QPdfDocument>
 #include <QPdfSelection>
@@ -79,6 +81,39 @@ TEST_F(HostilePreview, SaveReportAsPdfAsksBeforeItReplacesAFile)
     QApplication::processEvents();
 }
 
+// A taxpayer's name of 255 characters made the proposed name longer than a file name may be, and
+// the dialog's Save greyed out without a word: the name proposed fits, and saves.
+TEST_F(HostilePreview, HostileRoundALongNameProposesAFileNameThatFits)
+{
+    report::Document doc;
+    doc.title = QStringLiteral("Report : Client List");
+    doc.subject = QStringLiteral("TAN ") + QString(251, QChar(0x9648));  // 255 characters, 757 bytes
+    report::Page page;
+    report::TextBox t;
+    t.rect = QRectF(20, 20, 100, 8);
+    t.text = QStringLiteral("TAN AH KOW");
+    page.texts.push_back(t);
+    doc.pages.push_back(page);
+    QWidget* preview = report::openPreview(doc);
+    ASSERT_TRUE(preview);
+    save(preview);  // cancelled
+    ASSERT_EQ(dialogs->requests.size(), 1u);
+    const QString proposed = dialogs->requests[0].folder;
+    const QString name = QFileInfo(proposed).fileName();
+    // With room for the working copy the report is written to first (".name.XXXXXX").
+    EXPECT_LE(QFile::encodeName(name).size(), 255 - 8) << name.toStdString();
+    EXPECT_TRUE(name.startsWith(QStringLiteral("Client List - TAN ") + QChar(0x9648))) << name.toStdString();
+    EXPECT_TRUE(name.endsWith(QChar(0x9648) + QStringLiteral(".pdf"))) << name.toStdString();
+
+    // Taken as proposed, it is written there.
+    const QString target = path(name);
+    dialogs->answers = {target};
+    save(preview);
+    EXPECT_TRUE(bytesOf(target).startsWith("%PDF"));
+    preview->close();
+    QApplication::processEvents();
+}
+
 namespace {
 
 // The text of a PDF as its reader takes it, each page's lines one after another.
@@ -142,4 +177,131 @@ TEST_F(HostilePreview, EveryScriptHasAFontOnTheScreen)
             for (const quint32 glyph : run.glyphIndexes())
                 EXPECT_NE(glyph, 0u) << name.toStdString() << " in " << run.rawFont().familyName().toStdString();
     }
+}
+
+namespace {
+
+// A Jawi name with its Latin spelling: the Arabic script runs from right to left inside a line
+// that runs from left to right.
+const QString kJawi = QStringLiteral("\u0645\u062D\u0645\u062F \u0628\u0646 \u0639\u0628\u062F\u0627\u0644\u0644\u0647");
+const QString kLatin = QStringLiteral("MUHAMMAD");
+
+report::Document oneText(const QString& text, bool wrap)
+{
+    report::Document doc;
+    doc.title = QStringLiteral("Client List");
+    report::Page page;
+    report::TextBox t;
+    t.rect = QRectF(20, 20, 150, 8);
+    t.text = text;
+    t.wrap = wrap;
+    page.texts.push_back(t);
+    doc.pages.push_back(page);
+    return doc;
+}
+
+// The columns of a page's picture that hold ink, in the band of oneText()'s box.
+std::pair<int, int> inkColumns(const QImage& image)
+{
+    const double dotsPerMm = image.dotsPerMeterX() / 1000.0;
+    int left = image.width();
+    int right = -1;
+    for (int y = static_cast<int>(15 * dotsPerMm); y < static_cast<int>(45 * dotsPerMm) && y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return {left, right};
+}
+
+// Where the first `word` of the text of page 0 stands.
+QRectF wordBounds(QPdfDocument& pdf, const QString& word)
+{
+    const QString text = pdf.getAllText(0).text();
+    const qsizetype at = text.indexOf(word);
+    if (at < 0)
+        return {};
+    return pdf.getSelectionAtIndex(0, static_cast<int>(at), static_cast<int>(word.size())).boundingRectangle();
+}
+
+}  // namespace
+
+// "محمد بن عبدالله MUHAMMAD" was drawn with the Arabic over the Latin: each piece of the line goes
+// where the direction of its script puts it, in the preview's drawing as in the PDF's text.
+TEST_F(HostilePreview, HostileRoundAMixedScriptNameIsLaidOutInTheOrderOfItsScripts)
+{
+    const QString name = kJawi + QLatin1Char(' ') + kLatin;
+    for (const bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap ? "wrapped" : "one line");
+        // The drawing: the whole name takes at least the room of its two runs drawn apart.
+        const auto whole = inkColumns(report::renderPage(oneText(name, wrap), 0, 300));
+        const auto jawi = inkColumns(report::renderPage(oneText(kJawi, wrap), 0, 300));
+        const auto latin = inkColumns(report::renderPage(oneText(kLatin, wrap), 0, 300));
+        EXPECT_NEAR(whole.first, jawi.first, 2) << "the Jawi run stands first, at the left";
+        EXPECT_GE(whole.second - whole.first, (jawi.second - jawi.first) + (latin.second - latin.first));
+
+        // The PDF's text: every word, the Latin run right of the Arabic one and clear of it.
+        const QString pdfPath = path(QStringLiteral("mixed.pdf"));
+        report::writePdf(oneText(name, wrap), pdfPath);
+        QPdfDocument pdf;
+        ASSERT_EQ(pdf.load(pdfPath), QPdfDocument::Error::None);
+        const QRectF latinBox = wordBounds(pdf, kLatin);
+        ASSERT_FALSE(latinBox.isEmpty()) << pdf.getAllText(0).text().toStdString();
+        for (const QString& word : kJawi.split(QLatin1Char(' '))) {
+            const QRectF box = wordBounds(pdf, word);
+            ASSERT_FALSE(box.isEmpty()) << word.toStdString() << " in " << pdf.getAllText(0).text().toStdString();
+            EXPECT_LE(box.right(), latinBox.left() + 0.5) << word.toStdString();
+        }
+    }
+}
+
+// A Chinese name with characters of the extensions A and B, and signs beyond U+FFFF: drawn in a
+// font that holds them, and in the PDF's text (Qt's writer maps no glyph beyond U+FFFF). A sign
+// that no font holds is drawn as U+FFFD, which the text holds too, and the preview names it once.
+TEST_F(HostilePreview, HostileRoundRareCharactersAreDrawnAndInTheText)
+{
+    const QString rare = QString::fromUcs4(U"\U00020BB7\U0002A6A5\u9648 \u3400\u4DB5");
+    const QString smile = QString::fromUcs4(U"\U0001F600");
+    const QString unheld = QString::fromUcs4(U"\U0001F914");
+    const QString name = QStringLiteral("TAN ") + rare + QLatin1Char(' ') + smile + QLatin1Char(' ') + unheld;
+
+    QTextLayout layout(rare, pdftext::font(QStringLiteral("DejaVu Sans")));
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    for (const QGlyphRun& run : layout.glyphRuns())
+        for (const quint32 glyph : run.glyphIndexes())
+            EXPECT_NE(glyph, 0u) << "a box in " << run.rawFont().familyName().toStdString();
+
+    report::Document doc = oneText(name, false);
+    doc.pages.back().texts.push_back(doc.pages.back().texts.front());
+    doc.pages.back().texts.back().rect.moveTop(40);
+    doc.pages.back().texts.back().wrap = true;
+    const QString pdfPath = path(QStringLiteral("rare.pdf"));
+    report::writePdf(doc, pdfPath);
+    const QString text = textOf(pdfPath);
+    for (const QString& word : {rare.section(QLatin1Char(' '), 0, 0), rare.section(QLatin1Char(' '), 1, 1), smile,
+                                QStringLiteral("\uFFFD")})
+        EXPECT_EQ(text.count(word), 2) << word.toStdString() << " in:\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(unheld));
+
+    QWidget* preview = report::openPreview(doc);
+    ASSERT_TRUE(preview);
+    QApplication::processEvents();
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_TRUE(boxes->shown.front().text.contains(QStringLiteral("U+1F914")))
+        << boxes->shown.front().text.toStdString();
+    EXPECT_FALSE(boxes->shown.front().text.contains(QStringLiteral("U+1F600")));
+    preview->close();
+    QApplication::processEvents();
+}
+
+// An override of the direction turned the rest of the line round: the report shows and holds
+// the text in the order it was typed.
+TEST_F(HostilePreview, HostileRoundADirectionControlTurnsNothingRound)
+{
+    const QString pdfPath = path(QStringLiteral("controls.pdf"));
+    report::writePdf(oneText(QStringLiteral("LIM \u202EAH KOW\u202C SDN BHD \u2067KOW\u2069 \u202BEND"), false), pdfPath);
+    EXPECT_EQ(textOf(pdfPath).simplified(), QStringLiteral("LIM AH KOW SDN BHD KOW END"));
 }

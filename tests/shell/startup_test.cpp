@@ -5,7 +5,7 @@
 
 #include "administration/DataSources.h"
 #include "app/frmMainMenu.h"
-#include "income/ProfitLossItemNames.h"
+#include "income/profit_loss/ProfitLossItemNames.h"
 #include "platform/files.h"
 #include "platform/odbc_dsn.h"
 #include "platform/settings.h"
@@ -87,6 +87,20 @@ TEST_F(StartupTest, TheCaptionNamesTheDefaultAgentAndTheWorkingTaxpayer)
     gCurRefNo = QStringLiteral("999");
     w->RefreshFormCaption();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Acme Tax Services - Movrel Ombri"));
+}
+
+// An override of the direction in the tax agent's name turned the rest of the title round (and
+// the taxpayer's after it): the title holds the names without it.
+TEST_F(StartupTest, HostileRoundADirectionControlInANameTurnsNoTitleRound)
+{
+    setDefaultAgent(QStringLiteral("TAN \u202EKOW\u202C & CO"));
+    addTaxpayer(QStringLiteral("123"), QStringLiteral("45"), QStringLiteral("6"), QStringLiteral("ALI \u2067BIN ABU"));
+    frmMainMenu* w = main();
+    ASSERT_TRUE(w->Form_Load());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("TAN KOW & CO - Movrel Ombri"));
+    gCurRefNo = QStringLiteral("123456");
+    w->RefreshFormCaption();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("TAN KOW & CO - Movrel Ombri - ALI BIN ABU"));
 }
 
 TEST_F(StartupTest, ABadConfigurationEndsTheStartUpWithItsMessage)

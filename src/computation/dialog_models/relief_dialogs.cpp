@@ -144,7 +144,7 @@ std::string ReliefsDialog::amountBox(int line)
 
 bool ReliefsDialog::isComputedLine(int line)
 {
-    return line == 0 || (line >= 13 && line <= 19);
+    return IsReliefTotalLine(line);
 }
 
 ReliefsDialog::ReliefsDialog(Worksheet& ws) : ws_(ws), year_(law::reliefYear(ws.gCurComputation.YA))
@@ -242,8 +242,6 @@ bool ReliefsDialog::leaveAmount(int n)
         return false;
     const std::string box = amountBox(n);
     bool refocus = zeroUnlessNumeric(boxes_, box);
-    const auto& L = year_.limits;
-    auto limitOf = [&L](int slot) { return L[static_cast<size_t>(slot)]; };
     auto caution = [](const QString& text) { msgbox::MsgBox(text, msgbox::vbCritical, kCaution); };
     // A refusal offers the portion that counts: the box is given it, and the message says so and
     // what to type instead.
@@ -281,50 +279,33 @@ bool ReliefsDialog::leaveAmount(int n)
         set(box, whole(amountOf(n)));
         return refocus;
     }
-    switch (n) {
-        case 3:
-        case 11:
-        case 12:  // fixed amounts: all or nothing
-            if (a != 0 && a != limitOf(n)) {
-                caution(QStringLiteral("Amount of RM ") + whole(limitOf(n)) + QStringLiteral(" is given to ") +
-                        caption(n) + QStringLiteral(" !"));
-                give(limitOf(n));
+    const QString& ya = record().YA;
+    if (law::reliefAllOrNothing(n)) {
+        const double fixed = law::reliefLineLimit(ya, n);
+        if (a != 0 && a != fixed) {
+            caution(QStringLiteral("Amount of RM ") + whole(fixed) + QStringLiteral(" is given to ") + caption(n) +
+                    QStringLiteral(" !"));
+            give(fixed);
+        }
+    } else {
+        // What counts is at most the line's own limit and what a limit it shares leaves; the
+        // message names the one that holds it.
+        const double own = law::reliefWithinItsLimit(ya, n, a);
+        std::optional<law::SharedReliefLimit> holding;
+        double counts = own;
+        for (const law::SharedReliefLimit& shared : law::sharedReliefLimits(ya)) {
+            if (!shared.holds(n))
+                continue;
+            const double room = std::max(0.0, shared.limit - amountOf(shared.otherThan(n)));
+            if (room < counts) {
+                counts = room;
+                holding = shared;
             }
-            break;
-        case 5:
-            if (a + amountOf(6) > limitOf(5))
-                joint(5, 6, limitOf(5));
-            break;
-        case 6:
-            if (a > limitOf(6))
-                single(6, limitOf(6));
-            else if (amountOf(5) + a > limitOf(5))
-                joint(5, 6, limitOf(5));
-            break;
-        case 9:
-        case 10:
-            if (a > limitOf(n))
-                single(n, limitOf(n));
-            else if (amountOf(9) + amountOf(10) > limitOf(9))
-                joint(9, 10, limitOf(9));
-            break;
-        case 16:
-        case 24:
-            // In YA 2010 and 2011 the deferred annuity counts within the limit of the life
-            // insurance and EPF raised by 1,000 (slot 24); from 2012 it has its own (slot 14).
-            if (n == 16 && amountOf(16) > limitOf(16)) {
-                single(16, limitOf(16));
-            } else if (law::lifeAndAnnuityShareLimit(record().YA)) {
-                if (amountOf(16) + amountOf(24) > limitOf(24))
-                    joint(16, 24, limitOf(24));
-            } else if (n == 24 && inYear(24) && amountOf(24) > limitOf(14)) {
-                single(24, limitOf(14));
-            }
-            break;
-        default:
-            if (limitOf(n) != 0 && a > limitOf(n))
-                single(n, limitOf(n));
-            break;
+        }
+        if (holding && a > counts)
+            joint(holding->first, holding->second, holding->limit);
+        else if (own < a)
+            single(n, own);
     }
     set(box, whole(amountOf(n)));
     return refocus;

@@ -1,5 +1,6 @@
 #include "computation/dialog_models/source_views.h"
 
+#include "law/law.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 
@@ -254,6 +255,9 @@ DividendView dividendIncome(db::Connection& conn, const QString& ya, const QStri
     }
     for (size_t i = 0; i < 9; ++i)
         view.totals[i] = added[i] && sums[i] != 0 ? amount::formatTwo(sums[i]) : QStringLiteral("0");
+    // Single-tier dividends are kept as received, but no statutory income comes of them.
+    if (law::dividendsExempt(ya))
+        view.totals[kStatutoryDividendTotal] = QStringLiteral("0");
     return view;
 }
 

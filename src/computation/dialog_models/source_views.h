@@ -65,6 +65,8 @@ inline constexpr const char* kDividendTotalColumns[9] = {
     "OS_DV_REGROSS_X",        "OS_DV_REGROSS_Y",     "OS_DV_NET_DIVIDEND",
     "OS_DV_REGROSS_DIVIDEND", "OS_DV_TAX_DEDUCTION", "OS_DV_TOTAL_NET_DIVIDEND",
     "OS_DV_GROSS_DIVIDEND",   "OS_DV_INTEREST",      "OS_DV_STAT_INCOME"};
+// The statutory dividend income among the totals: 0 in a year whose dividends are exempt.
+inline constexpr size_t kStatutoryDividendTotal = 8;
 DividendView dividendIncome(db::Connection& conn, const QString& ya, const QString& refNo, bool ownDividends);
 // The husbands or wives whose dividends are assessed with the taxpayer's: those whose profile
 // places the combined assessment in the taxpayer's name.

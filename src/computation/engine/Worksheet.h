@@ -244,6 +244,9 @@ public:
     double gEmploymentIncomeGross = 0;
 
     bool IsNonResident = false;
+    // What the worksheet says of the relief lines given less (or, given in full or not at all,
+    // other) than the database stored for them (GiveReliefLimits).
+    QStringList ReliefsGiven;
     AssessmentBasisState AssessmentBasis;
     double OwnInstalments = 0;
     // The section 110 set-off (others) that the other-source records and the partnerships' shares

@@ -50,6 +50,14 @@ void CalcCurrentYearLossUtilised(Worksheet& ws);     // txtCurrBsLoss changed
 
 // From total income to the balance of tax.
 void CalcChargeableIncome(Worksheet& ws);
+// The relief lines whose amount is a total of other figures (the self relief, the children, the
+// premiums, the other reliefs): nobody types them.
+bool IsReliefTotalLine(int line);
+// The relief lines a database stored above what the law of the year gives them (an older
+// version took them unchecked) are given what the reliefs dialog gives: a line given in full or
+// not at all its amount, another at most its limit, the second of two lines within one limit at
+// most what the first leaves. Each line given so is named in ws.ReliefsGiven.
+void GiveReliefLimits(Worksheet& ws);
 // What the worksheet says of the law of its year: that the law of a year after the last one the
 // program holds is not in it, and which stored relief lines the year has not and so are not
 // counted. Empty when there is nothing to say.

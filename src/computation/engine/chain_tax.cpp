@@ -10,7 +10,10 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 namespace computation {
 
@@ -38,11 +41,73 @@ double cellValue(const Worksheet& ws, const QString& text, const char* what)
 
 }  // namespace
 
+bool IsReliefTotalLine(int line)
+{
+    return line == law::kSelfLine || (line >= law::kChildBelow18Line && line <= law::kOtherReliefsLine);
+}
+
+void GiveReliefLimits(Worksheet& ws)
+{
+    if (ws.IsNonResident)
+        return;
+    const QString ya = ws.text(Fig::txtYA);
+    const QString year = ya.trimmed();
+    ComputationRecord& rec = ws.gCurComputation;
+    auto cell = [&rec](int line) -> QString& {
+        return rec.ReliefRows[static_cast<size_t>(line + 1)][ComputationRecord::Amount];
+    };
+    // What each line holds (a line that holds no amount is left for the sum to refuse), what the
+    // law gives it, and why.
+    std::array<std::optional<double>, law::kReliefLines> stored;
+    std::array<double, law::kReliefLines> given{};
+    std::array<QString, law::kReliefLines> why;
+    for (int n = 0; n < law::kReliefLines; ++n) {
+        stored[static_cast<size_t>(n)] = ws.amountOfText(cell(n));
+        given[static_cast<size_t>(n)] = stored[static_cast<size_t>(n)].value_or(0);
+    }
+    auto typed = [&](int line) {
+        return !IsReliefTotalLine(line) && law::hasReliefLine(ya, line) && stored[static_cast<size_t>(line)];
+    };
+    // Each line by its own limit first, then the second of two lines within one limit by what
+    // the first leaves.
+    for (int n = 0; n < law::kReliefLines; ++n) {
+        if (!typed(n))
+            continue;
+        const auto i = static_cast<size_t>(n);
+        given[i] = law::reliefWithinItsLimit(ya, n, given[i]);
+        why[i] = law::reliefAllOrNothing(n)
+                     ? QStringLiteral("but YA %1 gives it in full or not at all").arg(year)
+                     : QStringLiteral("above its limit of %1 in YA %2").arg(whole(given[i]), year);
+    }
+    for (const law::SharedReliefLimit& shared : law::sharedReliefLimits(ya)) {
+        const auto first = static_cast<size_t>(shared.first);
+        const auto second = static_cast<size_t>(shared.second);
+        if (!typed(shared.second) || given[first] + given[second] <= shared.limit)
+            continue;
+        given[second] = std::max(0.0, shared.limit - given[first]);
+        why[second] = QStringLiteral("but with %1 of %2 it passes their limit of %3 in YA %4")
+                          .arg(law::reliefName(shared.first), whole(given[first]), whole(shared.limit), year);
+    }
+    bool changed = false;
+    for (int n = 0; n < law::kReliefLines; ++n) {
+        const auto i = static_cast<size_t>(n);
+        if (!typed(n) || given[i] == *stored[i])
+            continue;
+        ws.ReliefsGiven << QStringLiteral("%1 of %2 is stored, %3: %4 is given.")
+                               .arg(law::reliefName(n), whole(*stored[i]), why[i], whole(given[i]));
+        cell(n) = whole(given[i]);
+        changed = true;
+    }
+    if (changed)
+        ws.changed("gCurComputation");
+}
+
 void CalcChargeableIncome(Worksheet& ws)
 {
     ws.numericGuard(Fig::txtTotalIncomeAll);
     ws.numericGuard(Fig::txtRelief);
     const QString ya = ws.text(Fig::txtYA);
+    GiveReliefLimits(ws);
     // A line the year does not have counts in no total; what was stored for it is named.
     double reliefs = 0;
     for (int k = 1; k <= law::kReliefLines; ++k)
@@ -70,7 +135,9 @@ void CalcChargeableIncome(Worksheet& ws)
             ws.set(Fig::txtChargeableIncome_1, whole(c0));
         }
     } else {
+        // A year without the relief stores none, whatever an earlier computation of it held.
         ws.setVisible("txtAggIncomeSR", false);
+        ws.set(Fig::txtAggIncomeSR, QStringLiteral("0"));
         ws.set(Fig::txtChargeableIncome_1, whole(c0));
     }
     ws.set(Fig::txtChargeableIncome_2, ws.text(Fig::txtChargeableIncome_1));
@@ -83,6 +150,7 @@ QString LawNotice(const Worksheet& ws)
     const QString notHeld = law::notice(ya);
     if (!notHeld.isEmpty())
         notes << notHeld;
+    notes << ws.ReliefsGiven;
     if (!ws.IsNonResident)
         for (int k = 1; k <= law::kReliefLines; ++k) {
             const QString& stored = ws.gCurComputation.ReliefRows[static_cast<size_t>(k)][ComputationRecord::Amount];
@@ -138,7 +206,9 @@ void CalcIncomeTaxCharged(Worksheet& ws)
         double s = 0;
         for (const RateRow& row : rec.OtherRateRows)
             s = amount::round(s + cellValue(ws, row[ComputationRecord::Tax], "the tax of a rate row"), 2);
-        ws.set(Fig::txtTotalIncomeTax, two(s));
+        // The rate rows leave out the part of the income taxed under Schedule 1 Part XIV (row 0
+        // deducts it), so its tax at its own rate is added here, as it is for a resident.
+        ws.set(Fig::txtTotalIncomeTax, two(amount::round(s + ws.value(Fig::txtSch1Tax), 2)));
     } else {
         const double x = c - ws.value(Fig::txtSch1Amount);
         const auto band = findScaleBand(ws, x);

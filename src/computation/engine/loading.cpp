@@ -254,6 +254,7 @@ void LoadWorksheet(Worksheet& ws, std::shared_ptr<loading::TaxpayerReads> taxpay
             QStringLiteral("Reading the records of the computation failed: %1").arg(e.description()));
     }
     ws.IsNonResident = false;
+    ws.ReliefsGiven.clear();
     ws.Sec110OthersTotal = 0;
     ws.Sec110OthersByHand = false;
     ws.Sec110Dividend = {};
@@ -332,7 +333,7 @@ reference::Parsed<reference::TaxBand> scaleInFile(const QString& path, const QSt
             return it->second;
         }
     }
-    const QByteArray bytes = files::readBytes(path);
+    const QByteArray bytes = files::readBytes(path, reference::kTaxScaleFile.bytes);
     const std::optional<FileStamp> after = stampOf(path);
     const std::lock_guard<std::mutex> lock(mutex);
     if (kept.path != path || kept.bytes != bytes)

@@ -73,8 +73,9 @@ void Calculate_TotalIncomeWithPioneer(Worksheet& ws)
 {
     ws.numericGuard(Fig::txtTotal, "0.00");
     ws.numericGuard(Fig::txtPerintis, "0.00");
+    // The total income is whole ringgit, and so is its 0 when there is none.
     const double sum = ws.value(Fig::txtPerintis) + ws.value(Fig::txtTotal);
-    ws.set(Fig::txtTotalIncome_0, sum > 0 ? amount::formatWhole(sum) : QStringLiteral("0.00"));
+    ws.set(Fig::txtTotalIncome_0, sum > 0 ? amount::formatWhole(sum) : QStringLiteral("0"));
 }
 
 void Calculate_TaxPayable(Worksheet& ws)

@@ -95,13 +95,17 @@ void frmIncomeCALDividendIncome::Form_Load(frmIncomeCalculationEdit* worksheet, 
                                 QStringLiteral("Less : Interest on borrowing to finance dividend income stated"), true),
                  1, 0);
     c->addWidget(shownWith(computationFrame, boxes[7], view.totals[7]), 1, 1);
-    c->addWidget(dialogs::label(computationFrame, QStringLiteral("Statutory Dividend Income")), 2, 0);
+    const bool exempt = law::dividendsExempt(rec.YA);
+    c->addWidget(
+        dialogs::label(computationFrame, exempt ? QStringLiteral("Statutory Dividend Income (single-tier: exempt)")
+                                                : QStringLiteral("Statutory Dividend Income")),
+        2, 0);
     c->addWidget(shownWith(computationFrame, boxes[8], view.totals[8]), 2, 1);
     c->setColumnStretch(0, 1);
     top->addWidget(computationFrame);
     // Dividends of a year whose dividends are exempt show as received, and say they are exempt.
-    if (const QString exempt = law::exemptDividendsNotice(rec.YA); !exempt.isEmpty()) {
-        QLabel* l = dialogs::label(this, exempt, true, QStringLiteral("lblDividendExempt"));
+    if (const QString notice = law::exemptDividendsNotice(rec.YA); !notice.isEmpty()) {
+        QLabel* l = dialogs::label(this, notice, true, QStringLiteral("lblDividendExempt"));
         l->setStyleSheet(QStringLiteral("color: #b00000;"));
         top->addWidget(l);
     }

@@ -232,12 +232,13 @@ void frmIncomeCalculationEdit::buildHeader()
     addLabel(this, "", 2040, 450, 375, true, "lblPrefix");
     addBox(this, "txtRefNo", 2460, 450, "", Access::ReadOnly, 1935)->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     addLabel(this, "File No", 5160, 90, 1000);
-    addBox(this, "txtFileNo", 6240, 90, "", Access::ReadOnly, 2400)->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The file number leaves the residence its whole caption, "Non Resident" too.
+    addBox(this, "txtFileNo", 6240, 90, "", Access::ReadOnly, 1860)->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     addLabel(this, "IC No", 5160, 450, 1000);
     addBox(this, "txtIC", 6240, 450, "", Access::ReadOnly, 2400)->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     addLabel(this, "Name", 120, 810, 1800);
     addBox(this, "txtName", 2040, 810, "", Access::ReadOnly, 6600)->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    QLabel* res = addLabel(this, "Resident", 8760, 90, 960, true, "lblRes");
+    QLabel* res = addLabel(this, "Resident", 8160, 90, 1560, true, "lblRes");
     res->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
@@ -265,6 +266,13 @@ void frmIncomeCalculationEdit::buildStatutoryIncomeTab(QWidget* page)
     row("Total", "txtAllStatIn", true);
     row("Less : Business loss brought forward", "txtBsLoss");
     row("Aggregate Statutory Business Income", "txtAggregateBusiness", true);
+    // Partnership figures changed since the taxpayer was linked, which the computation does not
+    // follow until he is linked again; empty, it shows nothing.
+    QLabel* notice = addLabel(page, "", 240, top + 60, 9000, false, "lblLinkNotice");
+    forms::placeTwips(notice, 240, top + 60, 9000, 600);
+    notice->setWordWrap(true);
+    notice->setStyleSheet(QStringLiteral("color: #b00000;"));
+    notice->hide();
 }
 
 void frmIncomeCalculationEdit::buildOtherSourceTab(QWidget* page)
@@ -406,9 +414,10 @@ void frmIncomeCalculationEdit::buildIncomeTaxTab(QWidget* page)
     lblScheduleOnTaxCharged->installEventFilter(this);
     lblScheduleOnTaxCharged->hide();
     top += 330;
-    QLabel* sch1 = addLabel(page, "Chargeable Income (Sch 1, Part XIV of ITA)", 240, top, 1900, false, "Label36");
-    sch1->setWordWrap(true);
-    forms::placeTwips(sch1, 240, top - 60, 1900, 450);
+    // The caption stands whole on a line of its own above its boxes: beside them, in the room
+    // left of "...", it would be cut.
+    addLabel(page, "Chargeable Income (Sch 1, Part XIV of ITA)", 240, top, 6500, false, "Label36");
+    top += 270;
     addButton(page, "cmdView(12)", "...", 2220, top, 375);
     addBox(page, "txtSch1Amount", 2640, top, "0", Access::ReadOnly);
     addLabel(page, "On Rate (%)", 4260, top, 1140, false, "Label99");

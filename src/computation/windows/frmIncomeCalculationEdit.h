@@ -140,6 +140,9 @@ private:
     void takeOtherDeductions();
     void applyControlState(const std::string& name);
     void applyNonResidentLayout();
+    // Names the linked partnership figures that changed since the taxpayer was linked (his
+    // computation does not follow them until he is linked again); nothing when none did.
+    void showLinkNotice();
     void boxEdited(QLineEdit* box, const QString& text);
     void setLocked(QLineEdit* box, bool locked);
     void setFigureFromView(const QString& name, const QString& text);

@@ -8,6 +8,7 @@
 #include "computation/engine/Worksheet.h"
 #include "computation/engine/loading.h"
 #include "computation/engine/statutory.h"
+#include "computation/linked_partnerships.h"
 #include "computation/save/computation_store.h"
 #include "computation/save/worksheet_lists.h"
 #include "computation/save/worksheet_save.h"
@@ -115,6 +116,7 @@ bool frmIncomeCalculationEdit::Form_Load(qint64 key, QWidget* caller)
     forms::disableCallerWhileOpen(this, caller);
     showAllFigures();
     applyNonResidentLayout();
+    showLinkNotice();
     // A year whose dividends are single-tier counts none of them: the row says why it holds 0.
     static_cast<QLabel*>(control(QStringLiteral("lblDividend")))
         ->setText(law::dividendsExempt(ws_->text(computation::Fig::txtYA))
@@ -125,6 +127,25 @@ bool frmIncomeCalculationEdit::Form_Load(qint64 key, QWidget* caller)
     // the user changed one.
     SnapshotFormValues(this);
     return true;
+}
+
+void frmIncomeCalculationEdit::showLinkNotice()
+{
+    QString text;
+    if (ctx_->partnership) {
+        // A partnership database that cannot be read leaves the worksheet open, and says so.
+        try {
+            text = computation::ChangedSinceLinkedNotice(computation::PartnershipsChangedSinceLinked(
+                gConnMain, *ctx_->partnership, ws_->gCurComputation.RefNo, ws_->gCurComputation.YA));
+        } catch (const platform::Failure& failure) {
+            text = QStringLiteral("Whether the linked partnership figures changed since the link could not be "
+                                  "checked: %1")
+                       .arg(failure.description());
+        }
+    }
+    auto* notice = static_cast<QLabel*>(control(QStringLiteral("lblLinkNotice")));
+    notice->setText(text);
+    notice->setVisible(!text.isEmpty());
 }
 
 // --- model to view ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "form_export/engine/text_rules.h"
 #include "form_export/form_b/FillSections.h"
 #include "form_export/form_b/FormBFields.h"
+#include "law/reliefs.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "shell/MainModule.h"
@@ -26,6 +27,11 @@ using formfill::Placement;
 
 
 const QString kRefNoSql = RefNoSql();
+
+// The kinds of child of the law's child reliefs (law::childReliefAmounts).
+constexpr int kBelow18Kind = 0;
+constexpr int kStudyingKind = 1;
+constexpr int kDisabledKind = 2;
 
 
 // Amounts are texts: every sum is made here, never by the database.
@@ -297,7 +303,8 @@ bool blank(const Record& line, const char* column)
 // Children studying (relief 15): the lines at the full rate, then those at half the rate, as
 // many as the form has rows for; the others are named in the not-fit list. `halfBelowFull`: the
 // half-rate lines start below the full-rate ones, sharing their rows. Returns the relief the
-// lines count for: 1000 for each child at the full rate, 500 at half the rate.
+// lines count for: the ordinary relief of a child of the year for each child at the full rate
+// (800 up to YA 2003, 1,000 from 2004), half of it at half the rate.
 double childrenStudying(Run& r, bool halfBelowFull)
 {
     std::vector<Record> full, half;
@@ -328,11 +335,14 @@ double childrenStudying(Run& r, bool halfBelowFull)
         else
             r.put(p50, static_cast<int>(i) + 1);
     }
-    return 1000.0 * static_cast<double>(full.size()) + 500.0 * static_cast<double>(half.size());
+    const double perChild = law::childReliefPerChild(kStudyingKind, r.ya());
+    return perChild * static_cast<double>(full.size()) + perChild / 2 * static_cast<double>(half.size());
 }
 
 // The child relief grid: for each category the children at the full rate and their relief,
-// those at half the rate and theirs, from the child lines whose amounts match the category.
+// those at half the rate and theirs, from the child lines whose amounts match the category. The
+// categories are the reliefs the year offers a child: below 18, aged 18 and above and studying,
+// disabled, each at each amount offered.
 void childGrid(Run& r)
 {
     struct Category {
@@ -340,8 +350,16 @@ void childGrid(Run& r)
         double full;
         double half;
     };
-    static const Category categories[5] = {{14, 1000, 500}, {15, 1000, 500}, {15, 4000, 2000}, {16, 5000, 2500},
-                                           {16, 9000, 4500}};
+    constexpr int kCategories = 5;
+    Category categories[kCategories] = {};
+    int filled = 0;
+    for (const auto& [kind, relief] :
+         {std::pair{kBelow18Kind, 14}, std::pair{kStudyingKind, 15}, std::pair{kDisabledKind, 16}})
+        for (const QString& offered : law::childReliefAmounts(kind, r.ya()))
+            if (filled < kCategories) {
+                const double full = amount::parse(offered);
+                categories[filled++] = {relief, full, full / 2};
+            }
     int fullCount[5] = {}, halfCount[5] = {};
     for (const Record& line :
          r.all(QStringLiteral("SELECT * FROM TAX_RELIEF_CHILD WHERE TC_KEY = ? ORDER BY TCC_KEY, TCC_LINENO"),
@@ -349,7 +367,7 @@ void childGrid(Run& r)
         const int relief = static_cast<int>(line.value("TCC_KEY").toLongLong());
         const QString at100 = line.raw("TCC_100");
         const QString at50 = line.raw("TCC_50");
-        for (int k = 0; k < 5; ++k) {
+        for (int k = 0; k < kCategories; ++k) {
             if (categories[k].relief != relief)
                 continue;
             if (amount::isNumeric(at100) && amount::parse(at100) == categories[k].full)

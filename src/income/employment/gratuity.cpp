@@ -12,11 +12,15 @@ namespace yr = law;
 ServicePeriod servicePeriod(const QDate& from, const QDate& to)
 {
     ServicePeriod p;
-    if (!from.isValid() || !to.isValid() || from.daysTo(to) + 1 < 0)
+    if (!from.isValid() || !to.isValid() || to < from)
         return p;
-    const int months = (to.year() - from.year()) * 12 + (to.month() - from.month());
-    if (months <= 0)
-        return p;
+    // Both days are days of service: a month is complete when the day of the month service began
+    // comes round again by the day after the last (1 January 2016 to 31 December 2019 is 48
+    // months, 4 years), as the exemption counts completed years of service.
+    const QDate end = to.addDays(1);
+    int months = (end.year() - from.year()) * 12 + (end.month() - from.month());
+    while (months > 0 && from.addMonths(months) > end)
+        --months;
     p.years = months / 12;
     p.months = months % 12;
     return p;

@@ -18,8 +18,8 @@
 
 namespace employment {
 
-// Whole years and remaining months of service: the calendar months from the first to the last
-// day, in years and months; 0 and 0 for a period that ends before it starts.
+// Whole years and remaining months of service, the first and the last day both served: the
+// completed months, in years and months; 0 and 0 for a period that ends before it starts.
 struct ServicePeriod {
     int years = 0;
     int months = 0;

@@ -1,6 +1,7 @@
 #include "partnership/cp30/partnership_link.h"
 
 #include "computation/ComputationContext.h"
+#include "computation/linked_partnerships.h"
 #include "computation/save/recompute.h"
 #include "income/opening_balance/opening_balance.h"
 #include "platform/amount.h"
@@ -38,11 +39,14 @@ struct AllowanceKind {
     int lineType;                // OBD_ID of its opening-balance line
     QString CP30Figures::*amount;
     double BroughtForward::*broughtForward;
+    double BroughtForward::*share;  // what the line holds of the year's own
 };
 const AllowanceKind kKinds[] = {
-    {"PSCA_BAL_CF", 6, &CP30Figures::balancingAllowance, &BroughtForward::capitalAllowance},
-    {"PS_P7A_CF", 4, &CP30Figures::allowance7A, &BroughtForward::allowance7A},
-    {"PS_EA_CF", 9, &CP30Figures::exportAllowance, &BroughtForward::exportAllowance},
+    {"PSCA_BAL_CF", 6, &CP30Figures::balancingAllowance, &BroughtForward::capitalAllowance,
+     &BroughtForward::capitalAllowanceShare},
+    {"PS_P7A_CF", 4, &CP30Figures::allowance7A, &BroughtForward::allowance7A, &BroughtForward::allowance7AShare},
+    {"PS_EA_CF", 9, &CP30Figures::exportAllowance, &BroughtForward::exportAllowance,
+     &BroughtForward::exportAllowanceShare},
 };
 
 // The columns of a CP30 row that hold the share of a partnership's business: of the
@@ -82,8 +86,7 @@ struct CP30Row {
 
 std::vector<CP30Row> readCP30(db::Connection& p, const LinkTaxpayer& t)
 {
-    // In year order, so that a year reads the carried-forward amounts of the year before as this
-    // run has just written them: a second run then reads what the first one read.
+    // In year order: the link carries and works out one year after the other (LinkPartnership).
     db::Recordset rs = p.query(
         QStringLiteral("SELECT P_KEY, CP_KEY, P_YA, P_REF_NO, P_REF_PREFIX, CP_B_ADJ_INCOMELOSS, CP_B_BAL_ALLOWANCE, "
                        "CP_B_BAL_CHARGE, CP_B_7A_ALLOWANCE, CP_B_EXP_ALLOWANCE, CP_B_BALANCE_ALLOWANCE, "
@@ -263,15 +266,22 @@ BroughtForward broughtForward(db::Connection& main, const LinkTaxpayer& t, const
     BroughtForward bf;
     bool ok = false;
     const int year = ya.toInt(&ok);
-    if (!ok)
-        return bf;
-    db::Recordset rs = main.query(QStringLiteral("SELECT PSCA_BAL_CF, PS_P7A_CF, PS_EA_CF FROM INCOME_PARTNERSHIP "
-                                                 "WHERE PN_REF_NO = ? AND PN_YA = ? AND PS_SOURCE = ? ORDER BY PN_KEY"),
-                                  {t.refNo, QString::number(year - 1), sourceNo});
-    if (!rs.next())
-        return bf;
-    for (const AllowanceKind& k : kKinds)
-        bf.*k.broughtForward = amount::parse(text(rs, k.carriedForward)) + amount::parse(f.*k.amount);
+    std::optional<db::Recordset> previous;
+    if (ok) {
+        previous = main.query(QStringLiteral("SELECT PSCA_BAL_CF, PS_P7A_CF, PS_EA_CF FROM INCOME_PARTNERSHIP "
+                                             "WHERE PN_REF_NO = ? AND PN_YA = ? AND PS_SOURCE = ? ORDER BY PN_KEY"),
+                              {t.refNo, QString::number(year - 1), sourceNo});
+        bf.fromPreviousYear = previous->next();
+    }
+    for (const AllowanceKind& k : kKinds) {
+        // The year's own goes into the line with what the year before carries forward; without
+        // a row of the year before, only an allowance above 0 replaces the line (writeOpeningLines).
+        bool isAmount = false;
+        const double share = amount::parse((f.*k.amount).trimmed(), &isAmount);
+        if (bf.fromPreviousYear)
+            bf.*k.broughtForward = amount::parse(text(*previous, k.carriedForward)) + amount::parse(f.*k.amount);
+        bf.*k.share = bf.fromPreviousYear || (isAmount && share > 0) ? share : 0;
+    }
     return bf;
 }
 
@@ -282,15 +292,20 @@ void writeOpeningLines(db::Connection& main, qint64 obKey, qint64 sourceNo, cons
         const QString cp30 = (f.*k.amount).trimmed();
         bool ok = false;
         const double value = amount::parse(cp30, &ok);
-        // An allowance of 0, below 0 or none leaves the lines of its kind as they are.
-        if (cp30.isEmpty() || !ok || value <= 0)
+        const double carried = bf.*k.broughtForward;
+        // With the source's row of the year before, the line is what that row carries forward
+        // with the year's allowance, also when the year has none of its own (and no line when
+        // that comes to nothing). Without it, an allowance of 0, below 0 or none leaves the
+        // lines of its kind as they are (a balance the user brought forward himself).
+        if (!bf.fromPreviousYear && (cp30.isEmpty() || !ok || value <= 0))
             continue;
         const QString type = QString::fromLatin1(opening_balance::KindOfLineType(k.lineType)->type);
         const QString source = QString::number(sourceNo);
         main.deleteRows(QStringLiteral("OPENING_BALANCE_DE"), {{QStringLiteral("OB_KEY"), obKey},
                                                                {QStringLiteral("OBD_TYPE"), type},
                                                                {QStringLiteral("OBD_SOURCENO"), source}});
-        const double carried = bf.*k.broughtForward;
+        if (bf.fromPreviousYear && carried <= 0)
+            continue;
         main.insertRow(QStringLiteral("OPENING_BALANCE_DE"),
                        {{QStringLiteral("OB_KEY"), obKey},
                         {QStringLiteral("OBD_ID"), k.lineType},
@@ -301,10 +316,11 @@ void writeOpeningLines(db::Connection& main, qint64 obKey, qint64 sourceNo, cons
     }
 }
 
-// Replaces the income rows of the taxpayer, year and source with one row; it keeps the key of
-// the row it replaces, and returns it.
+// Replaces the income rows of the taxpayer, year and source with one row, which keeps the
+// digest of the CP30 figures it is made of (`linked`); it keeps the key of the row it replaces,
+// and returns it.
 qint64 writeIncomeRow(db::Connection& main, const LinkTaxpayer& t, const Share& c, const Stored& source,
-                      const QString& regNo, const BroughtForward& bf)
+                      const QString& regNo, const BroughtForward& bf, const QString& linked)
 {
     const db::Row where{{QStringLiteral("PN_REF_NO"), t.refNo},
                         {QStringLiteral("PN_YA"), c.ya},
@@ -313,6 +329,23 @@ qint64 writeIncomeRow(db::Connection& main, const LinkTaxpayer& t, const Share& 
         QStringLiteral(
             "SELECT MIN(PN_KEY) FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? AND PN_YA = ? AND PS_SOURCE = ?"),
         {t.refNo, c.ya, source.sourceNo});
+    // An allowance the user set himself on the row the link replaces holds: the computation sets
+    // off his figure, not the one the law gives the CP30 figures.
+    db::Row ownFigures;
+    if (!previous.isNull()) {
+        db::Recordset was = main.query(QStringLiteral("SELECT PS_SCH_7A, PS_SCH_7A_BY_HAND, PS_ESA, PS_ESA_BY_HAND "
+                                                      "FROM INCOME_PARTNERSHIP WHERE PN_KEY = ?"),
+                                       {previous});
+        if (was.next()) {
+            const std::pair<const char*, const char*> own[] = {{"PS_SCH_7A", "PS_SCH_7A_BY_HAND"},
+                                                               {"PS_ESA", "PS_ESA_BY_HAND"}};
+            for (const auto& [figure, flag] : own)
+                if (text(was, flag).trimmed() == QLatin1String("1")) {
+                    ownFigures.emplace_back(QString::fromLatin1(figure), text(was, figure));
+                    ownFigures.emplace_back(QString::fromLatin1(flag), QStringLiteral("1"));
+                }
+        }
+    }
     main.deleteRows(QStringLiteral("INCOME_PARTNERSHIP"), where);
     const QString body = c.refNo.left(std::max<qsizetype>(0, c.refNo.size() - 2));
     db::Row row{{QStringLiteral("PN_YA"), c.ya},
@@ -328,6 +361,14 @@ qint64 writeIncomeRow(db::Connection& main, const LinkTaxpayer& t, const Share& 
         row.emplace_back(column, value);
     for (auto& [column, value] : OtherIncomeAmounts(c.other))
         row.emplace_back(column, value);
+    row.emplace_back(QStringLiteral("PS_LINKED_CP30"), linked);
+    for (const auto& [column, value] : ownFigures) {
+        const auto at = std::find_if(row.begin(), row.end(), [&](const auto& cv) { return cv.first == column; });
+        if (at != row.end())
+            at->second = value;
+        else
+            row.emplace_back(column, value);
+    }
     qint64 key = 0;
     if (previous.isNull()) {
         key = main.insertWithNewKey(QStringLiteral("INCOME_PARTNERSHIP"), QStringLiteral("PN_KEY"), std::move(row));
@@ -451,6 +492,9 @@ std::vector<std::pair<QString, QString>> IncomeAmounts(const CP30Figures& f, con
         {QStringLiteral("PS_EA_CF"), amount::general(bf.exportAllowance)},
         {QStringLiteral("PS_P7A_RA_WITHDRAWAL"), kZero},
         {QStringLiteral("PS_P7A_RA_ADJUSTMENT"), kZero},
+        {QStringLiteral("PSCA_YEAR_SHARE"), amount::general(bf.capitalAllowanceShare)},
+        {QStringLiteral("PS_P7A_YEAR_SHARE"), amount::general(bf.allowance7AShare)},
+        {QStringLiteral("PS_EA_YEAR_SHARE"), amount::general(bf.exportAllowanceShare)},
     };
 }
 
@@ -615,94 +659,100 @@ LinkOutcome LinkPartnership(computation::ComputationContext& ctx, db::Connection
     std::vector<Stored> stored;
     for (const taxpayer::PartnershipSourceRow& r : listed)
         stored.push_back(addSource(r));
+    report(10);
 
     // Carries one share into the income row of its source, with the allowances it brings forward.
     const auto carry = [&](const Share& share, const Stored& source, const QString& regNo) {
         const qint64 obKey = openingBalanceKey(main, t, share.ya);
         const BroughtForward bf = broughtForward(main, t, share.ya, source.sourceNo, share.figures);
         writeOpeningLines(main, obKey, source.sourceNo, share.figures, bf);
-        writtenRows.insert(writeIncomeRow(main, t, share, source, regNo, bf));
+        const QString linked = computation::LinkedFiguresDigest(p, t.refNo, t.prefix, share.ya, share.refNo);
+        writtenRows.insert(writeIncomeRow(main, t, share, source, regNo, bf, linked));
         written.insert(share.ya);
         used.insert({share.ya, source.sourceNo});
     };
 
-    // The shares of other partnerships' income, by year and partnership (in year order, so
-    // that a year reads the amounts carried forward from the year before as this run wrote them).
-    std::map<std::tuple<QString, QString, QString>, Share> others;
-    for (const CP30Row& c : cp30) {
-        // Only a source this run listed for the partnership and year: a source of a year the
-        // link does not list, or of another partnership, is never borrowed.
-        const QString body = c.refNo.left(std::max<qsizetype>(0, c.refNo.size() - 2));
-        const Stored* match = nullptr;
-        for (const Stored& s : stored) {
-            if (s.ya == c.ya && s.file1 == c.prefix && s.file2 == body && s.file3 == c.refNo.right(2) &&
-                (!match || s.sourceNo < match->sourceNo))
-                match = &s;
-        }
-        const QString partnership = c.prefix + c.refNo;
-        if (!match) {
-            out.unlinked.push_back({partnership, c.ya});
-            continue;
-        }
-        carry(Share{c.ya, c.refNo, c.figures, c.other}, *match, registered.at({c.prefix, c.refNo, c.ya}).regNo);
-        ++out.transferred;
-
-        if (hasOtherShare(c)) {
-            const auto [prefix, refNo] = otherPartnership(c);
-            if (refNo.isEmpty()) {
-                out.notCarried.push_back(
-                    {partnership, c.ya, QStringLiteral("Share of another partnership's income"),
-                     amount::formatWhole(amount::parse(c.otherFigures.adjustedIncomeLoss)),
-                     QStringLiteral("the statement names no reference number of that "
-                                    "partnership: enter it on the CP30 statement and link again")});
-            } else {
-                auto [it, first] = others.try_emplace({c.ya, prefix, refNo}, Share{c.ya, refNo, c.otherFigures, {}});
-                if (!first)
-                    addFigures(it->second.figures, c.otherFigures);
+    // The statements of one year: each carried into the income row of its partnership's source,
+    // then the shares of other partnerships' income, by partnership, each as income from it.
+    const auto carryYear = [&](const QString& ya) {
+        std::map<std::pair<QString, QString>, Share> others;
+        for (const CP30Row& c : cp30) {
+            if (c.ya != ya)
+                continue;
+            // Only a source this run listed for the partnership and year: a source of a year the
+            // link does not list, or of another partnership, is never borrowed.
+            const QString body = c.refNo.left(std::max<qsizetype>(0, c.refNo.size() - 2));
+            const Stored* match = nullptr;
+            for (const Stored& s : stored) {
+                if (s.ya == c.ya && s.file1 == c.prefix && s.file2 == body && s.file3 == c.refNo.right(2) &&
+                    (!match || s.sourceNo < match->sourceNo))
+                    match = &s;
             }
-        }
-        // The credits for foreign tax stay with the user, who claims them in the computation.
-        const struct {
-            const QString& amount;
-            const char* section;
-        } credits[] = {{c.sec132, "132"}, {c.sec133, "133"}};
-        for (const auto& credit : credits)
-            if (amount::parse(credit.amount.trimmed()) != 0)
-                out.notCarried.push_back(
-                    {partnership, c.ya,
-                     QStringLiteral("Tax deducted under section %1").arg(QLatin1String(credit.section)),
-                     amount::formatTwo(amount::parse(credit.amount.trimmed())),
-                     reliefWhere(QLatin1String(credit.section), nonResident)});
-    }
+            const QString partnership = c.prefix + c.refNo;
+            if (!match) {
+                out.unlinked.push_back({partnership, c.ya});
+                continue;
+            }
+            carry(Share{c.ya, c.refNo, c.figures, c.other}, *match, registered.at({c.prefix, c.refNo, c.ya}).regNo);
+            ++out.transferred;
 
-    // Each other partnership is a partnership source of the partner's in the year, with his share
-    // of its income as his income from it: the source listed for it (his partnership's sources
-    // name the partnerships it is a partner of) when the year has one that no other share took,
-    // else a source of its own named as the register names it.
-    for (const auto& [key, share] : others) {
-        const auto& [ya, prefix, refNo] = key;
-        const Registered& r = registered.at({prefix, refNo, ya});
-        const Stored* listedSource = nullptr;
-        for (const Stored& s : stored)
-            if (s.ya == ya && s.file1 == prefix && s.file2 == refNo.left(std::max<qsizetype>(0, refNo.size() - 2)) &&
-                s.file3 == refNo.right(2) && !used.count({ya, s.sourceNo}) &&
-                (!listedSource || s.sourceNo < listedSource->sourceNo))
-                listedSource = &s;
-        Stored source;
-        if (listedSource) {
-            source = *listedSource;
-        } else {
-            taxpayer::PartnershipSourceRow row;
-            row.year = ya;
-            row.fileNo = prefix + taxpayer::PartnershipDbFileNoCell(refNo).mid(1);
-            row.businessType = r.type;
-            row.regNo = r.regNo;
-            row.companyName = r.name.isEmpty() ? row.fileNo : r.name;
-            source = addSource(row);
+            if (hasOtherShare(c)) {
+                const auto [prefix, refNo] = otherPartnership(c);
+                if (refNo.isEmpty()) {
+                    out.notCarried.push_back(
+                        {partnership, c.ya, QStringLiteral("Share of another partnership's income"),
+                         amount::formatWhole(amount::parse(c.otherFigures.adjustedIncomeLoss)),
+                         QStringLiteral("the statement names no reference number of that "
+                                        "partnership: enter it on the CP30 statement and link again")});
+                } else {
+                    auto [it, first] = others.try_emplace({prefix, refNo}, Share{c.ya, refNo, c.otherFigures, {}});
+                    if (!first)
+                        addFigures(it->second.figures, c.otherFigures);
+                }
+            }
+            // The credits for foreign tax stay with the user, who claims them in the computation.
+            const struct {
+                const QString& amount;
+                const char* section;
+            } credits[] = {{c.sec132, "132"}, {c.sec133, "133"}};
+            for (const auto& credit : credits)
+                if (amount::parse(credit.amount.trimmed()) != 0)
+                    out.notCarried.push_back(
+                        {partnership, c.ya,
+                         QStringLiteral("Tax deducted under section %1").arg(QLatin1String(credit.section)),
+                         amount::formatTwo(amount::parse(credit.amount.trimmed())),
+                         reliefWhere(QLatin1String(credit.section), nonResident)});
         }
-        carry(share, source, r.regNo);
-        out.otherPartnerships.push_back({prefix + refNo, ya});
-    }
+
+        // Each other partnership is a partnership source of the partner's in the year, with his
+        // share of its income as his income from it: the source listed for it (his partnership's
+        // sources name the partnerships it is a partner of) when the year has one that no other
+        // share took, else a source of its own named as the register names it.
+        for (const auto& [key, share] : others) {
+            const auto& [prefix, refNo] = key;
+            const Registered& r = registered.at({prefix, refNo, ya});
+            const Stored* listedSource = nullptr;
+            for (const Stored& s : stored)
+                if (s.ya == ya && s.file1 == prefix &&
+                    s.file2 == refNo.left(std::max<qsizetype>(0, refNo.size() - 2)) && s.file3 == refNo.right(2) &&
+                    !used.count({ya, s.sourceNo}) && (!listedSource || s.sourceNo < listedSource->sourceNo))
+                    listedSource = &s;
+            Stored source;
+            if (listedSource) {
+                source = *listedSource;
+            } else {
+                taxpayer::PartnershipSourceRow row;
+                row.year = ya;
+                row.fileNo = prefix + taxpayer::PartnershipDbFileNoCell(refNo).mid(1);
+                row.businessType = r.type;
+                row.regNo = r.regNo;
+                row.companyName = r.name.isEmpty() ? row.fileNo : r.name;
+                source = addSource(row);
+            }
+            carry(share, source, r.regNo);
+            out.otherPartnerships.push_back({prefix + refNo, ya});
+        }
+    };
 
     // In each listed year, the income of a partnership of which he is no partner himself, and
     // which this run did not carry, goes: his income from it can only be a share through one of
@@ -724,7 +774,7 @@ LinkOutcome LinkPartnership(computation::ComputationContext& ctx, db::Connection
                     .next();
         return it->second;
     };
-    for (const QString& ya : years) {
+    const auto takeOutYear = [&](const QString& ya) {
         db::Recordset rows = main.query(
             QStringLiteral("SELECT PN_KEY, PS_PFILENO FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? AND PN_YA = ?"),
             {t.refNo, ya});
@@ -754,20 +804,25 @@ LinkOutcome LinkPartnership(computation::ComputationContext& ctx, db::Connection
             if (std::none_of(out.otherPartnerships.begin(), out.otherPartnerships.end(), carried))
                 out.takenOut.push_back({partnership, ya});
         }
-    }
-    report(10);
+    };
 
-    // The computation of every year it wrote income for (created when missing), and the stored
-    // computation of the other listed years.
+    // Year by year, each year's computation worked out (created when missing where the run wrote
+    // its income; the stored one of another listed year) before the next year is carried: a year
+    // brings forward the allowances the year before carries forward as its computation leaves
+    // them, never the figures this run has only begun to write there.
     std::set<QString> all(years.begin(), years.end());
-    all.insert(written.begin(), written.end());
+    for (const CP30Row& c : cp30)
+        all.insert(c.ya);
     const double step = all.empty() ? 0 : 90.0 / double(all.size());
     double value = 10;
     for (const QString& ya : all) {
+        carryYear(ya);
+        if (years.contains(ya))
+            takeOutYear(ya);
         if (written.count(ya)) {
             computation::UpdateComputation(ctx, ya, t.prefix, t.refNo, t.fileNo, t.name, t.ic);
             out.computedYears << ya;
-        } else {
+        } else if (years.contains(ya)) {
             computation::RecalcComputation(ctx, ya, t.prefix, t.refNo);
         }
         value += step;
@@ -778,26 +833,33 @@ LinkOutcome LinkPartnership(computation::ComputationContext& ctx, db::Connection
     return out;
 }
 
-QString LinkMessage(const LinkOutcome& o)
+QString LinkNotes(const LinkOutcome& o)
 {
-    QString message = QStringLiteral("Record Transfered!");
-    const auto list = [&message](const std::vector<UnlinkedCP30>& statements, const char* heading) {
+    QStringList parts;
+    const auto list = [&parts](const std::vector<UnlinkedCP30>& statements, const char* heading) {
         if (statements.empty())
             return;
-        message += QStringLiteral("\r\r") + QString::fromUtf8(heading);
+        QString part = QString::fromUtf8(heading);
         for (const UnlinkedCP30& u : statements)
-            message += QStringLiteral("\r   %1   Y/A %2").arg(u.partnership, u.ya);
+            part += QStringLiteral("\r   %1   Y/A %2").arg(u.partnership, u.ya);
+        parts << part;
     };
     list(o.otherPartnerships, "Carried as income from the partnership its share comes from:");
     list(o.unlinked, "Not transferred (no source of that partnership is listed for the year):");
     list(o.takenOut, "Taken out (the statements no longer give him a share of it in the year):");
     if (!o.notCarried.empty()) {
-        message += QStringLiteral("\r\rNot carried into the partner's records:");
+        QString part = QStringLiteral("Not carried into the partner's records:");
         for (const NotCarried& n : o.notCarried)
-            message +=
-                QStringLiteral("\r   %1   Y/A %2: %3 of %4; %5.").arg(n.partnership, n.ya, n.what, n.amount, n.where);
+            part += QStringLiteral("\r   %1   Y/A %2: %3 of %4; %5.").arg(n.partnership, n.ya, n.what, n.amount, n.where);
+        parts << part;
     }
-    return message;
+    return parts.join(QStringLiteral("\r\r"));
+}
+
+QString LinkMessage(const LinkOutcome& o)
+{
+    const QString notes = LinkNotes(o);
+    return QStringLiteral("Record Transfered!") + (notes.isEmpty() ? QString() : QStringLiteral("\r\r") + notes);
 }
 
 }  // namespace partnership

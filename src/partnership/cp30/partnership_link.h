@@ -80,11 +80,18 @@ struct CP30OtherFigures {
 std::vector<std::pair<QString, QString>> OtherIncomeAmounts(const CP30OtherFigures& cp30);
 
 // The amounts brought forward into the year: the previous year's carried-forward amount plus
-// the year's CP30 allowance of the kind, or 0 without a previous-year row.
+// the year's CP30 allowance of the kind, or 0 without a previous-year row. The year's share of
+// each is what its opening-balance line holds of the year's own (the CP30 allowance, or 0 where
+// the line is left as it was): the income row keeps it, so that the year end which carries the
+// year before into the line again adds it back.
 struct BroughtForward {
     double capitalAllowance = 0;
     double allowance7A = 0;
     double exportAllowance = 0;
+    double capitalAllowanceShare = 0;
+    double allowance7AShare = 0;
+    double exportAllowanceShare = 0;
+    bool fromPreviousYear = false;  // the source has a row of the year before
 };
 
 // The amount columns of the income row (INCOME_PARTNERSHIP) made of CP30 figures, by column name.
@@ -139,7 +146,11 @@ std::optional<taxpayer::Refusal> LinkRefusal(const LinkTaxpayer& t, const QStrin
 // carry and no listed source takes), carries every CP30 row of the taxpayer (as partner) into his
 // income rows, takes out the income rows of the listed years that the statements no longer give
 // him (takenOut), works out the computation of every year it wrote income for (created when
-// missing) and recomputes the stored computation of the other listed years. `progress` hears a
+// missing) and recomputes the stored computation of the other listed years. It does so one year
+// after the other, each year worked out before the next is carried: the allowances a year brings
+// forward are what the source's row of the year before carries forward as its computation leaves
+// it, plus the year's own (without such a row, the year's own alone); each income row keeps the
+// digest of the CP30 figures it was made of (computation/linked_partnerships.h). `progress` hears a
 // value from 0 to 100 between steps, the transaction open: it must not let the user start other
 // work on the connection.
 // Throws db::DbError when a read or a write fails and computation::ComputationError when a
@@ -149,7 +160,8 @@ LinkOutcome LinkPartnership(computation::ComputationContext& ctx, db::Connection
                             const taxpayer::RightCheck& allowed, const std::function<void(double)>& progress = {});
 
 // What the user is told once the link is stored: "Record Transfered!" and what it carried
-// elsewhere or left out.
+// elsewhere or left out (LinkNotes, empty for nothing).
 QString LinkMessage(const LinkOutcome& outcome);
+QString LinkNotes(const LinkOutcome& outcome);
 
 }  // namespace partnership

@@ -1,15 +1,19 @@
 #include "partnership/windows/frmPartnershipIncomeP.h"
 
+#include "computation/ComputationContext.h"
+#include "computation/save/recompute.h"
 #include "form_export/PartnershipRefNoBox.h"
 #include "form_export/export_lookups.h"
 #include "income/adjusted/frmAdjustedIncomeFurtherDeduct.h"
 #include "income/common/TaxpayerYearHeader.h"
 #include "income/preceding_year/frmPrecedingYearDetail.h"
+#include "partnership/cp30/partners_carry.h"
 #include "partnership/form_p/cp30_rows.h"
 #include "partnership/register/partnership_register.h"
 #include "partnership/windows/PartnershipWindows.h"
 #include "partnership/windows/frmPartnershipIncomePDetailsAdd.h"
 #include "partnership/windows/frmPartnershipReport.h"
+#include "partnership/windows/frmPartnershipTransfer.h"
 #include "platform/amount.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
@@ -227,8 +231,9 @@ void frmPartnershipIncomeP::addRecord()
 {
     const bool open = forms::loaded<frmPartnershipIncomePAdd>();
     auto* w = frmPartnershipIncomePAdd::Open(this);
+    // A list that searched for no partnership yet shows the record added.
     if (!open)
-        forms::RefillOnSave(w, this, [this] { RefreshPartnershipIncomePList(false); });
+        forms::RefillOnSave(w, this, [this, w] { showAdded(w->storedRefNo()); });
 }
 
 void frmPartnershipIncomeP::editRecord(const Selection& row)
@@ -296,8 +301,7 @@ PartnershipIncomePWindow::PartnershipIncomePWindow(Mode mode) : mode_(mode)
                                       S("Balance Sheet 4")},
                                      false),
                    S("Balance Sheet"));
-    SSTab1->addTab(buildDisposal(),
-                   edit ? S("Disposal of Share or Real Property") : S("Disposal of Shares or Real Property"));
+    SSTab1->addTab(buildDisposal(), S("Disposal of Shares or Real Property"));
     SSTab1->addTab(buildPreceding(), S("Preceding Year's Income"));
     SSTab1->addTab(buildCP30(), S("CP30"));
     v->addWidget(SSTab1, 1);
@@ -691,6 +695,17 @@ void PartnershipIncomePWindow::ClearFormPWindow()
     }
 }
 
+bool PartnershipIncomePWindow::HoldsEntries() const
+{
+    if (lstView_P->topLevelItemCount() > 0 || lstView->topLevelItemCount() > 0 ||
+        !cboPNLSourceNo->currentText().trimmed().isEmpty())
+        return true;
+    for (const auto& [b, zero] : zeroText_)
+        if (b->text() != zero)
+            return true;
+    return false;
+}
+
 std::vector<BusinessLine> PartnershipIncomePWindow::businessLines() const
 {
     return tpui::Rows<BusinessLine>(lstView_P);
@@ -1042,7 +1057,26 @@ QString PartnershipIncomePWindow::storedMessage() const
     QString text = S("Record Saved !");
     if (!notCarried_.isEmpty())
         text += S("\r\r") + partnership::NotCarriedMessage(notCarried_);
+    if (!partnersMessage_.isEmpty())
+        text += S("\r\r") + partnersMessage_;
     return text;
+}
+
+store::Answer PartnershipIncomePWindow::storeWithPartners(db::RecordVersion* version)
+{
+    notCarried_.clear();
+    partnersMessage_.clear();
+    const FormPRecord record = readRecord();
+    const auto ask = [&record](const std::vector<partnership::LinkTaxpayer>& behind) {
+        return msgbox::MsgBox(partnership::CarryQuestionText(record.refNo, record.ya, behind),
+                              msgbox::vbYesNo | msgbox::vbQuestion, kCaution) == msgbox::vbYes;
+    };
+    computation::ComputationContext ctx = computation::ProgramContext();
+    partnership::PartnersOfChange partners;
+    const store::Answer answer =
+        partnership::SaveFormPWithPartners(ctx, gConnP, record, version, &notCarried_, ask, LinkRights(), &partners);
+    partnersMessage_ = partnership::PartnersMessage(partners);
+    return answer;
 }
 
 // ---- the add window ----
@@ -1069,8 +1103,11 @@ frmPartnershipIncomePAdd::frmPartnershipIncomePAdd() : PartnershipIncomePWindow(
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 2);
 
-    cboYA->onDropDown = [this] { forms::Reported([&] { FillYearCombo(cboYA); }); };
-    cboRefNo->onDropDown = [this] { forms::Reported([&] { FillPartnershipRefNoCombo2(cboRefNo); }); };
+    // Opening a list leaves the box as it was: only the item the user picks changes it.
+    cboYA->onDropDown = [this] { forms::Reported([&] { RefillKeepingText(cboYA, FillYearCombo); }); };
+    cboRefNo->onDropDown = [this] {
+        forms::Reported([&] { RefillKeepingText(cboRefNo, [](QComboBox* c) { FillPartnershipRefNoCombo2(c); }); });
+    };
     connect(cboYA, qOverload<int>(&QComboBox::activated), this, [this] { cboYA_Click(); });
     connect(cboRefNo, qOverload<int>(&QComboBox::activated), this, [this] { cboRefNo_Click(); });
     connect(cboRefNo, &QComboBox::editTextChanged, this, [this] { cboRefNo_Change(); });
@@ -1145,12 +1182,19 @@ bool frmPartnershipIncomePAdd::completeTyped(QComboBox* combo, const QString& la
 bool frmPartnershipIncomePAdd::confirmChoice(QComboBox* combo, const QString& last)
 {
     const QString text = combo->currentText().trimmed();
+    // The entry the box shows picked again changes nothing: nothing to ask (a record of that year
+    // and partnership is refused by the save).
+    if (!text.isEmpty() && text == last.trimmed())
+        return false;
     if (!text.isEmpty() && !cboYA->currentText().trimmed().isEmpty() &&
         !cboRefNo->currentText().trimmed().isEmpty() && CheckFormPDuplicate()) {
         combo->setEditText(last);
         return false;
     }
     if (text.isEmpty() || last.isEmpty() || text == last.trimmed())
+        return false;
+    // With nothing entered yet there is nothing to reset.
+    if (!HoldsEntries())
         return false;
     if (askReset()) {
         ClearFormPWindow();
@@ -1219,8 +1263,10 @@ bool frmPartnershipIncomePAdd::CheckFormPDuplicate()
 
 store::Answer frmPartnershipIncomePAdd::store()
 {
-    notCarried_.clear();
-    return SaveNewFormP(gConnP, readRecord(), &notCarried_);
+    store::Answer answer = storeWithPartners(nullptr);
+    if (answer.isStored())
+        storedRefNo_ = cboRefNo->currentText().trimmed();
+    return answer;
 }
 
 void frmPartnershipIncomePAdd::readyForNext()
@@ -1312,8 +1358,7 @@ bool frmPartnershipIncomePEdit::Form_Load(QWidget* opener, qint64 key)
 
 store::Answer frmPartnershipIncomePEdit::store()
 {
-    notCarried_.clear();
-    return SaveChangedFormP(gConnP, readRecord(), &version_, &notCarried_);
+    return storeWithPartners(&version_);
 }
 
 void frmPartnershipIncomePEdit::reloadStored()

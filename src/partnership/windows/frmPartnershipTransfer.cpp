@@ -40,9 +40,9 @@ QString S(const char* s)
 const QString kCaution = S("Caution");
 const QString kNoTaxpayer = S("-");
 
-// The link's rights: those of its own module, whatever window or menu item was the way in; a
-// question the rights checker cannot answer throws, and the link reports it.
-taxpayer::RightCheck linkRights()
+}  // namespace
+
+taxpayer::RightCheck LinkRights()
 {
     QString module = QString::number(menu::ModuleNoOfCaption(gConnMain, S("A.17   Link to Partnership")));
     if (module == QLatin1String("0"))
@@ -51,8 +51,6 @@ taxpayer::RightCheck linkRights()
         return gSecurity.SecAll(gUserId, ya, refNo, module, function);
     };
 }
-
-}  // namespace
 
 frmPartnershipTransfer::frmPartnershipTransfer()
 {
@@ -186,7 +184,7 @@ void frmPartnershipTransfer::cmdTransfer_Click()
     const QStringList years = partnership::LinkedYears(listed);
     try {
         // Refused before the question; the link asks again when it runs.
-        const taxpayer::RightCheck rights = linkRights();
+        const taxpayer::RightCheck rights = LinkRights();
         if (const auto refused = partnership::LinkRefusal(t, years, rights)) {
             refused->show();
             return;

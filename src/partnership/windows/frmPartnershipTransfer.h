@@ -3,6 +3,8 @@
 // partnership in which he is a partner, and on Transfer carries his CP30 figures into his own
 // partnership sources and partnership income, then works out his computations.
 
+#include "taxpayer/common.h"
+
 #include <QWidget>
 
 class DropDownCombo;
@@ -36,3 +38,7 @@ public:
 };
 
 void registerPartnershipTransferWindow();
+
+// The link's rights: those of its own module, whatever window or menu item was the way in; a
+// question the rights checker cannot answer throws, and the link reports it.
+taxpayer::RightCheck LinkRights();

@@ -117,10 +117,14 @@ void drawRun(QPainter& p, Fonts& fonts, double sizePt, double pitch, double x, d
 
 void drawBox(QPainter& p, Fonts& fonts, const TextBox& b)
 {
-    if (b.text.isEmpty())
+    // What the page shows is what its text holds: no control of the direction turns the row
+    // round, and a character no font holds is drawn as U+FFFD (the writer names it).
+    TextBox shown = b;
+    shown.text = pdftext::printable(b.text);
+    if (shown.text.isEmpty())
         return;
-    const std::vector<double> xs = glyphPositions(b);
-    drawRun(p, fonts, b.style.fontPt, b.style.pitch(), xs.front(), b.rect.top() + b.style.margins.top, b.text);
+    const std::vector<double> xs = glyphPositions(shown);
+    drawRun(p, fonts, b.style.fontPt, b.style.pitch(), xs.front(), b.rect.top() + b.style.margins.top, shown.text);
 }
 
 // The layout copy: the printed character cells of every field, its caption above it, and a
@@ -162,14 +166,14 @@ void drawLayoutCopy(QPainter& p, Fonts& fonts, const Document& doc, int page)
         double top = label.rect.top();
         for (const QString& text : label.lines) {
             const double x = label.rightAligned ? label.rect.right() - text.size() * pitch : label.rect.left();
-            drawRun(p, fonts, label.sizePt, pitch, x, top, text);
+            drawRun(p, fonts, label.sizePt, pitch, x, top, pdftext::printable(text));
             top += labelLineHeight(label.sizePt);
         }
     }
     QFont title = pdftext::font(QStringLiteral("DejaVu Sans"));
     title.setPointSizeF(8);
     p.setFont(title);
-    const QString name = doc.title().isEmpty() ? QStringLiteral("Form") : doc.title();
+    const QString name = doc.title().isEmpty() ? QStringLiteral("Form") : pdftext::printable(doc.title());
     p.drawText(units(20, 12), QStringLiteral("%1 - page %2 - layout copy, not the official form").arg(name).arg(page));
     p.restore();
 }
@@ -199,6 +203,7 @@ QByteArray renderFill(const Document& doc, const std::vector<QSizeF>& blankSizes
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
+    pdftext::SupplementaryText wide;
     {
         QPdfWriter w(&buffer);
         w.setResolution(kResolution);
@@ -224,7 +229,11 @@ QByteArray renderFill(const Document& doc, const std::vector<QSizeF>& blankSizes
         }
         p.end();
     }
-    return bytes;
+    try {
+        return wide.complete(bytes);
+    } catch (const std::exception& e) {
+        throw DocumentError(QStringLiteral("The text of the rarer characters could not be kept: %1").arg(fromStd(e)));
+    }
 }
 
 std::vector<QSizeF> pdfPageSizes(const QString& path)
@@ -299,6 +308,11 @@ QByteArray overlay(const QString& blankPath, const QByteArray& fill)
 SaveResult PdfWriter::write(const Document& doc, const QString& path, const QString& background)
 {
     SaveResult result;
+    QStringList texts{doc.title()};
+    for (const TextBox& b : doc.boxes())
+        texts << b.text;
+    if (const QString notice = pdftext::unheldNotice(texts); !notice.isEmpty())
+        result.warnings << notice;
     QByteArray bytes;
     if (background.isEmpty()) {
         result.layoutCopy = true;

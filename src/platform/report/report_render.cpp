@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
@@ -58,6 +59,9 @@ void paintPage(QPainter& p, const Page& page, double dotsPerMm)
     }
     p.setPen(Qt::black);
     for (const TextBox& t : page.texts) {
+        // What shows is what the PDF's text holds: no control of the direction turns the text
+        // round, and a character no font holds shows as U+FFFD (the preview named it).
+        const QString text = pdftext::printable(t.text);
         // Names in Chinese, Tamil or Jawi take the fonts of their scripts, never empty boxes.
         QFont f = pdftext::font(kFontFamily);
         f.setPointSizeF(t.size);
@@ -78,7 +82,7 @@ void paintPage(QPainter& p, const Page& page, double dotsPerMm)
                 break;
         }
         if (t.wrap) {
-            pdftext::drawText(p, box, (flags & ~Qt::AlignVCenter) | Qt::AlignTop | Qt::TextWordWrap, t.text);
+            pdftext::drawText(p, box, (flags & ~Qt::AlignVCenter) | Qt::AlignTop | Qt::TextWordWrap, text);
             continue;
         }
         // A text too long for its box is cut short, never drawn over its neighbours; a figure
@@ -86,15 +90,15 @@ void paintPage(QPainter& p, const Page& page, double dotsPerMm)
         // smaller until it fits.
         QFontMetricsF fm(f, p.device());
         static const QRegularExpression figure(QStringLiteral("^[-(]?[0-9][0-9,]*(\\.[0-9]+)?[)%]?$"));
-        if (fm.horizontalAdvance(t.text) > box.width() && figure.match(t.text.trimmed()).hasMatch()) {
-            for (double size = t.size - 0.25; size >= t.size / 2 && fm.horizontalAdvance(t.text) > box.width();
+        if (fm.horizontalAdvance(text) > box.width() && figure.match(text.trimmed()).hasMatch()) {
+            for (double size = t.size - 0.25; size >= t.size / 2 && fm.horizontalAdvance(text) > box.width();
                  size -= 0.25) {
                 f.setPointSizeF(size);
                 fm = QFontMetricsF(f, p.device());
             }
             p.setFont(f);
         }
-        const QString shown = fm.elidedText(t.text, Qt::ElideRight, box.width());
+        const QString shown = fm.elidedText(text, Qt::ElideRight, box.width());
         pdftext::drawText(p, box, flags | Qt::TextSingleLine, shown);
     }
 }
@@ -112,6 +116,7 @@ void paintRange(const Document& d, QPainter& p, QPagedPaintDevice& device, int f
 class PreviewPresenter : public Presenter {
 public:
     void present(const Document& document, const Request&) override { openPreview(document); }
+    void presentSeries(const std::vector<Presented>& series) override;
 };
 
 // The pages of a document one under the other, each drawn only when it comes into view: a report
@@ -292,18 +297,33 @@ void writePdf(const Document& document, const QString& path)
     try {
         // A report holds taxpayers' figures; it replaces an older file only once it is whole.
         files::NewFile file(path, files::Holds::TaxpayerFigures);
+        pdftext::SupplementaryText wide;
         {
             QPdfWriter writer(&file.device());
             writer.setResolution(600);
-            writer.setTitle(document.title);
+            writer.setTitle(pdftext::printable(document.title));
             writer.setCreator(msgbox::appTitle());
             paint(document, writer);
         }
         if (file.device().size() == 0)
             throw ReportError(QStringLiteral("The report could not be written to %1: it has no pages.").arg(path));
+        if (wide.used()) {
+            // The rarer characters' text goes in once the whole file is written.
+            QFileDevice& out = file.device();
+            if (!out.flush())
+                throw ReportError(QStringLiteral("The report could not be written to %1.").arg(path));
+            QFile written(file.temporaryPath());
+            if (!written.open(QIODevice::ReadOnly))
+                throw ReportError(QStringLiteral("The report could not be read back from %1.").arg(written.fileName()));
+            const QByteArray mended = wide.complete(written.readAll());
+            if (!out.seek(0) || !out.resize(0) || out.write(mended) != mended.size())
+                throw ReportError(QStringLiteral("The report could not be written to %1.").arg(path));
+        }
         file.commit();
     } catch (const files::FileError& e) {
         throw ReportError(QStringLiteral("The report could not be written: %1").arg(e.description()));
+    } catch (const std::runtime_error& e) {
+        throw ReportError(QStringLiteral("The report could not be written: %1").arg(QString::fromLocal8Bit(e.what())));
     }
 }
 
@@ -334,7 +354,7 @@ QString& lastPdfFolder()
 }
 
 // The file a report is proposed to be saved as: its title and whom it is about, in the folder
-// last used.
+// last used, cut to a name the file system takes.
 QString proposedPdfPath(const Document& d)
 {
     static const QRegularExpression lead(QStringLiteral("^Report\\s*:\\s*"));
@@ -346,20 +366,37 @@ QString proposedPdfPath(const Document& d)
     name = name.replace(unfit, QStringLiteral(" ")).simplified();
     if (name.isEmpty())
         name = QStringLiteral("Report");
-    return QDir(lastPdfFolder()).filePath(name + QStringLiteral(".pdf"));
+    return QDir(lastPdfFolder()).filePath(files::fittingFileName(name, QStringLiteral(".pdf")));
 }
 
 }  // namespace
 
+QString seriesNote(const QStringList& titles, int index)
+{
+    const int count = static_cast<int>(titles.size());
+    QString note = QStringLiteral("Report %1 of %2").arg(index + 1).arg(count);
+    if (index + 1 < count)
+        note += QStringLiteral(": \"%1\" opens when this preview is closed.").arg(titles[index + 1]);
+    else
+        note += QLatin1Char('.');
+    return note;
+}
+
 QWidget* openPreview(const Document& document)
+{
+    return openPreview(document, QString(), QString());
+}
+
+QWidget* openPreview(const Document& document, const QString& position, const QString& note)
 {
     auto doc = std::make_shared<const Document>(document);
     auto* window = new QWidget(nullptr, Qt::Window);
     window->setObjectName(QStringLiteral("frmPreview"));
     window->setAttribute(Qt::WA_DeleteOnClose);
     // Not the title of the window that printed it, which stays open beneath.
-    window->setWindowTitle((document.title.isEmpty() ? msgbox::appTitle() : document.title) +
-                           QStringLiteral(" - Preview"));
+    const QString title = document.title.isEmpty() ? msgbox::appTitle() : pdftext::printable(document.title);
+    window->setWindowTitle(title + QStringLiteral(" - Preview") +
+                           (position.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(position)));
     auto* bar = new QToolBar(window);
     auto* view = new PagesView(doc, window);
     auto* layout = new QVBoxLayout(window);
@@ -415,6 +452,17 @@ QWidget* openPreview(const Document& document)
         const QSignalBlocker quiet(pageBox);
         pageBox->setValue(page + 1);
     };
+    if (!note.isEmpty()) {
+        // A line of its own under the tool bar, which has no room left for it on a small screen.
+        auto* series = new QLabel(note, window);
+        series->setObjectName(QStringLiteral("lblSeries"));
+        series->setWordWrap(true);
+        series->setContentsMargins(8, 4, 8, 4);
+        QFont bold = series->font();
+        bold.setBold(true);
+        series->setFont(bold);
+        layout->insertWidget(1, series);
+    }
 
     // Maximised; the screen's size too, for a desktop that does not maximise windows itself.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -427,7 +475,49 @@ QWidget* openPreview(const Document& document)
     }
     window->show();
     view->fitWidth();
+    // A character that no font holds is named once, as the report opens, not on every page
+    // drawn, printed or saved.
+    QStringList texts;
+    for (const Page& page : document.pages)
+        for (const TextBox& t : page.texts)
+            texts << t.text;
+    if (const QString notice = pdftext::unheldNotice(texts); !notice.isEmpty())
+        msgbox::MsgBox(notice, msgbox::vbExclamation, QStringLiteral("Caution"));
     return window;
+}
+
+namespace {
+
+// Opens the preview of report `i` of a series; the next opens once it is closed.
+void openSeriesFrom(const std::shared_ptr<const std::vector<Document>>& docs, const QStringList& titles, int i)
+{
+    QWidget* w = openPreview((*docs)[static_cast<size_t>(i)],
+                             QStringLiteral("Report %1 of %2").arg(i + 1).arg(titles.size()), seriesNote(titles, i));
+    if (i + 1 >= static_cast<int>(docs->size()))
+        return;
+    QObject::connect(w, &QObject::destroyed, [docs, titles, i] {
+        if (!QCoreApplication::closingDown())
+            openSeriesFrom(docs, titles, i + 1);
+    });
+}
+
+}  // namespace
+
+void PreviewPresenter::presentSeries(const std::vector<Presented>& series)
+{
+    if (series.size() == 1) {
+        openPreview(series.front().document);
+        return;
+    }
+    // Each preview fills the screen: the next opens as the one before closes, so that none hides
+    // another.
+    auto docs = std::make_shared<std::vector<Document>>();
+    QStringList titles;
+    for (const Presented& p : series) {
+        docs->push_back(p.document);
+        titles << (p.document.title.isEmpty() ? msgbox::appTitle() : p.document.title);
+    }
+    openSeriesFrom(docs, titles, 0);
 }
 
 void installPreviewPresenter()
