@@ -165,10 +165,46 @@ void carrySources(const Carry& r)
         deleteWithDetails(r.c, tableOf(S("OPENING_BALANCE")), headers.at(i, 0).toLongLong());
     const qint64 obKey = findOrAddOpeningBalance(r);
 
+    // What the link put into the next year's lines of a partnership source as the year's own
+    // share (beside what this year carried forward when it linked): kept in the lines rebuilt, so
+    // that they hold what a link would bring forward now. By kind, then source.
+    std::map<int, std::map<QString, double>> nextYearShares;
+    const std::pair<int, const char*> shareColumns[] = {
+        {4, "PS_P7A_YEAR_SHARE"}, {6, "PSCA_YEAR_SHARE"}, {9, "PS_EA_YEAR_SHARE"}};
+    for (const auto& [id, column] : shareColumns) {
+        Recordset rs = r.c.query(QStringLiteral("SELECT PS_SOURCE AS SOURCE, %1 AS SHARE FROM INCOME_PARTNERSHIP "
+                                                "WHERE PN_REF_NO = ? AND PN_YA = ? ORDER BY PN_KEY")
+                                     .arg(S(column)),
+                                 {r.ref, r.next});
+        std::map<QString, double>& shares = nextYearShares[id];
+        while (rs.next())
+            shares.try_emplace(rs.text(S("SOURCE")).trimmed(), amount::parse(rs.text(S("SHARE"))));
+    }
+    const auto writeLine = [&](int id, int& line, const QString& source, double value) {
+        r.c.insertRow(S("OPENING_BALANCE_DE"), {{S("OB_KEY"), obKey},
+                                                {S("OBD_ID"), id},
+                                                {S("OBD_TYPE"), S(opening_balance::KindOfLineType(id)->type)},
+                                                {S("OBD_LINE"), line++},
+                                                {S("OBD_SOURCENO"), source},
+                                                {S("OBD_AMOUNT"), amount::formatTwo(value)}});
+    };
+    // The share of a source this year carries nothing forward for is a line of its own, as the
+    // link writes it without a row of the year before.
+    const auto writeSharesLeft = [&](int id, int& line) {
+        for (const auto& [source, share] : nextYearShares[id])
+            if (share > 0)
+                writeLine(id, line, source, share);
+    };
+
     const QVariant tc = r.c.scalar(S("SELECT TC_KEY FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = ? ORDER BY TC_KEY"),
                                    {r.ref, r.ya});
-    if (!tc.isValid() || tc.isNull())
+    if (!tc.isValid() || tc.isNull()) {
+        for (const int id : {4, 6, 9}) {
+            int line = 1;
+            writeSharesLeft(id, line);
+        }
         return;
+    }
 
     // Losses come from the computation's adjusted-loss lines, the allowance balances from the
     // source records, so no balance has two origins.
@@ -187,19 +223,24 @@ void carrySources(const Carry& r)
     };
     for (const auto& [id, sql, params] : kinds) {
         Recordset rs = r.c.query(sql, params);
+        std::map<QString, double>& shares = nextYearShares[id];
         int line = 1;
         while (rs.next()) {
             const QString amount = rs.text(S("AMOUNT"));
-            if (amount == QLatin1String("0"))
+            const QString source = rs.text(S("SOURCE")).trimmed();
+            const auto share = shares.find(source);
+            if (share == shares.end() || share->second == 0) {
+                if (amount != QLatin1String("0"))
+                    writeLine(id, line, source, amount::parse(amount));
                 continue;
-            r.c.insertRow(S("OPENING_BALANCE_DE"),
-                          {{S("OB_KEY"), obKey},
-                           {S("OBD_ID"), id},
-                           {S("OBD_TYPE"), S(opening_balance::KindOfLineType(id)->type)},
-                           {S("OBD_LINE"), line++},
-                           {S("OBD_SOURCENO"), rs.text(S("SOURCE")).trimmed()},
-                           {S("OBD_AMOUNT"), amount::formatTwo(amount::parse(amount))}});
+            }
+            // What this year carries forward with the next year's own, as a link brings it forward.
+            const double broughtForward = amount::parse(amount) + share->second;
+            shares.erase(share);
+            if (broughtForward > 0)
+                writeLine(id, line, source, broughtForward);
         }
+        writeSharesLeft(id, line);
     }
 }
 

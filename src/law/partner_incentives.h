@@ -1,10 +1,11 @@
 #pragma once
-// The incentives a partner sets off against his statutory income from a partnership source: his
-// share of the partnership's allowance under Schedule 7A (reinvestment allowance) and of its
-// allowance for increased exports of qualifying services. What he has of each (the share of the
-// year with what earlier years left unabsorbed) is set off against a part of that statutory
-// income only; what that part does not take is carried forward to the next year, to be set off
-// the same way.
+// The incentives a taxpayer sets off against his statutory income from a source: the allowance
+// under Schedule 7A (reinvestment allowance) and the allowance for increased exports of
+// qualifying services, of a business of his own or his share of a partnership's. What he has of
+// each (the year's with what earlier years left unabsorbed) is set off against a part of that
+// statutory income only; what that part does not take is carried forward to the next year, to be
+// set off the same way. A business whose user entered a restriction of his own sets off within
+// that one instead.
 
 #include <QString>
 

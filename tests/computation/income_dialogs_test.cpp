@@ -102,9 +102,13 @@ TEST_F(StatutoryTest, AllowancesAbsorbedFollowTheStatutoryIncome)
     EXPECT_EQ(dlg.text("txtRA"), q("10,000"));
     EXPECT_EQ(dlg.text("txtExportAllowance"), q("3,000"));
     EXPECT_EQ(dlg.text("txtNetStat"), q("7,000"));
+    // Statutory income 2,000: the Schedule 7A allowance takes its 70 %, 1,400, and leaves 600 for
+    // the export allowance, which is set off after it (earlier 1,400 of it was recorded as
+    // utilised, more than the income left); the rest is carried forward.
     dlg.set("txtBalCharge", q("0"));
     dlg.set("txtStatBsIn", q("2,000"));
-    EXPECT_EQ(dlg.text("txtExportAllowance"), q("1,400"));
+    EXPECT_EQ(dlg.text("txtRA"), q("1,400"));
+    EXPECT_EQ(dlg.text("txtExportAllowance"), q("600"));
 
     // The exemption ticked takes the whole statutory income; a withdrawal is added back.
     dlg.set("txtBalCharge", q("5,000"));

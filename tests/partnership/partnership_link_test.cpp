@@ -657,6 +657,58 @@ TEST_P(PartnershipLink, PartnersAllowanceFiguresCarriedIntoAYearWithoutOne)
     EXPECT_EQ(computed(S("1001"), "2007", "TC_PARTNERSHIP"), S("100,000"));
 }
 
+// The year end of a year run after the next year was linked: it rebuilds the next year's opening
+// balance from what the year carries forward, and keeps the next year's own share of each
+// allowance, which the link put into the same lines. The next year's computation is then the one
+// a link run after the year end gives.
+//   As above: 50/50, Form P YA 2006 a loss of 100,000 and an allowance of 20,000, YA 2007 an
+//   income of 200,000 and an allowance of 10,000; his employment 30,000 in each year. Linked for
+//   both years at once, then the year end of YA 2006: it carries his 10,000 of the allowance and
+//   20,000 of his loss forward; YA 2007 brings forward 10,000 + his own 5,000 = 15,000 (ITA 1967
+//   Sch. 3 para 75; Sch. 7A; Income Tax (Exemption) (No. 9) Order 2002), within 70 % of 100,000:
+//   statutory income 85,000, chargeable 30,000 + 85,000 - 20,000 - 8,000 = 87,000, tax 7,275 +
+//   17,000 x 24% = 11,355.00 (scale of YA 2007 and relief 8,000 as above). Earlier the year end
+//   left the line at 10,000: statutory income 90,000, chargeable 92,000, tax 12,555.00.
+TEST_P(PartnershipLink, PartnersAllowanceFiguresCarriedByAYearEndAfterTheNextYearsLink)
+{
+    struct Kind {
+        const char* what;
+        QString formp::BusinessLine::*figure;
+        int line;  // OBD_ID of its opening-balance line
+    };
+    const Kind kinds[] = {
+        {"capital allowance", &formp::BusinessLine::balancingAllowance, 6},
+        {"Schedule 7A allowance", &formp::BusinessLine::allowance7A, 4},
+        {"export allowance", &formp::BusinessLine::exportAllowance, 9},
+    };
+    int n = 0;
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        ++n;
+        const QString partner = QString::number(3700 + n);
+        const QByteArray firm = QByteArray::number(4050000000LL + n);
+        linkTwoYears(partner, firm, kind.figure);
+        addEmployment(S("2006"), partner, S("30,000"));
+        link(partner);
+        EXPECT_EQ(openingLine(partner, "2007", kind.line), S("15,000"));
+        EXPECT_EQ(computed(partner, "2007", "TC_CHARGEABLE_INCOME"), S("107,000"));
+
+        boxes->queue(msgbox::vbYes);  // the opening balance the link wrote for 2007 is replaced
+        yearEnd(partner, "2006");
+        const auto expectLinked = [&](const char* when) {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(openingLine(partner, "2007", kind.line), S("15,000"));
+            EXPECT_EQ(openingLine(partner, "2007", 7), S("20,000"));
+            EXPECT_EQ(computed(partner, "2007", "TC_PARTNERSHIP"), S("85,000"));
+            EXPECT_EQ(computed(partner, "2007", "TC_CHARGEABLE_INCOME"), S("87,000"));
+            EXPECT_EQ(computed(partner, "2007", "TC_TOTAL_INCOME_TAX"), S("11,355.00"));
+        };
+        expectLinked("after the year end");
+        link(partner);
+        expectLinked("linked again after the year end");
+    }
+}
+
 // A change of a partnership's figures after its partners were linked: the save finds the linked
 // partners whose computations were made of other figures and asks whether to carry the change to
 // them. Yes links them again in the same change of both databases; No stores the figures alone,

@@ -83,8 +83,18 @@ StatutoryIncomeDialog::StatutoryIncomeDialog(Worksheet& ws, size_t row) : ws_(ws
         RecalcExportAllowanceAbsorbed();
         net();
     });
-    boxes_.declare("txtIncomeExcempt", "0", netWhenNumber("txtIncomeExcempt"));
-    boxes_.declare("txtRA", "0", netWhenNumber("txtRA"));
+    // The export allowance is set off within what the Schedule 7A allowance and the income
+    // exempted leave: it follows them.
+    auto exportsAndNet = [this](const char* box) {
+        return [this, box] {
+            if (blankToZero(boxes_, box) && isNum(text(box))) {
+                RecalcExportAllowanceAbsorbed();
+                RecalcNetStatutoryIncome();
+            }
+        };
+    };
+    boxes_.declare("txtIncomeExcempt", "0", exportsAndNet("txtIncomeExcempt"));
+    boxes_.declare("txtRA", "0", exportsAndNet("txtRA"));
     boxes_.declare("txtExportAllowance", "0", netWhenNumber("txtExportAllowance"));
     boxes_.declare("txtWithdrawal", "0", netWhenNumber("txtWithdrawal"));
 
@@ -165,22 +175,32 @@ void StatutoryIncomeDialog::RecalcNetStatutoryIncome()
 
 void StatutoryIncomeDialog::RecalcSch7AUtilised()
 {
-    if (lenient(sch7A.qualifyingAllowance) == 0 && lenient(sch7A.restriction) == 0)
-        return;
-    const double a3 = amount::round(lenient(sch7A.qualifyingAllowance) + lenient(sch7A.broughtForward), 0);
-    const double b = amount::round(lenient(text("txtStatBsIn")) * lenient(sch7A.restrictionRate) / 100, 0);
-    set("txtRA", whole(a3 >= b ? b : a3));
+    // As the computation sets it off (one rule for the worksheet and the recalculation).
+    if (const std::optional<double> ra = BusinessSch7ASetOff(
+            ws_.gCurComputation.YA.trimmed(), lenient(sch7A.qualifyingAllowance), lenient(sch7A.broughtForward),
+            lenient(text("txtStatBsIn")), lenient(sch7A.restrictionRate), lenient(sch7A.restriction)))
+        set("txtRA", whole(*ra));
 }
 
 void StatutoryIncomeDialog::RecalcExportAllowanceAbsorbed()
 {
-    if (lenient(ea.total) == 0 && lenient(ea.restriction) == 0)
+    BusinessExportsFigures f;
+    f.broughtForward = lenient(ea.broughtForward);
+    f.current = lenient(ea.currentIncome);
+    f.previous = lenient(ea.previousIncome);
+    f.rate1 = lenient(ea.rate1);
+    f.rate2 = lenient(ea.restrictionRate);
+    f.storedTotal = lenient(ea.total);
+    f.storedRestriction = lenient(ea.restriction);
+    const std::optional<BusinessExports> e =
+        BusinessExportsSetOff(ws_.gCurComputation.YA.trimmed(), f, lenient(text("txtStatBsIn")), lenient(text("txtRA")),
+                              lenient(text("txtIncomeExcempt")));
+    if (!e)
         return;
-    const double increase = lenient(ea.currentIncome) - lenient(ea.previousIncome);
-    ea.allowance = increase < 0 ? QStringLiteral("0") : whole(increase * lenient(ea.rate1) / 100);
-    ea.total = whole(lenient(ea.allowance) + lenient(ea.broughtForward));
-    ea.restriction = whole(lenient(text("txtStatBsIn")) * lenient(ea.restrictionRate) / 100);
-    set("txtExportAllowance", lenient(ea.restriction) > lenient(ea.total) ? ea.total : ea.restriction);
+    ea.allowance = whole(e->allowance);
+    ea.total = whole(e->total);
+    ea.restriction = whole(e->restriction);
+    set("txtExportAllowance", whole(e->setOff));
 }
 
 void StatutoryIncomeDialog::prepareSch7A()
@@ -346,7 +366,11 @@ Sch7ADialog::Sch7ADialog(StatutoryIncomeDialog& parent, db::Connection* capitalA
     set("txtTotal1", whole(lenient(f.qualifyingAllowance)));
     set("txtBalancingAllowance", whole(lenient(f.broughtForward)));
     set("txtTotal2", whole(lenient(f.total)));
-    set("txtRate2", whole(lenient(f.restrictionRate)));
+    // Where the user entered no restriction the law's applies, as the computation applies it.
+    const bool noneEntered = lenient(f.restrictionRate) == 0 && lenient(f.restriction) == 0;
+    set("txtRate2", whole(noneEntered ? law::partnerIncentiveSetOffRate(parent.worksheet().gCurComputation.YA.trimmed(),
+                                                                        law::PartnerIncentive::Schedule7A)
+                                      : lenient(f.restrictionRate)));
     set("txtRestriction", whole(lenient(f.restriction)));
     set("txtStatutoryIncome", parent.text("txtStatBsIn"));
     set("txtSCH7A", parent.text("txtRA"));
@@ -458,7 +482,11 @@ ExportAllowanceDialog::ExportAllowanceDialog(StatutoryIncomeDialog& parent) : pa
     set("txtCurrentIncome", f.currentIncome);
     set("txtPreviousIncome", f.previousIncome);
     set("txtRate1", f.rate1);
-    set("txtRate2", f.restrictionRate);
+    // Where the user entered no restriction rate the law's applies, as the computation applies it.
+    set("txtRate2", lenient(f.restrictionRate) != 0
+                        ? f.restrictionRate
+                        : whole(law::partnerIncentiveSetOffRate(parent.worksheet().gCurComputation.YA.trimmed(),
+                                                                law::PartnerIncentive::IncreasedExports)));
     set("txtStatutoryIncome", parent.text("txtStatBsIn"));
     recalc();
     focusBox.clear();

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace computation {
@@ -67,9 +68,34 @@ double Total_EABalanceCF(const Worksheet& ws);
 
 // The reinvestment allowance that row `row` of lstView may use this year.
 double Calculate_Sch7A_Business(const Worksheet& ws, size_t row);
-// The export allowance that row `row` of lstView may absorb this year; rewrites the row's
-// "EAAllowance", "EATotal" and "EARestrict".
+// The export allowance that row `row` of lstView may absorb this year, within what its
+// "Reinvestment Allowance Utilised" and income exempted leave of its statutory income; rewrites
+// the row's "EAAllowance", "EATotal" and "EARestrict".
 double Calculate_EA_Business(Worksheet& ws, size_t row);
+
+// What a business source sets off in year `ya` of its Schedule 7A allowance: what it has (the
+// allowance of the year with what it brings forward net of its withdrawal) within its
+// restriction. The restriction is the rate the user entered (percent of the statutory income),
+// else the restriction amount he entered (never more than the statutory income), else the part
+// of the statutory income the law of the year opens to the allowance. Nothing when the source
+// has no allowance: none of the year, no restriction entered and nothing brought forward.
+std::optional<double> BusinessSch7ASetOff(const QString& ya, double forTheYear, double broughtForward, double statutory,
+                                          double rate, double restriction);
+// A business source's export allowance in year `ya`: of the year (`rate1` percent of the
+// increase in exports), with what it brings forward, its restriction (the rate the user entered,
+// else the law's part of the statutory income) and what it sets off: the least of the last two
+// and of what the Schedule 7A allowance it sets off (`sch7A`) and its income exempted leave of
+// the statutory income. Nothing when the source has no allowance (no total or restriction stored
+// and nothing brought forward).
+struct BusinessExportsFigures {
+    double broughtForward = 0, current = 0, previous = 0, rate1 = 0, rate2 = 0;
+    double storedTotal = 0, storedRestriction = 0;
+};
+struct BusinessExports {
+    double allowance = 0, total = 0, restriction = 0, setOff = 0;
+};
+std::optional<BusinessExports> BusinessExportsSetOff(const QString& ya, const BusinessExportsFigures& f,
+                                                     double statutory, double sch7A, double exempted);
 
 // The figures the knowledge-worker dialog shows: the Schedule 1 employment income and the
 // total gross income of the last Schedule 1 step, as plain number texts.

@@ -84,7 +84,14 @@ void registerPartnershipIncomeTables(schema::Registry& r)
              // Otherwise it sets off what a row of the link has, within the part of its statutory
              // income the law opens to it.
              {"PS_SCH_7A_BY_HAND", kText, QStringLiteral("'0'")},
-             {"PS_ESA_BY_HAND", kText, QStringLiteral("'0'")}});
+             {"PS_ESA_BY_HAND", kText, QStringLiteral("'0'")},
+             // The partner's share of the partnership's capital, Schedule 7A and export
+             // allowances of the year, which the link puts into the year's opening balance with
+             // what the year before carries forward: the year end that carries the year before
+             // into it again keeps them there.
+             {"PSCA_YEAR_SHARE", kAmount25, QStringLiteral("'0'")},
+             {"PS_P7A_YEAR_SHARE", kAmount25, QStringLiteral("'0'")},
+             {"PS_EA_YEAR_SHARE", kAmount25, QStringLiteral("'0'")}});
     r.taxpayerRows(DataSource::MovrelB, kPartnershipIncome, schema::TaxpayerRows::Records, QStringLiteral("PN_KEY"),
                    {"INCOME_PARTNERSHIP_CLAIM"});
 
