@@ -1,6 +1,7 @@
 #include "administration/upgrade.h"
 
 #include "computation/ComputationContext.h"
+#include "computation/engine/figure_catalog.h"
 #include "computation/engine/gift_lines.h"
 #include "computation/save/recompute.h"
 #include "law/fingerprint.h"
@@ -1326,13 +1327,16 @@ std::vector<qint64> computationsTheLawChanged(db::Connection& conn)
     // A page of computations at a time, with the gift lines and the income at other rates of that
     // page's keys alone: an office of any size is checked in the memory of one page.
     constexpr int kPage = 1000;
+    // The figures' columns as the worksheet declares them.
+    using computation::Fig;
+    const auto column = [](Fig figure) { return computation::figureCatalog().at(figure).column; };
     std::optional<qint64> after;
     for (;;) {
         db::Recordset rs = conn.query(
-            QStringLiteral("SELECT TC_KEY, TC_YA, TC_TYPE, TC_AGGREGATE_INCOME, TC_SPECIAL_RELIEF, TC_DONATION_GIFT, "
-                           "TC_SEC110_DIVIDEND, TC_DIVIDEND, TC_HK3_TRANSFER_FROM_HW FROM TAX_COMPUTATION%1 "
-                           "ORDER BY TC_KEY LIMIT %2")
-                .arg(after ? QStringLiteral(" WHERE TC_KEY > ?") : QString())
+            QStringLiteral("SELECT TC_KEY, %1, TC_TYPE, %2, %3, %4, %5, %6, %7 FROM TAX_COMPUTATION%8 ORDER BY TC_KEY LIMIT %9")
+                .arg(column(Fig::txtYA), column(Fig::txtAggregateIncome_0), column(Fig::txtAggIncomeSR),
+                     column(Fig::txtApprDonation), column(Fig::txtSec110Dividend), column(Fig::txtDividend),
+                     column(Fig::txtDividendSpouse), after ? QStringLiteral(" WHERE TC_KEY > ?") : QString())
                 .arg(kPage),
             after ? db::Params{*after} : db::Params{});
         if (rs.isEmpty())
