@@ -135,6 +135,26 @@ const char* readFields(const char* p, const char* ends, int (&field)[3], char* f
     return p;
 }
 
+// The three numbers of a date or a time from its first digit on: packed, of `widths` digits each,
+// when the run there of digits (`countDigits`) or of non-digits is `packedAt` long or more (as the
+// driver counts it); else each ended by one of `ends` (readFields). Returns where the reading of
+// separated numbers stopped, or null for packed ones.
+const char* readThree(const char* str, bool countDigits, int packedAt, const std::array<int, 3>& widths,
+                      const char* ends, int (&field)[3], char* first, bool& err)
+{
+    const char* p = str;
+    while (*p && !isDigit(*p))
+        ++p;
+    int run = 0;
+    for (const char* q = p; *q && isDigit(*q) == countDigits; ++q)
+        ++run;
+    if (run < packedAt)
+        return readFields(p, ends, field, first, err);
+    for (size_t i = 0, at = 0; i < widths.size(); at += static_cast<size_t>(widths[i]), ++i)
+        field[i] = leading(p + at, static_cast<size_t>(widths[i]));
+    return nullptr;
+}
+
 // A date: "YYYY-MM-DD", "YYYY/MM/DD" or "MM/DD/YYYY"; a text whose run of non-digits after its
 // first digit is eight long or more reads as "YYYYMMDD" (as the driver counts it).
 bool parseDate(const char* str, Ymd& d)
@@ -142,26 +162,11 @@ bool parseDate(const char* str, Ymd& d)
     d = {};
     bool err = false;
     char separator = '\0';
-    const char* p = str;
-    while (*p && !isDigit(*p))
-        ++p;
-    const char* q = p;
-    int run = 0;
-    while (*q && !isDigit(*q)) {
-        ++run;
-        ++q;
-    }
-    if (run >= 8) {
-        d.year = leading(p, 4);
-        d.month = leading(p + 4, 2);
-        d.day = leading(p + 6, 2);
-    } else {
-        int f[3] = {0, 0, 0};
-        readFields(p, "-/", f, &separator, err);
-        d.year = f[0];
-        d.month = f[1];
-        d.day = f[2];
-    }
+    int f[3] = {0, 0, 0};
+    readThree(str, false, 8, {4, 2, 2}, "-/", f, &separator, err);
+    d.year = f[0];
+    d.month = f[1];
+    d.day = f[2];
     if (err || d.month < 1 || d.month > 12 || d.day < 1 || d.day > monthDays(d.year, d.month)) {
         if (separator == '/') {
             const Ymd t = d;
@@ -197,28 +202,13 @@ bool parseTime(const char* str, Hms& t)
 {
     t = {};
     bool err = false;
-    const char* p = str;
-    while (*p && !isDigit(*p))
-        ++p;
-    const char* q = p;
-    int digits = 0;
-    while (*q && isDigit(*q)) {
-        ++digits;
-        ++q;
-    }
-    if (digits >= 6) {
-        t.hour = leading(p, 2);
-        t.minute = leading(p + 2, 2);
-        t.second = leading(p + 4, 2);
-    } else {
-        int f[3] = {0, 0, 0};
-        p = readFields(p, ":", f, nullptr, err);
-        t.hour = f[0];
-        t.minute = f[1];
-        t.second = f[2];
-        if (!err)
-            applyAmPm(p, t.hour);
-    }
+    int f[3] = {0, 0, 0};
+    const char* rest = readThree(str, true, 6, {2, 2, 2}, ":", f, nullptr, err);
+    t.hour = f[0];
+    t.minute = f[1];
+    t.second = f[2];
+    if (rest && !err)
+        applyAmPm(rest, t.hour);
     return !err && t.hour <= 23 && t.minute <= 59 && t.second <= 59;
 }
 
