@@ -3,16 +3,12 @@
 // control (a combo box or a list box) and fills it from the database (see MduOmbri.h for what
 // each lists). They throw db::DbError, leaving the items added before the error.
 
+#include "shell/forms/WidgetsFwd.h"
+
 #include <QComboBox>
 #include <QString>
 
 #include <functional>
-
-class QAbstractItemView;
-class QDateTimeEdit;
-class QLabel;
-class QLineEdit;
-class QWidget;
 
 void FillRefNoCombo(QWidget* list);
 void FillResidentRefNoCombo(QWidget* list);

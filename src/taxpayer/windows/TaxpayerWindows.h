@@ -6,6 +6,7 @@
 
 #include "shell/RightAnswer.h"
 #include "shell/forms/Failures.h"
+#include "shell/forms/WidgetsFwd.h"
 #include "taxpayer/common.h"
 #include "taxpayer/register/lookups.h"
 #include "taxpayer/register/taxpayer_records.h"
@@ -22,15 +23,7 @@
 #include <optional>
 #include <vector>
 
-class QAction;
-class QCheckBox;
-class QComboBox;
-class QDateTimeEdit;
 class QEvent;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
 
 // True while the profile in progress is the new-taxpayer window, false while it is the edit
 // window: the source dialogs work on the list of the window it names. Whoever opens a profile
