@@ -110,15 +110,8 @@ frmPartnershipReport::frmPartnershipReport()
     setTabOrder(cboYA, cboYATo);
     setTabOrder(cboYATo, cmdPrint);
 
-    const auto fillRefs = [](DropDownCombo* c) {
-        c->onDropDown = [c] {
-            const QString text = c->currentText();
-            forms::Reported([&] { FillPartnershipRefNoCombo2(c); });
-            c->setEditText(text);
-        };
-    };
-    fillRefs(cboRefNo);
-    fillRefs(cboRefNoTo);
+    for (DropDownCombo* c : {cboRefNo, cboRefNoTo})
+        FillOnDropDown(c, [c] { FillPartnershipRefNoCombo2(c); });
     Toolbar1->onButton = [this](const QString& key) { ToolbarButtonClick(cboRefNo, key); };
     Toolbar2->onButton = [this](const QString& key) { ToolbarButtonClick(cboRefNoTo, key); };
     Toolbar3->onButton = [this](const QString& key) { ToolbarButtonClick(cboYA, key); };

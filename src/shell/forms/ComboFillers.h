@@ -66,3 +66,6 @@ public:
 // An editable drop-down box named `name`, at least `minWidthTwips` wide (0: as wide as its items
 // need).
 DropDownCombo* NewDropDownCombo(QWidget* parent, const QString& name, int minWidthTwips = 0);
+// Refills the combo's list with `fill` each time it drops down, a failure reported, and gives the
+// box back the text it showed before.
+void FillOnDropDown(DropDownCombo* combo, std::function<void()> fill);

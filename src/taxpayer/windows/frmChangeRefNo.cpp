@@ -98,11 +98,7 @@ frmChangeRefNo::frmChangeRefNo()
 
     connect(cboRefNo, &QComboBox::editTextChanged, this, [this] { cboRefNo_Click(); });
     connect(cboRefNo, &QComboBox::activated, this, [this] { cboRefNo_Click(); });
-    cboRefNo->onDropDown = [this] {
-        const QString text = cboRefNo->currentText();
-        forms::Reported([&] { FillRefNoCombo(cboRefNo); });
-        cboRefNo->setEditText(text);
-    };
+    FillOnDropDown(cboRefNo, [this] { FillRefNoCombo(cboRefNo); });
     OnLostFocus(cboRefNo, [this] { cboRefNo_LostFocus(); });
     Toolbar1->onButton = [this](const QString& key) { Toolbar1_ButtonClick(key); };
     OnLostFocus(cboPrefixNew, [this] { prefixLostFocus(cboPrefixNew); });

@@ -322,11 +322,7 @@ FileAttachWindow::FileAttachWindow(bool edit) : edit_(edit)
         g->addWidget(row({lblPrefix, cboRefNo, Toolbar1}), r++, 1);
 
         connect(cboRefNo, &QComboBox::editTextChanged, this, [this] { cboRefNo_Change(); });
-        cboRefNo->onDropDown = [this] {
-            const QString text = cboRefNo->currentText();
-            forms::Reported([&] { FillRefNoCombo(cboRefNo); });
-            cboRefNo->setEditText(text);
-        };
+        FillOnDropDown(cboRefNo, [this] { FillRefNoCombo(cboRefNo); });
         OnLostFocus(cboRefNo, [this] { cboRefNo_LostFocus(); });
         connect(cboYA, &QComboBox::editTextChanged, this, [this] { cboYA_Change(); });
         OnLostFocus(cboYA, [this] { cboYA_LostFocus(); });
