@@ -147,6 +147,10 @@ bool IsPlainDeleteKey(QEvent* event);
 // The text of a lookup box is kept only when some value begins with it.
 void ClearUnlessListed(QComboBox* combo, taxpayer::LookupList list);
 void ClearUnlessListed(QLineEdit* box, taxpayer::LookupList list);
+// Completes the combo's typed beginning to the first entry of `list` that begins so; when none
+// does, says so under "Caution" and puts the focus back into the combo. Answers the completed
+// text, nothing for an empty combo or when nothing begins so. Throws as the look-up does.
+std::optional<QString> CompleteFromList(QComboBox* combo, taxpayer::LookupList list);
 
 // The window that a control sits in, for the windows that look at their caller by name.
 QString WindowName(const QWidget* w);

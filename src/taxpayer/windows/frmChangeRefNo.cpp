@@ -140,17 +140,10 @@ void frmChangeRefNo::cboRefNo_Click()
 
 void frmChangeRefNo::cboRefNo_LostFocus()
 {
-    if (cboRefNo->currentText().isEmpty())
-        return;
     forms::Reported([&] {
-        const auto first = FirstStartingWith(gConnMain, LookupList::ReferenceNumber, cboRefNo->currentText());
-        if (!first) {
-            msgbox::MsgBox(NotFoundMessage(LookupList::ReferenceNumber, cboRefNo->currentText()), msgbox::vbExclamation,
-                           kCaution);
-            cboRefNo->setFocus();
+        const auto first = tpui::CompleteFromList(cboRefNo, LookupList::ReferenceNumber);
+        if (!first)
             return;
-        }
-        cboRefNo->setEditText(*first);
         if (const auto found = FindTaxpayer(gConnMain, *first))
             lblPrefixOld->setText(found->prefix);
     });

@@ -434,16 +434,8 @@ void FileAttachWindow::cboRefNo_LostFocus()
 {
     if (!cboRefNo->currentText().isEmpty()) {
         std::optional<QString> first;
-        if (!forms::Reported(
-                [&] { first = FirstStartingWith(gConnMain, LookupList::ReferenceNumber, cboRefNo->currentText()); }))
+        if (!forms::Reported([&] { first = tpui::CompleteFromList(cboRefNo, LookupList::ReferenceNumber); }) || !first)
             return;
-        if (!first) {
-            msgbox::MsgBox(NotFoundMessage(LookupList::ReferenceNumber, cboRefNo->currentText()), msgbox::vbExclamation,
-                           kCaution);
-            cboRefNo->setFocus();
-            return;
-        }
-        cboRefNo->setEditText(*first);
     }
     cboRefNo_Change();
 }
@@ -456,17 +448,7 @@ void FileAttachWindow::cboYA_Change()
 
 void FileAttachWindow::cboYA_LostFocus()
 {
-    if (cboYA->currentText().isEmpty())
-        return;
-    forms::Reported([&] {
-        const auto first = FirstStartingWith(gConnMain, LookupList::Year, cboYA->currentText());
-        if (!first) {
-            msgbox::MsgBox(NotFoundMessage(LookupList::Year, cboYA->currentText()), msgbox::vbExclamation, kCaution);
-            cboYA->setFocus();
-            return;
-        }
-        cboYA->setEditText(*first);
-    });
+    forms::Reported([&] { tpui::CompleteFromList(cboYA, LookupList::Year); });
 }
 
 void FileAttachWindow::cmdBrowse_Click()
