@@ -63,14 +63,12 @@ OpeningBalanceWindow::OpeningBalanceWindow(bool edit) : edit_(edit)
         txtName = tpui::NewBox(this, QStringLiteral("txtName"));
         txtFileNo = tpui::NewBox(this, QStringLiteral("txtFileNo"));
         auto* g = new QGridLayout;
-        g->addWidget(new QLabel(QStringLiteral("Reference No.")), 0, 0);
-        g->addWidget(income_ui::RecordHeaderRow(this, {lblPrefix, txtRefNo}), 0, 1);
-        g->addWidget(new QLabel(QStringLiteral("Year of Assessment")), 0, 2);
-        g->addWidget(txtYA, 0, 3);
-        g->addWidget(new QLabel(QStringLiteral("Name")), 1, 0);
-        g->addWidget(txtName, 1, 1);
-        g->addWidget(new QLabel(QStringLiteral("File No.")), 1, 2);
-        g->addWidget(txtFileNo, 1, 3);
+        forms::addGridRow(
+            g, 0,
+            {new QLabel(QStringLiteral("Reference No.")), income_ui::RecordHeaderRow(this, {lblPrefix, txtRefNo}),
+             new QLabel(QStringLiteral("Year of Assessment")), txtYA});
+        forms::addGridRow(
+            g, 1, {new QLabel(QStringLiteral("Name")), txtName, new QLabel(QStringLiteral("File No.")), txtFileNo});
         g->setColumnStretch(1, 3);
         g->setColumnStretch(3, 1);
         for (QLineEdit* b : {txtRefNo, txtYA, txtName, txtFileNo})
@@ -109,10 +107,9 @@ OpeningBalanceWindow::OpeningBalanceWindow(bool edit) : edit_(edit)
         txtReinvestmentB = amountBox(SSTab1->widget(4), "txtReinvestmentB", "0.00");
         txtReinvestmentP = amountBox(SSTab1->widget(5), "txtReinvestmentP", "0.00");
         auto* g = new QGridLayout;
-        g->addWidget(new QLabel(QStringLiteral("Loss b/f")), 0, 0);
-        g->addWidget(txtLoss, 0, 1);
-        g->addWidget(new QLabel(QStringLiteral("Equity b/f")), 0, 2);
-        g->addWidget(txtBalanceSheet, 0, 3);
+        forms::addGridRow(g, 0,
+                          {new QLabel(QStringLiteral("Loss b/f")), txtLoss, new QLabel(QStringLiteral("Equity b/f")),
+                           txtBalanceSheet});
         g->setColumnStretch(4, 1);
         pages[0]->addLayout(g);
         for (auto [tab, box] : {std::pair{4, txtReinvestmentB}, std::pair{5, txtReinvestmentP}}) {

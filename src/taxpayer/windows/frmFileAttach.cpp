@@ -49,12 +49,8 @@ frmFileAttach::frmFileAttach()
     cmdSearch = tpui::NewButton(fraSearch, QStringLiteral("cmdSearch"), QStringLiteral("..."));
     chkAuto = new QCheckBox(QStringLiteral("Auto Search"), fraSearch);
     chkAuto->setObjectName(QStringLiteral("chkAuto"));
-    s->addWidget(tpui::NewLabel(fraSearch, QStringLiteral("Search By")), 0, 0);
-    s->addWidget(cboSearchBy, 0, 1);
-    s->addWidget(chkAuto, 0, 3);
-    s->addWidget(tpui::NewLabel(fraSearch, QStringLiteral("Search Text")), 1, 0);
-    s->addWidget(txtSearch, 1, 1);
-    s->addWidget(cmdSearch, 1, 2);
+    forms::addGridRow(s, 0, {tpui::NewLabel(fraSearch, QStringLiteral("Search By")), cboSearchBy, nullptr, chkAuto});
+    forms::addGridRow(s, 1, {tpui::NewLabel(fraSearch, QStringLiteral("Search Text")), txtSearch, cmdSearch});
     s->setColumnStretch(1, 1);
     v->addWidget(fraSearch);
 
