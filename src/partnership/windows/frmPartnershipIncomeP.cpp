@@ -1125,7 +1125,7 @@ void frmPartnershipIncomePAdd::Toolbar2_ButtonClick(const QString& key)
 
 frmPartnershipIncomePAdd* frmPartnershipIncomePAdd::Open(QWidget* opener)
 {
-    return forms::OpenEntryForm<frmPartnershipIncomePAdd>([&](frmPartnershipIncomePAdd* w) { w->Form_Load(opener); });
+    return forms::OpenEntryFormFor<frmPartnershipIncomePAdd>(opener);
 }
 
 void frmPartnershipIncomePAdd::Form_Load(QWidget* opener)

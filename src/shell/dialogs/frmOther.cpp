@@ -96,7 +96,7 @@ frmOther::frmOther()
 
 frmOther* frmOther::Show(QWidget* caller)
 {
-    return forms::OpenEntryForm<frmOther>([&](frmOther* w) { w->Form_Load(caller); });
+    return forms::OpenEntryFormFor<frmOther>(caller);
 }
 
 QTreeWidget* frmOther::callerLines() const

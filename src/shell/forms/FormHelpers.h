@@ -226,4 +226,11 @@ T* OpenEntryForm(Load load)
     return w;
 }
 
+// OpenEntryForm for a window whose Form_Load takes the window that opens it.
+template <class T, class Caller>
+T* OpenEntryFormFor(Caller* caller)
+{
+    return OpenEntryForm<T>([&](T* w) { w->Form_Load(caller); });
+}
+
 }  // namespace forms
