@@ -710,9 +710,7 @@ void ProfitLossWindow::OpenItemBreakdown(int item)
 std::optional<store::Refusal> ProfitLossWindow::checkEntries()
 {
     // The header check says its own refusal.
-    if (!CheckHeader())
-        return store::Refusal{};
-    return std::nullopt;
+    return forms::SilentRefusalUnless(CheckHeader());
 }
 
 store::Answer ProfitLossWindow::store()

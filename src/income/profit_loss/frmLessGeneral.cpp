@@ -595,9 +595,7 @@ bool LessGeneralLine::ValidateLineEntry()
 
 std::optional<store::Refusal> LessGeneralLine::checkLine()
 {
-    if (!ValidateLineEntry())
-        return store::Refusal{};
-    return std::nullopt;
+    return forms::SilentRefusalUnless(ValidateLineEntry());
 }
 
 bool LessGeneralLine::handBack()

@@ -692,9 +692,7 @@ std::optional<store::Refusal> frmPartnershipInformationAdd::checkEntries()
     if (auto r = CheckNewPartnership(readRecord().profile))
         return r;
     // The count says its refusal itself.
-    if (!CheckPartnerCount())
-        return store::Refusal{};
-    return std::nullopt;
+    return forms::SilentRefusalUnless(CheckPartnerCount());
 }
 
 store::Answer frmPartnershipInformationAdd::store()
@@ -754,9 +752,7 @@ bool frmPartnershipInformationEdit::Form_Load(QWidget* opener, qint64 key)
 std::optional<store::Refusal> frmPartnershipInformationEdit::checkEntries()
 {
     // The count says its refusal itself.
-    if (!CheckPartnerCount())
-        return store::Refusal{};
-    return std::nullopt;
+    return forms::SilentRefusalUnless(CheckPartnerCount());
 }
 
 store::Answer frmPartnershipInformationEdit::store()

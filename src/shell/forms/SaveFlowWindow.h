@@ -3,7 +3,11 @@
 // changes goes through the question that offers its save, and one that stays open after a save
 // shows a Close button beside its Save.
 
+#include "platform/store_answer.h"
+
 #include <QWidget>
+
+#include <optional>
 
 class QCloseEvent;
 class QShowEvent;
@@ -27,5 +31,14 @@ protected:
 private:
     bool shown_ = false;
 };
+
+// The answer of the kind's checks where a failed check has said its refusal itself: nothing when
+// `passed`, else a refusal with no box of its own that stops the save.
+inline std::optional<store::Refusal> SilentRefusalUnless(bool passed)
+{
+    if (!passed)
+        return store::Refusal{};
+    return std::nullopt;
+}
 
 }  // namespace forms
