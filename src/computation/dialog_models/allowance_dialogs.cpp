@@ -4,6 +4,7 @@
 #include "computation/engine/statutory_steps.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
+#include "shell/Questions.h"
 
 #include <stdexcept>
 
@@ -373,8 +374,7 @@ void RAITAList::deleteItem(std::optional<size_t> selected)
     }
     if (!selected || *selected >= items_.size())
         return;
-    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
-                       msgbox::vbQuestion | msgbox::vbYesNo, QStringLiteral("Caution")) != msgbox::vbYes)
+    if (!questions::DeleteConfirmed())
         return;
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(*selected));
     for (size_t i = 0; i < items_.size(); ++i)

@@ -4,18 +4,19 @@
 #include "computation/save/recompute.h"
 #include "computation/windows/dialog_widgets.h"
 #include "income/common/TaxpayerYearHeader.h"
+#include "income/common/entry_boxes.h"
 #include "income/common/entry_lines.h"
 #include "income/common/record_windows.h"
 #include "income/opening_balance/frmOpeningBalanceSchedule.h"
-#include "income/common/entry_boxes.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/MainModule.h"
+#include "shell/Questions.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 #include "shell/lookups/MduOmbri.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
@@ -307,8 +308,7 @@ void OpeningBalanceWindow::cmdDelete_Click(int n)
         msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
         return;
     }
-    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
-                       msgbox::vbYesNo | msgbox::vbQuestion, QStringLiteral("Caution")) != msgbox::vbYes)
+    if (!questions::DeleteConfirmed())
         return;
     auto& lines = rec_.list(n);
     lines.erase(lines.begin() + i);

@@ -11,6 +11,7 @@
 #include "reference/code_tables/frmState.h"
 #include "shell/MainModule.h"
 #include "shell/PartnershipConnection.h"
+#include "shell/Questions.h"
 #include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
@@ -579,8 +580,7 @@ void PartnershipProfileWindow::deleteRow(QTreeWidget* list)
         msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical, kCaution);
         return;
     }
-    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
-                       msgbox::vbYesNo | msgbox::vbQuestion, kCaution) != msgbox::vbYes)
+    if (!questions::DeleteConfirmed())
         return;
     if (list == lstViewSource) {
         std::vector<SourceRow> rows = sourceRows();

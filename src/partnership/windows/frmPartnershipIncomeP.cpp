@@ -20,6 +20,7 @@
 #include "platform/schema.h"
 #include "shell/MainModule.h"
 #include "shell/PartnershipConnection.h"
+#include "shell/Questions.h"
 #include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
@@ -874,8 +875,7 @@ bool PartnershipIncomePWindow::confirmLineDelete(QTreeWidget* list)
         msgbox::MsgBox(S("No record is listed !"), msgbox::vbCritical, kCaution);
         return false;
     }
-    return msgbox::MsgBox(S("Do you really want to delete this record ?"), msgbox::vbYesNo | msgbox::vbQuestion,
-                          kCaution) == msgbox::vbYes;
+    return questions::DeleteConfirmed();
 }
 
 void PartnershipIncomePWindow::cmdAdd_Click()

@@ -7,6 +7,7 @@
 #include "platform/report/report.h"
 #include "shell/MainModule.h"
 #include "shell/PartnershipConnection.h"
+#include "shell/Questions.h"
 #include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
@@ -163,8 +164,7 @@ void frmPartnershipReport::ToolbarButtonClick(QComboBox* box, const QString& key
 
 void frmPartnershipReport::cmdPrint_Click()
 {
-    if (msgbox::MsgBox(S("Confirm Printing ?"), msgbox::vbYesNo | msgbox::vbQuestion, S("Report Printing")) !=
-        msgbox::vbYes)
+    if (!questions::PrintingConfirmed())
         return;
     RunPartnershipReport();
 }

@@ -9,6 +9,7 @@
 #include "reference/tax_agent.h"
 #include "shell/MainModule.h"
 #include "shell/NotFound.h"
+#include "shell/Questions.h"
 #include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
@@ -218,8 +219,7 @@ void frmTaxAgentDetails::cmdPrint_Click()
 {
     if (!codetable::permitted(moduleText, QStringLiteral("Print")))
         return;
-    if (msgbox::MsgBox(QStringLiteral("Confirm Printing ?"), msgbox::vbYesNo | msgbox::vbQuestion,
-                       QStringLiteral("Report Printing")) != msgbox::vbYes)
+    if (!questions::PrintingConfirmed())
         return;
     report::Request r;
     r.file = QStringLiteral("rptTax_Agent_Details.rpt");

@@ -1,5 +1,6 @@
 #include "shell/dialogs/frmOther.h"
 
+#include "shell/Questions.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/Failures.h"
 
@@ -180,8 +181,7 @@ void frmOther::cmdDelete_Click()
         msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical, kCaution);
         return;
     }
-    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
-                       msgbox::vbYesNo | msgbox::vbQuestion, kCaution) != msgbox::vbYes)
+    if (!questions::DeleteConfirmed())
         return;
     QTreeWidgetItem* row = lstView->currentItem() ? lstView->currentItem() : lstView->topLevelItem(0);
     delete row;
