@@ -16,6 +16,7 @@
 #include "engine_fixture.h"
 #include "statutory_fixture.h"
 
+#include "HeldYears.h"
 #include "StoreAnswers.h"
 
 #include "computation/dialog_models/relief_dialogs.h"
@@ -38,6 +39,9 @@
 namespace law_of_the_year_test {
 
 using namespace engine_test;
+using testing_support::lastHeldYa;
+using testing_support::noticeOfYaNotHeld;
+using testing_support::yaNotHeld;
 
 QString s(const char* text)
 {
@@ -444,9 +448,8 @@ TEST_P(LawOfTheYear, ChildReliefsBeforeYa2004)
 //   YA 2014: aggregate 50,000, less 9,000: 41,000, 1,200 + 6,000 x 11 % = 1,860.00, all payable.
 //   YA 2015: aggregate 50,000, less 9,000 and the special relief of 2,000: 39,000,
 //            900 + 4,000 x 10 % = 1,300.00.
-//   YA 2016: follows YA 2015 (and says so) but without its special relief, given for YA 2015
-//            alone: 41,000, 900 + 6,000 x 10 % = 1,500.00 (this case gave it the relief until
-//            that was mended).
+// A year after the last held one takes the dividends as that year does (its tax without a relief
+// of that year alone: FiguresCarriedNoSpecialReliefAfterTheLastHeldYear).
 // And a resident of YA 2015 with employment 60,000, with and without a single-tier dividend of
 // 5,000: the same tax either way, 60,000 less 9,000 and the special relief of 2,000 (aggregate
 // under 96,000 both ways): 49,000, 900 + 14,000 x 10 % = 2,300.00.
@@ -463,13 +466,10 @@ TEST_P(LawOfTheYear, SingleTierDividendsAreExemptFromYa2014)
     };
     const Case cases[] = {{"2013", "12,000", "62,000", "51,000", "3,040.00", "3,000.00", "40.00"},
                           {"2014", "0", "50,000", "41,000", "1,860.00", "0", "1,860.00"},
-                          {"2015", "0", "50,000", "39,000", "1,300.00", "0", "1,300.00"},
-                          {"2016", "0", "50,000", "41,000", "1,500.00", "0", "1,500.00"}};
+                          {"2015", "0", "50,000", "39,000", "1,300.00", "0", "1,300.00"}};
     int n = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.ya);
+    const auto withDividends = [&](const QString& ya) {
         const QString ref = QString::number(7901 + n++);
-        const QString ya = s(c.ya);
         addProfile(ref);
         addEmployment(ya, ref, s("50,000"));
         addOtherSource(ya, ref,
@@ -480,7 +480,12 @@ TEST_P(LawOfTheYear, SingleTierDividendsAreExemptFromYa2014)
                         {s("OS_DV_TAX_DEDUCTION"), s("2,500.00")}});
         statutory_test::addPartnership(db(), ya, ref, 1,
                                        {{s("PS_DIVIDEND"), s("2,000")}, {s("PS_DIVIDEND_TAX"), s("500")}});
-        const qint64 key = update(ya, ref);
+        return std::pair{ref, update(ya, ref)};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ya);
+        const QString ya = s(c.ya);
+        const auto [ref, key] = withDividends(ya);
         EXPECT_EQ(stored(key, s("TC_DIVIDEND")), s(c.dividend));
         EXPECT_EQ(stored(key, s("TC_AGGREGATE_INCOME")), s(c.aggregate));
         EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s(c.chargeable));
@@ -497,6 +502,13 @@ TEST_P(LawOfTheYear, SingleTierDividendsAreExemptFromYa2014)
         EXPECT_EQ(print.contains(s("Dividends (single-tier: exempt) 0")), exempt) << print.toStdString();
         EXPECT_EQ(print.contains(s("Dividends 12,000")), !exempt) << print.toStdString();
         EXPECT_TRUE(print.contains(s("Aggregate income %1").arg(s(c.aggregate)))) << print.toStdString();
+    }
+    {
+        SCOPED_TRACE("a year not held");
+        const qint64 last = withDividends(lastHeldYa()).second;
+        const qint64 later = withDividends(yaNotHeld()).second;
+        for (const char* column : {"TC_DIVIDEND", "TC_AGGREGATE_INCOME", "TC_SEC110_DIVIDEND"})
+            EXPECT_EQ(stored(later, s(column)), stored(last, s(column))) << column;
     }
     for (const bool withDividend : {false, true}) {
         SCOPED_TRACE(withDividend ? "2015 with a dividend of 5,000" : "2015 without");
@@ -576,79 +588,89 @@ TEST_P(LawOfTheYear, AStoredReliefLineTheYearDoesNotHaveIsNamedAndNotCounted)
     EXPECT_TRUE(reliefs.contains(s("Total relief 8,000"))) << reliefs.toStdString();
 }
 
-// YA 2016 is after the last year whose law the program holds: its computation follows YA 2015,
-// never an earlier year, and says so on the worksheet and in print. A resident with 1,191,000
-// chargeable (1,200,000 less the self relief of 9,000): 84,650 on 400,000 + 791,000 x 25% =
-// 282,400.00 on the scale of YA 2015; a non-resident at the 25% of YA 2015: 25,000.00 on 100,000.
+// A year after the last whose law the program holds follows that year, never an earlier one, and
+// says so on the worksheet and in print; a year held says nothing. YA 2015: a resident with
+// 1,191,000 chargeable (1,200,000 less the self relief of 9,000): 84,650 on 400,000 + 791,000 x 25%
+// = 282,400.00; a non-resident at the 25% of YA 2015: 25,000.00 on 100,000. The first year not held
+// gives the figures of the last year held (an income no relief of that year alone reaches).
 TEST_P(LawOfTheYear, AYearAfterTheLastHeldFollowsItAndSaysSo)
 {
-    const QString notice = s("The law of YA 2016 is not in this program: figures follow YA 2015; check them.");
-    const qint64 key = taxpayer(s("8101"), s("2016"), s("1,200,000"));
-    EXPECT_EQ(stored(key, s("TC_RELIEF")), s("9,000"));
-    EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s("1,191,000"));
-    EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s("282,400.00"));
-    EXPECT_EQ(load(key)->text(computation::Fig::lblLawNotice), notice);
-    EXPECT_TRUE(printed(s("8101"), s("2016")).contains(notice));
-    EXPECT_TRUE(printed(s("8101"), s("2016"), "rptReliefs.rpt").contains(notice));
-    EXPECT_TRUE(summary(s("8101"), s("2016")).contains(notice));
-    // A year that is held says nothing.
-    const qint64 held = taxpayer(s("8102"), s("2015"), s("1,200,000"));
-    EXPECT_EQ(load(held)->text(computation::Fig::lblLawNotice), QString());
-    EXPECT_FALSE(printed(s("8102"), s("2015")).contains(s("not in this program")));
+    const qint64 y2015 = taxpayer(s("8101"), s("2015"), s("1,200,000"));
+    EXPECT_EQ(stored(y2015, s("TC_RELIEF")), s("9,000"));
+    EXPECT_EQ(stored(y2015, s("TC_CHARGEABLE_INCOME")), s("1,191,000"));
+    EXPECT_EQ(stored(y2015, s("TC_TOTAL_INCOME_TAX")), s("282,400.00"));
+    EXPECT_EQ(load(y2015)->text(computation::Fig::lblLawNotice), QString());
+    EXPECT_FALSE(printed(s("8101"), s("2015")).contains(s("not in this program")));
+    const auto nonResident = [&](const QString& ref, const QString& ya) {
+        addProfile(ref, {{s("TP_NONRESIDENT"), s("Yes")}, {s("TP_COUNTRY"), s("SG")}});
+        addEmployment(ya, ref, s("100,000"));
+        return update(ya, ref);
+    };
+    EXPECT_EQ(stored(nonResident(s("8102"), s("2015")), s("TC_TOTAL_INCOME_TAX")), s("25,000.00"));
 
-    addProfile(s("8103"), {{s("TP_NONRESIDENT"), s("Yes")}, {s("TP_COUNTRY"), s("SG")}});
-    addEmployment(s("2016"), s("8103"), s("100,000"));
-    const qint64 nonResident = update(s("2016"), s("8103"));
-    EXPECT_EQ(stored(nonResident, s("TC_TOTAL_INCOME_TAX")), s("25,000.00"));
-    EXPECT_EQ(load(nonResident)->text(computation::Fig::lblLawNotice), notice);
+    const QString ya = yaNotHeld();
+    const QString notice = noticeOfYaNotHeld(ya);
+    const qint64 held = taxpayer(s("8103"), lastHeldYa(), s("1,200,000"));
+    const qint64 key = taxpayer(s("8104"), ya, s("1,200,000"));
+    for (const char* column : {"TC_RELIEF", "TC_CHARGEABLE_INCOME", "TC_TOTAL_INCOME_TAX"})
+        EXPECT_EQ(stored(key, s(column)), stored(held, s(column))) << column;
+    EXPECT_EQ(load(key)->text(computation::Fig::lblLawNotice), notice);
+    EXPECT_TRUE(printed(s("8104"), ya).contains(notice));
+    EXPECT_TRUE(printed(s("8104"), ya, "rptReliefs.rpt").contains(notice));
+    EXPECT_TRUE(summary(s("8104"), ya).contains(notice));
+
+    const qint64 laterNonResident = nonResident(s("8105"), ya);
+    EXPECT_EQ(stored(laterNonResident, s("TC_TOTAL_INCOME_TAX")),
+              stored(nonResident(s("8106"), lastHeldYa()), s("TC_TOTAL_INCOME_TAX")));
+    EXPECT_EQ(load(laterNonResident)->text(computation::Fig::lblLawNotice), notice);
 }
 
-// A year after the last held one follows YA 2015's law, but not its special relief: the relief
-// of 2,000 was given for YA 2013 (Budget 2013) and for YA 2015 alone (the recalibrated Budget
-// 2016 of 28 January 2016; Form BE 2016 explanatory notes: "Special Relief RM2,000 removed").
-// Employment 60,000 less the self relief of 9,000: 51,000 chargeable, on YA 2015's scale
-// 2,400 + 1,000 x 16 % = 2,560.00, no rebate above 35,000. YA 2015 itself keeps it: 49,000,
-// 900 + 14,000 x 10 % = 2,300.00.
+// A year after the last held one follows that year's law, but not a relief it gave for itself
+// alone: the special relief of 2,000 was given for YA 2013 (Budget 2013) and for YA 2015 alone
+// (the recalibrated Budget 2016 of 28 January 2016; Form BE 2016 explanatory notes: "Special
+// Relief RM2,000 removed"). YA 2015 itself: employment 60,000 less the self relief of 9,000 and
+// the special relief of 2,000: 49,000, 900 + 14,000 x 10 % = 2,300.00. A later year gives no
+// special relief: its chargeable income and tax are those of a taxpayer of the last held year
+// whose income is that year's special relief more.
 TEST_P(LawOfTheYear, FiguresCarriedNoSpecialReliefAfterTheLastHeldYear)
 {
-    struct Case {
-        const char* ya;
-        const char* specialRelief;
-        const char* chargeable;
-        const char* tax;
-        bool notice;
-    };
-    const Case cases[] = {{"2015", "2,000", "49,000", "2,300.00", false},
-                          {"2016", "0", "51,000", "2,560.00", true},
-                          {"2020", "0", "51,000", "2,560.00", true}};
+    const qint64 y2015 = taxpayer(s("8301"), s("2015"), s("60,000"));
+    EXPECT_EQ(stored(y2015, s("TC_SPECIAL_RELIEF")), s("2,000"));
+    EXPECT_EQ(stored(y2015, s("TC_CHARGEABLE_INCOME")), s("49,000"));
+    EXPECT_EQ(stored(y2015, s("TC_TOTAL_INCOME_TAX")), s("2,300.00"));
+    EXPECT_EQ(stored(y2015, s("TC_TAX_PAYABLE")), s("2,300.00"));
+    EXPECT_EQ(load(y2015)->text(computation::Fig::lblLawNotice), QString());
+    const QString text2015 = printed(s("8301"), s("2015"));
+    EXPECT_TRUE(text2015.contains(s("Special relief"))) << text2015.toStdString();
+    EXPECT_TRUE(text2015.contains(s("Chargeable income 49,000"))) << text2015.toStdString();
+
+    const qint64 held = taxpayer(s("8302"), lastHeldYa(), s("60,000"));
+    const double special = amount::parse(stored(held, s("TC_SPECIAL_RELIEF")));
+    const qint64 same = taxpayer(s("8303"), lastHeldYa(), amount::formatWhole(60000 + special));
     int n = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.ya);
-        const QString ref = QString::number(8301 + n++);
-        const QString ya = s(c.ya);
+    for (const QString& ya : {yaNotHeld(), yaNotHeld(5)}) {
+        SCOPED_TRACE(ya.toStdString());
+        const QString ref = QString::number(8304 + n++);
         const qint64 key = taxpayer(ref, ya, s("60,000"));
-        EXPECT_EQ(stored(key, s("TC_RELIEF")), s("9,000"));
-        EXPECT_EQ(stored(key, s("TC_SPECIAL_RELIEF")), s(c.specialRelief));
-        EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s(c.chargeable));
-        EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s(c.tax));
-        EXPECT_EQ(stored(key, s("TC_TAX_PAYABLE")), s(c.tax));
-        const QString notice =
-            c.notice ? s("The law of YA %1 is not in this program: figures follow YA 2015; check them.").arg(ya)
-                     : QString();
-        EXPECT_EQ(load(key)->text(computation::Fig::lblLawNotice), notice);
+        EXPECT_EQ(stored(key, s("TC_RELIEF")), stored(held, s("TC_RELIEF")));
+        EXPECT_EQ(stored(key, s("TC_SPECIAL_RELIEF")), s("0"));
+        for (const char* column : {"TC_CHARGEABLE_INCOME", "TC_TOTAL_INCOME_TAX", "TC_TAX_PAYABLE"})
+            EXPECT_EQ(stored(key, s(column)), stored(same, s(column))) << column;
+        EXPECT_EQ(load(key)->text(computation::Fig::lblLawNotice), noticeOfYaNotHeld(ya));
         const QString text = printed(ref, ya);
-        EXPECT_EQ(text.contains(s("Special relief")), !c.notice) << text.toStdString();
-        EXPECT_TRUE(text.contains(s("Chargeable income %1").arg(s(c.chargeable)))) << text.toStdString();
+        EXPECT_FALSE(text.contains(s("Special relief"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(s("Chargeable income %1").arg(stored(same, s("TC_CHARGEABLE_INCOME")))))
+            << text.toStdString();
     }
-    // A computation of YA 2016 an earlier version stored with the relief gives it up at its next
-    // recomputation.
-    const qint64 key = keyOf(s("2016"), s("8302"));
+    // A computation of a year not held that an earlier version stored with the relief gives it up
+    // at its next recomputation.
+    const qint64 key = keyOf(yaNotHeld(), s("8304"));
     setStored(key, s("TC_SPECIAL_RELIEF"), s("2,000"));
     setStored(key, s("TC_CHARGEABLE_INCOME"), s("49,000"));
-    computation::RecalcComputation(ctx(), s("2016"), s("SG"), s("8302"));
+    computation::RecalcComputation(ctx(), yaNotHeld(), s("SG"), s("8304"));
     EXPECT_EQ(stored(key, s("TC_SPECIAL_RELIEF")), s("0"));
-    EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s("51,000"));
-    EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s("2,560.00"));
+    EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), stored(same, s("TC_CHARGEABLE_INCOME")));
+    EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), stored(same, s("TC_TOTAL_INCOME_TAX")));
 }
 
 // YA 2001 is taxed on the scale the Budget 2000 set from YA 2000 (Ministry of Finance, Budget

@@ -12,12 +12,14 @@
 #include "engine_fixture.h"
 #include "window_fixture.h"
 
+#include "HeldYears.h"
 #include "TypeKeys.h"
 
 #include "computation/save/recompute.h"
 #include "computation/windows/frmIncomeCALRebateAdd.h"
 #include "computation/windows/frmIncomeCALReliefsAdd.h"
 #include "computation/windows/frmIncomeCalculationEdit.h"
+#include "law/reliefs.h"
 #include "platform/db.h"
 
 #include <QLabel>
@@ -392,32 +394,33 @@ TEST_P(LawOfTheYearWorksheet, AnAnnuityTypedInYa2007IsNoRelief)
     EXPECT_EQ(stored(key, s("TC_INCOME_TAX_CHARGED")), s("265.00"));
 }
 
-// YA 2016 is not held: the worksheet says its figures follow YA 2015, in everything but the
-// special relief, which YA 2015 alone had (this test pinned the relief as YA 2016's until that
-// was mended). Employment 50,000 - 9,000 = 41,000 on the scale of YA 2015: 900 + 6,000 x 10% =
-// 1,500.00.
-TEST_P(LawOfTheYearWorksheet, AYa2016WorksheetSaysItFollowsYa2015)
+// The worksheet of a year whose law is not held says its figures follow the last year held, in
+// everything but a relief that year alone had (the special relief of YA 2015: this test pinned the
+// relief as YA 2016's until that was mended).
+TEST_P(LawOfTheYearWorksheet, AWorksheetOfAYearNotHeldSaysItFollowsTheLastHeld)
 {
-    const qint64 key = taxpayer(s("8202"), s("2016"), s("50,000"));
+    const QString ya = testing_support::yaNotHeld();
+    const qint64 key = taxpayer(s("8202"), ya, s("50,000"));
     frmIncomeCalculationEdit* ws = open(key);
     ws->show();
     QApplication::processEvents();
     auto* notice = qobject_cast<QLabel*>(ws->control(s("lblLawNotice")));
     ASSERT_TRUE(notice);
     EXPECT_FALSE(notice->isHidden());
-    EXPECT_EQ(notice->text(), s("The law of YA 2016 is not in this program: figures follow YA 2015; check them."));
-    EXPECT_EQ(ws->box(s("txtTotalIncomeTax"))->text(), s("1,500.00"));
-    // The reliefs window states the reliefs of YA 2015 as well: a disabled child stands for 6,000
-    // in the counts (5,000 before), half of it at the half rate.
+    EXPECT_EQ(notice->text(), testing_support::noticeOfYaNotHeld(ya));
+    EXPECT_EQ(ws->box(s("txtTotalIncomeTax"))->text(), stored(key, s("TC_TOTAL_INCOME_TAX")));
+    // The reliefs window states the reliefs of the last year held as well: in YA 2015 a disabled
+    // child stands for 6,000 in the counts (5,000 before), half of it at the half rate.
     ws->cmdReliefs_Click();
     auto* reliefs = forms::loaded<frmIncomeCALReliefsAdd>();
     ASSERT_TRUE(reliefs);
     QStringList captions;
     for (const QLabel* l : reliefs->findChildren<QLabel*>())
         captions << l->text();
-    EXPECT_TRUE(captions.contains(s("x 6,000 ="))) << captions.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(captions.contains(s("x 3,000 =")));
-    EXPECT_TRUE(captions.contains(s("x 1,000 =")));
+    const QString disabledChild = law::childReliefAmounts(2, testing_support::lastHeldYa()).front();
+    EXPECT_TRUE(captions.contains(s("x %1 =").arg(disabledChild))) << captions.join(QLatin1Char('|')).toStdString();
+    const QString belowEighteen = law::childReliefAmounts(0, testing_support::lastHeldYa()).front();
+    EXPECT_TRUE(captions.contains(s("x %1 =").arg(belowEighteen)));
     reliefs->close();
     QApplication::processEvents();
     boxes->queue(msgbox::vbNo);

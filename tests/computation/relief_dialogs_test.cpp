@@ -4,6 +4,8 @@
 
 #include "engine_fixture.h"
 
+#include "HeldYears.h"
+
 #include "computation/dialog_models/relief_dialogs.h"
 
 using namespace computation;
@@ -70,8 +72,7 @@ TEST_F(ReliefDialogsTest, AReliefAmountIsCheckedAgainstTheLimitOfItsYear)
         {"2010", 3, "0", {}, "0", ""},
         {"2004", 3, "3,000", {}, "5,000", "Amount of RM 5,000 is given to Disabled Individual !"},
         {"2004", 12, "3,500", {}, "2,500", "Amount of RM 2,500 is given to Husband /Wife who is Disabled !"},
-        // YA 2016 is not held: its limits are YA 2015's, never those before 2005.
-        {"2016", 12, "2,500", {}, "3,500", "Amount of RM 3,500 is given to Husband /Wife who is Disabled !"},
+        {"2015", 12, "2,500", {}, "3,500", "Amount of RM 3,500 is given to Husband /Wife who is Disabled !"},
         {"2005",
          9,
          "2,000",
@@ -134,6 +135,16 @@ TEST_F(ReliefDialogsTest, AReliefAmountIsCheckedAgainstTheLimitOfItsYear)
             EXPECT_FALSE(refocus);
         }
     }
+    // A year whose law is not held takes the limits of the last year held, never those before 2005
+    // (2,500 for a disabled husband or wife).
+    const auto disabledSpouse = [&](const QString& ya) {
+        auto ws = sheet(ya.toLatin1().constData());
+        ReliefsDialog dlg(*ws);
+        dlg.set(ReliefsDialog::amountBox(12), q("2,500"));
+        dlg.leaveAmount(12);
+        return dlg.text(ReliefsDialog::amountBox(12));
+    };
+    EXPECT_EQ(disabledSpouse(testing_support::yaNotHeld()), disabledSpouse(testing_support::lastHeldYa()));
 }
 
 // One relief at its limit in each group of years, and one ringgit above it: books 500 up to YA
