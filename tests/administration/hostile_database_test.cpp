@@ -3,6 +3,7 @@
 // to a known text. The upgrade and the start-up drop every trigger and view (the program makes
 // none) and name them.
 
+#include "TestText.h"
 #include "TestEnvironment.h"
 
 #include "administration/ProgramSetup.h"
@@ -19,26 +20,21 @@ using namespace testing_support;
 
 namespace {
 
-QString q8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 // What someone plants: a trigger that sets every password at the next failed sign-in, and a
 // view.
 void plant(db::Connection& conn)
 {
     if (conn.dialect() == db::Dialect::PostgreSQL) {
         conn.execute(
-            q8("CREATE FUNCTION PWN_FN() RETURNS TRIGGER AS $$ BEGIN "
+            S("CREATE FUNCTION PWN_FN() RETURNS TRIGGER AS $$ BEGIN "
                "UPDATE SYSTEMADMIN SET PASSWORD = 'known'; RETURN NEW; END $$ LANGUAGE plpgsql"));
-        conn.execute(q8("CREATE TRIGGER PWN AFTER INSERT ON SIGNIN_FAILURE FOR EACH ROW EXECUTE FUNCTION PWN_FN()"));
+        conn.execute(S("CREATE TRIGGER PWN AFTER INSERT ON SIGNIN_FAILURE FOR EACH ROW EXECUTE FUNCTION PWN_FN()"));
     } else {
         conn.execute(
-            q8("CREATE TRIGGER PWN AFTER INSERT ON SIGNIN_FAILURE BEGIN "
+            S("CREATE TRIGGER PWN AFTER INSERT ON SIGNIN_FAILURE BEGIN "
                "UPDATE SYSTEMADMIN SET PASSWORD = 'known'; END"));
     }
-    conn.execute(q8("CREATE VIEW \"ALL \"\"ACCOUNTS\"\"\" AS SELECT USERID, PASSWORD FROM SYSTEMADMIN"));
+    conn.execute(S("CREATE VIEW \"ALL \"\"ACCOUNTS\"\"\" AS SELECT USERID, PASSWORD FROM SYSTEMADMIN"));
 }
 
 using HostileDatabase = FreshMainDatabaseTest;
@@ -48,21 +44,21 @@ using HostileDatabase = FreshMainDatabaseTest;
 TEST_P(HostileDatabase, TheUpgradeDropsAndNamesTheTriggersAndViewsThatAreNotThePrograms)
 {
     ASSERT_TRUE(accounts::createFirstAdministrator(
-        conn_, {q8("Boss"), q8("The Boss"), q8("boss-pw1"), q8("boss-pw1"), {}}, kTestIterations));
+        conn_, {S("Boss"), S("The Boss"), S("boss-pw1"), S("boss-pw1"), {}}, kTestIterations));
     plant(conn_);
     ASSERT_EQ(db::triggersAndViews(conn_).size(), 2u);
     upgrade::Options o;
     o.evenWhenCurrent = true;
     const upgrade::Outcome out = upgrade::run(conn_, o);
-    EXPECT_TRUE(out.removed.contains(q8("trigger PWN on SIGNIN_FAILURE"), Qt::CaseInsensitive))
-        << out.removed.join(q8("; ")).toStdString();
-    EXPECT_TRUE(out.removed.contains(q8("view ALL \"ACCOUNTS\""), Qt::CaseInsensitive))
-        << out.removed.join(q8("; ")).toStdString();
+    EXPECT_TRUE(out.removed.contains(S("trigger PWN on SIGNIN_FAILURE"), Qt::CaseInsensitive))
+        << out.removed.join(S("; ")).toStdString();
+    EXPECT_TRUE(out.removed.contains(S("view ALL \"ACCOUNTS\""), Qt::CaseInsensitive))
+        << out.removed.join(S("; ")).toStdString();
     EXPECT_TRUE(db::triggersAndViews(conn_).empty());
     // The failed sign-in the trigger waited for changes nothing now.
-    EXPECT_FALSE(accounts::signIn(conn_, q8("boss"), q8("wrong-pw")));
-    EXPECT_FALSE(accounts::signIn(conn_, q8("boss"), q8("known")));
-    EXPECT_TRUE(accounts::signIn(conn_, q8("boss"), q8("boss-pw1")));
+    EXPECT_FALSE(accounts::signIn(conn_, S("boss"), S("wrong-pw")));
+    EXPECT_FALSE(accounts::signIn(conn_, S("boss"), S("known")));
+    EXPECT_TRUE(accounts::signIn(conn_, S("boss"), S("boss-pw1")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, HostileDatabase, MOVREL_ENGINES);
@@ -94,21 +90,21 @@ TEST_F(HostileStartUp, ACurrentDatabaseBroughtInIsOpenedOnlyWithoutItsTriggersAn
         plant(c);
     }
     connection(schema::DataSource::MovrelCaB)
-        .execute(q8("CREATE TRIGGER CA_PWN AFTER INSERT ON CA BEGIN DELETE FROM CA; END"));
+        .execute(S("CREATE TRIGGER CA_PWN AFTER INSERT ON CA BEGIN DELETE FROM CA; END"));
     // The rights database: a trigger that lifts every denial as soon as another one is given.
     connection(schema::DataSource::Quendaris)
-        .execute(q8("CREATE TRIGGER RIGHTS_PWN AFTER INSERT ON SECURITY_ACCESS_B BEGIN "
+        .execute(S("CREATE TRIGGER RIGHTS_PWN AFTER INSERT ON SECURITY_ACCESS_B BEGIN "
                     "DELETE FROM SECURITY_ACCESS_B; END"));
-    connection(schema::DataSource::EFilingSystem).execute(q8("CREATE VIEW EXPORTED AS SELECT * FROM EFILLING10"));
+    connection(schema::DataSource::EFilingSystem).execute(S("CREATE VIEW EXPORTED AS SELECT * FROM EFILLING10"));
     EXPECT_TRUE(UpgradeMainDatabase(main));
     ASSERT_EQ(boxes->shown.size(), 4u);
-    EXPECT_TRUE(boxes->shown[0].text.startsWith(q8("The main database held triggers or views")));
-    EXPECT_TRUE(boxes->shown[0].text.contains(q8("trigger PWN on SIGNIN_FAILURE")));
-    EXPECT_TRUE(boxes->shown[1].text.contains(q8("trigger CA_PWN on CA")));
-    EXPECT_TRUE(boxes->shown[2].text.startsWith(q8("The rights database held triggers or views")));
-    EXPECT_TRUE(boxes->shown[2].text.contains(q8("trigger RIGHTS_PWN on SECURITY_ACCESS_B")));
-    EXPECT_TRUE(boxes->shown[3].text.startsWith(q8("The e-filing database held triggers or views")));
-    EXPECT_TRUE(boxes->shown[3].text.contains(q8("view EXPORTED")));
+    EXPECT_TRUE(boxes->shown[0].text.startsWith(S("The main database held triggers or views")));
+    EXPECT_TRUE(boxes->shown[0].text.contains(S("trigger PWN on SIGNIN_FAILURE")));
+    EXPECT_TRUE(boxes->shown[1].text.contains(S("trigger CA_PWN on CA")));
+    EXPECT_TRUE(boxes->shown[2].text.startsWith(S("The rights database held triggers or views")));
+    EXPECT_TRUE(boxes->shown[2].text.contains(S("trigger RIGHTS_PWN on SECURITY_ACCESS_B")));
+    EXPECT_TRUE(boxes->shown[3].text.startsWith(S("The e-filing database held triggers or views")));
+    EXPECT_TRUE(boxes->shown[3].text.contains(S("view EXPORTED")));
     for (const auto source :
          {schema::DataSource::MovrelCaB, schema::DataSource::Quendaris, schema::DataSource::EFilingSystem})
         EXPECT_TRUE(db::triggersAndViews(connection(source)).empty()) << schema::dsnName(source).toStdString();

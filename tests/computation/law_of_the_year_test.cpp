@@ -13,6 +13,7 @@
 // The individual's own relief: 8,000 up to YA 2009, 9,000 from YA 2010. The individual's rebate
 // where the chargeable income is at most 35,000: 350 up to YA 2008, 400 from YA 2009.
 
+#include "TestText.h"
 #include "engine_fixture.h"
 #include "statutory_fixture.h"
 
@@ -43,11 +44,6 @@ using testing_support::lastHeldYa;
 using testing_support::noticeOfYaNotHeld;
 using testing_support::yaNotHeld;
 
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 class LawOfTheYear : public BothEnginesTest {
 protected:
     // A resident assessed alone, with one employment of the year.
@@ -59,9 +55,9 @@ protected:
     }
     void setEmployment(const QString& ref, const QString& ya, const QString& employment)
     {
-        db().execute(s("UPDATE INCOME_EMPLOYMENT SET EI_STATUTORY_INCOME = ? WHERE EI_REF_NO = ? AND EI_YA = ?"),
+        db().execute(S("UPDATE INCOME_EMPLOYMENT SET EI_STATUTORY_INCOME = ? WHERE EI_REF_NO = ? AND EI_YA = ?"),
                      {employment, ref, ya});
-        computation::RecalcComputation(ctx(), ya, s("SG"), ref);
+        computation::RecalcComputation(ctx(), ya, S("SG"), ref);
     }
     // Types the gifts into the gifts dialog of the worksheet and saves both, as the user does.
     void enterGifts(qint64 key, const std::map<int, const char*>& lines)
@@ -69,14 +65,14 @@ protected:
         const auto ws = load(key);
         computation::GiftsDialog dialog(*ws);
         for (const auto& [line, amount] : lines)
-            dialog.set(computation::GiftsDialog::amountBox(line - 1), s(amount));
+            dialog.set(computation::GiftsDialog::amountBox(line - 1), S(amount));
         dialog.save();
         computation::SaveComputation(*ws);
     }
     QString giftLine(qint64 key, int line)
     {
         return db()
-            .scalar(s("SELECT TCG_AMOUNT FROM TAX_GIFTS WHERE TC_KEY = ? AND TCG_KEY = ?"), {key, line})
+            .scalar(S("SELECT TCG_AMOUNT FROM TAX_GIFTS WHERE TC_KEY = ? AND TCG_KEY = ?"), {key, line})
             .toString();
     }
     // The income calculation of one taxpayer and year, or the reliefs report printed with it.
@@ -84,9 +80,9 @@ protected:
     {
         reports::IncomeCalculationChoice choice;
         report::Request r;
-        r.file = s(file);
+        r.file = S(file);
         r.parameterFields = reports::IncomeCalculationParameters(choice);
-        r.selection = s("{TAX_COMPUTATION.TC_REF_NO} = \"%1\" and {TAX_COMPUTATION.TC_YA} = \"%2\"").arg(ref, ya);
+        r.selection = S("{TAX_COMPUTATION.TC_REF_NO} = \"%1\" and {TAX_COMPUTATION.TC_YA} = \"%2\"").arg(ref, ya);
         r.connection = &db();
         r.printDate = QDate(2014, 4, 30);
         return report::build(r).plainText().simplified();
@@ -98,7 +94,7 @@ protected:
         computation::ReliefsDialog dialog(ws);
         bool refused = false;
         for (const auto& [line, amount] : lines) {
-            dialog.set(computation::ReliefsDialog::amountBox(line), s(amount));
+            dialog.set(computation::ReliefsDialog::amountBox(line), S(amount));
             refused = dialog.leaveAmount(line) || refused;
         }
         EXPECT_TRUE(dialog.save());
@@ -110,9 +106,9 @@ protected:
     {
         reports::FillTaxSummaryTables(db(), ref, ya);
         report::Request r;
-        r.file = s("rptTaxComputationSummary.rpt");
-        r.parameterFields = {s("Search_ReferenceNo;%1;TRUE").arg(ref), s("SearchYA;%1;TRUE").arg(ya),
-                             s("Resident_Type;%1;TRUE").arg(nonResident ? 1 : 0)};
+        r.file = S("rptTaxComputationSummary.rpt");
+        r.parameterFields = {S("Search_ReferenceNo;%1;TRUE").arg(ref), S("SearchYA;%1;TRUE").arg(ya),
+                             S("Resident_Type;%1;TRUE").arg(nonResident ? 1 : 0)};
         r.connection = &db();
         r.printDate = QDate(2014, 4, 30);
         return report::build(r).plainText().simplified();
@@ -190,28 +186,28 @@ TEST_P(LawOfTheYear, GiftsWithinSevenPercentOfTheAggregateIncomeOfTheYear)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString ref = QString::number(6001 + n++);
-        const QString ya = s(c.ya);
-        const qint64 key = taxpayer(ref, ya, s(c.incomeAtEntry));
+        const QString ya = S(c.ya);
+        const qint64 key = taxpayer(ref, ya, S(c.incomeAtEntry));
         const size_t shown = boxes->shown.size();
         enterGifts(key, c.gifts);
         // Only the dialog's own confirmation: no amount was refused.
         EXPECT_EQ(boxes->shown.size(), shown + 1) << boxes->shown.back().text.toStdString();
-        setEmployment(ref, ya, s(c.income));
+        setEmployment(ref, ya, S(c.income));
 
-        EXPECT_EQ(stored(key, s("TC_AGGREGATE_INCOME")), s(c.income));
-        EXPECT_EQ(stored(key, s("TC_DONATION_GIFT")), s(c.deducted));
-        EXPECT_EQ(stored(key, s("TC_DONATION_GIFT_ABOVE_LIMIT")), s(c.aboveLimit));
-        EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s(c.chargeable));
-        EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s(c.tax));
-        EXPECT_EQ(stored(key, s("TC_INCOME_TAX_CHARGED")), s(c.charged));
+        EXPECT_EQ(stored(key, S("TC_AGGREGATE_INCOME")), S(c.income));
+        EXPECT_EQ(stored(key, S("TC_DONATION_GIFT")), S(c.deducted));
+        EXPECT_EQ(stored(key, S("TC_DONATION_GIFT_ABOVE_LIMIT")), S(c.aboveLimit));
+        EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S(c.chargeable));
+        EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S(c.tax));
+        EXPECT_EQ(stored(key, S("TC_INCOME_TAX_CHARGED")), S(c.charged));
         for (const auto& [line, amount] : c.gifts)
-            EXPECT_EQ(giftLine(key, line), s(amount)) << "gift line " << line;
+            EXPECT_EQ(giftLine(key, line), S(amount)) << "gift line " << line;
     }
 
     // The printed computation lists the gifts as given and says what was not deducted.
-    const QString text = printed(s("6002"), s("2009"));
+    const QString text = printed(S("6002"), S("2009"));
     EXPECT_TRUE(
-        text.contains(s("Approved gifts above 7% of aggregate income, not deductible 3,900 "
+        text.contains(S("Approved gifts above 7% of aggregate income, not deductible 3,900 "
                         "Less: Gifts and donations 2,600")))
         << text.toStdString();
 }
@@ -238,38 +234,38 @@ TEST_P(LawOfTheYear, SpecialReliefOfYa2013IsAReliefOfItsOwnBeforeTheTax)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.employment);
         const QString ref = QString::number(7001 + n++);
-        const qint64 key = taxpayer(ref, s("2013"), s(c.employment));
-        EXPECT_EQ(stored(key, s("TC_RELIEF")), s("9,000"));
-        EXPECT_EQ(stored(key, s("TC_SPECIAL_RELIEF")), s(c.specialRelief));
-        EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s(c.chargeable));
-        EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s(c.tax));
+        const qint64 key = taxpayer(ref, S("2013"), S(c.employment));
+        EXPECT_EQ(stored(key, S("TC_RELIEF")), S("9,000"));
+        EXPECT_EQ(stored(key, S("TC_SPECIAL_RELIEF")), S(c.specialRelief));
+        EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S(c.chargeable));
+        EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S(c.tax));
         // A worksheet loaded again shows the same.
         const auto ws = load(key);
-        EXPECT_EQ(ws->text(computation::Fig::txtAggIncomeSR), s(c.specialRelief));
-        EXPECT_EQ(ws->text(computation::Fig::txtChargeableIncome_1), s(c.chargeable));
+        EXPECT_EQ(ws->text(computation::Fig::txtAggIncomeSR), S(c.specialRelief));
+        EXPECT_EQ(ws->text(computation::Fig::txtChargeableIncome_1), S(c.chargeable));
     }
 
     // The income calculation and the tax computation summary print the relief as a line of its
     // own, and the chargeable income after it beside the tax worked out on it.
-    const QString text = printed(s("7001"), s("2013"));
-    EXPECT_TRUE(text.contains(s("Less: Personal reliefs 9,000 Less: Special relief 2,000 Chargeable income 39,000")))
+    const QString text = printed(S("7001"), S("2013"));
+    EXPECT_TRUE(text.contains(S("Less: Personal reliefs 9,000 Less: Special relief 2,000 Chargeable income 39,000")))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(s("Total income tax 1,640.00"))) << text.toStdString();
-    EXPECT_FALSE(printed(s("7003"), s("2013")).contains(s("Special relief")));
-    const QString reliefs = printed(s("7001"), s("2013"), "rptReliefs.rpt");
-    EXPECT_TRUE(reliefs.contains(s("Total relief 9,000 Special relief (aggregate income up to RM96,000) 2,000")))
+    EXPECT_TRUE(text.contains(S("Total income tax 1,640.00"))) << text.toStdString();
+    EXPECT_FALSE(printed(S("7003"), S("2013")).contains(S("Special relief")));
+    const QString reliefs = printed(S("7001"), S("2013"), "rptReliefs.rpt");
+    EXPECT_TRUE(reliefs.contains(S("Total relief 9,000 Special relief (aggregate income up to RM96,000) 2,000")))
         << reliefs.toStdString();
-    EXPECT_FALSE(printed(s("7003"), s("2013"), "rptReliefs.rpt").contains(s("Special relief")));
-    const QString brief = summary(s("7001"), s("2013"));
+    EXPECT_FALSE(printed(S("7003"), S("2013"), "rptReliefs.rpt").contains(S("Special relief")));
+    const QString brief = summary(S("7001"), S("2013"));
     EXPECT_TRUE(
-        brief.contains(s("Statutory income from employment 50,000 Statutory income from other sources 0 "
+        brief.contains(S("Statutory income from employment 50,000 Statutory income from other sources 0 "
                          "Aggregate income 50,000")))
         << brief.toStdString();
     EXPECT_TRUE(
-        brief.contains(s("Less: Personal reliefs 9,000 Less: Special relief 2,000 Chargeable income 39,000 "
+        brief.contains(S("Less: Personal reliefs 9,000 Less: Special relief 2,000 Chargeable income 39,000 "
                          "Income tax 1,640.00")))
         << brief.toStdString();
-    EXPECT_FALSE(summary(s("7003"), s("2013")).contains(s("Special relief")));
+    EXPECT_FALSE(summary(S("7003"), S("2013")).contains(S("Special relief")));
 }
 
 // A taxpayer of YA 2013 given the special relief as a resident, then found to be a non-resident:
@@ -277,19 +273,19 @@ TEST_P(LawOfTheYear, SpecialReliefOfYa2013IsAReliefOfItsOwnBeforeTheTax)
 // His 50,000 is chargeable whole, at the rate of YA 2013 for a non-resident, 26%: 13,000.00.
 TEST_P(LawOfTheYear, NoSpecialReliefStaysWithANonResident)
 {
-    const QString ref = s("7101");
-    const qint64 key = taxpayer(ref, s("2013"), s("50,000"));
-    ASSERT_EQ(stored(key, s("TC_SPECIAL_RELIEF")), s("2,000"));
-    db().execute(s("UPDATE TAXP_PROFILE SET TP_NONRESIDENT = 'Yes', TP_COUNTRY = 'SG' WHERE TP_REF_NO1 = ?"), {ref});
-    computation::RecalcComputation(ctx(), s("2013"), s("SG"), ref);
+    const QString ref = S("7101");
+    const qint64 key = taxpayer(ref, S("2013"), S("50,000"));
+    ASSERT_EQ(stored(key, S("TC_SPECIAL_RELIEF")), S("2,000"));
+    db().execute(S("UPDATE TAXP_PROFILE SET TP_NONRESIDENT = 'Yes', TP_COUNTRY = 'SG' WHERE TP_REF_NO1 = ?"), {ref});
+    computation::RecalcComputation(ctx(), S("2013"), S("SG"), ref);
 
-    EXPECT_EQ(stored(key, s("TC_RELIEF")), s("0"));
-    EXPECT_EQ(stored(key, s("TC_SPECIAL_RELIEF")), s("0"));
-    EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s("50,000"));
-    EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s("13,000.00"));
-    const QString brief = summary(ref, s("2013"), true);
-    EXPECT_FALSE(brief.contains(s("Special relief"))) << brief.toStdString();
-    EXPECT_TRUE(brief.contains(s("Chargeable income 50,000 Income tax 13,000.00"))) << brief.toStdString();
+    EXPECT_EQ(stored(key, S("TC_RELIEF")), S("0"));
+    EXPECT_EQ(stored(key, S("TC_SPECIAL_RELIEF")), S("0"));
+    EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S("50,000"));
+    EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S("13,000.00"));
+    const QString brief = summary(ref, S("2013"), true);
+    EXPECT_FALSE(brief.contains(S("Special relief"))) << brief.toStdString();
+    EXPECT_TRUE(brief.contains(S("Chargeable income 50,000 Income tax 13,000.00"))) << brief.toStdString();
 }
 
 // The special relief of YA 2015: 2,000 for a resident whose aggregate income is at most 96,000,
@@ -315,17 +311,17 @@ TEST_P(LawOfTheYear, SpecialReliefOfYa2015OnBothSidesOfItsEdge)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.employment);
         const QString ref = QString::number(7501 + n++);
-        const qint64 key = taxpayer(ref, s("2015"), s(c.employment));
-        EXPECT_EQ(stored(key, s("TC_RELIEF")), s("9,000"));
-        EXPECT_EQ(stored(key, s("TC_SPECIAL_RELIEF")), s(c.specialRelief));
-        EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s(c.chargeable));
-        EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s(c.tax));
-        EXPECT_EQ(load(key)->text(computation::Fig::txtAggIncomeSR), s(c.specialRelief));
+        const qint64 key = taxpayer(ref, S("2015"), S(c.employment));
+        EXPECT_EQ(stored(key, S("TC_RELIEF")), S("9,000"));
+        EXPECT_EQ(stored(key, S("TC_SPECIAL_RELIEF")), S(c.specialRelief));
+        EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S(c.chargeable));
+        EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S(c.tax));
+        EXPECT_EQ(load(key)->text(computation::Fig::txtAggIncomeSR), S(c.specialRelief));
     }
-    const QString text = printed(s("7502"), s("2015"));
-    EXPECT_TRUE(text.contains(s("Less: Personal reliefs 9,000 Less: Special relief 2,000 Chargeable income 85,000")))
+    const QString text = printed(S("7502"), S("2015"));
+    EXPECT_TRUE(text.contains(S("Less: Personal reliefs 9,000 Less: Special relief 2,000 Chargeable income 85,000")))
         << text.toStdString();
-    EXPECT_FALSE(printed(s("7503"), s("2015")).contains(s("Special relief")));
+    EXPECT_FALSE(printed(S("7503"), S("2015")).contains(S("Special relief")));
 }
 
 // YA 2015: life insurance and EPF are limited to 6,000 together (ITA s.49(1)), the private
@@ -335,27 +331,27 @@ TEST_P(LawOfTheYear, SpecialReliefOfYa2015OnBothSidesOfItsEdge)
 // 900 + 5,000 x 10% = 1,400.00.
 TEST_P(LawOfTheYear, EpfAndLifeInsuranceOfYa2015BesideTheRetirementScheme)
 {
-    const qint64 key = taxpayer(s("7601"), s("2015"), s("60,000"));
+    const qint64 key = taxpayer(S("7601"), S("2015"), S("60,000"));
     const auto ws = load(key);
     {
         computation::ReliefsDialog dialog(*ws);
-        dialog.set(computation::ReliefsDialog::amountBox(24), s("3,000"));
+        dialog.set(computation::ReliefsDialog::amountBox(24), S("3,000"));
         EXPECT_FALSE(dialog.leaveAmount(24));
         computation::PremiumList life(dialog, computation::PremiumKind::Life);
         EXPECT_EQ(life.limit(), 6000);
         computation::PremiumList::Line epf;
-        epf.name = s("EPF");
-        epf.restriction = s("6,000");
-        epf.annual = s("6,000");
+        epf.name = S("EPF");
+        epf.restriction = S("6,000");
+        epf.annual = S("6,000");
         EXPECT_TRUE(life.saveLine(std::nullopt, epf));
         life.close();
         EXPECT_TRUE(dialog.save());
     }
     StoredOrThrow(computation::SaveComputation(*ws));
-    EXPECT_EQ(stored(key, s("TC_RELIEF")), s("18,000"));
-    EXPECT_EQ(stored(key, s("TC_SPECIAL_RELIEF")), s("2,000"));
-    EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s("40,000"));
-    EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s("1,400.00"));
+    EXPECT_EQ(stored(key, S("TC_RELIEF")), S("18,000"));
+    EXPECT_EQ(stored(key, S("TC_SPECIAL_RELIEF")), S("2,000"));
+    EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S("40,000"));
+    EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S("1,400.00"));
 }
 
 // YA 2010 (and 2011): the deferred annuity counts within 7,000 together with life insurance and
@@ -365,30 +361,30 @@ TEST_P(LawOfTheYear, EpfAndLifeInsuranceOfYa2015BesideTheRetirementScheme)
 // Employment 60,000 - (9,000 + 6,000 + 1,000) = 44,000: 1,525 on 35,000 + 9,000 x 12% = 2,605.00.
 TEST_P(LawOfTheYear, DeferredAnnuityOfYa2010CountsWithinSevenThousand)
 {
-    const qint64 key = taxpayer(s("7701"), s("2010"), s("60,000"));
+    const qint64 key = taxpayer(S("7701"), S("2010"), S("60,000"));
     const auto ws = load(key);
     {
         computation::ReliefsDialog dialog(*ws);
         computation::PremiumList life(dialog, computation::PremiumKind::Life);
         computation::PremiumList::Line epf;
-        epf.name = s("EPF");
-        epf.restriction = s("6,000");
+        epf.name = S("EPF");
+        epf.restriction = S("6,000");
         ASSERT_TRUE(life.saveLine(std::nullopt, epf));
         life.close();
-        dialog.set(computation::ReliefsDialog::amountBox(24), s("1,500"));
+        dialog.set(computation::ReliefsDialog::amountBox(24), S("1,500"));
         EXPECT_TRUE(dialog.leaveAmount(24));
         EXPECT_EQ(boxes->shown.back().text.section(QLatin1Char('\n'), 0, 0),
-                  s("Amount of Life Insurance and EPF + Deferred Annuity is limited to RM 7,000 only !"));
+                  S("Amount of Life Insurance and EPF + Deferred Annuity is limited to RM 7,000 only !"));
         // The box is given the 1,000 that counts.
-        EXPECT_EQ(dialog.text(computation::ReliefsDialog::amountBox(24)), s("1,000"));
-        dialog.set(computation::ReliefsDialog::amountBox(24), s("1,000"));
+        EXPECT_EQ(dialog.text(computation::ReliefsDialog::amountBox(24)), S("1,000"));
+        dialog.set(computation::ReliefsDialog::amountBox(24), S("1,000"));
         EXPECT_FALSE(dialog.leaveAmount(24));
         EXPECT_TRUE(dialog.save());
     }
     StoredOrThrow(computation::SaveComputation(*ws));
-    EXPECT_EQ(stored(key, s("TC_RELIEF")), s("16,000"));
-    EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s("44,000"));
-    EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s("2,605.00"));
+    EXPECT_EQ(stored(key, S("TC_RELIEF")), S("16,000"));
+    EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S("44,000"));
+    EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S("2,605.00"));
 }
 
 // The child reliefs before YA 2004: 800 a child (ITA s.48(2)(a), Finance Act 1991 s.15), four
@@ -398,31 +394,31 @@ TEST_P(LawOfTheYear, DeferredAnnuityOfYa2010CountsWithinSevenThousand)
 // = 979.00, less the rebate of 350: 629.00.
 TEST_P(LawOfTheYear, ChildReliefsBeforeYa2004)
 {
-    EXPECT_EQ(law::childReliefAmounts(2, s("2005")), QStringList{s("5,000")});
-    const qint64 key = taxpayer(s("7801"), s("2003"), s("40,000"));
+    EXPECT_EQ(law::childReliefAmounts(2, S("2005")), QStringList{S("5,000")});
+    const qint64 key = taxpayer(S("7801"), S("2003"), S("40,000"));
     const auto ws = load(key);
     {
         computation::ReliefsDialog dialog(*ws);
         auto child = [&](computation::ChildKind kind, const char* name, int offered) {
             computation::ChildEntry e;
-            e.name = s(name);
+            e.name = S(name);
             e.dateOfBirth = QDate(1990, 1, 1);
-            e.choice = law::childReliefAmounts(computation::childAmountKind(kind), s("2003")).at(offered);
+            e.choice = law::childReliefAmounts(computation::childAmountKind(kind), S("2003")).at(offered);
             dialog.addChild(kind, *computation::ChildCells(e));
         };
         child(computation::ChildKind::Below18, "Ali", 0);
         child(computation::ChildKind::Below18, "Abu", 0);
         child(computation::ChildKind::Studying, "Aminah", 1);
-        EXPECT_EQ(dialog.text(computation::ReliefsDialog::amountBox(13)), s("1,600"));
-        EXPECT_EQ(dialog.text("txtQAmtBelow18_100"), s("1,600"));
-        EXPECT_EQ(dialog.text(computation::ReliefsDialog::amountBox(14)), s("3,200"));
+        EXPECT_EQ(dialog.text(computation::ReliefsDialog::amountBox(13)), S("1,600"));
+        EXPECT_EQ(dialog.text("txtQAmtBelow18_100"), S("1,600"));
+        EXPECT_EQ(dialog.text(computation::ReliefsDialog::amountBox(14)), S("3,200"));
         EXPECT_TRUE(dialog.save());
     }
     StoredOrThrow(computation::SaveComputation(*ws));
-    EXPECT_EQ(stored(key, s("TC_RELIEF")), s("12,800"));
-    EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s("27,200"));
-    EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s("979.00"));
-    EXPECT_EQ(stored(key, s("TC_INCOME_TAX_CHARGED")), s("629.00"));
+    EXPECT_EQ(stored(key, S("TC_RELIEF")), S("12,800"));
+    EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S("27,200"));
+    EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S("979.00"));
+    EXPECT_EQ(stored(key, S("TC_INCOME_TAX_CHARGED")), S("629.00"));
 }
 
 // Dividends paid from 1 January 2014 are single-tier (Finance Act 2007, ss.38 to 57: the
@@ -471,68 +467,68 @@ TEST_P(LawOfTheYear, SingleTierDividendsAreExemptFromYa2014)
     const auto withDividends = [&](const QString& ya) {
         const QString ref = QString::number(7901 + n++);
         addProfile(ref);
-        addEmployment(ya, ref, s("50,000"));
+        addEmployment(ya, ref, S("50,000"));
         addOtherSource(ya, ref,
-                       {{s("OS_DV_REGROSS_X"), s("10,000.00")},
-                        {s("OS_DV_REGROSS_Y"), s("2,500.00")},
-                        {s("OS_DV_GROSS_DIVIDEND"), s("10,000.00")},
-                        {s("OS_DV_STAT_INCOME"), s("10,000.00")},
-                        {s("OS_DV_TAX_DEDUCTION"), s("2,500.00")}});
+                       {{S("OS_DV_REGROSS_X"), S("10,000.00")},
+                        {S("OS_DV_REGROSS_Y"), S("2,500.00")},
+                        {S("OS_DV_GROSS_DIVIDEND"), S("10,000.00")},
+                        {S("OS_DV_STAT_INCOME"), S("10,000.00")},
+                        {S("OS_DV_TAX_DEDUCTION"), S("2,500.00")}});
         statutory_test::addPartnership(db(), ya, ref, 1,
-                                       {{s("PS_DIVIDEND"), s("2,000")}, {s("PS_DIVIDEND_TAX"), s("500")}});
+                                       {{S("PS_DIVIDEND"), S("2,000")}, {S("PS_DIVIDEND_TAX"), S("500")}});
         return std::pair{ref, update(ya, ref)};
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ya);
-        const QString ya = s(c.ya);
+        const QString ya = S(c.ya);
         const auto [ref, key] = withDividends(ya);
-        EXPECT_EQ(stored(key, s("TC_DIVIDEND")), s(c.dividend));
-        EXPECT_EQ(stored(key, s("TC_AGGREGATE_INCOME")), s(c.aggregate));
-        EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s(c.chargeable));
-        EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s(c.tax));
-        EXPECT_EQ(amount::parse(stored(key, s("TC_SEC110_DIVIDEND"))), amount::parse(s(c.setOff)));
-        EXPECT_EQ(stored(key, s("TC_TAX_PAYABLE")), s(c.payable));
+        EXPECT_EQ(stored(key, S("TC_DIVIDEND")), S(c.dividend));
+        EXPECT_EQ(stored(key, S("TC_AGGREGATE_INCOME")), S(c.aggregate));
+        EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S(c.chargeable));
+        EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S(c.tax));
+        EXPECT_EQ(amount::parse(stored(key, S("TC_SEC110_DIVIDEND"))), amount::parse(S(c.setOff)));
+        EXPECT_EQ(stored(key, S("TC_TAX_PAYABLE")), S(c.payable));
         // The record keeps what was entered.
         EXPECT_EQ(
-            db().scalar(s("SELECT OS_DV_STAT_INCOME FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ?"), {ref}).toString(),
-            s("10,000.00"));
+            db().scalar(S("SELECT OS_DV_STAT_INCOME FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ?"), {ref}).toString(),
+            S("10,000.00"));
         const QString print = printed(ref, ya);
         const bool exempt = law::dividendsExempt(ya);
-        EXPECT_EQ(print.contains(s("Single-tier: exempt from tax 10,000.00")), exempt) << print.toStdString();
-        EXPECT_EQ(print.contains(s("Dividends (single-tier: exempt) 0")), exempt) << print.toStdString();
-        EXPECT_EQ(print.contains(s("Dividends 12,000")), !exempt) << print.toStdString();
-        EXPECT_TRUE(print.contains(s("Aggregate income %1").arg(s(c.aggregate)))) << print.toStdString();
+        EXPECT_EQ(print.contains(S("Single-tier: exempt from tax 10,000.00")), exempt) << print.toStdString();
+        EXPECT_EQ(print.contains(S("Dividends (single-tier: exempt) 0")), exempt) << print.toStdString();
+        EXPECT_EQ(print.contains(S("Dividends 12,000")), !exempt) << print.toStdString();
+        EXPECT_TRUE(print.contains(S("Aggregate income %1").arg(S(c.aggregate)))) << print.toStdString();
     }
     {
         SCOPED_TRACE("a year not held");
         const qint64 last = withDividends(lastHeldYa()).second;
         const qint64 later = withDividends(yaNotHeld()).second;
         for (const char* column : {"TC_DIVIDEND", "TC_AGGREGATE_INCOME", "TC_SEC110_DIVIDEND"})
-            EXPECT_EQ(stored(later, s(column)), stored(last, s(column))) << column;
+            EXPECT_EQ(stored(later, S(column)), stored(last, S(column))) << column;
     }
     for (const bool withDividend : {false, true}) {
         SCOPED_TRACE(withDividend ? "2015 with a dividend of 5,000" : "2015 without");
         const QString ref = QString::number(7901 + n++);
         addProfile(ref);
-        addEmployment(s("2015"), ref, s("60,000"));
+        addEmployment(S("2015"), ref, S("60,000"));
         if (withDividend)
-            addOtherSource(s("2015"), ref,
-                           {{s("OS_DV_GROSS_DIVIDEND"), s("5,000.00")}, {s("OS_DV_STAT_INCOME"), s("5,000.00")}});
-        const qint64 key = update(s("2015"), ref);
-        EXPECT_EQ(stored(key, s("TC_AGGREGATE_INCOME")), s("60,000"));
-        EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s("49,000"));
-        EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s("2,300.00"));
-        EXPECT_EQ(stored(key, s("TC_TAX_PAYABLE")), s("2,300.00"));
+            addOtherSource(S("2015"), ref,
+                           {{S("OS_DV_GROSS_DIVIDEND"), S("5,000.00")}, {S("OS_DV_STAT_INCOME"), S("5,000.00")}});
+        const qint64 key = update(S("2015"), ref);
+        EXPECT_EQ(stored(key, S("TC_AGGREGATE_INCOME")), S("60,000"));
+        EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S("49,000"));
+        EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S("2,300.00"));
+        EXPECT_EQ(stored(key, S("TC_TAX_PAYABLE")), S("2,300.00"));
     }
     // The dividend window suggests no re-gross for a single-tier year, whatever the voucher.
     other_source::DividendLine voucher;
-    voucher.company = s("Syarikat");
-    voucher.gross = s("1,000.00");
-    voucher.tax = s("0.00");
-    voucher.rate = s("0");
-    EXPECT_EQ(other_source::CheckVoucher(voucher, s("25%"), law::dividendsCarryTaxCredit(s("2014"))),
+    voucher.company = S("Syarikat");
+    voucher.gross = S("1,000.00");
+    voucher.tax = S("0.00");
+    voucher.rate = S("0");
+    EXPECT_EQ(other_source::CheckVoucher(voucher, S("25%"), law::dividendsCarryTaxCredit(S("2014"))),
               other_source::VoucherCheck::Ok);
-    EXPECT_EQ(other_source::CheckVoucher(voucher, s("25%"), law::dividendsCarryTaxCredit(s("2013"))),
+    EXPECT_EQ(other_source::CheckVoucher(voucher, S("25%"), law::dividendsCarryTaxCredit(S("2013"))),
               other_source::VoucherCheck::SuggestReGross);
 }
 
@@ -543,22 +539,22 @@ TEST_P(LawOfTheYear, SingleTierDividendsAreExemptFromYa2014)
 // 6,650 + 1,000 x 24 % = 6,890.00.
 TEST_P(LawOfTheYear, AHusbandOrWifesSingleTierDividendsAreExemptToo)
 {
-    const QString ya = s("2014");
-    const QString husband = s("7911");
-    const QString wife = s("7912");
+    const QString ya = S("2014");
+    const QString husband = S("7911");
+    const QString wife = S("7912");
     addCombinedCouple(husband, wife);
-    addEmployment(ya, wife, s("20,000"));
-    addOtherSource(ya, wife, {{s("OS_DV_GROSS_DIVIDEND"), s("5,000.00")}, {s("OS_DV_STAT_INCOME"), s("5,000.00")}});
-    addEmployment(ya, husband, s("60,000"));
+    addEmployment(ya, wife, S("20,000"));
+    addOtherSource(ya, wife, {{S("OS_DV_GROSS_DIVIDEND"), S("5,000.00")}, {S("OS_DV_STAT_INCOME"), S("5,000.00")}});
+    addEmployment(ya, husband, S("60,000"));
     const qint64 w = update(ya, wife);
     const qint64 h = update(ya, husband);
-    EXPECT_EQ(stored(w, s("TC_DIVIDEND")), s("0"));
-    EXPECT_EQ(stored(w, s("TC_INCOME_TRANSFER_TO_HW")), s("20,000"));
-    EXPECT_EQ(stored(h, s("TC_HK3_TRANSFER_FROM_HW")), s("0"));
-    EXPECT_EQ(stored(h, s("TC_INCOME_TRANSFER_FROM_HW")), s("20,000"));
-    EXPECT_EQ(stored(h, s("TC_EXHK3_TRANSFER_FROM_HW")), s("20,000"));
-    EXPECT_EQ(stored(h, s("TC_CHARGEABLE_INCOME")), s("71,000"));
-    EXPECT_EQ(stored(h, s("TC_TOTAL_INCOME_TAX")), s("6,890.00"));
+    EXPECT_EQ(stored(w, S("TC_DIVIDEND")), S("0"));
+    EXPECT_EQ(stored(w, S("TC_INCOME_TRANSFER_TO_HW")), S("20,000"));
+    EXPECT_EQ(stored(h, S("TC_HK3_TRANSFER_FROM_HW")), S("0"));
+    EXPECT_EQ(stored(h, S("TC_INCOME_TRANSFER_FROM_HW")), S("20,000"));
+    EXPECT_EQ(stored(h, S("TC_EXHK3_TRANSFER_FROM_HW")), S("20,000"));
+    EXPECT_EQ(stored(h, S("TC_CHARGEABLE_INCOME")), S("71,000"));
+    EXPECT_EQ(stored(h, S("TC_TOTAL_INCOME_TAX")), S("6,890.00"));
 }
 
 // A relief line the year does not have (YA 2007 has no premium annuity EPF): an amount stored
@@ -567,25 +563,25 @@ TEST_P(LawOfTheYear, AHusbandOrWifesSingleTierDividendsAreExemptToo)
 // (with the 150 counted it would have been 604.50 and 254.50).
 TEST_P(LawOfTheYear, AStoredReliefLineTheYearDoesNotHaveIsNamedAndNotCounted)
 {
-    const QString ref = s("8001");
-    const qint64 key = taxpayer(ref, s("2007"), s("30,000"));
-    addRelief(key, 19, s("150"));
+    const QString ref = S("8001");
+    const qint64 key = taxpayer(ref, S("2007"), S("30,000"));
+    addRelief(key, 19, S("150"));
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
-        computation::RecalcComputation(ctx(), s("2007"), s("SG"), ref);
-        EXPECT_EQ(stored(key, s("TC_RELIEF")), s("8,000"));
-        EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s("22,000"));
-        EXPECT_EQ(stored(key, s("TC_INCOME_TAX_CHARGED")), s("265.00"));
+        computation::RecalcComputation(ctx(), S("2007"), S("SG"), ref);
+        EXPECT_EQ(stored(key, S("TC_RELIEF")), S("8,000"));
+        EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S("22,000"));
+        EXPECT_EQ(stored(key, S("TC_INCOME_TAX_CHARGED")), S("265.00"));
         EXPECT_EQ(
-            db().scalar(s("SELECT TCC_AMOUNT FROM TAX_RELIEF WHERE TC_KEY = ? AND TCC_KEY = 19"), {key}).toString(),
-            s("150"));
+            db().scalar(S("SELECT TCC_AMOUNT FROM TAX_RELIEF WHERE TC_KEY = ? AND TCC_KEY = 19"), {key}).toString(),
+            S("150"));
         EXPECT_EQ(load(key)->text(computation::Fig::lblLawNotice),
-                  s("Premium Annuity EPF of 150 is stored, but YA 2007 has no such relief: it is not counted."));
+                  S("Premium Annuity EPF of 150 is stored, but YA 2007 has no such relief: it is not counted."));
     }
-    const QString reliefs = printed(ref, s("2007"), "rptReliefs.rpt");
-    EXPECT_TRUE(reliefs.contains(s("Premium Annuity EPF Not a relief of YA 2007: not counted 150")))
+    const QString reliefs = printed(ref, S("2007"), "rptReliefs.rpt");
+    EXPECT_TRUE(reliefs.contains(S("Premium Annuity EPF Not a relief of YA 2007: not counted 150")))
         << reliefs.toStdString();
-    EXPECT_TRUE(reliefs.contains(s("Total relief 8,000"))) << reliefs.toStdString();
+    EXPECT_TRUE(reliefs.contains(S("Total relief 8,000"))) << reliefs.toStdString();
 }
 
 // A year after the last whose law the program holds follows that year, never an earlier one, and
@@ -595,33 +591,33 @@ TEST_P(LawOfTheYear, AStoredReliefLineTheYearDoesNotHaveIsNamedAndNotCounted)
 // gives the figures of the last year held (an income no relief of that year alone reaches).
 TEST_P(LawOfTheYear, AYearAfterTheLastHeldFollowsItAndSaysSo)
 {
-    const qint64 y2015 = taxpayer(s("8101"), s("2015"), s("1,200,000"));
-    EXPECT_EQ(stored(y2015, s("TC_RELIEF")), s("9,000"));
-    EXPECT_EQ(stored(y2015, s("TC_CHARGEABLE_INCOME")), s("1,191,000"));
-    EXPECT_EQ(stored(y2015, s("TC_TOTAL_INCOME_TAX")), s("282,400.00"));
+    const qint64 y2015 = taxpayer(S("8101"), S("2015"), S("1,200,000"));
+    EXPECT_EQ(stored(y2015, S("TC_RELIEF")), S("9,000"));
+    EXPECT_EQ(stored(y2015, S("TC_CHARGEABLE_INCOME")), S("1,191,000"));
+    EXPECT_EQ(stored(y2015, S("TC_TOTAL_INCOME_TAX")), S("282,400.00"));
     EXPECT_EQ(load(y2015)->text(computation::Fig::lblLawNotice), QString());
-    EXPECT_FALSE(printed(s("8101"), s("2015")).contains(s("not in this program")));
+    EXPECT_FALSE(printed(S("8101"), S("2015")).contains(S("not in this program")));
     const auto nonResident = [&](const QString& ref, const QString& ya) {
-        addProfile(ref, {{s("TP_NONRESIDENT"), s("Yes")}, {s("TP_COUNTRY"), s("SG")}});
-        addEmployment(ya, ref, s("100,000"));
+        addProfile(ref, {{S("TP_NONRESIDENT"), S("Yes")}, {S("TP_COUNTRY"), S("SG")}});
+        addEmployment(ya, ref, S("100,000"));
         return update(ya, ref);
     };
-    EXPECT_EQ(stored(nonResident(s("8102"), s("2015")), s("TC_TOTAL_INCOME_TAX")), s("25,000.00"));
+    EXPECT_EQ(stored(nonResident(S("8102"), S("2015")), S("TC_TOTAL_INCOME_TAX")), S("25,000.00"));
 
     const QString ya = yaNotHeld();
     const QString notice = noticeOfYaNotHeld(ya);
-    const qint64 held = taxpayer(s("8103"), lastHeldYa(), s("1,200,000"));
-    const qint64 key = taxpayer(s("8104"), ya, s("1,200,000"));
+    const qint64 held = taxpayer(S("8103"), lastHeldYa(), S("1,200,000"));
+    const qint64 key = taxpayer(S("8104"), ya, S("1,200,000"));
     for (const char* column : {"TC_RELIEF", "TC_CHARGEABLE_INCOME", "TC_TOTAL_INCOME_TAX"})
-        EXPECT_EQ(stored(key, s(column)), stored(held, s(column))) << column;
+        EXPECT_EQ(stored(key, S(column)), stored(held, S(column))) << column;
     EXPECT_EQ(load(key)->text(computation::Fig::lblLawNotice), notice);
-    EXPECT_TRUE(printed(s("8104"), ya).contains(notice));
-    EXPECT_TRUE(printed(s("8104"), ya, "rptReliefs.rpt").contains(notice));
-    EXPECT_TRUE(summary(s("8104"), ya).contains(notice));
+    EXPECT_TRUE(printed(S("8104"), ya).contains(notice));
+    EXPECT_TRUE(printed(S("8104"), ya, "rptReliefs.rpt").contains(notice));
+    EXPECT_TRUE(summary(S("8104"), ya).contains(notice));
 
-    const qint64 laterNonResident = nonResident(s("8105"), ya);
-    EXPECT_EQ(stored(laterNonResident, s("TC_TOTAL_INCOME_TAX")),
-              stored(nonResident(s("8106"), lastHeldYa()), s("TC_TOTAL_INCOME_TAX")));
+    const qint64 laterNonResident = nonResident(S("8105"), ya);
+    EXPECT_EQ(stored(laterNonResident, S("TC_TOTAL_INCOME_TAX")),
+              stored(nonResident(S("8106"), lastHeldYa()), S("TC_TOTAL_INCOME_TAX")));
     EXPECT_EQ(load(laterNonResident)->text(computation::Fig::lblLawNotice), notice);
 }
 
@@ -634,43 +630,43 @@ TEST_P(LawOfTheYear, AYearAfterTheLastHeldFollowsItAndSaysSo)
 // whose income is that year's special relief more.
 TEST_P(LawOfTheYear, FiguresCarriedNoSpecialReliefAfterTheLastHeldYear)
 {
-    const qint64 y2015 = taxpayer(s("8301"), s("2015"), s("60,000"));
-    EXPECT_EQ(stored(y2015, s("TC_SPECIAL_RELIEF")), s("2,000"));
-    EXPECT_EQ(stored(y2015, s("TC_CHARGEABLE_INCOME")), s("49,000"));
-    EXPECT_EQ(stored(y2015, s("TC_TOTAL_INCOME_TAX")), s("2,300.00"));
-    EXPECT_EQ(stored(y2015, s("TC_TAX_PAYABLE")), s("2,300.00"));
+    const qint64 y2015 = taxpayer(S("8301"), S("2015"), S("60,000"));
+    EXPECT_EQ(stored(y2015, S("TC_SPECIAL_RELIEF")), S("2,000"));
+    EXPECT_EQ(stored(y2015, S("TC_CHARGEABLE_INCOME")), S("49,000"));
+    EXPECT_EQ(stored(y2015, S("TC_TOTAL_INCOME_TAX")), S("2,300.00"));
+    EXPECT_EQ(stored(y2015, S("TC_TAX_PAYABLE")), S("2,300.00"));
     EXPECT_EQ(load(y2015)->text(computation::Fig::lblLawNotice), QString());
-    const QString text2015 = printed(s("8301"), s("2015"));
-    EXPECT_TRUE(text2015.contains(s("Special relief"))) << text2015.toStdString();
-    EXPECT_TRUE(text2015.contains(s("Chargeable income 49,000"))) << text2015.toStdString();
+    const QString text2015 = printed(S("8301"), S("2015"));
+    EXPECT_TRUE(text2015.contains(S("Special relief"))) << text2015.toStdString();
+    EXPECT_TRUE(text2015.contains(S("Chargeable income 49,000"))) << text2015.toStdString();
 
-    const qint64 held = taxpayer(s("8302"), lastHeldYa(), s("60,000"));
-    const double special = amount::parse(stored(held, s("TC_SPECIAL_RELIEF")));
-    const qint64 same = taxpayer(s("8303"), lastHeldYa(), amount::formatWhole(60000 + special));
+    const qint64 held = taxpayer(S("8302"), lastHeldYa(), S("60,000"));
+    const double special = amount::parse(stored(held, S("TC_SPECIAL_RELIEF")));
+    const qint64 same = taxpayer(S("8303"), lastHeldYa(), amount::formatWhole(60000 + special));
     int n = 0;
     for (const QString& ya : {yaNotHeld(), yaNotHeld(5)}) {
         SCOPED_TRACE(ya.toStdString());
         const QString ref = QString::number(8304 + n++);
-        const qint64 key = taxpayer(ref, ya, s("60,000"));
-        EXPECT_EQ(stored(key, s("TC_RELIEF")), stored(held, s("TC_RELIEF")));
-        EXPECT_EQ(stored(key, s("TC_SPECIAL_RELIEF")), s("0"));
+        const qint64 key = taxpayer(ref, ya, S("60,000"));
+        EXPECT_EQ(stored(key, S("TC_RELIEF")), stored(held, S("TC_RELIEF")));
+        EXPECT_EQ(stored(key, S("TC_SPECIAL_RELIEF")), S("0"));
         for (const char* column : {"TC_CHARGEABLE_INCOME", "TC_TOTAL_INCOME_TAX", "TC_TAX_PAYABLE"})
-            EXPECT_EQ(stored(key, s(column)), stored(same, s(column))) << column;
+            EXPECT_EQ(stored(key, S(column)), stored(same, S(column))) << column;
         EXPECT_EQ(load(key)->text(computation::Fig::lblLawNotice), noticeOfYaNotHeld(ya));
         const QString text = printed(ref, ya);
-        EXPECT_FALSE(text.contains(s("Special relief"))) << text.toStdString();
-        EXPECT_TRUE(text.contains(s("Chargeable income %1").arg(stored(same, s("TC_CHARGEABLE_INCOME")))))
+        EXPECT_FALSE(text.contains(S("Special relief"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(S("Chargeable income %1").arg(stored(same, S("TC_CHARGEABLE_INCOME")))))
             << text.toStdString();
     }
     // A computation of a year not held that an earlier version stored with the relief gives it up
     // at its next recomputation.
-    const qint64 key = keyOf(yaNotHeld(), s("8304"));
-    setStored(key, s("TC_SPECIAL_RELIEF"), s("2,000"));
-    setStored(key, s("TC_CHARGEABLE_INCOME"), s("49,000"));
-    computation::RecalcComputation(ctx(), yaNotHeld(), s("SG"), s("8304"));
-    EXPECT_EQ(stored(key, s("TC_SPECIAL_RELIEF")), s("0"));
-    EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), stored(same, s("TC_CHARGEABLE_INCOME")));
-    EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), stored(same, s("TC_TOTAL_INCOME_TAX")));
+    const qint64 key = keyOf(yaNotHeld(), S("8304"));
+    setStored(key, S("TC_SPECIAL_RELIEF"), S("2,000"));
+    setStored(key, S("TC_CHARGEABLE_INCOME"), S("49,000"));
+    computation::RecalcComputation(ctx(), yaNotHeld(), S("SG"), S("8304"));
+    EXPECT_EQ(stored(key, S("TC_SPECIAL_RELIEF")), S("0"));
+    EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), stored(same, S("TC_CHARGEABLE_INCOME")));
+    EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), stored(same, S("TC_TOTAL_INCOME_TAX")));
 }
 
 // YA 2001 is taxed on the scale the Budget 2000 set from YA 2000 (Ministry of Finance, Budget
@@ -688,8 +684,8 @@ TEST_P(LawOfTheYear, FiguresCarriedNoSpecialReliefAfterTheLastHeldYear)
 TEST_P(LawOfTheYear, FiguresCarriedTheScaleOfYa2001IsTheScaleOfYa2000)
 {
     reference::storeTaxScaleYear(
-        db(), s("2001"),
-        reference::readScaleForYear(files::programPath(s("TaxSchedule.txt")), s("2002")).rowsOrThrow());
+        db(), S("2001"),
+        reference::readScaleForYear(files::programPath(S("TaxSchedule.txt")), S("2002")).rowsOrThrow());
     struct Case {
         const char* ya;
         const char* employment;
@@ -703,12 +699,12 @@ TEST_P(LawOfTheYear, FiguresCarriedTheScaleOfYa2001IsTheScaleOfYa2000)
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.ya) + " " + c.employment);
-        const qint64 key = taxpayer(QString::number(8401 + n++), s(c.ya), s(c.employment));
-        EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s(c.chargeable));
-        EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s(c.tax));
+        const qint64 key = taxpayer(QString::number(8401 + n++), S(c.ya), S(c.employment));
+        EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S(c.chargeable));
+        EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S(c.tax));
     }
     EXPECT_EQ(
-        db().scalar(s("SELECT TC_RATE_NEXT FROM TAX_SCHE_TAXCHARGE WHERE TC_YEAR = '2001' AND TC_ROWSTATUS = 'L'"))
+        db().scalar(S("SELECT TC_RATE_NEXT FROM TAX_SCHE_TAXCHARGE WHERE TC_YEAR = '2001' AND TC_ROWSTATUS = 'L'"))
             .toDouble(),
         29);
 }
@@ -732,22 +728,22 @@ TEST_P(LawOfTheYear, FiguresCarriedHousingLoanInterestOfTheFinanceAct2003)
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ya);
-        const QString ya = s(c.ya);
-        const qint64 key = taxpayer(QString::number(8501 + n++), ya, s("40,000"));
+        const QString ya = S(c.ya);
+        const qint64 key = taxpayer(QString::number(8501 + n++), ya, S("40,000"));
         const auto ws = load(key);
         EXPECT_EQ(enterReliefs(*ws, {{law::kHousingLoanLine, "6,000"}}), false);
-        EXPECT_EQ(db().scalar(s("SELECT TCC_AMOUNT FROM TAX_RELIEF WHERE TC_KEY = ? AND TCC_KEY = ?"),
+        EXPECT_EQ(db().scalar(S("SELECT TCC_AMOUNT FROM TAX_RELIEF WHERE TC_KEY = ? AND TCC_KEY = ?"),
                               {key, law::kHousingLoanLine + 1})
                       .toString(),
-                  s(c.counted));
-        EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s(c.chargeable));
-        EXPECT_EQ(stored(key, s("TC_INCOME_TAX_CHARGED")), s(c.charged));
+                  S(c.counted));
+        EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S(c.chargeable));
+        EXPECT_EQ(stored(key, S("TC_INCOME_TAX_CHARGED")), S(c.charged));
         EXPECT_EQ(law::hasReliefLine(ya, law::kHousingLoanLine), c.typed);
     }
-    EXPECT_EQ(law::reliefLineLimit(s("2001"), law::kHousingLoanLine), 0);
-    EXPECT_EQ(law::reliefLineLimit(s("2004"), law::kHousingLoanLine), 3000);
-    EXPECT_EQ(law::reliefLineLimit(s("2005"), law::kHousingLoanLine), 2000);
-    EXPECT_FALSE(law::hasReliefLine(s("2006"), law::kHousingLoanLine));
+    EXPECT_EQ(law::reliefLineLimit(S("2001"), law::kHousingLoanLine), 0);
+    EXPECT_EQ(law::reliefLineLimit(S("2004"), law::kHousingLoanLine), 3000);
+    EXPECT_EQ(law::reliefLineLimit(S("2005"), law::kHousingLoanLine), 2000);
+    EXPECT_FALSE(law::hasReliefLine(S("2006"), law::kHousingLoanLine));
 }
 
 // Reliefs an older database stored above what the law of YA 2010 gives them are given what the
@@ -761,13 +757,13 @@ TEST_P(LawOfTheYear, FiguresCarriedHousingLoanInterestOfTheFinanceAct2003)
 // less the rebate of 400: 1,125.00.
 TEST_P(LawOfTheYear, HouseKeptAReliefStoredAboveItsLimitIsGivenTheLimitAndNamed)
 {
-    const QString ref = s("8601");
-    const QString ya = s("2010");
-    const qint64 key = taxpayer(ref, ya, s("60,000"));
+    const QString ref = S("8601");
+    const QString ya = S("2010");
+    const qint64 key = taxpayer(ref, ya, S("60,000"));
     const std::pair<int, const char*> storedLines[] = {
         {law::kDisabledSelfLine, "5,000"}, {4, "7,000"}, {law::kMedicalLine, "4,800"}, {law::kCheckUpLine, "800"}};
     for (const auto& [line, amount] : storedLines)
-        addRelief(key, line + 1, s(amount));
+        addRelief(key, line + 1, S(amount));
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
         const auto ws = load(key);
@@ -778,7 +774,7 @@ TEST_P(LawOfTheYear, HouseKeptAReliefStoredAboveItsLimitIsGivenTheLimitAndNamed)
                   "Education Expenditure of 7,000 is stored, above its limit of 5,000 in YA 2010: 5,000 is given.",
                   "Full Medical Check-Up of 800 is stored, but with Medical Expenses of 4,800 it passes their limit of "
                   "5,000 in YA 2010: 200 is given."})
-                EXPECT_TRUE(notice.contains(s(named))) << notice.toStdString();
+                EXPECT_TRUE(notice.contains(S(named))) << notice.toStdString();
         } else {
             EXPECT_EQ(notice, QString());  // what was given is stored: nothing more to name
         }
@@ -787,14 +783,14 @@ TEST_P(LawOfTheYear, HouseKeptAReliefStoredAboveItsLimitIsGivenTheLimitAndNamed)
             {law::kDisabledSelfLine, "6,000"}, {4, "5,000"}, {law::kMedicalLine, "4,800"}, {law::kCheckUpLine, "200"}};
         for (const auto& [line, amount] : given)
             EXPECT_EQ(
-                db().scalar(s("SELECT TCC_AMOUNT FROM TAX_RELIEF WHERE TC_KEY = ? AND TCC_KEY = ?"), {key, line + 1})
+                db().scalar(S("SELECT TCC_AMOUNT FROM TAX_RELIEF WHERE TC_KEY = ? AND TCC_KEY = ?"), {key, line + 1})
                     .toString(),
-                s(amount))
+                S(amount))
                 << line;
-        EXPECT_EQ(stored(key, s("TC_RELIEF")), s("25,000"));
-        EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s("35,000"));
-        EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s("1,525.00"));
-        EXPECT_EQ(stored(key, s("TC_INCOME_TAX_CHARGED")), s("1,125.00"));
+        EXPECT_EQ(stored(key, S("TC_RELIEF")), S("25,000"));
+        EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S("35,000"));
+        EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S("1,525.00"));
+        EXPECT_EQ(stored(key, S("TC_INCOME_TAX_CHARGED")), S("1,125.00"));
     }
 }
 
@@ -806,30 +802,30 @@ TEST_P(LawOfTheYear, HouseKeptAReliefStoredAboveItsLimitIsGivenTheLimitAndNamed)
 // 1,600.00; together 25,200.00.
 TEST_P(LawOfTheYear, FiguresCarriedANonResidentsPrintedComputationGivesEachRate)
 {
-    db().insertRow(s("NON_RESIDENTS_TAX_RATE"), {{s("COUNTRY"), s("Test country")},
-                                                 {s("COUNTRY_CODE"), s("T1")},
-                                                 {s("INTEREST_RATE"), s("20")},
-                                                 {s("ROYALTY_RATE"), s("20")},
-                                                 {s("TECHNICAL_SERVICE_RATE"), s("10")},
-                                                 {s("SEC_4A_INCOME"), s("10")}});
-    const QString ref = s("8701");
-    const QString ya = s("2012");
-    addProfile(ref, {{s("TP_NONRESIDENT"), s("Yes")}, {s("TP_COUNTRY"), s("T1")}});
-    addEmployment(ya, ref, s("90,000"));
+    db().insertRow(S("NON_RESIDENTS_TAX_RATE"), {{S("COUNTRY"), S("Test country")},
+                                                 {S("COUNTRY_CODE"), S("T1")},
+                                                 {S("INTEREST_RATE"), S("20")},
+                                                 {S("ROYALTY_RATE"), S("20")},
+                                                 {S("TECHNICAL_SERVICE_RATE"), S("10")},
+                                                 {S("SEC_4A_INCOME"), S("10")}});
+    const QString ref = S("8701");
+    const QString ya = S("2012");
+    addProfile(ref, {{S("TP_NONRESIDENT"), S("Yes")}, {S("TP_COUNTRY"), S("T1")}});
+    addEmployment(ya, ref, S("90,000"));
     addOtherSource(ya, ref,
-                   {{s("OS_INT_NET_INTEREST"), s("5,000.00")},
-                    {s("OS_RY_GROSS_ROYALTY"), s("3,000.00")},
-                    {s("OS_RY_ROYALTY_INCOME"), s("3,000.00")},
-                    {s("OS_SEC4A"), s("2,000.00")}});
+                   {{S("OS_INT_NET_INTEREST"), S("5,000.00")},
+                    {S("OS_RY_GROSS_ROYALTY"), S("3,000.00")},
+                    {S("OS_RY_ROYALTY_INCOME"), S("3,000.00")},
+                    {S("OS_SEC4A"), S("2,000.00")}});
     const qint64 key = update(ya, ref);
-    EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s("90,000"));
-    EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s("25,200.00"));
+    EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S("90,000"));
+    EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S("25,200.00"));
     const QString text = printed(ref, ya, "rptIncomeCalculationM.rpt");
     for (const char* line : {"Less: Personal reliefs (none for a non-resident) 0 Chargeable income 90,000",
                              "Income tax Income taxed gross at other rates 10,000 Tax at 26% 90,000 23,400.00 Tax at "
                              "10% 2,000 200.00 Tax at 20% 8,000 1,600.00 Total income tax 25,200.00"})
-        EXPECT_TRUE(text.contains(s(line))) << line << "\n" << text.toStdString();
-    EXPECT_FALSE(text.contains(s("Tax on the balance"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(S(line))) << line << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(S("Tax on the balance"))) << text.toStdString();
 }
 
 // Under a combined assessment in the husband's name (YA 2013, dividends with a tax credit) the
@@ -838,34 +834,34 @@ TEST_P(LawOfTheYear, FiguresCarriedANonResidentsPrintedComputationGivesEachRate)
 // nothing.
 TEST_P(LawOfTheYear, FiguresCarriedEachHK3SupportsTheSetOffItsComputationClaims)
 {
-    const QString ya = s("2013");
-    const QString husband = s("8801");
-    const QString wife = s("8802");
+    const QString ya = S("2013");
+    const QString husband = S("8801");
+    const QString wife = S("8802");
     addCombinedCouple(husband, wife);
-    addEmployment(ya, husband, s("60,000"));
-    addEmployment(ya, wife, s("20,000"));
+    addEmployment(ya, husband, S("60,000"));
+    addEmployment(ya, wife, S("20,000"));
     const qint64 os = addOtherSource(ya, wife,
-                                     {{s("OS_DV_REGROSS_X"), s("10,000.00")},
-                                      {s("OS_DV_REGROSS_Y"), s("2,500.00")},
-                                      {s("OS_DV_GROSS_DIVIDEND"), s("10,000.00")},
-                                      {s("OS_DV_TAX_DEDUCTION"), s("2,500.00")},
-                                      {s("OS_DV_STAT_INCOME"), s("10,000.00")}});
-    db().insertRow(s("INCOME_OS_DIVIDEND"), {{s("OS_KEY"), os},
-                                             {s("DIV_DIVIDENDKEY"), 1},
-                                             {s("DIV_SERIALNO"), s("W-77")},
-                                             {s("DIV_COMPANY"), s("MAYBANK BHD")},
-                                             {s("DIV_GROSS"), s("10,000.00")},
-                                             {s("DIV_TAX"), s("2,500.00")},
-                                             {s("DIV_NET"), s("7,500.00")},
-                                             {s("DIV_RATE"), 25}});
+                                     {{S("OS_DV_REGROSS_X"), S("10,000.00")},
+                                      {S("OS_DV_REGROSS_Y"), S("2,500.00")},
+                                      {S("OS_DV_GROSS_DIVIDEND"), S("10,000.00")},
+                                      {S("OS_DV_TAX_DEDUCTION"), S("2,500.00")},
+                                      {S("OS_DV_STAT_INCOME"), S("10,000.00")}});
+    db().insertRow(S("INCOME_OS_DIVIDEND"), {{S("OS_KEY"), os},
+                                             {S("DIV_DIVIDENDKEY"), 1},
+                                             {S("DIV_SERIALNO"), S("W-77")},
+                                             {S("DIV_COMPANY"), S("MAYBANK BHD")},
+                                             {S("DIV_GROSS"), S("10,000.00")},
+                                             {S("DIV_TAX"), S("2,500.00")},
+                                             {S("DIV_NET"), S("7,500.00")},
+                                             {S("DIV_RATE"), 25}});
     const qint64 w = update(ya, wife);
     const qint64 h = update(ya, husband);
-    ASSERT_EQ(stored(h, s("TC_SEC110_DIVIDEND")), s("2,500.00"));
-    ASSERT_EQ(stored(w, s("TC_SEC110_DIVIDEND")), s("0.00"));
+    ASSERT_EQ(stored(h, S("TC_SEC110_DIVIDEND")), S("2,500.00"));
+    ASSERT_EQ(stored(w, S("TC_SEC110_DIVIDEND")), S("0.00"));
     auto sheet = [&](const QString& ref) {
         report::Request r;
-        r.file = s("rptHK3.rpt");
-        r.selection = s("{TAX_COMPUTATION.TC_REF_NO} = \"%1\" and {TAX_COMPUTATION.TC_YA} = \"%2\"").arg(ref, ya);
+        r.file = S("rptHK3.rpt");
+        r.selection = S("{TAX_COMPUTATION.TC_REF_NO} = \"%1\" and {TAX_COMPUTATION.TC_YA} = \"%2\"").arg(ref, ya);
         r.connection = &db();
         r.printDate = QDate(2014, 4, 30);
         return report::build(r).plainText().simplified();
@@ -874,15 +870,15 @@ TEST_P(LawOfTheYear, FiguresCarriedEachHK3SupportsTheSetOffItsComputationClaims)
     for (const char* line : {"Dividends of the husband or wife", "W-77 MAYBANK BHD 25 10,000.00 2,500.00 7,500.00",
                              "Dividends of the husband or wife in the income transferred to the computation 10,000.00",
                              "Tax deducted under section 110 set off in the computation 2,500.00"})
-        EXPECT_TRUE(his.contains(s(line))) << line << "\n" << his.toStdString();
+        EXPECT_TRUE(his.contains(S(line))) << line << "\n" << his.toStdString();
     const QString hers = sheet(wife);
     for (const char* line :
          {"W-77 MAYBANK BHD 25 10,000.00 2,500.00 7,500.00",
           "Tax deducted under section 110 set off in the computation 0.00 The assessment is raised in "
           "the name of the husband or wife: the tax deducted from these dividends is set off in that "
           "computation."})
-        EXPECT_TRUE(hers.contains(s(line))) << line << "\n" << hers.toStdString();
-    EXPECT_FALSE(hers.contains(s("Dividends of the husband or wife"))) << hers.toStdString();
+        EXPECT_TRUE(hers.contains(S(line))) << line << "\n" << hers.toStdString();
+    EXPECT_FALSE(hers.contains(S("Dividends of the husband or wife"))) << hers.toStdString();
 }
 
 // The printed computation says what the computation gives. YA 2015, a resident with the self
@@ -893,26 +889,26 @@ TEST_P(LawOfTheYear, FiguresCarriedEachHK3SupportsTheSetOffItsComputationClaims)
 // A taxpayer without income has a total income of 0, whole ringgit as the column holds it.
 TEST_P(LawOfTheYear, FiguresCarriedThePrintedRebatesAreTheRebatesGiven)
 {
-    const qint64 none = taxpayer(s("8901"), s("2015"), s("14,000"));
-    EXPECT_EQ(stored(none, s("TC_CHARGEABLE_INCOME")), s("3,000"));
-    EXPECT_EQ(stored(none, s("TC_TOTAL_INCOME_TAX")), s("0.00"));
-    EXPECT_EQ(stored(none, s("TC_REBATES")), s("0.00"));
-    const QString nothing = printed(s("8901"), s("2015"));
-    EXPECT_TRUE(nothing.contains(s("Total income tax 0.00 Less: Rebates 0.00 Income tax charged 0.00")))
+    const qint64 none = taxpayer(S("8901"), S("2015"), S("14,000"));
+    EXPECT_EQ(stored(none, S("TC_CHARGEABLE_INCOME")), S("3,000"));
+    EXPECT_EQ(stored(none, S("TC_TOTAL_INCOME_TAX")), S("0.00"));
+    EXPECT_EQ(stored(none, S("TC_REBATES")), S("0.00"));
+    const QString nothing = printed(S("8901"), S("2015"));
+    EXPECT_TRUE(nothing.contains(S("Total income tax 0.00 Less: Rebates 0.00 Income tax charged 0.00")))
         << nothing.toStdString();
-    EXPECT_FALSE(nothing.contains(s("400.00"))) << nothing.toStdString();
+    EXPECT_FALSE(nothing.contains(S("400.00"))) << nothing.toStdString();
 
-    const qint64 part = taxpayer(s("8902"), s("2015"), s("25,000"));
-    EXPECT_EQ(stored(part, s("TC_CHARGEABLE_INCOME")), s("14,000"));
-    EXPECT_EQ(stored(part, s("TC_TOTAL_INCOME_TAX")), s("90.00"));
-    EXPECT_EQ(stored(part, s("TC_REBATES")), s("90.00"));
-    const QString some = printed(s("8902"), s("2015"));
-    EXPECT_TRUE(some.contains(s("Less: Rebates (no more than the income tax) 90.00 Income tax charged 0.00")))
+    const qint64 part = taxpayer(S("8902"), S("2015"), S("25,000"));
+    EXPECT_EQ(stored(part, S("TC_CHARGEABLE_INCOME")), S("14,000"));
+    EXPECT_EQ(stored(part, S("TC_TOTAL_INCOME_TAX")), S("90.00"));
+    EXPECT_EQ(stored(part, S("TC_REBATES")), S("90.00"));
+    const QString some = printed(S("8902"), S("2015"));
+    EXPECT_TRUE(some.contains(S("Less: Rebates (no more than the income tax) 90.00 Income tax charged 0.00")))
         << some.toStdString();
 
-    const qint64 nil = taxpayer(s("8903"), s("2015"), s("0"));
-    EXPECT_EQ(stored(nil, s("TC_TOTAL_INCOME_1")), s("0"));
-    EXPECT_EQ(stored(nil, s("TC_CHARGEABLE_INCOME")), s("0"));
+    const qint64 nil = taxpayer(S("8903"), S("2015"), S("0"));
+    EXPECT_EQ(stored(nil, S("TC_TOTAL_INCOME_1")), S("0"));
+    EXPECT_EQ(stored(nil, S("TC_CHARGEABLE_INCOME")), S("0"));
 }
 
 MOVREL_ON_BOTH_ENGINES(LawOfTheYear);

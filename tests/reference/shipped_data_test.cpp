@@ -1,5 +1,6 @@
 // The code lists and the tax scale that ship in data/ and are copied into every program folder.
 
+#include "TestText.h"
 #include "HeldYears.h"
 
 #include "law/law.h"
@@ -22,11 +23,6 @@ namespace {
 QString shipped(const char* name)
 {
     return QStringLiteral(MOVREL_SOURCE_DATA_DIR "/") + QString::fromLatin1(name);
-}
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
 }
 
 }  // namespace

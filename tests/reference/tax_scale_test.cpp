@@ -1,3 +1,4 @@
+#include "TestText.h"
 #include "HeldYears.h"
 
 #include "reference/tax_scale.h"
@@ -10,11 +11,6 @@
 using namespace reference;
 
 namespace {
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 // A small file: the scales in mixed order, an old scale that no year takes, and a short line of
 // a scale other than the ones loaded.
