@@ -826,11 +826,11 @@ TEST_P(UpgradeTest, FiguresCarriedTheStartGivesNoLaterYearTheSpecialReliefOfYa20
     EXPECT_TRUE(workedOut.startsWith(QStringLiteral("0/"))) << workedOut.toStdString();
 
     storeAsBefore(laterKey, {{"TC_SPECIAL_RELIEF", "2,000"},
-                          {"TC_CHARGEABLE_INCOME", "49,000"},
-                          {"TC_TOTAL_INCOME_TAX", "2,300.00"},
-                          {"TC_INCOME_TAX_CHARGED", "2,300.00"},
-                          {"TC_TAX_PAYABLE", "2,300.00"},
-                          {"TC_BALANCE_TAX_PAYABLE", "2,300.00"}});
+                             {"TC_CHARGEABLE_INCOME", "49,000"},
+                             {"TC_TOTAL_INCOME_TAX", "2,300.00"},
+                             {"TC_INCOME_TAX_CHARGED", "2,300.00"},
+                             {"TC_TAX_PAYABLE", "2,300.00"},
+                             {"TC_BALANCE_TAX_PAYABLE", "2,300.00"}});
     EXPECT_EQ(upgrade::computationsTheLawChanged(conn_), std::vector<qint64>{laterKey});
     EXPECT_EQ(recomputeWhatTheLawChanged(ctx).recomputed, QStringList{QStringLiteral("SGR2 ") + later});
     EXPECT_EQ(figures(laterKey), workedOut);

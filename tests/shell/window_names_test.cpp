@@ -1,14 +1,18 @@
 // Every window that the program opens by name is registered: the menu items' windows, the
 // windows the menu bar opens, and the dialogs of the computation worksheet and the computation
 // list. A name that nothing registers is a window the user is told "is not available". So is
-// every function the report layouts call.
+// every function the report layouts call, and every order an income list reads in has its index.
 
 #include "HeldYears.h"
 #include "TestEnvironment.h"
+#include "WholeProgramFixture.h"
 
 #include "app/registerWindows.h"
 #include "computation/windows/WorksheetWindows.h"
+#include "income/common/IncomeListWindow.h"
+#include "platform/list_pages.h"
 #include "platform/report/report_formula.h"
+#include "platform/schema.h"
 #include "shell/MainModule.h"
 #include "shell/MenuData.h"
 #include "shell/forms/MenuWindows.h"
@@ -17,6 +21,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -124,4 +130,58 @@ TEST_F(WindowNamesTest, HouseKeptTheStartRegistersEveryFunctionTheLayoutsCall)
     EXPECT_EQ(worksOut(QStringLiteral("otherrate(\"2008\", 0)")), QStringLiteral("28"));
     EXPECT_EQ(worksOut(QStringLiteral("otherrate(\"2015\", 0)")), QStringLiteral("25"));
     EXPECT_EQ(worksOut(QStringLiteral("otherrate(\"2015\", 1)")), QStringLiteral("5"));
+}
+
+namespace {
+
+class WholeProgramLists : public shelltest::WholeProgramTest {
+protected:
+    void TearDown() override
+    {
+        for (QWidget* w : forms::loadedForms()) {
+            if (w == main_)
+                continue;
+            w->setAttribute(Qt::WA_DeleteOnClose, false);
+            delete w;
+        }
+        WholeProgramTest::TearDown();
+    }
+};
+
+QString termsText(const std::vector<db::ListTerm>& terms)
+{
+    QStringList out;
+    for (const db::ListTerm& t : terms)
+        out << t.column;
+    return out.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+// Every list of income records the menu opens reads each of its orders through one of the list
+// indexes of the catalogue (income/schema.cpp registers them): a list left out there would read its
+// whole table, in an office of any size, for its first rows.
+TEST_F(WholeProgramLists, EveryIncomeListTheMenuOpensReadsInOrdersAnIndexServes)
+{
+    const schema::Registry& catalogue = schema::registry();
+    const std::vector<const schema::Index*> indexes = catalogue.indexes(schema::DataSource::MovrelB);
+    QStringList lists;
+    for (const QString& name : menu::registeredMenuWindows()) {
+        const auto* list = dynamic_cast<const income::IncomeListWindow*>(menu::findMenuWindow(name)());
+        if (!list)
+            continue;
+        lists << name;
+        const db::ListShape shape = income::ListShapeOf(list->source(), catalogue);
+        for (const std::vector<db::ListTerm>& terms : shape.orders()) {
+            const bool served = std::any_of(indexes.begin(), indexes.end(), [&](const schema::Index* i) {
+                return i->table == shape.table && i->listTerms == terms;
+            });
+            EXPECT_TRUE(served) << name.toStdString() << ": no index of " << shape.table.toStdString()
+                                << " serves the order " << termsText(terms).toStdString();
+        }
+    }
+    // The lists of employment, profit and loss accounts, balance sheets, opening balances,
+    // partnership income, instalments, payments to non-residents, preceding-year income and
+    // disposals.
+    EXPECT_GE(lists.size(), 9) << lists.join(QLatin1Char(' ')).toStdString();
 }
