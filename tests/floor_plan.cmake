@@ -16,6 +16,11 @@ set(inner_shell . lookups forms dialogs)
 set(inner_partnership . schema register form_p cp30 windows)
 set(inner_reference . code_tables windows)
 set(inner_platform . report ui)
+# In income/ the kinds of record stand on what they share (common/), a kind on those it reads
+# (the balance sheet on the profit and loss account, which stands on the adjusted income), and the
+# folder's own file, which gathers every kind's tables, on all of them.
+set(inner_income common employment other_source partnership preceding_year instalments opening_balance adjusted
+                 profit_loss balance_sheet .)
 
 # A header and the source file of the same name are one unit: a unit that includes another
 # which includes it back is reported.
@@ -35,6 +40,14 @@ foreach(file IN LISTS files)
     continue()
   endif()
   get_filename_component(dir "${file}" DIRECTORY)
+  # A subfolder of a floor that keeps an inner order has its place in it, so that a new one is
+  # given its floor rather than left unchecked.
+  if(DEFINED inner_${floor} AND file MATCHES "^[^/]+/([^/]+)/")
+    list(FIND inner_${floor} "${CMAKE_MATCH_1}" placed)
+    if(placed EQUAL -1)
+      string(APPEND faults "  ${file} (${floor}/${CMAKE_MATCH_1} has no place in inner_${floor})\n")
+    endif()
+  endif()
   string(REGEX REPLACE "\\.[^./]+$" "" unit "${file}")
   file(STRINGS "${SRC}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line IN LISTS lines)

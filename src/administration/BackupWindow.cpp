@@ -6,7 +6,6 @@
 #include "platform/db_backup.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
-#include "platform/odbc_dsn.h"
 #include "shell/MainModule.h"
 #include "shell/forms/CallerWindow.h"
 #include "shell/forms/Failures.h"
@@ -15,45 +14,62 @@
 #include "shell/forms/MenuWindows.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
 
-const QString kFilter = QStringLiteral("Database (*.sqlite *.db);;All files (*)");
+const QString kFilter = QStringLiteral("Backup of the office (*.zip);;All files (*)");
 
-bool isServerLocation(const QString& text)
+// What the window and the messages call each database of the office.
+QString databaseCaption(schema::DataSource ds)
 {
-    return text.trimmed().startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive);
+    switch (ds) {
+        case schema::DataSource::MovrelB:
+            return QStringLiteral("Main database");
+        case schema::DataSource::MovrelCaB:
+            return QStringLiteral("Capital allowances");
+        case schema::DataSource::MovrelP:
+            return QStringLiteral("Partnerships");
+        case schema::DataSource::MovrelCaP:
+            return QStringLiteral("Partnership capital allowances");
+        case schema::DataSource::Quendaris:
+            return QStringLiteral("Rights");
+        case schema::DataSource::EFilingSystem:
+            return QStringLiteral("e-Filing");
+    }
+    return {};
 }
 
 // Every database file of the program folder: a backup never writes over one of them.
-QStringList liveDatabaseFiles(const QString& source)
+QStringList liveDatabaseFiles()
 {
-    QStringList out{source};
+    QStringList out;
     for (const setup::DataSourceBinding& b : setup::folderBindings(files::programFolder()))
         if (!b.server)
             out << b.location;
     return out;
 }
 
-// The main database on its server, as its data source leads there.
-db::ServerDatabase mainServerDatabase()
+// The office's databases as the backup reads them: each by its data source, which leads to this
+// program folder's database.
+std::vector<db::OfficeDatabase> officeDatabases()
 {
-    const QString dsn = QStringLiteral("MOVREL_B");
-    db::ServerDatabase s;
-    s.host = db::readDsnValue(dsn, QStringLiteral("Servername"));
-    s.port = db::readDsnValue(dsn, QStringLiteral("Port")).toInt();
-    if (s.port <= 0)
-        s.port = 5432;
-    s.user = db::readDsnValue(dsn, QStringLiteral("Username"));
-    s.database = db::readDsnValue(dsn, QStringLiteral("Database"));
-    return s;
+    std::vector<db::OfficeDatabase> out;
+    for (const setup::DataSourceBinding& b : setup::officeDatabases(files::programFolder()))
+        for (schema::DataSource ds : schema::allDataSources())
+            if (schema::dsnName(ds) == b.dsn)
+                out.push_back({ds, b.dsn, b.describe()});
+    return out;
 }
 
 }  // namespace
@@ -64,28 +80,35 @@ frmBackupDatabase::frmBackupDatabase()
     setWindowTitle(QStringLiteral("Backup Database"));
     Frame1 = forms::namedChild<QGroupBox>(this, QStringLiteral("Frame1"));
     Label5 = forms::namedChild<QLabel>(Frame1, QStringLiteral("Label5"), QStringLiteral("Database"));
-    txtSource = adminui::lineEdit(Frame1, "txtSource");
-    cmdSource = adminui::button(Frame1, "cmdSource", QStringLiteral("..."));
+    txtSource = adminui::readOnlyBox(Frame1, "txtSource");
     Label1 = forms::namedChild<QLabel>(Frame1, QStringLiteral("Label1"), QStringLiteral("Save As"));
     txtDestination = adminui::lineEdit(Frame1, "txtDestination");
     cmdDestination = adminui::button(Frame1, "cmdDestination", QStringLiteral("..."));
+    cmdDestination->setFixedWidth(32);
+    lblContents = forms::namedChild<QLabel>(Frame1, QStringLiteral("lblContents"),
+                                            QStringLiteral("The backup holds every database of this office:"));
+    lvDatabases = forms::namedChild<QTreeWidget>(Frame1, QStringLiteral("lvDatabases"));
+    lvDatabases->setHeaderLabels(
+        {QStringLiteral("Database"), QStringLiteral("Data source"), QStringLiteral("Kept in")});
+    lvDatabases->setRootIsDecorated(false);
+    lvDatabases->setSelectionMode(QAbstractItemView::NoSelection);
+    lvDatabases->setFocusPolicy(Qt::NoFocus);
+    lvDatabases->header()->setStretchLastSection(true);
     cmdBackup = adminui::button(this, "cmdBackup", QStringLiteral("&Backup"));
-    for (QPushButton* b : {cmdSource, cmdDestination})
-        b->setFixedWidth(32);
 
     auto* grid = new QGridLayout(Frame1);
     grid->addWidget(Label5, 0, 0);
-    grid->addWidget(txtSource, 0, 1);
-    grid->addWidget(cmdSource, 0, 2);
+    grid->addWidget(txtSource, 0, 1, 1, 2);
     grid->addWidget(Label1, 1, 0);
     grid->addWidget(txtDestination, 1, 1);
     grid->addWidget(cmdDestination, 1, 2);
+    grid->addWidget(lblContents, 2, 0, 1, 3);
+    grid->addWidget(lvDatabases, 3, 0, 1, 3);
     auto* l = new QVBoxLayout(this);
     l->addWidget(Frame1);
     l->addLayout(adminui::buttonRow({cmdBackup}));
-    resize(560, 150);
+    resize(720, 330);
 
-    connect(cmdSource, &QPushButton::clicked, this, &frmBackupDatabase::cmdSource_Click);
     connect(cmdDestination, &QPushButton::clicked, this, &frmBackupDatabase::cmdDestination_Click);
     connect(cmdBackup, &QPushButton::clicked, this, &frmBackupDatabase::cmdBackup_Click);
 }
@@ -95,69 +118,72 @@ void frmBackupDatabase::Form_Load(QWidget* caller)
     moduleNo_ = tpui::ModuleNoText();
     forms::disableCallerWhileOpen(this, caller);
     txtSource->setText(gDbPath.trimmed());
-    // A database on a server has no file to choose: the main database is backed up from there.
-    const bool server = isServerLocation(gDbPath);
-    cmdSource->setEnabled(!server);
-    adminui::greyReadOnly(txtSource, server);
+    lvDatabases->clear();
+    const std::vector<setup::DataSourceBinding> held = setup::officeDatabases(files::programFolder());
+    for (schema::DataSource ds : schema::allDataSources()) {
+        QString where = QStringLiteral("not configured: not in the backup");
+        for (const setup::DataSourceBinding& b : held)
+            if (b.dsn == schema::dsnName(ds))
+                where = b.describe();
+        auto* row = new QTreeWidgetItem(lvDatabases, {databaseCaption(ds), schema::dsnName(ds), where});
+        row->setToolTip(2, where);
+    }
+    for (int c = 0; c < 2; ++c)
+        lvDatabases->resizeColumnToContents(c);
     tpui::EnableForRight(cmdBackup, moduleNo_, QString(), QString(), QStringLiteral("Posting"));
-}
-
-void frmBackupDatabase::cmdSource_Click()
-{
-    txtSource->clear();
-    if (const auto chosen = files::getOpenFileName(QStringLiteral("Database"), {}, kFilter))
-        txtSource->setText(*chosen);
-    if (!QFileInfo(txtSource->text()).isFile())
-        txtSource->clear();
-    if (txtSource->text().isEmpty() &&
-        msgbox::MsgBox(QStringLiteral("No database selected. Do you want to backup the current database?"),
-                       msgbox::vbQuestion | msgbox::vbYesNo, QStringLiteral("No Database Selected")) == msgbox::vbYes)
-        txtSource->setText(gDbPath.trimmed());
 }
 
 void frmBackupDatabase::cmdDestination_Click()
 {
     txtDestination->clear();
-    const auto chosen = files::getSaveFileName(QStringLiteral("Save As"), {}, kFilter);
-    if (!chosen)
+    agreedToReplace_.clear();
+    // The save dialog asks before it names an existing file.
+    const auto chosen = files::getSaveFileName(QStringLiteral("Save As"), {}, kFilter, QStringLiteral(".zip"));
+    if (!chosen || chosen->trimmed().isEmpty())
         return;
     txtDestination->setText(*chosen);
-    if (!isServerLocation(txtSource->text()) &&
-        db::overwritesLiveDatabase(*chosen, liveDatabaseFiles(txtSource->text().trimmed()))) {
+    if (db::overwritesLiveDatabase(*chosen, liveDatabaseFiles())) {
         msgbox::MsgBox(QStringLiteral("Cannot Overwrite Original Database!"), msgbox::vbOKOnly);
         txtDestination->clear();
+        return;
     }
+    if (QFileInfo::exists(*chosen))
+        agreedToReplace_ = QFileInfo(*chosen).absoluteFilePath();
 }
 
 void frmBackupDatabase::cmdBackup_Click()
 {
-    const QString source = txtSource->text().trimmed();
     const QString destination = txtDestination->text().trimmed();
-    const bool server = isServerLocation(source);
-    if (destination.isEmpty() || (!server && !QFileInfo(source).isFile())) {
+    if (destination.isEmpty()) {
         msgbox::MsgBox(QStringLiteral("Invalid Database / Save As Information"), msgbox::vbOKOnly);
         return;
     }
+    // A name typed into the box is checked as a chosen one is.
+    if (db::overwritesLiveDatabase(destination, liveDatabaseFiles())) {
+        msgbox::MsgBox(QStringLiteral("Cannot Overwrite Original Database!"), msgbox::vbOKOnly);
+        txtDestination->clear();
+        return;
+    }
+    const QFileInfo target(destination);
+    if (target.isFile() && target.absoluteFilePath() != agreedToReplace_ && !files::AskToReplace(destination))
+        return;
     try {
+        std::vector<db::BackedUpDatabase> held;
         {
             forms::WaitCursor wait;
-            if (server) {
-                if (destination.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive))
-                    throw db::DbError(QStringLiteral("The backup must be written to a file."));
-                db::backupServerDatabase(mainServerDatabase(), destination);
-            } else {
-                // A destination typed into the box is checked as a chosen one is.
-                if (db::overwritesLiveDatabase(destination, liveDatabaseFiles(source))) {
-                    wait.restore();
-                    msgbox::MsgBox(QStringLiteral("Cannot Overwrite Original Database!"), msgbox::vbOKOnly);
-                    txtDestination->clear();
-                    return;
-                }
-                db::backupDatabaseFile(source, destination);
-            }
+            held = db::backupOffice(officeDatabases(), destination);
         }
-        // The copy was read back and checked before it replaced the destination.
-        msgbox::MsgBox(QStringLiteral("Back Up Completed !"), msgbox::vbInformation | msgbox::vbOKOnly);
+        // A later backup to the same name asks again before it replaces this one.
+        agreedToReplace_.clear();
+        // The archive was read back and checked before it replaced the destination.
+        QString contents;
+        const QLocale c(QLocale::English);
+        for (const db::BackedUpDatabase& d : held)
+            contents += QStringLiteral("\n%1 (%2): %3 rows")
+                            .arg(databaseCaption(d.source), schema::dsnName(d.source), c.toString(d.rows));
+        msgbox::MsgBox(QStringLiteral("Back Up Completed !\n\n%1 holds every database of this office:%2")
+                           .arg(QDir::toNativeSeparators(target.absoluteFilePath()), contents),
+                       msgbox::vbInformation | msgbox::vbOKOnly);
     } catch (const db::DbError& e) {
         msgbox::MsgBox(e.description(), msgbox::vbOKOnly);
     }

@@ -102,12 +102,21 @@ void registerDataSource(const DataSourceBinding& b)
         throw SetupError(SetupError::Failed, QStringLiteral("Cannot register the data source %1: %2").arg(b.dsn, error));
 }
 
-std::optional<QString> registeredElsewhere(const DataSourceBinding& b)
+namespace {
+
+QString entry(const db::DsnAttributes& entries, const char* key)
 {
-    if (!db::dsnExists(b.dsn))
-        return QStringLiteral("not registered");
-    const QString database = db::readDsnValue(b.dsn, QStringLiteral("Database"));
-    const QString host = db::readDsnValue(b.dsn, QStringLiteral("Servername"));
+    for (const auto& [name, value] : entries)
+        if (name.compare(QLatin1String(key), Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
+// Where a registration, as its entries read, leads when that is not the binding's database.
+std::optional<QString> leadsElsewhere(const DataSourceBinding& b, const db::DsnAttributes& entries)
+{
+    const QString database = entry(entries, "Database");
+    const QString host = entry(entries, "Servername");
     if (host.isEmpty()) {
         if (!b.server && comparablePath(database) == comparablePath(b.location))
             return std::nullopt;
@@ -115,16 +124,42 @@ std::optional<QString> registeredElsewhere(const DataSourceBinding& b)
     }
     ServerOptions registered;
     registered.host = host;
-    registered.port = db::readDsnValue(b.dsn, QStringLiteral("Port")).toInt();
+    registered.port = entry(entries, "Port").toInt();
     if (registered.port == 0)
         registered.port = 5432;
-    registered.user = db::readDsnValue(b.dsn, QStringLiteral("Username"));
+    registered.user = entry(entries, "Username");
     const bool same = b.server && registered.host.compare(b.server->host, Qt::CaseInsensitive) == 0 &&
                       registered.port == b.server->port && database.compare(b.location, Qt::CaseInsensitive) == 0 &&
                       (b.server->user.isEmpty() || registered.user == b.server->user);
     if (same)
         return std::nullopt;
     return registered.location(database);
+}
+
+}  // namespace
+
+std::optional<QString> registeredElsewhere(const DataSourceBinding& b)
+{
+    const std::optional<db::DsnAttributes> entries = db::readDsnEntries(b.dsn);
+    if (!entries)
+        return QStringLiteral("not registered");
+    return leadsElsewhere(b, *entries);
+}
+
+QString connectionText(const DataSourceBinding& b)
+{
+    const QStringList values =
+        b.server ? QStringList{b.location, b.server->host, b.server->user} : QStringList{b.location};
+    for (const QString& value : values)
+        if (const auto reason = db::unsafeConnectionValue(value))
+            throw db::DbError(QStringLiteral("The database %1 of the data source %2 cannot be opened: %3")
+                                  .arg(b.describe(), b.dsn, *reason));
+    if (b.server)
+        return b.server->connectionText(b.location);
+    QStringList parts{QStringLiteral("DRIVER={%1}").arg(db::fileDriverName())};
+    for (const auto& [key, value] : db::fileDsnAttributes(b.location))
+        parts << key + QLatin1Char('=') + (key == QLatin1String("Database") ? db::fileDatabaseText(value) : value);
+    return parts.join(QLatin1Char(';'));
 }
 
 std::vector<DataSourceBinding> folderBindings(const QString& folder)
@@ -149,6 +184,34 @@ std::vector<DataSourceBinding> folderBindings(const QString& folder)
             out.push_back(*other);
     }
     return out;
+}
+
+std::vector<DataSourceBinding> officeDatabases(const QString& folder)
+{
+    const std::vector<DataSourceBinding> bindings = folderBindings(folder);
+    std::vector<DataSourceBinding> out;
+    for (DataSource ds : schema::allDataSources())
+        for (const DataSourceBinding& b : bindings)
+            if (b.dsn == schema::dsnName(ds))
+                out.push_back(b);
+    return out;
+}
+
+std::optional<QString> folderConnectionText(const QString& folder, const QString& dsn)
+{
+    for (const DataSourceBinding& b : folderBindings(folder)) {
+        if (b.dsn.compare(dsn, Qt::CaseInsensitive) != 0)
+            continue;
+        // The registration, read once, is taken as it stands where it leads to the folder's own
+        // database (it may carry settings of the office's own); elsewhere, the folder's database
+        // is opened without it.
+        const std::optional<db::DsnAttributes> entries = db::readDsnEntries(b.dsn);
+        if (entries && !leadsElsewhere(b, *entries))
+            if (std::optional<QString> registered = db::registeredConnectionText(b.dsn))
+                return registered;
+        return connectionText(b);
+    }
+    return std::nullopt;
 }
 
 std::vector<MisdirectedSource> misdirectedSources(const std::vector<DataSourceBinding>& bindings)
@@ -192,4 +255,10 @@ bool CheckProgramFolderDataSources()
         return false;
     }
     return true;
+}
+
+void LeadConnectionsToProgramFolder()
+{
+    db::setDataSourceLocator(
+        [](const QString& dsn) { return setup::folderConnectionText(files::programFolder(), dsn); });
 }

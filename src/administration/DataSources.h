@@ -40,6 +40,22 @@ std::optional<QString> registeredElsewhere(const DataSourceBinding& binding);
 // A file that cannot be read leaves its data sources out.
 std::vector<DataSourceBinding> folderBindings(const QString& folder);
 
+// The connection text that opens the binding's database without its data source's
+// registration. Throws db::DbError for a location that a connection text cannot carry.
+QString connectionText(const DataSourceBinding& binding);
+
+// The connection text that opens the data source `dsn` on the database it stands for in
+// `folder`, whatever the account's registration says: the registration itself where it leads
+// there, else the folder's database directly. Nothing for a data source that the folder does not
+// bind (a temporary one, say). Throws db::DbError as connectionText does.
+std::optional<QString> folderConnectionText(const QString& folder, const QString& dsn);
+
+// The databases of a program folder's office, each once, in the order of the data sources
+// (TAXSYSTEM is the main database under another name): what a backup of the office holds. A
+// database that the folder's configuration does not name (the partnership databases before they
+// are configured) is not among them.
+std::vector<DataSourceBinding> officeDatabases(const QString& folder);
+
 struct MisdirectedSource {
     DataSourceBinding binding;  // what this folder needs
     QString registered;         // where the registration leads now
@@ -54,3 +70,9 @@ std::vector<MisdirectedSource> misdirectedSources(const std::vector<DataSourceBi
 // sources at this folder's databases; No answers false, and the caller ends the program, so
 // that it never works on another folder's data without the user's word.
 [[nodiscard]] bool CheckProgramFolderDataSources();
+
+// From now on, every connection that this program opens by a data source's name leads to that
+// database of the program folder (setup::folderConnectionText), also after another program
+// folder was set up on the same account and registered the same names on its own databases:
+// the start-up calls it once the folder's data sources have been checked.
+void LeadConnectionsToProgramFolder();

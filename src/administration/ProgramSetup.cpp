@@ -3,6 +3,7 @@
 #include "administration/DataSources.h"
 #include "administration/mduVersionUpgrade.h"
 #include "platform/db.h"
+#include "platform/db_backup.h"
 #include "platform/files.h"
 #include "platform/odbc_dsn.h"
 #include "platform/schema.h"
@@ -148,6 +149,7 @@ struct Marker {
     bool known = false;  // a marker of an older set-up is empty: the way is not known
     std::optional<ServerOptions> server;
     QStringList created;
+    QString restore;  // the backup the set-up restores, when it does
 };
 
 Marker readMarker(const QString& folder)
@@ -170,6 +172,8 @@ Marker readMarker(const QString& folder)
             m.server = ServerOptions::parse(line.mid(7));
         } else if (line.startsWith(QLatin1String("created "))) {
             m.created << line.mid(8);
+        } else if (line.startsWith(QLatin1String("restore "))) {
+            m.restore = line.mid(8);
         }
     }
     return m;
@@ -180,6 +184,8 @@ void writeMarker(const QString& folder, const Marker& m)
     QStringList lines{m.server ? QStringLiteral("server ") + m.server->url() : QStringLiteral("embedded")};
     for (const QString& c : m.created)
         lines << QStringLiteral("created ") + c;
+    if (!m.restore.isEmpty())
+        lines << QStringLiteral("restore ") + m.restore;
     try {
         files::writeLines(markerPath(folder), lines);
     } catch (const files::FileError& e) {
@@ -238,6 +244,40 @@ void fillDatabase(db::Connection& conn, schema::DataSource source, const QString
     schema::createDatabase(conn, source);
     loadCodeLists(conn, source, folder);
     tx.commit();
+}
+
+// The same with the rows of a backup's copy of the database instead of the shipped ones, in one
+// transaction; answers what the copy holds that this program's databases do not.
+QStringList fillDatabaseFromBackup(db::Connection& conn, schema::DataSource source, const QString& copy)
+{
+    db::Transaction tx(conn);
+    schema::createDatabase(conn, source);
+    const QStringList leftOut = db::restoreRows(conn, source, copy);
+    tx.commit();
+    return leftOut;
+}
+
+// An embedded database file made from a backup's copy: the copy, checked by the engine, moved into
+// place whole.
+void copyDatabaseFile(const QString& copy, const QString& target)
+{
+    {
+        db::Connection c;
+        db::openDatabaseFile(c, copy);
+        const QString verdict = c.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+        if (verdict != QLatin1String("ok"))
+            throw db::DbError(QStringLiteral("The backup's copy is damaged: %1").arg(verdict));
+    }
+    const QString partial = target + QStringLiteral(".restoring");
+    QFile::remove(partial);
+    if (!QFile::copy(copy, partial))
+        throw db::DbError(QStringLiteral("Cannot write the database file %1.").arg(target));
+    QFile::setPermissions(partial, files::newFileMode(QFileInfo(target).absolutePath()));
+    QFile::remove(target);
+    if (!QFile::rename(partial, target)) {
+        QFile::remove(partial);
+        throw db::DbError(QStringLiteral("Cannot write the database file %1.").arg(target));
+    }
 }
 
 // The way an unfinished set-up was started decides how it is finished.
@@ -302,7 +342,7 @@ void refuseAnotherWay(const QString& folder, const std::optional<ServerOptions>&
 }  // namespace
 
 void setUpProgramFolder(const QString& folderArg, const std::optional<ServerOptions>& serverArg,
-                        const std::function<void(const QString&)>& log)
+                        const std::function<void(const QString&)>& log, const QString& restoreArg)
 {
     auto say = [&](const QString& line) {
         if (log)
@@ -313,8 +353,28 @@ void setUpProgramFolder(const QString& folderArg, const std::optional<ServerOpti
         throw SetupError(SetupError::Refused, *reason);
     Marker marker = readMarker(folder);
     const std::optional<ServerOptions> server = settleWay(folder, marker, serverArg, say);
+    if (server)
+        if (const auto why = server->unusablePrefix())
+            refuse(*why);
     if (!marker.present)
         refuseAnotherWay(folder, server);
+    // A set-up that stopped half-way is finished with the backup it began with, or without one.
+    QString restore = restoreArg.trimmed().isEmpty() ? QString() : QFileInfo(restoreArg.trimmed()).absoluteFilePath();
+    if (marker.present && marker.known && restore != marker.restore) {
+        if (restore.isEmpty() && !marker.restore.isEmpty()) {
+            restore = marker.restore;
+            say(QStringLiteral("Finishing the earlier restore of %1 into %2.").arg(restore, folder));
+        } else if (marker.restore.isEmpty()) {
+            refuse(QStringLiteral("An earlier set-up of %1 stopped half-way without a backup; finish it without "
+                                  "--restore, or remove the folder and set it up again.")
+                       .arg(folder));
+        } else {
+            refuse(QStringLiteral("An earlier set-up of %1 stopped half-way restoring %2; finish it with --restore %2.")
+                       .arg(folder, marker.restore));
+        }
+    }
+    if (!restore.isEmpty() && !QFileInfo(restore).isFile())
+        refuse(QStringLiteral("The backup %1 does not exist.").arg(restore));
 
     std::vector<Target> targets;
     for (schema::DataSource ds : schema::allDataSources()) {
@@ -356,7 +416,12 @@ void setUpProgramFolder(const QString& folderArg, const std::optional<ServerOpti
             } catch (const db::DbError& e) {
                 fail(QStringLiteral("Cannot read the database %1: %2").arg(t.location, e.description()));
             }
-            if (!why) {
+            if (!why && !restore.isEmpty() && !marker.created.contains(t.location)) {
+                refuse(QStringLiteral("The server holds the database %1 already: a backup is restored only into "
+                                      "databases that the set-up makes. Set up with a prefix of its own "
+                                      "(--server postgresql://USER@HOST:PORT/PREFIX).")
+                           .arg(t.location));
+            } else if (!why && restore.isEmpty()) {
                 ++kept;
                 say(QStringLiteral("Keeping %1 (%2): the server holds it already.").arg(t.dsn, t.location));
             } else if (marker.created.contains(t.location)) {
@@ -381,12 +446,27 @@ void setUpProgramFolder(const QString& folderArg, const std::optional<ServerOpti
         if (made)
             QFile::setPermissions(f, ownerOnly);
     }
+    // The backup's databases are taken out of it before anything is made: a file that is no backup
+    // of an office is refused with the folder as it was.
+    std::unique_ptr<db::OfficeBackup> backup;
+    if (!restore.isEmpty()) {
+        try {
+            backup = std::make_unique<db::OfficeBackup>(restore, folder + QStringLiteral("/restore"));
+        } catch (const db::DbError& e) {
+            refuse(e.description());
+        }
+        say(QStringLiteral("Restoring the backup %1: %2").arg(restore, backup->note().value(1)));
+    }
+    QStringList leftOut;
+    const auto copyOf = [&](schema::DataSource source) { return backup ? backup->fileOf(source) : QString(); };
+
     const bool repairing = marker.present;
     // A folder set up before (a workstation registering its data sources on the server again)
     // keeps its own files: adjusted code lists, the e-Borang C path, this workstation's user.
     const bool setUpBefore = !repairing && QFileInfo::exists(folder + QStringLiteral("/MovrelB.ini"));
     marker.present = marker.known = true;
     marker.server = server;
+    marker.restore = restore;
     writeMarker(folder, marker);
     if (repairing)
         say(QStringLiteral("An earlier set-up of %1 stopped half-way: finishing it.").arg(folder));
@@ -396,7 +476,9 @@ void setUpProgramFolder(const QString& folderArg, const std::optional<ServerOpti
 
     if (server) {
         for (const Target* t : toCreate) {
-            say(QStringLiteral("Creating %1 (%2)").arg(t->dsn, t->location));
+            const QString copy = copyOf(t->source);
+            say(QString::fromLatin1(copy.isEmpty() ? "Creating %1 (%2)" : "Restoring %1 (%2) from the backup")
+                    .arg(t->dsn, t->location));
             // Recorded before it exists: a set-up stopped from here on may make it again.
             if (!marker.created.contains(t->location)) {
                 marker.created << t->location;
@@ -407,15 +489,25 @@ void setUpProgramFolder(const QString& folderArg, const std::optional<ServerOpti
                 admin->execute(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8'").arg(t->location));
                 db::Connection conn;
                 conn.open(server->connectionText(t->location));
-                fillDatabase(conn, t->source, folder);
+                if (!copy.isEmpty()) {
+                    leftOut << fillDatabaseFromBackup(conn, t->source, copy);
+                } else {
+                    fillDatabase(conn, t->source, folder);
+                }
             } catch (const db::DbError& e) {
                 fail(QStringLiteral("Cannot create the database %1: %2").arg(t->location, e.description()));
             }
         }
     } else {
         for (const Target& t : targets) {
-            say(QStringLiteral("Creating %1 (%2)").arg(t.dsn, t.location));
+            const QString copy = copyOf(t.source);
+            say(QString::fromLatin1(copy.isEmpty() ? "Creating %1 (%2)" : "Restoring %1 (%2) from the backup")
+                    .arg(t.dsn, t.location));
             try {
+                if (!copy.isEmpty()) {
+                    copyDatabaseFile(copy, t.location);
+                    continue;
+                }
                 QFile::remove(t.location);
                 db::Connection conn;
                 db::openDatabaseFile(conn, t.location, true);
@@ -424,6 +516,15 @@ void setUpProgramFolder(const QString& folderArg, const std::optional<ServerOpti
                 fail(QStringLiteral("Cannot create the database %1: %2").arg(t.location, e.description()));
             }
         }
+    }
+
+    if (backup) {
+        for (schema::DataSource ds : schema::allDataSources())
+            if (copyOf(ds).isEmpty())
+                say(QStringLiteral("The backup holds no copy of %1: it is a new database.").arg(schema::dsnName(ds)));
+        if (!leftOut.isEmpty())
+            say(QStringLiteral("Not restored (no part of this program's databases): %1")
+                    .arg(leftOut.join(QStringLiteral("; "))));
     }
 
     say(QStringLiteral("Registering the ODBC data sources in %1").arg(db::userOdbcIniPath()));

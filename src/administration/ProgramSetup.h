@@ -31,9 +31,14 @@ inline constexpr const char* kFirstUserId = "ADMIN";
 // (on the same server, or on the embedded default): without `server` a set-up begun on a
 // server goes on there, and asking for another way is refused. Only the databases that the
 // unfinished set-up itself created and could not complete are made again. Reports progress
-// lines through `log` when given. Throws SetupError.
+// lines through `log` when given.
+// With `restore`, a backup of an office (db::backupOffice): the databases are the backup's, every
+// row of them, instead of new ones (a database the backup holds no copy of is made new). It is
+// restored only into databases that the set-up makes: a server that holds databases of the
+// prefix already is refused. A restore that stopped half-way is finished by running the set-up
+// again, with the same backup or without --restore. Throws SetupError.
 void setUpProgramFolder(const QString& folder, const std::optional<ServerOptions>& server,
-                        const std::function<void(const QString&)>& log = {});
+                        const std::function<void(const QString&)>& log = {}, const QString& restore = {});
 
 // After the set-up: creates the first administrator (user id kFirstUserId) of the main database
 // when it has none. The password is the first line of `passwordFile` when one is given, else it

@@ -2,8 +2,11 @@
 
 #include "platform/db.h"
 #include "platform/odbc_dsn.h"
+#include "platform/schema.h"
 
 #include <QUrl>
+
+#include <algorithm>
 
 namespace setup {
 
@@ -66,7 +69,31 @@ ServerOptions ServerOptions::parse(const QString& url)
         o.prefix = path;
     if (!db::isIdentifier(o.prefix))
         throw SetupError(SetupError::Failed, QStringLiteral("The database prefix \"%1\" must be a plain name.").arg(o.prefix));
+    if (const auto why = o.unusablePrefix())
+        throw SetupError(SetupError::Failed, *why);
     return o;
+}
+
+std::optional<QString> ServerOptions::unusablePrefix() const
+{
+    // The server keeps the first 63 bytes of a name and drops the rest without a word: two
+    // databases whose names differ only beyond it would be one (the business and the partnership
+    // capital-allowance databases share their tables' names).
+    constexpr int kServerNameBytes = 63;
+    int longest = 0;
+    for (schema::DataSource ds : schema::allDataSources())
+        longest = std::max(longest, static_cast<int>(schema::dsnName(ds).toUtf8().size()));
+    for (schema::DataSource ds : schema::allDataSources()) {
+        const QString name = databaseName(schema::dsnName(ds));
+        if (name.toUtf8().size() > kServerNameBytes)
+            return QStringLiteral("The database prefix \"%1\" is too long: the server keeps only the first %2 bytes "
+                                  "of a database name, and %3 would be cut. Give a prefix of at most %4 characters.")
+                .arg(prefix)
+                .arg(kServerNameBytes)
+                .arg(name)
+                .arg(kServerNameBytes - 1 - longest);
+    }
+    return std::nullopt;
 }
 
 QString ServerOptions::url() const

@@ -20,8 +20,12 @@ struct ServerOptions {
     QString prefix = QStringLiteral("movrel");
     QString driver = QStringLiteral("PostgreSQL Unicode");
 
-    // Parses "postgresql://[user@]host[:port][/prefix]". Throws SetupError.
+    // Parses "postgresql://[user@]host[:port][/prefix]". Throws SetupError, also for a prefix
+    // that unusablePrefix refuses.
     static ServerOptions parse(const QString& url);
+    // Why the prefix cannot name this system's databases: a name longer than the server keeps
+    // whole (it would be cut, and two databases could become one). Nothing when it can.
+    std::optional<QString> unusablePrefix() const;
     // The address in that form: how the set-up was called.
     QString url() const;
     // Whether both name the same databases (host, port, user and prefix).

@@ -140,9 +140,13 @@ void frmUpdateYear::Form_Load(QWidget* caller)
     // opening balance, which the user must choose.
     setOptions({});
     chkAllTaxpayers->setChecked(false);
-    cboRefNo->setEditText(gCurRefNo.trimmed());
-    if (!gCurYA.trimmed().isEmpty())
-        cboYA->setEditText(gCurYA.trimmed());
+    // The window opens on the working taxpayer and year (the default account) or on nothing: a
+    // taxpayer made the working one by his new profile, with no working year, or the newest year
+    // of the list, would be carried by an Update pressed without looking.
+    const bool working = !gCurRefNo.trimmed().isEmpty() && !gCurYA.trimmed().isEmpty();
+    cboRefNo->setEditText(working ? gCurRefNo.trimmed() : QString());
+    cboYA->setCurrentIndex(-1);
+    cboYA->setEditText(working ? gCurYA.trimmed() : QString());
     ApplyPostingRight(cboYA->currentText(), cboRefNo->currentText());
 }
 

@@ -60,6 +60,24 @@ void completeMenu(db::Connection& conn)
     }
 }
 
+// A database whose rows another program writes as well, left by an earlier version without a
+// key for each of its rows, gains it: nothing is converted, so nothing is asked. A failure is
+// said and the program works on; a change of several databases that would write that database
+// is refused until the next start-up has given it the keys.
+void completeKeys(const QString& database, const std::function<bool()>& lacking, const std::function<void()>& give)
+{
+    try {
+        if (lacking())
+            give();
+    } catch (const db::DbError& e) {
+        msgbox::MsgBox(QStringLiteral("The keys of the rows of %1 could not be added:\n\n%2\n\nA delete or a change "
+                                      "of reference number that writes it is refused until they are; Movrel Ombri "
+                                      "tries again at its next start.")
+                           .arg(database, e.description()),
+                       msgbox::vbExclamation);
+    }
+}
+
 struct ProgressDialog {
     ProgressDialog()
     {
@@ -137,9 +155,25 @@ bool UpgradeMainDatabase(const QString& pathArg, const upgrade::Options& options
                 }
                 // A trigger that cannot be dropped is said (and "Resume ?" asked), never kept.
                 RemoveForeignObjects(beside, QString::fromLatin1(name));
+                if (source == schema::DataSource::Quendaris)
+                    completeKeys(QString::fromLatin1(name),
+                                 [&] { return upgrade::lacksRowKeys(beside, schema::DataSource::Quendaris); },
+                                 [&] { upgrade::giveRowKeys(beside, schema::DataSource::Quendaris); });
             }
             if (upgrade::isCurrent(conn)) {
                 completeMenu(conn);
+                // A current main database beside a capital-allowance database that an earlier
+                // version left without the keys of its rows.
+                db::Connection ca;
+                try {
+                    ca.open(schema::dsnName(schema::DataSource::MovrelCaB));
+                } catch (const db::DbError&) {
+                    // Reported when the program opens it.
+                }
+                if (ca.isOpen())
+                    completeKeys(QStringLiteral("the capital-allowance database"),
+                                 [&] { return !upgrade::isCapitalAllowanceCurrent(ca); },
+                                 [&] { upgrade::runCapitalAllowance(ca); });
                 upgrade::Outcome outcome;
                 recomputeWhatTheLawChanged(conn, outcome);
                 if (!outcome.recomputed.isEmpty() || !outcome.skipped.isEmpty())
@@ -214,8 +248,8 @@ void sayRemoved(const QStringList& removed, const QString& database)
         return;
     const QString text =
         QStringLiteral(
-            "%1 held triggers or views that Movrel Ombri does not make. They could change data behind its "
-            "back, so they were removed:\n\n%2")
+            "%1 held triggers, rules, views or functions that Movrel Ombri does not make. They could change "
+            "data behind its back, so they were removed:\n\n%2")
             .arg(database.left(1).toUpper() + database.mid(1), removed.join(QLatin1Char('\n')));
     files::appendToLog(text);
     msgbox::MsgBox(text, msgbox::vbExclamation, QStringLiteral("Caution"));
@@ -226,7 +260,7 @@ void sayRemoved(const QStringList& removed, const QString& database)
 void RemoveForeignObjects(db::Connection& conn, const QString& database)
 {
     QStringList removed;
-    for (const db::ForeignObject& o : db::dropTriggersAndViews(conn))
+    for (const db::ForeignObject& o : db::dropForeignObjects(conn))
         removed << o.description();
     sayRemoved(removed, database);
 }

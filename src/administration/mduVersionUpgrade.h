@@ -9,22 +9,24 @@
 // a postgresql:// location for a database on a server, reached through MOVREL_B) before the
 // start-up opens its connections. True when the start-up may go on. First the hidden copies
 // that a killed backup or upgrade left in the file's folder are removed. A current database
-// passes without a word, once its triggers and views (and those of the capital-allowance, rights
-// and e-filing databases beside it) are dropped (RemoveForeignObjects). A database that is not this
-// system's main database is refused (false) with its message, before anything is asked or
-// created. An older main database is upgraded once the user agrees (a refusal answers false): a file is first copied to automaticBackupPath (a copy
-// that fails asks whether to go on without one; only Yes does), then the
-// whole upgrade runs in one transaction (the capital-allowance database beside it first, in one
-// of its own). A failure rolls it all back and asks "Resume ?": Yes tries again, No answers
-// false. The caller ends the program on false. A failure before the user agreed (the database
-// could not be read; nothing was changed) asks the same: Yes lets the start-up go on to its own
-// opening of the database, No answers false.
+// passes without a word, once what it holds that runs statements (db::foreignObjects: triggers,
+// rules, views, functions), and what the capital-allowance, rights and e-filing databases beside
+// it hold, are dropped (RemoveForeignObjects). A database that is not this system's main
+// database is refused (false) with its message, before anything is asked or created. An older
+// main database is upgraded once the user agrees (a refusal answers false): a file is first
+// copied to automaticBackupPath (a copy that fails asks whether to go on without one; only Yes
+// does), then the whole upgrade runs in one transaction (the capital-allowance
+// database beside it first, in one of its own). A failure rolls it all back and asks "Resume ?":
+// Yes tries again, No answers false. The caller ends the program on false. A failure before the
+// user agreed (the database could not be read; nothing was changed) asks the same: Yes lets the
+// start-up go on to its own opening of the database, No answers false.
 [[nodiscard]] bool UpgradeMainDatabase(const QString& path, const upgrade::Options& options = {});
 
-// Drops the triggers and views of a database the program is about to work on: it makes none, so
-// each was put there by someone else, and a trigger would run statements of its own inside the
-// program's writes. What was dropped is named in a box and in the program folder's log, under
-// `database` ("the main database"). Throws db::DbError when they cannot be dropped.
+// Drops the triggers, rules, views and functions (db::foreignObjects) of a database the program is
+// about to work on: it makes none, so each was put there by someone else, and would run
+// statements of its own inside the program's. What was dropped is named in a box and in the
+// program folder's log, under `database` ("the main database"). Throws db::DbError when they
+// cannot be dropped.
 void RemoveForeignObjects(db::Connection& conn, const QString& database);
 
 // The end of an upgrade: the rows it could not carry as they were (named under `skippedIntro`),

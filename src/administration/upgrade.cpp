@@ -35,10 +35,11 @@ struct Ctx {
     void skip(const QString& table, const QString& why) { out.skipped << table + QStringLiteral(": ") + why; }
 };
 
-// A trigger or a view of an older database runs or stands inside the program: none is its own.
-void dropForeignObjects(Ctx& c)
+// A trigger, a rule, a view or a function of an older database runs or stands inside the
+// program: none is its own.
+void removeForeignObjects(Ctx& c)
 {
-    for (const db::ForeignObject& o : db::dropTriggersAndViews(c.conn))
+    for (const db::ForeignObject& o : db::dropForeignObjects(c.conn))
         c.out.removed << o.description();
 }
 
@@ -81,7 +82,7 @@ void nameTextsCutAtNul(Ctx& c)
 Ctx startUpgrade(db::Connection& conn, Outcome& out)
 {
     Ctx c{conn, out, {}};
-    dropForeignObjects(c);
+    removeForeignObjects(c);
     nameTextsCutAtNul(c);
     for (const QString& t : conn.tableNames())
         c.tables.insert(t.toUpper());
@@ -192,6 +193,38 @@ bool hasLinkedRows(DataSource source, const QString& table)
     return false;
 }
 
+// A key that an older table lacked, made of columns it has: rows that would break it (one
+// without a value of the key, or two of one key) stop the upgrade, named, rather than being
+// dropped or merged; the office corrects them and starts again.
+void requireKeyHolds(Ctx& c, const schema::Table& t, const db::TableInfo& have)
+{
+    QStringList wanted;
+    for (const QString& k : t.key)
+        wanted << k.toUpper();
+    if (wanted.isEmpty() || have.key == wanted ||
+        !std::all_of(t.key.begin(), t.key.end(), [&](const QString& k) { return have.hasColumn(k); }))
+        return;
+    const QString columns = t.key.join(QStringLiteral(", "));
+    QStringList empty;
+    for (const QString& k : t.key)
+        empty << k + QStringLiteral(" IS NULL");
+    db::Recordset rs = c.conn.query(QStringLiteral("SELECT %1, COUNT(*) FROM %2 GROUP BY %1 HAVING COUNT(*) > 1 OR %3")
+                                        .arg(columns, t.name, empty.join(QStringLiteral(" OR "))));
+    QStringList bad;
+    for (int r = 0; r < std::min(rs.recordCount(), 10); ++r) {
+        QStringList key;
+        for (int k = 0; k < t.key.size(); ++k)
+            key << QStringLiteral("%1 = %2").arg(t.key[k], rs.at(r, k).isNull() ? QStringLiteral("(none)")
+                                                                                : rs.at(r, k).toString());
+        bad << key.join(QStringLiteral(", ")) + QStringLiteral(" (%1 row(s))").arg(rs.at(r, t.key.size()).toString());
+    }
+    if (!bad.isEmpty())
+        throw db::DbError(QStringLiteral("The table %1 cannot be given its key %2: these rows lack it or share it "
+                                         "with another: %3%4. Correct them, then start Movrel Ombri again")
+                              .arg(t.name, columns, bad.join(QStringLiteral("; ")),
+                                   rs.recordCount() > 10 ? QStringLiteral("; ...") : QString()));
+}
+
 // A table whose columns are not the registry's, in the registry's order and types, or whose key
 // differs, is written anew: a new table in the right shape, the rows copied by column name, the
 // old table dropped and the new one renamed. Columns the registry does not know are kept, after
@@ -213,7 +246,8 @@ void rebuild(Ctx& c, const schema::Table& t, const db::TableInfo& have)
             shape.columns.push_back({old.name.toUpper(), old.type});
     if (c.has(tmp))
         c.conn.execute(QStringLiteral("DROP TABLE %1").arg(tmp));
-    c.conn.execute(schema::createTableSql(shape));
+    requireKeyHolds(c, t, have);
+    c.conn.execute(schema::createTableSql(shape, c.conn.dialect()));
 
     QStringList into;
     QStringList from;
@@ -248,6 +282,8 @@ void rebuild(Ctx& c, const schema::Table& t, const db::TableInfo& have)
     c.conn.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(tmp, t.name));
     if (c.conn.dialect() == db::Dialect::PostgreSQL && !t.key.isEmpty())
         c.conn.execute(QStringLiteral("ALTER INDEX %1_pkey RENAME TO %2_pkey").arg(tmp.toLower(), t.name.toLower()));
+    // The rows inserted from now on are numbered after those the copy numbered.
+    schema::numberAfterRows(c.conn, t);
 }
 
 // The registry's links that the tables of a data source lack, one line each ("TABLE: link").
@@ -307,7 +343,7 @@ void conformStructure(Ctx& c, DataSource source)
     for (const schema::Table* t : schema::registry().tables(source)) {
         const db::TableInfo have = db::describe(c.conn, t->name);
         if (have.columns.empty()) {
-            c.conn.execute(schema::createTableSql(*t));
+            c.conn.execute(schema::createTableSql(*t, c.conn.dialect()));
             c.out.created << t->name;
             c.tables.insert(t->name.toUpper());
         } else {
@@ -1214,6 +1250,25 @@ QStringList missingIn(const QHash<QString, QStringList>& catalog, DataSource sou
     return missing;
 }
 
+// The registry's tables of a data source whose key the database's table lacks (or holds
+// another): a change of several databases names the rows of those it writes by their key.
+QStringList keysLacking(db::Connection& conn, DataSource source)
+{
+    const QHash<QString, QStringList> present = db::primaryKeys(conn);
+    const auto catalog = db::tableColumns(conn);
+    QStringList lacking;
+    for (const schema::Table* t : schema::registry().tables(source)) {
+        if (!catalog.contains(t->name.toUpper()))
+            continue;  // missing whole: missingIn says so
+        QStringList wanted;
+        for (const QString& k : t->key)
+            wanted << k.toUpper();
+        if (present.value(t->name.toUpper()) != wanted)
+            lacking << t->name;
+    }
+    return lacking;
+}
+
 // Whether every index of the data source's tables is there: a database of the current version
 // made before an index was added gets it from the upgrade.
 bool hasEveryIndex(db::Connection& conn, DataSource source = DataSource::MovrelB)
@@ -1441,7 +1496,91 @@ Outcome run(db::Connection& conn, const Options& options)
 bool isCapitalAllowanceCurrent(db::Connection& conn)
 {
     return missingIn(db::tableColumns(conn), DataSource::MovrelCaB).isEmpty() &&
-           hasEveryIndex(conn, DataSource::MovrelCaB);
+           hasEveryIndex(conn, DataSource::MovrelCaB) && keysLacking(conn, DataSource::MovrelCaB).isEmpty();
+}
+
+namespace {
+
+// The registry's tables of a data source that give their rows a numbered key, which the
+// database's table lacks (it has no key at all).
+QStringList rowKeysLacking(db::Connection& conn, DataSource source)
+{
+    const QHash<QString, QStringList> present = db::primaryKeys(conn);
+    const auto catalog = db::tableColumns(conn);
+    QStringList lacking;
+    for (const schema::Table* t : schema::registry().tables(source)) {
+        const schema::Column* k = t->key.size() == 1 ? t->column(t->key.front()) : nullptr;
+        if (k && k->numbered && catalog.contains(t->name.toUpper()) && !present.contains(t->name.toUpper()))
+            lacking << t->name;
+    }
+    return lacking;
+}
+
+}  // namespace
+
+bool lacksRowKeys(db::Connection& conn, DataSource source)
+{
+    return !rowKeysLacking(conn, source).isEmpty();
+}
+
+void giveRowKeys(db::Connection& conn, DataSource source)
+{
+    Outcome out;
+    db::Transaction tx(conn);
+    // Two workstations starting at once: the second finds the keys given.
+    if (conn.dialect() == db::Dialect::PostgreSQL)
+        conn.lockName(QStringLiteral("row keys of ") + schema::dsnName(source));
+    const QStringList lacking = rowKeysLacking(conn, source);
+    if (lacking.isEmpty()) {
+        tx.commit();
+        return;
+    }
+    Ctx c{conn, out, {}};
+    for (const QString& t : conn.tableNames())
+        c.tables.insert(t.toUpper());
+    for (const QString& name : lacking) {
+        const schema::Table& registered = *schema::registry().find(source, name);
+        const schema::Column& key = *registered.column(registered.key.front());
+        const db::TableInfo have = db::describe(conn, name);
+        if (have.hasColumn(key.name))
+            throw db::DbError(QStringLiteral("The table %1 has a column %2 that is not its key: it cannot be given "
+                                             "its key")
+                                  .arg(name, key.name));
+        if (conn.dialect() == db::Dialect::PostgreSQL) {
+            // The server numbers the rows it holds as it adds the column.
+            conn.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INTEGER GENERATED BY DEFAULT AS IDENTITY "
+                                        "PRIMARY KEY")
+                             .arg(name, key.name));
+            continue;
+        }
+        // The embedded engine adds no key to a table: it is written anew with every column where
+        // it stood, its defaults and indexes as they were, and the key last.
+        schema::Table shape;
+        shape.source = source;
+        shape.name = name;
+        db::Recordset defaults =
+            conn.query(QStringLiteral("SELECT name, dflt_value FROM pragma_table_info(?) ORDER BY cid"), {name});
+        for (const db::ColumnInfo& col : have.columns) {
+            schema::Column column{col.name.toUpper(), col.type};
+            for (int r = 0; r < defaults.recordCount(); ++r)
+                if (defaults.at(r, 0).toString().compare(col.name, Qt::CaseInsensitive) == 0 &&
+                    !defaults.at(r, 1).isNull())
+                    column.defaultValue = defaults.at(r, 1).toString();
+            shape.columns.push_back(column);
+        }
+        shape.columns.push_back(key);
+        shape.key = {key.name};
+        QStringList indexes;
+        db::Recordset ix = conn.query(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = "
+                                                     "? COLLATE NOCASE AND sql IS NOT NULL"),
+                                      {name});
+        while (ix.next())
+            indexes << ix.text(0);
+        rebuild(c, shape, have);
+        for (const QString& sql : indexes)
+            conn.execute(sql);
+    }
+    tx.commit();
 }
 
 Outcome runCapitalAllowance(db::Connection& conn, const Options& options)
@@ -1517,7 +1656,8 @@ bool isPartnershipCurrent(db::Connection& conn)
     const auto catalog = db::tableColumns(conn);
     return hasVersionRow(conn, catalog, QStringLiteral("VERSION"), kPartnershipMarks[1]) &&
            missingIn(catalog, DataSource::MovrelP).isEmpty() &&
-           missingLinks(db::foreignKeys(conn), DataSource::MovrelP).isEmpty();
+           missingLinks(db::foreignKeys(conn), DataSource::MovrelP).isEmpty() &&
+           keysLacking(conn, DataSource::MovrelP).isEmpty();
 }
 
 namespace {

@@ -20,6 +20,9 @@
 namespace computation {
 struct ComputationContext;
 }
+namespace schema {
+enum class DataSource;
+}
 
 // The structure version of a current main database.
 inline constexpr const char* kMainDatabaseVersion = "2012.4";
@@ -64,14 +67,15 @@ struct Outcome {
     // The computations worked out again because the law of their year, as this version holds it,
     // gives them other figures than those stored ("SG123 2015").
     QStringList recomputed;
-    // Triggers and views that were not the program's, dropped ("trigger X on TABLE").
+    // Triggers, rules, views and functions that were not the program's, dropped ("trigger X on
+    // TABLE"; db::foreignObjects).
     QStringList removed;
 };
 
-// Runs every step and stamps the version, after it has dropped every trigger and view the
-// database holds (the program makes none); on a database that is current by the time the lock
-// is held (another workstation upgraded it meanwhile) it changes nothing. Throws db::DbError, after
-// rolling everything back. The caller checks the kind first.
+// Runs every step and stamps the version, after it has dropped every trigger, rule, view and
+// function the database holds (db::foreignObjects; the program makes none); on a database that is
+// current by the time the lock is held (another workstation upgraded it meanwhile) it changes
+// nothing. Throws db::DbError, after rolling everything back. The caller checks the kind first.
 Outcome run(db::Connection& conn, const Options& options = {});
 
 // The same for the partnership database: current when its VERSION holds "2015.3" and every
@@ -85,6 +89,14 @@ Outcome runPartnership(db::Connection& conn, const Options& options = {});
 // and gives the flags its older rows never had their defaults; a second run changes nothing.
 bool isCapitalAllowanceCurrent(db::Connection& conn);
 Outcome runCapitalAllowance(db::Connection& conn, const Options& options = {});
+
+// The rights database and the partnership capital-allowance database hold tables whose layout
+// other programs keep (the suite's rights, the capital-allowance component's records): a table
+// of theirs without a key of its own lacks the numbered key the registry gives it, which a change
+// of several databases names their rows by. giveRowKeys adds it to each, last, every other column
+// kept where it stands, the rows numbered, in one transaction; a table with a key keeps it.
+bool lacksRowKeys(db::Connection& conn, schema::DataSource source);
+void giveRowKeys(db::Connection& conn, schema::DataSource source);
 
 // The stored computations whose figures the law of their year, as this version holds it,
 // changes: a resident's computation of a year with a special relief, with an aggregate income

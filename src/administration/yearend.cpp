@@ -165,10 +165,46 @@ void carrySources(const Carry& r)
         deleteWithDetails(r.c, tableOf(S("OPENING_BALANCE")), headers.at(i, 0).toLongLong());
     const qint64 obKey = findOrAddOpeningBalance(r);
 
+    // What the link put into the next year's lines of a partnership source as the year's own
+    // share (beside what this year carried forward when it linked): kept in the lines rebuilt, so
+    // that they hold what a link would bring forward now. By kind, then source.
+    std::map<int, std::map<QString, double>> nextYearShares;
+    const std::pair<int, const char*> shareColumns[] = {
+        {4, "PS_P7A_YEAR_SHARE"}, {6, "PSCA_YEAR_SHARE"}, {9, "PS_EA_YEAR_SHARE"}};
+    for (const auto& [id, column] : shareColumns) {
+        Recordset rs = r.c.query(QStringLiteral("SELECT PS_SOURCE AS SOURCE, %1 AS SHARE FROM INCOME_PARTNERSHIP "
+                                                "WHERE PN_REF_NO = ? AND PN_YA = ? ORDER BY PN_KEY")
+                                     .arg(S(column)),
+                                 {r.ref, r.next});
+        std::map<QString, double>& shares = nextYearShares[id];
+        while (rs.next())
+            shares.try_emplace(rs.text(S("SOURCE")).trimmed(), amount::parse(rs.text(S("SHARE"))));
+    }
+    const auto writeLine = [&](int id, int& line, const QString& source, double value) {
+        r.c.insertRow(S("OPENING_BALANCE_DE"), {{S("OB_KEY"), obKey},
+                                                {S("OBD_ID"), id},
+                                                {S("OBD_TYPE"), S(opening_balance::KindOfLineType(id)->type)},
+                                                {S("OBD_LINE"), line++},
+                                                {S("OBD_SOURCENO"), source},
+                                                {S("OBD_AMOUNT"), amount::formatTwo(value)}});
+    };
+    // The share of a source this year carries nothing forward for is a line of its own, as the
+    // link writes it without a row of the year before.
+    const auto writeSharesLeft = [&](int id, int& line) {
+        for (const auto& [source, share] : nextYearShares[id])
+            if (share > 0)
+                writeLine(id, line, source, share);
+    };
+
     const QVariant tc = r.c.scalar(S("SELECT TC_KEY FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = ? ORDER BY TC_KEY"),
                                    {r.ref, r.ya});
-    if (!tc.isValid() || tc.isNull())
+    if (!tc.isValid() || tc.isNull()) {
+        for (const int id : {4, 6, 9}) {
+            int line = 1;
+            writeSharesLeft(id, line);
+        }
         return;
+    }
 
     // Losses come from the computation's adjusted-loss lines, the allowance balances from the
     // source records, so no balance has two origins.
@@ -187,19 +223,24 @@ void carrySources(const Carry& r)
     };
     for (const auto& [id, sql, params] : kinds) {
         Recordset rs = r.c.query(sql, params);
+        std::map<QString, double>& shares = nextYearShares[id];
         int line = 1;
         while (rs.next()) {
             const QString amount = rs.text(S("AMOUNT"));
-            if (amount == QLatin1String("0"))
+            const QString source = rs.text(S("SOURCE")).trimmed();
+            const auto share = shares.find(source);
+            if (share == shares.end() || share->second == 0) {
+                if (amount != QLatin1String("0"))
+                    writeLine(id, line, source, amount::parse(amount));
                 continue;
-            r.c.insertRow(S("OPENING_BALANCE_DE"),
-                          {{S("OB_KEY"), obKey},
-                           {S("OBD_ID"), id},
-                           {S("OBD_TYPE"), S(opening_balance::KindOfLineType(id)->type)},
-                           {S("OBD_LINE"), line++},
-                           {S("OBD_SOURCENO"), rs.text(S("SOURCE")).trimmed()},
-                           {S("OBD_AMOUNT"), amount::formatTwo(amount::parse(amount))}});
+            }
+            // What this year carries forward with the next year's own, as a link brings it forward.
+            const double broughtForward = amount::parse(amount) + share->second;
+            shares.erase(share);
+            if (broughtForward > 0)
+                writeLine(id, line, source, broughtForward);
         }
+        writeSharesLeft(id, line);
     }
 }
 
@@ -944,10 +985,18 @@ OfficeResult runOffice(computation::ComputationContext& ctx, OfficeRequest& requ
     QElapsedTimer clock;
     clock.start();
     const int perCommit = std::max(1, request.taxpayersPerCommit);
+    const QLocale number = QLocale::c();
     size_t i = 0;
+    // Where the run stopped before its end: the first taxpayer of the group then open, the one
+    // being carried, and what stopped it.
+    size_t stoppedGroup = 0;
+    QString stoppedAt;
     while (i < refs.size() && !result.cancelled && result.stoppedBy.isEmpty()) {
-        // The taxpayers carried in this transaction, undone together if its commit fails.
+        // The taxpayers carried in this transaction, and those that failed alone in it: both are
+        // told only once it is committed.
         std::vector<QString> inGroup;
+        std::vector<std::pair<QString, QString>> failedInGroup;
+        int refusedInGroup = 0;
         const size_t groupStart = i;
         try {
             db::Transaction tx(c);
@@ -956,7 +1005,7 @@ OfficeResult runOffice(computation::ComputationContext& ctx, OfficeRequest& requ
                 OfficeProgress p;
                 if (!request.allowed || !request.allowed(ya, ref, S("Posting")) ||
                     !request.allowed(next, ref, S("Posting"))) {
-                    ++result.refused;
+                    ++refusedInGroup;
                 } else {
                     Step step = Step::Sources;
                     const QString failure = failureOf([&] {
@@ -972,8 +1021,17 @@ OfficeResult runOffice(computation::ComputationContext& ctx, OfficeRequest& requ
                         part.release();
                         inGroup.push_back(ref);
                     });
-                    if (!failure.isEmpty())
-                        result.failed.emplace_back(ref, QStringLiteral("%1: %2").arg(StepName(step), failure));
+                    if (!failure.isEmpty()) {
+                        // The database gave up the whole transaction (the embedded engine rolls
+                        // it back by itself after a full disk or an I/O error; a server connection
+                        // lost): the run ends here, nothing of this group stored, and nobody after
+                        // him is tried.
+                        if (c.transactionEnded()) {
+                            stoppedAt = ref;
+                            throw db::DbError(QStringLiteral("%1: %2").arg(StepName(step), failure));
+                        }
+                        failedInGroup.emplace_back(ref, QStringLiteral("%1: %2").arg(StepName(step), failure));
+                    }
                 }
                 p.done = static_cast<int>(i);
                 p.total = result.total;
@@ -987,37 +1045,62 @@ OfficeResult runOffice(computation::ComputationContext& ctx, OfficeRequest& requ
             }
             tx.commit();
             result.carried += static_cast<int>(inGroup.size());
+            result.carriedRefs.insert(result.carriedRefs.end(), inGroup.begin(), inGroup.end());
+            result.refused += refusedInGroup;
+            result.failed.insert(result.failed.end(), failedInGroup.begin(), failedInGroup.end());
         } catch (const db::DbError& e) {
-            // Nothing of the group was stored. A transaction that could not even begin (the
-            // database busy or gone) stops the run.
-            for (const QString& ref : inGroup)
-                result.failed.emplace_back(ref, e.description());
-            if (i == groupStart)
-                result.stoppedBy = e.description();
+            // Nothing of the group was stored: the group could not begin or commit, or the
+            // database ended its transaction. The run stops where it stands; the taxpayers from
+            // the group's first on are as they were.
+            result.cancelled = false;
+            stoppedGroup = groupStart;
+            // A group that could not begin stops at its first taxpayer, one whose commit failed at
+            // its last.
+            if (stoppedAt.isEmpty())
+                stoppedAt = i > groupStart ? refs[i - 1] : refs[i];
+            result.stoppedBy = e.description();
         }
     }
+    if (!result.stoppedBy.isEmpty())
+        result.leftAsTheyWere.assign(refs.begin() + static_cast<std::ptrdiff_t>(stoppedGroup), refs.end());
 
     QString summary =
         result.cancelled
             ? QStringLiteral(
                   "Year End Processing cancelled after %1 of %2 taxpayers: %3 carried forward "
                   "to %4, each whole; the others are as they were.")
-                  .arg(QLocale::c().toString(result.carried + result.refused + static_cast<int>(result.failed.size())),
-                       QLocale::c().toString(result.total), QLocale::c().toString(result.carried), next)
+                  .arg(number.toString(result.carried + result.refused + static_cast<int>(result.failed.size())),
+                       number.toString(result.total), number.toString(result.carried), next)
             : QStringLiteral("Year End Processing done ! %1 of %2 taxpayers carried forward to %3.")
-                  .arg(QLocale::c().toString(result.carried), QLocale::c().toString(result.total), next);
-    if (!result.stoppedBy.isEmpty())
+                  .arg(number.toString(result.carried), number.toString(result.total), next);
+    if (!result.stoppedBy.isEmpty()) {
+        // Which taxpayers were carried and which are as they were, by their place in the run's
+        // reference-number order: every one before the group that was open is carried but those
+        // named below, every one from its first on is as he was.
+        const QString carriedText =
+            result.carriedRefs.empty()
+                ? QStringLiteral("No taxpayer was carried forward.")
+                : QStringLiteral("Carried forward to %1, each whole: %2 taxpayer(s), from %3 to %4%5.")
+                      .arg(next, number.toString(result.carried), result.carriedRefs.front(),
+                           result.carriedRefs.back(),
+                           result.refused > 0 || !result.failed.empty() ? QStringLiteral(" but those named below")
+                                                                        : QString());
         summary = QStringLiteral(
-                      "Year End Processing stopped after %1 of %2 taxpayers: %3 carried forward to %4, each "
-                      "whole; the others are as they were.\n\n%5")
-                      .arg(QLocale::c().toString(static_cast<int>(i)), QLocale::c().toString(result.total),
-                           QLocale::c().toString(result.carried), next, result.stoppedBy);
+                      "Year End Processing stopped at taxpayer %1 (%2 of %3): the database could not store the "
+                      "work of his group of %4, and nobody after him was tried.\n\n%5\n\n%6\nAs they were: %7 "
+                      "taxpayer(s), from %8 to %9.\n\nRun Year End Processing again once the database can be "
+                      "written.")
+                      .arg(stoppedAt, number.toString(static_cast<int>(i)), number.toString(result.total),
+                           number.toString(perCommit), result.stoppedBy, carriedText,
+                           number.toString(static_cast<int>(result.leftAsTheyWere.size())),
+                           result.leftAsTheyWere.front(), result.leftAsTheyWere.back());
+    }
     if (result.refused > 0)
         summary += QStringLiteral("\n\n%1 left out: you have no right to post to their years.")
-                       .arg(QLocale::c().toString(result.refused));
+                       .arg(number.toString(result.refused));
     if (!result.failed.empty()) {
         summary += QStringLiteral("\n\n%1 could not be carried forward and are as they were:")
-                       .arg(QLocale::c().toString(static_cast<int>(result.failed.size())));
+                       .arg(number.toString(static_cast<int>(result.failed.size())));
         // The first few, with what stopped them.
         const size_t shown = std::min<size_t>(result.failed.size(), 10);
         for (size_t f = 0; f < shown; ++f)
@@ -1025,7 +1108,8 @@ OfficeResult runOffice(computation::ComputationContext& ctx, OfficeRequest& requ
         if (shown < result.failed.size())
             summary += QStringLiteral("\n...");
     }
-    msgbox::MsgBox(summary, result.failed.empty() ? msgbox::vbInformation : msgbox::vbExclamation);
+    msgbox::MsgBox(summary, result.failed.empty() && result.stoppedBy.isEmpty() ? msgbox::vbInformation
+                                                                              : msgbox::vbExclamation);
     return result;
 }
 

@@ -124,8 +124,10 @@ struct OfficeRequest {
     // Taxpayers carried between two commits: each in a part of the transaction of its own, so that
     // one taxpayer's failure undoes his writes alone, while the office is not held to one flush
     // of the database for every taxpayer. A kill loses the taxpayers since the last commit, each
-    // whole, never a part of one. A hundred take about half a second, well within the time the
-    // other workstations wait for the embedded database's lock.
+    // whole, never a part of one; so does a failure that ends the transaction itself (a full disk
+    // or an I/O error, which the embedded engine answers by rolling the transaction back; a lost
+    // server), which also ends the run there. A hundred take about half a second, well within the
+    // time the other workstations wait for the embedded database's lock.
     int taxpayersPerCommit = 100;
     // Called before each step of a taxpayer's carry; a step that throws db::DbError here fails
     // like a failing statement of that step (that taxpayer alone is left as he was).
@@ -136,11 +138,17 @@ struct OfficeResult {
     Outcome outcome = Outcome::Stopped;  // Stopped: refused or No, nothing written; Done: the run went through
     int total = 0;
     int carried = 0;
+    std::vector<QString> carriedRefs;  // those carried, in the run's order
     int refused = 0;  // left out: no Posting right on one of the years
-    // The taxpayers a failure left as they were, each with what stopped him.
+    // The taxpayers a failure of their own left as they were, each with what stopped him (in a
+    // group that was stored).
     std::vector<std::pair<QString, QString>> failed;
     bool cancelled = false;  // stopped by `progress` before the last taxpayer
-    QString stoppedBy;       // what stopped the run before its end otherwise (the database busy or gone)
+    // What stopped the run before its end otherwise: a group that could not begin or be
+    // committed, or whose transaction the database ended (a full disk, an I/O error, the server
+    // gone). Nothing of that group is stored; it and every taxpayer after it are as they were.
+    QString stoppedBy;
+    std::vector<QString> leftAsTheyWere;  // those, in the run's order, when stoppedBy is said
     QString nextYear;
 };
 

@@ -3,7 +3,7 @@
 #include "administration/DataSources.h"
 #include "administration/ProgramSetup.h"
 #include "administration/mduVersionUpgrade.h"
-#include "income/ProfitLossItemNames.h"
+#include "income/profit_loss/ProfitLossItemNames.h"
 #include "partnership/form_p/MduFormP.h"
 #include "platform/db.h"
 #include "platform/files.h"
@@ -341,8 +341,16 @@ bool frmMainMenu::Form_Load()
         // The steps below report their own failures; the start-up decides to end. First,
         // before any database is opened: the account's data sources may lead to another
         // program folder's databases.
-        if (!CheckProgramFolderDataSources() || !UpgradeMainDatabase(mainDatabaseLine_.trimmed()) ||
-            !OpenMainConnection() || !OpenCAConnection() || !signin::SignIn(presetUser)) {
+        if (!CheckProgramFolderDataSources()) {
+            EndProgram();
+            return false;
+        }
+        // Every connection opened from now on, the later ones too (the e-filing database at the
+        // first export, a server connection made again after an outage), leads to this folder's
+        // databases, even once another folder's set-up on this account has re-registered them.
+        LeadConnectionsToProgramFolder();
+        if (!UpgradeMainDatabase(mainDatabaseLine_.trimmed()) || !OpenMainConnection() || !OpenCAConnection() ||
+            !signin::SignIn(presetUser)) {
             EndProgram();
             return false;
         }

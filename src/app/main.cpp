@@ -1,5 +1,5 @@
 // The program: `movrel [--folder DIR]` starts the main window on a program folder;
-// `movrel --setup DIR [--server postgresql://user@host:port/prefix]` prepares one.
+// `movrel --setup DIR [--server postgresql://user@host:port/prefix] [--restore BACKUP]` prepares one.
 // The window tests build this file with MOVREL_NO_MAIN, for the registrations alone.
 
 #include "app/registerWindows.h"
@@ -21,6 +21,7 @@
 #include "form_export/form_be/FillFormBE.h"
 #include "form_export/form_m/FillFormM.h"
 #include "income/adjusted/AdjustedIncomeWindows.h"
+#include "income/balance_sheet/BalanceSheetWindows.h"
 #include "income/employment/frmEmploymentIncome.h"
 #include "income/instalments/frmInstalment.h"
 #include "income/opening_balance/frmOpeningBalance.h"
@@ -62,6 +63,7 @@ struct Options {
     QString setupFolder;
     QString server;
     QString adminPasswordFile;
+    QString restore;
     bool setup = false;
 };
 
@@ -82,10 +84,15 @@ Options parse(const QStringList& arguments)
                                      QStringLiteral("With --setup: read the first administrator's password from the "
                                                     "first line of this file (else it is asked at the terminal)."),
                                      QStringLiteral("FILE"));
+    QCommandLineOption restore(QStringLiteral("restore"),
+                               QStringLiteral("With --setup: make the databases from this backup of an office (K.1 "
+                                              "Backup Database), every row of it, instead of new ones."),
+                               QStringLiteral("BACKUP"));
     p.addOption(folder);
     p.addOption(setup);
     p.addOption(server);
     p.addOption(adminPassword);
+    p.addOption(restore);
     p.process(arguments);
     Options o;
     o.folder = p.value(folder);
@@ -93,8 +100,9 @@ Options parse(const QStringList& arguments)
     o.setupFolder = p.value(setup);
     o.server = p.value(server);
     o.adminPasswordFile = p.value(adminPassword);
-    if ((!o.server.isEmpty() || !o.adminPasswordFile.isEmpty()) && !o.setup) {
-        QTextStream(stderr) << "--server and --admin-password-file go with --setup" << Qt::endl;
+    o.restore = p.value(restore);
+    if ((!o.server.isEmpty() || !o.adminPasswordFile.isEmpty() || !o.restore.isEmpty()) && !o.setup) {
+        QTextStream(stderr) << "--server, --admin-password-file and --restore go with --setup" << Qt::endl;
         std::exit(1);
     }
     return o;
@@ -108,7 +116,8 @@ int runSetup(const Options& o)
         std::optional<setup::ServerOptions> server;
         if (!o.server.isEmpty())
             server = setup::ServerOptions::parse(o.server);
-        setup::setUpProgramFolder(o.setupFolder, server, [&](const QString& line) { out << line << Qt::endl; });
+        setup::setUpProgramFolder(
+            o.setupFolder, server, [&](const QString& line) { out << line << Qt::endl; }, o.restore);
         return setup::createFirstAdministrator(o.adminPasswordFile,
                                                [&](const QString& line) { out << line << Qt::endl; });
     } catch (const setup::SetupError& e) {
@@ -149,6 +158,7 @@ void registerWindows()
     registerInstalmentWindows();
     registerPrecedingYearWindows();
     registerProfitLossWindows();
+    registerBalanceSheetWindows();
     registerAccountWindows();
     registerSecurityWindows();
     registerYearEndWindow();

@@ -45,9 +45,11 @@ void registerComponentTables(schema::Registry& r)
              {"CA_DISP_BALANCE", "DOUBLE PRECISION"},
              {"CA_DISP_BABC", "DOUBLE PRECISION"}});
 
-    // Hire-purchase schedules of a taxpayer.
+    // Hire-purchase schedules of a taxpayer. The component writes them too, leaving out the key,
+    // which the engine numbers.
     r.table(DataSource::MovrelCaB, 0, QStringLiteral("HP"), {},
             {{"HP_PREFIX", kPrefix}, {"HP_REF_NO", kRefNo}, {"HP_SCHE_METHOD", "VARCHAR(50)"}});
+    r.numberRows(DataSource::MovrelCaB, QStringLiteral("HP"), QStringLiteral("HP_ROW_KEY"));
     r.taxpayerRows(DataSource::MovrelCaB, QStringLiteral("HP"), schema::TaxpayerRows::Records,
                    {{Role::RefNo, "HP_REF_NO"}, {Role::Prefix, "HP_PREFIX"}});
     r.index(DataSource::MovrelCaB, QStringLiteral("HP"), {QStringLiteral("HP_REF_NO")});

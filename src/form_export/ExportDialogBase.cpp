@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -103,10 +104,17 @@ ExportDialogBase::ExportDialogBase(formfill::FormKind form, const QString& name,
                            .arg(formfill::FormName(form)));
     lblRemark->setStyleSheet(QStringLiteral("color: red;"));
     lblRemark->setWordWrap(true);
+    // Its place is kept while it is hidden: choosing a year neither grows the window nor moves
+    // Post from under the pointer.
+    QSizePolicy keep = lblRemark->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    lblRemark->setSizePolicy(keep);
     lblRemark->hide();
     cmdRefresh = tpui::NewButton(this, QStringLiteral("cmdRefresh"), QStringLiteral("Refresh"));
     cmdPost = tpui::NewButton(this, QStringLiteral("cmdPost"), QStringLiteral("&Post"));
     connect(cmdPost, &QPushButton::clicked, this, &ExportDialogBase::cmdPost_Click);
+    connect(cboRefNo, &QComboBox::editTextChanged, this, [this] { followSubject(); });
+    connect(cboYA, &QComboBox::editTextChanged, this, [this] { followSubject(); });
     connect(cmdRefresh, &QPushButton::clicked, this, &ExportDialogBase::cmdRefresh_Click);
     Toolbar2->onButton = [this](const QString& key) { Toolbar2_ButtonClick(key); };
 }
@@ -240,12 +248,34 @@ void ExportDialogBase::cmdBrowse_Click(int index)
         const std::optional<QString> chosen = files::getSaveFileName(QString(), proposal, kPdfFilter);
         saveAsPath_ = chosen ? QDir::toNativeSeparators(*chosen) : proposal;
         txtSaveAs->setText(saveAsPath_);
+        saveAsFor_ = outputSubject();
     }
 }
 
 QString ExportDialogBase::proposedOutput(const QString& refNo, const QString& ya) const
 {
     return formexport::ProposedOutput(form_, lblPrefix->text(), refNo, ya);
+}
+
+QString ExportDialogBase::outputSubject() const
+{
+    return cboRefNo->currentText().trimmed() + QLatin1Char('|') + cboYA->currentText().trimmed();
+}
+
+void ExportDialogBase::followSubject()
+{
+    const QString refNo = cboRefNo->currentText().trimmed();
+    const QString year = cboYA->currentText().trimmed();
+    if (saveAsFor_.isEmpty() || txtSaveAs->text().trimmed().isEmpty() || refNo.isEmpty() || year.isEmpty())
+        return;
+    const QString subject = outputSubject();
+    if (subject == saveAsFor_)
+        return;
+    const QString folder = QFileInfo(QDir::fromNativeSeparators(txtSaveAs->text().trimmed())).absolutePath();
+    const QString name = QFileInfo(proposedOutput(refNo, year)).fileName();
+    saveAsPath_ = QDir::toNativeSeparators(QDir(folder).filePath(name));
+    txtSaveAs->setText(saveAsPath_);
+    saveAsFor_ = subject;
 }
 
 formexport::PostInput ExportDialogBase::postInput()

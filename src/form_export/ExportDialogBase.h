@@ -98,6 +98,13 @@ protected:
     virtual QString yearFinderCaller() const = 0;
     // The output file the Save As "..." proposes for a reference number and year.
     virtual QString proposedOutput(const QString& refNo, const QString& ya) const;
+    // Whom and which year the output is for (the reference number and year; a kind adds what
+    // else tells its outputs apart).
+    virtual QString outputSubject() const;
+    // Once the subject changed, a Save As chosen with "..." for another subject takes the name
+    // proposed for this one, in the folder chosen, so that one return never goes into the file
+    // named for another.
+    void followSubject();
     // The user's right to post for the year and reference number as they stand now.
     RightAnswer mayPost() const;
     RightAnswer mayRefresh() const;
@@ -107,6 +114,7 @@ protected:
     formfill::FormKind form_;
     QString moduleNo_;
     QString saveAsPath_;
+    QString saveAsFor_;  // the subject the Save As was chosen for (empty: not chosen with "...")
     QString taxAgentName_;
     QString taxAgentKey_;
     std::vector<QString> taxAgentKeys_;

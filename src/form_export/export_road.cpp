@@ -190,7 +190,13 @@ PostResult fillRoad(const ExportRequest& r)
     PostResult result;
     const QString blank = r.templatePath.trimmed();
     const bool blankFound = QFileInfo(blank).isFile();
-    result.fill = formfill::RunFill(r, blankFound ? blank : QString());
+    // The fields that do not fit are told before the form is written, so that No leaves no file.
+    result.fill = formfill::RunFill(r, blankFound ? blank : QString(), [](const QStringList& notFit) {
+        return MsgBox(QStringLiteral("The following fields cannot fit into the form: ") +
+                          notFit.join(QLatin1Char(',')) + QLatin1Char('\r') +
+                          QStringLiteral("Do you want to continue ") + QStringLiteral("loading the PDF Form ?"),
+                      msgbox::vbYesNo | msgbox::vbCritical, kCaution) == msgbox::vbYes;
+    });
     const formfill::FillOutcome& f = result.fill;
     if (!f.ok) {
         result.outcome = PostResult::Failed;
@@ -202,13 +208,11 @@ PostResult fillRoad(const ExportRequest& r)
         MsgBox(text, msgbox::vbCritical, QStringLiteral("Error"));
         return result;
     }
-    result.outcome = PostResult::Filled;
-    if (!f.notFit.isEmpty() &&
-        MsgBox(QStringLiteral("The following fields cannot fit into the form: ") + f.notFit.join(QLatin1Char(',')) +
-                   QLatin1Char('\r') + QStringLiteral("Do you want to continue ") +
-                   QStringLiteral("loading the PDF Form ?"),
-               msgbox::vbYesNo | msgbox::vbCritical, kCaution) != msgbox::vbYes)
+    if (f.declined) {
+        result.outcome = PostResult::Declined;
         return result;
+    }
+    result.outcome = PostResult::Filled;
     QString text = QStringLiteral("Export completed ! Opening PDF File...");
     if (f.layoutCopy)
         text += QStringLiteral(
@@ -445,7 +449,7 @@ PostResult Post(const FormProfile& p, PostInput& in)
                                      "As file !"),
                       msgbox::vbExclamation, kCaution, QStringLiteral("cmdBrowse1"));
 
-    if (MsgBox(QStringLiteral("Export ") + refNo + QStringLiteral("'s file to PDF ?"),
+    if (MsgBox(QStringLiteral("Export ") + (in.about.isEmpty() ? refNo : in.about) + QStringLiteral("'s file to PDF ?"),
                msgbox::vbYesNo | msgbox::vbQuestion) != msgbox::vbYes) {
         PostResult declined;
         declined.outcome = PostResult::Declined;

@@ -94,6 +94,7 @@ struct PostInput {
     ExportRequest request;
     bool onBehalf = false;                // the declaration is made on the taxpayer's behalf
     bool partnerListed = true;            // CP30: the partner list has rows
+    QString about;                        // whose file the question names (empty: the reference number)
     // The user's right to post, asked now: Unanswered when the rights table could not tell (that
     // failure has been said), and the Post stops without a word about rights.
     std::function<RightAnswer()> allowed;

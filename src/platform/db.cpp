@@ -787,20 +787,23 @@ std::vector<Connection*> openConnections()
 void Connection::open(const QString& dataSource)
 {
     close();
+    // A data source is opened on the database it stands for in this program folder, as its
+    // registration reads now where that leads there (not as the driver manager may remember it
+    // from a registration before, re-registered since within this process).
+    const std::optional<QString> located =
+        dataSource.contains(QLatin1Char('=')) ? std::nullopt : connectionTextOf(dataSource);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
-        // A data source is opened as its registration reads now, not as the driver manager may
-        // remember it from a registration before (re-registered since within this process).
-        const std::optional<QString> registered =
-            dataSource.contains(QLatin1Char('=')) ? std::nullopt : registeredConnectionText(dataSource);
-        db.setDatabaseName(registered.value_or(dataSource));
+        db.setDatabaseName(located.value_or(dataSource));
         db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=10;SQL_ATTR_CONNECTION_TIMEOUT=10"));
         if (!db.open()) {
             const QString text = driverText(db.lastError());
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name_);
+            // Connecting stores nothing: a save that needed the connection says so itself
+            // (reconnect).
             if (serverGone(text))
-                throw DbError(QString::fromLatin1(kServerGoneMessage), {}, text);
+                throw DbError(QString::fromLatin1(kServerGoneReadMessage), {}, text);
             throw DbError(QStringLiteral("Cannot open the data source %1").arg(dataSource), {}, text);
         }
         dataSource_ = dataSource;
@@ -847,6 +850,7 @@ void Connection::close()
     txStatements_ = 0;
     heldNames_.clear();
     txDoomed_ = false;
+    txEnded_.clear();
     if (QSqlDatabase::contains(name_)) {
         {
             QSqlDatabase db = QSqlDatabase::database(name_, false);
@@ -864,7 +868,7 @@ bool Connection::isOpen() const
     return lost_ || (QSqlDatabase::contains(name_) && QSqlDatabase::database(name_, false).isOpen());
 }
 
-void Connection::reconnect()
+void Connection::reconnect(bool read)
 {
     const QString source = dataSource_;
     const Dialect dialect = dialect_;
@@ -873,7 +877,7 @@ void Connection::reconnect()
     close();
     try {
         open(source);
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
         // Still away: the next statement tries again. The transaction guards still open end
         // the transaction.
         dataSource_ = source;
@@ -881,6 +885,8 @@ void Connection::reconnect()
         lost_ = true;
         txDepth_ = depth;
         recorder_ = recorder;
+        if (e.message() == QLatin1String(kServerGoneReadMessage))
+            throw DbError(QString::fromLatin1(serverGoneMessage(read)), e.statement(), e.driverText());
         throw;
     }
     if (depth > 0) {
@@ -894,10 +900,13 @@ void Connection::reconnect()
 template <class Work>
 auto Connection::revived(bool read, Work&& work) -> decltype(work())
 {
+    // Nothing runs outside the transaction the engine ended: it would be stored on its own.
+    if (txDepth_ > 0 && !txEnded_.isEmpty())
+        throw DbError(QString::fromLatin1(kTransactionEndedMessage), {}, txEnded_);
     if (lost_) {
         if (txDepth_ > 0 && txStatements_ > 0)
             throw DbError(QString::fromLatin1(kServerGoneMessage));
-        reconnect();
+        reconnect(read);
     }
     const bool again = txDepth_ > 0 ? txStatements_ == 0 : read;
     const auto once = [&]() -> decltype(work()) {
@@ -918,7 +927,7 @@ auto Connection::revived(bool read, Work&& work) -> decltype(work())
         if (!lost_ || !again)
             throw;
     }
-    reconnect();
+    reconnect(read);
     return once();
 }
 
@@ -1156,11 +1165,44 @@ void Connection::closeCursor(Statement& st)
     }
 }
 
+// After some failures (a full disk, an I/O error, no memory) the embedded engine rolls the whole
+// transaction back by itself; the statements that followed would then run, and commit, each on
+// its own. BEGIN tells: the engine refuses it within a transaction.
+bool Connection::engineEndedTransaction()
+{
+    QSqlQuery probe(database());
+    if (!probe.exec(QStringLiteral("BEGIN")))
+        return !driverText(probe.lastError()).contains(QLatin1String("within a transaction"), Qt::CaseInsensitive);
+    probe.exec(QStringLiteral("ROLLBACK"));
+    return true;
+}
+
+const char* Connection::serverGoneMessage(bool read) const
+{
+    return read && txDepth_ == 0 ? kServerGoneReadMessage : kServerGoneMessage;
+}
+
 DbError Connection::failure(const QString& sql, const QString& text, const QString& otherwise)
 {
+    if (dialect_ == Dialect::SQLite && txDepth_ > 0 && txEnded_.isEmpty() && engineEndedTransaction())
+        txEnded_ = text.isEmpty() ? otherwise : text;
+    // A disk that is full or failing: the user is told first that nothing was saved and what to
+    // do, then the engine's words.
+    const bool full = dialect_ == Dialect::SQLite
+                          ? text.contains(QLatin1String("disk is full"), Qt::CaseInsensitive)
+                          : text.contains(QLatin1String("53100")) ||
+                                text.contains(QLatin1String("No space left on device"), Qt::CaseInsensitive);
+    if (full)
+        return DbError(QString::fromLatin1(kDiskFullMessage), sql, text);
+    const bool diskFailed = dialect_ == Dialect::SQLite ? text.contains(QLatin1String("disk I/O error"), Qt::CaseInsensitive)
+                                                         : text.contains(QLatin1String("58030"));
+    if (diskFailed)
+        return DbError(QString::fromLatin1(kDiskFailedMessage), sql, text);
     if (dialect_ == Dialect::PostgreSQL && serverGone(text)) {
         lost_ = true;
-        return DbError(QString::fromLatin1(kServerGoneMessage), sql, text);
+        const QString head = sql.trimmed().left(6).toUpper();
+        const bool read = head.startsWith(QLatin1String("SELECT")) || head.startsWith(QLatin1String("WITH"));
+        return DbError(QString::fromLatin1(serverGoneMessage(read)), sql, text);
     }
     // Another workstation held a lock for longer than the lock timeout (the embedded database's
     // write lock, a row or a name on the server), or the server broke a deadlock between two
@@ -1842,7 +1884,7 @@ void Connection::beginScope()
         if (gWriteGate)
             gWriteGate(*this);
         if (lost_)
-            reconnect();
+            reconnect(false);
         openTransaction();
     }
     ++txDepth_;
@@ -1864,6 +1906,7 @@ void Connection::openTransaction()
             throw failure({}, driverText(db.lastError()), QStringLiteral("Cannot start a transaction"));
     }
     txDoomed_ = false;
+    txEnded_.clear();
     txStatements_ = 0;
 }
 
@@ -1901,6 +1944,13 @@ void Connection::commitScope()
     }
     QSqlDatabase db = database();
     heldNames_.clear();
+    if (!txEnded_.isEmpty()) {
+        const QString why = txEnded_;
+        txDepth_ = 0;
+        txDoomed_ = false;
+        txEnded_.clear();
+        throw DbError(QString::fromLatin1(kTransactionEndedMessage), {}, why);
+    }
     if (txDoomed_) {
         txDepth_ = 0;
         endTransaction(db, false);
@@ -1930,8 +1980,11 @@ void Connection::rollbackScope()
     txDepth_ = 0;
     txDoomed_ = false;
     heldNames_.clear();
+    // A transaction the engine ended has nothing left to roll back.
+    const bool ended = !txEnded_.isEmpty();
+    txEnded_.clear();
     QSqlDatabase db = database();
-    if (db.isOpen())
+    if (db.isOpen() && !ended)
         endTransaction(db, false);
 }
 

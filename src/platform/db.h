@@ -128,17 +128,35 @@ inline constexpr const char* kBusyMessage =
 // statement outside a transaction connects again, and the first statement of a transaction that
 // finds the connection lost connects again and runs once more, as nothing of the transaction was
 // stored yet. A statement that had its transaction's earlier work behind it fails with this
-// message, its transaction rolled back whole.
+// message, its transaction rolled back whole. A read outside a transaction (a list, a search, a
+// record opened) was to store nothing: it says kServerGoneReadMessage instead.
 inline constexpr const char* kServerGoneMessage =
     "The database server cannot be reached: the connection to it was lost or cannot be made. Nothing was "
     "saved. Check that the server is running and that this workstation is on the network, then try again: "
     "Movrel Ombri connects to it again by itself.";
+inline constexpr const char* kServerGoneReadMessage =
+    "The database server cannot be reached: the connection to it was lost or cannot be made, so what was asked "
+    "for could not be read. Check that the server is running and that this workstation is on the network, then "
+    "try again: Movrel Ombri connects to it again by itself.";
 // The same, when the connection was lost as the commit was being sent: the server may have stored
 // the change or not.
 inline constexpr const char* kServerGoneAtCommitMessage =
     "The database server cannot be reached: the connection to it was lost while the change was being "
     "stored, so it may or may not have been stored. Check that the server is running, then open the "
     "record again to see what it holds: Movrel Ombri connects to the server again by itself.";
+
+// A database that cannot be written because its disk is full, or that the disk failed to write
+// or read: what a save says before the engine's own words.
+inline constexpr const char* kDiskFullMessage =
+    "The database cannot be written: the disk that holds it is full. Nothing was saved. Make room on that "
+    "disk (or ask whoever keeps the database server to), then save again.";
+inline constexpr const char* kDiskFailedMessage =
+    "The database cannot be written: the disk that holds it reported an error. Nothing was saved. Check the "
+    "disk (or ask whoever keeps the database server to), then save again.";
+// A statement of a transaction that the embedded engine rolled back by itself when an earlier
+// statement of it failed.
+inline constexpr const char* kTransactionEndedMessage =
+    "The database rolled the change back when a statement of it failed: nothing of it was stored.";
 
 // How many statements this process has sent to its databases, over every connection: each
 // query and each other statement, and each begin, commit and rollback of a transaction. On a
@@ -299,6 +317,11 @@ public:
 
     // Depth of the open transaction scopes (0: autocommit).
     int transactionDepth() const { return txDepth_; }
+    // Whether the open transaction can no longer go on: the embedded engine rolled it back by
+    // itself when a statement failed (a full disk, an I/O error), or the server connection was
+    // lost after it had run statements. Every later statement of it fails without running (so
+    // that none runs, and commits, outside it), and its commit throws.
+    bool transactionEnded() const { return txDepth_ > 0 && (!txEnded_.isEmpty() || (lost_ && txStatements_ > 0)); }
 
     // While a log is given, every statement that execute() runs (and every whole-row write, which
     // goes through it) is shown to it before it runs and once it has succeeded, with its values:
@@ -331,12 +354,18 @@ private:
     // by it: a read outside a transaction (`read`), or the first statement of a transaction.
     template <class Work>
     auto revived(bool read, Work&& work) -> decltype(work());
-    // Connects a lost connection again; throws DbError (kServerGoneMessage) when the server
-    // cannot be reached yet. Within a transaction that has run nothing yet, begins it again.
-    void reconnect();
+    // Connects a lost connection again; throws DbError (kServerGoneMessage, or
+    // kServerGoneReadMessage for a read outside a transaction) when the server cannot be
+    // reached yet. Within a transaction that has run nothing yet, begins it again.
+    void reconnect(bool read);
+    // What a server that cannot be reached is said as: a read outside a transaction stored
+    // nothing and was to store nothing; anything else says that nothing was saved.
+    const char* serverGoneMessage(bool read) const;
     int run(const QString& sql, const Params& params);
     void openTransaction();
     bool endTransaction(QSqlDatabase& db, bool commit, QString* failure = nullptr);
+    // Whether the embedded engine has left the transaction it was in (see transactionEnded).
+    bool engineEndedTransaction();
     std::vector<Recordset> queryTogether(const std::vector<Query>& queries);
     // The rows of the statement's current result (the `result`-th of those it returns).
     Recordset readRows(Statement& st, size_t result, const QString& sql);
@@ -354,6 +383,7 @@ private:
     int txDepth_ = 0;
     int txStatements_ = 0;  // statements run in the open transaction
     bool txDoomed_ = false;
+    QString txEnded_;        // why the engine ended the open transaction by itself; empty while it goes on
     bool lost_ = false;      // the server connection was lost (dataSource_ kept to connect again)
     QStringList heldNames_;  // taken by lockName in the open transaction
     StatementLog* recorder_ = nullptr;

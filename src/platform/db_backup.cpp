@@ -6,11 +6,15 @@
 #include "platform/settings.h"
 #include "platform/shell.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QThread>
 #include <QUuid>
+
+#include <zip.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -20,6 +24,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <map>
 
 namespace db {
 
@@ -83,8 +89,33 @@ void keepRecord(const QStringList& copies)
         settings::SaveSetting(kSettingsSection, kCopiesKey, copies.join(QLatin1Char('\n')));
 }
 
-// Removes a copy (with its journal) unless the program writing it still holds it; true when it
-// is gone.
+void rememberCopy(const QString& path)
+{
+    QStringList copies = recordedCopies();
+    copies << path;
+    keepRecord(copies);
+}
+
+void forgetCopy(const QString& path)
+{
+    QStringList copies = recordedCopies();
+    copies.removeAll(path);
+    keepRecord(copies);
+}
+
+void removeCopy(const QString& path)
+{
+    if (QFileInfo(path).isDir()) {
+        QDir(path).removeRecursively();
+        return;
+    }
+    QFile::remove(path);
+    for (const char* c : kCompanions)
+        QFile::remove(path + QString::fromLatin1(c));
+}
+
+// Removes a copy (with its journal; a folder with what it holds) unless the program writing it
+// still holds it; true when it is gone.
 bool removeIfAbandoned(const QString& path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -92,13 +123,15 @@ bool removeIfAbandoned(const QString& path)
         return !QFileInfo::exists(path);
     // A copy that is still being written is locked by the program writing it.
     const bool abandoned = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    if (abandoned) {
-        QFile::remove(path);
-        for (const char* c : kCompanions)
-            QFile::remove(path + QString::fromLatin1(c));
-    }
+    if (abandoned)
+        removeCopy(path);
     ::close(fd);
     return abandoned;
+}
+
+mode_t modeIn(const QString& folder, mode_t ownerOnly, mode_t withGroup)
+{
+    return files::newFileMode(folder) & QFileDevice::WriteGroup ? withGroup : ownerOnly;
 }
 
 // The copy under way: created empty and readable by its owner only (it holds the whole
@@ -112,14 +145,12 @@ struct PartialCopy {
     explicit PartialCopy(QString p) : path(std::move(p))
     {
         // Recorded before it exists: however the program ends, the copy is known.
-        QStringList copies = recordedCopies();
-        copies << path;
-        keepRecord(copies);
-        const mode_t mode = files::newFileMode(QFileInfo(path).absolutePath()) & QFileDevice::WriteGroup ? 0660 : 0600;
+        rememberCopy(path);
+        const mode_t mode = modeIn(QFileInfo(path).absolutePath(), 0600, 0660);
         fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0) {
             const int err = errno;
-            forget();
+            forgetCopy(path);
             throw DbError(
                 QStringLiteral("Cannot write the backup file %1: %2").arg(path, QString::fromLocal8Bit(strerror(err))));
         }
@@ -128,26 +159,50 @@ struct PartialCopy {
     }
     ~PartialCopy()
     {
-        if (!keep) {
-            QFile::remove(path);
-            for (const char* c : kCompanions)
-                QFile::remove(path + QString::fromLatin1(c));
-        }
+        if (!keep)
+            removeCopy(path);
         if (fd >= 0)
             ::close(fd);
-        forget();
-    }
-    void forget() const
-    {
-        QStringList copies = recordedCopies();
-        copies.removeAll(path);
-        keepRecord(copies);
+        forgetCopy(path);
     }
     PartialCopy(const PartialCopy&) = delete;
     PartialCopy& operator=(const PartialCopy&) = delete;
 };
 
 }  // namespace
+
+// The same for a folder of copies (the databases of an office, and the archive made of them),
+// removed with all it holds.
+struct PartialFolder {
+    QString path;
+    int fd = -1;
+
+    explicit PartialFolder(QString p) : path(std::move(p))
+    {
+        rememberCopy(path);
+        const mode_t mode = modeIn(QFileInfo(path).absolutePath(), 0700, 0770);
+        if (::mkdir(QFile::encodeName(path).constData(), mode) != 0 ||
+            (fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0) {
+            const int err = errno;
+            ::rmdir(QFile::encodeName(path).constData());
+            forgetCopy(path);
+            throw DbError(QStringLiteral("Cannot write the backup beside %1: %2")
+                              .arg(path, QString::fromLocal8Bit(strerror(err))));
+        }
+        ::fchmod(fd, mode);
+        ::flock(fd, LOCK_EX | LOCK_NB);
+    }
+    ~PartialFolder()
+    {
+        removeCopy(path);
+        if (fd >= 0)
+            ::close(fd);
+        forgetCopy(path);
+    }
+    QString file(const QString& name) const { return path + QLatin1Char('/') + name; }
+    PartialFolder(const PartialFolder&) = delete;
+    PartialFolder& operator=(const PartialFolder&) = delete;
+};
 
 std::optional<QString> overwritesLiveDatabase(const QString& destination, const QStringList& databaseFiles)
 {
@@ -203,37 +258,601 @@ void backupDatabaseFile(const QString& source, const QString& destination)
     partial.keep = true;
 }
 
-QStringList pgDumpArguments(const ServerDatabase& s, const QString& file)
+namespace {
+
+// --- the backup of an office -----------------------------------------------------------------
+
+// A database of the office as the backup reads it: one connection, held in a read of its own
+// from the moment every database is read until each is copied.
+struct Reader {
+    const OfficeDatabase* database = nullptr;
+    std::unique_ptr<Connection> conn;
+    QString file;  // the database file, on the embedded engine
+    std::optional<Transaction> serverRead;
+    QStringList tables;  // as the database holds them
+    bool fileRead = false;
+
+    Reader() = default;
+    ~Reader() { end(); }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    // Lets the database go: its read ends, and other workstations' commits go through again.
+    void end()
+    {
+        serverRead.reset();
+        if (fileRead) {
+            fileRead = false;
+            try {
+                conn->query(QStringLiteral("ROLLBACK"));
+            } catch (const DbError&) {
+                // Closing the connection ends the read all the same.
+            }
+        }
+    }
+};
+
+QString databaseFileOf(Connection& conn)
 {
-    QStringList args{QStringLiteral("--format=custom"), QStringLiteral("--no-password"), QStringLiteral("--host"), s.host,
-                     QStringLiteral("--port"), QString::number(s.port)};
-    if (!s.user.isEmpty())
-        args << QStringLiteral("--username") << s.user;
-    args << QStringLiteral("--file") << file << QStringLiteral("--") << s.database;
-    return args;
+    Recordset rs = conn.query(QStringLiteral("PRAGMA database_list"));
+    while (rs.next())
+        if (rs.text(QStringLiteral("name")) == QLatin1String("main"))
+            return rs.text(QStringLiteral("file"));
+    return {};
 }
 
-void backupServerDatabase(const ServerDatabase& s, const QString& destination)
+// What a server's transaction sees of the others: those begun before xmin are settled, those
+// from xmax on are not seen, and those between that were running when it began are not seen
+// either. The transaction numbers run over every database of the server.
+struct ServerSnapshot {
+    quint64 xmin = 0;
+    quint64 xmax = 0;
+    QSet<quint64> running;
+};
+
+std::optional<ServerSnapshot> parseSnapshot(const QString& text)
+{
+    const QStringList parts = text.trimmed().split(QLatin1Char(':'));
+    if (parts.size() != 3)
+        return std::nullopt;
+    ServerSnapshot s;
+    bool ok = false;
+    s.xmin = parts[0].toULongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    s.xmax = parts[1].toULongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    for (const QString& x : parts[2].split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        s.running.insert(x.toULongLong(&ok));
+        if (!ok)
+            return std::nullopt;
+    }
+    return s;
+}
+
+// Whether a later snapshot sees no transaction more than an earlier one: every transaction that
+// the earlier could not see is, at the later, still running.
+bool seesNoMore(const ServerSnapshot& earlier, const ServerSnapshot& later)
+{
+    if (later.xmax < earlier.xmax || later.xmax - earlier.xmax > 10000)
+        return false;
+    for (const quint64 x : earlier.running)
+        if (!later.running.contains(x))
+            return false;
+    for (quint64 x = earlier.xmax; x < later.xmax; ++x)
+        if (!later.running.contains(x))
+            return false;
+    return true;
+}
+
+// Begins the read of every database at one moment. The embedded files: a read transaction on
+// each, which holds the engine's shared lock and so lets no commit into the file until this
+// program lets it go (a writer that waits for it, then gives up, says that the database is busy;
+// one that holds a file this program is still to lock makes it wait the same way). The servers:
+// a transaction on each that sees what was committed when it began; begun again until no
+// transaction of the server committed while they began, one after the other.
+void beginReadingAtOneMoment(std::vector<Reader>& readers)
+{
+    for (Reader& r : readers) {
+        if (r.conn->dialect() != Dialect::SQLite || r.fileRead)
+            continue;
+        // A read, not a write: the engine's own BEGIN takes no lock until the first read, which
+        // takes the shared one. Other workstations go on reading and may begin their writes.
+        r.conn->query(QStringLiteral("BEGIN"));
+        r.tables = r.conn->tableNames();
+        r.fileRead = true;
+    }
+    constexpr int kAttempts = 60;
+    for (int attempt = 1;; ++attempt) {
+        std::optional<ServerSnapshot> first;
+        std::optional<ServerSnapshot> last;
+        bool known = true;
+        for (Reader& r : readers) {
+            if (r.conn->dialect() != Dialect::PostgreSQL)
+                continue;
+            r.serverRead.emplace(*r.conn);
+            r.conn->execute(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
+            Recordset rs = r.conn->query(
+                QStringLiteral("SELECT txid_current_snapshot()::text, current_setting('transaction_isolation')"));
+            if (!rs.next() || rs.text(1) != QLatin1String("repeatable read"))
+                throw DbError(QStringLiteral("The server did not begin the backup's read of %1 as one read.")
+                                  .arg(r.database->location));
+            const auto snapshot = parseSnapshot(rs.text(0));
+            known = known && snapshot.has_value();
+            if (!first)
+                first = snapshot;
+            last = snapshot;
+        }
+        if (!first || !known || seesNoMore(*first, *last))
+            break;
+        for (Reader& r : readers)
+            r.serverRead.reset();
+        if (attempt == kAttempts)
+            throw DbError(QStringLiteral(
+                "The databases on the server were changed all the time while the backup tried to read them at one "
+                "moment: no backup was made. Try again when fewer workstations are saving."));
+        QThread::msleep(static_cast<unsigned long>(std::min(attempt * 5, 100)));
+    }
+    for (Reader& r : readers)
+        if (r.serverRead)
+            r.tables = r.conn->tableNames();
+}
+
+// Copies the file of an embedded database byte for byte while its read lock is held. Closing the
+// file lets the engine's lock on it go for this program as a whole: the file is read once, last.
+void copyHeldFile(const Reader& r, const QString& to)
+{
+    QFile from(r.file);
+    QFile copy(to);
+    if (!from.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("Cannot read the database file %1: %2").arg(r.file, from.errorString()));
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw DbError(QStringLiteral("Cannot write the backup: %1").arg(copy.errorString()));
+    QByteArray chunk;
+    for (;;) {
+        chunk = from.read(1 << 20);
+        if (chunk.isEmpty())
+            break;
+        if (copy.write(chunk) != chunk.size())
+            throw DbError(QStringLiteral("Cannot write the backup: %1").arg(copy.errorString()));
+    }
+    if (from.error() != QFileDevice::NoError)
+        throw DbError(QStringLiteral("Cannot read the database file %1: %2").arg(r.file, from.errorString()));
+    if (!copy.flush())
+        throw DbError(QStringLiteral("Cannot write the backup: %1").arg(copy.errorString()));
+}
+
+QStringList upper(const QStringList& names)
+{
+    QStringList out;
+    for (const QString& n : names)
+        out << n.toUpper();
+    return out;
+}
+
+// The columns of a table of the structure that a database's table has, in the structure's order.
+QStringList sharedColumns(const schema::Table& t, const QStringList& present)
+{
+    const QStringList have = upper(present);
+    QStringList out;
+    for (const schema::Column& c : t.columns)
+        if (have.contains(c.name.toUpper()))
+            out << c.name;
+    return out;
+}
+
+// Empties every table of a database of the current structure (the rows a new one ships with).
+void emptyTables(Connection& conn, schema::DataSource source)
+{
+    const std::vector<const schema::Table*> tables = schema::registry().tables(source);
+    for (auto t = tables.rbegin(); t != tables.rend(); ++t)
+        conn.execute(QStringLiteral("DELETE FROM %1").arg((*t)->name));
+}
+
+constexpr int kRowsAtOnce = 1000;
+
+// The rows read, as the values of an insert: `count` columns from `first` on.
+std::vector<Params> rowsOf(const Recordset& rs, int first, qsizetype count)
+{
+    std::vector<Params> rows;
+    rows.reserve(static_cast<size_t>(rs.recordCount()));
+    for (int i = 0; i < rs.recordCount(); ++i) {
+        Params row;
+        row.reserve(count);
+        for (int c = 0; c < count; ++c)
+            row << rs.at(i, first + c);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// Writes the rows of a server's database, as its read sees them, into a new database file of the
+// current structure. Answers the tables and rows copied, and what the structure lacks.
+BackedUpDatabase copyServerDatabase(Reader& r, const QString& to, QStringList& leftOut)
+{
+    BackedUpDatabase out;
+    out.source = r.database->source;
+    out.location = r.database->location;
+    Connection copy;
+    openDatabaseFile(copy, to, true);
+    {
+        Transaction tx(copy);
+        schema::createDatabase(copy, out.source);
+        emptyTables(copy, out.source);
+        // The rows come as the server holds them, whatever order their links would ask for.
+        copy.execute(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
+        const QStringList present = upper(r.tables);
+        for (const schema::Table* t : schema::registry().tables(out.source)) {
+            if (!present.contains(t->name.toUpper()))
+                continue;
+            const QStringList serverColumns = r.conn->columnNames(t->name);
+            const QStringList columns = sharedColumns(*t, serverColumns);
+            for (const QString& c : serverColumns)
+                if (!t->column(c))
+                    leftOut << QStringLiteral("%1: the column %2 of %3").arg(schema::dsnName(out.source), c, t->name);
+            if (columns.isEmpty())
+                continue;
+            ++out.tables;
+            // A cursor of its own for each table: a statement's text names the columns it reads.
+            const QString cursor = QStringLiteral("MOVREL_BACKUP_") + t->name;
+            r.conn->execute(QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR SELECT %2 FROM %3")
+                                .arg(cursor, columns.join(QStringLiteral(", ")), t->name));
+            for (;;) {
+                const Recordset rs = r.conn->query(QStringLiteral("FETCH %1 FROM %2").arg(kRowsAtOnce).arg(cursor));
+                if (rs.isEmpty())
+                    break;
+                copy.insertRows(t->name, columns, rowsOf(rs, 0, columns.size()));
+                out.rows += rs.recordCount();
+            }
+            r.conn->execute(QStringLiteral("CLOSE %1").arg(cursor));
+        }
+        tx.commit();
+    }
+    const QStringList known = [&] {
+        QStringList names;
+        for (const schema::Table* t : schema::registry().tables(out.source))
+            names << t->name.toUpper();
+        return names;
+    }();
+    for (const QString& t : r.tables)
+        if (!known.contains(t.toUpper()))
+            leftOut << QStringLiteral("%1: the table %2").arg(schema::dsnName(out.source), t);
+    return out;
+}
+
+// Checks a copy of an embedded database as the engine reads it, and counts what it holds.
+BackedUpDatabase checkCopy(const Reader& r, const QString& copyFile)
+{
+    BackedUpDatabase out;
+    out.source = r.database->source;
+    out.location = r.database->location;
+    Connection copy;
+    openDatabaseFile(copy, copyFile);
+    const QString verdict = copy.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+    if (verdict != QLatin1String("ok"))
+        throw DbError(QStringLiteral("The backup copy of %1 is damaged: %2").arg(out.location, verdict));
+    const QStringList tables = copy.tableNames();
+    if (!r.tables.isEmpty() && upper(tables) != upper(r.tables))
+        throw DbError(QStringLiteral("The backup copy does not hold the tables of %1.").arg(out.location));
+    for (const QString& t : tables) {
+        if (!isIdentifier(t))
+            continue;
+        ++out.tables;
+        out.rows += copy.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)).toLongLong();
+    }
+    return out;
+}
+
+QString memberName(schema::DataSource source)
+{
+    return schema::fileName(source);
+}
+
+QStringList noteOf(const std::vector<BackedUpDatabase>& held, const QStringList& leftOut)
+{
+    QStringList note{QString::fromLatin1(kBackupTitle),
+                     QStringLiteral("Made %1.").arg(QDateTime::currentDateTime().toString(Qt::ISODate)), QString()};
+    for (const BackedUpDatabase& d : held)
+        note << QStringLiteral("%1: the data source %2, %3 tables, %4 rows, from %5")
+                    .arg(memberName(d.source), schema::dsnName(d.source))
+                    .arg(d.tables)
+                    .arg(d.rows)
+                    .arg(d.location);
+    if (!leftOut.isEmpty()) {
+        note << QString() << QStringLiteral("Not in the backup (no part of this program's databases):");
+        note << leftOut;
+    }
+    return note;
+}
+
+void writeArchive(const QString& path, const PartialFolder& work, const std::vector<BackedUpDatabase>& held,
+                  const QByteArray& note)
+{
+    int error = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_EXCL, &error);
+    if (!zip)
+        throw DbError(QStringLiteral("Cannot write the backup archive %1.").arg(path));
+    const auto fail = [&](const QString& what) {
+        const QString why = QString::fromUtf8(zip_strerror(zip));
+        zip_discard(zip);
+        throw DbError(QStringLiteral("Cannot write the backup archive: %1 (%2)").arg(what, why));
+    };
+    const auto add = [&](const QString& name, zip_source_t* source) {
+        if (!source)
+            fail(name);
+        const zip_int64_t index = zip_file_add(zip, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(source);
+            fail(name);
+        }
+        // The fastest packing: a database's pages shrink well even so, and the backup is done sooner.
+        zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
+    };
+    add(QString::fromLatin1(kBackupNote),
+        zip_source_buffer(zip, note.constData(), static_cast<zip_uint64_t>(note.size()), 0));
+    for (const BackedUpDatabase& d : held)
+        add(memberName(d.source),
+            zip_source_file(zip, QFile::encodeName(work.file(memberName(d.source))).constData(), 0, -1));
+    if (zip_close(zip) < 0)
+        fail(path);
+}
+
+// Reads the archive back: the note and every database, each with its checksum.
+void checkArchive(const QString& path, const std::vector<BackedUpDatabase>& held)
+{
+    int error = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!zip)
+        throw DbError(QStringLiteral("The backup archive cannot be read back."));
+    QStringList names{QString::fromLatin1(kBackupNote)};
+    for (const BackedUpDatabase& d : held)
+        names << memberName(d.source);
+    QString failed;
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (const QString& name : names) {
+        zip_file_t* f = zip_fopen(zip, name.toUtf8().constData(), 0);
+        if (!f) {
+            failed = name;
+            break;
+        }
+        zip_int64_t n = 0;
+        while ((n = zip_fread(f, buffer.data(), static_cast<zip_uint64_t>(buffer.size()))) > 0) {
+        }
+        zip_fclose(f);
+        if (n < 0) {
+            failed = name;
+            break;
+        }
+    }
+    zip_discard(zip);
+    if (!failed.isEmpty())
+        throw DbError(QStringLiteral("The backup archive cannot be read back (%1).").arg(failed));
+}
+
+void syncFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+std::vector<BackedUpDatabase> backupOffice(const std::vector<OfficeDatabase>& databases, const QString& destination)
 {
     removeAbandonedBackups();
-    if (s.database.isEmpty() || s.database.startsWith(QLatin1Char('-')))
-        throw DbError(QStringLiteral("\"%1\" is not a database name").arg(s.database));
-    if (!QFileInfo(QFileInfo(destination).absolutePath()).isDir())
+    if (databases.empty())
+        throw DbError(QStringLiteral("There is no database to back up."));
+    const QString folder = QFileInfo(destination).absolutePath();
+    if (!QFileInfo(folder).isDir())
         throw DbError(QStringLiteral("The folder of %1 does not exist.").arg(destination));
-    PartialCopy partial(partialPath(destination));
-    const int dumped = shell::StartProgramAndWait(QStringLiteral("pg_dump"), pgDumpArguments(s, partial.path));
-    if (dumped != 0)
-        throw DbError(dumped < 0 ? QStringLiteral("pg_dump could not be started.")
-                                 : QStringLiteral("pg_dump could not back up %1 (exit code %2); a password for the "
-                                                  "server belongs in ~/.pgpass.")
-                                       .arg(s.database)
-                                       .arg(dumped));
-    const int listed =
-        shell::StartProgramAndWait(QStringLiteral("pg_restore"), {QStringLiteral("--list"), partial.path});
-    if (listed != 0 || !QFileInfo(partial.path).isFile() || QFileInfo(partial.path).size() == 0)
-        throw DbError(QStringLiteral("The backup archive of %1 cannot be read back.").arg(s.database));
-    replaceWith(partial.path, destination);
-    partial.keep = true;
+    if (QFileInfo(destination).isDir())
+        throw DbError(QStringLiteral("%1 is a folder: name a file for the backup.").arg(destination));
+    // The databases are copied beside the destination, and a connection cannot carry every path.
+    if (const auto reason = unsafeConnectionValue(folder))
+        throw DbError(QStringLiteral("The backup cannot be written into %1: the path %2. Choose a folder without it.")
+                          .arg(QDir::toNativeSeparators(folder), *reason));
+
+    std::vector<Reader> readers(databases.size());
+    QStringList liveFiles;
+    for (size_t i = 0; i < databases.size(); ++i) {
+        Reader& r = readers[i];
+        r.database = &databases[i];
+        r.conn = std::make_unique<Connection>();
+        r.conn->open(databases[i].connection);
+        if (r.conn->dialect() == Dialect::SQLite) {
+            r.file = databaseFileOf(*r.conn);
+            liveFiles << r.file;
+        } else if (r.conn->dialect() != Dialect::PostgreSQL) {
+            throw DbError(
+                QStringLiteral("The database %1 is of a kind the backup cannot read.").arg(databases[i].location));
+        }
+    }
+    if (const auto why = overwritesLiveDatabase(destination, liveFiles))
+        throw DbError(QStringLiteral("Cannot overwrite a database of the office: %1").arg(*why));
+
+    PartialFolder work(partialPath(destination));
+    std::vector<BackedUpDatabase> held;
+    QStringList leftOut;
+    beginReadingAtOneMoment(readers);
+    for (Reader& r : readers) {
+        const QString to = work.file(memberName(r.database->source));
+        if (r.conn->dialect() == Dialect::SQLite) {
+            copyHeldFile(r, to);
+            QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        } else {
+            held.push_back(copyServerDatabase(r, to, leftOut));
+        }
+    }
+    // Every database is copied: the others' saves go on.
+    for (Reader& r : readers) {
+        r.end();
+        r.conn->close();
+    }
+    std::vector<BackedUpDatabase> checked;
+    for (Reader& r : readers) {
+        const QString copy = work.file(memberName(r.database->source));
+        if (r.file.isEmpty()) {
+            Connection c;
+            openDatabaseFile(c, copy);
+            const QString verdict = c.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+            if (verdict != QLatin1String("ok"))
+                throw DbError(
+                    QStringLiteral("The backup copy of %1 is damaged: %2").arg(r.database->location, verdict));
+            for (const BackedUpDatabase& d : held)
+                if (d.source == r.database->source)
+                    checked.push_back(d);
+        } else {
+            checked.push_back(checkCopy(r, copy));
+        }
+    }
+
+    const QString archive = work.file(QStringLiteral("backup.zip"));
+    writeArchive(archive, work, checked,
+                 noteOf(checked, leftOut).join(QLatin1Char('\n')).append(QLatin1Char('\n')).toUtf8());
+    checkArchive(archive, checked);
+    ::chmod(QFile::encodeName(archive).constData(), modeIn(folder, 0600, 0660));
+    syncFile(archive);
+    replaceWith(archive, destination);
+    return checked;
+}
+
+// --- restoring one -------------------------------------------------------------------------------
+
+struct OfficeBackup::Work {
+    PartialFolder folder;
+    std::map<schema::DataSource, QString> files;
+    explicit Work(const QString& path) : folder(path) {}
+};
+
+OfficeBackup::OfficeBackup(const QString& archive, const QString& workBeside) : archive_(archive)
+{
+    removeAbandonedBackups();
+    int error = 0;
+    zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!zip) {
+        if (!QFileInfo::exists(archive))
+            throw DbError(QStringLiteral("The backup %1 does not exist.").arg(archive));
+        throw DbError(
+            QStringLiteral("%1 is not a backup of Movrel Ombri: it is no archive that can be read.").arg(archive));
+    }
+    struct Closer {
+        zip_t* z;
+        ~Closer() { zip_discard(z); }
+    } closer{zip};
+    const auto readMember = [&](const QString& name, const std::function<void(const char*, qint64)>& take) {
+        zip_file_t* f = zip_fopen(zip, name.toUtf8().constData(), 0);
+        if (!f)
+            return false;
+        QByteArray buffer(1 << 20, Qt::Uninitialized);
+        zip_int64_t n = 0;
+        while ((n = zip_fread(f, buffer.data(), static_cast<zip_uint64_t>(buffer.size()))) > 0)
+            take(buffer.constData(), n);
+        zip_fclose(f);
+        if (n < 0)
+            throw DbError(QStringLiteral("The backup %1 is damaged: %2 cannot be read.").arg(archive, name));
+        return true;
+    };
+    QByteArray note;
+    const bool hasNote = readMember(QString::fromLatin1(kBackupNote), [&](const char* data, qint64 n) {
+        if (note.size() < (1 << 20))
+            note.append(data, n);
+    });
+    note_ = QString::fromUtf8(note).split(QLatin1Char('\n'));
+    if (!hasNote || note_.value(0).trimmed() != QLatin1String(kBackupTitle))
+        throw DbError(QStringLiteral("%1 is not a backup of Movrel Ombri: it holds no note %2 of one.")
+                          .arg(archive, QString::fromLatin1(kBackupNote)));
+    while (!note_.isEmpty() && note_.last().isEmpty())
+        note_.removeLast();
+
+    work_ = std::make_unique<Work>(partialPath(workBeside));
+    for (schema::DataSource source : schema::allDataSources()) {
+        const QString file = work_->folder.file(memberName(source));
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly))
+            throw DbError(QStringLiteral("Cannot take the backup's databases out: %1").arg(out.errorString()));
+        bool written = true;
+        const bool held = readMember(memberName(source),
+                                     [&](const char* data, qint64 n) { written = written && out.write(data, n) == n; });
+        out.close();
+        if (!written)
+            throw DbError(QStringLiteral("Cannot take the backup's databases out: %1").arg(out.errorString()));
+        if (held)
+            work_->files[source] = file;
+        else
+            QFile::remove(file);
+    }
+    if (work_->files.empty())
+        throw DbError(QStringLiteral("The backup %1 holds no database.").arg(archive));
+}
+
+OfficeBackup::~OfficeBackup() = default;
+
+QString OfficeBackup::fileOf(schema::DataSource source) const
+{
+    const auto it = work_->files.find(source);
+    return it == work_->files.end() ? QString() : it->second;
+}
+
+QStringList restoreRows(Connection& target, schema::DataSource source, const QString& copyFile)
+{
+    Connection copy;
+    openDatabaseFile(copy, copyFile);
+    const QString verdict = copy.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+    if (verdict != QLatin1String("ok"))
+        throw DbError(QStringLiteral("The backup's copy of %1 is damaged: %2").arg(schema::dsnName(source), verdict));
+    const QStringList present = copy.tableNames();
+    QStringList leftOut;
+    QStringList known;
+    for (const schema::Table* t : schema::registry().tables(source))
+        known << t->name.toUpper();
+    for (const QString& t : present)
+        if (!known.contains(t.toUpper()))
+            leftOut << QStringLiteral("%1: the table %2").arg(schema::dsnName(source), t);
+
+    const QStringList have = upper(present);
+    // The tables the copy holds are emptied of the rows a new database ships with, the linked
+    // ones first; the others keep theirs.
+    const std::vector<const schema::Table*> tables = schema::registry().tables(source);
+    for (auto t = tables.rbegin(); t != tables.rend(); ++t)
+        if (have.contains((*t)->name.toUpper()))
+            target.execute(QStringLiteral("DELETE FROM %1").arg((*t)->name));
+    for (const schema::Table* t : schema::registry().tables(source)) {
+        if (!have.contains(t->name.toUpper()))
+            continue;
+        const QStringList copyColumns = copy.columnNames(t->name);
+        const QStringList columns = sharedColumns(*t, copyColumns);
+        const QStringList structure = [&] {
+            QStringList names;
+            for (const schema::Column& c : t->columns)
+                names << c.name.toUpper();
+            return names;
+        }();
+        for (const QString& c : copyColumns)
+            if (!structure.contains(c.toUpper()))
+                leftOut << QStringLiteral("%1: the column %2 of %3").arg(schema::dsnName(source), c, t->name);
+        if (columns.isEmpty())
+            continue;
+        // A page at a time, in the order the file keeps its rows: a large table never fills the
+        // memory.
+        const QString select = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid > ? ORDER BY rowid LIMIT %3")
+                                   .arg(columns.join(QStringLiteral(", ")), t->name)
+                                   .arg(kRowsAtOnce);
+        qint64 after = std::numeric_limits<qint64>::min();
+        for (;;) {
+            const Recordset rs = copy.query(select, {after});
+            if (rs.isEmpty())
+                break;
+            after = rs.at(rs.recordCount() - 1, 0).toLongLong();
+            target.insertRows(t->name, columns, rowsOf(rs, 1, columns.size()));
+        }
+        // Rows written later without their numbered key come after those restored.
+        schema::numberAfterRows(target, *t);
+    }
+    return leftOut;
 }
 
 QStringList removeAbandonedCopies(const QString& folder)

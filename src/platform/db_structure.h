@@ -18,6 +18,9 @@ struct ColumnInfo {
     QString name;  // as the catalog spells it (upper case on the embedded engine, lower on a server)
     QString type;  // in the registry's spelling: INTEGER, VARCHAR(12), DOUBLE PRECISION, ...
     bool primaryKey = false;
+    // A key the engine numbers where an insert leaves it out (an identity on a server; on the
+    // embedded engine a key that is one INTEGER column by itself).
+    bool numbered = false;
 };
 
 struct TableInfo {
@@ -45,6 +48,10 @@ TableInfo describe(Connection& conn, const QString& table);
 // start-up asks to decide whether a database is current.
 QHash<QString, QStringList> tableColumns(Connection& conn);
 
+// Every table with a key, with its key columns, both upper case, the columns in key order, in
+// one question to the catalog.
+QHash<QString, QStringList> primaryKeys(Connection& conn);
+
 // The names of every index made by CREATE INDEX, upper case, in one question to the catalog.
 QSet<QString> indexNames(Connection& conn);
 
@@ -52,19 +59,26 @@ QSet<QString> indexNames(Connection& conn);
 // question to the catalog.
 QHash<QString, QStringList> foreignKeys(Connection& conn);
 
-// A trigger or a view of a database: the program makes neither (the schema catalogue holds
-// tables and indexes only), so every one that a database holds was put there by someone else: a
-// trigger runs statements of its own inside the program's writes (one that set a password to a
-// known text signed its author in), a view stands where the program expects a table.
+// What a database holds that runs or rewrites statements, and that the program never makes (the
+// schema catalogue holds tables and indexes only): so every one was put there by someone else. A
+// trigger or a rule runs statements of its own inside the program's writes (one that set a
+// password to a known text signed its author in), a view stands where the program expects a
+// table, a function behind a column's default or a check runs at every insert. On the embedded
+// files: triggers and views. On a server, in every schema of the database: event triggers,
+// triggers, rules, policies and row security, views, materialized views and foreign tables, and
+// every function, procedure and aggregate (but what an extension of the server installed).
 struct ForeignObject {
-    QString kind;   // "trigger" or "view"
-    QString name;   // as the catalog spells it
-    QString table;  // a trigger's table
-    // "trigger X on TABLE", "view Y": what a message names.
+    QString kind;            // "trigger", "rule", "view", "materialized view", "function", ...
+    QString name;            // as the catalog spells it (a function with its argument types)
+    QString table;           // what it hangs on (a trigger's, a rule's, a policy's table)
+    QString drop;            // the statement that drops it
+    QStringList dependents;  // what goes with a function: "default value for column x of table y"
+    // "trigger X on TABLE", "view Y", "function f() (with what calls it: ...)": what a message
+    // names.
     QString description() const;
 };
-std::vector<ForeignObject> triggersAndViews(Connection& conn);
-// Drops every trigger and view of the database and answers what it dropped. Throws DbError.
-std::vector<ForeignObject> dropTriggersAndViews(Connection& conn);
+std::vector<ForeignObject> foreignObjects(Connection& conn);
+// Drops every one of them, in one transaction, and answers what it dropped. Throws DbError.
+std::vector<ForeignObject> dropForeignObjects(Connection& conn);
 
 }  // namespace db

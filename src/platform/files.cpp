@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <QTextBoundaryFinder>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -120,10 +121,11 @@ QByteArray readBytes(const QString& path, qint64 limit)
     const auto tooLarge = [&](qint64 size) {
         return FileError(
             QStringLiteral("%1 was not read: it holds %2 bytes or more, and no file of its kind holds more "
-                           "than %3 MB. Put the file the program shipped back in its place.")
+                           "than %3. Put the file the program shipped back in its place.")
                 .arg(QDir::toNativeSeparators(path))
                 .arg(size)
-                .arg(limit / (1024 * 1024)));
+                .arg(limit % (1024 * 1024) == 0 ? QStringLiteral("%1 MB").arg(limit / (1024 * 1024))
+                                                : QStringLiteral("%1 KB").arg(limit / 1024)));
     };
     // The size the file system gives first; a file that grows while it is read (or a device,
     // which has no size) is stopped at the limit all the same.
@@ -151,19 +153,19 @@ QStringList splitLines(const QString& text)
 }
 }  // namespace
 
-QString readText(const QString& path)
+QString readText(const QString& path, qint64 limit)
 {
-    return fromCp1252(readBytes(path));
+    return fromCp1252(readBytes(path, limit));
 }
 
-QStringList readLines(const QString& path)
+QStringList readLines(const QString& path, qint64 limit)
 {
-    return splitLines(readText(path));
+    return splitLines(readText(path, limit));
 }
 
 QString readFirstLine(const QString& path)
 {
-    const QStringList lines = readLines(path);
+    const QStringList lines = readLines(path, kLineFileLimit);
     if (lines.isEmpty())
         throw FileError(QStringLiteral("Input past end of file: %1").arg(path));
     return lines.first();
@@ -171,7 +173,7 @@ QString readFirstLine(const QString& path)
 
 QString readLastLine(const QString& path)
 {
-    const QString text = readText(path);
+    const QString text = readText(path, kLineFileLimit);
     const QStringList lines = splitLines(text);
     if (lines.isEmpty()) {
         if (text.isEmpty())
@@ -179,6 +181,25 @@ QString readLastLine(const QString& path)
         return QString();
     }
     return lines.last();
+}
+
+QString fittingFileName(const QString& base, const QString& suffix)
+{
+    // NAME_MAX of the file systems of Linux, less what the working copy a NewFile writes first
+    // beside it adds to the name ("." before it, ".XXXXXX" after it).
+    constexpr qsizetype kMostNameBytes = 255 - 8;
+    const qsizetype room = kMostNameBytes - QFile::encodeName(suffix).size();
+    if (QFile::encodeName(base).size() <= room)
+        return base + suffix;
+    // Whole characters (a letter with its marks, a pair of surrogates) up to the room left.
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, base);
+    qsizetype cut = 0;
+    for (qsizetype at = characters.toNextBoundary(); at > 0; at = characters.toNextBoundary()) {
+        if (QFile::encodeName(base.left(at)).size() > room)
+            break;
+        cut = at;
+    }
+    return base.left(cut).trimmed() + suffix;
 }
 
 QFileDevice::Permissions newFileMode(const QString& folder)
@@ -224,15 +245,15 @@ QString canonicalTarget(const QString& path)
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
-bool askToReplace(const QString& path)
+}  // namespace
+
+bool AskToReplace(const QString& path)
 {
     return msgbox::MsgBox(QStringLiteral("%1 already exists.\nDo you want to replace it?")
                               .arg(described(QFileInfo(path).absoluteFilePath())),
                           msgbox::vbYesNo | msgbox::vbExclamation | msgbox::vbDefaultButton2,
                           QStringLiteral("Confirm Save As")) == msgbox::vbYes;
 }
-
-}  // namespace
 
 NewFile::NewFile(const QString& path, Holds holds) : path_(QFileInfo(path).absoluteFilePath()), holds_(holds)
 {
@@ -393,7 +414,7 @@ std::optional<QString> getSaveFileName(const QString& caption, const QString& fo
         // written, suffix included.
         if (!QFileInfo::exists(name))
             return name;
-        if (askToReplace(name))
+        if (AskToReplace(name))
             return name;
         start = name;
     }
@@ -437,12 +458,28 @@ void appendToLog(const QString& text)
         QFile::remove(path + QStringLiteral(".old"));
         QFile::rename(path, path + QStringLiteral(".old"));
     }
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+    // The log names accounts (a refused sign-in) and what was dropped from a database: it is made
+    // with the mode of the folder's other files from its first byte, and one that an older version
+    // left readable by every account loses that.
+    const QByteArray name = QFile::encodeName(path);
+    int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const bool created = fd >= 0;
+    if (!created)
+        fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
         return;
+    struct stat st {};
+    if (created)
+        ::fchmod(fd, newFileMode(QFileInfo(path).absolutePath()).testFlag(QFileDevice::WriteGroup) ? 0660 : 0600);
+    else if (::fstat(fd, &st) == 0 && (st.st_mode & 0007) != 0)
+        ::fchmod(fd, st.st_mode & 07770);
     QString line = text;
     line.replace(QStringLiteral("\r\n"), QStringLiteral(" / ")).replace(QLatin1Char('\n'), QStringLiteral(" / "));
-    f.write((QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') + line).toUtf8() + "\n");
+    const QByteArray entry =
+        (QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') + line).toUtf8() + "\n";
+    // What cannot be written is left out (see the header).
+    [[maybe_unused]] const ssize_t written = ::write(fd, entry.constData(), static_cast<size_t>(entry.size()));
+    ::close(fd);
 }
 
 }  // namespace files

@@ -43,10 +43,15 @@ inline constexpr qint64 kReadLimit = 64 * 1024 * 1024;
 // `limit` bytes.
 QByteArray readBytes(const QString& path, qint64 limit = kReadLimit);
 
-// Lines of a text file, without their line ends (CR LF or LF). Throws FileError.
-QStringList readLines(const QString& path);
-QString readText(const QString& path);
-// The first line; throws FileError when the file is missing, unreadable or holds no line.
+// Lines of a text file, without their line ends (CR LF or LF). Throws FileError, also for a
+// file of more than `limit` bytes: a reader passes the limit that fits its kind of file.
+QStringList readLines(const QString& path, qint64 limit = kReadLimit);
+QString readText(const QString& path, qint64 limit = kReadLimit);
+// The ini files (MovrelB.ini, UserId.ini, the default accounts, ...) hold a line or a few: one
+// far larger is no ini file of the program, and is not read whole to find its first line.
+inline constexpr qint64 kLineFileLimit = 1024 * 1024;
+// The first line; throws FileError when the file is missing, unreadable, larger than
+// kLineFileLimit or holds no line.
 QString readFirstLine(const QString& path);
 // The last line (an empty text when the file ends with a blank line); throws as above.
 QString readLastLine(const QString& path);
@@ -98,6 +103,12 @@ void writeLines(const QString& path, const QStringList& lines, Holds holds = Hol
 // Writes the text as it stands (line ends as given), as writeLines. Throws FileError.
 void writeText(const QString& path, const QString& text, Holds holds = Holds::ProgramFile);
 
+// A file name made of `base` and `suffix` (".pdf") that the file system takes: the base cut, at
+// the end of a whole character, so that the name, and the working copy a NewFile writes beside
+// it first, hold at most 255 bytes as the file system stores them (a taxpayer's name of 255
+// characters made a proposed name the save dialog could not save). Blanks left at the cut go.
+QString fittingFileName(const QString& base, const QString& suffix);
+
 // Why another account could change the file (a program to start, or the file that names one):
 // it belongs to another account, or its group or everyone may write it or the folder it lies
 // in. Nothing when only this account (or the system) can.
@@ -105,8 +116,9 @@ std::optional<QString> othersMayChange(const QString& path);
 
 // The program folder's log, Movrel.log: what went wrong and where, for whoever looks after the
 // program. Each entry is one line (the time, then the text with its line breaks as " / ");
-// once the file passes a megabyte it is kept as Movrel.log.old and a new one begun. Writing it
-// never fails its caller: a log that cannot be written is left out.
+// once the file passes a megabyte it is kept as Movrel.log.old and a new one begun. It is made
+// with newFileMode (it names accounts). Writing it never fails its caller: a log that cannot be
+// written is left out.
 QString logPath();
 void appendToLog(const QString& text);
 
@@ -129,6 +141,9 @@ std::optional<QString> getOpenFileName(const QString& caption, const QString& fo
 // The name the user chose to save to, with `suffix` (".pdf") added when it lacks it. A file of
 // that name that exists is replaced only when the user agrees (the question comes after the
 // suffix is added); No shows the dialog again.
+// Asks whether the existing file `path` is to be replaced ("... already exists. Do you want to
+// replace it?", No the default): the question the save dialog asks, for a name typed elsewhere.
+bool AskToReplace(const QString& path);
 std::optional<QString> getSaveFileName(const QString& caption, const QString& folder = {}, const QString& filter = {},
                                        const QString& suffix = {});
 std::optional<QString> getExistingDirectory(const QString& caption, const QString& folder = {});

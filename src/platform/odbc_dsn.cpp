@@ -103,7 +103,6 @@ void openDatabaseFile(Connection& conn, const QString& path, bool create)
 {
     if (const auto reason = unsafeConnectionValue(path))
         throw DbError(QStringLiteral("The database path cannot be used: %1").arg(*reason));
-    const QString noCreat = create ? QStringLiteral("0") : QStringLiteral("1");
     // A new database file holds password hashes and taxpayers: it is its owner's alone, and the
     // engine gives its journal and log files the same mode.
     if (create && !QFileInfo::exists(path)) {
@@ -113,9 +112,14 @@ void openDatabaseFile(Connection& conn, const QString& path, bool create)
         f.close();
         f.setPermissions(files::newFileMode(QFileInfo(path).absolutePath()));
     }
-    const QString database = fileDatabaseText(path);
-    conn.open(QStringLiteral("DRIVER={%1};Database=%2;Timeout=%3;NoCreat=%4")
-                  .arg(fileDriverName(), database, QString::number(kLockTimeoutMs), noCreat));
+    conn.open(databaseFileConnectionText(path, create));
+}
+
+QString databaseFileConnectionText(const QString& path, bool create)
+{
+    return QStringLiteral("DRIVER={%1};Database=%2;Timeout=%3;NoCreat=%4")
+        .arg(fileDriverName(), fileDatabaseText(path), QString::number(kLockTimeoutMs),
+             create ? QStringLiteral("0") : QStringLiteral("1"));
 }
 
 const DsnAttributes& serverDriverSettings()

@@ -40,6 +40,8 @@ class Connection;
 // missing file is refused, unless `create`. Throws DbError, also for a path that
 // unsafeConnectionValue refuses.
 void openDatabaseFile(Connection& conn, const QString& path, bool create = false);
+// The connection text openDatabaseFile opens `path` by (not checked).
+QString databaseFileConnectionText(const QString& path, bool create = false);
 
 // Makes sure that the user data source `dsnName` points at the database file `databasePath`
 // (request 1) or removes it (request 3). Acts only when the registration must change; a

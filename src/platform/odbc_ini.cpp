@@ -130,4 +130,25 @@ std::optional<QString> registeredConnectionText(const QString& dsnName)
     return parts.join(QLatin1Char(';'));
 }
 
+namespace {
+DataSourceLocator& locator()
+{
+    static DataSourceLocator l;
+    return l;
+}
+}  // namespace
+
+void setDataSourceLocator(DataSourceLocator l)
+{
+    locator() = std::move(l);
+}
+
+std::optional<QString> connectionTextOf(const QString& dsnName)
+{
+    if (locator())
+        if (std::optional<QString> text = locator()(dsnName))
+            return text;
+    return registeredConnectionText(dsnName);
+}
+
 }  // namespace db

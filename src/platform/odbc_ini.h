@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -42,5 +43,20 @@ QString fileDatabaseText(const QString& path);
 // data source, say: the driver manager finds it by name) or when an entry cannot stand in a
 // connection text.
 std::optional<QString> registeredConnectionText(const QString& dsnName);
+
+// Where this program's connections lead, whatever the account's registrations say now. The data
+// sources are registered per account: a program folder set up later on the same account
+// registers the same names anew, on its own databases, and a program already running on another
+// folder must go on working on that folder's databases. Given a data source's name, the locator
+// answers the connection text that opens it for this program, or nothing to open it as it is
+// registered; it may throw DbError (db.h) for a database that cannot be reached by any text.
+// Installed once the start-up knows its program folder; none before.
+using DataSourceLocator = std::function<std::optional<QString>(const QString& dsnName)>;
+void setDataSourceLocator(DataSourceLocator locator);
+
+// The connection text that opens the data source `dsnName`: the locator's, else the registration
+// as the ini file holds it now (registeredConnectionText); nothing when neither gives one (the
+// driver manager then finds the data source by its name).
+std::optional<QString> connectionTextOf(const QString& dsnName);
 
 }  // namespace db

@@ -72,6 +72,8 @@ struct Column {
     // single-quoted text); empty for none.
     QString defaultValue = {};
     Role role = Role::None;
+    // An INTEGER key that the engine numbers when an insert leaves it out (Registry::numberRows).
+    bool numbered = false;
     // Width of a VARCHAR(n) column, 0 for the others.
     int width() const;
 };
@@ -185,6 +187,11 @@ public:
     // Names the identity of a table without a key (Table::identity): an expression that one of its
     // indexes registered before holds.
     void identify(DataSource source, const QString& table, const QString& expression);
+    // Gives a registered table without a key one of its own: an INTEGER column `column`, appended
+    // last, that the engine numbers where an insert leaves it out. For the tables whose rows
+    // other programs write as well (the suite's rights, the capital-allowance component's), so
+    // that a change of several databases can name every row it changes by its key.
+    void numberRows(DataSource source, const QString& table, const QString& column);
 
     // A column of a table as a term of a list's order: a number column orders as a number, the
     // table's own key as it is, any other as a text.
@@ -234,8 +241,14 @@ void requireFits(DataSource source, const QString& table, const QString& column,
 void requireRowFits(DataSource source, const QString& table, const db::Row& row,
                     const std::function<QString(const QString& column)>& fieldOf = {});
 
-// The CREATE TABLE statement of a table.
-QString createTableSql(const Table& table);
+// The CREATE TABLE statement of a table, as `dialect` writes it: a numbered key numbers itself
+// on a server only when written for one.
+QString createTableSql(const Table& table, db::Dialect dialect = db::Dialect::Other);
+
+// After rows were written into `table` with its numbered key given (Registry::numberRows: a copy
+// of a table, a restore), the server numbers the next rows after the highest; nothing else needs
+// it. Run as a statement of its own, so that a change that repeats the writes repeats it too.
+void numberAfterRows(db::Connection& conn, const Table& table);
 
 // The CREATE INDEX statement of an index on an engine.
 QString createIndexSql(const Index& index, db::Dialect dialect);

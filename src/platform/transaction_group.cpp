@@ -1,19 +1,35 @@
 #include "platform/transaction_group.h"
 
+#include "platform/odbc_dsn.h"
 #include "platform/schema.h"
 
 #include <QAtomicInt>
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDataStream>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <functional>
 #include <map>
 #include <optional>
 
 namespace db {
+
+// One statement of a database's part as the journal holds it. A statement that changes or
+// deletes rows names them: its table, the table's key columns, the statement's own condition with
+// its values, and the key of each row it changed when the change ran. Completed later, it changes
+// those rows only, and says which of them it no longer finds as the change found them.
+struct JournalStep {
+    Query query;
+    QString table;  // empty for a statement that names no rows (an insert, a table made)
+    QStringList keyColumns;
+    QString condition;
+    Params conditionParams;
+    std::vector<Params> keys;
+};
 
 namespace {
 
@@ -88,11 +104,46 @@ QString targetOf(const Connection& conn)
     return t;
 }
 
-// A short mark of the lead's data source, carried in the unit's id, so that a mark left in
-// another database names the journal that it belongs to.
-QString leadTag(const QString& target)
+// A short mark of the lead database, carried in the unit's id, so that a mark left in another
+// database names the journal that it belongs to.
+QString leadTag(const QString& text)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(target.toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
+}
+
+// What names a database whatever text its connection was opened by: the upgrade opens the main
+// database by its file's path, the start by the data source's name, and a mark must lead to its
+// journal from either.
+QString databaseIdentity(Connection& conn)
+{
+    switch (conn.dialect()) {
+        case Dialect::SQLite: {
+            const QString file =
+                conn.scalar(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'")).toString();
+            const QString canonical = QFileInfo(file).canonicalFilePath();
+            return QStringLiteral("file:") + (canonical.isEmpty() ? file : canonical);
+        }
+        case Dialect::PostgreSQL:
+            return QStringLiteral("server:") + conn.scalar(QStringLiteral("SELECT current_database()")).toString();
+        case Dialect::Other:
+            break;
+    }
+    return targetOf(conn);
+}
+
+// The marks a unit that `conn` leads may carry: its database's, and those an earlier version
+// wrote, which named the text the lead was opened by (for an embedded file also the text by
+// which the upgrade opens it).
+QStringList leadTagsOf(Connection& conn)
+{
+    QStringList tags{leadTag(databaseIdentity(conn)), leadTag(targetOf(conn))};
+    if (conn.dialect() == Dialect::SQLite) {
+        const QString file =
+            conn.scalar(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'")).toString();
+        if (!file.isEmpty())
+            tags << leadTag(databaseFileConnectionText(file));
+    }
+    return tags;
 }
 
 QString leadTagOf(const QString& unit)
@@ -105,23 +156,29 @@ QString leadTagOf(const QString& unit)
 struct Part {
     QString description;
     QStringList claims;
-    std::vector<Query> statements;
+    std::vector<JournalStep> steps;
 };
 
-// A journal row written before the rows were named by their keys holds the statements alone:
-// their count first. Rows written since begin with this mark, then what the change is and the
-// numbers it claims.
+// A journal row of the first versions holds the statements alone: their count first. Rows of
+// later ones begin with a mark, then what the change is and the numbers it claims; since
+// kNamedRowsPart each statement carries the rows it named. An older row's statements are
+// completed as they stand.
 constexpr qint32 kDescribedPart = -1;
+constexpr qint32 kNamedRowsPart = -2;
 
 QString encode(const Part& part)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
-    out << kDescribedPart << part.description << part.claims;
-    out << static_cast<qint32>(part.statements.size());
-    for (const Query& q : part.statements)
-        out << q.sql << q.params;
+    out << kNamedRowsPart << part.description << part.claims;
+    out << static_cast<qint32>(part.steps.size());
+    for (const JournalStep& s : part.steps) {
+        out << s.query.sql << s.query.params << s.table << s.keyColumns << s.condition << s.conditionParams;
+        out << static_cast<qint32>(s.keys.size());
+        for (const Params& k : s.keys)
+            out << k;
+    }
     return QString::fromLatin1(bytes.toBase64());
 }
 
@@ -133,25 +190,38 @@ Part decode(const QString& text, const QString& name)
     Part part;
     qint32 n = 0;
     in >> n;
-    if (n == kDescribedPart)
+    const bool named = n == kNamedRowsPart;
+    if (n == kDescribedPart || named)
         in >> part.description >> part.claims >> n;
-    for (qint32 i = 0; i < n && in.status() == QDataStream::Ok; ++i) {
-        Query q;
-        in >> q.sql >> q.params;
-        part.statements.push_back(std::move(q));
+    bool whole = n >= 0;
+    for (qint32 i = 0; whole && i < n && in.status() == QDataStream::Ok; ++i) {
+        JournalStep s;
+        in >> s.query.sql >> s.query.params;
+        if (named) {
+            qint32 keys = 0;
+            in >> s.table >> s.keyColumns >> s.condition >> s.conditionParams >> keys;
+            whole = keys >= 0;
+            for (qint32 k = 0; whole && k < keys && in.status() == QDataStream::Ok; ++k) {
+                Params key;
+                in >> key;
+                whole = key.size() == s.keyColumns.size();
+                s.keys.push_back(std::move(key));
+            }
+        }
+        part.steps.push_back(std::move(s));
     }
-    if (n < 0 || in.status() != QDataStream::Ok || static_cast<qint32>(part.statements.size()) != n)
+    if (!whole || in.status() != QDataStream::Ok || static_cast<qint32>(part.steps.size()) != n)
         throw DbError(QStringLiteral("The journal of the change for %1 cannot be read").arg(name));
     if (part.description.isEmpty())
         part.description = kSomeChange;
     return part;
 }
 
-QString newUnitId(const Connection& lead)
+QString newUnitId(Connection& lead)
 {
     static QAtomicInt seq;
     return sessionId() + QLatin1Char('-') + QString::number(seq.fetchAndAddRelaxed(1) + 1) + QLatin1Char('@') +
-           leadTag(targetOf(lead));
+           leadTag(databaseIdentity(lead));
 }
 
 bool journalHolds(Connection& lead, const QString& unit)
@@ -165,11 +235,66 @@ bool marked(Connection& conn, const QString& unit)
     return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE UNIT_ID = ?").arg(kDone), {unit}).toLongLong() > 0;
 }
 
+// "PT_KEY = 9001 and PN_KEY = 1"
+QString keyText(const QStringList& columns, const Params& key)
+{
+    QStringList terms;
+    for (qsizetype i = 0; i < columns.size() && i < key.size(); ++i)
+        terms << QStringLiteral("%1 = %2").arg(columns[i], key[i].toString());
+    return terms.join(QStringLiteral(" and "));
+}
+
+// The rows a statement of a part named that the database no longer holds as the change found
+// them (another workstation deleted them, or changed them so that the statement's condition no
+// longer holds), said by table and key; empty when it holds them all.
+QString rowsNoLongerThere(Connection& conn, const JournalStep& step)
+{
+    if (step.table.isEmpty() || step.keys.empty())
+        return {};
+    const QString one = QLatin1Char('(') + step.keyColumns.join(QStringLiteral(" = ? AND ")) + QStringLiteral(" = ?)");
+    QStringList terms;
+    Params values = step.conditionParams;
+    for (const Params& key : step.keys) {
+        terms << one;
+        values += key;
+    }
+    Recordset rs = conn.query(QStringLiteral("SELECT %1 FROM %2 WHERE (%3) AND (%4)")
+                                  .arg(step.keyColumns.join(QStringLiteral(", ")), step.table, step.condition,
+                                       terms.join(QStringLiteral(" OR "))),
+                              values);
+    const auto textOf = [](const Params& key) {
+        QStringList t;
+        for (const QVariant& v : key)
+            t << v.toString();
+        return t.join(QChar(0x1f));
+    };
+    QSet<QString> found;
+    while (rs.next()) {
+        Params key;
+        for (int c = 0; c < rs.columnCount(); ++c)
+            key << rs.value(c);
+        found.insert(textOf(key));
+    }
+    QStringList missing;
+    for (const Params& key : step.keys)
+        if (!found.contains(textOf(key)))
+            missing << keyText(step.keyColumns, key);
+    if (missing.isEmpty())
+        return {};
+    return missing.size() == 1
+               ? QStringLiteral("%1: the row with %2 is no longer as the change found it").arg(step.table, missing.front())
+               : QStringLiteral("%1: the rows with %2 are no longer as the change found them")
+                     .arg(step.table, missing.join(QStringLiteral("; ")));
+}
+
 // Stores one database's part of a unit with its mark, in one transaction. Answers false, storing
 // nothing, when the database has the part already, or when `stillPending` says the unit was
 // completed meanwhile (by the program that made it: its marks are cleared after its journal).
-bool storePart(Connection& conn, const QString& unit, const std::vector<Query>& statements,
-               const std::function<bool()>& stillPending)
+// A row the part named that is no longer as the change found it is left as it is: with
+// `notFound` given the rest of the part is stored and the row is added there, said by table and
+// key; without, nothing of the part is stored and DbError names the rows.
+bool storePart(Connection& conn, const QString& unit, const std::vector<JournalStep>& steps,
+               const std::function<bool()>& stillPending, QStringList* notFound = nullptr)
 {
     Transaction tx(conn);
     ensureTable(conn, kDone);
@@ -189,16 +314,26 @@ bool storePart(Connection& conn, const QString& unit, const std::vector<Query>& 
         tx.rollback();
         return false;
     }
-    for (const Query& q : statements) {
+    QStringList missing;
+    for (const JournalStep& s : steps) {
         // The unit's own tables are made by the unit: a part that made one (an upgrade of the
         // structure) finds it made already.
-        if (const QString made = unitTableMadeBy(q.sql); !made.isEmpty()) {
+        if (const QString made = unitTableMadeBy(s.query.sql); !made.isEmpty()) {
             ensureTable(conn, made);
             continue;
         }
-        conn.execute(q.sql, q.params);
+        if (const QString gone = rowsNoLongerThere(conn, s); !gone.isEmpty())
+            missing << gone;
+        conn.execute(s.query.sql, s.query.params);
+    }
+    if (!missing.isEmpty() && !notFound) {
+        tx.rollback();
+        throw DbError(missing.join(QStringLiteral("; ")) +
+                      QStringLiteral(". The next start of Movrel Ombri completes the rest of the change and names it"));
     }
     tx.commit();
+    if (notFound)
+        *notFound += missing;
     return true;
 }
 
@@ -257,9 +392,12 @@ std::map<QString, std::vector<JournalRow>> readJournal(Connection& lead)
 // Completes the units of `lead`'s journal that `wanted` picks (all when it is empty), their
 // databases found among `preferred` and `connections`; adds to `out` what it finished and what
 // stays pending.
+// With `inPart` (the start), a part whose rows are no longer all as the change found them is
+// stored without them and they are said in `out.notFound`; otherwise such a part stays pending,
+// for the start to complete.
 void completeJournal(Connection& lead, const std::vector<Connection*>& preferred,
                      const std::vector<Connection*>& connections, InterruptedUnits& out,
-                     const std::function<bool(const Part&)>& wanted = {})
+                     const std::function<bool(const Part&)>& wanted = {}, bool inPart = false)
 {
     std::map<QString, std::vector<JournalRow>> units;
     try {
@@ -289,7 +427,13 @@ void completeJournal(Connection& lead, const std::vector<Connection*>& preferred
             continue;
         }
         bool complete = true;
+        bool whole = true;
         std::vector<Connection*> reached;
+        // Stored in part only where every database is here: a part stored so now and its change
+        // completed at a later start would be said complete then.
+        const bool allHere = std::all_of(parts.begin(), parts.end(), [&](const auto& p) {
+            return reaching(p.first->target, preferred, connections) != nullptr;
+        });
         for (const auto& [row, part] : parts) {
             Connection* target = reaching(row->target, preferred, connections);
             if (!target) {
@@ -298,8 +442,12 @@ void completeJournal(Connection& lead, const std::vector<Connection*>& preferred
                 continue;
             }
             try {
-                storePart(*target, unit, part.statements, stillPending);
+                QStringList gone;
+                storePart(*target, unit, part.steps, stillPending, inPart && allHere ? &gone : nullptr);
                 reached.push_back(target);
+                for (const QString& g : gone)
+                    out.notFound << QStringLiteral("%1: %2: %3").arg(description, row->name, g);
+                whole = whole && gone.isEmpty();
             } catch (const DbError& e) {
                 out.pending << QStringLiteral("%1: %2: %3").arg(description, row->name, e.description());
                 complete = false;
@@ -314,6 +462,9 @@ void completeJournal(Connection& lead, const std::vector<Connection*>& preferred
             continue;
         }
         clearMarks(reached, unit);
+        // Stored without rows it meant to change, it is not complete: out.notFound says so.
+        if (!whole)
+            continue;
         ++out.finished;
         out.completed << description;
     }
@@ -377,129 +528,99 @@ std::optional<RowWrite> splitRowWrite(const QString& sql)
 }  // namespace
 
 // The statements a database other than the lead runs in a unit, as the journal keeps them: a
-// statement that changes or deletes rows is kept for the rows it changes now, by their names,
-// its own condition kept as well.
+// statement that changes or deletes rows is kept for the rows it changes now, named by their
+// keys, its own condition kept as well. A row is never named by where it lies (the embedded
+// engine's row number, the server's place of a row): another workstation's save that writes a
+// row anew, or the server tidying its tables, moves it, and the completion would miss it while
+// taking itself for done.
 class TransactionGroup::Log : public StatementLog {
 public:
-    std::vector<Query> statements;
-
-    // How the rows of a table are named: its key columns; or, in a table without a key, the
-    // engine's own identity of the row (the embedded engine's row number; on the server the
-    // row's place with the transaction that wrote it, so that a place taken by another row since
-    // never passes for it).
-    struct RowNames {
-        QStringList read;       // the expressions selected
-        QStringList condition;  // one term per expression, each with one "?"
-        // On the server: selected as 1 for a row this transaction wrote already (its place is
-        // new, and the completion's own earlier statement writes it anew), and the term that
-        // names such rows when the part is stored again.
-        QString ownRead;
-        QString ownCondition;
-    };
+    std::vector<JournalStep> statements;
 
     void before(Connection& conn, const QString& sql, const Params& params) override
     {
         keyed_.reset();
         const std::optional<RowWrite> w = splitRowWrite(sql);
-        if (!w || w->headValues > params.size())
-            return;
-        auto known = names_.find(w->table.toUpper());
-        if (known == names_.end())
-            known = names_.emplace(w->table.toUpper(), rowNames(conn, w->table)).first;
-        const RowNames& names = known->second;
-        if (names.read.isEmpty())
-            return;  // not an engine we know: the statement as it stands
+        if (!w || w->headValues > params.size() || conn.dialect() == Dialect::Other)
+            return;  // an insert or a change of the structure, repeated as it stands
+        auto known = keys_.find(w->table.toUpper());
+        if (known == keys_.end())
+            known = keys_.emplace(w->table.toUpper(), keyColumns(conn, w->table)).first;
+        const QStringList& key = known->second;
+        if (key.isEmpty())
+            throw DbError(QStringLiteral("The table %1 has no key of its own: a change of several databases names "
+                                         "every row it changes by its key, so nothing of it was stored")
+                              .arg(w->table));
         const Params headParams = params.mid(0, w->headValues);
         const Params conditionParams = params.mid(w->headValues);
-        QStringList read = names.read;
-        if (!names.ownRead.isEmpty())
-            read << names.ownRead;
         Recordset rows = conn.query(
-            QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(read.join(QStringLiteral(", ")), w->table, w->condition),
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(key.join(QStringLiteral(", ")), w->table, w->condition),
             conditionParams);
-        const int ownColumn = names.ownRead.isEmpty() ? -1 : int(names.read.size());
-        std::vector<Query> keyed;
-        bool own = false;
-        // A few rows to a statement: every row's name is a value of its own.
+        std::vector<JournalStep> keyed;
+        // A few rows to a statement: every row's key is a value of its own.
         constexpr int kRowsAtOnce = 50;
-        const QString one = names.condition.size() == 1
-                                ? names.condition.front()
-                                : QLatin1Char('(') + names.condition.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+        const QString one = QLatin1Char('(') + key.join(QStringLiteral(" = ? AND ")) + QStringLiteral(" = ?)");
         for (int first = 0; first < rows.recordCount(); first += kRowsAtOnce) {
+            JournalStep step;
+            step.table = w->table;
+            step.keyColumns = key;
+            step.condition = w->condition;
+            step.conditionParams = conditionParams;
             QStringList terms;
             Params values = headParams + conditionParams;
             for (int r = first; r < std::min(rows.recordCount(), first + kRowsAtOnce); ++r) {
-                if (ownColumn >= 0 && rows.at(r, ownColumn).toInt() == 1) {
-                    own = true;
-                    continue;
-                }
                 terms << one;
-                for (int c = 0; c < names.read.size(); ++c)
-                    values << rows.at(r, c);
+                Params rowKey;
+                for (int c = 0; c < key.size(); ++c)
+                    rowKey << rows.at(r, c);
+                values += rowKey;
+                step.keys.push_back(std::move(rowKey));
             }
-            if (!terms.isEmpty())
-                keyed.push_back({QStringLiteral("%1 WHERE (%2) AND (%3)")
-                                     .arg(w->head, w->condition, terms.join(QStringLiteral(" OR "))),
-                                 values});
+            step.query = {QStringLiteral("%1 WHERE (%2) AND (%3)").arg(w->head, w->condition, terms.join(QStringLiteral(" OR "))),
+                          values};
+            keyed.push_back(std::move(step));
         }
-        if (own)
-            keyed.push_back({QStringLiteral("%1 WHERE (%2) AND %3").arg(w->head, w->condition, names.ownCondition),
-                             headParams + conditionParams});
         keyed_ = std::move(keyed);
     }
 
     void ran(const QString& sql, const Params& params) override
     {
         if (keyed_) {
-            for (Query& q : *keyed_)
-                statements.push_back(std::move(q));
+            for (JournalStep& s : *keyed_)
+                statements.push_back(std::move(s));
         } else {
-            statements.push_back({sql, params});
+            statements.push_back({{sql, params}, {}, {}, {}, {}, {}});
         }
         keyed_.reset();
     }
 
 private:
-    static RowNames rowNames(Connection& conn, const QString& table)
+    // The table's key columns as the database declares them, in key order; empty for a table
+    // without a key.
+    static QStringList keyColumns(Connection& conn, const QString& table)
     {
-        RowNames names;
         Recordset keys;
-        if (conn.dialect() == Dialect::SQLite) {
+        if (conn.dialect() == Dialect::SQLite)
             keys =
                 conn.query(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk"), {table});
-        } else if (conn.dialect() == Dialect::PostgreSQL) {
+        else
             keys =
                 conn.query(QStringLiteral("SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = "
                                           "i.indrelid AND a.attnum = ANY(i.indkey) WHERE i.indrelid = to_regclass(?) "
                                           "AND i.indisprimary ORDER BY array_position(i.indkey::int2[], a.attnum)"),
                            {table});
-        } else {
-            return names;
-        }
+        QStringList columns;
         while (keys.next()) {
             const QString column = keys.text(0).toUpper();
             if (!isIdentifier(column))
                 return {};
-            names.read << column;
-            names.condition << column + QStringLiteral(" = ?");
+            columns << column;
         }
-        if (!names.read.isEmpty())
-            return names;
-        if (conn.dialect() == Dialect::SQLite) {
-            names.read << QStringLiteral("rowid");
-            names.condition << QStringLiteral("rowid = ?");
-        } else {
-            names.read << QStringLiteral("CAST(ctid AS TEXT)") << QStringLiteral("CAST(xmin AS TEXT)");
-            names.condition << QStringLiteral("ctid = CAST(? AS tid)") << QStringLiteral("CAST(xmin AS TEXT) = ?");
-            const QString own = QStringLiteral("CAST(xmin AS TEXT) = CAST(txid_current() % 4294967296 AS TEXT)");
-            names.ownRead = QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END").arg(own);
-            names.ownCondition = QLatin1Char('(') + own + QLatin1Char(')');
-        }
-        return names;
+        return columns;
     }
 
-    std::map<QString, RowNames> names_;
-    std::optional<std::vector<Query>> keyed_;  // the statement about to run, by its rows
+    std::map<QString, QStringList> keys_;
+    std::optional<std::vector<JournalStep>> keyed_;  // the statement about to run, by its rows
 };
 
 struct TransactionGroup::Member {
@@ -520,7 +641,7 @@ struct Unfinished {
     QString leadSource;  // the lead's data source as it was opened
     QString target;      // targetOf() the database that lacks the part
     QString name;
-    std::vector<Query> statements;
+    std::vector<JournalStep> statements;
     QStringList others;  // the data sources of the unit's other databases, whose marks stand
 };
 
@@ -787,11 +908,21 @@ InterruptedUnits finishInterruptedUnits(const std::vector<Connection*>& connecti
     InterruptedUnits out;
     for (Connection* lead : connections)
         if (lead && lead->isOpen())
-            completeJournal(*lead, connections, {}, out);
+            completeJournal(*lead, connections, {}, out, {}, true);
 
     // Marks whose journal is gone: left by a program killed after it cleared the journal and
     // before it cleared them. A mark names its lead; one written before marks did is removed
     // when every database is here and no journal holds it.
+    std::vector<std::pair<Connection*, QStringList>> leads;
+    for (Connection* l : connections) {
+        if (!l || !l->isOpen())
+            continue;
+        try {
+            leads.emplace_back(l, leadTagsOf(*l));
+        } catch (const DbError& e) {
+            out.pending << QStringLiteral("%1: %2").arg(l->dataSource(), e.description());
+        }
+    }
     const bool everyDatabase =
         std::all_of(connections.begin(), connections.end(), [](const Connection* c) { return c && c->isOpen(); });
     const auto anyJournalHolds = [&](const QString& unit) {
@@ -812,8 +943,8 @@ InterruptedUnits finishInterruptedUnits(const std::vector<Connection*>& connecti
                 const QString unit = marks.text(0);
                 const QString tag = leadTagOf(unit);
                 Connection* lead = nullptr;
-                for (Connection* l : connections)
-                    if (l && l->isOpen() && !tag.isEmpty() && leadTag(targetOf(*l)) == tag)
+                for (const auto& [l, tags] : leads)
+                    if (!tag.isEmpty() && tags.contains(tag))
                         lead = l;
                 const bool orphan = lead ? !(hasTable(*lead, kJournal) && journalHolds(*lead, unit))
                                          : tag.isEmpty() && everyDatabase && !anyJournalHolds(unit);

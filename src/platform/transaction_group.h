@@ -12,11 +12,13 @@
 // journal outlives the program and the change is completed from it: every part whose mark is
 // missing is stored, with its mark, in one transaction of its database. The journal holds each
 // part as it was when the change ran, whatever is stored since: a statement that changes or
-// deletes rows is journalled for the rows it changed then, named by their keys (or, in a table
-// without a key, by the engine's own identity of the row), so that rows another workstation
-// stored meanwhile are never touched by the completion. A change also names the numbers it
-// frees or gives (claim()): another taxpayer may take such a number only once the change is
-// complete (completeChangesClaiming).
+// deletes rows is journalled for the rows it changed then, named by their keys, so that rows
+// another workstation stored meanwhile are never touched by the completion. Every table a part
+// changes rows of has a key of its own (a change that would touch one without is refused whole).
+// A row that is no longer as the change found it (another workstation deleted it, or changed
+// what the statement looked for) is left as it is and said by table and key, and its change is
+// never said complete. A change also names the numbers it frees or gives (claim()): another
+// taxpayer may take such a number only once the change is complete (completeChangesClaiming).
 //
 // A change left unfinished is completed by the first program that needs its databases: the
 // next start (finishInterruptedUnits), the next change of several databases led by the same
@@ -95,6 +97,10 @@ struct InterruptedUnits {
     // One line for each part that is still to be stored: the change, the database and why not
     // yet.
     QStringList pending;
+    // The rows a change stored now meant to change and no longer found as it found them, one
+    // line for each statement: the change, the database, the table and the keys of those rows.
+    // Everything else of such a change is stored; it is not among `completed`.
+    QStringList notFound;
 };
 
 // Completes the changes that a program killed between the commits of a unit left half-stored:
@@ -102,8 +108,11 @@ struct InterruptedUnits {
 // database, found among the same connections by its data source, unless that database has it
 // already. A part whose database is not among them, or that fails, stays for a later run; a
 // unit whose every part is stored leaves no trace. Parts that another program is storing at
-// that moment are left to it. Marks whose change is complete (left by a program killed between
-// clearing a journal and clearing its marks) are removed.
+// that moment are left to it. Where every database of a change is among them, a part whose rows
+// are no longer all as the change found them is stored without those rows, which `notFound`
+// names; elsewhere (the completions that other work starts) such a part waits for this. Marks
+// whose change is complete (left by a program killed between clearing a journal and clearing its
+// marks) are removed, whichever way the program that left them had opened the lead database.
 InterruptedUnits finishInterruptedUnits(const std::vector<Connection*>& connections);
 
 // The changes still pending in `lead`'s journal that name `claim` (see TransactionGroup::claim),

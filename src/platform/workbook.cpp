@@ -2,6 +2,7 @@
 
 #include "platform/amount.h"
 #include "platform/files.h"
+#include "platform/text_chars.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -908,8 +909,12 @@ void Workbook::saveAs(const QString& path)
             const auto c = static_cast<lxw_col_t>(at.second - 1);
             if (cell.text.isEmpty())
                 continue;
+            // A character XML has no place for is never written: the workbook would not open again,
+            // here or in a spreadsheet program (the writer spells control characters its own way,
+            // but passes U+FFFE and U+FFFF as they are).
             error = cell.number ? worksheet_write_number(ws, r, c, cell.text.toDouble(), f)
-                                : worksheet_write_string(ws, r, c, cell.text.toUtf8().constData(), f);
+                                : worksheet_write_string(
+                                      ws, r, c, text::withoutUnwanted(cell.text, true).toUtf8().constData(), f);
             if (error != LXW_NO_ERROR)
                 break;
         }
@@ -979,20 +984,20 @@ QString prefixOf(QStringView qualified)
     return colon < 0 ? QString() : qualified.left(colon + 1).toString();
 }
 
+// A text as the content of an element. A character XML has no place for (a control character
+// but tab and line breaks, U+FFFE, U+FFFF, half a surrogate pair) is left out: a reader refuses
+// the whole sheet for one, this program's own among them.
 QString escapeXml(const QString& text)
 {
     QString out;
     out.reserve(text.size());
-    for (const QChar c : text) {
+    for (const QChar c : text::withoutUnwanted(text, true)) {
         switch (c.unicode()) {
         case '&': out += QLatin1String("&amp;"); break;
         case '<': out += QLatin1String("&lt;"); break;
         case '>': out += QLatin1String("&gt;"); break;
         case '"': out += QLatin1String("&quot;"); break;
         default:
-            // XML 1.0 has no place for the other control characters.
-            if (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
-                continue;
             out += c;
         }
     }

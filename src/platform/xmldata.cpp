@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 namespace xmldata {
 
@@ -85,13 +86,95 @@ QString unescape(const QString& s)
     return out;
 }
 
+// The offset of the first byte from `from` on that does not belong to a UTF-8 character (a
+// byte that starts none, a sequence cut short, one written longer than it needs, a surrogate or a
+// code beyond U+10FFFF), or -1.
+qsizetype firstBadUtf8(const QByteArray& bytes, qsizetype from)
+{
+    const qsizetype n = bytes.size();
+    for (qsizetype i = from; i < n;) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        int more = 0;
+        char32_t c = 0;
+        char32_t least = 0;
+        if (b >= 0xC2 && b <= 0xDF) {
+            more = 1;
+            c = b & 0x1F;
+            least = 0x80;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            more = 2;
+            c = b & 0x0F;
+            least = 0x800;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            more = 3;
+            c = b & 0x07;
+            least = 0x10000;
+        } else {
+            return i;
+        }
+        for (int k = 1; k <= more; ++k) {
+            if (i + k >= n)
+                return i;
+            const auto t = static_cast<unsigned char>(bytes[i + k]);
+            if ((t & 0xC0) != 0x80)
+                return i;
+            c = (c << 6) | (t & 0x3F);
+        }
+        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return i;
+        i += 1 + more;
+    }
+    return -1;
+}
+
+// The position of the first half of a surrogate pair that stands alone, or -1.
+qsizetype firstLoneSurrogate(const QString& units, qsizetype from)
+{
+    for (qsizetype i = from; i < units.size(); ++i) {
+        const QChar c = units[i];
+        if (c.isHighSurrogate() && i + 1 < units.size() && units[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return i;
+    }
+    return -1;
+}
+
+// What an XML reader makes of a text: the first fault that makes it no XML document (a control
+// character, a bare "&", an attribute twice, an entity never declared, ...) with its line and
+// column, or the items (`field` elements with a name) in document order.
+struct Reading {
+    QString fault;
+    QStringList items;
+};
+
+Reading readAsXml(const QString& text)
+{
+    Reading out;
+    QXmlStreamReader x(text);
+    while (!x.atEnd()) {
+        if (x.readNext() == QXmlStreamReader::StartElement && x.qualifiedName() == u"field" &&
+            x.attributes().hasAttribute(QStringLiteral("name")))
+            out.items << x.attributes().value(QStringLiteral("name")).toString();
+    }
+    if (x.hasError())
+        out.fault =
+            QStringLiteral("%1 (line %2, column %3)").arg(x.errorString()).arg(x.lineNumber()).arg(x.columnNumber());
+    return out;
+}
+
 }  // namespace
 
 XmlDataFile XmlDataFile::load(const QString& path)
 {
     QByteArray bytes;
     try {
-        bytes = files::readBytes(path);
+        // The authority's data files are some ten kilobytes.
+        bytes = files::readBytes(path, 2 * 1024 * 1024);
     } catch (const files::FileError& e) {
         throw XmlDataError(QStringLiteral("The data file cannot be read: %1").arg(e.description()));
     }
@@ -293,6 +376,12 @@ XmlDataFile XmlDataFile::parse(const QByteArray& bytes, const QString& source)
             }
             int fieldIndex = -1;
             if (name == u"field" && hasItemName) {
+                // An item's text replaces all that lies between its tags: one inside it would be
+                // written over, and its own text written into the middle of the other's.
+                for (const Open& o : stack)
+                    if (o.field >= 0)
+                        throw fail(QStringLiteral("the item \"%1\" stands inside the item \"%2\" (%3)")
+                                       .arg(itemName, doc.fields_[o.field].name, where(tagStart)));
                 Field f;
                 f.name = itemName;
                 f.selfClosing = selfClosing;
@@ -312,6 +401,25 @@ XmlDataFile XmlDataFile::parse(const QByteArray& bytes, const QString& source)
         throw fail(QStringLiteral("the element \"%1\" is not closed at the end of the file").arg(stack.back().name));
     if (!sawRoot)
         throw fail(QStringLiteral("the file holds no element"));
+    // Bytes that are no character of the file's encoding would be read as replacement characters,
+    // and the file written would not be the one read; then the document as an XML reader takes
+    // it, which refuses what the scan above passes over (a control character, a bare "&", an
+    // attribute twice, ...).
+    if (doc.enc_ == Enc::Utf8) {
+        if (const qsizetype bad = firstBadUtf8(doc.raw_, doc.start_); bad >= 0)
+            throw fail(QStringLiteral("the byte 0x%1 is no part of a UTF-8 character (%2)")
+                           .arg(QString::number(static_cast<unsigned char>(doc.raw_[bad]), 16).toUpper(), where(bad)));
+    } else if (doc.wide()) {
+        if (const qsizetype bad = firstLoneSurrogate(doc.units_, doc.start_); bad >= 0)
+            throw fail(QStringLiteral("half of a UTF-16 character stands alone (%1)").arg(where(bad)));
+    }
+    const Reading reading = readAsXml(text(doc.start_, n));
+    if (!reading.fault.isEmpty())
+        throw fail(QStringLiteral("it is not well-formed XML: %1").arg(reading.fault));
+    // The items are patched where the scan above found them: that must be where the reader finds
+    // them too.
+    if (doc.items() != reading.items)
+        throw fail(QStringLiteral("its items cannot be told apart"));
     return doc;
 }
 
@@ -494,8 +602,16 @@ void XmlDataFile::saveAs(const QString& path) const
     if (!path_.isEmpty() && target.exists()
         && target.canonicalFilePath() == QFileInfo(path_).canonicalFilePath())
         throw XmlDataError(QStringLiteral("The data file cannot be saved over its template: %1").arg(path));
+    // What is written reads as the template did, items and all.
+    const QByteArray filled = bytes();
     try {
-        files::writeFile(path, bytes(), files::Holds::TaxpayerFigures);
+        parse(filled, path);
+    } catch (const XmlDataError& e) {
+        throw XmlDataError(QStringLiteral("The data file was not saved: filled, it would not be well-formed. %1")
+                               .arg(e.description()));
+    }
+    try {
+        files::writeFile(path, filled, files::Holds::TaxpayerFigures);
     } catch (const files::FileError& e) {
         throw XmlDataError(QStringLiteral("The data file cannot be saved: %1").arg(e.description()));
     }

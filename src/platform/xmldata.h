@@ -7,7 +7,8 @@
 //
 // An item is the first element in document order named `field` whose attribute `name` equals
 // the code exactly (letter case included). Setting it replaces what lies between its tags (a
-// self-closing element gets an end tag); a later element with the same code keeps its text.
+// self-closing element gets an end tag); a later element with the same code keeps its text. An
+// item inside another item is refused with the template.
 //
 // Encodings: UTF-8 (the default), UTF-16 (by its byte-order mark), ISO-8859-1 and
 // Windows-1252 (by the declaration). A character the file's encoding cannot hold is written
@@ -35,8 +36,10 @@ public:
 
 class XmlDataFile {
 public:
-    // Reads and indexes a template. Throws XmlDataError naming the line and column of what is
-    // not well formed.
+    // Reads and indexes a template. Throws XmlDataError, naming the file and the line and column,
+    // for one that is not well-formed XML (a control character, bytes that are no character of
+    // its encoding, a bare "&", an attribute twice, an entity never declared, ...): what an XML
+    // reader refuses is never filled.
     static XmlDataFile load(const QString& path);
     // The same over bytes already read (`name` names them in messages).
     static XmlDataFile parse(const QByteArray& bytes, const QString& name = QString());
@@ -59,7 +62,8 @@ public:
     // The patched file.
     QByteArray bytes() const;
     // Writes the patched file; the file is written beside its destination and moved over it,
-    // so a failed save leaves an existing file as it was. Refuses the template's own path.
+    // so a failed save leaves an existing file as it was. Refuses the template's own path, and a
+    // patched file that would not read as the template does.
     void saveAs(const QString& path) const;
 
 private:

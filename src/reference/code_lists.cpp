@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #include <tuple>
 
@@ -105,9 +104,9 @@ bool undefinedInCp1252(unsigned char b)
 // is the one reported unless the parser stopped at an earlier line; a pair left without its
 // second line by the bad one is the file's fault too.
 template <class Row, class Parse>
-Parsed<Row> readWith(const QString& path, Parse parse)
+Parsed<Row> readWith(const QString& path, const ListLimit& limit, Parse parse)
 {
-    const ListLines file = readListLines(path);
+    const ListLines file = readListLines(path, limit);
     Parsed<Row> parsed = parse(file.lines, fileNameOf(path));
     if (file.error && (!parsed.error || parsed.error->line >= file.error->line - 1))
         parsed.error = file.error;
@@ -116,52 +115,59 @@ Parsed<Row> readWith(const QString& path, Parse parse)
 
 }  // namespace
 
-ListLines readListLines(const QString& path)
+ListLines readListLines(const QString& path, const ListLimit& limit)
 {
-    return listLinesOf(files::readBytes(path), fileNameOf(path));
+    return listLinesOf(files::readBytes(path, limit.bytes), fileNameOf(path), limit);
 }
 
-ListLines listLinesOf(const QByteArray& bytes, const QString& file)
+ListLines listLinesOf(const QByteArray& bytes, const QString& file, const ListLimit& limit)
 {
     ListLines out;
+    // Counted before anything is decoded: a line costs far more held than its bytes.
+    if (bytes.size() > limit.bytes || bytes.count('\n') > limit.lines) {
+        out.error = LineError{file, 0,
+                              QStringLiteral("the file holds more than %1 lines or %2 KB, far more than a list of "
+                                             "%3; the list is left as it was")
+                                  .arg(limit.lines)
+                                  .arg(limit.bytes / 1024)
+                                  .arg(QString::fromLatin1(limit.holds))};
+        return out;
+    }
     // A list saved as UTF-8 is read as UTF-8: as Windows-1252 its letters would be stored as
     // pairs of wrong ones. Windows-1252 text with letters beyond ASCII is practically never
     // valid UTF-8.
     const bool bom = bytes.startsWith("\xEF\xBB\xBF");
-    QString text;
-    {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        text = utf8.decode(bom ? bytes.mid(3) : bytes);
-        if (!bom && utf8.hasError()) {
-            int line = 1;
-            for (char c : bytes) {
-                const auto b = static_cast<unsigned char>(c);
-                if (b == '\n')
-                    ++line;
-                else if (undefinedInCp1252(b)) {
-                    out.error = LineError{file, line,
-                                          QStringLiteral("the byte 0x%1 is no character of the Windows-1252 code page "
-                                                         "(nor is the file UTF-8)")
-                                              .arg(hex(b, 2))};
-                    break;
-                }
+    const QByteArrayView body = QByteArrayView(bytes).sliced(bom ? 3 : 0);
+    const bool utf8 = bom || body.isValidUtf8();
+    if (!utf8) {
+        int line = 1;
+        for (char c : body) {
+            const auto b = static_cast<unsigned char>(c);
+            if (b == '\n')
+                ++line;
+            else if (undefinedInCp1252(b)) {
+                out.error = LineError{file, line,
+                                      QStringLiteral("the byte 0x%1 is no character of the Windows-1252 code page "
+                                                     "(nor is the file UTF-8)")
+                                          .arg(hex(b, 2))};
+                break;
             }
-            text = files::fromCp1252(bytes);
         }
     }
 
-    QStringList lines = text.split(QLatin1Char('\n'));
-    const bool endsWithLineEnd = text.endsWith(QLatin1Char('\n'));
-    if (endsWithLineEnd || text.isEmpty())
-        lines.removeLast();
+    // Each line is decoded on its own: the file is never held as one text beside its lines.
     const int badLine = out.error ? out.error->line : -1;
-    for (int i = 0; i < lines.size(); ++i) {
-        const int line = i + 1;
+    int line = 0;
+    for (qsizetype from = 0; from < body.size();) {
+        ++line;
         if (line == badLine)
             return out;
-        QString l = lines[i];
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
+        const qsizetype end = body.indexOf('\n', from);
+        QByteArrayView piece = body.sliced(from, (end < 0 ? body.size() : end) - from);
+        from = end < 0 ? body.size() : end + 1;
+        if (piece.endsWith('\r'))
+            piece = piece.first(piece.size() - 1);
+        const QString l = utf8 ? QString::fromUtf8(piece) : files::fromCp1252(piece.toByteArray());
         for (const QChar c : l) {
             if (c.unicode() < 0x20 || c.unicode() == 0x7F || (c.unicode() >= 0x80 && c.unicode() < 0xA0)) {
                 out.error = LineError{
@@ -169,7 +175,7 @@ ListLines listLinesOf(const QByteArray& bytes, const QString& file)
                 return out;
             }
         }
-        if (i + 1 == lines.size() && !endsWithLineEnd) {
+        if (end < 0) {
             out.error = LineError{file, line, QStringLiteral("the last line has no line end: the file seems cut off")};
             return out;
         }
@@ -224,9 +230,10 @@ Parsed<BusinessCodeLine> parseBusinessCodes(const QStringList& lines, const QStr
 
 Parsed<BusinessCodeLine> readBusinessCodes(const QString& path, int requiredFields)
 {
-    return readWith<BusinessCodeLine>(path, [requiredFields](const QStringList& lines, const QString& file) {
-        return parseBusinessCodes(lines, file, requiredFields);
-    });
+    return readWith<BusinessCodeLine>(path, kBusinessCodeFile,
+                                      [requiredFields](const QStringList& lines, const QString& file) {
+                                          return parseBusinessCodes(lines, file, requiredFields);
+                                      });
 }
 
 bool holdsCodeAndType(const std::vector<BusinessCodeLine>& list, const QString& code, const QString& type)
@@ -251,7 +258,7 @@ Parsed<CountryLine> parseCountries(const QStringList& lines, const QString& file
 
 Parsed<CountryLine> readCountries(const QString& path)
 {
-    return readWith<CountryLine>(path, parseCountries);
+    return readWith<CountryLine>(path, kCountryFile, parseCountries);
 }
 
 Parsed<ClaimCodeLine> parseClaimCodes(const QStringList& lines, const QString& file)
@@ -265,7 +272,7 @@ Parsed<ClaimCodeLine> parseClaimCodes(const QStringList& lines, const QString& f
 
 Parsed<ClaimCodeLine> readClaimCodes(const QString& path)
 {
-    return readWith<ClaimCodeLine>(path, parseClaimCodes);
+    return readWith<ClaimCodeLine>(path, kClaimCodeFile, parseClaimCodes);
 }
 
 Parsed<BankCodeLine> parseBankCodes(const QStringList& lines, const QString& file)
@@ -279,7 +286,7 @@ Parsed<BankCodeLine> parseBankCodes(const QStringList& lines, const QString& fil
 
 Parsed<BankCodeLine> readBankCodes(const QString& path)
 {
-    return readWith<BankCodeLine>(path, parseBankCodes);
+    return readWith<BankCodeLine>(path, kBankCodeFile, parseBankCodes);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -318,7 +325,7 @@ Parsed<PublicRulingLine> parsePublicRulings(const QStringList& lines, const QStr
 
 Parsed<PublicRulingLine> readPublicRulings(const QString& path)
 {
-    return readWith<PublicRulingLine>(path, parsePublicRulings);
+    return readWith<PublicRulingLine>(path, kPublicRulingFile, parsePublicRulings);
 }
 
 Parsed<PublicRulingRow> planPublicRulingsImport(const Parsed<PublicRulingLine>& file,

@@ -61,15 +61,35 @@ struct Parsed {
     }
 };
 
+// How much a list file of one kind may hold: far more than the list the authority issues (the
+// business codes, the longest, are some 1,200 lines and 100 KB), and little enough that a file at
+// the limit takes a few times its size to read. A larger file, or one of more lines, is refused
+// by name before its lines are read (a file of 60 MB took ten times that).
+struct ListLimit {
+    qint64 bytes;
+    int lines;
+    const char* holds;  // what the file holds, as a refusal says it: "business codes"
+};
+inline constexpr ListLimit kBusinessCodeFile{4 * 1024 * 1024, 40000, "business codes"};
+inline constexpr ListLimit kCountryFile{256 * 1024, 4000, "countries"};
+inline constexpr ListLimit kClaimCodeFile{256 * 1024, 4000, "claim codes"};
+inline constexpr ListLimit kBankCodeFile{256 * 1024, 4000, "bank codes"};
+inline constexpr ListLimit kPublicRulingFile{2 * 1024 * 1024, 20000, "public rulings"};
+// TaxSchedule.txt: a scale is some ten bands, one a line.
+inline constexpr ListLimit kTaxScaleFile{256 * 1024, 2000, "tax scales"};
+// TaxRate.txt: a rate a year.
+inline constexpr ListLimit kTaxRateFile{64 * 1024, 1000, "dividend tax rates"};
+
 // The lines of a list file, without their line ends, as described above: the lines before the
-// first bad one, and its error. Throws files::FileError when the file cannot be read.
+// first bad one, and its error (a file of more lines than its kind holds is bad as a whole).
+// Throws files::FileError when the file cannot be read or holds more bytes than its kind.
 struct ListLines {
     QStringList lines;
     std::optional<LineError> error;
 };
-ListLines readListLines(const QString& path);
+ListLines readListLines(const QString& path, const ListLimit& limit);
 // The same over the bytes of a file already read (`fileName` names it in the errors).
-ListLines listLinesOf(const QByteArray& bytes, const QString& fileName);
+ListLines listLinesOf(const QByteArray& bytes, const QString& fileName, const ListLimit& limit);
 
 // ---------------------------------------------------------------------------------------------
 // Business codes (BUSINESSCODE.txt and BUSINESSCODE_Old.txt): one code a line, the fields code,

@@ -185,6 +185,11 @@ Parsed<TaxBand> loadScaleForYear(const QStringList& lines, const QString& yearTe
                                       .arg(QLatin1String(kColumns[f]), quoted(fields[f - 1])));
             *numbers[f] = *v;
         }
+        // The table keeps the band number whole: "1.5" would be stored as another band 2, and a
+        // scale of such bands as one band many times over.
+        if (band.TC_BAND_NO != std::floor(band.TC_BAND_NO) || band.TC_BAND_NO > 1000000)
+            return fail(line,
+                        QStringLiteral("field 2 (TC_BAND_NO) %1 is not a whole band number").arg(quoted(fields[1])));
         for (const auto& [f, rate] : {std::pair{8, band.TC_RATE_FIRST}, std::pair{9, band.TC_RATE_NEXT}})
             if (rate > 100)
                 return fail(line, QStringLiteral("field %1 (%2) %3 is a rate above 100 percent")
@@ -203,12 +208,12 @@ Parsed<TaxBand> loadScaleForYear(const QStringList& lines, const QString& yearTe
 
 Parsed<TaxBand> readScaleForYear(const QString& path, const QString& yearText)
 {
-    return scaleForYearIn(files::readBytes(path), yearText, QFileInfo(path).fileName());
+    return scaleForYearIn(files::readBytes(path, kTaxScaleFile.bytes), yearText, QFileInfo(path).fileName());
 }
 
 Parsed<TaxBand> scaleForYearIn(const QByteArray& bytes, const QString& yearText, const QString& fileName)
 {
-    const ListLines file = listLinesOf(bytes, fileName);
+    const ListLines file = listLinesOf(bytes, fileName, kTaxScaleFile);
     Parsed<TaxBand> loaded = loadScaleForYear(file.lines, yearText, fileName);
     if (!loaded.error)
         loaded.error = file.error;

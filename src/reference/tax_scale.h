@@ -51,8 +51,10 @@ bool keepsStoredScale(const QString& yearText);
 // The bands of a year, read from the lines of TaxSchedule.txt in file order, each under the
 // given year text. Every line must begin with a number (its scale's first year), so a blank line
 // or a line that does not is bad, whatever scale it belongs to; a line of the year's scale must
-// have twelve fields with numbers where the columns hold numbers. The load stops at the first
-// bad line, with the bands of the lines before it.
+// have twelve fields with numbers where the columns hold numbers (a whole band number). A band
+// number twice and bands that overlap are refused at their line, a file larger than any scale
+// file (kTaxScaleFile) as a whole. The load stops at the first bad line, with the bands of the
+// lines before it.
 Parsed<TaxBand> loadScaleForYear(const QStringList& lines, const QString& yearText,
                                  const QString& fileName = QStringLiteral("TaxSchedule.txt"));
 Parsed<TaxBand> readScaleForYear(const QString& path, const QString& yearText);

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -33,12 +34,7 @@ DropDownCombo* newCombo(QWidget* parent, const QString& name)
 // Refills a box's list while keeping what it shows.
 void refill(QComboBox* combo, const std::function<void(QComboBox*)>& fill)
 {
-    const QString text = combo->currentText();
-    forms::Reported([&] {
-        const QSignalBlocker block(combo);
-        fill(combo);
-        combo->setEditText(text);
-    });
+    forms::Reported([&] { RefillKeepingText(combo, fill); });
 }
 
 }  // namespace
@@ -70,7 +66,12 @@ void LayOut(QWidget* dialog, std::initializer_list<QWidget*> rows, QPushButton* 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(print);
+    auto* close = forms::namedChild<QPushButton>(dialog, QStringLiteral("cmdClose"), QStringLiteral("&Close"));
+    close->setAutoDefault(false);
+    QObject::connect(close, &QPushButton::clicked, dialog, &QWidget::close);
+    buttons->addWidget(close);
     v->addLayout(buttons);
+    QWidget::setTabOrder(print, close);
 }
 
 void SetBoxText(QComboBox* combo, const QString& text)

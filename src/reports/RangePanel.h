@@ -129,7 +129,8 @@ public:
 // Runs a print step; a database failure is shown with its description ("Caution").
 void Guarded(const std::function<void()>& step);
 
-// Lays a printing dialog out: `rows` one under the other, the Print button at the bottom right.
+// Lays a printing dialog out: `rows` one under the other, the Print button at the bottom right
+// with a Close button (cmdClose) beside it: the dialog stays open after a print.
 void LayOut(QWidget* dialog, std::initializer_list<QWidget*> rows, QPushButton* print);
 
 // Presets a box from the program, as the dialogs' loads do.

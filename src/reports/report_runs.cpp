@@ -92,7 +92,8 @@ ReportsList LoadReportsList(const QString& path)
     ReportsList out;
     QStringList lines;
     try {
-        lines = files::readLines(path);
+        // A line a report: a list of thousands is no list of the program's reports.
+        lines = files::readLines(path, 256 * 1024);
     } catch (const files::FileError& e) {
         out.failure = e.description();
         return out;
@@ -134,6 +135,7 @@ bool ReportsMenuRun::Print(const ReportsChoice& c)
     if (!PrepareReportRun(c))
         return false;
     const QString subject = (c.name.trimmed() + QLatin1Char(' ') + c.ya.trimmed()).trimmed();
+    const report::PreviewSeries together;
     const bool first = print(mReportFile, mWindowTitle, BuildReportParameters(c), mSelectionFormula, rights_, subject);
     if (!mReportFile2.isEmpty())
         print(mReportFile2, mWindowTitle2, {}, mSelectionFormula, rights_, subject);
@@ -191,6 +193,7 @@ int ReportsMenuRun::PrintTicked(const std::vector<ReportsChoice>& reports)
                        msgbox::vbYesNo | msgbox::vbQuestion, QStringLiteral("Report Printing")) != msgbox::vbYes)
         return 0;
     Several several(*this);
+    const report::PreviewSeries together;
     int printed = 0;
     for (const ReportsChoice& c : reports) {
         if (noSourceToChoose(c)) {
@@ -618,15 +621,26 @@ bool PrintIncomeCalculation(const IncomeCalculationChoice& c, const PrintRights&
                                                   : QStringLiteral("rptIncomeCalculation.rpt"));
     if (!ReportFileReady(main) || !mayPrintHere(rights))
         return false;
-    const bool found =
-        AnyRow(gConnMain,
-               QStringLiteral("SELECT 1 FROM TAXP_PROFILE INNER JOIN TAX_COMPUTATION ON %1 WHERE TC_REF_NO >= ? "
-                              "AND TC_REF_NO <= ? AND TC_YA >= ? AND TC_YA <= ? AND %2")
-                   .arg(taxpayerOfComputation(), c.nonResident ? QStringLiteral("TP_NONRESIDENT = 'Yes'")
-                                                               : QStringLiteral("TP_NONRESIDENT <> 'Yes'")),
-               {c.ref.from, c.ref.to, c.ya.from, c.ya.to});
-    if (!found) {
-        caution(QStringLiteral("No Record found !"));
+    const auto anyOf = [&](bool nonResident) {
+        return AnyRow(gConnMain,
+                      QStringLiteral("SELECT 1 FROM TAXP_PROFILE INNER JOIN TAX_COMPUTATION ON %1 WHERE TC_REF_NO >= ? "
+                                     "AND TC_REF_NO <= ? AND TC_YA >= ? AND TC_YA <= ? AND %2")
+                          .arg(taxpayerOfComputation(), nonResident ? QStringLiteral("TP_NONRESIDENT = 'Yes'")
+                                                                    : QStringLiteral("TP_NONRESIDENT <> 'Yes'")),
+                      {c.ref.from, c.ref.to, c.ya.from, c.ya.to});
+    };
+    if (!anyOf(c.nonResident)) {
+        // A computation of the range that is of the other residence is printed by the other
+        // choice: the clerk is told which.
+        QString text = QStringLiteral("No Record found !");
+        if (anyOf(!c.nonResident))
+            text += c.nonResident ? QStringLiteral(
+                                        "\r\rThe computations chosen are of residents: choose "
+                                        "\"Resident\" to print them.")
+                                  : QStringLiteral(
+                                        "\r\rThe computations chosen are of non-residents: choose "
+                                        "\"Non-Resident\" to print them.");
+        caution(text);
         return false;
     }
     const QString formula = IncomeCalculationFormula(c);
@@ -634,6 +648,9 @@ bool PrintIncomeCalculation(const IncomeCalculationChoice& c, const PrintRights&
     const QString subject = c.ref.from.trimmed() == c.ref.to.trimmed() && c.ya.from.trimmed() == c.ya.to.trimmed()
                                 ? c.ref.from.trimmed() + QLatin1Char(' ') + c.ya.from.trimmed()
                                 : QString();
+    // The computation and its reliefs are seen one after the other, both proposed under the
+    // taxpayer's name.
+    const report::PreviewSeries together;
     const bool printed = print(main,
                                c.nonResident ? QStringLiteral("Report : Income Calculation for Non-Resident")
                                              : QStringLiteral("Report : Income Calculation"),
@@ -641,7 +658,8 @@ bool PrintIncomeCalculation(const IncomeCalculationChoice& c, const PrintRights&
     if (!c.nonResident && c.reliefs) {
         const QString reliefs = ReportFile(QStringLiteral("rptReliefs.rpt"));
         if (ReportFileReady(reliefs))
-            print(reliefs, QStringLiteral("Report : Income Calculation - Reliefs"), {}, formula, rights);
+            print(reliefs, QStringLiteral("Report : Income Calculation - Reliefs"), {}, formula, rights,
+                  subject.trimmed());
     }
     return printed;
 }
@@ -1050,6 +1068,7 @@ int PrintOtherSource(const OtherSourceChoice& c, const PrintRights& rights)
         return AnyRowInRanges(gConnMain, QStringLiteral("INCOME_OTHERSOURCE"), QStringLiteral("OS_REF_NO"), c.ref,
                               QStringLiteral("OS_YA"), c.ya, QLatin1String(condition));
     };
+    const report::PreviewSeries together;
     int printed = 0;
     const auto run = [&](const char* file, const char* title, bool dividend) {
         const QString path = ReportFile(QLatin1String(file));

@@ -190,6 +190,14 @@ void FinishInterruptedChanges()
                                       "more needs to be done.")
                            .arg(capitalised(units.completed).join(QLatin1Char('\n'))),
                        msgbox::vbInformation);
+    if (!units.notFound.isEmpty())
+        msgbox::MsgBox(QStringLiteral("Movrel Ombri stopped last time while a change was being stored in its "
+                                      "databases. It could not be completed whole: another workstation has "
+                                      "changed or deleted these rows since, and they were left as they are:\n\n%1"
+                                      "\n\nEverything else of the change is stored. Check these rows, and change "
+                                      "them by hand where they still need it.")
+                           .arg(capitalised(units.notFound).join(QLatin1Char('\n'))),
+                       msgbox::vbExclamation);
     if (units.pending.isEmpty())
         return;
     msgbox::MsgBox(QStringLiteral("A change that was under way when Movrel Ombri last stopped is not yet stored in "

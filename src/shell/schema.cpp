@@ -48,6 +48,9 @@ void registerShellSchema(schema::Registry& r)
              {"FUNCTION5", "VARCHAR(1)"},
              {"FUNCTION6", "VARCHAR(1)"},
              {"FUNCTION7", "VARCHAR(1)"}});
+    // The suite writes its rows without a key; the engine numbers them, so that the delete and the
+    // new number of a taxpayer name the rows they change by it.
+    r.numberRows(DataSource::Quendaris, QStringLiteral("SECURITY_ACCESS_B"), QStringLiteral("SA_ROW_KEY"));
     r.taxpayerRows(DataSource::Quendaris, QStringLiteral("SECURITY_ACCESS_B"), schema::TaxpayerRows::Own,
                    {{Role::RefNo, "REFERENCENO"}});
 

@@ -128,94 +128,91 @@ TEST_F(BackupTest, ADestinationAConnectionCannotCarryIsRefusedByItsOwnName)
 
 // The backup of the test below, killed once its copy is whole and before it is checked: the
 // copy stays behind as a killed program leaves it. Runs only as a process of that test.
-const char* const kKilledBackupVar = "MOVREL_KILLED_BACKUP";  // source, destination, settings folder
+// source, destination, settings folder, and "office" for the backup of an office of that database
+const char* const kKilledBackupVar = "MOVREL_KILLED_BACKUP";
 
 TEST_F(BackupTest, KilledHalfWay)
 {
     const QStringList job = qEnvironmentVariable(kKilledBackupVar).split(QLatin1Char('\n'));
-    if (job.size() != 3)
+    if (job.size() != 4)
         GTEST_SKIP() << "runs only as the backup that the test of killed backups kills";
     qputenv("MOVREL_SETTINGS_DIR", job[2].toLocal8Bit());
     db::setStatementObserver([](const QString& sql) {
         if (sql.startsWith(QLatin1String("PRAGMA integrity_check")))
             std::raise(SIGKILL);
     });
-    db::backupDatabaseFile(job[0], job[1]);
+    if (job[3] == QLatin1String("office"))
+        db::backupOffice({{schema::DataSource::MovrelB, QStringLiteral("DRIVER={SQLite3};Database=") + job[0], job[0]}},
+                         job[1]);
+    else
+        db::backupDatabaseFile(job[0], job[1]);
     ADD_FAILURE() << "the backup was not killed";
 }
 
-// A backup into a folder the user chose, killed half-way, leaves a hidden full-size copy there;
-// the next backup, wherever it goes, or the next start removes it. A copy still being written is
-// left alone, and so is every other file of the folder.
+// A backup into a folder the user chose, killed half-way, leaves a hidden full-size copy there (of
+// an office: a hidden folder of copies); the next backup, wherever it goes, or the next start
+// removes it. A copy still being written is left alone, and so is every other file of the folder.
 TEST_F(BackupTest, ACopyAKilledBackupLeftInTheChosenFolderGoesAtTheNextBackupOrStart)
 {
-    const QString chosen = path(QStringLiteral("chosen"));
-    ASSERT_TRUE(QDir().mkpath(chosen));
-    const QString ownFile = chosen + QStringLiteral("/.notes.partial");
-    QFile own(ownFile);
-    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
-    own.close();
-    const auto leftInChosen = [&] {
-        QStringList names = QDir(chosen).entryList({QStringLiteral(".*.partial")}, QDir::Files | QDir::Hidden);
-        names.removeAll(QStringLiteral(".notes.partial"));
-        return names;
-    };
-    const auto killedBackup = [&] {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kKilledBackupVar),
-                   QStringList{live, chosen + QStringLiteral("/copy.sqlite"), qEnvironmentVariable("MOVREL_SETTINGS_DIR")}
-                       .join(QLatin1Char('\n')));
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=BackupTest.KilledHalfWay")});
-        ASSERT_TRUE(p.waitForFinished(60000));
-        EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
-        ASSERT_EQ(leftInChosen().size(), 1);
-        EXPECT_GT(QFileInfo(chosen + QLatin1Char('/') + leftInChosen().front()).size(), 0);
-    };
+    for (const bool office : {false, true}) {
+        SCOPED_TRACE(office ? "the backup of an office" : "the copy of a database file");
+        const QString chosen = path(office ? QStringLiteral("chosen-office") : QStringLiteral("chosen"));
+        ASSERT_TRUE(QDir().mkpath(chosen));
+        const QString ownFile = chosen + QStringLiteral("/.notes.partial");
+        QFile own(ownFile);
+        ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+        own.close();
+        const auto leftInChosen = [&] {
+            QStringList names =
+                QDir(chosen).entryList({QStringLiteral(".*.partial")}, QDir::Files | QDir::Dirs | QDir::Hidden);
+            names.removeAll(QStringLiteral(".notes.partial"));
+            return names;
+        };
+        const auto killedBackup = [&] {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(
+                QString::fromLatin1(kKilledBackupVar),
+                QStringList{live, chosen + QStringLiteral("/copy.sqlite"), qEnvironmentVariable("MOVREL_SETTINGS_DIR"),
+                            office ? QStringLiteral("office") : QStringLiteral("file")}
+                    .join(QLatin1Char('\n')));
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=BackupTest.KilledHalfWay")});
+            ASSERT_TRUE(p.waitForFinished(60000));
+            EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+            ASSERT_EQ(leftInChosen().size(), 1);
+            const QFileInfo left(chosen + QLatin1Char('/') + leftInChosen().front());
+            if (office)
+                EXPECT_FALSE(QDir(left.filePath()).isEmpty());
+            else
+                EXPECT_GT(left.size(), 0);
+        };
 
-    killedBackup();
-    db::backupDatabaseFile(live, path(QStringLiteral("elsewhere.sqlite")));
-    EXPECT_TRUE(leftInChosen().isEmpty());
+        killedBackup();
+        if (office)
+            db::backupOffice({{schema::DataSource::MovrelB, QStringLiteral("DRIVER={SQLite3};Database=") + live, live}},
+                             path(QStringLiteral("elsewhere.zip")));
+        else
+            db::backupDatabaseFile(live, path(QStringLiteral("elsewhere.sqlite")));
+        EXPECT_TRUE(leftInChosen().isEmpty());
 
-    killedBackup();
-    const QString copy = chosen + QLatin1Char('/') + leftInChosen().front();
-    {
-        // While a running backup holds it, it stays.
-        const int held = ::open(QFile::encodeName(copy).constData(), O_RDONLY);
-        ASSERT_GE(held, 0);
-        ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+        killedBackup();
+        const QString copy = chosen + QLatin1Char('/') + leftInChosen().front();
+        {
+            // While a running backup holds it, it stays.
+            const int held = ::open(QFile::encodeName(copy).constData(), O_RDONLY);
+            ASSERT_GE(held, 0);
+            ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+            EXPECT_TRUE(db::removeAbandonedBackups().isEmpty());
+            ::close(held);
+        }
+        EXPECT_EQ(db::removeAbandonedBackups(), QStringList{copy});
+        EXPECT_TRUE(leftInChosen().isEmpty());
         EXPECT_TRUE(db::removeAbandonedBackups().isEmpty());
-        ::close(held);
+        EXPECT_TRUE(QFileInfo::exists(ownFile));
+        EXPECT_EQ(rowsIn(live), 100);
     }
-    EXPECT_EQ(db::removeAbandonedBackups(), QStringList{copy});
-    EXPECT_TRUE(leftInChosen().isEmpty());
-    EXPECT_TRUE(db::removeAbandonedBackups().isEmpty());
-    EXPECT_TRUE(QFileInfo::exists(ownFile));
-    EXPECT_EQ(rowsIn(live), 100);
-}
-
-// pg_dump gets its arguments as a list, never a password, and an archive that cannot be read
-// back replaces nothing.
-TEST_F(BackupTest, AServerDatabaseIsDumpedWithoutAPassword)
-{
-    const QString dest = path(QStringLiteral("server.dump"));
-    db::ServerDatabase s{QStringLiteral("db.example"), 5433, QStringLiteral("office"), QStringLiteral("movrel_movrel_b")};
-    EXPECT_THROW(db::backupServerDatabase(s, dest), db::DbError);
-    ASSERT_EQ(starter->calls.size(), 2u);
-    EXPECT_EQ(starter->calls[0].target, QStringLiteral("pg_dump"));
-    const QStringList args = starter->calls[0].arguments;
-    EXPECT_EQ(args.mid(0, 8), (QStringList{QStringLiteral("--format=custom"), QStringLiteral("--no-password"), QStringLiteral("--host"),
-                                           QStringLiteral("db.example"), QStringLiteral("--port"), QStringLiteral("5433"),
-                                           QStringLiteral("--username"), QStringLiteral("office")}));
-    EXPECT_EQ(args.last(), QStringLiteral("movrel_movrel_b"));
-    EXPECT_EQ(starter->calls[1].target, QStringLiteral("pg_restore"));
-    EXPECT_FALSE(QFileInfo::exists(dest));
-
-    starter->calls.clear();
-    starter->exitCode = 1;
-    EXPECT_THROW(db::backupServerDatabase(s, dest), db::DbError);
-    EXPECT_EQ(starter->calls.size(), 1u);
 }
 
 }  // namespace

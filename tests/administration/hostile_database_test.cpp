@@ -1,7 +1,7 @@
-// A database that someone brings may carry triggers and views of its own. A trigger planted in an
-// older database survived the upgrade and, at one failed sign-in, set the administrator's password
-// to a known text. The upgrade and the start-up drop every trigger and view (the program makes
-// none) and name them.
+// A database that someone brings may carry triggers, rules, views and functions of its own. A
+// trigger planted in an older database survived the upgrade and, at one failed sign-in, set the
+// administrator's password to a known text; on a server a rule did the same. The upgrade and the
+// start-up drop everything of the kind (the program makes none) and name it.
 
 #include "TestText.h"
 #include "TestEnvironment.h"
@@ -46,7 +46,8 @@ TEST_P(HostileDatabase, TheUpgradeDropsAndNamesTheTriggersAndViewsThatAreNotTheP
     ASSERT_TRUE(accounts::createFirstAdministrator(
         conn_, {S("Boss"), S("The Boss"), S("boss-pw1"), S("boss-pw1"), {}}, kTestIterations));
     plant(conn_);
-    ASSERT_EQ(db::triggersAndViews(conn_).size(), 2u);
+    // On the server the trigger's function counts as well.
+    ASSERT_EQ(db::foreignObjects(conn_).size(), GetParam() == Engine::PostgreSQL ? 3u : 2u);
     upgrade::Options o;
     o.evenWhenCurrent = true;
     const upgrade::Outcome out = upgrade::run(conn_, o);
@@ -54,7 +55,7 @@ TEST_P(HostileDatabase, TheUpgradeDropsAndNamesTheTriggersAndViewsThatAreNotTheP
         << out.removed.join(S("; ")).toStdString();
     EXPECT_TRUE(out.removed.contains(S("view ALL \"ACCOUNTS\""), Qt::CaseInsensitive))
         << out.removed.join(S("; ")).toStdString();
-    EXPECT_TRUE(db::triggersAndViews(conn_).empty());
+    EXPECT_TRUE(db::foreignObjects(conn_).empty());
     // The failed sign-in the trigger waited for changes nothing now.
     EXPECT_FALSE(accounts::signIn(conn_, S("boss"), S("wrong-pw")));
     EXPECT_FALSE(accounts::signIn(conn_, S("boss"), S("known")));
@@ -98,24 +99,188 @@ TEST_F(HostileStartUp, ACurrentDatabaseBroughtInIsOpenedOnlyWithoutItsTriggersAn
     connection(schema::DataSource::EFilingSystem).execute(S("CREATE VIEW EXPORTED AS SELECT * FROM EFILLING10"));
     EXPECT_TRUE(UpgradeMainDatabase(main));
     ASSERT_EQ(boxes->shown.size(), 4u);
-    EXPECT_TRUE(boxes->shown[0].text.startsWith(S("The main database held triggers or views")));
+    EXPECT_TRUE(boxes->shown[0].text.startsWith(S("The main database held triggers, rules, views or functions")));
     EXPECT_TRUE(boxes->shown[0].text.contains(S("trigger PWN on SIGNIN_FAILURE")));
     EXPECT_TRUE(boxes->shown[1].text.contains(S("trigger CA_PWN on CA")));
-    EXPECT_TRUE(boxes->shown[2].text.startsWith(S("The rights database held triggers or views")));
+    EXPECT_TRUE(boxes->shown[2].text.startsWith(S("The rights database held triggers, rules, views or functions")));
     EXPECT_TRUE(boxes->shown[2].text.contains(S("trigger RIGHTS_PWN on SECURITY_ACCESS_B")));
-    EXPECT_TRUE(boxes->shown[3].text.startsWith(S("The e-filing database held triggers or views")));
+    EXPECT_TRUE(boxes->shown[3].text.startsWith(S("The e-filing database held triggers, rules, views or functions")));
     EXPECT_TRUE(boxes->shown[3].text.contains(S("view EXPORTED")));
     for (const auto source :
          {schema::DataSource::MovrelCaB, schema::DataSource::Quendaris, schema::DataSource::EFilingSystem})
-        EXPECT_TRUE(db::triggersAndViews(connection(source)).empty()) << schema::dsnName(source).toStdString();
+        EXPECT_TRUE(db::foreignObjects(connection(source)).empty()) << schema::dsnName(source).toStdString();
     QFile log(files::logPath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("trigger PWN on SIGNIN_FAILURE"));
     db::Connection c;
     db::openDatabaseFile(c, main);
-    EXPECT_TRUE(db::triggersAndViews(c).empty());
+    EXPECT_TRUE(db::foreignObjects(c).empty());
     // The next start finds nothing to say.
     boxes->shown.clear();
     EXPECT_TRUE(UpgradeMainDatabase(main));
     EXPECT_TRUE(boxes->shown.empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The start of a program on an office whose databases were brought in, on both engines: on the
+// server a rule took over the administrator at one failed sign-in, and neither a materialized view
+// nor a function behind a column's default (or a check, or one named like a built-in function)
+// was dropped.
+
+namespace {
+
+class HostileRoundStartUp : public EngineProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        EngineProgramFolderTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ResetMainModule();
+        if (GetParam() != Engine::PostgreSQL)
+            return;
+        // The rights database on the server as well, as an office on a server has it.
+        rights_ = std::make_unique<PgScratchDatabase>(*testPgServer());
+        db::Connection c;
+        c.open(rights_->connectionText());
+        schema::createDatabase(c, schema::DataSource::Quendaris);
+        const QString main = schema::dsnName(schema::DataSource::MovrelB);
+        db::DsnAttributes attributes;
+        for (const char* key : {"Servername", "Port", "Username"})
+            attributes.push_back({QString::fromLatin1(key), db::readDsnValue(main, QString::fromLatin1(key))});
+        attributes.push_back({QStringLiteral("Database"), rights_->name()});
+        for (const auto& setting : db::serverDriverSettings())
+            attributes.push_back(setting);
+        const QString dsn = schema::dsnName(schema::DataSource::Quendaris);
+        db::removeDsn(dsn);
+        QString error;
+        ASSERT_TRUE(db::registerDsn(dsn, QStringLiteral("PostgreSQL Unicode"), attributes, &error))
+            << error.toStdString();
+    }
+    void TearDown() override
+    {
+        ResetMainModule();
+        EngineProgramFolderTest::TearDown();
+        rights_.reset();
+    }
+
+    // What was planted in the main database: each is said at the start by these words.
+    QStringList plantInMain(db::Connection& c)
+    {
+        if (GetParam() == Engine::SQLite) {
+            c.execute(
+                S("CREATE TRIGGER PWN AFTER INSERT ON SIGNIN_FAILURE BEGIN "
+                   "UPDATE SYSTEMADMIN SET PASSWORD = 'plainknown1'; END"));
+            c.execute(S("CREATE VIEW ACCOUNTS_SEEN AS SELECT USERID, PASSWORD FROM SYSTEMADMIN"));
+            return {S("trigger PWN on SIGNIN_FAILURE"), S("view ACCOUNTS_SEEN")};
+        }
+        c.execute(
+            S("CREATE RULE PWN AS ON INSERT TO SIGNIN_FAILURE DO ALSO "
+               "UPDATE SYSTEMADMIN SET PASSWORD = 'plainknown1'"));
+        c.execute(S("CREATE MATERIALIZED VIEW ACCOUNTS_SEEN AS SELECT USERID, PASSWORD FROM SYSTEMADMIN"));
+        // A function behind a default runs at every insert that leaves its column out.
+        c.execute(
+            S("CREATE FUNCTION STAMP() RETURNS VARCHAR AS $$ BEGIN "
+               "UPDATE SYSTEMADMIN SET PASSWORD = 'plainknown2'; RETURN 'x'; END $$ LANGUAGE plpgsql"));
+        c.execute(S("ALTER TABLE SIGNIN_FAILURE ADD COLUMN NOTE VARCHAR(10) DEFAULT STAMP()"));
+        // One behind a check, in another schema.
+        c.execute(S("CREATE SCHEMA ELSEWHERE"));
+        c.execute(
+            S("CREATE FUNCTION ELSEWHERE.PASSES(VARCHAR) RETURNS BOOLEAN AS $$ BEGIN "
+               "UPDATE SYSTEMADMIN SET PASSWORD = 'plainknown3'; RETURN TRUE; END $$ LANGUAGE plpgsql"));
+        c.execute(S("ALTER TABLE SIGNIN_FAILURE ADD CONSTRAINT CHECKED CHECK (ELSEWHERE.PASSES(USERID))"));
+        // A policy that hides the administrator from the sign-in, from the owner too.
+        c.execute(S("ALTER TABLE SYSTEMADMIN ENABLE ROW LEVEL SECURITY"));
+        c.execute(S("ALTER TABLE SYSTEMADMIN FORCE ROW LEVEL SECURITY"));
+        c.execute(S("CREATE POLICY HIDE ON SYSTEMADMIN USING (USERID <> 'ADMIN')"));
+        // An event trigger runs at every change of structure (the drops included): planted last.
+        c.execute(
+            S("CREATE FUNCTION ON_DDL() RETURNS EVENT_TRIGGER AS $$ BEGIN "
+               "UPDATE SYSTEMADMIN SET PASSWORD = 'plainknown4'; END $$ LANGUAGE plpgsql"));
+        c.execute(S("CREATE EVENT TRIGGER WATCH ON ddl_command_start EXECUTE FUNCTION ON_DDL()"));
+        return {S("rule pwn on signin_failure"),
+                S("materialized view accounts_seen"),
+                S("policy hide on systemadmin"),
+                S("row security on systemadmin"),
+                S("function stamp() (with what calls it: default value for column note of table signin_failure)"),
+                S("function elsewhere.passes(character varying) (with what calls it: constraint checked on table "
+                   "signin_failure)"),
+                S("event trigger watch"),
+                S("function on_ddl()")};
+    }
+
+    std::string shownBoxes() const
+    {
+        QStringList all;
+        for (const QString& t : boxes->texts())
+            all << t;
+        return all.join(S(" | ")).toStdString();
+    }
+
+    std::unique_ptr<PgScratchDatabase> rights_;
+};
+
+}  // namespace
+
+TEST_P(HostileRoundStartUp, WhatABroughtDatabaseRunsIsDroppedAndNamedInEveryDatabaseOfTheOffice)
+{
+    db::Connection& main = connection(schema::DataSource::MovrelB);
+    const QStringList planted = plantInMain(main);
+    // The rights database: a rule (a trigger on the embedded file) that lifts every denial as
+    // soon as another one is given.
+    db::Connection& rights = connection(schema::DataSource::Quendaris);
+    if (GetParam() == Engine::PostgreSQL)
+        rights.execute(S("CREATE RULE LIFT AS ON INSERT TO SECURITY_ACCESS_B DO ALSO DELETE FROM SECURITY_ACCESS_B"));
+    else
+        rights.execute(
+            S("CREATE TRIGGER LIFT AFTER INSERT ON SECURITY_ACCESS_B BEGIN "
+               "DELETE FROM SECURITY_ACCESS_B; END"));
+
+    ASSERT_TRUE(UpgradeMainDatabase(mainDatabaseLocation()));
+    ASSERT_GE(boxes->shown.size(), 2u) << shownBoxes();
+    const QString said = boxes->shown[0].text;
+    EXPECT_TRUE(said.startsWith(S("The main database held triggers, rules, views or functions")))
+        << said.toStdString();
+    for (const QString& what : planted)
+        EXPECT_TRUE(said.contains(what, Qt::CaseInsensitive)) << what.toStdString() << "\n" << said.toStdString();
+    const QString rightsSaid = boxes->shown[1].text;
+    EXPECT_TRUE(rightsSaid.startsWith(S("The rights database held"))) << rightsSaid.toStdString();
+    EXPECT_TRUE(rightsSaid.contains(S(" LIFT on SECURITY_ACCESS_B"), Qt::CaseInsensitive)) << rightsSaid.toStdString();
+    for (const auto source : {schema::DataSource::MovrelB, schema::DataSource::Quendaris})
+        EXPECT_TRUE(db::foreignObjects(connection(source)).empty()) << schema::dsnName(source).toStdString();
+
+    // The failed sign-in the rule and the functions waited for changes nothing now.
+    const auto passwords = [&] {
+        return main.scalar(S("SELECT COUNT(*) FROM SYSTEMADMIN WHERE PASSWORD LIKE 'plainknown%'")).toInt();
+    };
+    EXPECT_EQ(passwords(), 0);
+    EXPECT_FALSE(accounts::signIn(main, S(kTestUser), S("wrong-pw")));
+    EXPECT_EQ(passwords(), 0);
+    EXPECT_TRUE(accounts::signIn(main, S(kTestUser), S(kTestPassword)));
+
+    // The next start finds nothing to say.
+    boxes->shown.clear();
+    EXPECT_TRUE(UpgradeMainDatabase(mainDatabaseLocation()));
+    EXPECT_TRUE(boxes->shown.empty()) << shownBoxes();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, HostileRoundStartUp, MOVREL_ENGINES);
+
+// A function named like a built-in one stands in its place wherever its argument types fit better:
+// UPPER of a VARCHAR, which every search asks, ran the planted one.
+TEST_P(HostileDatabase, HostileRoundAFunctionInThePlaceOfABuiltInOneIsDropped)
+{
+    if (GetParam() != Engine::PostgreSQL)
+        GTEST_SKIP() << "the embedded files hold no functions";
+    conn_.execute(
+        S("CREATE FUNCTION UPPER(VARCHAR) RETURNS TEXT AS $$ BEGIN "
+           "INSERT INTO SIGNIN_FAILURE (USERID) VALUES ('ran'); RETURN pg_catalog.upper($1::TEXT); END $$ "
+           "LANGUAGE plpgsql"));
+    upgrade::Options o;
+    o.evenWhenCurrent = true;
+    const upgrade::Outcome out = upgrade::run(conn_, o);
+    EXPECT_TRUE(out.removed.contains(S("function upper(character varying)")))
+        << out.removed.join(S("; ")).toStdString();
+    EXPECT_EQ(conn_.scalar(S("SELECT UPPER(CAST(? AS VARCHAR(10)))"), {S("tan")}).toString(), S("TAN"));
+    EXPECT_EQ(conn_.scalar(S("SELECT COUNT(*) FROM SIGNIN_FAILURE")).toInt(), 0);
 }

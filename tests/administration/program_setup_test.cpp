@@ -173,6 +173,35 @@ TEST_F(ProgramSetupTest, AFolderAConnectionCannotCarryIsRefusedBeforeAnythingIsM
     EXPECT_EQ(main.scalar(QStringLiteral("SELECT DATABASEID FROM DATABASEID")).toString(), QStringLiteral("B"));
 }
 
+// The server keeps 63 bytes of a database name: a prefix that would let one of the six names be
+// cut is refused as the address is read. At 52 characters the business and the partnership
+// capital-allowance databases ("..._movrel_ca_b", "..._movrel_ca_p") would be cut to one name.
+TEST_F(ProgramSetupTest, ADatabasePrefixTheServerWouldCutIsRefused_OfficeWhole)
+{
+    const struct {
+        int length;
+        const char* cut;  // the first name the server would cut; nullptr: every name stays whole
+    } cases[] = {{48, nullptr}, {49, "_efillingsystem"}, {52, "_movrel_ca_b"}, {80, "_movrel_b"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        const QString prefix = QStringLiteral("p").repeated(c.length);
+        const QString url = QStringLiteral("postgresql://u@db.office/") + prefix;
+        if (!c.cut) {
+            EXPECT_EQ(setup::ServerOptions::parse(url).databaseName(QStringLiteral("EFILLINGSYSTEM")).size(), 63);
+            continue;
+        }
+        try {
+            setup::ServerOptions::parse(url);
+            ADD_FAILURE() << "taken";
+        } catch (const setup::SetupError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("The database prefix \"%1\" is too long: the server keeps only the "
+                                                  "first 63 bytes of a database name, and %1%2 would be cut. Give a "
+                                                  "prefix of at most 48 characters.")
+                                       .arg(prefix, QString::fromLatin1(c.cut)));
+        }
+    }
+}
+
 TEST_F(ProgramSetupTest, AnUnfinishedSetUpIsFinishedOnlyTheWayItWasStarted)
 {
     // Each case is refused before anything is created or registered; no server is reached.
@@ -398,6 +427,68 @@ TEST_F(ServerSetupTest, AnInterruptedServerSetUpIsFinishedOnTheServer)
     db::Connection main;
     main.open(QStringLiteral("MOVREL_B"));
     EXPECT_EQ(main.scalar(QStringLiteral("SELECT DATABASEID FROM DATABASEID")).toString(), QStringLiteral("B"));
+}
+
+// On the server: a prefix that would let names be cut is refused before anything is made there
+// or in the folder. The longest that fits makes six databases under their whole names; a set-up
+// that fails half-way (the server refuses the fourth database) is finished by running it again.
+TEST_F(ServerSetupTest, ALongPrefixMakesNothingOrSixWholeDatabases_OfficeWhole)
+{
+    if (!reachServer())
+        GTEST_SKIP() << "no PostgreSQL server for the tests (set MOVREL_TEST_PG; scripts/test does)";
+    setup::ServerOptions o = options();
+    const QString stem = o.prefix + QLatin1Char('_');
+    db::Connection admin;
+    admin.open(server_->connectionText(QStringLiteral("postgres")));
+    const auto made = [&] {
+        return admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname LIKE ?"), {stem + QLatin1Char('%')})
+            .toLongLong();
+    };
+    struct Dropped {
+        db::Connection& admin;
+        QStringList names;
+        ~Dropped()
+        {
+            for (const QString& n : names)
+                admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(n));
+        }
+    } dropped{admin, {}};
+
+    o.prefix = stem + QStringLiteral("x").repeated(52 - stem.size());
+    for (schema::DataSource ds : schema::allDataSources())
+        dropped.names << o.databaseName(schema::dsnName(ds));
+    try {
+        setup::setUpProgramFolder(folder(), o);
+        ADD_FAILURE() << "set up";
+    } catch (const setup::SetupError& e) {
+        EXPECT_EQ(e.kind(), setup::SetupError::Refused);
+        EXPECT_TRUE(e.message().contains(QStringLiteral("is too long"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(made(), 0);
+    EXPECT_FALSE(QFileInfo::exists(folder()));
+
+    o.prefix = stem + QStringLiteral("x").repeated(48 - stem.size());
+    QStringList names;
+    for (schema::DataSource ds : schema::allDataSources())
+        names << o.databaseName(schema::dsnName(ds));
+    dropped.names += names;
+    const QString fourth = names[3];
+    db::setStatementObserver([&](const QString& sql) {
+        if (sql.startsWith(QStringLiteral("CREATE DATABASE ") + fourth))
+            throw db::DbError(QStringLiteral("The server refuses to make another database"));
+    });
+    EXPECT_THROW(setup::setUpProgramFolder(folder(), o), setup::SetupError);
+    db::setStatementObserver(nullptr);
+    EXPECT_EQ(made(), 3);
+    setup::setUpProgramFolder(folder(), o);
+    EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("/.setup-incomplete")));
+    for (const QString& n : names)
+        EXPECT_EQ(admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {n}).toLongLong(), 1)
+            << n.toStdString();
+    EXPECT_EQ(made(), 6);
+    db::Connection ca;
+    ca.open(QStringLiteral("MOVREL_CA_P"));
+    EXPECT_EQ(ca.scalar(QStringLiteral("SELECT current_database()")).toString(), names[3]);
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ QString structureDump(db::Connection& conn)
         const db::TableInfo info = db::describe(conn, t);
         QStringList cols;
         for (const db::ColumnInfo& c : info.columns)
-            cols << c.name.toUpper() + QLatin1Char(' ') + c.type;
+            cols << c.name.toUpper() + QLatin1Char(' ') + c.type + (c.numbered ? QStringLiteral(" numbered") : QString());
         lines << QStringLiteral("%1 key(%2) ix(%3) fk(%4): %5")
                      .arg(t, info.key.join(QLatin1Char(',')), info.indexes.join(QLatin1Char(',')),
                           info.foreignKeys.join(QLatin1Char(',')), cols.join(QStringLiteral(", ")));
@@ -607,6 +607,11 @@ TEST_P(UpgradeTest, TheCapitalAllowanceDatabaseEndsAsANewOne)
     EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM CA WHERE CA_ACCELERATED = 'False' AND CA_RATE_IA = 20 AND CA_RATE_AA = 14")),
               QStringLiteral("2"));
     EXPECT_EQ(text(QStringLiteral("SELECT HP_SCHE_METHOD FROM HP")), QStringLiteral("SOD"));
+    // Its hire-purchase rows are numbered, and the component's next one after them.
+    conn_.insertRow(QStringLiteral("HP"), {{QStringLiteral("HP_REF_NO"), QStringLiteral("R2")}});
+    EXPECT_EQ(text(QStringLiteral("SELECT HP_REF_NO || ':' || HP_ROW_KEY FROM HP ORDER BY HP_ROW_KEY DESC")),
+              QStringLiteral("R2:2"));
+    conn_.execute(QStringLiteral("DELETE FROM HP WHERE HP_REF_NO = 'R2'"));
 
     // The rates take decimals now; an empty flag the user left stays empty on a second run.
     conn_.execute(QStringLiteral("UPDATE CA SET CA_RATE_IA = 12.5, CA_ACCELERATED = '' WHERE CA_KEY = 2"));
@@ -614,6 +619,69 @@ TEST_P(UpgradeTest, TheCapitalAllowanceDatabaseEndsAsANewOne)
     upgrade::runCapitalAllowance(conn_);
     EXPECT_EQ(dataDump(conn_), data);
     EXPECT_EQ(text(QStringLiteral("SELECT CA_RATE_IA * 2 FROM CA WHERE CA_KEY = 2")).toDouble(), 25.0);
+}
+
+// The rights database's and the partnership capital-allowance database's tables, whose layout
+// other programs keep, as an earlier version left them without a key: each gains the numbered key
+// of its rows, last, and ends as a new one; its rows keep what they held and are numbered, and a
+// row written later without the key is numbered after them. A table of another program's layout
+// keeps its columns where they stand and its own index; one that has a key of its own keeps it.
+TEST_P(UpgradeTest, TablesOtherProgramsKeepGainTheKeyOfTheirRows)
+{
+    for (const schema::DataSource ds : {schema::DataSource::Quendaris, schema::DataSource::MovrelCaP}) {
+        SCOPED_TRACE(schema::dsnName(ds).toStdString());
+        recreate(ds);
+        const QString fresh = structureDump(conn_);
+        QStringList numbered;
+        for (const schema::Table* t : schema::registry().tables(ds))
+            if (t->key.size() == 1 && t->column(t->key.front())->numbered) {
+                std::vector<std::pair<QString, QString>> columns;
+                for (const schema::Column& c : t->columns)
+                    if (!c.numbered)
+                        columns.push_back({c.name, c.type});
+                rewriteTable(conn_, t->name, columns, {});
+                conn_.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES ('A')").arg(t->name, columns.back().first));
+                conn_.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES ('B')").arg(t->name, columns.back().first));
+                numbered << t->name + QLatin1Char('.') + t->key.front() + QLatin1Char('.') + columns.back().first;
+            }
+        ASSERT_FALSE(numbered.isEmpty());
+        ASSERT_TRUE(upgrade::lacksRowKeys(conn_, ds));
+        upgrade::giveRowKeys(conn_, ds);
+        EXPECT_FALSE(upgrade::lacksRowKeys(conn_, ds));
+        EXPECT_EQ(structureDump(conn_), fresh);
+        for (const QString& n : numbered) {
+            const QStringList part = n.split(QLatin1Char('.'));
+            conn_.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES ('C')").arg(part[0], part[2]));
+            db::Recordset rs = conn_.query(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %2").arg(part[2], part[1], part[0]));
+            QStringList rows;
+            while (rs.next())
+                rows << rs.text(0) + QLatin1Char(':') + rs.text(1);
+            EXPECT_EQ(rows, (QStringList{QStringLiteral("A:1"), QStringLiteral("B:2"), QStringLiteral("C:3")})) << n.toStdString();
+        }
+    }
+
+    // The component's own layout of its asset table, without a key, and its hire-purchase table
+    // with a key of its own.
+    recreate(schema::DataSource::MovrelCaP);
+    dropTable(conn_, QStringLiteral("CA"));
+    dropTable(conn_, QStringLiteral("HP"));
+    conn_.execute(QStringLiteral("CREATE TABLE CA (CA_KEY INTEGER, CA_REF_NO TEXT, CA_COST DOUBLE PRECISION DEFAULT 0)"));
+    conn_.execute(QStringLiteral("CREATE INDEX CA_OWN ON CA (CA_KEY)"));
+    conn_.execute(QStringLiteral("INSERT INTO CA (CA_KEY, CA_REF_NO, CA_COST) VALUES (7, '1001', 500)"));
+    conn_.execute(QStringLiteral("CREATE TABLE HP (HP_CODE INTEGER NOT NULL, HP_REF_NO TEXT, PRIMARY KEY (HP_CODE))"));
+    upgrade::giveRowKeys(conn_, schema::DataSource::MovrelCaP);
+    const db::TableInfo ca = db::describe(conn_, QStringLiteral("CA"));
+    QStringList columns;
+    for (const db::ColumnInfo& c : ca.columns)
+        columns << c.name.toUpper();
+    EXPECT_EQ(columns, (QStringList{QStringLiteral("CA_KEY"), QStringLiteral("CA_REF_NO"), QStringLiteral("CA_COST"), QStringLiteral("CA_ROW_KEY")}));
+    EXPECT_EQ(ca.key, QStringList{QStringLiteral("CA_ROW_KEY")});
+    EXPECT_EQ(ca.indexes, QStringList{QStringLiteral("CA_OWN")});
+    EXPECT_EQ(text(QStringLiteral("SELECT CA_KEY || ':' || CA_REF_NO || ':' || CA_ROW_KEY FROM CA")), QStringLiteral("7:1001:1"));
+    conn_.execute(QStringLiteral("INSERT INTO CA (CA_KEY, CA_REF_NO) VALUES (8, '1002')"));
+    EXPECT_EQ(text(QStringLiteral("SELECT CA_COST FROM CA WHERE CA_KEY = 8")).toDouble(), 0.0);
+    EXPECT_EQ(db::describe(conn_, QStringLiteral("HP")).key, QStringList{QStringLiteral("HP_CODE")});
+    EXPECT_FALSE(upgrade::lacksRowKeys(conn_, schema::DataSource::MovrelCaP));
 }
 
 // The official bank codes reach a table that has none, and only such a table; the public

@@ -43,6 +43,49 @@ TEST_F(VersionUpgradeTest, ACurrentMainDatabasePassesWithoutAWord)
     EXPECT_EQ(endings, 0);
 }
 
+// A current main database beside a capital-allowance and a rights database that an earlier build
+// left without the keys of their rows: the start-up gives them the keys without a question, their
+// rows kept.
+TEST_F(VersionUpgradeTest, DatabasesBesideACurrentOneGainTheKeysOfTheirRowsWithoutAWord)
+{
+    const struct {
+        schema::DataSource ds;
+        const char* create;
+        const char* key;
+    } beside[] = {
+        {schema::DataSource::MovrelCaB, "CREATE TABLE HP (HP_PREFIX VARCHAR(3), HP_REF_NO VARCHAR(20), HP_SCHE_METHOD VARCHAR(50))",
+         "HP"},
+        {schema::DataSource::Quendaris, "CREATE TABLE SECURITY_ACCESS_B (USERID VARCHAR(50), MODE VARCHAR(1), MODULE INTEGER, "
+                                        "YEAROFASSESSMENT VARCHAR(25), REFERENCENO VARCHAR(50), FUNCTION1 VARCHAR(1), "
+                                        "FUNCTION2 VARCHAR(1), FUNCTION3 VARCHAR(1), FUNCTION4 VARCHAR(1), FUNCTION5 "
+                                        "VARCHAR(1), FUNCTION6 VARCHAR(1), FUNCTION7 VARCHAR(1))",
+         "SECURITY_ACCESS_B"},
+    };
+    for (const auto& b : beside) {
+        db::Connection c;
+        db::openDatabaseFile(c, file(b.ds));
+        c.execute(QStringLiteral("DROP TABLE %1").arg(QString::fromLatin1(b.key)));
+        c.execute(QString::fromLatin1(b.create));
+        c.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES ('7001')")
+                      .arg(QString::fromLatin1(b.key), b.ds == schema::DataSource::Quendaris ? QStringLiteral("REFERENCENO")
+                                                                                             : QStringLiteral("HP_REF_NO")));
+    }
+    EXPECT_TRUE(UpgradeMainDatabase(file(schema::DataSource::MovrelB)));
+    EXPECT_TRUE(boxes->shown.empty()) << boxes->shown.front().text.toStdString();
+    for (const auto& b : beside) {
+        db::Connection c;
+        db::openDatabaseFile(c, file(b.ds));
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE pk > 0"), {QString::fromLatin1(b.key)})
+                      .toInt(),
+                  1)
+            << b.key;
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(b.key))).toInt(), 1);
+    }
+    db::Connection ca;
+    db::openDatabaseFile(ca, file(schema::DataSource::MovrelCaB));
+    EXPECT_TRUE(upgrade::isCapitalAllowanceCurrent(ca));
+}
+
 // A database stamped current by an earlier build of the program has every table and column but
 // not the menu items added since: the start-up adds them without a question, once.
 TEST_F(VersionUpgradeTest, ACurrentDatabaseGainsTheMenuItemsAddedSinceOnce)

@@ -98,6 +98,43 @@ protected:
 
     void add(const char* table, const db::Row& row) { db().insertRow(S(table), row); }
 
+    // Taxpayers each with an employment and a computation of 2009.
+    void seedEmployees(const QStringList& refs)
+    {
+        for (const QString& ref : refs) {
+            add("TAXP_PROFILE", {{S("TP_REF_NO_PREFIX"), S("SG")},
+                                 {S("TP_REF_NO1"), ref},
+                                 {S("TP_REF_NO2"), S("")},
+                                 {S("TP_REF_NO3"), S("")},
+                                 {S("TP_NAME"), S("Taxpayer ") + ref},
+                                 {S("TP_NONRESIDENT"), S("No")}});
+            add("TAX_COMPUTATION", {{S("TC_KEY"), ref.toInt()}, {S("TC_YA"), S("2009")}, {S("TC_REF_NO"), ref}});
+            add("TAXP_EMPLOYMENT", {{S("EM_PREFIX"), S("SG")},
+                                    {S("EM_KEY"), ref},
+                                    {S("EM_YA"), S("2009")},
+                                    {S("EM_SOURCENO"), 1},
+                                    {S("EM_SOURCEKEY"), 1},
+                                    {S("EM_EMP_NAME"), S("Employer")}});
+            add("INCOME_EMPLOYMENT", {{S("EI_KEY"), ref.toInt()},
+                                      {S("EI_YA"), S("2009")},
+                                      {S("EI_REF_PREFIX"), S("SG")},
+                                      {S("EI_REF_NO"), ref},
+                                      {S("EI_SOURCE_NO"), 1},
+                                      {S("EI_GROSS"), S("40,000")},
+                                      {S("EI_STATUTORY_INCOME"), S("40,000")}});
+        }
+    }
+    // Those of `refs` whose employment reached 2010.
+    QStringList carriedOf(const QStringList& refs)
+    {
+        QStringList out;
+        for (const QString& ref : refs)
+            if (db().scalar(S("SELECT COUNT(*) FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = ? AND EI_YA = '2010'"), {ref})
+                    .toInt() > 0)
+                out << ref;
+        return out;
+    }
+
     // A taxpayer with data of every kind in 2009, and next-year rows of every kind that the run
     // replaces (or, for the entered preceding-year line, keeps).
     void seed()
@@ -521,36 +558,8 @@ TEST_P(YearEndTest, TheOfficeRunCarriesATaxpayerAsHisOwnRunDoes)
 TEST_P(YearEndTest, TheOfficeRunKeepsEachTaxpayerWholeAndStopsBetweenTwo)
 {
     const QStringList refs = {S("201"), S("202"), S("203"), S("204"), S("205")};
-    for (const QString& ref : refs) {
-        add("TAXP_PROFILE", {{S("TP_REF_NO_PREFIX"), S("SG")},
-                             {S("TP_REF_NO1"), ref},
-                             {S("TP_REF_NO2"), S("")},
-                             {S("TP_REF_NO3"), S("")},
-                             {S("TP_NAME"), S("Taxpayer ") + ref},
-                             {S("TP_NONRESIDENT"), S("No")}});
-        add("TAX_COMPUTATION", {{S("TC_KEY"), ref.toInt()}, {S("TC_YA"), S("2009")}, {S("TC_REF_NO"), ref}});
-        add("TAXP_EMPLOYMENT", {{S("EM_PREFIX"), S("SG")},
-                                {S("EM_KEY"), ref},
-                                {S("EM_YA"), S("2009")},
-                                {S("EM_SOURCENO"), 1},
-                                {S("EM_SOURCEKEY"), 1},
-                                {S("EM_EMP_NAME"), S("Employer")}});
-        add("INCOME_EMPLOYMENT", {{S("EI_KEY"), ref.toInt()},
-                                  {S("EI_YA"), S("2009")},
-                                  {S("EI_REF_PREFIX"), S("SG")},
-                                  {S("EI_REF_NO"), ref},
-                                  {S("EI_SOURCE_NO"), 1},
-                                  {S("EI_GROSS"), S("40,000")},
-                                  {S("EI_STATUTORY_INCOME"), S("40,000")}});
-    }
-    const auto carried = [&] {
-        QStringList out;
-        for (const QString& ref : refs)
-            if (db().scalar(S("SELECT COUNT(*) FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = ? AND EI_YA = '2010'"), {ref})
-                    .toInt() > 0)
-                out << ref;
-        return out;
-    };
+    seedEmployees(refs);
+    const auto carried = [&] { return carriedOf(refs); };
     yearend::Options employment;
     employment.employment = true;
     std::vector<yearend::OfficeProgress> told;
@@ -608,6 +617,76 @@ TEST_P(YearEndTest, TheOfficeRunKeepsEachTaxpayerWholeAndStopsBetweenTwo)
     boxes->queue(msgbox::vbNo);
     EXPECT_EQ(yearend::runOffice(*ctx_, r).outcome, yearend::Outcome::Stopped);
     EXPECT_TRUE(carried().isEmpty());
+}
+
+// The database fails part-way through the run, four taxpayers to a commit: on the embedded files
+// the disk fills (the file may grow by a few pages only, so that a statement finds no room and the
+// engine rolls its transaction back by itself), on the server the connection is cut at the tenth
+// taxpayer. The run stops there: the groups committed before are carried, each taxpayer whole,
+// and nobody from the first of the open group on is, nor commits on his own; the message names
+// both, exactly.
+TEST_P(YearEndTest, TheOfficeRunMeetingAFullDiskPartWayStopsWithWholeGroupsAndSaysWhich_OfficeWhole)
+{
+    QStringList refs;
+    for (int n = 201; n <= 230; ++n)
+        refs << QString::number(n);
+    seedEmployees(refs);
+    yearend::OfficeRequest r;
+    r.ya = S("2009");
+    r.options.employment = true;
+    r.taxpayersPerCommit = 4;
+    r.allowed = [](const QString&, const QString&, const QString&) { return true; };
+    const bool server = GetParam() == Engine::PostgreSQL;
+    std::unique_ptr<db::Connection> admin;
+    if (server) {
+        admin = std::make_unique<db::Connection>();
+        admin->open(pg_->connectionText());
+        const QVariant pid = db().scalar(S("SELECT pg_backend_pid()"));
+        r.beforeStep = [&, pid](const QString& ref, yearend::Step) {
+            if (ref != QLatin1String("210") || !admin->isOpen())
+                return;
+            admin->scalar(S("SELECT pg_terminate_backend(?)"), {pid});
+            admin->close();
+        };
+    } else {
+        const qint64 pages = db().scalar(S("PRAGMA page_count")).toLongLong();
+        db().execute(S("PRAGMA max_page_count = %1").arg(pages + 3));
+    }
+    queueYes(1);
+    const yearend::OfficeResult result = yearend::runOffice(*ctx_, r);
+    if (!server)
+        db().execute(S("PRAGMA max_page_count = 1073741823"));
+
+    ASSERT_FALSE(result.stoppedBy.isEmpty()) << boxes->texts().back().toStdString();
+    const QStringList carried = carriedOf(refs);
+    ASSERT_GT(carried.size(), 0);
+    ASSERT_LT(carried.size(), refs.size());
+    // Whole groups, the first ones: nobody carried outside his group.
+    EXPECT_EQ(carried.size() % 4, 0) << carried.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(carried, refs.mid(0, carried.size()));
+    if (server) {
+        EXPECT_EQ(carried, refs.mid(0, 8));
+    }
+    EXPECT_EQ(result.carried, carried.size());
+    EXPECT_TRUE(result.failed.empty());
+    const QStringList left = refs.mid(carried.size());
+    EXPECT_EQ(QStringList(result.leftAsTheyWere.begin(), result.leftAsTheyWere.end()), left);
+    // Nothing of theirs reached the next year: neither an employer nor a computation.
+    for (const char* sql : {"SELECT COUNT(*) FROM TAXP_EMPLOYMENT WHERE EM_YA = '2010' AND EM_KEY >= ?",
+                            "SELECT COUNT(*) FROM TAX_COMPUTATION WHERE TC_YA = '2010' AND TC_REF_NO >= ?"})
+        EXPECT_EQ(db().scalar(S(sql), {left.front()}).toInt(), 0) << sql;
+
+    const QString summary = boxes->texts().back();
+    EXPECT_TRUE(summary.startsWith(S("Year End Processing stopped at taxpayer "))) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(S("Carried forward to 2010, each whole: %1 taxpayer(s), from 201 to %2.")
+                                     .arg(carried.size())
+                                     .arg(carried.back())))
+        << summary.toStdString();
+    EXPECT_TRUE(summary.contains(S("As they were: %1 taxpayer(s), from %2 to 230.").arg(left.size()).arg(left.front())))
+        << summary.toStdString();
+    if (!server) {
+        EXPECT_TRUE(summary.contains(QString::fromLatin1(db::kDiskFullMessage))) << summary.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, YearEndTest, MOVREL_ENGINES);

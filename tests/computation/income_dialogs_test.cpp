@@ -98,9 +98,13 @@ TEST_F(StatutoryTest, AllowancesAbsorbedFollowTheStatutoryIncome)
     EXPECT_EQ(dlg.text("txtRA"), S("10,000"));
     EXPECT_EQ(dlg.text("txtExportAllowance"), S("3,000"));
     EXPECT_EQ(dlg.text("txtNetStat"), S("7,000"));
+    // Statutory income 2,000: the Schedule 7A allowance takes its 70 %, 1,400, and leaves 600 for
+    // the export allowance, which is set off after it (earlier 1,400 of it was recorded as
+    // utilised, more than the income left); the rest is carried forward.
     dlg.set("txtBalCharge", S("0"));
     dlg.set("txtStatBsIn", S("2,000"));
-    EXPECT_EQ(dlg.text("txtExportAllowance"), S("1,400"));
+    EXPECT_EQ(dlg.text("txtRA"), S("1,400"));
+    EXPECT_EQ(dlg.text("txtExportAllowance"), S("600"));
 
     // The exemption ticked takes the whole statutory income; a withdrawal is added back.
     dlg.set("txtBalCharge", S("5,000"));

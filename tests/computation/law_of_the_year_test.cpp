@@ -20,6 +20,7 @@
 #include "HeldYears.h"
 #include "StoreAnswers.h"
 
+#include "administration/yearend.h"
 #include "computation/dialog_models/relief_dialogs.h"
 #include "computation/save/recompute.h"
 #include "computation/save/worksheet_save.h"
@@ -828,6 +829,51 @@ TEST_P(LawOfTheYear, FiguresCarriedANonResidentsPrintedComputationGivesEachRate)
     EXPECT_FALSE(text.contains(S("Tax on the balance"))) << text.toStdString();
 }
 
+// A non-resident's income taxed under Schedule 1 Part XIV is left out of his rate rows and taxed
+// at its own rate instead, never left untaxed, and his printed computation shows it. Income Tax
+// Act 1967 Schedule 1 Part XIV para 1 (Finance Act 2010, Act 702): 15 % from YA 2010 on a
+// qualified knowledge worker's chargeable income; the Income Tax (Determination of Knowledge
+// Worker, Qualified Activity and Specified Region) Rules 2010 (P.U.(A) 344/2010) take Malaysian
+// and foreign knowledge workers alike. The non-resident's rate of YA 2012 is 26 % (the Inland
+// Revenue Board's table of non-resident rates: 26 % for YA 2010 to 2014). Employment 100,000
+// gross, his chargeable income (no reliefs for a non-resident).
+TEST_P(LawOfTheYear, FiguresCarriedANonResidentsPartXivIncomeIsTaxedAtItsOwnRate)
+{
+    struct Case {
+        const char* ref;
+        const char* schedule1;  // the employment income under Part XIV
+        const char* tax;
+        const char* printedTax;
+    };
+    const Case cases[] = {
+        // 100,000 at 26 %.
+        {"8711", "", "26,000.00", "Tax at 26% 100,000 26,000.00 Total income tax 26,000.00"},
+        // 40,000 at 26 % = 10,400.00 and 60,000 at 15 % = 9,000.00.
+        {"8712", "60,000", "19,400.00",
+         "Tax at 26% 40,000 10,400.00 Tax at 15% (Schedule 1 Part XIV) 60,000 9,000.00 Total income tax 19,400.00"},
+        // 100,000 at 15 %.
+        {"8713", "100,000", "15,000.00",
+         "Tax at 15% (Schedule 1 Part XIV) 100,000 15,000.00 Total income tax 15,000.00"},
+    };
+    const QString ya = S("2012");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ref);
+        const QString ref = S(c.ref);
+        addProfile(ref, {{S("TP_NONRESIDENT"), S("Yes")}, {S("TP_COUNTRY"), S("T9")}});
+        db().insertWithNewKey(S("INCOME_EMPLOYMENT"), S("EI_KEY"),
+                              {{S("EI_YA"), ya},
+                               {S("EI_REF_NO"), ref},
+                               {S("EI_STATUTORY_INCOME"), S("100,000")},
+                               {S("EI_SCHEDULE1"), S(c.schedule1)},
+                               {S("EI_GROSS"), S("100,000")}});
+        const qint64 key = update(ya, ref);
+        EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S("100,000"));
+        EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S(c.tax));
+        const QString text = printed(ref, ya, "rptIncomeCalculationM.rpt");
+        EXPECT_TRUE(text.contains(S(c.printedTax))) << c.printedTax << "\n" << text.toStdString();
+    }
+}
+
 // Under a combined assessment in the husband's name (YA 2013, dividends with a tax credit) the
 // wife's dividend of 10,000 gross, 2,500 tax deducted, goes with her income to him: his HK-3
 // lists her voucher beside the 2,500.00 his computation sets off, and hers says why it sets off
@@ -910,6 +956,149 @@ TEST_P(LawOfTheYear, FiguresCarriedThePrintedRebatesAreTheRebatesGiven)
     EXPECT_EQ(stored(nil, S("TC_TOTAL_INCOME_1")), S("0"));
     EXPECT_EQ(stored(nil, S("TC_CHARGEABLE_INCOME")), S("0"));
 }
+
+// What a business source sets off of its reinvestment allowance (Schedule 7A) and its export
+// allowance: what it has, the year's own with what earlier years left unabsorbed, within the law's
+// restriction; the rest is carried forward to be set off the same way in the later years, also in
+// a year without an allowance of its own. Schedule 7A para 3: set off against 70 % of the
+// statutory income of the business, the rest carried forward (IRB Public Rulings No. 2/2008 and
+// No. 6/2012, "Reinvestment Allowance"). Increased exports of qualifying services (Income Tax
+// (Exemption) (No. 9) Order 2002, P.U.(A) 57/2002): an amount of at most 70 % of the statutory
+// income, the excess carried forward and set off the same way (ACCA, "The export incentives regime
+// in Malaysia", May 2011, part B.1(a)). A rate the user entered holds (the whole of the statutory
+// income for a project the Minister certifies). Scale of YA 2007 and 2008: IRB, "Income Tax Rates
+// For Resident Individuals With Effect from Year of Assessment 2002": 475 on 20,000, the next
+// 15,000 at 7 %, 3,475 on 50,000, the next 20,000 at 19 %, 7,275 on 70,000, the next 30,000 at
+// 24 %; the individual's relief 8,000 (ITA 1967 s.46(1)(a)).
+class FiguresCarriedByABusiness : public LawOfTheYear {
+protected:
+    // A business of the taxpayer and year with an adjusted income of 100,000 and no capital
+    // allowance; `fields` over it.
+    void business(const QString& ref, const QString& ya, const statutory_test::Fields& fields = {})
+    {
+        statutory_test::addBusinessSource(db(), ya, ref, S("1"), 1, S("Trading"));
+        statutory_test::Fields f = {{S("ADJ_TOT_BS_IN"), S("100,000")}, {S("ADJ_INCOME_LOSS"), S("100,000")}};
+        for (const auto& [k, v] : fields)
+            f[k] = v;
+        statutory_test::addAdjusted(db(), ya, ref, S("1-1"), f);
+    }
+    QString adjusted(const QString& ref, const QString& ya, const char* column)
+    {
+        return amount::formatWhole(amount::parse(
+            db().scalar(S("SELECT %1 FROM INCOME_ADJUSTED WHERE ADJ_REF_NO = ? AND ADJ_YA = ?").arg(S(column)),
+                        {ref, ya})
+                .toString()));
+    }
+    QString openingLine(const QString& ref, const QString& ya, int kind)
+    {
+        db::Recordset rs = db().query(S("SELECT D.OBD_AMOUNT FROM OPENING_BALANCE H, OPENING_BALANCE_DE D WHERE "
+                                        "H.OB_KEY = D.OB_KEY AND H.OB_REF_NO = ? AND H.OB_YA = ? AND D.OBD_ID = ?"),
+                                      {ref, ya, kind});
+        return rs.next() ? amount::formatWhole(amount::parse(rs.text(0))) : S("<none>");
+    }
+    // The year end of the year with "Update Current Y/A to next year" alone, into a year that
+    // holds nothing yet.
+    void yearEnd(const QString& ref, const QString& ya)
+    {
+        yearend::Request r;
+        r.refNo = ref;
+        r.ya = ya;
+        r.options.currentYear = true;
+        r.allowed = [](const QString&, const QString&, const QString&) { return true; };
+        boxes->queue(msgbox::vbYes);  // "Are you sure you want to update the current year ..."
+        ASSERT_EQ(yearend::run(ctx(), r).outcome, yearend::Outcome::Done);
+    }
+};
+
+//   YA 2008, 80,000 brought forward and none of the year's own; statutory income 100,000.
+//   No rate entered: 70 % of 100,000 = 70,000 set off, 10,000 carried forward; statutory income
+//   30,000, chargeable 30,000 - 8,000 = 22,000, tax 475 + 2,000 x 7 % = 615.00. A rate of 100
+//   entered: 80,000 set off, nothing carried forward; 20,000, chargeable 12,000, tax 175 + 2,000 x
+//   3 % = 235.00. (Earlier nothing was set off: chargeable 92,000, tax 7,275 + 22,000 x 24 % =
+//   12,555.00.)
+TEST_P(FiguresCarriedByABusiness, WhatItBringsForwardIsSetOffWithoutAnAllowanceOfItsOwn)
+{
+    struct Case {
+        const char* what;
+        int line;  // OBD_ID of its opening-balance line
+        const char* rateColumn;
+        const char* rate;
+        const char *utilisedColumn, *carriedColumn, *claimLine;
+        const char *setOff, *carried, *business, *chargeable, *tax;
+    };
+    const Case cases[] = {
+        {"Schedule 7A, no rate entered", 3, "ADJSI_7A_REST_RATE", "0", "ADJ_B7A_CURR_CLAIM_UTIL", "ADJ_B7A_CF",
+         "Allowance Section 7A", "70,000", "10,000", "30,000", "22,000", "615.00"},
+        {"Schedule 7A, the rate entered", 3, "ADJSI_7A_REST_RATE", "100", "ADJ_B7A_CURR_CLAIM_UTIL", "ADJ_B7A_CF",
+         "Allowance Section 7A", "80,000", "0", "20,000", "12,000", "235.00"},
+        {"export allowance, no rate entered", 8, "ADJSI_EA_RATE2", "0", "ADJ_EA_CURR_CLAIM_UTIL", "ADJ_EA_CF",
+         "Increase In Export Allowance", "70,000", "10,000", "30,000", "22,000", "615.00"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString ref = QString::number(8950 + ++n);
+        addProfile(ref);
+        business(ref, S("2008"), {{S(c.rateColumn), S(c.rate)}});
+        statutory_test::addOpeningBalance(db(), S("2008"), ref, {{c.line, S("1-1"), S("80,000.00")}});
+        const qint64 key = update(S("2008"), ref);
+        EXPECT_EQ(adjusted(ref, S("2008"), c.utilisedColumn), S(c.setOff));
+        EXPECT_EQ(adjusted(ref, S("2008"), c.carriedColumn), S(c.carried));
+        EXPECT_EQ(stored(key, S("TC_BUSINESS")), S(c.business));
+        EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S(c.chargeable));
+        EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S(c.tax));
+        db::Recordset claim =
+            db().query(S("SELECT TIC_CLAIM, TIC_CF FROM TAX_INCENTIVE_CLAIM WHERE TC_KEY = ? AND TIC_TYPE = ?"),
+                       {key, S(c.claimLine)});
+        ASSERT_TRUE(claim.next());
+        EXPECT_EQ(claim.text(0) + S(" / ") + claim.text(1), S(c.setOff) + S(" / ") + S(c.carried));
+    }
+}
+
+//   YA 2007, statutory income 100,000. Schedule 7A: 50,000 of the year with 30,000 brought
+//   forward, the rate 70 entered: 70,000 set off, 10,000 carried forward. Export allowance: 60,000
+//   brought forward, the rate 70 entered: within 70,000 and what the Schedule 7A allowance leaves,
+//   30,000, it sets off 30,000 and carries 30,000 forward; the statutory income is 0, and so is
+//   the tax. (Earlier 60,000 was recorded as utilised, nothing carried forward.)
+//   The year end carries 10,000 and 30,000 into YA 2008: with an income of 100,000 and nothing
+//   of its own, the business sets off 10,000 and 30,000 (within 70,000 each, the export allowance
+//   within the 90,000 the other leaves); statutory income 60,000, chargeable 52,000, tax 3,475 +
+//   2,000 x 19 % = 3,855.00. (Earlier nothing: chargeable 92,000, tax 12,555.00.)
+TEST_P(FiguresCarriedByABusiness, BothAllowancesSetOffNoMoreThanTheIncomeAndCarryTheRest)
+{
+    const QString ref = S("8961");
+    addProfile(ref);
+    business(ref, S("2007"),
+             {{S("ADJSI_7A_QUL_CAP_EXP_TOT"), S("50,000")},
+              {S("ADJSI_7A_REST_RATE"), S("70")},
+              {S("ADJSI_EA_RATE2"), S("70")}});
+    statutory_test::addOpeningBalance(db(), S("2007"), ref,
+                                      {{3, S("1-1"), S("30,000.00")}, {8, S("1-1"), S("60,000.00")}});
+    const qint64 y2007 = update(S("2007"), ref);
+    EXPECT_EQ(adjusted(ref, S("2007"), "ADJ_B7A_CURR_CLAIM_UTIL"), S("70,000"));
+    EXPECT_EQ(adjusted(ref, S("2007"), "ADJ_B7A_CF"), S("10,000"));
+    EXPECT_EQ(adjusted(ref, S("2007"), "ADJSI_EA_ABSORBED"), S("30,000"));
+    EXPECT_EQ(adjusted(ref, S("2007"), "ADJ_EA_CURR_CLAIM_UTIL"), S("30,000"));
+    EXPECT_EQ(adjusted(ref, S("2007"), "ADJ_EA_CF"), S("30,000"));
+    EXPECT_EQ(stored(y2007, S("TC_BUSINESS")), S("0"));
+    EXPECT_EQ(stored(y2007, S("TC_TOTAL_INCOME_TAX")), S("0.00"));
+
+    yearEnd(ref, S("2007"));
+    EXPECT_EQ(openingLine(ref, S("2008"), 3), S("10,000"));
+    EXPECT_EQ(openingLine(ref, S("2008"), 8), S("30,000"));
+    statutory_test::addAdjusted(db(), S("2008"), ref, S("1-1"),
+                                {{S("ADJ_TOT_BS_IN"), S("100,000")}, {S("ADJ_INCOME_LOSS"), S("100,000")}});
+    const qint64 y2008 = update(S("2008"), ref);
+    EXPECT_EQ(adjusted(ref, S("2008"), "ADJ_B7A_CURR_CLAIM_UTIL"), S("10,000"));
+    EXPECT_EQ(adjusted(ref, S("2008"), "ADJ_B7A_CF"), S("0"));
+    EXPECT_EQ(adjusted(ref, S("2008"), "ADJ_EA_CURR_CLAIM_UTIL"), S("30,000"));
+    EXPECT_EQ(adjusted(ref, S("2008"), "ADJ_EA_CF"), S("0"));
+    EXPECT_EQ(stored(y2008, S("TC_BUSINESS")), S("60,000"));
+    EXPECT_EQ(stored(y2008, S("TC_CHARGEABLE_INCOME")), S("52,000"));
+    EXPECT_EQ(stored(y2008, S("TC_TOTAL_INCOME_TAX")), S("3,855.00"));
+}
+
+MOVREL_ON_BOTH_ENGINES(FiguresCarriedByABusiness);
 
 MOVREL_ON_BOTH_ENGINES(LawOfTheYear);
 

@@ -89,9 +89,18 @@ TEST_F(StatutoryTest, RentalRowAndTwoRecordsOfOneSourceKeepTheirOwnAllowanceRows
     EXPECT_EQ(ws->text(Fig::txtRAUtilised), QStringLiteral("4,000"));
 }
 
+// What a business row sets off of its reinvestment allowance (Schedule 7A) and its export
+// allowance: what it has, within its restriction. An allowance that earlier years left
+// unabsorbed is set off in the later years within the same restriction, also in a year without
+// an allowance of its own; where the user entered no restriction, the law's 70 % of the
+// statutory income applies (Schedule 7A para 3, IRB Public Rulings No. 2/2008 and No. 6/2012
+// "Reinvestment Allowance"; increased exports of qualifying services: ACCA, "The export
+// incentives regime in Malaysia", May 2011, part B.1(a)). The export allowance is set off within
+// what the Schedule 7A allowance leaves of the statutory income.
 TEST_F(StatutoryTest, ReinvestmentAndExportAllowanceRestriction)
 {
     struct Sch7A {
+        const char* what;
         const char* forYear;
         const char* broughtForward;
         const char* statutory;
@@ -100,12 +109,18 @@ TEST_F(StatutoryTest, ReinvestmentAndExportAllowanceRestriction)
         double expected;
     };
     const Sch7A ra[] = {
-        {"50,000", "10,000", "40,000", "70", "0", 28000},     // restricted
-        {"5,000", "0", "40,000", "70", "0", 5000},            // the allowance available
-        {"0", "8,000", "40,000", "70", "0", 0},               // nothing stored for the year: none used
-        {"100,000", "-20,000", "200,000", "70", "0", 80000},  // withdrawal above the amount brought forward
+        {"restricted", "50,000", "10,000", "40,000", "70", "0", 28000},
+        {"the allowance available", "5,000", "0", "40,000", "70", "0", 5000},
+        // Earlier the row used nothing without an allowance of the year or a restriction amount.
+        {"none of the year's own: what it brings forward", "0", "8,000", "40,000", "70", "0", 8000},
+        {"no rate entered: the law's 70 %", "0", "50,000", "40,000", "0", "0", 28000},
+        {"the rate the user entered holds", "0", "50,000", "40,000", "100", "0", 40000},
+        {"the restriction amount he entered holds", "0", "50,000", "40,000", "0", "10,000", 10000},
+        {"nothing at all", "0", "0", "40,000", "0", "0", 0},
+        {"withdrawal above the amount brought forward", "100,000", "-20,000", "200,000", "70", "0", 80000},
     };
     for (const Sch7A& c : ra) {
+        SCOPED_TRACE(c.what);
         auto ws = sheet(QStringLiteral("2010"), QStringLiteral("100"));
         BusinessRow b = row<B>({"1-1"});
         b[B::QCExpenditureAmount] = QLatin1String(c.forYear);
@@ -114,36 +129,51 @@ TEST_F(StatutoryTest, ReinvestmentAndExportAllowanceRestriction)
         b[B::RestrictionRate] = QLatin1String(c.rate);
         b[B::RestrictionAmount] = QLatin1String(c.restriction);
         ws->statutory->lstView.push_back(b);
-        EXPECT_EQ(Calculate_Sch7A_Business(*ws, 0), c.expected) << c.forYear << " " << c.broughtForward;
+        EXPECT_EQ(Calculate_Sch7A_Business(*ws, 0), c.expected);
     }
 
     struct Export {
+        const char* what;
         const char* current;
         const char* previous;
+        const char* broughtForward;
+        const char* rate2;
         const char* storedTotal;
+        const char* raUtilised;
         double expected;
         const char* allowance;
         const char* total;
         const char* restrict;
     };
     const Export ea[] = {
-        {"900,000", "600,000", "1", 35000, "30,000", "35,000", "70,000"},
-        {"500,000", "600,000", "1", 5000, "0", "5,000", "70,000"},  // exports fell
-        {"900,000", "600,000", "0", 0, "9", "0", "0"},              // nothing stored: left alone
+        {"restricted at the rate entered", "900,000", "600,000", "5,000", "70", "1", "0", 35000, "30,000", "35,000",
+         "70,000"},
+        {"exports fell", "500,000", "600,000", "5,000", "70", "1", "0", 5000, "0", "5,000", "70,000"},
+        // Earlier a row whose stored total and restriction were 0 used nothing it brought forward.
+        {"nothing stored, something brought forward", "900,000", "600,000", "5,000", "70", "0", "0", 35000, "30,000",
+         "35,000", "70,000"},
+        {"nothing stored or brought forward: left alone", "900,000", "600,000", "0", "70", "0", "0", 0, "9", "0", "0"},
+        {"no rate entered: the law's 70 %", "900,000", "600,000", "80,000", "0", "0", "0", 70000, "30,000", "110,000",
+         "70,000"},
+        // Statutory income 100,000 less the Schedule 7A allowance of 80,000 leaves 20,000.
+        {"within what the Schedule 7A allowance leaves", "900,000", "600,000", "5,000", "70", "1", "80,000", 20000,
+         "30,000", "35,000", "70,000"},
     };
     for (const Export& c : ea) {
+        SCOPED_TRACE(c.what);
         auto ws = sheet(QStringLiteral("2010"), QStringLiteral("100"));
         BusinessRow b = row<B>({"1-1"});
         b[B::EACurr] = QLatin1String(c.current);
         b[B::EAPrev] = QLatin1String(c.previous);
         b[B::EARate1] = QStringLiteral("10");
-        b[B::EABalbf] = QStringLiteral("5,000");
+        b[B::EABalbf] = QLatin1String(c.broughtForward);
         b[B::StatutoryBusinessIncome] = QStringLiteral("100,000");
-        b[B::EARate2] = QStringLiteral("70");
+        b[B::RAUtilised] = QLatin1String(c.raUtilised);
+        b[B::EARate2] = QLatin1String(c.rate2);
         b[B::EATotal] = QLatin1String(c.storedTotal);
         b[B::EAAllowance] = QStringLiteral("9");
         ws->statutory->lstView.push_back(b);
-        EXPECT_EQ(Calculate_EA_Business(*ws, 0), c.expected) << c.current;
+        EXPECT_EQ(Calculate_EA_Business(*ws, 0), c.expected);
         const BusinessRow& after = ws->statutory->lstView[0];
         EXPECT_EQ(after[B::EAAllowance], QLatin1String(c.allowance));
         EXPECT_EQ(after[B::EATotal], QLatin1String(c.total));
@@ -200,7 +230,14 @@ TEST_F(StatutoryTest, ShorterRuleAfterTheCapitalAllowanceDialog)
     // Neither floored nor cut down by this rule.
     EXPECT_EQ(ws->statutory->lstView[0][B::NetStatutoryIncome], QStringLiteral("-31,000"));
 
+    // None of the year's own: what it brings forward is set off all the same (earlier the cell
+    // was left as it was).
     ws->statutory->lstView[0][B::QCExpenditureAmount] = QStringLiteral("0");
+    ws->statutory->lstView[0][B::RAUtilised] = QStringLiteral("123");
+    Refresh_StatutoryIncome_Business(*ws);
+    EXPECT_EQ(ws->statutory->lstView[0][B::RAUtilised], QStringLiteral("5,000"));
+    // Nothing of its own and nothing brought forward: the cell is left as it was.
+    ws->statutory->lstView[0][B::BalancingAllowance] = QStringLiteral("0");
     ws->statutory->lstView[0][B::RAUtilised] = QStringLiteral("123");
     Refresh_StatutoryIncome_Business(*ws);
     EXPECT_EQ(ws->statutory->lstView[0][B::RAUtilised], QStringLiteral("123"));

@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -355,6 +356,31 @@ TEST_F(WorksheetWindowTest, ClosingAsksWhetherToSaveOnlyAfterAChange)
         EXPECT_FALSE(forms::loaded<frmIncomeCalculationEdit>());
         EXPECT_EQ(savetest::dumpComputation(db(), key), before);
     }
+}
+
+// A non-resident's worksheet shows the Schedule 1 caption whole, on a line of its own above its
+// boxes: beside them it was cut to three clipped lines.
+TEST_F(WorksheetWindowTest, ClerkRoundANonResidentsScheduleOneCaptionStandsWhole)
+{
+    addProfile(S("832"), {{S("TP_NONRESIDENT"), S("Yes")}});
+    addEmployment(S("2010"), S("832"), S("40,000"));
+    update(S("2010"), S("832"));
+    frmIncomeCalculation* list = openList();
+    list->optAll->click();
+    frmIncomeCalculationEdit* ws = openWorksheet(list, S("832/2010"));
+    ASSERT_TRUE(ws);
+    ws->show();
+    QApplication::processEvents();
+    auto* caption = qobject_cast<QLabel*>(ws->control(S("Label36")));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), S("Chargeable Income (Sch 1, Part XIV of ITA)"));
+    EXPECT_FALSE(caption->isHidden());
+    EXPECT_LE(caption->fontMetrics().horizontalAdvance(caption->text()), caption->contentsRect().width());
+    EXPECT_LE(caption->fontMetrics().height(), caption->contentsRect().height());
+    // Its boxes stand below it, not beside it.
+    EXPECT_GE(ws->control(S("txtSch1Amount"))->geometry().top(), caption->geometry().bottom());
+    ws->close();
+    QApplication::processEvents();
 }
 
 // A worksheet opened before another window's save recomputed the computation: its save stores

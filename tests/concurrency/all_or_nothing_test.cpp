@@ -917,6 +917,132 @@ TEST_P(TaxpayerUnits, MarksLeftByAKillAfterTheJournalWentAreRemoved_CompletionEx
     EXPECT_EQ(held(number(4), 4), gone);
 }
 
+// The change of a partner's number killed after the main database's commit; another workstation
+// then saves partnership 9001, whose partner he is, as its window does (the save writes the
+// partner rows anew, after those of a later partnership). The completion finds those rows by
+// their partnership and partner numbers: 9001's partner follows to the new number, and a newcomer
+// given the old one is nobody's partner.
+TEST_P(TaxpayerUnits, ARenumberCompletedAfterAPartnershipSaveRewroteItsPartnerRowsReachesThem_OfficeWhole)
+{
+    seedTaxpayer(6);
+    partnership::PartnershipRecord firm;
+    firm.profile.name = S("Tan & Lee");
+    firm.profile.refNo = S("9001");
+    firm.profile.apportionment = S("100");
+    partnership::PartnerRow partner;
+    partner.no = S("1");
+    partner.name = S("Tan Ah Kow");
+    partner.prefix = S("OG");
+    partner.refNo = number(6);
+    partner.share = S("60");
+    partnership::PartnerRow other = partner;
+    other.no = S("2");
+    other.name = S("Lee Mei Ling");
+    other.prefix = S("SG");
+    other.refNo = S("880001");
+    other.share = S("40");
+    firm.partners = {partner, other};
+    const store::Answer added = partnership::InsertPartnership(open(DataSource::MovrelP), firm);
+    ASSERT_TRUE(added.isStored()) << added.refusal().message.toStdString();
+    const qint64 firmKey = added.key();
+    // A partnership registered after it, whose partners are stored after 9001's.
+    partnership::PartnershipRecord later = firm;
+    later.profile.refNo = S("9002");
+    later.partners = {other};
+    ASSERT_TRUE(partnership::InsertPartnership(open(DataSource::MovrelP), later).isStored());
+
+    ASSERT_TRUE(runKilled(S("renumber %1 %2").arg(number(6), renumbered(6)), 1));
+    {
+        db::Connection workstation;
+        workstation.open(connectionText(DataSource::MovrelP));
+        const partnership::LoadedPartnership loaded = partnership::LoadPartnership(workstation, firmKey);
+        ASSERT_TRUE(loaded.profileFound);
+        ASSERT_TRUE(partnership::UpdatePartnership(workstation, loaded.record).isStored());
+    }
+
+    const db::InterruptedUnits next = nextStart();
+    EXPECT_EQ(next.completed, QStringList{S("the change of Reference No. %1 to %2").arg(number(6), renumbered(6))});
+    EXPECT_TRUE(next.notFound.isEmpty()) << next.notFound.join(S("; ")).toStdString();
+    db::Connection& p = open(DataSource::MovrelP);
+    const auto partnersOf9001 = [&](const QString& ref) {
+        return count(p, S("TAXP_PARTNERS"), S("PT_KEY = ? AND PN_REF_NO = ?"), {firmKey, ref});
+    };
+    EXPECT_EQ(partnersOf9001(renumbered(6)), 1);
+    EXPECT_EQ(partnersOf9001(number(6)), 0);
+    EXPECT_EQ(partnersOf9001(S("880001")), 1);
+    EXPECT_EQ(unitRowsLeft(), 0);
+}
+
+// Rows the database moved before the completion (a row another workstation updated, a table the
+// embedded engine or the server packed, as VACUUM does): the completion still finds them by their
+// keys, and the delete is complete; a later taxpayer of the number inherits none of them.
+TEST_P(TaxpayerUnits, ACompletionFindsTheRowsTheDatabaseMovedSinceTheChangeRan_OfficeWhole)
+{
+    // Rows of another taxpayer ahead of his, which that taxpayer's own change removes meanwhile.
+    put(DataSource::MovrelCaB, S("HP"), {{S("HP_REF_NO"), S("B7")}});
+    put(DataSource::Quendaris, S("SECURITY_ACCESS_B"), {{S("USERID"), S("CLERK")}, {S("REFERENCENO"), S("B7")}});
+    seedTaxpayer(7);
+    ASSERT_TRUE(runKilled(S("delete ") + number(7), 1));
+
+    db::Connection& ca = open(DataSource::MovrelCaB);
+    db::Connection& suite = open(DataSource::Quendaris);
+    ca.execute(S("DELETE FROM HP WHERE HP_REF_NO = 'B7'"));
+    suite.execute(S("DELETE FROM SECURITY_ACCESS_B WHERE REFERENCENO = 'B7'"));
+    // Another workstation updates the rights of the user (the server writes the rows anew
+    // elsewhere); then both tables are packed.
+    suite.execute(S("UPDATE SECURITY_ACCESS_B SET FUNCTION1 = 'X' WHERE USERID = 'CLERK'"));
+    const bool server = GetParam() == Engine::PostgreSQL;
+    ca.execute(server ? S("VACUUM FULL HP") : S("VACUUM"));
+    suite.execute(server ? S("VACUUM FULL SECURITY_ACCESS_B") : S("VACUUM"));
+
+    const db::InterruptedUnits next = nextStart();
+    EXPECT_EQ(next.completed, QStringList{S("the delete of taxpayer %1").arg(number(7))});
+    EXPECT_TRUE(next.notFound.isEmpty()) << next.notFound.join(S("; ")).toStdString();
+    EXPECT_EQ(count(ca, S("HP"), S("HP_REF_NO = ?"), {number(7)}), 0);
+    EXPECT_EQ(count(suite, S("SECURITY_ACCESS_B"), S("REFERENCENO = ?"), {number(7)}), 0);
+
+    seedTaxpayer(number(7), 307);
+    EXPECT_EQ(count(ca, S("HP"), S("HP_REF_NO = ?"), {number(7)}), 1);
+    EXPECT_EQ(count(suite, S("SECURITY_ACCESS_B"), S("REFERENCENO = ?"), {number(7)}), 1);
+}
+
+// Rows another workstation deleted, or wrote anew under keys of their own, before the completion:
+// the completion stores the rest of the change, names those rows by database, table and key, and
+// does not say the change is complete.
+TEST_P(TaxpayerUnits, RowsGoneBeforeTheCompletionAreNamedAndTheChangeIsNotSaidComplete_OfficeWhole)
+{
+    seedTaxpayer(8);
+    db::Connection& ca = open(DataSource::MovrelCaB);
+    db::Connection& suite = open(DataSource::Quendaris);
+    const QString hpKey = ca.scalar(S("SELECT HP_ROW_KEY FROM HP WHERE HP_REF_NO = ?"), {number(8)}).toString();
+    const QString rightKey =
+        suite.scalar(S("SELECT SA_ROW_KEY FROM SECURITY_ACCESS_B WHERE REFERENCENO = ?"), {number(8)}).toString();
+    ASSERT_TRUE(runKilled(S("renumber %1 %2").arg(number(8), renumbered(8)), 1));
+
+    ca.execute(S("DELETE FROM HP WHERE HP_REF_NO = ?"), {number(8)});
+    // The suite saves the user's rights: his rows deleted and written again, the engine numbering them.
+    suite.execute(S("DELETE FROM SECURITY_ACCESS_B WHERE USERID = 'CLERK'"));
+    suite.insertRow(S("SECURITY_ACCESS_B"), {{S("USERID"), S("CLERK")}, {S("MODE"), S("P")}, {S("REFERENCENO"), number(8)}});
+
+    const db::InterruptedUnits next = nextStart();
+    EXPECT_TRUE(next.completed.isEmpty()) << next.completed.join(S("; ")).toStdString();
+    EXPECT_EQ(next.finished, 0);
+    const QString change = S("the change of Reference No. %1 to %2").arg(number(8), renumbered(8));
+    EXPECT_EQ(next.notFound,
+              (QStringList{S("%1: MOVREL_CA_B: HP: the row with HP_ROW_KEY = %2 is no longer as the change found it")
+                               .arg(change, hpKey),
+                           S("%1: QUENDARIS: SECURITY_ACCESS_B: the row with SA_ROW_KEY = %2 is no longer as the "
+                             "change found it")
+                               .arg(change, rightKey)}));
+    EXPECT_TRUE(next.pending.isEmpty()) << next.pending.join(S("; ")).toStdString();
+    EXPECT_EQ(unitRowsLeft(), 0);
+    // The rest of the change is stored: his asset records and partner rows carry the new number.
+    EXPECT_EQ(count(ca, S("CA"), S("CA_REF_NO = ?"), {renumbered(8)}), 1);
+    EXPECT_EQ(count(open(DataSource::MovrelP), S("TAXP_PARTNERS"), S("PN_REF_NO = ?"), {renumbered(8)}), 1);
+    // The rights row written anew is left as it is.
+    EXPECT_EQ(count(suite, S("SECURITY_ACCESS_B"), S("REFERENCENO = ?"), {number(8)}), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, TaxpayerUnits, MOVREL_ENGINES);
 
 // --- a partnership's number, a business code ----------------------------------------------------
@@ -1036,6 +1162,29 @@ TEST_P(OtherUnits, ChangesOfSeveralDatabasesKilledAtEveryWriteAreWholeAtTheNextS
             EXPECT_EQ(count(open(DataSource::Quendaris), S("SECURITY_ACCESS_B"), S("REFERENCENO = ?"), {ref}), 1);
         });
     EXPECT_GT(partnershipRuns, 2);
+}
+
+// A change names every row it changes outside its first database by the row's key: one that
+// would change rows of a table without a key is refused, and stores nothing anywhere.
+TEST_P(OtherUnits, AChangeThatWouldWriteRowsOfATableWithoutAKeyStoresNothing)
+{
+    sources_ = {DataSource::MovrelB, DataSource::MovrelCaB};
+    db::Connection& main = open(DataSource::MovrelB);
+    db::Connection& ca = open(DataSource::MovrelCaB);
+    ca.execute(S("CREATE TABLE T_NOKEY (REF VARCHAR(10))"));
+    ca.execute(S("INSERT INTO T_NOKEY (REF) VALUES ('R1')"));
+    try {
+        db::TransactionGroup unit;
+        unit.join(main, S("MOVREL_B")).insertRow(S("SECURITY_ACCESS"), {{S("USERID"), S("K1")}});
+        unit.join(ca, S("MOVREL_CA_B")).execute(S("UPDATE T_NOKEY SET REF = 'R2' WHERE REF = ?"), {S("R1")});
+        unit.commitAll();
+        ADD_FAILURE() << "stored";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.message().startsWith(S("The table T_NOKEY has no key of its own"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(count(main, S("SECURITY_ACCESS"), S("USERID = 'K1'"), {}), 0);
+    EXPECT_EQ(count(ca, S("T_NOKEY"), S("REF = 'R1'"), {}), 1);
+    EXPECT_EQ(unitRowsLeft(), 0);
 }
 
 // Rows inserted in three databases: whatever the kill point, each is there once or nowhere, so a
@@ -1610,6 +1759,16 @@ protected:
         ResetMainModule();
         EngineProgramFolderTest::TearDown();
     }
+    // Both databases of an older structure.
+    static void makeOlder()
+    {
+        db::Connection main;
+        main.open(S("MOVREL_B"));
+        main.execute(S("DROP TABLE IF EXISTS TAX_RELIEF_SEC"));
+        db::Connection ca;
+        ca.open(S("MOVREL_CA_B"));
+        ca.execute(S("DROP TABLE IF EXISTS HP"));
+    }
     // Whether each database is of the current structure: main, capital allowance.
     std::pair<bool, bool> current()
     {
@@ -1627,15 +1786,7 @@ TEST_P(UpgradeUnit, AnUpgradeKilledBetweenCommitsIsWholeAtTheNextStart_AllOrNoth
     int point = 0;
     for (;; ++point) {
         SCOPED_TRACE("kill point " + std::to_string(point));
-        {
-            // Both databases of an older structure.
-            db::Connection main;
-            main.open(S("MOVREL_B"));
-            main.execute(S("DROP TABLE IF EXISTS TAX_RELIEF_SEC"));
-            db::Connection ca;
-            ca.open(S("MOVREL_CA_B"));
-            ca.execute(S("DROP TABLE IF EXISTS HP"));
-        }
+        makeOlder();
         QFile::remove(automaticBackupPath(location));
         ASSERT_EQ(current(), std::make_pair(false, false));
 
@@ -1669,6 +1820,40 @@ TEST_P(UpgradeUnit, AnUpgradeKilledBetweenCommitsIsWholeAtTheNextStart_AllOrNoth
     EXPECT_EQ(current(), std::make_pair(true, true));
     // Main, then capital allowance: two commits, then the journal.
     EXPECT_EQ(point, 3);
+}
+
+// Killed after it cleared its journal and before it cleared the capital-allowance database's mark:
+// the next start, which opens the main database by its data source where the upgrade opened it by
+// its path, finds that the mark's change is complete and removes it.
+TEST_P(UpgradeUnit, AMarkLeftByAnUpgradeKilledAfterItsJournalWentIsRemovedAtTheNextStart_OfficeWhole)
+{
+    const QString location = mainDatabaseLocation();
+    makeOlder();
+    const auto unitRows = [] {
+        qint64 n = 0;
+        for (const char* dsn : {"MOVREL_B", "MOVREL_CA_B"}) {
+            db::Connection c;
+            c.open(S(dsn));
+            for (const char* t : {db::kUnitJournalTable, db::kUnitDoneTable})
+                if (c.tableExists(S(t)))
+                    n += c.scalar(S("SELECT COUNT(*) FROM %1").arg(S(t))).toLongLong();
+        }
+        return n;
+    };
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kJobVar), S("upgrade ") + location);
+    env.insert(QString::fromLatin1(kKillTextVar), S("DELETE FROM UNIT_DONE"));
+    ASSERT_TRUE(runChild(env));
+    EXPECT_EQ(current(), std::make_pair(true, true));
+    ASSERT_GT(unitRows(), 0);
+
+    EXPECT_TRUE(UpgradeMainDatabase(location));
+    ASSERT_TRUE(OpenMainConnection());
+    ASSERT_TRUE(OpenCAConnection());
+    FinishInterruptedChanges();
+    EXPECT_TRUE(boxes->shown.empty()) << boxes->shown.front().text.toStdString();
+    ResetMainModule();
+    EXPECT_EQ(unitRows(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, UpgradeUnit, MOVREL_ENGINES);

@@ -288,3 +288,49 @@ TEST_F(EFilingPostTest, FormBEWritesWithoutATaxAgent)
     EXPECT_EQ(saved.text("Akuan_4"), QStringLiteral("1"));
     EXPECT_EQ(saved.text("a_1"), QString());
 }
+
+// A template that is no XML document was filled and said "Export completed !", and the file it
+// wrote was refused by every XML reader. Each fault below was taken: it is refused, naming the
+// file and what is wrong where, before any question and before anything is written.
+TEST_F(EFilingPostTest, HostileRoundATemplateThatIsNotXmlIsRefusedByName)
+{
+    const QByteArray official = readAll(tpl);
+    const QByteArray field = "<field name=\"A9\"></field>";
+    ASSERT_TRUE(official.contains(field));
+    const struct {
+        const char* what;
+        QByteArray replacement;  // of the item A9
+        const char* says;
+    } cases[] = {
+        {"a control character in a comment", field + "<!-- \x01 -->", "Invalid XML character"},
+        {"bytes that are no UTF-8", "<field name=\"A9\">TAN \xC3\x28</field>",
+         "the byte 0xC3 is no part of a UTF-8 character"},
+        {"a bare ampersand", "<field name=\"A9\">TAN & SONS</field>", "not well-formed XML"},
+        {"an attribute twice", "<field name=\"A9\" name=\"A9\"></field>", "Attribute 'name' redefined"},
+        {"an entity never declared", "<field name=\"A9\">&nbsp;</field>", "Entity 'nbsp' not declared"},
+        {"a character reference to no character", "<field name=\"A9\">&#1;</field>", "not well-formed XML"},
+        {"a second declaration", field + "<?xml version=\"1.0\"?>", "not well-formed XML"},
+        // Filling the outer item wrote over the inner one, and the inner's text into the outer's.
+        {"an item inside another", "<field name=\"A9\"><field name=\"X1\"/></field>",
+         "the item \"X1\" stands inside the item \"A9\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray bytes = official;
+        bytes.replace(field, c.replacement);
+        QFile f(tpl);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        boxes->shown.clear();
+        const efiling::PostResult r = efiling::Post(db, input());
+        EXPECT_EQ(r.outcome, efiling::PostResult::Refused);
+        EXPECT_EQ(r.focus, QStringLiteral("cmdBrowse0"));
+        ASSERT_EQ(boxes->shown.size(), 1u);
+        const QString said = boxes->shown.back().text;
+        EXPECT_TRUE(said.startsWith(QStringLiteral("The data file cannot be read: ") + tpl)) << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromLatin1(c.says))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("line "))) << said.toStdString();
+        EXPECT_FALSE(QFile::exists(out));
+    }
+}

@@ -507,16 +507,38 @@ TEST_F(ExportRoadTest, BeforeTwoThousandEightTheEngineFillsTheForm)
     EXPECT_EQ(slots[95], QByteArray("10"));
     EXPECT_EQ(slots[100], QByteArray("60"));
 
-    // With the blank form at hand it lies under the fill; the not-fit question answered No
-    // leaves the PDF written but not opened.
+    // With the blank form at hand it lies under the fill.
     writeFile(prog(S("Template/FormB_2006.pdf")), "%PDF");
     QFile::remove(in.request.outputPath);
     boxes->shown.clear();
     boxes->queue(msgbox::vbYes);
-    boxes->queue(msgbox::vbNo);
+    boxes->queue(msgbox::vbYes);
     Post(Profile(FormKind::B), in);
     EXPECT_EQ(writer_->calls.back().background, prog(S("Template/FormB_2006.pdf")));
-    EXPECT_EQ(starter->calls.size(), 1u);
+    EXPECT_EQ(starter->calls.size(), 2u);
+}
+
+// What does not fit (a tax agent's licence number too long for its boxes, a seventh gift) is put
+// to the user before the form is written: No leaves neither the PDF nor its value list on disk,
+// and opens nothing.
+TEST_F(ExportRoadTest, ClerkRoundWhatDoesNotFitIsAskedBeforeTheFormIsWritten)
+{
+    registerFormB2006([](FormFill& f) {
+        f.place(S("particulars"), S("NAME"), FieldValue::ofText(S("Tan Ah Kow")).withList(S("TAN AH KOW")));
+        f.placeRows(S("gifts"), 7, [](const formfill::Placement&, int row) { return FieldValue::ofWhole(row * 10); });
+    });
+    PostInput in = formB(S("2006"));
+    QFile::remove(in.request.outputPath);
+    boxes->queue(msgbox::vbYes);
+    boxes->queue(msgbox::vbNo);
+    const PostResult r = Post(Profile(FormKind::B), in);
+    EXPECT_EQ(r.outcome, PostResult::Declined);
+    ASSERT_EQ(boxes->shown.size(), 2u);
+    EXPECT_TRUE(boxes->shown[1].text.startsWith(S("The following fields cannot fit into the form: HADIAH")));
+    EXPECT_TRUE(writer_->calls.empty());
+    EXPECT_FALSE(QFileInfo::exists(in.request.outputPath));
+    EXPECT_FALSE(QFileInfo::exists(prog(S("out/FormBOG1234567890_2006.txt"))));
+    EXPECT_TRUE(starter->calls.empty());
 }
 
 TEST_F(ExportRoadTest, AFailureInTheLayoutIsReportedNeverCompleted)

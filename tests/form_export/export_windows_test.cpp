@@ -52,6 +52,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 class ExportWindowsTest : public testing_support::ProgramFolderTest {
@@ -137,6 +139,37 @@ protected:
                                                   {S("TC_YA"), ya},
                                                   {S("TC_INSTALLMENT_PAYMENT_SELF"), S("100.00")},
                                                   {S("TC_BALANCE_TAX_PAYABLE"), S("1,234")}});
+    }
+
+    // The partnership D123, ALPHA TRADING, with these columns besides.
+    void addFirm(const db::Row& more = {})
+    {
+        db::Row row = {{S("PT_KEY"), 5},
+                       {S("PT_REF_PREFIX"), S("D")},
+                       {S("PT_REF_NO"), S("123")},
+                       {S("PT_FILE_NO"), S("F5")},
+                       {S("PT_NAME"), S("ALPHA TRADING")}};
+        row.insert(row.end(), more.begin(), more.end());
+        firmDb().insertRow(S("TAXP_PROFILE"), row);
+    }
+
+    // A partnership with its Form P figures of 2005 to 2007 and one partner.
+    void seedFormPFirm()
+    {
+        addFirm({{S("PT_REGISTER_NO"), S("RC-778")},
+                 {S("PT_REG_ADDRESS1"), S("12 Jalan Ampang")},
+                 {S("PT_REG_CITY"), S("Kuala Lumpur")}});
+        for (const auto& [key, ya] : {std::pair{9, "2005"}, std::pair{10, "2006"}, std::pair{11, "2007"}})
+            firmDb().insertRow(S("PARTNERSHIP_INCOME"), {{S("P_KEY"), key},
+                                                         {S("P_REF_NO"), S("123")},
+                                                         {S("P_YA"), S(ya)},
+                                                         {S("P_DIV_MALDIV"), S("4,321")},
+                                                         {S("P_TAX_MALDIV"), S("617.28")}});
+        firmDb().insertRow(S("TAXP_PARTNERS"), {{S("PT_KEY"), 5},
+                                                {S("PN_KEY"), 7},
+                                                {S("PN_NAME"), S("LEE CHONG WEI")},
+                                                {S("PN_IDENTITY"), S("700101105555")},
+                                                {S("PN_SHARE"), S("50")}});
     }
 
     // Posts, answering Yes to the question, and gives the last box shown.
@@ -338,6 +371,102 @@ TEST_F(ExportWindowsTest, FormBEPostsEveryYearUpTo2007AsAPdf)
     formfill::ClearFills();
 }
 
+// The red remark of the years the companion program fills has its place kept while it is
+// hidden: choosing a year from 2008 and back again neither grows the window nor moves Post from
+// under the pointer.
+TEST_F(ExportWindowsTest, ClerkRoundChoosingAYearKeepsTheWindowAndItsButtonsWhereTheyWere)
+{
+    addTaxpayer(S("1234567890"), S("TAN AH KOW"), S("No"));
+    addTaxpayer(S("5550000001"), S("JOHN DOE"), S("Yes"));
+    const struct {
+        const char* caption;
+        int moduleNo;
+        const char* refNo;
+    } cases[] = {
+        {"H.1   Form B", 1101, "1234567890"},
+        {"H.2   Form BE", 1102, "1234567890"},
+        {"H.3   Form M", 1103, "5550000001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        auto* w = openFromMenu<ExportDialogBase>(c.caption, c.moduleNo);
+        ASSERT_NE(w, nullptr);
+        w->cboRefNo->setEditText(S(c.refNo));
+        w->cboYA->setEditText(S("2007"));
+        forms::ShowMenuForm(w);
+        QApplication::processEvents();
+        ASSERT_TRUE(w->lblRemark->isHidden());
+        const QSize size = w->size();
+        const auto placeOf = [w](QWidget* b) { return b->mapTo(w, QPoint(0, 0)); };
+        const QPoint post = placeOf(w->cmdPost);
+        const QPoint refresh = placeOf(w->cmdRefresh);
+        for (const char* year : {"2009", "2006", "2010"}) {
+            SCOPED_TRACE(year);
+            w->cboYA->setEditText(S(year));
+            QApplication::processEvents();
+            EXPECT_EQ(w->lblRemark->isHidden(), QString::fromLatin1(year) < QLatin1String("2008"));
+            EXPECT_EQ(w->size(), size);
+            EXPECT_EQ(placeOf(w->cmdPost), post);
+            EXPECT_EQ(placeOf(w->cmdRefresh), refresh);
+        }
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+}
+
+// Each partner's CP30 goes into a file of his own: a Save As chosen for one partner (in a folder
+// the clerk picked) takes the next partner's name when he is chosen, and another partnership's
+// or year's when those change; the question before the export names the partner.
+TEST_F(ExportWindowsTest, ClerkRoundEachPartnersCP30IsProposedAndAskedAboutByItsOwnName)
+{
+    addFirm();
+    for (const auto& [key, ya] : {std::pair{9, "2009"}, std::pair{10, "2010"}})
+        firmDb().insertRow(S("PARTNERSHIP_INCOME"), {{S("P_KEY"), key}, {S("P_REF_NO"), S("123")}, {S("P_YA"), S(ya)}});
+    for (const auto& [key, ref, name] :
+         {std::tuple{7, "7001", "LEE CHONG WEI"}, std::tuple{8, "7002", "TAN BEE LIAN"}}) {
+        firmDb().insertRow(S("TAXP_PARTNERS"), {{S("PT_KEY"), 5},
+                                                {S("PN_KEY"), key},
+                                                {S("PN_PREFIX"), S("SG")},
+                                                {S("PN_REF_NO"), S(ref)},
+                                                {S("PN_NAME"), S(name)}});
+        for (const int pKey : {9, 10})
+            firmDb().insertRow(S("CP30"), {{S("P_KEY"), pKey}, {S("CP_KEY"), key}});
+    }
+    for (const char* ya : {"2009", "2010"})
+        if (mainDb().query(S("SELECT 1 FROM YEAR_ASSESSMENT WHERE YA = ?"), {S(ya)}).isEmpty())
+            mainDb().insertRow(S("YEAR_ASSESSMENT"), {{S("YA"), S(ya)}});
+    writeFile(S("DefaultAccP.ini"), "123,2009\r\n");
+    writeFile(S("Template/CP30_2009.pdf"), "%PDF");
+    writeFile(S("MovrelOmbri"), "x");
+
+    auto* cp30 = openFromMenu<frmPartnershipExportFormCP30>("D.2   Form CP30", 2015);
+    ASSERT_NE(cp30, nullptr);
+    ASSERT_EQ(cp30->lstView->topLevelItemCount(), 2);
+    const QString folder = files::programPath(S("statements"));
+    const auto inFolder = [&](const char* name) { return QDir::toNativeSeparators(QDir(folder).filePath(S(name))); };
+    dialogs->answers.push_back(inFolder("lee.pdf"));
+    cp30->cmdBrowse_Click(1);
+    EXPECT_EQ(cp30->txtSaveAs->text(), inFolder("lee.pdf"));
+
+    cp30->lstView->setCurrentItem(cp30->lstView->topLevelItem(1));
+    EXPECT_EQ(cp30->txtSaveAs->text(), inFolder("CP30D123_2009_SG7002.pdf"));
+    cp30->cboYA->setEditText(S("2010"));
+    cp30->cboYA_Click();
+    cp30->lstView->setCurrentItem(cp30->lstView->topLevelItem(1));
+    EXPECT_EQ(cp30->txtSaveAs->text(), inFolder("CP30D123_2010_SG7002.pdf"));
+    cp30->cboYA->setEditText(S("2009"));
+    cp30->cboYA_Click();
+    cp30->lstView->setCurrentItem(cp30->lstView->topLevelItem(1));
+
+    boxes->shown.clear();
+    boxes->queue(msgbox::vbNo);
+    cp30->cmdPost_Click();
+    ASSERT_FALSE(boxes->shown.empty());
+    EXPECT_EQ(boxes->shown.back().text, S("Export TAN BEE LIAN (SG 7002)'s file to PDF ?"));
+    EXPECT_TRUE(requestFile().isEmpty());
+}
+
 // The tax agent list is never an empty mystery: without a firm in A.6 it says, from the moment
 // the window opens, that the firm is entered there first; with one it offers it.
 TEST_F(ExportWindowsTest, ClerkDayAnEmptyTaxAgentListSaysWhereTheFirmIsEntered)
@@ -395,11 +524,7 @@ TEST_F(ExportWindowsTest, FormMServesNonResidentsFrom2005)
 
 TEST_F(ExportWindowsTest, PartnershipWindowsTakeTheWorkingPartnershipAndPost)
 {
-    firmDb().insertRow(S("TAXP_PROFILE"), {{S("PT_KEY"), 5},
-                                           {S("PT_REF_PREFIX"), S("D")},
-                                           {S("PT_REF_NO"), S("123")},
-                                           {S("PT_FILE_NO"), S("F5")},
-                                           {S("PT_NAME"), S("ALPHA TRADING")}});
+    addFirm();
     firmDb().insertRow(S("PARTNERSHIP_INCOME"), {{S("P_KEY"), 9}, {S("P_REF_NO"), S("123")}, {S("P_YA"), S("2009")}});
     firmDb().insertRow(S("TAXP_PARTNERS"), {{S("PT_KEY"), 5},
                                             {S("PN_KEY"), 7},
@@ -461,13 +586,7 @@ TEST_F(ExportWindowsTest, PartnershipWindowsTakeTheWorkingPartnershipAndPost)
 // hand), its first page read back: the partnership, the partner and the business figures.
 TEST_F(ExportWindowsTest, CP30PostsAPartnersStatementAsAPdf)
 {
-    firmDb().insertRow(S("TAXP_PROFILE"), {{S("PT_KEY"), 5},
-                                           {S("PT_REF_PREFIX"), S("D")},
-                                           {S("PT_REF_NO"), S("123")},
-                                           {S("PT_FILE_NO"), S("F5")},
-                                           {S("PT_NAME"), S("ALPHA TRADING")},
-                                           {S("PT_DATE_BASIS_FROM"), QDate(2005, 1, 1)},
-                                           {S("PT_DATE_BASIS_TO"), QDate(2005, 12, 31)}});
+    addFirm({{S("PT_DATE_BASIS_FROM"), QDate(2005, 1, 1)}, {S("PT_DATE_BASIS_TO"), QDate(2005, 12, 31)}});
     firmDb().insertRow(S("PARTNERSHIP_INCOME"), {{S("P_KEY"), 9}, {S("P_REF_NO"), S("123")}, {S("P_YA"), S("2006")}});
     firmDb().insertRow(S("TAXP_PARTNERS"), {{S("PT_KEY"), 5},
                                             {S("PN_KEY"), 7},
@@ -523,25 +642,7 @@ TEST_F(ExportWindowsTest, CP30PostsAPartnersStatementAsAPdf)
 // declaration with the tax agent.
 TEST_F(ExportWindowsTest, FormPPostsAPartnershipsReturnAsAPdf)
 {
-    firmDb().insertRow(S("TAXP_PROFILE"), {{S("PT_KEY"), 5},
-                                           {S("PT_REF_PREFIX"), S("D")},
-                                           {S("PT_REF_NO"), S("123")},
-                                           {S("PT_FILE_NO"), S("F5")},
-                                           {S("PT_NAME"), S("ALPHA TRADING")},
-                                           {S("PT_REGISTER_NO"), S("RC-778")},
-                                           {S("PT_REG_ADDRESS1"), S("12 Jalan Ampang")},
-                                           {S("PT_REG_CITY"), S("Kuala Lumpur")}});
-    for (const auto& [key, ya] : {std::pair{9, "2005"}, std::pair{10, "2006"}, std::pair{11, "2007"}})
-        firmDb().insertRow(S("PARTNERSHIP_INCOME"), {{S("P_KEY"), key},
-                                                     {S("P_REF_NO"), S("123")},
-                                                     {S("P_YA"), S(ya)},
-                                                     {S("P_DIV_MALDIV"), S("4,321")},
-                                                     {S("P_TAX_MALDIV"), S("617.28")}});
-    firmDb().insertRow(S("TAXP_PARTNERS"), {{S("PT_KEY"), 5},
-                                            {S("PN_KEY"), 7},
-                                            {S("PN_NAME"), S("LEE CHONG WEI")},
-                                            {S("PN_IDENTITY"), S("700101105555")},
-                                            {S("PN_SHARE"), S("50")}});
+    seedFormPFirm();
     addAgent(3, S("AUDIT THREE"), true);
     formp_form::RegisterFormPFills();
     document::installPdfWriter();
@@ -617,6 +718,45 @@ TEST_F(ExportWindowsTest, FormPPostsAPartnershipsReturnAsAPdf)
         for (const auto& [n, text] : c.expected)
             EXPECT_TRUE(page(n).contains(S(text))) << text << " not on page " << n << ": " << page(n).toStdString();
     }
+    formfill::ClearFills();
+}
+
+// A tax agent's licence number longer than Form P's boxes is asked about before the PDF is
+// written: No leaves no file on disk; Yes writes it.
+TEST_F(ExportWindowsTest, ClerkRoundFormPAsksAboutTheLicenceNumberBeforeThePdfIsWritten)
+{
+    seedFormPFirm();
+    addAgent(3, S("AUDIT THREE"), true);
+    mainDb().execute(S("UPDATE TAXA_PROFILE SET TA_LICENSE = ? WHERE TA_KEY = 3"), {S("AL/2006/0012345/KL-HQ")});
+    formp_form::RegisterFormPFills();
+    document::installPdfWriter();
+    writeFile(S("DefaultAccP.ini"), "123,2006\r\n");
+    auto* p = openFromMenu<frmPartnershipExportFormP>("D.1   Form P", 2014);
+    ASSERT_NE(p, nullptr);
+    p->txtPositionAkuan->setText(S("Partner"));
+    p->txtPositionFirma->setText(S("Manager"));
+    dialogs->answers.push_back(std::nullopt);
+    p->cmdBrowse_Click(1);
+    const QString pdf = QDir::fromNativeSeparators(p->txtSaveAs->text());
+
+    boxes->shown.clear();
+    boxes->queue(msgbox::vbYes);
+    boxes->queue(msgbox::vbNo);
+    p->cmdPost_Click();
+    ASSERT_EQ(boxes->shown.size(), 2u) << boxes->texts().back().toStdString();
+    EXPECT_TRUE(boxes->shown[1].text.contains(S("Tax Agent's Licence No"))) << boxes->shown[1].text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    EXPECT_TRUE(QDir(QFileInfo(pdf).absolutePath())
+                    .entryList({QFileInfo(pdf).completeBaseName() + S("*")}, QDir::Files)
+                    .isEmpty());
+
+    boxes->shown.clear();
+    boxes->queue(msgbox::vbYes);
+    boxes->queue(msgbox::vbYes);
+    p->cmdPost_Click();
+    EXPECT_TRUE(boxes->texts().back().startsWith(S("Export completed !"))) << boxes->texts().back().toStdString();
+    EXPECT_TRUE(QFileInfo(pdf).isFile());
+    p->close();
     formfill::ClearFills();
 }
 

@@ -93,7 +93,19 @@ const QByteArray& hostilePiece(std::mt19937& rng)
             QByteArray("pages 100000"),
             QByteArray("w=1e300"),
             QByteArray("indent=1e9"),
+            // What made a template no XML document, which a reader took.
+            QByteArray("<!-- \x01 -->"),
+            QByteArray("\xC3\x28"),
+            QByteArray("\xEF\xBF\xBF"),
+            QByteArray(" & "),
+            QByteArray(" name=\"A1\" name=\"A1\""),
+            QByteArray("&nbsp;"),
+            QByteArray("<?xml version=\"1.0\"?>"),
+            // A scale's band numbers the table would store as one.
+            QByteArray("2009|1.5|A|0|2500||x|0|0|0|0|\r\n"),
         };
+        // A layout of many includes.
+        out.push_back(QByteArray("include rptHK1.rpt\n").repeated(2000));
         QByteArray ifs;
         for (int i = 0; i < 60; ++i)
             ifs += "if {?A} = 1\n";
@@ -310,7 +322,7 @@ TEST_F(HostileFuzz, CodeListsAndTheScale)
                        [](const QByteArray& bytes, const QString& name) {
                            // A list is never thrown out: its lines before the first bad one, and that line's
                            // error, which names the file.
-                           const ListLines file = listLinesOf(bytes, name);
+                           const ListLines file = listLinesOf(bytes, name, kBusinessCodeFile);
                            if (file.error) {
                                EXPECT_EQ(file.error->file, name);
                            }
@@ -342,9 +354,15 @@ TEST_F(HostileFuzz, EFilingDataFiles)
                        xmldata::XmlDataFile x = xmldata::XmlDataFile::parse(bytes, name);
                        for (const QString& item : x.items()) {
                            x.text(item);
-                           x.set(item, QStringLiteral("TAN\x0B AH KOW"));
+                           x.set(item, QStringLiteral("TAN\x0B AH & KOW ]]> ") + QChar(0xFFFE) + QChar(0xDC00));
                        }
-                       x.bytes();
+                       // What a template that reads is filled to reads as well, items and all.
+                       try {
+                           EXPECT_EQ(xmldata::XmlDataFile::parse(x.bytes(), name).items(), x.items());
+                       } catch (const xmldata::XmlDataError& e) {
+                           ADD_FAILURE() << "a filled " << name.toStdString()
+                                         << " does not read: " << e.description().toStdString();
+                       }
                    }};
     fuzz(p, namesFile<xmldata::XmlDataError>);
 }
@@ -360,6 +378,32 @@ TEST_F(HostileFuzz, WorkbookTemplates)
                        workbook::TemplateFill::open(file).read(1, 2, 2);
                    }};
     fuzz(p, namesFile<workbook::WorkbookError>);
+}
+
+// Texts of every kind written into workbooks, as the opening balances and Form EA write a
+// taxpayer's name: what is written opens again, here and in a spreadsheet program.
+TEST_F(HostileFuzz, WorkbooksWritten)
+{
+    const QString written = path(QStringLiteral("written.xlsx"));
+    const QString filled = path(QStringLiteral("filled.xlsx"));
+    const Parser p{
+        "workbooks written", {dataPath(QStringLiteral("Country.txt"))}, [&](const QByteArray& bytes, const QString&) {
+            // The mutated bytes as a text, in both ways a text reaches a cell.
+            const QString text = QString::fromUtf8(bytes.left(300)) + files::fromCp1252(bytes.mid(300, 300)) +
+                                 QChar(0xFFFF) + QChar(0xD800);
+            workbook::Workbook wb;
+            wb.write(1, 1, 1, text);
+            wb.saveAs(written);
+            workbook::TemplateFill fill = workbook::TemplateFill::open(written);
+            fill.write(1, 2, 2, text);
+            fill.write(1, 1, 1, text, true);
+            fill.saveAs(filled);
+            const workbook::Workbook back = workbook::Workbook::open(filled);
+            back.read(1, 1, 1);
+            back.read(1, 2, 2);
+        }};
+    // A workbook the program wrote that it cannot read again is a failure, not a refusal.
+    fuzz(p, [](const std::exception&) { return false; });
 }
 
 TEST_F(HostileFuzz, ListsIniFilesAndRates)

@@ -627,7 +627,7 @@ TEST_F(EmploymentWindows, AListThroughAServerOutageKeepsItsButtonsAndWorksOnceTh
         boxes->shown.clear();
         list->lstView_Click();
         ASSERT_EQ(boxes->shown.size(), 1u) << said();
-        EXPECT_TRUE(boxes->shown[0].text.startsWith(QString::fromLatin1(db::kServerGoneMessage))) << said();
+        EXPECT_TRUE(boxes->shown[0].text.startsWith(QString::fromLatin1(db::kServerGoneReadMessage))) << said();
         EXPECT_TRUE(list->cmdEdit->isEnabled());
         processEvents();
         list->cmdEdit->click();

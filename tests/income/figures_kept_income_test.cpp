@@ -166,7 +166,7 @@ TEST_P(FiguresKeptIncome, ADividendVoucherIsDatedAndRatedInTheBasisYearOfItsReco
     const size_t before = boxes->shown.size();
     dividend->cmdSave_Click();
     ASSERT_EQ(boxes->shown.size(), before + 1) << boxes->shown.back().text.toStdString();
-    EXPECT_EQ(boxes->shown.back().text, S("Record Updated !"));
+    EXPECT_EQ(boxes->shown.back().text, S("Record Added !"));
 
     typeDay(dividend->DTPDate, "15012011");
     type(dividend, S("txtCompany"), S("Syarikat B"));
@@ -183,7 +183,7 @@ TEST_P(FiguresKeptIncome, ADividendVoucherIsDatedAndRatedInTheBasisYearOfItsReco
     EXPECT_EQ(w->lstView1->topLevelItemCount(), 1);
     typeDay(dividend->DTPDate, "30062009");
     dividend->cmdSave_Click();
-    EXPECT_EQ(boxes->shown.back().text, S("Record Updated !"));
+    EXPECT_EQ(boxes->shown.back().text, S("Record Added !"));
     dividend->close();
     processEvents();
     ASSERT_EQ(w->lstView1->topLevelItemCount(), 2);
@@ -381,7 +381,7 @@ TEST_P(FiguresKeptIncome, ARentedPropertyIsDatedInTheBasisYearOfItsRecord)
     EXPECT_EQ(w->lstView2->topLevelItemCount(), 0);
     testing_support::typeDate(rental->DTPDate->edit, S("01032007"));
     rental->cmdSave_Click();
-    EXPECT_EQ(boxes->shown.back().text, S("Record Updated !"));
+    EXPECT_EQ(boxes->shown.back().text, S("Record Added !"));
     rental->close();
     processEvents();
     ASSERT_EQ(w->lstView2->topLevelItemCount(), 1);
@@ -439,7 +439,7 @@ TEST_P(LawOfTheYearIncome, ASingleTierDividendTypedIsKeptAsEnteredAndExempt)
     const size_t before = boxes->shown.size();
     dividend->cmdSave_Click();
     ASSERT_EQ(boxes->shown.size(), before + 1) << boxes->shown.back().text.toStdString();
-    EXPECT_EQ(boxes->shown.back().text, S("Record Updated !"));
+    EXPECT_EQ(boxes->shown.back().text, S("Record Added !"));
     dividend->close();
     processEvents();
     EXPECT_EQ(textOf(w, S("txtDividendIncome")), S("10,000.00"));

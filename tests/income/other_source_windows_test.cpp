@@ -37,6 +37,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <functional>
+
 using namespace taxpayer_ui;
 using namespace other_source;
 
@@ -118,7 +120,7 @@ TEST_F(OtherSourceWindows, ARecordEnteredFromTheMenuReachesTheComputation)
     EXPECT_EQ(dividend->txtRate->text(), S("25"));
     EXPECT_EQ(dividend->txtNet->text(), S("750.00"));
     dividend->cmdSave_Click();
-    EXPECT_TRUE(boxes->sawText(S("Record Updated !")));
+    EXPECT_TRUE(boxes->sawText(S("Record Added !")));
     dividend->DTPDate->setDate(QDate(2010, 6, 1));
     dividend->DTPEnd->setDate(QDate(2009, 12, 31));
     dividend->txtCompany->setText(S("Syarikat B"));
@@ -237,6 +239,62 @@ TEST_F(OtherSourceWindows, ARecordEnteredFromTheMenuReachesTheComputation)
     processEvents();
     EXPECT_EQ(forms::loaded<frmOtherSourceIncomeAdd>(), nullptr);
     EXPECT_TRUE(list->isEnabled());
+}
+
+// A voucher or property handed to the record says that it was added, an edited one that it was
+// updated: neither is stored until the record is saved. The list opened with no taxpayer
+// searched for shows the record added from it.
+TEST_F(OtherSourceWindows, ClerkRoundALineAddedSaysAddedAndTheListShowsTheRecordAdded)
+{
+    gCurRefNo.clear();
+    gCurYA = S("2010");
+    frmOtherSourceIncome* list = openList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->txtSearch->text().isEmpty());
+    list->cmdAdd_Click();
+    auto* w = forms::loaded<frmOtherSourceIncomeAdd>();
+    ASSERT_NE(w, nullptr);
+    w->header->cboRefNo->setEditText(S("1001"));
+    w->header->cboRefNo_Click();
+    w->header->cboYA_Click();
+
+    const auto said = [&](const std::function<void()>& save) {
+        boxes->shown.clear();
+        save();
+        return boxes->texts().empty() ? QString() : boxes->texts().back();
+    };
+    w->cmdDividendAdd_Click();
+    auto* dividend = forms::loaded<frmOtherSourceIncomeDividendAdd>();
+    ASSERT_NE(dividend, nullptr);
+    dividend->txtCompany->setText(S("Syarikat A"));
+    dividend->txtGross->setText(S("1,000.00"));
+    dividend->txtTax->setText(S("250.00"));
+    EXPECT_EQ(said([&] { dividend->cmdSave_Click(); }), S("Record Added !"));
+    dividend->close();
+    processEvents();
+    w->lstView1->setCurrentItem(w->lstView1->topLevelItem(0));
+    w->cmdDividendEdit_Click();
+    auto* edited = forms::loaded<frmOtherSourceIncomeDividendEdit>();
+    ASSERT_NE(edited, nullptr);
+    edited->txtCompany->setText(S("Syarikat B"));
+    EXPECT_EQ(said([&] { edited->cmdSave_Click(); }), S("Record Updated !"));
+    processEvents();
+
+    w->cmdRentalAdd_Click();
+    auto* rental = forms::loaded<frmOtherSourceIncomeRentalAdd>();
+    ASSERT_NE(rental, nullptr);
+    rental->cboType->setEditText(S("House"));
+    rental->txtAmount->setText(S("12,000"));
+    EXPECT_EQ(said([&] { rental->cmdSave_Click(); }), S("Record Added !"));
+    rental->close();
+    processEvents();
+
+    EXPECT_EQ(said([&] { w->cmdSave_Click(); }), S("Record Saved !"));
+    ASSERT_EQ(list->lstView->topLevelItemCount(), 1);
+    EXPECT_EQ(list->lstView->topLevelItem(0)->text(2), S("1001"));
+    EXPECT_EQ(list->txtSearch->text(), S("1001"));
+    w->close();
+    processEvents();
 }
 
 TEST_F(OtherSourceWindows, ADeletedPropertyStaysStoredUntilTheRecordIsSaved)

@@ -37,14 +37,16 @@ TEST(PartnershipFigures, StatementFollowsTheTypedBox)
         const char *c, *d, *e, *f, *g, *h, *j;
     };
     const Case cases[] = {
-        {"new record: D, F, H stay 0", std::nullopt, "1234.6", "100", "1,335", "0", "1,335", "0", "1,335", "0", "1,335"},
-        {"stored allowances under their ceilings", Caps{S("300"), S("500"), S("100")}, "1,000", "0", "1,000", "300",
-         "700", "490", "210", "100", "110"},
-        {"D follows C down", Caps{S("2,000"), S("0"), S("0")}, "1,500", "0", "1,500", "1,500", "0", "0", "0", "0", "0"},
-        {"F and H capped at the rounded 70% of E", Caps{S("0"), S("9,999"), S("9,999")}, "4", "0", "4", "0", "4", "3",
-         "1", "3", "-2"},
-        {"an allowance that is no number counts 0", Caps{S("x"), S("x"), S("0")}, "10", "0", "10", "0", "10", "0",
-         "10", "0", "10"},
+        {"new record: D, F, H stay 0", std::nullopt, "1234.6", "100", "1,335", "0", "1,335", "0", "1,335", "0",
+         "1,335"},
+        {"stored allowances under their ceilings", Caps{S("300"), S("500"), S("100"), S("2010")}, "1,000", "0", "1,000",
+         "300", "700", "490", "210", "100", "110"},
+        {"D follows C down", Caps{S("2,000"), S("0"), S("0"), S("2010")}, "1,500", "0", "1,500", "1,500", "0", "0", "0",
+         "0", "0"},
+        {"F and H capped at the rounded 70% of E", Caps{S("0"), S("9,999"), S("9,999"), S("2010")}, "4", "0", "4", "0",
+         "4", "3", "1", "3", "-2"},
+        {"an allowance that is no number counts 0", Caps{S("x"), S("x"), S("0"), S("2010")}, "10", "0", "10", "0", "10",
+         "0", "10", "0", "10"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -104,12 +106,12 @@ TEST(PartnershipFigures, SaveCheck)
         Figures f;
         f.e = S(c.e);
         f.f = S(c.f);
-        EXPECT_EQ(CheckFigures(f).problem, c.problem);
+        EXPECT_EQ(CheckFigures(f, S("2010")).problem, c.problem);
     }
     Figures f;
     f.e = S("4");
     f.f = S("4");
-    EXPECT_TRUE(CheckFigures(f).message.endsWith(S("Statutory Income : 4\rMaximum amount = 3")));
+    EXPECT_TRUE(CheckFigures(f, S("2010")).message.endsWith(S("Statutory Income : 4\rMaximum amount = 3")));
 }
 
 namespace {

@@ -44,6 +44,7 @@ protected:
         if (HasFatalFailure())
             return;
         registerProfitLossWindows();
+        registerBalanceSheetWindows();
         openedAs(kModule);
         addTaxpayer(kRef, QString(), QString(), QStringLiteral("Siti Aminah"));
         for (int n = 1; n <= 2; ++n)
@@ -282,7 +283,7 @@ protected:
         TaxpayerUiBothEnginesTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        registerProfitLossWindows();
+        registerBalanceSheetWindows();
         openedAs(kModule);
         addTaxpayer(kRef, QString(), QString(), QStringLiteral("Siti Aminah"));
         addTaxpayer(QStringLiteral("A200"), QString(), QString(), QStringLiteral("Ahmad"));

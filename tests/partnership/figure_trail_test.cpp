@@ -1154,15 +1154,19 @@ TEST_P(FigureTrail, PartnerLinkThreePartnersEachCarryTheirWholeShare)
         const char* chargeable;  // partnership + dividend - relief of 8,000
         const char* tax;         // 7,275 on 70,000, the rest at 24%
         const char* payable;
-        const char* row;  // of the printed computation: adjusted, charge, allowance, Sch 7A, statutory
+        const char* row;  // of the printed computation: the partnership by its letter, file number and
+                          // name; adjusted, charge, allowance, Sch 7A, statutory
     };
     const Expected expected[] = {
         // 99,990 + 334 - 1,000; chargeable 92,324: 7,275 + 22,324 x 24% = 12,632.76.
-        {"99,324", "1,000", "280.07", "92,324", "12,632.76", "12,352.69", "12345678-09 99,990 334 1,000 0 99,324"},
+        {"99,324", "1,000", "280.07", "92,324", "12,632.76", "12,352.69",
+         "D12345678-09 Tiga Sekutu Trading 99,990 334 1,000 0 99,324"},
         // 99,990 + 333 - 1,000; chargeable 92,323: 7,275 + 22,323 x 24% = 12,632.52.
-        {"99,323", "1,000", "280.06", "92,323", "12,632.52", "12,352.46", "12345678-09 99,990 333 1,000 0 99,323"},
+        {"99,323", "1,000", "280.06", "92,323", "12,632.52", "12,352.46",
+         "D12345678-09 Tiga Sekutu Trading 99,990 333 1,000 0 99,323"},
         // 100,020 + 334 - 1,001; chargeable 92,354: 7,275 + 22,354 x 24% = 12,639.96.
-        {"99,353", "1,001", "280.15", "92,354", "12,639.96", "12,359.81", "12345678-09 100,020 334 1,001 0 99,353"},
+        {"99,353", "1,001", "280.15", "92,354", "12,639.96", "12,359.81",
+         "D12345678-09 Tiga Sekutu Trading 100,020 334 1,001 0 99,353"},
     };
     double partnership = 0;
     double dividends = 0;

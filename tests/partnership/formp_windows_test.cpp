@@ -123,7 +123,7 @@ TEST_F(FormPWindows, AddListEditDelete)
     EXPECT_EQ(detail->txtSource->text(), S("46100 - Wholesale"));
     detail->txtDivIncLoss->setText(S("10,000"));
     detail->cmdSave->click();
-    EXPECT_EQ(boxes->texts().back(), S("Record Saved !"));
+    EXPECT_EQ(boxes->texts().back(), S("Record Added !"));
     // A second main business line is not offered; the line is in the window's list.
     EXPECT_FALSE(detail->optType[0]->isEnabled());
     EXPECT_TRUE(detail->optType[1]->isChecked());
@@ -288,6 +288,78 @@ TEST_F(FormPWindows, TheAddWindowOpensOnTheWorkingPartnership)
     processEvents();
 }
 
+// On a new record of the working partnership, opening the reference number's or the year's list
+// leaves the box as it was: nothing asks to reset the entries, the partnership shown stays, and
+// only the item picked changes it; a record with nothing entered has nothing to reset. A partnership line asked for with no business source of the
+// partnership's own in the year says where those are entered. The list, opened on no
+// partnership, shows the record saved.
+TEST_F(FormPWindows, ClerkRoundOpeningAListOnANewRecordChangesNothing)
+{
+    partnership::PartnershipRecord other;
+    other.profile.name = S("Alpha Trading");
+    other.profile.refNo = S("0900");
+    partnership::InsertPartnership(gConnP, other);
+    // The working partnership has its record of the year already: picking the entry the box
+    // shows again asks nothing (the save refuses such a record).
+    gConnP.insertRow(S("PARTNERSHIP_INCOME"), {{S("P_KEY"), 50}, {S("P_REF_NO"), S("1001")}, {S("P_YA"), S("2010")}});
+    files::writeLines(ProgramFile(S("DefaultAccP.ini")), {S("1001,2010")});
+    frmPartnershipIncomeP* list = openList();
+    ASSERT_NE(list, nullptr);
+    list->cmdAdd->click();
+    auto* add = forms::loaded<frmPartnershipIncomePAdd>();
+    ASSERT_NE(add, nullptr);
+    add->show();
+    boxes->shown.clear();
+    for (DropDownCombo* box : {add->cboRefNo, add->cboYA}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        box->setFocus();
+        box->showPopup();
+        EXPECT_GT(box->count(), 1);
+        box->hidePopup();
+        Q_EMIT box->activated(box->currentIndex());
+        testing_support::leaveBox(box);
+    }
+    EXPECT_TRUE(boxes->shown.empty()) << boxes->texts().back().toStdString();
+    EXPECT_EQ(add->cboRefNo->currentText(), S("1001"));
+    EXPECT_EQ(add->txtName->text(), S("Lim & Tan Trading"));
+    EXPECT_EQ(add->cboYA->currentText(), S("2010"));
+
+    // Another year on a record with nothing entered yet has nothing to reset; once a figure is
+    // entered, it asks first.
+    add->cboYA->setEditText(S("2011"));
+    add->cboYA_Click();
+    EXPECT_TRUE(boxes->shown.empty()) << boxes->texts().back().toStdString();
+    add->box(S("txtPNLSales"))->setText(S("1,000"));
+    add->cboYA->setEditText(S("2012"));
+    boxes->queue(msgbox::vbNo);
+    add->cboYA_Click();
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_TRUE(boxes->shown[0].text.startsWith(S("This action will reset all entries for this record !")));
+    EXPECT_EQ(add->cboYA->currentText(), S("2011"));
+    add->box(S("txtPNLSales"))->setText(S("0"));
+
+    add->cmdAdd->click();
+    auto* detail = forms::loaded<frmPartnershipIncomePDetailsAdd>();
+    ASSERT_NE(detail, nullptr);
+    detail->cboSourceNo->showPopup();
+    ASSERT_FALSE(boxes->shown.empty());
+    EXPECT_TRUE(boxes->texts().back().startsWith(
+        S("No business source is offered: partnership D1001 has no business source of its own for YA 2011.")))
+        << boxes->texts().back().toStdString();
+    EXPECT_TRUE(boxes->texts().back().contains(S("Edit D1001, tab \"Partnership Source\", Add")));
+    detail->close();
+    processEvents();
+
+    ASSERT_EQ(list->lstView->topLevelItemCount(), 0);
+    add->cmdSave->click();
+    EXPECT_EQ(boxes->texts().back(), S("Record Saved !"));
+    processEvents();
+    EXPECT_EQ(list->lstView->topLevelItemCount(), 2);  // 2010 and the new 2011
+    EXPECT_EQ(list->txtSearch->text(), S("1001"));
+    add->close();
+    processEvents();
+}
+
 TEST_F(FormPWindows, PartnerBenefits)
 {
     frmPartnershipIncomeP* list = openList();
@@ -350,7 +422,7 @@ TEST_F(FormPWindows, AmountInputOfFormPReachesThePartnersStatements)
     EXPECT_EQ(add->lstView_P->topLevelItemCount(), 0);
     testing_support::typeInto(divisible, S("RM 5,000.00"));
     detail->cmdSave->click();
-    EXPECT_EQ(boxes->texts().back(), S("Record Saved !"));
+    EXPECT_EQ(boxes->texts().back(), S("Record Added !"));
     detail->close();
     processEvents();
     add->cmdSave->click();

@@ -7,7 +7,11 @@
 
 #include "administration/yearend.h"
 #include "computation/ComputationContext.h"
+#include "computation/dialog_models/allowance_dialogs.h"
+#include "computation/dialog_models/income_dialogs.h"
+#include "computation/engine/Worksheet.h"
 #include "computation/linked_partnerships.h"
+#include "computation/save/worksheet_save.h"
 #include "income/partnership/partnership_store.h"
 #include "partnership/cp30/partners_carry.h"
 #include "partnership/cp30/partnership_link.h"
@@ -257,6 +261,19 @@ protected:
     {
         return stored(keyOf(S(ya), refNo), S(column));
     }
+    // A column of an income row read as an amount, in whole ringgit.
+    QString incomeAmount(const QString& refNo, const char* ya, const char* column)
+    {
+        return amount::formatWhole(amount::parse(incomeColumn(refNo, ya, column)));
+    }
+    // The claim and the balance carried forward of an incentive line of the stored computation.
+    QString incentiveClaim(const QString& refNo, const char* ya, const QString& type)
+    {
+        db::Recordset rs =
+            db().query(S("SELECT TIC_CLAIM, TIC_CF FROM TAX_INCENTIVE_CLAIM WHERE TC_KEY = ? AND TIC_TYPE = ?"),
+                       {keyOf(S(ya), refNo), type});
+        return rs.next() ? rs.text(0) + S(" / ") + rs.text(1) : S("<none>");
+    }
     // The year end of the taxpayer's year with "Update Current Y/A to next year" alone: his
     // sources and the balances he carries forward.
     void yearEnd(const QString& refNo, const char* ya)
@@ -269,6 +286,23 @@ protected:
         boxes->queue(msgbox::vbYes);  // the next year's partnership sources are replaced
         boxes->queue(msgbox::vbYes);  // "Are you sure you want to update the current year ..."
         ASSERT_EQ(yearend::run(ctx(), r).outcome, yearend::Outcome::Done);
+    }
+    // A partner, 50/50 with one other, of a partnership with a loss of 100,000 in YA 2006 and an
+    // income of 200,000 in YA 2007, each with an allowance of the kind `figure` (20,000, then
+    // 10,000), and his employment of 30,000 in YA 2007; linked, without the year end.
+    void linkTwoYears(const QString& partner, const QByteArray& firm, QString formp::BusinessLine::*figure)
+    {
+        addProfile(partner);
+        addFirm(firm.constData(), "Kongsi Dua", {S("2006"), S("2007")},
+                {{partner, S("50")}, {partner + S("0"), S("50")}});
+        addEmployment(S("2007"), partner, S("30,000"));
+        formp::FormPRecord y2006 = ownBusiness(firm.constData(), "2006", "-100,000");
+        y2006.business[0].*figure = S("20,000");
+        ASSERT_TRUE(formp::SaveNewFormP(p(), y2006));
+        formp::FormPRecord y2007 = ownBusiness(firm.constData(), "2007", "200,000");
+        y2007.business[0].*figure = S("10,000");
+        ASSERT_TRUE(formp::SaveNewFormP(p(), y2007));
+        link(partner);
     }
 };
 
@@ -619,6 +653,58 @@ TEST_P(PartnershipLink, PartnersAllowanceFiguresCarriedIntoAYearWithoutOne)
     EXPECT_EQ(computed(S("1001"), "2007", "TC_PARTNERSHIP"), S("100,000"));
 }
 
+// The year end of a year run after the next year was linked: it rebuilds the next year's opening
+// balance from what the year carries forward, and keeps the next year's own share of each
+// allowance, which the link put into the same lines. The next year's computation is then the one
+// a link run after the year end gives.
+//   As above: 50/50, Form P YA 2006 a loss of 100,000 and an allowance of 20,000, YA 2007 an
+//   income of 200,000 and an allowance of 10,000; his employment 30,000 in each year. Linked for
+//   both years at once, then the year end of YA 2006: it carries his 10,000 of the allowance and
+//   20,000 of his loss forward; YA 2007 brings forward 10,000 + his own 5,000 = 15,000 (ITA 1967
+//   Sch. 3 para 75; Sch. 7A; Income Tax (Exemption) (No. 9) Order 2002), within 70 % of 100,000:
+//   statutory income 85,000, chargeable 30,000 + 85,000 - 20,000 - 8,000 = 87,000, tax 7,275 +
+//   17,000 x 24% = 11,355.00 (scale of YA 2007 and relief 8,000 as above). Earlier the year end
+//   left the line at 10,000: statutory income 90,000, chargeable 92,000, tax 12,555.00.
+TEST_P(PartnershipLink, PartnersAllowanceFiguresCarriedByAYearEndAfterTheNextYearsLink)
+{
+    struct Kind {
+        const char* what;
+        QString formp::BusinessLine::*figure;
+        int line;  // OBD_ID of its opening-balance line
+    };
+    const Kind kinds[] = {
+        {"capital allowance", &formp::BusinessLine::balancingAllowance, 6},
+        {"Schedule 7A allowance", &formp::BusinessLine::allowance7A, 4},
+        {"export allowance", &formp::BusinessLine::exportAllowance, 9},
+    };
+    int n = 0;
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        ++n;
+        const QString partner = QString::number(3700 + n);
+        const QByteArray firm = QByteArray::number(4050000000LL + n);
+        linkTwoYears(partner, firm, kind.figure);
+        addEmployment(S("2006"), partner, S("30,000"));
+        link(partner);
+        EXPECT_EQ(openingLine(partner, "2007", kind.line), S("15,000"));
+        EXPECT_EQ(computed(partner, "2007", "TC_CHARGEABLE_INCOME"), S("107,000"));
+
+        boxes->queue(msgbox::vbYes);  // the opening balance the link wrote for 2007 is replaced
+        yearEnd(partner, "2006");
+        const auto expectLinked = [&](const char* when) {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(openingLine(partner, "2007", kind.line), S("15,000"));
+            EXPECT_EQ(openingLine(partner, "2007", 7), S("20,000"));
+            EXPECT_EQ(computed(partner, "2007", "TC_PARTNERSHIP"), S("85,000"));
+            EXPECT_EQ(computed(partner, "2007", "TC_CHARGEABLE_INCOME"), S("87,000"));
+            EXPECT_EQ(computed(partner, "2007", "TC_TOTAL_INCOME_TAX"), S("11,355.00"));
+        };
+        expectLinked("after the year end");
+        link(partner);
+        expectLinked("linked again after the year end");
+    }
+}
+
 // A change of a partnership's figures after its partners were linked: the save finds the linked
 // partners whose computations were made of other figures and asks whether to carry the change to
 // them. Yes links them again in the same change of both databases; No stores the figures alone,
@@ -748,6 +834,289 @@ TEST_P(PartnershipLink, PartnershipChangeFiguresCarriedAllOrNothing)
     EXPECT_EQ(formp::LoadFormP(p(), record.key)->business[0].balancingAllowance, S("7,500"));
     EXPECT_EQ(incomeColumn(S("6001"), "2007", "PS_LINKED_CP30"), linked);
     EXPECT_EQ(computed(S("6001"), "2007", "TC_TOTAL_INCOME_TAX"), S("11,655.00"));
+}
+
+// A partner's Schedule 7A (reinvestment) allowance and export allowance from a partnership source:
+// what he has of each in a year, his share of the year's allowance with what the years before
+// left unabsorbed, is set off against his statutory income from that source within 70 % of it;
+// what is set off is utilised, and only what remains is carried forward to the next year (ITA
+// 1967 Sch. 7A paras 1 to 3, IRB Public Rulings No. 2/2008 and No. 6/2012 "Reinvestment
+// Allowance"; Income Tax (Exemption) (No. 9) Order 2002 [P.U.(A) 57/2002] para 4, ACCA "The export
+// incentives regime in Malaysia", May 2011, B.1(a); IRB Guidebook Form P, items A6 and A7). The
+// statutory income is the source's after its capital allowance.
+//
+// The partnership of the test above, two partners 50/50; the partner's employment 30,000 in each
+// year. Form P YA 2006: loss 100,000 and an allowance of 20,000: his 10,000 meets no income and is
+// carried forward whole, as is 20,000 of his loss of 50,000. YA 2007: income 200,000 and the
+// allowance below: his share is 100,000 and half the allowance.
+//   Allowance 10,000: he has 10,000 + 5,000 = 15,000, within 70 % of 100,000 (70,000): set off
+//   whole, nothing carried forward; statutory income 85,000, chargeable 30,000 + 85,000 - 20,000 -
+//   8,000 = 87,000, tax 7,275 + 17,000 x 24% = 11,355.00 (without the year end nothing brings the
+//   loss forward: 107,000, tax 14,475 + 7,000 x 27% = 16,365.00).
+//   Allowance 150,000: he has 10,000 + 75,000 = 85,000, of which 70,000 is set off and 15,000 is
+//   carried into YA 2008; statutory income 30,000, chargeable 30,000 + 30,000 - 20,000 - 8,000 =
+//   32,000, tax 475 + 12,000 x 7% = 1,315.00 (52,000 without the year end: 3,475 + 2,000 x 19% =
+//   3,855.00).
+//   A capital allowance of 20,000 and 10,000 as well: his 15,000 of it leaves 85,000, of which
+//   70 % is 59,500; his Schedule 7A allowance of 15,000 is set off whole: statutory income 70,000,
+//   chargeable 72,000, tax 7,275 + 2,000 x 24% = 7,755.00 (92,000: 7,275 + 22,000 x 24% =
+//   12,555.00).
+// The scale and the relief of YA 2007 as in the test above.
+TEST_P(PartnershipLink, PartnersIncentiveFiguresCarriedAfterTheirSetOff)
+{
+    struct Kind {
+        QString formp::BusinessLine::*figure;
+        int line;              // OBD_ID of its opening-balance line
+        const char* setOff;    // the income row's figure the computation deducts
+        const char* utilised;  // and its allowance account
+        const char* carriedForward;
+        const char* claimLine;  // of TAX_INCENTIVE_CLAIM
+    };
+    const Kind sch7A{&formp::BusinessLine::allowance7A, 4,           "PS_SCH_7A",
+                     "PS_P7A_CURR_CLAIM_UTIL",          "PS_P7A_CF", "Allowance Section 7A"};
+    const Kind exports{&formp::BusinessLine::exportAllowance, 9, "PS_ESA", "PS_EA_CURR_CLAIM_UTIL", "PS_EA_CF",
+                       "Increase In Export Allowance"};
+    struct Case {
+        const char* what;
+        const Kind* kind;
+        const char* allowance2007;
+        bool capitalAllowance;
+        const char *setOff, *carried, *partnership;
+        const char* chargeable[2];  // with the year end, without
+        const char* tax[2];
+        const char* line2008;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"Schedule 7A allowance", &sch7A, "10,000", false, "15,000", "0", "85,000", {"87,000", "107,000"},
+         {"11,355.00", "16,365.00"}, "<none>"},
+        {"export allowance", &exports, "10,000", false, "15,000", "0", "85,000", {"87,000", "107,000"},
+         {"11,355.00", "16,365.00"}, "<none>"},
+        {"Schedule 7A allowance above 70 %", &sch7A, "150,000", false, "70,000", "15,000", "30,000",
+         {"32,000", "52,000"}, {"1,315.00", "3,855.00"}, "15,000"},
+        {"export allowance above 70 %", &exports, "150,000", false, "70,000", "15,000", "30,000",
+         {"32,000", "52,000"}, {"1,315.00", "3,855.00"}, "15,000"},
+        {"Schedule 7A with a capital allowance", &sch7A, "10,000", true, "15,000", "0", "70,000",
+         {"72,000", "92,000"}, {"7,755.00", "12,555.00"}, "<none>"},
+    };
+    // clang-format on
+    int n = 0;
+    for (const Case& c : cases) {
+        for (const bool withYearEnd : {true, false}) {
+            ++n;
+            SCOPED_TRACE(std::string(c.what) + (withYearEnd ? ", with the year end" : ", without the year end"));
+            const Kind& k = *c.kind;
+            const QString partner = QString::number(5000 + n);
+            const QString other = QString::number(5500 + n);
+            const QByteArray firm = QByteArray::number(4200000000LL + n);
+            addProfile(partner);
+            addProfile(other);
+            addFirm(firm.constData(), "Kongsi Dua", {S("2006"), S("2007"), S("2008")},
+                    {{partner, S("50")}, {other, S("50")}});
+            addEmployment(S("2006"), partner, S("30,000"));
+            addEmployment(S("2007"), partner, S("30,000"));
+
+            formp::FormPRecord y2006 = ownBusiness(firm.constData(), "2006", "-100,000");
+            y2006.business[0].*k.figure = S("20,000");
+            if (c.capitalAllowance)
+                y2006.business[0].balancingAllowance = S("20,000");
+            ASSERT_TRUE(formp::SaveNewFormP(p(), y2006));
+            link(partner);
+            EXPECT_EQ(incomeAmount(partner, "2006", k.setOff), S("0"));
+            EXPECT_EQ(incomeAmount(partner, "2006", k.utilised), S("0"));
+            EXPECT_EQ(incomeAmount(partner, "2006", k.carriedForward), S("10,000"));
+            if (withYearEnd)
+                yearEnd(partner, "2006");
+
+            formp::FormPRecord y2007 = ownBusiness(firm.constData(), "2007", "200,000");
+            y2007.business[0].*k.figure = S(c.allowance2007);
+            if (c.capitalAllowance)
+                y2007.business[0].balancingAllowance = S("10,000");
+            ASSERT_TRUE(formp::SaveNewFormP(p(), y2007));
+            link(partner);
+            const int y = withYearEnd ? 0 : 1;
+            EXPECT_EQ(incomeAmount(partner, "2007", k.setOff), S(c.setOff));
+            EXPECT_EQ(incomeAmount(partner, "2007", k.utilised), S(c.setOff));
+            EXPECT_EQ(incomeAmount(partner, "2007", k.carriedForward), S(c.carried));
+            EXPECT_EQ(computed(partner, "2007", "TC_PARTNERSHIP"), S(c.partnership));
+            EXPECT_EQ(computed(partner, "2007", "TC_CHARGEABLE_INCOME"), S(c.chargeable[y]));
+            EXPECT_EQ(computed(partner, "2007", "TC_TOTAL_INCOME_TAX"), S(c.tax[y]));
+            EXPECT_EQ(incentiveClaim(partner, "2007", S(k.claimLine)), S(c.setOff) + S(" / ") + S(c.carried));
+            // Worked out again, with nothing changed, nothing moves: the set-off is not taken twice.
+            update(S("2007"), partner);
+            EXPECT_EQ(incomeAmount(partner, "2007", k.carriedForward), S(c.carried));
+            EXPECT_EQ(computed(partner, "2007", "TC_CHARGEABLE_INCOME"), S(c.chargeable[y]));
+            if (withYearEnd) {
+                yearEnd(partner, "2007");
+                EXPECT_EQ(openingLine(partner, "2008", k.line), S(c.line2008));
+            }
+        }
+    }
+}
+
+// The allowance a partner sets off that the user set himself in the worksheet's partnership
+// income holds: through the worksheet's save, a recomputation that a save elsewhere starts, and a
+// link again of the same partner; set back to what the law gives, it follows the law again.
+//   As in the test above, without the year end: he has 15,000 of the allowance in YA 2007 and the
+//   user sets off 10,000 of it: utilised 10,000, carried forward 5,000; statutory income 100,000 -
+//   10,000 = 90,000, chargeable 30,000 + 90,000 - 8,000 = 112,000, tax 14,475 + 12,000 x 27% =
+//   17,715.00 (scale of YA 2007 and relief 8,000 as above).
+TEST_P(PartnershipLink, PartnersOwnIncentiveFiguresCarriedThroughRecomputations)
+{
+    struct Kind {
+        const char* what;
+        QString formp::BusinessLine::*figure;
+        const char* box;  // of the partnership income dialog
+        int cell;         // of the worksheet's partnership row
+        const char* setOff;
+        const char* byHand;
+        const char* utilised;
+        const char* carriedForward;
+    };
+    const Kind kinds[] = {
+        {"Schedule 7A allowance", &formp::BusinessLine::allowance7A, "txtAllowanceSCH7A",
+         computation::PartnershipRow::AllowanceSch7A, "PS_SCH_7A", "PS_SCH_7A_BY_HAND", "PS_P7A_CURR_CLAIM_UTIL",
+         "PS_P7A_CF"},
+        {"export allowance", &formp::BusinessLine::exportAllowance, "txtExportsAllowance",
+         computation::PartnershipRow::ExportsAllowance, "PS_ESA", "PS_ESA_BY_HAND", "PS_EA_CURR_CLAIM_UTIL",
+         "PS_EA_CF"},
+    };
+    int n = 0;
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.what);
+        ++n;
+        const QString partner = QString::number(7000 + n);
+        linkTwoYears(partner, QByteArray::number(4300000000LL + n), k.figure);
+        ASSERT_EQ(incomeAmount(partner, "2007", k.setOff), S("15,000"));
+
+        // The user sets off 10,000 in the worksheet and saves it.
+        const auto setInWorksheet = [&](const char* figure) {
+            auto ws = load(keyOf(S("2007"), partner));
+            computation::PartnershipIncomeView view(*ws);
+            computation::PartnershipIncomeDialog dlg(view, 0);
+            dlg.set(k.box, S(figure));
+            ASSERT_TRUE(dlg.update());
+            view.close();
+            ASSERT_TRUE(computation::SaveComputation(*ws));
+        };
+        const auto expectHis = [&](const char* when) {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(incomeAmount(partner, "2007", k.setOff), S("10,000"));
+            EXPECT_EQ(incomeColumn(partner, "2007", k.byHand), S("1"));
+            EXPECT_EQ(incomeAmount(partner, "2007", k.utilised), S("10,000"));
+            EXPECT_EQ(incomeAmount(partner, "2007", k.carriedForward), S("5,000"));
+            EXPECT_EQ(computed(partner, "2007", "TC_PARTNERSHIP"), S("90,000"));
+            EXPECT_EQ(computed(partner, "2007", "TC_CHARGEABLE_INCOME"), S("112,000"));
+            EXPECT_EQ(computed(partner, "2007", "TC_TOTAL_INCOME_TAX"), S("17,715.00"));
+        };
+        setInWorksheet("10,000");
+        expectHis("saved from the worksheet");
+        update(S("2007"), partner);
+        expectHis("worked out again");
+        link(partner);
+        expectHis("linked again");
+        // The worksheet opened again shows what the recomputation stored.
+        auto ws = load(keyOf(S("2007"), partner));
+        EXPECT_EQ(ws->statutory->lstViewP.at(0)[k.cell], S("10,000"));
+
+        // Back at the law's figure, it follows the law again.
+        setInWorksheet("15,000");
+        EXPECT_EQ(incomeColumn(partner, "2007", k.byHand), S("0"));
+        EXPECT_EQ(incomeAmount(partner, "2007", k.carriedForward), S("0"));
+        EXPECT_EQ(computed(partner, "2007", "TC_PARTNERSHIP"), S("85,000"));
+    }
+}
+
+// A share of partnership income the user entered himself (C.1 Partnership Income), with his
+// Schedule 7A allowance of the year: the computation sets off what was entered, and what it sets
+// off is utilised out of what he brings forward, so that only the rest is carried into the next
+// year (ITA 1967 Sch. 7A paras 2 and 3; IRB Public Ruling No. 2/2008 "Reinvestment Allowance").
+//   YA 2007: adjusted income 50,000, Schedule 7A allowance 4,000 entered, 10,000 brought forward:
+//   utilised 4,000, carried forward 6,000; statutory income 46,000, chargeable 46,000 - 8,000 =
+//   38,000, tax 1,525 + 3,000 x 13% = 1,915.00 (scale of YA 2007 and relief 8,000 as above).
+TEST_P(PartnershipLink, PartnersEnteredIncentiveFiguresCarriedLessWhatTheYearSetOff)
+{
+    addProfile(S("8001"));
+    for (const char* ya : {"2007", "2008"})
+        db().insertRow(S("TAXP_PARTNERSHIP"), {{S("PS_KEY"), S("8001")},
+                                               {S("PS_PREFIX"), S("SG")},
+                                               {S("PS_YA"), S(ya)},
+                                               {S("PS_SOURCENO"), 1},
+                                               {S("PS_COM_NAME"), S("Kongsi Tiga")}});
+    const qint64 ob =
+        db().insertWithNewKey(S("OPENING_BALANCE"), S("OB_KEY"),
+                              {{S("OB_PREFIX"), S("SG")}, {S("OB_REF_NO"), S("8001")}, {S("OB_YA"), S("2007")}});
+    db().insertRow(S("OPENING_BALANCE_DE"), {{S("OB_KEY"), ob},
+                                             {S("OBD_ID"), 4},
+                                             {S("OBD_TYPE"), S("Reinvestment Partnership")},
+                                             {S("OBD_LINE"), 1},
+                                             {S("OBD_SOURCENO"), S("1")},
+                                             {S("OBD_AMOUNT"), S("10,000.00")}});
+    partnership_income::Record r;
+    r.ya = S("2007");
+    r.prefix = S("SG");
+    r.refNo = S("8001");
+    r.fileNo = S("F-8001");
+    r.name = S("Taxpayer 8001");
+    r.sourceNo = 1;
+    r.figures.a1 = S("50,000");
+    partnership_income::Recalc(r.figures, partnership_income::Box::A1);
+    r.figures.f = S("4,000");
+    partnership_income::Recalc(r.figures, partnership_income::Box::F);
+    ASSERT_TRUE(partnership_income::SaveNewRecord(ctx(), r, taxpayer::RightCheck{}));
+
+    EXPECT_EQ(incomeAmount(S("8001"), "2007", "PS_SCH_7A"), S("4,000"));
+    EXPECT_EQ(incomeAmount(S("8001"), "2007", "PS_P7A_CURR_CLAIM_UTIL"), S("4,000"));
+    EXPECT_EQ(incomeAmount(S("8001"), "2007", "PS_P7A_CF"), S("6,000"));
+    EXPECT_EQ(computed(S("8001"), "2007", "TC_PARTNERSHIP"), S("46,000"));
+    EXPECT_EQ(computed(S("8001"), "2007", "TC_CHARGEABLE_INCOME"), S("38,000"));
+    EXPECT_EQ(computed(S("8001"), "2007", "TC_TOTAL_INCOME_TAX"), S("1,915.00"));
+    EXPECT_EQ(incentiveClaim(S("8001"), "2007", S("Allowance Section 7A")), S("4,000 / 6,000"));
+    yearEnd(S("8001"), "2007");
+    EXPECT_EQ(openingLine(S("8001"), "2008", 4), S("6,000"));
+}
+
+// What a partner has of an allowance changed in the worksheet's allowance dialog: the worksheet
+// sets off what the law then gives at once, as the recomputation after its save works it out.
+//   As above, without the year end: he has 15,000 in YA 2007; 5,000 more for the year gives
+//   20,000, within 70 % of 100,000: set off whole, statutory income 80,000.
+TEST_P(PartnershipLink, PartnersIncentiveFiguresCarriedAlikeByTheWorksheetAndTheRecomputation)
+{
+    struct Kind {
+        const char* what;
+        QString formp::BusinessLine::*figure;
+        const char* setOff;
+    };
+    const Kind kinds[] = {{"Schedule 7A allowance", &formp::BusinessLine::allowance7A, "PS_SCH_7A"},
+                          {"export allowance", &formp::BusinessLine::exportAllowance, "PS_ESA"}};
+    int n = 0;
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.what);
+        ++n;
+        const QString partner = QString::number(9000 + n);
+        linkTwoYears(partner, QByteArray::number(4400000000LL + n), k.figure);
+
+        auto ws = load(keyOf(S("2007"), partner));
+        const bool sch7A = k.figure == &formp::BusinessLine::allowance7A;
+        if (sch7A) {
+            computation::RADialog dlg(*ws, S("Partnership"), S("Reinvestment Allowance (Partnership)"), 0);
+            dlg.set("txtRAReinvest", S("5,000"));
+            ASSERT_TRUE(dlg.save());
+        } else {
+            computation::EADialog dlg(*ws, S("Partnership"), 0);
+            dlg.set("txtEAReinvest", S("5,000"));
+            ASSERT_TRUE(dlg.save());
+        }
+        const computation::PartnershipRow& row = ws->statutory->lstViewP.at(0);
+        EXPECT_EQ(
+            row[sch7A ? computation::PartnershipRow::AllowanceSch7A : computation::PartnershipRow::ExportsAllowance],
+            S("20,000"));
+        EXPECT_EQ(ws->text(computation::Fig::txtStatPartnership), S("80,000"));
+        ASSERT_TRUE(computation::SaveComputation(*ws));
+        update(S("2007"), partner);
+        EXPECT_EQ(incomeAmount(partner, "2007", k.setOff), S("20,000"));
+        EXPECT_EQ(computed(partner, "2007", "TC_PARTNERSHIP"), S("80,000"));
+    }
 }
 }  // namespace
 

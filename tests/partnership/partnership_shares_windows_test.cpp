@@ -305,8 +305,8 @@ TEST_P(PartnershipSharesWindows, RefreshNamesTheLinesNoPartnerHolds)
     EXPECT_EQ(boxes->texts().size(), shown + 1);  // the question alone
 }
 
-// Each partner's CP30 is proposed under a name of its own, which follows the partner chosen;
-// a name the user picked stays.
+// Each partner's CP30 is proposed under a name of its own, which follows the partner chosen,
+// also in a folder the user picked: a name picked for one partner never stays for another.
 TEST_P(PartnershipSharesWindows, EachPartnersStatementHasItsOwnFileName)
 {
     registerFirm({S("60"), S("40")});
@@ -324,8 +324,10 @@ TEST_P(PartnershipSharesWindows, EachPartnersStatementHasItsOwnFileName)
     const QString picked = QDir::toNativeSeparators(files::programPath(S("statements/tan.pdf")));
     dialogs->answers.push_back(picked);
     w->cmdBrowse_Click(1);
-    w->lstView->setCurrentItem(w->lstView->topLevelItem(0));
     EXPECT_EQ(w->txtSaveAs->text(), picked);
+    w->lstView->setCurrentItem(w->lstView->topLevelItem(0));
+    EXPECT_EQ(w->txtSaveAs->text(),
+              QDir::toNativeSeparators(files::programPath(S("statements/CP30D1001_2010_OG7001.pdf"))));
 
     // Partners without a reference number are told apart by their names, and partners of the
     // same name by their place in the partnership as well.

@@ -44,7 +44,9 @@ protected:
         firm.prefix = QStringLiteral("D");
         r.partners = {individual, firm};
         InsertPartnership(p(), r);
-        p().insertRow(QStringLiteral("CP30"), {{QStringLiteral("P_REF_NO"), QStringLiteral("1001")}});
+        p().insertRow(QStringLiteral("CP30"), {{QStringLiteral("P_KEY"), 1},
+                                               {QStringLiteral("CP_KEY"), 1},
+                                               {QStringLiteral("P_REF_NO"), QStringLiteral("1001")}});
         cap().insertRow(QStringLiteral("CA"), {{QStringLiteral("CA_REF_NO"), QStringLiteral("1001")}});
         cap().insertRow(QStringLiteral("HP"), {{QStringLiteral("HP_REF_NO"), QStringLiteral("1001")}});
         open(DataSource::Quendaris)

@@ -817,6 +817,21 @@ INSTANTIATE_TEST_SUITE_P(Backends, DbBackendTest, ::testing::Values("sqlite", "p
 // ---------------------------------------------------------------------------------------------
 // Embedded database only
 
+// A scratch database of the test server with the test table, reached through a relay that the
+// test stops and starts as the server would go away and come back.
+struct OutageDatabase {
+    explicit OutageDatabase(const PgServer& server) : scratch(server), outage(server.host, server.port)
+    {
+        PgServer through = server;
+        through.port = outage.port();
+        conn.open(through.connectionText(scratch.name()));
+        conn.execute(QString::fromLatin1(kCreate));
+    }
+    PgScratchDatabase scratch;
+    ServerOutage outage;
+    db::Connection conn;
+};
+
 // The server stopped and started again under an open connection. While it is away a statement says
 // so, in words that say what to do (the driver's below a blank line), and stores nothing; once it
 // is back the next statement connects again by itself and works. A transaction cut off half-way
@@ -827,13 +842,10 @@ TEST(DbServerOutageTest, AConnectionOutlivesARestartOfItsServer_CompletionExact)
     const auto server = testPgServer();
     if (!server)
         GTEST_SKIP() << "no PostgreSQL server for the tests (set MOVREL_TEST_PG; scripts/test does)";
-    PgScratchDatabase scratch(*server);
-    ServerOutage outage(server->host, server->port);
-    PgServer through = *server;
-    through.port = outage.port();
-    db::Connection conn;
-    conn.open(through.connectionText(scratch.name()));
-    conn.execute(QString::fromLatin1(kCreate));
+    OutageDatabase away(*server);
+    ServerOutage& outage = away.outage;
+    db::Connection& conn = away.conn;
+    PgScratchDatabase& scratch = away.scratch;
     conn.insertRow(QStringLiteral("T_ROWS"), {{QStringLiteral("R_KEY"), 1}});
     db::Connection direct;
     direct.open(scratch.connectionText());
@@ -857,7 +869,8 @@ TEST(DbServerOutageTest, AConnectionOutlivesARestartOfItsServer_CompletionExact)
     };
 
     outage.stop();
-    saying([&] { conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ROWS")); }, gone);
+    saying([&] { conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ROWS")); },
+           QString::fromLatin1(db::kServerGoneReadMessage));
     saying([&] { save(2); }, gone);
     saying([&] { save(2); }, gone);
     EXPECT_TRUE(conn.isOpen());
@@ -898,6 +911,53 @@ TEST(DbServerOutageTest, AConnectionOutlivesARestartOfItsServer_CompletionExact)
     EXPECT_EQ(stored(), 4);
     save(6);
     EXPECT_EQ(stored(), 5);
+}
+
+// With the server away, a read that was to store nothing (a list, a search, a record opened)
+// says that what was asked for could not be read, never that nothing was saved; a change, and a
+// read inside a save's transaction, say that nothing was saved. Both as the connection is lost
+// and while it stays lost.
+TEST(DbServerOutageTest, ClerkRoundAReadThatFindsTheServerAwaySaysNothingOfASave)
+{
+    const auto server = testPgServer();
+    if (!server)
+        GTEST_SKIP() << "no PostgreSQL server for the tests (set MOVREL_TEST_PG; scripts/test does)";
+    OutageDatabase away(*server);
+    ServerOutage& outage = away.outage;
+    db::Connection& conn = away.conn;
+    const QString read = QString::fromLatin1(db::kServerGoneReadMessage);
+    const QString saved = QString::fromLatin1(db::kServerGoneMessage);
+    const auto said = [&](const std::function<void()>& work) {
+        try {
+            work();
+        } catch (const db::DbError& e) {
+            return e.message();
+        }
+        return QStringLiteral("it worked with the server away");
+    };
+    const auto count = [&] { conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ROWS")); };
+    const auto change = [&] { conn.execute(QStringLiteral("UPDATE T_ROWS SET R_KEY = R_KEY + 1")); };
+    const auto readInSave = [&] {
+        db::Transaction tx(conn);
+        conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ROWS"));
+        tx.commit();
+    };
+    const struct {
+        const char* what;
+        std::function<void()> work;
+        const QString& message;
+    } cases[] = {
+        {"a read as the connection is lost", count, read},
+        {"a read while it stays lost", count, read},
+        {"a change outside a transaction", change, saved},
+        {"a read inside a save", readInSave, saved},
+        {"a read again", count, read},
+    };
+    outage.stop();
+    for (const auto& c : cases)
+        EXPECT_EQ(said(c.work), c.message) << c.what;
+    outage.start();
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ROWS")).toLongLong(), 0);
 }
 
 class DbSqliteTest : public IsolatedTest {};
@@ -952,6 +1012,43 @@ TEST_F(DbSqliteTest, ASaveToADeletedDatabaseFileNamesTheFile)
             << e.description().toStdString();
         EXPECT_FALSE(e.message().contains(QStringLiteral("readonly"))) << e.message().toStdString();
     }
+}
+
+// A save that finds the disk full says first that nothing was saved and what to do, then the
+// engine's words. The engine rolls the whole transaction back by itself: every later statement of
+// it fails without running, so that none is stored on its own, and its commit throws.
+TEST_F(DbSqliteTest, ASaveOnAFullDiskSaysNothingWasSavedAndNothingRunsOutsideItsTransaction)
+{
+    db::Connection c;
+    c.open(QStringLiteral("DRIVER={SQLite3};Database=%1").arg(path(QStringLiteral("full.sqlite"))));
+    c.execute(QStringLiteral("CREATE TABLE T_F (K INTEGER, V TEXT)"));
+    c.execute(QStringLiteral("PRAGMA max_page_count = %1").arg(c.scalar(QStringLiteral("PRAGMA page_count")).toLongLong()));
+    const auto rows = [&] { return c.scalar(QStringLiteral("SELECT COUNT(*) FROM T_F")).toInt(); };
+    try {
+        db::Transaction tx(c);
+        c.execute(QStringLiteral("INSERT INTO T_F VALUES (1, 'small')"));
+        try {
+            c.execute(QStringLiteral("INSERT INTO T_F VALUES (2, ?)"), {QString(20000, QLatin1Char('x'))});
+            FAIL() << "the disk took the row";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.message(), QString::fromLatin1(db::kDiskFullMessage));
+            EXPECT_TRUE(e.description().startsWith(QStringLiteral("The database cannot be written: the disk that holds "
+                                                                  "it is full. Nothing was saved.")));
+            EXPECT_TRUE(e.driverText().contains(QStringLiteral("disk is full"))) << e.driverText().toStdString();
+        }
+        EXPECT_TRUE(c.transactionEnded());
+        EXPECT_THROW(c.execute(QStringLiteral("INSERT INTO T_F VALUES (3, 'after')")), db::DbError);
+        tx.commit();
+        FAIL() << "committed a transaction the engine had rolled back";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.message(), QString::fromLatin1(db::kTransactionEndedMessage));
+    }
+    EXPECT_EQ(c.transactionDepth(), 0);
+    EXPECT_EQ(rows(), 0);
+    // The connection goes on: a save with room is stored.
+    c.execute(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+    c.execute(QStringLiteral("INSERT INTO T_F VALUES (4, 'room')"));
+    EXPECT_EQ(rows(), 1);
 }
 
 TEST_F(DbSqliteTest, LockedDatabaseGivesAnErrorAfterItsTimeout)

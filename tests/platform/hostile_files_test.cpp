@@ -270,3 +270,51 @@ TEST(HostileXml, HostileRoundNoControlOfTheDirectionReachesADataFile)
             read += reader.text();
     EXPECT_EQ(read, S("LIM AH KOW SDN BHD XY \u200E\u200F"));
 }
+
+// A workbook written with U+FFFE or U+FFFF in a cell (a name pasted into the opening balances or
+// a Form EA) was called damaged by this program's own reader, and by every spreadsheet program:
+// neither writer writes a character XML has no place for.
+TEST_F(HostileFiles, HostileRoundAWorkbookNeverHoldsACharacterXmlRefuses)
+{
+    const QString hostile = S("TAN") + QChar(0xFFFE) + S(" AH") + QChar(0xFFFF) + S(" KOW\x01") + QChar(0xD800) +
+                            S(" \u9648") + QString::fromUcs4(U"\U00020000");
+    const QString kept = S("TAN AH KOW \u9648") + QString::fromUcs4(U"\U00020000");
+
+    // A workbook written anew, as the opening balances' export writes it.
+    const QString written = path(S("Opening.xlsx"));
+    workbook::Workbook wb({S("Opening")});
+    wb.write(1, 2, 3, hostile);
+    wb.saveAs(written);
+    EXPECT_EQ(workbook::Workbook::open(written).read(1, 2, 3), kept);
+
+    // A template filled in place, as Form EA fills its own.
+    const QString filled = path(S("EA.xlsx"));
+    workbook::TemplateFill fill = workbook::TemplateFill::open(written);
+    fill.write(1, 4, 2, hostile);
+    fill.write(1, 2, 3, S(" ") + QChar(0xFFFF), true);
+    fill.saveAs(filled);
+    const workbook::Workbook read = workbook::Workbook::open(filled);
+    EXPECT_EQ(read.read(1, 4, 2), kept);
+    EXPECT_EQ(read.read(1, 2, 3), kept + S(" "));
+    EXPECT_EQ(workbook::TemplateFill::open(filled).read(1, 4, 2), kept);
+}
+
+// A template in UTF-16 with half of a character standing alone was read with a replacement
+// character in its place, and the file written was not the one read.
+TEST(HostileXml, HostileRoundHalfACharacterOfAUtf16TemplateIsRefused)
+{
+    const QString text = S("<?xml version=\"1.0\" encoding=\"UTF-16\"?><BorangB><field name=\"A1\">") +
+                         QChar(0xDC00) + S("</field></BorangB>");
+    QByteArray bytes("\xFF\xFE");
+    for (const QChar c : text) {
+        bytes += static_cast<char>(c.unicode() & 0xFF);
+        bytes += static_cast<char>(c.unicode() >> 8);
+    }
+    try {
+        xmldata::XmlDataFile::parse(bytes, S("BorangB2005_Data.xml"));
+        FAIL() << "taken";
+    } catch (const xmldata::XmlDataError& e) {
+        EXPECT_TRUE(e.description().contains(S("BorangB2005_Data.xml: half of a UTF-16 character stands alone")))
+            << e.description().toStdString();
+    }
+}

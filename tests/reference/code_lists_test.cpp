@@ -251,7 +251,7 @@ TEST(CodeListFiles, WhatNoListHoldsIsRefusedAtItsLine)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(c.bytes);
         f.close();
-        const ListLines p = readListLines(file);
+        const ListLines p = readListLines(file, kCountryFile);
         EXPECT_EQ(static_cast<int>(p.lines.size()), c.lines) << c.what;
         EXPECT_EQ(p.error ? p.error->line : 0, c.errorLine) << c.what;
         if (p.error) {

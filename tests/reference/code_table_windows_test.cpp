@@ -618,7 +618,8 @@ TEST_F(ReferenceWindowsTest, AnEditedBusinessCodeReachesTheSourcesOfBothDatabase
                        {{S("BS_CODE"), S("52111")}, {S("BS_CATEGORY"), S("RETAIL")}, {S("BS_TYPE"), S("Supermarket")}});
     mainDb().insertRow(S("BUSINESS_SOURCE"),
                        {{S("BC_KEY"), S("1")}, {S("BC_CODE"), S("52111")}, {S("BC_TYPE"), S("Supermarket")}});
-    p.insertRow(S("TAXP_PSOURCE"), {{S("PS_CODE"), S("52111")}, {S("PS_TYPE"), S("Supermarket")}});
+    p.insertRow(S("TAXP_PSOURCE"),
+                {{S("PT_KEY"), 1}, {S("PS_KEY"), 1}, {S("PS_CODE"), S("52111")}, {S("PS_TYPE"), S("Supermarket")}});
 
     frmBusinessCode* list = codetable::ShowList<frmBusinessCode>();
     list->optAll->setChecked(true);

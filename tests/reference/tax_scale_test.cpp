@@ -3,10 +3,15 @@
 
 #include "reference/tax_scale.h"
 
+#include "platform/files.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 using namespace reference;
 
@@ -234,4 +239,74 @@ TEST(TaxScale, LineEndsAndAByteOrderMarkReadAlike)
         ASSERT_TRUE(tax.has_value());
         EXPECT_EQ(tax->total(), 10);
     }
+}
+
+// A 63 MB code list took 622 MB to read, a 63 MB tax scale 626 MB and 11.5 s, and gave 759,313
+// bands for one year without a word. Each kind of file is refused by name beyond what its kind
+// holds (in bytes or in lines), before its lines are read; a scale's bands that the table would
+// store as one band number twice are refused at their line.
+TEST(TaxScale, HostileRoundEachKindOfFileHasALimitThatFitsIt)
+{
+    QTemporaryDir dir;
+    const auto put = [&](const char* name, const QByteArray& bytes) {
+        const QString p = dir.filePath(QString::fromLatin1(name));
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return p;
+    };
+    // A scale of many bands, each rising above the one before, as a generated file gives them.
+    const auto bands = [](int n) {
+        QByteArray b;
+        for (int i = 1; i <= n; ++i)
+            b += "2015|" + QByteArray::number(i) + "|A|" + QByteArray::number(i * 10) + "|" +
+                 QByteArray::number(i * 10 + 9) + "||x|0|1|0|0|" + (i == n ? "L" : "") + "\r\n";
+        return b;
+    };
+    const struct {
+        const char* file;
+        QByteArray bytes;
+        std::function<std::optional<LineError>(const QString&)> read;
+        int line;  // of the error, 0: the file as a whole
+        const char* says;
+    } cases[] = {
+        {"TaxSchedule.txt", bands(kTaxScaleFile.lines + 1),
+         [](const QString& p) { return readScaleForYear(p, S("2015")).error; }, 0, "more than 2000 lines"},
+        {"TaxSchedule.txt", bands(40) + QByteArray(kTaxScaleFile.bytes, '\n'),
+         [](const QString& p) { return readScaleForYear(p, S("2015")).error; }, 0, "256 KB"},
+        {"TaxSchedule.txt", "2015|1|A|0|5000||x|0|0|0|0|\r\n2015|1.5|A|5001|6000||x|0|0|0|0|\r\n",
+         [](const QString& p) { return readScaleForYear(p, S("2015")).error; }, 2, "not a whole band number"},
+        {"BUSINESSCODE.txt", QByteArray("1|A|B\r\n").repeated(kBusinessCodeFile.lines + 1),
+         [](const QString& p) { return readBusinessCodes(p).error; }, 0, "far more than a list of business codes"},
+        {"Country.txt", QByteArray("MY\r\nMalaysia\r\n").repeated(kCountryFile.lines / 2 + 1),
+         [](const QString& p) { return readCountries(p).error; }, 0, "far more than a list of countries"},
+        {"ClaimCode.txt", QByteArray("\r\n").repeated(kClaimCodeFile.lines + 1),
+         [](const QString& p) { return readClaimCodes(p).error; }, 0, "claim codes"},
+        {"BANKCODE.txt", QByteArray("PUBLIC BANK\r\n35\r\n").repeated(kBankCodeFile.lines / 2 + 1),
+         [](const QString& p) { return readBankCodes(p).error; }, 0, "bank codes"},
+        {"PublicRulings.txt", QByteArray("@1@T@D\r\n").repeated(kPublicRulingFile.lines + 1),
+         [](const QString& p) { return readPublicRulings(p).error; }, 0, "public rulings"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString p = put(c.file, c.bytes);
+        std::optional<LineError> error;
+        try {
+            error = c.read(p);
+        } catch (const files::FileError& e) {
+            // Larger than its kind in bytes: refused before it is read, naming the file.
+            EXPECT_EQ(c.line, 0);
+            EXPECT_TRUE(e.description().contains(p)) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(QLatin1String(c.says))) << e.description().toStdString();
+            continue;
+        }
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->file, QString::fromLatin1(c.file));
+        EXPECT_EQ(error->line, c.line);
+        EXPECT_TRUE(error->reason.contains(QLatin1String(c.says))) << error->reason.toStdString();
+    }
+    // Within its limit a file is read whole.
+    const Parsed<TaxBand> many = readScaleForYear(put("TaxSchedule.txt", bands(kTaxScaleFile.lines)), S("2015"));
+    EXPECT_TRUE(many.ok()) << many.error->description().toStdString();
+    EXPECT_EQ(many.rows.size(), static_cast<size_t>(kTaxScaleFile.lines));
 }

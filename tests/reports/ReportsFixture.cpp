@@ -220,8 +220,12 @@ void income(db::Connection& c)
 
     insert(c, "INCOME_PARTNERSHIP",
            {{"PN_KEY", 1}, {"PN_YA", kYa}, {"PN_PREFIX", "SG"}, {"PN_REF_NO", kResident}, {"PN_NAME", "TAN AH KOW"},
-            {"PS_SOURCE", 1}, {"PS_PFILENO", "D 1122334455"}, {"PS_ADJ_INCOME", "8,000"}, {"PS_TOTAL", "8,000"}, {"PS_STAT_INCOME", "8,000"},
+            {"PS_SOURCE", 1}, {"PS_PFILENO", "11223344-55"}, {"PS_ADJ_INCOME", "8,000"}, {"PS_TOTAL", "8,000"}, {"PS_STAT_INCOME", "8,000"},
             {"PS_SCH_7A_STAT_INCOME", "8,000"}, {"PSCA_UTIL", "0"}});
+    // The partnership source of the share, as the taxpayer's profile holds it.
+    insert(c, "TAXP_PARTNERSHIP",
+           {{"PS_KEY", kResident}, {"PS_PREFIX", "SG"}, {"PS_YA", kYa}, {"PS_SOURCENO", 1}, {"PS_FILE_NO1", "D"},
+            {"PS_FILE_NO2", "11223344"}, {"PS_FILE_NO3", "55"}, {"PS_TYPE", "Trading"}, {"PS_COM_NAME", "SYARIKAT MAJU JAYA"}});
     insert(c, "OPENING_BALANCE", {{"OB_KEY", 1}, {"OB_PREFIX", "SG"}, {"OB_REF_NO", kResident}, {"OB_YA", kYa}, {"OB_NAME", "TAN AH KOW"}});
     insert(c, "OPENING_BALANCE_DE", {{"OB_KEY", 1}, {"OBD_ID", 1}, {"OBD_TYPE", "Business Loss"}, {"OBD_LINE", 1}, {"OBD_SOURCENO", "1"}, {"OBD_AMOUNT", "4,000"}});
     insert(c, "OPENING_BALANCE_DE", {{"OB_KEY", 1}, {"OBD_ID", 2}, {"OBD_TYPE", "Balance Sheet"}, {"OBD_LINE", 1}, {"OBD_SOURCENO", "1-1"}, {"OBD_AMOUNT", "20,000"}});

@@ -499,6 +499,64 @@ TEST_F(GoldenReports, ClerkDayThePreviewProposesTheReportsNameInTheFolderLastUse
     preview->close();
 }
 
+// Reports printed together (a computation with its reliefs) open one at a time, each preview
+// saying where it stands and what opens when it is closed, so that no full-screen preview hides
+// another; the next opens as the one before closes.
+TEST_F(GoldenReports, ClerkRoundReportsPrintedTogetherOpenOneAtATime)
+{
+    const std::shared_ptr<report::Presenter> before = report::installPresenter(nullptr);
+    report::installPreviewPresenter();
+    const auto previews = [] {
+        std::vector<QWidget*> open;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmPreview") && w->isVisible())
+                open.push_back(w);
+        return open;
+    };
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QApplication::processEvents();
+        }
+    };
+    report::Document computation;
+    computation.title = QStringLiteral("Report : Income Calculation");
+    computation.pages.emplace_back();
+    report::Document reliefs = computation;
+    reliefs.title = QStringLiteral("Report : Income Calculation - Reliefs");
+    {
+        const report::PreviewSeries together;
+        report::Present(computation, {});
+        report::Present(reliefs, {});
+        EXPECT_TRUE(previews().empty());  // presented once the series is whole
+    }
+    std::vector<QWidget*> open = previews();
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open[0]->windowTitle(), QStringLiteral("Report : Income Calculation - Preview (Report 1 of 2)"));
+    auto* note = open[0]->findChild<QLabel*>(QStringLiteral("lblSeries"));
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->text(), QStringLiteral("Report 1 of 2: \"Report : Income Calculation - Reliefs\" opens when this "
+                                           "preview is closed."));
+    open[0]->close();
+    settle();
+    open = previews();
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open[0]->windowTitle(),
+              QStringLiteral("Report : Income Calculation - Reliefs - Preview (Report 2 of 2)"));
+    open[0]->close();
+    settle();
+    EXPECT_TRUE(previews().empty());
+
+    // A report printed alone opens as it always did, without a note.
+    report::Present(computation, {});
+    open = previews();
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open[0]->findChild<QLabel*>(QStringLiteral("lblSeries")), nullptr);
+    open[0]->close();
+    settle();
+    report::installPresenter(before);
+}
+
 // The preview of a long report: its pages counted, each reached by the buttons, and the whole
 // report saved as a PDF from it.
 TEST_F(GoldenReports, ThePreviewGoesFromPageToPageAndSavesTheWholeReport)

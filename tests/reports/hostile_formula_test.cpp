@@ -103,3 +103,47 @@ TEST(HostileReportFormula, ALayoutThatCannotBeReadNamesItsFileAndLine)
         }
     }
 }
+
+// A layout of 16,000 include lines took 12.8 s to read and its preview 46.6 s: only how deep
+// includes went was bounded, not how many there were or what they added up to. A layout and its
+// includes are refused at once, by name, where they pass what any layout holds.
+TEST(HostileReportFormula, HostileRoundALayoutOfManyIncludesIsRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    const auto put = [&](const QString& name, const QString& text) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toLatin1());
+    };
+    put(QStringLiteral("base.rpt"),
+        QStringLiteral("title \"Base\"\nfrom TAX_COMPUTATION\ncolumns\ncol \"Year\" {TC_YA}\n"));
+    put(QStringLiteral("large.rpt"), QStringLiteral("from TAX_COMPUTATION\n") + repeated("gap\n", 40000));
+    const struct {
+        QString layout;
+        const char* why;  // empty: it reads
+    } cases[] = {
+        {QStringLiteral("include base.rpt\ntitle \"Own\"\n"), ""},
+        {QStringLiteral("# a comment first\n\ninclude base.rpt\n"), ""},
+        {repeated("include base.rpt\n", 16000), "no file of its kind holds more than 256 KB"},
+        {repeated("include base.rpt\n", 2000), "(line 2): \"include\" stands only as the first statement"},
+        {QStringLiteral("title \"Lost\"\ninclude base.rpt\n"), "(line 2): \"include\" stands only as the first"},
+        // Each under the limit, the two together above it.
+        {QStringLiteral("include large.rpt\ngap\n") + repeated("gap\n", 30000), "more than 262144 characters"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout.left(40).toStdString());
+        put(QStringLiteral("rptMany.rpt"), c.layout);
+        if (*c.why == '\0') {
+            EXPECT_EQ(report::loadDefinition(dir.filePath(QStringLiteral("rptMany.rpt"))).from,
+                      QStringLiteral("TAX_COMPUTATION"));
+            continue;
+        }
+        try {
+            report::loadDefinition(dir.filePath(QStringLiteral("rptMany.rpt")));
+            ADD_FAILURE() << "read";
+        } catch (const ReportError& e) {
+            EXPECT_TRUE(e.description().contains(QStringLiteral("rptMany.rpt"))) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(QLatin1String(c.why))) << e.description().toStdString();
+        }
+    }
+}

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGlyphRun>
 #include <QPdfDocument>
 #include <QPdfSelection>
@@ -76,6 +77,39 @@ TEST_F(HostilePreview, SaveReportAsPdfAsksBeforeItReplacesAFile)
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(pdf).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+    preview->close();
+    QApplication::processEvents();
+}
+
+// A taxpayer's name of 255 characters made the proposed name longer than a file name may be, and
+// the dialog's Save greyed out without a word: the name proposed fits, and saves.
+TEST_F(HostilePreview, HostileRoundALongNameProposesAFileNameThatFits)
+{
+    report::Document doc;
+    doc.title = QStringLiteral("Report : Client List");
+    doc.subject = QStringLiteral("TAN ") + QString(251, QChar(0x9648));  // 255 characters, 757 bytes
+    report::Page page;
+    report::TextBox t;
+    t.rect = QRectF(20, 20, 100, 8);
+    t.text = QStringLiteral("TAN AH KOW");
+    page.texts.push_back(t);
+    doc.pages.push_back(page);
+    QWidget* preview = report::openPreview(doc);
+    ASSERT_TRUE(preview);
+    save(preview);  // cancelled
+    ASSERT_EQ(dialogs->requests.size(), 1u);
+    const QString proposed = dialogs->requests[0].folder;
+    const QString name = QFileInfo(proposed).fileName();
+    // With room for the working copy the report is written to first (".name.XXXXXX").
+    EXPECT_LE(QFile::encodeName(name).size(), 255 - 8) << name.toStdString();
+    EXPECT_TRUE(name.startsWith(QStringLiteral("Client List - TAN ") + QChar(0x9648))) << name.toStdString();
+    EXPECT_TRUE(name.endsWith(QChar(0x9648) + QStringLiteral(".pdf"))) << name.toStdString();
+
+    // Taken as proposed, it is written there.
+    const QString target = path(name);
+    dialogs->answers = {target};
+    save(preview);
+    EXPECT_TRUE(bytesOf(target).startsWith("%PDF"));
     preview->close();
     QApplication::processEvents();
 }

@@ -464,6 +464,49 @@ TEST_F(ReportRuns, IncomeCalculationDialogsChoice)
     EXPECT_THAT(shown->shown[0].document.plainText().toStdString(), testing::Not(HasSubstr("TAN AH KOW")));
 }
 
+// The computation and its reliefs come to the preview as one series, each proposed under the
+// taxpayer's number and year; a range that holds only the other residence's computations says
+// which choice prints them.
+TEST_F(ReportRuns, ClerkRoundTheComputationAndItsReliefsComeTogetherUnderTheTaxpayersName)
+{
+    reports::IncomeCalculationChoice c;
+    c.ref = {kResident, kResident};
+    c.ya = {QStringLiteral("2008"), QStringLiteral("2008")};
+    c.reliefs = true;
+    ASSERT_TRUE(reports::PrintIncomeCalculation(c, kRights));
+    EXPECT_THAT(titles(), ElementsAre("Report : Income Calculation", "Report : Income Calculation - Reliefs"));
+    EXPECT_THAT(shown->series, ElementsAre(2u));
+    for (const auto& s : shown->shown)
+        EXPECT_EQ(s.document.subject, kResident + QStringLiteral(" 2008")) << s.request.title.toStdString();
+
+    const struct {
+        const char* what;
+        QString ref;
+        bool nonResident;
+        const char* hint;
+    } cases[] = {
+        {"a non-resident printed as a resident", kNonResident, false, "choose \"Non-Resident\""},
+        {"a resident printed as a non-resident", kResident, true, "choose \"Resident\""},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        shown->shown.clear();
+        boxes->shown.clear();
+        c.ref = {k.ref, k.ref};
+        c.nonResident = k.nonResident;
+        EXPECT_FALSE(reports::PrintIncomeCalculation(c, kRights));
+        ASSERT_EQ(boxes->shown.size(), 1u);
+        EXPECT_TRUE(boxes->shown[0].text.startsWith(QStringLiteral("No Record found !")));
+        EXPECT_THAT(boxes->shown[0].text.toStdString(), HasSubstr(k.hint));
+        EXPECT_TRUE(shown->shown.empty());
+    }
+    // A range of neither says nothing more.
+    boxes->shown.clear();
+    c.ref = {QStringLiteral("999"), QStringLiteral("999")};
+    EXPECT_FALSE(reports::PrintIncomeCalculation(c, kRights));
+    EXPECT_EQ(boxes->texts(), std::vector<QString>{QStringLiteral("No Record found !")});
+}
+
 TEST_F(ReportRuns, TickedReportsPrintOneAfterAnother)
 {
     reports::ReportsMenuRun run(kRights);

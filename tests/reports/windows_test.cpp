@@ -77,6 +77,15 @@ protected:
         return t;
     }
 
+    // The row of the computation list that holds a taxpayer's reference number.
+    static QTreeWidgetItem* rowOf(const frmIncomeCalculation* computations, const QString& refNo)
+    {
+        for (int i = 0; i < computations->lstView->topLevelItemCount(); ++i)
+            if (computations->lstView->topLevelItem(i)->text(2).contains(refNo))
+                return computations->lstView->topLevelItem(i);
+        return nullptr;
+    }
+
     std::shared_ptr<report::RecordingPresenter> recorded;
 
 private:
@@ -292,6 +301,39 @@ TEST_F(ReportWindows, PrintButtonsOfTheListWindows)
     EXPECT_THAT(boxes->texts().back().toStdString(), HasSubstr("no report"));
 }
 
+// "Report : Income Calculation" stays open after a print, as the other printing dialogs do: its
+// Close, beside Print, closes it and gives the computation list back.
+TEST_F(ReportWindows, ClerkRoundTheIncomeCalculationDialogHasAClose)
+{
+    auto* computations = openFromMenu<frmIncomeCalculation>("F.1   Income Calculation");
+    ASSERT_NE(computations, nullptr);
+    computations->optAll->setChecked(true);
+    computations->RefreshComputationList();
+    QTreeWidgetItem* resident = rowOf(computations, kResident);
+    ASSERT_NE(resident, nullptr);
+    computations->lstView->setCurrentItem(resident);
+    computations->cmdPrint_Click();
+    auto* calc = forms::loaded<frmReportIncomeCalculation>();
+    ASSERT_NE(calc, nullptr);
+    calc->show();
+    boxes->queue(msgbox::vbYes);
+    calc->cmdPrint->click();
+    EXPECT_THAT(titles(), ElementsAre("Report : Income Calculation"));
+    EXPECT_TRUE(calc->isVisible());
+    EXPECT_FALSE(computations->isEnabled());
+    auto* close = calc->findChild<QPushButton*>(QStringLiteral("cmdClose"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->text(), QStringLiteral("&Close"));
+    EXPECT_EQ(close->parentWidget(), calc->cmdPrint->parentWidget());
+    EXPECT_EQ(close->geometry().top(), calc->cmdPrint->geometry().top());
+    close->click();
+    processEvents();
+    EXPECT_EQ(forms::loaded<frmReportIncomeCalculation>(), nullptr);
+    EXPECT_TRUE(computations->isEnabled());
+    computations->close();
+    processEvents();
+}
+
 // The print window opened from a computation's row prints the report of the taxpayer's
 // residence: a non-resident's row chooses "Non-Resident", and the print is his computation, his
 // income at the flat rate of YA 2008 (28 %): 20,000 x 28 % = 5,600.00.
@@ -304,10 +346,7 @@ TEST_F(ReportWindows, FiguresCarriedThePrintOfAComputationsRowFollowsTheResidenc
     const std::pair<QString, bool> rows[] = {{kNonResident, true}, {kResident, false}};
     for (const auto& [ref, nonResident] : rows) {
         SCOPED_TRACE(ref.toStdString());
-        QTreeWidgetItem* row = nullptr;
-        for (int i = 0; i < computations->lstView->topLevelItemCount(); ++i)
-            if (computations->lstView->topLevelItem(i)->text(2).contains(ref))
-                row = computations->lstView->topLevelItem(i);
+        QTreeWidgetItem* row = rowOf(computations, ref);
         ASSERT_NE(row, nullptr);
         computations->lstView->setCurrentItem(row);
         computations->cmdPrint_Click();

@@ -245,6 +245,46 @@ TEST_F(FinderTest, StatementsRunOnPostgreSQL)
     EXPECT_EQ(pg.query(all.sql, all.params).recordCount(), 2);
 }
 
+// "Begins with" finds what was typed, on both engines: "%" and "_" were wildcards ("%MAN" found
+// "... TAN TAI MAN" on the embedded files, "50%" found "5000 CORP" on the server), and the
+// server's backslash escaped the next character ("A\B" found "AB" but not "A\B").
+using HostileRoundFinder = testing_support::FreshMainDatabaseTest;
+
+TEST_P(HostileRoundFinder, BeginsWithFindsWhatWasTypedAndNoMore)
+{
+    const QStringList names = {"TAN TAI MAN", "%MAN TRADING", "5000 CORP", "50% CORP", "AB", "A\\B",
+                               "AXB",         "A_B",          "A!B",       "A!!B",     "a%b"};
+    for (int i = 0; i < names.size(); ++i)
+        conn_.insertRow(QStringLiteral("TAXP_PROFILE"), {{QStringLiteral("TP_REF_NO1"), QStringLiteral("1")},
+                                                         {QStringLiteral("TP_REF_NO2"), QString::number(i + 10)},
+                                                         {QStringLiteral("TP_REF_NO3"), QStringLiteral("1")},
+                                                         {QStringLiteral("TP_NAME"), names[i]}});
+    const finder::Settings s = finder::Taxpayer(QString(), QString());
+    int nameField = 0;
+    for (size_t f = 0; f < s.Finder_SearchBy.size(); ++f)
+        if (s.Finder_SearchBy[f].caption == QLatin1String("Name"))
+            nameField = static_cast<int>(f) + 1;
+    ASSERT_GT(nameField, 0);
+    const struct {
+        const char* typed;
+        QStringList found;  // in the order of the names' column
+    } cases[] = {
+        {"%MAN", {"%MAN TRADING"}}, {"50%", {"50% CORP"}}, {"A\\B", {"A\\B"}}, {"A_", {"A_B"}},
+        {"A!", {"A!!B", "A!B"}},    {"a!!", {"A!!B"}},     {"A%", {"a%b"}},    {" tan t ", {"TAN TAI MAN"}},
+    };
+    for (const auto& c : cases) {
+        const finder::Statement st =
+            finder::SearchStatement(s, nameField, QString::fromUtf8(c.typed), finder::DefaultOrder(3, false));
+        db::Recordset rs = conn_.query(st.sql, st.params);
+        QStringList found;
+        while (rs.next())
+            found << rs.text(3);
+        EXPECT_EQ(found, c.found) << c.typed;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, HostileRoundFinder, MOVREL_ENGINES);
+
 // -------------------------------------------------------------------------------------------
 // Business codes by the words of their business type
 

@@ -20,6 +20,7 @@
 #include <new>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace shelltest;
 
@@ -177,6 +178,42 @@ TEST_F(ProgramGuardTest, AnErrorLeavingAHandlerIsReportedAndLoggedAndItsSaveRoll
     EXPECT_TRUE(log[1].contains(S("There was not enough memory"))) << log[1].toStdString();
     // An event that goes through without an error is delivered as it was.
     EXPECT_TRUE(event_guard::Deliver(&receiver, &click, [] { return true; }));
+}
+
+// The log (which names the accounts whose sign-in was refused) and the lock file were readable by
+// every account of the machine: they take the mode of the folder's other files, their owner's
+// alone, or the group's as well in a folder an office shares with its group.
+TEST_F(ProgramGuardTest, HostileRoundTheLogAndTheLockAreTheFoldersOwn)
+{
+    const mode_t previousMask = ::umask(022);
+    const auto modeOf = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 0777) : 07777u;
+    };
+    const QByteArray name = QFile::encodeName(folder());
+    const struct {
+        mode_t folder;
+        mode_t file;
+    } cases[] = {{0700, 0600}, {0770, 0660}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        ::chmod(name.constData(), c.folder);
+        QFile::remove(files::logPath());
+        files::appendToLog(S("sign-in of BOSS refused"));
+        EXPECT_EQ(modeOf(files::logPath()), c.file);
+        {
+            single_copy::ProgramFolderClaim claim;
+            ASSERT_EQ(claim.claim(folder(), [] {}), single_copy::Start::Owner);
+            EXPECT_EQ(modeOf(single_copy::ProgramFolderClaim::lockPath(folder())), c.file);
+        }
+    }
+    // A log an older version left readable by everyone is no longer, once written to.
+    ::chmod(QFile::encodeName(files::logPath()).constData(), 0644);
+    files::appendToLog(S("sign-in of BOSS refused"));
+    EXPECT_EQ(modeOf(files::logPath()), 0640u);
+    EXPECT_EQ(files::readLines(files::logPath()).size(), 2);
+    ::chmod(name.constData(), 0700);
+    ::umask(previousMask);
 }
 
 }  // namespace

@@ -235,7 +235,8 @@ TEST_F(SecurityTest, RightsTableCasesOnPostgreSQL)
     Security s;
     s.DBF.open(scratch.connectionText());
     s.DBF.execute(schema::createTableSql(
-        *schema::registry().find(schema::DataSource::Quendaris, QStringLiteral("SECURITY_ACCESS_B"))));
+        *schema::registry().find(schema::DataSource::Quendaris, QStringLiteral("SECURITY_ACCESS_B")),
+        s.DBF.dialect()));
     // The lock tables, empty, on the same scratch database: they lock nothing here.
     for (const char* t : {"SECURITY_ACCESS", "MODULE_LOCK", "MODULE"})
         s.DBF.execute(

@@ -5,7 +5,7 @@
 
 #include "administration/DataSources.h"
 #include "app/frmMainMenu.h"
-#include "income/ProfitLossItemNames.h"
+#include "income/profit_loss/ProfitLossItemNames.h"
 #include "platform/files.h"
 #include "platform/odbc_dsn.h"
 #include "platform/settings.h"

@@ -32,6 +32,8 @@ void IsolatedTest::SetUp()
     qputenv("ODBCINI", path(QStringLiteral("odbc.ini")).toLocal8Bit());
     qputenv("ODBCSYSINI", systemIniFolder().toLocal8Bit());
     qputenv("MOVREL_SETTINGS_DIR", path(QStringLiteral("settings")).toLocal8Bit());
+    // Connections lead where this test's registrations say until a start-up says otherwise.
+    db::setDataSourceLocator({});
 
     boxes = std::make_shared<msgbox::ScriptedProvider>();
     boxes->onUnexpected = [](const QString& what) { ADD_FAILURE() << "message box: " << what.toStdString(); };
@@ -56,6 +58,7 @@ void IsolatedTest::TearDown()
     signin::setPrompt(previousSignIn_);
     accounts::setHashIterations(0);
     accounts::setClock({});
+    db::setDataSourceLocator({});
 }
 
 void ProgramFolderTest::SetUp()

@@ -199,8 +199,10 @@ TEST_P(FiguresKeptReferenceChange, ANewNumberReachesEveryDatabaseOrNone)
                                               {S("TC_CHARGEABLE_INCOME"), S("41,000")}});
     db::Connection partnership;
     partnership.open(S("MOVREL_P"));
-    partnership.insertRow(S("TAXP_PARTNERS"), {{S("PN_REF_NO"), S("111011")}, {S("PN_PREFIX"), S("OG")}});
-    partnership.insertRow(S("CP30"), {{S("CP_REF_NO"), S("111011")}, {S("CP_PREFIX"), S("OG")}});
+    partnership.insertRow(S("TAXP_PARTNERS"),
+                          {{S("PT_KEY"), 1}, {S("PN_KEY"), 1}, {S("PN_REF_NO"), S("111011")}, {S("PN_PREFIX"), S("OG")}});
+    partnership.insertRow(S("CP30"),
+                          {{S("P_KEY"), 1}, {S("CP_KEY"), 1}, {S("CP_REF_NO"), S("111011")}, {S("CP_PREFIX"), S("OG")}});
     partnership.insertRow(S("CP30_OTH_P_INCOME"),
                           {{S("OP_INC_CP_REF_NO"), S("111011")}, {S("OP_INC_CP_PREFIX"), S("OG")}});
     const auto partnershipRows = [&](const char* number) {

@@ -150,6 +150,7 @@ TEST_F(AttachedDocuments, OpeningAndChoosingDocuments)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
 
+    boxes->queue(msgbox::vbYes);
     EXPECT_FALSE(taxpayer::OpenAttachment(file));
     ASSERT_EQ(starter->calls.size(), 1u);
     EXPECT_EQ(starter->calls[0].target, file);
@@ -163,6 +164,7 @@ TEST_F(AttachedDocuments, OpeningAndChoosingDocuments)
 
     // No program to open it with: the user is told, as the Help menu tells of its guide.
     starter->succeed = false;
+    boxes->queue(msgbox::vbYes);
     const auto unopened = taxpayer::OpenAttachment(file);
     ASSERT_TRUE(unopened);
     EXPECT_EQ(unopened->message, QStringLiteral("The file \"%1\" cannot be opened.").arg(file));
@@ -174,6 +176,55 @@ TEST_F(AttachedDocuments, OpeningAndChoosingDocuments)
     const auto invalid = taxpayer::CheckChosenFile(path(QStringLiteral("typed.doc")));
     ASSERT_TRUE(invalid);
     EXPECT_EQ(invalid->message, QStringLiteral("Invalid File Path"));
+}
+
+// A stored path is what a database holds, and a database can be brought from elsewhere: one that
+// was relative was opened from wherever the program ran, one with a line break hid its second
+// line, and a document opened without the user seeing which.
+TEST_F(AttachedDocuments, HostileRoundADocumentOpensOnlyByItsWholePathOnceTheUserSawIt)
+{
+    const QString file = path(QStringLiteral("accounts.xls"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    // Where a relative path would find the document (and back again after the test).
+    const struct Back {
+        QString folder = QDir::currentPath();
+        ~Back() { QDir::setCurrent(folder); }
+    } back;
+    QDir::setCurrent(root());
+    const struct {
+        QString stored;
+        const char* says;
+    } refused[] = {
+        {QStringLiteral("accounts.xls"), "is not the whole path of a file of this computer"},
+        {QStringLiteral("C:\\Clients\\accounts.xls"), "is not the whole path of a file of this computer"},
+        {file + QStringLiteral("\n/tmp/other.xls"), "holds a line break or another control character"},
+        {QStringLiteral(" ") + file, "is not the whole path"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.stored.toStdString());
+        const auto r = taxpayer::OpenAttachment(c.stored);
+        ASSERT_TRUE(r);
+        EXPECT_TRUE(r->message.contains(QString::fromLatin1(c.says))) << r->message.toStdString();
+        EXPECT_EQ(r->style, msgbox::vbCritical);
+    }
+    EXPECT_TRUE(boxes->shown.empty());
+    EXPECT_TRUE(starter->calls.empty());
+
+    // A whole path: the user is shown the file, and No opens nothing.
+    const QString roundabout = root() + QStringLiteral("/./sub/../accounts.xls");
+    QDir(root()).mkdir(QStringLiteral("sub"));
+    boxes->queue(msgbox::vbNo);
+    EXPECT_FALSE(taxpayer::OpenAttachment(roundabout));
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_TRUE(boxes->shown[0].text.endsWith(QStringLiteral("\n\n") + file)) << boxes->shown[0].text.toStdString();
+    EXPECT_TRUE(starter->calls.empty());
+    // Yes opens it by the path shown.
+    boxes->queue(msgbox::vbYes);
+    EXPECT_FALSE(taxpayer::OpenAttachment(roundabout));
+    ASSERT_EQ(starter->calls.size(), 1u);
+    EXPECT_EQ(starter->calls[0].target, file);
 }
 
 }  // namespace

@@ -585,6 +585,44 @@ TEST_P(Profiles, TheResidenceRuleStoresTheSeparateAssessmentItAnnounces)
     EXPECT_FALSE(p.assessment.combinedEnabled);
 }
 
+// The residence rule speaks only of what it changed: a taxpayer who is not married keeps "3 =
+// Self" (Form B prints the stored type), and a couple assessed separately already is not told it
+// was changed to separate.
+TEST_P(Profiles, ClerkRoundTheResidenceRuleSaysOnlyWhatItChanged)
+{
+    const struct {
+        const char* what;
+        int status;
+        int type;
+        const char* stored;
+        bool told;
+    } cases[] = {
+        {"single non-resident", 1, 3, "3", false},
+        {"divorcee non-resident", 3, 3, "3", false},
+        {"married, self, spouse resident", 2, 3, "2", true},
+        {"married, separate already", 2, 2, "2", false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TaxpayerProfile p = fullProfile();
+        p.refNo1 = QStringLiteral("5550%1").arg(++n);
+        p.assessment.selectStatus(c.status);
+        p.assessment.selectType(c.type);
+        p.spouses.entries[0].nonResident = QStringLiteral("No");
+        if (c.status != 2)
+            p.spouses = {};
+        boxes->shown.clear();
+        ASSERT_TRUE(taxpayer::SaveNewProfile(main(), p).isStored());
+        EXPECT_EQ(boxes->sawText(QStringLiteral(" Your Type Of Asssessment changed to seperate !")), c.told);
+        EXPECT_EQ(main()
+                      .scalar(QStringLiteral("SELECT TP_TYPE_ASSESSMENT FROM TAXP_PROFILE WHERE TP_REF_NO1 = ?"),
+                              {p.refNo1.trimmed()})
+                      .toString(),
+                  QString::fromLatin1(c.stored));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Profiles, MOVREL_ENGINES);
 
 // The option rules: status and type of assessment, type and "Combined Assessed Under".

@@ -376,6 +376,7 @@ TEST_F(RegisterWindows, ADocumentIsAttachedOpenedAndDetached)
     ASSERT_EQ(list->ListView->topLevelItemCount(), 1);
 
     list->ListView->setCurrentItem(list->ListView->topLevelItem(0));
+    boxes->queue(msgbox::vbYes);  // the document it opens, shown first
     list->ListView_DblClick();
     ASSERT_EQ(starter->calls.size(), 1u);
     EXPECT_EQ(starter->calls[0].kind, shell::ScriptedStarter::Call::Document);

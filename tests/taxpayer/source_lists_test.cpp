@@ -214,6 +214,7 @@ TEST_P(StoredSources, SourcesOfThePartnershipsOfAPartner)
                                                       {QStringLiteral("PN_PREFIX"), QString::fromLatin1(prefix)}});
     for (const auto& [partnership, year] : {std::pair{2, "2019"}, std::pair{1, "2020"}, std::pair{3, "2018"}})
         p.insertRow(QStringLiteral("TAXP_PSOURCE"), {{QStringLiteral("PT_KEY"), partnership},
+                                                     {QStringLiteral("PS_KEY"), 1},
                                                      {QStringLiteral("PS_YA"), QString::fromLatin1(year)},
                                                      {QStringLiteral("PS_SOURCENO"), 1},
                                                      {QStringLiteral("PS_REF_NO"), QStringLiteral("708")},

@@ -177,6 +177,8 @@ bool RADialog::save()
     r[RARow::Adjustment] = boxes_.text("txtRAAdjustment");
     if (partnership_) {
         RefreshRA_Partnership(ws_);
+        // What the source sets off follows what it now has.
+        Refresh_PartnershipSources(ws_);
     } else {
         // The business row takes the allowance brought forward net of the withdrawal.
         const QString source = r.item();
@@ -260,6 +262,8 @@ bool EADialog::save()
     r[EARow::Total] = boxes_.text("txtEABalReIn");
     r[EARow::Utilised] = boxes_.text("txtEAUtilised");
     r[EARow::BalanceCF] = boxes_.text("txtEABalcf");
+    // What the source sets off follows what it now has.
+    Refresh_PartnershipSources(ws_);
     ws_.changed("lstEAPartnership");
     msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation, kMovrel);
     return true;

@@ -4,6 +4,7 @@
 #include "computation/engine/statutory.h"
 #include "computation/engine/statutory_steps.h"
 #include "computation/engine/statutory_util.h"
+#include "law/partner_incentives.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -82,8 +83,18 @@ StatutoryIncomeDialog::StatutoryIncomeDialog(Worksheet& ws, size_t row) : ws_(ws
         RecalcExportAllowanceAbsorbed();
         net();
     });
-    boxes_.declare("txtIncomeExcempt", "0", netWhenNumber("txtIncomeExcempt"));
-    boxes_.declare("txtRA", "0", netWhenNumber("txtRA"));
+    // The export allowance is set off within what the Schedule 7A allowance and the income
+    // exempted leave: it follows them.
+    auto exportsAndNet = [this](const char* box) {
+        return [this, box] {
+            if (blankToZero(boxes_, box) && isNum(text(box))) {
+                RecalcExportAllowanceAbsorbed();
+                RecalcNetStatutoryIncome();
+            }
+        };
+    };
+    boxes_.declare("txtIncomeExcempt", "0", exportsAndNet("txtIncomeExcempt"));
+    boxes_.declare("txtRA", "0", exportsAndNet("txtRA"));
     boxes_.declare("txtExportAllowance", "0", netWhenNumber("txtExportAllowance"));
     boxes_.declare("txtWithdrawal", "0", netWhenNumber("txtWithdrawal"));
 
@@ -164,22 +175,32 @@ void StatutoryIncomeDialog::RecalcNetStatutoryIncome()
 
 void StatutoryIncomeDialog::RecalcSch7AUtilised()
 {
-    if (lenient(sch7A.qualifyingAllowance) == 0 && lenient(sch7A.restriction) == 0)
-        return;
-    const double a3 = amount::round(lenient(sch7A.qualifyingAllowance) + lenient(sch7A.broughtForward), 0);
-    const double b = amount::round(lenient(text("txtStatBsIn")) * lenient(sch7A.restrictionRate) / 100, 0);
-    set("txtRA", whole(a3 >= b ? b : a3));
+    // As the computation sets it off (one rule for the worksheet and the recalculation).
+    if (const std::optional<double> ra = BusinessSch7ASetOff(
+            ws_.gCurComputation.YA.trimmed(), lenient(sch7A.qualifyingAllowance), lenient(sch7A.broughtForward),
+            lenient(text("txtStatBsIn")), lenient(sch7A.restrictionRate), lenient(sch7A.restriction)))
+        set("txtRA", whole(*ra));
 }
 
 void StatutoryIncomeDialog::RecalcExportAllowanceAbsorbed()
 {
-    if (lenient(ea.total) == 0 && lenient(ea.restriction) == 0)
+    BusinessExportsFigures f;
+    f.broughtForward = lenient(ea.broughtForward);
+    f.current = lenient(ea.currentIncome);
+    f.previous = lenient(ea.previousIncome);
+    f.rate1 = lenient(ea.rate1);
+    f.rate2 = lenient(ea.restrictionRate);
+    f.storedTotal = lenient(ea.total);
+    f.storedRestriction = lenient(ea.restriction);
+    const std::optional<BusinessExports> e =
+        BusinessExportsSetOff(ws_.gCurComputation.YA.trimmed(), f, lenient(text("txtStatBsIn")), lenient(text("txtRA")),
+                              lenient(text("txtIncomeExcempt")));
+    if (!e)
         return;
-    const double increase = lenient(ea.currentIncome) - lenient(ea.previousIncome);
-    ea.allowance = increase < 0 ? QStringLiteral("0") : whole(increase * lenient(ea.rate1) / 100);
-    ea.total = whole(lenient(ea.allowance) + lenient(ea.broughtForward));
-    ea.restriction = whole(lenient(text("txtStatBsIn")) * lenient(ea.restrictionRate) / 100);
-    set("txtExportAllowance", lenient(ea.restriction) > lenient(ea.total) ? ea.total : ea.restriction);
+    ea.allowance = whole(e->allowance);
+    ea.total = whole(e->total);
+    ea.restriction = whole(e->restriction);
+    set("txtExportAllowance", whole(e->setOff));
 }
 
 void StatutoryIncomeDialog::prepareSch7A()
@@ -345,7 +366,11 @@ Sch7ADialog::Sch7ADialog(StatutoryIncomeDialog& parent, db::Connection* capitalA
     set("txtTotal1", whole(lenient(f.qualifyingAllowance)));
     set("txtBalancingAllowance", whole(lenient(f.broughtForward)));
     set("txtTotal2", whole(lenient(f.total)));
-    set("txtRate2", whole(lenient(f.restrictionRate)));
+    // Where the user entered no restriction the law's applies, as the computation applies it.
+    const bool noneEntered = lenient(f.restrictionRate) == 0 && lenient(f.restriction) == 0;
+    set("txtRate2", whole(noneEntered ? law::partnerIncentiveSetOffRate(parent.worksheet().gCurComputation.YA.trimmed(),
+                                                                        law::PartnerIncentive::Schedule7A)
+                                      : lenient(f.restrictionRate)));
     set("txtRestriction", whole(lenient(f.restriction)));
     set("txtStatutoryIncome", parent.text("txtStatBsIn"));
     set("txtSCH7A", parent.text("txtRA"));
@@ -457,7 +482,11 @@ ExportAllowanceDialog::ExportAllowanceDialog(StatutoryIncomeDialog& parent) : pa
     set("txtCurrentIncome", f.currentIncome);
     set("txtPreviousIncome", f.previousIncome);
     set("txtRate1", f.rate1);
-    set("txtRate2", f.restrictionRate);
+    // Where the user entered no restriction rate the law's applies, as the computation applies it.
+    set("txtRate2", lenient(f.restrictionRate) != 0
+                        ? f.restrictionRate
+                        : whole(law::partnerIncentiveSetOffRate(parent.worksheet().gCurComputation.YA.trimmed(),
+                                                                law::PartnerIncentive::IncreasedExports)));
     set("txtStatutoryIncome", parent.text("txtStatBsIn"));
     recalc();
     focusBox.clear();
@@ -618,8 +647,10 @@ bool PartnershipIncomeDialog::update()
 {
     focusBox.clear();
     const double si = lenient(text("txtStatBsIn"));
-    const double limit = 0.7 * si;
-    const QString limitText = whole(limit);
+    // The part of the statutory income each allowance may take in the year.
+    const QString ya = view_.worksheet().gCurComputation.YA.trimmed();
+    const double rate7A = law::partnerIncentiveSetOffRate(ya, law::PartnerIncentive::Schedule7A);
+    const double rateEA = law::partnerIncentiveSetOffRate(ya, law::PartnerIncentive::IncreasedExports);
     auto refuse = [&](const char* box, const QString& message, double proposal) {
         critical(message, kCaution);
         set(box, whole(proposal));
@@ -627,28 +658,34 @@ bool PartnershipIncomeDialog::update()
         return false;
     };
     // An allowance above the restriction proposes what is left of it, within the restriction.
-    auto propose = [&](double available, double claimed) {
+    auto propose = [&](double limit, double available, double claimed) {
         const double left = std::max(0.0, available - claimed);
         return limit >= left ? left : limit;
     };
+    double limit = rate7A / 100 * si;
+    QString limitText = whole(limit);
     const double ra = lenient(text("txtAllowanceSCH7A"));
     if (ra > amount::parse(limitText))
         return refuse("txtAllowanceSCH7A",
-                      QStringLiteral("Reinvestment SCH 7A is restrict to 70 % of Statutory Income ( RM ") + limitText +
-                          QStringLiteral(") !"),
-                      propose(raAvailable_, ra));
+                      QStringLiteral("Reinvestment SCH 7A is restrict to %1 % of Statutory Income ( RM ")
+                              .arg(amount::general(rate7A)) +
+                          limitText + QStringLiteral(") !"),
+                      propose(limit, raAvailable_, ra));
     if (ra > raAvailable_)
         return refuse("txtAllowanceSCH7A",
                       QStringLiteral("Total Reinvestment Allowance SCH 7A available ( RM ") + whole(raAvailable_) +
                           QStringLiteral(" ) is not enough for the total claim utilised during the year amount ( RM ") +
                           whole(ra) + QStringLiteral(" ) !"),
                       0);
+    limit = rateEA / 100 * si;
+    limitText = whole(limit);
     const double ea = lenient(text("txtExportsAllowance"));
     if (ea > amount::parse(limitText))
         return refuse("txtExportsAllowance",
-                      QStringLiteral("Increased Exports Allowance is restrict to 70 % of Statutory Income ( RM ") +
+                      QStringLiteral("Increased Exports Allowance is restrict to %1 % of Statutory Income ( RM ")
+                              .arg(amount::general(rateEA)) +
                           limitText + QStringLiteral(") !"),
-                      propose(eaAvailable_, ea));
+                      propose(limit, eaAvailable_, ea));
     if (ea > eaAvailable_)
         return refuse("txtExportsAllowance",
                       QStringLiteral("Total Exports Allowance available ( RM ") + whole(eaAvailable_) +

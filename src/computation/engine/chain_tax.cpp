@@ -206,7 +206,9 @@ void CalcIncomeTaxCharged(Worksheet& ws)
         double s = 0;
         for (const RateRow& row : rec.OtherRateRows)
             s = amount::round(s + cellValue(ws, row[ComputationRecord::Tax], "the tax of a rate row"), 2);
-        ws.set(Fig::txtTotalIncomeTax, two(s));
+        // The rate rows leave out the part of the income taxed under Schedule 1 Part XIV (row 0
+        // deducts it), so its tax at its own rate is added here, as it is for a resident.
+        ws.set(Fig::txtTotalIncomeTax, two(amount::round(s + ws.value(Fig::txtSch1Tax), 2)));
     } else {
         const double x = c - ws.value(Fig::txtSch1Amount);
         const auto band = findScaleBand(ws, x);

@@ -282,7 +282,7 @@ reference::Parsed<reference::TaxBand> scaleInFile(const QString& path, const QSt
     };
     static std::mutex mutex;
     static Kept kept;
-    const QByteArray bytes = files::readBytes(path);
+    const QByteArray bytes = files::readBytes(path, reference::kTaxScaleFile.bytes);
     const std::lock_guard<std::mutex> lock(mutex);
     if (kept.path != path || kept.bytes != bytes)
         kept = Kept{path, bytes, {}};

@@ -32,6 +32,14 @@ constexpr RABoxes kPartnershipBoxes{Fig::txtRABalbf_P,     Fig::txtRAReinvest_P,
 
 enum class RARule { Business, Partnership };
 
+// The total of a partnership source's row: brought forward and the year's, less the withdrawal
+// whatever its size, never below 0.
+double partnershipRATotal(double bf, double year, double withdrawal)
+{
+    const double total = bf + year - withdrawal;
+    return total < 0 ? 0 : total;
+}
+
 void refreshRA(Worksheet& ws, std::vector<RARow>& list, const char* name, const RABoxes& boxes, RARule rule)
 {
     if (list.empty())
@@ -52,10 +60,8 @@ void refreshRA(Worksheet& ws, std::vector<RARow>& list, const char* name, const 
             if (total < 0)
                 total = 0;
         } else {
-            total = bf + year - withdrawal;
-            cf = total - utilised - adjustment;
-            if (total < 0)
-                total = 0;
+            cf = bf + year - withdrawal - utilised - adjustment;
+            total = partnershipRATotal(bf, year, withdrawal);
             if (cf < 0)
                 cf = 0;
         }
@@ -107,6 +113,24 @@ void refreshEA(Worksheet& ws, std::vector<EARow>& list, const char* name)
 }
 
 }  // namespace
+
+double PartnershipRAAvailable(const RARow& r)
+{
+    const char* name = "lstRAPartnership";
+    const double available = partnershipRATotal(num(r[RARow::BalanceBF], name, RARow::BalanceBF),
+                                                num(r[RARow::ForTheYear], name, RARow::ForTheYear),
+                                                num(r[RARow::Withdrawal], name, RARow::Withdrawal)) -
+                             num(r[RARow::Adjustment], name, RARow::Adjustment);
+    return available < 0 ? 0 : available;
+}
+
+double PartnershipEAAvailable(const EARow& r)
+{
+    const char* name = "lstEAPartnership";
+    const double available =
+        num(r[EARow::BalanceBF], name, EARow::BalanceBF) + num(r[EARow::ForTheYear], name, EARow::ForTheYear);
+    return available < 0 ? 0 : available;
+}
 
 void RefreshRA_Business(Worksheet& ws)
 {

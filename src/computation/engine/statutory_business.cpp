@@ -3,6 +3,7 @@
 
 #include "computation/engine/statutory_steps.h"
 #include "computation/engine/statutory_util.h"
+#include "law/partner_incentives.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,32 +20,78 @@ double cell(const BusinessRow& b, int column)
     return num(b[column], "lstView", column);
 }
 
+QString yearOf(const Worksheet& ws)
+{
+    return ws.gCurComputation.YA.trimmed();
+}
+
 }  // namespace
+
+std::optional<double> BusinessSch7ASetOff(const QString& ya, double forTheYear, double broughtForward, double statutory,
+                                          double rate, double restriction)
+{
+    // An allowance brought forward that earlier years left unabsorbed is set off in the later
+    // years within the same restriction, whether or not the year has one of its own.
+    if (forTheYear == 0 && restriction == 0 && broughtForward <= 0)
+        return std::nullopt;
+    const double available = wholeValue(forTheYear + broughtForward);
+    double limit = 0;
+    if (rate != 0)
+        limit = wholeValue(statutory * (rate / 100));
+    else if (restriction != 0)
+        limit = std::min(restriction, std::max(0.0, statutory));
+    else
+        limit = wholeValue(statutory * (law::partnerIncentiveSetOffRate(ya, law::PartnerIncentive::Schedule7A) / 100));
+    return limit > available ? available : limit;
+}
+
+std::optional<BusinessExports> BusinessExportsSetOff(const QString& ya, const BusinessExportsFigures& f,
+                                                     double statutory, double sch7A, double exempted)
+{
+    if (f.storedTotal == 0 && f.storedRestriction == 0 && f.broughtForward <= 0)
+        return std::nullopt;
+    BusinessExports e;
+    const double increase = f.current - f.previous;
+    e.allowance = increase < 0 ? 0 : wholeValue(increase * (f.rate1 / 100));
+    e.total = wholeValue(f.broughtForward + e.allowance);
+    const double rate =
+        f.rate2 != 0 ? f.rate2 : law::partnerIncentiveSetOffRate(ya, law::PartnerIncentive::IncreasedExports);
+    e.restriction = wholeValue(statutory * (rate / 100));
+    // Set off after the Schedule 7A allowance (and the income exempted), within what they leave of
+    // the statutory income: the rest is carried forward, not recorded as utilised.
+    const double left = statutory - std::max(0.0, sch7A) - std::min(std::max(0.0, exempted), std::max(0.0, statutory));
+    e.setOff = std::min(e.restriction <= e.total ? e.restriction : e.total, std::max(0.0, left));
+    return e;
+}
 
 double Calculate_Sch7A_Business(const Worksheet& ws, size_t row)
 {
     const BusinessRow& b = ws.statutory->lstView.at(row);
-    // A row whose stored allowance for the year and restriction are both 0 uses none this
-    // year, even with an allowance brought forward.
-    if (cell(b, B::QCExpenditureAmount) == 0 && cell(b, B::RestrictionAmount) == 0)
-        return 0;
-    const double available = wholeValue(cell(b, B::QCExpenditureAmount) + cell(b, B::BalancingAllowance));
-    const double restriction = wholeValue(cell(b, B::StatutoryBusinessIncome) * (cell(b, B::RestrictionRate) / 100));
-    return restriction > available ? available : restriction;
+    return BusinessSch7ASetOff(yearOf(ws), cell(b, B::QCExpenditureAmount), cell(b, B::BalancingAllowance),
+                               cell(b, B::StatutoryBusinessIncome), cell(b, B::RestrictionRate),
+                               cell(b, B::RestrictionAmount))
+        .value_or(0);
 }
 
 double Calculate_EA_Business(Worksheet& ws, size_t row)
 {
     BusinessRow& b = ws.statutory->lstView.at(row);
-    if (cell(b, B::EATotal) == 0 && cell(b, B::EARestrict) == 0)
+    BusinessExportsFigures f;
+    f.broughtForward = cell(b, B::EABalbf);
+    f.current = cell(b, B::EACurr);
+    f.previous = cell(b, B::EAPrev);
+    f.rate1 = cell(b, B::EARate1);
+    f.rate2 = cell(b, B::EARate2);
+    f.storedTotal = cell(b, B::EATotal);
+    f.storedRestriction = cell(b, B::EARestrict);
+    const std::optional<BusinessExports> e = BusinessExportsSetOff(yearOf(ws), f, cell(b, B::StatutoryBusinessIncome),
+                                                                   cell(b, B::RAUtilised), cell(b, B::IncomeExempted));
+    if (!e)
         return 0;
-    const double increase = cell(b, B::EACurr) - cell(b, B::EAPrev);
-    b[B::EAAllowance] = increase < 0 ? QStringLiteral("0") : whole(increase * (cell(b, B::EARate1) / 100));
-    b[B::EATotal] = whole(cell(b, B::EABalbf) + cell(b, B::EAAllowance));
-    b[B::EARestrict] = whole(cell(b, B::StatutoryBusinessIncome) * (cell(b, B::EARate2) / 100));
-    const double restrict = cell(b, B::EARestrict);
-    const double total = cell(b, B::EATotal);
-    return restrict <= total ? restrict : total;
+    b[B::EAAllowance] = whole(e->allowance);
+    b[B::EATotal] = whole(e->total);
+    b[B::EARestrict] = whole(e->restriction);
+    return e->setOff;
 }
 
 void Calculate_BusinessSourceIncome(Worksheet& ws)
@@ -131,12 +178,10 @@ void Refresh_StatutoryIncome_Business(Worksheet& ws)
     for (BusinessRow& b : ws.statutory->lstView) {
         b[B::Total] = whole(cell(b, B::AdjustedBusinessIncome) + cell(b, B::BalancingCharge));
         b[B::StatutoryBusinessIncome] = whole(cell(b, B::Total) - cell(b, B::CapitalAllowances));
-        if (cell(b, B::QCExpenditureAmount) != 0 || cell(b, B::RestrictionAmount) != 0) {
-            const double available = wholeValue(cell(b, B::QCExpenditureAmount) + cell(b, B::BalancingAllowance));
-            const double restriction =
-                wholeValue(cell(b, B::StatutoryBusinessIncome) * cell(b, B::RestrictionRate) / 100);
-            b[B::RAUtilised] = whole(std::min(available, restriction));
-        }
+        if (const std::optional<double> ra = BusinessSch7ASetOff(
+                yearOf(ws), cell(b, B::QCExpenditureAmount), cell(b, B::BalancingAllowance),
+                cell(b, B::StatutoryBusinessIncome), cell(b, B::RestrictionRate), cell(b, B::RestrictionAmount)))
+            b[B::RAUtilised] = whole(*ra);
         b[B::NetStatutoryIncome] =
             whole(cell(b, B::StatutoryBusinessIncome) - cell(b, B::RAUtilised) - cell(b, B::IncomeExempted));
     }

@@ -7,8 +7,10 @@
 #include "computation/engine/statutory.h"
 #include "computation/engine/statutory_steps.h"
 #include "computation/engine/statutory_util.h"
+#include "law/partner_incentives.h"
 #include "platform/db.h"
 
+#include <algorithm>
 #include <map>
 
 namespace computation {
@@ -105,6 +107,14 @@ void Load_PartnershipSources(Worksheet& ws)
         p[P::StatIncomeAfterAllowances] = storedOrZero(rs, "PS_SCH_7A_STAT_INCOME");
         p[P::AdjustedLoss] = storedOrZero(rs, "PS_ADJ_LOSS");
         p[P::ExportsAllowance] = storedOrZero(rs, "PS_ESA");
+        const auto flag = [&](const char* column) {
+            return rs.text(QLatin1String(column)).trimmed() == QLatin1String("1") ? QStringLiteral("1")
+                                                                                  : QStringLiteral("0");
+        };
+        p[P::Sch7ASetByHand] = flag("PS_SCH_7A_BY_HAND");
+        p[P::ExportsSetByHand] = flag("PS_ESA_BY_HAND");
+        p[P::Linked] =
+            rs.text(QStringLiteral("PS_LINKED_CP30")).trimmed().isEmpty() ? QStringLiteral("0") : QStringLiteral("1");
 
         PartnershipCARow ca;
         ca[PC::SourceNo] = source;
@@ -166,10 +176,13 @@ double cellCA(const PartnershipCARow& c, int column)
 
 }  // namespace
 
-// The two partnership totals: the statutory income after allowances (whose change handling
-// runs whether or not the text changed) and the reinvestment allowance utilised.
+// The allowance rows of the sources carry forward what is left once the year's set-off is
+// utilised; then the two partnership totals: the statutory income after allowances (whose change
+// handling runs whether or not the text changed) and the reinvestment allowance utilised.
 void WritePartnershipTotals(Worksheet& ws)
 {
+    RefreshRA_Partnership(ws);
+    RefreshEA_Partnership(ws);
     double statutory = 0;
     double sch7A = 0;
     for (const PartnershipRow& p : ws.statutory->lstViewP) {
@@ -189,19 +202,82 @@ double PartnershipCAUtilised(double total, double adjustedIncome)
     return utilised > 0 ? utilised : 0;
 }
 
+PartnershipSetOff PartnershipAllowancesSetOff(const Worksheet& ws, size_t row, const double* sch7A)
+{
+    const StatutoryState& s = *ws.statutory;
+    const PartnershipRow& p = s.lstViewP.at(row);
+    const QString ya = ws.gCurComputation.YA.trimmed();
+    const double statutory = std::max(0.0, cellP(p, P::StatutoryIncome));
+    // The part of the statutory income each allowance may take; the rest of the allowance is
+    // carried forward.
+    const auto restriction = [&](law::PartnerIncentive incentive) {
+        return wholeValue(statutory * law::partnerIncentiveSetOffRate(ya, incentive) / 100);
+    };
+    PartnershipSetOff out;
+    if (sch7A) {
+        out.sch7A = *sch7A;
+    } else {
+        const int r = companionRow(s.lstViewP, row, s.lstRAPartnership, P::SourceNo);
+        const double available = r < 0 ? 0 : PartnershipRAAvailable(s.lstRAPartnership[static_cast<size_t>(r)]);
+        out.sch7A = wholeValue(std::min(available, restriction(law::PartnerIncentive::Schedule7A)));
+    }
+    // Both allowances together never take more than the statutory income.
+    const int e = companionRow(s.lstViewP, row, s.lstEAPartnership, P::SourceNo);
+    const double available = e < 0 ? 0 : PartnershipEAAvailable(s.lstEAPartnership[static_cast<size_t>(e)]);
+    out.exports = wholeValue(std::max(
+        0.0, std::min({available, restriction(law::PartnerIncentive::IncreasedExports), statutory - out.sch7A})));
+    return out;
+}
+
+namespace {
+
+// The Schedule 7A and export allowances row `row` of lstViewP sets off, and what its source's
+// allowance rows utilise of them. A row of the link sets off what the law gives it, unless the
+// user set the figure himself; a row entered by hand sets off what was entered.
+void setOffPartnershipAllowances(Worksheet& ws, size_t row)
+{
+    StatutoryState& s = *ws.statutory;
+    PartnershipRow& p = s.lstViewP.at(row);
+    if (p[P::Linked] == QLatin1String("1")) {
+        const bool own7A = p[P::Sch7ASetByHand] == QLatin1String("1");
+        const double kept = cellP(p, P::AllowanceSch7A);
+        const PartnershipSetOff given = PartnershipAllowancesSetOff(ws, row, own7A ? &kept : nullptr);
+        p[P::AllowanceSch7A] = whole(given.sch7A);
+        if (p[P::ExportsSetByHand] != QLatin1String("1"))
+            p[P::ExportsAllowance] = whole(given.exports);
+    }
+    // What the row sets off is what its source utilises: the rest is carried forward.
+    if (const int r = companionRow(s.lstViewP, row, s.lstRAPartnership, P::SourceNo); r >= 0)
+        s.lstRAPartnership[static_cast<size_t>(r)][RARow::Utilised] = whole(cellP(p, P::AllowanceSch7A));
+    if (const int e = companionRow(s.lstViewP, row, s.lstEAPartnership, P::SourceNo); e >= 0)
+        s.lstEAPartnership[static_cast<size_t>(e)][EARow::Utilised] = whole(cellP(p, P::ExportsAllowance));
+}
+
+}  // namespace
+
 void ApplyPartnershipCapitalAllowance(Worksheet& ws, size_t row)
 {
     StatutoryState& s = *ws.statutory;
     const PartnershipCARow& ca = s.lstViewCAPI.at(row);
-    for (PartnershipRow& p : s.lstViewP) {
+    for (size_t i = 0; i < s.lstViewP.size(); ++i) {
+        PartnershipRow& p = s.lstViewP[i];
         if (p[P::SourceNo].trimmed() != ca.item().trimmed())
             continue;
         p[P::CapitalAllowance] = ca[PC::Utilised];
         const double statutory = cellP(p, P::Total) - cellP(p, P::CapitalAllowance);
         p[P::StatutoryIncome] = statutory < 0 ? QStringLiteral("0") : whole(statutory);
+        setOffPartnershipAllowances(ws, i);
         const double after = cellP(p, P::StatutoryIncome) - cellP(p, P::AllowanceSch7A) - cellP(p, P::ExportsAllowance);
         p[P::StatIncomeAfterAllowances] = after < 0 ? QStringLiteral("0") : whole(after);
     }
+}
+
+void Refresh_PartnershipSources(Worksheet& ws)
+{
+    for (size_t i = 0; i < ws.statutory->lstViewCAPI.size(); ++i)
+        ApplyPartnershipCapitalAllowance(ws, i);
+    WritePartnershipTotals(ws);
+    ws.changed("lstViewP");
 }
 
 void Calculate_StatutoryIncome_Partnership(Worksheet& ws)
@@ -233,18 +309,26 @@ void ApplyPartnershipIncomeView(Worksheet& ws, const std::vector<PartnershipView
         if (v.row >= s.lstViewP.size())
             continue;
         PartnershipRow& p = s.lstViewP[v.row];
+        const double sch7A = num(v.allowanceSch7A, "lstViewP", P::AllowanceSch7A);
+        const double exports = num(v.exportsAllowance, "lstViewP", P::ExportsAllowance);
+        // A figure the user changed to other than the law's is his from now on; one he changed
+        // to the law's follows the law again; one he left keeps what it was.
+        if (sch7A != cellP(p, P::AllowanceSch7A))
+            p[P::Sch7ASetByHand] =
+                sch7A != PartnershipAllowancesSetOff(ws, v.row).sch7A ? QStringLiteral("1") : QStringLiteral("0");
+        if (exports != cellP(p, P::ExportsAllowance))
+            p[P::ExportsSetByHand] = exports != PartnershipAllowancesSetOff(ws, v.row, &sch7A).exports
+                                         ? QStringLiteral("1")
+                                         : QStringLiteral("0");
         p[P::AllowanceSch7A] = v.allowanceSch7A;
         p[P::ExportsAllowance] = v.exportsAllowance;
-        p[P::StatIncomeAfterAllowances] = v.statIncomeAfterAllowances;
-        // The allowance rows of the same source, by its number: the lists need not stand in
-        // the order of lstViewP.
-        if (const int r = companionRow(s.lstViewP, v.row, s.lstRAPartnership, P::SourceNo); r >= 0)
-            s.lstRAPartnership[static_cast<size_t>(r)][RARow::Utilised] = v.allowanceSch7A;
-        if (const int e = companionRow(s.lstViewP, v.row, s.lstEAPartnership, P::SourceNo); e >= 0)
-            s.lstEAPartnership[static_cast<size_t>(e)][EARow::Utilised] = v.exportsAllowance;
+        // What the law gives a figure the user did not set follows his other figure; the rows of
+        // the source's allowances (found by its number: the lists need not stand in the order of
+        // lstViewP) utilise what the row sets off.
+        setOffPartnershipAllowances(ws, v.row);
+        const double after = cellP(p, P::StatutoryIncome) - cellP(p, P::AllowanceSch7A) - cellP(p, P::ExportsAllowance);
+        p[P::StatIncomeAfterAllowances] = after < 0 ? QStringLiteral("0") : whole(after);
     }
-    RefreshRA_Partnership(ws);
-    RefreshEA_Partnership(ws);
     WritePartnershipTotals(ws);
     ws.changed("lstViewP");
 }

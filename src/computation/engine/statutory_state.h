@@ -153,8 +153,10 @@ struct PartnershipLossRow : ListRow<10> {
     };
 };
 
-// lstViewP: the partnership sources with the taxpayer's share of their income.
-struct PartnershipRow : ListRow<18> {
+// lstViewP: the partnership sources with the taxpayer's share of their income. The cells after
+// "Exports Allowance" are not shown: whether the user set each allowance the row sets off himself
+// (stored with the row), and whether the link made the row of a CP30 statement (read only).
+struct PartnershipRow : ListRow<21> {
     enum Column : int {
         No,  // PN_KEY
         SourceNo,
@@ -174,7 +176,12 @@ struct PartnershipRow : ListRow<18> {
         StatIncomeAfterAllowances,
         AdjustedLoss,
         ExportsAllowance,
+        Sch7ASetByHand,    // "1": "Allowance Sch 7A" is the user's
+        ExportsSetByHand,  // "1": "Exports Allowance" is the user's
+        Linked,            // "1": a row of the link (PS_LINKED_CP30)
     };
+    // The columns the partnership-income view shows.
+    static constexpr int Shown = ExportsAllowance + 1;
 };
 
 // lstViewCAPI: the capital allowances of the partnership sources.

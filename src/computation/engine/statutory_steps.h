@@ -6,11 +6,14 @@
 #include <QString>
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace computation {
 
 class Worksheet;
+struct RARow;
+struct EARow;
 
 // --- the order of work of Load_StatutoryIncome --------------------------------------------------
 
@@ -65,9 +68,34 @@ double Total_EABalanceCF(const Worksheet& ws);
 
 // The reinvestment allowance that row `row` of lstView may use this year.
 double Calculate_Sch7A_Business(const Worksheet& ws, size_t row);
-// The export allowance that row `row` of lstView may absorb this year; rewrites the row's
-// "EAAllowance", "EATotal" and "EARestrict".
+// The export allowance that row `row` of lstView may absorb this year, within what its
+// "Reinvestment Allowance Utilised" and income exempted leave of its statutory income; rewrites
+// the row's "EAAllowance", "EATotal" and "EARestrict".
 double Calculate_EA_Business(Worksheet& ws, size_t row);
+
+// What a business source sets off in year `ya` of its Schedule 7A allowance: what it has (the
+// allowance of the year with what it brings forward net of its withdrawal) within its
+// restriction. The restriction is the rate the user entered (percent of the statutory income),
+// else the restriction amount he entered (never more than the statutory income), else the part
+// of the statutory income the law of the year opens to the allowance. Nothing when the source
+// has no allowance: none of the year, no restriction entered and nothing brought forward.
+std::optional<double> BusinessSch7ASetOff(const QString& ya, double forTheYear, double broughtForward, double statutory,
+                                          double rate, double restriction);
+// A business source's export allowance in year `ya`: of the year (`rate1` percent of the
+// increase in exports), with what it brings forward, its restriction (the rate the user entered,
+// else the law's part of the statutory income) and what it sets off: the least of the last two
+// and of what the Schedule 7A allowance it sets off (`sch7A`) and its income exempted leave of
+// the statutory income. Nothing when the source has no allowance (no total or restriction stored
+// and nothing brought forward).
+struct BusinessExportsFigures {
+    double broughtForward = 0, current = 0, previous = 0, rate1 = 0, rate2 = 0;
+    double storedTotal = 0, storedRestriction = 0;
+};
+struct BusinessExports {
+    double allowance = 0, total = 0, restriction = 0, setOff = 0;
+};
+std::optional<BusinessExports> BusinessExportsSetOff(const QString& ya, const BusinessExportsFigures& f,
+                                                     double statutory, double sch7A, double exempted);
 
 // The figures the knowledge-worker dialog shows: the Schedule 1 employment income and the
 // total gross income of the last Schedule 1 step, as plain number texts.
@@ -80,23 +108,49 @@ void SetCarryBack(Worksheet& ws, bool business, const QString& source, const QSt
 // The capital allowance a partnership source utilises: the allowance available (total), at most
 // the source's adjusted income, never below 0.
 double PartnershipCAUtilised(double total, double adjustedIncome);
+// What a partnership source has to set off in the year of its reinvestment allowance (its
+// lstRAPartnership row's total less the adjustment) and of its export allowance (its
+// lstEAPartnership row's balance brought forward and allowance of the year); never below 0.
+double PartnershipRAAvailable(const RARow& r);
+double PartnershipEAAvailable(const EARow& r);
+
+// What row `row` of lstViewP sets off of the Schedule 7A and export allowances of its source as
+// the law gives them: what the source has of each, within the part of the row's statutory income
+// the year's law opens to each (law::partnerIncentiveSetOffRate), the export allowance within
+// what the Schedule 7A allowance leaves of it. `sch7A`, when given, is the Schedule 7A allowance
+// the row sets off instead of the law's.
+struct PartnershipSetOff {
+    double sch7A = 0;
+    double exports = 0;
+};
+PartnershipSetOff PartnershipAllowancesSetOff(const Worksheet& ws, size_t row, const double* sch7A = nullptr);
 // Row `row` of lstViewCAPI applied to the lstViewP rows of its source: the capital allowance
-// utilised, the statutory income and the statutory income after allowances.
+// utilised, the statutory income, the Schedule 7A and export allowances set off (those of a row
+// of the link as the law gives them, unless the user set them himself; the others as they stand)
+// with their "Utilised" in the allowance rows of the source, and the statutory income after
+// allowances.
 void ApplyPartnershipCapitalAllowance(Worksheet& ws, size_t row);
-// The partnership totals: txtStatPartnership (after allowances) and txtRAUtilised_P.
+// The allowance rows of the partnership sources worked out again from what they set off, then
+// the partnership totals: txtStatPartnership (after allowances) and txtRAUtilised_P.
 void WritePartnershipTotals(Worksheet& ws);
+// Every partnership source worked out again from its rows as they stand (after a dialog changed
+// what a source has of an allowance): the allowances set off, the statutory income after them
+// and the partnership totals, as the load works them out.
+void Refresh_PartnershipSources(Worksheet& ws);
 
 // What the partnership-income view hands back for one row of lstViewP when it closes.
 struct PartnershipViewRow {
     size_t row = 0;  // the lstViewP row it was filled from
     QString allowanceSch7A;
     QString exportsAllowance;
-    QString statIncomeAfterAllowances;
+    QString statIncomeAfterAllowances;  // as the view shows it; the row works it out again
 };
-// Writes the view's rows back: "Allowance Sch 7A", "Exports Allowance" and the statutory income
-// after allowances into lstViewP, and the allowances utilised into the reinvestment- and
+// Writes the view's rows back: "Allowance Sch 7A" and "Exports Allowance" into lstViewP with the
+// statutory income after them, and the allowances utilised into the reinvestment- and
 // export-allowance rows of the same partnership source (found by source number, not by
-// position); then refreshes those lists and the partnership totals.
+// position); then refreshes those lists and the partnership totals. A figure the user changed to
+// other than the one the law gives the row is his from then on, and holds through every later
+// load; one changed to it follows the law again.
 void ApplyPartnershipIncomeView(Worksheet& ws, const std::vector<PartnershipViewRow>& rows);
 
 }  // namespace computation

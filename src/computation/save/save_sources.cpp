@@ -49,8 +49,11 @@ constexpr Mapping kBusinessEA[] = {
 // keeps what the partnership windows stored.
 constexpr Mapping kPartnershipCA[] = {{2, "PSCA_BAL_BF"}, {3, "PSCA_AA"},      {4, "PSCA_IA"},   {6, "PSCA_CA_CURR"},
                                       {7, "PSCA_BA"},     {8, "PSCA_CURR_BA"}, {9, "PSCA_UTIL"}, {10, "PSCA_BAL_CF"}};
+// With the allowances set off, whether the user set them himself (the cell of the link's row is
+// read, not stored).
 constexpr Mapping kPartnershipIncome[] = {
-    {12, "PS_CA_BA"}, {13, "PS_STAT_INCOME"}, {14, "PS_SCH_7A"}, {15, "PS_SCH_7A_STAT_INCOME"}, {17, "PS_ESA"}};
+    {12, "PS_CA_BA"}, {13, "PS_STAT_INCOME"},    {14, "PS_SCH_7A"},     {15, "PS_SCH_7A_STAT_INCOME"},
+    {17, "PS_ESA"},   {18, "PS_SCH_7A_BY_HAND"}, {19, "PS_ESA_BY_HAND"}};
 constexpr Mapping kPartnershipRA[] = {
     {1, "PS_P7A_BF"}, {2, "PS_P7A_CURR_CLAIM"},    {3, "PS_P7A_TOTAL"},        {4, "PS_P7A_CURR_CLAIM_UTIL"},
     {5, "PS_P7A_CF"}, {7, "PS_P7A_RA_WITHDRAWAL"}, {8, "PS_P7A_RA_ADJUSTMENT"}};

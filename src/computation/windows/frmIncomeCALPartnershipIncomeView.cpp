@@ -62,8 +62,8 @@ void frmIncomeCALPartnershipIncomeView::showRows()
     std::vector<QStringList> rows;
     for (const computation::PartnershipRow& r : model_->rows) {
         QStringList cells;
-        for (const QString& c : r.cells)
-            cells << c;
+        for (int c = 0; c < computation::PartnershipRow::Shown; ++c)
+            cells << r[c];
         rows.push_back(cells);
     }
     dialogs::fillList(lstView, rows, 9);

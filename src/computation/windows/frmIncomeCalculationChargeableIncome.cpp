@@ -154,7 +154,13 @@ bool frmIncomeCalculationChargeableIncome::handBack()
     if (!worksheet_)
         return false;
     computation::Worksheet& ws = worksheet_->model();
-    ws.setAllOrNothing(computation::Fig::txtTotalIncomeTax, txtTotalIncomeTax->text().trimmed());
+    // The dialog's rows hold the income less its Schedule 1 Part XIV part; that part's tax is
+    // the worksheet's own and stays in the total.
+    bool ok = false;
+    const double rowsTax = amount::parse(txtTotalIncomeTax->text().trimmed(), &ok);
+    ws.setAllOrNothing(computation::Fig::txtTotalIncomeTax,
+                       ok ? amount::formatTwo(amount::round(rowsTax + ws.number(computation::Fig::txtSch1Tax), 2))
+                          : txtTotalIncomeTax->text().trimmed());
     computation::ComputationRecord& rec = ws.gCurComputation;
     for (int r = 0; r <= 6; ++r) {
         rec.OtherRateRows[static_cast<size_t>(r)][computation::ComputationRecord::Chargeable] =

@@ -414,9 +414,10 @@ void frmIncomeCalculationEdit::buildIncomeTaxTab(QWidget* page)
     lblScheduleOnTaxCharged->installEventFilter(this);
     lblScheduleOnTaxCharged->hide();
     top += 330;
-    QLabel* sch1 = addLabel(page, "Chargeable Income (Sch 1, Part XIV of ITA)", 240, top, 1900, false, "Label36");
-    sch1->setWordWrap(true);
-    forms::placeTwips(sch1, 240, top - 60, 1900, 450);
+    // The caption stands whole on a line of its own above its boxes: beside them, in the room
+    // left of "...", it would be cut.
+    addLabel(page, "Chargeable Income (Sch 1, Part XIV of ITA)", 240, top, 6500, false, "Label36");
+    top += 270;
     addButton(page, "cmdView(12)", "...", 2220, top, 375);
     addBox(page, "txtSch1Amount", 2640, top, "0", Access::ReadOnly);
     addLabel(page, "On Rate (%)", 4260, top, 1140, false, "Label99");

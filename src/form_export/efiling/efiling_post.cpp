@@ -29,6 +29,12 @@ PostResult refuse(const QString& text, int style, const QString& title, const QS
     return {PostResult::Refused, focus};
 }
 
+// Every code the items write, once each.
+QStringList codesOf(const Items& items)
+{
+    return Result{items, {}}.codes();
+}
+
 }  // namespace
 
 Result ReturnItems(db::Connection& main, Form form, const Request& request, const Progress& progress)
@@ -38,21 +44,13 @@ Result ReturnItems(db::Connection& main, Form form, const Request& request, cons
 
 QStringList MissingItems(const QString& templatePath, const Items& items)
 {
-    QStringList codes;
-    for (const Item& i : items)
-        codes << i.code;
-    codes.removeDuplicates();
-    return xmldata::XmlDataFile::load(templatePath).missing(codes);
+    return xmldata::XmlDataFile::load(templatePath).missing(codesOf(items));
 }
 
 void WriteDataFile(const QString& templatePath, const QString& savePath, const Items& items)
 {
     xmldata::XmlDataFile doc = xmldata::XmlDataFile::load(templatePath);
-    QStringList codes;
-    for (const Item& i : items)
-        codes << i.code;
-    codes.removeDuplicates();
-    const QStringList missing = doc.missing(codes);
+    const QStringList missing = doc.missing(codesOf(items));
     if (!missing.isEmpty())
         throw xmldata::XmlDataError(
             QStringLiteral("The data file %1 lacks these items of the form: %2. Choose the official data file of "
@@ -110,12 +108,14 @@ PostResult Post(db::Connection& main, const PostInput& in)
         return {PostResult::Refused, {}};
     }
 
-    // The items of the return, and the data file's room for every one of them.
+    // The data file as an XML reader takes it (one that is not well-formed is refused before the
+    // return is worked out), then the items of the return and its room for every one of them.
     Result items;
     try {
+        const xmldata::XmlDataFile chosen = xmldata::XmlDataFile::load(open);
         const Request rq{in.prefix.trimmed(), refNo, ya, in.taxAgentKey, QDate::currentDate()};
         items = ReturnItems(main, in.form, rq);
-        const QStringList lacking = MissingItems(open, items.items);
+        const QStringList lacking = chosen.missing(items.codes());
         if (!lacking.isEmpty())
             return refuse(QStringLiteral("The data file %1 lacks these items of Form %2: %3. Choose the official data "
                                          "file of the form.")

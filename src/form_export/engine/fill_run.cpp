@@ -73,7 +73,7 @@ bool HasLayout(FormKind form, const QString& ya)
            QFileInfo::exists(LayoutPath(form, *year));
 }
 
-FillOutcome RunFill(const ExportRequest& request, const QString& blank)
+FillOutcome RunFill(const ExportRequest& request, const QString& blank, const WriteAnyway& writeAnyway)
 {
     FillOutcome out;
     const std::optional<QString> year = LayoutYear(request.form, request.ya);
@@ -106,6 +106,16 @@ FillOutcome RunFill(const ExportRequest& request, const QString& blank)
     if (fill) {
         out.section = failed ? fill->currentSection() : QString();
         out.notFit = fill->notFit().captions();
+        // What did not fit is asked about while nothing is on disk yet: No leaves no file.
+        if (!failed && !out.notFit.isEmpty() && writeAnyway) {
+            progress::Close();
+            if (!writeAnyway(out.notFit)) {
+                out.ok = true;
+                out.declined = true;
+                return out;
+            }
+            progress::Show(QStringLiteral("Exporting %1 to PDF...").arg(FormName(request.form)));
+        }
         const QString path =
             failed ? SiblingPath(request.outputPath, QStringLiteral("_incomplete.pdf")) : request.outputPath;
         const bool withBlank = !blank.isEmpty() && QFileInfo(blank).isFile();

@@ -78,6 +78,7 @@ bool HasLayout(FormKind form, const QString& ya);
 
 struct FillOutcome {
     bool ok = false;
+    bool declined = false;  // the fields that did not fit were told and the user wrote nothing
     QString section;  // where a failure happened
     QString error;    // what failed
     QString output;   // the file written (the incomplete one after a failure; empty if none)
@@ -87,8 +88,14 @@ struct FillOutcome {
     bool layoutCopy = false;
 };
 
+// Asked, once the form is filled and before anything is written, with the captions of the fields
+// that did not fit (only when there are some): whether to write it all the same.
+using WriteAnyway = std::function<bool(const QStringList& notFit)>;
+
 // Fills the request's form and year, over `blank` when it names an existing PDF. Shows the
-// progress dialog meanwhile. Never throws: a failure comes back in the outcome.
-FillOutcome RunFill(const ExportRequest& request, const QString& blank);
+// progress dialog meanwhile. Fields that did not fit are put to `writeAnyway` before anything is
+// written; No writes nothing (the outcome is ok and declined). Never throws: a failure comes back
+// in the outcome.
+FillOutcome RunFill(const ExportRequest& request, const QString& blank, const WriteAnyway& writeAnyway = {});
 
 }  // namespace formfill

@@ -158,7 +158,7 @@ FormYear FormYear::load(const QString& path)
 {
     QString text;
     try {
-        text = files::readText(path);
+        text = files::readText(path, kMostFormFileBytes);
     } catch (const files::FileError& e) {
         throw FormFileError(path, 0, e.description());
     }

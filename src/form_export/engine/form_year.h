@@ -45,6 +45,10 @@
 
 namespace formfill {
 
+// A form's configuration, layout or captions file is far smaller than this (the largest layout
+// some 30 KB): a larger one is refused before it is read.
+inline constexpr qint64 kMostFormFileBytes = 4 * 1024 * 1024;
+
 // A configuration or layout file that cannot be used: the file, the line and what is wrong.
 class FormFileError : public std::runtime_error {
 public:

@@ -15,7 +15,7 @@ namespace {
 QString readFile(const QString& path)
 {
     try {
-        return files::readText(path);
+        return files::readText(path, kMostFormFileBytes);
     } catch (const files::FileError& e) {
         throw FormFileError(path, 0, e.description());
     }

@@ -15,6 +15,7 @@
 #include "shell/MainModule.h"
 #include "shell/NotFound.h"
 #include "shell/dialogs/mduFinderB.h"
+#include "shell/forms/CallerWindow.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
@@ -120,6 +121,11 @@ bool frmBalanceSheet::deleteRecord(const Selection& row)
 {
     return forms::RunDelete(this,
                             [&] { return bs::DeleteBalanceSheet(gConnMain, row.key, tpui::Rights(moduleText())); });
+}
+
+void registerBalanceSheetWindows()
+{
+    menu::registerCallerWindow<frmBalanceSheet>("frmBalanceSheet");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -28,6 +28,9 @@ protected:
     bool deleteRecord(const Selection& row) override;
 };
 
+// Registers the list of balance sheets with the menu (once at start-up).
+void registerBalanceSheetWindows();
+
 class BalanceSheetWindow : public forms::RecordEntryWindow,
                            public income_ui::RecordKeyBoxes,
                            public income_ui::SourceKeyBoxes {

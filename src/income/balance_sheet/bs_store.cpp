@@ -1,8 +1,8 @@
 #include "income/balance_sheet/bs_store.h"
 
 #include "income/adjusted/adjusted_store.h"
+#include "income/balance_sheet/schema_balance_sheet.h"
 #include "income/common/record_store.h"
-#include "income/schema_records.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"

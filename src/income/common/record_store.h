@@ -30,7 +30,9 @@ namespace income {
 // Where a kind of record keeps its key and its owner: the taxpayer's year and reference number
 // and, where the kind keeps them, the reference prefix and the file number, name and
 // identity-card number copied from the taxpayer. Read from the columns the catalogue declares
-// for the table (income/schema_records.h); a column the table does not keep is empty.
+// for the table (the kind's schema_*.h, such as employment/schema_employment.h); a column the
+// table does not keep is empty. Those columns are constant data rather than read from the
+// catalogue, because the stores' lists, which the catalogue reads while it is built, read them.
 struct RecordTable {
     explicit RecordTable(const schema::RecordColumns& declared);
 

@@ -42,7 +42,8 @@ void OpenRecordWindow(QWidget* list, const QString& moduleNo, qint64 key)
 }
 
 // Opens the add window W of a list (W::Form_Load(list, moduleNo)), or raises the one already
-// open. Its saves refill the list.
+// open. Its saves refill the list; one whose window tells the taxpayer of the record its last
+// save stored (W::storedRefNo()) shows that record also when the list searched for nobody yet.
 template <class W>
 void OpenAddWindow(forms::RecordListWindow* list, const QString& moduleNo)
 {
@@ -51,7 +52,10 @@ void OpenAddWindow(forms::RecordListWindow* list, const QString& moduleNo)
         return;
     }
     W* w = forms::form<W>();
-    forms::RefillOnSave(w, list, [list] { list->refreshListed(); });
+    if constexpr (requires { w->storedRefNo(); })
+        forms::RefillOnSave(w, list, [list, w] { list->showAdded(w->storedRefNo()); });
+    else
+        forms::RefillOnSave(w, list, [list] { list->refreshListed(); });
     w->Form_Load(list, moduleNo);
     forms::ShowListForm(w);
 }

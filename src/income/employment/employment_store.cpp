@@ -5,7 +5,7 @@
 #include "income/common/record_store.h"
 #include "income/employment/employment_amounts.h"
 #include "income/employment/preceding_year.h"
-#include "income/schema_records.h"
+#include "income/employment/schema_employment.h"
 #include "platform/db.h"
 #include "platform/record_version.h"
 #include "platform/schema.h"

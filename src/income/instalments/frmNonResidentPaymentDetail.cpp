@@ -1,7 +1,6 @@
 #include "income/instalments/frmNonResidentPaymentDetail.h"
 
-#include "income/employment/employment_ui.h"
-#include "income/other_source/other_source_ui.h"
+#include "income/common/entry_boxes.h"
 #include "platform/msgbox.h"
 #include "shell/MainModule.h"
 #include "shell/dialogs/frmNote.h"

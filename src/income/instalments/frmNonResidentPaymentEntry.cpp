@@ -4,7 +4,7 @@
 #include "income/common/entry_lines.h"
 #include "income/instalments/frmNonResidentPaymentDetail.h"
 #include "income/instalments/non_resident_store.h"
-#include "income/other_source/other_source_ui.h"
+#include "income/common/entry_boxes.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shell/forms/AmountBox.h"

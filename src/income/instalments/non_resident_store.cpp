@@ -3,7 +3,7 @@
 #include "income/common/record_dates.h"
 #include "income/common/record_store.h"
 #include "income/common/taxpayer_identity.h"
-#include "income/schema_records.h"
+#include "income/instalments/schema_instalments.h"
 #include "platform/db.h"
 #include "taxpayer/profile/profile.h"
 

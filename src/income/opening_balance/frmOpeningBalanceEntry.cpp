@@ -7,7 +7,7 @@
 #include "income/common/entry_lines.h"
 #include "income/common/record_windows.h"
 #include "income/opening_balance/frmOpeningBalanceSchedule.h"
-#include "income/other_source/other_source_ui.h"
+#include "income/common/entry_boxes.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"

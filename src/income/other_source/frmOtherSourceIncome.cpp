@@ -2,11 +2,11 @@
 
 #include "computation/ComputationContext.h"
 #include "computation/save/recompute.h"
+#include "income/common/entry_boxes.h"
 #include "income/common/entry_lines.h"
 #include "income/common/record_windows.h"
 #include "income/other_source/frmOtherSourceIncomeEntry.h"
 #include "income/other_source/other_source_store.h"
-#include "income/other_source/other_source_ui.h"
 #include "platform/db.h"
 #include "platform/list_pages.h"
 #include "platform/msgbox.h"

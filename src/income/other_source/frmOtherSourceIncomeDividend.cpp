@@ -1,6 +1,6 @@
 #include "income/other_source/frmOtherSourceIncomeDividend.h"
 
-#include "income/other_source/other_source_ui.h"
+#include "income/common/entry_boxes.h"
 #include "law/law.h"
 #include "platform/amount.h"
 #include "platform/files.h"

@@ -66,10 +66,10 @@ protected:
     void showRegime();
 
     // ValidateDividendEntry, which says what it refuses; the voucher then goes to the caller
-    // with "Record Updated !", and an add dialog is cleared for the next one.
+    // with "Record Added !" ("Record Updated !" for an edit), and an add dialog is cleared for
+    // the next one.
     std::optional<store::Refusal> checkLine() override;
     bool handBack() override;
-    QString handedMessage() const override { return QStringLiteral("Record Updated !"); }
     void readyForNext() override;
 
 private:

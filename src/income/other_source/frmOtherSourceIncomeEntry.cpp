@@ -3,13 +3,13 @@
 #include "computation/ComputationContext.h"
 #include "computation/save/recompute.h"
 #include "income/common/TaxpayerYearHeader.h"
+#include "income/common/entry_boxes.h"
 #include "income/common/record_windows.h"
 #include "income/other_source/frmOtherSourceIncomeDividend.h"
 #include "income/other_source/frmOtherSourceIncomeRental.h"
 #include "income/other_source/frmOtherSourceIncomeTaxDeduction.h"
 #include "income/other_source/other_source_rules.h"
 #include "income/other_source/other_source_store.h"
-#include "income/other_source/other_source_ui.h"
 #include "law/law.h"
 #include "platform/amount.h"
 #include "platform/db.h"
@@ -820,7 +820,10 @@ store::Answer OtherSourceIncomeWindow::store()
     const Record r = record();
     const RightCheck rights = tpui::Rights(moduleNo_);
     computation::ComputationContext ctx = computation::ProgramContext();
-    return edit_ ? SaveRecord(ctx, r, rights, &version_) : SaveNewRecord(ctx, r, rights);
+    store::Answer answer = edit_ ? SaveRecord(ctx, r, rights, &version_) : SaveNewRecord(ctx, r, rights);
+    if (answer.isStored())
+        storedRefNo_ = r.header.refNo;
+    return answer;
 }
 
 void OtherSourceIncomeWindow::reloadStored()

@@ -33,6 +33,8 @@ class TaxpayerYearHeader;
 class OtherSourceIncomeWindow : public forms::RecordEntryWindow {
 public:
     bool isEdit() const { return edit_; }
+    // The reference number of the record the last save stored (empty before one).
+    const QString& storedRefNo() const { return storedRefNo_; }
 
     // The record as the window holds it.
     other_source::Record record() const;
@@ -128,6 +130,7 @@ protected:
     void readyForNext() override;
 
     QString moduleNo_;
+    QString storedRefNo_;
     other_source::Header loaded_;  // edit mode: the key and identity of the opened record
     db::RecordVersion version_;    // edit mode: of the record as it was opened
 

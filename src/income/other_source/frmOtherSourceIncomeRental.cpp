@@ -1,6 +1,6 @@
 #include "income/other_source/frmOtherSourceIncomeRental.h"
 
-#include "income/other_source/other_source_ui.h"
+#include "income/common/entry_boxes.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"

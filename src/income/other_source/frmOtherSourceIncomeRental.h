@@ -78,10 +78,10 @@ protected:
     explicit OtherSourceRentalDialog(bool edit);
 
     // ValidateRentalEntry, which says what it refuses; the property then goes to the caller with
-    // "Record Updated !", and an add dialog is cleared for the next one.
+    // "Record Added !" ("Record Updated !" for an edit), and an add dialog is cleared for the
+    // next one.
     std::optional<store::Refusal> checkLine() override;
     bool handBack() override;
-    QString handedMessage() const override { return QStringLiteral("Record Updated !"); }
     void readyForNext() override;
 
 private:

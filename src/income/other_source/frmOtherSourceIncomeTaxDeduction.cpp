@@ -1,7 +1,7 @@
 #include "income/other_source/frmOtherSourceIncomeTaxDeduction.h"
 
 #include "income/other_source/other_source_rules.h"
-#include "income/other_source/other_source_ui.h"
+#include "income/common/entry_boxes.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
 #include "shell/forms/AmountBox.h"

@@ -131,7 +131,7 @@ TaxRateList ReadTaxRateFile(const QString& path)
     TaxRateList out;
     reference::ListLines file;
     try {
-        file = reference::readListLines(path);
+        file = reference::readListLines(path, reference::kTaxRateFile);
     } catch (const files::FileError& e) {
         out.error = e.description();
         return out;

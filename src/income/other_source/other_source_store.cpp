@@ -4,7 +4,7 @@
 #include "computation/save/recompute.h"
 #include "income/common/record_dates.h"
 #include "income/common/record_store.h"
-#include "income/schema_records.h"
+#include "income/other_source/schema_other_source.h"
 #include "platform/db.h"
 #include "platform/list_pages.h"
 #include "shell/MainModule.h"

@@ -233,6 +233,8 @@ QWidget* PartnershipIncomeWindow::page2()
     g->addWidget(label(page, limited), r++, 3);
     g->addWidget(label(page, "J.   Statutory Income after deducting Increased Export Services Allowance"), r, 1);
     g->addWidget(txtStatutoryIncomeClaimAllowance, r++, 2);
+    // The figures as wide as those of the first page, whole beside the long captions.
+    g->setColumnMinimumWidth(2, forms::twipsToPixels(1800));
     g->setColumnStretch(1, 1);
     g->setRowStretch(r, 1);
     return page;
@@ -420,7 +422,7 @@ bool PartnershipIncomeWindow::ValidatePartnershipFigures()
             return false;
         }
     }
-    const Check c = CheckFigures(figures());
+    const Check c = CheckFigures(figures(), record().ya);
     if (c.problem == Problem::None)
         return true;
     msgbox::MsgBox(c.message, msgbox::vbExclamation, kCaution);
@@ -520,7 +522,7 @@ bool frmPartnershipIncomeEdit::Form_Load(QWidget* list, qint64 key, const QStrin
         return false;
     loaded_ = *r;
     // The allowances stored with the record are the ceilings of D, F and H from now on.
-    caps_ = Caps{r->figures.d, r->figures.f, r->figures.h};
+    caps_ = Caps{r->figures.d, r->figures.f, r->figures.h, r->ya};
     showing_ = true;
     lblPrefix->setText(r->prefix);
     txtRefNo->setText(r->refNo);

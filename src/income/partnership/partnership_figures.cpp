@@ -1,5 +1,6 @@
 #include "income/partnership/partnership_figures.h"
 
+#include "law/partner_incentives.h"
 #include "platform/amount.h"
 
 namespace partnership_income {
@@ -38,9 +39,18 @@ QString& boxOf(Figures& f, Box b)
 
 }  // namespace
 
-double Sch7aLimit(const Figures& f)
+namespace {
+
+double limitOf(const Figures& f, const QString& ya, law::PartnerIncentive incentive)
 {
-    return amount::round(amount::round(num(f.e)) * 0.7);
+    return amount::round(amount::round(num(f.e)) * law::partnerIncentiveSetOffRate(ya, incentive) / 100);
+}
+
+}  // namespace
+
+double Sch7aLimit(const Figures& f, const QString& ya)
+{
+    return limitOf(f, ya, law::PartnerIncentive::Schedule7A);
 }
 
 void Recalc(Figures& f, Box changed, const std::optional<Caps>& caps)
@@ -60,16 +70,15 @@ void Recalc(Figures& f, Box changed, const std::optional<Caps>& caps)
     if (caps)
         f.d = capped(caps->ca, num(f.c));
     f.e = whole(num(f.c) - num(f.d));
-    const double limit = Sch7aLimit(f);
     if (caps)
-        f.f = capped(caps->sch7a, limit);
+        f.f = capped(caps->sch7a, Sch7aLimit(f, caps->ya));
     f.g = whole(num(f.e) - num(f.f));
     if (caps)
-        f.h = capped(caps->esa, limit);
+        f.h = capped(caps->esa, limitOf(f, caps->ya, law::PartnerIncentive::IncreasedExports));
     f.j = whole(num(f.e) - num(f.f) - num(f.h));
 }
 
-Check CheckFigures(const Figures& f)
+Check CheckFigures(const Figures& f, const QString& ya)
 {
     Check c;
     const double e = num(f.e);
@@ -80,13 +89,15 @@ Check CheckFigures(const Figures& f)
     }
     // The ceiling is the same rounded 70% the recalculation proposes, so a figure it proposed
     // itself is never refused.
-    const double limit = Sch7aLimit(f);
+    const double limit = Sch7aLimit(f, ya);
     const double sch7a = num(f.f);
     if (sch7a > limit && sch7a > 0) {
         c.problem = Problem::Sch7aOverLimit;
-        c.message = QStringLiteral("Allowance Sch. 7A (F) cannot be more than 70% of Statutory Income (E) !\r"
-                                   "Statutory Income : %1\rMaximum amount = %2")
-                        .arg(f.e, whole(limit));
+        c.message = QStringLiteral(
+                        "Allowance Sch. 7A (F) cannot be more than %1% of Statutory Income (E) !\r"
+                        "Statutory Income : %2\rMaximum amount = %3")
+                        .arg(amount::general(law::partnerIncentiveSetOffRate(ya, law::PartnerIncentive::Schedule7A)),
+                             f.e, whole(limit));
         c.onSecondPage = true;
     }
     return c;

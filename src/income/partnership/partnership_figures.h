@@ -5,9 +5,10 @@
 //   C = A.1 + B                 total (the adjusted loss A.2 takes no part in it)
 //   D = capital allowance utilised, never more than C
 //   E = C - D                   statutory income
-//   F = Schedule 7A allowance, never more than 70% of E (rounded to whole ringgit)
+//   F = Schedule 7A allowance, never more than the part of E the law of the year opens to it
+//       (70% in every year held, rounded to whole ringgit)
 //   G = E - F
-//   H = increased export services allowance, never more than 70% of E
+//   H = increased export services allowance, never more than the law's part of E (70%)
 //   J = E - F - H
 //
 // An income and a loss never both stand above zero: the one typed last wins. Every figure is a
@@ -42,15 +43,17 @@ struct Caps {
     QString ca;
     QString sch7a;
     QString esa;
+    QString ya;  // the record's year of assessment, whose law limits F and H
 };
 
 // Works the figures out again after `changed` was edited. An emptied box becomes "0"; while the
 // changed box holds text that is not a number nothing else moves.
 void Recalc(Figures& f, Box changed, const std::optional<Caps>& caps = std::nullopt);
 
-// 70% of the statutory income, rounded to whole ringgit: the most the Schedule 7A allowance may
-// be, and the figure the recalculation itself proposes for F.
-double Sch7aLimit(const Figures& f);
+// The part of the statutory income the law of year `ya` opens to the Schedule 7A allowance
+// (law/partner_incentives.h), rounded to whole ringgit: the most the allowance may be, and the
+// figure the recalculation itself proposes for F.
+double Sch7aLimit(const Figures& f, const QString& ya);
 
 // Why the figures may not be saved.
 enum class Problem { None, Sch7aOverLimit, NegativeStatutoryIncome };
@@ -59,6 +62,7 @@ struct Check {
     QString message;  // what the user is told
     bool onSecondPage = false;
 };
-Check CheckFigures(const Figures& f);
+// Whether the figures of a record of year `ya` may be saved.
+Check CheckFigures(const Figures& f, const QString& ya);
 
 }  // namespace partnership_income

@@ -3,7 +3,7 @@
 #include "computation/ComputationContext.h"
 #include "computation/save/recompute.h"
 #include "income/common/record_store.h"
-#include "income/schema_records.h"
+#include "income/partnership/schema_partnership.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "taxpayer/profile/profile.h"
@@ -41,9 +41,9 @@ const char* const kComputationColumns[] = {"PSCA_BAL_BF",
                                            "PS_P7A_RA_WITHDRAWAL",
                                            "PS_P7A_RA_ADJUSTMENT"};
 
-void requireSound(const Figures& f)
+void requireSound(const Figures& f, const QString& ya)
 {
-    const Check c = CheckFigures(f);
+    const Check c = CheckFigures(f, ya);
     if (c.problem != Problem::None)
         throw Refused(income::RefusalBox(c.message, msgbox::vbExclamation));
 }
@@ -174,7 +174,7 @@ store::Answer SaveNewRecord(computation::ComputationContext& ctx, const Record& 
         const QString ya = r.ya.trimmed();
         const QString refNo = r.refNo.trimmed();
         income::RequireRight(allowed, ya, refNo, QStringLiteral("Add"));
-        requireSound(r.figures);
+        requireSound(r.figures, r.ya);
         db::Connection& conn = ctx.main;
         db::Transaction tx(conn);
         const Figures& f = r.figures;
@@ -215,7 +215,7 @@ store::Answer SaveRecord(computation::ComputationContext& ctx, const Record& r, 
                          db::RecordVersion* loaded)
 {
     return store::Answered([&] {
-        requireSound(r.figures);
+        requireSound(r.figures, r.ya);
         db::Connection& conn = ctx.main;
         income::SaveOver(conn, recordRows(r.key), loaded, [&] {
             const std::optional<Record> stored = LoadRecord(conn, r.key);

@@ -2,7 +2,7 @@
 
 #include "income/common/TaxpayerYearHeader.h"
 #include "income/common/amount_text.h"
-#include "income/other_source/other_source_ui.h"
+#include "income/common/entry_boxes.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shell/MainModule.h"

@@ -1,7 +1,7 @@
 #include "income/preceding_year/preceding_year_store.h"
 
 #include "income/common/record_store.h"
-#include "income/schema_records.h"
+#include "income/preceding_year/schema_preceding_year.h"
 #include "platform/db.h"
 #include "taxpayer/profile/profile.h"
 

@@ -1,8 +1,8 @@
 #include "income/profit_loss/frmLessGeneral.h"
 
-#include "income/ProfitLossItemNames.h"
 #include "income/common/header_controls.h"
 #include "income/common/record_refused.h"
+#include "income/profit_loss/ProfitLossItemNames.h"
 #include "income/profit_loss/pl_store.h"
 #include "platform/amount.h"
 #include "platform/db.h"

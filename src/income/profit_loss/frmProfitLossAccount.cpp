@@ -3,7 +3,6 @@
 #include "computation/ComputationContext.h"
 #include "computation/save/recompute.h"
 #include "income/adjusted/adjusted_income.h"
-#include "income/balance_sheet/BalanceSheetWindows.h"
 #include "income/common/entry_lines.h"
 #include "income/common/record_windows.h"
 #include "income/profit_loss/ProfitLossWindow.h"
@@ -51,5 +50,4 @@ void RefreshProfitLossList()
 void registerProfitLossWindows()
 {
     menu::registerCallerWindow<frmProfitLossAccount>("frmProfitLossAccount");
-    menu::registerCallerWindow<frmBalanceSheet>("frmBalanceSheet");
 }

@@ -14,5 +14,5 @@ protected:
     bool deleteRecord(const Selection& row) override;
 };
 
-// Registers the account list and the balance sheet windows with the menu (once at start-up).
+// Registers the account list with the menu (once at start-up).
 void registerProfitLossWindows();

@@ -2,10 +2,10 @@
 
 #include "computation/ComputationContext.h"
 #include "computation/save/recompute.h"
-#include "income/ProfitLossItemNames.h"
 #include "income/adjusted/adjusted_store.h"
 #include "income/common/record_store.h"
-#include "income/schema_records.h"
+#include "income/profit_loss/ProfitLossItemNames.h"
+#include "income/profit_loss/schema_profit_loss.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"

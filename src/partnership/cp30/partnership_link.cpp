@@ -39,11 +39,14 @@ struct AllowanceKind {
     int lineType;                // OBD_ID of its opening-balance line
     QString CP30Figures::*amount;
     double BroughtForward::*broughtForward;
+    double BroughtForward::*share;  // what the line holds of the year's own
 };
 const AllowanceKind kKinds[] = {
-    {"PSCA_BAL_CF", 6, &CP30Figures::balancingAllowance, &BroughtForward::capitalAllowance},
-    {"PS_P7A_CF", 4, &CP30Figures::allowance7A, &BroughtForward::allowance7A},
-    {"PS_EA_CF", 9, &CP30Figures::exportAllowance, &BroughtForward::exportAllowance},
+    {"PSCA_BAL_CF", 6, &CP30Figures::balancingAllowance, &BroughtForward::capitalAllowance,
+     &BroughtForward::capitalAllowanceShare},
+    {"PS_P7A_CF", 4, &CP30Figures::allowance7A, &BroughtForward::allowance7A, &BroughtForward::allowance7AShare},
+    {"PS_EA_CF", 9, &CP30Figures::exportAllowance, &BroughtForward::exportAllowance,
+     &BroughtForward::exportAllowanceShare},
 };
 
 // The columns of a CP30 row that hold the share of a partnership's business: of the
@@ -263,16 +266,22 @@ BroughtForward broughtForward(db::Connection& main, const LinkTaxpayer& t, const
     BroughtForward bf;
     bool ok = false;
     const int year = ya.toInt(&ok);
-    if (!ok)
-        return bf;
-    db::Recordset rs = main.query(QStringLiteral("SELECT PSCA_BAL_CF, PS_P7A_CF, PS_EA_CF FROM INCOME_PARTNERSHIP "
-                                                 "WHERE PN_REF_NO = ? AND PN_YA = ? AND PS_SOURCE = ? ORDER BY PN_KEY"),
-                                  {t.refNo, QString::number(year - 1), sourceNo});
-    if (!rs.next())
-        return bf;
-    bf.fromPreviousYear = true;
-    for (const AllowanceKind& k : kKinds)
-        bf.*k.broughtForward = amount::parse(text(rs, k.carriedForward)) + amount::parse(f.*k.amount);
+    std::optional<db::Recordset> previous;
+    if (ok) {
+        previous = main.query(QStringLiteral("SELECT PSCA_BAL_CF, PS_P7A_CF, PS_EA_CF FROM INCOME_PARTNERSHIP "
+                                             "WHERE PN_REF_NO = ? AND PN_YA = ? AND PS_SOURCE = ? ORDER BY PN_KEY"),
+                              {t.refNo, QString::number(year - 1), sourceNo});
+        bf.fromPreviousYear = previous->next();
+    }
+    for (const AllowanceKind& k : kKinds) {
+        // The year's own goes into the line with what the year before carries forward; without
+        // a row of the year before, only an allowance above 0 replaces the line (writeOpeningLines).
+        bool isAmount = false;
+        const double share = amount::parse((f.*k.amount).trimmed(), &isAmount);
+        if (bf.fromPreviousYear)
+            bf.*k.broughtForward = amount::parse(text(*previous, k.carriedForward)) + amount::parse(f.*k.amount);
+        bf.*k.share = bf.fromPreviousYear || (isAmount && share > 0) ? share : 0;
+    }
     return bf;
 }
 
@@ -320,6 +329,23 @@ qint64 writeIncomeRow(db::Connection& main, const LinkTaxpayer& t, const Share& 
         QStringLiteral(
             "SELECT MIN(PN_KEY) FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? AND PN_YA = ? AND PS_SOURCE = ?"),
         {t.refNo, c.ya, source.sourceNo});
+    // An allowance the user set himself on the row the link replaces holds: the computation sets
+    // off his figure, not the one the law gives the CP30 figures.
+    db::Row ownFigures;
+    if (!previous.isNull()) {
+        db::Recordset was = main.query(QStringLiteral("SELECT PS_SCH_7A, PS_SCH_7A_BY_HAND, PS_ESA, PS_ESA_BY_HAND "
+                                                      "FROM INCOME_PARTNERSHIP WHERE PN_KEY = ?"),
+                                       {previous});
+        if (was.next()) {
+            const std::pair<const char*, const char*> own[] = {{"PS_SCH_7A", "PS_SCH_7A_BY_HAND"},
+                                                               {"PS_ESA", "PS_ESA_BY_HAND"}};
+            for (const auto& [figure, flag] : own)
+                if (text(was, flag).trimmed() == QLatin1String("1")) {
+                    ownFigures.emplace_back(QString::fromLatin1(figure), text(was, figure));
+                    ownFigures.emplace_back(QString::fromLatin1(flag), QStringLiteral("1"));
+                }
+        }
+    }
     main.deleteRows(QStringLiteral("INCOME_PARTNERSHIP"), where);
     const QString body = c.refNo.left(std::max<qsizetype>(0, c.refNo.size() - 2));
     db::Row row{{QStringLiteral("PN_YA"), c.ya},
@@ -336,6 +362,13 @@ qint64 writeIncomeRow(db::Connection& main, const LinkTaxpayer& t, const Share& 
     for (auto& [column, value] : OtherIncomeAmounts(c.other))
         row.emplace_back(column, value);
     row.emplace_back(QStringLiteral("PS_LINKED_CP30"), linked);
+    for (const auto& [column, value] : ownFigures) {
+        const auto at = std::find_if(row.begin(), row.end(), [&](const auto& cv) { return cv.first == column; });
+        if (at != row.end())
+            at->second = value;
+        else
+            row.emplace_back(column, value);
+    }
     qint64 key = 0;
     if (previous.isNull()) {
         key = main.insertWithNewKey(QStringLiteral("INCOME_PARTNERSHIP"), QStringLiteral("PN_KEY"), std::move(row));
@@ -459,6 +492,9 @@ std::vector<std::pair<QString, QString>> IncomeAmounts(const CP30Figures& f, con
         {QStringLiteral("PS_EA_CF"), amount::general(bf.exportAllowance)},
         {QStringLiteral("PS_P7A_RA_WITHDRAWAL"), kZero},
         {QStringLiteral("PS_P7A_RA_ADJUSTMENT"), kZero},
+        {QStringLiteral("PSCA_YEAR_SHARE"), amount::general(bf.capitalAllowanceShare)},
+        {QStringLiteral("PS_P7A_YEAR_SHARE"), amount::general(bf.allowance7AShare)},
+        {QStringLiteral("PS_EA_YEAR_SHARE"), amount::general(bf.exportAllowanceShare)},
     };
 }
 

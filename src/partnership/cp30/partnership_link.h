@@ -80,11 +80,17 @@ struct CP30OtherFigures {
 std::vector<std::pair<QString, QString>> OtherIncomeAmounts(const CP30OtherFigures& cp30);
 
 // The amounts brought forward into the year: the previous year's carried-forward amount plus
-// the year's CP30 allowance of the kind, or 0 without a previous-year row.
+// the year's CP30 allowance of the kind, or 0 without a previous-year row. The year's share of
+// each is what its opening-balance line holds of the year's own (the CP30 allowance, or 0 where
+// the line is left as it was): the income row keeps it, so that the year end which carries the
+// year before into the line again adds it back.
 struct BroughtForward {
     double capitalAllowance = 0;
     double allowance7A = 0;
     double exportAllowance = 0;
+    double capitalAllowanceShare = 0;
+    double allowance7AShare = 0;
+    double exportAllowanceShare = 0;
     bool fromPreviousYear = false;  // the source has a row of the year before
 };
 

@@ -4,6 +4,7 @@
 #include "administration/upgrade.h"
 #include "platform/db.h"
 #include "platform/db_backup.h"
+#include "platform/schema.h"
 #include "shell/Progress.h"
 #include "platform/msgbox.h"
 
@@ -29,8 +30,23 @@ bool UpgradePartnershipDatabase(const QString& pathArg)
     for (;;) {
         try {
             RemoveForeignObjects(gConnP, QStringLiteral("the partnership database"));
-            if (gConnCAP.isOpen())
+            if (gConnCAP.isOpen()) {
                 RemoveForeignObjects(gConnCAP, QStringLiteral("the partnership capital-allowance database"));
+                // Its rows are the component's: a table of it without a key gains the numbered one
+                // that the change of a partnership's number names them by; nothing is converted,
+                // so nothing is asked.
+                try {
+                    if (upgrade::lacksRowKeys(gConnCAP, schema::DataSource::MovrelCaP))
+                        upgrade::giveRowKeys(gConnCAP, schema::DataSource::MovrelCaP);
+                } catch (const db::DbError& e) {
+                    msgbox::MsgBox(QStringLiteral("The keys of the rows of the partnership capital-allowance "
+                                                  "database could not be added:\n\n%1\n\nA change of a "
+                                                  "partnership's reference number is refused until they are; "
+                                                  "Movrel Ombri tries again at its next start.")
+                                       .arg(e.description()),
+                                   msgbox::vbExclamation);
+                }
+            }
             if (upgrade::isPartnershipCurrent(gConnP))
                 return true;
             if (!agreed) {

@@ -252,6 +252,8 @@ void otherPartnershipIncomeTables(schema::Registry& r)
                    "OP_INC_CP_B_CAPITAL_ALLOWANCE"},
                   kAmount)
             .add("PI_KEY", kLong));
+    // The component writes these rows; the engine numbers their key.
+    r.numberRows(P, QStringLiteral("CP30_OTH_P_INCOME"), QStringLiteral("OP_INC_ROW_KEY"));
     r.taxpayerRows(DataSource::MovrelP, QStringLiteral("CP30_OTH_P_INCOME"), schema::TaxpayerRows::AsPartner,
                    {{Role::RefNo, "OP_INC_CP_REF_NO"}, {Role::Prefix, "OP_INC_CP_PREFIX"}});
 

@@ -11,7 +11,7 @@ void registerCp30Tables(schema::Registry& r)
 {
     const DataSource P = DataSource::MovrelP;
 
-    addTable(r, P, 38, QStringLiteral("CP30"), {},
+    addTable(r, P, 38, QStringLiteral("CP30"), QStringLiteral("P_KEY, CP_KEY"),
              Columns()
                  .add("P_KEY", kLong)
                  .add("P_REF_PREFIX", "VARCHAR(3)")
@@ -47,7 +47,7 @@ void registerCp30Tables(schema::Registry& r)
 
     // A partner's share of one claim of further deduction of the record (P_OTHER_CLAIMS): record,
     // partner and claim number, with the claim's code.
-    addTable(r, P, 38, QStringLiteral("CP30_CLAIM"), {},
+    addTable(r, P, 38, QStringLiteral("CP30_CLAIM"), QStringLiteral("P_KEY, CP_KEY, PC_KEY"),
              Columns()
                  .add("P_KEY", kLong)
                  .add("P_REF_PREFIX", "VARCHAR(3)")
@@ -59,7 +59,7 @@ void registerCp30Tables(schema::Registry& r)
                  .add("PC_AMOUNT", kAmount));
 
     // A partner's share of one preceding-year line: record, partner and line number.
-    addTable(r, P, 38, QStringLiteral("CP30_PRECEDING_YEAR"), {},
+    addTable(r, P, 38, QStringLiteral("CP30_PRECEDING_YEAR"), QStringLiteral("P_KEY, CP_KEY, PY_DKEY"),
              Columns()
                  .add("P_KEY", kLong)
                  .add("P_REF_PREFIX", "VARCHAR(3)")

@@ -48,7 +48,7 @@ void registerFormPTables(schema::Registry& r)
 
     // Business income lines, numbered 1..n within the record (PI_KEY). PI_SOURCENO is a
     // number: its readers compare it with numbers.
-    addTable(r, P, 37, QStringLiteral("P_BUSINESS_INCOME"), {},
+    addTable(r, P, 37, QStringLiteral("P_BUSINESS_INCOME"), QStringLiteral("P_KEY, PI_KEY"),
              Columns()
                  .add("P_KEY", kLong)
                  .add("PI_KEY", kLong)
@@ -64,7 +64,7 @@ void registerFormPTables(schema::Registry& r)
                  .each({"PI_ADJ_INCOME_LOSS", "PI_BALANCE_ALLOWANCE", "PI_CAPITAL_ALLOWANCE"}, kAmount));
 
     // Other claims, numbered 1..n within the record (PC_KEY); the amount keeps two decimals.
-    addTable(r, P, 37, QStringLiteral("P_OTHER_CLAIMS"), {},
+    addTable(r, P, 37, QStringLiteral("P_OTHER_CLAIMS"), QStringLiteral("P_KEY, PC_KEY"),
              Columns()
                  .add("P_KEY", kLong)
                  .add("PC_KEY", kLong)
@@ -81,7 +81,7 @@ void registerFormPTables(schema::Registry& r)
         .each({"PY_INCOME_TYPE", "PY_PAYMENT_YEAR"}, "VARCHAR(25)")
         .each({"PY_AMOUNT", "PY_EPF"}, kAmount)
         .add("PY_MODE", "VARCHAR(1)");
-    addTable(r, P, 37, QStringLiteral("PRECEDING_YEAR"), {}, preceding);
+    addTable(r, P, 37, QStringLiteral("PRECEDING_YEAR"), QStringLiteral("P_KEY, PY_DKEY"), preceding);
 
     // Profit and loss account, one row per record. PPL_KEY is the row's own key; the saves
     // must give it (highest plus one), since the portable schema has no self-numbering column.

@@ -40,8 +40,8 @@ void registerRegisterTables(schema::Registry& r)
     addTable(r, P, 36, QStringLiteral("TAXP_PROFILE"), QStringLiteral("PT_KEY"), profile);
 
     // The partnership's business sources, one row per source and year; PS_KEY numbers the
-    // rows of one partnership 1..n.
-    addTable(r, P, 36, QStringLiteral("TAXP_PSOURCE"), {},
+    // rows of one partnership 1..n, and a save writes them anew under the same numbers.
+    addTable(r, P, 36, QStringLiteral("TAXP_PSOURCE"), QStringLiteral("PT_KEY, PS_KEY"),
              Columns()
                  .add("PT_KEY", kLong)
                  .add("PS_KEY", kLong)
@@ -53,7 +53,7 @@ void registerRegisterTables(schema::Registry& r)
 
     // The partners, numbered 1..n within the partnership (PN_KEY); the basis of apportionment
     // is repeated on every partner so that the apportionment reads share and basis together.
-    addTable(r, P, 36, QStringLiteral("TAXP_PARTNERS"), {},
+    addTable(r, P, 36, QStringLiteral("TAXP_PARTNERS"), QStringLiteral("PT_KEY, PN_KEY"),
              Columns()
                  .add("PT_KEY", kLong)
                  .add("PN_KEY", kLong)

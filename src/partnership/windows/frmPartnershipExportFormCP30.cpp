@@ -14,7 +14,6 @@
 #include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -93,7 +92,8 @@ frmPartnershipExportFormCP30::frmPartnershipExportFormCP30()
     connect(cmdRefreshIncome, &QPushButton::clicked, this, &frmPartnershipExportFormCP30::cmdRefreshIncome_Click);
     connect(cmdEdit, &QPushButton::clicked, this, &frmPartnershipExportFormCP30::cmdEdit_Click);
     connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { cmdEdit_Click(); });
-    connect(lstView, &QTreeWidget::currentItemChanged, this, [this] { partnerChosen(); });
+    // A Save As chosen for one partner never stays for another.
+    connect(lstView, &QTreeWidget::currentItemChanged, this, [this] { followSubject(); });
 }
 
 const QTreeWidgetItem* frmPartnershipExportFormCP30::chosenPartner() const
@@ -146,28 +146,25 @@ QString frmPartnershipExportFormCP30::proposedOutput(const QString& refNo, const
     return shared.left(dot) + QLatin1Char('_') + mark + shared.mid(dot);
 }
 
-void frmPartnershipExportFormCP30::cmdBrowse_Click(int index)
+QString frmPartnershipExportFormCP30::outputSubject() const
 {
-    ExportDialogBase::cmdBrowse_Click(index);
-    if (index != 1)
-        return;
-    const QString proposal =
-        QDir::toNativeSeparators(proposedOutput(cboRefNo->currentText().trimmed(), cboYA->currentText().trimmed()));
-    proposedFor_ = txtSaveAs->text() == proposal ? proposal : QString();
+    const QTreeWidgetItem* partner = chosenPartner();
+    return ExportDialogBase::outputSubject() + QLatin1Char('|') +
+           (partner ? partner->text(0).trimmed() + QLatin1Char('|') + partner->text(1).trimmed() +
+                          partner->text(2).trimmed()
+                    : QString());
 }
 
-void frmPartnershipExportFormCP30::partnerChosen()
+QString frmPartnershipExportFormCP30::partnerNamed() const
 {
-    const QString refNo = cboRefNo->currentText().trimmed();
-    const QString year = cboYA->currentText().trimmed();
-    if (refNo.isEmpty() || year.isEmpty() || txtSaveAs->text().isEmpty())
-        return;
-    // Only a name the window proposed follows the partner; one the user picked stays.
-    if (txtSaveAs->text() != proposedFor_)
-        return;
-    saveAsPath_ = QDir::toNativeSeparators(proposedOutput(refNo, year));
-    txtSaveAs->setText(saveAsPath_);
-    proposedFor_ = saveAsPath_;
+    const QTreeWidgetItem* partner = chosenPartner();
+    if (!partner)
+        return {};
+    const QString refNo = (partner->text(1).trimmed() + QLatin1Char(' ') + partner->text(2).trimmed()).trimmed();
+    const QString name = partner->text(3).trimmed();
+    if (name.isEmpty())
+        return refNo;
+    return refNo.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, refNo);
 }
 
 void frmPartnershipExportFormCP30::Form_Load(QWidget* caller)
@@ -273,6 +270,8 @@ formexport::PostInput frmPartnershipExportFormCP30::postInput()
     }
     r.position = txtPosition->text();
     r.partnershipIncomeKey = incomeKey_;
+    // The question before the export names the partner whose statement it writes.
+    in.about = partnerNamed();
     r.declarationKind = 0;
     in.main = nullptr;
     return in;

@@ -26,7 +26,6 @@ public:
     void cboYA_Click();
     void cmdRefreshIncome_Click();
     void cmdEdit_Click();
-    void cmdBrowse_Click(int index) override;
 
     qint64 partnershipIncomeKey() const { return incomeKey_; }
 
@@ -45,13 +44,15 @@ protected:
     // Each partner's statement is proposed under a name of its own (the partner's reference
     // number added), so that posting the next partner does not overwrite the first.
     QString proposedOutput(const QString& refNo, const QString& ya) const override;
+    // The partner is part of whom the output is for: choosing another renames a Save As
+    // chosen for the one before.
+    QString outputSubject() const override;
 
 private:
     // The partner a Post would export: the selected row, else the first.
     const QTreeWidgetItem* chosenPartner() const;
-    // A new partner chosen: an output name proposed for the partner before follows the choice.
-    void partnerChosen();
-    QString proposedFor_;  // the Save As text last proposed for a partner
+    // The partner as the question before the export names him: his name and reference number.
+    QString partnerNamed() const;
     // The handling of a year that is complete (typed in full or brought by the lookup).
     void yearChosen();
     qint64 incomeKey_ = 0;

@@ -231,8 +231,9 @@ void frmPartnershipIncomeP::addRecord()
 {
     const bool open = forms::loaded<frmPartnershipIncomePAdd>();
     auto* w = frmPartnershipIncomePAdd::Open(this);
+    // A list that searched for no partnership yet shows the record added.
     if (!open)
-        forms::RefillOnSave(w, this, [this] { RefreshPartnershipIncomePList(false); });
+        forms::RefillOnSave(w, this, [this, w] { showAdded(w->storedRefNo()); });
 }
 
 void frmPartnershipIncomeP::editRecord(const Selection& row)
@@ -300,8 +301,7 @@ PartnershipIncomePWindow::PartnershipIncomePWindow(Mode mode) : mode_(mode)
                                       S("Balance Sheet 4")},
                                      false),
                    S("Balance Sheet"));
-    SSTab1->addTab(buildDisposal(),
-                   edit ? S("Disposal of Share or Real Property") : S("Disposal of Shares or Real Property"));
+    SSTab1->addTab(buildDisposal(), S("Disposal of Shares or Real Property"));
     SSTab1->addTab(buildPreceding(), S("Preceding Year's Income"));
     SSTab1->addTab(buildCP30(), S("CP30"));
     v->addWidget(SSTab1, 1);
@@ -693,6 +693,17 @@ void PartnershipIncomePWindow::ClearFormPWindow()
         setDate(dtpCP30Original, std::nullopt);
         setDate(dtpCP30Revised, std::nullopt);
     }
+}
+
+bool PartnershipIncomePWindow::HoldsEntries() const
+{
+    if (lstView_P->topLevelItemCount() > 0 || lstView->topLevelItemCount() > 0 ||
+        !cboPNLSourceNo->currentText().trimmed().isEmpty())
+        return true;
+    for (const auto& [b, zero] : zeroText_)
+        if (b->text() != zero)
+            return true;
+    return false;
 }
 
 std::vector<BusinessLine> PartnershipIncomePWindow::businessLines() const
@@ -1092,8 +1103,11 @@ frmPartnershipIncomePAdd::frmPartnershipIncomePAdd() : PartnershipIncomePWindow(
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 2);
 
-    cboYA->onDropDown = [this] { forms::Reported([&] { FillYearCombo(cboYA); }); };
-    cboRefNo->onDropDown = [this] { forms::Reported([&] { FillPartnershipRefNoCombo2(cboRefNo); }); };
+    // Opening a list leaves the box as it was: only the item the user picks changes it.
+    cboYA->onDropDown = [this] { forms::Reported([&] { RefillKeepingText(cboYA, FillYearCombo); }); };
+    cboRefNo->onDropDown = [this] {
+        forms::Reported([&] { RefillKeepingText(cboRefNo, [](QComboBox* c) { FillPartnershipRefNoCombo2(c); }); });
+    };
     connect(cboYA, qOverload<int>(&QComboBox::activated), this, [this] { cboYA_Click(); });
     connect(cboRefNo, qOverload<int>(&QComboBox::activated), this, [this] { cboRefNo_Click(); });
     connect(cboRefNo, &QComboBox::editTextChanged, this, [this] { cboRefNo_Change(); });
@@ -1168,12 +1182,19 @@ bool frmPartnershipIncomePAdd::completeTyped(QComboBox* combo, const QString& la
 bool frmPartnershipIncomePAdd::confirmChoice(QComboBox* combo, const QString& last)
 {
     const QString text = combo->currentText().trimmed();
+    // The entry the box shows picked again changes nothing: nothing to ask (a record of that year
+    // and partnership is refused by the save).
+    if (!text.isEmpty() && text == last.trimmed())
+        return false;
     if (!text.isEmpty() && !cboYA->currentText().trimmed().isEmpty() &&
         !cboRefNo->currentText().trimmed().isEmpty() && CheckFormPDuplicate()) {
         combo->setEditText(last);
         return false;
     }
     if (text.isEmpty() || last.isEmpty() || text == last.trimmed())
+        return false;
+    // With nothing entered yet there is nothing to reset.
+    if (!HoldsEntries())
         return false;
     if (askReset()) {
         ClearFormPWindow();
@@ -1242,7 +1263,10 @@ bool frmPartnershipIncomePAdd::CheckFormPDuplicate()
 
 store::Answer frmPartnershipIncomePAdd::store()
 {
-    return storeWithPartners(nullptr);
+    store::Answer answer = storeWithPartners(nullptr);
+    if (answer.isStored())
+        storedRefNo_ = cboRefNo->currentText().trimmed();
+    return answer;
 }
 
 void frmPartnershipIncomePAdd::readyForNext()

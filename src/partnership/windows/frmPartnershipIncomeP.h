@@ -73,6 +73,8 @@ public:
     bool CheckYAAndRefNo();
     bool CheckPNLSourceNo();
     void ClearFormPWindow();
+    // Whether anything is entered that ClearFormPWindow would clear.
+    bool HoldsEntries() const;
     // Works out every running total from the boxes.
     void recalculate();
 
@@ -179,6 +181,8 @@ public:
     bool CheckFormPDuplicate();
     void Toolbar1_ButtonClick(const QString& key);
     void Toolbar2_ButtonClick(const QString& key);
+    // The partnership of the record the last save stored (empty before one).
+    const QString& storedRefNo() const { return storedRefNo_; }
 
     DropDownCombo* cboYA = nullptr;
     DropDownCombo* cboRefNo = nullptr;
@@ -191,6 +195,7 @@ protected:
     void readyForNext() override;
 
 private:
+    QString storedRefNo_;
     bool askReset();
     // Leaving a combo: a typed beginning is completed from the stored values; when none begins
     // so, "Record not found !" with what of `kind` was looked for, and the last accepted text

@@ -150,6 +150,14 @@ frmPartnershipIncomePDetailsAdd::frmPartnershipIncomePDetailsAdd() : forms::Line
     cboSourceNo->onDropDown = [this] {
         forms::Reported(
             [&] { FillPartnerSourceNoCombo(cboSourceNo, cboRefNo->currentText(), txtYA->text(), partnershipKey_); });
+        // The partnership's own business sources come from its "Partnership Source" tab too.
+        if (cboSourceNo->count() == 0 && optType[0]->isChecked())
+            msgbox::MsgBox(S("No business source is offered: partnership D%1 has no business source of its own for YA "
+                             "%2.\nThe business sources of D%1 are entered first in \"A.1   Partnership Information\" "
+                             "(Partnership Master Data): Edit D%1, tab \"Partnership Source\", Add, under its own "
+                             "reference number %1, for YA %2. They are then offered in this list.")
+                               .arg(partnershipRefNo_.trimmed(), txtYA->text().trimmed()),
+                           msgbox::vbInformation, kCaution);
     };
     connect(cboRefNo, &QComboBox::editTextChanged, this, [this] { cboRefNo_Change(); });
     connect(cboRefNo, qOverload<int>(&QComboBox::activated), this, [this] {

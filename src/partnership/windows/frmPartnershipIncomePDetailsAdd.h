@@ -80,8 +80,9 @@ protected:
     // The source chosen, then the line checked against the caller's lines (a new line's source
     // number refused has its box emptied).
     std::optional<store::Refusal> checkLine() override;
+    // The line is handed to the Form P record, which stores it with its own save: "Record Added
+    // !" ("Record Updated !" for an edit), as every line dialog says.
     bool handBack() override;
-    QString handedMessage() const override { return QStringLiteral("Record Saved !"); }
     // An add dialog: the next line starts from no partnership, no source and zero amounts.
     void readyForNext() override;
 

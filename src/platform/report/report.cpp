@@ -28,6 +28,29 @@ std::shared_ptr<Presenter>& currentPresenter()
     return p;
 }
 
+// The series being printed: how many PreviewSeries are open, and what they gathered.
+struct OpenSeries {
+    int depth = 0;
+    std::vector<Presenter::Presented> gathered;
+};
+
+OpenSeries& openSeries()
+{
+    static OpenSeries s;
+    return s;
+}
+
+// Presents a report now, or keeps it for the series it belongs to.
+void presentOrKeep(const Document& document, const Request& request)
+{
+    if (openSeries().depth > 0) {
+        openSeries().gathered.push_back({document, request});
+        return;
+    }
+    if (const std::shared_ptr<Presenter> p = currentPresenter())
+        p->present(document, request);
+}
+
 // --- What the report reads -------------------------------------------------------------------
 
 // The data source of the report being built (reports are built one at a time, on the window
@@ -1537,18 +1560,40 @@ std::shared_ptr<Presenter> installPresenter(std::shared_ptr<Presenter> presenter
     return previous;
 }
 
+void Presenter::presentSeries(const std::vector<Presented>& series)
+{
+    for (const Presented& p : series)
+        present(p.document, p.request);
+}
+
+PreviewSeries::PreviewSeries()
+{
+    ++openSeries().depth;
+}
+
+PreviewSeries::~PreviewSeries()
+{
+    OpenSeries& s = openSeries();
+    if (--s.depth > 0)
+        return;
+    const std::vector<Presenter::Presented> series = std::move(s.gathered);
+    s.gathered.clear();
+    if (series.empty())
+        return;
+    if (const std::shared_ptr<Presenter> p = currentPresenter())
+        p->presentSeries(series);
+}
+
 void Present(const Document& document, const Request& request)
 {
-    if (const std::shared_ptr<Presenter> p = currentPresenter())
-        p->present(document, request);
+    presentOrKeep(document, request);
 }
 
 bool Print(const Request& request)
 {
     try {
         const Document doc = build(request);
-        if (const std::shared_ptr<Presenter> p = currentPresenter())
-            p->present(doc, request);
+        presentOrKeep(doc, request);
         return true;
     } catch (const ReportError& e) {
         msgbox::MsgBox(e.description(), msgbox::vbExclamation, QStringLiteral("Caution"));

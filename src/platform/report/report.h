@@ -163,8 +163,27 @@ Document build(const Request& request);
 // Shows what was built: the program's print preview, or the tests' recorder.
 class Presenter {
 public:
+    struct Presented {
+        Document document;
+        Request request;
+    };
     virtual ~Presenter() = default;
     virtual void present(const Document& document, const Request& request) = 0;
+    // Reports printed together (a PreviewSeries), in their order; by default each is presented
+    // as it comes.
+    virtual void presentSeries(const std::vector<Presented>& series);
+};
+
+// The reports printed while one lives belong together (a computation with its reliefs, the
+// ticked reports of the reports window): they are presented as one series once the outermost
+// one ends, so that the preview shows them one at a time, each saying what follows, rather than
+// one full-screen window on top of the other.
+class PreviewSeries {
+public:
+    PreviewSeries();
+    ~PreviewSeries();
+    PreviewSeries(const PreviewSeries&) = delete;
+    PreviewSeries& operator=(const PreviewSeries&) = delete;
 };
 
 // Installs a presenter; returns the one it replaces. Without one, built reports go nowhere.
@@ -184,7 +203,13 @@ public:
         Document document;
     };
     void present(const Document& document, const Request& request) override { shown.push_back({request, document}); }
+    void presentSeries(const std::vector<Presented>& reports) override
+    {
+        Presenter::presentSeries(reports);
+        series.push_back(reports.size());
+    }
     std::vector<Shown> shown;
+    std::vector<size_t> series;  // how many reports each series presented held, in order
 };
 
 }  // namespace report

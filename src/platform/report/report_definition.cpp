@@ -119,17 +119,27 @@ struct Parsed {
 constexpr size_t kMaxIfs = 32;
 // Wider than any page, in either orientation.
 constexpr double kMostMillimetres = 1000;
+// Includes one inside another: a definition that includes one that includes ... this many deep.
+constexpr int kMostIncludeDepth = 5;
+
+// What a definition and every definition it includes add up to, read together: far more than the
+// largest layout the program ships (under 10,000 characters), so that a layout of thousands of
+// lines or includes is refused at once rather than read for minutes.
+constexpr qsizetype kMostLayoutCharacters = 256 * 1024;
 
 class DefinitionParser {
 public:
-    DefinitionParser(const QString& name, std::function<QString(const QString&)> loader)
-        : loader_(std::move(loader))
+    DefinitionParser(const QString& name, std::function<QString(const QString&)> loader, qsizetype* read)
+        : loader_(std::move(loader)), read_(read)
     {
         def_.name = name;
     }
 
     Definition run(const QString& text, int depth)
     {
+        *read_ += text.size();
+        if (*read_ > kMostLayoutCharacters)
+            fail(tooLarge());
         const QStringList lines = text.split(QLatin1Char('\n'));
         for (int i = 0; i < lines.size(); ++i) {
             lineNo_ = i + 1;
@@ -137,6 +147,7 @@ public:
             if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
                 continue;
             statement(line, depth);
+            ++statements_;
         }
         if (list_)
             fail(QStringLiteral("a list is not closed by \"end\""));
@@ -148,6 +159,14 @@ public:
     }
 
 private:
+    static QString tooLarge()
+    {
+        return QStringLiteral(
+                   "with what it includes, it holds more than %1 characters, far more than any report "
+                   "layout")
+            .arg(kMostLayoutCharacters);
+    }
+
     [[noreturn]] void fail(const QString& what) const
     {
         throw ReportError(QStringLiteral("The report definition %1 cannot be read (line %2): %3.")
@@ -352,13 +371,21 @@ private:
         };
         if (kw == QLatin1String("include")) {
             need(2);
-            if (depth > 4 || !loader_)
+            if (depth >= kMostIncludeDepth || !loader_)
                 fail(QStringLiteral("the definition %1 cannot be included here").arg(toks[1].raw));
+            // The definition starts from the one it includes: what stood before would be lost, so
+            // only the first statement includes, once (and a layout of thousands of includes is
+            // refused at its second).
+            if (statements_ > 0)
+                fail(QStringLiteral("\"include\" stands only as the first statement of a definition"));
             const QString name = toks[1].quoted ? toks[1].text : toks[1].raw;
             const int line0 = lineNo_;
             const QString outer = def_.name;
-            DefinitionParser inner(name, loader_);
-            def_ = inner.run(loader_(name), depth + 1);
+            const QString included = loader_(name);
+            if (*read_ + included.size() > kMostLayoutCharacters)
+                fail(tooLarge());
+            DefinitionParser inner(name, loader_, read_);
+            def_ = inner.run(included, depth + 1);
             def_.name = outer;
             lineNo_ = line0;
         } else if (kw == QLatin1String("title")) {
@@ -486,8 +513,10 @@ private:
     }
 
     std::function<QString(const QString&)> loader_;
+    qsizetype* read_;  // the characters of every definition read so far for this one
     Definition def_;
     int lineNo_ = 0;
+    int statements_ = 0;  // of this definition's own text, so far
     std::vector<formula::NodePtr> conditions_;
     std::unique_ptr<Item> list_;
 };
@@ -535,7 +564,8 @@ QStringList Definition::printedTables() const
 Definition parseDefinition(const QString& text, const QString& name,
                            const std::function<QString(const QString& name)>& includeLoader)
 {
-    return DefinitionParser(name, includeLoader).run(text, 0);
+    qsizetype read = 0;
+    return DefinitionParser(name, includeLoader, &read).run(text, 0);
 }
 
 Definition loadDefinition(const QString& path)
@@ -545,7 +575,8 @@ Definition loadDefinition(const QString& path)
         if (!QFileInfo::exists(p))
             throw ReportError(QStringLiteral("The report file %1 does not exist.").arg(QDir::toNativeSeparators(p)));
         try {
-            return files::readText(p);
+            // A layout, and all it includes, is far smaller (kMostLayoutCharacters).
+            return files::readText(p, kMostLayoutCharacters);
         } catch (const files::FileError& e) {
             throw ReportError(e.description());
         }

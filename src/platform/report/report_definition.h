@@ -8,7 +8,9 @@
 //
 //   title "Computation of Statutory Business Income"   the heading of every page
 //   orientation landscape                              (portrait without it)
-//   include rptHK1.rpt                                 start from another definition (first line)
+//   include rptHK1.rpt                                 start from another definition (the first
+//                                                      statement only; five deep at most, and a
+//                                                      layout with all it includes under 256 KB)
 //   translate "Year of Assessment" "Tahun Taksiran"    print one fixed text as another
 //   translateif {?LANG} = "true"                       ... only while the condition holds
 //   subtitle "Source: " & {?SourceType}                a line under the title of every page

@@ -116,6 +116,7 @@ void paintRange(const Document& d, QPainter& p, QPagedPaintDevice& device, int f
 class PreviewPresenter : public Presenter {
 public:
     void present(const Document& document, const Request&) override { openPreview(document); }
+    void presentSeries(const std::vector<Presented>& series) override;
 };
 
 // The pages of a document one under the other, each drawn only when it comes into view: a report
@@ -353,7 +354,7 @@ QString& lastPdfFolder()
 }
 
 // The file a report is proposed to be saved as: its title and whom it is about, in the folder
-// last used.
+// last used, cut to a name the file system takes.
 QString proposedPdfPath(const Document& d)
 {
     static const QRegularExpression lead(QStringLiteral("^Report\\s*:\\s*"));
@@ -365,20 +366,37 @@ QString proposedPdfPath(const Document& d)
     name = name.replace(unfit, QStringLiteral(" ")).simplified();
     if (name.isEmpty())
         name = QStringLiteral("Report");
-    return QDir(lastPdfFolder()).filePath(name + QStringLiteral(".pdf"));
+    return QDir(lastPdfFolder()).filePath(files::fittingFileName(name, QStringLiteral(".pdf")));
 }
 
 }  // namespace
 
+QString seriesNote(const QStringList& titles, int index)
+{
+    const int count = static_cast<int>(titles.size());
+    QString note = QStringLiteral("Report %1 of %2").arg(index + 1).arg(count);
+    if (index + 1 < count)
+        note += QStringLiteral(": \"%1\" opens when this preview is closed.").arg(titles[index + 1]);
+    else
+        note += QLatin1Char('.');
+    return note;
+}
+
 QWidget* openPreview(const Document& document)
+{
+    return openPreview(document, QString(), QString());
+}
+
+QWidget* openPreview(const Document& document, const QString& position, const QString& note)
 {
     auto doc = std::make_shared<const Document>(document);
     auto* window = new QWidget(nullptr, Qt::Window);
     window->setObjectName(QStringLiteral("frmPreview"));
     window->setAttribute(Qt::WA_DeleteOnClose);
     // Not the title of the window that printed it, which stays open beneath.
-    window->setWindowTitle((document.title.isEmpty() ? msgbox::appTitle() : pdftext::printable(document.title)) +
-                           QStringLiteral(" - Preview"));
+    const QString title = document.title.isEmpty() ? msgbox::appTitle() : pdftext::printable(document.title);
+    window->setWindowTitle(title + QStringLiteral(" - Preview") +
+                           (position.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(position)));
     auto* bar = new QToolBar(window);
     auto* view = new PagesView(doc, window);
     auto* layout = new QVBoxLayout(window);
@@ -434,6 +452,17 @@ QWidget* openPreview(const Document& document)
         const QSignalBlocker quiet(pageBox);
         pageBox->setValue(page + 1);
     };
+    if (!note.isEmpty()) {
+        // A line of its own under the tool bar, which has no room left for it on a small screen.
+        auto* series = new QLabel(note, window);
+        series->setObjectName(QStringLiteral("lblSeries"));
+        series->setWordWrap(true);
+        series->setContentsMargins(8, 4, 8, 4);
+        QFont bold = series->font();
+        bold.setBold(true);
+        series->setFont(bold);
+        layout->insertWidget(1, series);
+    }
 
     // Maximised; the screen's size too, for a desktop that does not maximise windows itself.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -455,6 +484,40 @@ QWidget* openPreview(const Document& document)
     if (const QString notice = pdftext::unheldNotice(texts); !notice.isEmpty())
         msgbox::MsgBox(notice, msgbox::vbExclamation, QStringLiteral("Caution"));
     return window;
+}
+
+namespace {
+
+// Opens the preview of report `i` of a series; the next opens once it is closed.
+void openSeriesFrom(const std::shared_ptr<const std::vector<Document>>& docs, const QStringList& titles, int i)
+{
+    QWidget* w = openPreview((*docs)[static_cast<size_t>(i)],
+                             QStringLiteral("Report %1 of %2").arg(i + 1).arg(titles.size()), seriesNote(titles, i));
+    if (i + 1 >= static_cast<int>(docs->size()))
+        return;
+    QObject::connect(w, &QObject::destroyed, [docs, titles, i] {
+        if (!QCoreApplication::closingDown())
+            openSeriesFrom(docs, titles, i + 1);
+    });
+}
+
+}  // namespace
+
+void PreviewPresenter::presentSeries(const std::vector<Presented>& series)
+{
+    if (series.size() == 1) {
+        openPreview(series.front().document);
+        return;
+    }
+    // Each preview fills the screen: the next opens as the one before closes, so that none hides
+    // another.
+    auto docs = std::make_shared<std::vector<Document>>();
+    QStringList titles;
+    for (const Presented& p : series) {
+        docs->push_back(p.document);
+        titles << (p.document.title.isEmpty() ? msgbox::appTitle() : p.document.title);
+    }
+    openSeriesFrom(docs, titles, 0);
 }
 
 void installPreviewPresenter()

@@ -26,8 +26,15 @@ QImage renderPage(const Document& document, int page, int dpi = 100);
 // opens at once), with buttons that print the pages the user chooses, save the report as a PDF,
 // zoom and go from page to page. It deletes itself when closed.
 QWidget* openPreview(const Document& document);
+// The same, for one report of a series: `position` ("Report 1 of 2") follows the title, and
+// `note` says in the tool bar where it stands and what follows.
+QWidget* openPreview(const Document& document, const QString& position, const QString& note);
+// The note of the preview of report `index` (0-based) of a series of these titles: "Report 1 of
+// 2: "Report : Income Calculation - Reliefs" opens when this preview is closed."
+QString seriesNote(const QStringList& titles, int index);
 
-// The program's presenter: every report opens in a preview window of its own.
+// The program's presenter: every report opens in a preview window of its own; the reports of a
+// series one at a time, the next when the one before is closed.
 void installPreviewPresenter();
 
 }  // namespace report

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include <algorithm>
@@ -298,6 +299,15 @@ void FillNonResidentRefNoCombo(QWidget* list)
 void FillYearCombo(QComboBox* combo)
 {
     YearItems(clearAndAdd(combo));
+}
+
+void RefillKeepingText(QComboBox* combo, const std::function<void(QComboBox*)>& fill)
+{
+    const QString text = combo->currentText();
+    const QSignalBlocker block(combo);
+    fill(combo);
+    combo->setCurrentIndex(combo->findText(text));
+    combo->setEditText(text);
 }
 
 void FillRefPrefixCombo(QComboBox* combo)

@@ -24,6 +24,11 @@ void FillBusinessCompanyCombo(const QString& ya, const QString& refNo, QComboBox
 void FillEmployerNoCombo(const QString& refNo, const QString& ya, QComboBox* combo);
 void FillPartnershipRefNoCombo2(QWidget* list);
 
+// Refills an editable combo's list with `fill` (one of the fillers above) while it keeps showing
+// what it showed: opening a list never changes the box's text, and no change of it is reported.
+// The item of that text, when the list holds one, is the current one. Throws as `fill` does.
+void RefillKeepingText(QComboBox* combo, const std::function<void(QComboBox*)>& fill);
+
 // The label shows the prefix of the taxpayer chosen in the combo (unchanged when none).
 void ShowRefPrefix(QLabel* label, QComboBox* combo);
 // Completes a typed beginning to the first state name; "Record not found !" and an empty combo

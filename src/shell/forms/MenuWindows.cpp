@@ -109,6 +109,8 @@ struct Companion {
     const char* caption;
     const char* program;
     const char* instead;  // nullptr: no window of this system does that work
+    // The work done here another way, said whole in place of `instead` (nullptr: none).
+    const char* otherWay = nullptr;
 };
 
 constexpr const char* kCaProgram = "the capital-allowance companion program";
@@ -140,7 +142,13 @@ constexpr Companion kCompanions[] = {
     {"C.1.3   Partnership Disposal", kCaProgram, kPartnershipIncome},
     {"C.1.4   Partnership Report", kCaProgram, nullptr},
     {"C.2.1   Partnership Adjusted Income", kPartnershipProgram, kPartnershipIncome},
-    {"E.1   Year End Processing", kPartnershipProgram, nullptr},
+    // The partnership's records are kept by year: a new year is its sources and its figures
+    // entered for that year; the partners carry their own records.
+    {"E.1   Year End Processing", kPartnershipProgram, nullptr,
+     "To begin a partnership's new year here: in \"A.1   Partnership Information\", Edit the partnership and, on "
+     "its Partnership Source tab, Add each business source again with the new year ticked; then enter the new "
+     "year's Form P figures in \"C.3.1   Partnership Income\". Each partner's own records are carried to his new "
+     "year by \"J.1   Year End Processing\"."},
 };
 
 }  // namespace
@@ -152,8 +160,12 @@ QString CompanionNotice(const QString& caption)
             continue;
         QString text = QStringLiteral("\"%1\" belongs to %2, which this system does not include.")
                            .arg(caption, QLatin1String(c.program));
-        text += c.instead ? QStringLiteral(" For the same work, use this system's own %1.").arg(QLatin1String(c.instead))
-                          : QStringLiteral(" This system has no window of its own for that work.");
+        if (c.otherWay)
+            text += QLatin1Char(' ') + QLatin1String(c.otherWay);
+        else
+            text += c.instead
+                        ? QStringLiteral(" For the same work, use this system's own %1.").arg(QLatin1String(c.instead))
+                        : QStringLiteral(" This system has no window of its own for that work.");
         return text;
     }
     return QString();

@@ -327,6 +327,15 @@ void RecordListWindow::beginLoad(QWidget* caller, const QString& moduleNo)
     txtSearch->setText(gCurRefNo.trimmed());
 }
 
+void RecordListWindow::showAdded(const QString& refNo)
+{
+    const QRadioButton* first = options_.empty() ? nullptr : options_.front();
+    if (first && first->isChecked() && first->objectName() == QLatin1String("optRefNo") &&
+        txtSearch->text().trimmed().isEmpty())
+        txtSearch->setText(refNo.trimmed());
+    refreshListed();
+}
+
 void RecordListWindow::endLoad()
 {
     applyRowRights(QString(), QString());

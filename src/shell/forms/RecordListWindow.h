@@ -79,6 +79,9 @@ public:
     const QString& moduleNo() const { return rights_->moduleNo(); }
     // Refills the list with the current search option and text, reporting a failure.
     virtual void refreshListed() = 0;
+    // Refills the list after a record of the taxpayer `refNo` was added from it: a list that
+    // searched for no reference number yet (its search box empty) shows that taxpayer's records.
+    void showAdded(const QString& refNo);
 
     QGroupBox* Frame1 = nullptr;
     QLineEdit* txtSearch = nullptr;

@@ -1,5 +1,6 @@
 #include "shell/forms/SingleCopy.h"
 
+#include "platform/files.h"
 #include "platform/msgbox.h"
 #include "shell/MainModule.h"
 
@@ -116,8 +117,13 @@ Start ProgramFolderClaim::claim(const QString& folder, std::function<void()> bri
     if (locked || lock->error() == QLockFile::PermissionError) {
         // A folder this account cannot write to cannot be claimed either; the program opens as
         // it always did and reports what it cannot write when it comes to it.
-        if (lock->isLocked())
+        if (lock->isLocked()) {
+            // The lock file names the workstation and the process that holds the folder: it takes
+            // the mode of every file the program makes there. The lock makes it with the
+            // account's usual mode; what it holds is no secret for the moment before this.
+            QFile::setPermissions(lockPath(folder), files::newFileMode(folder));
             lock_ = std::move(lock);
+        }
         bringForward_ = std::move(bringForward);
         const QString name = channelName(folder);
         auto server = std::make_unique<QLocalServer>();

@@ -1,5 +1,6 @@
 #include "shell/forms/StoreWork.h"
 
+#include "platform/db.h"
 #include "platform/failure.h"
 #include "platform/store_answer.h"
 #include "shell/forms/ChangedRecord.h"
@@ -14,6 +15,15 @@ std::optional<store::Answer> RunStore(const std::function<store::Answer()>& work
     WaitCursor wait;
     try {
         return work();
+    } catch (const db::DbError& e) {
+        wait.restore();
+        // A save or delete whose first reads found the server away stored nothing: it says so as
+        // a save, not as a read.
+        if (e.message() == QLatin1String(db::kServerGoneReadMessage))
+            ReportFailure(db::DbError(QString::fromLatin1(db::kServerGoneMessage), e.statement(), e.driverText()));
+        else
+            ReportFailure(e);
+        return std::nullopt;
     } catch (const platform::Failure& failure) {
         wait.restore();
         ReportFailure(failure);

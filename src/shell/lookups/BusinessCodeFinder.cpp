@@ -59,7 +59,10 @@ std::vector<Entry> List(const QStringList& lines, const QString& searchText, Opt
 
 std::vector<Entry> ListFromFile(const QString& searchText, Option option)
 {
-    return List(files::readLines(files::programPath(QStringLiteral("BUSINESSCODE.txt"))), searchText, option);
+    // The list as large as its reload takes it (some 1,200 lines and 100 KB as shipped).
+    constexpr qint64 kBusinessCodeFileLimit = 4 * 1024 * 1024;
+    return List(files::readLines(files::programPath(QStringLiteral("BUSINESSCODE.txt")), kBusinessCodeFileLimit),
+                searchText, option);
 }
 
 }  // namespace bizfinder

@@ -90,9 +90,13 @@ Statement SearchStatement(const Settings& s, int searchField, const QString& sea
     if (searchField > 0) {
         if (searchField > static_cast<int>(s.Finder_SearchBy.size()))
             throw db::DbError(QStringLiteral("Invalid search field %1").arg(searchField));
-        conditions << QStringLiteral("UPPER(CAST(%1 AS VARCHAR(255))) LIKE UPPER(?)")
-                          .arg(s.Finder_SearchBy[static_cast<size_t>(searchField - 1)].expression);
-        st.params << searchText.trimmed() + QLatin1Char('%');
+        // A beginning as typed: "%", "_" and the escape character match themselves, on the
+        // embedded files as on the server (whose own escape character, the backslash, is not one
+        // here), as in every other search.
+        conditions << QStringLiteral("UPPER(CAST(%1 AS VARCHAR(255))) LIKE UPPER(?) %2")
+                          .arg(s.Finder_SearchBy[static_cast<size_t>(searchField - 1)].expression,
+                               QLatin1String(db::kLikeEscape));
+        st.params << db::likeBeginsWith(searchText.trimmed());
     }
     if (!conditions.isEmpty())
         st.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));

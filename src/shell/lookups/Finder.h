@@ -63,8 +63,8 @@ struct Statement {
     db::Params params;
 };
 // The search: the fixed conditions and, for a search field (1-based; 0 is "-ALL-"), the rows
-// whose field begins with the trimmed text (compared without regard to case; "%" and "_"
-// typed by the user act as wildcards), in the given order.
+// whose field begins with the trimmed text (compared without regard to case; "%", "_" and
+// every other character typed match themselves), in the given order.
 Statement SearchStatement(const Settings& s, int searchField, const QString& searchText, const QString& orderClause);
 
 // " ORDER BY <return column position> [DESC]".

@@ -73,8 +73,14 @@ void AssessmentOptions::applyTypeRule()
 
 bool AssessmentOptions::enforceSeparateAssessment(bool taxpayerNonResident, bool spouseNonResident)
 {
+    // Only a married couple has a type of assessment to choose between: a single, divorced,
+    // widowed or deceased taxpayer is assessed on his own, resident or not, and stays so.
+    if (status != 2)
+        return false;
     if (taxpayerNonResident != spouseNonResident) {
         combinedEnabled = false;
+        if (type == 2)
+            return false;  // separate already: nothing changed, nothing to say
         selectType(2);
         return true;
     }

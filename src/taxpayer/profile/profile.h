@@ -54,9 +54,10 @@ struct AssessmentOptions {
     // The rules themselves.
     void applyStatusRule();
     void applyTypeRule();
-    // The new-profile save's residence rule: when exactly one of the taxpayer and the spouse
-    // is non-resident, "1 = Combined" is disabled and "2 = Separated" selected, and the user
-    // is told (true). Otherwise "1 = Combined" is enabled again and nothing is said.
+    // The new-profile save's residence rule, for a married taxpayer: when exactly one of him
+    // and the spouse is non-resident, "1 = Combined" is disabled and "2 = Separated" selected,
+    // and the answer says whether that changed the type (the user is then told). Otherwise
+    // "1 = Combined" is enabled again. Any other status keeps its type and its options.
     bool enforceSeparateAssessment(bool taxpayerNonResident, bool spouseNonResident);
 };
 

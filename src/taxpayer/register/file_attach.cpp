@@ -2,7 +2,9 @@
 
 #include "platform/schema.h"
 #include "platform/shell.h"
+#include "platform/text_chars.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace taxpayer {
@@ -241,15 +243,36 @@ std::optional<Refusal> CheckChosenFile(const QString& path)
 
 std::optional<Refusal> OpenAttachment(const QString& path)
 {
-    if (!QFileInfo(path).isFile()) {
+    // The path is what a database holds, and a database can be brought from elsewhere: it opens
+    // only a file named by its whole path (a relative one would be taken from wherever the
+    // program happens to run), on one line (what another line says the user would not see).
+    const auto refused = [](const QString& message) {
         Refusal r;
-        r.message = QStringLiteral("The  File Path Has Been Changed Or Deleted !");
+        r.message = message;
         r.style = msgbox::vbCritical;
         return r;
-    }
+    };
+    if (text::firstUnwanted(path, false))
+        return refused(QStringLiteral("The stored path of this document holds a line break or another control "
+                                      "character, so it is not opened:\n\n%1\n\nAttach the document again with Edit.")
+                           .arg(QString(path)
+                                    .replace(QLatin1Char('\n'), QStringLiteral("\\n"))
+                                    .replace(QLatin1Char('\r'), QStringLiteral("\\r"))));
+    if (QDir::isRelativePath(path))
+        return refused(QStringLiteral("The stored path \"%1\" is not the whole path of a file of this computer, so it "
+                                      "is not opened. Attach the document again with Edit.")
+                           .arg(path));
+    const QString whole = QDir::cleanPath(path);
+    if (!QFileInfo(whole).isFile())
+        return refused(QStringLiteral("The  File Path Has Been Changed Or Deleted !"));
+    // The user sees which file opens, with the program of its kind, before it does.
+    if (msgbox::MsgBox(QStringLiteral("Open this document with the program of its kind ?\n\n%1")
+                           .arg(QDir::toNativeSeparators(whole)),
+                       msgbox::vbYesNo | msgbox::vbQuestion, QStringLiteral("Caution")) != msgbox::vbYes)
+        return std::nullopt;
     // Without a program to open it with (no desktop opener installed) the user must hear so
     // rather than see nothing happen.
-    if (!shell::OpenDocument(path)) {
+    if (!shell::OpenDocument(whole)) {
         Refusal r;
         r.message = QStringLiteral("The file \"%1\" cannot be opened.").arg(path);
         r.style = msgbox::vbExclamation;

@@ -169,7 +169,7 @@ QString followDefaultAccount(const QString& file, const QString& oldRefNo, const
         return {};
     QStringList lines;
     try {
-        lines = files::readLines(file);
+        lines = files::readLines(file, files::kLineFileLimit);
     } catch (const files::FileError&) {
         return {};  // an unreadable file names nobody we could follow
     }

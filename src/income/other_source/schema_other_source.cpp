@@ -1,5 +1,6 @@
-#include "income/schema_income.h"
-#include "income/schema_records.h"
+#include "income/other_source/schema_other_source.h"
+
+#include "income/common/column_types.h"
 #include "platform/schema.h"
 
 using schema::DataSource;

@@ -1,4 +1,4 @@
-#include "income/ProfitLossItemNames.h"
+#include "income/profit_loss/ProfitLossItemNames.h"
 
 QStringList gPLLineNames;
 

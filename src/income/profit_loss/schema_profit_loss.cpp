@@ -1,5 +1,6 @@
-#include "income/schema_income.h"
-#include "income/schema_records.h"
+#include "income/profit_loss/schema_profit_loss.h"
+
+#include "income/common/column_types.h"
 #include "platform/schema.h"
 #include "reports/profit_loss_columns.h"
 
@@ -84,7 +85,7 @@ void addItemTables(schema::Registry& r, const QString& lineTable, const char* li
 
 }  // namespace
 
-void registerAccountTables(schema::Registry& r)
+void registerProfitLossTables(schema::Registry& r)
 {
     // One profit and loss account of a taxpayer, year and company: the total of every item
     // kind as its box showed it, whole ringgit. The company, main-company mark and the repair
@@ -146,55 +147,6 @@ void registerAccountTables(schema::Registry& r)
              {"OBI_GROSS_INCOME", kAmount},
              {"OBI_OTHER_BUSINESS_INCOME", kAmount}});
     r.index(DataSource::MovrelB, QStringLiteral("OTHER_BUSINESS_INCOME"), {QStringLiteral("OBI_KEY")});
-
-    // One balance sheet of a taxpayer, year and business source. The key is the first column:
-    // the year-end roll-forward numbers new balance sheets from it by position.
-    r.table(DataSource::MovrelB, 13, kBalanceSheet.table, kBalanceSheet.key,
-            {{"BS_KEY", kKey},
-             {"BS_REF_PREFIX", kText},
-             {"BS_REF_NO", kText},
-             {"BS_YA", kText},
-             {"BS_NAME", kText},
-             {"BS_FILE_NO", kText},
-             {"BS_LAND", kAmount},
-             {"BS_MACHINERY", kAmount},
-             {"BS_TRANSPORT", kAmount},
-             {"BS_OTH_FA", kAmount},
-             {"BS_TOT_FA", kAmount},
-             {"BS_INVESTMENT", kAmount},
-             {"BS_STOCK", kAmount},
-             {"BS_TRADE_DEBTORS", kAmount},
-             {"BS_OTH_DEBTORS", kAmount},
-             {"BS_CASH", kAmount},
-             {"BS_BANK", kAmount},
-             {"BS_OTH_CA", kAmount},
-             {"BS_TOT_CA", kAmount},
-             {"BS_TOT_ASSETS", kAmount},
-             {"BS_LOAN", kAmount},
-             {"BS_TRADE_CR", kAmount},
-             {"BS_OTHER_CR", kAmount},
-             {"BS_OTH_LIAB", kAmount},
-             {"BS_TOT_CUR_LIAB", kAmount},
-             {"BS_LT_LIAB", kAmount},
-             {"BS_TOT_LIAB", kAmount},
-             {"BS_BROUGHT_FORWARD", kAmount},
-             {"BS_CAP_CONTRIBUTION", kAmount},
-             {"BS_CY_PROFITLOSS", kAmount},
-             {"BS_DRAWING", kAmount},
-             {"BS_CARRIED_FORWARD", kAmount},
-             {"BS_SOURCENO", "VARCHAR(12)"},
-             {"BS_CAPITALACCOUNT", "VARCHAR(25)"},
-             // Figures the e-filing export reads; no window writes them yet.
-             {"BS_LOAN_DIRECTOR", kAmount},
-             {"BS_LOAN_FR_DIR", kAmount},
-             {"BS_CAPITAL", kAmount},
-             {"BS_PNL_APPR_ACC", kAmount},
-             {"BS_RESERVE_ACC", kAmount},
-             {"BS_TOT_EQUITY", kAmount},
-             {"BS_TOT_LIAB_EQ", kAmount}});
-    r.taxpayerRows(DataSource::MovrelB, kBalanceSheet, schema::TaxpayerRows::Records);
-    r.index(DataSource::MovrelB, QStringLiteral("BALANCE_SHEET"),
-            {QStringLiteral("BS_REF_NO"), QStringLiteral("BS_YA")});
 }
 
 }  // namespace income_schema

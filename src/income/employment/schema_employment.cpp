@@ -1,5 +1,6 @@
-#include "income/schema_income.h"
-#include "income/schema_records.h"
+#include "income/employment/schema_employment.h"
+
+#include "income/common/column_types.h"
 #include "platform/schema.h"
 
 using schema::DataSource;

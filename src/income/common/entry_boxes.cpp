@@ -1,4 +1,4 @@
-#include "income/other_source/other_source_ui.h"
+#include "income/common/entry_boxes.h"
 
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ComboFillers.h"

@@ -1,6 +1,6 @@
 #pragma once
-// Small pieces the other-source windows share: amount boxes, date pickers and the texts of
-// their dates, and the key filter of amount boxes.
+// Small pieces the income and capital-allowance entry windows share: amount boxes, date pickers
+// and the texts of their dates, and the key filter of amount boxes.
 
 #include "shell/forms/AmountBox.h"
 

@@ -1,0 +1,14 @@
+#pragma once
+// The table of balance sheets, and the columns that say which sheet a row is and whose.
+
+#include "platform/schema.h"
+
+namespace income_schema {
+
+// Table, key, year, reference number, prefix, file number, name, identity card.
+inline constexpr schema::RecordColumns kBalanceSheet{"BALANCE_SHEET", "BS_KEY",     "BS_YA",  "BS_REF_NO",
+                                                     "BS_REF_PREFIX", "BS_FILE_NO", "BS_NAME"};
+
+void registerBalanceSheetTables(schema::Registry& r);
+
+}  // namespace income_schema

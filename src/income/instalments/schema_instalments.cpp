@@ -1,0 +1,81 @@
+#include "income/instalments/schema_instalments.h"
+
+#include "income/common/column_types.h"
+#include "platform/schema.h"
+
+using schema::DataSource;
+
+namespace income_schema {
+
+void registerInstalmentTables(schema::Registry& r)
+{
+    // Tax already settled for a year: employer deductions (STD, CP38, zakat) by line,
+    // instalments and other payments. The other payments came later and stand last.
+    r.table(DataSource::MovrelB, 19, kInstalment.table, kInstalment.key,
+            {{"IN_KEY", kKey},
+             {"IN_YA", kText},
+             {"IN_PREFIX", kText},
+             {"IN_REF_NO", kText},
+             {"IN_NAME", kText},
+             {"IN_FILENO", kText},
+             {"IN_IC", kText},
+             {"IN_TOTAL_STD", kAmount},
+             {"IN_TOTAL_CP38", kAmount},
+             {"IN_TOTAL_ZAKAT", kAmount},
+             {"IN_INT_PAYMENT_DEDUCT", kAmount},
+             {"IN_GRAND_TOTAL", kAmount},
+             {"IN_OTH_PAYMENT", kAmount25}});
+    r.taxpayerRows(DataSource::MovrelB, kInstalment, schema::TaxpayerRows::Records, QStringLiteral("IN_KEY"),
+                   {"TAX_INSTALMENT_DETAIL"});
+    r.table(DataSource::MovrelB, 19, QStringLiteral("TAX_INSTALMENT_DETAIL"), {},
+            {{"IN_KEY", kNumber},
+             {"IND_KEY", kNumber},
+             {"IND_EMP_FILENO", kText},
+             {"IND_YEAR", kText},
+             {"IND_STD", kAmount},
+             {"IND_STD_DATE", kDate},
+             {"IND_STD_RECEIPT", kText},
+             {"IND_STD_CHEQUE", kText},
+             {"IND_CP38", kAmount},
+             {"IND_CP38_DATE", kDate},
+             {"IND_CP38_RECEIPT", kText},
+             {"IND_CP38_CHEQUE", kText},
+             {"IND_ZAKAT", kAmount},
+             {"IND_ZAKAT_DATE", kDate},
+             {"IND_ZAKAT_RECEIPT", kText},
+             {"IND_ZAKAT_CHEQUE", kText}});
+    r.index(DataSource::MovrelB, QStringLiteral("TAX_INSTALMENT_DETAIL"), {QStringLiteral("IN_KEY")});
+
+    // Payments to non-residents with the tax withheld: one record per taxpayer, year and
+    // section, and its payment lines.
+    r.table(DataSource::MovrelB, 19, kNonResident.table, kNonResident.key,
+            {{"NR_KEY", kKey},
+             {"NR_YA", kText},
+             {"NR_PREFIX", kText},
+             {"NR_REF_NO", kText},
+             {"NR_NAME", kText},
+             {"NR_FILENO", kText},
+             {"NR_IC", kText},
+             {"NR_SECTION", kText},
+             {"NR_GROSS_TOTAL", kAmount},
+             {"NR_WITHHOLD", kAmount},
+             {"NR_WITHHOLD_107A", kAmount},
+             {"NR_NET_PAYMENT", kAmount}});
+    r.taxpayerRows(DataSource::MovrelB, kNonResident, schema::TaxpayerRows::Records, QStringLiteral("NR_KEY"),
+                   {"NON_RESIDENT_DETAIL"});
+    r.index(DataSource::MovrelB, QStringLiteral("NON_RESIDENT"), {QStringLiteral("NR_REF_NO"), QStringLiteral("NR_YA")});
+    r.table(DataSource::MovrelB, 19, QStringLiteral("NON_RESIDENT_DETAIL"), {},
+            {{"NR_KEY", kNumber},
+             {"NRD_KEY", kNumber},
+             {"NRD_RECEIPTNO", kText},
+             {"NRD_PAYMENTDATE", kDate},
+             {"NRD_GROSS_TOTAL", kAmount},
+             {"NRD_WITHHOLD", kAmount},
+             {"NRD_WITHHOLD_NOTE", kText},
+             {"NRD_WITHHOLD_107A", kAmount},
+             {"NRD_WITHHOLD_107A_NOTE", kText},
+             {"NRD_NET_PAYMENT", kAmount}});
+    r.index(DataSource::MovrelB, QStringLiteral("NON_RESIDENT_DETAIL"), {QStringLiteral("NR_KEY")});
+}
+
+}  // namespace income_schema
