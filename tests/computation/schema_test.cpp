@@ -165,7 +165,7 @@ TEST_P(ComputationTables, ComputationRecordHoldsTheWorksheetFigures)
 // nor a new row names a column that is not there.
 TEST_P(ComputationTables, HouseKeptEveryFigureIsDeclaredWithAColumnTheTableHas)
 {
-    const QStringList names = db::tableColumns(conn_).value(s("TAX_COMPUTATION"));
+    const QStringList names = db::tableColumns(conn_).value(S("TAX_COMPUTATION"));
     ASSERT_FALSE(names.isEmpty());
     const QSet<QString> columns(names.begin(), names.end());
     EXPECT_EQ(computation::figureCatalog().faults(&columns), QStringList());
@@ -180,7 +180,7 @@ TEST(FigureDeclarations, HouseKeptAFaultyDeclarationIsNamed)
     using computation::Fig;
     using computation::FigureCatalog;
     using computation::LoadPart;
-    const QSet<QString> columns = {s("TC_YA"), s("TC_BUSINESS"), s("TC_GRANDTOTAL"), s("TC_AGGREGATE_INCOME")};
+    const QSet<QString> columns = {S("TC_YA"), S("TC_BUSINESS"), S("TC_GRANDTOTAL"), S("TC_AGGREGATE_INCOME")};
     struct Case {
         const char* what;
         std::function<void(FigureCatalog&)> declare;
@@ -221,7 +221,7 @@ TEST(FigureDeclarations, HouseKeptAFaultyDeclarationIsNamed)
         for (int i = 0; i < catalog.size(); ++i)
             if (!catalog.at(i).declared)
                 catalog.declare(static_cast<Fig>(i), "");
-        EXPECT_EQ(catalog.faults(&columns), QStringList{s(c.fault)});
+        EXPECT_EQ(catalog.faults(&columns), QStringList{S(c.fault)});
         if (c.withoutTheTable)
             EXPECT_THROW(catalog.checkComplete(), std::logic_error);
         else
