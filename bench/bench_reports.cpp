@@ -16,6 +16,7 @@
 #include "generated_folder.h"
 
 #include "administration/ProgramSetup.h"
+#include "law/report_functions.h"
 #include "platform/db.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
@@ -143,6 +144,7 @@ int main(int argc, char** argv)
     msgbox::install(gBoxes);
     gPreviews = std::make_shared<Previews>();
     report::installPresenter(gPreviews);
+    law::registerReportFunctions();
     Office office(&offices.large());
     std::optional<Office> office500;
     if (offices.small())

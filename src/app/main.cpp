@@ -29,6 +29,7 @@
 #include "income/partnership/frmPartnershipIncome.h"
 #include "income/preceding_year/frmPrecedingYear.h"
 #include "income/profit_loss/frmProfitLossAccount.h"
+#include "law/report_functions.h"
 #include "partnership/cp30/FillCP30.h"
 #include "partnership/form_p/FillFormP.h"
 #include "partnership/windows/PartnershipWindows.h"
@@ -164,6 +165,12 @@ void registerWindows()
     registerBackupWindow();
 }
 
+void registerAtStart()
+{
+    law::registerReportFunctions();
+    registerWindows();
+}
+
 #ifndef MOVREL_NO_MAIN
 int runProgram(int argc, char* argv[], std::shared_ptr<signin::Prompt> prompt)
 {
@@ -209,7 +216,7 @@ int runProgram(int argc, char* argv[], std::shared_ptr<signin::Prompt> prompt)
 
     installProgressDialog();
     document::installPdfWriter();
-    registerWindows();
+    registerAtStart();
     signin::setPrompt(std::move(prompt));
 
     main = forms::form<frmMainMenu>();

@@ -85,7 +85,7 @@ QByteArray fingerprint()
     QStringList out;
     out << QStringLiteral("limits %1 %2 %3")
                .arg(number(kRebateIncomeLimit), number(kSpecialReliefIncomeLimit), number(kGiftLimitRate));
-    for (int year = kFirstHeldYear; year <= kLastHeldYear + 1; ++year)
+    for (int year = firstHeldYear(); year <= lastHeldYear() + 1; ++year)
         addYear(out, year);
     return out.join(QLatin1Char('\n')).toUtf8();
 }
