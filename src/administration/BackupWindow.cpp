@@ -95,6 +95,8 @@ frmBackupDatabase::frmBackupDatabase()
     lvDatabases->setFocusPolicy(Qt::NoFocus);
     lvDatabases->header()->setStretchLastSection(true);
     cmdBackup = adminui::button(this, "cmdBackup", QStringLiteral("&Backup"));
+    // The main window stays disabled while this one is open: a button out beside the title bar's.
+    cmdClose = adminui::button(this, "cmdClose", QStringLiteral("&Close"));
 
     auto* grid = new QGridLayout(Frame1);
     grid->addWidget(Label5, 0, 0);
@@ -106,11 +108,12 @@ frmBackupDatabase::frmBackupDatabase()
     grid->addWidget(lvDatabases, 3, 0, 1, 3);
     auto* l = new QVBoxLayout(this);
     l->addWidget(Frame1);
-    l->addLayout(adminui::buttonRow({cmdBackup}));
+    l->addLayout(adminui::buttonRow({cmdBackup, cmdClose}));
     resize(720, 330);
 
     connect(cmdDestination, &QPushButton::clicked, this, &frmBackupDatabase::cmdDestination_Click);
     connect(cmdBackup, &QPushButton::clicked, this, &frmBackupDatabase::cmdBackup_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void frmBackupDatabase::Form_Load(QWidget* caller)

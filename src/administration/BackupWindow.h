@@ -27,6 +27,7 @@ public:
     // What the backup holds: each database of the office, its data source and where it lies.
     QTreeWidget* lvDatabases = nullptr;
     QPushButton* cmdBackup = nullptr;
+    QPushButton* cmdClose = nullptr;
 
 private:
     QString moduleNo_;

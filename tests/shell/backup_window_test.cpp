@@ -141,4 +141,13 @@ TEST_F(BackupWindowTest, AnExistingFileIsReplacedOnlyWhenTheUserAgrees)
     EXPECT_EQ(readFile(existing), first);
 }
 
+// The main window stays disabled while the backup window is open: the window has a way out of its own.
+TEST_F(BackupWindowTest, TheWindowClosesByItsOwnButton)
+{
+    w->show();
+    ASSERT_TRUE(forms::hasWayOut(w));
+    w->cmdClose->click();
+    EXPECT_FALSE(w->isVisible());
+}
+
 }  // namespace backup_window
