@@ -4,6 +4,7 @@
 // both read only the sheets they are asked for. The files are built here, packed no tighter than
 // a workbook is, so that each stays small on disk.
 
+#include "platform/template_fill.h"
 #include "platform/workbook.h"
 
 #include <QCoreApplication>

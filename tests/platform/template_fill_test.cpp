@@ -2,6 +2,7 @@
 // rows the sheet does not have, read back by this layer and by the ordinary reader, and every
 // other part of the file left byte for byte as it was.
 
+#include "platform/template_fill.h"
 #include "platform/workbook.h"
 
 #include <QDir>

@@ -1,6 +1,7 @@
 // The workbook layer: what a saved workbook reads back as, the last used row, appending to a
 // cell, and sheet protection, both as this layer writes it and as another program records it.
 
+#include "platform/template_fill.h"
 #include "platform/workbook.h"
 
 #include <QDir>
