@@ -1,6 +1,7 @@
 #include "administration/upgrade.h"
 
 #include "computation/ComputationContext.h"
+#include "computation/engine/figure_catalog.h"
 #include "computation/engine/gift_lines.h"
 #include "computation/save/recompute.h"
 #include "law/law.h"
@@ -1335,9 +1336,14 @@ std::vector<qint64> computationsTheLawChanged(db::Connection& conn)
             if (amountOf(c.text(1)).value_or(0) > 0 && amountOf(c.text(2)).value_or(-1) == 0)
                 untaxedAtTheFlatRate.insert(c.integer(QStringLiteral("TC_KEY")));
     }
-    db::Recordset rs = conn.query(QStringLiteral(
-        "SELECT TC_KEY, TC_YA, TC_TYPE, TC_AGGREGATE_INCOME, TC_SPECIAL_RELIEF, TC_DONATION_GIFT, "
-        "TC_SEC110_DIVIDEND, TC_DIVIDEND, TC_HK3_TRANSFER_FROM_HW FROM TAX_COMPUTATION ORDER BY TC_KEY"));
+    // The figures' columns as the worksheet declares them.
+    using computation::Fig;
+    const auto column = [](Fig figure) { return computation::figureCatalog().at(figure).column; };
+    db::Recordset rs = conn.query(
+        QStringLiteral("SELECT TC_KEY, %1, TC_TYPE, %2, %3, %4, %5, %6, %7 FROM TAX_COMPUTATION ORDER BY TC_KEY")
+            .arg(column(Fig::txtYA), column(Fig::txtAggregateIncome_0), column(Fig::txtAggIncomeSR),
+                 column(Fig::txtApprDonation), column(Fig::txtSec110Dividend), column(Fig::txtDividend),
+                 column(Fig::txtDividendSpouse)));
     while (rs.next()) {
         const qint64 key = rs.integer(QStringLiteral("TC_KEY"));
         const QString ya = rs.text(1);

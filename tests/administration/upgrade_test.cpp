@@ -5,6 +5,7 @@
 #include "administration/mduVersionUpgrade.h"
 #include "administration/upgrade.h"
 #include "computation/ComputationContext.h"
+#include "computation/engine/figure_catalog.h"
 #include "computation/save/recompute.h"
 #include "platform/amount.h"
 #include "platform/db.h"
@@ -346,6 +347,18 @@ TEST_P(UpgradeTest, EveryOlderGenerationEndsAsANewDatabase)
         EXPECT_EQ(dataDump(conn_), data);
         EXPECT_EQ(structureDump(conn_), fresh);
     }
+}
+
+// The oldest database, upgraded, holds every column the figures are declared with (the load,
+// the save and a new row write and read them there).
+TEST_P(UpgradeTest, HouseKeptEveryFigureColumnIsInTheOldestDatabaseUpgraded)
+{
+    makeOlder(conn_, 1);
+    upgrade::run(conn_);
+    const QStringList names = db::tableColumns(conn_).value(QStringLiteral("TAX_COMPUTATION"));
+    ASSERT_FALSE(names.isEmpty());
+    const QSet<QString> columns(names.begin(), names.end());
+    EXPECT_EQ(computation::figureCatalog().faults(&columns), QStringList());
 }
 
 TEST_P(UpgradeTest, AFailureAtAnyPointLeavesTheDatabaseAsItWas)

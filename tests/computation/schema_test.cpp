@@ -1,5 +1,14 @@
 #include "TestEnvironment.h"
 
+#include "computation/engine/figure_catalog.h"
+#include "platform/db_structure.h"
+
+#include <QSet>
+
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
 using namespace testing_support;
 
 namespace {
@@ -155,6 +164,73 @@ TEST_P(ComputationTables, ComputationRecordHoldsTheWorksheetFigures)
     EXPECT_EQ(conn_.nextKey(s("TAX_COMPUTATION"), s("TC_KEY")), 13);
 }
 
+// Every column the figures are declared with is a column of the computation table of a new
+// database (an upgraded one: UpgradeTest's HouseKept test), so that neither the load, the save
+// nor a new row names a column that is not there.
+TEST_P(ComputationTables, HouseKeptEveryFigureIsDeclaredWithAColumnTheTableHas)
+{
+    const QStringList names = db::tableColumns(conn_).value(s("TAX_COMPUTATION"));
+    ASSERT_FALSE(names.isEmpty());
+    const QSet<QString> columns(names.begin(), names.end());
+    EXPECT_EQ(computation::figureCatalog().faults(&columns), QStringList());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ComputationTables, MOVREL_ENGINES);
+
+// What the checks of the declarations find in a catalogue with one fault: each is a figure the
+// load, the save or a new row would get wrong.
+TEST(FigureDeclarations, HouseKeptAFaultyDeclarationIsNamed)
+{
+    using computation::Fig;
+    using computation::FigureCatalog;
+    using computation::LoadPart;
+    const QSet<QString> columns = {s("TC_YA"), s("TC_BUSINESS"), s("TC_GRANDTOTAL"), s("TC_AGGREGATE_INCOME")};
+    struct Case {
+        const char* what;
+        std::function<void(FigureCatalog&)> declare;
+        const char* fault;
+        // Found in the declarations alone: the catalogue refuses to be built with it.
+        bool withoutTheTable = true;
+    };
+    const std::vector<Case> cases = {
+        {"a column the table lacks",
+         [](FigureCatalog& c) { c.declare(Fig::txtStatBusiness, "0").column("TC_BUSINES").newRow(); },
+         "txtStatBusiness is stored in TC_BUSINES, which TAX_COMPUTATION lacks", false},
+        {"a figure read back without a column",
+         [](FigureCatalog& c) { c.declare(Fig::txtStatBusiness, "0").load(LoadPart::StatutoryIncome); },
+         "txtStatBusiness is loaded but has no column"},
+        {"a second box read back from a figure without a column",
+         [](FigureCatalog& c) {
+             c.declare(Fig::txtAggregateIncome_0, "0");
+             c.declare(Fig::txtAggregateIncome_1, "0").load(LoadPart::Deductions).storedIn(Fig::txtAggregateIncome_0);
+         },
+         "txtAggregateIncome(1) is loaded but has no column"},
+        {"a NULL that fails the load of every new row",
+         [](FigureCatalog& c) { c.declare(Fig::txtGrandTotalIncome, "0").column("TC_GRANDTOTAL").load(LoadPart::Tax); },
+         "txtGrandTotalIncome fails the load on a NULL in TC_GRANDTOTAL, which a new row leaves unset"},
+        {"two figures saved in one column",
+         [](FigureCatalog& c) {
+             c.declare(Fig::txtAggregateIncome_0, "0").column("TC_AGGREGATE_INCOME").newRow();
+             c.declare(Fig::txtAggregateIncome_1, "0").column("TC_AGGREGATE_INCOME");
+         },
+         "txtAggregateIncome(0) and txtAggregateIncome(1) are both saved in TC_AGGREGATE_INCOME"},
+        {"a new row's zero without a column", [](FigureCatalog& c) { c.declare(Fig::txtStatBusiness, "0").newRow(); },
+         "txtStatBusiness is set by a new row but has no column"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FigureCatalog catalog;
+        c.declare(catalog);
+        // The rest of the figures, without a column.
+        for (int i = 0; i < catalog.size(); ++i)
+            if (!catalog.at(i).declared)
+                catalog.declare(static_cast<Fig>(i), "");
+        EXPECT_EQ(catalog.faults(&columns), QStringList{s(c.fault)});
+        if (c.withoutTheTable)
+            EXPECT_THROW(catalog.checkComplete(), std::logic_error);
+        else
+            EXPECT_NO_THROW(catalog.checkComplete());
+    }
+}
 
 }  // namespace

@@ -1,8 +1,6 @@
 #include "computation/engine/Worksheet.h"
 
 #include "computation/ComputationContext.h"
-#include "computation/engine/chain.h"
-#include "computation/engine/statutory.h"
 #include "computation/engine/statutory_state.h"
 #include "platform/amount.h"
 
@@ -10,69 +8,6 @@
 #include <unordered_map>
 
 namespace computation {
-
-std::optional<Fig> figureNamed(std::string_view box)
-{
-    static const std::unordered_map<std::string_view, Fig> byName = [] {
-        std::unordered_map<std::string_view, Fig> m;
-        for (int i = 0; i < kFigureCount; ++i)
-            m.emplace(kFigureNames[i], static_cast<Fig>(i));
-        return m;
-    }();
-    const auto it = byName.find(box);
-    if (it == byName.end())
-        return std::nullopt;
-    return it->second;
-}
-
-void FigureCatalog::declare(Fig figure, const char* initial, const char* column)
-{
-    Figure& f = figures_[static_cast<size_t>(figureIndex(figure))];
-    if (f.declared)
-        throw std::logic_error("figure declared twice: " + std::string(figureName(figure)));
-    f.declared = true;
-    f.initial = QString::fromLatin1(initial);
-    f.column = column ? QString::fromLatin1(column) : QString();
-}
-
-void FigureCatalog::onChange(Fig figure, Rule rule)
-{
-    figures_[static_cast<size_t>(figureIndex(figure))].rules.push_back(rule);
-}
-
-void FigureCatalog::deferInLoad(Fig figure)
-{
-    figures_[static_cast<size_t>(figureIndex(figure))].deferredInLoad = true;
-}
-
-void FigureCatalog::checkComplete() const
-{
-    for (int i = 0; i < size(); ++i)
-        if (!at(i).declared)
-            throw std::logic_error("figure never declared: " + std::string(kFigureNames[i]));
-}
-
-int FigureCatalog::indexOf(std::string_view name) const
-{
-    const std::optional<Fig> f = figureNamed(name);
-    return f ? figureIndex(*f) : -1;
-}
-
-const FigureCatalog& figureCatalog()
-{
-    static const FigureCatalog catalog = [] {
-        FigureCatalog c;
-        declareWorksheetFigures(c);
-        declareStatutoryFigures(c);
-        registerChainRules(c);
-        registerStatutoryRules(c);
-        c.checkComplete();
-        return c;
-    }();
-    return catalog;
-}
-
-// ---------------------------------------------------------------------------------------------
 
 Worksheet::Worksheet(ComputationContext& context)
     : statutory(std::make_unique<StatutoryState>()), context_(context), catalog_(figureCatalog())

@@ -14,6 +14,7 @@
 
 #include "computation/ComputationRecord.h"
 #include "computation/engine/FigureAccess.h"
+#include "computation/engine/figure_catalog.h"
 #include "computation/engine/figure_names.h"
 
 #include <QHash>
@@ -44,45 +45,6 @@ class Worksheet;
 
 // Box name of a control whose state a step sets ("cmdView(13)", "txtSec132").
 using ControlName = std::string_view;
-// A recompute rule, or any step of the chain: works on the figures of one worksheet.
-using Rule = void (*)(Worksheet&);
-
-// Every figure of the worksheet: its initial text, the TAX_COMPUTATION column that stores it
-// (empty for a figure the worksheet alone holds) and its recompute rules, by its element.
-class FigureCatalog {
-public:
-    struct Figure {
-        bool declared = false;
-        QString initial;
-        QString column;
-        std::vector<Rule> rules;
-        // Whether a load stage that gathers the income may run the rules once, when it ends.
-        bool deferredInLoad = false;
-    };
-
-    FigureCatalog() : figures_(static_cast<size_t>(kFigureCount)) {}
-    // Declares a figure; a figure declared twice is a programming error.
-    void declare(Fig figure, const char* initial, const char* column = nullptr);
-    // Appends a rule to those a change of the figure runs.
-    void onChange(Fig figure, Rule rule);
-    // Marks a figure whose rules a deferring run (Worksheet::runDeferring) runs once at its end.
-    // Only a figure whose rules work out the figures below it from what they read, whatever
-    // wrote it in between, may be marked.
-    void deferInLoad(Fig figure);
-    // Throws std::logic_error for a figure that was never declared.
-    void checkComplete() const;
-
-    int indexOf(std::string_view name) const;  // -1 when no figure has that box name
-    int size() const { return static_cast<int>(figures_.size()); }
-    const Figure& at(int index) const { return figures_[static_cast<size_t>(index)]; }
-    const Figure& at(Fig figure) const { return figures_[static_cast<size_t>(figureIndex(figure))]; }
-
-private:
-    std::vector<Figure> figures_;
-};
-
-// The catalogue of every worksheet (built on first use).
-const FigureCatalog& figureCatalog();
 
 // How the taxpayer is assessed, settled from the profile at every load.
 struct AssessmentBasisState {

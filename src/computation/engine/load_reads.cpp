@@ -115,7 +115,7 @@ const QString kChargeableIncomeRows = QStringLiteral("SELECT * FROM CHARGEABLE_I
 const QString kGiftLines = QStringLiteral(
     "SELECT TCG_KEY, TCG_LINENO, TCG_TYPE, TCG_NOTE, TCG_AMOUNT, TCG_PARTNERSHIP FROM TAX_GIFTS WHERE TC_KEY = ? "
     "ORDER BY TCG_KEY");
-const QString kReliefLines =
+const QString kReliefLinesOfComputation =
     QStringLiteral("SELECT TCC_KEY, TCC_LINENO, TCC_TYPE, TCC_NOTE, TCC_AMOUNT, TCC_BY_HAND FROM TAX_RELIEF "
                    "WHERE TC_KEY = ? ORDER BY TCC_KEY, TCC_LINENO");
 const QString kRebateLines = QStringLiteral(
@@ -347,7 +347,7 @@ void ReadAheadForLoad(Worksheet& ws)
     forTaxpayer(batch, main, kPoolDisposalsOfTaxpayer, {QStringLiteral("OPN"), ref});
     forTaxpayer(batch, main, kAdditionsOfTaxpayer, {ref});
     forTaxpayer(batch, main, kBalancingDisposalsOfTaxpayer, {ref});
-    for (const QString* lines : {&kGiftLines, &kOtherDeductionLines, &kSectionReliefLines, &kReliefLines,
+    for (const QString* lines : {&kGiftLines, &kOtherDeductionLines, &kSectionReliefLines, &kReliefLinesOfComputation,
                                  &kChildReliefLines, &kPremiumReliefLines, &kRebateLines, &kRebateDetailLines,
                                  &kIncentiveClaimLines})
         once(*lines, {key});

@@ -112,8 +112,9 @@ extern const QString kChargeableIncomeRows;
 // read that it has nothing to delete).
 // The gift lines: line, then TCG_LINENO, TCG_TYPE, TCG_NOTE, TCG_AMOUNT.
 extern const QString kGiftLines;
-// The relief lines: line, then TCC_LINENO, TCC_TYPE, TCC_NOTE, TCC_AMOUNT.
-extern const QString kReliefLines;
+// The relief lines (TAX_RELIEF): line, then TCC_LINENO, TCC_TYPE, TCC_NOTE, TCC_AMOUNT, TCC_BY_HAND.
+// (The number of relief lines a year may have is law::kReliefLines.)
+extern const QString kReliefLinesOfComputation;
 // The rebate lines: line, then TCR_LINENO, TCR_TYPE, TCR_NOTE, TCR_AMOUNT.
 extern const QString kRebateLines;
 // The incentive-claim lines: line, then TIC_LINENO, TIC_TYPE, TIC_NOTE, TIC_CLAIM, TIC_CF.

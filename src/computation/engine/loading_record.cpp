@@ -1,6 +1,7 @@
-// Stage 1 of a load: the stored record put in place as the starting figures, the tax scale of
-// its year made current, the spouses' dividends transferred in, the stored loss, pioneer,
-// Schedule 7A figures and child counts, the employment exemption, and the carry-back total.
+// Stage 1 of a load: the stored record put in place as the starting figures, each figure where
+// and as its declaration says (figures.cpp), with the work between the parts: the tax scale of
+// its year made current, the spouses' dividends transferred in, the section 132 or 130 relief by
+// residence, the child counts, the employment exemption, and the carry-back total.
 
 #include "computation/engine/load_reads.h"
 #include "computation/engine/loading.h"
@@ -9,7 +10,6 @@
 
 #include <cmath>
 #include <optional>
-#include <stdexcept>
 
 namespace computation {
 
@@ -17,42 +17,63 @@ using namespace loading;
 
 namespace {
 
-// The TAX_COMPUTATION column of a figure, as the figure catalogue declares it.
-QString storedColumn(Fig figure)
+// The amount a stored column holds, or none for a NULL or a text that is no amount.
+std::optional<double> storedAmount(const db::Recordset& rs, const QString& column)
 {
-    const QString& column = figureCatalog().at(figure).column;
-    if (column.isEmpty())
-        throw std::logic_error("a figure copied from the stored record has no column");
-    return column;
+    if (rs.isNull(column))
+        return std::nullopt;
+    const QString text = rs.text(column);
+    bool ok = false;
+    const double v = amount::parse(text, &ok);
+    if (!ok || text.trimmed().isEmpty())
+        return std::nullopt;
+    return v;
 }
 
-// Copies a figure's stored column into it as stored (`storedAs`: the figure whose column holds
-// it, for a second box of the same figure). The columns a new row sets hold a value in every
-// row the engine made, so a NULL there is a failure.
-void copyStored(Worksheet& ws, const db::Recordset& rs, Fig figure, std::optional<Fig> storedAs = std::nullopt)
+// The amount a stored column holds; a NULL or a text that is no amount is a failure.
+double storedNumber(const db::Recordset& rs, const QString& column)
 {
-    const QString name = storedColumn(storedAs.value_or(figure));
-    if (rs.isNull(name))
-        throw ComputationError(QStringLiteral("TAX_COMPUTATION.%1 holds no value").arg(name));
-    ws.set(figure, rs.text(name));
-}
-
-// Copies a stored column that later releases of the record added, or that the steps after the
-// spouses' dividends read: a NULL leaves the figure at its initial text.
-void copyIfStored(Worksheet& ws, const db::Recordset& rs, Fig figure, std::optional<Fig> storedAs = std::nullopt)
-{
-    const QString name = storedColumn(storedAs.value_or(figure));
-    if (!rs.isNull(name))
-        ws.set(figure, rs.text(name));
-}
-
-double storedNumber(const db::Recordset& rs, const char* column)
-{
-    const auto v = amountOf(rs, column);
+    const std::optional<double> v = storedAmount(rs, column);
     if (!v)
-        throw ComputationError(QStringLiteral("TAX_COMPUTATION.%1 holds \"%2\", which is not a number")
-                                   .arg(QLatin1String(column), rs.text(QLatin1String(column))));
+        throw ComputationError(
+            QStringLiteral("TAX_COMPUTATION.%1 holds \"%2\", which is not a number").arg(column, rs.text(column)));
     return *v;
+}
+
+// Puts the stored figures of one part of the load back, as their declarations say
+// (figure_catalog.h).
+void putBack(Worksheet& ws, const db::Recordset& rs, LoadPart part)
+{
+    const FigureCatalog& catalog = figureCatalog();
+    for (const Fig figure : catalog.loadedIn(part)) {
+        const FigureCatalog::Figure& f = catalog.at(figure);
+        const QString& column = catalog.storedColumn(figure);
+        if (rs.isNull(column)) {
+            if (f.whenNull == WhenNull::Fails)
+                throw ComputationError(QStringLiteral("TAX_COMPUTATION.%1 holds no value").arg(column));
+            if (f.whenNull == WhenNull::Gives)
+                ws.set(figure, f.nullText);
+            continue;
+        }
+        const QString text = rs.text(column);
+        if (f.storedForm == StoredForm::Text) {
+            ws.set(figure, text);
+            continue;
+        }
+        if (f.storedForm == StoredForm::Flag) {
+            ws.set(figure, law::val(text) == 0 ? QStringLiteral("0") : QStringLiteral("1"));
+            continue;
+        }
+        if (f.storedForm == StoredForm::WholeTruncated) {
+            ws.set(figure, amount::formatWhole(std::trunc(storedNumber(rs, column))));
+            continue;
+        }
+        // A text that is no amount leaves the figure as it stands.
+        const std::optional<double> v = storedAmount(rs, column);
+        if (!v)
+            continue;
+        ws.set(figure, f.storedForm == StoredForm::Whole ? amount::formatWhole(*v) : amount::formatTwo(*v));
+    }
 }
 
 // Under combined assessment raised in the taxpayer's name, the husband's or wives' dividends
@@ -106,14 +127,10 @@ bool transferSpousesDividends(Worksheet& ws, const QString& refNo)
 void loadStoredFigures(Worksheet& ws, db::Recordset& rs)
 {
     // The year, and its scale of tax charged.
-    copyStored(ws, rs, Fig::txtYA);
+    putBack(ws, rs, LoadPart::Year);
     MakeTaxScaleCurrent(ws, ws.text(Fig::txtYA));
 
-    copyStored(ws, rs, Fig::lblPrefix);
-    copyStored(ws, rs, Fig::txtRefNo);
-    copyStored(ws, rs, Fig::txtFileNo);
-    copyStored(ws, rs, Fig::txtName);
-    copyStored(ws, rs, Fig::txtIc);
+    putBack(ws, rs, LoadPart::Identity);
     const QString refNo = ws.text(Fig::txtRefNo);
 
     // Residence and the basis of assessment as the rules that run while the stored figures are
@@ -124,80 +141,17 @@ void loadStoredFigures(Worksheet& ws, db::Recordset& rs)
     ws.IsNonResident = profileMarksNonResident(ws, refNo);
     readAssessmentBasis(ws, refNo);
 
-    copyStored(ws, rs, Fig::txtStatBusiness);
-    copyStored(ws, rs, Fig::txtStatPartnership);
-    copyStored(ws, rs, Fig::txtAllStatIn);
-    copyStored(ws, rs, Fig::txtBsLoss);
-    copyStored(ws, rs, Fig::txtAggregateBusiness);
-    copyStored(ws, rs, Fig::txtEmployment);
-    ws.gEmploymentIncomeGross = storedNumber(rs, "TC_EMPLOYMENT_INCOME");
-    ws.set(Fig::txtDividend, amount::formatWhole(std::trunc(storedNumber(rs, "TC_DIVIDEND"))));
-    copyStored(ws, rs, Fig::txtInterest);
-    copyStored(ws, rs, Fig::txtDiscount);
-    copyStored(ws, rs, Fig::txtRentalRoyalty);
-    copyStored(ws, rs, Fig::txtPremium);
-    copyStored(ws, rs, Fig::txtPension);
-    copyStored(ws, rs, Fig::txtOtherGain);
-    copyStored(ws, rs, Fig::txtSec4A);
-    copyStored(ws, rs, Fig::txtAddition43);
+    putBack(ws, rs, LoadPart::StatutoryIncome);
+    ws.gEmploymentIncomeGross = storedNumber(rs, figureCatalog().at(Fig::txtEmployment).column);
+    putBack(ws, rs, LoadPart::OtherSources);
     if (rs.isNull(QStringLiteral("TC_ADDITION_43_NOTE")))
         throw ComputationError(QStringLiteral("TAX_COMPUTATION.TC_ADDITION_43_NOTE holds no value"));
     ws.lvNote.push_back({QStringLiteral("5"), rs.text(QStringLiteral("TC_ADDITION_43_NOTE"))});
     ws.changed("lvNote");
-    copyStored(ws, rs, Fig::txtAggregateOtherSource);
-    copyStored(ws, rs, Fig::txtAggregateIncome_0);
-    copyStored(ws, rs, Fig::txtAggregateIncome_1, Fig::txtAggregateIncome_0);
-    copyStored(ws, rs, Fig::txtCurrBsLoss);
-    copyStored(ws, rs, Fig::txtAggrLoss);
-    copyStored(ws, rs, Fig::txtProspecting);
-    copyStored(ws, rs, Fig::txtQualifyAgri);
-    copyStored(ws, rs, Fig::txtTotalOthExp);
-    copyIfStored(ws, rs, Fig::txtAddition43Partnership);
-    copyIfStored(ws, rs, Fig::txtProspectingPartnership);
-    copyIfStored(ws, rs, Fig::txtQualifyAgriPartnership);
-    copyStored(ws, rs, Fig::txtApprDonation);
-    copyStored(ws, rs, Fig::txtOtherDeduction);
-    // Total income carried into the husband-and-wife section is always derived afresh.
-    copyStored(ws, rs, Fig::txtTotalIncome_0);
-    copyStored(ws, rs, Fig::txtIncomeTransferTo);
-    copyStored(ws, rs, Fig::txtInstalmentTransferTo);
-    copyStored(ws, rs, Fig::txtSelfTotalIncome);
-    copyStored(ws, rs, Fig::txtIncomeTransferFrom);
-
+    putBack(ws, rs, LoadPart::Deductions);
     if (transferSpousesDividends(ws, refNo))
-        copyIfStored(ws, rs, Fig::txtExcludeHK3);
-
-    copyIfStored(ws, rs, Fig::txtTotalIncomeAll);
-    copyIfStored(ws, rs, Fig::txtRelief);
-    if (!rs.isNull(QStringLiteral("TC_CHARGEABLE_INCOME"))) {
-        copyIfStored(ws, rs, Fig::txtChargeableIncome_0, Fig::txtChargeableIncome_1);
-        if (const auto ci = amountOf(rs, "TC_CHARGEABLE_INCOME"))
-            ws.set(Fig::txtChargeableIncome_1, amount::formatTwo(*ci));
-    }
-    static constexpr Fig taxFigures[] = {Fig::txtOnTheFirstAmount, Fig::txtOnTheFirstTax,   Fig::txtOnTheBalAmount,
-                                         Fig::txtOnTheBalanceRate, Fig::txtOnTheBalanceTax, Fig::txtTotalIncomeTax,
-                                         Fig::txtRebate,           Fig::txtTotalTaxCharged, Fig::txtSec110Dividend,
-                                         Fig::txtSec110Others,     Fig::txtTaxPayable,      Fig::txtTaxRepayment,
-                                         Fig::txtPreferentialTax};
-    for (const Fig figure : taxFigures)
-        copyIfStored(ws, rs, figure);
-    ws.set(Fig::chkPreferential,
-           law::val(rs.text(QStringLiteral("TC_EXPERT_CHECK"))) == 0 ? QStringLiteral("0") : QStringLiteral("1"));
-    copyIfStored(ws, rs, Fig::txtIncomeTaxPayable, Fig::txtTaxPayable);
-    copyIfStored(ws, rs, Fig::txtInstallmentsSelf);
-    copyIfStored(ws, rs, Fig::txtInstallmentsFrom);
-    copyIfStored(ws, rs, Fig::txtBalanceTaxPayable);
-    copyIfStored(ws, rs, Fig::txtBalanceTaxOverPaid);
-
-    // Columns a new row leaves unset, each with its own starting text.
-    ws.set(Fig::txtGrandTotalIncome,
-           rs.isNull(QStringLiteral("TC_GRANDTOTAL")) ? QStringLiteral("0") : rs.text(QStringLiteral("TC_GRANDTOTAL")));
-    ws.set(Fig::txtTotal, rs.isNull(QStringLiteral("TC_4")) ? QStringLiteral("0.00") : rs.text(QStringLiteral("TC_4")));
-    if (rs.isNull(QStringLiteral("TC_3")))
-        ws.set(Fig::txtPerintis, QStringLiteral("0"));
-    else if (const auto pioneer = amountOf(rs, "TC_3"))
-        ws.set(Fig::txtPerintis, amount::formatWhole(*pioneer));
-    ws.set(Fig::txtTolakan, rs.isNull(QStringLiteral("TC_5")) ? QStringLiteral("0") : rs.text(QStringLiteral("TC_5")));
+        putBack(ws, rs, LoadPart::TransferredIn);
+    putBack(ws, rs, LoadPart::Tax);
 }
 
 // The section 132 and 133 reliefs, pioneer figures, child counts, loss ledger and Schedule 7A
@@ -206,18 +160,7 @@ void loadStoredLedgers(Worksheet& ws, db::Recordset& rs)
 {
     const char* sec132 = ws.IsNonResident ? "TC_SEC130" : "TC_1";
     ws.set(Fig::txtSec132, rs.isNull(QLatin1String(sec132)) ? QStringLiteral("0.00") : rs.text(QLatin1String(sec132)));
-    ws.set(Fig::txtSec133,
-           rs.isNull(QStringLiteral("TC_2")) ? QStringLiteral("0.00") : rs.text(QStringLiteral("TC_2")));
-
-    static constexpr std::pair<Fig, const char*> pioneer[] = {{Fig::txtPioneerLoss, "TC_PIONEER"},
-                                                              {Fig::txtPioneerLossCF, "TC_PIONEER_CF"},
-                                                              {Fig::txtPerintis_Exempted, "TC_PIONEER_EXEMPTED"}};
-    for (const auto& [figure, column] : pioneer) {
-        if (rs.isNull(QLatin1String(column)))
-            ws.set(figure, QStringLiteral("0"));
-        else if (const auto v = amountOf(rs, column))
-            ws.set(figure, amount::formatWhole(*v));
-    }
+    putBack(ws, rs, LoadPart::SetOffs);
 
     ComputationRecord& rec = ws.gCurComputation;
     auto count = [&](const char* column) {
@@ -231,14 +174,7 @@ void loadStoredLedgers(Worksheet& ws, db::Recordset& rs)
     rec.ChildDisableFull = count("TC_CHILD_DISABLE_100");
     rec.ChildDisableHalf = count("TC_CHILD_DISABLE_50");
 
-    static constexpr Fig ledgers[] = {
-        Fig::txtULBalbf,           Fig::txtULUtilised,    Fig::txtULBalUtil,      Fig::txtCYBusinessLoss,
-        Fig::txtCYPartnershipLoss, Fig::txtCurrentYrLoss, Fig::txtULUtilisedCurr, Fig::txtUBL,
-        Fig::txtULBalcf,           Fig::txtRABalbf,       Fig::txtRAReinvest,     Fig::txtRABalReIn,
-        Fig::txtRAUtilised,        Fig::txtRABalcf,       Fig::txtRABalbf_P,      Fig::txtRAReinvest_P,
-        Fig::txtRABalReIn_P,       Fig::txtRAUtilised_P,  Fig::txtRABalcf_P};
-    for (const Fig figure : ledgers)
-        copyIfStored(ws, rs, figure);
+    putBack(ws, rs, LoadPart::Ledgers);
 
     const auto byHand = [&](const char* column) {
         return rs.text(QLatin1String(column)).trimmed() == QLatin1String("1");

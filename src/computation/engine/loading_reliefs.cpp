@@ -50,7 +50,7 @@ void LoadPersonalReliefs(Worksheet& ws)
     ComputationRecord& rec = ws.gCurComputation;
 
     // One read of the lines: the relief lines, and the itemised lines of line 20 in line order.
-    db::Recordset rs = readOnce(ws, kReliefLines, {key});
+    db::Recordset rs = readOnce(ws, kReliefLinesOfComputation, {key});
     while (rs.next()) {
         const qint64 line = rs.integer(QStringLiteral("TCC_KEY"), -1);
         if (line < 0 || line > law::kReliefLines)

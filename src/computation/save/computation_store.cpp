@@ -42,15 +42,11 @@ void StoreComputationRecord(Worksheet& ws, const db::Recordset* stored)
 {
     const qint64 key = loading::computationKey(ws);
     const FigureCatalog& catalog = figureCatalog();
-    static const QStringList identity = {QStringLiteral("TC_YA"),     QStringLiteral("TC_PREFIX"),
-                                         QStringLiteral("TC_REF_NO"), QStringLiteral("TC_FILENO"),
-                                         QStringLiteral("TC_NAME"),   QStringLiteral("TC_IC")};
     db::Row row;
     for (int i = 0; i < catalog.size(); ++i) {
         const FigureCatalog::Figure& f = catalog.at(i);
-        if (f.column.isEmpty() || identity.contains(f.column))
-            continue;
-        row.emplace_back(f.column, ws.text(static_cast<Fig>(i)));
+        if (f.saved())
+            row.emplace_back(f.column, ws.text(static_cast<Fig>(i)));
     }
     // One relief box: section 132 of a resident, section 130 of a non-resident; the other
     // column holds 0.

@@ -26,98 +26,22 @@ std::optional<qint64> findComputation(db::Connection& conn, const QString& ya, c
     return key.toLongLong();
 }
 
-// The figures of a new row before its first computation.
+// The figures of a new row before its first computation: the taxpayer, "0" in every figure's
+// column the declarations say a new row sets, and the record's own columns.
 db::Row newRow(const QString& ya, const QString& prefix, const QString& refNo, const QString& fileNo,
                const QString& name, const QString& ic)
 {
-    db::Row row = {{QStringLiteral("TC_YA"), ya},        {QStringLiteral("TC_PREFIX"), prefix},
-                   {QStringLiteral("TC_REF_NO"), refNo}, {QStringLiteral("TC_FILENO"), fileNo},
-                   {QStringLiteral("TC_NAME"), name},    {QStringLiteral("TC_IC"), ic}};
-    static const char* const zeros[] = {"TC_BUSINESS",
-                                        "TC_PARTNERSHIP",
-                                        "TC_STATUTORY_INCOME",
-                                        "TC_BUSINESSLOSS_BF",
-                                        "TC_AGGREGATE_BUS_INCOME",
-                                        "TC_EMPLOYMENT_INCOME",
-                                        "TC_DIVIDEND",
-                                        "TC_INTEREST",
-                                        "TC_DISCOUNT",
-                                        "TC_RENTAL_ROYALTY",
-                                        "TC_PREMIUM",
-                                        "TC_PENSION_AND_ETC",
-                                        "TC_OTHER_GAIN_PROFIT",
-                                        "TC_SEC4A",
-                                        "TC_ADDITION_43",
-                                        nullptr,
-                                        "TC_AGGREGATE_OTHER_SRC",
-                                        "TC_AGGREGATE_INCOME",
-                                        "TC_BUSINESSLOSS_CY",
-                                        "TC_TOTAL1",
-                                        "TC_PROSPECTING",
-                                        "TC_QUALIFYING_AG_EXP",
-                                        "TC_TOTAL2",
-                                        "TC_DONATION_GIFT",
-                                        "TC_OTHER_DEDUCTION",
-                                        "TC_TOTAL_INCOME_1",
-                                        "TC_TOTAL_INCOME_2",
-                                        "TC_INCOME_TRANSFER_TO_HW",
-                                        "TC_TAX_DED_TRANSFER_TO_HW",
-                                        "TC_SELF_TOTAL_INCOME",
-                                        "TC_INCOME_TRANSFER_FROM_HW",
-                                        "TC_TOTAL_INCOME_3",
-                                        "TC_RELIEF",
-                                        "TC_CHARGEABLE_INCOME",
-                                        "TC_TAX_FIRST_INCOME",
-                                        "TC_TAX_FIRST_TAX",
-                                        "TC_TAX_BALANCE_INCOME",
-                                        "TC_TAX_BALANCE_RATE",
-                                        "TC_TAX_BALANCE_TAX",
-                                        "TC_TOTAL_INCOME_TAX",
-                                        "TC_REBATES",
-                                        "TC_INCOME_TAX_CHARGED",
-                                        "TC_SEC110_DIVIDEND",
-                                        "TC_SEC110_OTHERS",
-                                        "TC_TAX_PAYABLE",
-                                        "TC_TAX_REPAYMENT",
-                                        "TC_INSTALLMENT_PAYMENT_SELF",
-                                        "TC_INSTALLMENT_PAYMENT_HW",
-                                        "TC_BALANCE_TAX_PAYABLE",
-                                        "TC_BALANCE_TAX_OVERPAID",
-                                        "TC_CHILD_BELOW18",
-                                        "TC_CHILD_BELOW18_100",
-                                        "TC_CHILD_BELOW18_50",
-                                        "TC_CHILD_DISABLE",
-                                        "TC_CHILD_DISABLE_100",
-                                        "TC_CHILD_DISABLE_50",
-                                        "TC_AL_BALANCE_BF",
-                                        "TC_AL_LOSSES_UTIL",
-                                        "TC_AL_BAL_UNASORBED_LOSS",
-                                        "TC_AL_BL_BUSINESS",
-                                        "TC_AL_BL_PARTNERSHIP",
-                                        "TC_AL_BL_TOTAL",
-                                        "TC_AL_CY_LOSSESS_UTIL",
-                                        "TC_AL_CY_UNASORBED_LOSS",
-                                        "TC_AL_BALANCE_CF",
-                                        "TC_B7A_BF",
-                                        "TC_B7A_CURR_CLAIM",
-                                        "TC_B7A_TOTAL",
-                                        "TC_B7A_CURR_CLAIM_UTIL",
-                                        "TC_B7A_CF",
-                                        "TC_P7A_BF",
-                                        "TC_P7A_CURR_CLAIM",
-                                        "TC_P7A_TOTAL",
-                                        "TC_P7A_CURR_CLAIM_UTIL",
-                                        "TC_P7A_CF",
-                                        "TC_HK3_TRANSFER_FROM_HW",
-                                        "TC_EXHK3_TRANSFER_FROM_HW",
-                                        "TC_EXPERT_CHECK",
-                                        "TC_EXPERT_TAX"};
-    for (const char* c : zeros) {
-        if (c)
-            row.emplace_back(QLatin1String(c), QStringLiteral("0"));
-        else
-            row.emplace_back(QStringLiteral("TC_ADDITION_43_NOTE"), QString());
-    }
+    const FigureCatalog& catalog = figureCatalog();
+    db::Row row = {{catalog.at(Fig::txtYA).column, ya},       {catalog.at(Fig::lblPrefix).column, prefix},
+                   {catalog.at(Fig::txtRefNo).column, refNo}, {catalog.at(Fig::txtFileNo).column, fileNo},
+                   {catalog.at(Fig::txtName).column, name},   {catalog.at(Fig::txtIc).column, ic}};
+    for (int i = 0; i < catalog.size(); ++i)
+        if (catalog.at(i).newRowSets)
+            row.emplace_back(catalog.at(i).column, QStringLiteral("0"));
+    row.emplace_back(QStringLiteral("TC_ADDITION_43_NOTE"), QString());
+    for (const char* count : {"TC_CHILD_BELOW18", "TC_CHILD_BELOW18_100", "TC_CHILD_BELOW18_50", "TC_CHILD_DISABLE",
+                              "TC_CHILD_DISABLE_100", "TC_CHILD_DISABLE_50"})
+        row.emplace_back(QLatin1String(count), QStringLiteral("0"));
     return row;
 }
 

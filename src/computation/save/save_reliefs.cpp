@@ -13,7 +13,7 @@ namespace computation::save {
 void saveReliefs(const Target& t, const ComputationRecord& rec)
 {
     const QString table = QStringLiteral("TAX_RELIEF");
-    KeptLines lines(t, loading::kReliefLines, table, QStringLiteral("TCC_KEY"),
+    KeptLines lines(t, loading::kReliefLinesOfComputation, table, QStringLiteral("TCC_KEY"),
                     {QStringLiteral("TCC_LINENO"), QStringLiteral("TCC_TYPE"), QStringLiteral("TCC_NOTE"),
                      QStringLiteral("TCC_AMOUNT"), QStringLiteral("TCC_BY_HAND")});
     for (int r = 1; r <= law::kReliefLines; ++r) {
