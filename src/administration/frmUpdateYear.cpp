@@ -136,9 +136,12 @@ void frmUpdateYear::Form_Load(QWidget* caller)
     moduleNo_ = tpui::ModuleNoText();
     forms::disableCallerWhileOpen(this, caller);
     forms::Reported([&] { FillYearCombo(cboYA); });
-    // Every option starts unticked: carrying the sources replaces the next year's sources and
-    // opening balance, which the user must choose.
-    setOptions({});
+    // The window opens with "Update Current Y/A to next year" alone ticked: the sources and the
+    // balances they bring forward are what every year end carries. The run asks before it
+    // replaces anything the next year holds.
+    yearend::Options opening;
+    opening.currentYear = true;
+    setOptions(opening);
     chkAllTaxpayers->setChecked(false);
     // The window opens on the working taxpayer and year (the default account) or on nothing: a
     // taxpayer made the working one by his new profile, with no working year, or the newest year
@@ -341,6 +344,11 @@ void frmUpdateYear::cmdUpdate_Click()
         }
         ProgressBar1->setValue(100 * done / total);
         done += weight(s);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    // Each step moves the bar as it begins: the end of the last one is the whole run.
+    request.written = [&] {
+        ProgressBar1->setValue(ProgressBar1->maximum());
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     computation::ComputationContext ctx = computation::ProgramContext();

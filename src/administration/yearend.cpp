@@ -934,6 +934,8 @@ Result run(computation::ComputationContext& ctx, Request& request)
     }
     result.outcome = Outcome::Done;
     result.nextYear = next;
+    if (request.written)
+        request.written();
     msgbox::MsgBox(S("Year End Processing done !"), msgbox::vbInformation);
     return result;
 }

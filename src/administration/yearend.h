@@ -75,6 +75,9 @@ struct Request {
     // Called before each step of the writing phase (the window's progress bar). A step that throws
     // db::DbError here fails like a failing statement of that step.
     std::function<void(Step)> beforeStep;
+    // Called once the run is written whole, before the box that says it is done (the window's
+    // bar then stands at its end).
+    std::function<void()> written;
 };
 
 enum class Outcome {

@@ -11,6 +11,7 @@
 #include "income/opening_balance/frmOpeningBalanceSchedule.h"
 #include "income/partnership/frmPartnershipIncome.h"
 #include "income/partnership/frmPartnershipIncomeEntry.h"
+#include "platform/amount.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
@@ -194,6 +195,75 @@ TEST_F(OpeningBalanceWindows, AnOpeningBalanceEnteredEditedAndDeletedFromTheMenu
     EXPECT_TRUE(boxes->sawText(S("File No. expected !")));
     list->close();
     processEvents();
+}
+
+// The reinvestment allowance a partner brings forward from a partnership source, entered on the
+// tab "RA (Partnership)": the total beside the list is the line entered, when it is added and
+// when the stored record is opened again, and the line reaches his computation.
+//   YA 2010, partnership source 2: adjusted income 100,000 (statutory income 100,000); Schedule
+//   7A allowance brought forward 80,000, of which the clerk claims 70,000 in his partnership
+//   income, the most the law allows (70 % of the statutory income of the source: ITA 1967 Sch. 7A
+//   para 8, as the Income Tax (Amendment) Act 2003 restricts it): statutory income from the
+//   partnership 30,000, 10,000 carried forward.
+TEST_F(OpeningBalanceWindows, AReinvestmentAllowanceBroughtForwardShownAsStoredAndComputed)
+{
+    auto* list = openList<frmOpeningBalance>("frmOpeningBalance", 111);
+    ASSERT_NE(list, nullptr);
+    list->cmdAdd_Click();
+    auto* w = forms::loaded<frmOpeningBalanceAdd>();
+    ASSERT_NE(w, nullptr);
+    w->SSTab1->setCurrentIndex(5);
+    EXPECT_EQ(w->SSTab1->tabText(5), S("RA (Partnership)"));
+    EXPECT_EQ(w->txtReinvestmentP->text(), S("0.00"));
+    addLine(w, 5, "2", "80,000.00");
+    ASSERT_EQ(w->list(5)->topLevelItemCount(), 1);
+    EXPECT_EQ(rowsOf(w->list(5))[0], (QStringList{S("1"), S("2"), S("80,000.00")}));
+    EXPECT_EQ(w->txtReinvestmentP->text(), S("80,000.00"));
+    EXPECT_EQ(w->txtReinvestmentB->text(), S("0.00"));
+    w->cmdSave_Click();
+    EXPECT_EQ(stored(S("OPENING_BALANCE_DE"), S("OBD_AMOUNT"), S("OBD_ID = ?"), {4}).toString(), S("80,000.00"));
+    EXPECT_EQ(w->txtReinvestmentP->text(), S("0.00"));  // cleared for the next one
+    w->close();
+    processEvents();
+
+    ASSERT_EQ(list->lstView->topLevelItemCount(), 1);
+    EXPECT_EQ(list->lstView->topLevelItem(0)->text(9), S("80,000.00"));
+    list->cmdEdit_Click();
+    auto* e = forms::loaded<frmOpeningBalanceEdit>();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(rowsOf(e->list(5))[0], (QStringList{S("1"), S("2"), S("80,000.00")}));
+    EXPECT_EQ(e->txtReinvestmentP->text(), S("80,000.00"));
+    e->close();
+    list->close();
+    processEvents();
+
+    auto* income = openList<frmPartnershipIncome>("frmPartnershipIncome", 301);
+    ASSERT_NE(income, nullptr);
+    income->cmdAdd_Click();
+    auto* p = forms::loaded<frmPartnershipIncomeAdd>();
+    ASSERT_NE(p, nullptr);
+    p->cboSourceNo->addItem(S("2"));
+    p->cboSourceNo->setCurrentIndex(0);
+    Q_EMIT p->cboSourceNo->activated(0);
+    p->txtAdjBusinessIncome->setText(S("100000"));
+    p->txtAllowance7A->setText(S("70000"));
+    p->cmdSave_Click();
+    ASSERT_TRUE(boxes->sawText(S("Record Saved !")));
+    p->close();
+    income->close();
+    processEvents();
+
+    const auto partnership = [&](const char* column) {
+        return amount::formatWhole(
+            amount::parse(stored(S("INCOME_PARTNERSHIP"), S(column), S("PS_SOURCE = ?"), {2}).toString()));
+    };
+    EXPECT_EQ(partnership("PS_P7A_BF"), S("80,000"));
+    EXPECT_EQ(partnership("PS_SCH_7A"), S("70,000"));
+    EXPECT_EQ(partnership("PS_P7A_CF"), S("10,000"));
+    EXPECT_EQ(
+        stored(S("TAX_COMPUTATION"), S("TC_PARTNERSHIP"), S("TC_REF_NO = ? AND TC_YA = ?"), {S("1001"), S("2010")})
+            .toString(),
+        S("30,000"));
 }
 
 // Every input of an office in a partner's adjusted income, typed key by key and pasted: taken

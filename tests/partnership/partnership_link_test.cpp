@@ -11,6 +11,7 @@
 #include "computation/engine/Worksheet.h"
 #include "computation/linked_partnerships.h"
 #include "computation/save/worksheet_save.h"
+#include "income/opening_balance/opening_balance.h"
 #include "income/partnership/partnership_store.h"
 #include "partnership/cp30/partners_carry.h"
 #include "partnership/cp30/partnership_link.h"
@@ -706,6 +707,74 @@ TEST_P(PartnershipLink, PartnersAllowanceFiguresCarriedByAYearEndAfterTheNextYea
         expectLinked("after the year end");
         link(partner);
         expectLinked("linked again after the year end");
+    }
+}
+
+// A balance the user brought forward himself on a partnership source's line, in a year the
+// program holds no year before of (the partner's first year here), stays through the link: the
+// link adds its share of the year's allowance to it, and linking again replaces that share alone.
+//   Partnership of two partners, 50/50, YA 2007 only: income 200,000, an allowance of 10,000 of
+//   the kind; the partner's employment 30,000, and 12,000 of the kind brought forward entered in
+//   his opening balance of YA 2007. His share: income 100,000, allowance 5,000; brought forward
+//   12,000 + 5,000 = 17,000 (ITA 1967 Sch. 3 para 75 for the capital allowance; Sch. 7A para 8
+//   and the Income Tax (Exemption) (No. 9) Order 2002 for the other two, within 70 % of 100,000):
+//   statutory income 83,000, chargeable 30,000 + 83,000 - 8,000 = 105,000, tax 14,475 + 5,000 x
+//   27 % = 15,825.00. The link wrote the line as his share alone: 5,000, chargeable 117,000, tax
+//   19,065.00. The allowance changed to 6,000: his 3,000 with his own 12,000, 15,000; statutory
+//   income 85,000, chargeable 107,000, tax 14,475 + 7,000 x 27 % = 16,365.00.
+//   The scale of YA 2007: IRB, "Income Tax Rates For Resident Individuals With Effect from Year of
+//   Assessment 2002" (hasil.org.my): 14,475 on the first 100,000, the next 50,000 at 27 %; the
+//   individual's relief 8,000 (ITA 1967 s.46(1)(a)); no rebate above a chargeable income of 35,000.
+TEST_P(PartnershipLink, PartnersOwnBroughtForwardFiguresCarriedThroughTheLink)
+{
+    struct Kind {
+        const char* what;
+        QString formp::BusinessLine::*figure;
+        int list;  // of the opening-balance window
+        int line;  // OBD_ID of its line
+    };
+    const Kind kinds[] = {
+        {"capital allowance", &formp::BusinessLine::balancingAllowance, 2, 6},
+        {"Schedule 7A allowance", &formp::BusinessLine::allowance7A, 5, 4},
+        {"export allowance", &formp::BusinessLine::exportAllowance, 9, 9},
+    };
+    int n = 0;
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        ++n;
+        const QString partner = QString::number(3800 + n);
+        const QByteArray firm = QByteArray::number(4060000000LL + n);
+        addProfile(partner);
+        addFirm(firm.constData(), "Kongsi Dua", {S("2007")}, {{partner, S("50")}, {partner + S("0"), S("50")}});
+        addEmployment(S("2007"), partner, S("30,000"));
+        opening_balance::Record own;
+        own.prefix = S("SG");
+        own.refNo = partner;
+        own.ya = S("2007");
+        own.list(kind.list).push_back({S("1"), QString(), S("12,000.00")});
+        ASSERT_TRUE(opening_balance::SaveNew(ctx(), own, taxpayer::RightCheck{}));
+
+        formp::FormPRecord y2007 = ownBusiness(firm.constData(), "2007", "200,000");
+        y2007.business[0].*kind.figure = S("10,000");
+        ASSERT_TRUE(formp::SaveNewFormP(p(), y2007));
+        const auto expectLinked = [&](const char* line, const char* partnership, const char* chargeable,
+                                      const char* tax) {
+            EXPECT_EQ(openingLine(partner, "2007", kind.line), S(line));
+            EXPECT_EQ(computed(partner, "2007", "TC_PARTNERSHIP"), S(partnership));
+            EXPECT_EQ(computed(partner, "2007", "TC_CHARGEABLE_INCOME"), S(chargeable));
+            EXPECT_EQ(computed(partner, "2007", "TC_TOTAL_INCOME_TAX"), S(tax));
+        };
+        for (const char* when : {"linked", "linked again"}) {
+            SCOPED_TRACE(when);
+            link(partner);
+            expectLinked("17,000", "83,000", "105,000", "15,825.00");
+        }
+
+        formp::FormPRecord changed = *formp::LoadFormP(p(), formp::FormPKey(p(), S(firm.constData()), S("2007")));
+        changed.business[0].*kind.figure = S("6,000");
+        ASSERT_TRUE(formp::SaveChangedFormP(p(), changed));
+        link(partner);
+        expectLinked("15,000", "85,000", "107,000", "16,365.00");
     }
 }
 

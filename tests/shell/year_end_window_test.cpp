@@ -12,8 +12,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+
+#include <map>
+#include <memory>
 
 using namespace shelltest;
 
@@ -89,6 +93,82 @@ TEST_F(YearEndWindowTest, TheWholeOfficeNamesEachTaxpayerAndStopsAtCancel)
         boxes->shown.back().text.startsWith(S("Year End Processing done ! 3 of 3 taxpayers carried forward to 2010.")))
         << boxes->shown.back().text.toStdString();
     EXPECT_EQ(w->cboYA->currentText(), S("2010"));
+    w->close();
+    processEvents();
+}
+
+// A box shown during a run, with where the bar stood at that moment.
+class BarAtBoxes : public msgbox::Provider {
+public:
+    BarAtBoxes(std::shared_ptr<msgbox::ScriptedProvider> boxes, QProgressBar* bar) : boxes_(std::move(boxes)), bar_(bar)
+    {
+    }
+    msgbox::Answer show(const QString& text, int style, const QString& title) override
+    {
+        barAt[text] = bar_->value();
+        return boxes_->show(text, style, title);
+    }
+    std::optional<QString> input(const QString& prompt, const QString& title, const QString& text) override
+    {
+        return boxes_->input(prompt, title, text);
+    }
+    void beep() override { boxes_->beep(); }
+    std::map<QString, int> barAt;
+
+private:
+    std::shared_ptr<msgbox::ScriptedProvider> boxes_;
+    QProgressBar* bar_;
+};
+
+// The window opens on the working taxpayer and year with "Update Current Y/A to next year" alone
+// ticked; a run fills the bar to its end before it says it is done, whichever kinds it carries,
+// and the bar is empty again for the next run.
+TEST_F(YearEndWindowTest, TheYearEndOpensWithTheSourcesTickedAndFillsItsBar)
+{
+    openShared();
+    addTaxpayer(S("301"), QString(), QString(), S("Taxpayer 301"));
+    for (const char* ya : {"2009", "2010", "2011"})
+        if (mainDb().query(S("SELECT 1 FROM YEAR_ASSESSMENT WHERE YA = ?"), {S(ya)}).isEmpty())
+            mainDb().insertRow(S("YEAR_ASSESSMENT"), {{S("YA"), S(ya)}});
+    for (const char* ya : {"2009", "2010"}) {
+        mainDb().insertRow(S("INCOME_EMPLOYMENT"), {{S("EI_KEY"), S(ya).toInt()},
+                                                    {S("EI_YA"), S(ya)},
+                                                    {S("EI_REF_PREFIX"), S("OG")},
+                                                    {S("EI_REF_NO"), S("301")},
+                                                    {S("EI_SOURCE_NO"), 1},
+                                                    {S("EI_GROSS"), S("30,000")}});
+    }
+    gCurRefNo = S("301");
+    gCurYA = S("2009");
+    auto* w = forms::form<frmUpdateYear>();
+    w->Form_Load(nullptr);
+    w->show();
+    EXPECT_EQ(w->cboRefNo->currentText(), S("301"));
+    EXPECT_EQ(w->cboYA->currentText(), S("2009"));
+    EXPECT_TRUE(w->chkCurrYear->isChecked());
+    for (QCheckBox* other : {w->chkCurrBS, w->chkCurrPL, w->chkCurrRent, w->chkCurrDiv, w->chkCurrEmp})
+        EXPECT_FALSE(other->isChecked()) << other->objectName().toStdString();
+    EXPECT_EQ(w->ProgressBar1->value(), 0);
+
+    auto barAt = std::make_shared<BarAtBoxes>(boxes, w->ProgressBar1);
+    const std::shared_ptr<msgbox::Provider> scripted = msgbox::install(barAt);
+    const struct {
+        const char* what;
+        bool employment;
+        const char* next;
+    } runs[] = {{"the sources alone", false, "2010"}, {"the sources and the employment income", true, "2011"}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.what);
+        w->chkCurrEmp->setChecked(run.employment);
+        boxes->queue(msgbox::vbYes);  // "Are you sure you want to update the current year ..."
+        barAt->barAt.clear();
+        w->cmdUpdate->click();
+        ASSERT_EQ(barAt->barAt.count(S("Year End Processing done !")), 1u);
+        EXPECT_EQ(barAt->barAt[S("Year End Processing done !")], 100);
+        EXPECT_EQ(w->ProgressBar1->value(), 0);
+        EXPECT_EQ(w->cboYA->currentText(), S(run.next));
+    }
+    msgbox::install(scripted);
     w->close();
     processEvents();
 }

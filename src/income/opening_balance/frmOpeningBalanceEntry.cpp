@@ -101,13 +101,25 @@ OpeningBalanceWindow::OpeningBalanceWindow(bool edit) : edit_(edit)
         pages[static_cast<size_t>(tab)]->addWidget(listBlock(page, n), 1);
     }
     txtLoss = amountBox(SSTab1->widget(0), "txtLoss", "0.00");
+    // Under each reinvestment list the total it brings forward: the sum of its lines, which is
+    // what the save stores and the computation reads, never a figure of its own (one typed there
+    // was stored nowhere).
+    txtReinvestmentB = amountBox(SSTab1->widget(4), "txtReinvestmentB", "0.00");
+    txtReinvestmentP = amountBox(SSTab1->widget(5), "txtReinvestmentP", "0.00");
+    for (auto [tab, box] : {std::pair{4, txtReinvestmentB}, std::pair{5, txtReinvestmentP}}) {
+        tpui::Lock(box);
+        box->setFocusPolicy(Qt::NoFocus);
+        auto* row = new QHBoxLayout;
+        row->addWidget(new QLabel(QStringLiteral("Total b/f")));
+        row->addWidget(box);
+        row->addStretch(1);
+        pages[static_cast<size_t>(tab)]->addLayout(row);
+    }
     if (edit) {
         // The loss total is worked out by the save; the edit window keeps it out of sight.
         txtLoss->hide();
     } else {
         txtBalanceSheet = amountBox(SSTab1->widget(0), "txtBalanceSheet", "0");
-        txtReinvestmentB = amountBox(SSTab1->widget(4), "txtReinvestmentB", "0.00");
-        txtReinvestmentP = amountBox(SSTab1->widget(5), "txtReinvestmentP", "0.00");
         auto* g = new QGridLayout;
         g->addWidget(new QLabel(QStringLiteral("Loss b/f")), 0, 0);
         g->addWidget(txtLoss, 0, 1);
@@ -115,13 +127,6 @@ OpeningBalanceWindow::OpeningBalanceWindow(bool edit) : edit_(edit)
         g->addWidget(txtBalanceSheet, 0, 3);
         g->setColumnStretch(4, 1);
         pages[0]->addLayout(g);
-        for (auto [tab, box] : {std::pair{4, txtReinvestmentB}, std::pair{5, txtReinvestmentP}}) {
-            auto* row = new QHBoxLayout;
-            row->addWidget(new QLabel(QStringLiteral("Amount")));
-            row->addWidget(box);
-            row->addStretch(1);
-            pages[static_cast<size_t>(tab)]->addLayout(row);
-        }
         for (QLineEdit* b : {txtLoss, txtReinvestmentB, txtReinvestmentP}) {
             OnGotFocus(b, [this, b] {
                 if (header->cboYA->currentText().isEmpty()) {
@@ -210,6 +215,12 @@ void OpeningBalanceWindow::showList(int n)
     for (const Line& l : rec_.list(n))
         rows.push_back(cells(k, ++number, l));
     income_ui::ShowLines(list(n), rows, {k.amountColumn()});
+    if (QLineEdit* total = n == 4 ? txtReinvestmentB : n == 5 ? txtReinvestmentP : nullptr) {
+        double sum = 0;
+        for (const Line& l : rec_.list(n))
+            sum += amount::parse(l.amount);
+        total->setText(amount::formatTwo(sum));
+    }
 }
 
 void OpeningBalanceWindow::showAllLists()

@@ -46,8 +46,9 @@ public:
     QTabWidget* SSTab1 = nullptr;
     QLineEdit* txtLoss = nullptr;
     QLineEdit* txtBalanceSheet = nullptr;   // add mode
-    QLineEdit* txtReinvestmentB = nullptr;  // add mode
-    QLineEdit* txtReinvestmentP = nullptr;  // add mode
+    // The totals of the reinvestment lists (4 and 5), shown only.
+    QLineEdit* txtReinvestmentB = nullptr;
+    QLineEdit* txtReinvestmentP = nullptr;
     QPushButton* cmdSave = nullptr;
 
 protected:

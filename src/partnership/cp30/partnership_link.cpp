@@ -40,13 +40,15 @@ struct AllowanceKind {
     QString CP30Figures::*amount;
     double BroughtForward::*broughtForward;
     double BroughtForward::*share;  // what the line holds of the year's own
+    const char* yearShare;          // the column of the income row that keeps it
 };
 const AllowanceKind kKinds[] = {
     {"PSCA_BAL_CF", 6, &CP30Figures::balancingAllowance, &BroughtForward::capitalAllowance,
-     &BroughtForward::capitalAllowanceShare},
-    {"PS_P7A_CF", 4, &CP30Figures::allowance7A, &BroughtForward::allowance7A, &BroughtForward::allowance7AShare},
+     &BroughtForward::capitalAllowanceShare, "PSCA_YEAR_SHARE"},
+    {"PS_P7A_CF", 4, &CP30Figures::allowance7A, &BroughtForward::allowance7A, &BroughtForward::allowance7AShare,
+     "PS_P7A_YEAR_SHARE"},
     {"PS_EA_CF", 9, &CP30Figures::exportAllowance, &BroughtForward::exportAllowance,
-     &BroughtForward::exportAllowanceShare},
+     &BroughtForward::exportAllowanceShare, "PS_EA_YEAR_SHARE"},
 };
 
 // The columns of a CP30 row that hold the share of a partnership's business: of the
@@ -275,7 +277,8 @@ BroughtForward broughtForward(db::Connection& main, const LinkTaxpayer& t, const
     }
     for (const AllowanceKind& k : kKinds) {
         // The year's own goes into the line with what the year before carries forward; without
-        // a row of the year before, only an allowance above 0 replaces the line (writeOpeningLines).
+        // a row of the year before, an allowance above 0 joins what the user brought forward
+        // himself (writeOpeningLines).
         bool isAmount = false;
         const double share = amount::parse((f.*k.amount).trimmed(), &isAmount);
         if (bf.fromPreviousYear)
@@ -285,34 +288,68 @@ BroughtForward broughtForward(db::Connection& main, const LinkTaxpayer& t, const
     return bf;
 }
 
-void writeOpeningLines(db::Connection& main, qint64 obKey, qint64 sourceNo, const CP30Figures& f,
-                       const BroughtForward& bf)
+// The amount of an opening-balance line as the link writes it: whole ringgit, or with its sen
+// where a balance the user brought forward himself has them.
+QString lineAmount(double value)
 {
+    return amount::round(value, 2) == amount::round(value) ? amount::formatWhole(value) : amount::formatTwo(value);
+}
+
+void writeOpeningLines(db::Connection& main, qint64 obKey, const LinkTaxpayer& t, const QString& ya, qint64 sourceNo,
+                       const CP30Figures& f, const BroughtForward& bf)
+{
+    const QString source = QString::number(sourceNo);
+    // The share of each kind the link put into the lines when it last carried this year and
+    // source, as its income row keeps it: without a row of the year before, the rest of a line is
+    // what the user brought forward himself.
+    db::Recordset linked = main.query(QStringLiteral("SELECT PSCA_YEAR_SHARE, PS_P7A_YEAR_SHARE, PS_EA_YEAR_SHARE "
+                                                     "FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? AND PN_YA = ? AND "
+                                                     "PS_SOURCE = ? ORDER BY PN_KEY"),
+                                      {t.refNo, ya, sourceNo});
+    const bool linkedBefore = linked.next();
     for (const AllowanceKind& k : kKinds) {
-        const QString cp30 = (f.*k.amount).trimmed();
-        bool ok = false;
-        const double value = amount::parse(cp30, &ok);
-        const double carried = bf.*k.broughtForward;
-        // With the source's row of the year before, the line is what that row carries forward
-        // with the year's allowance, also when the year has none of its own (and no line when
-        // that comes to nothing). Without it, an allowance of 0, below 0 or none leaves the
-        // lines of its kind as they are (a balance the user brought forward himself).
-        if (!bf.fromPreviousYear && (cp30.isEmpty() || !ok || value <= 0))
-            continue;
         const QString type = QString::fromLatin1(opening_balance::KindOfLineType(k.lineType)->type);
-        const QString source = QString::number(sourceNo);
-        main.deleteRows(QStringLiteral("OPENING_BALANCE_DE"), {{QStringLiteral("OB_KEY"), obKey},
-                                                               {QStringLiteral("OBD_TYPE"), type},
-                                                               {QStringLiteral("OBD_SOURCENO"), source}});
-        if (bf.fromPreviousYear && carried <= 0)
+        const db::Row where{{QStringLiteral("OB_KEY"), obKey},
+                            {QStringLiteral("OBD_TYPE"), type},
+                            {QStringLiteral("OBD_SOURCENO"), source}};
+        double value = 0;
+        qint64 lineNo = 1;
+        if (bf.fromPreviousYear) {
+            // With the source's row of the year before, the line is what that row carries forward
+            // with the year's allowance, also when the year has none of its own (and no line when
+            // that comes to nothing).
+            value = bf.*k.broughtForward;
+        } else {
+            const double before = linkedBefore ? amount::parse(text(linked, k.yearShare)) : 0;
+            const double share = bf.*k.share;
+            // Nothing of the link's in the line, before or now: it stays as the user left it.
+            if (before == 0 && share == 0)
+                continue;
+            db::Recordset was = main.query(QStringLiteral("SELECT OBD_LINE, OBD_AMOUNT FROM OPENING_BALANCE_DE WHERE "
+                                                          "OB_KEY = ? AND OBD_TYPE = ? AND OBD_SOURCENO = ? "
+                                                          "ORDER BY OBD_LINE"),
+                                           {obKey, type, source});
+            double entered = 0;
+            bool present = false;
+            while (was.next()) {
+                if (!present && !was.value(0).isNull())
+                    lineNo = was.value(0).toLongLong();
+                present = true;
+                entered += amount::parse(text(was, "OBD_AMOUNT"));
+            }
+            // The link replaces its own share of the line and keeps the rest, so that linking
+            // again on the same figures leaves the line as it was.
+            value = (present ? std::max(0.0, entered - before) : 0.0) + share;
+        }
+        main.deleteRows(QStringLiteral("OPENING_BALANCE_DE"), where);
+        if (value <= 0)
             continue;
-        main.insertRow(QStringLiteral("OPENING_BALANCE_DE"),
-                       {{QStringLiteral("OB_KEY"), obKey},
-                        {QStringLiteral("OBD_ID"), k.lineType},
-                        {QStringLiteral("OBD_TYPE"), type},
-                        {QStringLiteral("OBD_LINE"), 1},
-                        {QStringLiteral("OBD_SOURCENO"), source},
-                        {QStringLiteral("OBD_AMOUNT"), amount::formatWhole(carried != 0 ? carried : value)}});
+        main.insertRow(QStringLiteral("OPENING_BALANCE_DE"), {{QStringLiteral("OB_KEY"), obKey},
+                                                              {QStringLiteral("OBD_ID"), k.lineType},
+                                                              {QStringLiteral("OBD_TYPE"), type},
+                                                              {QStringLiteral("OBD_LINE"), lineNo},
+                                                              {QStringLiteral("OBD_SOURCENO"), source},
+                                                              {QStringLiteral("OBD_AMOUNT"), lineAmount(value)}});
     }
 }
 
@@ -665,7 +702,7 @@ LinkOutcome LinkPartnership(computation::ComputationContext& ctx, db::Connection
     const auto carry = [&](const Share& share, const Stored& source, const QString& regNo) {
         const qint64 obKey = openingBalanceKey(main, t, share.ya);
         const BroughtForward bf = broughtForward(main, t, share.ya, source.sourceNo, share.figures);
-        writeOpeningLines(main, obKey, source.sourceNo, share.figures, bf);
+        writeOpeningLines(main, obKey, t, share.ya, source.sourceNo, share.figures, bf);
         const QString linked = computation::LinkedFiguresDigest(p, t.refNo, t.prefix, share.ya, share.refNo);
         writtenRows.insert(writeIncomeRow(main, t, share, source, regNo, bf, linked));
         written.insert(share.ya);

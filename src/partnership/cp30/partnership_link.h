@@ -83,7 +83,8 @@ std::vector<std::pair<QString, QString>> OtherIncomeAmounts(const CP30OtherFigur
 // the year's CP30 allowance of the kind, or 0 without a previous-year row. The year's share of
 // each is what its opening-balance line holds of the year's own (the CP30 allowance, or 0 where
 // the line is left as it was): the income row keeps it, so that the year end which carries the
-// year before into the line again adds it back.
+// year before into the line again adds it back, and so that a link again, without a row of the
+// year before, replaces only that share and keeps what the user brought forward himself.
 struct BroughtForward {
     double capitalAllowance = 0;
     double allowance7A = 0;
