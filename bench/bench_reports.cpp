@@ -16,6 +16,7 @@
 #include "generated_folder.h"
 
 #include "administration/ProgramSetup.h"
+#include "law/report_functions.h"
 #include "platform/db.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
@@ -121,6 +122,7 @@ int main(int argc, char** argv)
     files::setProgramFolder(office.folder);
     gPreviews = std::make_shared<Previews>();
     report::installPresenter(gPreviews);
+    law::registerReportFunctions();
     try {
         gConnMain.open(office.dataSource("MOVREL_B"));
         gSecurity.DBF.open(office.dataSource("QUENDARIS"));

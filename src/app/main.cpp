@@ -29,6 +29,7 @@
 #include "income/partnership/frmPartnershipIncome.h"
 #include "income/preceding_year/frmPrecedingYear.h"
 #include "income/profit_loss/frmProfitLossAccount.h"
+#include "law/report_functions.h"
 #include "partnership/cp30/FillCP30.h"
 #include "partnership/form_p/FillFormP.h"
 #include "partnership/windows/PartnershipWindows.h"
@@ -164,6 +165,12 @@ void registerWindows()
     registerBackupWindow();
 }
 
+void registerAtStart()
+{
+    law::registerReportFunctions();
+    registerWindows();
+}
+
 #ifndef MOVREL_NO_MAIN
 int main(int argc, char* argv[])
 {
@@ -209,7 +216,7 @@ int main(int argc, char* argv[])
 
     installProgressDialog();
     document::installPdfWriter();
-    registerWindows();
+    registerAtStart();
     signin::setPrompt(std::make_shared<LoginDialogPrompt>());
 
     main = forms::form<frmMainMenu>();

@@ -27,7 +27,8 @@
 namespace {
 
 // The lists of the records: each order they read in has an index that serves it, so that a page
-// reads its own rows however many the office holds.
+// reads its own rows however many the office holds. A list of records the menu opens that is
+// missing here fails ctest WholeProgramLists.EveryIncomeListTheMenuOpensReadsInOrdersAnIndexServes.
 void registerListIndexes(schema::Registry& r)
 {
     const auto B = schema::DataSource::MovrelB;

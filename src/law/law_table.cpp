@@ -1,47 +1,28 @@
 // The law of each year of assessment the program holds, one row a year. Each year starts as the
 // year before it and changes what the Finance Act or the budget of that year changed, so a new
-// year is the last row copied with its changes (and kLastHeldYear moved on, year.h).
+// year is the last row copied with its changes. The rows are the years held: the last row is the
+// last year held (lastHeldYear), and nothing else has to be moved on.
 
 #include "law/law.h"
 
 #include "platform/amount.h"
-#include "platform/report/report_formula.h"
 
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 namespace law {
 
 namespace {
-
-// The prints of the dividends say of a year of exempt dividends what the windows say.
-const bool kDividendNoticeInReports = [] {
-    using report::formula::Value;
-    report::formula::defineFunction(QStringLiteral("dividendnotice"), [](const std::vector<Value>& args) {
-        return Value::ofText(exemptDividendsNotice(args.empty() ? QString() : args.front().text));
-    });
-    return true;
-}();
-
-// The prints of a non-resident's computation give the rate of each row of his income at other
-// rates: otherrate({TC_YA}, n), n from 0 (the flat rate of the year) to 5.
-const bool kOtherRateInReports = [] {
-    using report::formula::Value;
-    report::formula::defineFunction(QStringLiteral("otherrate"), [](const std::vector<Value>& args) {
-        if (args.size() < 2)
-            return Value::ofText({});
-        const int row = static_cast<int>(args[1].asNumber());
-        if (row < 0 || row >= kOtherRateRows - 1)
-            return Value::ofText({});
-        return Value::ofNumber(otherRates(args[0].text)[static_cast<size_t>(row)]);
-    });
-    return true;
-}();
 
 std::vector<YearLaw> buildYearTable()
 {
     std::vector<YearLaw> t;
     YearLaw y;
     auto year = [&](int ya) {
+        // A row a year, each the year after the one before it: a year is found by its place.
+        if (!t.empty() && ya != t.back().year + 1)
+            throw std::logic_error("the law table skips or repeats a year before YA " + std::to_string(ya));
         y.year = ya;
         t.push_back(y);
     };
@@ -146,6 +127,16 @@ const std::vector<YearLaw>& yearTable()
 
 }  // namespace
 
+int firstHeldYear()
+{
+    return yearTable().front().year;
+}
+
+int lastHeldYear()
+{
+    return yearTable().back().year;
+}
+
 // A year the tables do not hold follows the nearest year they hold, but never a relief that
 // year's law gave for itself alone: the special relief of YA 2015 was the recalibrated Budget
 // 2016's for that year (the Form BE 2016 notes: "Special Relief RM2,000 removed").
@@ -159,10 +150,10 @@ const YearLaw& of(int year)
 {
     const std::vector<YearLaw>& t = yearTable();
     if (isHeld(year))
-        return t[static_cast<size_t>(year - kFirstHeldYear)];
+        return t[static_cast<size_t>(year - t.front().year)];
     static const YearLaw before = followed(t.front());
     static const YearLaw after = followed(t.back());
-    return lawYear(year) == kFirstHeldYear ? before : after;
+    return year < t.front().year ? before : after;
 }
 
 const YearLaw& of(const QString& ya)

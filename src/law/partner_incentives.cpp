@@ -24,9 +24,14 @@ struct IncentivePeriod {
 // item A7): the amount exempted is set off against at most 70 % of the statutory income of the
 // business, the excess carried forward and set off the same way in later years (ACCA, "The
 // export incentives regime in Malaysia", May 2011, part B.1(a)).
+//
+// Both hold in every year the tables hold: the periods' ends are open (the year asked is always a
+// year held, lawYear), so that a new year of law takes them as they are without a word here.
+constexpr int kFromTheFirst = 0;
+constexpr int kToTheLast = 9999;
 constexpr IncentivePeriod kIncentivePeriods[] = {
-    {PartnerIncentive::Schedule7A, kFirstHeldYear, kLastHeldYear, 70},
-    {PartnerIncentive::IncreasedExports, kFirstHeldYear, kLastHeldYear, 70},
+    {PartnerIncentive::Schedule7A, kFromTheFirst, kToTheLast, 70},
+    {PartnerIncentive::IncreasedExports, kFromTheFirst, kToTheLast, 70},
 };
 
 }  // namespace

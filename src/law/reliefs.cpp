@@ -14,7 +14,6 @@
 
 #include "law/law.h"
 #include "platform/amount.h"
-#include "platform/report/report_formula.h"
 
 #include <vector>
 
@@ -45,8 +44,11 @@ struct Line {
     bool allOrNothing = false;  // a typed line given in full or not at all
 };
 
-constexpr int F = kFirstHeldYear;  // the periods' bounds: the first and the last year held
-constexpr int L = kLastHeldYear;
+// The periods' open ends: a period from F starts with the first year held, one to L reaches the
+// last year held, whichever that is (every year asked of the table is a year held, lawYear), so
+// that a new year of law takes the lines that go on as they were without a word here.
+constexpr int F = 0;
+constexpr int L = 9999;
 
 const char* const kMedicalParents2007 = "Medical Expenses for Parents on Treatment Certified by Medical Practitioner";
 const char* const kEquipment2007 =
@@ -216,22 +218,6 @@ double limitOf(int n, int year)
     const Period* p = periodOf(reliefLine(n), year);
     return p ? p->limit : 0;
 }
-
-// The prints of the reliefs name a stored line the year does not have: their layouts print
-// lawreliefnote({TC_YA}, {TCC_KEY}) (the line's row, counted from 1) beside it.
-const bool kReliefNoteInReports = [] {
-    using report::formula::Value;
-    report::formula::defineFunction(QStringLiteral("lawreliefnote"), [](const std::vector<Value>& args) {
-        if (args.size() < 2)
-            return Value::ofText({});
-        const QString ya = args[0].text;
-        const int row = static_cast<int>(args[1].asNumber());
-        if (row < 1 || row > kReliefLines || hasReliefLine(ya, row - 1))
-            return Value::ofText({});
-        return Value::ofText(QStringLiteral("Not a relief of YA %1: not counted").arg(ya.trimmed()));
-    });
-    return true;
-}();
 
 }  // namespace
 

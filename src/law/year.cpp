@@ -1,26 +1,11 @@
 #include "law/year.h"
 
 #include "platform/amount.h"
-#include "platform/report/report_formula.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace law {
-
-namespace {
-
-// The prints of a computation say of a year whose law is not held what its worksheet says: their
-// layouts print lawnotice({TC_YA}).
-const bool kNoticeInReports = [] {
-    using report::formula::Value;
-    report::formula::defineFunction(QStringLiteral("lawnotice"), [](const std::vector<Value>& args) {
-        return Value::ofText(notice(args.empty() ? QString() : args.front().text));
-    });
-    return true;
-}();
-
-}  // namespace
 
 double val(const QString& text)
 {
@@ -60,7 +45,7 @@ int yearOf(const QString& ya)
 
 bool isHeld(int year)
 {
-    return year >= kFirstHeldYear && year <= kLastHeldYear;
+    return year >= firstHeldYear() && year <= lastHeldYear();
 }
 
 bool isHeld(const QString& ya)
@@ -70,7 +55,7 @@ bool isHeld(const QString& ya)
 
 int lawYear(int year)
 {
-    return std::clamp(year, kFirstHeldYear, kLastHeldYear);
+    return std::clamp(year, firstHeldYear(), lastHeldYear());
 }
 
 int lawYear(const QString& ya)

@@ -2,13 +2,15 @@
 // The year of assessment as the law knows it: how a year held as text is read, which years the
 // program holds the law of, and what a computation of a year it does not hold follows.
 //
-// The law tables hold every year from kFirstHeldYear to kLastHeldYear. A year after the last
+// The law tables hold every year from firstHeldYear() to lastHeldYear(). A year after the last
 // follows the law of the last, never that of an earlier year; a year before the first (or a text
 // that is no year) follows the first. Either way the figures are the program's guess, and every
 // window and print that shows them says so with notice().
 //
-// Where a new year goes: its row in law_table.cpp, its relief lines in reliefs.cpp (a period
-// that reaches it), its scale in data/TaxSchedule.txt, and kLastHeldYear moved on.
+// Where a new year goes: its row in law_table.cpp, which makes it held (nothing else names the
+// last year held, so that a new year compiles that one file), its relief lines in reliefs.cpp
+// where they change (a period open to the last year held reaches it by itself), and its scale in
+// data/TaxSchedule.txt when the scale changed (docs/ARCHITECTURE.md lists every file).
 
 #include <QDate>
 #include <QString>
@@ -17,8 +19,10 @@
 
 namespace law {
 
-inline constexpr int kFirstHeldYear = 2001;
-inline constexpr int kLastHeldYear = 2015;
+// The first and the last year of assessment whose law the tables hold: the first and the last
+// row of law_table.cpp.
+int firstHeldYear();
+int lastHeldYear();
 
 // The years of assessment a new main database lists (a year after the last held one is offered,
 // and says that its law is not held), and those of a new partnership database's own list.

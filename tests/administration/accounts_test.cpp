@@ -1,6 +1,7 @@
 // User accounts: the password hash, the sign-in, and the checks of the account windows, on both
 // engines.
 
+#include "TestText.h"
 #include "StoreAnswers.h"
 #include "TestEnvironment.h"
 
@@ -16,11 +17,6 @@ using accounts::NewAccount;
 namespace {
 
 constexpr int kFast = 1000;
-
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 NewAccount na(const char* id, const char* name, const char* password, const char* confirm, const char* type)
 {

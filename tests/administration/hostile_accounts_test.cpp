@@ -3,6 +3,7 @@
 // beyond the program's is not worked through, and an id that cannot be typed or stored is
 // refused by name. On both engines.
 
+#include "TestText.h"
 #include "TestEnvironment.h"
 
 #include "platform/db.h"
@@ -12,11 +13,6 @@ using namespace testing_support;
 
 namespace {
 
-QString u8s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 class HostileAccounts : public FreshMainDatabaseTest {
 protected:
     void SetUp() override
@@ -25,7 +21,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_TRUE(accounts::createFirstAdministrator(
-            conn_, {u8s("Boss"), u8s("The Boss"), u8s("boss-pw1"), u8s("boss-pw1"), {}}, kTestIterations));
+            conn_, {S("Boss"), S("The Boss"), S("boss-pw1"), S("boss-pw1"), {}}, kTestIterations));
     }
     // The rounds of hashing one sign-in costs.
     quint64 roundsOf(const QString& id, const QString& password)
@@ -36,9 +32,9 @@ protected:
     }
     void storePassword(const QString& id, const QString& stored)
     {
-        conn_.execute(u8s("UPDATE SYSTEMADMIN SET PASSWORD = ? WHERE USERID = ?"), {stored, id});
+        conn_.execute(S("UPDATE SYSTEMADMIN SET PASSWORD = ? WHERE USERID = ?"), {stored, id});
     }
-    int accountCount() { return conn_.scalar(u8s("SELECT COUNT(*) FROM SYSTEMADMIN")).toInt(); }
+    int accountCount() { return conn_.scalar(S("SELECT COUNT(*) FROM SYSTEMADMIN")).toInt(); }
 };
 
 }  // namespace
@@ -46,19 +42,19 @@ protected:
 TEST_P(HostileAccounts, ASignInCostsOneHashWhetherTheIdExistsOrNot)
 {
     const quint64 one = static_cast<quint64>(accounts::hashIterations());
-    conn_.insertRow(u8s("SYSTEMADMIN"), {{u8s("USERID"), u8s("old")},
-                                         {u8s("USERNAME"), u8s("Old")},
-                                         {u8s("PASSWORD"), u8s("plain-pw")},
-                                         {u8s("USERTYPE"), u8s("User")}});
-    ASSERT_TRUE(accounts::addAccount(conn_, *accounts::findAccount(conn_, u8s("boss")),
-                                     {u8s("few"), u8s("Few"), u8s("few-rounds"), u8s("few-rounds"), u8s("User")}, 10));
+    conn_.insertRow(S("SYSTEMADMIN"), {{S("USERID"), S("old")},
+                                         {S("USERNAME"), S("Old")},
+                                         {S("PASSWORD"), S("plain-pw")},
+                                         {S("USERTYPE"), S("User")}});
+    ASSERT_TRUE(accounts::addAccount(conn_, *accounts::findAccount(conn_, S("boss")),
+                                     {S("few"), S("Few"), S("few-rounds"), S("few-rounds"), S("User")}, 10));
     // A wrong password of an account, an id no account has, a plain password of an older
     // database and a hash of fewer rounds: the same work each time.
-    EXPECT_EQ(roundsOf(u8s("boss"), u8s("wrong-pw")), one);
-    EXPECT_EQ(roundsOf(u8s("nobody"), u8s("wrong-pw")), one);
-    EXPECT_EQ(roundsOf(u8s("old"), u8s("wrong-pw")), one);
-    EXPECT_EQ(roundsOf(u8s("few"), u8s("wrong-pw")), one);
-    EXPECT_EQ(roundsOf(u8s("boss"), u8s("boss-pw1")), one);
+    EXPECT_EQ(roundsOf(S("boss"), S("wrong-pw")), one);
+    EXPECT_EQ(roundsOf(S("nobody"), S("wrong-pw")), one);
+    EXPECT_EQ(roundsOf(S("old"), S("wrong-pw")), one);
+    EXPECT_EQ(roundsOf(S("few"), S("wrong-pw")), one);
+    EXPECT_EQ(roundsOf(S("boss"), S("boss-pw1")), one);
 }
 
 TEST_P(HostileAccounts, AStoredHashOfRoundsFarBeyondTheProgramsIsNotWorkedThrough)
@@ -70,30 +66,30 @@ TEST_P(HostileAccounts, AStoredHashOfRoundsFarBeyondTheProgramsIsNotWorkedThroug
     const QString key = QString::fromLatin1(QByteArray(32, 'k').toBase64());
     const QString longKey = QString::fromLatin1(QByteArray(150, 'k').toBase64());
     const std::vector<QString> planted = {
-        u8s("pbkdf2-sha256$2147483647$") + salt + u8s("$") + key,
-        u8s("pbkdf2-sha256$20000000$") + salt + u8s("$") + key,
+        S("pbkdf2-sha256$2147483647$") + salt + S("$") + key,
+        S("pbkdf2-sha256$20000000$") + salt + S("$") + key,
         // A key of 150 bytes would take its rounds five times over.
-        u8s("pbkdf2-sha256$1000$") + salt + u8s("$") + longKey,
+        S("pbkdf2-sha256$1000$") + salt + S("$") + longKey,
     };
     for (const QString& stored : planted) {
-        storePassword(u8s("Boss"), stored);
+        storePassword(S("Boss"), stored);
         const quint64 before = accounts::roundsHashed();
-        const accounts::SignInOutcome out = accounts::signIn(conn_, u8s("boss"), u8s("boss-pw1"));
+        const accounts::SignInOutcome out = accounts::signIn(conn_, S("boss"), S("boss-pw1"));
         EXPECT_FALSE(out) << stored.left(40).toStdString();
         EXPECT_EQ(accounts::roundsHashed() - before, static_cast<quint64>(accounts::hashIterations()))
             << stored.left(40).toStdString();
     }
-    storePassword(u8s("Boss"), planted[0]);
-    const accounts::SignInOutcome out = accounts::signIn(conn_, u8s("boss"), u8s("boss-pw1"));
-    EXPECT_TRUE(out.unusableHash.contains(u8s("2147483647 rounds"))) << out.unusableHash.toStdString();
-    EXPECT_TRUE(out.unusableHash.contains(u8s("An administrator sets a new password")));
+    storePassword(S("Boss"), planted[0]);
+    const accounts::SignInOutcome out = accounts::signIn(conn_, S("boss"), S("boss-pw1"));
+    EXPECT_TRUE(out.unusableHash.contains(S("2147483647 rounds"))) << out.unusableHash.toStdString();
+    EXPECT_TRUE(out.unusableHash.contains(S("An administrator sets a new password")));
     // It counts as a failed sign-in: a guess at a planted account waits as every other does.
-    EXPECT_EQ(accounts::failedSignIns(conn_, u8s("boss")).count, 4);
+    EXPECT_EQ(accounts::failedSignIns(conn_, S("boss")).count, 4);
 }
 
 TEST_P(HostileAccounts, AnIdThatCannotBeTypedOrStoredIsRefusedByName)
 {
-    const accounts::Account boss = *accounts::findAccount(conn_, u8s("boss"));
+    const accounts::Account boss = *accounts::findAccount(conn_, S("boss"));
     struct Case {
         QString id;
         QString name;
@@ -101,19 +97,19 @@ TEST_P(HostileAccounts, AnIdThatCannotBeTypedOrStoredIsRefusedByName)
         const char* focus;
     };
     const Case cases[] = {
-        {u8s("ann\x0B"), u8s("Ann"), "The User ID holds the character U+000B, which cannot be typed: take it out !",
+        {S("ann\x0B"), S("Ann"), "The User ID holds the character U+000B, which cannot be typed: take it out !",
          "txtUSERID"},
-        {u8s("ann"), u8s("Ann\x01"), "The User Name holds the character U+0001, which cannot be typed: take it out !",
+        {S("ann"), S("Ann\x01"), "The User Name holds the character U+0001, which cannot be typed: take it out !",
          "txtUserName"},
-        {u8s("ann") + QChar(0xFFFE), u8s("Ann"),
+        {S("ann") + QChar(0xFFFE), S("Ann"),
          "The User ID holds the character U+FFFE, which cannot be typed: take it out !", "txtUSERID"},
         // Stored whole on the embedded engine, refused by the server in its own words: refused by
         // the box's name on both, before anything is written.
-        {QString(60, QLatin1Char('A')), u8s("Ann"), "User ID is too long: at most 50 characters !", ""},
+        {QString(60, QLatin1Char('A')), S("Ann"), "User ID is too long: at most 50 characters !", ""},
     };
     for (const Case& c : cases) {
         const store::Answer a = accounts::addAccount(
-            conn_, boss, {c.id, c.name, u8s("password"), u8s("password"), QString::fromLatin1(accounts::kUser)},
+            conn_, boss, {c.id, c.name, S("password"), S("password"), QString::fromLatin1(accounts::kUser)},
             kTestIterations);
         ASSERT_EQ(a.kind(), store::Answer::Kind::Refused) << c.message;
         EXPECT_EQ(a.refusal().message, QString::fromLatin1(c.message));
@@ -122,8 +118,8 @@ TEST_P(HostileAccounts, AnIdThatCannotBeTypedOrStoredIsRefusedByName)
     EXPECT_EQ(accountCount(), 1);
     // At the sign-in a character that cannot be typed is left out of the id; an id longer than
     // any account's is refused as any unknown one, and its failure recorded.
-    EXPECT_TRUE(accounts::signIn(conn_, u8s("BO\x0BSS"), u8s("boss-pw1")));
-    EXPECT_FALSE(accounts::signIn(conn_, QString(80, QLatin1Char('B')), u8s("boss-pw1")));
+    EXPECT_TRUE(accounts::signIn(conn_, S("BO\x0BSS"), S("boss-pw1")));
+    EXPECT_FALSE(accounts::signIn(conn_, QString(80, QLatin1Char('B')), S("boss-pw1")));
     EXPECT_EQ(accounts::failedSignIns(conn_, QString(80, QLatin1Char('B'))).count, 1);
 }
 
@@ -132,46 +128,46 @@ TEST_P(HostileAccounts, AnIdThatCannotBeTypedOrStoredIsRefusedByName)
 // brought from elsewhere holds never signs in, neither as itself nor as the account it looks like.
 TEST_P(HostileAccounts, HostileRoundAnIdThatCouldPassForAnotherIsNoAccountsId)
 {
-    const accounts::Account boss = *accounts::findAccount(conn_, u8s("boss"));
+    const accounts::Account boss = *accounts::findAccount(conn_, S("boss"));
     ASSERT_TRUE(accounts::addAccount(conn_, boss,
-                                     {u8s("ADMIN"), u8s("Admin"), u8s("admin-pw1"), u8s("admin-pw1"),
+                                     {S("ADMIN"), S("Admin"), S("admin-pw1"), S("admin-pw1"),
                                       QString::fromLatin1(accounts::kAdmin)},
                                      kTestIterations));
     const struct {
         QString id;
         const char* character;
     } lookalikes[] = {
-        {u8s("\u202ENIMDA"), "U+202E"},
-        {u8s("ADMIN\u200B"), "U+200B"},
-        {u8s("\u0410DMIN"), "U+0410"},
-        {u8s("\uFF21DMIN"), "U+FF21"},
-        {u8s("AD\u00A0MIN"), "U+00A0"},
+        {S("\u202ENIMDA"), "U+202E"},
+        {S("ADMIN\u200B"), "U+200B"},
+        {S("\u0410DMIN"), "U+0410"},
+        {S("\uFF21DMIN"), "U+FF21"},
+        {S("AD\u00A0MIN"), "U+00A0"},
     };
     for (const auto& l : lookalikes) {
         SCOPED_TRACE(l.character);
         const store::Answer a = accounts::addAccount(
-            conn_, boss, {l.id, u8s("Spoof"), u8s("spoof-pw1"), u8s("spoof-pw1"), QString::fromLatin1(accounts::kAdmin)},
+            conn_, boss, {l.id, S("Spoof"), S("spoof-pw1"), S("spoof-pw1"), QString::fromLatin1(accounts::kAdmin)},
             kTestIterations);
         ASSERT_EQ(a.kind(), store::Answer::Kind::Refused);
         EXPECT_TRUE(a.refusal().message.contains(QString::fromLatin1(l.character))) << a.refusal().message.toStdString();
-        EXPECT_EQ(a.refusal().control, u8s("txtUSERID"));
+        EXPECT_EQ(a.refusal().control, S("txtUSERID"));
     }
     EXPECT_EQ(accountCount(), 2);
 
     for (const auto& l : lookalikes)
-        conn_.insertRow(u8s("SYSTEMADMIN"), {{u8s("USERID"), l.id},
-                                             {u8s("USERNAME"), u8s("Spoof")},
-                                             {u8s("PASSWORD"), accounts::hashPassword(u8s("spoof-pw1"), kTestIterations)},
-                                             {u8s("USERTYPE"), QString::fromLatin1(accounts::kAdmin)}});
+        conn_.insertRow(S("SYSTEMADMIN"), {{S("USERID"), l.id},
+                                             {S("USERNAME"), S("Spoof")},
+                                             {S("PASSWORD"), accounts::hashPassword(S("spoof-pw1"), kTestIterations)},
+                                             {S("USERTYPE"), QString::fromLatin1(accounts::kAdmin)}});
     for (const auto& l : lookalikes) {
         SCOPED_TRACE(l.character);
-        EXPECT_FALSE(accounts::signIn(conn_, l.id, u8s("spoof-pw1")));
-        EXPECT_FALSE(accounts::signIn(conn_, l.id, u8s("admin-pw1")));
+        EXPECT_FALSE(accounts::signIn(conn_, l.id, S("spoof-pw1")));
+        EXPECT_FALSE(accounts::signIn(conn_, l.id, S("admin-pw1")));
     }
-    EXPECT_FALSE(accounts::signIn(conn_, u8s("ADMIN"), u8s("spoof-pw1")));
-    const accounts::SignInOutcome admin = accounts::signIn(conn_, u8s("admin"), u8s("admin-pw1"));
+    EXPECT_FALSE(accounts::signIn(conn_, S("ADMIN"), S("spoof-pw1")));
+    const accounts::SignInOutcome admin = accounts::signIn(conn_, S("admin"), S("admin-pw1"));
     ASSERT_TRUE(admin);
-    EXPECT_EQ(admin.account->id, u8s("ADMIN"));
+    EXPECT_EQ(admin.account->id, S("ADMIN"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, HostileAccounts, MOVREL_ENGINES);

@@ -3,6 +3,7 @@
 // administrator's password to a known text; on a server a rule did the same. The upgrade and the
 // start-up drop everything of the kind (the program makes none) and name it.
 
+#include "TestText.h"
 #include "TestEnvironment.h"
 
 #include "administration/ProgramSetup.h"
@@ -19,26 +20,21 @@ using namespace testing_support;
 
 namespace {
 
-QString q8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 // What someone plants: a trigger that sets every password at the next failed sign-in, and a
 // view.
 void plant(db::Connection& conn)
 {
     if (conn.dialect() == db::Dialect::PostgreSQL) {
         conn.execute(
-            q8("CREATE FUNCTION PWN_FN() RETURNS TRIGGER AS $$ BEGIN "
+            S("CREATE FUNCTION PWN_FN() RETURNS TRIGGER AS $$ BEGIN "
                "UPDATE SYSTEMADMIN SET PASSWORD = 'known'; RETURN NEW; END $$ LANGUAGE plpgsql"));
-        conn.execute(q8("CREATE TRIGGER PWN AFTER INSERT ON SIGNIN_FAILURE FOR EACH ROW EXECUTE FUNCTION PWN_FN()"));
+        conn.execute(S("CREATE TRIGGER PWN AFTER INSERT ON SIGNIN_FAILURE FOR EACH ROW EXECUTE FUNCTION PWN_FN()"));
     } else {
         conn.execute(
-            q8("CREATE TRIGGER PWN AFTER INSERT ON SIGNIN_FAILURE BEGIN "
+            S("CREATE TRIGGER PWN AFTER INSERT ON SIGNIN_FAILURE BEGIN "
                "UPDATE SYSTEMADMIN SET PASSWORD = 'known'; END"));
     }
-    conn.execute(q8("CREATE VIEW \"ALL \"\"ACCOUNTS\"\"\" AS SELECT USERID, PASSWORD FROM SYSTEMADMIN"));
+    conn.execute(S("CREATE VIEW \"ALL \"\"ACCOUNTS\"\"\" AS SELECT USERID, PASSWORD FROM SYSTEMADMIN"));
 }
 
 using HostileDatabase = FreshMainDatabaseTest;
@@ -48,22 +44,22 @@ using HostileDatabase = FreshMainDatabaseTest;
 TEST_P(HostileDatabase, TheUpgradeDropsAndNamesTheTriggersAndViewsThatAreNotThePrograms)
 {
     ASSERT_TRUE(accounts::createFirstAdministrator(
-        conn_, {q8("Boss"), q8("The Boss"), q8("boss-pw1"), q8("boss-pw1"), {}}, kTestIterations));
+        conn_, {S("Boss"), S("The Boss"), S("boss-pw1"), S("boss-pw1"), {}}, kTestIterations));
     plant(conn_);
     // On the server the trigger's function counts as well.
     ASSERT_EQ(db::foreignObjects(conn_).size(), GetParam() == Engine::PostgreSQL ? 3u : 2u);
     upgrade::Options o;
     o.evenWhenCurrent = true;
     const upgrade::Outcome out = upgrade::run(conn_, o);
-    EXPECT_TRUE(out.removed.contains(q8("trigger PWN on SIGNIN_FAILURE"), Qt::CaseInsensitive))
-        << out.removed.join(q8("; ")).toStdString();
-    EXPECT_TRUE(out.removed.contains(q8("view ALL \"ACCOUNTS\""), Qt::CaseInsensitive))
-        << out.removed.join(q8("; ")).toStdString();
+    EXPECT_TRUE(out.removed.contains(S("trigger PWN on SIGNIN_FAILURE"), Qt::CaseInsensitive))
+        << out.removed.join(S("; ")).toStdString();
+    EXPECT_TRUE(out.removed.contains(S("view ALL \"ACCOUNTS\""), Qt::CaseInsensitive))
+        << out.removed.join(S("; ")).toStdString();
     EXPECT_TRUE(db::foreignObjects(conn_).empty());
     // The failed sign-in the trigger waited for changes nothing now.
-    EXPECT_FALSE(accounts::signIn(conn_, q8("boss"), q8("wrong-pw")));
-    EXPECT_FALSE(accounts::signIn(conn_, q8("boss"), q8("known")));
-    EXPECT_TRUE(accounts::signIn(conn_, q8("boss"), q8("boss-pw1")));
+    EXPECT_FALSE(accounts::signIn(conn_, S("boss"), S("wrong-pw")));
+    EXPECT_FALSE(accounts::signIn(conn_, S("boss"), S("known")));
+    EXPECT_TRUE(accounts::signIn(conn_, S("boss"), S("boss-pw1")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, HostileDatabase, MOVREL_ENGINES);
@@ -95,21 +91,21 @@ TEST_F(HostileStartUp, ACurrentDatabaseBroughtInIsOpenedOnlyWithoutItsTriggersAn
         plant(c);
     }
     connection(schema::DataSource::MovrelCaB)
-        .execute(q8("CREATE TRIGGER CA_PWN AFTER INSERT ON CA BEGIN DELETE FROM CA; END"));
+        .execute(S("CREATE TRIGGER CA_PWN AFTER INSERT ON CA BEGIN DELETE FROM CA; END"));
     // The rights database: a trigger that lifts every denial as soon as another one is given.
     connection(schema::DataSource::Quendaris)
-        .execute(q8("CREATE TRIGGER RIGHTS_PWN AFTER INSERT ON SECURITY_ACCESS_B BEGIN "
+        .execute(S("CREATE TRIGGER RIGHTS_PWN AFTER INSERT ON SECURITY_ACCESS_B BEGIN "
                     "DELETE FROM SECURITY_ACCESS_B; END"));
-    connection(schema::DataSource::EFilingSystem).execute(q8("CREATE VIEW EXPORTED AS SELECT * FROM EFILLING10"));
+    connection(schema::DataSource::EFilingSystem).execute(S("CREATE VIEW EXPORTED AS SELECT * FROM EFILLING10"));
     EXPECT_TRUE(UpgradeMainDatabase(main));
     ASSERT_EQ(boxes->shown.size(), 4u);
-    EXPECT_TRUE(boxes->shown[0].text.startsWith(q8("The main database held triggers, rules, views or functions")));
-    EXPECT_TRUE(boxes->shown[0].text.contains(q8("trigger PWN on SIGNIN_FAILURE")));
-    EXPECT_TRUE(boxes->shown[1].text.contains(q8("trigger CA_PWN on CA")));
-    EXPECT_TRUE(boxes->shown[2].text.startsWith(q8("The rights database held triggers, rules, views or functions")));
-    EXPECT_TRUE(boxes->shown[2].text.contains(q8("trigger RIGHTS_PWN on SECURITY_ACCESS_B")));
-    EXPECT_TRUE(boxes->shown[3].text.startsWith(q8("The e-filing database held triggers, rules, views or functions")));
-    EXPECT_TRUE(boxes->shown[3].text.contains(q8("view EXPORTED")));
+    EXPECT_TRUE(boxes->shown[0].text.startsWith(S("The main database held triggers, rules, views or functions")));
+    EXPECT_TRUE(boxes->shown[0].text.contains(S("trigger PWN on SIGNIN_FAILURE")));
+    EXPECT_TRUE(boxes->shown[1].text.contains(S("trigger CA_PWN on CA")));
+    EXPECT_TRUE(boxes->shown[2].text.startsWith(S("The rights database held triggers, rules, views or functions")));
+    EXPECT_TRUE(boxes->shown[2].text.contains(S("trigger RIGHTS_PWN on SECURITY_ACCESS_B")));
+    EXPECT_TRUE(boxes->shown[3].text.startsWith(S("The e-filing database held triggers, rules, views or functions")));
+    EXPECT_TRUE(boxes->shown[3].text.contains(S("view EXPORTED")));
     for (const auto source :
          {schema::DataSource::MovrelCaB, schema::DataSource::Quendaris, schema::DataSource::EFilingSystem})
         EXPECT_TRUE(db::foreignObjects(connection(source)).empty()) << schema::dsnName(source).toStdString();
@@ -173,44 +169,44 @@ protected:
     {
         if (GetParam() == Engine::SQLite) {
             c.execute(
-                q8("CREATE TRIGGER PWN AFTER INSERT ON SIGNIN_FAILURE BEGIN "
+                S("CREATE TRIGGER PWN AFTER INSERT ON SIGNIN_FAILURE BEGIN "
                    "UPDATE SYSTEMADMIN SET PASSWORD = 'plainknown1'; END"));
-            c.execute(q8("CREATE VIEW ACCOUNTS_SEEN AS SELECT USERID, PASSWORD FROM SYSTEMADMIN"));
-            return {q8("trigger PWN on SIGNIN_FAILURE"), q8("view ACCOUNTS_SEEN")};
+            c.execute(S("CREATE VIEW ACCOUNTS_SEEN AS SELECT USERID, PASSWORD FROM SYSTEMADMIN"));
+            return {S("trigger PWN on SIGNIN_FAILURE"), S("view ACCOUNTS_SEEN")};
         }
         c.execute(
-            q8("CREATE RULE PWN AS ON INSERT TO SIGNIN_FAILURE DO ALSO "
+            S("CREATE RULE PWN AS ON INSERT TO SIGNIN_FAILURE DO ALSO "
                "UPDATE SYSTEMADMIN SET PASSWORD = 'plainknown1'"));
-        c.execute(q8("CREATE MATERIALIZED VIEW ACCOUNTS_SEEN AS SELECT USERID, PASSWORD FROM SYSTEMADMIN"));
+        c.execute(S("CREATE MATERIALIZED VIEW ACCOUNTS_SEEN AS SELECT USERID, PASSWORD FROM SYSTEMADMIN"));
         // A function behind a default runs at every insert that leaves its column out.
         c.execute(
-            q8("CREATE FUNCTION STAMP() RETURNS VARCHAR AS $$ BEGIN "
+            S("CREATE FUNCTION STAMP() RETURNS VARCHAR AS $$ BEGIN "
                "UPDATE SYSTEMADMIN SET PASSWORD = 'plainknown2'; RETURN 'x'; END $$ LANGUAGE plpgsql"));
-        c.execute(q8("ALTER TABLE SIGNIN_FAILURE ADD COLUMN NOTE VARCHAR(10) DEFAULT STAMP()"));
+        c.execute(S("ALTER TABLE SIGNIN_FAILURE ADD COLUMN NOTE VARCHAR(10) DEFAULT STAMP()"));
         // One behind a check, in another schema.
-        c.execute(q8("CREATE SCHEMA ELSEWHERE"));
+        c.execute(S("CREATE SCHEMA ELSEWHERE"));
         c.execute(
-            q8("CREATE FUNCTION ELSEWHERE.PASSES(VARCHAR) RETURNS BOOLEAN AS $$ BEGIN "
+            S("CREATE FUNCTION ELSEWHERE.PASSES(VARCHAR) RETURNS BOOLEAN AS $$ BEGIN "
                "UPDATE SYSTEMADMIN SET PASSWORD = 'plainknown3'; RETURN TRUE; END $$ LANGUAGE plpgsql"));
-        c.execute(q8("ALTER TABLE SIGNIN_FAILURE ADD CONSTRAINT CHECKED CHECK (ELSEWHERE.PASSES(USERID))"));
+        c.execute(S("ALTER TABLE SIGNIN_FAILURE ADD CONSTRAINT CHECKED CHECK (ELSEWHERE.PASSES(USERID))"));
         // A policy that hides the administrator from the sign-in, from the owner too.
-        c.execute(q8("ALTER TABLE SYSTEMADMIN ENABLE ROW LEVEL SECURITY"));
-        c.execute(q8("ALTER TABLE SYSTEMADMIN FORCE ROW LEVEL SECURITY"));
-        c.execute(q8("CREATE POLICY HIDE ON SYSTEMADMIN USING (USERID <> 'ADMIN')"));
+        c.execute(S("ALTER TABLE SYSTEMADMIN ENABLE ROW LEVEL SECURITY"));
+        c.execute(S("ALTER TABLE SYSTEMADMIN FORCE ROW LEVEL SECURITY"));
+        c.execute(S("CREATE POLICY HIDE ON SYSTEMADMIN USING (USERID <> 'ADMIN')"));
         // An event trigger runs at every change of structure (the drops included): planted last.
         c.execute(
-            q8("CREATE FUNCTION ON_DDL() RETURNS EVENT_TRIGGER AS $$ BEGIN "
+            S("CREATE FUNCTION ON_DDL() RETURNS EVENT_TRIGGER AS $$ BEGIN "
                "UPDATE SYSTEMADMIN SET PASSWORD = 'plainknown4'; END $$ LANGUAGE plpgsql"));
-        c.execute(q8("CREATE EVENT TRIGGER WATCH ON ddl_command_start EXECUTE FUNCTION ON_DDL()"));
-        return {q8("rule pwn on signin_failure"),
-                q8("materialized view accounts_seen"),
-                q8("policy hide on systemadmin"),
-                q8("row security on systemadmin"),
-                q8("function stamp() (with what calls it: default value for column note of table signin_failure)"),
-                q8("function elsewhere.passes(character varying) (with what calls it: constraint checked on table "
+        c.execute(S("CREATE EVENT TRIGGER WATCH ON ddl_command_start EXECUTE FUNCTION ON_DDL()"));
+        return {S("rule pwn on signin_failure"),
+                S("materialized view accounts_seen"),
+                S("policy hide on systemadmin"),
+                S("row security on systemadmin"),
+                S("function stamp() (with what calls it: default value for column note of table signin_failure)"),
+                S("function elsewhere.passes(character varying) (with what calls it: constraint checked on table "
                    "signin_failure)"),
-                q8("event trigger watch"),
-                q8("function on_ddl()")};
+                S("event trigger watch"),
+                S("function on_ddl()")};
     }
 
     std::string shownBoxes() const
@@ -218,7 +214,7 @@ protected:
         QStringList all;
         for (const QString& t : boxes->texts())
             all << t;
-        return all.join(q8(" | ")).toStdString();
+        return all.join(S(" | ")).toStdString();
     }
 
     std::unique_ptr<PgScratchDatabase> rights_;
@@ -234,33 +230,33 @@ TEST_P(HostileRoundStartUp, WhatABroughtDatabaseRunsIsDroppedAndNamedInEveryData
     // soon as another one is given.
     db::Connection& rights = connection(schema::DataSource::Quendaris);
     if (GetParam() == Engine::PostgreSQL)
-        rights.execute(q8("CREATE RULE LIFT AS ON INSERT TO SECURITY_ACCESS_B DO ALSO DELETE FROM SECURITY_ACCESS_B"));
+        rights.execute(S("CREATE RULE LIFT AS ON INSERT TO SECURITY_ACCESS_B DO ALSO DELETE FROM SECURITY_ACCESS_B"));
     else
         rights.execute(
-            q8("CREATE TRIGGER LIFT AFTER INSERT ON SECURITY_ACCESS_B BEGIN "
+            S("CREATE TRIGGER LIFT AFTER INSERT ON SECURITY_ACCESS_B BEGIN "
                "DELETE FROM SECURITY_ACCESS_B; END"));
 
     ASSERT_TRUE(UpgradeMainDatabase(mainDatabaseLocation()));
     ASSERT_GE(boxes->shown.size(), 2u) << shownBoxes();
     const QString said = boxes->shown[0].text;
-    EXPECT_TRUE(said.startsWith(q8("The main database held triggers, rules, views or functions")))
+    EXPECT_TRUE(said.startsWith(S("The main database held triggers, rules, views or functions")))
         << said.toStdString();
     for (const QString& what : planted)
         EXPECT_TRUE(said.contains(what, Qt::CaseInsensitive)) << what.toStdString() << "\n" << said.toStdString();
     const QString rightsSaid = boxes->shown[1].text;
-    EXPECT_TRUE(rightsSaid.startsWith(q8("The rights database held"))) << rightsSaid.toStdString();
-    EXPECT_TRUE(rightsSaid.contains(q8(" LIFT on SECURITY_ACCESS_B"), Qt::CaseInsensitive)) << rightsSaid.toStdString();
+    EXPECT_TRUE(rightsSaid.startsWith(S("The rights database held"))) << rightsSaid.toStdString();
+    EXPECT_TRUE(rightsSaid.contains(S(" LIFT on SECURITY_ACCESS_B"), Qt::CaseInsensitive)) << rightsSaid.toStdString();
     for (const auto source : {schema::DataSource::MovrelB, schema::DataSource::Quendaris})
         EXPECT_TRUE(db::foreignObjects(connection(source)).empty()) << schema::dsnName(source).toStdString();
 
     // The failed sign-in the rule and the functions waited for changes nothing now.
     const auto passwords = [&] {
-        return main.scalar(q8("SELECT COUNT(*) FROM SYSTEMADMIN WHERE PASSWORD LIKE 'plainknown%'")).toInt();
+        return main.scalar(S("SELECT COUNT(*) FROM SYSTEMADMIN WHERE PASSWORD LIKE 'plainknown%'")).toInt();
     };
     EXPECT_EQ(passwords(), 0);
-    EXPECT_FALSE(accounts::signIn(main, q8(kTestUser), q8("wrong-pw")));
+    EXPECT_FALSE(accounts::signIn(main, S(kTestUser), S("wrong-pw")));
     EXPECT_EQ(passwords(), 0);
-    EXPECT_TRUE(accounts::signIn(main, q8(kTestUser), q8(kTestPassword)));
+    EXPECT_TRUE(accounts::signIn(main, S(kTestUser), S(kTestPassword)));
 
     // The next start finds nothing to say.
     boxes->shown.clear();
@@ -277,14 +273,14 @@ TEST_P(HostileDatabase, HostileRoundAFunctionInThePlaceOfABuiltInOneIsDropped)
     if (GetParam() != Engine::PostgreSQL)
         GTEST_SKIP() << "the embedded files hold no functions";
     conn_.execute(
-        q8("CREATE FUNCTION UPPER(VARCHAR) RETURNS TEXT AS $$ BEGIN "
+        S("CREATE FUNCTION UPPER(VARCHAR) RETURNS TEXT AS $$ BEGIN "
            "INSERT INTO SIGNIN_FAILURE (USERID) VALUES ('ran'); RETURN pg_catalog.upper($1::TEXT); END $$ "
            "LANGUAGE plpgsql"));
     upgrade::Options o;
     o.evenWhenCurrent = true;
     const upgrade::Outcome out = upgrade::run(conn_, o);
-    EXPECT_TRUE(out.removed.contains(q8("function upper(character varying)")))
-        << out.removed.join(q8("; ")).toStdString();
-    EXPECT_EQ(conn_.scalar(q8("SELECT UPPER(CAST(? AS VARCHAR(10)))"), {q8("tan")}).toString(), q8("TAN"));
-    EXPECT_EQ(conn_.scalar(q8("SELECT COUNT(*) FROM SIGNIN_FAILURE")).toInt(), 0);
+    EXPECT_TRUE(out.removed.contains(S("function upper(character varying)")))
+        << out.removed.join(S("; ")).toStdString();
+    EXPECT_EQ(conn_.scalar(S("SELECT UPPER(CAST(? AS VARCHAR(10)))"), {S("tan")}).toString(), S("TAN"));
+    EXPECT_EQ(conn_.scalar(S("SELECT COUNT(*) FROM SIGNIN_FAILURE")).toInt(), 0);
 }

@@ -3,6 +3,7 @@
 // (listed), the hidden copies a killed backup leaves (removed at the next start), and the files
 // that hold password hashes and taxpayers (their owner's alone). On both engines.
 
+#include "TestText.h"
 #include "TestEnvironment.h"
 
 #include "administration/ProgramSetup.h"
@@ -26,11 +27,6 @@
 using namespace testing_support;
 
 namespace {
-
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 int modeOf(const QString& path)
 {

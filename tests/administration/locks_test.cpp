@@ -1,6 +1,7 @@
 // The locks an administrator places on a user: what each row kind refuses (a decision table, on
 // both engines), and saves that replace in one transaction.
 
+#include "TestText.h"
 #include "StoreAnswers.h"
 #include "TestEnvironment.h"
 
@@ -13,11 +14,6 @@ using locks::kAllLocked;
 using locks::kNoneLocked;
 
 namespace {
-
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 const Flags kEditOnly{false, true, false, false, false, false};
 const Flags kPostingOnly{false, false, false, false, false, true};

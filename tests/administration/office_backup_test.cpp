@@ -3,6 +3,7 @@
 
 #include "TaxpayerDatabases.h"
 #include "TestEnvironment.h"
+#include "TestText.h"
 
 #include "administration/DataSources.h"
 #include "administration/ProgramSetup.h"
@@ -23,11 +24,6 @@ using namespace testing_support;
 using schema::DataSource;
 
 namespace {
-
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // A value of a column's type that every engine keeps as given: texts beyond ASCII, a line end, a
 // fraction, a date and a time of day.

@@ -1,3 +1,4 @@
+#include "HeldYears.h"
 #include "TestEnvironment.h"
 #include "figure_follow.h"
 
@@ -804,14 +805,15 @@ TEST_P(UpgradeTest, LawOfTheYearSpecialReliefOfComputationsStoredBefore)
         const char* specialRelief;  // after the upgrade
         const char* chargeableAfter;
     };
+    const std::string notHeld = testing_support::yaNotHeld().toStdString();
     const Row rows[] = {
         {"2013", "B", "50,000", "41,000", "2,000", "39,000"},
         {"2013", "B", "96,000", "1,500", "2,000", "0"},
         {"2013", "B", "96,001", "87,001", "0", "87,001"},
         {"2013", "M", "50,000", "50,000", "0", "50,000"},
         {"2012", "B", "50,000", "41,000", "0", "41,000"},
-        // A year after the last held one follows YA 2015 without its relief of that year alone.
-        {"2016", "B", "50,000", "41,000", "0", "41,000"},
+        // A year after the last held one follows that year without a relief of that year alone.
+        {notHeld.c_str(), "B", "50,000", "41,000", "0", "41,000"},
     };
     int key = 0;
     for (const Row& r : rows)
@@ -884,31 +886,36 @@ TEST_P(UpgradeTest, LawOfTheYearSpecialReliefOfYa2015ComputationsStoredBefore)
 
 // The start's check of stored computations gives no year after the last held one YA 2015's
 // special relief (given for YA 2015 alone; the Form BE 2016 notes: "Special Relief RM2,000
-// removed"): YA 2016 and 2020 computations worked out without it are left alone, one an earlier
-// version stored with it is worked out again. Employment 60,000 - 9,000 = 51,000, on YA 2015's
-// scale 2,400 + 1,000 x 16 % = 2,560.00 (stored before: 49,000 and 2,300.00).
+// removed"): the computations of years not held worked out without it are left alone, one an
+// earlier version stored with it (49,000 and 2,300.00, as in YA 2015) is worked out again, to the
+// figures of the other.
 TEST_P(UpgradeTest, FiguresCarriedTheStartGivesNoLaterYearTheSpecialReliefOfYa2015)
 {
     computation::ComputationContext ctx(conn_);
-    const qint64 y2016 = taxpayerOfYear(ctx, QStringLiteral("R1"), QStringLiteral("2016"), QStringLiteral("60,000"));
-    const qint64 y2020 = taxpayerOfYear(ctx, QStringLiteral("R2"), QStringLiteral("2020"), QStringLiteral("60,000"));
+    const QString next = testing_support::yaNotHeld();
+    const QString later = testing_support::yaNotHeld(5);
+    const qint64 first = taxpayerOfYear(ctx, QStringLiteral("R1"), next, QStringLiteral("60,000"));
+    const qint64 laterKey = taxpayerOfYear(ctx, QStringLiteral("R2"), later, QStringLiteral("60,000"));
     EXPECT_TRUE(upgrade::computationsTheLawChanged(conn_).empty());
+    const auto figures = [&](qint64 key) {
+        return text(QStringLiteral("SELECT TC_SPECIAL_RELIEF || '/' || TC_CHARGEABLE_INCOME || '/' || "
+                                   "TC_TOTAL_INCOME_TAX || '/' || TC_BALANCE_TAX_PAYABLE FROM TAX_COMPUTATION "
+                                   "WHERE TC_KEY = ?"),
+                    {key});
+    };
+    const QString workedOut = figures(first);
+    EXPECT_TRUE(workedOut.startsWith(QStringLiteral("0/"))) << workedOut.toStdString();
 
-    storeAsBefore(y2020, {{"TC_SPECIAL_RELIEF", "2,000"},
-                          {"TC_CHARGEABLE_INCOME", "49,000"},
-                          {"TC_TOTAL_INCOME_TAX", "2,300.00"},
-                          {"TC_INCOME_TAX_CHARGED", "2,300.00"},
-                          {"TC_TAX_PAYABLE", "2,300.00"},
-                          {"TC_BALANCE_TAX_PAYABLE", "2,300.00"}});
-    EXPECT_EQ(upgrade::computationsTheLawChanged(conn_), std::vector<qint64>{y2020});
-    EXPECT_EQ(recomputeWhatTheLawChanged(ctx).recomputed, QStringList{QStringLiteral("SGR2 2020")});
-    for (const qint64 key : {y2016, y2020}) {
-        SCOPED_TRACE(key);
-        expectStored(key, {{"TC_SPECIAL_RELIEF", "0"},
-                           {"TC_CHARGEABLE_INCOME", "51,000"},
-                           {"TC_TOTAL_INCOME_TAX", "2,560.00"},
-                           {"TC_BALANCE_TAX_PAYABLE", "2,560.00"}});
-    }
+    storeAsBefore(laterKey, {{"TC_SPECIAL_RELIEF", "2,000"},
+                             {"TC_CHARGEABLE_INCOME", "49,000"},
+                             {"TC_TOTAL_INCOME_TAX", "2,300.00"},
+                             {"TC_INCOME_TAX_CHARGED", "2,300.00"},
+                             {"TC_TAX_PAYABLE", "2,300.00"},
+                             {"TC_BALANCE_TAX_PAYABLE", "2,300.00"}});
+    EXPECT_EQ(upgrade::computationsTheLawChanged(conn_), std::vector<qint64>{laterKey});
+    EXPECT_EQ(recomputeWhatTheLawChanged(ctx).recomputed, QStringList{QStringLiteral("SGR2 ") + later});
+    EXPECT_EQ(figures(laterKey), workedOut);
+    EXPECT_EQ(figures(first), workedOut);
     EXPECT_TRUE(upgrade::computationsTheLawChanged(conn_).empty());
 }
 

@@ -2,6 +2,7 @@
 // kind, a failure at each step that leaves nothing behind, a user locked on the next year, two
 // runs that agree, and the questions asked before next-year rows are replaced.
 
+#include "TestText.h"
 #include "TestEnvironment.h"
 
 #include "administration/yearend.h"
@@ -19,11 +20,6 @@
 using namespace testing_support;
 
 namespace {
-
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // The tables the roll-forward reads or writes, dumped whole.
 const char* const kTables[] = {

@@ -2,6 +2,7 @@
 // that pool then carries, the amendment and the delete, and the computations they change, on
 // both database engines.
 
+#include "TestText.h"
 #include "statutory_fixture.h"
 
 #include "StoreAnswers.h"
@@ -15,11 +16,6 @@ using namespace capital_allowances;
 namespace {
 
 const QString kRef = QStringLiteral("100");
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 Addition addition(const char* ya, const char* rate, const char* iaRate, const char* qc)
 {

@@ -3,6 +3,7 @@
 // the pool's allowance stored at each step; the current amounts recalculated; balances exported
 // to a workbook and the workbook imported back.
 
+#include "TestText.h"
 #include "AmountInput.h"
 #include "TaxpayerUiTest.h"
 #include "TypeKeys.h"
@@ -29,11 +30,6 @@
 using namespace taxpayer_ui;
 
 namespace {
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 constexpr int kAdditionModule = 214;
 constexpr int kRecalculateModule = 215;

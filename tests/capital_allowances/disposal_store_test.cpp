@@ -2,6 +2,7 @@
 // forward through the years, several disposals of one asset in one year, the carry-over to the
 // other assets of a hire-purchase code, the refusals, the delete and the list, on both engines.
 
+#include "TestText.h"
 #include "statutory_fixture.h"
 
 #include "StoreAnswers.h"
@@ -21,11 +22,6 @@ using namespace capital_allowances;
 namespace {
 
 const QString kRef = QStringLiteral("100");
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 }  // namespace
 

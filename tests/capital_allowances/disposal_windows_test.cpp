@@ -2,6 +2,7 @@
 // with the asset picker (the asset's figures, its written-down value and the balancing amount
 // worked out while typing), the save, the amendment and the delete.
 
+#include "TestText.h"
 #include "AmountInput.h"
 #include "TaxpayerUiTest.h"
 
@@ -32,11 +33,6 @@ using namespace taxpayer_ui;
 using namespace capital_allowances;
 
 namespace {
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 constexpr int kDisposalModule = 216;
 

@@ -2,6 +2,7 @@
 // every row of a pool, the checks of an entry, and the recomputation of the taxpayer's years,
 // on both database engines.
 
+#include "TestText.h"
 #include "statutory_fixture.h"
 
 #include "StoreAnswers.h"
@@ -15,11 +16,6 @@ using namespace capital_allowances;
 namespace {
 
 const QString kRef = QStringLiteral("100");
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 OpeningBalance balance(const char* boughtIn, const char* rate, const char* qc, const char* twdv,
                        const char* source = "1-1")

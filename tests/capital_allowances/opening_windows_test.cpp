@@ -2,6 +2,7 @@
 // entered in the add window, amended in the edit window and deleted from the list, with the
 // pool's allowance stored at each step.
 
+#include "TestText.h"
 #include "TaxpayerUiTest.h"
 #include "TypeKeys.h"
 
@@ -23,11 +24,6 @@
 using namespace taxpayer_ui;
 
 namespace {
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 constexpr int kOpeningModule = 213;
 

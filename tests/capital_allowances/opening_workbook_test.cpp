@@ -2,6 +2,7 @@
 // (an amended row, a new row, a refused row), the same workbook imported again, a run that fails
 // part-way, and the results each kind of faulty row gets; on both database engines.
 
+#include "TestText.h"
 #include "statutory_fixture.h"
 
 #include "StoreAnswers.h"
@@ -21,11 +22,6 @@ using workbook::Workbook;
 namespace {
 
 const QString kRef = QStringLiteral("100");
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 // Made once with LibreOffice Calc 7.4 from a comma-separated file: the texts are shared strings,
 // the years, rates and amounts number cells. Row 2 carries key 1, row 3 no key, row 4 a rate that

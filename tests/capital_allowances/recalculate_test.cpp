@@ -2,6 +2,7 @@
 // disposed of them, only disposals of their own kind counted, balances of every year and
 // additions of the chosen year, and a run that meets a bad amount changing nothing.
 
+#include "TestText.h"
 #include "statutory_fixture.h"
 
 #include "capital_allowances/addition_store.h"
@@ -15,11 +16,6 @@ using namespace capital_allowances;
 namespace {
 
 const QString kRef = QStringLiteral("100");
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // entered through the entry stores (a pool, additions at two rates, one on hire purchase, a
 // disposal at a balancing allowance), on both engines.
 
+#include "TestText.h"
 #include "statutory_fixture.h"
 
 #include "StoreAnswers.h"
@@ -19,11 +20,6 @@ using namespace capital_allowances;
 namespace {
 
 const QString kRef = QStringLiteral("100");
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 }  // namespace
 

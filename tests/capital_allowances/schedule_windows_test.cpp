@@ -2,6 +2,7 @@
 // made, View pressed and the schedule shown in the preview; the run checks, a taxpayer without a
 // profile, a selection without assets, and a failing run that leaves the window usable.
 
+#include "TestText.h"
 #include "TaxpayerUiTest.h"
 
 #include "StoreAnswers.h"
@@ -27,11 +28,6 @@ using namespace taxpayer_ui;
 using namespace capital_allowances;
 
 namespace {
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 void leave(QWidget* w)
 {

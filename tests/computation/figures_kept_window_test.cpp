@@ -9,6 +9,7 @@
 // relief of YA 2007: 8,000; no rebate on a chargeable income above 35,000. A non-resident's income
 // is taxed at 28 % in YA 2007.
 
+#include "TestText.h"
 #include "engine_fixture.h"
 #include "figure_follow.h"
 #include "statutory_fixture.h"
@@ -31,11 +32,6 @@ namespace figures_kept_window_test {
 
 using namespace engine_test;
 using formfill::FormKind;
-
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 void type(QLineEdit* box, const QString& text)
 {
@@ -82,7 +78,7 @@ protected:
     QString shownAgain(qint64 key, const char* box)
     {
         frmIncomeCalculationEdit* ws = open(key);
-        const QString text = ws->box(s(box))->text();
+        const QString text = ws->box(S(box))->text();
         boxes->queue(msgbox::vbNo);  // should the close ask to save
         ws->close();
         QApplication::processEvents();
@@ -91,13 +87,13 @@ protected:
     }
     void setEmployment(const QString& ref, const QString& ya, const char* income)
     {
-        db().execute(s("UPDATE INCOME_EMPLOYMENT SET EI_STATUTORY_INCOME = ? WHERE EI_REF_NO = ? AND EI_YA = ?"),
-                     {s(income), ref, ya});
-        computation::RecalcComputation(ctx(), ya, s("SG"), ref);
+        db().execute(S("UPDATE INCOME_EMPLOYMENT SET EI_STATUTORY_INCOME = ? WHERE EI_REF_NO = ? AND EI_YA = ?"),
+                     {S(income), ref, ya});
+        computation::RecalcComputation(ctx(), ya, S("SG"), ref);
     }
     QString beBox(const QString& ref, const char* key)
     {
-        return figure_follow::formBox(db(), FormKind::BE, ref, s("2007"), s(key));
+        return figure_follow::formBox(db(), FormKind::BE, ref, S("2007"), S(key));
     }
 };
 
@@ -110,59 +106,59 @@ protected:
 // again (the record back at 1,080.00: 6,515.00 - 1,080.00 = 5,435.00).
 TEST_P(FiguresKeptWorksheet, ATypedDividendSetOffHoldsThroughEveryRecomputation)
 {
-    const QString ref = s("7601");
-    const QString ya = s("2007");
+    const QString ref = S("7601");
+    const QString ya = S("2007");
     addProfile(ref);
-    addEmployment(ya, ref, s("60,000"));
+    addEmployment(ya, ref, S("60,000"));
     const qint64 os = addOtherSource(ya, ref,
-                                     {{s("OS_DV_STAT_INCOME"), s("4,000.00")},
-                                      {s("OS_DV_TAX_DEDUCTION"), s("1,080.00")},
-                                      {s("OS_DV_REGROSS_Y"), s("Y")}});
+                                     {{S("OS_DV_STAT_INCOME"), S("4,000.00")},
+                                      {S("OS_DV_TAX_DEDUCTION"), S("1,080.00")},
+                                      {S("OS_DV_REGROSS_Y"), S("Y")}});
     const qint64 key = update(ya, ref);
-    EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s("4,615.00"));
-    EXPECT_EQ(stored(key, s("TC_SEC110_DIVIDEND")), s("1,080.00"));
-    EXPECT_EQ(stored(key, s("TC_TAX_PAYABLE")), s("3,535.00"));
+    EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S("4,615.00"));
+    EXPECT_EQ(stored(key, S("TC_SEC110_DIVIDEND")), S("1,080.00"));
+    EXPECT_EQ(stored(key, S("TC_TAX_PAYABLE")), S("3,535.00"));
     {
         frmIncomeCalculationEdit* ws = open(key);
-        QLineEdit* setOff = ws->box(s("txtSec110Dividend"));
-        type(setOff, s("900"));
-        EXPECT_EQ(setOff->text(), s("900.00"));
-        EXPECT_EQ(ws->box(s("txtTaxPayable"))->text(), s("3,715.00"));
+        QLineEdit* setOff = ws->box(S("txtSec110Dividend"));
+        type(setOff, S("900"));
+        EXPECT_EQ(setOff->text(), S("900.00"));
+        EXPECT_EQ(ws->box(S("txtTaxPayable"))->text(), S("3,715.00"));
         save(ws, true);
     }
-    EXPECT_EQ(stored(key, s("TC_SEC110_DIVIDEND")), s("900.00"));
-    EXPECT_EQ(stored(key, s("TC_SEC110_DIVIDEND_BY_HAND")), s("1"));
-    EXPECT_EQ(stored(key, s("TC_TAX_PAYABLE")), s("3,715.00"));
-    EXPECT_EQ(shownAgain(key, "txtSec110Dividend"), s("900.00"));
+    EXPECT_EQ(stored(key, S("TC_SEC110_DIVIDEND")), S("900.00"));
+    EXPECT_EQ(stored(key, S("TC_SEC110_DIVIDEND_BY_HAND")), S("1"));
+    EXPECT_EQ(stored(key, S("TC_TAX_PAYABLE")), S("3,715.00"));
+    EXPECT_EQ(shownAgain(key, "txtSec110Dividend"), S("900.00"));
 
     setEmployment(ref, ya, "70,000");
-    EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s("6,515.00"));
-    EXPECT_EQ(stored(key, s("TC_SEC110_DIVIDEND")), s("900.00"));
-    EXPECT_EQ(stored(key, s("TC_TAX_PAYABLE")), s("5,615.00"));
-    EXPECT_EQ(shownAgain(key, "txtSec110Dividend"), s("900.00"));
+    EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S("6,515.00"));
+    EXPECT_EQ(stored(key, S("TC_SEC110_DIVIDEND")), S("900.00"));
+    EXPECT_EQ(stored(key, S("TC_TAX_PAYABLE")), S("5,615.00"));
+    EXPECT_EQ(shownAgain(key, "txtSec110Dividend"), S("900.00"));
     EXPECT_TRUE(
-        figure_follow::printedComputation(db(), ref, ya).contains(s("Less: Section 110 set-off (dividends) 900.00")));
-    EXPECT_EQ(beBox(ref, "TOLAKDIVIDEN"), s("90000"));  // in sen
-    EXPECT_EQ(beBox(ref, "CUKAIDIBAYAR"), s("561500"));
+        figure_follow::printedComputation(db(), ref, ya).contains(S("Less: Section 110 set-off (dividends) 900.00")));
+    EXPECT_EQ(beBox(ref, "TOLAKDIVIDEN"), S("90000"));  // in sen
+    EXPECT_EQ(beBox(ref, "CUKAIDIBAYAR"), S("561500"));
 
     const auto deducted = [&](const char* tax) {
-        db().execute(s("UPDATE INCOME_OTHERSOURCE SET OS_DV_TAX_DEDUCTION = ? WHERE OS_KEY = ?"), {s(tax), os});
-        computation::RecalcComputation(ctx(), ya, s("SG"), ref);
+        db().execute(S("UPDATE INCOME_OTHERSOURCE SET OS_DV_TAX_DEDUCTION = ? WHERE OS_KEY = ?"), {S(tax), os});
+        computation::RecalcComputation(ctx(), ya, S("SG"), ref);
     };
     deducted("1,200.00");
-    EXPECT_EQ(stored(key, s("TC_SEC110_DIVIDEND")), s("900.00"));
+    EXPECT_EQ(stored(key, S("TC_SEC110_DIVIDEND")), S("900.00"));
 
     {
         frmIncomeCalculationEdit* ws = open(key);
-        type(ws->box(s("txtSec110Dividend")), s("1,200"));
-        EXPECT_EQ(ws->box(s("txtSec110Dividend"))->text(), s("1,200.00"));
+        type(ws->box(S("txtSec110Dividend")), S("1,200"));
+        EXPECT_EQ(ws->box(S("txtSec110Dividend"))->text(), S("1,200.00"));
         save(ws, true);
     }
-    EXPECT_EQ(stored(key, s("TC_SEC110_DIVIDEND")), s("1,200.00"));
-    EXPECT_EQ(stored(key, s("TC_SEC110_DIVIDEND_BY_HAND")), s("0"));
+    EXPECT_EQ(stored(key, S("TC_SEC110_DIVIDEND")), S("1,200.00"));
+    EXPECT_EQ(stored(key, S("TC_SEC110_DIVIDEND_BY_HAND")), S("0"));
     deducted("1,080.00");
-    EXPECT_EQ(stored(key, s("TC_SEC110_DIVIDEND")), s("1,080.00"));
-    EXPECT_EQ(stored(key, s("TC_TAX_PAYABLE")), s("5,435.00"));
+    EXPECT_EQ(stored(key, S("TC_SEC110_DIVIDEND")), S("1,080.00"));
+    EXPECT_EQ(stored(key, S("TC_TAX_PAYABLE")), S("5,435.00"));
 }
 
 // YA 2007, a combined assessment in the husband's name: his employment 60,000 and instalments of
@@ -174,50 +170,50 @@ TEST_P(FiguresKeptWorksheet, ATypedDividendSetOffHoldsThroughEveryRecomputation)
 // 12,000 x 24 % = 10,155.00, less 2,700.00: 7,455.00.
 TEST_P(FiguresKeptWorksheet, TypedTransfersFromTheSpouseHoldThroughEveryRecomputation)
 {
-    const QString ref = s("7602");
-    const QString wife = s("7603");
-    const QString ya = s("2007");
-    addProfile(ref, {{s("TP_GENDER"), s("1")},
-                     {s("TP_STATUS"), s("2")},
-                     {s("TP_TYPE_ASSESSMENT"), s("1")},
-                     {s("TP_ASSESSMENTON"), s("1")},
-                     {s("TP_HW_REF_NO1"), wife}});
-    addEmployment(ya, ref, s("60,000"));
-    addInstalment(ya, ref, s("2,000.00"));
-    addInstalment(ya, wife, s("500.00"));
+    const QString ref = S("7602");
+    const QString wife = S("7603");
+    const QString ya = S("2007");
+    addProfile(ref, {{S("TP_GENDER"), S("1")},
+                     {S("TP_STATUS"), S("2")},
+                     {S("TP_TYPE_ASSESSMENT"), S("1")},
+                     {S("TP_ASSESSMENTON"), S("1")},
+                     {S("TP_HW_REF_NO1"), wife}});
+    addEmployment(ya, ref, S("60,000"));
+    addInstalment(ya, ref, S("2,000.00"));
+    addInstalment(ya, wife, S("500.00"));
     db().insertRow(
-        s("TAX_COMPUTATION"),
-        {{s("TC_KEY"), 760}, {s("TC_YA"), ya}, {s("TC_REF_NO"), wife}, {s("TC_INCOME_TRANSFER_TO_HW"), s("20,000")}});
+        S("TAX_COMPUTATION"),
+        {{S("TC_KEY"), 760}, {S("TC_YA"), ya}, {S("TC_REF_NO"), wife}, {S("TC_INCOME_TRANSFER_TO_HW"), S("20,000")}});
     const qint64 key = update(ya, ref);
-    EXPECT_EQ(stored(key, s("TC_INCOME_TRANSFER_FROM_HW")), s("20,000"));
-    EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s("7,755.00"));
-    EXPECT_EQ(stored(key, s("TC_BALANCE_TAX_PAYABLE")), s("5,255.00"));
+    EXPECT_EQ(stored(key, S("TC_INCOME_TRANSFER_FROM_HW")), S("20,000"));
+    EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S("7,755.00"));
+    EXPECT_EQ(stored(key, S("TC_BALANCE_TAX_PAYABLE")), S("5,255.00"));
     {
         frmIncomeCalculationEdit* ws = open(key);
-        type(ws->box(s("txtIncomeTransferFrom")), s("25,000"));
-        type(ws->box(s("txtInstallmentsFrom")), s("700"));
-        EXPECT_EQ(ws->box(s("txtChargeableIncome(1)"))->text(), s("77,000"));
-        EXPECT_EQ(ws->box(s("txtBalanceTaxPayable"))->text(), s("6,255.00"));
+        type(ws->box(S("txtIncomeTransferFrom")), S("25,000"));
+        type(ws->box(S("txtInstallmentsFrom")), S("700"));
+        EXPECT_EQ(ws->box(S("txtChargeableIncome(1)"))->text(), S("77,000"));
+        EXPECT_EQ(ws->box(S("txtBalanceTaxPayable"))->text(), S("6,255.00"));
         save(ws, false);
     }
-    EXPECT_EQ(stored(key, s("TC_INCOME_TRANSFER_FROM_HW")), s("25,000"));
-    EXPECT_EQ(stored(key, s("TC_INSTALLMENT_PAYMENT_HW")), s("700.00"));
-    EXPECT_EQ(stored(key, s("TC_INCOME_TRANSFER_FROM_HW_BY_HAND")), s("1"));
-    EXPECT_EQ(stored(key, s("TC_INSTALLMENT_PAYMENT_HW_BY_HAND")), s("1"));
-    EXPECT_EQ(shownAgain(key, "txtIncomeTransferFrom"), s("25,000"));
+    EXPECT_EQ(stored(key, S("TC_INCOME_TRANSFER_FROM_HW")), S("25,000"));
+    EXPECT_EQ(stored(key, S("TC_INSTALLMENT_PAYMENT_HW")), S("700.00"));
+    EXPECT_EQ(stored(key, S("TC_INCOME_TRANSFER_FROM_HW_BY_HAND")), S("1"));
+    EXPECT_EQ(stored(key, S("TC_INSTALLMENT_PAYMENT_HW_BY_HAND")), S("1"));
+    EXPECT_EQ(shownAgain(key, "txtIncomeTransferFrom"), S("25,000"));
 
     setEmployment(ref, ya, "65,000");
-    EXPECT_EQ(stored(key, s("TC_INCOME_TRANSFER_FROM_HW")), s("25,000"));
-    EXPECT_EQ(stored(key, s("TC_INSTALLMENT_PAYMENT_HW")), s("700.00"));
-    EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s("82,000"));
-    EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s("10,155.00"));
-    EXPECT_EQ(stored(key, s("TC_BALANCE_TAX_PAYABLE")), s("7,455.00"));
-    EXPECT_EQ(shownAgain(key, "txtInstallmentsFrom"), s("700.00"));
+    EXPECT_EQ(stored(key, S("TC_INCOME_TRANSFER_FROM_HW")), S("25,000"));
+    EXPECT_EQ(stored(key, S("TC_INSTALLMENT_PAYMENT_HW")), S("700.00"));
+    EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S("82,000"));
+    EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S("10,155.00"));
+    EXPECT_EQ(stored(key, S("TC_BALANCE_TAX_PAYABLE")), S("7,455.00"));
+    EXPECT_EQ(shownAgain(key, "txtInstallmentsFrom"), S("700.00"));
     const QString printed = figure_follow::printedComputation(db(), ref, ya);
-    EXPECT_TRUE(printed.contains(s("Add: Income transferred from husband or wife 25,000"))) << printed.toStdString();
-    EXPECT_TRUE(printed.contains(s("Less: Instalments paid by husband or wife 700.00"))) << printed.toStdString();
-    EXPECT_EQ(beBox(ref, "PENDAPATANSI2"), s("25000"));
-    EXPECT_EQ(beBox(ref, "TOLAKCUKAISENDIRI_SPOUSE"), s("270000"));  // in sen
+    EXPECT_TRUE(printed.contains(S("Add: Income transferred from husband or wife 25,000"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(S("Less: Instalments paid by husband or wife 700.00"))) << printed.toStdString();
+    EXPECT_EQ(beBox(ref, "PENDAPATANSI2"), S("25000"));
+    EXPECT_EQ(beBox(ref, "TOLAKCUKAISENDIRI_SPOUSE"), S("270000"));  // in sen
 }
 
 // A non-resident is taxed at the rate of the year whatever his country: YA 2007, employment
@@ -225,18 +221,18 @@ TEST_P(FiguresKeptWorksheet, TypedTransfersFromTheSpouseHoldThroughEveryRecomput
 // taxed at 28 %: 28,000.00, as with a country (SG) that has no rates of its own.
 TEST_P(FiguresKeptWorksheet, ANonResidentWithoutACountryIsTaxedAtTheRateOfTheYear)
 {
-    const QString ya = s("2007");
+    const QString ya = S("2007");
     for (const char* country : {"", "SG"}) {
         SCOPED_TRACE(country);
-        const QString ref = s("76") + (*country ? s("05") : s("04"));
-        addProfile(ref, {{s("TP_NONRESIDENT"), s("Yes")}, {s("TP_COUNTRY"), s(country)}});
-        addEmployment(ya, ref, s("100,000"));
+        const QString ref = S("76") + (*country ? S("05") : S("04"));
+        addProfile(ref, {{S("TP_NONRESIDENT"), S("Yes")}, {S("TP_COUNTRY"), S(country)}});
+        addEmployment(ya, ref, S("100,000"));
         const qint64 key = update(ya, ref);
-        EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s("100,000"));
-        EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s("28,000.00"));
-        EXPECT_EQ(stored(key, s("TC_TAX_PAYABLE")), s("28,000.00"));
-        EXPECT_EQ(figure_follow::formBox(db(), FormKind::M, ref, ya, s("JUMLAHCUKAI")), s("2800000"));  // in sen
-        EXPECT_EQ(shownAgain(key, "txtTotalIncomeTax"), s("28,000.00"));
+        EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S("100,000"));
+        EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S("28,000.00"));
+        EXPECT_EQ(stored(key, S("TC_TAX_PAYABLE")), S("28,000.00"));
+        EXPECT_EQ(figure_follow::formBox(db(), FormKind::M, ref, ya, S("JUMLAHCUKAI")), S("2800000"));  // in sen
+        EXPECT_EQ(shownAgain(key, "txtTotalIncomeTax"), S("28,000.00"));
     }
 }
 
@@ -267,50 +263,50 @@ TEST_P(FiguresKeptWorksheet, TheGiftsOfAReturnAreTheGiftsTheComputationDeducted)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ya);
-        const QString ref = s(c.ref);
-        const QString ya = s(c.ya);
+        const QString ref = S(c.ref);
+        const QString ya = S(c.ya);
         // With the particulars an e-filing data file needs.
-        addProfile(ref, {{s("TP_RESIDENCE"), s("1")},
-                         {s("TP_COUNTRY"), s("MY")},
-                         {s("TP_HW_REF_NO_PREFIX"), s("SG")},
-                         {s("TP_CURR_ADD_LINE1"), s("1 Jalan Satu")},
-                         {s("TP_CURR_POSTCODE"), s("50000")},
-                         {s("TP_CURR_CITY"), s("Kuala Lumpur")},
-                         {s("TP_REG_ADD_LINE1"), s("1 Jalan Satu")},
-                         {s("TP_REG_POSTCODE"), s("50000")},
-                         {s("TP_REG_CITY"), s("Kuala Lumpur")},
-                         {s("TP_BANK_POSTCODE"), s("50200")},
-                         {s("TP_BANK_CITY"), s("Kuala Lumpur")}});
-        addEmployment(ya, ref, s("50,000"));
+        addProfile(ref, {{S("TP_RESIDENCE"), S("1")},
+                         {S("TP_COUNTRY"), S("MY")},
+                         {S("TP_HW_REF_NO_PREFIX"), S("SG")},
+                         {S("TP_CURR_ADD_LINE1"), S("1 Jalan Satu")},
+                         {S("TP_CURR_POSTCODE"), S("50000")},
+                         {S("TP_CURR_CITY"), S("Kuala Lumpur")},
+                         {S("TP_REG_ADD_LINE1"), S("1 Jalan Satu")},
+                         {S("TP_REG_POSTCODE"), S("50000")},
+                         {S("TP_REG_CITY"), S("Kuala Lumpur")},
+                         {S("TP_BANK_POSTCODE"), S("50200")},
+                         {S("TP_BANK_CITY"), S("Kuala Lumpur")}});
+        addEmployment(ya, ref, S("50,000"));
         const qint64 key = update(ya, ref);
         frmIncomeCalculationEdit* ws = open(key);
         ws->cmdDonationGift_Click();
         auto* gifts = forms::loaded<frmIncomeCALGiftAndDonationAdd>();
         ASSERT_TRUE(gifts);
         for (const auto& [line, amount] : c.typed)
-            type(gifts->txtAmount[line - 1], s(amount));
+            type(gifts->txtAmount[line - 1], S(amount));
         gifts->cmdSave_Click();
         QApplication::processEvents();
         save(ws, true);
         setEmployment(ref, ya, "30,000");
-        EXPECT_EQ(stored(key, s("TC_DONATION_GIFT")), s(c.deducted));
-        EXPECT_EQ(stored(key, s("TC_DONATION_GIFT_ABOVE_LIMIT")), s(c.aboveLimit));
-        EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s(c.chargeable));
-        EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s(c.tax));
+        EXPECT_EQ(stored(key, S("TC_DONATION_GIFT")), S(c.deducted));
+        EXPECT_EQ(stored(key, S("TC_DONATION_GIFT_ABOVE_LIMIT")), S(c.aboveLimit));
+        EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S(c.chargeable));
+        EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S(c.tax));
         const QString printed = figure_follow::printedComputation(db(), ref, ya);
-        EXPECT_TRUE(printed.contains(s("Less: Gifts and donations ") + s(c.deducted))) << printed.toStdString();
+        EXPECT_TRUE(printed.contains(S("Less: Gifts and donations ") + S(c.deducted))) << printed.toStdString();
     }
     const auto gift = [&](int line) {
-        return figure_follow::formBox(db(), FormKind::BE, s("7611"), s("2007"), s("HADIAH"), 0, line);
+        return figure_follow::formBox(db(), FormKind::BE, S("7611"), S("2007"), S("HADIAH"), 0, line);
     };
-    EXPECT_EQ(gift(2), s("500"));
-    EXPECT_EQ(gift(7), s("1500"));
-    EXPECT_EQ(gift(8), s("600"));
+    EXPECT_EQ(gift(2), S("500"));
+    EXPECT_EQ(gift(7), S("1500"));
+    EXPECT_EQ(gift(8), S("600"));
     const auto item = [&](const char* code) {
-        return figure_follow::efilingItem(db(), true, s("7612"), s("2009"), s(code));
+        return figure_follow::efilingItem(db(), true, S("7612"), S("2009"), S(code));
     };
-    EXPECT_EQ(item("C8"), s("1600"));
-    EXPECT_EQ(item("C10"), s("300"));
+    EXPECT_EQ(item("C8"), S("1600"));
+    EXPECT_EQ(item("C10"), S("300"));
 }
 
 // The tax computation summary adds up under a combined assessment, on both returns. YA 2007, the
@@ -320,31 +316,31 @@ TEST_P(FiguresKeptWorksheet, TheGiftsOfAReturnAreTheGiftsTheComputationDeducted)
 // 2,000.00 and hers of 500.00: 5,255.00 to pay.
 TEST_P(FiguresKeptWorksheet, TheSummaryOfACombinedAssessmentAddsUp)
 {
-    const QString ya = s("2007");
-    const QString husband = s("7621");
-    const QString wife = s("7622");
+    const QString ya = S("2007");
+    const QString husband = S("7621");
+    const QString wife = S("7622");
     addCombinedCouple(husband, wife);
-    addEmployment(ya, wife, s("20,000"));
-    addInstalment(ya, wife, s("500.00"));
-    addEmployment(ya, husband, s("60,000"));
-    addInstalment(ya, husband, s("2,000.00"));
+    addEmployment(ya, wife, S("20,000"));
+    addInstalment(ya, wife, S("500.00"));
+    addEmployment(ya, husband, S("60,000"));
+    addInstalment(ya, husband, S("2,000.00"));
     update(ya, wife);
     update(ya, husband);
 
     const QString hers = figure_follow::printedSummary(db(), wife, ya);
     EXPECT_TRUE(hers.contains(
-        s("Aggregate income 20,000 Less: Current year losses, gifts and other deductions 0 Total income 20,000 "
+        S("Aggregate income 20,000 Less: Current year losses, gifts and other deductions 0 Total income 20,000 "
           "Less: Income transferred to husband or wife 20,000 Less: Personal reliefs 0 Chargeable income 0 "
           "Income tax 0.00")))
         << hers.toStdString();
     const QString his = figure_follow::printedSummary(db(), husband, ya);
     EXPECT_TRUE(his.contains(
-        s("Aggregate income 60,000 Less: Current year losses, gifts and other deductions 0 Total income 60,000 "
+        S("Aggregate income 60,000 Less: Current year losses, gifts and other deductions 0 Total income 60,000 "
           "Add: Income transferred from husband or wife 20,000 Less: Personal reliefs 8,000 Chargeable income "
           "72,000 Income tax 7,755.00 Less: Rebates 0.00 Income tax charged 7,755.00 Less: Set-offs and reliefs "
           "0.00 Tax payable 7,755.00 Less: Instalments paid 2,500.00 Balance of tax payable 5,255.00")))
         << his.toStdString();
-    EXPECT_EQ(beBox(husband, "PENDAPATANSI2"), s("20000"));
+    EXPECT_EQ(beBox(husband, "PENDAPATANSI2"), S("20000"));
 }
 
 // An annual allowance is never negative. YA 2007, a business of 100,000 adjusted income with two
@@ -355,41 +351,41 @@ TEST_P(FiguresKeptWorksheet, TheSummaryOfACombinedAssessmentAddsUp)
 // 90,000 chargeable, taxed 7,275 + 20,000 x 24 % = 12,075.00.
 TEST_P(FiguresKeptWorksheet, APoolThatADisposalEmptiesGivesNoAllowance)
 {
-    const QString ref = s("7631");
-    const QString ya = s("2007");
+    const QString ref = S("7631");
+    const QString ya = S("2007");
     addProfile(ref);
-    statutory_test::addBusinessSource(db(), ya, ref, s("1"), 1, s("Trading"));
-    statutory_test::addAdjusted(db(), ya, ref, s("1-1"),
-                                {{s("ADJ_INCOME_LOSS"), s("100,000")}, {s("ADJ_TOT_BS_IN"), s("100,000")}});
+    statutory_test::addBusinessSource(db(), ya, ref, S("1"), 1, S("Trading"));
+    statutory_test::addAdjusted(db(), ya, ref, S("1-1"),
+                                {{S("ADJ_INCOME_LOSS"), S("100,000")}, {S("ADJ_TOT_BS_IN"), S("100,000")}});
     const auto pool = [&](int key, const char* boughtIn, const char* writtenDown) {
-        db().insertRow(s("CA_OPENING"), {{s("CA_OPN_KEY"), key},
-                                         {s("CA_OPN_REF_NO"), ref},
-                                         {s("CA_OPN_YA"), s(boughtIn)},
-                                         {s("CA_OPN_SOURCENO"), s("1-1")},
-                                         {s("CA_OPN_RATE"), 20.0},
-                                         {s("CA_OPN_QC_BAL"), s("10,000.00")},
-                                         {s("CA_OPN_CURR_YEAR"), ya}});
-        db().insertRow(s("CA_TWDV_BALANCE"),
-                       {{s("CA_TWDV_BAL_KEY"), key}, {s("CA_OPN_KEY"), key}, {s("CA_TWDV_BAL"), s(writtenDown)}});
+        db().insertRow(S("CA_OPENING"), {{S("CA_OPN_KEY"), key},
+                                         {S("CA_OPN_REF_NO"), ref},
+                                         {S("CA_OPN_YA"), S(boughtIn)},
+                                         {S("CA_OPN_SOURCENO"), S("1-1")},
+                                         {S("CA_OPN_RATE"), 20.0},
+                                         {S("CA_OPN_QC_BAL"), S("10,000.00")},
+                                         {S("CA_OPN_CURR_YEAR"), ya}});
+        db().insertRow(S("CA_TWDV_BALANCE"),
+                       {{S("CA_TWDV_BAL_KEY"), key}, {S("CA_OPN_KEY"), key}, {S("CA_TWDV_BAL"), S(writtenDown)}});
     };
     pool(1, "2005", "1,000.00");
     pool(2, "2006", "8,000.00");
-    db().insertRow(s("CA_DISPOSAL"), {{s("CA_DISP_KEY"), 1},
-                                      {s("CA_DISP_REF_NO"), ref},
-                                      {s("CA_DISP_YA"), ya},
-                                      {s("CA_DISP_BYA"), s("2005")},
-                                      {s("CA_DISP_SOURCENO"), s("1-1")},
-                                      {s("CA_DISP_QC"), s("1,000.00")},
-                                      {s("CA_DISP_TWDV"), s("1,500.00")},
-                                      {s("CA_OPN_ADD_KEY"), 1},
-                                      {s("CA_OPN_ADD_TBL"), s("OPN")}});
+    db().insertRow(S("CA_DISPOSAL"), {{S("CA_DISP_KEY"), 1},
+                                      {S("CA_DISP_REF_NO"), ref},
+                                      {S("CA_DISP_YA"), ya},
+                                      {S("CA_DISP_BYA"), S("2005")},
+                                      {S("CA_DISP_SOURCENO"), S("1-1")},
+                                      {S("CA_DISP_QC"), S("1,000.00")},
+                                      {S("CA_DISP_TWDV"), S("1,500.00")},
+                                      {S("CA_OPN_ADD_KEY"), 1},
+                                      {S("CA_OPN_ADD_TBL"), S("OPN")}});
     const qint64 key = update(ya, ref);
-    EXPECT_EQ(stored(key, s("TC_STATUTORY_INCOME")), s("98,000"));
-    EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s("90,000"));
-    EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s("12,075.00"));
-    EXPECT_EQ(shownAgain(key, "txtTotalIncomeTax"), s("12,075.00"));
-    EXPECT_TRUE(figure_follow::printedComputation(db(), ref, ya).contains(s("Chargeable income 90,000")));
-    EXPECT_EQ(figure_follow::formBox(db(), FormKind::B, ref, ya, s("AMAUNPERNIAGAAN")), s("98000"));
+    EXPECT_EQ(stored(key, S("TC_STATUTORY_INCOME")), S("98,000"));
+    EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S("90,000"));
+    EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S("12,075.00"));
+    EXPECT_EQ(shownAgain(key, "txtTotalIncomeTax"), S("12,075.00"));
+    EXPECT_TRUE(figure_follow::printedComputation(db(), ref, ya).contains(S("Chargeable income 90,000")));
+    EXPECT_EQ(figure_follow::formBox(db(), FormKind::B, ref, ya, S("AMAUNPERNIAGAAN")), S("98000"));
 }
 
 // A stored line with sen, of a kind the dialog holds in whole ringgit (an other deduction stored
@@ -399,19 +395,19 @@ TEST_P(FiguresKeptWorksheet, APoolThatADisposalEmptiesGivesNoAllowance)
 // 50,766 chargeable, taxed 3,475 + 766 x 19 % = 3,620.54.
 TEST_P(FiguresKeptWorksheet, AStoredLineWithSenIsSavedUnchangedFromItsEditDialog)
 {
-    const QString ref = s("7641");
-    const QString ya = s("2007");
+    const QString ref = S("7641");
+    const QString ya = S("2007");
     addProfile(ref);
-    addEmployment(ya, ref, s("60,000"));
+    addEmployment(ya, ref, S("60,000"));
     const qint64 key = update(ya, ref);
-    db().insertRow(s("TAX_OTHER"), {{s("TC_KEY"), key},
-                                    {s("TCO_KEY"), 1},
-                                    {s("TCO_LINENO"), 1},
-                                    {s("TCO_NOTE"), s("Zakat fitrah")},
-                                    {s("TCO_AMOUNT"), s("1,234.50")}});
-    setStored(key, s("TC_OTHER_DEDUCTION"), s("1,234.50"));
-    computation::RecalcComputation(ctx(), ya, s("SG"), ref);
-    EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s("50,766"));
+    db().insertRow(S("TAX_OTHER"), {{S("TC_KEY"), key},
+                                    {S("TCO_KEY"), 1},
+                                    {S("TCO_LINENO"), 1},
+                                    {S("TCO_NOTE"), S("Zakat fitrah")},
+                                    {S("TCO_AMOUNT"), S("1,234.50")}});
+    setStored(key, S("TC_OTHER_DEDUCTION"), S("1,234.50"));
+    computation::RecalcComputation(ctx(), ya, S("SG"), ref);
+    EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S("50,766"));
 
     frmIncomeCalculationEdit* ws = open(key);
     ws->cmdOthers_Click();
@@ -422,25 +418,25 @@ TEST_P(FiguresKeptWorksheet, AStoredLineWithSenIsSavedUnchangedFromItsEditDialog
     items->cmdEdit_Click();
     auto* line = forms::loaded<frmOtherEdit>();
     ASSERT_TRUE(line);
-    EXPECT_EQ(line->txtAmount->text(), s("1,234.50"));
+    EXPECT_EQ(line->txtAmount->text(), S("1,234.50"));
     // The user passes through the amount to the description and saves.
     line->txtAmount->setFocus(Qt::TabFocusReason);
     line->txtDesc->setFocus(Qt::TabFocusReason);
     line->cmdSave_Click();
     QApplication::processEvents();
-    EXPECT_EQ(boxes->shown.back().text, s("Record updated !"));
-    EXPECT_EQ(items->lstView->topLevelItem(0)->text(2), s("1,234.50"));
+    EXPECT_EQ(boxes->shown.back().text, S("Record updated !"));
+    EXPECT_EQ(items->lstView->topLevelItem(0)->text(2), S("1,234.50"));
     items->close();
     QApplication::processEvents();
     save(ws, true);
 
-    EXPECT_EQ(db().scalar(s("SELECT TCO_AMOUNT FROM TAX_OTHER WHERE TC_KEY = ?"), {key}).toString(), s("1,234.50"));
-    EXPECT_EQ(stored(key, s("TC_OTHER_DEDUCTION")), s("1,234.50"));
-    EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s("50,766"));
-    EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s("3,620.54"));
+    EXPECT_EQ(db().scalar(S("SELECT TCO_AMOUNT FROM TAX_OTHER WHERE TC_KEY = ?"), {key}).toString(), S("1,234.50"));
+    EXPECT_EQ(stored(key, S("TC_OTHER_DEDUCTION")), S("1,234.50"));
+    EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S("50,766"));
+    EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S("3,620.54"));
     const QString printed = figure_follow::printedComputation(db(), ref, ya);
     // The printed computation writes whole ringgit.
-    EXPECT_TRUE(printed.contains(s("Less: Other deductions 1,235 Total income 58,766"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(S("Less: Other deductions 1,235 Total income 58,766"))) << printed.toStdString();
 }
 
 // The type of assessment Form BE prints is the code of its year's form. The form of YA 2007
@@ -472,14 +468,14 @@ TEST_P(FiguresKeptWorksheet, FormBEPrintsTheTypeOfAssessmentCodeOfItsYear)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString ref = s(c.ref);
-        addProfile(ref, {{s("TP_GENDER"), s(c.gender)},
-                         {s("TP_STATUS"), s(c.status)},
-                         {s("TP_TYPE_ASSESSMENT"), s(c.type)},
-                         {s("TP_ASSESSMENTON"), s(c.on)}});
-        addEmployment(s("2007"), ref, s("30,000"));
-        update(s("2007"), ref);
-        EXPECT_EQ(beBox(ref, "ASSESSMENT_2006"), s(c.code));
+        const QString ref = S(c.ref);
+        addProfile(ref, {{S("TP_GENDER"), S(c.gender)},
+                         {S("TP_STATUS"), S(c.status)},
+                         {S("TP_TYPE_ASSESSMENT"), S(c.type)},
+                         {S("TP_ASSESSMENTON"), S(c.on)}});
+        addEmployment(S("2007"), ref, S("30,000"));
+        update(S("2007"), ref);
+        EXPECT_EQ(beBox(ref, "ASSESSMENT_2006"), S(c.code));
     }
 }
 

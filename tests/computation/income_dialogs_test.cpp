@@ -3,6 +3,7 @@
 // partnership allowances, the current-year loss carried back, the unabsorbed capital
 // allowances, the section 132 and 133 reliefs and the knowledge worker's share.
 
+#include "TestText.h"
 #include "statutory_fixture.h"
 
 #include "computation/dialog_models/allowance_dialogs.h"
@@ -15,11 +16,6 @@ using namespace computation;
 using namespace statutory_test;
 
 namespace {
-
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 BusinessRow business(const char* source, const char* adjusted)
 {
@@ -49,26 +45,26 @@ TEST_F(StatutoryTest, BusinessStatutoryIncomeAbsorbsTheCapitalAllowances)
         {"30,000", "25,000", "5,000", "0"}, {"10,000", "10,000", "0", "15,000"}, {"-2,000", "0", "0", "25,000"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caTotal);
-        auto ws = sheet(q("2010"), q("100"));
+        auto ws = sheet(S("2010"), S("100"));
         StatutoryState& s = *ws->statutory;
         s.lstView = {business("1-1", "20,000")};
         s.lstViewCA = {capital("1-1", c.caTotal)};
         const CapitalAllowanceRow before = s.lstViewCA[0];
         {
             StatutoryIncomeDialog dlg(*ws, 0);
-            dlg.set("txtBalCharge", q("5,000"));
-            EXPECT_EQ(dlg.text("txtABIBalCharge"), q("25,000"));
-            EXPECT_EQ(dlg.text("txtCapitalAllow"), q(c.utilised));
-            EXPECT_EQ(dlg.text("txtStatBsIn"), q(c.statutory));
+            dlg.set("txtBalCharge", S("5,000"));
+            EXPECT_EQ(dlg.text("txtABIBalCharge"), S("25,000"));
+            EXPECT_EQ(dlg.text("txtCapitalAllow"), S(c.utilised));
+            EXPECT_EQ(dlg.text("txtStatBsIn"), S(c.statutory));
         }
         EXPECT_EQ(s.lstViewCA[0], before);
         StatutoryIncomeDialog dlg(*ws, 0);
-        dlg.set("txtBalCharge", q("5,000"));
+        dlg.set("txtBalCharge", S("5,000"));
         ASSERT_TRUE(dlg.update());
-        EXPECT_EQ(s.lstViewCA[0][CapitalAllowanceRow::Utilised], q(c.utilised));
-        EXPECT_EQ(s.lstViewCA[0][CapitalAllowanceRow::BalanceCF], q(c.carried));
-        EXPECT_EQ(s.lstView[0][BusinessRow::BalancingCharge], q("5,000"));
-        EXPECT_EQ(s.lstView[0][BusinessRow::StatutoryBusinessIncome], q(c.statutory));
+        EXPECT_EQ(s.lstViewCA[0][CapitalAllowanceRow::Utilised], S(c.utilised));
+        EXPECT_EQ(s.lstViewCA[0][CapitalAllowanceRow::BalanceCF], S(c.carried));
+        EXPECT_EQ(s.lstView[0][BusinessRow::BalancingCharge], S("5,000"));
+        EXPECT_EQ(s.lstView[0][BusinessRow::StatutoryBusinessIncome], S(c.statutory));
     }
 }
 
@@ -76,175 +72,175 @@ TEST_F(StatutoryTest, BusinessStatutoryIncomeAbsorbsTheCapitalAllowances)
 // their restriction; the net statutory income is never below 0.
 TEST_F(StatutoryTest, AllowancesAbsorbedFollowTheStatutoryIncome)
 {
-    auto ws = sheet(q("2010"), q("100"));
+    auto ws = sheet(S("2010"), S("100"));
     StatutoryState& s = *ws->statutory;
     BusinessRow r = business("1-1", "10,000");
     // Schedule 7A: A1 6,000, A2 4,000, restriction 70 %.
-    r[BusinessRow::QCExpenditureAmount] = q("6,000");
-    r[BusinessRow::BalancingAllowance] = q("4,000");
-    r[BusinessRow::RestrictionRate] = q("70");
-    r[BusinessRow::RestrictionAmount] = q("7,000");
+    r[BusinessRow::QCExpenditureAmount] = S("6,000");
+    r[BusinessRow::BalancingAllowance] = S("4,000");
+    r[BusinessRow::RestrictionRate] = S("70");
+    r[BusinessRow::RestrictionAmount] = S("7,000");
     // Exports: current 50,000, previous 30,000, rate 10, b/f 1,000, restriction 70 %.
-    r[BusinessRow::EABalbf] = q("1,000");
-    r[BusinessRow::EACurr] = q("50,000");
-    r[BusinessRow::EAPrev] = q("30,000");
-    r[BusinessRow::EARate1] = q("10");
-    r[BusinessRow::EATotal] = q("3,000");
-    r[BusinessRow::EARate2] = q("70");
+    r[BusinessRow::EABalbf] = S("1,000");
+    r[BusinessRow::EACurr] = S("50,000");
+    r[BusinessRow::EAPrev] = S("30,000");
+    r[BusinessRow::EARate1] = S("10");
+    r[BusinessRow::EATotal] = S("3,000");
+    r[BusinessRow::EARate2] = S("70");
     s.lstView = {r};
     StatutoryIncomeDialog dlg(*ws, 0);
-    EXPECT_EQ(dlg.text("txtRA"), q("7,000"));
-    EXPECT_EQ(dlg.ea.allowance, q("2,000"));
-    EXPECT_EQ(dlg.text("txtExportAllowance"), q("3,000"));
-    EXPECT_EQ(dlg.text("txtNetStat"), q("0"));
+    EXPECT_EQ(dlg.text("txtRA"), S("7,000"));
+    EXPECT_EQ(dlg.ea.allowance, S("2,000"));
+    EXPECT_EQ(dlg.text("txtExportAllowance"), S("3,000"));
+    EXPECT_EQ(dlg.text("txtNetStat"), S("0"));
 
-    dlg.set("txtBalCharge", q("10,000"));  // statutory income 20,000
-    EXPECT_EQ(dlg.text("txtRA"), q("10,000"));
-    EXPECT_EQ(dlg.text("txtExportAllowance"), q("3,000"));
-    EXPECT_EQ(dlg.text("txtNetStat"), q("7,000"));
+    dlg.set("txtBalCharge", S("10,000"));  // statutory income 20,000
+    EXPECT_EQ(dlg.text("txtRA"), S("10,000"));
+    EXPECT_EQ(dlg.text("txtExportAllowance"), S("3,000"));
+    EXPECT_EQ(dlg.text("txtNetStat"), S("7,000"));
     // Statutory income 2,000: the Schedule 7A allowance takes its 70 %, 1,400, and leaves 600 for
     // the export allowance, which is set off after it (earlier 1,400 of it was recorded as
     // utilised, more than the income left); the rest is carried forward.
-    dlg.set("txtBalCharge", q("0"));
-    dlg.set("txtStatBsIn", q("2,000"));
-    EXPECT_EQ(dlg.text("txtRA"), q("1,400"));
-    EXPECT_EQ(dlg.text("txtExportAllowance"), q("600"));
+    dlg.set("txtBalCharge", S("0"));
+    dlg.set("txtStatBsIn", S("2,000"));
+    EXPECT_EQ(dlg.text("txtRA"), S("1,400"));
+    EXPECT_EQ(dlg.text("txtExportAllowance"), S("600"));
 
     // The exemption ticked takes the whole statutory income; a withdrawal is added back.
-    dlg.set("txtBalCharge", q("5,000"));
+    dlg.set("txtBalCharge", S("5,000"));
     dlg.setIncomeExempt(true);
     EXPECT_EQ(dlg.text("txtIncomeExcempt"), dlg.text("txtStatBsIn"));
     dlg.setIncomeExempt(false);
-    EXPECT_EQ(dlg.text("txtIncomeExcempt"), q("0"));
+    EXPECT_EQ(dlg.text("txtIncomeExcempt"), S("0"));
 
     // An allowance typed above the statutory income is put back to it when the box is left.
-    auto plain = sheet(q("2010"), q("100"));
+    auto plain = sheet(S("2010"), S("100"));
     plain->statutory->lstView = {business("1-1", "10,000")};
     StatutoryIncomeDialog typed(*plain, 0);
-    typed.set("txtRA", q("12,000"));
+    typed.set("txtRA", S("12,000"));
     EXPECT_TRUE(typed.leave("txtRA"));
-    EXPECT_EQ(boxes->shown.back().text, q("Invalid Reinvestment Allowance (SCH 7A) Utilised Amount !"));
-    EXPECT_EQ(typed.text("txtRA"), q("10,000"));
+    EXPECT_EQ(boxes->shown.back().text, S("Invalid Reinvestment Allowance (SCH 7A) Utilised Amount !"));
+    EXPECT_EQ(typed.text("txtRA"), S("10,000"));
 }
 
 // "&Update" writes the row, the source's allowance rows and its withdrawals of RA back into the
 // worksheet; the items of other sources and other kinds stay.
 TEST_F(StatutoryTest, UpdateWritesTheSourceBack)
 {
-    auto ws = sheet(q("2010"), q("100"));
+    auto ws = sheet(S("2010"), S("100"));
     StatutoryState& s = *ws->statutory;
     s.lstView = {business("1-1", "20,000"), business("1-2", "5,000")};
     s.lstRABusiness = {row<RARow>({"1-1", "2,000", "0", "0", "0", "0", "Trading", "0", "0"}),
                        row<RARow>({"1-2", "0", "0", "0", "0", "0", "Trading", "0", "0"})};
     s.lstEABusiness = {row<EARow>({"1-1"}), row<EARow>({"1-2"})};
-    ws->lvWithdrawal = {{q("1"), q("Sold plant"), q("800"), {}, q("WITH"), q("1-1")},
-                        {q("1"), q("Other"), q("300"), {}, q("WITH"), q("1-2")},
-                        {q("1"), q("Adjusted"), q("100"), {}, q("RAA"), q("1-1")}};
+    ws->lvWithdrawal = {{S("1"), S("Sold plant"), S("800"), {}, S("WITH"), S("1-1")},
+                        {S("1"), S("Other"), S("300"), {}, S("WITH"), S("1-2")},
+                        {S("1"), S("Adjusted"), S("100"), {}, S("RAA"), S("1-1")}};
     StatutoryIncomeDialog dlg(*ws, 0);
     ASSERT_EQ(dlg.lvWithdrawal.size(), 1u);
-    dlg.lvWithdrawal.push_back({q("2"), q("More"), q("200"), {}, q("WITH"), {}});
-    dlg.set("txtWithdrawal", q("1,000"));
+    dlg.lvWithdrawal.push_back({S("2"), S("More"), S("200"), {}, S("WITH"), {}});
+    dlg.set("txtWithdrawal", S("1,000"));
 
     // The Schedule 7A computation: 10 % of 100,000 with 5,000 brought forward, restricted to 70 %
     // of the statutory income.
     dlg.prepareSch7A();
-    EXPECT_EQ(dlg.raBroughtForward, q("2,000"));
+    EXPECT_EQ(dlg.raBroughtForward, S("2,000"));
     Sch7ADialog sch(dlg, nullptr);
-    sch.set("txtRate1", q("10"));
-    sch.set("txtQlfCapExp", q("100,000"));
-    sch.set("txtRate2", q("70"));
-    EXPECT_EQ(sch.text("txtTotal1"), q("10,000"));
-    EXPECT_EQ(sch.text("txtRestriction"), q("14,000"));
-    EXPECT_EQ(sch.text("txtSCH7A"), q("10,000"));
+    sch.set("txtRate1", S("10"));
+    sch.set("txtQlfCapExp", S("100,000"));
+    sch.set("txtRate2", S("70"));
+    EXPECT_EQ(sch.text("txtTotal1"), S("10,000"));
+    EXPECT_EQ(sch.text("txtRestriction"), S("14,000"));
+    EXPECT_EQ(sch.text("txtSCH7A"), S("10,000"));
     ASSERT_TRUE(sch.update());
-    EXPECT_EQ(dlg.text("txtRA"), q("10,000"));
+    EXPECT_EQ(dlg.text("txtRA"), S("10,000"));
 
     ASSERT_TRUE(dlg.update());
-    EXPECT_EQ(s.lstView[0][BusinessRow::RAUtilised], q("10,000"));
-    EXPECT_EQ(s.lstView[0][BusinessRow::QCExpenditureAmount], q("10,000"));
-    EXPECT_EQ(s.lstView[0][BusinessRow::NetStatutoryIncome], q("11,000"));
-    EXPECT_EQ(s.lstRABusiness[0][RARow::ForTheYear], q("10,000"));
-    EXPECT_EQ(s.lstRABusiness[0][RARow::Utilised], q("10,000"));
-    EXPECT_EQ(s.lstRABusiness[1][RARow::Utilised], q("0"));
+    EXPECT_EQ(s.lstView[0][BusinessRow::RAUtilised], S("10,000"));
+    EXPECT_EQ(s.lstView[0][BusinessRow::QCExpenditureAmount], S("10,000"));
+    EXPECT_EQ(s.lstView[0][BusinessRow::NetStatutoryIncome], S("11,000"));
+    EXPECT_EQ(s.lstRABusiness[0][RARow::ForTheYear], S("10,000"));
+    EXPECT_EQ(s.lstRABusiness[0][RARow::Utilised], S("10,000"));
+    EXPECT_EQ(s.lstRABusiness[1][RARow::Utilised], S("0"));
     std::vector<QString> kept;
     for (const WithdrawalItem& w : ws->lvWithdrawal)
-        kept.push_back(w.item + q("/") + w.mode + q("/") + w.sourceNo);
-    EXPECT_EQ(kept, (std::vector<QString>{q("Other/WITH/1-2"), q("Adjusted/RAA/1-1"), q("Sold plant/WITH/1-1"),
-                                          q("More/WITH/1-1")}));
+        kept.push_back(w.item + S("/") + w.mode + S("/") + w.sourceNo);
+    EXPECT_EQ(kept, (std::vector<QString>{S("Other/WITH/1-2"), S("Adjusted/RAA/1-1"), S("Sold plant/WITH/1-1"),
+                                          S("More/WITH/1-1")}));
 }
 
 // The Schedule 7A and export-allowance computations with their worked examples, and what their
 // updates refuse.
 TEST_F(StatutoryTest, Schedule7AAndExportAllowanceComputations)
 {
-    auto ws = sheet(q("2010"), q("100"));
+    auto ws = sheet(S("2010"), S("100"));
     ws->statutory->lstView = {business("1-1", "20,000")};
     StatutoryIncomeDialog parent(*ws, 0);
 
     Sch7ADialog sch(parent, nullptr);
-    sch.set("txtRate1", q("10"));
-    sch.set("txtQlfCapExp", q("100,000"));
-    sch.set("txtRate2", q("70"));
-    parent.sch7A.broughtForward = q("5,000");
+    sch.set("txtRate1", S("10"));
+    sch.set("txtQlfCapExp", S("100,000"));
+    sch.set("txtRate2", S("70"));
+    parent.sch7A.broughtForward = S("5,000");
     Sch7ADialog again(parent, nullptr);
-    again.set("txtRate1", q("10"));
-    again.set("txtQlfCapExp", q("100,000"));
-    again.set("txtRate2", q("70"));
-    EXPECT_EQ(again.text("txtTotal1"), q("10,000"));
-    EXPECT_EQ(again.text("txtTotal2"), q("15,000"));
-    EXPECT_EQ(again.text("txtRestriction"), q("14,000"));
-    EXPECT_EQ(again.text("txtSCH7A"), q("14,000"));
-    EXPECT_EQ(again.text("txtSCH7A_StatutoryIncome"), q("6,000"));
+    again.set("txtRate1", S("10"));
+    again.set("txtQlfCapExp", S("100,000"));
+    again.set("txtRate2", S("70"));
+    EXPECT_EQ(again.text("txtTotal1"), S("10,000"));
+    EXPECT_EQ(again.text("txtTotal2"), S("15,000"));
+    EXPECT_EQ(again.text("txtRestriction"), S("14,000"));
+    EXPECT_EQ(again.text("txtSCH7A"), S("14,000"));
+    EXPECT_EQ(again.text("txtSCH7A_StatutoryIncome"), S("6,000"));
     // Nothing brought forward in the worksheet's list: 10,000 available for a claim of 14,000.
-    parent.raBroughtForward = q("0");
+    parent.raBroughtForward = S("0");
     EXPECT_FALSE(again.update());
     EXPECT_EQ(boxes->shown.back().text,
-              q("Total Reinvestment Allowance SCH 7A available ( RM 10,000 ) is not enough for the total claim "
+              S("Total Reinvestment Allowance SCH 7A available ( RM 10,000 ) is not enough for the total claim "
                 "utilised during the year amount ( RM 14,000 ) !"));
-    parent.raBroughtForward = q("20,000");
-    parent.set("txtIncomeExcempt", q("10,000"));
+    parent.raBroughtForward = S("20,000");
+    parent.set("txtIncomeExcempt", S("10,000"));
     EXPECT_FALSE(again.update());
-    EXPECT_EQ(boxes->shown.back().text, q("Reinvestment Allowance SCH 7A cannot be greater than 10,000.00"));
+    EXPECT_EQ(boxes->shown.back().text, S("Reinvestment Allowance SCH 7A cannot be greater than 10,000.00"));
     // A rate above 100 is refused when it is typed and when the box is left.
-    again.set("txtRate1", q("120"));
-    EXPECT_EQ(boxes->shown.back().text, q("Invalid percentage !"));
+    again.set("txtRate1", S("120"));
+    EXPECT_EQ(boxes->shown.back().text, S("Invalid percentage !"));
     EXPECT_EQ(again.text("txtRate1"), QString());
-    EXPECT_EQ(again.text("txtTotal1"), q("10,000"));
-    again.set("txtRate1", q("12.5"));
+    EXPECT_EQ(again.text("txtTotal1"), S("10,000"));
+    again.set("txtRate1", S("12.5"));
     again.leave("txtRate1");
-    EXPECT_EQ(again.text("txtRate1"), q("13"));
+    EXPECT_EQ(again.text("txtRate1"), S("13"));
 
-    parent.set("txtIncomeExcempt", q("0"));
-    parent.set("txtStatBsIn", q("10,000"));
+    parent.set("txtIncomeExcempt", S("0"));
+    parent.set("txtStatBsIn", S("10,000"));
     ExportAllowanceDialog ea(parent);
-    ea.set("txtRate1", q("10"));
-    ea.set("txtCurrentIncome", q("50,000"));
-    ea.set("txtPreviousIncome", q("30,000"));
-    ea.set("txtRate2", q("70"));
-    parent.ea.broughtForward = q("1,000");
+    ea.set("txtRate1", S("10"));
+    ea.set("txtCurrentIncome", S("50,000"));
+    ea.set("txtPreviousIncome", S("30,000"));
+    ea.set("txtRate2", S("70"));
+    parent.ea.broughtForward = S("1,000");
     ExportAllowanceDialog eaAgain(parent);
-    eaAgain.set("txtRate1", q("10"));
-    eaAgain.set("txtCurrentIncome", q("50,000"));
-    eaAgain.set("txtPreviousIncome", q("30,000"));
-    eaAgain.set("txtRate2", q("70"));
-    EXPECT_EQ(eaAgain.text("txtValue1"), q("20,000"));
-    EXPECT_EQ(eaAgain.text("txtExportsAllowance"), q("2,000"));
-    EXPECT_EQ(eaAgain.text("txtTotal"), q("3,000"));
-    EXPECT_EQ(eaAgain.text("txtRestriction"), q("7,000"));
-    EXPECT_EQ(eaAgain.text("txtExportsAllowanceAbsorbed"), q("3,000"));
+    eaAgain.set("txtRate1", S("10"));
+    eaAgain.set("txtCurrentIncome", S("50,000"));
+    eaAgain.set("txtPreviousIncome", S("30,000"));
+    eaAgain.set("txtRate2", S("70"));
+    EXPECT_EQ(eaAgain.text("txtValue1"), S("20,000"));
+    EXPECT_EQ(eaAgain.text("txtExportsAllowance"), S("2,000"));
+    EXPECT_EQ(eaAgain.text("txtTotal"), S("3,000"));
+    EXPECT_EQ(eaAgain.text("txtRestriction"), S("7,000"));
+    EXPECT_EQ(eaAgain.text("txtExportsAllowanceAbsorbed"), S("3,000"));
     // With 8,000 of RA utilised only 2,000 of the statutory income is left for the allowance.
-    parent.set("txtRA", q("8,000"));
+    parent.set("txtRA", S("8,000"));
     EXPECT_FALSE(eaAgain.update());
-    EXPECT_EQ(boxes->shown.back().text, q("Exports Allowance absorbed cannot be greater than 2,000.00"));
-    parent.set("txtRA", q("0"));
+    EXPECT_EQ(boxes->shown.back().text, S("Exports Allowance absorbed cannot be greater than 2,000.00"));
+    parent.set("txtRA", S("0"));
     ASSERT_TRUE(eaAgain.update());
-    EXPECT_EQ(parent.text("txtExportAllowance"), q("3,000"));
-    EXPECT_EQ(parent.ea.allowance, q("2,000"));
+    EXPECT_EQ(parent.text("txtExportAllowance"), S("3,000"));
+    EXPECT_EQ(parent.ea.allowance, S("2,000"));
     // A fall in exports gives no allowance of the year.
-    eaAgain.set("txtCurrentIncome", q("30,000"));
-    eaAgain.set("txtPreviousIncome", q("50,000"));
-    EXPECT_EQ(eaAgain.text("txtValue1"), q("0"));
-    EXPECT_EQ(eaAgain.text("txtExportsAllowance"), q("0"));
+    eaAgain.set("txtCurrentIncome", S("30,000"));
+    eaAgain.set("txtPreviousIncome", S("50,000"));
+    EXPECT_EQ(eaAgain.text("txtValue1"), S("0"));
+    EXPECT_EQ(eaAgain.text("txtExportsAllowance"), S("0"));
 }
 
 // A partnership's allowances are held within 70 % of its statutory income and what it has
@@ -273,41 +269,41 @@ TEST_F(StatutoryTest, PartnershipAllowancesWithinTheirLimits)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto ws = sheet(q("2010"), q("100"));
+        auto ws = sheet(S("2010"), S("100"));
         StatutoryState& s = *ws->statutory;
         PartnershipRow p = row<PartnershipRow>({"1", "3"});
-        p[PartnershipRow::StatutoryIncome] = q(c.statutory);
-        p[PartnershipRow::StatIncomeAfterAllowances] = q(c.statutory);
+        p[PartnershipRow::StatutoryIncome] = S(c.statutory);
+        p[PartnershipRow::StatIncomeAfterAllowances] = S(c.statutory);
         s.lstViewP = {p};
         s.lstRAPartnership = {row<RARow>({"3", c.available, "0"})};
         s.lstEAPartnership = {row<EARow>({"3"})};
         PartnershipIncomeView view(*ws);
         PartnershipIncomeDialog dlg(view, 0);
-        EXPECT_EQ(dlg.raAvailable(), amount::parse(q(c.available)));
-        dlg.set("txtAllowanceSCH7A", q(c.claimed));
+        EXPECT_EQ(dlg.raAvailable(), amount::parse(S(c.available)));
+        dlg.set("txtAllowanceSCH7A", S(c.claimed));
         EXPECT_EQ(dlg.update(), c.accepted);
-        EXPECT_EQ(dlg.text("txtAllowanceSCH7A"), q(c.proposal));
+        EXPECT_EQ(dlg.text("txtAllowanceSCH7A"), S(c.proposal));
         if (!c.accepted) {
-            EXPECT_EQ(boxes->shown.back().text, q(c.message));
-            EXPECT_EQ(view.rows[0][PartnershipRow::AllowanceSch7A], q("0"));
+            EXPECT_EQ(boxes->shown.back().text, S(c.message));
+            EXPECT_EQ(view.rows[0][PartnershipRow::AllowanceSch7A], S("0"));
             continue;
         }
-        EXPECT_EQ(view.rows[0][PartnershipRow::AllowanceSch7A], q(c.proposal));
+        EXPECT_EQ(view.rows[0][PartnershipRow::AllowanceSch7A], S(c.proposal));
         view.close();
-        EXPECT_EQ(s.lstViewP[0][PartnershipRow::AllowanceSch7A], q(c.proposal));
-        EXPECT_EQ(s.lstRAPartnership[0][RARow::Utilised], q(c.proposal));
+        EXPECT_EQ(s.lstViewP[0][PartnershipRow::AllowanceSch7A], S(c.proposal));
+        EXPECT_EQ(s.lstRAPartnership[0][RARow::Utilised], S(c.proposal));
     }
 
     // Both allowances above the statutory income leave nothing, not a negative figure.
-    auto ws = sheet(q("2010"), q("100"));
+    auto ws = sheet(S("2010"), S("100"));
     PartnershipRow p = row<PartnershipRow>({"1", "3"});
-    p[PartnershipRow::StatutoryIncome] = q("10,000");
+    p[PartnershipRow::StatutoryIncome] = S("10,000");
     ws->statutory->lstViewP = {p};
     PartnershipIncomeView view(*ws);
     PartnershipIncomeDialog dlg(view, 0);
-    dlg.set("txtAllowanceSCH7A", q("7,000"));
-    dlg.set("txtExportsAllowance", q("7,000"));
-    EXPECT_EQ(dlg.text("txtNetStat"), q("0"));
+    dlg.set("txtAllowanceSCH7A", S("7,000"));
+    dlg.set("txtExportsAllowance", S("7,000"));
+    EXPECT_EQ(dlg.text("txtNetStat"), S("0"));
 }
 
 // The current-year loss carried back: at most RM100,000 and at most the loss left.
@@ -328,39 +324,39 @@ TEST_F(StatutoryTest, CarryBackOfTheCurrentYearLoss)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.carryBack);
-        auto ws = sheet(q("2010"), q("100"));
+        auto ws = sheet(S("2010"), S("100"));
         ws->statutory->lstViewAdjLossBuss = {row<BusinessLossRow>({"1", "0", "0", "0", c.loss, c.utilised})};
         AdjustedLossDialog dlg(*ws, true, 0);
-        dlg.set("txtCBL", q(c.carryBack));
+        dlg.set("txtCBL", S(c.carryBack));
         const size_t before = boxes->shown.size();
         EXPECT_EQ(dlg.close(), !*c.message);
         if (*c.message) {
             EXPECT_EQ(boxes->shown.size(), before + 1);
-            EXPECT_EQ(boxes->shown.back().text, q(c.message));
-            EXPECT_EQ(ws->statutory->lstViewAdjLossBuss[0][BusinessLossRow::CBL], q("0"));
+            EXPECT_EQ(boxes->shown.back().text, S(c.message));
+            EXPECT_EQ(ws->statutory->lstViewAdjLossBuss[0][BusinessLossRow::CBL], S("0"));
         }
     }
 
     // The figures below the carry-back follow it; closing puts the total of both lists into the
     // worksheet's carry-back.
-    auto ws = sheet(q("2010"), q("100"));
+    auto ws = sheet(S("2010"), S("100"));
     StatutoryState& s = *ws->statutory;
     s.lstViewAdjLossBuss = {row<BusinessLossRow>({"1", "0", "0", "10,000", "40,000", "5,000"}),
                             row<BusinessLossRow>({"2", "0", "0", "0", "20,000", "0", "0", "0", "5,000"})};
     s.lstViewAdjLossPartnership = {
         row<PartnershipLossRow>({"3", "REG", "0", "0", "0", "9,000", "0", "0", "0", "2,000"})};
     AdjustedLossDialog dlg(*ws, true, 0);
-    dlg.set("txtCBL", q("15,000"));
-    EXPECT_EQ(dlg.text("txtUBL"), q("20,000"));
-    EXPECT_EQ(dlg.text("txtULBalcf"), q("30,000"));
-    dlg.set("txtCBL", q("10,000"));
+    dlg.set("txtCBL", S("15,000"));
+    EXPECT_EQ(dlg.text("txtUBL"), S("20,000"));
+    EXPECT_EQ(dlg.text("txtULBalcf"), S("30,000"));
+    dlg.set("txtCBL", S("10,000"));
     ASSERT_TRUE(dlg.close());
-    EXPECT_EQ(s.lstViewAdjLossBuss[0][BusinessLossRow::CBL], q("10,000"));
-    EXPECT_EQ(ws->text(Fig::txtCBL), q("17,000"));
+    EXPECT_EQ(s.lstViewAdjLossBuss[0][BusinessLossRow::CBL], S("10,000"));
+    EXPECT_EQ(ws->text(Fig::txtCBL), S("17,000"));
     AdjustedLossDialog partnership(*ws, false, 0);
-    EXPECT_EQ(partnership.caption(), q("Adjusted Loss for Partnership"));
-    EXPECT_EQ(partnership.text("txtRegNo"), q("REG"));
-    EXPECT_EQ(partnership.text("txtCurrentYrLoss"), q("9,000"));
+    EXPECT_EQ(partnership.caption(), S("Adjusted Loss for Partnership"));
+    EXPECT_EQ(partnership.text("txtRegNo"), S("REG"));
+    EXPECT_EQ(partnership.text("txtCurrentYrLoss"), S("9,000"));
 }
 
 // A partnership source's capital allowance utilised is at most its adjusted income and never
@@ -384,20 +380,20 @@ TEST_F(StatutoryTest, PartnershipCapitalAllowanceUtilised)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto ws = sheet(q("2010"), q("100"));
+        auto ws = sheet(S("2010"), S("100"));
         StatutoryState& s = *ws->statutory;
         s.lstViewCAPI = {row<PartnershipCARow>({"3", "Firm", c.bf, "0", "0", c.income})};
         PartnershipRow p = row<PartnershipRow>({"1", "3"});
-        p[PartnershipRow::Total] = q("5,000");
+        p[PartnershipRow::Total] = S("5,000");
         s.lstViewP = {p};
         CAPartnershipDialog dlg(*ws, 0);
-        dlg.set("txtUCAYear", q(c.year));
-        EXPECT_EQ(dlg.text("txtUCAYrBalAllow"), q(c.total));
-        EXPECT_EQ(dlg.text("txtUCAUtilised"), q(c.utilised));
-        EXPECT_EQ(dlg.text("txtUCABalcf"), q(c.carried));
+        dlg.set("txtUCAYear", S(c.year));
+        EXPECT_EQ(dlg.text("txtUCAYrBalAllow"), S(c.total));
+        EXPECT_EQ(dlg.text("txtUCAUtilised"), S(c.utilised));
+        EXPECT_EQ(dlg.text("txtUCABalcf"), S(c.carried));
         dlg.save();
-        EXPECT_EQ(s.lstViewCAPI[0][PartnershipCARow::Utilised], q(c.utilised));
-        EXPECT_EQ(s.lstViewP[0][PartnershipRow::CapitalAllowance], q(c.utilised));
+        EXPECT_EQ(s.lstViewCAPI[0][PartnershipCARow::Utilised], S(c.utilised));
+        EXPECT_EQ(s.lstViewP[0][PartnershipRow::CapitalAllowance], S(c.utilised));
         EXPECT_EQ(ws->text(Fig::txtStatPartnership), s.lstViewP[0][PartnershipRow::StatIncomeAfterAllowances]);
     }
 }
@@ -407,7 +403,7 @@ TEST_F(StatutoryTest, PartnershipCapitalAllowanceUtilised)
 // allowance's items) only when saved.
 TEST_F(StatutoryTest, BusinessCapitalAllowanceComputation)
 {
-    auto ws = sheet(q("2010"), q("100"));
+    auto ws = sheet(S("2010"), S("100"));
     StatutoryState& s = *ws->statutory;
     BusinessRow b = business("1-1", "900");
     s.lstView = {b};
@@ -416,34 +412,34 @@ TEST_F(StatutoryTest, BusinessCapitalAllowanceComputation)
     const auto before = s.lstView;
     {
         CAComputationDialog dlg(*ws, 0, 77);
-        dlg.items = {{q("77"), q("1"), q("Private use"), q("200.00")}};
-        dlg.set("txtUCANA", q("200.00"));
-        EXPECT_EQ(dlg.text("txtUCAYear"), q("300"));
-        EXPECT_EQ(dlg.text("txtUCAYrBalAllow"), q("1,300"));
-        EXPECT_EQ(dlg.text("txtUCAUtilised"), q("900"));
-        EXPECT_EQ(dlg.text("txtUCABalcf"), q("400"));
+        dlg.items = {{S("77"), S("1"), S("Private use"), S("200.00")}};
+        dlg.set("txtUCANA", S("200.00"));
+        EXPECT_EQ(dlg.text("txtUCAYear"), S("300"));
+        EXPECT_EQ(dlg.text("txtUCAYrBalAllow"), S("1,300"));
+        EXPECT_EQ(dlg.text("txtUCAUtilised"), S("900"));
+        EXPECT_EQ(dlg.text("txtUCABalcf"), S("400"));
     }
     EXPECT_EQ(s.lstView, before);
     EXPECT_TRUE(ws->notionalAllowances.empty());
 
     CAComputationDialog dlg(*ws, 0, 77);
-    dlg.items = {{q("77"), q("1"), q("Private use"), q("200.00")}};
-    dlg.set("txtUCANA", q("200.00"));
-    dlg.set("txtUCABalAllow", q("700"));
-    EXPECT_EQ(dlg.text("txtUCAYear"), q("1,000"));
-    EXPECT_EQ(dlg.text("txtUCABalcf"), q("1,100"));
+    dlg.items = {{S("77"), S("1"), S("Private use"), S("200.00")}};
+    dlg.set("txtUCANA", S("200.00"));
+    dlg.set("txtUCABalAllow", S("700"));
+    EXPECT_EQ(dlg.text("txtUCAYear"), S("1,000"));
+    EXPECT_EQ(dlg.text("txtUCABalcf"), S("1,100"));
     dlg.save();
-    EXPECT_EQ(s.lstViewCA[0][CapitalAllowanceRow::NotionalAllowance], q("200.00"));
-    EXPECT_EQ(s.lstViewCA[0][CapitalAllowanceRow::BalanceCF], q("1,100"));
-    EXPECT_EQ(s.lstView[0][BusinessRow::CapitalAllowances], q("900"));
-    EXPECT_EQ(s.lstView[0][BusinessRow::StatutoryBusinessIncome], q("0"));
+    EXPECT_EQ(s.lstViewCA[0][CapitalAllowanceRow::NotionalAllowance], S("200.00"));
+    EXPECT_EQ(s.lstViewCA[0][CapitalAllowanceRow::BalanceCF], S("1,100"));
+    EXPECT_EQ(s.lstView[0][BusinessRow::CapitalAllowances], S("900"));
+    EXPECT_EQ(s.lstView[0][BusinessRow::StatutoryBusinessIncome], S("0"));
     ASSERT_EQ(ws->notionalAllowances.size(), 1u);
     EXPECT_EQ(ws->notionalAllowances[0].adjustedKey, 77);
-    EXPECT_EQ(ws->notionalAllowances[0].items[0], (QStringList{q("1"), q("Private use"), q("200.00")}));
+    EXPECT_EQ(ws->notionalAllowances[0].items[0], (QStringList{S("1"), S("Private use"), S("200.00")}));
     // Opened again, the dialog shows the items it left.
     CAComputationDialog again(*ws, 0, 77);
     ASSERT_EQ(again.items.size(), 1u);
-    EXPECT_EQ(again.text("txtUCABalCharge"), q("0"));
+    EXPECT_EQ(again.text("txtUCABalCharge"), S("0"));
 }
 
 // A capital allowance saved in the dialog leaves each source's net statutory income as a load
@@ -452,32 +448,32 @@ TEST_F(StatutoryTest, BusinessCapitalAllowanceComputation)
 TEST_F(StatutoryTest, CapitalAllowanceSavedLeavesTheNetStatutoryIncomeOfALoad)
 {
     using B = BusinessRow;
-    auto ws = sheet(q("2007"), q("100"));
+    auto ws = sheet(S("2007"), S("100"));
     StatutoryState& s = *ws->statutory;
     BusinessRow b = business("1-1", "150,000");
     // Reinvestment allowance of the year 6,000, restricted to 70 % of the statutory income.
-    b[B::QCExpenditureAmount] = q("6,000");
-    b[B::RestrictionRate] = q("70");
+    b[B::QCExpenditureAmount] = S("6,000");
+    b[B::RestrictionRate] = S("70");
     // Export allowance: half the increase of 50,000 over 30,000, restricted to 70 %.
-    b[B::EACurr] = q("50,000");
-    b[B::EAPrev] = q("30,000");
-    b[B::EARate1] = q("50");
-    b[B::EARate2] = q("70");
-    b[B::EATotal] = q("10,000");
-    b[B::WithdrawalRA] = q("500");
+    b[B::EACurr] = S("50,000");
+    b[B::EAPrev] = S("30,000");
+    b[B::EARate1] = S("50");
+    b[B::EARate2] = S("70");
+    b[B::EATotal] = S("10,000");
+    b[B::WithdrawalRA] = S("500");
     s.lstView = {b};
     s.lstViewCA = {capital("1-1", "0")};
 
     CAComputationDialog dlg(*ws, 0, 77);
-    dlg.set("txtUCABalAllow", q("1,000"));
-    EXPECT_EQ(dlg.text("txtUCAUtilised"), q("1,000"));
+    dlg.set("txtUCABalAllow", S("1,000"));
+    EXPECT_EQ(dlg.text("txtUCAUtilised"), S("1,000"));
     dlg.save();
     // 150,000 - 1,000 = 149,000 of statutory income; 149,000 - 6,000 - 10,000 + 500.
-    EXPECT_EQ(s.lstView[0][B::StatutoryBusinessIncome], q("149,000"));
-    EXPECT_EQ(s.lstView[0][B::RAUtilised], q("6,000"));
-    EXPECT_EQ(s.lstView[0][B::EAAbsorbed], q("10,000"));
-    EXPECT_EQ(s.lstView[0][B::NetStatutoryIncome], q("133,500"));
-    EXPECT_EQ(ws->text(Fig::txtStatBusiness), q("133,500"));
+    EXPECT_EQ(s.lstView[0][B::StatutoryBusinessIncome], S("149,000"));
+    EXPECT_EQ(s.lstView[0][B::RAUtilised], S("6,000"));
+    EXPECT_EQ(s.lstView[0][B::EAAbsorbed], S("10,000"));
+    EXPECT_EQ(s.lstView[0][B::NetStatutoryIncome], S("133,500"));
+    EXPECT_EQ(ws->text(Fig::txtStatBusiness), S("133,500"));
     // Worked out again as a load does, nothing changes.
     const auto saved = s.lstView;
     Calculate_BusinessSourceIncome(*ws);
@@ -506,49 +502,49 @@ TEST_F(StatutoryTest, SectionReliefsFromTheirLines)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.section) + " " + c.chargeable);
-        auto ws = sheet(q("2010"), q("100"));
-        ws->set(Fig::txtChargeableIncome_1, q(c.chargeable));
-        ws->set(Fig::txtTotalTaxCharged, q(c.tax));
+        auto ws = sheet(S("2010"), S("100"));
+        ws->set(Fig::txtChargeableIncome_1, S(c.chargeable));
+        ws->set(Fig::txtTotalTaxCharged, S(c.tax));
         const bool s133 = QLatin1String(c.section) == QLatin1String("133");
-        TaxReliefList list(*ws, q(c.section));
+        TaxReliefList list(*ws, S(c.section));
         // Lines of 10,000 and 5,000 (statutory income or gross), with 1,500 and 500 of tax.
         EXPECT_FALSE(list.saveLine(std::nullopt, {}));
-        EXPECT_EQ(boxes->shown.back().text, q("Income Code expected !"));
-        ASSERT_TRUE(list.saveLine(std::nullopt, {q("1"), q("12000"), s133 ? QString() : q("10000"), q("1500")}));
-        ASSERT_TRUE(list.saveLine(std::nullopt, {q("5"), q("5000"), q("5000"), q("500")}));
+        EXPECT_EQ(boxes->shown.back().text, S("Income Code expected !"));
+        ASSERT_TRUE(list.saveLine(std::nullopt, {S("1"), S("12000"), s133 ? QString() : S("10000"), S("1500")}));
+        ASSERT_TRUE(list.saveLine(std::nullopt, {S("5"), S("5000"), S("5000"), S("500")}));
         if (s133) {
-            ASSERT_TRUE(list.saveLine(size_t{0}, {q("1"), q("10000"), QString(), q("1500")}));
+            ASSERT_TRUE(list.saveLine(size_t{0}, {S("1"), S("10000"), QString(), S("1500")}));
         }
-        EXPECT_EQ(list.x, q(c.x));
-        EXPECT_EQ(list.y, q("2,000.00"));
-        EXPECT_EQ(list.z, q(c.z));
-        EXPECT_EQ(list.u, q(c.u));
-        EXPECT_EQ(list.claim, q(c.claim));
+        EXPECT_EQ(list.x, S(c.x));
+        EXPECT_EQ(list.y, S("2,000.00"));
+        EXPECT_EQ(list.z, S(c.z));
+        EXPECT_EQ(list.u, S(c.u));
+        EXPECT_EQ(list.claim, S(c.claim));
         list.close();
-        EXPECT_EQ(ws->text(s133 ? Fig::txtSec133 : Fig::txtSec132), q(c.claim));
+        EXPECT_EQ(ws->text(s133 ? Fig::txtSec133 : Fig::txtSec132), S(c.claim));
         if (s133) {
             ASSERT_EQ(ws->LstViewtax2.size(), 2u);
-            EXPECT_EQ(ws->LstViewtax2[0].gross, q("10,000.00"));
+            EXPECT_EQ(ws->LstViewtax2[0].gross, S("10,000.00"));
         } else {
             ASSERT_EQ(ws->lstviewTax.size(), 2u);
-            EXPECT_EQ(ws->lstviewTax[1].lineNo, q("2"));
+            EXPECT_EQ(ws->lstviewTax[1].lineNo, S("2"));
         }
     }
 
     // Without lines a relief typed into the worksheet stays; deleting the last line clears it.
-    auto ws = sheet(q("2010"), q("100"));
-    ws->set(Fig::txtSec132, q("123.00"));
-    TaxReliefList(*ws, q("132")).close();
-    EXPECT_EQ(ws->text(Fig::txtSec132), q("123.00"));
-    ws->lstviewTax = {{q("1"), q("1"), q("100.00"), q("100.00"), q("10.00")}};
-    TaxReliefList list(*ws, q("132"));
+    auto ws = sheet(S("2010"), S("100"));
+    ws->set(Fig::txtSec132, S("123.00"));
+    TaxReliefList(*ws, S("132")).close();
+    EXPECT_EQ(ws->text(Fig::txtSec132), S("123.00"));
+    ws->lstviewTax = {{S("1"), S("1"), S("100.00"), S("100.00"), S("10.00")}};
+    TaxReliefList list(*ws, S("132"));
     boxes->queue(msgbox::vbYes);
     ASSERT_TRUE(list.deleteLine(0));
     list.close();
     EXPECT_TRUE(ws->lstviewTax.empty());
-    EXPECT_EQ(ws->text(Fig::txtSec132), q("0.00"));
-    EXPECT_EQ(TaxReliefList::incomeDescription(q("5")), q("Royalty"));
-    EXPECT_EQ(TaxReliefList::lineAmount(q("1.2.3")), q("0.00"));
+    EXPECT_EQ(ws->text(Fig::txtSec132), S("0.00"));
+    EXPECT_EQ(TaxReliefList::incomeDescription(S("5")), S("Royalty"));
+    EXPECT_EQ(TaxReliefList::lineAmount(S("1.2.3")), S("0.00"));
 }
 
 TEST_F(StatutoryTest, KnowledgeWorkersShareOfTheChargeableIncome)
@@ -563,13 +559,13 @@ TEST_F(StatutoryTest, KnowledgeWorkersShareOfTheChargeableIncome)
                           {"10000.4", "30000.4", "20,000", {"10,000", "30,000", "20,000", "6,667"}},
                           {"500", "0", "20,000", {"500", "0", "20,000", "0"}}};
     for (const Case& c : cases) {
-        auto ws = sheet(q("2010"), q("100"));
-        ws->set(Fig::txtChargeableIncome_1, q(c.chargeable));
-        ws->statutory->Sch1EmploymentIncome = q(c.employment);
-        ws->statutory->Sch1TotalIncome = q(c.total);
+        auto ws = sheet(S("2010"), S("100"));
+        ws->set(Fig::txtChargeableIncome_1, S(c.chargeable));
+        ws->statutory->Sch1EmploymentIncome = S(c.employment);
+        ws->statutory->Sch1TotalIncome = S(c.total);
         const KnowledgeWorkerFigures f = KnowledgeWorker(*ws);
         EXPECT_EQ((std::array<QString, 4>{f.employmentIncome, f.totalIncome, f.chargeableIncome, f.sch1Income}),
-                  (std::array<QString, 4>{q(c.shown[0]), q(c.shown[1]), q(c.shown[2]), q(c.shown[3])}));
+                  (std::array<QString, 4>{S(c.shown[0]), S(c.shown[1]), S(c.shown[2]), S(c.shown[3])}));
     }
 }
 
@@ -577,7 +573,7 @@ TEST_F(StatutoryTest, KnowledgeWorkersShareOfTheChargeableIncome)
 // leaves the worksheet's figures, record and lists as they were.
 TEST_F(StatutoryTest, ADialogClosedWithoutConfirmingLeavesTheWorksheetAsItWas)
 {
-    auto ws = sheet(q("2010"), q("100"));
+    auto ws = sheet(S("2010"), S("100"));
     StatutoryState& s = *ws->statutory;
     s.lstView = {business("1-1", "20,000")};
     s.lstViewCA = {capital("1-1", "30,000")};
@@ -585,11 +581,11 @@ TEST_F(StatutoryTest, ADialogClosedWithoutConfirmingLeavesTheWorksheetAsItWas)
     s.lstEABusiness = {row<EARow>({"1-1"})};
     s.lstViewCAPI = {row<PartnershipCARow>({"3", "Firm", "2,000", "0", "0", "1,800"})};
     PartnershipRow p = row<PartnershipRow>({"1", "3"});
-    p[PartnershipRow::StatutoryIncome] = q("10,000");
+    p[PartnershipRow::StatutoryIncome] = S("10,000");
     s.lstViewP = {p};
     s.lstRAPartnership = {row<RARow>({"3", "5,000"})};
     s.lstEAPartnership = {row<EARow>({"3", "Firm", "1,000"})};
-    ws->lvWithdrawal = {{q("1"), q("Sold"), q("100"), {}, q("RAW"), q("1-1")}};
+    ws->lvWithdrawal = {{S("1"), S("Sold"), S("100"), {}, S("RAW"), S("1-1")}};
 
     struct State {
         std::vector<QString> figures;
@@ -623,25 +619,25 @@ TEST_F(StatutoryTest, ADialogClosedWithoutConfirmingLeavesTheWorksheetAsItWas)
     const State before = state();
 
     const std::pair<const char*, std::function<void()>> edits[] = {
-        {"reliefs", [&] { ReliefsDialog(*ws).set(ReliefsDialog::amountBox(4), q("3,000")); }},
-        {"rebates", [&] { RebatesDialog(*ws).set("txtRebateHW", q("400")); }},
-        {"gifts", [&] { GiftsDialog(*ws).set(GiftsDialog::amountBox(1), q("900")); }},
+        {"reliefs", [&] { ReliefsDialog(*ws).set(ReliefsDialog::amountBox(4), S("3,000")); }},
+        {"rebates", [&] { RebatesDialog(*ws).set("txtRebateHW", S("400")); }},
+        {"gifts", [&] { GiftsDialog(*ws).set(GiftsDialog::amountBox(1), S("900")); }},
         {"statutory income",
          [&] {
              StatutoryIncomeDialog d(*ws, 0);
-             d.set("txtBalCharge", q("5,000"));
-             d.lvWithdrawal.push_back({q("1"), q("X"), q("5"), {}, q("WITH"), {}});
+             d.set("txtBalCharge", S("5,000"));
+             d.lvWithdrawal.push_back({S("1"), S("X"), S("5"), {}, S("WITH"), {}});
          }},
-        {"business capital allowances", [&] { CAComputationDialog(*ws, 0, 5).set("txtUCABalAllow", q("700")); }},
-        {"partnership capital allowances", [&] { CAPartnershipDialog(*ws, 0).set("txtUCAYear", q("900")); }},
+        {"business capital allowances", [&] { CAComputationDialog(*ws, 0, 5).set("txtUCABalAllow", S("700")); }},
+        {"partnership capital allowances", [&] { CAPartnershipDialog(*ws, 0).set("txtUCAYear", S("900")); }},
         {"partnership allowances",
          [&] {
              PartnershipIncomeView view(*ws);
              PartnershipIncomeDialog d(view, 0);
-             d.set("txtAllowanceSCH7A", q("1,000"));
+             d.set("txtAllowanceSCH7A", S("1,000"));
          }},
-        {"reinvestment allowance", [&] { RADialog(*ws, q("Business"), q("RA"), 0).set("txtRAWithdraw", q("50")); }},
-        {"export allowance", [&] { EADialog(*ws, q("Partnership"), 0).set("txtEAReinvest", q("70")); }},
+        {"reinvestment allowance", [&] { RADialog(*ws, S("Business"), S("RA"), 0).set("txtRAWithdraw", S("50")); }},
+        {"export allowance", [&] { EADialog(*ws, S("Partnership"), 0).set("txtEAReinvest", S("70")); }},
     };
     for (const auto& [what, edit] : edits) {
         SCOPED_TRACE(what);

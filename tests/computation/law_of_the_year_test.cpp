@@ -13,9 +13,11 @@
 // The individual's own relief: 8,000 up to YA 2009, 9,000 from YA 2010. The individual's rebate
 // where the chargeable income is at most 35,000: 350 up to YA 2008, 400 from YA 2009.
 
+#include "TestText.h"
 #include "engine_fixture.h"
 #include "statutory_fixture.h"
 
+#include "HeldYears.h"
 #include "StoreAnswers.h"
 
 #include "administration/yearend.h"
@@ -39,11 +41,9 @@
 namespace law_of_the_year_test {
 
 using namespace engine_test;
-
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using testing_support::lastHeldYa;
+using testing_support::noticeOfYaNotHeld;
+using testing_support::yaNotHeld;
 
 class LawOfTheYear : public BothEnginesTest {
 protected:
@@ -56,9 +56,9 @@ protected:
     }
     void setEmployment(const QString& ref, const QString& ya, const QString& employment)
     {
-        db().execute(s("UPDATE INCOME_EMPLOYMENT SET EI_STATUTORY_INCOME = ? WHERE EI_REF_NO = ? AND EI_YA = ?"),
+        db().execute(S("UPDATE INCOME_EMPLOYMENT SET EI_STATUTORY_INCOME = ? WHERE EI_REF_NO = ? AND EI_YA = ?"),
                      {employment, ref, ya});
-        computation::RecalcComputation(ctx(), ya, s("SG"), ref);
+        computation::RecalcComputation(ctx(), ya, S("SG"), ref);
     }
     // Types the gifts into the gifts dialog of the worksheet and saves both, as the user does.
     void enterGifts(qint64 key, const std::map<int, const char*>& lines)
@@ -66,14 +66,14 @@ protected:
         const auto ws = load(key);
         computation::GiftsDialog dialog(*ws);
         for (const auto& [line, amount] : lines)
-            dialog.set(computation::GiftsDialog::amountBox(line - 1), s(amount));
+            dialog.set(computation::GiftsDialog::amountBox(line - 1), S(amount));
         dialog.save();
         computation::SaveComputation(*ws);
     }
     QString giftLine(qint64 key, int line)
     {
         return db()
-            .scalar(s("SELECT TCG_AMOUNT FROM TAX_GIFTS WHERE TC_KEY = ? AND TCG_KEY = ?"), {key, line})
+            .scalar(S("SELECT TCG_AMOUNT FROM TAX_GIFTS WHERE TC_KEY = ? AND TCG_KEY = ?"), {key, line})
             .toString();
     }
     // The income calculation of one taxpayer and year, or the reliefs report printed with it.
@@ -81,9 +81,9 @@ protected:
     {
         reports::IncomeCalculationChoice choice;
         report::Request r;
-        r.file = s(file);
+        r.file = S(file);
         r.parameterFields = reports::IncomeCalculationParameters(choice);
-        r.selection = s("{TAX_COMPUTATION.TC_REF_NO} = \"%1\" and {TAX_COMPUTATION.TC_YA} = \"%2\"").arg(ref, ya);
+        r.selection = S("{TAX_COMPUTATION.TC_REF_NO} = \"%1\" and {TAX_COMPUTATION.TC_YA} = \"%2\"").arg(ref, ya);
         r.connection = &db();
         r.printDate = QDate(2014, 4, 30);
         return report::build(r).plainText().simplified();
@@ -95,7 +95,7 @@ protected:
         computation::ReliefsDialog dialog(ws);
         bool refused = false;
         for (const auto& [line, amount] : lines) {
-            dialog.set(computation::ReliefsDialog::amountBox(line), s(amount));
+            dialog.set(computation::ReliefsDialog::amountBox(line), S(amount));
             refused = dialog.leaveAmount(line) || refused;
         }
         EXPECT_TRUE(dialog.save());
@@ -107,9 +107,9 @@ protected:
     {
         reports::FillTaxSummaryTables(db(), ref, ya);
         report::Request r;
-        r.file = s("rptTaxComputationSummary.rpt");
-        r.parameterFields = {s("Search_ReferenceNo;%1;TRUE").arg(ref), s("SearchYA;%1;TRUE").arg(ya),
-                             s("Resident_Type;%1;TRUE").arg(nonResident ? 1 : 0)};
+        r.file = S("rptTaxComputationSummary.rpt");
+        r.parameterFields = {S("Search_ReferenceNo;%1;TRUE").arg(ref), S("SearchYA;%1;TRUE").arg(ya),
+                             S("Resident_Type;%1;TRUE").arg(nonResident ? 1 : 0)};
         r.connection = &db();
         r.printDate = QDate(2014, 4, 30);
         return report::build(r).plainText().simplified();
@@ -187,28 +187,28 @@ TEST_P(LawOfTheYear, GiftsWithinSevenPercentOfTheAggregateIncomeOfTheYear)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString ref = QString::number(6001 + n++);
-        const QString ya = s(c.ya);
-        const qint64 key = taxpayer(ref, ya, s(c.incomeAtEntry));
+        const QString ya = S(c.ya);
+        const qint64 key = taxpayer(ref, ya, S(c.incomeAtEntry));
         const size_t shown = boxes->shown.size();
         enterGifts(key, c.gifts);
         // Only the dialog's own confirmation: no amount was refused.
         EXPECT_EQ(boxes->shown.size(), shown + 1) << boxes->shown.back().text.toStdString();
-        setEmployment(ref, ya, s(c.income));
+        setEmployment(ref, ya, S(c.income));
 
-        EXPECT_EQ(stored(key, s("TC_AGGREGATE_INCOME")), s(c.income));
-        EXPECT_EQ(stored(key, s("TC_DONATION_GIFT")), s(c.deducted));
-        EXPECT_EQ(stored(key, s("TC_DONATION_GIFT_ABOVE_LIMIT")), s(c.aboveLimit));
-        EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s(c.chargeable));
-        EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s(c.tax));
-        EXPECT_EQ(stored(key, s("TC_INCOME_TAX_CHARGED")), s(c.charged));
+        EXPECT_EQ(stored(key, S("TC_AGGREGATE_INCOME")), S(c.income));
+        EXPECT_EQ(stored(key, S("TC_DONATION_GIFT")), S(c.deducted));
+        EXPECT_EQ(stored(key, S("TC_DONATION_GIFT_ABOVE_LIMIT")), S(c.aboveLimit));
+        EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S(c.chargeable));
+        EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S(c.tax));
+        EXPECT_EQ(stored(key, S("TC_INCOME_TAX_CHARGED")), S(c.charged));
         for (const auto& [line, amount] : c.gifts)
-            EXPECT_EQ(giftLine(key, line), s(amount)) << "gift line " << line;
+            EXPECT_EQ(giftLine(key, line), S(amount)) << "gift line " << line;
     }
 
     // The printed computation lists the gifts as given and says what was not deducted.
-    const QString text = printed(s("6002"), s("2009"));
+    const QString text = printed(S("6002"), S("2009"));
     EXPECT_TRUE(
-        text.contains(s("Approved gifts above 7% of aggregate income, not deductible 3,900 "
+        text.contains(S("Approved gifts above 7% of aggregate income, not deductible 3,900 "
                         "Less: Gifts and donations 2,600")))
         << text.toStdString();
 }
@@ -235,38 +235,38 @@ TEST_P(LawOfTheYear, SpecialReliefOfYa2013IsAReliefOfItsOwnBeforeTheTax)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.employment);
         const QString ref = QString::number(7001 + n++);
-        const qint64 key = taxpayer(ref, s("2013"), s(c.employment));
-        EXPECT_EQ(stored(key, s("TC_RELIEF")), s("9,000"));
-        EXPECT_EQ(stored(key, s("TC_SPECIAL_RELIEF")), s(c.specialRelief));
-        EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s(c.chargeable));
-        EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s(c.tax));
+        const qint64 key = taxpayer(ref, S("2013"), S(c.employment));
+        EXPECT_EQ(stored(key, S("TC_RELIEF")), S("9,000"));
+        EXPECT_EQ(stored(key, S("TC_SPECIAL_RELIEF")), S(c.specialRelief));
+        EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S(c.chargeable));
+        EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S(c.tax));
         // A worksheet loaded again shows the same.
         const auto ws = load(key);
-        EXPECT_EQ(ws->text(computation::Fig::txtAggIncomeSR), s(c.specialRelief));
-        EXPECT_EQ(ws->text(computation::Fig::txtChargeableIncome_1), s(c.chargeable));
+        EXPECT_EQ(ws->text(computation::Fig::txtAggIncomeSR), S(c.specialRelief));
+        EXPECT_EQ(ws->text(computation::Fig::txtChargeableIncome_1), S(c.chargeable));
     }
 
     // The income calculation and the tax computation summary print the relief as a line of its
     // own, and the chargeable income after it beside the tax worked out on it.
-    const QString text = printed(s("7001"), s("2013"));
-    EXPECT_TRUE(text.contains(s("Less: Personal reliefs 9,000 Less: Special relief 2,000 Chargeable income 39,000")))
+    const QString text = printed(S("7001"), S("2013"));
+    EXPECT_TRUE(text.contains(S("Less: Personal reliefs 9,000 Less: Special relief 2,000 Chargeable income 39,000")))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(s("Total income tax 1,640.00"))) << text.toStdString();
-    EXPECT_FALSE(printed(s("7003"), s("2013")).contains(s("Special relief")));
-    const QString reliefs = printed(s("7001"), s("2013"), "rptReliefs.rpt");
-    EXPECT_TRUE(reliefs.contains(s("Total relief 9,000 Special relief (aggregate income up to RM96,000) 2,000")))
+    EXPECT_TRUE(text.contains(S("Total income tax 1,640.00"))) << text.toStdString();
+    EXPECT_FALSE(printed(S("7003"), S("2013")).contains(S("Special relief")));
+    const QString reliefs = printed(S("7001"), S("2013"), "rptReliefs.rpt");
+    EXPECT_TRUE(reliefs.contains(S("Total relief 9,000 Special relief (aggregate income up to RM96,000) 2,000")))
         << reliefs.toStdString();
-    EXPECT_FALSE(printed(s("7003"), s("2013"), "rptReliefs.rpt").contains(s("Special relief")));
-    const QString brief = summary(s("7001"), s("2013"));
+    EXPECT_FALSE(printed(S("7003"), S("2013"), "rptReliefs.rpt").contains(S("Special relief")));
+    const QString brief = summary(S("7001"), S("2013"));
     EXPECT_TRUE(
-        brief.contains(s("Statutory income from employment 50,000 Statutory income from other sources 0 "
+        brief.contains(S("Statutory income from employment 50,000 Statutory income from other sources 0 "
                          "Aggregate income 50,000")))
         << brief.toStdString();
     EXPECT_TRUE(
-        brief.contains(s("Less: Personal reliefs 9,000 Less: Special relief 2,000 Chargeable income 39,000 "
+        brief.contains(S("Less: Personal reliefs 9,000 Less: Special relief 2,000 Chargeable income 39,000 "
                          "Income tax 1,640.00")))
         << brief.toStdString();
-    EXPECT_FALSE(summary(s("7003"), s("2013")).contains(s("Special relief")));
+    EXPECT_FALSE(summary(S("7003"), S("2013")).contains(S("Special relief")));
 }
 
 // A taxpayer of YA 2013 given the special relief as a resident, then found to be a non-resident:
@@ -274,19 +274,19 @@ TEST_P(LawOfTheYear, SpecialReliefOfYa2013IsAReliefOfItsOwnBeforeTheTax)
 // His 50,000 is chargeable whole, at the rate of YA 2013 for a non-resident, 26%: 13,000.00.
 TEST_P(LawOfTheYear, NoSpecialReliefStaysWithANonResident)
 {
-    const QString ref = s("7101");
-    const qint64 key = taxpayer(ref, s("2013"), s("50,000"));
-    ASSERT_EQ(stored(key, s("TC_SPECIAL_RELIEF")), s("2,000"));
-    db().execute(s("UPDATE TAXP_PROFILE SET TP_NONRESIDENT = 'Yes', TP_COUNTRY = 'SG' WHERE TP_REF_NO1 = ?"), {ref});
-    computation::RecalcComputation(ctx(), s("2013"), s("SG"), ref);
+    const QString ref = S("7101");
+    const qint64 key = taxpayer(ref, S("2013"), S("50,000"));
+    ASSERT_EQ(stored(key, S("TC_SPECIAL_RELIEF")), S("2,000"));
+    db().execute(S("UPDATE TAXP_PROFILE SET TP_NONRESIDENT = 'Yes', TP_COUNTRY = 'SG' WHERE TP_REF_NO1 = ?"), {ref});
+    computation::RecalcComputation(ctx(), S("2013"), S("SG"), ref);
 
-    EXPECT_EQ(stored(key, s("TC_RELIEF")), s("0"));
-    EXPECT_EQ(stored(key, s("TC_SPECIAL_RELIEF")), s("0"));
-    EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s("50,000"));
-    EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s("13,000.00"));
-    const QString brief = summary(ref, s("2013"), true);
-    EXPECT_FALSE(brief.contains(s("Special relief"))) << brief.toStdString();
-    EXPECT_TRUE(brief.contains(s("Chargeable income 50,000 Income tax 13,000.00"))) << brief.toStdString();
+    EXPECT_EQ(stored(key, S("TC_RELIEF")), S("0"));
+    EXPECT_EQ(stored(key, S("TC_SPECIAL_RELIEF")), S("0"));
+    EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S("50,000"));
+    EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S("13,000.00"));
+    const QString brief = summary(ref, S("2013"), true);
+    EXPECT_FALSE(brief.contains(S("Special relief"))) << brief.toStdString();
+    EXPECT_TRUE(brief.contains(S("Chargeable income 50,000 Income tax 13,000.00"))) << brief.toStdString();
 }
 
 // The special relief of YA 2015: 2,000 for a resident whose aggregate income is at most 96,000,
@@ -312,17 +312,17 @@ TEST_P(LawOfTheYear, SpecialReliefOfYa2015OnBothSidesOfItsEdge)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.employment);
         const QString ref = QString::number(7501 + n++);
-        const qint64 key = taxpayer(ref, s("2015"), s(c.employment));
-        EXPECT_EQ(stored(key, s("TC_RELIEF")), s("9,000"));
-        EXPECT_EQ(stored(key, s("TC_SPECIAL_RELIEF")), s(c.specialRelief));
-        EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s(c.chargeable));
-        EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s(c.tax));
-        EXPECT_EQ(load(key)->text(computation::Fig::txtAggIncomeSR), s(c.specialRelief));
+        const qint64 key = taxpayer(ref, S("2015"), S(c.employment));
+        EXPECT_EQ(stored(key, S("TC_RELIEF")), S("9,000"));
+        EXPECT_EQ(stored(key, S("TC_SPECIAL_RELIEF")), S(c.specialRelief));
+        EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S(c.chargeable));
+        EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S(c.tax));
+        EXPECT_EQ(load(key)->text(computation::Fig::txtAggIncomeSR), S(c.specialRelief));
     }
-    const QString text = printed(s("7502"), s("2015"));
-    EXPECT_TRUE(text.contains(s("Less: Personal reliefs 9,000 Less: Special relief 2,000 Chargeable income 85,000")))
+    const QString text = printed(S("7502"), S("2015"));
+    EXPECT_TRUE(text.contains(S("Less: Personal reliefs 9,000 Less: Special relief 2,000 Chargeable income 85,000")))
         << text.toStdString();
-    EXPECT_FALSE(printed(s("7503"), s("2015")).contains(s("Special relief")));
+    EXPECT_FALSE(printed(S("7503"), S("2015")).contains(S("Special relief")));
 }
 
 // YA 2015: life insurance and EPF are limited to 6,000 together (ITA s.49(1)), the private
@@ -332,27 +332,27 @@ TEST_P(LawOfTheYear, SpecialReliefOfYa2015OnBothSidesOfItsEdge)
 // 900 + 5,000 x 10% = 1,400.00.
 TEST_P(LawOfTheYear, EpfAndLifeInsuranceOfYa2015BesideTheRetirementScheme)
 {
-    const qint64 key = taxpayer(s("7601"), s("2015"), s("60,000"));
+    const qint64 key = taxpayer(S("7601"), S("2015"), S("60,000"));
     const auto ws = load(key);
     {
         computation::ReliefsDialog dialog(*ws);
-        dialog.set(computation::ReliefsDialog::amountBox(24), s("3,000"));
+        dialog.set(computation::ReliefsDialog::amountBox(24), S("3,000"));
         EXPECT_FALSE(dialog.leaveAmount(24));
         computation::PremiumList life(dialog, computation::PremiumKind::Life);
         EXPECT_EQ(life.limit(), 6000);
         computation::PremiumList::Line epf;
-        epf.name = s("EPF");
-        epf.restriction = s("6,000");
-        epf.annual = s("6,000");
+        epf.name = S("EPF");
+        epf.restriction = S("6,000");
+        epf.annual = S("6,000");
         EXPECT_TRUE(life.saveLine(std::nullopt, epf));
         life.close();
         EXPECT_TRUE(dialog.save());
     }
     StoredOrThrow(computation::SaveComputation(*ws));
-    EXPECT_EQ(stored(key, s("TC_RELIEF")), s("18,000"));
-    EXPECT_EQ(stored(key, s("TC_SPECIAL_RELIEF")), s("2,000"));
-    EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s("40,000"));
-    EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s("1,400.00"));
+    EXPECT_EQ(stored(key, S("TC_RELIEF")), S("18,000"));
+    EXPECT_EQ(stored(key, S("TC_SPECIAL_RELIEF")), S("2,000"));
+    EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S("40,000"));
+    EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S("1,400.00"));
 }
 
 // YA 2010 (and 2011): the deferred annuity counts within 7,000 together with life insurance and
@@ -362,30 +362,30 @@ TEST_P(LawOfTheYear, EpfAndLifeInsuranceOfYa2015BesideTheRetirementScheme)
 // Employment 60,000 - (9,000 + 6,000 + 1,000) = 44,000: 1,525 on 35,000 + 9,000 x 12% = 2,605.00.
 TEST_P(LawOfTheYear, DeferredAnnuityOfYa2010CountsWithinSevenThousand)
 {
-    const qint64 key = taxpayer(s("7701"), s("2010"), s("60,000"));
+    const qint64 key = taxpayer(S("7701"), S("2010"), S("60,000"));
     const auto ws = load(key);
     {
         computation::ReliefsDialog dialog(*ws);
         computation::PremiumList life(dialog, computation::PremiumKind::Life);
         computation::PremiumList::Line epf;
-        epf.name = s("EPF");
-        epf.restriction = s("6,000");
+        epf.name = S("EPF");
+        epf.restriction = S("6,000");
         ASSERT_TRUE(life.saveLine(std::nullopt, epf));
         life.close();
-        dialog.set(computation::ReliefsDialog::amountBox(24), s("1,500"));
+        dialog.set(computation::ReliefsDialog::amountBox(24), S("1,500"));
         EXPECT_TRUE(dialog.leaveAmount(24));
         EXPECT_EQ(boxes->shown.back().text.section(QLatin1Char('\n'), 0, 0),
-                  s("Amount of Life Insurance and EPF + Deferred Annuity is limited to RM 7,000 only !"));
+                  S("Amount of Life Insurance and EPF + Deferred Annuity is limited to RM 7,000 only !"));
         // The box is given the 1,000 that counts.
-        EXPECT_EQ(dialog.text(computation::ReliefsDialog::amountBox(24)), s("1,000"));
-        dialog.set(computation::ReliefsDialog::amountBox(24), s("1,000"));
+        EXPECT_EQ(dialog.text(computation::ReliefsDialog::amountBox(24)), S("1,000"));
+        dialog.set(computation::ReliefsDialog::amountBox(24), S("1,000"));
         EXPECT_FALSE(dialog.leaveAmount(24));
         EXPECT_TRUE(dialog.save());
     }
     StoredOrThrow(computation::SaveComputation(*ws));
-    EXPECT_EQ(stored(key, s("TC_RELIEF")), s("16,000"));
-    EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s("44,000"));
-    EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s("2,605.00"));
+    EXPECT_EQ(stored(key, S("TC_RELIEF")), S("16,000"));
+    EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S("44,000"));
+    EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S("2,605.00"));
 }
 
 // The child reliefs before YA 2004: 800 a child (ITA s.48(2)(a), Finance Act 1991 s.15), four
@@ -395,31 +395,31 @@ TEST_P(LawOfTheYear, DeferredAnnuityOfYa2010CountsWithinSevenThousand)
 // = 979.00, less the rebate of 350: 629.00.
 TEST_P(LawOfTheYear, ChildReliefsBeforeYa2004)
 {
-    EXPECT_EQ(law::childReliefAmounts(2, s("2005")), QStringList{s("5,000")});
-    const qint64 key = taxpayer(s("7801"), s("2003"), s("40,000"));
+    EXPECT_EQ(law::childReliefAmounts(2, S("2005")), QStringList{S("5,000")});
+    const qint64 key = taxpayer(S("7801"), S("2003"), S("40,000"));
     const auto ws = load(key);
     {
         computation::ReliefsDialog dialog(*ws);
         auto child = [&](computation::ChildKind kind, const char* name, int offered) {
             computation::ChildEntry e;
-            e.name = s(name);
+            e.name = S(name);
             e.dateOfBirth = QDate(1990, 1, 1);
-            e.choice = law::childReliefAmounts(computation::childAmountKind(kind), s("2003")).at(offered);
+            e.choice = law::childReliefAmounts(computation::childAmountKind(kind), S("2003")).at(offered);
             dialog.addChild(kind, *computation::ChildCells(e));
         };
         child(computation::ChildKind::Below18, "Ali", 0);
         child(computation::ChildKind::Below18, "Abu", 0);
         child(computation::ChildKind::Studying, "Aminah", 1);
-        EXPECT_EQ(dialog.text(computation::ReliefsDialog::amountBox(13)), s("1,600"));
-        EXPECT_EQ(dialog.text("txtQAmtBelow18_100"), s("1,600"));
-        EXPECT_EQ(dialog.text(computation::ReliefsDialog::amountBox(14)), s("3,200"));
+        EXPECT_EQ(dialog.text(computation::ReliefsDialog::amountBox(13)), S("1,600"));
+        EXPECT_EQ(dialog.text("txtQAmtBelow18_100"), S("1,600"));
+        EXPECT_EQ(dialog.text(computation::ReliefsDialog::amountBox(14)), S("3,200"));
         EXPECT_TRUE(dialog.save());
     }
     StoredOrThrow(computation::SaveComputation(*ws));
-    EXPECT_EQ(stored(key, s("TC_RELIEF")), s("12,800"));
-    EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s("27,200"));
-    EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s("979.00"));
-    EXPECT_EQ(stored(key, s("TC_INCOME_TAX_CHARGED")), s("629.00"));
+    EXPECT_EQ(stored(key, S("TC_RELIEF")), S("12,800"));
+    EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S("27,200"));
+    EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S("979.00"));
+    EXPECT_EQ(stored(key, S("TC_INCOME_TAX_CHARGED")), S("629.00"));
 }
 
 // Dividends paid from 1 January 2014 are single-tier (Finance Act 2007, ss.38 to 57: the
@@ -445,9 +445,8 @@ TEST_P(LawOfTheYear, ChildReliefsBeforeYa2004)
 //   YA 2014: aggregate 50,000, less 9,000: 41,000, 1,200 + 6,000 x 11 % = 1,860.00, all payable.
 //   YA 2015: aggregate 50,000, less 9,000 and the special relief of 2,000: 39,000,
 //            900 + 4,000 x 10 % = 1,300.00.
-//   YA 2016: follows YA 2015 (and says so) but without its special relief, given for YA 2015
-//            alone: 41,000, 900 + 6,000 x 10 % = 1,500.00 (this case gave it the relief until
-//            that was mended).
+// A year after the last held one takes the dividends as that year does (its tax without a relief
+// of that year alone: FiguresCarriedNoSpecialReliefAfterTheLastHeldYear).
 // And a resident of YA 2015 with employment 60,000, with and without a single-tier dividend of
 // 5,000: the same tax either way, 60,000 less 9,000 and the special relief of 2,000 (aggregate
 // under 96,000 both ways): 49,000, 900 + 14,000 x 10 % = 2,300.00.
@@ -464,64 +463,73 @@ TEST_P(LawOfTheYear, SingleTierDividendsAreExemptFromYa2014)
     };
     const Case cases[] = {{"2013", "12,000", "62,000", "51,000", "3,040.00", "3,000.00", "40.00"},
                           {"2014", "0", "50,000", "41,000", "1,860.00", "0", "1,860.00"},
-                          {"2015", "0", "50,000", "39,000", "1,300.00", "0", "1,300.00"},
-                          {"2016", "0", "50,000", "41,000", "1,500.00", "0", "1,500.00"}};
+                          {"2015", "0", "50,000", "39,000", "1,300.00", "0", "1,300.00"}};
     int n = 0;
+    const auto withDividends = [&](const QString& ya) {
+        const QString ref = QString::number(7901 + n++);
+        addProfile(ref);
+        addEmployment(ya, ref, S("50,000"));
+        addOtherSource(ya, ref,
+                       {{S("OS_DV_REGROSS_X"), S("10,000.00")},
+                        {S("OS_DV_REGROSS_Y"), S("2,500.00")},
+                        {S("OS_DV_GROSS_DIVIDEND"), S("10,000.00")},
+                        {S("OS_DV_STAT_INCOME"), S("10,000.00")},
+                        {S("OS_DV_TAX_DEDUCTION"), S("2,500.00")}});
+        statutory_test::addPartnership(db(), ya, ref, 1,
+                                       {{S("PS_DIVIDEND"), S("2,000")}, {S("PS_DIVIDEND_TAX"), S("500")}});
+        return std::pair{ref, update(ya, ref)};
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ya);
-        const QString ref = QString::number(7901 + n++);
-        const QString ya = s(c.ya);
-        addProfile(ref);
-        addEmployment(ya, ref, s("50,000"));
-        addOtherSource(ya, ref,
-                       {{s("OS_DV_REGROSS_X"), s("10,000.00")},
-                        {s("OS_DV_REGROSS_Y"), s("2,500.00")},
-                        {s("OS_DV_GROSS_DIVIDEND"), s("10,000.00")},
-                        {s("OS_DV_STAT_INCOME"), s("10,000.00")},
-                        {s("OS_DV_TAX_DEDUCTION"), s("2,500.00")}});
-        statutory_test::addPartnership(db(), ya, ref, 1,
-                                       {{s("PS_DIVIDEND"), s("2,000")}, {s("PS_DIVIDEND_TAX"), s("500")}});
-        const qint64 key = update(ya, ref);
-        EXPECT_EQ(stored(key, s("TC_DIVIDEND")), s(c.dividend));
-        EXPECT_EQ(stored(key, s("TC_AGGREGATE_INCOME")), s(c.aggregate));
-        EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s(c.chargeable));
-        EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s(c.tax));
-        EXPECT_EQ(amount::parse(stored(key, s("TC_SEC110_DIVIDEND"))), amount::parse(s(c.setOff)));
-        EXPECT_EQ(stored(key, s("TC_TAX_PAYABLE")), s(c.payable));
+        const QString ya = S(c.ya);
+        const auto [ref, key] = withDividends(ya);
+        EXPECT_EQ(stored(key, S("TC_DIVIDEND")), S(c.dividend));
+        EXPECT_EQ(stored(key, S("TC_AGGREGATE_INCOME")), S(c.aggregate));
+        EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S(c.chargeable));
+        EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S(c.tax));
+        EXPECT_EQ(amount::parse(stored(key, S("TC_SEC110_DIVIDEND"))), amount::parse(S(c.setOff)));
+        EXPECT_EQ(stored(key, S("TC_TAX_PAYABLE")), S(c.payable));
         // The record keeps what was entered.
         EXPECT_EQ(
-            db().scalar(s("SELECT OS_DV_STAT_INCOME FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ?"), {ref}).toString(),
-            s("10,000.00"));
+            db().scalar(S("SELECT OS_DV_STAT_INCOME FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ?"), {ref}).toString(),
+            S("10,000.00"));
         const QString print = printed(ref, ya);
         const bool exempt = law::dividendsExempt(ya);
-        EXPECT_EQ(print.contains(s("Single-tier: exempt from tax 10,000.00")), exempt) << print.toStdString();
-        EXPECT_EQ(print.contains(s("Dividends (single-tier: exempt) 0")), exempt) << print.toStdString();
-        EXPECT_EQ(print.contains(s("Dividends 12,000")), !exempt) << print.toStdString();
-        EXPECT_TRUE(print.contains(s("Aggregate income %1").arg(s(c.aggregate)))) << print.toStdString();
+        EXPECT_EQ(print.contains(S("Single-tier: exempt from tax 10,000.00")), exempt) << print.toStdString();
+        EXPECT_EQ(print.contains(S("Dividends (single-tier: exempt) 0")), exempt) << print.toStdString();
+        EXPECT_EQ(print.contains(S("Dividends 12,000")), !exempt) << print.toStdString();
+        EXPECT_TRUE(print.contains(S("Aggregate income %1").arg(S(c.aggregate)))) << print.toStdString();
+    }
+    {
+        SCOPED_TRACE("a year not held");
+        const qint64 last = withDividends(lastHeldYa()).second;
+        const qint64 later = withDividends(yaNotHeld()).second;
+        for (const char* column : {"TC_DIVIDEND", "TC_AGGREGATE_INCOME", "TC_SEC110_DIVIDEND"})
+            EXPECT_EQ(stored(later, S(column)), stored(last, S(column))) << column;
     }
     for (const bool withDividend : {false, true}) {
         SCOPED_TRACE(withDividend ? "2015 with a dividend of 5,000" : "2015 without");
         const QString ref = QString::number(7901 + n++);
         addProfile(ref);
-        addEmployment(s("2015"), ref, s("60,000"));
+        addEmployment(S("2015"), ref, S("60,000"));
         if (withDividend)
-            addOtherSource(s("2015"), ref,
-                           {{s("OS_DV_GROSS_DIVIDEND"), s("5,000.00")}, {s("OS_DV_STAT_INCOME"), s("5,000.00")}});
-        const qint64 key = update(s("2015"), ref);
-        EXPECT_EQ(stored(key, s("TC_AGGREGATE_INCOME")), s("60,000"));
-        EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s("49,000"));
-        EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s("2,300.00"));
-        EXPECT_EQ(stored(key, s("TC_TAX_PAYABLE")), s("2,300.00"));
+            addOtherSource(S("2015"), ref,
+                           {{S("OS_DV_GROSS_DIVIDEND"), S("5,000.00")}, {S("OS_DV_STAT_INCOME"), S("5,000.00")}});
+        const qint64 key = update(S("2015"), ref);
+        EXPECT_EQ(stored(key, S("TC_AGGREGATE_INCOME")), S("60,000"));
+        EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S("49,000"));
+        EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S("2,300.00"));
+        EXPECT_EQ(stored(key, S("TC_TAX_PAYABLE")), S("2,300.00"));
     }
     // The dividend window suggests no re-gross for a single-tier year, whatever the voucher.
     other_source::DividendLine voucher;
-    voucher.company = s("Syarikat");
-    voucher.gross = s("1,000.00");
-    voucher.tax = s("0.00");
-    voucher.rate = s("0");
-    EXPECT_EQ(other_source::CheckVoucher(voucher, s("25%"), law::dividendsCarryTaxCredit(s("2014"))),
+    voucher.company = S("Syarikat");
+    voucher.gross = S("1,000.00");
+    voucher.tax = S("0.00");
+    voucher.rate = S("0");
+    EXPECT_EQ(other_source::CheckVoucher(voucher, S("25%"), law::dividendsCarryTaxCredit(S("2014"))),
               other_source::VoucherCheck::Ok);
-    EXPECT_EQ(other_source::CheckVoucher(voucher, s("25%"), law::dividendsCarryTaxCredit(s("2013"))),
+    EXPECT_EQ(other_source::CheckVoucher(voucher, S("25%"), law::dividendsCarryTaxCredit(S("2013"))),
               other_source::VoucherCheck::SuggestReGross);
 }
 
@@ -532,22 +540,22 @@ TEST_P(LawOfTheYear, SingleTierDividendsAreExemptFromYa2014)
 // 6,650 + 1,000 x 24 % = 6,890.00.
 TEST_P(LawOfTheYear, AHusbandOrWifesSingleTierDividendsAreExemptToo)
 {
-    const QString ya = s("2014");
-    const QString husband = s("7911");
-    const QString wife = s("7912");
+    const QString ya = S("2014");
+    const QString husband = S("7911");
+    const QString wife = S("7912");
     addCombinedCouple(husband, wife);
-    addEmployment(ya, wife, s("20,000"));
-    addOtherSource(ya, wife, {{s("OS_DV_GROSS_DIVIDEND"), s("5,000.00")}, {s("OS_DV_STAT_INCOME"), s("5,000.00")}});
-    addEmployment(ya, husband, s("60,000"));
+    addEmployment(ya, wife, S("20,000"));
+    addOtherSource(ya, wife, {{S("OS_DV_GROSS_DIVIDEND"), S("5,000.00")}, {S("OS_DV_STAT_INCOME"), S("5,000.00")}});
+    addEmployment(ya, husband, S("60,000"));
     const qint64 w = update(ya, wife);
     const qint64 h = update(ya, husband);
-    EXPECT_EQ(stored(w, s("TC_DIVIDEND")), s("0"));
-    EXPECT_EQ(stored(w, s("TC_INCOME_TRANSFER_TO_HW")), s("20,000"));
-    EXPECT_EQ(stored(h, s("TC_HK3_TRANSFER_FROM_HW")), s("0"));
-    EXPECT_EQ(stored(h, s("TC_INCOME_TRANSFER_FROM_HW")), s("20,000"));
-    EXPECT_EQ(stored(h, s("TC_EXHK3_TRANSFER_FROM_HW")), s("20,000"));
-    EXPECT_EQ(stored(h, s("TC_CHARGEABLE_INCOME")), s("71,000"));
-    EXPECT_EQ(stored(h, s("TC_TOTAL_INCOME_TAX")), s("6,890.00"));
+    EXPECT_EQ(stored(w, S("TC_DIVIDEND")), S("0"));
+    EXPECT_EQ(stored(w, S("TC_INCOME_TRANSFER_TO_HW")), S("20,000"));
+    EXPECT_EQ(stored(h, S("TC_HK3_TRANSFER_FROM_HW")), S("0"));
+    EXPECT_EQ(stored(h, S("TC_INCOME_TRANSFER_FROM_HW")), S("20,000"));
+    EXPECT_EQ(stored(h, S("TC_EXHK3_TRANSFER_FROM_HW")), S("20,000"));
+    EXPECT_EQ(stored(h, S("TC_CHARGEABLE_INCOME")), S("71,000"));
+    EXPECT_EQ(stored(h, S("TC_TOTAL_INCOME_TAX")), S("6,890.00"));
 }
 
 // A relief line the year does not have (YA 2007 has no premium annuity EPF): an amount stored
@@ -556,100 +564,110 @@ TEST_P(LawOfTheYear, AHusbandOrWifesSingleTierDividendsAreExemptToo)
 // (with the 150 counted it would have been 604.50 and 254.50).
 TEST_P(LawOfTheYear, AStoredReliefLineTheYearDoesNotHaveIsNamedAndNotCounted)
 {
-    const QString ref = s("8001");
-    const qint64 key = taxpayer(ref, s("2007"), s("30,000"));
-    addRelief(key, 19, s("150"));
+    const QString ref = S("8001");
+    const qint64 key = taxpayer(ref, S("2007"), S("30,000"));
+    addRelief(key, 19, S("150"));
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
-        computation::RecalcComputation(ctx(), s("2007"), s("SG"), ref);
-        EXPECT_EQ(stored(key, s("TC_RELIEF")), s("8,000"));
-        EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s("22,000"));
-        EXPECT_EQ(stored(key, s("TC_INCOME_TAX_CHARGED")), s("265.00"));
+        computation::RecalcComputation(ctx(), S("2007"), S("SG"), ref);
+        EXPECT_EQ(stored(key, S("TC_RELIEF")), S("8,000"));
+        EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S("22,000"));
+        EXPECT_EQ(stored(key, S("TC_INCOME_TAX_CHARGED")), S("265.00"));
         EXPECT_EQ(
-            db().scalar(s("SELECT TCC_AMOUNT FROM TAX_RELIEF WHERE TC_KEY = ? AND TCC_KEY = 19"), {key}).toString(),
-            s("150"));
+            db().scalar(S("SELECT TCC_AMOUNT FROM TAX_RELIEF WHERE TC_KEY = ? AND TCC_KEY = 19"), {key}).toString(),
+            S("150"));
         EXPECT_EQ(load(key)->text(computation::Fig::lblLawNotice),
-                  s("Premium Annuity EPF of 150 is stored, but YA 2007 has no such relief: it is not counted."));
+                  S("Premium Annuity EPF of 150 is stored, but YA 2007 has no such relief: it is not counted."));
     }
-    const QString reliefs = printed(ref, s("2007"), "rptReliefs.rpt");
-    EXPECT_TRUE(reliefs.contains(s("Premium Annuity EPF Not a relief of YA 2007: not counted 150")))
+    const QString reliefs = printed(ref, S("2007"), "rptReliefs.rpt");
+    EXPECT_TRUE(reliefs.contains(S("Premium Annuity EPF Not a relief of YA 2007: not counted 150")))
         << reliefs.toStdString();
-    EXPECT_TRUE(reliefs.contains(s("Total relief 8,000"))) << reliefs.toStdString();
+    EXPECT_TRUE(reliefs.contains(S("Total relief 8,000"))) << reliefs.toStdString();
 }
 
-// YA 2016 is after the last year whose law the program holds: its computation follows YA 2015,
-// never an earlier year, and says so on the worksheet and in print. A resident with 1,191,000
-// chargeable (1,200,000 less the self relief of 9,000): 84,650 on 400,000 + 791,000 x 25% =
-// 282,400.00 on the scale of YA 2015; a non-resident at the 25% of YA 2015: 25,000.00 on 100,000.
+// A year after the last whose law the program holds follows that year, never an earlier one, and
+// says so on the worksheet and in print; a year held says nothing. YA 2015: a resident with
+// 1,191,000 chargeable (1,200,000 less the self relief of 9,000): 84,650 on 400,000 + 791,000 x 25%
+// = 282,400.00; a non-resident at the 25% of YA 2015: 25,000.00 on 100,000. The first year not held
+// gives the figures of the last year held (an income no relief of that year alone reaches).
 TEST_P(LawOfTheYear, AYearAfterTheLastHeldFollowsItAndSaysSo)
 {
-    const QString notice = s("The law of YA 2016 is not in this program: figures follow YA 2015; check them.");
-    const qint64 key = taxpayer(s("8101"), s("2016"), s("1,200,000"));
-    EXPECT_EQ(stored(key, s("TC_RELIEF")), s("9,000"));
-    EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s("1,191,000"));
-    EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s("282,400.00"));
-    EXPECT_EQ(load(key)->text(computation::Fig::lblLawNotice), notice);
-    EXPECT_TRUE(printed(s("8101"), s("2016")).contains(notice));
-    EXPECT_TRUE(printed(s("8101"), s("2016"), "rptReliefs.rpt").contains(notice));
-    EXPECT_TRUE(summary(s("8101"), s("2016")).contains(notice));
-    // A year that is held says nothing.
-    const qint64 held = taxpayer(s("8102"), s("2015"), s("1,200,000"));
-    EXPECT_EQ(load(held)->text(computation::Fig::lblLawNotice), QString());
-    EXPECT_FALSE(printed(s("8102"), s("2015")).contains(s("not in this program")));
+    const qint64 y2015 = taxpayer(S("8101"), S("2015"), S("1,200,000"));
+    EXPECT_EQ(stored(y2015, S("TC_RELIEF")), S("9,000"));
+    EXPECT_EQ(stored(y2015, S("TC_CHARGEABLE_INCOME")), S("1,191,000"));
+    EXPECT_EQ(stored(y2015, S("TC_TOTAL_INCOME_TAX")), S("282,400.00"));
+    EXPECT_EQ(load(y2015)->text(computation::Fig::lblLawNotice), QString());
+    EXPECT_FALSE(printed(S("8101"), S("2015")).contains(S("not in this program")));
+    const auto nonResident = [&](const QString& ref, const QString& ya) {
+        addProfile(ref, {{S("TP_NONRESIDENT"), S("Yes")}, {S("TP_COUNTRY"), S("SG")}});
+        addEmployment(ya, ref, S("100,000"));
+        return update(ya, ref);
+    };
+    EXPECT_EQ(stored(nonResident(S("8102"), S("2015")), S("TC_TOTAL_INCOME_TAX")), S("25,000.00"));
 
-    addProfile(s("8103"), {{s("TP_NONRESIDENT"), s("Yes")}, {s("TP_COUNTRY"), s("SG")}});
-    addEmployment(s("2016"), s("8103"), s("100,000"));
-    const qint64 nonResident = update(s("2016"), s("8103"));
-    EXPECT_EQ(stored(nonResident, s("TC_TOTAL_INCOME_TAX")), s("25,000.00"));
-    EXPECT_EQ(load(nonResident)->text(computation::Fig::lblLawNotice), notice);
+    const QString ya = yaNotHeld();
+    const QString notice = noticeOfYaNotHeld(ya);
+    const qint64 held = taxpayer(S("8103"), lastHeldYa(), S("1,200,000"));
+    const qint64 key = taxpayer(S("8104"), ya, S("1,200,000"));
+    for (const char* column : {"TC_RELIEF", "TC_CHARGEABLE_INCOME", "TC_TOTAL_INCOME_TAX"})
+        EXPECT_EQ(stored(key, S(column)), stored(held, S(column))) << column;
+    EXPECT_EQ(load(key)->text(computation::Fig::lblLawNotice), notice);
+    EXPECT_TRUE(printed(S("8104"), ya).contains(notice));
+    EXPECT_TRUE(printed(S("8104"), ya, "rptReliefs.rpt").contains(notice));
+    EXPECT_TRUE(summary(S("8104"), ya).contains(notice));
+
+    const qint64 laterNonResident = nonResident(S("8105"), ya);
+    EXPECT_EQ(stored(laterNonResident, S("TC_TOTAL_INCOME_TAX")),
+              stored(nonResident(S("8106"), lastHeldYa()), S("TC_TOTAL_INCOME_TAX")));
+    EXPECT_EQ(load(laterNonResident)->text(computation::Fig::lblLawNotice), notice);
 }
 
-// A year after the last held one follows YA 2015's law, but not its special relief: the relief
-// of 2,000 was given for YA 2013 (Budget 2013) and for YA 2015 alone (the recalibrated Budget
-// 2016 of 28 January 2016; Form BE 2016 explanatory notes: "Special Relief RM2,000 removed").
-// Employment 60,000 less the self relief of 9,000: 51,000 chargeable, on YA 2015's scale
-// 2,400 + 1,000 x 16 % = 2,560.00, no rebate above 35,000. YA 2015 itself keeps it: 49,000,
-// 900 + 14,000 x 10 % = 2,300.00.
+// A year after the last held one follows that year's law, but not a relief it gave for itself
+// alone: the special relief of 2,000 was given for YA 2013 (Budget 2013) and for YA 2015 alone
+// (the recalibrated Budget 2016 of 28 January 2016; Form BE 2016 explanatory notes: "Special
+// Relief RM2,000 removed"). YA 2015 itself: employment 60,000 less the self relief of 9,000 and
+// the special relief of 2,000: 49,000, 900 + 14,000 x 10 % = 2,300.00. A later year gives no
+// special relief: its chargeable income and tax are those of a taxpayer of the last held year
+// whose income is that year's special relief more.
 TEST_P(LawOfTheYear, FiguresCarriedNoSpecialReliefAfterTheLastHeldYear)
 {
-    struct Case {
-        const char* ya;
-        const char* specialRelief;
-        const char* chargeable;
-        const char* tax;
-        bool notice;
-    };
-    const Case cases[] = {{"2015", "2,000", "49,000", "2,300.00", false},
-                          {"2016", "0", "51,000", "2,560.00", true},
-                          {"2020", "0", "51,000", "2,560.00", true}};
+    const qint64 y2015 = taxpayer(S("8301"), S("2015"), S("60,000"));
+    EXPECT_EQ(stored(y2015, S("TC_SPECIAL_RELIEF")), S("2,000"));
+    EXPECT_EQ(stored(y2015, S("TC_CHARGEABLE_INCOME")), S("49,000"));
+    EXPECT_EQ(stored(y2015, S("TC_TOTAL_INCOME_TAX")), S("2,300.00"));
+    EXPECT_EQ(stored(y2015, S("TC_TAX_PAYABLE")), S("2,300.00"));
+    EXPECT_EQ(load(y2015)->text(computation::Fig::lblLawNotice), QString());
+    const QString text2015 = printed(S("8301"), S("2015"));
+    EXPECT_TRUE(text2015.contains(S("Special relief"))) << text2015.toStdString();
+    EXPECT_TRUE(text2015.contains(S("Chargeable income 49,000"))) << text2015.toStdString();
+
+    const qint64 held = taxpayer(S("8302"), lastHeldYa(), S("60,000"));
+    const double special = amount::parse(stored(held, S("TC_SPECIAL_RELIEF")));
+    const qint64 same = taxpayer(S("8303"), lastHeldYa(), amount::formatWhole(60000 + special));
     int n = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.ya);
-        const QString ref = QString::number(8301 + n++);
-        const QString ya = s(c.ya);
-        const qint64 key = taxpayer(ref, ya, s("60,000"));
-        EXPECT_EQ(stored(key, s("TC_RELIEF")), s("9,000"));
-        EXPECT_EQ(stored(key, s("TC_SPECIAL_RELIEF")), s(c.specialRelief));
-        EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s(c.chargeable));
-        EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s(c.tax));
-        EXPECT_EQ(stored(key, s("TC_TAX_PAYABLE")), s(c.tax));
-        const QString notice =
-            c.notice ? s("The law of YA %1 is not in this program: figures follow YA 2015; check them.").arg(ya)
-                     : QString();
-        EXPECT_EQ(load(key)->text(computation::Fig::lblLawNotice), notice);
+    for (const QString& ya : {yaNotHeld(), yaNotHeld(5)}) {
+        SCOPED_TRACE(ya.toStdString());
+        const QString ref = QString::number(8304 + n++);
+        const qint64 key = taxpayer(ref, ya, S("60,000"));
+        EXPECT_EQ(stored(key, S("TC_RELIEF")), stored(held, S("TC_RELIEF")));
+        EXPECT_EQ(stored(key, S("TC_SPECIAL_RELIEF")), S("0"));
+        for (const char* column : {"TC_CHARGEABLE_INCOME", "TC_TOTAL_INCOME_TAX", "TC_TAX_PAYABLE"})
+            EXPECT_EQ(stored(key, S(column)), stored(same, S(column))) << column;
+        EXPECT_EQ(load(key)->text(computation::Fig::lblLawNotice), noticeOfYaNotHeld(ya));
         const QString text = printed(ref, ya);
-        EXPECT_EQ(text.contains(s("Special relief")), !c.notice) << text.toStdString();
-        EXPECT_TRUE(text.contains(s("Chargeable income %1").arg(s(c.chargeable)))) << text.toStdString();
+        EXPECT_FALSE(text.contains(S("Special relief"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(S("Chargeable income %1").arg(stored(same, S("TC_CHARGEABLE_INCOME")))))
+            << text.toStdString();
     }
-    // A computation of YA 2016 an earlier version stored with the relief gives it up at its next
-    // recomputation.
-    const qint64 key = keyOf(s("2016"), s("8302"));
-    setStored(key, s("TC_SPECIAL_RELIEF"), s("2,000"));
-    setStored(key, s("TC_CHARGEABLE_INCOME"), s("49,000"));
-    computation::RecalcComputation(ctx(), s("2016"), s("SG"), s("8302"));
-    EXPECT_EQ(stored(key, s("TC_SPECIAL_RELIEF")), s("0"));
-    EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s("51,000"));
-    EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s("2,560.00"));
+    // A computation of a year not held that an earlier version stored with the relief gives it up
+    // at its next recomputation.
+    const qint64 key = keyOf(yaNotHeld(), S("8304"));
+    setStored(key, S("TC_SPECIAL_RELIEF"), S("2,000"));
+    setStored(key, S("TC_CHARGEABLE_INCOME"), S("49,000"));
+    computation::RecalcComputation(ctx(), yaNotHeld(), S("SG"), S("8304"));
+    EXPECT_EQ(stored(key, S("TC_SPECIAL_RELIEF")), S("0"));
+    EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), stored(same, S("TC_CHARGEABLE_INCOME")));
+    EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), stored(same, S("TC_TOTAL_INCOME_TAX")));
 }
 
 // YA 2001 is taxed on the scale the Budget 2000 set from YA 2000 (Ministry of Finance, Budget
@@ -667,8 +685,8 @@ TEST_P(LawOfTheYear, FiguresCarriedNoSpecialReliefAfterTheLastHeldYear)
 TEST_P(LawOfTheYear, FiguresCarriedTheScaleOfYa2001IsTheScaleOfYa2000)
 {
     reference::storeTaxScaleYear(
-        db(), s("2001"),
-        reference::readScaleForYear(files::programPath(s("TaxSchedule.txt")), s("2002")).rowsOrThrow());
+        db(), S("2001"),
+        reference::readScaleForYear(files::programPath(S("TaxSchedule.txt")), S("2002")).rowsOrThrow());
     struct Case {
         const char* ya;
         const char* employment;
@@ -682,12 +700,12 @@ TEST_P(LawOfTheYear, FiguresCarriedTheScaleOfYa2001IsTheScaleOfYa2000)
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.ya) + " " + c.employment);
-        const qint64 key = taxpayer(QString::number(8401 + n++), s(c.ya), s(c.employment));
-        EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s(c.chargeable));
-        EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s(c.tax));
+        const qint64 key = taxpayer(QString::number(8401 + n++), S(c.ya), S(c.employment));
+        EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S(c.chargeable));
+        EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S(c.tax));
     }
     EXPECT_EQ(
-        db().scalar(s("SELECT TC_RATE_NEXT FROM TAX_SCHE_TAXCHARGE WHERE TC_YEAR = '2001' AND TC_ROWSTATUS = 'L'"))
+        db().scalar(S("SELECT TC_RATE_NEXT FROM TAX_SCHE_TAXCHARGE WHERE TC_YEAR = '2001' AND TC_ROWSTATUS = 'L'"))
             .toDouble(),
         29);
 }
@@ -711,22 +729,22 @@ TEST_P(LawOfTheYear, FiguresCarriedHousingLoanInterestOfTheFinanceAct2003)
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ya);
-        const QString ya = s(c.ya);
-        const qint64 key = taxpayer(QString::number(8501 + n++), ya, s("40,000"));
+        const QString ya = S(c.ya);
+        const qint64 key = taxpayer(QString::number(8501 + n++), ya, S("40,000"));
         const auto ws = load(key);
         EXPECT_EQ(enterReliefs(*ws, {{law::kHousingLoanLine, "6,000"}}), false);
-        EXPECT_EQ(db().scalar(s("SELECT TCC_AMOUNT FROM TAX_RELIEF WHERE TC_KEY = ? AND TCC_KEY = ?"),
+        EXPECT_EQ(db().scalar(S("SELECT TCC_AMOUNT FROM TAX_RELIEF WHERE TC_KEY = ? AND TCC_KEY = ?"),
                               {key, law::kHousingLoanLine + 1})
                       .toString(),
-                  s(c.counted));
-        EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s(c.chargeable));
-        EXPECT_EQ(stored(key, s("TC_INCOME_TAX_CHARGED")), s(c.charged));
+                  S(c.counted));
+        EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S(c.chargeable));
+        EXPECT_EQ(stored(key, S("TC_INCOME_TAX_CHARGED")), S(c.charged));
         EXPECT_EQ(law::hasReliefLine(ya, law::kHousingLoanLine), c.typed);
     }
-    EXPECT_EQ(law::reliefLineLimit(s("2001"), law::kHousingLoanLine), 0);
-    EXPECT_EQ(law::reliefLineLimit(s("2004"), law::kHousingLoanLine), 3000);
-    EXPECT_EQ(law::reliefLineLimit(s("2005"), law::kHousingLoanLine), 2000);
-    EXPECT_FALSE(law::hasReliefLine(s("2006"), law::kHousingLoanLine));
+    EXPECT_EQ(law::reliefLineLimit(S("2001"), law::kHousingLoanLine), 0);
+    EXPECT_EQ(law::reliefLineLimit(S("2004"), law::kHousingLoanLine), 3000);
+    EXPECT_EQ(law::reliefLineLimit(S("2005"), law::kHousingLoanLine), 2000);
+    EXPECT_FALSE(law::hasReliefLine(S("2006"), law::kHousingLoanLine));
 }
 
 // Reliefs an older database stored above what the law of YA 2010 gives them are given what the
@@ -740,13 +758,13 @@ TEST_P(LawOfTheYear, FiguresCarriedHousingLoanInterestOfTheFinanceAct2003)
 // less the rebate of 400: 1,125.00.
 TEST_P(LawOfTheYear, HouseKeptAReliefStoredAboveItsLimitIsGivenTheLimitAndNamed)
 {
-    const QString ref = s("8601");
-    const QString ya = s("2010");
-    const qint64 key = taxpayer(ref, ya, s("60,000"));
+    const QString ref = S("8601");
+    const QString ya = S("2010");
+    const qint64 key = taxpayer(ref, ya, S("60,000"));
     const std::pair<int, const char*> storedLines[] = {
         {law::kDisabledSelfLine, "5,000"}, {4, "7,000"}, {law::kMedicalLine, "4,800"}, {law::kCheckUpLine, "800"}};
     for (const auto& [line, amount] : storedLines)
-        addRelief(key, line + 1, s(amount));
+        addRelief(key, line + 1, S(amount));
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
         const auto ws = load(key);
@@ -757,7 +775,7 @@ TEST_P(LawOfTheYear, HouseKeptAReliefStoredAboveItsLimitIsGivenTheLimitAndNamed)
                   "Education Expenditure of 7,000 is stored, above its limit of 5,000 in YA 2010: 5,000 is given.",
                   "Full Medical Check-Up of 800 is stored, but with Medical Expenses of 4,800 it passes their limit of "
                   "5,000 in YA 2010: 200 is given."})
-                EXPECT_TRUE(notice.contains(s(named))) << notice.toStdString();
+                EXPECT_TRUE(notice.contains(S(named))) << notice.toStdString();
         } else {
             EXPECT_EQ(notice, QString());  // what was given is stored: nothing more to name
         }
@@ -766,14 +784,14 @@ TEST_P(LawOfTheYear, HouseKeptAReliefStoredAboveItsLimitIsGivenTheLimitAndNamed)
             {law::kDisabledSelfLine, "6,000"}, {4, "5,000"}, {law::kMedicalLine, "4,800"}, {law::kCheckUpLine, "200"}};
         for (const auto& [line, amount] : given)
             EXPECT_EQ(
-                db().scalar(s("SELECT TCC_AMOUNT FROM TAX_RELIEF WHERE TC_KEY = ? AND TCC_KEY = ?"), {key, line + 1})
+                db().scalar(S("SELECT TCC_AMOUNT FROM TAX_RELIEF WHERE TC_KEY = ? AND TCC_KEY = ?"), {key, line + 1})
                     .toString(),
-                s(amount))
+                S(amount))
                 << line;
-        EXPECT_EQ(stored(key, s("TC_RELIEF")), s("25,000"));
-        EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s("35,000"));
-        EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s("1,525.00"));
-        EXPECT_EQ(stored(key, s("TC_INCOME_TAX_CHARGED")), s("1,125.00"));
+        EXPECT_EQ(stored(key, S("TC_RELIEF")), S("25,000"));
+        EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S("35,000"));
+        EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S("1,525.00"));
+        EXPECT_EQ(stored(key, S("TC_INCOME_TAX_CHARGED")), S("1,125.00"));
     }
 }
 
@@ -785,30 +803,30 @@ TEST_P(LawOfTheYear, HouseKeptAReliefStoredAboveItsLimitIsGivenTheLimitAndNamed)
 // 1,600.00; together 25,200.00.
 TEST_P(LawOfTheYear, FiguresCarriedANonResidentsPrintedComputationGivesEachRate)
 {
-    db().insertRow(s("NON_RESIDENTS_TAX_RATE"), {{s("COUNTRY"), s("Test country")},
-                                                 {s("COUNTRY_CODE"), s("T1")},
-                                                 {s("INTEREST_RATE"), s("20")},
-                                                 {s("ROYALTY_RATE"), s("20")},
-                                                 {s("TECHNICAL_SERVICE_RATE"), s("10")},
-                                                 {s("SEC_4A_INCOME"), s("10")}});
-    const QString ref = s("8701");
-    const QString ya = s("2012");
-    addProfile(ref, {{s("TP_NONRESIDENT"), s("Yes")}, {s("TP_COUNTRY"), s("T1")}});
-    addEmployment(ya, ref, s("90,000"));
+    db().insertRow(S("NON_RESIDENTS_TAX_RATE"), {{S("COUNTRY"), S("Test country")},
+                                                 {S("COUNTRY_CODE"), S("T1")},
+                                                 {S("INTEREST_RATE"), S("20")},
+                                                 {S("ROYALTY_RATE"), S("20")},
+                                                 {S("TECHNICAL_SERVICE_RATE"), S("10")},
+                                                 {S("SEC_4A_INCOME"), S("10")}});
+    const QString ref = S("8701");
+    const QString ya = S("2012");
+    addProfile(ref, {{S("TP_NONRESIDENT"), S("Yes")}, {S("TP_COUNTRY"), S("T1")}});
+    addEmployment(ya, ref, S("90,000"));
     addOtherSource(ya, ref,
-                   {{s("OS_INT_NET_INTEREST"), s("5,000.00")},
-                    {s("OS_RY_GROSS_ROYALTY"), s("3,000.00")},
-                    {s("OS_RY_ROYALTY_INCOME"), s("3,000.00")},
-                    {s("OS_SEC4A"), s("2,000.00")}});
+                   {{S("OS_INT_NET_INTEREST"), S("5,000.00")},
+                    {S("OS_RY_GROSS_ROYALTY"), S("3,000.00")},
+                    {S("OS_RY_ROYALTY_INCOME"), S("3,000.00")},
+                    {S("OS_SEC4A"), S("2,000.00")}});
     const qint64 key = update(ya, ref);
-    EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s("90,000"));
-    EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s("25,200.00"));
+    EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S("90,000"));
+    EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S("25,200.00"));
     const QString text = printed(ref, ya, "rptIncomeCalculationM.rpt");
     for (const char* line : {"Less: Personal reliefs (none for a non-resident) 0 Chargeable income 90,000",
                              "Income tax Income taxed gross at other rates 10,000 Tax at 26% 90,000 23,400.00 Tax at "
                              "10% 2,000 200.00 Tax at 20% 8,000 1,600.00 Total income tax 25,200.00"})
-        EXPECT_TRUE(text.contains(s(line))) << line << "\n" << text.toStdString();
-    EXPECT_FALSE(text.contains(s("Tax on the balance"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(S(line))) << line << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(S("Tax on the balance"))) << text.toStdString();
 }
 
 // A non-resident's income taxed under Schedule 1 Part XIV is left out of his rate rows and taxed
@@ -837,22 +855,22 @@ TEST_P(LawOfTheYear, FiguresCarriedANonResidentsPartXivIncomeIsTaxedAtItsOwnRate
         {"8713", "100,000", "15,000.00",
          "Tax at 15% (Schedule 1 Part XIV) 100,000 15,000.00 Total income tax 15,000.00"},
     };
-    const QString ya = s("2012");
+    const QString ya = S("2012");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ref);
-        const QString ref = s(c.ref);
-        addProfile(ref, {{s("TP_NONRESIDENT"), s("Yes")}, {s("TP_COUNTRY"), s("T9")}});
-        db().insertWithNewKey(s("INCOME_EMPLOYMENT"), s("EI_KEY"),
-                              {{s("EI_YA"), ya},
-                               {s("EI_REF_NO"), ref},
-                               {s("EI_STATUTORY_INCOME"), s("100,000")},
-                               {s("EI_SCHEDULE1"), s(c.schedule1)},
-                               {s("EI_GROSS"), s("100,000")}});
+        const QString ref = S(c.ref);
+        addProfile(ref, {{S("TP_NONRESIDENT"), S("Yes")}, {S("TP_COUNTRY"), S("T9")}});
+        db().insertWithNewKey(S("INCOME_EMPLOYMENT"), S("EI_KEY"),
+                              {{S("EI_YA"), ya},
+                               {S("EI_REF_NO"), ref},
+                               {S("EI_STATUTORY_INCOME"), S("100,000")},
+                               {S("EI_SCHEDULE1"), S(c.schedule1)},
+                               {S("EI_GROSS"), S("100,000")}});
         const qint64 key = update(ya, ref);
-        EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s("100,000"));
-        EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s(c.tax));
+        EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S("100,000"));
+        EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S(c.tax));
         const QString text = printed(ref, ya, "rptIncomeCalculationM.rpt");
-        EXPECT_TRUE(text.contains(s(c.printedTax))) << c.printedTax << "\n" << text.toStdString();
+        EXPECT_TRUE(text.contains(S(c.printedTax))) << c.printedTax << "\n" << text.toStdString();
     }
 }
 
@@ -862,34 +880,34 @@ TEST_P(LawOfTheYear, FiguresCarriedANonResidentsPartXivIncomeIsTaxedAtItsOwnRate
 // nothing.
 TEST_P(LawOfTheYear, FiguresCarriedEachHK3SupportsTheSetOffItsComputationClaims)
 {
-    const QString ya = s("2013");
-    const QString husband = s("8801");
-    const QString wife = s("8802");
+    const QString ya = S("2013");
+    const QString husband = S("8801");
+    const QString wife = S("8802");
     addCombinedCouple(husband, wife);
-    addEmployment(ya, husband, s("60,000"));
-    addEmployment(ya, wife, s("20,000"));
+    addEmployment(ya, husband, S("60,000"));
+    addEmployment(ya, wife, S("20,000"));
     const qint64 os = addOtherSource(ya, wife,
-                                     {{s("OS_DV_REGROSS_X"), s("10,000.00")},
-                                      {s("OS_DV_REGROSS_Y"), s("2,500.00")},
-                                      {s("OS_DV_GROSS_DIVIDEND"), s("10,000.00")},
-                                      {s("OS_DV_TAX_DEDUCTION"), s("2,500.00")},
-                                      {s("OS_DV_STAT_INCOME"), s("10,000.00")}});
-    db().insertRow(s("INCOME_OS_DIVIDEND"), {{s("OS_KEY"), os},
-                                             {s("DIV_DIVIDENDKEY"), 1},
-                                             {s("DIV_SERIALNO"), s("W-77")},
-                                             {s("DIV_COMPANY"), s("MAYBANK BHD")},
-                                             {s("DIV_GROSS"), s("10,000.00")},
-                                             {s("DIV_TAX"), s("2,500.00")},
-                                             {s("DIV_NET"), s("7,500.00")},
-                                             {s("DIV_RATE"), 25}});
+                                     {{S("OS_DV_REGROSS_X"), S("10,000.00")},
+                                      {S("OS_DV_REGROSS_Y"), S("2,500.00")},
+                                      {S("OS_DV_GROSS_DIVIDEND"), S("10,000.00")},
+                                      {S("OS_DV_TAX_DEDUCTION"), S("2,500.00")},
+                                      {S("OS_DV_STAT_INCOME"), S("10,000.00")}});
+    db().insertRow(S("INCOME_OS_DIVIDEND"), {{S("OS_KEY"), os},
+                                             {S("DIV_DIVIDENDKEY"), 1},
+                                             {S("DIV_SERIALNO"), S("W-77")},
+                                             {S("DIV_COMPANY"), S("MAYBANK BHD")},
+                                             {S("DIV_GROSS"), S("10,000.00")},
+                                             {S("DIV_TAX"), S("2,500.00")},
+                                             {S("DIV_NET"), S("7,500.00")},
+                                             {S("DIV_RATE"), 25}});
     const qint64 w = update(ya, wife);
     const qint64 h = update(ya, husband);
-    ASSERT_EQ(stored(h, s("TC_SEC110_DIVIDEND")), s("2,500.00"));
-    ASSERT_EQ(stored(w, s("TC_SEC110_DIVIDEND")), s("0.00"));
+    ASSERT_EQ(stored(h, S("TC_SEC110_DIVIDEND")), S("2,500.00"));
+    ASSERT_EQ(stored(w, S("TC_SEC110_DIVIDEND")), S("0.00"));
     auto sheet = [&](const QString& ref) {
         report::Request r;
-        r.file = s("rptHK3.rpt");
-        r.selection = s("{TAX_COMPUTATION.TC_REF_NO} = \"%1\" and {TAX_COMPUTATION.TC_YA} = \"%2\"").arg(ref, ya);
+        r.file = S("rptHK3.rpt");
+        r.selection = S("{TAX_COMPUTATION.TC_REF_NO} = \"%1\" and {TAX_COMPUTATION.TC_YA} = \"%2\"").arg(ref, ya);
         r.connection = &db();
         r.printDate = QDate(2014, 4, 30);
         return report::build(r).plainText().simplified();
@@ -898,15 +916,15 @@ TEST_P(LawOfTheYear, FiguresCarriedEachHK3SupportsTheSetOffItsComputationClaims)
     for (const char* line : {"Dividends of the husband or wife", "W-77 MAYBANK BHD 25 10,000.00 2,500.00 7,500.00",
                              "Dividends of the husband or wife in the income transferred to the computation 10,000.00",
                              "Tax deducted under section 110 set off in the computation 2,500.00"})
-        EXPECT_TRUE(his.contains(s(line))) << line << "\n" << his.toStdString();
+        EXPECT_TRUE(his.contains(S(line))) << line << "\n" << his.toStdString();
     const QString hers = sheet(wife);
     for (const char* line :
          {"W-77 MAYBANK BHD 25 10,000.00 2,500.00 7,500.00",
           "Tax deducted under section 110 set off in the computation 0.00 The assessment is raised in "
           "the name of the husband or wife: the tax deducted from these dividends is set off in that "
           "computation."})
-        EXPECT_TRUE(hers.contains(s(line))) << line << "\n" << hers.toStdString();
-    EXPECT_FALSE(hers.contains(s("Dividends of the husband or wife"))) << hers.toStdString();
+        EXPECT_TRUE(hers.contains(S(line))) << line << "\n" << hers.toStdString();
+    EXPECT_FALSE(hers.contains(S("Dividends of the husband or wife"))) << hers.toStdString();
 }
 
 // The printed computation says what the computation gives. YA 2015, a resident with the self
@@ -917,26 +935,26 @@ TEST_P(LawOfTheYear, FiguresCarriedEachHK3SupportsTheSetOffItsComputationClaims)
 // A taxpayer without income has a total income of 0, whole ringgit as the column holds it.
 TEST_P(LawOfTheYear, FiguresCarriedThePrintedRebatesAreTheRebatesGiven)
 {
-    const qint64 none = taxpayer(s("8901"), s("2015"), s("14,000"));
-    EXPECT_EQ(stored(none, s("TC_CHARGEABLE_INCOME")), s("3,000"));
-    EXPECT_EQ(stored(none, s("TC_TOTAL_INCOME_TAX")), s("0.00"));
-    EXPECT_EQ(stored(none, s("TC_REBATES")), s("0.00"));
-    const QString nothing = printed(s("8901"), s("2015"));
-    EXPECT_TRUE(nothing.contains(s("Total income tax 0.00 Less: Rebates 0.00 Income tax charged 0.00")))
+    const qint64 none = taxpayer(S("8901"), S("2015"), S("14,000"));
+    EXPECT_EQ(stored(none, S("TC_CHARGEABLE_INCOME")), S("3,000"));
+    EXPECT_EQ(stored(none, S("TC_TOTAL_INCOME_TAX")), S("0.00"));
+    EXPECT_EQ(stored(none, S("TC_REBATES")), S("0.00"));
+    const QString nothing = printed(S("8901"), S("2015"));
+    EXPECT_TRUE(nothing.contains(S("Total income tax 0.00 Less: Rebates 0.00 Income tax charged 0.00")))
         << nothing.toStdString();
-    EXPECT_FALSE(nothing.contains(s("400.00"))) << nothing.toStdString();
+    EXPECT_FALSE(nothing.contains(S("400.00"))) << nothing.toStdString();
 
-    const qint64 part = taxpayer(s("8902"), s("2015"), s("25,000"));
-    EXPECT_EQ(stored(part, s("TC_CHARGEABLE_INCOME")), s("14,000"));
-    EXPECT_EQ(stored(part, s("TC_TOTAL_INCOME_TAX")), s("90.00"));
-    EXPECT_EQ(stored(part, s("TC_REBATES")), s("90.00"));
-    const QString some = printed(s("8902"), s("2015"));
-    EXPECT_TRUE(some.contains(s("Less: Rebates (no more than the income tax) 90.00 Income tax charged 0.00")))
+    const qint64 part = taxpayer(S("8902"), S("2015"), S("25,000"));
+    EXPECT_EQ(stored(part, S("TC_CHARGEABLE_INCOME")), S("14,000"));
+    EXPECT_EQ(stored(part, S("TC_TOTAL_INCOME_TAX")), S("90.00"));
+    EXPECT_EQ(stored(part, S("TC_REBATES")), S("90.00"));
+    const QString some = printed(S("8902"), S("2015"));
+    EXPECT_TRUE(some.contains(S("Less: Rebates (no more than the income tax) 90.00 Income tax charged 0.00")))
         << some.toStdString();
 
-    const qint64 nil = taxpayer(s("8903"), s("2015"), s("0"));
-    EXPECT_EQ(stored(nil, s("TC_TOTAL_INCOME_1")), s("0"));
-    EXPECT_EQ(stored(nil, s("TC_CHARGEABLE_INCOME")), s("0"));
+    const qint64 nil = taxpayer(S("8903"), S("2015"), S("0"));
+    EXPECT_EQ(stored(nil, S("TC_TOTAL_INCOME_1")), S("0"));
+    EXPECT_EQ(stored(nil, S("TC_CHARGEABLE_INCOME")), S("0"));
 }
 
 // What a business source sets off of its reinvestment allowance (Schedule 7A) and its export
@@ -958,25 +976,25 @@ protected:
     // allowance; `fields` over it.
     void business(const QString& ref, const QString& ya, const statutory_test::Fields& fields = {})
     {
-        statutory_test::addBusinessSource(db(), ya, ref, s("1"), 1, s("Trading"));
-        statutory_test::Fields f = {{s("ADJ_TOT_BS_IN"), s("100,000")}, {s("ADJ_INCOME_LOSS"), s("100,000")}};
+        statutory_test::addBusinessSource(db(), ya, ref, S("1"), 1, S("Trading"));
+        statutory_test::Fields f = {{S("ADJ_TOT_BS_IN"), S("100,000")}, {S("ADJ_INCOME_LOSS"), S("100,000")}};
         for (const auto& [k, v] : fields)
             f[k] = v;
-        statutory_test::addAdjusted(db(), ya, ref, s("1-1"), f);
+        statutory_test::addAdjusted(db(), ya, ref, S("1-1"), f);
     }
     QString adjusted(const QString& ref, const QString& ya, const char* column)
     {
         return amount::formatWhole(amount::parse(
-            db().scalar(s("SELECT %1 FROM INCOME_ADJUSTED WHERE ADJ_REF_NO = ? AND ADJ_YA = ?").arg(s(column)),
+            db().scalar(S("SELECT %1 FROM INCOME_ADJUSTED WHERE ADJ_REF_NO = ? AND ADJ_YA = ?").arg(S(column)),
                         {ref, ya})
                 .toString()));
     }
     QString openingLine(const QString& ref, const QString& ya, int kind)
     {
-        db::Recordset rs = db().query(s("SELECT D.OBD_AMOUNT FROM OPENING_BALANCE H, OPENING_BALANCE_DE D WHERE "
+        db::Recordset rs = db().query(S("SELECT D.OBD_AMOUNT FROM OPENING_BALANCE H, OPENING_BALANCE_DE D WHERE "
                                         "H.OB_KEY = D.OB_KEY AND H.OB_REF_NO = ? AND H.OB_YA = ? AND D.OBD_ID = ?"),
                                       {ref, ya, kind});
-        return rs.next() ? amount::formatWhole(amount::parse(rs.text(0))) : s("<none>");
+        return rs.next() ? amount::formatWhole(amount::parse(rs.text(0))) : S("<none>");
     }
     // The year end of the year with "Update Current Y/A to next year" alone, into a year that
     // holds nothing yet.
@@ -1021,19 +1039,19 @@ TEST_P(FiguresCarriedByABusiness, WhatItBringsForwardIsSetOffWithoutAnAllowanceO
         SCOPED_TRACE(c.what);
         const QString ref = QString::number(8950 + ++n);
         addProfile(ref);
-        business(ref, s("2008"), {{s(c.rateColumn), s(c.rate)}});
-        statutory_test::addOpeningBalance(db(), s("2008"), ref, {{c.line, s("1-1"), s("80,000.00")}});
-        const qint64 key = update(s("2008"), ref);
-        EXPECT_EQ(adjusted(ref, s("2008"), c.utilisedColumn), s(c.setOff));
-        EXPECT_EQ(adjusted(ref, s("2008"), c.carriedColumn), s(c.carried));
-        EXPECT_EQ(stored(key, s("TC_BUSINESS")), s(c.business));
-        EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s(c.chargeable));
-        EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s(c.tax));
+        business(ref, S("2008"), {{S(c.rateColumn), S(c.rate)}});
+        statutory_test::addOpeningBalance(db(), S("2008"), ref, {{c.line, S("1-1"), S("80,000.00")}});
+        const qint64 key = update(S("2008"), ref);
+        EXPECT_EQ(adjusted(ref, S("2008"), c.utilisedColumn), S(c.setOff));
+        EXPECT_EQ(adjusted(ref, S("2008"), c.carriedColumn), S(c.carried));
+        EXPECT_EQ(stored(key, S("TC_BUSINESS")), S(c.business));
+        EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S(c.chargeable));
+        EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S(c.tax));
         db::Recordset claim =
-            db().query(s("SELECT TIC_CLAIM, TIC_CF FROM TAX_INCENTIVE_CLAIM WHERE TC_KEY = ? AND TIC_TYPE = ?"),
-                       {key, s(c.claimLine)});
+            db().query(S("SELECT TIC_CLAIM, TIC_CF FROM TAX_INCENTIVE_CLAIM WHERE TC_KEY = ? AND TIC_TYPE = ?"),
+                       {key, S(c.claimLine)});
         ASSERT_TRUE(claim.next());
-        EXPECT_EQ(claim.text(0) + s(" / ") + claim.text(1), s(c.setOff) + s(" / ") + s(c.carried));
+        EXPECT_EQ(claim.text(0) + S(" / ") + claim.text(1), S(c.setOff) + S(" / ") + S(c.carried));
     }
 }
 
@@ -1048,36 +1066,36 @@ TEST_P(FiguresCarriedByABusiness, WhatItBringsForwardIsSetOffWithoutAnAllowanceO
 //   2,000 x 19 % = 3,855.00. (Earlier nothing: chargeable 92,000, tax 12,555.00.)
 TEST_P(FiguresCarriedByABusiness, BothAllowancesSetOffNoMoreThanTheIncomeAndCarryTheRest)
 {
-    const QString ref = s("8961");
+    const QString ref = S("8961");
     addProfile(ref);
-    business(ref, s("2007"),
-             {{s("ADJSI_7A_QUL_CAP_EXP_TOT"), s("50,000")},
-              {s("ADJSI_7A_REST_RATE"), s("70")},
-              {s("ADJSI_EA_RATE2"), s("70")}});
-    statutory_test::addOpeningBalance(db(), s("2007"), ref,
-                                      {{3, s("1-1"), s("30,000.00")}, {8, s("1-1"), s("60,000.00")}});
-    const qint64 y2007 = update(s("2007"), ref);
-    EXPECT_EQ(adjusted(ref, s("2007"), "ADJ_B7A_CURR_CLAIM_UTIL"), s("70,000"));
-    EXPECT_EQ(adjusted(ref, s("2007"), "ADJ_B7A_CF"), s("10,000"));
-    EXPECT_EQ(adjusted(ref, s("2007"), "ADJSI_EA_ABSORBED"), s("30,000"));
-    EXPECT_EQ(adjusted(ref, s("2007"), "ADJ_EA_CURR_CLAIM_UTIL"), s("30,000"));
-    EXPECT_EQ(adjusted(ref, s("2007"), "ADJ_EA_CF"), s("30,000"));
-    EXPECT_EQ(stored(y2007, s("TC_BUSINESS")), s("0"));
-    EXPECT_EQ(stored(y2007, s("TC_TOTAL_INCOME_TAX")), s("0.00"));
+    business(ref, S("2007"),
+             {{S("ADJSI_7A_QUL_CAP_EXP_TOT"), S("50,000")},
+              {S("ADJSI_7A_REST_RATE"), S("70")},
+              {S("ADJSI_EA_RATE2"), S("70")}});
+    statutory_test::addOpeningBalance(db(), S("2007"), ref,
+                                      {{3, S("1-1"), S("30,000.00")}, {8, S("1-1"), S("60,000.00")}});
+    const qint64 y2007 = update(S("2007"), ref);
+    EXPECT_EQ(adjusted(ref, S("2007"), "ADJ_B7A_CURR_CLAIM_UTIL"), S("70,000"));
+    EXPECT_EQ(adjusted(ref, S("2007"), "ADJ_B7A_CF"), S("10,000"));
+    EXPECT_EQ(adjusted(ref, S("2007"), "ADJSI_EA_ABSORBED"), S("30,000"));
+    EXPECT_EQ(adjusted(ref, S("2007"), "ADJ_EA_CURR_CLAIM_UTIL"), S("30,000"));
+    EXPECT_EQ(adjusted(ref, S("2007"), "ADJ_EA_CF"), S("30,000"));
+    EXPECT_EQ(stored(y2007, S("TC_BUSINESS")), S("0"));
+    EXPECT_EQ(stored(y2007, S("TC_TOTAL_INCOME_TAX")), S("0.00"));
 
-    yearEnd(ref, s("2007"));
-    EXPECT_EQ(openingLine(ref, s("2008"), 3), s("10,000"));
-    EXPECT_EQ(openingLine(ref, s("2008"), 8), s("30,000"));
-    statutory_test::addAdjusted(db(), s("2008"), ref, s("1-1"),
-                                {{s("ADJ_TOT_BS_IN"), s("100,000")}, {s("ADJ_INCOME_LOSS"), s("100,000")}});
-    const qint64 y2008 = update(s("2008"), ref);
-    EXPECT_EQ(adjusted(ref, s("2008"), "ADJ_B7A_CURR_CLAIM_UTIL"), s("10,000"));
-    EXPECT_EQ(adjusted(ref, s("2008"), "ADJ_B7A_CF"), s("0"));
-    EXPECT_EQ(adjusted(ref, s("2008"), "ADJ_EA_CURR_CLAIM_UTIL"), s("30,000"));
-    EXPECT_EQ(adjusted(ref, s("2008"), "ADJ_EA_CF"), s("0"));
-    EXPECT_EQ(stored(y2008, s("TC_BUSINESS")), s("60,000"));
-    EXPECT_EQ(stored(y2008, s("TC_CHARGEABLE_INCOME")), s("52,000"));
-    EXPECT_EQ(stored(y2008, s("TC_TOTAL_INCOME_TAX")), s("3,855.00"));
+    yearEnd(ref, S("2007"));
+    EXPECT_EQ(openingLine(ref, S("2008"), 3), S("10,000"));
+    EXPECT_EQ(openingLine(ref, S("2008"), 8), S("30,000"));
+    statutory_test::addAdjusted(db(), S("2008"), ref, S("1-1"),
+                                {{S("ADJ_TOT_BS_IN"), S("100,000")}, {S("ADJ_INCOME_LOSS"), S("100,000")}});
+    const qint64 y2008 = update(S("2008"), ref);
+    EXPECT_EQ(adjusted(ref, S("2008"), "ADJ_B7A_CURR_CLAIM_UTIL"), S("10,000"));
+    EXPECT_EQ(adjusted(ref, S("2008"), "ADJ_B7A_CF"), S("0"));
+    EXPECT_EQ(adjusted(ref, S("2008"), "ADJ_EA_CURR_CLAIM_UTIL"), S("30,000"));
+    EXPECT_EQ(adjusted(ref, S("2008"), "ADJ_EA_CF"), S("0"));
+    EXPECT_EQ(stored(y2008, S("TC_BUSINESS")), S("60,000"));
+    EXPECT_EQ(stored(y2008, S("TC_CHARGEABLE_INCOME")), S("52,000"));
+    EXPECT_EQ(stored(y2008, S("TC_TOTAL_INCOME_TAX")), S("3,855.00"));
 }
 
 MOVREL_ON_BOTH_ENGINES(FiguresCarriedByABusiness);

@@ -9,15 +9,18 @@
 // The individual's own relief: 8,000 in YA 2009, 9,000 in YA 2013; the individual's rebate of
 // YA 2009 where the chargeable income is at most 35,000: 400.
 
+#include "TestText.h"
 #include "engine_fixture.h"
 #include "window_fixture.h"
 
+#include "HeldYears.h"
 #include "TypeKeys.h"
 
 #include "computation/save/recompute.h"
 #include "computation/windows/frmIncomeCALRebateAdd.h"
 #include "computation/windows/frmIncomeCALReliefsAdd.h"
 #include "computation/windows/frmIncomeCalculationEdit.h"
+#include "law/reliefs.h"
 #include "platform/db.h"
 
 #include <QLabel>
@@ -31,11 +34,6 @@
 namespace law_of_the_year_window_test {
 
 using namespace engine_test;
-
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 void type(QLineEdit* box, const QString& text)
 {
@@ -83,11 +81,11 @@ protected:
     // The caption beside a box: a label of the same page ending before the box on its line.
     static bool captioned(frmIncomeCalculationEdit* ws, const char* box, const char* caption)
     {
-        QLineEdit* b = ws->box(s(box));
+        QLineEdit* b = ws->box(S(box));
         const QList<QLabel*> labels = ws->findChildren<QLabel*>();
         return std::any_of(labels.begin(), labels.end(), [&](const QLabel* l) {
             const int middle = l->y() + l->height() / 2;
-            return l->text() == s(caption) && l->parentWidget() == b->parentWidget() && !l->isHidden() &&
+            return l->text() == S(caption) && l->parentWidget() == b->parentWidget() && !l->isHidden() &&
                    middle > b->y() && middle < b->y() + b->height() &&
                    l->x() + l->fontMetrics().horizontalAdvance(l->text()) < b->x();
         });
@@ -100,29 +98,29 @@ protected:
 // 440 on the balance: 1,640.00.
 TEST_P(LawOfTheYearWorksheet, TheSpecialReliefIsALineAboveTheChargeableIncomeThatIsTaxed)
 {
-    const qint64 key = taxpayer(s("8001"), s("2013"), s("50,000"));
+    const qint64 key = taxpayer(S("8001"), S("2013"), S("50,000"));
     frmIncomeCalculationEdit* ws = open(key);
     ws->show();
 
-    EXPECT_EQ(ws->box(s("txtRelief"))->text(), s("9,000"));
-    EXPECT_EQ(ws->box(s("txtChargeableIncome(0)"))->text(), s("41,000"));
-    EXPECT_FALSE(ws->control(s("txtAggIncomeSR"))->isHidden());
+    EXPECT_EQ(ws->box(S("txtRelief"))->text(), S("9,000"));
+    EXPECT_EQ(ws->box(S("txtChargeableIncome(0)"))->text(), S("41,000"));
+    EXPECT_FALSE(ws->control(S("txtAggIncomeSR"))->isHidden());
     EXPECT_TRUE(
         captioned(ws, "txtAggIncomeSR", "Less: Special relief for aggregate income that less or equal to RM96,000"));
-    EXPECT_EQ(ws->box(s("txtAggIncomeSR"))->text(), s("2,000"));
-    EXPECT_EQ(ws->box(s("txtChargeableIncome(2)"))->text(), s("39,000"));
+    EXPECT_EQ(ws->box(S("txtAggIncomeSR"))->text(), S("2,000"));
+    EXPECT_EQ(ws->box(S("txtChargeableIncome(2)"))->text(), S("39,000"));
     // The tax page starts from the same chargeable income.
-    EXPECT_EQ(ws->box(s("txtChargeableIncome(1)"))->text(), s("39,000"));
-    EXPECT_EQ(ws->box(s("txtOnTheFirstAmount"))->text(), s("35,000"));
-    EXPECT_EQ(ws->box(s("txtOnTheFirstTax"))->text(), s("1,200.00"));
-    EXPECT_EQ(ws->box(s("txtOnTheBalAmount"))->text(), s("4,000"));
-    EXPECT_EQ(ws->box(s("txtOnTheBalanceTax"))->text(), s("440.00"));
-    EXPECT_EQ(ws->box(s("txtTotalIncomeTax"))->text(), s("1,640.00"));
+    EXPECT_EQ(ws->box(S("txtChargeableIncome(1)"))->text(), S("39,000"));
+    EXPECT_EQ(ws->box(S("txtOnTheFirstAmount"))->text(), S("35,000"));
+    EXPECT_EQ(ws->box(S("txtOnTheFirstTax"))->text(), S("1,200.00"));
+    EXPECT_EQ(ws->box(S("txtOnTheBalAmount"))->text(), S("4,000"));
+    EXPECT_EQ(ws->box(S("txtOnTheBalanceTax"))->text(), S("440.00"));
+    EXPECT_EQ(ws->box(S("txtTotalIncomeTax"))->text(), S("1,640.00"));
 
     save(ws);
-    EXPECT_EQ(stored(key, s("TC_SPECIAL_RELIEF")), s("2,000"));
-    EXPECT_EQ(stored(key, s("TC_CHARGEABLE_INCOME")), s("39,000"));
-    EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_TAX")), s("1,640.00"));
+    EXPECT_EQ(stored(key, S("TC_SPECIAL_RELIEF")), S("2,000"));
+    EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S("39,000"));
+    EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S("1,640.00"));
 }
 
 // YA 2009: a gift of 5,000 to an approved institution entered while the aggregate income was
@@ -133,59 +131,59 @@ TEST_P(LawOfTheYearWorksheet, TheSpecialReliefIsALineAboveTheChargeableIncomeTha
 // not; 40,000 - 2,800 - 8,000 = 29,200, taxed 475 + 9,200 x 7% = 1,119, less 400: 719.00.
 TEST_P(LawOfTheYearWorksheet, GiftsAboveTheLimitOfTheYearAreShownAsNotDeducted)
 {
-    const QString ref = s("8002");
-    const qint64 key = taxpayer(ref, s("2009"), s("100,000"));
+    const QString ref = S("8002");
+    const qint64 key = taxpayer(ref, S("2009"), S("100,000"));
     {
         frmIncomeCalculationEdit* ws = open(key);
-        ASSERT_TRUE(ws->box(s("txtGiftsAboveLimit")));
+        ASSERT_TRUE(ws->box(S("txtGiftsAboveLimit")));
         ws->cmdDonationGift_Click();
         auto* gifts = forms::loaded<frmIncomeCALGiftAndDonationAdd>();
         ASSERT_TRUE(gifts);
-        type(gifts->txtAmount[0], s("5000"));
+        type(gifts->txtAmount[0], S("5000"));
         gifts->cmdSave_Click();
         QApplication::processEvents();
-        EXPECT_EQ(ws->box(s("txtApprDonation"))->text(), s("5,000"));
-        EXPECT_EQ(ws->box(s("txtGiftsAboveLimit"))->text(), s("0"));
+        EXPECT_EQ(ws->box(S("txtApprDonation"))->text(), S("5,000"));
+        EXPECT_EQ(ws->box(S("txtGiftsAboveLimit"))->text(), S("0"));
         save(ws);
         ws->close();
         QApplication::processEvents();
     }
     db().execute(
-        s("UPDATE INCOME_EMPLOYMENT SET EI_STATUTORY_INCOME = '30,000' WHERE EI_REF_NO = ? AND EI_YA = '2009'"), {ref});
-    computation::RecalcComputation(ctx(), s("2009"), s("SG"), ref);
+        S("UPDATE INCOME_EMPLOYMENT SET EI_STATUTORY_INCOME = '30,000' WHERE EI_REF_NO = ? AND EI_YA = '2009'"), {ref});
+    computation::RecalcComputation(ctx(), S("2009"), S("SG"), ref);
 
     frmIncomeCalculationEdit* ws = open(key);
     ws->show();
-    EXPECT_EQ(ws->box(s("txtAggregateIncome(1)"))->text(), s("30,000"));
-    EXPECT_EQ(ws->box(s("txtApprDonation"))->text(), s("2,100"));
+    EXPECT_EQ(ws->box(S("txtAggregateIncome(1)"))->text(), S("30,000"));
+    EXPECT_EQ(ws->box(S("txtApprDonation"))->text(), S("2,100"));
     EXPECT_TRUE(captioned(ws, "txtGiftsAboveLimit", "Gifts above 7% of aggregate income, not deducted"));
-    EXPECT_EQ(ws->box(s("txtGiftsAboveLimit"))->text(), s("2,900"));
-    EXPECT_EQ(ws->box(s("txtChargeableIncome(1)"))->text(), s("19,900"));
-    EXPECT_EQ(ws->box(s("txtTotalIncomeTax"))->text(), s("472.00"));
-    EXPECT_EQ(ws->box(s("txtTotalTaxCharged"))->text(), s("72.00"));
+    EXPECT_EQ(ws->box(S("txtGiftsAboveLimit"))->text(), S("2,900"));
+    EXPECT_EQ(ws->box(S("txtChargeableIncome(1)"))->text(), S("19,900"));
+    EXPECT_EQ(ws->box(S("txtTotalIncomeTax"))->text(), S("472.00"));
+    EXPECT_EQ(ws->box(S("txtTotalTaxCharged"))->text(), S("72.00"));
 
-    type(ws->box(s("txtDiscount")), s("10000"));
-    EXPECT_EQ(ws->box(s("txtAggregateIncome(1)"))->text(), s("40,000"));
-    EXPECT_EQ(ws->box(s("txtApprDonation"))->text(), s("2,800"));
-    EXPECT_EQ(ws->box(s("txtGiftsAboveLimit"))->text(), s("2,200"));
-    EXPECT_EQ(ws->box(s("txtChargeableIncome(1)"))->text(), s("29,200"));
-    EXPECT_EQ(ws->box(s("txtTotalIncomeTax"))->text(), s("1,119.00"));
-    EXPECT_EQ(ws->box(s("txtTotalTaxCharged"))->text(), s("719.00"));
+    type(ws->box(S("txtDiscount")), S("10000"));
+    EXPECT_EQ(ws->box(S("txtAggregateIncome(1)"))->text(), S("40,000"));
+    EXPECT_EQ(ws->box(S("txtApprDonation"))->text(), S("2,800"));
+    EXPECT_EQ(ws->box(S("txtGiftsAboveLimit"))->text(), S("2,200"));
+    EXPECT_EQ(ws->box(S("txtChargeableIncome(1)"))->text(), S("29,200"));
+    EXPECT_EQ(ws->box(S("txtTotalIncomeTax"))->text(), S("1,119.00"));
+    EXPECT_EQ(ws->box(S("txtTotalTaxCharged"))->text(), S("719.00"));
 
     // The gifts window still holds the gift as it was entered.
     ws->cmdDonationGift_Click();
     auto* gifts = forms::loaded<frmIncomeCALGiftAndDonationAdd>();
     ASSERT_TRUE(gifts);
-    EXPECT_EQ(gifts->txtAmount[0]->text(), s("5,000"));
+    EXPECT_EQ(gifts->txtAmount[0]->text(), S("5,000"));
     gifts->close();
     QApplication::processEvents();
 
     save(ws);
-    EXPECT_EQ(stored(key, s("TC_DONATION_GIFT")), s("2,800"));
-    EXPECT_EQ(stored(key, s("TC_DONATION_GIFT_ABOVE_LIMIT")), s("2,200"));
-    EXPECT_EQ(stored(key, s("TC_INCOME_TAX_CHARGED")), s("719.00"));
-    EXPECT_EQ(db().scalar(s("SELECT TCG_AMOUNT FROM TAX_GIFTS WHERE TC_KEY = ? AND TCG_KEY = 1"), {key}).toString(),
-              s("5,000"));
+    EXPECT_EQ(stored(key, S("TC_DONATION_GIFT")), S("2,800"));
+    EXPECT_EQ(stored(key, S("TC_DONATION_GIFT_ABOVE_LIMIT")), S("2,200"));
+    EXPECT_EQ(stored(key, S("TC_INCOME_TAX_CHARGED")), S("719.00"));
+    EXPECT_EQ(db().scalar(S("SELECT TCG_AMOUNT FROM TAX_GIFTS WHERE TC_KEY = ? AND TCG_KEY = 1"), {key}).toString(),
+              S("5,000"));
 }
 
 // YA 2007 (the scale of 2008: 3,475 on the first 50,000, 19 % on the next 20,000, 7,275 on the
@@ -197,28 +195,28 @@ TEST_P(LawOfTheYearWorksheet, GiftsAboveTheLimitOfTheYearAreShownAsNotDeducted)
 // 14,475 + 2,000 x 27 % = 15,015.00, less 5,000: 10,015.00).
 TEST_P(LawOfTheYearWorksheet, ASetOffTypedByHandHoldsThroughEveryRecomputation)
 {
-    const QString ref = s("8003");
-    const qint64 key = taxpayer(ref, s("2007"), s("100,000"));
-    EXPECT_EQ(stored(key, s("TC_BALANCE_TAX_PAYABLE")), s("12,555.00"));
+    const QString ref = S("8003");
+    const qint64 key = taxpayer(ref, S("2007"), S("100,000"));
+    EXPECT_EQ(stored(key, S("TC_BALANCE_TAX_PAYABLE")), S("12,555.00"));
     {
         frmIncomeCalculationEdit* ws = open(key);
         ws->show();
-        QLineEdit* setOff = ws->box(s("txtSec110Others"));
-        type(setOff, s("5,000"));
-        EXPECT_EQ(setOff->text(), s("5,000.00"));
-        EXPECT_EQ(ws->box(s("txtBalanceTaxPayable"))->text(), s("7,555.00"));
+        QLineEdit* setOff = ws->box(S("txtSec110Others"));
+        type(setOff, S("5,000"));
+        EXPECT_EQ(setOff->text(), S("5,000.00"));
+        EXPECT_EQ(ws->box(S("txtBalanceTaxPayable"))->text(), S("7,555.00"));
         save(ws);
         QApplication::processEvents();
     }
-    EXPECT_EQ(stored(key, s("TC_SEC110_OTHERS")), s("5,000.00"));
-    EXPECT_EQ(stored(key, s("TC_SEC110_OTHERS_BY_HAND")), s("1"));
-    EXPECT_EQ(stored(key, s("TC_BALANCE_TAX_PAYABLE")), s("7,555.00"));
+    EXPECT_EQ(stored(key, S("TC_SEC110_OTHERS")), S("5,000.00"));
+    EXPECT_EQ(stored(key, S("TC_SEC110_OTHERS_BY_HAND")), S("1"));
+    EXPECT_EQ(stored(key, S("TC_BALANCE_TAX_PAYABLE")), S("7,555.00"));
 
     // The worksheet loaded again shows the set-off and the tax as saved.
     {
         frmIncomeCalculationEdit* ws = open(key);
-        EXPECT_EQ(ws->box(s("txtSec110Others"))->text(), s("5,000.00"));
-        EXPECT_EQ(ws->box(s("txtBalanceTaxPayable"))->text(), s("7,555.00"));
+        EXPECT_EQ(ws->box(S("txtSec110Others"))->text(), S("5,000.00"));
+        EXPECT_EQ(ws->box(S("txtBalanceTaxPayable"))->text(), S("7,555.00"));
         boxes->queue(msgbox::vbNo);  // closed without saving
         ws->close();
         QApplication::processEvents();
@@ -227,15 +225,15 @@ TEST_P(LawOfTheYearWorksheet, ASetOffTypedByHandHoldsThroughEveryRecomputation)
     // An employment saved elsewhere recomputes the year: the set-off stays, the tax follows the
     // income.
     db().execute(
-        s("UPDATE INCOME_EMPLOYMENT SET EI_STATUTORY_INCOME = '110,000' WHERE EI_REF_NO = ? AND EI_YA = '2007'"),
+        S("UPDATE INCOME_EMPLOYMENT SET EI_STATUTORY_INCOME = '110,000' WHERE EI_REF_NO = ? AND EI_YA = '2007'"),
         {ref});
-    computation::RecalcComputation(ctx(), s("2007"), s("SG"), ref);
-    EXPECT_EQ(stored(key, s("TC_SEC110_OTHERS")), s("5,000.00"));
-    EXPECT_EQ(stored(key, s("TC_INCOME_TAX_CHARGED")), s("15,015.00"));
-    EXPECT_EQ(stored(key, s("TC_BALANCE_TAX_PAYABLE")), s("10,015.00"));
+    computation::RecalcComputation(ctx(), S("2007"), S("SG"), ref);
+    EXPECT_EQ(stored(key, S("TC_SEC110_OTHERS")), S("5,000.00"));
+    EXPECT_EQ(stored(key, S("TC_INCOME_TAX_CHARGED")), S("15,015.00"));
+    EXPECT_EQ(stored(key, S("TC_BALANCE_TAX_PAYABLE")), S("10,015.00"));
     frmIncomeCalculationEdit* ws = open(key);
-    EXPECT_EQ(ws->box(s("txtSec110Others"))->text(), s("5,000.00"));
-    EXPECT_EQ(ws->box(s("txtBalanceTaxPayable"))->text(), s("10,015.00"));
+    EXPECT_EQ(ws->box(S("txtSec110Others"))->text(), S("5,000.00"));
+    EXPECT_EQ(ws->box(S("txtBalanceTaxPayable"))->text(), S("10,015.00"));
     boxes->queue(msgbox::vbNo);
     ws->close();
     QApplication::processEvents();
@@ -249,65 +247,65 @@ TEST_P(LawOfTheYearWorksheet, ASetOffTypedByHandHoldsThroughEveryRecomputation)
 // set-off once more when they change (the line of 100 deleted: 150.50, 12,404.50).
 TEST_P(LawOfTheYearWorksheet, ASetOffNeverTypedFollowsTheOtherSourceRecord)
 {
-    const QString ref = s("8004");
+    const QString ref = S("8004");
     addProfile(ref);
-    addEmployment(s("2007"), ref, s("100,000"));
-    const qint64 os = addOtherSource(s("2007"), ref, {});
+    addEmployment(S("2007"), ref, S("100,000"));
+    const qint64 os = addOtherSource(S("2007"), ref, {});
     auto line = [&](int no, const char* amount) {
-        db().insertRow(s("INCOME_OS_SEC110"), {{s("OS_KEY"), os},
-                                               {s("SEC_KEY"), 3},
-                                               {s("SEC_LINENO"), no},
-                                               {s("SEC_GROSS"), s("1,000.00")},
-                                               {s("SEC_AMOUNT"), s(amount)}});
+        db().insertRow(S("INCOME_OS_SEC110"), {{S("OS_KEY"), os},
+                                               {S("SEC_KEY"), 3},
+                                               {S("SEC_LINENO"), no},
+                                               {S("SEC_GROSS"), S("1,000.00")},
+                                               {S("SEC_AMOUNT"), S(amount)}});
     };
     auto drop = [&](int no) {
-        db().execute(s("DELETE FROM INCOME_OS_SEC110 WHERE OS_KEY = ? AND SEC_LINENO = ?"), {os, no});
+        db().execute(S("DELETE FROM INCOME_OS_SEC110 WHERE OS_KEY = ? AND SEC_LINENO = ?"), {os, no});
     };
-    auto recompute = [&] { computation::RecalcComputation(ctx(), s("2007"), s("SG"), ref); };
+    auto recompute = [&] { computation::RecalcComputation(ctx(), S("2007"), S("SG"), ref); };
     auto figures = [&](qint64 key) {
-        return stored(key, s("TC_SEC110_OTHERS")) + s(" / ") + stored(key, s("TC_BALANCE_TAX_PAYABLE"));
+        return stored(key, S("TC_SEC110_OTHERS")) + S(" / ") + stored(key, S("TC_BALANCE_TAX_PAYABLE"));
     };
     line(1, "150.50");
     line(2, "49.50");
-    const qint64 key = update(s("2007"), ref);
-    EXPECT_EQ(figures(key), s("200.00 / 12,355.00"));
-    EXPECT_EQ(stored(key, s("TC_SEC110_OTHERS_BY_HAND")), s("0"));
+    const qint64 key = update(S("2007"), ref);
+    EXPECT_EQ(figures(key), S("200.00 / 12,355.00"));
+    EXPECT_EQ(stored(key, S("TC_SEC110_OTHERS_BY_HAND")), S("0"));
     drop(2);
     recompute();
-    EXPECT_EQ(figures(key), s("150.50 / 12,404.50"));
+    EXPECT_EQ(figures(key), S("150.50 / 12,404.50"));
 
     // Typed over the lines: it holds when they change.
     {
         frmIncomeCalculationEdit* ws = open(key);
-        type(ws->box(s("txtSec110Others")), s("300"));
-        EXPECT_EQ(ws->box(s("txtSec110Others"))->text(), s("300.00"));
+        type(ws->box(S("txtSec110Others")), S("300"));
+        EXPECT_EQ(ws->box(S("txtSec110Others"))->text(), S("300.00"));
         save(ws);
         QApplication::processEvents();
     }
-    EXPECT_EQ(figures(key), s("300.00 / 12,255.00"));
+    EXPECT_EQ(figures(key), S("300.00 / 12,255.00"));
     line(3, "100.00");
     recompute();
-    EXPECT_EQ(figures(key), s("300.00 / 12,255.00"));
-    EXPECT_EQ(stored(key, s("TC_SEC110_OTHERS_BY_HAND")), s("1"));
+    EXPECT_EQ(figures(key), S("300.00 / 12,255.00"));
+    EXPECT_EQ(stored(key, S("TC_SEC110_OTHERS_BY_HAND")), S("1"));
 
     // Typed as the lines give it: the lines' again.
     {
         frmIncomeCalculationEdit* ws = open(key);
-        type(ws->box(s("txtSec110Others")), s("250.50"));
+        type(ws->box(S("txtSec110Others")), S("250.50"));
         save(ws);
         QApplication::processEvents();
     }
-    EXPECT_EQ(stored(key, s("TC_SEC110_OTHERS_BY_HAND")), s("0"));
+    EXPECT_EQ(stored(key, S("TC_SEC110_OTHERS_BY_HAND")), S("0"));
     drop(3);
     recompute();
-    EXPECT_EQ(figures(key), s("150.50 / 12,404.50"));
+    EXPECT_EQ(figures(key), S("150.50 / 12,404.50"));
 
     // A computation stored before the mark was kept (a database upgraded since) follows the
     // records at its next computation, as it always did.
-    setStored(key, s("TC_SEC110_OTHERS"), s("999.00"));
-    setStored(key, s("TC_SEC110_OTHERS_BY_HAND"), QVariant());
+    setStored(key, S("TC_SEC110_OTHERS"), S("999.00"));
+    setStored(key, S("TC_SEC110_OTHERS_BY_HAND"), QVariant());
     recompute();
-    EXPECT_EQ(figures(key), s("150.50 / 12,404.50"));
+    EXPECT_EQ(figures(key), S("150.50 / 12,404.50"));
 }
 
 // YA 2007 has no premium annuity EPF, other reliefs or housing loan interest: the reliefs window
@@ -318,59 +316,59 @@ TEST_P(LawOfTheYearWorksheet, ASetOffNeverTypedFollowsTheOtherSourceRecord)
 // 7% = 615.00, less the rebate of 350: 265.00, whether they are stored or cleared.
 TEST_P(LawOfTheYearWorksheet, AnAnnuityTypedInYa2007IsNoRelief)
 {
-    const QString ref = s("8201");
-    const qint64 key = taxpayer(ref, s("2007"), s("30,000"));
+    const QString ref = S("8201");
+    const qint64 key = taxpayer(ref, S("2007"), S("30,000"));
     {
         frmIncomeCalculationEdit* ws = open(key);
         ws->cmdReliefs_Click();
         auto* reliefs = forms::loaded<frmIncomeCALReliefsAdd>();
         ASSERT_TRUE(reliefs);
-        EXPECT_FALSE(reliefs->findChild<QPushButton*>(s("cmdPremium"))->isEnabled());
-        EXPECT_FALSE(reliefs->findChild<QPushButton*>(s("cmdAddOther"))->isEnabled());
+        EXPECT_FALSE(reliefs->findChild<QPushButton*>(S("cmdPremium"))->isEnabled());
+        EXPECT_FALSE(reliefs->findChild<QPushButton*>(S("cmdAddOther"))->isEnabled());
         EXPECT_FALSE(reliefs->txtAmount[8]->isEnabled());
-        EXPECT_EQ(reliefs->lblJointLimit->text(), s("Limited To 6000"));
+        EXPECT_EQ(reliefs->lblJointLimit->text(), S("Limited To 6000"));
         reliefs->close();
         ws->close();
         QApplication::processEvents();
     }
-    addRelief(key, 9, s("1,000"));
-    addRelief(key, 19, s("150"));
-    db().insertRow(s("TAX_RELIEF_14"), {{s("TC_KEY"), key},
-                                        {s("TCR_KEY"), 19},
-                                        {s("TCR_LINE"), 1},
-                                        {s("TCR_NAME"), s("EPF Annuity")},
-                                        {s("TCR_AMOUNT"), s("150")},
-                                        {s("TCR_ACTUALPREMIUMPAID"), s("150")}});
-    computation::RecalcComputation(ctx(), s("2007"), s("SG"), ref);
-    EXPECT_EQ(stored(key, s("TC_INCOME_TAX_CHARGED")), s("265.00"));
+    addRelief(key, 9, S("1,000"));
+    addRelief(key, 19, S("150"));
+    db().insertRow(S("TAX_RELIEF_14"), {{S("TC_KEY"), key},
+                                        {S("TCR_KEY"), 19},
+                                        {S("TCR_LINE"), 1},
+                                        {S("TCR_NAME"), S("EPF Annuity")},
+                                        {S("TCR_AMOUNT"), S("150")},
+                                        {S("TCR_ACTUALPREMIUMPAID"), S("150")}});
+    computation::RecalcComputation(ctx(), S("2007"), S("SG"), ref);
+    EXPECT_EQ(stored(key, S("TC_INCOME_TAX_CHARGED")), S("265.00"));
 
     frmIncomeCalculationEdit* ws = open(key);
     ws->show();
-    auto* notice = qobject_cast<QLabel*>(ws->control(s("lblLawNotice")));
+    auto* notice = qobject_cast<QLabel*>(ws->control(S("lblLawNotice")));
     ASSERT_TRUE(notice);
-    EXPECT_EQ(notice->text(), s("Housing Loan Interest of 1,000 is stored, but YA 2007 has no such relief: it is not "
+    EXPECT_EQ(notice->text(), S("Housing Loan Interest of 1,000 is stored, but YA 2007 has no such relief: it is not "
                                 "counted. Premium Annuity EPF of 150 is stored, but YA 2007 has no such relief: it is "
                                 "not counted."));
-    EXPECT_EQ(ws->box(s("txtRelief"))->text(), s("8,000"));
-    EXPECT_EQ(ws->box(s("txtTotalTaxCharged"))->text(), s("265.00"));
+    EXPECT_EQ(ws->box(S("txtRelief"))->text(), S("8,000"));
+    EXPECT_EQ(ws->box(S("txtTotalTaxCharged"))->text(), S("265.00"));
 
     ws->cmdReliefs_Click();
     auto* reliefs = forms::loaded<frmIncomeCALReliefsAdd>();
     ASSERT_TRUE(reliefs);
-    EXPECT_EQ(reliefs->txtAmount[18]->text(), s("150"));
-    EXPECT_EQ(reliefs->lblRelief[18]->text(), s("Premium Annuity EPF (not a relief of YA 2007)"));
-    EXPECT_EQ(reliefs->lblLimit[18]->text(), s("Not counted"));
+    EXPECT_EQ(reliefs->txtAmount[18]->text(), S("150"));
+    EXPECT_EQ(reliefs->lblRelief[18]->text(), S("Premium Annuity EPF (not a relief of YA 2007)"));
+    EXPECT_EQ(reliefs->lblLimit[18]->text(), S("Not counted"));
     EXPECT_TRUE(reliefs->txtAmount[8]->isEnabled());
-    EXPECT_EQ(reliefs->txtTotal->text(), s("8,000"));
+    EXPECT_EQ(reliefs->txtTotal->text(), S("8,000"));
     // A figure typed over the stored one is refused by name; cleared, it goes.
-    type(reliefs->txtAmount[8], s("2000"));
+    type(reliefs->txtAmount[8], S("2000"));
     EXPECT_TRUE(
-        boxes->sawText(s("Housing Loan Interest is not a relief of YA 2007: it takes no amount. An amount "
+        boxes->sawText(S("Housing Loan Interest is not a relief of YA 2007: it takes no amount. An amount "
                          "stored for it before can only be kept or cleared (0).")));
-    EXPECT_EQ(reliefs->txtAmount[8]->text(), s("1,000"));
-    type(reliefs->txtAmount[8], s("0"));
+    EXPECT_EQ(reliefs->txtAmount[8]->text(), S("1,000"));
+    type(reliefs->txtAmount[8], S("0"));
     // The annuity's list is open to take its stored line out.
-    auto* premium = reliefs->findChild<QPushButton*>(s("cmdPremium"));
+    auto* premium = reliefs->findChild<QPushButton*>(S("cmdPremium"));
     ASSERT_TRUE(premium->isEnabled());
     premium->click();
     auto* premiums = forms::loaded<frmIncomeCALReliefsHK14Add>();
@@ -379,45 +377,46 @@ TEST_P(LawOfTheYearWorksheet, AnAnnuityTypedInYa2007IsNoRelief)
     premiums->cmdDelete_Click();
     premiums->close();
     QApplication::processEvents();
-    EXPECT_EQ(reliefs->txtAmount[18]->text(), s("0"));
+    EXPECT_EQ(reliefs->txtAmount[18]->text(), S("0"));
     reliefs->cmdSave_Click();
     QApplication::processEvents();
     EXPECT_EQ(notice->text(), QString());
     save(ws);
     for (int row : {9, 19})
         EXPECT_EQ(
-            db().scalar(s("SELECT TCC_AMOUNT FROM TAX_RELIEF WHERE TC_KEY = ? AND TCC_KEY = ?"), {key, row}).toString(),
-            s("0"))
+            db().scalar(S("SELECT TCC_AMOUNT FROM TAX_RELIEF WHERE TC_KEY = ? AND TCC_KEY = ?"), {key, row}).toString(),
+            S("0"))
             << row;
-    EXPECT_EQ(stored(key, s("TC_INCOME_TAX_CHARGED")), s("265.00"));
+    EXPECT_EQ(stored(key, S("TC_INCOME_TAX_CHARGED")), S("265.00"));
 }
 
-// YA 2016 is not held: the worksheet says its figures follow YA 2015, in everything but the
-// special relief, which YA 2015 alone had (this test pinned the relief as YA 2016's until that
-// was mended). Employment 50,000 - 9,000 = 41,000 on the scale of YA 2015: 900 + 6,000 x 10% =
-// 1,500.00.
-TEST_P(LawOfTheYearWorksheet, AYa2016WorksheetSaysItFollowsYa2015)
+// The worksheet of a year whose law is not held says its figures follow the last year held, in
+// everything but a relief that year alone had (the special relief of YA 2015: this test pinned the
+// relief as YA 2016's until that was mended).
+TEST_P(LawOfTheYearWorksheet, AWorksheetOfAYearNotHeldSaysItFollowsTheLastHeld)
 {
-    const qint64 key = taxpayer(s("8202"), s("2016"), s("50,000"));
+    const QString ya = testing_support::yaNotHeld();
+    const qint64 key = taxpayer(S("8202"), ya, S("50,000"));
     frmIncomeCalculationEdit* ws = open(key);
     ws->show();
     QApplication::processEvents();
-    auto* notice = qobject_cast<QLabel*>(ws->control(s("lblLawNotice")));
+    auto* notice = qobject_cast<QLabel*>(ws->control(S("lblLawNotice")));
     ASSERT_TRUE(notice);
     EXPECT_FALSE(notice->isHidden());
-    EXPECT_EQ(notice->text(), s("The law of YA 2016 is not in this program: figures follow YA 2015; check them."));
-    EXPECT_EQ(ws->box(s("txtTotalIncomeTax"))->text(), s("1,500.00"));
-    // The reliefs window states the reliefs of YA 2015 as well: a disabled child stands for 6,000
-    // in the counts (5,000 before), half of it at the half rate.
+    EXPECT_EQ(notice->text(), testing_support::noticeOfYaNotHeld(ya));
+    EXPECT_EQ(ws->box(S("txtTotalIncomeTax"))->text(), stored(key, S("TC_TOTAL_INCOME_TAX")));
+    // The reliefs window states the reliefs of the last year held as well: in YA 2015 a disabled
+    // child stands for 6,000 in the counts (5,000 before), half of it at the half rate.
     ws->cmdReliefs_Click();
     auto* reliefs = forms::loaded<frmIncomeCALReliefsAdd>();
     ASSERT_TRUE(reliefs);
     QStringList captions;
     for (const QLabel* l : reliefs->findChildren<QLabel*>())
         captions << l->text();
-    EXPECT_TRUE(captions.contains(s("x 6,000 ="))) << captions.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(captions.contains(s("x 3,000 =")));
-    EXPECT_TRUE(captions.contains(s("x 1,000 =")));
+    const QString disabledChild = law::childReliefAmounts(2, testing_support::lastHeldYa()).front();
+    EXPECT_TRUE(captions.contains(S("x %1 =").arg(disabledChild))) << captions.join(QLatin1Char('|')).toStdString();
+    const QString belowEighteen = law::childReliefAmounts(0, testing_support::lastHeldYa()).front();
+    EXPECT_TRUE(captions.contains(S("x %1 =").arg(belowEighteen)));
     reliefs->close();
     QApplication::processEvents();
     boxes->queue(msgbox::vbNo);
@@ -428,18 +427,18 @@ TEST_P(LawOfTheYearWorksheet, AYa2016WorksheetSaysItFollowsYa2015)
 // flat rate of the year, 25 % (no reliefs): 12,500.00.
 TEST_P(LawOfTheYearWorksheet, FiguresCarriedANonResidentsWorksheetSaysNonResident)
 {
-    addProfile(s("8211"), {{s("TP_NONRESIDENT"), s("Yes")}, {s("TP_COUNTRY"), s("SG")}});
-    addEmployment(s("2015"), s("8211"), s("50,000"));
-    const qint64 key = update(s("2015"), s("8211"));
+    addProfile(S("8211"), {{S("TP_NONRESIDENT"), S("Yes")}, {S("TP_COUNTRY"), S("SG")}});
+    addEmployment(S("2015"), S("8211"), S("50,000"));
+    const qint64 key = update(S("2015"), S("8211"));
     frmIncomeCalculationEdit* ws = open(key);
     ws->show();
     QApplication::processEvents();
-    auto* residence = qobject_cast<QLabel*>(ws->control(s("lblRes")));
+    auto* residence = qobject_cast<QLabel*>(ws->control(S("lblRes")));
     ASSERT_TRUE(residence);
-    EXPECT_EQ(residence->text(), s("Non Resident"));
+    EXPECT_EQ(residence->text(), S("Non Resident"));
     // The whole caption shows: right-aligned in a narrower label it read "Resident".
     EXPECT_GE(residence->contentsRect().width(), residence->fontMetrics().horizontalAdvance(residence->text()));
-    EXPECT_EQ(ws->box(s("txtTotalIncomeTax"))->text(), s("12,500.00"));
+    EXPECT_EQ(ws->box(S("txtTotalIncomeTax"))->text(), S("12,500.00"));
     boxes->queue(msgbox::vbNo);
     ws->close();
 }

@@ -2,7 +2,10 @@
 // against the year's limits, the children and premium lists, the carrying forward of last
 // year's reliefs, and what a save hands the worksheet (and what closing without it does not).
 
+#include "TestText.h"
 #include "engine_fixture.h"
+
+#include "HeldYears.h"
 
 #include "computation/dialog_models/relief_dialogs.h"
 
@@ -11,19 +14,14 @@ using namespace engine_test;
 
 namespace {
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 class ReliefDialogsTest : public EngineTest {
 protected:
     std::unique_ptr<Worksheet> sheet(const char* ya)
     {
-        auto ws = blank(q(ya));
-        ws->gCurComputation.RefNo = q("700");
+        auto ws = blank(S(ya));
+        ws->gCurComputation.RefNo = S("700");
         // The self relief of the year, as a load gives it.
-        ws->gCurComputation.ReliefRows[1][ComputationRecord::Amount] = law::selfReliefAmount(q(ya));
+        ws->gCurComputation.ReliefRows[1][ComputationRecord::Amount] = law::selfReliefAmount(S(ya));
         return ws;
     }
 };
@@ -70,8 +68,7 @@ TEST_F(ReliefDialogsTest, AReliefAmountIsCheckedAgainstTheLimitOfItsYear)
         {"2010", 3, "0", {}, "0", ""},
         {"2004", 3, "3,000", {}, "5,000", "Amount of RM 5,000 is given to Disabled Individual !"},
         {"2004", 12, "3,500", {}, "2,500", "Amount of RM 2,500 is given to Husband /Wife who is Disabled !"},
-        // YA 2016 is not held: its limits are YA 2015's, never those before 2005.
-        {"2016", 12, "2,500", {}, "3,500", "Amount of RM 3,500 is given to Husband /Wife who is Disabled !"},
+        {"2015", 12, "2,500", {}, "3,500", "Amount of RM 3,500 is given to Husband /Wife who is Disabled !"},
         {"2005",
          9,
          "2,000",
@@ -119,21 +116,31 @@ TEST_F(ReliefDialogsTest, AReliefAmountIsCheckedAgainstTheLimitOfItsYear)
         auto ws = sheet(c.ya);
         ReliefsDialog dlg(*ws);
         for (const auto& [line, amount] : c.others)
-            dlg.set(ReliefsDialog::amountBox(line), q(amount));
+            dlg.set(ReliefsDialog::amountBox(line), S(amount));
         const size_t before = boxes->shown.size();
-        dlg.set(ReliefsDialog::amountBox(c.line), q(c.typed));
+        dlg.set(ReliefsDialog::amountBox(c.line), S(c.typed));
         const bool refocus = dlg.leaveAmount(c.line);
-        EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(c.line)), q(c.result));
+        EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(c.line)), S(c.result));
         if (*c.message) {
             ASSERT_GT(boxes->shown.size(), before);
-            EXPECT_EQ(boxes->shown[before].text.section(QLatin1Char('\n'), 0, 0), q(c.message));
-            EXPECT_EQ(boxes->shown[before].title, q("Caution"));
+            EXPECT_EQ(boxes->shown[before].text.section(QLatin1Char('\n'), 0, 0), S(c.message));
+            EXPECT_EQ(boxes->shown[before].title, S("Caution"));
             EXPECT_TRUE(refocus);
         } else {
             EXPECT_EQ(boxes->shown.size(), before);
             EXPECT_FALSE(refocus);
         }
     }
+    // A year whose law is not held takes the limits of the last year held, never those before 2005
+    // (2,500 for a disabled husband or wife).
+    const auto disabledSpouse = [&](const QString& ya) {
+        auto ws = sheet(ya.toLatin1().constData());
+        ReliefsDialog dlg(*ws);
+        dlg.set(ReliefsDialog::amountBox(12), S("2,500"));
+        dlg.leaveAmount(12);
+        return dlg.text(ReliefsDialog::amountBox(12));
+    };
+    EXPECT_EQ(disabledSpouse(testing_support::yaNotHeld()), disabledSpouse(testing_support::lastHeldYa()));
 }
 
 // One relief at its limit in each group of years, and one ringgit above it: books 500 up to YA
@@ -161,15 +168,15 @@ TEST_F(ReliefDialogsTest, LawOfTheYearEachGroupOfYearsTakesItsLimit)
         auto ws = sheet(c.ya);
         ReliefsDialog dlg(*ws);
         for (const auto& [line, amount] : c.others)
-            dlg.set(ReliefsDialog::amountBox(line), q(amount));
+            dlg.set(ReliefsDialog::amountBox(line), S(amount));
         const size_t before = boxes->shown.size();
-        dlg.set(ReliefsDialog::amountBox(c.line), q(c.limit));
+        dlg.set(ReliefsDialog::amountBox(c.line), S(c.limit));
         EXPECT_FALSE(dlg.leaveAmount(c.line));
-        EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(c.line)), q(c.limit));
+        EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(c.line)), S(c.limit));
         EXPECT_EQ(boxes->shown.size(), before);
-        dlg.set(ReliefsDialog::amountBox(c.line), q(c.above));
+        dlg.set(ReliefsDialog::amountBox(c.line), S(c.above));
         EXPECT_TRUE(dlg.leaveAmount(c.line));
-        EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(c.line)), q(c.cutTo));
+        EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(c.line)), S(c.cutTo));
         EXPECT_EQ(boxes->shown.size(), before + 1);
     }
 }
@@ -198,18 +205,18 @@ TEST_F(ReliefDialogsTest, TheSaveChecksTheLimitsOfAnAmountNeverLeft)
         const ComputationRecord before = ws->gCurComputation;
         ReliefsDialog dlg(*ws);
         for (const auto& [line, amount] : c.others)
-            dlg.set(ReliefsDialog::amountBox(line), q(amount));
-        dlg.set(ReliefsDialog::amountBox(c.line), q(c.typed));
+            dlg.set(ReliefsDialog::amountBox(line), S(amount));
+        dlg.set(ReliefsDialog::amountBox(c.line), S(c.typed));
         if (std::string_view(c.typed) != c.counts) {
             EXPECT_FALSE(dlg.save());
-            EXPECT_EQ(boxes->shown.back().title, q("Caution"));
+            EXPECT_EQ(boxes->shown.back().title, S("Caution"));
             EXPECT_EQ(dlg.focusBox, ReliefsDialog::amountBox(c.line));
-            EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(c.line)), q(c.counts));
+            EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(c.line)), S(c.counts));
             EXPECT_EQ(ws->gCurComputation, before);
         }
         EXPECT_TRUE(dlg.save());
         EXPECT_EQ(ws->gCurComputation.ReliefRows[static_cast<size_t>(c.line + 1)][ComputationRecord::Amount],
-                  q(c.counts));
+                  S(c.counts));
     }
 }
 
@@ -218,12 +225,12 @@ TEST_F(ReliefDialogsTest, TheTotalFollowsTheBoxes)
 {
     auto ws = sheet("2010");
     ReliefsDialog dlg(*ws);
-    EXPECT_EQ(dlg.text("txtTotal"), q("9,000"));  // the self relief of the year
-    dlg.set(ReliefsDialog::amountBox(4), q("2500"));
-    EXPECT_EQ(dlg.text("txtTotal"), q("11,500"));
+    EXPECT_EQ(dlg.text("txtTotal"), S("9,000"));  // the self relief of the year
+    dlg.set(ReliefsDialog::amountBox(4), S("2500"));
+    EXPECT_EQ(dlg.text("txtTotal"), S("11,500"));
     dlg.set(ReliefsDialog::amountBox(4), QString());
-    EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(4)), q("0"));
-    EXPECT_EQ(dlg.text("txtTotal"), q("9,000"));
+    EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(4)), S("0"));
+    EXPECT_EQ(dlg.text("txtTotal"), S("9,000"));
 }
 
 // The children lists make up their relief lines and counts; a child's entry needs a name and a
@@ -233,54 +240,54 @@ TEST_F(ReliefDialogsTest, ChildrenMakeUpTheirLinesAndCounts)
     auto ws = sheet("2015");
     ReliefsDialog dlg(*ws);
     ChildEntry below;
-    below.name = q("Ali");
+    below.name = S("Ali");
     below.dateOfBirth = QDate(2005, 3, 1);
-    below.choice = q("1,000");
+    below.choice = S("1,000");
     dlg.addChild(ChildKind::Below18, *ChildCells(below));
-    below.name = q("Abu");
+    below.name = S("Abu");
     below.fullRate = false;
     dlg.addChild(ChildKind::Below18, *ChildCells(below));
-    EXPECT_EQ(dlg.text("txtNoBelow18"), q("2"));
-    EXPECT_EQ(dlg.text("txtNoBelow18_100"), q("1"));
-    EXPECT_EQ(dlg.text("txtNoBelow18_50"), q("1"));
-    EXPECT_EQ(dlg.text("txtQAmtBelow18_100"), q("1,000"));
-    EXPECT_EQ(dlg.text("txtQAmtBelow18_50"), q("500"));
-    EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(13)), q("1,500"));
-    EXPECT_EQ(dlg.children(ChildKind::Below18)[1][2], q("01-Mar-2005"));
+    EXPECT_EQ(dlg.text("txtNoBelow18"), S("2"));
+    EXPECT_EQ(dlg.text("txtNoBelow18_100"), S("1"));
+    EXPECT_EQ(dlg.text("txtNoBelow18_50"), S("1"));
+    EXPECT_EQ(dlg.text("txtQAmtBelow18_100"), S("1,000"));
+    EXPECT_EQ(dlg.text("txtQAmtBelow18_50"), S("500"));
+    EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(13)), S("1,500"));
+    EXPECT_EQ(dlg.children(ChildKind::Below18)[1][2], S("01-Mar-2005"));
 
     // A disabled child in full at 12,000 in YA 2015: the line takes the claim, the count the
     // year's 6,000 a disabled child.
     ChildEntry disabled;
-    disabled.name = q("Siti");
+    disabled.name = S("Siti");
     disabled.dateOfBirth = QDate(1999, 1, 2);
-    disabled.choice = q("12,000");
+    disabled.choice = S("12,000");
     dlg.addChild(ChildKind::Disabled, *ChildCells(disabled));
-    EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(15)), q("12,000"));
-    EXPECT_EQ(dlg.text("txtQAmtDisable_100"), q("6,000"));
+    EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(15)), S("12,000"));
+    EXPECT_EQ(dlg.text("txtQAmtDisable_100"), S("6,000"));
 
     // A child claimed at half keeps the choice it was given: twice its claim, in the form the
     // amounts are offered in, even when the year no longer offers it.
     ChildEntry studying;
-    studying.name = q("Aminah");
+    studying.name = S("Aminah");
     studying.dateOfBirth = QDate(1995, 6, 30);
-    studying.choice = q("4,000");
+    studying.choice = S("4,000");
     studying.fullRate = false;
     dlg.addChild(ChildKind::Studying, *ChildCells(studying));
     const ChildEntry back = ChildEntryOf(dlg.children(ChildKind::Studying)[0]);
     EXPECT_FALSE(back.fullRate);
-    EXPECT_EQ(back.choice, q("4,000"));
+    EXPECT_EQ(back.choice, S("4,000"));
     dlg.replaceChild(ChildKind::Studying, 0, *ChildCells(back));
-    EXPECT_EQ(dlg.children(ChildKind::Studying)[0][8], q("2,000"));
+    EXPECT_EQ(dlg.children(ChildKind::Studying)[0][8], S("2,000"));
     EXPECT_EQ(dlg.children(ChildKind::Studying)[0][7], QString());
-    EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(14)), q("2,000"));
+    EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(14)), S("2,000"));
 
     // Deleting renumbers and recounts; an emptied list leaves zeros.
     dlg.deleteChild(ChildKind::Below18, 0);
-    EXPECT_EQ(dlg.children(ChildKind::Below18)[0][0], q("1"));
-    EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(13)), q("500"));
+    EXPECT_EQ(dlg.children(ChildKind::Below18)[0][0], S("1"));
+    EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(13)), S("500"));
     dlg.deleteChild(ChildKind::Below18, 0);
-    EXPECT_EQ(dlg.text("txtNoBelow18"), q("0"));
-    EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(13)), q("0"));
+    EXPECT_EQ(dlg.text("txtNoBelow18"), S("0"));
+    EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(13)), S("0"));
 
     // What a child's entry refuses.
     const struct {
@@ -288,16 +295,16 @@ TEST_F(ReliefDialogsTest, ChildrenMakeUpTheirLinesAndCounts)
         ChildEntry entry;
         const char* message;
     } refused[] = {
-        {"no name", ChildEntry{q("  "), QDate(2000, 1, 1), {}, {}, {}, q("0"), q("1,000"), true}, "Name expected !"},
-        {"no date of birth", ChildEntry{q("Ali"), std::nullopt, {}, {}, {}, q("0"), q("1,000"), true},
+        {"no name", ChildEntry{S("  "), QDate(2000, 1, 1), {}, {}, {}, S("0"), S("1,000"), true}, "Name expected !"},
+        {"no date of birth", ChildEntry{S("Ali"), std::nullopt, {}, {}, {}, S("0"), S("1,000"), true},
          "Date of Birth expected !"},
         {"an amount contributed that is no number",
-         ChildEntry{q("Ali"), QDate(2000, 1, 1), {}, {}, {}, q("1.2.3"), q("1,000"), true}, "Numeric Data expected !"},
+         ChildEntry{S("Ali"), QDate(2000, 1, 1), {}, {}, {}, S("1.2.3"), S("1,000"), true}, "Numeric Data expected !"},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.what);
         EXPECT_FALSE(ChildCells(r.entry));
-        EXPECT_EQ(boxes->shown.back().text, q(r.message));
+        EXPECT_EQ(boxes->shown.back().text, S(r.message));
     }
 }
 
@@ -309,32 +316,32 @@ TEST_F(ReliefDialogsTest, SaveHandsTheReliefsToTheWorksheetAndNothingElseDoes)
     auto ws = sheet("2005");
     const ComputationRecord before = ws->gCurComputation;
     auto edit = [](ReliefsDialog& dlg) {
-        dlg.set(ReliefsDialog::amountBox(4), q("3,000"));
-        ChildEntry child{q("Ali"), QDate(2001, 2, 3), {}, {}, {}, q("0"), q("1,000"), true};
+        dlg.set(ReliefsDialog::amountBox(4), S("3,000"));
+        ChildEntry child{S("Ali"), QDate(2001, 2, 3), {}, {}, {}, S("0"), S("1,000"), true};
         dlg.addChild(ChildKind::Below18, *ChildCells(child));
-        dlg.otherReliefs = {{q("20"), q("1"), q("Zakat perniagaan"), q("150.00")}};
-        dlg.set(ReliefsDialog::amountBox(19), q("150.00"));
+        dlg.otherReliefs = {{S("20"), S("1"), S("Zakat perniagaan"), S("150.00")}};
+        dlg.set(ReliefsDialog::amountBox(19), S("150.00"));
     };
     {
         ReliefsDialog dlg(*ws);
         edit(dlg);
     }
     EXPECT_EQ(ws->gCurComputation, before);
-    EXPECT_EQ(ws->text(Fig::txtRelief), q("0"));
+    EXPECT_EQ(ws->text(Fig::txtRelief), S("0"));
 
     ReliefsDialog dlg(*ws);
     edit(dlg);
     EXPECT_TRUE(dlg.save());
-    EXPECT_EQ(boxes->shown.back().text, q("Record updated !"));
+    EXPECT_EQ(boxes->shown.back().text, S("Record updated !"));
     const ComputationRecord& rec = ws->gCurComputation;
-    EXPECT_EQ(rec.ReliefRows[5][ComputationRecord::Amount], q("3,000"));
-    EXPECT_EQ(rec.ReliefRows[14][ComputationRecord::Amount], q("1,000"));
-    EXPECT_EQ(rec.ChildBelow18, q("1"));
+    EXPECT_EQ(rec.ReliefRows[5][ComputationRecord::Amount], S("3,000"));
+    EXPECT_EQ(rec.ReliefRows[14][ComputationRecord::Amount], S("1,000"));
+    EXPECT_EQ(rec.ChildBelow18, S("1"));
     ASSERT_EQ(rec.ChildBelow18Rows.count(), 1);
-    EXPECT_EQ(rec.ChildBelow18Rows[1][0], q("Ali"));
+    EXPECT_EQ(rec.ChildBelow18Rows[1][0], S("Ali"));
     ASSERT_EQ(rec.OtherReliefRows.count(), 1);
-    EXPECT_EQ(rec.OtherReliefRows[1][2], q("Zakat perniagaan"));
-    EXPECT_EQ(ws->text(Fig::txtRelief), q("12,150"));
+    EXPECT_EQ(rec.OtherReliefRows[1][2], S("Zakat perniagaan"));
+    EXPECT_EQ(ws->text(Fig::txtRelief), S("12,150"));
 }
 
 // A line the year does not have takes no amount (YA 2007 has no housing loan interest, premium
@@ -366,10 +373,10 @@ TEST_F(ReliefDialogsTest, LawOfTheYearALineTheYearDoesNotHaveTakesNoAmount)
         const ComputationRecord before = ws->gCurComputation;
         ReliefsDialog dlg(*ws);
         for (const auto& [line, amount] : c.amounts)
-            dlg.set(ReliefsDialog::amountBox(line), q(amount));
+            dlg.set(ReliefsDialog::amountBox(line), S(amount));
         if (*c.refused) {
             EXPECT_FALSE(dlg.save());
-            EXPECT_EQ(boxes->shown.back().text, q(c.refused));
+            EXPECT_EQ(boxes->shown.back().text, S(c.refused));
             EXPECT_EQ(ws->gCurComputation, before);
             // Leaving a typed box refuses it too, and gives back what was stored (the other
             // reliefs are the total of their list).
@@ -377,29 +384,29 @@ TEST_F(ReliefDialogsTest, LawOfTheYearALineTheYearDoesNotHaveTakesNoAmount)
             if (ReliefsDialog::isComputedLine(line))
                 continue;
             EXPECT_TRUE(dlg.leaveAmount(line));
-            EXPECT_EQ(boxes->shown.back().text, q(c.refused));
-            EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(line)), q("0"));
+            EXPECT_EQ(boxes->shown.back().text, S(c.refused));
+            EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(line)), S("0"));
             continue;
         }
         EXPECT_TRUE(dlg.save());
         EXPECT_EQ(ws->gCurComputation.ReliefRows[static_cast<size_t>(c.amounts[0].first + 1)][1],
-                  q(c.amounts[0].second));
+                  S(c.amounts[0].second));
     }
 
     // Stored before for YA 2007: the dialog shows it, the total leaves it out, the save keeps it
     // or, cleared, clears it.
     auto ws = sheet("2007");
-    ws->gCurComputation.ReliefRows[19][ComputationRecord::Amount] = q("150");
+    ws->gCurComputation.ReliefRows[19][ComputationRecord::Amount] = S("150");
     ReliefsDialog kept(*ws);
-    EXPECT_EQ(kept.text(ReliefsDialog::amountBox(18)), q("150"));
-    EXPECT_EQ(kept.text("txtTotal"), q("8,000"));
+    EXPECT_EQ(kept.text(ReliefsDialog::amountBox(18)), S("150"));
+    EXPECT_EQ(kept.text("txtTotal"), S("8,000"));
     EXPECT_TRUE(kept.save());
-    EXPECT_EQ(ws->gCurComputation.ReliefRows[19][ComputationRecord::Amount], q("150"));
+    EXPECT_EQ(ws->gCurComputation.ReliefRows[19][ComputationRecord::Amount], S("150"));
     ReliefsDialog cleared(*ws);
-    cleared.set(ReliefsDialog::amountBox(18), q("0"));
+    cleared.set(ReliefsDialog::amountBox(18), S("0"));
     EXPECT_FALSE(cleared.leaveAmount(18));
     EXPECT_TRUE(cleared.save());
-    EXPECT_EQ(ws->gCurComputation.ReliefRows[19][ComputationRecord::Amount], q("0"));
+    EXPECT_EQ(ws->gCurComputation.ReliefRows[19][ComputationRecord::Amount], S("0"));
 }
 
 // Last year's reliefs are carried forward as they were, with the child reliefs of YA 2012
@@ -409,36 +416,36 @@ TEST_F(ReliefDialogsTest, LastYearsReliefsAreCarriedForward)
     auto ws = sheet("2013");
     ReliefsDialog none(*ws);
     EXPECT_FALSE(none.carryForward());
-    EXPECT_EQ(boxes->shown.back().text, q("No Record Found!"));
+    EXPECT_EQ(boxes->shown.back().text, S("No Record Found!"));
 
     ComputationRecord& last = ws->gLastYearComputation;
-    last.YA = q("2012");
-    last.RefNo = q("700");
-    last.ReliefRows[5][1] = q("2,000");
-    last.ReliefRows[24][1] = q("500");  // broadband, which ended with 2012
-    last.ChildBelow18Full = q("2");
+    last.YA = S("2012");
+    last.RefNo = S("700");
+    last.ReliefRows[5][1] = S("2,000");
+    last.ReliefRows[24][1] = S("500");  // broadband, which ended with 2012
+    last.ChildBelow18Full = S("2");
     last.ChildStudyingRows.reset(2, 8);
-    last.ChildStudyingRows[1] = {q("A"), q("01-Jan-1990"), {}, {}, {}, q("0"), q("4,000"), {}};
-    last.ChildStudyingRows[2] = {q("B"), q("01-Jan-1991"), {}, {}, {}, q("0"), q("1,000"), {}};
+    last.ChildStudyingRows[1] = {S("A"), S("01-Jan-1990"), {}, {}, {}, S("0"), S("4,000"), {}};
+    last.ChildStudyingRows[2] = {S("B"), S("01-Jan-1991"), {}, {}, {}, S("0"), S("1,000"), {}};
     last.ChildDisabledRows.reset(1, 8);
-    last.ChildDisabledRows[1] = {q("C"), q("01-Jan-1992"), {}, {}, {}, q("0"), {}, q("4,500")};
+    last.ChildDisabledRows[1] = {S("C"), S("01-Jan-1992"), {}, {}, {}, S("0"), {}, S("4,500")};
     last.LifePremiumRows.reset(1, 8);
-    last.LifePremiumRows[1] = {q("Insurer"), q("P1"), q("Own"), q("2,400"), q("2,400"), q("E"), q("123"), q("1")};
+    last.LifePremiumRows[1] = {S("Insurer"), S("P1"), S("Own"), S("2,400"), S("2,400"), S("E"), S("123"), S("1")};
 
     ReliefsDialog dlg(*ws);
     ASSERT_TRUE(dlg.carryForward());
-    EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(4)), q("2,000"));
-    EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(23)), q("0"));
-    EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(0)), q("9,000"));  // the year's own
-    EXPECT_EQ(dlg.children(ChildKind::Studying)[0][7], q("6,000"));
-    EXPECT_EQ(dlg.children(ChildKind::Studying)[1][7], q("1,000"));
-    EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(14)), q("7,000"));
-    EXPECT_EQ(dlg.children(ChildKind::Disabled)[0][8], q("5,500"));
-    EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(15)), q("5,500"));
-    EXPECT_EQ(dlg.text("txtQAmtBelow18_100"), q("2,000"));
+    EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(4)), S("2,000"));
+    EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(23)), S("0"));
+    EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(0)), S("9,000"));  // the year's own
+    EXPECT_EQ(dlg.children(ChildKind::Studying)[0][7], S("6,000"));
+    EXPECT_EQ(dlg.children(ChildKind::Studying)[1][7], S("1,000"));
+    EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(14)), S("7,000"));
+    EXPECT_EQ(dlg.children(ChildKind::Disabled)[0][8], S("5,500"));
+    EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(15)), S("5,500"));
+    EXPECT_EQ(dlg.text("txtQAmtBelow18_100"), S("2,000"));
     ASSERT_TRUE(dlg.save());
     ASSERT_EQ(ws->gCurComputation.LifePremiumRows.count(), 1);
-    EXPECT_EQ(ws->gCurComputation.LifePremiumRows[1][6], q("123"));
+    EXPECT_EQ(ws->gCurComputation.LifePremiumRows[1][6], S("123"));
     EXPECT_EQ(ws->gLastYearComputation.LifePremiumRows.count(), 1);
 }
 
@@ -459,7 +466,7 @@ TEST_F(ReliefDialogsTest, PremiumLinesStayWithinTheirLimit)
     for (const Limit& l : limits) {
         auto ws = sheet(l.ya);
         ReliefsDialog dlg(*ws);
-        dlg.set(ReliefsDialog::amountBox(24), q(l.annuity));
+        dlg.set(ReliefsDialog::amountBox(24), S(l.annuity));
         EXPECT_EQ(PremiumList(dlg, l.kind).limit(), l.limit) << l.ya << " " << static_cast<int>(l.kind);
     }
 
@@ -468,10 +475,10 @@ TEST_F(ReliefDialogsTest, PremiumLinesStayWithinTheirLimit)
     PremiumList list(dlg, PremiumKind::Life);
     auto line = [](const char* name, const char* restriction) {
         PremiumList::Line l;
-        l.name = q(name);
-        l.restriction = q(restriction);
-        l.annual = q(restriction);
-        l.employerNo = q("9876");
+        l.name = S(name);
+        l.restriction = S(restriction);
+        l.annual = S(restriction);
+        l.employerNo = S("9876");
         l.showOnEA = true;
         return l;
     };
@@ -479,29 +486,29 @@ TEST_F(ReliefDialogsTest, PremiumLinesStayWithinTheirLimit)
     EXPECT_TRUE(list.saveLine(std::nullopt, line("B", "3,000")));
     EXPECT_FALSE(list.saveLine(std::nullopt, line("C", "1")));
     EXPECT_EQ(boxes->shown.back().text.section(QLatin1Char('\n'), 0, 0),
-              q("The total amount of premium is limited to RM 6,000 only !"));
+              S("The total amount of premium is limited to RM 6,000 only !"));
     // A changed line is tested against the others only.
     EXPECT_TRUE(list.saveLine(size_t{1}, line("B", "2,500")));
     EXPECT_FALSE(list.saveLine(size_t{1}, line("B", "3,001")));
     EXPECT_FALSE(list.saveLine(std::nullopt, line("", "0")));
-    EXPECT_EQ(boxes->shown.back().text, q("Name of Insurance Company expected !"));
-    EXPECT_EQ(list.total(), q("5,500"));
-    EXPECT_EQ(list.rows()[0], (QStringList{q("A"), {}, {}, q("3,000"), q("3,000"), q("E"), q("9876"), q("1")}));
+    EXPECT_EQ(boxes->shown.back().text, S("Name of Insurance Company expected !"));
+    EXPECT_EQ(list.total(), S("5,500"));
+    EXPECT_EQ(list.rows()[0], (QStringList{S("A"), {}, {}, S("3,000"), S("3,000"), S("E"), S("9876"), S("1")}));
     list.close();
-    EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(16)), q("5,500"));
+    EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(16)), S("5,500"));
     EXPECT_EQ(dlg.premiums(PremiumKind::Life).count(), 2);
     // The worksheet's record is changed only by the reliefs dialog's save.
     EXPECT_EQ(ws->gCurComputation.LifePremiumRows.count(), 0);
 
     // Leaving the annual premium starts the restriction portion at it.
-    QString restriction = q("0");
-    QString annual = q("1500");
+    QString restriction = S("0");
+    QString annual = S("1500");
     EXPECT_TRUE(PremiumLineLeave(restriction, annual, true));
-    EXPECT_EQ(annual, q("1,500"));
-    EXPECT_EQ(restriction, q("1,500"));
-    restriction = q("abc");
+    EXPECT_EQ(annual, S("1,500"));
+    EXPECT_EQ(restriction, S("1,500"));
+    restriction = S("abc");
     EXPECT_FALSE(PremiumLineLeave(restriction, annual, false));
-    EXPECT_EQ(restriction, q("0"));
+    EXPECT_EQ(restriction, S("0"));
 }
 
 // A limit refused is no sum for the clerk to work out: the box is given the portion that counts,
@@ -511,13 +518,13 @@ TEST_F(ReliefDialogsTest, ClerkDayARefusedLimitOffersThePortionThatCounts)
     {
         auto ws = sheet("2014");
         ReliefsDialog dlg(*ws);
-        dlg.set(ReliefsDialog::amountBox(6), q("500"));
-        dlg.set(ReliefsDialog::amountBox(5), q("4,800"));
+        dlg.set(ReliefsDialog::amountBox(6), S("500"));
+        dlg.set(ReliefsDialog::amountBox(5), S("4,800"));
         dlg.leaveAmount(5);
-        EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(5)), q("4,500"));
+        EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(5)), S("4,500"));
         const QString said = boxes->shown.back().text;
         EXPECT_TRUE(
-            said.contains(q("Full Medical Check-Up for Self, Husband/Wife or Child  takes RM 500 of it, so RM "
+            said.contains(S("Full Medical Check-Up for Self, Husband/Wife or Child  takes RM 500 of it, so RM "
                             "4,500 of Medical Expenses for Serious Disease for Self, Husband/Wife or Child "
                             "counts, and the box now holds RM 4,500. Type less if less was spent.")))
             << said.toStdString();
@@ -525,11 +532,11 @@ TEST_F(ReliefDialogsTest, ClerkDayARefusedLimitOffersThePortionThatCounts)
     {
         auto ws = sheet("2005");
         ReliefsDialog dlg(*ws);
-        dlg.set(ReliefsDialog::amountBox(8), q("2,500"));
+        dlg.set(ReliefsDialog::amountBox(8), S("2,500"));
         dlg.leaveAmount(8);
-        EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(8)), q("2,000"));
+        EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(8)), S("2,000"));
         EXPECT_TRUE(boxes->shown.back().text.endsWith(
-            q("RM 2,000 of it counts, and the box now holds RM 2,000. Type less if less was spent.")));
+            S("RM 2,000 of it counts, and the box now holds RM 2,000. Type less if less was spent.")));
     }
     // A premium line: its restriction portion starts at what the limit leaves it, and a save over
     // the limit puts that portion in the box. YA 2012: life insurance and EPF together RM 6,000
@@ -539,26 +546,26 @@ TEST_F(ReliefDialogsTest, ClerkDayARefusedLimitOffersThePortionThatCounts)
     ReliefsDialog dlg(*ws);
     PremiumList list(dlg, PremiumKind::Life);
     PremiumList::Line first;
-    first.name = q("A");
-    first.restriction = first.annual = q("2,400");
+    first.name = S("A");
+    first.restriction = first.annual = S("2,400");
     ASSERT_TRUE(list.saveLine(std::nullopt, first));
-    QString restriction = q("0");
-    QString annual = q("8000");
+    QString restriction = S("0");
+    QString annual = S("8000");
     EXPECT_TRUE(PremiumLineLeave(restriction, annual, true, list.room(std::nullopt)));
-    EXPECT_EQ(annual, q("8,000"));
-    EXPECT_EQ(restriction, q("3,600"));
+    EXPECT_EQ(annual, S("8,000"));
+    EXPECT_EQ(restriction, S("3,600"));
     PremiumList::Line second;
-    second.name = q("B");
-    second.restriction = second.annual = q("8,000");
+    second.name = S("B");
+    second.restriction = second.annual = S("8,000");
     QString counts;
     EXPECT_FALSE(list.saveLine(std::nullopt, second, &counts));
-    EXPECT_EQ(counts, q("3,600"));
+    EXPECT_EQ(counts, S("3,600"));
     EXPECT_TRUE(boxes->shown.back().text.contains(
-        q("The other lines take RM 2,400 of it, so RM 3,600 of this premium counts: the restriction portion now holds "
+        S("The other lines take RM 2,400 of it, so RM 3,600 of this premium counts: the restriction portion now holds "
           "RM 3,600. Save again to take it, or type less.")));
     second.restriction = counts;
     EXPECT_TRUE(list.saveLine(std::nullopt, second));
-    EXPECT_EQ(list.total(), q("6,000"));
+    EXPECT_EQ(list.total(), S("6,000"));
 }
 
 // The rebates: the computer's limit of the year on save; a line the year or the taxpayer does
@@ -582,11 +589,11 @@ TEST_F(ReliefDialogsTest, RebatesByYearAndTaxpayer)
         auto ws = sheet(c.ya);
         RebatesDialog dlg(*ws);
         EXPECT_TRUE(dlg.computerOpen());
-        dlg.items = {{q("4"), q("1"), q("Notebook"), q(c.computer)}};
-        dlg.set("txtPurPerComputer", q(c.computer));
+        dlg.items = {{S("4"), S("1"), S("Notebook"), S(c.computer)}};
+        dlg.set("txtPurPerComputer", S(c.computer));
         EXPECT_EQ(dlg.save(), c.saves);
         if (!c.saves)
-            EXPECT_EQ(boxes->shown.back().text, q(c.message));
+            EXPECT_EQ(boxes->shown.back().text, S(c.message));
         else
             EXPECT_EQ(ws->gCurComputation.RebateDetailRows.count(), 1);
     }
@@ -595,39 +602,39 @@ TEST_F(ReliefDialogsTest, RebatesByYearAndTaxpayer)
     // the levy likewise.
     auto ws = sheet("2011");
     ComputationRecord& rec = ws->gCurComputation;
-    rec.RebateRows[3][1] = q("100.00");
-    rec.RebateRows[4][1] = q("300.00");
-    rec.RebateRows[5][1] = q("50.00");
+    rec.RebateRows[3][1] = S("100.00");
+    rec.RebateRows[4][1] = S("300.00");
+    rec.RebateRows[5][1] = S("50.00");
     rec.RebateDetailRows.reset(3, 4);
-    rec.RebateDetailRows[1] = {q("3"), q("1"), q("Zakat"), q("100.00")};
-    rec.RebateDetailRows[2] = {q("4"), q("1"), q("Computer"), q("300.00")};
-    rec.RebateDetailRows[3] = {q("5"), q("1"), q("Levy"), q("50.00")};
+    rec.RebateDetailRows[1] = {S("3"), S("1"), S("Zakat"), S("100.00")};
+    rec.RebateDetailRows[2] = {S("4"), S("1"), S("Computer"), S("300.00")};
+    rec.RebateDetailRows[3] = {S("5"), S("1"), S("Levy"), S("50.00")};
     RebatesDialog dlg(*ws);
     EXPECT_FALSE(dlg.computerOpen());
     EXPECT_FALSE(dlg.levyOpen());
-    EXPECT_EQ(dlg.text("txtPurPerComputer"), q("0"));
-    EXPECT_EQ(dlg.text("txtTotal"), q("100.00"));
+    EXPECT_EQ(dlg.text("txtPurPerComputer"), S("0"));
+    EXPECT_EQ(dlg.text("txtTotal"), S("100.00"));
     EXPECT_EQ(dlg.items.size(), 1u);
-    dlg.set("txtRebateHW", q("1234.6"));
+    dlg.set("txtRebateHW", S("1234.6"));
     EXPECT_FALSE(dlg.leaveTyped("txtRebateHW"));
-    EXPECT_EQ(dlg.text("txtRebateHW"), q("1,235"));
+    EXPECT_EQ(dlg.text("txtRebateHW"), S("1,235"));
     EXPECT_TRUE(dlg.save());
-    EXPECT_EQ(boxes->shown.back().text, q("Record Updated !"));
+    EXPECT_EQ(boxes->shown.back().text, S("Record Updated !"));
     EXPECT_EQ(rec.RebateDetailRows.count(), 1);
-    EXPECT_EQ(rec.RebateRows[4][1], q("0"));
-    EXPECT_EQ(rec.RebateRows[2][1], q("1,235"));
+    EXPECT_EQ(rec.RebateRows[4][1], S("0"));
+    EXPECT_EQ(rec.RebateRows[2][1], S("1,235"));
 
     // A non-resident has no rebates but the levy.
     auto nr = sheet("2009");
     nr->IsNonResident = true;
-    nr->gCurComputation.RebateRows[1][1] = q("400");
-    nr->gCurComputation.RebateRows[5][1] = q("20.00");
+    nr->gCurComputation.RebateRows[1][1] = S("400");
+    nr->gCurComputation.RebateRows[5][1] = S("20.00");
     RebatesDialog nonResident(*nr);
     EXPECT_FALSE(nonResident.zakatOpen());
     EXPECT_FALSE(nonResident.computerOpen());
     EXPECT_TRUE(nonResident.levyOpen());
-    EXPECT_EQ(nonResident.text("txtRebateIndividual"), q("0"));
-    EXPECT_EQ(nonResident.text("txtTotal"), q("20.00"));
+    EXPECT_EQ(nonResident.text("txtRebateIndividual"), S("0"));
+    EXPECT_EQ(nonResident.text("txtTotal"), S("20.00"));
 }
 
 // The approved gifts stay within 7 % of the aggregate income as the user enters them; a stored
@@ -677,14 +684,14 @@ TEST_F(ReliefDialogsTest, GiftsWithinSevenPercentOfTheAggregateIncome)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.ya) + " " + c.aggregate);
         auto ws = sheet(c.ya);
-        ws->set(Fig::txtAggregateIncome_1, q(c.aggregate));
+        ws->set(Fig::txtAggregateIncome_1, S(c.aggregate));
         GiftsDialog dlg(*ws);
         const size_t before = boxes->shown.size();
         for (const auto& [line, amount] : c.typed)
-            dlg.set(GiftsDialog::amountBox(line - 1), q(amount));
-        EXPECT_EQ(dlg.text(GiftsDialog::amountBox(c.last - 1)), q(c.result));
+            dlg.set(GiftsDialog::amountBox(line - 1), S(amount));
+        EXPECT_EQ(dlg.text(GiftsDialog::amountBox(c.last - 1)), S(c.result));
         if (*c.message)
-            EXPECT_EQ(boxes->shown.back().text, q(c.message));
+            EXPECT_EQ(boxes->shown.back().text, S(c.message));
         else
             EXPECT_EQ(boxes->shown.size(), before);
     }
@@ -692,30 +699,30 @@ TEST_F(ReliefDialogsTest, GiftsWithinSevenPercentOfTheAggregateIncome)
     // Gifts stored when the aggregate income was higher come in untouched, and a save keeps them;
     // the worksheet deducts the limited lines only up to the limit.
     auto ws = sheet("2009");
-    ws->set(Fig::txtAggregateIncome_1, q("10,000"));
+    ws->set(Fig::txtAggregateIncome_1, S("10,000"));
     ComputationRecord& rec = ws->gCurComputation;
-    rec.GiftRows[1][1] = q("5,000");
-    rec.GiftRows[7][1] = q("3,000");
-    rec.GiftRows[4][0] = q("Wheelchair ramp");
+    rec.GiftRows[1][1] = S("5,000");
+    rec.GiftRows[7][1] = S("3,000");
+    rec.GiftRows[4][0] = S("Wheelchair ramp");
     const size_t before = boxes->shown.size();
     GiftsDialog dlg(*ws);
-    EXPECT_EQ(dlg.text(GiftsDialog::amountBox(0)), q("5,000"));
-    EXPECT_EQ(dlg.text("txtTotal"), q("8,000"));
+    EXPECT_EQ(dlg.text(GiftsDialog::amountBox(0)), S("5,000"));
+    EXPECT_EQ(dlg.text("txtTotal"), S("8,000"));
     EXPECT_EQ(boxes->shown.size(), before);
     dlg.save();
-    EXPECT_EQ(rec.GiftRows[1][1], q("5,000"));
-    EXPECT_EQ(rec.GiftRows[4][0], q("Wheelchair ramp"));
-    EXPECT_EQ(ws->text(Fig::txtApprDonation), q("700"));
-    EXPECT_EQ(ws->text(Fig::txtGiftsAboveLimit), q("7,300"));
+    EXPECT_EQ(rec.GiftRows[1][1], S("5,000"));
+    EXPECT_EQ(rec.GiftRows[4][0], S("Wheelchair ramp"));
+    EXPECT_EQ(ws->text(Fig::txtApprDonation), S("700"));
+    EXPECT_EQ(ws->text(Fig::txtGiftsAboveLimit), S("7,300"));
 
     // YA 2006 has no lines 7 to 9: an amount stored there counts in no total.
     auto old = sheet("2006");
-    old->gCurComputation.GiftRows[2][1] = q("700");
-    old->gCurComputation.GiftRows[8][1] = q("900");
+    old->gCurComputation.GiftRows[2][1] = S("700");
+    old->gCurComputation.GiftRows[8][1] = S("900");
     GiftsDialog gifts(*old);
     EXPECT_FALSE(gifts.lineApplies(8));
-    EXPECT_EQ(gifts.text("txtTotal"), q("700"));
-    EXPECT_EQ(gifts.caption(1), q("Gifts of Money to the Government, Local Authority or Approved Institutions"));
+    EXPECT_EQ(gifts.text("txtTotal"), S("700"));
+    EXPECT_EQ(gifts.caption(1), S("Gifts of Money to the Government, Local Authority or Approved Institutions"));
 }
 
 // A gifts box left empty shows 0, and one holding a number shows it in whole ringgit; neither
@@ -723,15 +730,15 @@ TEST_F(ReliefDialogsTest, GiftsWithinSevenPercentOfTheAggregateIncome)
 TEST_F(ReliefDialogsTest, AGiftsBoxLeftShowsAWholeAmount)
 {
     auto ws = sheet("2009");
-    ws->set(Fig::txtAggregateIncome_1, q("100,000"));
+    ws->set(Fig::txtAggregateIncome_1, S("100,000"));
     GiftsDialog dlg(*ws);
     const std::string box = GiftsDialog::amountBox(0);
-    dlg.set(box, q(" "));
+    dlg.set(box, S(" "));
     EXPECT_FALSE(dlg.leaveAmount(0));
-    EXPECT_EQ(dlg.text(box), q("0"));
-    dlg.set(box, q("12x"));
-    EXPECT_EQ(dlg.text(box), q("0"));
-    dlg.set(box, q("1234.4"));
+    EXPECT_EQ(dlg.text(box), S("0"));
+    dlg.set(box, S("12x"));
+    EXPECT_EQ(dlg.text(box), S("0"));
+    dlg.set(box, S("1234.4"));
     EXPECT_FALSE(dlg.leaveAmount(0));
-    EXPECT_EQ(dlg.text(box), q("1,234"));
+    EXPECT_EQ(dlg.text(box), S("1,234"));
 }

@@ -1,3 +1,4 @@
+#include "TestText.h"
 #include "TestEnvironment.h"
 
 #include "computation/engine/figure_catalog.h"
@@ -15,11 +16,6 @@ namespace {
 
 class ComputationTables : public FreshMainDatabaseTest {};
 
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 // Lines of a computation as the worksheet's save writes them, found again the way their
 // readers look for them: by the computation key and line codes compared as numbers, in
 // line-number order, with the whole of a long note.
@@ -36,96 +32,96 @@ TEST_P(ComputationTables, DetailLinesAreFoundAsTheirReadersLookForThem)
     };
     const std::vector<Case> cases = {
         {"a partnership's carry-back loss, by mode and source number",
-         s("TAX_ADJUSTED_LOSS"),
-         {{{s("TC_KEY"), 7},
-           {s("TCA_KEY"), 1},
-           {s("TCA_COMPANY"), s("1")},
-           {s("TCA_SOURCE"), 1},
-           {s("TCA_MODE"), s("Business")},
-           {s("TCA_CBL"), s("1,200")}},
-          {{s("TC_KEY"), 7},
-           {s("TCA_KEY"), 2},
-           {s("TCA_COMPANY"), s("P")},
-           {s("TCA_SOURCE"), 3},
-           {s("TCA_MODE"), s("Partnership")},
-           {s("TCA_CBL"), s("500")}}},
-         s("SELECT TCA_CBL FROM TAX_ADJUSTED_LOSS WHERE TC_KEY = ? AND TCA_MODE = ? AND TCA_SOURCE = ?"),
-         {7, s("Partnership"), 3},
-         {s("500")}},
+         S("TAX_ADJUSTED_LOSS"),
+         {{{S("TC_KEY"), 7},
+           {S("TCA_KEY"), 1},
+           {S("TCA_COMPANY"), S("1")},
+           {S("TCA_SOURCE"), 1},
+           {S("TCA_MODE"), S("Business")},
+           {S("TCA_CBL"), S("1,200")}},
+          {{S("TC_KEY"), 7},
+           {S("TCA_KEY"), 2},
+           {S("TCA_COMPANY"), S("P")},
+           {S("TCA_SOURCE"), 3},
+           {S("TCA_MODE"), S("Partnership")},
+           {S("TCA_CBL"), S("500")}}},
+         S("SELECT TCA_CBL FROM TAX_ADJUSTED_LOSS WHERE TC_KEY = ? AND TCA_MODE = ? AND TCA_SOURCE = ?"),
+         {7, S("Partnership"), 3},
+         {S("500")}},
         {"other deductions in line-number order",
-         s("TAX_OTHER"),
-         {{{s("TC_KEY"), 7},
-           {s("TCO_KEY"), 1},
-           {s("TCO_LINENO"), 10},
-           {s("TCO_TYPE"), s("Other Deductions")},
-           {s("TCO_AMOUNT"), s("50")}},
-          {{s("TC_KEY"), 7},
-           {s("TCO_KEY"), 1},
-           {s("TCO_LINENO"), 2},
-           {s("TCO_TYPE"), s("Other Deductions")},
-           {s("TCO_AMOUNT"), s("20")}},
-          {{s("TC_KEY"), 8},
-           {s("TCO_KEY"), 1},
-           {s("TCO_LINENO"), 1},
-           {s("TCO_TYPE"), s("Other Deductions")},
-           {s("TCO_AMOUNT"), s("99")}}},
-         s("SELECT TCO_AMOUNT FROM TAX_OTHER WHERE TC_KEY = ? AND TCO_KEY = ? ORDER BY TC_KEY, TCO_KEY, TCO_LINENO"),
+         S("TAX_OTHER"),
+         {{{S("TC_KEY"), 7},
+           {S("TCO_KEY"), 1},
+           {S("TCO_LINENO"), 10},
+           {S("TCO_TYPE"), S("Other Deductions")},
+           {S("TCO_AMOUNT"), S("50")}},
+          {{S("TC_KEY"), 7},
+           {S("TCO_KEY"), 1},
+           {S("TCO_LINENO"), 2},
+           {S("TCO_TYPE"), S("Other Deductions")},
+           {S("TCO_AMOUNT"), S("20")}},
+          {{S("TC_KEY"), 8},
+           {S("TCO_KEY"), 1},
+           {S("TCO_LINENO"), 1},
+           {S("TCO_TYPE"), S("Other Deductions")},
+           {S("TCO_AMOUNT"), S("99")}}},
+         S("SELECT TCO_AMOUNT FROM TAX_OTHER WHERE TC_KEY = ? AND TCO_KEY = ? ORDER BY TC_KEY, TCO_KEY, TCO_LINENO"),
          {7, 1},
-         {s("20"), s("50")}},
+         {S("20"), S("50")}},
         {"the provident-fund line shown on an employer's statement",
-         s("TAX_RELIEF_14"),
-         {{{s("TC_KEY"), 7},
-           {s("TCR_KEY"), 17},
-           {s("TCR_LINE"), 1},
-           {s("TCR_NAME"), s("KWSP")},
-           {s("TCR_AMOUNT"), s("6,000")},
-           {s("TCR_EMP_PREFIX"), s("E")},
-           {s("TCR_EMP_NO"), s("1234567-08")},
-           {s("TCR_EMP_EA_SHOW"), 1}},
-          {{s("TC_KEY"), 7},
-           {s("TCR_KEY"), 18},
-           {s("TCR_LINE"), 1},
-           {s("TCR_NAME"), s("Insurer")},
-           {s("TCR_AMOUNT"), s("3,000")}}},
-         s("SELECT TCR_NAME FROM TAX_RELIEF_14 WHERE TC_KEY = ? AND TCR_EMP_EA_SHOW = ? AND TCR_EMP_NO = ?"),
-         {7, 1, s("1234567-08")},
-         {s("KWSP")}},
+         S("TAX_RELIEF_14"),
+         {{{S("TC_KEY"), 7},
+           {S("TCR_KEY"), 17},
+           {S("TCR_LINE"), 1},
+           {S("TCR_NAME"), S("KWSP")},
+           {S("TCR_AMOUNT"), S("6,000")},
+           {S("TCR_EMP_PREFIX"), S("E")},
+           {S("TCR_EMP_NO"), S("1234567-08")},
+           {S("TCR_EMP_EA_SHOW"), 1}},
+          {{S("TC_KEY"), 7},
+           {S("TCR_KEY"), 18},
+           {S("TCR_LINE"), 1},
+           {S("TCR_NAME"), S("Insurer")},
+           {S("TCR_AMOUNT"), S("3,000")}}},
+         S("SELECT TCR_NAME FROM TAX_RELIEF_14 WHERE TC_KEY = ? AND TCR_EMP_EA_SHOW = ? AND TCR_EMP_NO = ?"),
+         {7, 1, S("1234567-08")},
+         {S("KWSP")}},
         {"a gift line by its kind",
-         s("TAX_GIFTS"),
-         {{{s("TC_KEY"), 7},
-           {s("TCG_KEY"), 3},
-           {s("TCG_LINENO"), 1},
-           {s("TCG_TYPE"), s("Gifts of Money to Library")},
-           {s("TCG_AMOUNT"), s("1,000")}}},
-         s("SELECT TCG_AMOUNT FROM TAX_GIFTS WHERE TC_KEY = ? AND TCG_KEY = ?"),
+         S("TAX_GIFTS"),
+         {{{S("TC_KEY"), 7},
+           {S("TCG_KEY"), 3},
+           {S("TCG_LINENO"), 1},
+           {S("TCG_TYPE"), S("Gifts of Money to Library")},
+           {S("TCG_AMOUNT"), S("1,000")}}},
+         S("SELECT TCG_AMOUNT FROM TAX_GIFTS WHERE TC_KEY = ? AND TCG_KEY = ?"),
          {7, 3},
-         {s("1,000")}},
+         {S("1,000")}},
         {"a withdrawal item keeps a note longer than a text column",
-         s("TAX_WITHDRAWAL_RAITA"),
-         {{{s("WITH_KEY"), 7},
-           {s("WITH_BUSINESS"), s("12345678-123")},
-           {s("WITH_ID"), 1},
-           {s("WITH_ITEM"), s("Disposal")},
-           {s("WITH_AMOUNT"), s("-1,234,567")},
-           {s("WITH_NOTE"), longNote}}},
-         s("SELECT WITH_NOTE FROM TAX_WITHDRAWAL_RAITA WHERE WITH_KEY = ? AND WITH_BUSINESS = ?"),
-         {7, s("12345678-123")},
+         S("TAX_WITHDRAWAL_RAITA"),
+         {{{S("WITH_KEY"), 7},
+           {S("WITH_BUSINESS"), S("12345678-123")},
+           {S("WITH_ID"), 1},
+           {S("WITH_ITEM"), S("Disposal")},
+           {S("WITH_AMOUNT"), S("-1,234,567")},
+           {S("WITH_NOTE"), longNote}}},
+         S("SELECT WITH_NOTE FROM TAX_WITHDRAWAL_RAITA WHERE WITH_KEY = ? AND WITH_BUSINESS = ?"),
+         {7, S("12345678-123")},
          {longNote}},
         {"notional-allowance items of a source",
-         s("NOTIONAL_ALLOWANCE"),
-         {{{s("ADCA_KEY"), 4},
-           {s("ADCA_BUSINESS"), s("1-2")},
-           {s("ADCA_ID"), 2},
-           {s("ADCA_ITEM"), s("Private use")},
-           {s("ADCA_AMOUNT"), s("1,234.00")}},
-          {{s("ADCA_KEY"), 4},
-           {s("ADCA_BUSINESS"), s("1-2")},
-           {s("ADCA_ID"), 1},
-           {s("ADCA_ITEM"), s("Motor car")},
-           {s("ADCA_AMOUNT"), s("500.00")}}},
-         s("SELECT ADCA_ITEM FROM NOTIONAL_ALLOWANCE WHERE ADCA_KEY = ? AND ADCA_BUSINESS = ? ORDER BY ADCA_ID"),
-         {4, s("1-2")},
-         {s("Motor car"), s("Private use")}},
+         S("NOTIONAL_ALLOWANCE"),
+         {{{S("ADCA_KEY"), 4},
+           {S("ADCA_BUSINESS"), S("1-2")},
+           {S("ADCA_ID"), 2},
+           {S("ADCA_ITEM"), S("Private use")},
+           {S("ADCA_AMOUNT"), S("1,234.00")}},
+          {{S("ADCA_KEY"), 4},
+           {S("ADCA_BUSINESS"), S("1-2")},
+           {S("ADCA_ID"), 1},
+           {S("ADCA_ITEM"), S("Motor car")},
+           {S("ADCA_AMOUNT"), S("500.00")}}},
+         S("SELECT ADCA_ITEM FROM NOTIONAL_ALLOWANCE WHERE ADCA_KEY = ? AND ADCA_BUSINESS = ? ORDER BY ADCA_ID"),
+         {4, S("1-2")},
+         {S("Motor car"), S("Private use")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -143,25 +139,25 @@ TEST_P(ComputationTables, DetailLinesAreFoundAsTheirReadersLookForThem)
 // and the computation key are numbers that the engine compares as such.
 TEST_P(ComputationTables, ComputationRecordHoldsTheWorksheetFigures)
 {
-    conn_.insertRow(s("TAX_COMPUTATION"), {{s("TC_KEY"), 12},
-                                           {s("TC_YA"), s("2012")},
-                                           {s("TC_PREFIX"), s("SG")},
-                                           {s("TC_REF_NO"), s("12345678901234567089")},
-                                           {s("TC_NAME"), QString(255, QLatin1Char('x'))},
-                                           {s("TC_BALANCE_TAX_OVERPAID"), s("-123,456,789,012.00")},
-                                           {s("TC_TAX_SCH1_RATE"), s("15")},
-                                           {s("TC_TYPE"), s("M")},
-                                           {s("TC_EXEMPT_CLAIM"), 2},
-                                           {s("TC_EXEMPT_COUNTRY"), s("SG")}});
-    EXPECT_THROW(conn_.insertRow(s("TAX_COMPUTATION"), {{s("TC_KEY"), 12}, {s("TC_YA"), s("2013")}}), db::DbError);
+    conn_.insertRow(S("TAX_COMPUTATION"), {{S("TC_KEY"), 12},
+                                           {S("TC_YA"), S("2012")},
+                                           {S("TC_PREFIX"), S("SG")},
+                                           {S("TC_REF_NO"), S("12345678901234567089")},
+                                           {S("TC_NAME"), QString(255, QLatin1Char('x'))},
+                                           {S("TC_BALANCE_TAX_OVERPAID"), S("-123,456,789,012.00")},
+                                           {S("TC_TAX_SCH1_RATE"), S("15")},
+                                           {S("TC_TYPE"), S("M")},
+                                           {S("TC_EXEMPT_CLAIM"), 2},
+                                           {S("TC_EXEMPT_COUNTRY"), S("SG")}});
+    EXPECT_THROW(conn_.insertRow(S("TAX_COMPUTATION"), {{S("TC_KEY"), 12}, {S("TC_YA"), S("2013")}}), db::DbError);
 
-    db::Recordset rs = conn_.query(s("SELECT TC_BALANCE_TAX_OVERPAID, TC_EXEMPT_COUNTRY FROM TAX_COMPUTATION "
+    db::Recordset rs = conn_.query(S("SELECT TC_BALANCE_TAX_OVERPAID, TC_EXEMPT_COUNTRY FROM TAX_COMPUTATION "
                                      "WHERE TC_KEY = ? AND TC_EXEMPT_CLAIM = ?"),
                                    {12, 2});
     ASSERT_TRUE(rs.next());
-    EXPECT_EQ(rs.text(0), s("-123,456,789,012.00"));
-    EXPECT_EQ(rs.text(1), s("SG"));
-    EXPECT_EQ(conn_.nextKey(s("TAX_COMPUTATION"), s("TC_KEY")), 13);
+    EXPECT_EQ(rs.text(0), S("-123,456,789,012.00"));
+    EXPECT_EQ(rs.text(1), S("SG"));
+    EXPECT_EQ(conn_.nextKey(S("TAX_COMPUTATION"), S("TC_KEY")), 13);
 }
 
 // Every column the figures are declared with is a column of the computation table of a new
@@ -169,7 +165,7 @@ TEST_P(ComputationTables, ComputationRecordHoldsTheWorksheetFigures)
 // nor a new row names a column that is not there.
 TEST_P(ComputationTables, HouseKeptEveryFigureIsDeclaredWithAColumnTheTableHas)
 {
-    const QStringList names = db::tableColumns(conn_).value(s("TAX_COMPUTATION"));
+    const QStringList names = db::tableColumns(conn_).value(S("TAX_COMPUTATION"));
     ASSERT_FALSE(names.isEmpty());
     const QSet<QString> columns(names.begin(), names.end());
     EXPECT_EQ(computation::figureCatalog().faults(&columns), QStringList());
@@ -184,7 +180,7 @@ TEST(FigureDeclarations, HouseKeptAFaultyDeclarationIsNamed)
     using computation::Fig;
     using computation::FigureCatalog;
     using computation::LoadPart;
-    const QSet<QString> columns = {s("TC_YA"), s("TC_BUSINESS"), s("TC_GRANDTOTAL"), s("TC_AGGREGATE_INCOME")};
+    const QSet<QString> columns = {S("TC_YA"), S("TC_BUSINESS"), S("TC_GRANDTOTAL"), S("TC_AGGREGATE_INCOME")};
     struct Case {
         const char* what;
         std::function<void(FigureCatalog&)> declare;
@@ -225,7 +221,7 @@ TEST(FigureDeclarations, HouseKeptAFaultyDeclarationIsNamed)
         for (int i = 0; i < catalog.size(); ++i)
             if (!catalog.at(i).declared)
                 catalog.declare(static_cast<Fig>(i), "");
-        EXPECT_EQ(catalog.faults(&columns), QStringList{s(c.fault)});
+        EXPECT_EQ(catalog.faults(&columns), QStringList{S(c.fault)});
         if (c.withoutTheTable)
             EXPECT_THROW(catalog.checkComplete(), std::logic_error);
         else

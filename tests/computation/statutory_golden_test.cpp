@@ -5,6 +5,7 @@
 //
 // MOVREL_UPDATE_GOLDEN=1 rewrites the golden file from the embedded database's figures.
 
+#include "TestText.h"
 #include "statutory_fixture.h"
 
 #include "computation/save/recompute.h"
@@ -22,80 +23,75 @@ namespace {
 const QString kRef = QStringLiteral("900");
 const QString kYear = QStringLiteral("2010");
 
-QString q(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
 // The business and partnership sources of the taxpayer.
 void seedSources(db::Connection& main, db::Connection& ca)
 {
-    addBusinessSource(main, kYear, kRef, q("1"), 1, q("Trading"));
-    addBusinessSource(main, kYear, kRef, q("2"), 1, q("Retail"));
-    addAdjusted(main, kYear, kRef, q("1-1"),
-                {{q("ADJ_TOT_BS_IN"), q("120,000")},
-                 {q("ADJ_INCOME_LOSS"), q("80,000")},
-                 {q("ADJSI_7A_QUL_CAP_EXP_TOT"), q("10,000")},
-                 {q("ADJSI_7A_REST_RATE"), q("70")},
-                 {q("ADJSI_7A_RESTRICT"), q("1")},
-                 {q("ADJSI_EA_CURR"), q("500,000")},
-                 {q("ADJSI_EA_PREVIOUS"), q("400,000")},
-                 {q("ADJSI_EA_RATE1"), q("10")},
-                 {q("ADJSI_EA_TOTAL"), q("1")},
-                 {q("ADJSI_EA_RATE2"), q("70")}});
-    addAdjusted(main, kYear, kRef, q("2-1"), {{q("ADJ_INCOME_LOSS"), q("-15,000")}});
-    main.insertWithNewKey(q("PROFIT_LOSS_ACCOUNT"), q("PL_KEY"),
-                          {{q("PL_REF_NO"), kRef},
-                           {q("PL_YA"), kYear},
-                           {q("PL_COMPANY"), q("1")},
-                           {q("PL_MAINCOMPANY"), q("1")},
-                           {q("PL_SALES"), q("0")}});
+    addBusinessSource(main, kYear, kRef, S("1"), 1, S("Trading"));
+    addBusinessSource(main, kYear, kRef, S("2"), 1, S("Retail"));
+    addAdjusted(main, kYear, kRef, S("1-1"),
+                {{S("ADJ_TOT_BS_IN"), S("120,000")},
+                 {S("ADJ_INCOME_LOSS"), S("80,000")},
+                 {S("ADJSI_7A_QUL_CAP_EXP_TOT"), S("10,000")},
+                 {S("ADJSI_7A_REST_RATE"), S("70")},
+                 {S("ADJSI_7A_RESTRICT"), S("1")},
+                 {S("ADJSI_EA_CURR"), S("500,000")},
+                 {S("ADJSI_EA_PREVIOUS"), S("400,000")},
+                 {S("ADJSI_EA_RATE1"), S("10")},
+                 {S("ADJSI_EA_TOTAL"), S("1")},
+                 {S("ADJSI_EA_RATE2"), S("70")}});
+    addAdjusted(main, kYear, kRef, S("2-1"), {{S("ADJ_INCOME_LOSS"), S("-15,000")}});
+    main.insertWithNewKey(S("PROFIT_LOSS_ACCOUNT"), S("PL_KEY"),
+                          {{S("PL_REF_NO"), kRef},
+                           {S("PL_YA"), kYear},
+                           {S("PL_COMPANY"), S("1")},
+                           {S("PL_MAINCOMPANY"), S("1")},
+                           {S("PL_SALES"), S("0")}});
 
     // Source 1-1: a pool of the main database's allowance tables.
-    const qint64 pool = main.insertWithNewKey(q("CA_OPENING"), q("CA_OPN_KEY"),
-                                              {{q("CA_OPN_REF_NO"), kRef},
-                                               {q("CA_OPN_YA"), q("2008")},
-                                               {q("CA_OPN_SOURCENO"), q("1-1")},
-                                               {q("CA_OPN_RATE"), 20.0},
-                                               {q("CA_OPN_QC_BAL"), q("50,000.00")},
-                                               {q("CA_OPN_CURR_YEAR"), kYear}});
-    main.insertWithNewKey(q("CA_TWDV_BALANCE"), q("CA_TWDV_BAL_KEY"),
-                          {{q("CA_OPN_KEY"), pool}, {q("CA_TWDV_BAL"), q("30,000.00")}});
+    const qint64 pool = main.insertWithNewKey(S("CA_OPENING"), S("CA_OPN_KEY"),
+                                              {{S("CA_OPN_REF_NO"), kRef},
+                                               {S("CA_OPN_YA"), S("2008")},
+                                               {S("CA_OPN_SOURCENO"), S("1-1")},
+                                               {S("CA_OPN_RATE"), 20.0},
+                                               {S("CA_OPN_QC_BAL"), S("50,000.00")},
+                                               {S("CA_OPN_CURR_YEAR"), kYear}});
+    main.insertWithNewKey(S("CA_TWDV_BALANCE"), S("CA_TWDV_BAL_KEY"),
+                          {{S("CA_OPN_KEY"), pool}, {S("CA_TWDV_BAL"), S("30,000.00")}});
     // Source 2-1: asset records of the capital-allowance database, one bought in the year and
     // one disposed of with a balancing charge.
-    addAsset(ca, kRef, q("2"), 1, kYear, kYear, 20000, 20000, 20, 14);
-    const qint64 old = addAsset(ca, kRef, q("2"), 1, q("2008"), q("2008"), 10000, 10000, 20, 14);
+    addAsset(ca, kRef, S("2"), 1, kYear, kYear, 20000, 20000, 20, 14);
+    const qint64 old = addAsset(ca, kRef, S("2"), 1, S("2008"), S("2008"), 10000, 10000, 20, 14);
     addAssetDisposal(ca, old, kYear, 10000, 5200, 2000, 2000);
 
     addPartnership(main, kYear, kRef, 5,
-                   {{q("PS_TOTAL"), q("30,000")},
-                    {q("PSCA_CA_CURR"), q("8,000")},
-                    {q("PS_SCH_7A"), q("3,000")},
-                    {q("PS_P7A_CURR_CLAIM"), q("3,000")},
-                    {q("PS_P7A_CURR_CLAIM_UTIL"), q("3,000")}});
+                   {{S("PS_TOTAL"), S("30,000")},
+                    {S("PSCA_CA_CURR"), S("8,000")},
+                    {S("PS_SCH_7A"), S("3,000")},
+                    {S("PS_P7A_CURR_CLAIM"), S("3,000")},
+                    {S("PS_P7A_CURR_CLAIM_UTIL"), S("3,000")}});
 
     addOpeningBalance(main, kYear, kRef,
-                      {{1, q("1"), q("20,000")},
-                       {7, q("5"), q("4,000")},
-                       {3, q("1-1"), q("2,000")},
-                       {4, q("5"), q("1,000")},
-                       {5, q("1-1"), q("5,000")},
-                       {6, q("5"), q("2,000")},
-                       {8, q("1-1"), q("1,000")}});
+                      {{1, S("1"), S("20,000")},
+                       {7, S("5"), S("4,000")},
+                       {3, S("1-1"), S("2,000")},
+                       {4, S("5"), S("1,000")},
+                       {5, S("1-1"), S("5,000")},
+                       {6, S("5"), S("2,000")},
+                       {8, S("1-1"), S("1,000")}});
 }
 
 // Every column of the stored computation but its key, one "COLUMN=text" a line.
 QString dump(db::Connection& main, qint64 key)
 {
-    db::Recordset rs = main.query(q("SELECT * FROM TAX_COMPUTATION WHERE TC_KEY = ?"), {key});
+    db::Recordset rs = main.query(S("SELECT * FROM TAX_COMPUTATION WHERE TC_KEY = ?"), {key});
     if (!rs.next())
-        return q("<no computation>");
+        return S("<no computation>");
     QString out;
     for (int c = 0; c < rs.columnCount(); ++c) {
         const QString name = rs.columnNames()[c].toUpper();
         if (name == QLatin1String("TC_KEY"))
             continue;
-        out += name + QLatin1Char('=') + (rs.value(c).isNull() ? q("(null)") : rs.text(c)) + QLatin1Char('\n');
+        out += name + QLatin1Char('=') + (rs.value(c).isNull() ? S("(null)") : rs.text(c)) + QLatin1Char('\n');
     }
     return out;
 }
@@ -123,7 +119,7 @@ void compareWithGolden(const QString& figures, bool mayUpdate)
 
 void copyTable(db::Connection& from, db::Connection& to, const QString& table)
 {
-    db::Recordset rs = from.query(q("SELECT * FROM ") + table);
+    db::Recordset rs = from.query(S("SELECT * FROM ") + table);
     while (rs.next()) {
         db::Row row;
         for (int c = 0; c < rs.columnCount(); ++c)
@@ -143,8 +139,8 @@ protected:
             return;
         // What the engine's own helpers seed: the profile, an employment and the instalments.
         addProfile(kRef);
-        addEmployment(kYear, kRef, q("30,000"));
-        addInstalment(kYear, kRef, q("1,000.00"));
+        addEmployment(kYear, kRef, S("30,000"));
+        addInstalment(kYear, kRef, S("1,000.00"));
     }
 };
 
@@ -171,14 +167,14 @@ TEST_F(StatutoryGoldenTest, SameFiguresOnPostgreSQL)
         schema::createDatabase(main, schema::DataSource::MovrelB);
         schema::createDatabase(ca, schema::DataSource::MovrelCaB);
         for (const char* t : {"TAXP_PROFILE", "INCOME_EMPLOYMENT", "TAX_INSTALMENT"})
-            copyTable(db(), main, q(t));
+            copyTable(db(), main, S(t));
         seedSources(main, ca);
 
         ComputationContext pg{main};
         pg.capitalAllowance = &ca;
-        UpdateComputation(pg, kYear, q("SG"), kRef, q("F-") + kRef, q("Taxpayer ") + kRef, q("IC-") + kRef);
+        UpdateComputation(pg, kYear, S("SG"), kRef, S("F-") + kRef, S("Taxpayer ") + kRef, S("IC-") + kRef);
         const qint64 key =
-            main.scalar(q("SELECT TC_KEY FROM TAX_COMPUTATION WHERE TC_YA = ? AND TC_REF_NO = ?"), {kYear, kRef})
+            main.scalar(S("SELECT TC_KEY FROM TAX_COMPUTATION WHERE TC_YA = ? AND TC_REF_NO = ?"), {kYear, kRef})
                 .toLongLong();
         compareWithGolden(dump(main, key), false);
     }

@@ -2,6 +2,7 @@
 // tax reliefs, total income with pioneer income and the tax payable, the Schedule 1 Part XIV
 // share of the chargeable income and the preceding year's reliefs.
 
+#include "TestText.h"
 #include "statutory_fixture.h"
 
 #include "computation/engine/statutory.h"
@@ -12,31 +13,26 @@ using namespace statutory_test;
 
 namespace {
 
-QString q(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
 }  // namespace
 
 class TaxStepsTest : public StatutoryTest {
 protected:
     void addCountryRates(const char* code, const char* interest, const char* royalty, const char* sec4A)
     {
-        db().insertRow(q("NON_RESIDENTS_TAX_RATE"), {{q("COUNTRY"), q("Test country")},
-                                                     {q("COUNTRY_CODE"), q(code)},
-                                                     {q("INTEREST_RATE"), q(interest)},
-                                                     {q("ROYALTY_RATE"), q(royalty)},
-                                                     {q("TECHNICAL_SERVICE_RATE"), q("10")},
-                                                     {q("SEC_4A_INCOME"), q(sec4A)}});
+        db().insertRow(S("NON_RESIDENTS_TAX_RATE"), {{S("COUNTRY"), S("Test country")},
+                                                     {S("COUNTRY_CODE"), S(code)},
+                                                     {S("INTEREST_RATE"), S(interest)},
+                                                     {S("ROYALTY_RATE"), S(royalty)},
+                                                     {S("TECHNICAL_SERVICE_RATE"), S("10")},
+                                                     {S("SEC_4A_INCOME"), S(sec4A)}});
     }
     void addOtherGain(qint64 os, int line, const char* amountText, const char* rate)
     {
-        db().insertRow(q("INCOME_OS_OTHERS"), {{q("OS_KEY"), os},
-                                               {q("OSD_KEY"), 3},
-                                               {q("OSD_LINENO"), line},
-                                               {q("OSD_AMOUNT"), q(amountText)},
-                                               {q("OSD_1"), q(rate)}});
+        db().insertRow(S("INCOME_OS_OTHERS"), {{S("OS_KEY"), os},
+                                               {S("OSD_KEY"), 3},
+                                               {S("OSD_LINENO"), line},
+                                               {S("OSD_AMOUNT"), S(amountText)},
+                                               {S("OSD_1"), S(rate)}});
     }
 };
 
@@ -49,14 +45,14 @@ TEST_F(TaxStepsTest, NonResidentsFlatRateByYear)
     // A non-resident with a country but no income at other rates: the chargeable income is
     // taxed at the flat rate of the year.
     const Case cases[] = {{"2008", "28,000.00"}, {"2009", "27,000.00"}, {"2012", "26,000.00"}, {"2015", "25,000.00"}};
-    addProfile(q("N1"), {{q("TP_NONRESIDENT"), q("Yes")}, {q("TP_COUNTRY"), q("T9")}});
+    addProfile(S("N1"), {{S("TP_NONRESIDENT"), S("Yes")}, {S("TP_COUNTRY"), S("T9")}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ya);
-        addEmployment(q(c.ya), q("N1"), q("100,000"));
-        const qint64 key = update(q(c.ya), q("N1"));
-        EXPECT_EQ(stored(key, q("TC_CHARGEABLE_INCOME")), q("100,000"));
-        EXPECT_EQ(stored(key, q("TC_TOTAL_INCOME_TAX")), q(c.tax));
-        EXPECT_EQ(stored(key, q("TC_RELIEF")), q("0"));
+        addEmployment(S(c.ya), S("N1"), S("100,000"));
+        const qint64 key = update(S(c.ya), S("N1"));
+        EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S("100,000"));
+        EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S(c.tax));
+        EXPECT_EQ(stored(key, S("TC_RELIEF")), S("0"));
     }
 }
 
@@ -188,29 +184,29 @@ TEST_F(TaxStepsTest, NonResidentsIncomeAtOtherRates)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString ref = QStringLiteral("R%1").arg(++n);
-        addProfile(ref, {{q("TP_NONRESIDENT"), q("Yes")}, {q("TP_COUNTRY"), q(c.country)}});
+        addProfile(ref, {{S("TP_NONRESIDENT"), S("Yes")}, {S("TP_COUNTRY"), S(c.country)}});
         if (c.otherSource) {
-            const qint64 os = addOtherSource(q("2012"), ref,
-                                             {{q("OS_INT_NET_INTEREST"), q("5,000.00")},
-                                              {q("OS_RY_GROSS_ROYALTY"), q("3,000.00")},
-                                              {q("OS_SEC4A"), q("2,000.00")}});
+            const qint64 os = addOtherSource(S("2012"), ref,
+                                             {{S("OS_INT_NET_INTEREST"), S("5,000.00")},
+                                              {S("OS_RY_GROSS_ROYALTY"), S("3,000.00")},
+                                              {S("OS_SEC4A"), S("2,000.00")}});
             int line = 0;
             for (const Line& l : c.lines)
                 addOtherGain(os, ++line, l.amount, l.rate);
         }
-        auto ws = sheet(q("2012"), ref);
+        auto ws = sheet(S("2012"), ref);
         ws->IsNonResident = true;
         ws->gCurComputation.OtherRates[6] = 15;
-        ws->set(Fig::txtGrossIncome, q(c.gross));
-        ws->set(Fig::txtChargeableIncome_1, q("100,000.00"));
+        ws->set(Fig::txtGrossIncome, S(c.gross));
+        ws->set(Fig::txtChargeableIncome_1, S("100,000.00"));
         Calculate_IncomeAtOtherRates(*ws);
         const auto& rows = ws->gCurComputation.OtherRateRows;
-        EXPECT_EQ(rows[0][ComputationRecord::Chargeable], q(c.row0));
-        EXPECT_EQ(rows[3][ComputationRecord::Chargeable], q(c.row3));
-        EXPECT_EQ(rows[5][ComputationRecord::Chargeable], q(c.row5));
-        EXPECT_EQ(rows[6][ComputationRecord::Chargeable], q(c.row6));
-        EXPECT_EQ(rows[0][ComputationRecord::Tax], q(c.tax0));
-        EXPECT_EQ(rows[6][ComputationRecord::Tax], q(c.tax6));
+        EXPECT_EQ(rows[0][ComputationRecord::Chargeable], S(c.row0));
+        EXPECT_EQ(rows[3][ComputationRecord::Chargeable], S(c.row3));
+        EXPECT_EQ(rows[5][ComputationRecord::Chargeable], S(c.row5));
+        EXPECT_EQ(rows[6][ComputationRecord::Chargeable], S(c.row6));
+        EXPECT_EQ(rows[0][ComputationRecord::Tax], S(c.tax0));
+        EXPECT_EQ(rows[6][ComputationRecord::Tax], S(c.tax6));
         EXPECT_EQ(ws->gCurComputation.OtherRates[6], c.rate6);
         // A second run with the same data gives the same rows.
         const auto first = rows;
@@ -238,39 +234,39 @@ TEST_F(TaxStepsTest, ForeignTaxReliefOfSections132And133)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto ws = sheet(q("2010"), q("100"));
-        ws->lstviewTax = {{q("1"), q("A"), q("0"), q(c.income), q(c.foreignTax)}};
-        ws->LstViewtax2 = {{q("2"), q("B"), q(c.income), q(c.foreignTax)}};
-        ws->set(Fig::txtChargeableIncome_1, q(c.chargeable));
-        ws->set(Fig::txtTotalTaxCharged, q(c.taxCharged));
+        auto ws = sheet(S("2010"), S("100"));
+        ws->lstviewTax = {{S("1"), S("A"), S("0"), S(c.income), S(c.foreignTax)}};
+        ws->LstViewtax2 = {{S("2"), S("B"), S(c.income), S(c.foreignTax)}};
+        ws->set(Fig::txtChargeableIncome_1, S(c.chargeable));
+        ws->set(Fig::txtTotalTaxCharged, S(c.taxCharged));
         ReCalTaxrelief(*ws);
-        EXPECT_EQ(ws->text(Fig::txtSec132), q(c.sec132));
-        EXPECT_EQ(ws->text(Fig::txtSec133), q(c.sec133));
-        EXPECT_EQ(ws->text(Fig::lbls132), q(c.sec132));
+        EXPECT_EQ(ws->text(Fig::txtSec132), S(c.sec132));
+        EXPECT_EQ(ws->text(Fig::txtSec133), S(c.sec133));
+        EXPECT_EQ(ws->text(Fig::lbls132), S(c.sec132));
         // A relief typed over comes back when the box is left.
-        ws->set(Fig::txtSec132, q("9.99"));
+        ws->set(Fig::txtSec132, S("9.99"));
         RefreshData(*ws);
-        EXPECT_EQ(ws->text(Fig::txtSec132), q(c.sec132));
+        EXPECT_EQ(ws->text(Fig::txtSec132), S(c.sec132));
     }
 
     // Without lines, reliefs entered by hand stay.
-    auto ws = sheet(q("2010"), q("100"));
-    ws->set(Fig::txtSec132, q("123.00"));
+    auto ws = sheet(S("2010"), S("100"));
+    ws->set(Fig::txtSec132, S("123.00"));
     ReCalTaxrelief(*ws);
     RefreshData(*ws);
-    EXPECT_EQ(ws->text(Fig::txtSec132), q("123.00"));
+    EXPECT_EQ(ws->text(Fig::txtSec132), S("123.00"));
 }
 
 TEST_F(TaxStepsTest, TotalIncomeWithPioneerIncomeAndTheTaxPayable)
 {
-    auto ws = sheet(q("2010"), q("100"));
-    ws->set(Fig::txtTotal, q("40,000"));
-    ws->set(Fig::txtPerintis, q("2,500"));
-    EXPECT_EQ(ws->text(Fig::txtTotalIncome_0), q("42,500"));
-    ws->set(Fig::txtTotal, q("0"));
-    ws->set(Fig::txtPerintis, q("0"));
+    auto ws = sheet(S("2010"), S("100"));
+    ws->set(Fig::txtTotal, S("40,000"));
+    ws->set(Fig::txtPerintis, S("2,500"));
+    EXPECT_EQ(ws->text(Fig::txtTotalIncome_0), S("42,500"));
+    ws->set(Fig::txtTotal, S("0"));
+    ws->set(Fig::txtPerintis, S("0"));
     // Whole ringgit as the column holds it ("0.00" until that was mended).
-    EXPECT_EQ(ws->text(Fig::txtTotalIncome_0), q("0"));
+    EXPECT_EQ(ws->text(Fig::txtTotalIncome_0), S("0"));
 
     struct Case {
         const char* taxCharged;
@@ -285,17 +281,17 @@ TEST_F(TaxStepsTest, TotalIncomeWithPioneerIncomeAndTheTaxPayable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.deductions);
-        ws->set(Fig::txtTotalTaxCharged, q(c.taxCharged));
-        ws->set(Fig::txtSec110Dividend, q(c.deductions));
-        EXPECT_EQ(ws->text(Fig::txtTolakan), q(c.deductions));
-        EXPECT_EQ(ws->text(Fig::txtTaxPayable), q(c.payable));
-        EXPECT_EQ(ws->text(Fig::txtTaxRepayment), q(c.repayment));
-        EXPECT_EQ(ws->text(Fig::txtIncomeTaxPayable), q(c.payable));
+        ws->set(Fig::txtTotalTaxCharged, S(c.taxCharged));
+        ws->set(Fig::txtSec110Dividend, S(c.deductions));
+        EXPECT_EQ(ws->text(Fig::txtTolakan), S(c.deductions));
+        EXPECT_EQ(ws->text(Fig::txtTaxPayable), S(c.payable));
+        EXPECT_EQ(ws->text(Fig::txtTaxRepayment), S(c.repayment));
+        EXPECT_EQ(ws->text(Fig::txtIncomeTaxPayable), S(c.payable));
     }
     // A deductions box without a number counts nothing.
-    ws->set(Fig::txtTolakan, q("abc"));
-    EXPECT_EQ(ws->text(Fig::txtTolakan), q("0.00"));
-    EXPECT_EQ(ws->text(Fig::txtTaxPayable), q("1,234.50"));
+    ws->set(Fig::txtTolakan, S("abc"));
+    EXPECT_EQ(ws->text(Fig::txtTolakan), S("0.00"));
+    EXPECT_EQ(ws->text(Fig::txtTaxPayable), S("1,234.50"));
 }
 
 TEST_F(TaxStepsTest, ScheduleOnePartXivShareOfTheChargeableIncome)
@@ -329,21 +325,21 @@ TEST_F(TaxStepsTest, ScheduleOnePartXivShareOfTheChargeableIncome)
         SCOPED_TRACE(c.what);
         const QString ref = QStringLiteral("S%1").arg(++n);
         for (const auto& [schedule1, gross] : c.employments)
-            db().insertWithNewKey(q("INCOME_EMPLOYMENT"), q("EI_KEY"),
-                                  {{q("EI_YA"), q("2010")},
-                                   {q("EI_REF_NO"), ref},
-                                   {q("EI_SCHEDULE1"), q(schedule1)},
-                                   {q("EI_GROSS"), q(gross)}});
+            db().insertWithNewKey(S("INCOME_EMPLOYMENT"), S("EI_KEY"),
+                                  {{S("EI_YA"), S("2010")},
+                                   {S("EI_REF_NO"), ref},
+                                   {S("EI_SCHEDULE1"), S(schedule1)},
+                                   {S("EI_GROSS"), S(gross)}});
         for (const char* sales : c.sales)
-            db().insertWithNewKey(q("PROFIT_LOSS_ACCOUNT"), q("PL_KEY"),
-                                  {{q("PL_REF_NO"), ref}, {q("PL_YA"), q("2010")}, {q("PL_SALES"), q(sales)}});
+            db().insertWithNewKey(S("PROFIT_LOSS_ACCOUNT"), S("PL_KEY"),
+                                  {{S("PL_REF_NO"), ref}, {S("PL_YA"), S("2010")}, {S("PL_SALES"), S(sales)}});
         if (*c.dividend)
-            addOtherSource(q("2010"), ref, {{q("OS_DV_GROSS_DIVIDEND"), q(c.dividend)}});
-        auto ws = sheet(q("2010"), ref);
-        ws->set(Fig::txtChargeableIncome_1, q(c.chargeable));
-        EXPECT_EQ(ws->text(Fig::txtSch1Amount), q(c.amount));
-        EXPECT_EQ(Sch1EmploymentIncome(*ws), q(c.employment));
-        EXPECT_EQ(Sch1TotalIncome(*ws), q(c.total));
+            addOtherSource(S("2010"), ref, {{S("OS_DV_GROSS_DIVIDEND"), S(c.dividend)}});
+        auto ws = sheet(S("2010"), ref);
+        ws->set(Fig::txtChargeableIncome_1, S(c.chargeable));
+        EXPECT_EQ(ws->text(Fig::txtSch1Amount), S(c.amount));
+        EXPECT_EQ(Sch1EmploymentIncome(*ws), S(c.employment));
+        EXPECT_EQ(Sch1TotalIncome(*ws), S(c.total));
     }
 }
 
@@ -362,56 +358,56 @@ MOVREL_ON_BOTH_ENGINES(PrecedingYearTest);
 
 TEST_P(PrecedingYearTest, ReliefsOfThePrecedingYear)
 {
-    addProfile(q("100"));
+    addProfile(S("100"));
 
     // A first computation: no preceding year.
-    auto first = load(update(q("2013"), q("100")));
+    auto first = load(update(S("2013"), S("100")));
     EXPECT_TRUE(first->gLastYearComputation.YA.isEmpty());
     EXPECT_TRUE(first->gLastYearComputation.RefNo.isEmpty());
 
-    const qint64 older = keyOf(q("2013"), q("100"));
-    addRelief(older, 1, q("7,777"));
-    const qint64 last = update(q("2014"), q("100"));
-    setStored(last, q("TC_CHILD_BELOW18"), q("2"));
-    setStored(last, q("TC_CHILD_BELOW18_100"), q(" "));
-    addRelief(last, 1, q("9,000"), 1, q("self"));
-    addRelief(last, 20, q("1,000.00"), 1, q("a"));
-    addRelief(last, 20, q("0.00"), 3, q("c"));
-    addRelief(last, 20, q("250.50"), 2, q("b"));
-    db().insertRow(q("TAX_RELIEF_CHILD"), {{q("TC_KEY"), last},
-                                           {q("TCC_KEY"), 14},
-                                           {q("TCC_LINENO"), 1},
-                                           {q("TCC_NAME"), q("Ali")},
-                                           {q("TCC_100"), q("1,000")}});
-    db().insertRow(q("TAX_RELIEF_14"), {{q("TC_KEY"), last},
-                                        {q("TCR_KEY"), 17},
-                                        {q("TCR_LINE"), 1},
-                                        {q("TCR_NAME"), q("Insurer")},
-                                        {q("TCR_AMOUNT"), q("3,000")},
-                                        {q("TCR_EMP_EA_SHOW"), 1}});
+    const qint64 older = keyOf(S("2013"), S("100"));
+    addRelief(older, 1, S("7,777"));
+    const qint64 last = update(S("2014"), S("100"));
+    setStored(last, S("TC_CHILD_BELOW18"), S("2"));
+    setStored(last, S("TC_CHILD_BELOW18_100"), S(" "));
+    addRelief(last, 1, S("9,000"), 1, S("self"));
+    addRelief(last, 20, S("1,000.00"), 1, S("a"));
+    addRelief(last, 20, S("0.00"), 3, S("c"));
+    addRelief(last, 20, S("250.50"), 2, S("b"));
+    db().insertRow(S("TAX_RELIEF_CHILD"), {{S("TC_KEY"), last},
+                                           {S("TCC_KEY"), 14},
+                                           {S("TCC_LINENO"), 1},
+                                           {S("TCC_NAME"), S("Ali")},
+                                           {S("TCC_100"), S("1,000")}});
+    db().insertRow(S("TAX_RELIEF_14"), {{S("TC_KEY"), last},
+                                        {S("TCR_KEY"), 17},
+                                        {S("TCR_LINE"), 1},
+                                        {S("TCR_NAME"), S("Insurer")},
+                                        {S("TCR_AMOUNT"), S("3,000")},
+                                        {S("TCR_EMP_EA_SHOW"), 1}});
 
-    auto ws = load(update(q("2015"), q("100")));
+    auto ws = load(update(S("2015"), S("100")));
     const ComputationRecord& r = ws->gLastYearComputation;
-    EXPECT_EQ(r.YA, q("2014"));
-    EXPECT_EQ(r.RefNo, q("100"));
-    EXPECT_EQ(r.ChildBelow18, q("2"));
-    EXPECT_EQ(r.ChildBelow18Full, q("0"));
-    EXPECT_EQ(r.ReliefRows[1][ComputationRecord::Amount], q("9,000"));
-    EXPECT_EQ(r.ReliefRows[1][ComputationRecord::Note], q("self"));
-    EXPECT_EQ(r.ReliefRows[2][ComputationRecord::Amount], q("0"));
-    EXPECT_EQ(r.ReliefRows[20][ComputationRecord::Amount], q("1,250.50"));
-    EXPECT_EQ(r.ReliefRows[20][ComputationRecord::Note], q("c"));
+    EXPECT_EQ(r.YA, S("2014"));
+    EXPECT_EQ(r.RefNo, S("100"));
+    EXPECT_EQ(r.ChildBelow18, S("2"));
+    EXPECT_EQ(r.ChildBelow18Full, S("0"));
+    EXPECT_EQ(r.ReliefRows[1][ComputationRecord::Amount], S("9,000"));
+    EXPECT_EQ(r.ReliefRows[1][ComputationRecord::Note], S("self"));
+    EXPECT_EQ(r.ReliefRows[2][ComputationRecord::Amount], S("0"));
+    EXPECT_EQ(r.ReliefRows[20][ComputationRecord::Amount], S("1,250.50"));
+    EXPECT_EQ(r.ReliefRows[20][ComputationRecord::Note], S("c"));
     ASSERT_EQ(r.OtherReliefRows.count(), 3);
-    EXPECT_EQ(r.OtherReliefRows[2], (QStringList{q("20"), q("2"), q("b"), q("250.50")}));
+    EXPECT_EQ(r.OtherReliefRows[2], (QStringList{S("20"), S("2"), S("b"), S("250.50")}));
     ASSERT_EQ(r.ChildBelow18Rows.count(), 1);
-    EXPECT_EQ(r.ChildBelow18Rows.cell(1, 0), q("Ali"));
-    EXPECT_EQ(r.ChildBelow18Rows.cell(1, 6), q("1,000"));
+    EXPECT_EQ(r.ChildBelow18Rows.cell(1, 0), S("Ali"));
+    EXPECT_EQ(r.ChildBelow18Rows.cell(1, 6), S("1,000"));
     EXPECT_EQ(r.ChildStudyingRows.count(), 0);
     ASSERT_EQ(r.LifePremiumRows.count(), 1);
     EXPECT_EQ(r.LifePremiumRows[1],
-              (QStringList{q("Insurer"), q(""), q(""), q("3,000"), q(""), q(""), q(""), q("1"), q("")}));
+              (QStringList{S("Insurer"), S(""), S(""), S("3,000"), S(""), S(""), S(""), S("1"), S("")}));
     // The working computation's own reliefs are not touched.
-    EXPECT_EQ(ws->gCurComputation.ReliefRows[20][ComputationRecord::Amount], q("0"));
+    EXPECT_EQ(ws->gCurComputation.ReliefRows[20][ComputationRecord::Amount], S("0"));
 }
 
 TEST_F(TaxStepsTest, NonResidentLayoutByYearAndOtherGainsWithSection110Deductions)
@@ -422,32 +418,32 @@ TEST_F(TaxStepsTest, NonResidentLayoutByYearAndOtherGainsWithSection110Deduction
         bool sec132Open;
     };
     const Case cases[] = {{"2007", false, true}, {"2008", true, true}, {"2009", true, false}};
-    addProfile(q("N2"), {{q("TP_NONRESIDENT"), q("Yes")}, {q("TP_COUNTRY"), q("T9")}});
+    addProfile(S("N2"), {{S("TP_NONRESIDENT"), S("Yes")}, {S("TP_COUNTRY"), S("T9")}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ya);
-        addEmployment(q(c.ya), q("N2"), q("10,000"));
-        const qint64 key = update(q(c.ya), q("N2"));
-        setStored(key, q("TC_2"), q("55.00"));
-        setStored(key, q("TC_SEC130"), q("66.00"));
+        addEmployment(S(c.ya), S("N2"), S("10,000"));
+        const qint64 key = update(S(c.ya), S("N2"));
+        setStored(key, S("TC_2"), S("55.00"));
+        setStored(key, S("TC_SEC130"), S("66.00"));
         auto ws = load(key);
-        EXPECT_EQ(ws->text(Fig::Label16), q("Tax relief S130"));
-        EXPECT_EQ(ws->text(Fig::txtRelief), q("0"));
+        EXPECT_EQ(ws->text(Fig::Label16), S("Tax relief S130"));
+        EXPECT_EQ(ws->text(Fig::txtRelief), S("0"));
         EXPECT_TRUE(ws->isLocked("txtRelief"));
         EXPECT_FALSE(ws->isVisible("txtOnTheFirstAmount"));
         EXPECT_TRUE(ws->isVisible("txtGrossIncome"));
         EXPECT_EQ(ws->isLocked("txtSec133"), !c.sec133Open);
         EXPECT_EQ(ws->isVisible("cmdSec133"), c.sec133Open);
-        EXPECT_EQ(ws->text(Fig::txtSec133), c.sec133Open ? q("55.00") : q("0"));
+        EXPECT_EQ(ws->text(Fig::txtSec133), c.sec133Open ? S("55.00") : S("0"));
         EXPECT_EQ(ws->isLocked("txtSec132"), !c.sec132Open);
-        EXPECT_EQ(ws->text(Fig::txtSec132), c.sec132Open ? q("66.00") : q("0"));
+        EXPECT_EQ(ws->text(Fig::txtSec132), c.sec132Open ? S("66.00") : S("0"));
     }
 
     // The gross of the other gains that carry section 110 deductions (kinds 7 and 8).
-    const qint64 os = addOtherSource(q("2009"), q("N2"), {});
+    const qint64 os = addOtherSource(S("2009"), S("N2"), {});
     for (const auto& [kind, gross] :
          std::vector<std::pair<int, const char*>>{{7, "1,000.40"}, {8, "500.20"}, {3, "900"}})
-        db().insertRow(q("INCOME_OS_SEC110"), {{q("OS_KEY"), os}, {q("SEC_KEY"), kind}, {q("SEC_GROSS"), q(gross)}});
-    auto ws = sheet(q("2009"), q("N2"));
+        db().insertRow(S("INCOME_OS_SEC110"), {{S("OS_KEY"), os}, {S("SEC_KEY"), kind}, {S("SEC_GROSS"), S(gross)}});
+    auto ws = sheet(S("2009"), S("N2"));
     ws->OtherSourceKey = os;
     EXPECT_EQ(Calculate_Sec110OtherGains(*ws), 1501);
     ws->OtherSourceKey = os + 1;

@@ -1,6 +1,7 @@
 // The recomputation triggers: finding or creating the computation, and storing all of it or
 // none of it.
 
+#include "TestText.h"
 #include "engine_fixture.h"
 
 #include "computation/ComputationContext.h"
@@ -9,11 +10,6 @@
 using namespace engine_test;
 
 namespace {
-
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 qint64 count(db::Connection& conn, const char* table)
 {
@@ -24,29 +20,29 @@ qint64 count(db::Connection& conn, const char* table)
 
 TEST_F(EngineTest, UpdateComputationFindsOrCreatesTheRow)
 {
-    addProfile(s("100"));
-    computation::UpdateComputation(ctx(), s("2009"), s("SG"), s("100"), s(" F-1 "), s("Ali bin Abu"), s("IC 1"));
-    EXPECT_EQ(keyOf(s("2009"), s("100")), 1);
+    addProfile(S("100"));
+    computation::UpdateComputation(ctx(), S("2009"), S("SG"), S("100"), S(" F-1 "), S("Ali bin Abu"), S("IC 1"));
+    EXPECT_EQ(keyOf(S("2009"), S("100")), 1);
     // The identity as the calling window passed it.
-    EXPECT_EQ(stored(1, s("TC_FILENO")), s(" F-1 "));
-    EXPECT_EQ(stored(1, s("TC_NAME")), s("Ali bin Abu"));
-    EXPECT_EQ(stored(1, s("TC_IC")), s("IC 1"));
-    EXPECT_EQ(stored(1, s("TC_PREFIX")), s("SG"));
+    EXPECT_EQ(stored(1, S("TC_FILENO")), S(" F-1 "));
+    EXPECT_EQ(stored(1, S("TC_NAME")), S("Ali bin Abu"));
+    EXPECT_EQ(stored(1, S("TC_IC")), S("IC 1"));
+    EXPECT_EQ(stored(1, S("TC_PREFIX")), S("SG"));
 
     // The year and reference number are compared without their blanks: no second row.
-    computation::UpdateComputation(ctx(), s(" 2009"), s("SG"), s("100 "), s("F-1"), s("Ali"), s("IC"));
+    computation::UpdateComputation(ctx(), S(" 2009"), S("SG"), S("100 "), S("F-1"), S("Ali"), S("IC"));
     EXPECT_EQ(count(db(), "TAX_COMPUTATION"), 1);
 
     // A new key is the highest plus one.
-    db().insertRow(s("TAX_COMPUTATION"), {{s("TC_KEY"), 41}, {s("TC_YA"), s("2001")}, {s("TC_REF_NO"), s("X")}});
-    EXPECT_EQ(update(s("2010"), s("100")), 42);
+    db().insertRow(S("TAX_COMPUTATION"), {{S("TC_KEY"), 41}, {S("TC_YA"), S("2001")}, {S("TC_REF_NO"), S("X")}});
+    EXPECT_EQ(update(S("2010"), S("100")), 42);
 }
 
 TEST_F(EngineTest, RecalcComputationWithoutARowDoesNothing)
 {
-    addProfile(s("100"));
-    addEmployment(s("2010"), s("100"), s("50,000"));
-    computation::RecalcComputation(ctx(), s("2010"), s("SG"), s("100"));
+    addProfile(S("100"));
+    addEmployment(S("2010"), S("100"), S("50,000"));
+    computation::RecalcComputation(ctx(), S("2010"), S("SG"), S("100"));
     EXPECT_EQ(count(db(), "TAX_COMPUTATION"), 0);
 }
 
@@ -54,28 +50,28 @@ TEST_F(EngineTest, RecalcComputationWithoutARowDoesNothing)
 // failed; a new computation is then not created either.
 TEST_F(EngineTest, AFailingRecomputationStoresNothing)
 {
-    addProfile(s("100"));
-    addEmployment(s("2010"), s("100"), s("50,000"));
-    const qint64 key = update(s("2010"), s("100"));
-    ASSERT_EQ(stored(key, s("TC_EMPLOYMENT_INCOME")), s("50,000"));
+    addProfile(S("100"));
+    addEmployment(S("2010"), S("100"), S("50,000"));
+    const qint64 key = update(S("2010"), S("100"));
+    ASSERT_EQ(stored(key, S("TC_EMPLOYMENT_INCOME")), S("50,000"));
     const QStringList before = computation::StoredComputationFigures(db(), key);
 
-    addEmployment(s("2010"), s("100"), s("10,000"));
-    addRelief(key, 2, s("five hundred"));
+    addEmployment(S("2010"), S("100"), S("10,000"));
+    addRelief(key, 2, S("five hundred"));
     try {
-        computation::RecalcComputation(ctx(), s("2010"), s("SG"), s("100"));
+        computation::RecalcComputation(ctx(), S("2010"), S("SG"), S("100"));
         FAIL() << "the recomputation went through";
     } catch (const computation::ComputationError& e) {
-        EXPECT_TRUE(e.description().contains(s("Working out the chargeable income failed")))
+        EXPECT_TRUE(e.description().contains(S("Working out the chargeable income failed")))
             << e.description().toStdString();
-        EXPECT_TRUE(e.description().contains(s("five hundred"))) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(S("five hundred"))) << e.description().toStdString();
     }
     EXPECT_EQ(computation::StoredComputationFigures(db(), key), before);
 
     // The relief lines of the next key are waiting for it: the new row is not kept.
-    addProfile(s("200"));
-    addRelief(key + 1, 2, s("?"));
-    EXPECT_THROW(update(s("2010"), s("200")), computation::ComputationError);
+    addProfile(S("200"));
+    addRelief(key + 1, 2, S("?"));
+    EXPECT_THROW(update(S("2010"), S("200")), computation::ComputationError);
     EXPECT_EQ(count(db(), "TAX_COMPUTATION"), 1);
 }
 
@@ -83,44 +79,44 @@ TEST_F(EngineTest, AFailingRecomputationStoresNothing)
 // run and stores none of them.
 TEST_F(EngineTest, RecalcAllComputationsWorksOutTheYearsInOrder)
 {
-    addProfile(s("100"));
+    addProfile(S("100"));
     for (const char* ya : {"2010", "2008", "2009"})
-        update(s(ya), s("100"));
+        update(S(ya), S("100"));
     for (const char* ya : {"2010", "2008", "2009"})
-        addEmployment(s(ya), s("100"), s("30,000"));
-    addRelief(keyOf(s("2009"), s("100")), 2, s("n/a"));
+        addEmployment(S(ya), S("100"), S("30,000"));
+    addRelief(keyOf(S("2009"), S("100")), 2, S("n/a"));
 
     try {
-        computation::RecalcAllComputations(ctx(), s("SG"), s(" 100 "));
+        computation::RecalcAllComputations(ctx(), S("SG"), S(" 100 "));
         FAIL() << "the recomputation went through";
     } catch (const computation::ComputationError& e) {
-        EXPECT_TRUE(e.description().contains(s("year of assessment 2009"))) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(S("year of assessment 2009"))) << e.description().toStdString();
     }
     for (const char* ya : {"2008", "2009", "2010"})
-        EXPECT_EQ(stored(keyOf(s(ya), s("100")), s("TC_EMPLOYMENT_INCOME")), s("0")) << ya;
+        EXPECT_EQ(stored(keyOf(S(ya), S("100")), S("TC_EMPLOYMENT_INCOME")), S("0")) << ya;
 
-    db().execute(s("DELETE FROM TAX_RELIEF"));
-    computation::RecalcAllComputations(ctx(), s("SG"), s("100"));
+    db().execute(S("DELETE FROM TAX_RELIEF"));
+    computation::RecalcAllComputations(ctx(), S("SG"), S("100"));
     for (const char* ya : {"2008", "2009", "2010"})
-        EXPECT_EQ(stored(keyOf(s(ya), s("100")), s("TC_EMPLOYMENT_INCOME")), s("30,000")) << ya;
+        EXPECT_EQ(stored(keyOf(S(ya), S("100")), S("TC_EMPLOYMENT_INCOME")), S("30,000")) << ya;
 }
 
 // The triggers of the data windows run on the program's connections and show a failure.
 TEST_F(EngineTest, ProgramTriggersShowAFailure)
 {
     ResetMainModule();
-    gConnMain.open(s("MOVREL_B"));
-    addProfile(s("100"));
-    addEmployment(s("2010"), s("100"), s("50,000"));
-    EXPECT_TRUE(computation::UpdateComputation(s("2010"), s("SG"), s("100"), s("F"), s("N"), s("I")));
-    const qint64 key = keyOf(s("2010"), s("100"));
-    EXPECT_EQ(stored(key, s("TC_EMPLOYMENT_INCOME")), s("50,000"));
+    gConnMain.open(S("MOVREL_B"));
+    addProfile(S("100"));
+    addEmployment(S("2010"), S("100"), S("50,000"));
+    EXPECT_TRUE(computation::UpdateComputation(S("2010"), S("SG"), S("100"), S("F"), S("N"), S("I")));
+    const qint64 key = keyOf(S("2010"), S("100"));
+    EXPECT_EQ(stored(key, S("TC_EMPLOYMENT_INCOME")), S("50,000"));
 
-    addRelief(key, 2, s("x"));
-    EXPECT_FALSE(computation::RecalcComputation(s("2010"), s("SG"), s("100")));
+    addRelief(key, 2, S("x"));
+    EXPECT_FALSE(computation::RecalcComputation(S("2010"), S("SG"), S("100")));
     ASSERT_EQ(boxes->shown.size(), 1u);
     EXPECT_EQ(boxes->shown[0].icon, msgbox::Icon::Critical);
-    EXPECT_TRUE(boxes->shown[0].text.contains(s("nothing was stored"))) << boxes->shown[0].text.toStdString();
-    EXPECT_FALSE(computation::RecalcAllComputations(s("SG"), s("100")));
+    EXPECT_TRUE(boxes->shown[0].text.contains(S("nothing was stored"))) << boxes->shown[0].text.toStdString();
+    EXPECT_FALSE(computation::RecalcAllComputations(S("SG"), S("100")));
     ResetMainModule();
 }

@@ -2,6 +2,7 @@
 // worksheet opens its window, and the reliefs, rebates, gifts, statutory income and section
 // 132 windows hand what the user enters to the worksheet, whose save stores it.
 
+#include "TestText.h"
 #include "statutory_fixture.h"
 #include "window_fixture.h"
 
@@ -36,11 +37,6 @@
 using namespace statutory_test;
 
 namespace {
-
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 QWidget* loadedNamed(const QString& name)
 {
@@ -84,13 +80,13 @@ protected:
     qint64 seed(const QString& ref)
     {
         addProfile(ref);
-        addEmployment(s("2010"), ref, s("60,000"));
-        addInstalment(s("2010"), ref, s("1,200.00"));
-        addBusinessSource(s("2010"), ref, s("1"), 1, s("Trading"));
-        addAdjusted(s("2010"), ref, s("1-1"),
-                    {{s("ADJ_INCOME_LOSS"), s("20,000")}, {s("ADJ_TOT_BS_IN"), s("20,000")}, {s("ADJ_02"), s("1")}});
-        addPartnership(s("2010"), ref, 3, {{s("PS_ADJ_INCOME"), s("8,000")}, {s("PS_TOTAL"), s("8,000")}});
-        return update(s("2010"), ref);
+        addEmployment(S("2010"), ref, S("60,000"));
+        addInstalment(S("2010"), ref, S("1,200.00"));
+        addBusinessSource(S("2010"), ref, S("1"), 1, S("Trading"));
+        addAdjusted(S("2010"), ref, S("1-1"),
+                    {{S("ADJ_INCOME_LOSS"), S("20,000")}, {S("ADJ_TOT_BS_IN"), S("20,000")}, {S("ADJ_02"), S("1")}});
+        addPartnership(S("2010"), ref, 3, {{S("PS_ADJ_INCOME"), S("8,000")}, {S("PS_TOTAL"), S("8,000")}});
+        return update(S("2010"), ref);
     }
 
     frmIncomeCalculationEdit* open(qint64 key)
@@ -103,7 +99,7 @@ protected:
     bool saidNotAvailable() const
     {
         for (const QString& t : boxes->texts())
-            if (t.contains(s("is not available")))
+            if (t.contains(S("is not available")))
                 return true;
         return false;
     }
@@ -115,7 +111,7 @@ protected:
 // the window keeps the worksheet waiting until it closes.
 TEST_F(WorksheetDialogsTest, EveryControlOfTheWorksheetOpensItsWindow)
 {
-    frmIncomeCalculationEdit* ws = open(seed(s("WD1")));
+    frmIncomeCalculationEdit* ws = open(seed(S("WD1")));
     ASSERT_TRUE(ws);
     const std::pair<std::function<void()>, const char*> controls[] = {
         {[ws] { ws->cmdReliefs_Click(); }, "frmIncomeCALReliefsAdd"},
@@ -151,19 +147,19 @@ TEST_F(WorksheetDialogsTest, EveryControlOfTheWorksheetOpensItsWindow)
 
     // The knowledge worker's view is modal: the button returns when it closes.
     QTimer::singleShot(0, [] {
-        if (QWidget* w = loadedNamed(s("frmIncomeCALKnowledgeWorker")))
+        if (QWidget* w = loadedNamed(S("frmIncomeCALKnowledgeWorker")))
             w->close();
     });
     ws->cmdView_Click(12);
-    EXPECT_FALSE(loadedNamed(s("frmIncomeCALKnowledgeWorker")));
+    EXPECT_FALSE(loadedNamed(S("frmIncomeCALKnowledgeWorker")));
 
     // A double-click on the business list opens its statutory income.
-    auto* list = qobject_cast<QTreeWidget*>(ws->control(s("lstView")));
+    auto* list = qobject_cast<QTreeWidget*>(ws->control(S("lstView")));
     ASSERT_GT(list->topLevelItemCount(), 0);
     QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(5, 5), list->viewport()->mapToGlobal(QPointF(5, 5)),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(list->viewport(), &twice);
-    QWidget* statutory = loadedNamed(s("frmIncomeCALStatutoryIncome"));
+    QWidget* statutory = loadedNamed(S("frmIncomeCALStatutoryIncome"));
     ASSERT_TRUE(statutory);
     closeNow(statutory);
     EXPECT_FALSE(saidNotAvailable());
@@ -177,7 +173,7 @@ TEST_F(WorksheetDialogsTest, EveryControlOfTheWorksheetOpensItsWindow)
 // it asks no "Do you want to save changes?".
 TEST_F(WorksheetDialogsTest, ClerkDayLookingAtASourceLeavesNothingToSave)
 {
-    const qint64 key = seed(s("WD9"));
+    const qint64 key = seed(S("WD9"));
     const std::pair<int, const char*> views[] = {
         {0, "frmIncomeCALPartnershipIncomeView"}, {2, "frmIncomeCALDividendIncome"}, {4, "frmIncomeCALRentalIncome"},
         {8, "frmIncomeCalculationGrossIncome"},   {10, "frmIncomeCALAdjustedLoss"},
@@ -193,8 +189,8 @@ TEST_F(WorksheetDialogsTest, ClerkDayLookingAtASourceLeavesNothingToSave)
         closeNow(view);
         boxes->shown.clear();
         closeNow(ws);
-        EXPECT_FALSE(boxes->sawText(s("Do you want to save changes?")));
-        if (QWidget* left = loadedNamed(s("frmIncomeCalculationEdit"))) {
+        EXPECT_FALSE(boxes->sawText(S("Do you want to save changes?")));
+        if (QWidget* left = loadedNamed(S("frmIncomeCalculationEdit"))) {
             left->setAttribute(Qt::WA_DeleteOnClose, false);
             delete left;
         }
@@ -203,33 +199,33 @@ TEST_F(WorksheetDialogsTest, ClerkDayLookingAtASourceLeavesNothingToSave)
 
 TEST_F(WorksheetDialogsTest, ReliefsEnteredInTheirWindowsReachTheWorksheet)
 {
-    const qint64 key = seed(s("WD2"));
+    const qint64 key = seed(S("WD2"));
     frmIncomeCalculationEdit* ws = open(key);
-    const QString reliefBefore = ws->box(s("txtRelief"))->text();
+    const QString reliefBefore = ws->box(S("txtRelief"))->text();
 
     // Closed without saving: the user is asked, and No changes nothing.
     ws->cmdReliefs_Click();
     auto* reliefs = forms::loaded<frmIncomeCALReliefsAdd>();
     ASSERT_TRUE(reliefs);
-    type(reliefs->txtAmount[4], s("2500"));
-    EXPECT_EQ(reliefs->txtAmount[4]->text(), s("2,500"));
+    type(reliefs->txtAmount[4], S("2500"));
+    EXPECT_EQ(reliefs->txtAmount[4]->text(), S("2,500"));
     boxes->queue(msgbox::vbNo);
     closeNow(reliefs);
-    EXPECT_TRUE(boxes->sawText(s("Do you want to save changes?")));
-    EXPECT_EQ(ws->box(s("txtRelief"))->text(), reliefBefore);
-    EXPECT_EQ(ws->model().gCurComputation.ReliefRows[5][1], s("0"));
+    EXPECT_TRUE(boxes->sawText(S("Do you want to save changes?")));
+    EXPECT_EQ(ws->box(S("txtRelief"))->text(), reliefBefore);
+    EXPECT_EQ(ws->model().gCurComputation.ReliefRows[5][1], S("0"));
 
     ws->cmdReliefs_Click();
     reliefs = forms::loaded<frmIncomeCALReliefsAdd>();
     ASSERT_TRUE(reliefs);
-    EXPECT_EQ(reliefs->lblLimit[0]->text(), s("9000"));
+    EXPECT_EQ(reliefs->lblLimit[0]->text(), S("9000"));
     // Over the limit of the year: cut to it, with the message.
-    type(reliefs->txtAmount[4], s("6000"));
-    EXPECT_EQ(reliefs->txtAmount[4]->text(), s("5,000"));
+    type(reliefs->txtAmount[4], S("6000"));
+    EXPECT_EQ(reliefs->txtAmount[4]->text(), S("5,000"));
     const auto said = boxes->texts();
     EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const QString& t) {
         return t.startsWith(
-            s("Amount of Education Expenditure (self) for acquiring law, accounting, Islamic "
+            S("Amount of Education Expenditure (self) for acquiring law, accounting, Islamic "
               "financing, technical, vocational, industrial, scientific or technological skills "
               "or qualifications at tertiary level or any course of study at post graduate level "
               "is limited to RM 5,000 only !"));
@@ -240,9 +236,9 @@ TEST_F(WorksheetDialogsTest, ReliefsEnteredInTheirWindowsReachTheWorksheet)
     auto* child = forms::loaded<frmIncomeCALReliefsOtherAdd>();
     ASSERT_TRUE(child);
     EXPECT_FALSE(reliefs->isEnabled());
-    child->txtName->setText(s("Ali"));
+    child->txtName->setText(S("Ali"));
     child->cmdSave_Click();
-    EXPECT_EQ(boxes->shown.back().text, s("Date of Birth expected !"));
+    EXPECT_EQ(boxes->shown.back().text, S("Date of Birth expected !"));
     child->chkDOB->setChecked(true);
     child->dtpDOB->setDate(QDate(2004, 7, 1));
     child->cmdSave_Click();
@@ -250,7 +246,7 @@ TEST_F(WorksheetDialogsTest, ReliefsEnteredInTheirWindowsReachTheWorksheet)
     closeNow(child);
     EXPECT_TRUE(reliefs->isEnabled());
     EXPECT_EQ(reliefs->lvChildren2->topLevelItemCount(), 1);
-    EXPECT_EQ(reliefs->txtAmount[13]->text(), s("1,000"));
+    EXPECT_EQ(reliefs->txtAmount[13]->text(), S("1,000"));
 
     // A life insurance premium.
     reliefs->cmdLife_Click();
@@ -259,35 +255,35 @@ TEST_F(WorksheetDialogsTest, ReliefsEnteredInTheirWindowsReachTheWorksheet)
     premiums->cmdAdd_Click();
     auto* line = forms::loaded<frmIncomeCALReliefsHK14DetailsAdd>();
     ASSERT_TRUE(line);
-    line->txtAmount[0]->setText(s("Insurer Bhd"));
-    type(line->txtAmount[4], s("1500"));
-    EXPECT_EQ(line->txtAmount[3]->text(), s("1,500"));
+    line->txtAmount[0]->setText(S("Insurer Bhd"));
+    type(line->txtAmount[4], S("1500"));
+    EXPECT_EQ(line->txtAmount[3]->text(), S("1,500"));
     line->cmdSave_Click();
     closeNow(line);
-    EXPECT_EQ(premiums->txtAmount->text(), s("1,500"));
+    EXPECT_EQ(premiums->txtAmount->text(), S("1,500"));
     closeNow(premiums);
-    EXPECT_EQ(reliefs->txtAmount[16]->text(), s("1,500"));
-    EXPECT_EQ(reliefs->txtTotal->text(), s("16,500"));
+    EXPECT_EQ(reliefs->txtAmount[16]->text(), S("1,500"));
+    EXPECT_EQ(reliefs->txtTotal->text(), S("16,500"));
 
     reliefs->cmdSave_Click();
     QApplication::processEvents();
     EXPECT_FALSE(forms::loaded<frmIncomeCALReliefsAdd>());
     EXPECT_TRUE(ws->isEnabled());
-    EXPECT_EQ(ws->box(s("txtRelief"))->text(), s("16,500"));
+    EXPECT_EQ(ws->box(S("txtRelief"))->text(), S("16,500"));
 
     ws->cmdSave_Click();
-    EXPECT_EQ(boxes->shown.back().text, s("Record Saved !"));
+    EXPECT_EQ(boxes->shown.back().text, S("Record Saved !"));
     QApplication::processEvents();
-    EXPECT_EQ(stored(key, s("TC_RELIEF")), s("16,500"));
-    EXPECT_EQ(db().scalar(s("SELECT TCC_NAME FROM TAX_RELIEF_CHILD WHERE TC_KEY = ?"), {key}).toString(), s("Ali"));
-    EXPECT_EQ(db().scalar(s("SELECT TCR_NAME FROM TAX_RELIEF_14 WHERE TC_KEY = ?"), {key}).toString(),
-              s("Insurer Bhd"));
+    EXPECT_EQ(stored(key, S("TC_RELIEF")), S("16,500"));
+    EXPECT_EQ(db().scalar(S("SELECT TCC_NAME FROM TAX_RELIEF_CHILD WHERE TC_KEY = ?"), {key}).toString(), S("Ali"));
+    EXPECT_EQ(db().scalar(S("SELECT TCR_NAME FROM TAX_RELIEF_14 WHERE TC_KEY = ?"), {key}).toString(),
+              S("Insurer Bhd"));
 }
 
 // Rebate items and gift notes entered through the shared item and note dialogs.
 TEST_F(WorksheetDialogsTest, RebatesAndGiftsThroughTheirWindows)
 {
-    const qint64 key = seed(s("WD3"));
+    const qint64 key = seed(S("WD3"));
     frmIncomeCalculationEdit* ws = open(key);
 
     ws->cmdRebate_Click();
@@ -301,39 +297,39 @@ TEST_F(WorksheetDialogsTest, RebatesAndGiftsThroughTheirWindows)
     items->cmdAdd_Click();
     auto* add = forms::loaded<frmOtherAdd>();
     ASSERT_TRUE(add);
-    add->txtDesc->setText(s("Zakat fitrah"));
-    add->txtAmount->setText(s("250.00"));
+    add->txtDesc->setText(S("Zakat fitrah"));
+    add->txtAmount->setText(S("250.00"));
     add->cmdSave_Click();
     closeNow(add);
     closeNow(items);
-    EXPECT_EQ(rebates->txtZakatFitrah->text(), s("250.00"));
+    EXPECT_EQ(rebates->txtZakatFitrah->text(), S("250.00"));
     rebates->cmdSave_Click();
-    EXPECT_EQ(boxes->shown.back().text, s("Record Updated !"));
+    EXPECT_EQ(boxes->shown.back().text, S("Record Updated !"));
     QApplication::processEvents();
     EXPECT_FALSE(forms::loaded<frmIncomeCALRebateAdd>());
 
     ws->cmdDonationGift_Click();
     auto* gifts = forms::loaded<frmIncomeCALGiftAndDonationAdd>();
     ASSERT_TRUE(gifts);
-    type(gifts->txtAmount[1], s("1500"));
-    EXPECT_EQ(gifts->txtAmount[1]->text(), s("1,500"));
+    type(gifts->txtAmount[1], S("1500"));
+    EXPECT_EQ(gifts->txtAmount[1]->text(), S("1,500"));
     gifts->cmdNote_Click(1);
     auto* note = forms::loaded<frmNote>();
     ASSERT_TRUE(note);
-    note->txtDesc->setPlainText(s("Painting of the old mosque"));
+    note->txtDesc->setPlainText(S("Painting of the old mosque"));
     note->cmdSave_Click();
     QApplication::processEvents();
     gifts->cmdSave_Click();
     QApplication::processEvents();
-    EXPECT_EQ(ws->box(s("txtApprDonation"))->text(), s("1,500"));
+    EXPECT_EQ(ws->box(S("txtApprDonation"))->text(), S("1,500"));
 
     ws->cmdSave_Click();
     QApplication::processEvents();
-    EXPECT_EQ(db().scalar(s("SELECT TCR_NOTE FROM TAX_REBATE_DETAIL WHERE TC_KEY = ?"), {key}).toString(),
-              s("Zakat fitrah"));
-    EXPECT_EQ(db().scalar(s("SELECT TCG_NOTE FROM TAX_GIFTS WHERE TC_KEY = ? AND TCG_KEY = 2"), {key}).toString(),
-              s("Painting of the old mosque"));
-    EXPECT_EQ(stored(key, s("TC_DONATION_GIFT")), s("1,500"));
+    EXPECT_EQ(db().scalar(S("SELECT TCR_NOTE FROM TAX_REBATE_DETAIL WHERE TC_KEY = ?"), {key}).toString(),
+              S("Zakat fitrah"));
+    EXPECT_EQ(db().scalar(S("SELECT TCG_NOTE FROM TAX_GIFTS WHERE TC_KEY = ? AND TCG_KEY = 2"), {key}).toString(),
+              S("Painting of the old mosque"));
+    EXPECT_EQ(stored(key, S("TC_DONATION_GIFT")), S("1,500"));
 }
 
 // Gifts entered when the aggregate income was higher: the worksheet deducts of the limited lines
@@ -341,21 +337,21 @@ TEST_F(WorksheetDialogsTest, RebatesAndGiftsThroughTheirWindows)
 // gifts window still holds what was entered, and a line outside the limit adds in whole.
 TEST_F(WorksheetDialogsTest, GiftsAboveTheLimitOfTheYearShowBesideTheDeduction)
 {
-    const QString ref = s("WD5");
+    const QString ref = S("WD5");
     addProfile(ref);
-    addEmployment(s("2010"), ref, s("30,000"));
-    addInstalment(s("2010"), ref, s("1,200.00"));
-    const qint64 key = update(s("2010"), ref);
-    db().execute(s("UPDATE TAX_GIFTS SET TCG_AMOUNT = '5,000' WHERE TC_KEY = ? AND TCG_KEY = 1"), {key});
+    addEmployment(S("2010"), ref, S("30,000"));
+    addInstalment(S("2010"), ref, S("1,200.00"));
+    const qint64 key = update(S("2010"), ref);
+    db().execute(S("UPDATE TAX_GIFTS SET TCG_AMOUNT = '5,000' WHERE TC_KEY = ? AND TCG_KEY = 1"), {key});
     frmIncomeCalculationEdit* ws = open(key);
 
     // 7% of 30,000 is 2,100.
-    EXPECT_EQ(ws->box(s("txtApprDonation"))->text(), s("2,100"));
-    QLineEdit* above = ws->box(s("txtGiftsAboveLimit"));
-    EXPECT_EQ(above->text(), s("2,900"));
+    EXPECT_EQ(ws->box(S("txtApprDonation"))->text(), S("2,100"));
+    QLineEdit* above = ws->box(S("txtGiftsAboveLimit"));
+    EXPECT_EQ(above->text(), S("2,900"));
     const QList<QLabel*> labels = ws->findChildren<QLabel*>();
     const auto caption = std::find_if(labels.begin(), labels.end(), [](const QLabel* l) {
-        return l->text() == s("Gifts above 7% of aggregate income, not deducted");
+        return l->text() == S("Gifts above 7% of aggregate income, not deducted");
     });
     ASSERT_NE(caption, labels.end());
     EXPECT_EQ((*caption)->parentWidget(), above->parentWidget());
@@ -364,28 +360,28 @@ TEST_F(WorksheetDialogsTest, GiftsAboveTheLimitOfTheYearShowBesideTheDeduction)
     ws->cmdDonationGift_Click();
     auto* gifts = forms::loaded<frmIncomeCALGiftAndDonationAdd>();
     ASSERT_TRUE(gifts);
-    EXPECT_EQ(gifts->txtAmount[0]->text(), s("5,000"));
-    type(gifts->txtAmount[1], s("300"));
+    EXPECT_EQ(gifts->txtAmount[0]->text(), S("5,000"));
+    type(gifts->txtAmount[1], S("300"));
     gifts->cmdSave_Click();
     QApplication::processEvents();
-    EXPECT_EQ(ws->box(s("txtApprDonation"))->text(), s("2,400"));
-    EXPECT_EQ(above->text(), s("2,900"));
+    EXPECT_EQ(ws->box(S("txtApprDonation"))->text(), S("2,400"));
+    EXPECT_EQ(above->text(), S("2,900"));
     // 30,000 - 2,400 - 9,000.
-    EXPECT_EQ(ws->box(s("txtChargeableIncome(0)"))->text(), s("18,600"));
+    EXPECT_EQ(ws->box(S("txtChargeableIncome(0)"))->text(), S("18,600"));
 
     ws->cmdSave_Click();
     QApplication::processEvents();
-    EXPECT_EQ(stored(key, s("TC_DONATION_GIFT")), s("2,400"));
-    EXPECT_EQ(stored(key, s("TC_DONATION_GIFT_ABOVE_LIMIT")), s("2,900"));
-    EXPECT_EQ(db().scalar(s("SELECT TCG_AMOUNT FROM TAX_GIFTS WHERE TC_KEY = ? AND TCG_KEY = 1"), {key}).toString(),
-              s("5,000"));
+    EXPECT_EQ(stored(key, S("TC_DONATION_GIFT")), S("2,400"));
+    EXPECT_EQ(stored(key, S("TC_DONATION_GIFT_ABOVE_LIMIT")), S("2,900"));
+    EXPECT_EQ(db().scalar(S("SELECT TCG_AMOUNT FROM TAX_GIFTS WHERE TC_KEY = ? AND TCG_KEY = 1"), {key}).toString(),
+              S("5,000"));
 }
 
 // The statutory income of a business source with its withdrawals of RA, and the section 132
 // relief lines: each window chain hands its figures to the worksheet.
 TEST_F(WorksheetDialogsTest, StatutoryIncomeAndSection132ChainsReachTheWorksheet)
 {
-    const qint64 key = seed(s("WD4"));
+    const qint64 key = seed(S("WD4"));
     frmIncomeCalculationEdit* ws = open(key);
 
     ws->cmdEdit_Click();
@@ -394,26 +390,26 @@ TEST_F(WorksheetDialogsTest, StatutoryIncomeAndSection132ChainsReachTheWorksheet
     statutory->cmdWithdrawal_Click();
     auto* withdrawals = forms::loaded<frmRAITA>();
     ASSERT_TRUE(withdrawals);
-    EXPECT_EQ(withdrawals->windowTitle(), s("Withdrawal of RA"));
+    EXPECT_EQ(withdrawals->windowTitle(), S("Withdrawal of RA"));
     withdrawals->cmdAdd_Click();
     auto* detail = forms::loaded<frmRAITADetail>();
     ASSERT_TRUE(detail);
-    detail->txtDesc->setText(s("Asset sold within 5 years"));
-    type(detail->txtAmount, s("-10"));
-    EXPECT_TRUE(boxes->shown.back().text.startsWith(s("Amount takes no negative amount: \"-10\"")))
+    detail->txtDesc->setText(S("Asset sold within 5 years"));
+    type(detail->txtAmount, S("-10"));
+    EXPECT_TRUE(boxes->shown.back().text.startsWith(S("Amount takes no negative amount: \"-10\"")))
         << boxes->shown.back().text.toStdString();
-    type(detail->txtAmount, s("700"));
+    type(detail->txtAmount, S("700"));
     detail->cmdSave_Click();
     closeNow(detail);
     closeNow(withdrawals);
-    auto* withdrawal = statutory->findChild<QLineEdit*>(s("txtWithdrawal"));
-    EXPECT_EQ(withdrawal->text(), s("700"));
-    EXPECT_EQ(statutory->findChild<QLineEdit*>(s("txtNetStat"))->text(), s("20,700"));
+    auto* withdrawal = statutory->findChild<QLineEdit*>(S("txtWithdrawal"));
+    EXPECT_EQ(withdrawal->text(), S("700"));
+    EXPECT_EQ(statutory->findChild<QLineEdit*>(S("txtNetStat"))->text(), S("20,700"));
     statutory->cmdSave_Click();
     QApplication::processEvents();
     EXPECT_FALSE(forms::loaded<frmIncomeCALStatutoryIncome>());
-    auto* list = qobject_cast<QTreeWidget*>(ws->control(s("lstView")));
-    EXPECT_EQ(list->topLevelItem(0)->text(31), s("700"));
+    auto* list = qobject_cast<QTreeWidget*>(ws->control(S("lstView")));
+    EXPECT_EQ(list->topLevelItem(0)->text(31), S("700"));
 
     ws->cmdSec132_Click();
     auto* relief = forms::loaded<frmIncomeCALTaxRelief>();
@@ -423,24 +419,24 @@ TEST_F(WorksheetDialogsTest, StatutoryIncomeAndSection132ChainsReachTheWorksheet
     ASSERT_TRUE(lineDialog);
     lineDialog->cboIncomeCode->setCurrentIndex(1);
     lineDialog->cboIncomeCode_Click();
-    EXPECT_EQ(lineDialog->txtIncomeDesc->text(), s("Dividend"));
-    type(lineDialog->txtGrossIncome, s("5000"));
-    type(lineDialog->txtStatIncome, s("4000"));
-    type(lineDialog->txtTaxDeducted, s("100"));
+    EXPECT_EQ(lineDialog->txtIncomeDesc->text(), S("Dividend"));
+    type(lineDialog->txtGrossIncome, S("5000"));
+    type(lineDialog->txtStatIncome, S("4000"));
+    type(lineDialog->txtTaxDeducted, S("100"));
     lineDialog->cmdConfirm_Click();
     EXPECT_EQ(relief->lstViewS132->topLevelItemCount(), 1);
     closeNow(lineDialog);
     const QString claim = relief->txtReliefClaim->text();
-    EXPECT_EQ(claim, s("100.00"));
+    EXPECT_EQ(claim, S("100.00"));
     closeNow(relief);
-    EXPECT_EQ(ws->box(s("txtSec132"))->text(), claim);
+    EXPECT_EQ(ws->box(S("txtSec132"))->text(), claim);
 
     ws->cmdSave_Click();
     QApplication::processEvents();
-    EXPECT_EQ(db().scalar(s("SELECT WITH_ITEM FROM TAX_WITHDRAWAL_RAITA WHERE WITH_KEY = ?"), {key}).toString(),
-              s("Asset sold within 5 years"));
-    EXPECT_EQ(db().scalar(s("SELECT TCS_STATUTORY_INCOME FROM TAX_RELIEF_SEC WHERE TC_KEY = ?"), {key}).toString(),
-              s("4,000.00"));
+    EXPECT_EQ(db().scalar(S("SELECT WITH_ITEM FROM TAX_WITHDRAWAL_RAITA WHERE WITH_KEY = ?"), {key}).toString(),
+              S("Asset sold within 5 years"));
+    EXPECT_EQ(db().scalar(S("SELECT TCS_STATUTORY_INCOME FROM TAX_RELIEF_SEC WHERE TC_KEY = ?"), {key}).toString(),
+              S("4,000.00"));
 }
 
 // Every input of an office in a relief line and a gift line, typed key by key and pasted: taken
@@ -449,14 +445,14 @@ TEST_F(WorksheetDialogsTest, StatutoryIncomeAndSection132ChainsReachTheWorksheet
 // off the aggregate income ringgit for ringgit.
 TEST_F(WorksheetDialogsTest, AmountInputOfTheReliefsAndGiftsReachesTheComputation)
 {
-    const qint64 key = seed(s("WD5"));
+    const qint64 key = seed(S("WD5"));
     frmIncomeCalculationEdit* ws = open(key);
     ws->cmdReliefs_Click();
     auto* reliefs = forms::loaded<frmIncomeCALReliefsAdd>();
     ASSERT_TRUE(reliefs);
     QLineEdit* education = reliefs->txtAmount[4];
     testing_support::checkAmountInputs(
-        education, s("Education Expenditure (self)"), 0, *boxes, [education] { education->setText(s("0")); },
+        education, S("Education Expenditure (self)"), 0, *boxes, [education] { education->setText(S("0")); },
         testing_support::kSmallAmountInputs);
     closeNow(reliefs);  // as it was: nothing asked
 
@@ -464,18 +460,18 @@ TEST_F(WorksheetDialogsTest, AmountInputOfTheReliefsAndGiftsReachesTheComputatio
     auto* gifts = forms::loaded<frmIncomeCALGiftAndDonationAdd>();
     ASSERT_TRUE(gifts);
     QLineEdit* library = gifts->txtAmount[2];
-    testing_support::checkAmountInputs(library, s("Gifts of Money to Library"), 0, *boxes,
-                                       [library] { library->setText(s("0")); });
-    testing_support::typeInto(library, s("RM 5,000.00"));
+    testing_support::checkAmountInputs(library, S("Gifts of Money to Library"), 0, *boxes,
+                                       [library] { library->setText(S("0")); });
+    testing_support::typeInto(library, S("RM 5,000.00"));
     gifts->cmdSave_Click();
     QApplication::processEvents();
-    EXPECT_EQ(ws->box(s("txtApprDonation"))->text(), s("5,000"));
+    EXPECT_EQ(ws->box(S("txtApprDonation"))->text(), S("5,000"));
     ws->cmdSave_Click();
     QApplication::processEvents();
-    EXPECT_EQ(stored(key, s("TC_DONATION_GIFT")), s("5,000"));
-    const double aggregate = amount::parse(stored(key, s("TC_AGGREGATE_INCOME")));
+    EXPECT_EQ(stored(key, S("TC_DONATION_GIFT")), S("5,000"));
+    const double aggregate = amount::parse(stored(key, S("TC_AGGREGATE_INCOME")));
     EXPECT_GT(aggregate, 5000);
-    EXPECT_EQ(stored(key, s("TC_TOTAL_INCOME_1")), amount::formatWhole(aggregate - 5000));
+    EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_1")), amount::formatWhole(aggregate - 5000));
 }
 
 // The loss dialog has no save: closing it hands the carry-back to the worksheet. A carry-back
@@ -483,27 +479,27 @@ TEST_F(WorksheetDialogsTest, AmountInputOfTheReliefsAndGiftsReachesTheComputatio
 // worksheet's figure stays; once corrected, closing hands it on.
 TEST_F(WorksheetDialogsTest, AmountInputOfTheCarryBackIsCheckedOnClosing)
 {
-    frmIncomeCalculationEdit* ws = open(seed(s("WD6")));
-    const QString before = ws->box(s("txtCBL"))->text();
+    frmIncomeCalculationEdit* ws = open(seed(S("WD6")));
+    const QString before = ws->box(S("txtCBL"))->text();
     ws->cmdView_Click(10);
-    QWidget* loss = loadedNamed(s("frmIncomeCALAdjustedLoss"));
+    QWidget* loss = loadedNamed(S("frmIncomeCALAdjustedLoss"));
     ASSERT_TRUE(loss);
-    auto* carryBack = loss->findChild<QLineEdit*>(s("txtCBL"));
+    auto* carryBack = loss->findChild<QLineEdit*>(S("txtCBL"));
     ASSERT_TRUE(carryBack);
     boxes->shown.clear();
-    testing_support::typeInto(carryBack, s("12,34"));
+    testing_support::typeInto(carryBack, S("12,34"));
     closeNow(loss);
     ASSERT_EQ(boxes->shown.size(), 1u);
-    EXPECT_TRUE(boxes->shown[0].text.startsWith(s("Carry back losses"))) << boxes->shown[0].text.toStdString();
+    EXPECT_TRUE(boxes->shown[0].text.startsWith(S("Carry back losses"))) << boxes->shown[0].text.toStdString();
     EXPECT_TRUE(loss->isVisible());
-    EXPECT_EQ(carryBack->text(), s("12,34"));
-    EXPECT_EQ(ws->box(s("txtCBL"))->text(), before);
+    EXPECT_EQ(carryBack->text(), S("12,34"));
+    EXPECT_EQ(ws->box(S("txtCBL"))->text(), before);
 
     carryBack->selectAll();
-    testing_support::typeInto(carryBack, s("0"));
+    testing_support::typeInto(carryBack, S("0"));
     closeNow(loss);
-    EXPECT_FALSE(loadedNamed(s("frmIncomeCALAdjustedLoss")));
-    EXPECT_EQ(amount::parse(ws->box(s("txtCBL"))->text()), 0);
+    EXPECT_FALSE(loadedNamed(S("frmIncomeCALAdjustedLoss")));
+    EXPECT_EQ(amount::parse(ws->box(S("txtCBL"))->text()), 0);
     boxes->queue(msgbox::vbNo);
     ws->close();
 }

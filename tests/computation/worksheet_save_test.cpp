@@ -2,6 +2,7 @@
 // rows whichever way the save is driven, nothing stored when any part fails, and the delete of
 // a computation with its detail lines.
 
+#include "TestText.h"
 #include "engine_fixture.h"
 #include "save_dump.h"
 
@@ -18,84 +19,79 @@ using namespace engine_test;
 
 namespace {
 
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 // A resident with employment and other-source income, instalments, and at least one line in
 // every detail table the worksheet keeps.
 class SaveTest : public BothEnginesTest {
 protected:
-    qint64 seed(const QString& ref = s("880808"))
+    qint64 seed(const QString& ref = S("880808"))
     {
-        const QString ya = s("2010");
-        addProfile(ref, {{s("TP_STATUS"), s("2")}, {s("TP_TYPE_ASSESSMENT"), s("2")}});
-        addEmployment(ya, ref, s("60,000"));
+        const QString ya = S("2010");
+        addProfile(ref, {{S("TP_STATUS"), S("2")}, {S("TP_TYPE_ASSESSMENT"), S("2")}});
+        addEmployment(ya, ref, S("60,000"));
         addOtherSource(ya, ref,
-                       {{s("OS_INT_NET_INTEREST"), s("1,200.40")},
-                        {s("OS_RY_GROSS_ROYALTY"), s("0.00")},
-                        {s("OS_SEC4A"), s("0.00")},
-                        {s("OS_OTHER_GAINS"), s("300.30")},
-                        {s("OS_OTHER_GAINS_TOTAL"), s("500.00")}});
-        addInstalment(ya, ref, s("2,400.00"));
+                       {{S("OS_INT_NET_INTEREST"), S("1,200.40")},
+                        {S("OS_RY_GROSS_ROYALTY"), S("0.00")},
+                        {S("OS_SEC4A"), S("0.00")},
+                        {S("OS_OTHER_GAINS"), S("300.30")},
+                        {S("OS_OTHER_GAINS_TOTAL"), S("500.00")}});
+        addInstalment(ya, ref, S("2,400.00"));
         const qint64 key = update(ya, ref);
-        addRelief(key, 2, s("1,000"), 1, s("parents"));
-        addRelief(key, 20, s("300"), 1, s("first"));
-        addRelief(key, 20, s("200"), 2, s("second"));
+        addRelief(key, 2, S("1,000"), 1, S("parents"));
+        addRelief(key, 20, S("300"), 1, S("first"));
+        addRelief(key, 20, S("200"), 2, S("second"));
         auto row = [&](const char* table, db::Row r) {
-            r.emplace_back(s("TC_KEY"), key);
-            db().insertRow(s(table), r);
+            r.emplace_back(S("TC_KEY"), key);
+            db().insertRow(S(table), r);
         };
         row("TAX_RELIEF_CHILD",
-            {{s("TCC_KEY"), 14}, {s("TCC_LINENO"), 1}, {s("TCC_NAME"), s("Aminah")}, {s("TCC_100"), s("1,000")}});
+            {{S("TCC_KEY"), 14}, {S("TCC_LINENO"), 1}, {S("TCC_NAME"), S("Aminah")}, {S("TCC_100"), S("1,000")}});
         row("TAX_RELIEF_CHILD",
-            {{s("TCC_KEY"), 15}, {s("TCC_LINENO"), 1}, {s("TCC_NAME"), s("Badrul")}, {s("TCC_50"), s("500")}});
-        row("TAX_RELIEF_14", {{s("TCR_KEY"), 17},
-                              {s("TCR_LINE"), 1},
-                              {s("TCR_NAME"), s("EPF")},
-                              {s("TCR_AMOUNT"), s("3,000")},
-                              {s("TCR_EMP_PREFIX"), s("E")},
-                              {s("TCR_EMP_NO"), s("123")},
-                              {s("TCR_EMP_EA_SHOW"), 1}});
-        row("TAX_RELIEF_14", {{s("TCR_KEY"), 18},
-                              {s("TCR_LINE"), 1},
+            {{S("TCC_KEY"), 15}, {S("TCC_LINENO"), 1}, {S("TCC_NAME"), S("Badrul")}, {S("TCC_50"), S("500")}});
+        row("TAX_RELIEF_14", {{S("TCR_KEY"), 17},
+                              {S("TCR_LINE"), 1},
+                              {S("TCR_NAME"), S("EPF")},
+                              {S("TCR_AMOUNT"), S("3,000")},
+                              {S("TCR_EMP_PREFIX"), S("E")},
+                              {S("TCR_EMP_NO"), S("123")},
+                              {S("TCR_EMP_EA_SHOW"), 1}});
+        row("TAX_RELIEF_14", {{S("TCR_KEY"), 18},
+                              {S("TCR_LINE"), 1},
                               {
-                                  s("TCR_NAME"),
-                                  s("Medical"),
+                                  S("TCR_NAME"),
+                                  S("Medical"),
                               },
-                              {s("TCR_AMOUNT"), s("900")}});
-        row("TAX_OTHER", {{s("TCO_KEY"), 1},
-                          {s("TCO_LINENO"), 1},
-                          {s("TCO_NOTE"), s("Subscription")},
-                          {s("TCO_AMOUNT"), s("150.00")}});
-        row("TAX_RELIEF_SEC", {{s("TCS_KEY"), 2},
-                               {s("TCS_LINENO"), 7},
-                               {s("TCS_TYPE"), s("S133")},
-                               {s("TCS_GROSS"), s("1,000.00")},
-                               {s("TCS_TAX_DEDUCTED"), s("100.00")}});
-        row("TAX_RELIEF_SEC", {{s("TCS_KEY"), 1},
-                               {s("TCS_LINENO"), 9},
-                               {s("TCS_TYPE"), s("S132")},
-                               {s("TCS_GROSS"), s("2,000.00")},
-                               {s("TCS_STATUTORY_INCOME"), s("1,500.00")},
-                               {s("TCS_TAX_DEDUCTED"), s("90.00")}});
-        row("TAX_REBATE_DETAIL", {{s("TCR_KEY"), s("3")},
-                                  {s("TCR_LINENO"), s("1")},
-                                  {s("TCR_NOTE"), s("Zakat")},
-                                  {s("TCR_AMOUNT"), s("120.00")}});
-        db().updateRow(s("TAX_REBATE"), {{s("TCR_AMOUNT"), s("120.00")}}, {{s("TC_KEY"), key}, {s("TCR_KEY"), 3}});
-        db().updateRow(s("TAX_GIFTS"), {{s("TCG_AMOUNT"), s("250")}, {s("TCG_NOTE"), s("mosque")}},
-                       {{s("TC_KEY"), key}, {s("TCG_KEY"), 2}});
-        db().insertRow(s("TAX_RA_WITHDRAWAL"), {{s("RAW_KEY"), key},
-                                                {s("RAW_BUSINESS"), s("1-1")},
-                                                {s("RAW_ID"), 1},
-                                                {s("RAW_ITEM"), s("machine")},
-                                                {s("RAW_AMOUNT"), s("700")}});
-        db().updateRow(s("TAX_INCENTIVE_CLAIM"), {{s("TIC_CF"), s("4,500")}}, {{s("TC_KEY"), key}, {s("TIC_KEY"), 3}});
-        db().updateRow(s("TAX_COMPUTATION"),
-                       {{s("TC_ADDITION_43_NOTE"), s("paragraph 43 note")}, {s("TC_DISCOUNT"), s("800")}},
-                       {{s("TC_KEY"), key}});
+                              {S("TCR_AMOUNT"), S("900")}});
+        row("TAX_OTHER", {{S("TCO_KEY"), 1},
+                          {S("TCO_LINENO"), 1},
+                          {S("TCO_NOTE"), S("Subscription")},
+                          {S("TCO_AMOUNT"), S("150.00")}});
+        row("TAX_RELIEF_SEC", {{S("TCS_KEY"), 2},
+                               {S("TCS_LINENO"), 7},
+                               {S("TCS_TYPE"), S("S133")},
+                               {S("TCS_GROSS"), S("1,000.00")},
+                               {S("TCS_TAX_DEDUCTED"), S("100.00")}});
+        row("TAX_RELIEF_SEC", {{S("TCS_KEY"), 1},
+                               {S("TCS_LINENO"), 9},
+                               {S("TCS_TYPE"), S("S132")},
+                               {S("TCS_GROSS"), S("2,000.00")},
+                               {S("TCS_STATUTORY_INCOME"), S("1,500.00")},
+                               {S("TCS_TAX_DEDUCTED"), S("90.00")}});
+        row("TAX_REBATE_DETAIL", {{S("TCR_KEY"), S("3")},
+                                  {S("TCR_LINENO"), S("1")},
+                                  {S("TCR_NOTE"), S("Zakat")},
+                                  {S("TCR_AMOUNT"), S("120.00")}});
+        db().updateRow(S("TAX_REBATE"), {{S("TCR_AMOUNT"), S("120.00")}}, {{S("TC_KEY"), key}, {S("TCR_KEY"), 3}});
+        db().updateRow(S("TAX_GIFTS"), {{S("TCG_AMOUNT"), S("250")}, {S("TCG_NOTE"), S("mosque")}},
+                       {{S("TC_KEY"), key}, {S("TCG_KEY"), 2}});
+        db().insertRow(S("TAX_RA_WITHDRAWAL"), {{S("RAW_KEY"), key},
+                                                {S("RAW_BUSINESS"), S("1-1")},
+                                                {S("RAW_ID"), 1},
+                                                {S("RAW_ITEM"), S("machine")},
+                                                {S("RAW_AMOUNT"), S("700")}});
+        db().updateRow(S("TAX_INCENTIVE_CLAIM"), {{S("TIC_CF"), S("4,500")}}, {{S("TC_KEY"), key}, {S("TIC_KEY"), 3}});
+        db().updateRow(S("TAX_COMPUTATION"),
+                       {{S("TC_ADDITION_43_NOTE"), S("paragraph 43 note")}, {S("TC_DISCOUNT"), S("800")}},
+                       {{S("TC_KEY"), key}});
         return key;
     }
 
@@ -105,7 +101,7 @@ protected:
     void userSave(qint64 key)
     {
         auto ws = load(key);
-        ASSERT_EQ(ws->text(computation::Fig::txtBtnCheck), s("False"));
+        ASSERT_EQ(ws->text(computation::Fig::txtBtnCheck), S("False"));
         ASSERT_TRUE(computation::ConfirmWorksheetSave(*ws));
         StoredOrThrow(computation::SaveComputation(*ws));
     }
@@ -123,7 +119,7 @@ TEST_P(SaveTest, ALoadAndSaveLeavesEveryRowAsItWas)
     EXPECT_EQ(dump(key), first);
 
     // What the seeded lines became: read back as the next load reads them.
-    auto has = [&](const char* line) { return first.contains(s(line)); };
+    auto has = [&](const char* line) { return first.contains(S(line)); };
     // An itemised line of line 20 is not a line the user sets over a rule: no by-hand mark.
     EXPECT_TRUE(
         has("TAX_RELIEF|TCC_KEY=20|TCC_LINENO=2|TCC_TYPE=Other Reliefs|TCC_NOTE=second|TCC_AMOUNT=200|"
@@ -145,8 +141,8 @@ TEST_P(SaveTest, ALoadAndSaveLeavesEveryRowAsItWas)
     EXPECT_TRUE(
         has("TAX_RELIEF_14|TCR_KEY=17|TCR_LINE=1|TCR_NAME=EPF|TCR_POLICYNO=|TCR_TYPE=|TCR_AMOUNT=3,000|"
             "TCR_ACTUALPREMIUMPAID=|TCR_EMP_PREFIX=E|TCR_EMP_NO=123|TCR_EMP_EA_SHOW=1"));
-    EXPECT_EQ(stored(key, s("TC_ADDITION_43_NOTE")), s("paragraph 43 note"));
-    EXPECT_EQ(stored(key, s("TC_DISCOUNT")), s("800"));
+    EXPECT_EQ(stored(key, S("TC_ADDITION_43_NOTE")), S("paragraph 43 note"));
+    EXPECT_EQ(stored(key, S("TC_DISCOUNT")), S("800"));
 }
 
 // The user's save, a recomputation after a source was saved, and one that the profit-and-loss
@@ -158,17 +154,17 @@ TEST_P(SaveTest, TheThreeWaysOfSavingStoreTheSameRows)
     userSave(key);
     const QStringList byUser = dump(key);
 
-    computation::RecalcComputation(ctx(), s("2010"), s("SG"), s("880808"));
+    computation::RecalcComputation(ctx(), S("2010"), S("SG"), S("880808"));
     EXPECT_EQ(dump(key), byUser);
 
     QStringList received;
     computation::setProfitLossReceiver([&](const QString& figure) { received << figure; });
     computation::gPLSaving = true;
-    computation::UpdateComputation(ctx(), s("2010"), s("SG"), s("880808"), s("F"), s("N"), s("I"));
+    computation::UpdateComputation(ctx(), S("2010"), S("SG"), S("880808"), S("F"), S("N"), S("I"));
     computation::gPLSaving = false;
     computation::setProfitLossReceiver(nullptr);
     EXPECT_EQ(dump(key), byUser);
-    EXPECT_EQ(received, QStringList{s("0")});
+    EXPECT_EQ(received, QStringList{S("0")});
     EXPECT_TRUE(boxes->shown.empty());
 }
 
@@ -176,23 +172,23 @@ TEST_P(SaveTest, TheThreeWaysOfSavingStoreTheSameRows)
 // up to nothing; a recomputation asks nothing.
 TEST_P(SaveTest, OnlyTheUsersSaveAsksAboutInstalmentsOfNothing)
 {
-    addProfile(s("1"));
-    const qint64 key = update(s("2010"), s("1"));
+    addProfile(S("1"));
+    const qint64 key = update(S("2010"), S("1"));
     auto ws = load(key);
-    ws->set(computation::Fig::txtInstallmentsSelf, s(""));
-    ws->set(computation::Fig::txtInstallmentsFrom, s("0"));
+    ws->set(computation::Fig::txtInstallmentsSelf, S(""));
+    ws->set(computation::Fig::txtInstallmentsFrom, S("0"));
     boxes->queue(msgbox::vbNo);
     EXPECT_FALSE(computation::ConfirmWorksheetSave(*ws));
     ASSERT_EQ(boxes->shown.size(), 1u);
-    EXPECT_TRUE(boxes->shown[0].text.startsWith(s("Is your Installment made figure equal to RM 0.00 ?")));
-    EXPECT_EQ(boxes->shown[0].title, s("Movrel Ombri"));
+    EXPECT_TRUE(boxes->shown[0].text.startsWith(S("Is your Installment made figure equal to RM 0.00 ?")));
+    EXPECT_EQ(boxes->shown[0].title, S("Movrel Ombri"));
     boxes->queue(msgbox::vbYes);
     EXPECT_TRUE(computation::ConfirmWorksheetSave(*ws));
 
-    ws->set(computation::Fig::txtInstallmentsFrom, s("0.01"));
+    ws->set(computation::Fig::txtInstallmentsFrom, S("0.01"));
     EXPECT_TRUE(computation::ConfirmWorksheetSave(*ws));
-    ws->set(computation::Fig::txtInstallmentsFrom, s("0"));
-    ws->set(computation::Fig::txtBtnCheck, s("True"));
+    ws->set(computation::Fig::txtInstallmentsFrom, S("0"));
+    ws->set(computation::Fig::txtBtnCheck, S("True"));
     ws->gSilentRecalc = true;
     EXPECT_TRUE(computation::ConfirmWorksheetSave(*ws));
     EXPECT_EQ(boxes->shown.size(), 2u);
@@ -202,17 +198,17 @@ TEST_P(SaveTest, OnlyTheUsersSaveAsksAboutInstalmentsOfNothing)
 // clerk who has them still to enter knows to answer No and where to go.
 TEST_P(SaveTest, ClerkDayTheInstalmentsQuestionSaysWhatEachAnswerDoes)
 {
-    addProfile(s("1"));
-    auto ws = load(update(s("2010"), s("1")));
-    ws->set(computation::Fig::txtInstallmentsSelf, s("0"));
-    ws->set(computation::Fig::txtInstallmentsFrom, s("0"));
+    addProfile(S("1"));
+    auto ws = load(update(S("2010"), S("1")));
+    ws->set(computation::Fig::txtInstallmentsSelf, S("0"));
+    ws->set(computation::Fig::txtInstallmentsFrom, S("0"));
     boxes->queue(msgbox::vbNo);
     EXPECT_FALSE(computation::ConfirmWorksheetSave(*ws));
     ASSERT_EQ(boxes->shown.size(), 1u);
     const QString q = boxes->shown[0].text;
-    EXPECT_TRUE(q.contains(s("Yes: none was paid; saves the computation"))) << q.toStdString();
+    EXPECT_TRUE(q.contains(S("Yes: none was paid; saves the computation"))) << q.toStdString();
     EXPECT_TRUE(
-        q.contains(s("No: nothing is done; enter what was paid in \"G.1   Deduction / Tax Instalment Settled\"")))
+        q.contains(S("No: nothing is done; enter what was paid in \"G.1   Deduction / Tax Instalment Settled\"")))
         << q.toStdString();
 }
 
@@ -225,13 +221,13 @@ TEST_P(SaveTest, ASaveThatFailsStoresNothing)
     const QStringList before = dump(key);
 
     auto ws = load(key);
-    ws->set(computation::Fig::txtDiscount, s("9,999"));
-    ws->lvWithdrawal.push_back({s("two"), s("item"), s("1"), s(""), s("RAA"), s("1-1")});
+    ws->set(computation::Fig::txtDiscount, S("9,999"));
+    ws->lvWithdrawal.push_back({S("two"), S("item"), S("1"), S(""), S("RAA"), S("1-1")});
     try {
         StoredOrThrow(computation::SaveComputation(*ws));
         FAIL() << "the save went through";
     } catch (const computation::ComputationError& e) {
-        EXPECT_TRUE(e.description().contains(s("\"two\""))) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(S("\"two\""))) << e.description().toStdString();
     }
     EXPECT_EQ(dump(key), before);
 
@@ -262,18 +258,18 @@ TEST_P(SaveTest, StaleSaveOfAWorksheetOpenedBeforeARecomputationStoresNothing)
     };
 
     Opened unchanged = open();
-    computation::RecalcComputation(ctx(), s("2010"), s("SG"), s("880808"));
-    unchanged.ws->set(computation::Fig::txtDiscount, s("1,000"));
+    computation::RecalcComputation(ctx(), S("2010"), S("SG"), S("880808"));
+    unchanged.ws->set(computation::Fig::txtDiscount, S("1,000"));
     StoredOrThrow(computation::SaveComputation(*unchanged.ws, &unchanged.version));
-    unchanged.ws->set(computation::Fig::txtDiscount, s("2,000"));
+    unchanged.ws->set(computation::Fig::txtDiscount, S("2,000"));
     StoredOrThrow(computation::SaveComputation(*unchanged.ws, &unchanged.version));
-    EXPECT_EQ(stored(key, s("TC_DISCOUNT")), s("2,000"));
+    EXPECT_EQ(stored(key, S("TC_DISCOUNT")), S("2,000"));
 
     Opened stale = open();
-    db().execute(s("UPDATE INCOME_EMPLOYMENT SET EI_STATUTORY_INCOME = '90,000' WHERE EI_REF_NO = '880808'"));
-    computation::RecalcComputation(ctx(), s("2010"), s("SG"), s("880808"));
+    db().execute(S("UPDATE INCOME_EMPLOYMENT SET EI_STATUTORY_INCOME = '90,000' WHERE EI_REF_NO = '880808'"));
+    computation::RecalcComputation(ctx(), S("2010"), S("SG"), S("880808"));
     const QStringList recomputed = dump(key);
-    stale.ws->set(computation::Fig::txtDiscount, s("9,999"));
+    stale.ws->set(computation::Fig::txtDiscount, S("9,999"));
     try {
         StoredOrThrow(computation::SaveComputation(*stale.ws, &stale.version));
         FAIL() << "the stale worksheet was saved";
@@ -281,7 +277,7 @@ TEST_P(SaveTest, StaleSaveOfAWorksheetOpenedBeforeARecomputationStoresNothing)
         EXPECT_FALSE(e.deleted());
     }
     EXPECT_EQ(dump(key), recomputed);
-    EXPECT_EQ(stored(key, s("TC_EMPLOYMENT_INCOME")), s("90,000"));
+    EXPECT_EQ(stored(key, S("TC_EMPLOYMENT_INCOME")), S("90,000"));
 }
 
 // Deleting a computation takes its detail lines with it, so the next computation given the
@@ -290,7 +286,7 @@ TEST_P(SaveTest, DeletingAComputationDeletesItsDetailLines)
 {
     const qint64 key = seed();
     computation::RecomputeComputation(ctx(), key);
-    const qint64 other = seed(s("990909"));
+    const qint64 other = seed(S("990909"));
     computation::RecomputeComputation(ctx(), other);
     const QStringList kept = dump(other);
     ASSERT_GT(dump(key).size(), 20);
@@ -299,12 +295,12 @@ TEST_P(SaveTest, DeletingAComputationDeletesItsDetailLines)
     EXPECT_TRUE(dump(other).isEmpty());
     EXPECT_FALSE(dump(key).isEmpty());
 
-    addProfile(s("5"));
-    ASSERT_EQ(update(s("2010"), s("5")), other);
+    addProfile(S("5"));
+    ASSERT_EQ(update(S("2010"), S("5")), other);
     for (const char* table :
          {"TAX_OTHER", "TAX_RELIEF_CHILD", "TAX_RELIEF_14", "TAX_RELIEF_SEC", "TAX_RA_WITHDRAWAL", "TAX_REBATE_DETAIL"})
         for (const QString& line : dump(other))
-            EXPECT_FALSE(line.startsWith(s(table) + QLatin1Char('|'))) << line.toStdString();
-    EXPECT_EQ(stored(other, s("TC_ADDITION_43_NOTE")), QString());
+            EXPECT_FALSE(line.startsWith(S(table) + QLatin1Char('|'))) << line.toStdString();
+    EXPECT_EQ(stored(other, S("TC_ADDITION_43_NOTE")), QString());
 }
 MOVREL_ON_BOTH_ENGINES(SaveTest);

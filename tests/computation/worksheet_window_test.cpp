@@ -2,6 +2,7 @@
 // rights of its rows, the delete, an edit of the worksheet carried down the chain, its save and
 // its reopening, the boxes' entry rules, and the small dialogs the worksheet opens itself.
 
+#include "TestText.h"
 #include "engine_fixture.h"
 #include "save_dump.h"
 #include "window_fixture.h"
@@ -48,11 +49,6 @@ using testing_support::typeInto;
 
 namespace {
 
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 class WorksheetWindowTest : public EngineTest {
 protected:
     void SetUp() override
@@ -73,19 +69,19 @@ protected:
     void deny(const char* mode, const QString& value, int function)
     {
         db::Row row = {
-            {s("USERID"), s("ADMIN")}, {s("MODE"), s(mode)}, {QStringLiteral("FUNCTION%1").arg(function), s("x")}};
+            {S("USERID"), S("ADMIN")}, {S("MODE"), S(mode)}, {QStringLiteral("FUNCTION%1").arg(function), S("x")}};
         if (QLatin1String(mode) == QLatin1String("Y"))
-            row.emplace_back(s("YEAROFASSESSMENT"), value);
+            row.emplace_back(S("YEAROFASSESSMENT"), value);
         else if (QLatin1String(mode) == QLatin1String("P"))
-            row.emplace_back(s("REFERENCENO"), value);
+            row.emplace_back(S("REFERENCENO"), value);
         else
-            row.emplace_back(s("MODULE"), value.toInt());
-        connection(schema::DataSource::Quendaris).insertRow(s("SECURITY_ACCESS_B"), row);
+            row.emplace_back(S("MODULE"), value.toInt());
+        connection(schema::DataSource::Quendaris).insertRow(S("SECURITY_ACCESS_B"), row);
     }
 
     frmIncomeCalculation* openList()
     {
-        QWidget* w = menu::findMenuWindow(menu::FindCaption(s("F.1   Income Calculation"))->name)();
+        QWidget* w = menu::findMenuWindow(menu::FindCaption(S("F.1   Income Calculation"))->name)();
         return qobject_cast<frmIncomeCalculation*>(w);
     }
 
@@ -111,12 +107,12 @@ protected:
     }
 
     // A resident with employment income and instalments in YA 2010; returns the key.
-    qint64 resident(const QString& ref, const QString& employment = s("60,000"))
+    qint64 resident(const QString& ref, const QString& employment = S("60,000"))
     {
         addProfile(ref);
-        addEmployment(s("2010"), ref, employment);
-        addInstalment(s("2010"), ref, s("1,200.00"));
-        return update(s("2010"), ref);
+        addEmployment(S("2010"), ref, employment);
+        addInstalment(S("2010"), ref, S("1,200.00"));
+        return update(S("2010"), ref);
     }
 
     frmIncomeCalculationEdit* openWorksheet(frmIncomeCalculation* list, const QString& refAndYear)
@@ -135,27 +131,27 @@ protected:
 TEST_F(WorksheetWindowTest, TheListSearchesAndFollowsTheRightsOfTheSelectedRow)
 {
     for (const char* ref : {"1201", "1202", "3400"})
-        addProfile(s(ref));
-    update(s("2010"), s("1201"));
-    update(s("2009"), s("1201"));
-    update(s("2010"), s("1202"));
-    update(s("2010"), s("3400"));
-    deny("P", s("1202"), 1);  // 1202 is not to be seen at all
-    deny("Y", s("2009"), 3);  // no editing of 2009
-    gCurRefNo = s(" 12 ");
+        addProfile(S(ref));
+    update(S("2010"), S("1201"));
+    update(S("2009"), S("1201"));
+    update(S("2010"), S("1202"));
+    update(S("2010"), S("3400"));
+    deny("P", S("1202"), 1);  // 1202 is not to be seen at all
+    deny("Y", S("2009"), 3);  // no editing of 2009
+    gCurRefNo = S(" 12 ");
 
     frmIncomeCalculation* list = openList();
     ASSERT_TRUE(list);
-    EXPECT_EQ(list->txtSearch->text(), s("12"));
-    EXPECT_EQ(keys(list->lstView), (QStringList{s("1201/2009"), s("1201/2010")}));
+    EXPECT_EQ(list->txtSearch->text(), S("12"));
+    EXPECT_EQ(keys(list->lstView), (QStringList{S("1201/2009"), S("1201/2010")}));
     EXPECT_FALSE(list->cmdEdit->isEnabled());  // the first row, 2009, is selected
-    select(list->lstView, s("1201/2010"));     // by keyboard: no click
+    select(list->lstView, S("1201/2010"));     // by keyboard: no click
     EXPECT_TRUE(list->cmdEdit->isEnabled());
     EXPECT_TRUE(list->cmdPrint->isEnabled());
 
     // A button left enabled by another row does not open a row the user may not edit.
     list->lstView->blockSignals(true);
-    select(list->lstView, s("1201/2009"));
+    select(list->lstView, S("1201/2009"));
     list->lstView->blockSignals(false);
     ASSERT_TRUE(list->cmdEdit->isEnabled());
     list->cmdEdit_Click();
@@ -163,29 +159,29 @@ TEST_F(WorksheetWindowTest, TheListSearchesAndFollowsTheRightsOfTheSelectedRow)
     EXPECT_FALSE(list->cmdEdit->isEnabled());
 
     list->optYA->setChecked(true);
-    list->txtSearch->setText(s("2010"));
+    list->txtSearch->setText(S("2010"));
     list->cmdSearch_Click();
-    EXPECT_EQ(keys(list->lstView), (QStringList{s("1201/2010"), s("3400/2010")}));
-    list->txtSearch->setText(s("1999"));
+    EXPECT_EQ(keys(list->lstView), (QStringList{S("1201/2010"), S("3400/2010")}));
+    list->txtSearch->setText(S("1999"));
     list->cmdSearch_Click();
-    EXPECT_TRUE(boxes->sawTextBeginning(s("Record not found  !")));
+    EXPECT_TRUE(boxes->sawTextBeginning(S("Record not found  !")));
     EXPECT_EQ(keys(list->lstView).size(), 2);
-    list->txtSearch->setText(s(" "));
+    list->txtSearch->setText(S(" "));
     list->cmdSearch_Click();
-    EXPECT_TRUE(boxes->sawText(s("Year of Assessment expected !")));
+    EXPECT_TRUE(boxes->sawText(S("Year of Assessment expected !")));
     list->optAll->click();
-    EXPECT_EQ(keys(list->lstView), (QStringList{s("1201/2009"), s("1201/2010"), s("3400/2010")}));
+    EXPECT_EQ(keys(list->lstView), (QStringList{S("1201/2009"), S("1201/2010"), S("3400/2010")}));
 
     // The search box refuses the characters that would end a quoted text.
-    list->txtSearch->setText(s("12"));
-    press(list->txtSearch, Qt::Key_Apostrophe, Qt::NoModifier, s("'"));
-    EXPECT_EQ(list->txtSearch->text(), s("12"));
+    list->txtSearch->setText(S("12"));
+    press(list->txtSearch, Qt::Key_Apostrophe, Qt::NoModifier, S("'"));
+    EXPECT_EQ(list->txtSearch->text(), S("12"));
     EXPECT_EQ(boxes->beeps, 1);
 
     // Windows of other subsystems are announced until they exist.
     list->cmdPrint_Click();
-    EXPECT_TRUE(boxes->texts().back().contains(s("Report : Income Calculation")));
-    EXPECT_EQ(gPrintRefNo, s("1201"));
+    EXPECT_TRUE(boxes->texts().back().contains(S("Report : Income Calculation")));
+    EXPECT_EQ(gPrintRefNo, S("1201"));
 }
 
 // "All Record" in a large office shows a first page at once and reads the next rows, with their
@@ -193,128 +189,128 @@ TEST_F(WorksheetWindowTest, TheListSearchesAndFollowsTheRightsOfTheSelectedRow)
 TEST_F(WorksheetWindowTest, TheListOfAllRecordsReadsMoreAsItIsScrolled)
 {
     for (int i = 1; i <= 250; ++i)
-        db().insertRow(s("TAX_COMPUTATION"), {{s("TC_KEY"), i},
-                                              {s("TC_YA"), s("2010")},
-                                              {s("TC_PREFIX"), s("SG")},
-                                              {s("TC_REF_NO"), QString::number(10000 + i)}});
-    deny("P", s("10240"), 1);
+        db().insertRow(S("TAX_COMPUTATION"), {{S("TC_KEY"), i},
+                                              {S("TC_YA"), S("2010")},
+                                              {S("TC_PREFIX"), S("SG")},
+                                              {S("TC_REF_NO"), QString::number(10000 + i)}});
+    deny("P", S("10240"), 1);
     frmIncomeCalculation* list = openList();
     ASSERT_TRUE(list);
     list->resize(800, 500);
     list->optAll->click();
     QApplication::processEvents();
     EXPECT_EQ(list->lstView->topLevelItemCount(), 200);
-    EXPECT_EQ(keys(list->lstView).front(), s("10001/2010"));
+    EXPECT_EQ(keys(list->lstView).front(), S("10001/2010"));
     QScrollBar* bar = list->lstView->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
     bar->setValue(bar->maximum());
     const QStringList all = keys(list->lstView);
     EXPECT_EQ(all.size(), 249);
-    EXPECT_EQ(all.back(), s("10250/2010"));
-    EXPECT_FALSE(all.contains(s("10240/2010")));
+    EXPECT_EQ(all.back(), S("10250/2010"));
+    EXPECT_FALSE(all.contains(S("10240/2010")));
 }
 
 // A database that stops answering is reported by the search and by "All Record", as by every
 // other button; the list stays as it was.
 TEST_F(WorksheetWindowTest, TheListReportsADatabaseThatStopsAnswering)
 {
-    addProfile(s("1301"));
-    update(s("2010"), s("1301"));
+    addProfile(S("1301"));
+    update(S("2010"), S("1301"));
     frmIncomeCalculation* list = openList();
     list->optAll->click();
-    ASSERT_EQ(keys(list->lstView), QStringList{s("1301/2010")});
+    ASSERT_EQ(keys(list->lstView), QStringList{S("1301/2010")});
     boxes->shown.clear();
 
     gConnMain.close();
     EXPECT_NO_THROW(list->cmdSearch->click());
     EXPECT_NO_THROW(list->optAll->click());
     list->optRefNo->setChecked(true);
-    list->txtSearch->setText(s("1301"));
+    list->txtSearch->setText(S("1301"));
     EXPECT_NO_THROW(list->cmdSearch->click());
     ASSERT_EQ(boxes->shown.size(), 3u);
     for (const auto& box : boxes->shown) {
-        EXPECT_TRUE(box.text.contains(s("closed"))) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(S("closed"))) << box.text.toStdString();
         EXPECT_EQ(box.icon, msgbox::Icon::Critical);
     }
-    EXPECT_EQ(keys(list->lstView), QStringList{s("1301/2010")});
+    EXPECT_EQ(keys(list->lstView), QStringList{S("1301/2010")});
 }
 
 // The Delete key asks, then deletes the computation with its detail lines; Shift+Delete, No and
 // a missing right leave it.
 TEST_F(WorksheetWindowTest, TheDeleteKeyDeletesTheComputationWithItsLines)
 {
-    const qint64 kept = resident(s("500"));
-    const qint64 gone = resident(s("501"));
-    deny("P", s("500"), 4);
+    const qint64 kept = resident(S("500"));
+    const qint64 gone = resident(S("501"));
+    deny("P", S("500"), 4);
     ASSERT_FALSE(savetest::dumpComputation(db(), gone).isEmpty());
     frmIncomeCalculation* list = openList();
     list->optAll->click();
     // The key is the only way to delete: the list shows no Add or Delete button.
-    EXPECT_FALSE(list->findChild<QPushButton*>(s("cmdAdd")));
-    EXPECT_FALSE(list->findChild<QPushButton*>(s("cmdDelete")));
+    EXPECT_FALSE(list->findChild<QPushButton*>(S("cmdAdd")));
+    EXPECT_FALSE(list->findChild<QPushButton*>(S("cmdDelete")));
 
-    select(list->lstView, s("501/2010"));
+    select(list->lstView, S("501/2010"));
     press(list->lstView, Qt::Key_Delete, Qt::ShiftModifier);
     boxes->queue(msgbox::vbNo);
     press(list->lstView, Qt::Key_Delete);
-    select(list->lstView, s("500/2010"));
+    select(list->lstView, S("500/2010"));
     press(list->lstView, Qt::Key_Delete);  // denied: nothing is asked
     EXPECT_EQ(boxes->shown.size(), 1u);
     EXPECT_EQ(keys(list->lstView).size(), 2);
 
-    select(list->lstView, s("501/2010"));
+    select(list->lstView, S("501/2010"));
     boxes->queue(msgbox::vbYes);
     press(list->lstView, Qt::Key_Delete);
-    EXPECT_EQ(boxes->shown.back().text, s("Do you really want to delete this record ?"));
-    EXPECT_EQ(keys(list->lstView), QStringList{s("500/2010")});
+    EXPECT_EQ(boxes->shown.back().text, S("Do you really want to delete this record ?"));
+    EXPECT_EQ(keys(list->lstView), QStringList{S("500/2010")});
     EXPECT_TRUE(savetest::dumpComputation(db(), gone).isEmpty());
     EXPECT_FALSE(savetest::dumpComputation(db(), kept).isEmpty());
-    EXPECT_EQ(db().scalar(s("SELECT COUNT(*) FROM TAX_RELIEF WHERE TC_KEY = ?"), {gone}).toInt(), 0);
+    EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM TAX_RELIEF WHERE TC_KEY = ?"), {gone}).toInt(), 0);
 }
 
 // Typing into an amount box carries the change down to the balance of tax at once, as the
 // engine works it out; Save stores it, and the worksheet opens again with the same figures.
 TEST_F(WorksheetWindowTest, AnEditRunsTheChainAndTheSavedWorksheetReopensUnchanged)
 {
-    const qint64 key = resident(s("700"));
+    const qint64 key = resident(S("700"));
     frmIncomeCalculation* list = openList();
     list->optAll->click();
-    frmIncomeCalculationEdit* ws = openWorksheet(list, s("700/2010"));
+    frmIncomeCalculationEdit* ws = openWorksheet(list, S("700/2010"));
     ASSERT_TRUE(ws);
     EXPECT_FALSE(list->isEnabled());
-    EXPECT_EQ(ws->box(s("txtEmployment"))->text(), s("60,000"));
-    const QString before = ws->box(s("txtBalanceTaxPayable"))->text();
+    EXPECT_EQ(ws->box(S("txtEmployment"))->text(), S("60,000"));
+    const QString before = ws->box(S("txtBalanceTaxPayable"))->text();
 
     // What the chain makes of the same edit, with no window.
     auto expected = load(key);
-    expected->set(computation::Fig::txtDiscount, s("5000"));
+    expected->set(computation::Fig::txtDiscount, S("5000"));
 
-    QLineEdit* discount = ws->box(s("txtDiscount"));
-    discount->setText(s("5000"));
-    EXPECT_EQ(ws->box(s("txtAggregateOtherSource"))->text(), s("65,000"));
-    EXPECT_EQ(ws->box(s("txtAggregateIncome(1)"))->text(), s("65,000"));
-    EXPECT_EQ(ws->box(s("txtTotalIncomeTax"))->text(), expected->text(computation::Fig::txtTotalIncomeTax));
-    EXPECT_EQ(ws->box(s("txtBalanceTaxPayable"))->text(), expected->text(computation::Fig::txtBalanceTaxPayable));
-    EXPECT_NE(ws->box(s("txtBalanceTaxPayable"))->text(), before);
+    QLineEdit* discount = ws->box(S("txtDiscount"));
+    discount->setText(S("5000"));
+    EXPECT_EQ(ws->box(S("txtAggregateOtherSource"))->text(), S("65,000"));
+    EXPECT_EQ(ws->box(S("txtAggregateIncome(1)"))->text(), S("65,000"));
+    EXPECT_EQ(ws->box(S("txtTotalIncomeTax"))->text(), expected->text(computation::Fig::txtTotalIncomeTax));
+    EXPECT_EQ(ws->box(S("txtBalanceTaxPayable"))->text(), expected->text(computation::Fig::txtBalanceTaxPayable));
+    EXPECT_NE(ws->box(S("txtBalanceTaxPayable"))->text(), before);
     ws->box_LostFocus(discount);
-    EXPECT_EQ(discount->text(), s("5,000"));
+    EXPECT_EQ(discount->text(), S("5,000"));
 
     ws->cmdSave_Click();
-    EXPECT_EQ(boxes->shown.back().text, s("Record Saved !"));
+    EXPECT_EQ(boxes->shown.back().text, S("Record Saved !"));
     QApplication::processEvents();
     EXPECT_FALSE(forms::loaded<frmIncomeCalculationEdit>());
     EXPECT_TRUE(list->isEnabled());
-    EXPECT_EQ(stored(key, s("TC_DISCOUNT")), s("5,000"));
-    EXPECT_EQ(stored(key, s("TC_BALANCE_TAX_PAYABLE")), expected->text(computation::Fig::txtBalanceTaxPayable));
+    EXPECT_EQ(stored(key, S("TC_DISCOUNT")), S("5,000"));
+    EXPECT_EQ(stored(key, S("TC_BALANCE_TAX_PAYABLE")), expected->text(computation::Fig::txtBalanceTaxPayable));
     const QStringList saved = savetest::dumpComputation(db(), key);
     // The list shows the stored figures.
-    select(list->lstView, s("700/2010"));
+    select(list->lstView, S("700/2010"));
     EXPECT_EQ(list->lstView->currentItem()->text(54), expected->text(computation::Fig::txtBalanceTaxPayable));
 
-    ws = openWorksheet(list, s("700/2010"));
+    ws = openWorksheet(list, S("700/2010"));
     ASSERT_TRUE(ws);
-    EXPECT_EQ(ws->box(s("txtDiscount"))->text(), s("5,000"));
-    EXPECT_EQ(ws->box(s("txtBalanceTaxPayable"))->text(), expected->text(computation::Fig::txtBalanceTaxPayable));
+    EXPECT_EQ(ws->box(S("txtDiscount"))->text(), S("5,000"));
+    EXPECT_EQ(ws->box(S("txtBalanceTaxPayable"))->text(), expected->text(computation::Fig::txtBalanceTaxPayable));
     // Reopened and closed with nothing changed, it asks nothing.
     const size_t shown = boxes->shown.size();
     ws->close();
@@ -329,14 +325,14 @@ TEST_F(WorksheetWindowTest, AnEditRunsTheChainAndTheSavedWorksheetReopensUnchang
 // closing asks, and No stores nothing.
 TEST_F(WorksheetWindowTest, ClosingAsksWhetherToSaveOnlyAfterAChange)
 {
-    const qint64 residentKey = resident(s("830"));
-    addProfile(s("831"), {{s("TP_NONRESIDENT"), s("Yes")}});
-    addEmployment(s("2010"), s("831"), s("40,000"));
-    const qint64 nonResidentKey = update(s("2010"), s("831"));
+    const qint64 residentKey = resident(S("830"));
+    addProfile(S("831"), {{S("TP_NONRESIDENT"), S("Yes")}});
+    addEmployment(S("2010"), S("831"), S("40,000"));
+    const qint64 nonResidentKey = update(S("2010"), S("831"));
     frmIncomeCalculation* list = openList();
     list->optAll->click();
     for (const auto& [refAndYear, key] :
-         {std::pair{s("830/2010"), residentKey}, std::pair{s("831/2010"), nonResidentKey}}) {
+         {std::pair{S("830/2010"), residentKey}, std::pair{S("831/2010"), nonResidentKey}}) {
         SCOPED_TRACE(refAndYear.toStdString());
         const QStringList before = savetest::dumpComputation(db(), key);
         frmIncomeCalculationEdit* ws = openWorksheet(list, refAndYear);
@@ -350,13 +346,13 @@ TEST_F(WorksheetWindowTest, ClosingAsksWhetherToSaveOnlyAfterAChange)
 
         ws = openWorksheet(list, refAndYear);
         ASSERT_TRUE(ws);
-        typeInto(ws->box(s("txtDiscount")), s("700"));
-        leaveBox(ws->box(s("txtDiscount")));
+        typeInto(ws->box(S("txtDiscount")), S("700"));
+        leaveBox(ws->box(S("txtDiscount")));
         boxes->queue(msgbox::vbNo);
         ws->close();
         QApplication::processEvents();
         ASSERT_FALSE(boxes->shown.empty());
-        EXPECT_EQ(boxes->shown.back().text, s("Do you want to save changes?"));
+        EXPECT_EQ(boxes->shown.back().text, S("Do you want to save changes?"));
         EXPECT_FALSE(forms::loaded<frmIncomeCalculationEdit>());
         EXPECT_EQ(savetest::dumpComputation(db(), key), before);
     }
@@ -366,23 +362,23 @@ TEST_F(WorksheetWindowTest, ClosingAsksWhetherToSaveOnlyAfterAChange)
 // boxes: beside them it was cut to three clipped lines.
 TEST_F(WorksheetWindowTest, ClerkRoundANonResidentsScheduleOneCaptionStandsWhole)
 {
-    addProfile(s("832"), {{s("TP_NONRESIDENT"), s("Yes")}});
-    addEmployment(s("2010"), s("832"), s("40,000"));
-    update(s("2010"), s("832"));
+    addProfile(S("832"), {{S("TP_NONRESIDENT"), S("Yes")}});
+    addEmployment(S("2010"), S("832"), S("40,000"));
+    update(S("2010"), S("832"));
     frmIncomeCalculation* list = openList();
     list->optAll->click();
-    frmIncomeCalculationEdit* ws = openWorksheet(list, s("832/2010"));
+    frmIncomeCalculationEdit* ws = openWorksheet(list, S("832/2010"));
     ASSERT_TRUE(ws);
     ws->show();
     QApplication::processEvents();
-    auto* caption = qobject_cast<QLabel*>(ws->control(s("Label36")));
+    auto* caption = qobject_cast<QLabel*>(ws->control(S("Label36")));
     ASSERT_NE(caption, nullptr);
-    EXPECT_EQ(caption->text(), s("Chargeable Income (Sch 1, Part XIV of ITA)"));
+    EXPECT_EQ(caption->text(), S("Chargeable Income (Sch 1, Part XIV of ITA)"));
     EXPECT_FALSE(caption->isHidden());
     EXPECT_LE(caption->fontMetrics().horizontalAdvance(caption->text()), caption->contentsRect().width());
     EXPECT_LE(caption->fontMetrics().height(), caption->contentsRect().height());
     // Its boxes stand below it, not beside it.
-    EXPECT_GE(ws->control(s("txtSch1Amount"))->geometry().top(), caption->geometry().bottom());
+    EXPECT_GE(ws->control(S("txtSch1Amount"))->geometry().top(), caption->geometry().bottom());
     ws->close();
     QApplication::processEvents();
 }
@@ -392,41 +388,41 @@ TEST_F(WorksheetWindowTest, ClerkRoundANonResidentsScheduleOneCaptionStandsWhole
 // stored now, and that worksheet then saves.
 TEST_F(WorksheetWindowTest, StaleSaveOfTheWorksheetAsksToReloadTheStoredComputation)
 {
-    const qint64 key = resident(s("710"));
+    const qint64 key = resident(S("710"));
     frmIncomeCalculation* list = openList();
     list->optAll->click();
-    frmIncomeCalculationEdit* ws = openWorksheet(list, s("710/2010"));
+    frmIncomeCalculationEdit* ws = openWorksheet(list, S("710/2010"));
     ASSERT_TRUE(ws);
-    db().execute(s("UPDATE INCOME_EMPLOYMENT SET EI_STATUTORY_INCOME = '90,000' WHERE EI_REF_NO = '710'"));
-    update(s("2010"), s("710"));
+    db().execute(S("UPDATE INCOME_EMPLOYMENT SET EI_STATUTORY_INCOME = '90,000' WHERE EI_REF_NO = '710'"));
+    update(S("2010"), S("710"));
     const QStringList recomputed = savetest::dumpComputation(db(), key);
-    ws->box(s("txtDiscount"))->setText(s("5000"));
+    ws->box(S("txtDiscount"))->setText(S("5000"));
 
     boxes->queue(msgbox::vbNo);
     ws->cmdSave_Click();
     ASSERT_FALSE(boxes->shown.empty());
     EXPECT_TRUE(boxes->shown.back().text.startsWith(
-        s("This record was changed at another workstation or in another window after it was opened here. "
+        S("This record was changed at another workstation or in another window after it was opened here. "
           "Nothing was saved.")))
         << boxes->shown.back().text.toStdString();
     EXPECT_EQ(boxes->shown.back().icon, msgbox::Icon::Question);
     EXPECT_EQ(savetest::dumpComputation(db(), key), recomputed);
     ASSERT_EQ(forms::loaded<frmIncomeCalculationEdit>(), ws);
-    EXPECT_EQ(ws->box(s("txtDiscount"))->text(), s("5000"));
-    EXPECT_EQ(ws->box(s("txtEmployment"))->text(), s("60,000"));
+    EXPECT_EQ(ws->box(S("txtDiscount"))->text(), S("5000"));
+    EXPECT_EQ(ws->box(S("txtEmployment"))->text(), S("60,000"));
 
     boxes->queue(msgbox::vbYes);
     ws->cmdSave_Click();
     EXPECT_EQ(savetest::dumpComputation(db(), key), recomputed);
     ASSERT_EQ(forms::loaded<frmIncomeCalculationEdit>(), ws);
-    EXPECT_EQ(ws->box(s("txtEmployment"))->text(), s("90,000"));
-    EXPECT_EQ(ws->box(s("txtDiscount"))->text(), s("0"));
+    EXPECT_EQ(ws->box(S("txtEmployment"))->text(), S("90,000"));
+    EXPECT_EQ(ws->box(S("txtDiscount"))->text(), S("0"));
 
-    ws->box(s("txtDiscount"))->setText(s("5000"));
+    ws->box(S("txtDiscount"))->setText(S("5000"));
     ws->cmdSave_Click();
-    EXPECT_EQ(boxes->shown.back().text, s("Record Saved !"));
-    EXPECT_EQ(stored(key, s("TC_DISCOUNT")), s("5000"));
-    EXPECT_EQ(stored(key, s("TC_EMPLOYMENT_INCOME")), s("90,000"));
+    EXPECT_EQ(boxes->shown.back().text, S("Record Saved !"));
+    EXPECT_EQ(stored(key, S("TC_DISCOUNT")), S("5000"));
+    EXPECT_EQ(stored(key, S("TC_EMPLOYMENT_INCOME")), S("90,000"));
     QApplication::processEvents();
     EXPECT_TRUE(list->isEnabled());
 }
@@ -435,18 +431,18 @@ TEST_F(WorksheetWindowTest, StaleSaveOfTheWorksheetAsksToReloadTheStoredComputat
 // is usable again.
 TEST_F(WorksheetWindowTest, AComputationThatCannotBeWorkedOutIsReported)
 {
-    const qint64 key = resident(s("600"));
-    addRelief(key, 2, s("five hundred"));
+    const qint64 key = resident(S("600"));
+    addRelief(key, 2, S("five hundred"));
     frmIncomeCalculation* list = openList();
     list->optAll->click();
-    EXPECT_FALSE(openWorksheet(list, s("600/2010")));
-    EXPECT_TRUE(boxes->shown.back().text.contains(s("five hundred")));
+    EXPECT_FALSE(openWorksheet(list, S("600/2010")));
+    EXPECT_TRUE(boxes->shown.back().text.contains(S("five hundred")));
     EXPECT_EQ(boxes->shown.back().icon, msgbox::Icon::Critical);
     QApplication::processEvents();
     EXPECT_TRUE(list->isEnabled());
     // Once the computation can be worked out, it opens.
-    db().updateRow(s("TAX_RELIEF"), {{s("TCC_AMOUNT"), s("500")}}, {{s("TC_KEY"), key}, {s("TCC_KEY"), 2}});
-    frmIncomeCalculationEdit* ws = openWorksheet(list, s("600/2010"));
+    db().updateRow(S("TAX_RELIEF"), {{S("TCC_AMOUNT"), S("500")}}, {{S("TC_KEY"), key}, {S("TCC_KEY"), 2}});
+    frmIncomeCalculationEdit* ws = openWorksheet(list, S("600/2010"));
     ASSERT_TRUE(ws);
     EXPECT_TRUE(ws->isVisible());
     boxes->queue(msgbox::vbNo);
@@ -458,10 +454,10 @@ TEST_F(WorksheetWindowTest, AComputationThatCannotBeWorkedOutIsReported)
 // and the computation keeps its figures.
 TEST_F(WorksheetWindowTest, AmountBoxesTakeWhatIsTypedWhenTheyAreLeft)
 {
-    resident(s("800"));
+    resident(S("800"));
     frmIncomeCalculation* list = openList();
     list->optAll->click();
-    frmIncomeCalculationEdit* ws = openWorksheet(list, s("800/2010"));
+    frmIncomeCalculationEdit* ws = openWorksheet(list, S("800/2010"));
     ASSERT_TRUE(ws);
 
     struct Case {
@@ -491,26 +487,26 @@ TEST_F(WorksheetWindowTest, AmountBoxesTakeWhatIsTypedWhenTheyAreLeft)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.box) + " " + c.given);
-        QLineEdit* b = ws->box(s(c.box));
+        QLineEdit* b = ws->box(S(c.box));
         const std::string name = b->objectName().toStdString();
         const QString before = ws->model().figure(QString::fromStdString(name));
-        const QString tax = ws->box(s("txtTotalIncomeTax"))->text();
+        const QString tax = ws->box(S("txtTotalIncomeTax"))->text();
         boxes->shown.clear();
         if (c.pasted)
-            pasteInto(b, s(c.given));
+            pasteInto(b, S(c.given));
         else
-            typeInto(b, s(c.given), [b](const QString& soFar) { EXPECT_EQ(b->text(), soFar); });
+            typeInto(b, S(c.given), [b](const QString& soFar) { EXPECT_EQ(b->text(), soFar); });
         leaveBox(b);
         if (c.shown) {
-            EXPECT_EQ(b->text(), s(c.shown));
-            EXPECT_EQ(ws->model().figure(QString::fromStdString(name)), s(c.shown));
+            EXPECT_EQ(b->text(), S(c.shown));
+            EXPECT_EQ(ws->model().figure(QString::fromStdString(name)), S(c.shown));
             EXPECT_TRUE(boxes->shown.empty());
         } else {
-            EXPECT_EQ(b->text(), s(c.given));
+            EXPECT_EQ(b->text(), S(c.given));
             EXPECT_EQ(ws->model().figure(QString::fromStdString(name)), before);
-            EXPECT_EQ(ws->box(s("txtTotalIncomeTax"))->text(), tax);
+            EXPECT_EQ(ws->box(S("txtTotalIncomeTax"))->text(), tax);
             ASSERT_EQ(boxes->shown.size(), 1u);
-            EXPECT_TRUE(boxes->shown[0].text.startsWith(s(c.refusal))) << boxes->shown[0].text.toStdString();
+            EXPECT_TRUE(boxes->shown[0].text.startsWith(S(c.refusal))) << boxes->shown[0].text.toStdString();
             b->setText(before);
         }
     }
@@ -523,17 +519,17 @@ TEST_F(WorksheetWindowTest, AmountBoxesTakeWhatIsTypedWhenTheyAreLeft)
 // while one holds what is no amount.
 TEST_F(WorksheetWindowTest, ASaveChecksEveryAmountBoxFirst)
 {
-    const qint64 key = resident(s("820"));
+    const qint64 key = resident(S("820"));
     frmIncomeCalculation* list = openList();
     list->optAll->click();
-    frmIncomeCalculationEdit* ws = openWorksheet(list, s("820/2010"));
+    frmIncomeCalculationEdit* ws = openWorksheet(list, S("820/2010"));
     ASSERT_TRUE(ws);
     const QStringList before = savetest::dumpComputation(db(), key);
-    ws->box(s("txtPremium"))->setText(s("1.2.3"));
+    ws->box(S("txtPremium"))->setText(S("1.2.3"));
     ws->cmdSave_Click();
     QApplication::processEvents();
     ASSERT_FALSE(boxes->shown.empty());
-    EXPECT_TRUE(boxes->shown.back().text.startsWith(s("Premium for leasing business: \"1.2.3\" is not an amount")))
+    EXPECT_TRUE(boxes->shown.back().text.startsWith(S("Premium for leasing business: \"1.2.3\" is not an amount")))
         << boxes->shown.back().text.toStdString();
     EXPECT_EQ(forms::loaded<frmIncomeCalculationEdit>(), ws);
     EXPECT_EQ(savetest::dumpComputation(db(), key), before);
@@ -545,15 +541,15 @@ TEST_F(WorksheetWindowTest, ASaveChecksEveryAmountBoxFirst)
 // subsystems are opened through their registration, with the worksheet disabled meanwhile.
 TEST_F(WorksheetWindowTest, TheWorksheetsDialogsWorkOnTheLoadedComputation)
 {
-    const qint64 key = resident(s("900"));
-    db().insertRow(s("TAX_OTHER"), {{s("TC_KEY"), key},
-                                    {s("TCO_KEY"), 1},
-                                    {s("TCO_LINENO"), 1},
-                                    {s("TCO_NOTE"), s("Subscription")},
-                                    {s("TCO_AMOUNT"), s("150.00")}});
+    const qint64 key = resident(S("900"));
+    db().insertRow(S("TAX_OTHER"), {{S("TC_KEY"), key},
+                                    {S("TCO_KEY"), 1},
+                                    {S("TCO_LINENO"), 1},
+                                    {S("TCO_NOTE"), S("Subscription")},
+                                    {S("TCO_AMOUNT"), S("150.00")}});
     frmIncomeCalculation* list = openList();
     list->optAll->click();
-    frmIncomeCalculationEdit* ws = openWorksheet(list, s("900/2010"));
+    frmIncomeCalculationEdit* ws = openWorksheet(list, S("900/2010"));
     ASSERT_TRUE(ws);
 
     // The itemised other deductions: the dialog takes the worksheet's lines and hands back
@@ -562,36 +558,36 @@ TEST_F(WorksheetWindowTest, TheWorksheetsDialogsWorkOnTheLoadedComputation)
     auto* items = forms::loaded<frmOther>();
     ASSERT_TRUE(items);
     EXPECT_EQ(items->lstView->topLevelItemCount(), 1);
-    const QString totalBefore = ws->box(s("txtTotal"))->text();
+    const QString totalBefore = ws->box(S("txtTotal"))->text();
     items->close();
     QApplication::processEvents();
-    EXPECT_EQ(ws->box(s("txtOtherDeduction"))->text(), s("150.00"));
-    EXPECT_EQ(ws->model().text(computation::Fig::txtOtherDeduction), s("150.00"));
-    EXPECT_NE(ws->box(s("txtTotal"))->text(), totalBefore);
+    EXPECT_EQ(ws->box(S("txtOtherDeduction"))->text(), S("150.00"));
+    EXPECT_EQ(ws->model().text(computation::Fig::txtOtherDeduction), S("150.00"));
+    EXPECT_NE(ws->box(S("txtTotal"))->text(), totalBefore);
     ASSERT_EQ(ws->model().lvOther.size(), 1u);
-    EXPECT_EQ(ws->model().lvOther[0].note, s("Subscription"));
+    EXPECT_EQ(ws->model().lvOther[0].note, S("Subscription"));
 
     // The carry-forward of the Schedule 4A expenditure: a note the save stores with line 4.
     ws->cmdCF_Click(1);
     auto* cf = forms::loaded<frmIncomeCALcf>();
     ASSERT_TRUE(cf);
-    EXPECT_EQ(cf->windowTitle(), s("Qualifying agriculture expenditure - Schedule 4A"));
+    EXPECT_EQ(cf->windowTitle(), S("Qualifying agriculture expenditure - Schedule 4A"));
     // The computation's save keeps a line 4, with no note yet.
     EXPECT_EQ(cf->txtDesc->text(), QString());
     EXPECT_FALSE(ws->isEnabled());
-    typeInto(cf->txtDesc, s("12500"));
+    typeInto(cf->txtDesc, S("12500"));
     leaveBox(cf->txtDesc);
     cf->cmdSave_Click();
-    EXPECT_EQ(boxes->shown.back().text, s("Record Added !"));
+    EXPECT_EQ(boxes->shown.back().text, S("Record Added !"));
     QApplication::processEvents();
     EXPECT_TRUE(ws->isEnabled());
     ASSERT_FALSE(ws->model().lvNote.empty());
-    EXPECT_EQ(ws->model().lvNote.back().key + ws->model().lvNote.back().value, s("412,500"));
+    EXPECT_EQ(ws->model().lvNote.back().key + ws->model().lvNote.back().value, S("412,500"));
 
     // A window registered by name gets what the worksheet hands over.
     QVariantHash received;
     QWidget* relief = nullptr;
-    computation::registerComputationDialog(s("frmIncomeCALTaxRelief"),
+    computation::registerComputationDialog(S("frmIncomeCALTaxRelief"),
                                            [&](QWidget* opener, const QVariantHash& settings) {
                                                received = settings;
                                                EXPECT_EQ(opener, ws);
@@ -600,34 +596,34 @@ TEST_F(WorksheetWindowTest, TheWorksheetsDialogsWorkOnTheLoadedComputation)
                                                return relief;
                                            });
     ws->cmdSec133_Click();
-    EXPECT_EQ(received.value(s("setting1")).toString(), s("133"));
+    EXPECT_EQ(received.value(S("setting1")).toString(), S("133"));
     EXPECT_FALSE(ws->isEnabled());
     ASSERT_TRUE(relief);
     relief->close();
     QApplication::processEvents();
     EXPECT_TRUE(ws->isEnabled());
     ws->cmdView_Click(10);
-    EXPECT_EQ(boxes->shown.back().text, s("No item is selected!"));
+    EXPECT_EQ(boxes->shown.back().text, S("No item is selected!"));
 
     // The income at other rates: a row's tax is its income at the row's rate.
     auto* rates = frmIncomeCalculationChargeableIncome::Show(ws);
-    typeInto(rates->txtChargeable[3], s("1,234.50"));
-    EXPECT_EQ(rates->txtIncome[3]->text(), s("123.45"));
-    typeInto(rates->txtOtherRate, s("12.5"));
-    typeInto(rates->txtChargeable[6], s("2,000"));
-    EXPECT_EQ(rates->txtIncome[6]->text(), s("250.00"));
+    typeInto(rates->txtChargeable[3], S("1,234.50"));
+    EXPECT_EQ(rates->txtIncome[3]->text(), S("123.45"));
+    typeInto(rates->txtOtherRate, S("12.5"));
+    typeInto(rates->txtChargeable[6], S("2,000"));
+    EXPECT_EQ(rates->txtIncome[6]->text(), S("250.00"));
     leaveBox(rates->txtChargeable[6]);
-    EXPECT_EQ(rates->txtTotalIncomeTax->text(), s("373.45"));
+    EXPECT_EQ(rates->txtTotalIncomeTax->text(), S("373.45"));
     // A text that is no amount yet is never rewritten; the tax stays that of the last amount
     // typed on the way ("2"), and leaving the box refuses it by name and puts the tax back to
     // that of the income taken before.
-    typeInto(rates->txtChargeable[6], s("2,0"));
-    EXPECT_EQ(rates->txtChargeable[6]->text(), s("2,0"));
-    EXPECT_EQ(rates->txtIncome[6]->text(), s("0.25"));
+    typeInto(rates->txtChargeable[6], S("2,0"));
+    EXPECT_EQ(rates->txtChargeable[6]->text(), S("2,0"));
+    EXPECT_EQ(rates->txtIncome[6]->text(), S("0.25"));
     leaveBox(rates->txtChargeable[6]);
-    EXPECT_TRUE(boxes->shown.back().text.contains(s("\"2,0\" is not an amount")));
-    EXPECT_EQ(rates->txtIncome[6]->text(), s("250.00"));
-    EXPECT_EQ(rates->txtTotalIncomeTax->text(), s("373.45"));
+    EXPECT_TRUE(boxes->shown.back().text.contains(S("\"2,0\" is not an amount")));
+    EXPECT_EQ(rates->txtIncome[6]->text(), S("250.00"));
+    EXPECT_EQ(rates->txtTotalIncomeTax->text(), S("373.45"));
     boxes->queue(msgbox::vbNo);  // leave the rows as they were
     rates->close();
     QApplication::processEvents();
@@ -635,35 +631,35 @@ TEST_F(WorksheetWindowTest, TheWorksheetsDialogsWorkOnTheLoadedComputation)
     gSaveOK = false;
     ws->cmdSave_Click();
     EXPECT_EQ(
-        db().scalar(s("SELECT TIC_CF FROM TAX_INCENTIVE_CLAIM WHERE TC_KEY = ? AND TIC_KEY = 4"), {key}).toString(),
-        s("12,500"));
-    EXPECT_EQ(stored(key, s("TC_OTHER_DEDUCTION")), s("150.00"));
-    EXPECT_EQ(db().scalar(s("SELECT TCO_NOTE FROM TAX_OTHER WHERE TC_KEY = ?"), {key}).toString(), s("Subscription"));
+        db().scalar(S("SELECT TIC_CF FROM TAX_INCENTIVE_CLAIM WHERE TC_KEY = ? AND TIC_KEY = 4"), {key}).toString(),
+        S("12,500"));
+    EXPECT_EQ(stored(key, S("TC_OTHER_DEDUCTION")), S("150.00"));
+    EXPECT_EQ(db().scalar(S("SELECT TCO_NOTE FROM TAX_OTHER WHERE TC_KEY = ?"), {key}).toString(), S("Subscription"));
 }
 
 // The employment view lists the taxpayer's records of the year with their total; the
 // exemption dialog keeps its claim in the computation.
 TEST_F(WorksheetWindowTest, TheEmploymentViewAndTheExemption)
 {
-    addProfile(s("950"), {{s("TP_NONRESIDENT"), s("Yes")}});
-    addEmployment(s("2010"), s("950"), s("40,000"));
-    addEmployment(s("2010"), s("950"), s("2,500"));
-    addEmployment(s("2009"), s("950"), s("9,999"));
-    addInstalment(s("2010"), s("950"), s("100.00"));
-    update(s("2010"), s("950"));
+    addProfile(S("950"), {{S("TP_NONRESIDENT"), S("Yes")}});
+    addEmployment(S("2010"), S("950"), S("40,000"));
+    addEmployment(S("2010"), S("950"), S("2,500"));
+    addEmployment(S("2009"), S("950"), S("9,999"));
+    addInstalment(S("2010"), S("950"), S("100.00"));
+    update(S("2010"), S("950"));
     frmIncomeCalculation* list = openList();
     list->optAll->click();
-    frmIncomeCalculationEdit* ws = openWorksheet(list, s("950/2010"));
+    frmIncomeCalculationEdit* ws = openWorksheet(list, S("950/2010"));
     ASSERT_TRUE(ws);
-    EXPECT_FALSE(ws->control(s("cmdExemptionClaim"))->isHidden());
-    EXPECT_TRUE(ws->control(s("cmdReliefs"))->isHidden());
+    EXPECT_FALSE(ws->control(S("cmdExemptionClaim"))->isHidden());
+    EXPECT_TRUE(ws->control(S("cmdReliefs"))->isHidden());
 
     ws->cmdView_Click(1);
     auto* view = forms::loaded<frmIncomeCALEmploymentIncomeView>();
     ASSERT_TRUE(view);
     EXPECT_EQ(view->lstView->topLevelItemCount(), 2);
-    EXPECT_EQ(view->txtStatutoryIncome->text(), s("42,500"));
-    EXPECT_EQ(view->txtRefNo->text(), s("950"));
+    EXPECT_EQ(view->txtStatutoryIncome->text(), S("42,500"));
+    EXPECT_EQ(view->txtRefNo->text(), S("950"));
     view->close();
     QApplication::processEvents();
 
@@ -675,14 +671,14 @@ TEST_F(WorksheetWindowTest, TheEmploymentViewAndTheExemption)
     exemption->optUnder[1]->click();
     EXPECT_TRUE(exemption->txtAmount->isEnabled());
     EXPECT_FALSE(exemption->cboCountry->isEnabled());
-    typeInto(exemption->txtAmount, s("50000"));
+    typeInto(exemption->txtAmount, S("50000"));
     leaveBox(exemption->txtAmount);
     exemption->cmdSave_Click();
     QApplication::processEvents();
     EXPECT_EQ(ws->model().gCurComputation.EmpExemptionBasis, 1);
-    EXPECT_EQ(ws->model().gCurComputation.EmpExemptionAmount, s("50,000"));
+    EXPECT_EQ(ws->model().gCurComputation.EmpExemptionAmount, S("50,000"));
     // An exemption above the income leaves no employment income, not a negative one.
-    EXPECT_EQ(ws->box(s("txtEmployment"))->text(), s("0"));
+    EXPECT_EQ(ws->box(S("txtEmployment"))->text(), S("0"));
     boxes->queue(msgbox::vbNo);
     ws->close();
 }
@@ -697,18 +693,18 @@ TEST_F(WorksheetWindowTest, TheSpecialReliefLineShowsInItsYear)
     } cases[] = {{"2013", true}, {"2014", false}, {"2015", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ya);
-        const QString ref = s("SR") + s(c.ya);
+        const QString ref = S("SR") + S(c.ya);
         addProfile(ref);
-        addEmployment(s(c.ya), ref, s("50,000"));
-        update(s(c.ya), ref);
+        addEmployment(S(c.ya), ref, S("50,000"));
+        update(S(c.ya), ref);
         frmIncomeCalculation* list = openList();
         list->optAll->click();
-        frmIncomeCalculationEdit* ws = openWorksheet(list, ref + QLatin1Char('/') + s(c.ya));
+        frmIncomeCalculationEdit* ws = openWorksheet(list, ref + QLatin1Char('/') + S(c.ya));
         ASSERT_TRUE(ws);
-        EXPECT_EQ(!ws->control(s("txtAggIncomeSR"))->isHidden(), c.shown);
-        EXPECT_EQ(!ws->control(s("Label11"))->isHidden(), c.shown);
+        EXPECT_EQ(!ws->control(S("txtAggIncomeSR"))->isHidden(), c.shown);
+        EXPECT_EQ(!ws->control(S("Label11"))->isHidden(), c.shown);
         if (c.shown) {
-            EXPECT_EQ(ws->box(s("txtAggIncomeSR"))->text(), s("2,000"));
+            EXPECT_EQ(ws->box(S("txtAggIncomeSR"))->text(), S("2,000"));
         }
         boxes->queue(msgbox::vbNo);
         ws->close();
@@ -720,14 +716,14 @@ TEST_F(WorksheetWindowTest, TheSpecialReliefLineShowsInItsYear)
 // A double-click on an empty adjusted-loss list says so, as its View button does.
 TEST_F(WorksheetWindowTest, ADoubleClickOnAnEmptyLossListSaysNothingIsSelected)
 {
-    resident(s("810"));
+    resident(S("810"));
     frmIncomeCalculation* list = openList();
     list->optAll->click();
-    frmIncomeCalculationEdit* ws = openWorksheet(list, s("810/2010"));
+    frmIncomeCalculationEdit* ws = openWorksheet(list, S("810/2010"));
     ASSERT_TRUE(ws);
     for (const char* name : {"lstViewAdjLossBuss", "lstViewAdjLossPartnership"}) {
         SCOPED_TRACE(name);
-        auto* losses = qobject_cast<QTreeWidget*>(ws->control(s(name)));
+        auto* losses = qobject_cast<QTreeWidget*>(ws->control(S(name)));
         ASSERT_TRUE(losses);
         ASSERT_EQ(losses->topLevelItemCount(), 0);
         const size_t before = boxes->shown.size();
@@ -735,7 +731,7 @@ TEST_F(WorksheetWindowTest, ADoubleClickOnAnEmptyLossListSaysNothingIsSelected)
                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(losses->viewport(), &twice);
         ASSERT_EQ(boxes->shown.size(), before + 1);
-        EXPECT_EQ(boxes->shown.back().text, s("No item is selected!"));
+        EXPECT_EQ(boxes->shown.back().text, S("No item is selected!"));
     }
     boxes->queue(msgbox::vbNo);
     ws->close();
@@ -746,12 +742,12 @@ TEST_F(WorksheetWindowTest, ADoubleClickOnAnEmptyLossListSaysNothingIsSelected)
 // worksheet keeps its figures and rows.
 TEST_F(WorksheetWindowTest, TheIncomeAtOtherRatesIsSavedWholeOrNotAtAll)
 {
-    addProfile(s("960"), {{s("TP_NONRESIDENT"), s("Yes")}});
-    addEmployment(s("2010"), s("960"), s("40,000"));
-    update(s("2010"), s("960"));
+    addProfile(S("960"), {{S("TP_NONRESIDENT"), S("Yes")}});
+    addEmployment(S("2010"), S("960"), S("40,000"));
+    update(S("2010"), S("960"));
     frmIncomeCalculation* list = openList();
     list->optAll->click();
-    frmIncomeCalculationEdit* ws = openWorksheet(list, s("960/2010"));
+    frmIncomeCalculationEdit* ws = openWorksheet(list, S("960/2010"));
     ASSERT_TRUE(ws);
     const QString taxBefore = ws->model().text(computation::Fig::txtTotalIncomeTax);
     const QString chargedBefore = ws->model().text(computation::Fig::txtTotalTaxCharged);
@@ -762,30 +758,30 @@ TEST_F(WorksheetWindowTest, TheIncomeAtOtherRatesIsSavedWholeOrNotAtAll)
     ws->model().addObserver([&](std::string_view name) {
         if (name == "txtTotalTaxCharged" && !failed) {
             failed = true;
-            throw computation::ComputationError(s("Type mismatch: the tax charged could not be worked out"));
+            throw computation::ComputationError(S("Type mismatch: the tax charged could not be worked out"));
         }
     });
     auto* rates = frmIncomeCalculationChargeableIncome::Show(ws);
-    rates->txtChargeable[3]->setText(s("1,000"));
+    rates->txtChargeable[3]->setText(S("1,000"));
     rates->cmdSave_Click();
     ASSERT_TRUE(failed);
-    EXPECT_EQ(boxes->shown.back().text, s("Type mismatch: the tax charged could not be worked out"));
+    EXPECT_EQ(boxes->shown.back().text, S("Type mismatch: the tax charged could not be worked out"));
     const std::vector<QString> shown = boxes->texts();
-    EXPECT_EQ(std::count(shown.begin(), shown.end(), s("Record Saved !")), 0);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), S("Record Saved !")), 0);
     QApplication::processEvents();
     EXPECT_EQ(forms::loaded<frmIncomeCalculationChargeableIncome>(), rates);
-    EXPECT_EQ(rates->txtChargeable[3]->text(), s("1,000"));
+    EXPECT_EQ(rates->txtChargeable[3]->text(), S("1,000"));
     EXPECT_EQ(ws->model().text(computation::Fig::txtTotalIncomeTax), taxBefore);
-    EXPECT_EQ(ws->box(s("txtTotalIncomeTax"))->text(), taxBefore);
+    EXPECT_EQ(ws->box(S("txtTotalIncomeTax"))->text(), taxBefore);
     EXPECT_EQ(ws->model().text(computation::Fig::txtTotalTaxCharged), chargedBefore);
     EXPECT_EQ(ws->model().gCurComputation.OtherRateRows, rowsBefore);
 
     // Once the worksheet takes it, the dialog saves and closes.
     rates->cmdSave_Click();
-    EXPECT_EQ(boxes->shown.back().text, s("Record Saved !"));
+    EXPECT_EQ(boxes->shown.back().text, S("Record Saved !"));
     QApplication::processEvents();
     EXPECT_FALSE(forms::loaded<frmIncomeCalculationChargeableIncome>());
-    EXPECT_EQ(ws->model().gCurComputation.OtherRateRows[3][computation::ComputationRecord::Chargeable], s("1,000"));
+    EXPECT_EQ(ws->model().gCurComputation.OtherRateRows[3][computation::ComputationRecord::Chargeable], S("1,000"));
     EXPECT_NE(ws->model().text(computation::Fig::txtTotalIncomeTax), taxBefore);
     boxes->queue(msgbox::vbNo);
     ws->close();
@@ -795,14 +791,14 @@ TEST_F(WorksheetWindowTest, TheIncomeAtOtherRatesIsSavedWholeOrNotAtAll)
 // in every box; made larger, the lists and tab pages grow and the buttons keep their places.
 TEST_F(WorksheetWindowTest, TheWorksheetShowsEveryTabAndFigureWholeAndGrowsWithItsWindow)
 {
-    resident(s("820"), s("987,654,321,098"));
+    resident(S("820"), S("987,654,321,098"));
     frmIncomeCalculation* list = openList();
     list->optAll->click();
-    frmIncomeCalculationEdit* ws = openWorksheet(list, s("820/2010"));
+    frmIncomeCalculationEdit* ws = openWorksheet(list, S("820/2010"));
     ASSERT_TRUE(ws);
     QApplication::processEvents();
     // The twelve tabs stand in two rows of six, each caption whole, and choose the page.
-    QWidget* rows = ws->findChild<QWidget*>(s("SSTab1Rows"));
+    QWidget* rows = ws->findChild<QWidget*>(S("SSTab1Rows"));
     ASSERT_TRUE(rows);
     const QList<QPushButton*> tabs = rows->findChildren<QPushButton*>();
     ASSERT_EQ(tabs.size(), 12);
@@ -825,13 +821,13 @@ TEST_F(WorksheetWindowTest, TheWorksheetShowsEveryTabAndFigureWholeAndGrowsWithI
         if (b->isHidden() || !(b->alignment() & Qt::AlignRight) || b->width() < 80)
             continue;
         SCOPED_TRACE(b->objectName().toStdString());
-        EXPECT_GT(b->width(), b->fontMetrics().horizontalAdvance(s("-999,999,999,999.00")));
+        EXPECT_GT(b->width(), b->fontMetrics().horizontalAdvance(S("-999,999,999,999.00")));
     }
-    QLineEdit* employment = ws->box(s("txtEmployment"));
-    EXPECT_EQ(employment->text(), s("987,654,321,098"));
+    QLineEdit* employment = ws->box(S("txtEmployment"));
+    EXPECT_EQ(employment->text(), S("987,654,321,098"));
     EXPECT_GT(employment->width(), employment->fontMetrics().horizontalAdvance(employment->text()));
 
-    auto* lstView = ws->findChild<QTreeWidget*>(s("lstView"));
+    auto* lstView = ws->findChild<QTreeWidget*>(S("lstView"));
     ASSERT_TRUE(lstView);
     const QSize pages = ws->SSTab1->size();
     const QSize listSize = lstView->size();
@@ -858,45 +854,45 @@ TEST_F(WorksheetWindowTest, TheWorksheetShowsEveryTabAndFigureWholeAndGrowsWithI
 // for ringgit. A text that is no amount, saved while still in its box, stores nothing.
 TEST_F(WorksheetWindowTest, AmountInputReachesTheStoredComputationAndTheTax)
 {
-    const qint64 key = resident(s("830"));
+    const qint64 key = resident(S("830"));
     frmIncomeCalculation* list = openList();
     list->optAll->click();
-    frmIncomeCalculationEdit* ws = openWorksheet(list, s("830/2010"));
+    frmIncomeCalculationEdit* ws = openWorksheet(list, S("830/2010"));
     ASSERT_TRUE(ws);
-    EXPECT_EQ(stored(key, s("TC_BALANCE_TAX_PAYABLE")), s("2,315.00"));
-    QLineEdit* setOff = ws->box(s("txtSec110Others"));
-    testing_support::checkAmountInputs(setOff, s("Sec 110 Set-Off (others)"), 2, *boxes,
-                                       [setOff] { setOff->setText(s("0.00")); });
-    testing_support::checkRefusedTextLeavesTheFigures(ws, setOff, s("1,000"), s("12,34"), *boxes);
-    setOff->setText(s("0.00"));
-    EXPECT_EQ(ws->box(s("txtBalanceTaxPayable"))->text(), s("2,315.00"));
+    EXPECT_EQ(stored(key, S("TC_BALANCE_TAX_PAYABLE")), S("2,315.00"));
+    QLineEdit* setOff = ws->box(S("txtSec110Others"));
+    testing_support::checkAmountInputs(setOff, S("Sec 110 Set-Off (others)"), 2, *boxes,
+                                       [setOff] { setOff->setText(S("0.00")); });
+    testing_support::checkRefusedTextLeavesTheFigures(ws, setOff, S("1,000"), S("12,34"), *boxes);
+    setOff->setText(S("0.00"));
+    EXPECT_EQ(ws->box(S("txtBalanceTaxPayable"))->text(), S("2,315.00"));
 
     // Typed and saved without leaving the box (Alt+S): the save takes it as leaving would.
-    typeInto(setOff, s("RM 1,234.56"));
+    typeInto(setOff, S("RM 1,234.56"));
     ws->cmdSave_Click();
     QApplication::processEvents();
-    EXPECT_EQ(stored(key, s("TC_SEC110_OTHERS")), s("1,234.56"));
-    EXPECT_EQ(stored(key, s("TC_BALANCE_TAX_PAYABLE")), s("1,080.44"));
+    EXPECT_EQ(stored(key, S("TC_SEC110_OTHERS")), S("1,234.56"));
+    EXPECT_EQ(stored(key, S("TC_BALANCE_TAX_PAYABLE")), S("1,080.44"));
 }
 
 // A text that is no amount, saved while still in its box: the save names the box and stores
 // nothing, and the worksheet's figures stay those of the last amount.
 TEST_F(WorksheetWindowTest, AmountInputThatIsNoAmountIsNeverSaved)
 {
-    const qint64 key = resident(s("831"));
+    const qint64 key = resident(S("831"));
     frmIncomeCalculation* list = openList();
     list->optAll->click();
-    frmIncomeCalculationEdit* ws = openWorksheet(list, s("831/2010"));
+    frmIncomeCalculationEdit* ws = openWorksheet(list, S("831/2010"));
     ASSERT_TRUE(ws);
     const QStringList before = savetest::dumpComputation(db(), key);
-    QLineEdit* setOff = ws->box(s("txtSec110Others"));
-    typeInto(setOff, s("25,000,50"));
+    QLineEdit* setOff = ws->box(S("txtSec110Others"));
+    typeInto(setOff, S("25,000,50"));
     ws->cmdSave_Click();
     QApplication::processEvents();
     ASSERT_FALSE(boxes->shown.empty());
-    EXPECT_TRUE(boxes->shown.back().text.startsWith(s("Sec 110 Set-Off (others): \"25,000,50\" is not an amount")));
+    EXPECT_TRUE(boxes->shown.back().text.startsWith(S("Sec 110 Set-Off (others): \"25,000,50\" is not an amount")));
     EXPECT_EQ(savetest::dumpComputation(db(), key), before);
-    EXPECT_EQ(ws->box(s("txtBalanceTaxPayable"))->text(), s("2,315.00"));
+    EXPECT_EQ(ws->box(S("txtBalanceTaxPayable"))->text(), S("2,315.00"));
     boxes->queue(msgbox::vbNo);
     ws->close();
 }

@@ -5,6 +5,7 @@
 // runs) must then show the change in every database or in none, with nothing of the unit left
 // behind, and nothing stored twice. On the embedded files and on the PostgreSQL test server.
 
+#include "TestText.h"
 #include "TaxpayerDatabases.h"
 
 #include "StoreAnswers.h"
@@ -56,11 +57,6 @@ using schema::DataSource;
 using testing_support::Engine;
 
 namespace {
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 const char* const kJobVar = "MOVREL_UNIT_JOB";    // the change, words separated by blanks
 const char* const kKillVar = "MOVREL_UNIT_KILL";  // the kill point (see killAt)

@@ -9,6 +9,7 @@
 // stores nothing rather than silently replacing the earlier. On the embedded database (one file that all
 // workers open) and on the PostgreSQL test server.
 
+#include "TestText.h"
 #include "TestEnvironment.h"
 #include "StoreAnswers.h"
 
@@ -57,11 +58,6 @@
 using testing_support::Engine;
 
 namespace {
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 const char* const kWorkerVar = "MOVREL_WORKSTATION";  // the job, words separated by blanks
 const char* const kDbVar = "MOVREL_WORKSTATION_DB";   // SQLite file or PostgreSQL connection text

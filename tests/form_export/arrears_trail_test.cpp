@@ -3,6 +3,7 @@
 // five years saved, the employer's number changed in the profile, the gratuity corrected and
 // saved again, the record deleted. On the embedded database and on the PostgreSQL test server.
 
+#include "TestText.h"
 #include "TestEnvironment.h"
 #include "form_b_seed.h"
 
@@ -17,11 +18,6 @@
 using testing_support::FreshMainDatabaseTest;
 
 namespace {
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 const QString kRef = S("1234567890");
 const QString kYa = S("2013");

@@ -5,6 +5,7 @@
 // liabilities plus the capital account plus the balance carried forward. On the embedded
 // database and on the PostgreSQL test server.
 
+#include "TestText.h"
 #include "StoreAnswers.h"
 #include "TestEnvironment.h"
 #include "form_b_seed.h"
@@ -18,11 +19,6 @@
 using testing_support::FreshMainDatabaseTest;
 
 namespace {
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 const QString kRef = S("1234567890");
 const QString kYa = S("2013");

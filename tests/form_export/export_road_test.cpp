@@ -2,6 +2,7 @@
 // lines of the five forms, the checks and questions in their order, the two roads, and the
 // restoring of a template.
 
+#include "TestText.h"
 #include "golden.h"
 
 #include "TestEnvironment.h"
@@ -24,11 +25,6 @@ using formfill::FieldValue;
 using formfill::FormFill;
 
 namespace {
-
-QString s(const char* text)
-{
-    return QString::fromLatin1(text);
-}
 
 // Records what would be written as a PDF and leaves a small file in its place.
 class RecordingWriter : public document::Writer {
@@ -71,9 +67,9 @@ protected:
     void SetUp() override
     {
         IsolatedTest::SetUp();
-        QDir().mkpath(path(s("prog/Template/Backup")));
-        files::setProgramFolder(path(s("prog")));
-        main_.open(QStringLiteral("DRIVER={SQLite3};Database=%1;Timeout=5000").arg(path(s("main.sqlite"))));
+        QDir().mkpath(path(S("prog/Template/Backup")));
+        files::setProgramFolder(path(S("prog")));
+        main_.open(QStringLiteral("DRIVER={SQLite3};Database=%1;Timeout=5000").arg(path(S("main.sqlite"))));
         schema::createDatabase(main_, schema::DataSource::MovrelB);
         writer_ = std::make_shared<RecordingWriter>();
         previousWriter_ = document::install(writer_);
@@ -92,22 +88,22 @@ protected:
 
     void addComputation(const QString& ref, const QString& ya, const QString& self, const QString& hw)
     {
-        main_.insertRow(s("TAX_COMPUTATION"), {{s("TC_KEY"), main_.nextKey(s("TAX_COMPUTATION"), s("TC_KEY"))},
-                                               {s("TC_REF_NO"), ref},
-                                               {s("TC_YA"), ya},
-                                               {s("TC_INSTALLMENT_PAYMENT_SELF"), self},
-                                               {s("TC_INSTALLMENT_PAYMENT_HW"), hw}});
+        main_.insertRow(S("TAX_COMPUTATION"), {{S("TC_KEY"), main_.nextKey(S("TAX_COMPUTATION"), S("TC_KEY"))},
+                                               {S("TC_REF_NO"), ref},
+                                               {S("TC_YA"), ya},
+                                               {S("TC_INSTALLMENT_PAYMENT_SELF"), self},
+                                               {S("TC_INSTALLMENT_PAYMENT_HW"), hw}});
     }
 
     // A Form B layout of 2006 with two sections, filled by a procedure of the test.
     void registerFormB2006(std::function<void(FormFill&)> fill)
     {
-        QDir().mkpath(prog(s("forms/B")));
-        QFile::copy(QStringLiteral(MOVREL_SOURCE_DATA_DIR "/forms/B/2006.conf"), prog(s("forms/B/2006.conf")));
-        writeFile(prog(s("forms/B/2006.tsv")),
+        QDir().mkpath(prog(S("forms/B")));
+        QFile::copy(QStringLiteral(MOVREL_SOURCE_DATA_DIR "/forms/B/2006.conf"), prog(S("forms/B/2006.conf")));
+        writeFile(prog(S("forms/B/2006.tsv")),
                   "particulars\t3\tL\tNAME\t150\t150\t108\t130\t56\t2\n"
                   "gifts\t5\tR2\tHADIAH\t300\t0\t100\t0\t10\t1\trows=6\tstep=20\n");
-        formfill::RegisterFill(FormKind::B, s("2006"), [fill](FormFill& f, const ExportRequest&) { fill(f); });
+        formfill::RegisterFill(FormKind::B, S("2006"), [fill](FormFill& f, const ExportRequest&) { fill(f); });
     }
 
     // A Post of Form B for a taxpayer with instalments paid, as the window would hand it over.
@@ -115,19 +111,19 @@ protected:
     {
         PostInput in;
         ExportRequest& r = in.request;
-        r.prefix = s("OG");
-        r.refNo = s("1234567890");
+        r.prefix = S("OG");
+        r.refNo = S("1234567890");
         r.ya = ya;
         r.templatePath = TemplatePath(FormKind::B, ya);
         r.outputPath = prog(QStringLiteral("out/FormBOG1234567890_%1.pdf").arg(ya));
         r.declarationDate = QDate(2009, 3, 5);
         r.declarationKind = 1;
         r.keepRecord = 1;
-        r.taxAgentKey = s("3");
+        r.taxAgentKey = S("3");
         in.allowed = [] { return RightAnswer::Allowed; };
         in.main = &main_;
-        addComputation(r.refNo, ya, s("1,200.00"), QString());
-        QDir().mkpath(prog(s("out")));
+        addComputation(r.refNo, ya, S("1,200.00"), QString());
+        QDir().mkpath(prog(S("out")));
         return in;
     }
 
@@ -157,103 +153,103 @@ TEST_F(ExportRoadTest, ProposesTemplatesBackupsAndOutputsByFormAndYear)
         {FormKind::B, "", ""},
     };
     for (const Case& c : cases) {
-        const QString expected = *c.file ? prog(s(c.file)) : QString();
-        EXPECT_EQ(TemplatePath(c.form, s(c.ya)), expected) << c.ya;
+        const QString expected = *c.file ? prog(S(c.file)) : QString();
+        EXPECT_EQ(TemplatePath(c.form, S(c.ya)), expected) << c.ya;
     }
-    EXPECT_EQ(RefreshPaths(FormKind::B, s("2006")).backup, prog(s("Template/Backup/CopyFormB_2006.pdf")));
-    EXPECT_EQ(RefreshPaths(FormKind::B, s("2009")).target, prog(s("Template/FormB.pdf")));
-    EXPECT_EQ(RefreshPaths(FormKind::CP30, s("2005")).backup, prog(s("Template/Backup/CopyCP30_2005.pdf")));
-    EXPECT_EQ(ProposedOutput(FormKind::M, s("SG"), s("123"), s("2008")), prog(s("FormMSG123_2008.pdf")));
-    EXPECT_EQ(ProposedOutput(FormKind::CP30, s("D"), s("ABC"), s("2009")), prog(s("CP30DABC_2009.pdf")));
+    EXPECT_EQ(RefreshPaths(FormKind::B, S("2006")).backup, prog(S("Template/Backup/CopyFormB_2006.pdf")));
+    EXPECT_EQ(RefreshPaths(FormKind::B, S("2009")).target, prog(S("Template/FormB.pdf")));
+    EXPECT_EQ(RefreshPaths(FormKind::CP30, S("2005")).backup, prog(S("Template/Backup/CopyCP30_2005.pdf")));
+    EXPECT_EQ(ProposedOutput(FormKind::M, S("SG"), S("123"), S("2008")), prog(S("FormMSG123_2008.pdf")));
+    EXPECT_EQ(ProposedOutput(FormKind::CP30, S("D"), S("ABC"), S("2009")), prog(S("CP30DABC_2009.pdf")));
 }
 
 TEST_F(ExportRoadTest, RequestLinesOfTheFiveForms)
 {
     ExportRequest b;
     b.form = FormKind::B;
-    b.prefix = s("OG");
-    b.refNo = s("1234567890");
-    b.ya = s("2009");
-    b.templatePath = s("/prog/Template/FormB_2009.pdf");
-    b.outputPath = s("/prog/FormBOG1234567890_2009.pdf");
+    b.prefix = S("OG");
+    b.refNo = S("1234567890");
+    b.ya = S("2009");
+    b.templatePath = S("/prog/Template/FormB_2009.pdf");
+    b.outputPath = S("/prog/FormBOG1234567890_2009.pdf");
     b.declarationDate = QDate(2009, 3, 5);
     b.declarationKind = 1;
     b.keepRecord = 1;
-    b.taxAgentKey = s("3");
+    b.taxAgentKey = S("3");
 
     ExportRequest behalf = b;
     behalf.declarationKind = 2;
-    behalf.declarerName = s("AHMAD BIN ALI");
-    behalf.declarerIdentity = s("700101015555");
+    behalf.declarerName = S("AHMAD BIN ALI");
+    behalf.declarerIdentity = S("700101015555");
     ExportRequest none = b;
     none.declarationKind = 0;
     none.taxAgentKey.clear();
     ExportRequest be = b;
     be.form = FormKind::BE;
-    be.templatePath = s("/prog/Template/FormBE_2009.pdf");
+    be.templatePath = S("/prog/Template/FormBE_2009.pdf");
     ExportRequest m = b;
     m.form = FormKind::M;
-    m.prefix = s("SG");
-    m.ya = s("2008");
+    m.prefix = S("SG");
+    m.ya = S("2008");
     ExportRequest cp30;
     cp30.form = FormKind::CP30;
-    cp30.prefix = s("D");
-    cp30.refNo = s("ABC");
-    cp30.ya = s("2009");
-    cp30.templatePath = s("/prog/Template/CP30_2009.pdf");
-    cp30.outputPath = s("/prog/CP30DABC_2009.pdf");
-    cp30.partnerKey = s(" 7 ");
-    cp30.partnerRefNo = s("XYZ");
-    cp30.position = s("Partner");
+    cp30.prefix = S("D");
+    cp30.refNo = S("ABC");
+    cp30.ya = S("2009");
+    cp30.templatePath = S("/prog/Template/CP30_2009.pdf");
+    cp30.outputPath = S("/prog/CP30DABC_2009.pdf");
+    cp30.partnerKey = S(" 7 ");
+    cp30.partnerRefNo = S("XYZ");
+    cp30.position = S("Partner");
     ExportRequest p;
     p.form = FormKind::P;
-    p.prefix = s("D");
-    p.refNo = s("123");
-    p.ya = s("2009");
-    p.templatePath = s("/prog/Template/FormP_2009.pdf");
-    p.outputPath = s("/prog/FormPD123_2009.pdf");
+    p.prefix = S("D");
+    p.refNo = S("123");
+    p.ya = S("2009");
+    p.templatePath = S("/prog/Template/FormP_2009.pdf");
+    p.outputPath = S("/prog/FormPD123_2009.pdf");
     p.declarationDate = QDate(2010, 4, 30);
-    p.positionAkuan = s("Partner");
-    p.positionFirma = s("Manager");
+    p.positionAkuan = S("Partner");
+    p.positionFirma = S("Manager");
     p.keepRecord = 1;
-    p.taxAgentKey = s("3");
+    p.taxAgentKey = S("3");
 
     QString lines;
     for (const ExportRequest* r : {&b, &behalf, &none, &be, &m, &cp30, &p})
         lines += RequestLine(*r) + QLatin1Char('\n');
-    ExpectGolden(s("request_lines.txt"), lines);
+    ExpectGolden(S("request_lines.txt"), lines);
 }
 
 TEST_F(ExportRoadTest, NamesTheBoxWhoseCommaWouldShiftTheLine)
 {
     ExportRequest r;
     r.form = FormKind::B;
-    r.refNo = s("123");
+    r.refNo = S("123");
     EXPECT_EQ(CommaField(r), std::nullopt);
-    r.outputPath = s("/home/a,b/out.pdf");
-    EXPECT_EQ(CommaField(r), s("Save As"));
+    r.outputPath = S("/home/a,b/out.pdf");
+    EXPECT_EQ(CommaField(r), S("Save As"));
     r.outputPath.clear();
-    r.declarerName = s("TAN, AH KOW");
-    EXPECT_EQ(CommaField(r), s("By"));
+    r.declarerName = S("TAN, AH KOW");
+    EXPECT_EQ(CommaField(r), S("By"));
     r.form = FormKind::P;
     EXPECT_EQ(CommaField(r), std::nullopt);  // Form P has no declarer's name
-    r.positionFirma = s("Manager, Tax");
-    EXPECT_EQ(CommaField(r), s("Position (Tax Agent)"));
+    r.positionFirma = S("Manager, Tax");
+    EXPECT_EQ(CommaField(r), S("Position (Tax Agent)"));
 }
 
 TEST_F(ExportRoadTest, RequestFileHoldsOneLineAndTheCompanionIsLookedFor)
 {
-    WriteRequestFile(s("B,OG,1"));
-    WriteRequestFile(s("P,D,2"));
-    EXPECT_EQ(readFile(prog(s("MovrelOmbri.csv"))), QByteArray("P,D,2\r\n"));
+    WriteRequestFile(S("B,OG,1"));
+    WriteRequestFile(S("P,D,2"));
+    EXPECT_EQ(readFile(prog(S("MovrelOmbri.csv"))), QByteArray("P,D,2\r\n"));
 
     QString program;
     EXPECT_EQ(StartCompanion(&program), CompanionStart::Missing);
     EXPECT_TRUE(starter->calls.empty());
-    writeFile(prog(s("MovrelOmbri.exe")), "x");
+    writeFile(prog(S("MovrelOmbri.exe")), "x");
     EXPECT_EQ(StartCompanion(&program), CompanionStart::Started);
     ASSERT_EQ(starter->calls.size(), 1u);
-    EXPECT_EQ(starter->calls[0].target, prog(s("MovrelOmbri.exe")));
+    EXPECT_EQ(starter->calls[0].target, prog(S("MovrelOmbri.exe")));
     starter->succeed = false;
     EXPECT_EQ(StartCompanion(), CompanionStart::Failed);
 }
@@ -262,7 +258,7 @@ TEST_F(ExportRoadTest, RequestFileHoldsOneLineAndTheCompanionIsLookedFor)
 // member could put a program of his own in its place, so it starts only when the user agrees.
 TEST_F(ExportRoadTest, HostileCompanionInAFolderOthersMayWriteStartsOnlyWhenAgreed)
 {
-    writeFile(prog(s("MovrelOmbri")), "x");
+    writeFile(prog(S("MovrelOmbri")), "x");
     const QByteArray folder = QFile::encodeName(files::programFolder());
     ::chmod(folder.constData(), 02770);
     boxes->queue(msgbox::vbNo);
@@ -270,7 +266,7 @@ TEST_F(ExportRoadTest, HostileCompanionInAFolderOthersMayWriteStartsOnlyWhenAgre
     EXPECT_EQ(StartCompanion(&program), CompanionStart::Declined);
     EXPECT_TRUE(starter->calls.empty());
     ASSERT_FALSE(boxes->shown.empty());
-    EXPECT_TRUE(boxes->shown.back().text.contains(s("the accounts of the group")))
+    EXPECT_TRUE(boxes->shown.back().text.contains(S("the accounts of the group")))
         << boxes->shown.back().text.toStdString();
     boxes->queue(msgbox::vbYes);
     EXPECT_EQ(StartCompanion(), CompanionStart::Started);
@@ -282,9 +278,9 @@ TEST_F(ExportRoadTest, HostileCompanionInAFolderOthersMayWriteStartsOnlyWhenAgre
 TEST_F(ExportRoadTest, PostRefusesInTheFormsOrderWithEachFormsText)
 {
     registerFormB2006([](FormFill&) {});
-    writeFile(prog(s("MovrelOmbri")), "x");
-    writeFile(prog(s("Template/FormB_2009.pdf")), "%PDF");
-    writeFile(prog(s("Template/FormM_2009.pdf")), "%PDF");
+    writeFile(prog(S("MovrelOmbri")), "x");
+    writeFile(prog(S("Template/FormB_2009.pdf")), "%PDF");
+    writeFile(prog(S("Template/FormM_2009.pdf")), "%PDF");
     struct Case {
         const char* what;
         FormKind form;
@@ -306,7 +302,7 @@ TEST_F(ExportRoadTest, PostRefusesInTheFormsOrderWithEachFormsText)
         {"right taken away by a lock", FormKind::B,
          [](PostInput& in) {
              in.allowed = [] { return RightAnswer::Refused; };
-             in.whyRefused = [] { return s("Locked: Y/A 2006 is locked for you (Posting is not allowed)."); };
+             in.whyRefused = [] { return S("Locked: Y/A 2006 is locked for you (Posting is not allowed)."); };
          },
          "You have no right to export this form for the reference number and year chosen !\r\rLocked: Y/A 2006 is "
          "locked for you (Posting is not allowed).",
@@ -314,22 +310,22 @@ TEST_F(ExportRoadTest, PostRefusesInTheFormsOrderWithEachFormsText)
         {"declarer's name only", FormKind::B,
          [](PostInput& in) {
              in.onBehalf = true;
-             in.request.declarerName = s("AHMAD");
+             in.request.declarerName = S("AHMAD");
          },
          "Identity expected!", "txtIdentity"},
         {"declarer's identity only", FormKind::BE,
          [](PostInput& in) {
              in.onBehalf = true;
-             in.request.declarerIdentity = s("7001");
+             in.request.declarerIdentity = S("7001");
          },
          "Name expected!", "txtBy"},
         {"no declarer", FormKind::M, [](PostInput& in) { in.onBehalf = true; }, "Name and identity are expected!",
          "txtBy"},
-        {"a year without a layout", FormKind::B, [](PostInput& in) { in.request.ya = s("2007"); },
+        {"a year without a layout", FormKind::B, [](PostInput& in) { in.request.ya = S("2007"); },
          "There is no Form B layout for YA 2007 in this version: nothing was written. Form B is filled here for "
          "the years of assessment up to 2007, and from 2008 by the form-filling program MovrelOmbri.",
          "cboYA"},
-        {"Form M before 2005", FormKind::M, [](PostInput& in) { in.request.ya = s("2004"); },
+        {"Form M before 2005", FormKind::M, [](PostInput& in) { in.request.ya = S("2004"); },
          "There is no Form M layout for YA 2004 in this version: nothing was written. Form M is filled here for "
          "the years of assessment 2005 to 2007, and from 2008 by the form-filling program MovrelOmbri.",
          "cboYA"},
@@ -337,52 +333,52 @@ TEST_F(ExportRoadTest, PostRefusesInTheFormsOrderWithEachFormsText)
          "Please select an export file !", "cmdBrowse0"},
         {"template missing from 2008", FormKind::B,
          [](PostInput& in) {
-             in.request.ya = s("2010");
-             in.request.templatePath = TemplatePath(FormKind::B, s("2010"));
+             in.request.ya = S("2010");
+             in.request.templatePath = TemplatePath(FormKind::B, S("2010"));
          },
          "Select file not found !", "cmdBrowse0"},
         {"the browse pattern left", FormKind::B,
-         [](PostInput& in) { in.request.templatePath = files::programPath(s("Template/*.pdf")); },
+         [](PostInput& in) { in.request.templatePath = files::programPath(S("Template/*.pdf")); },
          "Invalid File Name !", "cmdBrowse0"},
         {"Form M's browse pattern", FormKind::M,
          [](PostInput& in) {
-             in.request.ya = s("2009");
-             in.request.templatePath = files::programPath(s("Template/*.pdf"));
+             in.request.ya = S("2009");
+             in.request.templatePath = files::programPath(S("Template/*.pdf"));
          },
          "Invalid File Name !1", "cmdBrowse0"},
-        {"no output", FormKind::B, [](PostInput& in) { in.request.outputPath = s("  "); },
+        {"no output", FormKind::B, [](PostInput& in) { in.request.outputPath = S("  "); },
          "Please select a Save As file !", "cmdBrowse1"},
-        {"output not a PDF", FormKind::B, [](PostInput& in) { in.request.outputPath += s(".doc"); },
+        {"output not a PDF", FormKind::B, [](PostInput& in) { in.request.outputPath += S(".doc"); },
          "Invalid File Name !", "cmdBrowse1"},
         {"template of another form", FormKind::B,
-         [](PostInput& in) { in.request.templatePath = files::programPath(s("Template/FormM_2009.pdf")); },
+         [](PostInput& in) { in.request.templatePath = files::programPath(S("Template/FormM_2009.pdf")); },
          "Invalid file !", "cmdBrowse0"},
         {"Form BE's own text", FormKind::BE,
          [](PostInput& in) {
-             in.request.ya = s("2009");
-             in.request.templatePath = files::programPath(s("Template/FormB_2009.pdf"));
+             in.request.ya = S("2009");
+             in.request.templatePath = files::programPath(S("Template/FormB_2009.pdf"));
          },
          "Invalid file!", "cmdBrowse0"},
         {"template of another year", FormKind::B,
          [](PostInput& in) {
-             in.request.ya = s("2010");
-             in.request.templatePath = files::programPath(s("Template/FormB_2009.pdf"));
+             in.request.ya = S("2010");
+             in.request.templatePath = files::programPath(S("Template/FormB_2009.pdf"));
          },
          "Invalid Open file !", "cmdBrowse0"},
         {"output over the template", FormKind::B,
          [](PostInput& in) {
-             in.request.ya = s("2009");
-             in.request.templatePath = files::programPath(s("Template/FormB_2009.pdf"));
+             in.request.ya = S("2009");
+             in.request.templatePath = files::programPath(S("Template/FormB_2009.pdf"));
              in.request.outputPath = in.request.templatePath;
          },
          "The file to produce cannot be the template itself: please choose another Save As file !", "cmdBrowse1"},
     };
     for (const Case& c : cases) {
         boxes->shown.clear();
-        PostInput in = formB(s("2006"));
+        PostInput in = formB(S("2006"));
         in.request.form = c.form;
         if (c.form == FormKind::M)
-            in.request.templatePath = TemplatePath(FormKind::M, s("2009"));
+            in.request.templatePath = TemplatePath(FormKind::M, S("2009"));
         c.change(in);
         const PostResult r = Post(Profile(c.form), in);
         EXPECT_EQ(r.outcome, PostResult::Refused) << c.what;
@@ -393,100 +389,100 @@ TEST_F(ExportRoadTest, PostRefusesInTheFormsOrderWithEachFormsText)
     // A rights table that could not answer has said what happened: the Post stops without a word
     // about rights.
     boxes->shown.clear();
-    PostInput unanswered = formB(s("2006"));
+    PostInput unanswered = formB(S("2006"));
     unanswered.allowed = [] { return RightAnswer::Unanswered; };
     EXPECT_EQ(Post(Profile(FormKind::B), unanswered).outcome, PostResult::Refused);
     EXPECT_TRUE(boxes->shown.empty()) << boxes->texts().front().toStdString();
-    EXPECT_FALSE(QFileInfo::exists(prog(s("MovrelOmbri.csv"))));
+    EXPECT_FALSE(QFileInfo::exists(prog(S("MovrelOmbri.csv"))));
     EXPECT_TRUE(writer_->calls.empty());
 }
 
 TEST_F(ExportRoadTest, QuestionsBeforeAnythingIsWritten)
 {
-    writeFile(prog(s("MovrelOmbri")), "x");
-    writeFile(prog(s("Template/FormB_2009.pdf")), "%PDF");
+    writeFile(prog(S("MovrelOmbri")), "x");
+    writeFile(prog(S("Template/FormB_2009.pdf")), "%PDF");
     // The confirmation answered No.
-    PostInput in = formB(s("2009"));
+    PostInput in = formB(S("2009"));
     boxes->queue(msgbox::vbNo);
     EXPECT_EQ(Post(Profile(FormKind::B), in).outcome, PostResult::Declined);
-    EXPECT_EQ(boxes->shown.back().text, s("Export 1234567890's file to PDF ?"));
+    EXPECT_EQ(boxes->shown.back().text, S("Export 1234567890's file to PDF ?"));
 
     // No tax computation for the taxpayer and year.
     boxes->shown.clear();
-    in.request.refNo = s("999");
+    in.request.refNo = S("999");
     boxes->queue(msgbox::vbYes);
     EXPECT_EQ(Post(Profile(FormKind::B), in).outcome, PostResult::Declined);
-    EXPECT_EQ(boxes->shown.back().text, s("No Record Found!"));
-    EXPECT_EQ(boxes->shown.back().title, s("Movrel Ombri"));
+    EXPECT_EQ(boxes->shown.back().text, S("No Record Found!"));
+    EXPECT_EQ(boxes->shown.back().title, S("Movrel Ombri"));
 
     // No instalment paid: the user is asked.
     boxes->shown.clear();
-    addComputation(s("555"), s("2009"), s("0"), QString());
-    in.request.refNo = s("555");
+    addComputation(S("555"), S("2009"), S("0"), QString());
+    in.request.refNo = S("555");
     boxes->queue(msgbox::vbYes);
     boxes->queue(msgbox::vbNo);
     EXPECT_EQ(Post(Profile(FormKind::B), in).outcome, PostResult::Declined);
-    EXPECT_TRUE(boxes->shown.back().text.startsWith(s("Is your Installment made figure equal to RM 0.00 ?")));
-    EXPECT_TRUE(boxes->shown.back().text.contains(s("Yes: none was paid; the form is made")));
+    EXPECT_TRUE(boxes->shown.back().text.startsWith(S("Is your Installment made figure equal to RM 0.00 ?")));
+    EXPECT_TRUE(boxes->shown.back().text.contains(S("Yes: none was paid; the form is made")));
 
     // An output that exists is replaced only when the user says so.
     boxes->shown.clear();
-    in.request.refNo = s("1234567890");
+    in.request.refNo = S("1234567890");
     writeFile(in.request.outputPath, "earlier");
     boxes->queue(msgbox::vbYes);
     boxes->queue(msgbox::vbNo);
     const PostResult kept = Post(Profile(FormKind::B), in);
     EXPECT_EQ(kept.outcome, PostResult::Declined);
-    EXPECT_EQ(kept.focus, s("cmdBrowse1"));
-    EXPECT_TRUE(boxes->shown.back().text.endsWith(s("already exists.\rDo you want to replace it ?")));
-    EXPECT_FALSE(QFileInfo::exists(prog(s("MovrelOmbri.csv"))));
+    EXPECT_EQ(kept.focus, S("cmdBrowse1"));
+    EXPECT_TRUE(boxes->shown.back().text.endsWith(S("already exists.\rDo you want to replace it ?")));
+    EXPECT_FALSE(QFileInfo::exists(prog(S("MovrelOmbri.csv"))));
 }
 
 TEST_F(ExportRoadTest, FromTwoThousandEightTheRequestGoesToTheCompanion)
 {
-    writeFile(prog(s("Template/FormB_2009.pdf")), "%PDF");
-    PostInput in = formB(s("2009"));
+    writeFile(prog(S("Template/FormB_2009.pdf")), "%PDF");
+    PostInput in = formB(S("2009"));
     // No companion in the program folder: refused before anything is asked or written, saying
     // which years the program fills itself.
     const PostResult refused = Post(Profile(FormKind::B), in);
     EXPECT_EQ(refused.outcome, PostResult::Refused);
-    EXPECT_EQ(refused.focus, s("cboYA"));
+    EXPECT_EQ(refused.focus, S("cboYA"));
     ASSERT_EQ(boxes->shown.size(), 1u);
     EXPECT_EQ(boxes->shown[0].text,
-              s("Form B for YA 2009 is produced by the form-filling program MovrelOmbri, which is "
+              S("Form B for YA 2009 is produced by the form-filling program MovrelOmbri, which is "
                 "not in the program folder ") +
                   QDir::toNativeSeparators(files::programFolder()) +
-                  s(": nothing was written. Form B is filled here for the years of assessment up "
+                  S(": nothing was written. Form B is filled here for the years of assessment up "
                     "to 2007."));
-    EXPECT_FALSE(QFileInfo::exists(prog(s("MovrelOmbri.csv"))));
+    EXPECT_FALSE(QFileInfo::exists(prog(S("MovrelOmbri.csv"))));
 
     // With the companion there, the request is written, the companion started and nothing more
     // is said.
-    writeFile(prog(s("MovrelOmbri")), "x");
+    writeFile(prog(S("MovrelOmbri")), "x");
     boxes->shown.clear();
     boxes->queue(msgbox::vbYes);
     EXPECT_EQ(Post(Profile(FormKind::B), in).outcome, PostResult::Requested);
-    EXPECT_EQ(readFile(prog(s("MovrelOmbri.csv"))), (RequestLine(in.request) + s("\r\n")).toLatin1());
+    EXPECT_EQ(readFile(prog(S("MovrelOmbri.csv"))), (RequestLine(in.request) + S("\r\n")).toLatin1());
     EXPECT_EQ(boxes->shown.size(), 1u);
     ASSERT_EQ(starter->calls.size(), 1u);
-    EXPECT_EQ(starter->calls[0].target, prog(s("MovrelOmbri")));
+    EXPECT_EQ(starter->calls[0].target, prog(S("MovrelOmbri")));
 
     // A comma in a box would shift the companion's fields: refused, and the request stays.
     boxes->shown.clear();
-    in.request.declarerIdentity = s("7001,0101");
+    in.request.declarerIdentity = S("7001,0101");
     boxes->queue(msgbox::vbYes);
     EXPECT_EQ(Post(Profile(FormKind::B), in).outcome, PostResult::Refused);
-    EXPECT_TRUE(boxes->shown.back().text.contains(s("\"Identity\""))) << boxes->shown.back().text.toStdString();
+    EXPECT_TRUE(boxes->shown.back().text.contains(S("\"Identity\""))) << boxes->shown.back().text.toStdString();
     EXPECT_EQ(starter->calls.size(), 1u);
 }
 
 TEST_F(ExportRoadTest, BeforeTwoThousandEightTheEngineFillsTheForm)
 {
     registerFormB2006([](FormFill& f) {
-        f.place(s("particulars"), s("NAME"), FieldValue::ofText(s("Tan Ah Kow")).withList(s("TAN AH KOW")));
-        f.placeRows(s("gifts"), 7, [](const formfill::Placement&, int row) { return FieldValue::ofWhole(row * 10); });
+        f.place(S("particulars"), S("NAME"), FieldValue::ofText(S("Tan Ah Kow")).withList(S("TAN AH KOW")));
+        f.placeRows(S("gifts"), 7, [](const formfill::Placement&, int row) { return FieldValue::ofWhole(row * 10); });
     });
-    PostInput in = formB(s("2006"));
+    PostInput in = formB(S("2006"));
     // No blank form in the Template folder: a layout copy, and the user is told so. Gift 7 has
     // no room on the form.
     boxes->queue(msgbox::vbYes);
@@ -496,29 +492,29 @@ TEST_F(ExportRoadTest, BeforeTwoThousandEightTheEngineFillsTheForm)
     ASSERT_EQ(writer_->calls.size(), 1u);
     EXPECT_EQ(writer_->calls[0].path, in.request.outputPath);
     EXPECT_TRUE(writer_->calls[0].background.isEmpty());
-    EXPECT_TRUE(writer_->calls[0].dump.contains(s("|TAN AH KOW|")));
+    EXPECT_TRUE(writer_->calls[0].dump.contains(S("|TAN AH KOW|")));
     ASSERT_EQ(boxes->shown.size(), 3u);
-    EXPECT_EQ(boxes->shown[1].text, s("The following fields cannot fit into the form: HADIAH\rDo you want to continue "
+    EXPECT_EQ(boxes->shown[1].text, S("The following fields cannot fit into the form: HADIAH\rDo you want to continue "
                                       "loading the PDF Form ?"));
-    EXPECT_TRUE(boxes->shown[2].text.startsWith(s("Export completed ! Opening PDF File...")));
-    EXPECT_TRUE(boxes->shown[2].text.contains(s("layout copy, not the official form")));
+    EXPECT_TRUE(boxes->shown[2].text.startsWith(S("Export completed ! Opening PDF File...")));
+    EXPECT_TRUE(boxes->shown[2].text.contains(S("layout copy, not the official form")));
     ASSERT_EQ(starter->calls.size(), 1u);
     EXPECT_EQ(starter->calls[0].target, in.request.outputPath);
     // The value list beside it: 302 slots, the name in the first, the gifts in 96 to 101.
-    const QList<QByteArray> slots = readFile(prog(s("out/FormBOG1234567890_2006.txt"))).chopped(2).split('|');
+    const QList<QByteArray> slots = readFile(prog(S("out/FormBOG1234567890_2006.txt"))).chopped(2).split('|');
     ASSERT_EQ(slots.size(), 302);
     EXPECT_EQ(slots[0], QByteArray("TAN AH KOW"));
     EXPECT_EQ(slots[95], QByteArray("10"));
     EXPECT_EQ(slots[100], QByteArray("60"));
 
     // With the blank form at hand it lies under the fill.
-    writeFile(prog(s("Template/FormB_2006.pdf")), "%PDF");
+    writeFile(prog(S("Template/FormB_2006.pdf")), "%PDF");
     QFile::remove(in.request.outputPath);
     boxes->shown.clear();
     boxes->queue(msgbox::vbYes);
     boxes->queue(msgbox::vbYes);
     Post(Profile(FormKind::B), in);
-    EXPECT_EQ(writer_->calls.back().background, prog(s("Template/FormB_2006.pdf")));
+    EXPECT_EQ(writer_->calls.back().background, prog(S("Template/FormB_2006.pdf")));
     EXPECT_EQ(starter->calls.size(), 2u);
 }
 
@@ -528,65 +524,65 @@ TEST_F(ExportRoadTest, BeforeTwoThousandEightTheEngineFillsTheForm)
 TEST_F(ExportRoadTest, ClerkRoundWhatDoesNotFitIsAskedBeforeTheFormIsWritten)
 {
     registerFormB2006([](FormFill& f) {
-        f.place(s("particulars"), s("NAME"), FieldValue::ofText(s("Tan Ah Kow")).withList(s("TAN AH KOW")));
-        f.placeRows(s("gifts"), 7, [](const formfill::Placement&, int row) { return FieldValue::ofWhole(row * 10); });
+        f.place(S("particulars"), S("NAME"), FieldValue::ofText(S("Tan Ah Kow")).withList(S("TAN AH KOW")));
+        f.placeRows(S("gifts"), 7, [](const formfill::Placement&, int row) { return FieldValue::ofWhole(row * 10); });
     });
-    PostInput in = formB(s("2006"));
+    PostInput in = formB(S("2006"));
     QFile::remove(in.request.outputPath);
     boxes->queue(msgbox::vbYes);
     boxes->queue(msgbox::vbNo);
     const PostResult r = Post(Profile(FormKind::B), in);
     EXPECT_EQ(r.outcome, PostResult::Declined);
     ASSERT_EQ(boxes->shown.size(), 2u);
-    EXPECT_TRUE(boxes->shown[1].text.startsWith(s("The following fields cannot fit into the form: HADIAH")));
+    EXPECT_TRUE(boxes->shown[1].text.startsWith(S("The following fields cannot fit into the form: HADIAH")));
     EXPECT_TRUE(writer_->calls.empty());
     EXPECT_FALSE(QFileInfo::exists(in.request.outputPath));
-    EXPECT_FALSE(QFileInfo::exists(prog(s("out/FormBOG1234567890_2006.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(prog(S("out/FormBOG1234567890_2006.txt"))));
     EXPECT_TRUE(starter->calls.empty());
 }
 
 TEST_F(ExportRoadTest, AFailureInTheLayoutIsReportedNeverCompleted)
 {
     registerFormB2006([](FormFill& f) {
-        f.place(s("particulars"), s("NAME"), FieldValue::ofText(s("Tan Ah Kow")));
-        f.enterSection(s("gifts"));
-        throw db::DbError(s("TAX_GIFTS cannot be read"));
+        f.place(S("particulars"), S("NAME"), FieldValue::ofText(S("Tan Ah Kow")));
+        f.enterSection(S("gifts"));
+        throw db::DbError(S("TAX_GIFTS cannot be read"));
     });
-    PostInput in = formB(s("2006"));
+    PostInput in = formB(S("2006"));
     boxes->queue(msgbox::vbYes);
     const PostResult r = Post(Profile(FormKind::B), in);
     EXPECT_EQ(r.outcome, PostResult::Failed);
-    const QString incomplete = prog(s("out/FormBOG1234567890_2006_incomplete.pdf"));
+    const QString incomplete = prog(S("out/FormBOG1234567890_2006_incomplete.pdf"));
     ASSERT_EQ(boxes->shown.size(), 2u);
-    EXPECT_TRUE(boxes->shown[1].text.startsWith(s("Export failed at gifts: TAX_GIFTS cannot be read")))
+    EXPECT_TRUE(boxes->shown[1].text.startsWith(S("Export failed at gifts: TAX_GIFTS cannot be read")))
         << boxes->shown[1].text.toStdString();
-    EXPECT_EQ(boxes->shown[1].title, s("Error"));
+    EXPECT_EQ(boxes->shown[1].title, S("Error"));
     EXPECT_TRUE(QFileInfo::exists(incomplete));
     EXPECT_FALSE(QFileInfo::exists(in.request.outputPath));
-    EXPECT_FALSE(QFileInfo::exists(prog(s("out/FormBOG1234567890_2006.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(prog(S("out/FormBOG1234567890_2006.txt"))));
     EXPECT_TRUE(starter->calls.empty());
 }
 
 TEST_F(ExportRoadTest, RefreshRestoresTheTemplateFromItsBackup)
 {
-    EXPECT_EQ(Refresh(Profile(FormKind::B), s(" "), {}), s("cboYA"));
-    EXPECT_EQ(boxes->shown.back().text, s("YA of form to refresh expected !"));
+    EXPECT_EQ(Refresh(Profile(FormKind::B), S(" "), {}), S("cboYA"));
+    EXPECT_EQ(boxes->shown.back().text, S("YA of form to refresh expected !"));
 
-    Refresh(Profile(FormKind::B), s("2006"), [] { return RightAnswer::Allowed; });
+    Refresh(Profile(FormKind::B), S("2006"), [] { return RightAnswer::Allowed; });
     EXPECT_EQ(boxes->shown.back().text,
-              s("53 File not found: ") + QDir::toNativeSeparators(prog(s("Template/Backup/CopyFormB_2006.pdf"))));
+              S("53 File not found: ") + QDir::toNativeSeparators(prog(S("Template/Backup/CopyFormB_2006.pdf"))));
 
-    writeFile(prog(s("Template/Backup/CopyFormB_2006.pdf")), "blank 2006");
-    writeFile(prog(s("Template/FormB_2006.pdf")), "spoilt");
-    Refresh(Profile(FormKind::B), s("2006"), [] { return RightAnswer::Allowed; });
-    EXPECT_EQ(boxes->shown.back().text, s("Form B has been refreshed!"));
-    EXPECT_EQ(readFile(prog(s("Template/FormB_2006.pdf"))), QByteArray("blank 2006"));
+    writeFile(prog(S("Template/Backup/CopyFormB_2006.pdf")), "blank 2006");
+    writeFile(prog(S("Template/FormB_2006.pdf")), "spoilt");
+    Refresh(Profile(FormKind::B), S("2006"), [] { return RightAnswer::Allowed; });
+    EXPECT_EQ(boxes->shown.back().text, S("Form B has been refreshed!"));
+    EXPECT_EQ(readFile(prog(S("Template/FormB_2006.pdf"))), QByteArray("blank 2006"));
 
     // The right to refresh counts when the button is pressed; CP30 consults none.
-    Refresh(Profile(FormKind::B), s("2006"), [] { return RightAnswer::Refused; });
-    EXPECT_EQ(boxes->shown.back().text, s("You have no right to refresh the templates of this form !"));
-    writeFile(prog(s("Template/Backup/CopyCP30.pdf")), "blank");
-    Refresh(Profile(FormKind::CP30), s("2009"), [] { return RightAnswer::Refused; });
-    EXPECT_EQ(boxes->shown.back().text, s("Form CP30 has been refreshed!"));
-    EXPECT_EQ(readFile(prog(s("Template/CP30.pdf"))), QByteArray("blank"));
+    Refresh(Profile(FormKind::B), S("2006"), [] { return RightAnswer::Refused; });
+    EXPECT_EQ(boxes->shown.back().text, S("You have no right to refresh the templates of this form !"));
+    writeFile(prog(S("Template/Backup/CopyCP30.pdf")), "blank");
+    Refresh(Profile(FormKind::CP30), S("2009"), [] { return RightAnswer::Refused; });
+    EXPECT_EQ(boxes->shown.back().text, S("Form CP30 has been refreshed!"));
+    EXPECT_EQ(readFile(prog(S("Template/CP30.pdf"))), QByteArray("blank"));
 }

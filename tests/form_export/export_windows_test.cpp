@@ -2,6 +2,7 @@
 // menu item with its controls, fills itself from the working taxpayer or partnership, and Post
 // writes the companion's request from 2008 and refuses a year without a layout.
 
+#include "TestText.h"
 #include "TestEnvironment.h"
 
 #include "app/frmMainMenu.h"
@@ -55,11 +56,6 @@
 
 namespace {
 
-QString s(const char* text)
-{
-    return QString::fromLatin1(text);
-}
-
 class ExportWindowsTest : public testing_support::ProgramFolderTest {
 protected:
     void SetUp() override
@@ -71,10 +67,10 @@ protected:
         menu::clearRegistrations();
         registerFormExportWindows();
         registerPartnershipWindows();
-        gUserId = s("ADMIN");
-        gConnMain.open(s("MOVREL_B"));
-        gSecurity.DBF.open(s("QUENDARIS"));
-        gConnP.open(s("MOVREL_P"));
+        gUserId = S("ADMIN");
+        gConnMain.open(S("MOVREL_B"));
+        gSecurity.DBF.open(S("QUENDARIS"));
+        gConnP.open(S("MOVREL_P"));
         mainWindow = forms::form<frmMainMenu>();
         boxes->onUnexpected = [](const QString& text) { ADD_FAILURE() << "unexpected box: " << text.toStdString(); };
     }
@@ -100,24 +96,24 @@ protected:
 
     void addTaxpayer(const QString& ref, const QString& name, const QString& nonResident)
     {
-        mainDb().insertRow(s("TAXP_PROFILE"), {{s("TP_REF_NO_PREFIX"), s("OG")},
-                                               {s("TP_REF_NO1"), ref.left(8)},
-                                               {s("TP_REF_NO2"), ref.mid(8)},
-                                               {s("TP_REF_NO3"), QString()},
-                                               {s("TP_NAME"), name},
-                                               {s("TP_FILE_NO"), s("F") + ref},
-                                               {s("TP_NONRESIDENT"), nonResident}});
-        mainDb().insertRow(s("TAX_COMPUTATION"), {{s("TC_KEY"), mainDb().nextKey(s("TAX_COMPUTATION"), s("TC_KEY"))},
-                                                  {s("TC_REF_NO"), ref},
-                                                  {s("TC_YA"), s("2009")},
-                                                  {s("TC_INSTALLMENT_PAYMENT_SELF"), s("100.00")}});
+        mainDb().insertRow(S("TAXP_PROFILE"), {{S("TP_REF_NO_PREFIX"), S("OG")},
+                                               {S("TP_REF_NO1"), ref.left(8)},
+                                               {S("TP_REF_NO2"), ref.mid(8)},
+                                               {S("TP_REF_NO3"), QString()},
+                                               {S("TP_NAME"), name},
+                                               {S("TP_FILE_NO"), S("F") + ref},
+                                               {S("TP_NONRESIDENT"), nonResident}});
+        mainDb().insertRow(S("TAX_COMPUTATION"), {{S("TC_KEY"), mainDb().nextKey(S("TAX_COMPUTATION"), S("TC_KEY"))},
+                                                  {S("TC_REF_NO"), ref},
+                                                  {S("TC_YA"), S("2009")},
+                                                  {S("TC_INSTALLMENT_PAYMENT_SELF"), S("100.00")}});
     }
 
     void addAgent(int key, const QString& name, bool isDefault)
     {
         mainDb().insertRow(
-            s("TAXA_PROFILE"),
-            {{s("TA_KEY"), key}, {s("TA_CO_NAME"), name}, {s("TA_DEFAULT"), isDefault ? s("1") : s("0")}});
+            S("TAXA_PROFILE"),
+            {{S("TA_KEY"), key}, {S("TA_CO_NAME"), name}, {S("TA_DEFAULT"), isDefault ? S("1") : S("0")}});
     }
 
     void writeFile(const QString& name, const QByteArray& bytes)
@@ -131,49 +127,49 @@ protected:
 
     QByteArray requestFile()
     {
-        QFile f(files::programPath(s("MovrelOmbri.csv")));
+        QFile f(files::programPath(S("MovrelOmbri.csv")));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
     // A computation of the year with instalments paid and a balance to pay.
     void addComputation(const QString& ref, const QString& ya)
     {
-        mainDb().insertRow(s("TAX_COMPUTATION"), {{s("TC_KEY"), mainDb().nextKey(s("TAX_COMPUTATION"), s("TC_KEY"))},
-                                                  {s("TC_REF_NO"), ref},
-                                                  {s("TC_YA"), ya},
-                                                  {s("TC_INSTALLMENT_PAYMENT_SELF"), s("100.00")},
-                                                  {s("TC_BALANCE_TAX_PAYABLE"), s("1,234")}});
+        mainDb().insertRow(S("TAX_COMPUTATION"), {{S("TC_KEY"), mainDb().nextKey(S("TAX_COMPUTATION"), S("TC_KEY"))},
+                                                  {S("TC_REF_NO"), ref},
+                                                  {S("TC_YA"), ya},
+                                                  {S("TC_INSTALLMENT_PAYMENT_SELF"), S("100.00")},
+                                                  {S("TC_BALANCE_TAX_PAYABLE"), S("1,234")}});
     }
 
     // The partnership D123, ALPHA TRADING, with these columns besides.
     void addFirm(const db::Row& more = {})
     {
-        db::Row row = {{s("PT_KEY"), 5},
-                       {s("PT_REF_PREFIX"), s("D")},
-                       {s("PT_REF_NO"), s("123")},
-                       {s("PT_FILE_NO"), s("F5")},
-                       {s("PT_NAME"), s("ALPHA TRADING")}};
+        db::Row row = {{S("PT_KEY"), 5},
+                       {S("PT_REF_PREFIX"), S("D")},
+                       {S("PT_REF_NO"), S("123")},
+                       {S("PT_FILE_NO"), S("F5")},
+                       {S("PT_NAME"), S("ALPHA TRADING")}};
         row.insert(row.end(), more.begin(), more.end());
-        firmDb().insertRow(s("TAXP_PROFILE"), row);
+        firmDb().insertRow(S("TAXP_PROFILE"), row);
     }
 
     // A partnership with its Form P figures of 2005 to 2007 and one partner.
     void seedFormPFirm()
     {
-        addFirm({{s("PT_REGISTER_NO"), s("RC-778")},
-                 {s("PT_REG_ADDRESS1"), s("12 Jalan Ampang")},
-                 {s("PT_REG_CITY"), s("Kuala Lumpur")}});
+        addFirm({{S("PT_REGISTER_NO"), S("RC-778")},
+                 {S("PT_REG_ADDRESS1"), S("12 Jalan Ampang")},
+                 {S("PT_REG_CITY"), S("Kuala Lumpur")}});
         for (const auto& [key, ya] : {std::pair{9, "2005"}, std::pair{10, "2006"}, std::pair{11, "2007"}})
-            firmDb().insertRow(s("PARTNERSHIP_INCOME"), {{s("P_KEY"), key},
-                                                         {s("P_REF_NO"), s("123")},
-                                                         {s("P_YA"), s(ya)},
-                                                         {s("P_DIV_MALDIV"), s("4,321")},
-                                                         {s("P_TAX_MALDIV"), s("617.28")}});
-        firmDb().insertRow(s("TAXP_PARTNERS"), {{s("PT_KEY"), 5},
-                                                {s("PN_KEY"), 7},
-                                                {s("PN_NAME"), s("LEE CHONG WEI")},
-                                                {s("PN_IDENTITY"), s("700101105555")},
-                                                {s("PN_SHARE"), s("50")}});
+            firmDb().insertRow(S("PARTNERSHIP_INCOME"), {{S("P_KEY"), key},
+                                                         {S("P_REF_NO"), S("123")},
+                                                         {S("P_YA"), S(ya)},
+                                                         {S("P_DIV_MALDIV"), S("4,321")},
+                                                         {S("P_TAX_MALDIV"), S("617.28")}});
+        firmDb().insertRow(S("TAXP_PARTNERS"), {{S("PT_KEY"), 5},
+                                                {S("PN_KEY"), 7},
+                                                {S("PN_NAME"), S("LEE CHONG WEI")},
+                                                {S("PN_IDENTITY"), S("700101105555")},
+                                                {S("PN_SHARE"), S("50")}});
     }
 
     // Posts, answering Yes to the question, and gives the last box shown.
@@ -190,7 +186,7 @@ protected:
     W* openFromMenu(const char* caption, int moduleNo)
     {
         mainWindow->ModuleNo = moduleNo;
-        const menu::MenuEntry* entry = menu::FindCaption(s(caption));
+        const menu::MenuEntry* entry = menu::FindCaption(S(caption));
         EXPECT_NE(entry, nullptr) << caption;
         if (!entry)
             return nullptr;
@@ -212,11 +208,11 @@ TEST_F(ExportWindowsTest, EveryExportWindowOpensFromItsMenuItem)
         const char* title;
         QStringList controls;
     };
-    const QStringList common = {s("cboRefNo"),  s("Toolbar1"),   s("lblPrefix"),   s("txtFileNo"),  s("txtName"),
-                                s("cboYA"),     s("Toolbar2"),   s("txtOpenFile"), s("cmdBrowse0"), s("cmdBrowse1"),
-                                s("txtSaveAs"), s("cmdRefresh"), s("cmdPost")};
-    const QStringList declaration = {s("cboTaxAgent"), s("optAkuan0"),      s("optAkuan1"),     s("txtBy"),
-                                     s("txtIdentity"), s("dtpDeclaration"), s("chkKeepRecord"), s("lblRemark")};
+    const QStringList common = {S("cboRefNo"),  S("Toolbar1"),   S("lblPrefix"),   S("txtFileNo"),  S("txtName"),
+                                S("cboYA"),     S("Toolbar2"),   S("txtOpenFile"), S("cmdBrowse0"), S("cmdBrowse1"),
+                                S("txtSaveAs"), S("cmdRefresh"), S("cmdPost")};
+    const QStringList declaration = {S("cboTaxAgent"), S("optAkuan0"),      S("optAkuan1"),     S("txtBy"),
+                                     S("txtIdentity"), S("dtpDeclaration"), S("chkKeepRecord"), S("lblRemark")};
     const Case cases[] = {
         {"H.1   Form B", "frmExportToPDF2", "Form B - Export to PDF", declaration},
         {"H.2   Form BE", "frmExportToPDF", "Form BE - Export to PDF", declaration},
@@ -224,23 +220,23 @@ TEST_F(ExportWindowsTest, EveryExportWindowOpensFromItsMenuItem)
         {"D.1   Form P",
          "frmPartnershipExportFormP",
          "Form P - Export to PDF",
-         {s("cboTaxAgent"), s("chkKeepRecord"), s("txtPositionAkuan"), s("dtpDeclaration"), s("txtPositionFirma"),
-          s("lblRemark")}},
+         {S("cboTaxAgent"), S("chkKeepRecord"), S("txtPositionAkuan"), S("dtpDeclaration"), S("txtPositionFirma"),
+          S("lblRemark")}},
         {"D.2   Form CP30",
          "frmPartnershipExportFormCP30",
          "Form CP30 - Export to PDF",
-         {s("txtPrimary"), s("lstView"), s("cmdRefreshIncome"), s("cmdEdit"), s("txtPosition")}},
+         {S("txtPrimary"), S("lstView"), S("cmdRefreshIncome"), S("cmdEdit"), S("txtPosition")}},
     };
     for (const Case& c : cases) {
-        const menu::MenuEntry* entry = menu::FindCaption(s(c.caption));
+        const menu::MenuEntry* entry = menu::FindCaption(S(c.caption));
         ASSERT_NE(entry, nullptr) << c.caption;
-        EXPECT_EQ(entry->name, s(c.window));
+        EXPECT_EQ(entry->name, S(c.window));
         const menu::WindowFactory factory = menu::findMenuWindow(entry->name);
         ASSERT_TRUE(factory) << c.caption << " says it is not available";
         QWidget* w = factory();
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->objectName(), s(c.window));
-        EXPECT_EQ(w->windowTitle(), s(c.title));
+        EXPECT_EQ(w->objectName(), S(c.window));
+        EXPECT_EQ(w->windowTitle(), S(c.title));
         for (const QString& name : common + c.controls)
             EXPECT_NE(w->findChild<QWidget*>(name), nullptr) << c.window << ": " << name.toStdString();
         EXPECT_FALSE(mainWindow->isEnabled()) << c.window;
@@ -254,20 +250,20 @@ TEST_F(ExportWindowsTest, EveryExportWindowOpensFromItsMenuItem)
 
 TEST_F(ExportWindowsTest, FormBFillsItselfAndPostsTheCompanionsRequest)
 {
-    addTaxpayer(s("1234567890"), s("TAN AH KOW"), s("No"));
-    addAgent(1, s("AUDIT ONE"), false);
-    addAgent(3, s("AUDIT THREE"), true);
-    writeFile(s("Template/FormB_2009.pdf"), "%PDF");
-    gCurRefNo = s("1234567890");
-    gCurYA = s("2009");
+    addTaxpayer(S("1234567890"), S("TAN AH KOW"), S("No"));
+    addAgent(1, S("AUDIT ONE"), false);
+    addAgent(3, S("AUDIT THREE"), true);
+    writeFile(S("Template/FormB_2009.pdf"), "%PDF");
+    gCurRefNo = S("1234567890");
+    gCurYA = S("2009");
     auto* w = openFromMenu<frmExportToPDF2>("H.1   Form B", 1101);
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->lblPrefix->text(), s("OG"));
-    EXPECT_EQ(w->txtName->text(), s("TAN AH KOW"));
-    EXPECT_EQ(w->txtFileNo->text(), s("F1234567890"));
-    EXPECT_EQ(w->txtOpenFile->text(), QDir::toNativeSeparators(files::programPath(s("Template/FormB_2009.pdf"))));
+    EXPECT_EQ(w->lblPrefix->text(), S("OG"));
+    EXPECT_EQ(w->txtName->text(), S("TAN AH KOW"));
+    EXPECT_EQ(w->txtFileNo->text(), S("F1234567890"));
+    EXPECT_EQ(w->txtOpenFile->text(), QDir::toNativeSeparators(files::programPath(S("Template/FormB_2009.pdf"))));
     EXPECT_FALSE(w->lblRemark->isHidden());
-    EXPECT_EQ(w->cboTaxAgent->currentText(), s("AUDIT THREE"));
+    EXPECT_EQ(w->cboTaxAgent->currentText(), S("AUDIT THREE"));
     EXPECT_TRUE(w->cmdPost->isEnabled());
 
     // The declarer's boxes open only for a return made on the taxpayer's behalf; the identity
@@ -276,11 +272,11 @@ TEST_F(ExportWindowsTest, FormBFillsItselfAndPostsTheCompanionsRequest)
     w->optAkuan[1]->click();
     EXPECT_TRUE(w->txtIdentity->isEnabled());
     w->txtIdentity->setFocus();
-    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, s(" "));
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, S(" "));
     QCoreApplication::sendEvent(w->txtIdentity, &space);
     EXPECT_EQ(boxes->beeps, 1);
     EXPECT_EQ(w->txtIdentity->text(), QString());
-    w->txtBy->setText(s("AHMAD"));
+    w->txtBy->setText(S("AHMAD"));
     w->optAkuan[0]->click();
     EXPECT_EQ(w->txtBy->text(), QString());
     EXPECT_FALSE(w->txtBy->isEnabled());
@@ -288,48 +284,48 @@ TEST_F(ExportWindowsTest, FormBFillsItselfAndPostsTheCompanionsRequest)
     // Save As proposes the program folder's FormB<prefix><reference>_<year>.pdf.
     dialogs->answers.push_back(std::nullopt);
     w->cmdBrowse_Click(1);
-    const QString output = QDir::toNativeSeparators(files::programPath(s("FormBOG1234567890_2009.pdf")));
+    const QString output = QDir::toNativeSeparators(files::programPath(S("FormBOG1234567890_2009.pdf")));
     EXPECT_EQ(w->txtSaveAs->text(), output);
 
     // Without the form-filling program the year is refused at once, naming the years filled here.
     boxes->shown.clear();
     w->cmdPost_Click();
     ASSERT_EQ(boxes->shown.size(), 1u);
-    EXPECT_TRUE(boxes->shown[0].text.startsWith(s(
+    EXPECT_TRUE(boxes->shown[0].text.startsWith(S(
         "Form B for YA 2009 is produced by the form-filling program MovrelOmbri, which is not in the program folder")));
-    EXPECT_TRUE(boxes->shown[0].text.endsWith(s("Form B is filled here for the years of assessment up to 2007.")));
+    EXPECT_TRUE(boxes->shown[0].text.endsWith(S("Form B is filled here for the years of assessment up to 2007.")));
     EXPECT_TRUE(requestFile().isEmpty());
-    writeFile(s("MovrelOmbri"), "x");
+    writeFile(S("MovrelOmbri"), "x");
     boxes->queue(msgbox::vbYes);
     w->cmdPost_Click();
     EXPECT_EQ(QString::fromLatin1(requestFile()),
               QStringLiteral("B,OG,1234567890,2009,%1,%2,%3,1,,,1,3\r\n")
-                  .arg(w->txtOpenFile->text(), output, QDate::currentDate().toString(s("ddMMyyyy"))));
-    QFile::remove(files::programPath(s("MovrelOmbri")));
+                  .arg(w->txtOpenFile->text(), output, QDate::currentDate().toString(S("ddMMyyyy"))));
+    QFile::remove(files::programPath(S("MovrelOmbri")));
     EXPECT_TRUE(w->cmdPost->isEnabled());
 
     // The same taxpayer in 2006: before Form B's layouts are registered the year is refused
     // before anything is chosen or written; then the form is filled as a PDF, its value list
     // beside it, and opened.
     boxes->shown.clear();
-    w->cboYA->setEditText(s("2006"));
+    w->cboYA->setEditText(S("2006"));
     EXPECT_TRUE(w->lblRemark->isHidden());
-    EXPECT_EQ(w->txtOpenFile->text(), QDir::toNativeSeparators(files::programPath(s("Template/FormB_2006.pdf"))));
+    EXPECT_EQ(w->txtOpenFile->text(), QDir::toNativeSeparators(files::programPath(S("Template/FormB_2006.pdf"))));
     w->cmdPost_Click();
     ASSERT_EQ(boxes->shown.size(), 1u);
     EXPECT_TRUE(boxes->shown[0].text.startsWith(
-        s("There is no Form B layout for YA 2006 in this version: nothing was written. Form B is filled here for")));
+        S("There is no Form B layout for YA 2006 in this version: nothing was written. Form B is filled here for")));
 
     formb::RegisterFormBFills();
     document::installPdfWriter();
-    addComputation(s("1234567890"), s("2006"));
+    addComputation(S("1234567890"), S("2006"));
     dialogs->answers.push_back(std::nullopt);
     w->cmdBrowse_Click(1);
-    const QString pdf = files::programPath(s("FormBOG1234567890_2006.pdf"));
+    const QString pdf = files::programPath(S("FormBOG1234567890_2006.pdf"));
     const QString done = postAnsweringYes(w);
-    EXPECT_TRUE(done.startsWith(s("Export completed !"))) << done.toStdString();
+    EXPECT_TRUE(done.startsWith(S("Export completed !"))) << done.toStdString();
     EXPECT_TRUE(QFileInfo(pdf).isFile());
-    QFile list(files::programPath(s("FormBOG1234567890_2006.txt")));
+    QFile list(files::programPath(S("FormBOG1234567890_2006.txt")));
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
     const QByteArray line = list.readAll();
     EXPECT_TRUE(line.startsWith("TAN AH KOW|OG|1234567890|")) << line.left(40).constData();
@@ -341,28 +337,28 @@ TEST_F(ExportWindowsTest, FormBFillsItselfAndPostsTheCompanionsRequest)
 
 TEST_F(ExportWindowsTest, FormBEPostsEveryYearUpTo2007AsAPdf)
 {
-    addTaxpayer(s("1234567890"), s("TAN AH KOW"), s("No"));
-    addAgent(3, s("AUDIT THREE"), true);
+    addTaxpayer(S("1234567890"), S("TAN AH KOW"), S("No"));
+    addAgent(3, S("AUDIT THREE"), true);
     formbe::RegisterFormBEFills();
     document::installPdfWriter();
-    gCurRefNo = s("1234567890");
-    gCurYA = s("2009");
+    gCurRefNo = S("1234567890");
+    gCurYA = S("2009");
     auto* w = openFromMenu<frmExportToPDF>("H.2   Form BE", 1102);
     ASSERT_NE(w, nullptr);
     for (const char* year : {"2003", "2004", "2005", "2006", "2007"}) {
         SCOPED_TRACE(year);
-        const QString ya = s(year);
-        addComputation(s("1234567890"), ya);
+        const QString ya = S(year);
+        addComputation(S("1234567890"), ya);
         w->cboYA->setEditText(ya);
         dialogs->answers.push_back(std::nullopt);
         w->cmdBrowse_Click(1);
         const QString pdf = QDir::fromNativeSeparators(w->txtSaveAs->text());
         EXPECT_TRUE(pdf.endsWith(QStringLiteral("_%1.pdf").arg(ya))) << pdf.toStdString();
         const QString done = postAnsweringYes(w);
-        EXPECT_TRUE(done.startsWith(s("Export completed !"))) << done.toStdString();
+        EXPECT_TRUE(done.startsWith(S("Export completed !"))) << done.toStdString();
         EXPECT_TRUE(QFileInfo(pdf).isFile());
         // 2006 and 2007 keep their value lists beside the form: 172 and 175 slots.
-        QFile list(pdf.left(pdf.size() - 4) + s(".txt"));
+        QFile list(pdf.left(pdf.size() - 4) + S(".txt"));
         const int slots = ya == QLatin1String("2006") ? 172 : ya == QLatin1String("2007") ? 175 : 0;
         EXPECT_EQ(list.exists(), slots > 0);
         if (slots > 0) {
@@ -380,8 +376,8 @@ TEST_F(ExportWindowsTest, FormBEPostsEveryYearUpTo2007AsAPdf)
 // under the pointer.
 TEST_F(ExportWindowsTest, ClerkRoundChoosingAYearKeepsTheWindowAndItsButtonsWhereTheyWere)
 {
-    addTaxpayer(s("1234567890"), s("TAN AH KOW"), s("No"));
-    addTaxpayer(s("5550000001"), s("JOHN DOE"), s("Yes"));
+    addTaxpayer(S("1234567890"), S("TAN AH KOW"), S("No"));
+    addTaxpayer(S("5550000001"), S("JOHN DOE"), S("Yes"));
     const struct {
         const char* caption;
         int moduleNo;
@@ -395,8 +391,8 @@ TEST_F(ExportWindowsTest, ClerkRoundChoosingAYearKeepsTheWindowAndItsButtonsWher
         SCOPED_TRACE(c.caption);
         auto* w = openFromMenu<ExportDialogBase>(c.caption, c.moduleNo);
         ASSERT_NE(w, nullptr);
-        w->cboRefNo->setEditText(s(c.refNo));
-        w->cboYA->setEditText(s("2007"));
+        w->cboRefNo->setEditText(S(c.refNo));
+        w->cboYA->setEditText(S("2007"));
         forms::ShowMenuForm(w);
         QApplication::processEvents();
         ASSERT_TRUE(w->lblRemark->isHidden());
@@ -406,7 +402,7 @@ TEST_F(ExportWindowsTest, ClerkRoundChoosingAYearKeepsTheWindowAndItsButtonsWher
         const QPoint refresh = placeOf(w->cmdRefresh);
         for (const char* year : {"2009", "2006", "2010"}) {
             SCOPED_TRACE(year);
-            w->cboYA->setEditText(s(year));
+            w->cboYA->setEditText(S(year));
             QApplication::processEvents();
             EXPECT_EQ(w->lblRemark->isHidden(), QString::fromLatin1(year) < QLatin1String("2008"));
             EXPECT_EQ(w->size(), size);
@@ -426,40 +422,40 @@ TEST_F(ExportWindowsTest, ClerkRoundEachPartnersCP30IsProposedAndAskedAboutByIts
 {
     addFirm();
     for (const auto& [key, ya] : {std::pair{9, "2009"}, std::pair{10, "2010"}})
-        firmDb().insertRow(s("PARTNERSHIP_INCOME"), {{s("P_KEY"), key}, {s("P_REF_NO"), s("123")}, {s("P_YA"), s(ya)}});
+        firmDb().insertRow(S("PARTNERSHIP_INCOME"), {{S("P_KEY"), key}, {S("P_REF_NO"), S("123")}, {S("P_YA"), S(ya)}});
     for (const auto& [key, ref, name] :
          {std::tuple{7, "7001", "LEE CHONG WEI"}, std::tuple{8, "7002", "TAN BEE LIAN"}}) {
-        firmDb().insertRow(s("TAXP_PARTNERS"), {{s("PT_KEY"), 5},
-                                                {s("PN_KEY"), key},
-                                                {s("PN_PREFIX"), s("SG")},
-                                                {s("PN_REF_NO"), s(ref)},
-                                                {s("PN_NAME"), s(name)}});
+        firmDb().insertRow(S("TAXP_PARTNERS"), {{S("PT_KEY"), 5},
+                                                {S("PN_KEY"), key},
+                                                {S("PN_PREFIX"), S("SG")},
+                                                {S("PN_REF_NO"), S(ref)},
+                                                {S("PN_NAME"), S(name)}});
         for (const int pKey : {9, 10})
-            firmDb().insertRow(s("CP30"), {{s("P_KEY"), pKey}, {s("CP_KEY"), key}});
+            firmDb().insertRow(S("CP30"), {{S("P_KEY"), pKey}, {S("CP_KEY"), key}});
     }
     for (const char* ya : {"2009", "2010"})
-        if (mainDb().query(s("SELECT 1 FROM YEAR_ASSESSMENT WHERE YA = ?"), {s(ya)}).isEmpty())
-            mainDb().insertRow(s("YEAR_ASSESSMENT"), {{s("YA"), s(ya)}});
-    writeFile(s("DefaultAccP.ini"), "123,2009\r\n");
-    writeFile(s("Template/CP30_2009.pdf"), "%PDF");
-    writeFile(s("MovrelOmbri"), "x");
+        if (mainDb().query(S("SELECT 1 FROM YEAR_ASSESSMENT WHERE YA = ?"), {S(ya)}).isEmpty())
+            mainDb().insertRow(S("YEAR_ASSESSMENT"), {{S("YA"), S(ya)}});
+    writeFile(S("DefaultAccP.ini"), "123,2009\r\n");
+    writeFile(S("Template/CP30_2009.pdf"), "%PDF");
+    writeFile(S("MovrelOmbri"), "x");
 
     auto* cp30 = openFromMenu<frmPartnershipExportFormCP30>("D.2   Form CP30", 2015);
     ASSERT_NE(cp30, nullptr);
     ASSERT_EQ(cp30->lstView->topLevelItemCount(), 2);
-    const QString folder = files::programPath(s("statements"));
-    const auto inFolder = [&](const char* name) { return QDir::toNativeSeparators(QDir(folder).filePath(s(name))); };
+    const QString folder = files::programPath(S("statements"));
+    const auto inFolder = [&](const char* name) { return QDir::toNativeSeparators(QDir(folder).filePath(S(name))); };
     dialogs->answers.push_back(inFolder("lee.pdf"));
     cp30->cmdBrowse_Click(1);
     EXPECT_EQ(cp30->txtSaveAs->text(), inFolder("lee.pdf"));
 
     cp30->lstView->setCurrentItem(cp30->lstView->topLevelItem(1));
     EXPECT_EQ(cp30->txtSaveAs->text(), inFolder("CP30D123_2009_SG7002.pdf"));
-    cp30->cboYA->setEditText(s("2010"));
+    cp30->cboYA->setEditText(S("2010"));
     cp30->cboYA_Click();
     cp30->lstView->setCurrentItem(cp30->lstView->topLevelItem(1));
     EXPECT_EQ(cp30->txtSaveAs->text(), inFolder("CP30D123_2010_SG7002.pdf"));
-    cp30->cboYA->setEditText(s("2009"));
+    cp30->cboYA->setEditText(S("2009"));
     cp30->cboYA_Click();
     cp30->lstView->setCurrentItem(cp30->lstView->topLevelItem(1));
 
@@ -467,7 +463,7 @@ TEST_F(ExportWindowsTest, ClerkRoundEachPartnersCP30IsProposedAndAskedAboutByIts
     boxes->queue(msgbox::vbNo);
     cp30->cmdPost_Click();
     ASSERT_FALSE(boxes->shown.empty());
-    EXPECT_EQ(boxes->shown.back().text, s("Export TAN BEE LIAN (SG 7002)'s file to PDF ?"));
+    EXPECT_EQ(boxes->shown.back().text, S("Export TAN BEE LIAN (SG 7002)'s file to PDF ?"));
     EXPECT_TRUE(requestFile().isEmpty());
 }
 
@@ -480,36 +476,36 @@ TEST_F(ExportWindowsTest, ClerkDayAnEmptyTaxAgentListSaysWhereTheFirmIsEntered)
     auto* w = openFromMenu<frmExportToPDF>("H.2   Form BE", 1102);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->cboTaxAgent->count(), 0);
-    EXPECT_TRUE(w->cboTaxAgent->lineEdit()->placeholderText().contains(s("\"A.6   Tax Agent Information\" first")))
+    EXPECT_TRUE(w->cboTaxAgent->lineEdit()->placeholderText().contains(S("\"A.6   Tax Agent Information\" first")))
         << w->cboTaxAgent->lineEdit()->placeholderText().toStdString();
     w->close();
     QApplication::processEvents();
-    addAgent(3, s("AUDIT THREE"), true);
+    addAgent(3, S("AUDIT THREE"), true);
     w = openFromMenu<frmExportToPDF>("H.2   Form BE", 1102);
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->cboTaxAgent->currentText(), s("AUDIT THREE"));
+    EXPECT_EQ(w->cboTaxAgent->currentText(), S("AUDIT THREE"));
     EXPECT_TRUE(w->cboTaxAgent->lineEdit()->placeholderText().isEmpty());
 }
 
 TEST_F(ExportWindowsTest, FormMServesNonResidentsFrom2005)
 {
-    addTaxpayer(s("1234567890"), s("TAN AH KOW"), s("No"));
-    addTaxpayer(s("5550000001"), s("JOHN SMITH"), s("Yes"));
+    addTaxpayer(S("1234567890"), S("TAN AH KOW"), S("No"));
+    addTaxpayer(S("5550000001"), S("JOHN SMITH"), S("Yes"));
     auto* w = openFromMenu<frmExportToFormM>("H.3   Form M", 1103);
     ASSERT_NE(w, nullptr);
-    w->cboRefNo->setEditText(s("555"));
+    w->cboRefNo->setEditText(S("555"));
     w->cboRefNo_LostFocus();
-    EXPECT_EQ(w->cboRefNo->currentText(), s("5550000001"));
-    EXPECT_EQ(w->txtName->text(), s("JOHN SMITH"));
+    EXPECT_EQ(w->cboRefNo->currentText(), S("5550000001"));
+    EXPECT_EQ(w->txtName->text(), S("JOHN SMITH"));
     // A resident's number is no Form M taxpayer.
-    w->cboRefNo->setEditText(s("123"));
+    w->cboRefNo->setEditText(S("123"));
     w->cboRefNo_LostFocus();
-    EXPECT_EQ(boxes->texts().back().section(QLatin1Char('\n'), 0, 0), s("Record not found !"));
-    w->cboRefNo->setEditText(s("5550000001"));
-    w->cboYA->setEditText(s("2004"));
+    EXPECT_EQ(boxes->texts().back().section(QLatin1Char('\n'), 0, 0), S("Record not found !"));
+    w->cboRefNo->setEditText(S("5550000001"));
+    w->cboYA->setEditText(S("2004"));
     EXPECT_EQ(w->txtOpenFile->text(), QString());
     w->cmdPost_Click();
-    EXPECT_EQ(boxes->texts().back(), s("There is no Form M layout for YA 2004 in this version: nothing was written. "
+    EXPECT_EQ(boxes->texts().back(), S("There is no Form M layout for YA 2004 in this version: nothing was written. "
                                        "Form M is filled here for the years of assessment 2005 to 2007, and from 2008 "
                                        "by the form-filling program MovrelOmbri."));
 
@@ -518,45 +514,45 @@ TEST_F(ExportWindowsTest, FormMServesNonResidentsFrom2005)
     w->optAkuan[1]->click();
     w->txtIdentity->setFocus();
     const int beeps = boxes->beeps;
-    for (const QChar c : s("a1234567 -/,.B")) {
+    for (const QChar c : S("a1234567 -/,.B")) {
         QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QCoreApplication::sendEvent(w->txtIdentity, &key);
     }
-    EXPECT_EQ(w->txtIdentity->text(), s("a1234567,.B"));
+    EXPECT_EQ(w->txtIdentity->text(), S("a1234567,.B"));
     EXPECT_EQ(boxes->beeps - beeps, 3);
 }
 
 TEST_F(ExportWindowsTest, PartnershipWindowsTakeTheWorkingPartnershipAndPost)
 {
     addFirm();
-    firmDb().insertRow(s("PARTNERSHIP_INCOME"), {{s("P_KEY"), 9}, {s("P_REF_NO"), s("123")}, {s("P_YA"), s("2009")}});
-    firmDb().insertRow(s("TAXP_PARTNERS"), {{s("PT_KEY"), 5},
-                                            {s("PN_KEY"), 7},
-                                            {s("PN_PREFIX"), s("SG")},
-                                            {s("PN_REF_NO"), s("XYZ")},
-                                            {s("PN_NAME"), s("LEE")}});
-    firmDb().insertRow(s("CP30"), {{s("P_KEY"), 9}, {s("CP_KEY"), 7}});
-    addAgent(3, s("AUDIT THREE"), true);
-    writeFile(s("DefaultAccP.ini"), "123,2009\r\n");
-    writeFile(s("Template/FormP_2009.pdf"), "%PDF");
-    writeFile(s("Template/CP30_2009.pdf"), "%PDF");
-    writeFile(s("MovrelOmbri"), "x");
+    firmDb().insertRow(S("PARTNERSHIP_INCOME"), {{S("P_KEY"), 9}, {S("P_REF_NO"), S("123")}, {S("P_YA"), S("2009")}});
+    firmDb().insertRow(S("TAXP_PARTNERS"), {{S("PT_KEY"), 5},
+                                            {S("PN_KEY"), 7},
+                                            {S("PN_PREFIX"), S("SG")},
+                                            {S("PN_REF_NO"), S("XYZ")},
+                                            {S("PN_NAME"), S("LEE")}});
+    firmDb().insertRow(S("CP30"), {{S("P_KEY"), 9}, {S("CP_KEY"), 7}});
+    addAgent(3, S("AUDIT THREE"), true);
+    writeFile(S("DefaultAccP.ini"), "123,2009\r\n");
+    writeFile(S("Template/FormP_2009.pdf"), "%PDF");
+    writeFile(S("Template/CP30_2009.pdf"), "%PDF");
+    writeFile(S("MovrelOmbri"), "x");
 
     auto* p = openFromMenu<frmPartnershipExportFormP>("D.1   Form P", 2014);
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->lblPrefix->text(), s("D"));
-    EXPECT_EQ(p->txtName->text(), s("ALPHA TRADING"));
-    EXPECT_EQ(p->txtOpenFile->text(), QDir::toNativeSeparators(files::programPath(s("Template/FormP_2009.pdf"))));
+    EXPECT_EQ(p->lblPrefix->text(), S("D"));
+    EXPECT_EQ(p->txtName->text(), S("ALPHA TRADING"));
+    EXPECT_EQ(p->txtOpenFile->text(), QDir::toNativeSeparators(files::programPath(S("Template/FormP_2009.pdf"))));
     EXPECT_FALSE(p->lblRemark->isHidden());
-    p->txtPositionAkuan->setText(s("Partner"));
-    p->txtPositionFirma->setText(s("Manager"));
+    p->txtPositionAkuan->setText(S("Partner"));
+    p->txtPositionFirma->setText(S("Manager"));
     dialogs->answers.push_back(std::nullopt);
     p->cmdBrowse_Click(1);
     boxes->queue(msgbox::vbYes);
     p->cmdPost_Click();
     EXPECT_EQ(QString::fromLatin1(requestFile()),
               QStringLiteral("P,D,123,2009,%1,%2,%3,Partner,Manager,1,3\r\n")
-                  .arg(p->txtOpenFile->text(), p->txtSaveAs->text(), QDate::currentDate().toString(s("ddMMyyyy"))));
+                  .arg(p->txtOpenFile->text(), p->txtSaveAs->text(), QDate::currentDate().toString(S("ddMMyyyy"))));
     ASSERT_EQ(starter->calls.size(), 1u);
     p->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -564,10 +560,10 @@ TEST_F(ExportWindowsTest, PartnershipWindowsTakeTheWorkingPartnershipAndPost)
 
     auto* cp30 = openFromMenu<frmPartnershipExportFormCP30>("D.2   Form CP30", 2015);
     ASSERT_NE(cp30, nullptr);
-    EXPECT_EQ(cp30->txtPrimary->text(), s("9"));
+    EXPECT_EQ(cp30->txtPrimary->text(), S("9"));
     ASSERT_EQ(cp30->lstView->topLevelItemCount(), 1);
-    EXPECT_EQ(cp30->lstView->topLevelItem(0)->text(3), s("LEE"));
-    cp30->txtPosition->setText(s("Partner"));
+    EXPECT_EQ(cp30->lstView->topLevelItem(0)->text(3), S("LEE"));
+    cp30->txtPosition->setText(S("Partner"));
     dialogs->answers.push_back(std::nullopt);
     cp30->cmdBrowse_Click(1);
     boxes->queue(msgbox::vbYes);
@@ -576,54 +572,54 @@ TEST_F(ExportWindowsTest, PartnershipWindowsTakeTheWorkingPartnershipAndPost)
                                                       .arg(cp30->txtOpenFile->text(), cp30->txtSaveAs->text()));
 
     // A year that is not stored is refused when the box is left, and the list empties.
-    cp30->cboYA->setEditText(s("1999"));
+    cp30->cboYA->setEditText(S("1999"));
     cp30->cboYA_Click();
-    EXPECT_EQ(boxes->texts().back().section(QLatin1Char('\n'), 0, 0), s("Record not found !"));
+    EXPECT_EQ(boxes->texts().back().section(QLatin1Char('\n'), 0, 0), S("Record not found !"));
     EXPECT_EQ(cp30->cboYA->currentText(), QString());
     EXPECT_EQ(cp30->lstView->topLevelItemCount(), 0);
-    EXPECT_EQ(cp30->txtPrimary->text(), s("0"));
+    EXPECT_EQ(cp30->txtPrimary->text(), S("0"));
     cp30->cmdPost_Click();
-    EXPECT_EQ(boxes->texts().back(), s("Please select a Reference No and Year of Assessment to proceed !"));
+    EXPECT_EQ(boxes->texts().back(), S("Please select a Reference No and Year of Assessment to proceed !"));
 }
 
 // A partner's CP30 of 2006 posted from "D.2   Form CP30" as a PDF (a layout copy: no blank at
 // hand), its first page read back: the partnership, the partner and the business figures.
 TEST_F(ExportWindowsTest, CP30PostsAPartnersStatementAsAPdf)
 {
-    addFirm({{s("PT_DATE_BASIS_FROM"), QDate(2005, 1, 1)}, {s("PT_DATE_BASIS_TO"), QDate(2005, 12, 31)}});
-    firmDb().insertRow(s("PARTNERSHIP_INCOME"), {{s("P_KEY"), 9}, {s("P_REF_NO"), s("123")}, {s("P_YA"), s("2006")}});
-    firmDb().insertRow(s("TAXP_PARTNERS"), {{s("PT_KEY"), 5},
-                                            {s("PN_KEY"), 7},
-                                            {s("PN_PREFIX"), s("SG")},
-                                            {s("PN_REF_NO"), s("1234567890")},
-                                            {s("PN_NAME"), s("LEE CHONG WEI")},
-                                            {s("PN_IDENTITY"), s("700101105555")},
-                                            {s("PN_SHARE"), s("50")},
-                                            {s("PN_BASIS_APP"), s("100")},
-                                            {s("PN_ORIGINAL_APP"), s("1")}});
-    firmDb().insertRow(s("CP30"), {{s("P_KEY"), 9},
-                                   {s("CP_KEY"), 7},
-                                   {s("P_REF_NO"), s("123")},
-                                   {s("P_YA"), s("2006")},
-                                   {s("P_BISINESS_CODE"), s("46100")},
-                                   {s("CP_B_PIONEER_INCOME"), s("0")},
-                                   {s("CP_OP_PIONEER_INCOME"), s("0")},
-                                   {s("CP_B_DIV_INCOME_LOSS"), s("12,345")},
-                                   {s("CP_B_P_BEBEFIT1"), s("500")},
-                                   {s("CP_TAX_MALDIV"), s("617.28")}});
-    writeFile(s("DefaultAccP.ini"), "123,2006\r\n");
+    addFirm({{S("PT_DATE_BASIS_FROM"), QDate(2005, 1, 1)}, {S("PT_DATE_BASIS_TO"), QDate(2005, 12, 31)}});
+    firmDb().insertRow(S("PARTNERSHIP_INCOME"), {{S("P_KEY"), 9}, {S("P_REF_NO"), S("123")}, {S("P_YA"), S("2006")}});
+    firmDb().insertRow(S("TAXP_PARTNERS"), {{S("PT_KEY"), 5},
+                                            {S("PN_KEY"), 7},
+                                            {S("PN_PREFIX"), S("SG")},
+                                            {S("PN_REF_NO"), S("1234567890")},
+                                            {S("PN_NAME"), S("LEE CHONG WEI")},
+                                            {S("PN_IDENTITY"), S("700101105555")},
+                                            {S("PN_SHARE"), S("50")},
+                                            {S("PN_BASIS_APP"), S("100")},
+                                            {S("PN_ORIGINAL_APP"), S("1")}});
+    firmDb().insertRow(S("CP30"), {{S("P_KEY"), 9},
+                                   {S("CP_KEY"), 7},
+                                   {S("P_REF_NO"), S("123")},
+                                   {S("P_YA"), S("2006")},
+                                   {S("P_BISINESS_CODE"), S("46100")},
+                                   {S("CP_B_PIONEER_INCOME"), S("0")},
+                                   {S("CP_OP_PIONEER_INCOME"), S("0")},
+                                   {S("CP_B_DIV_INCOME_LOSS"), S("12,345")},
+                                   {S("CP_B_P_BEBEFIT1"), S("500")},
+                                   {S("CP_TAX_MALDIV"), S("617.28")}});
+    writeFile(S("DefaultAccP.ini"), "123,2006\r\n");
     cp30form::RegisterCP30Fills();
     document::installPdfWriter();
 
     auto* cp30 = openFromMenu<frmPartnershipExportFormCP30>("D.2   Form CP30", 2015);
     ASSERT_NE(cp30, nullptr);
     ASSERT_EQ(cp30->lstView->topLevelItemCount(), 1);
-    cp30->txtPosition->setText(s("Partner"));
+    cp30->txtPosition->setText(S("Partner"));
     dialogs->answers.push_back(std::nullopt);
     cp30->cmdBrowse_Click(1);
     const QString pdf = QDir::fromNativeSeparators(cp30->txtSaveAs->text());
     const QString done = postAnsweringYes(cp30);
-    EXPECT_TRUE(done.startsWith(s("Export completed !"))) << done.toStdString();
+    EXPECT_TRUE(done.startsWith(S("Export completed !"))) << done.toStdString();
     formfill::ClearFills();
 
     QPdfDocument doc;
@@ -631,14 +627,14 @@ TEST_F(ExportWindowsTest, CP30PostsAPartnersStatementAsAPdf)
     EXPECT_EQ(doc.pageCount(), 2);
     // Each character sits in its own box, so the text reads back spaced: compare it without blanks.
     QString text = doc.getAllText(0).text();
-    text.remove(QRegularExpression(s("\\s")));
+    text.remove(QRegularExpression(S("\\s")));
     for (const char* expected : {"ALPHATRADING", "123", "01012005", "31122005", "46100", "2006", "LEECHONGWEI",
                                  "1234567890", "700101105555", "SG", "5000", "12345", "500"})
-        EXPECT_TRUE(text.contains(s(expected))) << expected << " not in " << text.toStdString();
+        EXPECT_TRUE(text.contains(S(expected))) << expected << " not in " << text.toStdString();
     text = doc.getAllText(1).text();
-    text.remove(QRegularExpression(s("\\s")));
-    EXPECT_TRUE(text.contains(s("61728"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(s("PARTNER"))) << text.toStdString();
+    text.remove(QRegularExpression(S("\\s")));
+    EXPECT_TRUE(text.contains(S("61728"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(S("PARTNER"))) << text.toStdString();
 }
 
 // A partnership's Form P of 2005 posted from "D.1   Form P" as a PDF (a layout copy: no blank
@@ -647,7 +643,7 @@ TEST_F(ExportWindowsTest, CP30PostsAPartnersStatementAsAPdf)
 TEST_F(ExportWindowsTest, FormPPostsAPartnershipsReturnAsAPdf)
 {
     seedFormPFirm();
-    addAgent(3, s("AUDIT THREE"), true);
+    addAgent(3, S("AUDIT THREE"), true);
     formp_form::RegisterFormPFills();
     document::installPdfWriter();
 
@@ -699,16 +695,16 @@ TEST_F(ExportWindowsTest, FormPPostsAPartnershipsReturnAsAPdf)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ya);
-        writeFile(s("DefaultAccP.ini"), QByteArray("123,") + c.ya + "\r\n");
+        writeFile(S("DefaultAccP.ini"), QByteArray("123,") + c.ya + "\r\n");
         auto* p = openFromMenu<frmPartnershipExportFormP>("D.1   Form P", 2014);
         ASSERT_NE(p, nullptr);
-        p->txtPositionAkuan->setText(s("Partner"));
-        p->txtPositionFirma->setText(s("Manager"));
+        p->txtPositionAkuan->setText(S("Partner"));
+        p->txtPositionFirma->setText(S("Manager"));
         dialogs->answers.push_back(std::nullopt);
         p->cmdBrowse_Click(1);
         const QString pdf = QDir::fromNativeSeparators(p->txtSaveAs->text());
         const QString done = postAnsweringYes(p);
-        EXPECT_TRUE(done.startsWith(s("Export completed !"))) << done.toStdString();
+        EXPECT_TRUE(done.startsWith(S("Export completed !"))) << done.toStdString();
         p->close();
 
         QPdfDocument doc;
@@ -716,11 +712,11 @@ TEST_F(ExportWindowsTest, FormPPostsAPartnershipsReturnAsAPdf)
         ASSERT_EQ(doc.pageCount(), c.pages);
         auto page = [&](int n) {
             QString text = doc.getAllText(n - 1).text();
-            text.remove(QRegularExpression(s("\\s")));
+            text.remove(QRegularExpression(S("\\s")));
             return text;
         };
         for (const auto& [n, text] : c.expected)
-            EXPECT_TRUE(page(n).contains(s(text))) << text << " not on page " << n << ": " << page(n).toStdString();
+            EXPECT_TRUE(page(n).contains(S(text))) << text << " not on page " << n << ": " << page(n).toStdString();
     }
     formfill::ClearFills();
 }
@@ -730,15 +726,15 @@ TEST_F(ExportWindowsTest, FormPPostsAPartnershipsReturnAsAPdf)
 TEST_F(ExportWindowsTest, ClerkRoundFormPAsksAboutTheLicenceNumberBeforeThePdfIsWritten)
 {
     seedFormPFirm();
-    addAgent(3, s("AUDIT THREE"), true);
-    mainDb().execute(s("UPDATE TAXA_PROFILE SET TA_LICENSE = ? WHERE TA_KEY = 3"), {s("AL/2006/0012345/KL-HQ")});
+    addAgent(3, S("AUDIT THREE"), true);
+    mainDb().execute(S("UPDATE TAXA_PROFILE SET TA_LICENSE = ? WHERE TA_KEY = 3"), {S("AL/2006/0012345/KL-HQ")});
     formp_form::RegisterFormPFills();
     document::installPdfWriter();
-    writeFile(s("DefaultAccP.ini"), "123,2006\r\n");
+    writeFile(S("DefaultAccP.ini"), "123,2006\r\n");
     auto* p = openFromMenu<frmPartnershipExportFormP>("D.1   Form P", 2014);
     ASSERT_NE(p, nullptr);
-    p->txtPositionAkuan->setText(s("Partner"));
-    p->txtPositionFirma->setText(s("Manager"));
+    p->txtPositionAkuan->setText(S("Partner"));
+    p->txtPositionFirma->setText(S("Manager"));
     dialogs->answers.push_back(std::nullopt);
     p->cmdBrowse_Click(1);
     const QString pdf = QDir::fromNativeSeparators(p->txtSaveAs->text());
@@ -748,17 +744,17 @@ TEST_F(ExportWindowsTest, ClerkRoundFormPAsksAboutTheLicenceNumberBeforeThePdfIs
     boxes->queue(msgbox::vbNo);
     p->cmdPost_Click();
     ASSERT_EQ(boxes->shown.size(), 2u) << boxes->texts().back().toStdString();
-    EXPECT_TRUE(boxes->shown[1].text.contains(s("Tax Agent's Licence No"))) << boxes->shown[1].text.toStdString();
+    EXPECT_TRUE(boxes->shown[1].text.contains(S("Tax Agent's Licence No"))) << boxes->shown[1].text.toStdString();
     EXPECT_FALSE(QFileInfo::exists(pdf));
     EXPECT_TRUE(QDir(QFileInfo(pdf).absolutePath())
-                    .entryList({QFileInfo(pdf).completeBaseName() + s("*")}, QDir::Files)
+                    .entryList({QFileInfo(pdf).completeBaseName() + S("*")}, QDir::Files)
                     .isEmpty());
 
     boxes->shown.clear();
     boxes->queue(msgbox::vbYes);
     boxes->queue(msgbox::vbYes);
     p->cmdPost_Click();
-    EXPECT_TRUE(boxes->texts().back().startsWith(s("Export completed !"))) << boxes->texts().back().toStdString();
+    EXPECT_TRUE(boxes->texts().back().startsWith(S("Export completed !"))) << boxes->texts().back().toStdString();
     EXPECT_TRUE(QFileInfo(pdf).isFile());
     p->close();
     formfill::ClearFills();
@@ -767,8 +763,8 @@ TEST_F(ExportWindowsTest, ClerkRoundFormPAsksAboutTheLicenceNumberBeforeThePdfIs
 // The e-filing windows: a full return of 2005 written into a copy of the form's data file.
 TEST_F(ExportWindowsTest, EFilingWindowsWriteTheDataFileOfTheReturn)
 {
-    const QString ref = s("1234567890");
-    SeedFormBReturn(mainDb(), ref, s("2005"));
+    const QString ref = S("1234567890");
+    SeedFormBReturn(mainDb(), ref, S("2005"));
     struct Case {
         const char* caption;
         int moduleNo;
@@ -784,41 +780,41 @@ TEST_F(ExportWindowsTest, EFilingWindowsWriteTheDataFileOfTheReturn)
         SCOPED_TRACE(c.caption);
         auto* w = openFromMenu<EFilingDialog>(c.caption, c.moduleNo);
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->windowTitle(), s(c.title));
-        EXPECT_EQ(w->cmdFormB->text(), s(c.button));
+        EXPECT_EQ(w->windowTitle(), S(c.title));
+        EXPECT_EQ(w->cmdFormB->text(), S(c.button));
         w->cboRefNo->setEditText(ref);
-        w->cboYA->setEditText(s("2005"));
-        EXPECT_EQ(w->lblPrefix->text(), s("OG"));
+        w->cboYA->setEditText(S("2005"));
+        EXPECT_EQ(w->lblPrefix->text(), S("OG"));
         EXPECT_TRUE(w->cmdPost->isEnabled());
 
-        const QString tpl = files::programPath(s("Template/XML/") + s(c.templateName));
+        const QString tpl = files::programPath(S("Template/XML/") + S(c.templateName));
         QDir().mkpath(QFileInfo(tpl).path());
-        QFile::copy(s(MOVREL_EFILING_DATA_DIR "/") + s(c.templateName), tpl);
+        QFile::copy(S(MOVREL_EFILING_DATA_DIR "/") + S(c.templateName), tpl);
         dialogs->answers.push_back(tpl);
         w->cmdBrowse_Click(0);
         EXPECT_EQ(w->txtOpenFile->text(), QDir::toNativeSeparators(tpl));
-        const QString out = files::programPath(s("filled.xml"));
+        const QString out = files::programPath(S("filled.xml"));
         dialogs->answers.push_back(out);
         w->cmdBrowse_Click(1);
         EXPECT_EQ(w->txtSaveAs->text(), QDir::toNativeSeparators(out));
 
-        EXPECT_TRUE(postAnsweringYes(w).startsWith(s("Export completed !")));
+        EXPECT_TRUE(postAnsweringYes(w).startsWith(S("Export completed !")));
         // With MOVREL_REVIEW_PAGES set, a picture of the window for a person to look at.
         if (qEnvironmentVariableIsSet("MOVREL_REVIEW_PAGES")) {
-            QDir().mkpath(s(MOVREL_REVIEW_DIR));
+            QDir().mkpath(S(MOVREL_REVIEW_DIR));
             w->show();
-            w->grab().save(s(MOVREL_REVIEW_DIR "/") + w->objectName() + s(".png"));
+            w->grab().save(S(MOVREL_REVIEW_DIR "/") + w->objectName() + S(".png"));
         }
         EXPECT_TRUE(QFile::exists(out));
         EXPECT_TRUE(w->cmdPost->isEnabled());
         QFile::remove(out);
         // The printed form the button opens is the one of the year chosen.
         for (const char* year : {"2005", "2006"}) {
-            w->cboYA->setEditText(s(year));
+            w->cboYA->setEditText(S(year));
             w->cmdFormB->click();
             ASSERT_FALSE(starter->calls.empty());
             EXPECT_EQ(QFileInfo(starter->calls.back().target).fileName(),
-                      s(c.templateName).section(QLatin1Char('2'), 0, 0) + s(" ") + s(year) + s(".pdf"));
+                      S(c.templateName).section(QLatin1Char('2'), 0, 0) + S(" ") + S(year) + S(".pdf"));
         }
         w->close();
     }
@@ -827,93 +823,93 @@ TEST_F(ExportWindowsTest, EFilingWindowsWriteTheDataFileOfTheReturn)
 TEST_F(ExportWindowsTest, FormEASavesTheFilledStatementAndHandsItOver)
 {
     SeedFormEA(mainDb());
-    gCurRefNo = s(kEARef);
-    gCurYA = s(kEAYear);
+    gCurRefNo = S(kEARef);
+    gCurYA = S(kEAYear);
     auto* w = openFromMenu<frmExportToEA>("H.6   Form EA", 1106);
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->windowTitle(), s("Form EA - Export To Excel"));
-    EXPECT_EQ(w->lblPrefix->text(), s("SG"));
-    EXPECT_EQ(w->txtName->text(), s("Siti binti Ahmad"));
+    EXPECT_EQ(w->windowTitle(), S("Form EA - Export To Excel"));
+    EXPECT_EQ(w->lblPrefix->text(), S("SG"));
+    EXPECT_EQ(w->txtName->text(), S("Siti binti Ahmad"));
     EXPECT_TRUE(w->OptMal->isChecked());
-    const QString malay = files::programPath(s("Template/FormEA_2010_MAL.xlsx"));
+    const QString malay = files::programPath(S("Template/FormEA_2010_MAL.xlsx"));
     EXPECT_EQ(w->txtOpenFile->text(), QDir::toNativeSeparators(malay));
     EXPECT_TRUE(QFile::exists(malay)) << "the set-up installs the templates";
     w->OptEng->click();
-    EXPECT_TRUE(w->txtOpenFile->text().endsWith(s("FormEA_2010_ENG.xlsx")));
+    EXPECT_TRUE(w->txtOpenFile->text().endsWith(S("FormEA_2010_ENG.xlsx")));
     w->OptMal->click();
 
     // The checks of Post, in their order.
     w->cmdPost_Click();
-    EXPECT_EQ(boxes->texts().back(), s("Please select a Employee File No to proceed !"));
-    w->cboEmpNo->setEditText(s("12345"));
+    EXPECT_EQ(boxes->texts().back(), S("Please select a Employee File No to proceed !"));
+    w->cboEmpNo->setEditText(S("12345"));
     w->cboEmpNo_LostFocus();
-    EXPECT_EQ(w->cboEmpNo->currentText(), s(kEAEmployer));
+    EXPECT_EQ(w->cboEmpNo->currentText(), S(kEAEmployer));
     w->cmdPost_Click();
-    EXPECT_EQ(boxes->texts().back(), s("Please select a Save As file !"));
-    w->txtSaveAs->setText(files::programPath(s("EA.XLSX")));
+    EXPECT_EQ(boxes->texts().back(), S("Please select a Save As file !"));
+    w->txtSaveAs->setText(files::programPath(S("EA.XLSX")));
     w->cmdPost_Click();
-    EXPECT_EQ(boxes->texts().back(), s("Invalid File Name !"));
+    EXPECT_EQ(boxes->texts().back(), S("Invalid File Name !"));
     w->txtSaveAs->setText(QString());
 
-    const QString out = files::programPath(s("FormEASG1234567890_2010.xlsx"));
+    const QString out = files::programPath(S("FormEASG1234567890_2010.xlsx"));
     dialogs->answers.push_back(out);
     w->cmdBrowse_Click(1);
     EXPECT_EQ(w->txtSaveAs->text(), QDir::toNativeSeparators(out));
-    w->txtBy->setText(s("Tan Ah Kow"));
+    w->txtBy->setText(S("Tan Ah Kow"));
     boxes->shown.clear();
     w->cmdPost_Click();
     EXPECT_TRUE(boxes->texts().empty()) << boxes->texts().front().toStdString();
     ASSERT_TRUE(QFile::exists(out));
     const workbook::Workbook filled = workbook::Workbook::open(out);
-    EXPECT_EQ(filled.read(1, 10, 17), s("Siti binti Ahmad"));
-    EXPECT_EQ(filled.read(1, 66, 24), s("Tan Ah Kow"));
-    EXPECT_EQ(filled.read(1, 23, 37), s("150"));
+    EXPECT_EQ(filled.read(1, 10, 17), S("Siti binti Ahmad"));
+    EXPECT_EQ(filled.read(1, 66, 24), S("Tan Ah Kow"));
+    EXPECT_EQ(filled.read(1, 23, 37), S("150"));
     ASSERT_FALSE(starter->calls.empty());
     EXPECT_EQ(starter->calls.back().target, out);
 
     // A figure that is no amount: an error box, and the earlier statement stays as it was.
-    mainDb().execute(s("UPDATE INCOME_EMP_RECEIPT SET EIR_AMOUNT = 'x' WHERE EIR_ID = 1"));
+    mainDb().execute(S("UPDATE INCOME_EMP_RECEIPT SET EIR_AMOUNT = 'x' WHERE EIR_ID = 1"));
     boxes->queue(msgbox::vbYes);  // replace the earlier statement
     w->cmdPost_Click();
-    EXPECT_TRUE(boxes->texts().back().contains(s("receipt item 1"))) << boxes->texts().back().toStdString();
-    EXPECT_EQ(workbook::Workbook::open(out).read(1, 66, 24), s("Tan Ah Kow"));
+    EXPECT_TRUE(boxes->texts().back().contains(S("receipt item 1"))) << boxes->texts().back().toStdString();
+    EXPECT_EQ(workbook::Workbook::open(out).read(1, 66, 24), S("Tan Ah Kow"));
     w->close();
 }
 
 TEST_F(ExportWindowsTest, TheDatabaseExportSaysCompleteOnlyWhenItIs)
 {
-    addTaxpayer(s("2345678901"), s("SYARIKAT SATU"), s("No"));
-    mainDb().insertRow(s("BALANCE_SHEET"), {{s("BS_KEY"), 1},
-                                            {s("BS_REF_NO"), s("2345678901")},
-                                            {s("BS_YA"), s("2009")},
-                                            {s("BS_CASH"), s("1,000")},
-                                            {s("BS_CAPITAL"), s("100")}});
-    QAction* item = mainWindow->findChild<QAction*>(s("mnuIntegration"));
+    addTaxpayer(S("2345678901"), S("SYARIKAT SATU"), S("No"));
+    mainDb().insertRow(S("BALANCE_SHEET"), {{S("BS_KEY"), 1},
+                                            {S("BS_REF_NO"), S("2345678901")},
+                                            {S("BS_YA"), S("2009")},
+                                            {S("BS_CASH"), S("1,000")},
+                                            {S("BS_CAPITAL"), S("100")}});
+    QAction* item = mainWindow->findChild<QAction*>(S("mnuIntegration"));
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->text(), s("e-Filing Database Export"));
+    EXPECT_EQ(item->text(), S("e-Filing Database Export"));
     item->trigger();
     auto* w = forms::loaded<frmIntegration>();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->windowTitle(), s("Integration"));
+    EXPECT_EQ(w->windowTitle(), S("Integration"));
     EXPECT_FALSE(mainWindow->isEnabled());
     w->cmdExport_Click();
-    EXPECT_EQ(boxes->texts().back(), s("Reference No. expected !"));
+    EXPECT_EQ(boxes->texts().back(), S("Reference No. expected !"));
 
-    w->cboRefNo->setEditText(s("23456"));
+    w->cboRefNo->setEditText(S("23456"));
     w->cboRefNo_LostFocus();
-    EXPECT_EQ(w->cboRefNo->currentText(), s("2345678901"));
-    w->txtYA->setText(s("2009"));
+    EXPECT_EQ(w->cboRefNo->currentText(), S("2345678901"));
+    w->txtYA->setText(S("2009"));
     w->cmdExport_Click();
-    EXPECT_EQ(boxes->texts().back(), s("Process Complete !"));
+    EXPECT_EQ(boxes->texts().back(), S("Process Complete !"));
     db::Connection& x = connection(schema::DataSource::EFilingSystem);
-    EXPECT_EQ(x.scalar(s("SELECT RF_CASH FROM EFILLING4")).toString(), s("1000"));
+    EXPECT_EQ(x.scalar(S("SELECT RF_CASH FROM EFILLING4")).toString(), S("1000"));
 
-    mainDb().execute(s("UPDATE BALANCE_SHEET SET BS_CASH = 'abc'"));
+    mainDb().execute(S("UPDATE BALANCE_SHEET SET BS_CASH = 'abc'"));
     boxes->shown.clear();
     w->cmdExport_Click();
     ASSERT_EQ(boxes->texts().size(), 1u);
-    EXPECT_TRUE(boxes->texts().back().contains(s("keeps its previous export"))) << boxes->texts().back().toStdString();
-    EXPECT_EQ(x.scalar(s("SELECT RF_CASH FROM EFILLING4")).toString(), s("1000"));
+    EXPECT_TRUE(boxes->texts().back().contains(S("keeps its previous export"))) << boxes->texts().back().toStdString();
+    EXPECT_EQ(x.scalar(S("SELECT RF_CASH FROM EFILLING4")).toString(), S("1000"));
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();

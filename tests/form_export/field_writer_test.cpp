@@ -2,6 +2,7 @@
 // each row lands, what the value list and the not-fit list receive. The placement dump is kept
 // as a golden file.
 
+#include "TestText.h"
 #include "golden.h"
 
 #include "form_export/engine/field_writer.h"
@@ -13,11 +14,6 @@ using namespace formfill;
 
 namespace {
 
-QString s(const char* text)
-{
-    return QString::fromLatin1(text);
-}
-
 FormYear formB2006()
 {
     return FormYear::load(QStringLiteral(MOVREL_SOURCE_DATA_DIR "/forms/B/2006.conf"));
@@ -26,7 +22,7 @@ FormYear formB2006()
 // Fields separated by tabs, written with "|" here for legibility.
 Layout layoutOf(const FormYear& config, const char* rows)
 {
-    return Layout::parse(QString::fromLatin1(rows).replace(QLatin1Char('|'), QLatin1Char('\t')), s("test.tsv"), config);
+    return Layout::parse(QString::fromLatin1(rows).replace(QLatin1Char('|'), QLatin1Char('\t')), S("test.tsv"), config);
 }
 
 const char* kLayout =
@@ -61,25 +57,25 @@ TEST(FieldWriter, PlacesEveryKindOfFieldAsTheFormsNeedIt)
 {
     const FormYear config = formB2006();
     FormFill fill(config, layoutOf(config, kLayout));
-    fill.placeSection(s("particulars"), [](const Placement& p, int) {
+    fill.placeSection(S("particulars"), [](const Placement& p, int) {
         if (p.key == QLatin1String("NAME"))
-            return FieldValue::ofText(s("Alpha Beta Gamma Trading Company Sdn Bhd"), s("Tax Payer Name"))
-                .withList(s("ALPHA BETA GAMMA TRADING COMPANY SDN BHD"));
+            return FieldValue::ofText(S("Alpha Beta Gamma Trading Company Sdn Bhd"), S("Tax Payer Name"))
+                .withList(S("ALPHA BETA GAMMA TRADING COMPANY SDN BHD"));
         if (p.key == QLatin1String("REFNO"))
-            return FieldValue::ofText(s("1234567890"));
+            return FieldValue::ofText(S("1234567890"));
         if (p.key == QLatin1String("CADDRESS"))
-            return FieldValue::ofText(JoinAddress(s("No 12 Jalan Sultan Ismail,"), s("Taman Melawati Indah"),
-                                                  s("53100 Kuala Lumpur Wilayah Persekutuan Malaysia")),
-                                      s("Correspondent Address"));
+            return FieldValue::ofText(JoinAddress(S("No 12 Jalan Sultan Ismail,"), S("Taman Melawati Indah"),
+                                                  S("53100 Kuala Lumpur Wilayah Persekutuan Malaysia")),
+                                      S("Correspondent Address"));
         if (p.key == QLatin1String("EMAIL"))
-            return FieldValue::ofText(s("Ali.Bakar@Example.com"));
+            return FieldValue::ofText(S("Ali.Bakar@Example.com"));
         if (p.key == QLatin1String("BANK"))
-            return FieldValue::ofText(s("Maybank | Kuala Lumpur"));
+            return FieldValue::ofText(S("Maybank | Kuala Lumpur"));
         if (p.key == QLatin1String("IC"))
-            return FieldValue::ofText(s("A1234567890123"), s("Old IC No."));
-        return FieldValue::ofText(s("ALPHA BETA GAMMA TRADING"));
+            return FieldValue::ofText(S("A1234567890123"), S("Old IC No."));
+        return FieldValue::ofText(S("ALPHA BETA GAMMA TRADING"));
     });
-    fill.placeSection(s("income"), [](const Placement& p, int) {
+    fill.placeSection(S("income"), [](const Placement& p, int) {
         if (p.key == QLatin1String("PENGGAJIAN"))
             return FieldValue::ofWhole(48250.4);
         if (p.key == QLatin1String("CUKAIPERTAMA"))
@@ -92,13 +88,13 @@ TEST(FieldWriter, PlacesEveryKindOfFieldAsTheFormsNeedIt)
             return FieldValue::ofWhole(123456);  // six digits in five boxes
         return FieldValue::empty();
     });
-    fill.placeRows(s("gifts"), 7, [](const Placement&, int row) { return FieldValue::ofWhole(row * 100); });
+    fill.placeRows(S("gifts"), 7, [](const Placement&, int row) { return FieldValue::ofWhole(row * 100); });
 
     const QString report = fill.document().dump() + QStringLiteral("--- value list ---\n") + slotsOf(fill.values()) +
                            QStringLiteral("--- not fit ---\n") + fill.notFit().text() + QLatin1Char('\n');
-    ExpectGolden(s("placement_dump.txt"), report);
-    EXPECT_EQ(fill.notFit().captions(), QStringList({s("Correspondent Address"), s("Bank"), s("Old IC No."),
-                                                     s("Tax on Balance"), s("Section 110 Others"), s("Gifts")}));
+    ExpectGolden(S("placement_dump.txt"), report);
+    EXPECT_EQ(fill.notFit().captions(), QStringList({S("Correspondent Address"), S("Bank"), S("Old IC No."),
+                                                     S("Tax on Balance"), S("Section 110 Others"), S("Gifts")}));
 }
 
 TEST(FieldWriter, RowsAndValueListEntriesOfOrdinaryFields)
@@ -120,25 +116,25 @@ TEST(FieldWriter, RowsAndValueListEntriesOfOrdinaryFields)
     };
     const Case cases[] = {
         // A multi-row key that fits one row draws one box.
-        {"a", s("Siti Aminah"), 1, {s("SITI AMINAH")}, false},
+        {"a", S("Siti Aminah"), 1, {S("SITI AMINAH")}, false},
         // Thirty characters of an ordinary key over two rows of 28: 28 and 2.
         {"b",
          QString(15, QLatin1Char('k')) + QString(15, QLatin1Char('m')),
          2,
-         {QString(15, QLatin1Char('K')) + QString(13, QLatin1Char('M')), s("MM")},
+         {QString(15, QLatin1Char('K')) + QString(13, QLatin1Char('M')), S("MM")},
          false},
         // Forty characters in one row of 12: the row's characters, and the cut reported, with a
         // caption or without one.
         {"c", QString(40, QLatin1Char('x')), 1, {QString(12, QLatin1Char('X'))}, true},
         {"d", QString(40, QLatin1Char('x')), 1, {QString(12, QLatin1Char('X'))}, true},
         // A dash or blanks: drawn, not stored.
-        {"e", s("    -"), 1, {s("    -")}, false},
+        {"e", S("    -"), 1, {S("    -")}, false},
         // A key the resolver does not know: one empty box.
         {"f", QString(), 1, {QString()}, false},
     };
     for (const Case& c : cases) {
         FormFill fill(config, layout);
-        fill.placeSection(s(c.section), [&](const Placement&, int) { return FieldValue::ofText(c.text); });
+        fill.placeSection(S(c.section), [&](const Placement&, int) { return FieldValue::ofText(c.text); });
         ASSERT_EQ(static_cast<int>(fill.document().boxes().size()), c.boxes) << c.section;
         QStringList drawn;
         for (const document::TextBox& b : fill.document().boxes())
@@ -149,12 +145,12 @@ TEST(FieldWriter, RowsAndValueListEntriesOfOrdinaryFields)
 
     // The rows of a field without a list text fill consecutive slots: CCITY's slot is 20.
     FormFill twoRows(config, layout);
-    twoRows.placeSection(s("b"),
+    twoRows.placeSection(S("b"),
                          [](const Placement&, int) { return FieldValue::ofText(QString(30, QLatin1Char('a'))); });
     EXPECT_EQ(twoRows.values().at(20), QString(28, QLatin1Char('A')));
-    EXPECT_EQ(twoRows.values().at(21), s("AA"));
+    EXPECT_EQ(twoRows.values().at(21), S("AA"));
     FormFill dash(config, layout);
-    dash.placeSection(s("e"), [](const Placement&, int) { return FieldValue::empty(); });
+    dash.placeSection(S("e"), [](const Placement&, int) { return FieldValue::empty(); });
     EXPECT_EQ(dash.values().at(19), QString());
 }
 
@@ -180,20 +176,20 @@ TEST(FieldWriter, RefusesALayoutRowItCannotPlace)
             layoutOf(config, c.row);
             ADD_FAILURE() << "accepted: " << c.row;
         } catch (const FormFileError& e) {
-            EXPECT_TRUE(e.description().contains(s(c.problem))) << e.description().toStdString();
-            EXPECT_TRUE(e.description().contains(s("line 1"))) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(S(c.problem))) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(S("line 1"))) << e.description().toStdString();
         }
     }
     const Layout layout = layoutOf(config, "s|3|L|NAME|1|1|1|1|56|2\n");
-    EXPECT_THROW(layout.find(s("s"), s("REFNO")), FormFileError);
-    EXPECT_EQ(layout.sections(), QStringList({s("s")}));
+    EXPECT_THROW(layout.find(S("s"), S("REFNO")), FormFileError);
+    EXPECT_EQ(layout.sections(), QStringList({S("s")}));
 }
 
 TEST(DocumentLayer, EachCharacterSitsAtItsOwnPitch)
 {
     document::TextBox box;
     box.rect = QRectF(100, 50, 100, 16.5);
-    box.text = s("ABC");
+    box.text = S("ABC");
     box.style.fontPt = 11;
     box.style.spacingPt = 8.4;  // pitch 6.6 + 8.4 = 15
     std::vector<double> left = document::glyphPositions(box);
@@ -215,7 +211,7 @@ TEST(FieldWriter, AFittedFreeTextStaysInItsBox)
 {
     const FormYear config = FormYear::load(QStringLiteral(MOVREL_SOURCE_DATA_DIR "/forms/CP30/2006.conf"));
     const Layout layout = layoutOf(config, "preceding|2|pytype|PYIncomeType|98|0|668|0|1|1|caption=Income Type\n");
-    const TextKind& kind = config.texts.at(s("pytype"));
+    const TextKind& kind = config.texts.at(S("pytype"));
     const double room = kind.width - kind.style.margins.left - kind.style.margins.right;
     struct Case {
         const char* text;
@@ -223,14 +219,14 @@ TEST(FieldWriter, AFittedFreeTextStaysInItsBox)
         bool reported;
     };
     const Case cases[] = {
-        {"RENT", {s("RENT")}, false},
-        {"INTEREST ARREARS", {s("INTEREST"), s("ARREARS")}, false},
-        {"ROYALTIES AND PREMIUMS IN ARREARS", {s("ROYALTIES AND"), s("PREMIUMS IN ARREARS")}, false},
+        {"RENT", {S("RENT")}, false},
+        {"INTEREST ARREARS", {S("INTEREST"), S("ARREARS")}, false},
+        {"ROYALTIES AND PREMIUMS IN ARREARS", {S("ROYALTIES AND"), S("PREMIUMS IN ARREARS")}, false},
         {"COMPENSATION FOR LOSS OF EMPLOYMENT RECEIVED IN ARREARS FROM A FORMER EMPLOYER", {}, true},
     };
     for (const Case& c : cases) {
         FormFill fill(config, layout);
-        fill.placeSection(s("preceding"), [&](const Placement&, int) { return FieldValue::ofText(s(c.text)); });
+        fill.placeSection(S("preceding"), [&](const Placement&, int) { return FieldValue::ofText(S(c.text)); });
         QStringList drawn;
         for (const document::TextBox& b : fill.document().boxes()) {
             drawn << b.text;
@@ -242,6 +238,6 @@ TEST(FieldWriter, AFittedFreeTextStaysInItsBox)
         if (!c.lines.isEmpty()) {
             EXPECT_EQ(drawn, c.lines) << c.text;
         }
-        EXPECT_EQ(fill.notFit().captions(), c.reported ? QStringList{s("Income Type")} : QStringList()) << c.text;
+        EXPECT_EQ(fill.notFit().captions(), c.reported ? QStringList{S("Income Type")} : QStringList()) << c.text;
     }
 }

@@ -4,6 +4,7 @@
 // picture for a person to look at (the positions designed without the official blank are
 // checked that way).
 
+#include "TestText.h"
 #include "FormBFixture.h"
 
 #include "form_export/form_b/FillFormB.h"
@@ -23,11 +24,6 @@
 
 namespace {
 
-QString s(const char* text)
-{
-    return QString::fromLatin1(text);
-}
-
 struct PdfCase {
     formfill::FormKind form;
     const char* ya;
@@ -42,27 +38,27 @@ protected:
     {
         FormBFixture::SetUp();
         for (const char* form : {"B", "BE", "M"}) {
-            const QString forms = path(s("prog/forms/") + s(form));
-            const QString source = s(MOVREL_SOURCE_DATA_DIR "/forms/") + s(form) + QLatin1Char('/');
+            const QString forms = path(S("prog/forms/") + S(form));
+            const QString source = S(MOVREL_SOURCE_DATA_DIR "/forms/") + S(form) + QLatin1Char('/');
             QDir().mkpath(forms);
             for (const QString& name : QDir(source).entryList(QDir::Files))
                 QFile::copy(source + name, forms + QLatin1Char('/') + name);
         }
-        files::setProgramFolder(path(s("prog")));
+        files::setProgramFolder(path(S("prog")));
         previousWriter_ = document::install(std::make_shared<document::PdfWriter>());
         formfill::ClearFills();
         for (const char* year : {"2004", "2005", "2006", "2007"}) {
-            formfill::RegisterFill(formfill::FormKind::B, s(year),
+            formfill::RegisterFill(formfill::FormKind::B, S(year),
                                    [this](formfill::FormFill& f, const formfill::ExportRequest& r) {
                                        formb::FillFormB(f, r, db, kToday);
                                    });
-            formfill::RegisterFill(formfill::FormKind::BE, s(year),
+            formfill::RegisterFill(formfill::FormKind::BE, S(year),
                                    [this](formfill::FormFill& f, const formfill::ExportRequest& r) {
                                        formbe::FillFormBE(f, r, db, kToday);
                                    });
-            if (s(year) == QLatin1String("2004"))
+            if (S(year) == QLatin1String("2004"))
                 continue;  // Form M has no layout before 2005
-            formfill::RegisterFill(formfill::FormKind::M, s(year),
+            formfill::RegisterFill(formfill::FormKind::M, S(year),
                                    [this](formfill::FormFill& f, const formfill::ExportRequest& r) {
                                        formm::FillFormM(f, r, db, kToday);
                                    });
@@ -93,18 +89,18 @@ TEST_P(ReturnPdfTest, WritesThePdfAndValueListAndTheParticularsReadBack)
     const PdfCase c = GetParam();
     const bool be = c.form == formfill::FormKind::BE;
     const bool m = c.form == formfill::FormKind::M;
-    const QString kind = be ? s("BE") : m ? s("M") : s("B");
-    const QString ya = s(c.ya);
+    const QString kind = be ? S("BE") : m ? S("M") : S("B");
+    const QString ya = S(c.ya);
     seedReturn(ya);
     formfill::ExportRequest r = request(ya);
     r.form = c.form;
-    QDir().mkpath(path(s("out")));
+    QDir().mkpath(path(S("out")));
     r.outputPath = path(QStringLiteral("out/Form%1OG%2_%3.pdf").arg(kind, kRef, ya));
     const formfill::FillOutcome out = formfill::RunFill(r, QString());
     ASSERT_TRUE(out.ok) << out.section.toStdString() << ": " << out.error.toStdString();
     EXPECT_TRUE(out.layoutCopy);
     // The fifth further deduction has no row on Forms B and M; Form BE has no such rows.
-    EXPECT_EQ(out.notFit.contains(s("Further Deductions")), !be);
+    EXPECT_EQ(out.notFit.contains(S("Further Deductions")), !be);
 
     EXPECT_EQ(QFile::exists(out.valueList), c.valueCount > 0);
     if (c.valueCount > 0) {
@@ -120,13 +116,13 @@ TEST_P(ReturnPdfTest, WritesThePdfAndValueListAndTheParticularsReadBack)
     EXPECT_EQ(pdf.pageCount(), c.pages);
     // Each character sits in its own box, so the text reads back spaced: compare it without blanks.
     QString text = pdf.getAllText(c.particularsPage).text();
-    text.remove(QRegularExpression(s("\\s")));
+    text.remove(QRegularExpression(S("\\s")));
     for (const char* expected : {"TANAHKOWBINABDULLAH", "SUBRAMANIAMWONG", "650101105555", "KUALALUMPUR",
                                  "12,JALANMAWAR,TAMAN", "1234567890"})
-        EXPECT_TRUE(text.contains(s(expected))) << expected << " not in " << text.toStdString();
+        EXPECT_TRUE(text.contains(S(expected))) << expected << " not in " << text.toStdString();
 
     if (qEnvironmentVariableIsSet("MOVREL_REVIEW_PAGES")) {
-        QDir().mkpath(s(MOVREL_REVIEW_DIR));
+        QDir().mkpath(S(MOVREL_REVIEW_DIR));
         for (int page = 0; page < pdf.pageCount(); ++page)
             pdf.render(page, QSize(1240, 1754))
                 .save(QStringLiteral(MOVREL_REVIEW_DIR "/form_%1_%2_page%3.png")

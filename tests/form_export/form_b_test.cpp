@@ -3,6 +3,7 @@
 // businesses' trading profit, the profit and loss account), and the rules that keep the form
 // right where the data is unusual.
 
+#include "TestText.h"
 #include "FormBFixture.h"
 #include "golden.h"
 
@@ -17,11 +18,6 @@
 using formfill::FormFill;
 
 namespace {
-
-QString s(const char* text)
-{
-    return QString::fromLatin1(text);
-}
 
 // The boxes of a page whose text, trimmed, is `text`.
 std::vector<document::TextBox> boxesWith(const FormFill& f, int page, const QString& text)
@@ -52,7 +48,7 @@ class FormBYearTest : public FormBFixture, public ::testing::WithParamInterface<
 
 TEST_P(FormBYearTest, FullReturnMatchesItsGoldenPlacementsAndValueList)
 {
-    const QString ya = s(GetParam());
+    const QString ya = S(GetParam());
     seedReturn(ya);
     const auto f = fill(ya);
     ExpectGolden(QStringLiteral("form_b_%1_placements.txt").arg(ya), f->document().dump());
@@ -67,7 +63,7 @@ TEST_P(FormBYearTest, FullReturnMatchesItsGoldenPlacementsAndValueList)
         ExpectGolden(QStringLiteral("form_b_%1_values.txt").arg(ya), slots);
     }
     // The return has more further deductions than the form's four boxes.
-    EXPECT_TRUE(notFit.contains(s("Further Deductions"))) << notFit.toStdString();
+    EXPECT_TRUE(notFit.contains(S("Further Deductions"))) << notFit.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Years, FormBYearTest, ::testing::Values("2004", "2005", "2006", "2007"));
@@ -100,7 +96,7 @@ TEST_F(FormBTest, OtherBusinessesTradingProfitAddsThePositiveGrossProfitsOfOther
         for (const char* table : {"PL_SALES", "PL_OPENSTOCK", "PL_PURCHASE", "PL_CLOSESTOCK"})
             remove(table, "PL_KEY", 5);
         remove("PL_PRODUCTION_COST", "EXA_KEY", 5);
-        db.execute(s("DELETE FROM BUSINESS_SOURCE WHERE BC_COMPANY <> '1'"));
+        db.execute(S("DELETE FROM BUSINESS_SOURCE WHERE BC_COMPANY <> '1'"));
         // The main company's own lines in this account never count.
         AddTradingLine(db, "PL_SALES", 5, "1-1", "99,000");
         for (const auto& src : c.sources) {
@@ -115,7 +111,7 @@ TEST_F(FormBTest, OtherBusinessesTradingProfitAddsThePositiveGrossProfitsOfOther
         }
         for (const auto& [source, amount] : c.closing)
             AddTradingLine(db, "PL_CLOSESTOCK", 5, source, amount);
-        EXPECT_DOUBLE_EQ(SumOtherSourcesPL(db, 5, s(" 1 "), s("1-1"), s("R"), s("2005")), c.expected);
+        EXPECT_DOUBLE_EQ(SumOtherSourcesPL(db, 5, S(" 1 "), S("1-1"), S("R"), S("2005")), c.expected);
     }
 }
 
@@ -151,15 +147,15 @@ TEST_F(FormBTest, ProfitAndLossWorkedExampleGivesTheSameFiguresInEveryStyle)
     for (const formb::AccountStyle style : {formb::AccountStyle{true, false}, formb::AccountStyle{false, false},
                                             formb::AccountStyle{false, true}}) {
         SCOPED_TRACE(style.storedTrading ? "stored trading figures" : "summed lines");
-        const formb::ProfitLoss pl = formb::ReadProfitLoss(db, s("R"), s("2005"), style);
+        const formb::ProfitLoss pl = formb::ReadProfitLoss(db, S("R"), S("2005"), style);
         ASSERT_TRUE(pl.found);
-        EXPECT_EQ(pl.businessCode, s("46101"));
+        EXPECT_EQ(pl.businessCode, S("46101"));
         const std::pair<const char*, double> expected[] = {
             {"KOSJUALAN", 70000},       {"UNTUNGKASARN", 30000},      {"PERNIAGAANLAINN", 12000},
             {"JUMLAHN", 15500},         {"JUMLAHPERBELANJAANN", 24000}, {"UNTUNGRUGIBERSIHN", 14500},
             {"PERBELANJAANLAINN", 3000}, {"TAKDIBENARKANN", 0}};
         for (const auto& [key, value] : expected)
-            EXPECT_DOUBLE_EQ(pl.lines.at(s(key)), value) << key;
+            EXPECT_DOUBLE_EQ(pl.lines.at(S(key)), value) << key;
     }
 }
 
@@ -167,32 +163,32 @@ TEST_F(FormBTest, ProfitAndLossWorkedExampleGivesTheSameFiguresInEveryStyle)
 
 TEST_F(FormBTest, ClosingPageBalanceIsTheSenDigitsOfTheAmount)
 {
-    seedReturn(s("2006"));
+    seedReturn(S("2006"));
     const std::pair<const char*, const char*> cases[] = {{"1,234", "123400"}, {"1,234.50", "123450"}, {"0", "000"}};
     for (const auto& [stored, digits] : cases) {
         set("TAX_COMPUTATION", {{"TC_BALANCE_TAX_PAYABLE", stored}}, "TC_KEY", 7);
-        EXPECT_EQ(textAt(*fill(s("2006")), 11, 368, 659), s(digits)) << stored;
+        EXPECT_EQ(textAt(*fill(S("2006")), 11, 368, 659), S(digits)) << stored;
     }
     set("TAX_COMPUTATION", {{"TC_BALANCE_TAX_PAYABLE", " "}}, "TC_KEY", 7);
-    EXPECT_EQ(textAt(*fill(s("2006")), 11, 368, 659), s("<none>"));
+    EXPECT_EQ(textAt(*fill(S("2006")), 11, 368, 659), S("<none>"));
 }
 
 TEST_F(FormBTest, ChildrenStudyingBeyondTheRowsAreReportedAndTheReliefTotalIsTheComputations)
 {
-    seedReturn(s("2004"));
+    seedReturn(S("2004"));
     for (int k = 4; k <= 6; ++k)
         add("TAX_RELIEF_CHILD", {{"TC_KEY", 7}, {"TCC_KEY", 15}, {"TCC_LINENO", k}, {"TCC_100", "1000"}, {"TCC_50", " "}});
-    const auto f = fill(s("2004"));
+    const auto f = fill(S("2004"));
     // Five children at the full rate: four rows on the form, the fifth reported.
     const char* rows[] = {"1000", "4000", "1000", "1000"};
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(textAt(*f, 4, 229, 494 + 23 * i), s(rows[i])) << i;
-    EXPECT_EQ(textAt(*f, 4, 229, 586), s("<none>"));
-    EXPECT_TRUE(f->notFit().captions().contains(s("Children Studying")));
+        EXPECT_EQ(textAt(*f, 4, 229, 494 + 23 * i), S(rows[i])) << i;
+    EXPECT_EQ(textAt(*f, 4, 229, 586), S("<none>"));
+    EXPECT_TRUE(f->notFit().captions().contains(S("Children Studying")));
     // The relief of children studying counts every child (five at 1000, one at 500); the total
     // relief is the computation's.
-    EXPECT_EQ(textAt(*f, 4, 477, 563), s("5500"));
-    EXPECT_EQ(textAt(*f, 4, 429, 760), s("27250"));
+    EXPECT_EQ(textAt(*f, 4, 477, 563), S("5500"));
+    EXPECT_EQ(textAt(*f, 4, 429, 760), S("27250"));
 }
 
 // The 2004 layout serves YA 2001 to 2004; the relief its rows of children studying count for is
@@ -202,65 +198,65 @@ TEST_F(FormBTest, ChildrenStudyingBeyondTheRowsAreReportedAndTheReliefTotalIsThe
 // at half in YA 2003: 3 x 800 + 400 = 2,800 (the 1,000 a child of YA 2004 would make it 3,500).
 TEST_F(FormBTest, FiguresCarriedChildrenStudyingCountTheChildReliefOfTheirYear)
 {
-    seedReturn(s("2003"));
+    seedReturn(S("2003"));
     add("TAX_RELIEF_CHILD", {{"TC_KEY", 7}, {"TCC_KEY", 15}, {"TCC_LINENO", 4}, {"TCC_100", "800"}, {"TCC_50", " "}});
-    EXPECT_EQ(textAt(*fill(s("2003")), 4, 477, 563), s("2800"));
+    EXPECT_EQ(textAt(*fill(S("2003")), 4, 477, 563), S("2800"));
 }
 
 TEST_F(FormBTest, Reliefs21And22KeepTheirZeroSlotsAndTheTotalItsOwn)
 {
-    seedReturn(s("2007"));
+    seedReturn(S("2007"));
     remove("TAX_RELIEF", "TCC_KEY", 22);
-    const auto f = fill(s("2007"));
-    EXPECT_EQ(textAt(*f, 5, 488, 737), s("300"));  // relief 21 as stored
-    EXPECT_EQ(textAt(*f, 5, 488, 760), s("0"));    // relief 22 missing: zero in its box
-    EXPECT_EQ(f->values().at(120), s("0"));
-    EXPECT_EQ(f->values().at(121), s("0"));
-    EXPECT_EQ(f->values().at(149), s("27250"));
+    const auto f = fill(S("2007"));
+    EXPECT_EQ(textAt(*f, 5, 488, 737), S("300"));  // relief 21 as stored
+    EXPECT_EQ(textAt(*f, 5, 488, 760), S("0"));    // relief 22 missing: zero in its box
+    EXPECT_EQ(f->values().at(120), S("0"));
+    EXPECT_EQ(f->values().at(121), S("0"));
+    EXPECT_EQ(f->values().at(149), S("27250"));
 }
 
 TEST_F(FormBTest, GiftsBeyondTheFormsRowsNeverTakeTheGiftTotalsSlot)
 {
-    seedReturn(s("2006"));
+    seedReturn(S("2006"));
     set("TAX_GIFTS", {{"TCG_AMOUNT", "750"}}, "TCG_KEY", 7);
-    const auto f = fill(s("2006"));
-    EXPECT_EQ(f->values().at(96), s("500"));
-    EXPECT_EQ(f->values().at(98), s("1000"));
-    EXPECT_EQ(f->values().at(102), s("1500"));
+    const auto f = fill(S("2006"));
+    EXPECT_EQ(f->values().at(96), S("500"));
+    EXPECT_EQ(f->values().at(98), S("1000"));
+    EXPECT_EQ(f->values().at(102), S("1500"));
     // Line 7 (an approved sports activity) has no gifts before YA 2007: the computation deducts
     // nothing of it and the return claims nothing, so nothing is left out of the form either.
-    EXPECT_FALSE(f->notFit().captions().contains(s("Gifts")));
+    EXPECT_FALSE(f->notFit().captions().contains(S("Gifts")));
 }
 
 TEST_F(FormBTest, EachLineKeepsItsOwnBoxWhenAnEarlierLineIsMissing)
 {
-    seedReturn(s("2006"));
+    seedReturn(S("2006"));
     remove("TAX_GIFTS", "TCG_KEY", 2);
     remove("TAX_REBATE", "TCR_KEY", 1);
-    const auto f = fill(s("2006"));
-    EXPECT_EQ(textAt(*f, 5, 352, 244), s("1000"));  // gift 3 in the third row
-    EXPECT_EQ(textAt(*f, 6, 384, 522), s("15050"));  // zakat on the second rebate line
-    EXPECT_EQ(f->values().at(98), s("1000"));
+    const auto f = fill(S("2006"));
+    EXPECT_EQ(textAt(*f, 5, 352, 244), S("1000"));  // gift 3 in the third row
+    EXPECT_EQ(textAt(*f, 6, 384, 522), S("15050"));  // zakat on the second rebate line
+    EXPECT_EQ(f->values().at(98), S("1000"));
 }
 
 TEST_F(FormBTest, WithoutATaxAgentThe2007FormStillHasItsClosingPage)
 {
-    seedReturn(s("2007"));
-    formfill::ExportRequest r = request(s("2007"));
+    seedReturn(S("2007"));
+    formfill::ExportRequest r = request(S("2007"));
     r.taxAgentKey.clear();
     const auto f = fill(r);
-    EXPECT_TRUE(boxesWith(*f, 10, s("TETUAN AUDIT BERSATU & RAKAN-RAKAN")).empty());
-    EXPECT_EQ(textAt(*f, 11, 50, 646), s("OG1234567890"));
-    EXPECT_EQ(textAt(*f, 11, 368, 674), s("123400"));
+    EXPECT_TRUE(boxesWith(*f, 10, S("TETUAN AUDIT BERSATU & RAKAN-RAKAN")).empty());
+    EXPECT_EQ(textAt(*f, 11, 50, 646), S("OG1234567890"));
+    EXPECT_EQ(textAt(*f, 11, 368, 674), S("123400"));
 }
 
 TEST_F(FormBTest, EveryPrecedingYearLineWritesItsTypeOfIncome)
 {
-    seedReturn(s("2005"));
-    const auto f = fill(s("2005"));
-    EXPECT_EQ(textAt(*f, 6, 100, 633), s("GRATUITY"));
-    EXPECT_EQ(textAt(*f, 6, 100, 655), s("BONUS"));
-    EXPECT_EQ(textAt(*f, 6, 202, 655), s("   -"));  // a blank payment year shows the dash
+    seedReturn(S("2005"));
+    const auto f = fill(S("2005"));
+    EXPECT_EQ(textAt(*f, 6, 100, 633), S("GRATUITY"));
+    EXPECT_EQ(textAt(*f, 6, 100, 655), S("BONUS"));
+    EXPECT_EQ(textAt(*f, 6, 202, 655), S("   -"));  // a blank payment year shows the dash
 }
 
 TEST_F(FormBTest, AReturnOfEmptyColumnsIsFilledWithBlanksAndZerosOnFormsBAndBE)
@@ -279,16 +275,16 @@ TEST_F(FormBTest, AReturnOfEmptyColumnsIsFilledWithBlanksAndZerosOnFormsBAndBE)
         add("PROFIT_LOSS_ACCOUNT", {{"PL_KEY", key}, {"PL_REF_NO", kRef}, {"PL_YA", ya}});
         add("BALANCE_SHEET", {{"BS_KEY", key}, {"BS_REF_NO", kRef}, {"BS_YA", ya}, {"BS_SOURCENO", ""}});
         ++key;
-        const auto f = fill(s(ya));
+        const auto f = fill(S(ya));
         EXPECT_GT(f->document().boxes().size(), 150u);
         EXPECT_TRUE(f->notFit().empty()) << f->notFit().text().toStdString();
         // Form BE of the same return: its own layout over the rows it shares with Form B.
-        formfill::ExportRequest be = request(s(ya));
+        formfill::ExportRequest be = request(S(ya));
         be.form = formfill::FormKind::BE;
         const auto fbe = fill(be);
         EXPECT_GT(fbe->document().boxes().size(), 100u);
         EXPECT_TRUE(fbe->notFit().empty()) << fbe->notFit().text().toStdString();
         // A preceding-year line without its year of payment shows the dash there.
-        EXPECT_NE(fbe->document().dump().indexOf(s("|   -|")), -1);
+        EXPECT_NE(fbe->document().dump().indexOf(S("|   -|")), -1);
     }
 }

@@ -3,6 +3,7 @@
 // a single one without an agent whose return is declared on his behalf), and the rules where
 // this form's layouts differ from Form B's.
 
+#include "TestText.h"
 #include "FormBFixture.h"
 #include "golden.h"
 
@@ -12,18 +13,13 @@
 
 namespace {
 
-QString s(const char* text)
-{
-    return QString::fromLatin1(text);
-}
-
 // The text of the box at a position of a page ("<none>" when there is none).
 QString textAt(const formfill::FormFill& f, int page, double left, double top)
 {
     for (const document::TextBox& b : f.document().boxes())
         if (b.page == page && b.rect.left() == left && b.rect.top() == top)
             return b.text;
-    return s("<none>");
+    return S("<none>");
 }
 
 struct BECase {
@@ -41,8 +37,8 @@ protected:
         if (!married) {
             r.taxAgentKey.clear();
             r.declarationKind = 2;
-            r.declarerName = s("Ahmad bin Kassim");
-            r.declarerIdentity = s("700101-10-5555");
+            r.declarerName = S("Ahmad bin Kassim");
+            r.declarerIdentity = S("700101-10-5555");
         }
         return r;
     }
@@ -60,15 +56,15 @@ std::string caseName(const ::testing::TestParamInfo<BECase>& info)
 TEST_P(FormBEYearTest, ReturnMatchesItsGoldenPlacementsAndValueList)
 {
     const BECase c = GetParam();
-    const QString ya = s(c.ya);
+    const QString ya = S(c.ya);
     seedReturn(ya);
     if (!c.married)
-        db.execute(s("UPDATE TAXP_PROFILE SET TP_STATUS = '1', TP_HW_NAME = NULL, TP_HW_REF_NO_PREFIX = NULL, "
+        db.execute(S("UPDATE TAXP_PROFILE SET TP_STATUS = '1', TP_HW_NAME = NULL, TP_HW_REF_NO_PREFIX = NULL, "
                      "TP_HW_REF_NO1 = NULL, TP_HW_REF_NO2 = NULL, TP_HW_IC_NEW1 = NULL, TP_HW_IC_NEW2 = NULL, "
                      "TP_HW_IC_NEW3 = NULL, TP_HW_TYPEOFINCOME = NULL, TP_TYPE_ASSESSMENT = NULL"));
     const auto f = fill(beRequest(ya, c.married));
     const QString stem = QStringLiteral("form_be_%1_%2").arg(ya, c.married ? "married" : "single");
-    ExpectGolden(stem + s("_placements.txt"), f->document().dump());
+    ExpectGolden(stem + S("_placements.txt"), f->document().dump());
     const bool withList = ya == QLatin1String("2006") || ya == QLatin1String("2007");
     EXPECT_EQ(f->config().valueCount, ya == QLatin1String("2006") ? 172 : ya == QLatin1String("2007") ? 175 : 0);
     if (withList) {
@@ -76,11 +72,11 @@ TEST_P(FormBEYearTest, ReturnMatchesItsGoldenPlacementsAndValueList)
         QString slots;
         for (int i = 1; i <= f->values().count(); ++i)
             slots += QStringLiteral("%1|%2\n").arg(i).arg(f->values().at(i));
-        ExpectGolden(stem + s("_values.txt"), slots);
+        ExpectGolden(stem + S("_values.txt"), slots);
     }
     // Without an agent each of the agent's boxes carries the empty mark.
     if (!c.married) {
-        EXPECT_TRUE(f->document().dump().contains(s("-|"))) << "no empty mark";
+        EXPECT_TRUE(f->document().dump().contains(S("-|"))) << "no empty mark";
     }
 }
 
@@ -92,69 +88,69 @@ INSTANTIATE_TEST_SUITE_P(Years, FormBEYearTest,
 
 TEST_F(FormBETest, Reliefs21And22HoldZeroInThe2007ValueListOnly)
 {
-    seedReturn(s("2007"));
+    seedReturn(S("2007"));
     remove("TAX_RELIEF", "TCC_KEY", 22);
-    const auto f2007 = fill(beRequest(s("2007")));
-    EXPECT_EQ(textAt(*f2007, 4, 490, 746), s("300"));  // relief 21 as stored
-    EXPECT_EQ(textAt(*f2007, 4, 490, 770), s("0"));    // relief 22 missing: zero in its box
-    EXPECT_EQ(f2007->values().at(87), s("0"));
-    EXPECT_EQ(f2007->values().at(88), s("0"));
-    EXPECT_EQ(f2007->values().at(116), s("27250"));  // the total relief keeps its own slot
+    const auto f2007 = fill(beRequest(S("2007")));
+    EXPECT_EQ(textAt(*f2007, 4, 490, 746), S("300"));  // relief 21 as stored
+    EXPECT_EQ(textAt(*f2007, 4, 490, 770), S("0"));    // relief 22 missing: zero in its box
+    EXPECT_EQ(f2007->values().at(87), S("0"));
+    EXPECT_EQ(f2007->values().at(88), S("0"));
+    EXPECT_EQ(f2007->values().at(116), S("27250"));  // the total relief keeps its own slot
 }
 
 TEST_F(FormBETest, In2006Slots87And88BelongToRelief13AndAChildCell)
 {
-    seedReturn(s("2006"));
-    const auto f = fill(beRequest(s("2006")));
-    EXPECT_EQ(f->values().at(87), s("3500"));
-    EXPECT_EQ(f->values().at(113), s("27250"));
+    seedReturn(S("2006"));
+    const auto f = fill(beRequest(S("2006")));
+    EXPECT_EQ(f->values().at(87), S("3500"));
+    EXPECT_EQ(f->values().at(113), S("27250"));
 }
 
 TEST_F(FormBETest, GiftLinesUpTo2004TakeTheirOwnRowsAndALineTheYearLacksIsNotClaimed)
 {
-    seedReturn(s("2004"));
+    seedReturn(S("2004"));
     set("TAX_GIFTS", {{"TCG_AMOUNT", "750"}}, "TCG_KEY", 5);
     set("TAX_GIFTS", {{"TCG_AMOUNT", "300"}}, "TCG_KEY", 7);
-    const auto f = fill(beRequest(s("2004")));
-    EXPECT_EQ(textAt(*f, 4, 365, 619), s("500"));
-    EXPECT_EQ(textAt(*f, 4, 365, 659), s("1000"));
-    EXPECT_EQ(textAt(*f, 4, 365, 707), s("750"));  // the fifth line lies 28 points lower
+    const auto f = fill(beRequest(S("2004")));
+    EXPECT_EQ(textAt(*f, 4, 365, 619), S("500"));
+    EXPECT_EQ(textAt(*f, 4, 365, 659), S("1000"));
+    EXPECT_EQ(textAt(*f, 4, 365, 707), S("750"));  // the fifth line lies 28 points lower
     // Line 7 has no gifts before YA 2007: nothing of it is deducted, claimed or left out.
-    EXPECT_FALSE(f->notFit().captions().contains(s("Gifts")));
+    EXPECT_FALSE(f->notFit().captions().contains(S("Gifts")));
 }
 
 TEST_F(FormBETest, ChildrenStudyingUpTo2004StopAtTheFormsRows)
 {
     // Up to 2004 the half-rate lines follow the full-rate ones down one list of seven rows.
-    seedReturn(s("2004"));
+    seedReturn(S("2004"));
     for (int k = 4; k <= 9; ++k)
         add("TAX_RELIEF_CHILD", {{"TC_KEY", 7}, {"TCC_KEY", 15}, {"TCC_LINENO", k}, {"TCC_100", "1000"}, {"TCC_50", " "}});
-    const auto f = fill(beRequest(s("2004")));
-    EXPECT_EQ(textAt(*f, 6, 226, 97), s("1000"));
-    EXPECT_EQ(textAt(*f, 6, 226, 223), s("1000"));  // the seventh row, the last the form has
-    EXPECT_EQ(textAt(*f, 6, 226, 244), s("<none>"));
-    EXPECT_EQ(textAt(*f, 6, 374, 244), s("<none>"));
-    EXPECT_TRUE(f->notFit().captions().contains(s("Children Studying")));
+    const auto f = fill(beRequest(S("2004")));
+    EXPECT_EQ(textAt(*f, 6, 226, 97), S("1000"));
+    EXPECT_EQ(textAt(*f, 6, 226, 223), S("1000"));  // the seventh row, the last the form has
+    EXPECT_EQ(textAt(*f, 6, 226, 244), S("<none>"));
+    EXPECT_EQ(textAt(*f, 6, 374, 244), S("<none>"));
+    EXPECT_TRUE(f->notFit().captions().contains(S("Children Studying")));
 }
 
 TEST_F(FormBETest, ATextCutToItsBoxesIsNamed)
 {
     // The tax agent's licence runs past its ten boxes: the form shows what fits and the user is
     // told, with the field's name.
-    seedReturn(s("2007"));
+    seedReturn(S("2007"));
     set("TAXA_PROFILE", {{"TA_LICENSE", "TA/1234/2010"}, {"TA_CO_NAME", "Audit Bersatu"}}, "TA_KEY", 3);
-    const auto f = fill(beRequest(s("2007")));
-    EXPECT_EQ(textAt(*f, 6, 402, 707), s("TA/1234/20"));
-    EXPECT_EQ(f->notFit().captions(), QStringList{s("Tax Agent's Licence No")});
+    const auto f = fill(beRequest(S("2007")));
+    EXPECT_EQ(textAt(*f, 6, 402, 707), S("TA/1234/20"));
+    EXPECT_EQ(f->notFit().captions(), QStringList{S("Tax Agent's Licence No")});
 }
 
 TEST_F(FormBETest, ChildrenStudyingIn2005HaveAColumnForTheHalfRate)
 {
-    seedReturn(s("2005"));
-    const auto f = fill(beRequest(s("2005")));
-    EXPECT_EQ(textAt(*f, 4, 226, 207), s("1000"));
-    EXPECT_EQ(textAt(*f, 4, 226, 231), s("4000"));
-    EXPECT_EQ(textAt(*f, 4, 366, 207), s("2000"));
+    seedReturn(S("2005"));
+    const auto f = fill(beRequest(S("2005")));
+    EXPECT_EQ(textAt(*f, 4, 226, 207), S("1000"));
+    EXPECT_EQ(textAt(*f, 4, 226, 231), S("4000"));
+    EXPECT_EQ(textAt(*f, 4, 366, 207), S("2000"));
     EXPECT_TRUE(f->notFit().empty()) << f->notFit().text().toStdString();
 }
 
@@ -174,12 +170,12 @@ class FormBEBalanceTest : public FormBETest, public ::testing::WithParamInterfac
 TEST_P(FormBEBalanceTest, PaymentPageBalanceIsTheSenDigitsOfTheAmount)
 {
     const BalanceBox c = GetParam();
-    seedReturn(s(c.ya));
+    seedReturn(S(c.ya));
     // Stored with a separator and no sen, the balance is not read as 1234 sen.
     set("TAX_COMPUTATION", {{"TC_BALANCE_TAX_PAYABLE", "1,234"}}, "TC_KEY", 7);
-    EXPECT_EQ(textAt(*fill(beRequest(s(c.ya))), c.page, c.left, c.top), s("123400"));
+    EXPECT_EQ(textAt(*fill(beRequest(S(c.ya))), c.page, c.left, c.top), S("123400"));
     set("TAX_COMPUTATION", {{"TC_BALANCE_TAX_PAYABLE", " "}}, "TC_KEY", 7);
-    EXPECT_EQ(textAt(*fill(beRequest(s(c.ya))), c.page, c.left, c.top), s("<none>"));
+    EXPECT_EQ(textAt(*fill(beRequest(S(c.ya))), c.page, c.left, c.top), S("<none>"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Years, FormBEBalanceTest,

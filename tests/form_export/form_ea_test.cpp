@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+// The file's names in a namespace of their own: formea's Layout, named here unqualified, is not the
+// Layout of the form-filling engine that other files of the program name.
+namespace form_ea_test {
+
 using formea::Layout;
 using testing_support::FreshMainDatabaseTest;
 
@@ -181,3 +185,5 @@ TEST(FormEATemplates, TheTemplateOfAYearAndLanguage)
             EXPECT_TRUE(p.isEmpty()) << c.language << c.ya;
     }
 }
+
+}  // namespace form_ea_test

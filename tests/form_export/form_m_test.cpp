@@ -5,6 +5,7 @@
 // on their behalf), both with a profit and loss account and a balance sheet; and the rules
 // where this form differs from Forms B and BE.
 
+#include "TestText.h"
 #include "FormBFixture.h"
 #include "golden.h"
 
@@ -16,18 +17,13 @@
 
 namespace {
 
-QString s(const char* text)
-{
-    return QString::fromLatin1(text);
-}
-
 // The text of the box at a position of a page ("<none>" when there is none).
 QString textAt(const formfill::FormFill& f, int page, double left, double top)
 {
     for (const document::TextBox& b : f.document().boxes())
         if (b.page == page && b.rect.left() == left && b.rect.top() == top)
             return b.text;
-    return s("<none>");
+    return S("<none>");
 }
 
 class FormMTest : public FormBFixture {
@@ -36,7 +32,7 @@ protected:
     void seedNonResident(const QString& ya, bool married)
     {
         seedReturn(ya);
-        db.execute(s("UPDATE TAXP_PROFILE SET TP_RESIDENCE = '2', TP_COUNTRY = 'SG', TP_NONRESIDENT = 'Yes', "
+        db.execute(S("UPDATE TAXP_PROFILE SET TP_RESIDENCE = '2', TP_COUNTRY = 'SG', TP_NONRESIDENT = 'Yes', "
                      "TP_PASSPORT_NO = 'E1234567P', TP_PASSWPORTDUEDATE = '2009-03-05', "
                      "TP_IC_NEW_1 = NULL, TP_IC_NEW_2 = NULL, TP_IC_NEW_3 = NULL, TP_IC_OLD = NULL, "
                      "TP_CURR_STATE = 'Johor', TP_EMPLOYERNAME = 'Syarikat Pembinaan Jaya Sdn Bhd'"));
@@ -50,9 +46,9 @@ protected:
                                   {"TP_HW_DOB", QDate(1967, 2, 2)},
                                   {"TP_LAST_PASSPORT_NO", "E7654321"},
                                   {"TP_HW_LAST_PASSPORT_NO", "K1112223"}});
-            db.execute(s("UPDATE TAXP_PROFILE SET TP_PASSWPORTDUEDATE2 = '2010-07-31', TP_HW_PASSPORT_NO = 'K5556667'"));
+            db.execute(S("UPDATE TAXP_PROFILE SET TP_PASSWPORTDUEDATE2 = '2010-07-31', TP_HW_PASSPORT_NO = 'K5556667'"));
         } else {
-            db.execute(s("UPDATE TAXP_PROFILE SET TP_STATUS = '1', TP_DATE_MARRIAGE = NULL, TP_HW_NAME = NULL, "
+            db.execute(S("UPDATE TAXP_PROFILE SET TP_STATUS = '1', TP_DATE_MARRIAGE = NULL, TP_HW_NAME = NULL, "
                          "TP_HW_REF_NO_PREFIX = NULL, TP_HW_REF_NO1 = NULL, TP_HW_REF_NO2 = NULL, "
                          "TP_HW_IC_NEW1 = NULL, TP_HW_IC_NEW2 = NULL, TP_HW_IC_NEW3 = NULL, "
                          "TP_HW_TYPEOFINCOME = NULL, TP_TYPE_ASSESSMENT = NULL, TP_ASSESSMENTON = NULL"));
@@ -84,8 +80,8 @@ std::string caseName(const ::testing::TestParamInfo<MCase>& info)
 TEST_P(FormMYearTest, ReturnMatchesItsGoldenPlacements)
 {
     const MCase c = GetParam();
-    seedNonResident(s(c.ya), c.married);
-    formfill::ExportRequest request = mRequest(s(c.ya));
+    seedNonResident(S(c.ya), c.married);
+    formfill::ExportRequest request = mRequest(S(c.ya));
     if (c.married) {
         // Three partnerships, payments under every withholding section 1 to 6 and income taxed
         // at other rates; the return made by the taxpayer.
@@ -106,14 +102,14 @@ TEST_P(FormMYearTest, ReturnMatchesItsGoldenPlacements)
         // Four partnerships and no income at other rates; the return made on the taxpayer's
         // behalf.
         request.declarationKind = 2;
-        request.declarerName = s("Ahmad bin Ali");
-        request.declarerIdentity = s("A1234567");
+        request.declarerName = S("Ahmad bin Ali");
+        request.declarerIdentity = S("A1234567");
     }
     const auto f = fill(request);
-    ExpectGolden(QStringLiteral("form_m_%1_%2_placements.txt").arg(s(c.ya), c.married ? "married" : "single"),
+    ExpectGolden(QStringLiteral("form_m_%1_%2_placements.txt").arg(S(c.ya), c.married ? "married" : "single"),
                  f->document().dump());
     // The seeded businesses claim five further deductions; the form has lines for four.
-    EXPECT_EQ(f->notFit().text(), s("Further Deductions"));
+    EXPECT_EQ(f->notFit().text(), S("Further Deductions"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Years, FormMYearTest,
@@ -130,37 +126,37 @@ TEST_F(FormMTest, EmployerNameBeyondItsRowsIsReported)
         int length;
         bool fits;
     };
-    seedNonResident(s("2006"), true);
+    seedNonResident(S("2006"), true);
     for (const Case c : {Case{"2005", 40, true}, Case{"2005", 90, false}, Case{"2006", 40, true},
                          Case{"2006", 70, false}, Case{"2007", 70, false}}) {
         SCOPED_TRACE(c.ya);
         QString name;
         while (name.size() < c.length)
-            name += s("PERUSAHAAN ");
+            name += S("PERUSAHAAN ");
         name = name.left(c.length).trimmed();
         db.execute(QStringLiteral("UPDATE TAXP_PROFILE SET TP_EMPLOYERNAME = '%1'").arg(name));
-        const auto f = fill(mRequest(s(c.ya)));
-        EXPECT_EQ(f->notFit().captions().contains(s("Employer Name")), !c.fits) << c.length;
+        const auto f = fill(mRequest(S(c.ya)));
+        EXPECT_EQ(f->notFit().captions().contains(S("Employer Name")), !c.fits) << c.length;
     }
 }
 
 TEST_F(FormMTest, SpouseTheAssessmentIsRaisedOnOnlyUnderJointAssessment)
 {
-    seedNonResident(s("2005"), true);
-    EXPECT_EQ(textAt(*fill(mRequest(s("2005"))), 1, 425, 398), s("1"));
-    db.execute(s("UPDATE TAXP_PROFILE SET TP_TYPE_ASSESSMENT = '2'"));
-    EXPECT_EQ(textAt(*fill(mRequest(s("2005"))), 1, 425, 398), s("<none>"));
+    seedNonResident(S("2005"), true);
+    EXPECT_EQ(textAt(*fill(mRequest(S("2005"))), 1, 425, 398), S("1"));
+    db.execute(S("UPDATE TAXP_PROFILE SET TP_TYPE_ASSESSMENT = '2'"));
+    EXPECT_EQ(textAt(*fill(mRequest(S("2005"))), 1, 425, 398), S("<none>"));
 }
 
 TEST_F(FormMTest, StateShowsItsCountryWhenBothFit)
 {
-    seedNonResident(s("2007"), true);
-    db.execute(s("UPDATE TAXP_PROFILE SET TP_REG_STATE = NULL, TP_COM_STATE = 'Wilayah Persekutuan Labuan'"));
+    seedNonResident(S("2007"), true);
+    db.execute(S("UPDATE TAXP_PROFILE SET TP_REG_STATE = NULL, TP_COM_STATE = 'Wilayah Persekutuan Labuan'"));
     add("STATES", {{"CT_CODE", "MY"}, {"ST_DESC", "Wilayah Persekutuan Labuan"}});
-    const auto f = fill(mRequest(s("2007")));
-    EXPECT_EQ(textAt(*f, 3, 160, 597), s("JOHOR,MALAYSIA"));
-    EXPECT_EQ(textAt(*f, 4, 160, 181), s(" "));  // no state: a blank row
-    EXPECT_EQ(textAt(*f, 4, 160, 309), s("WILAYAH PERSEKUTUAN LABUAN"));
+    const auto f = fill(mRequest(S("2007")));
+    EXPECT_EQ(textAt(*f, 3, 160, 597), S("JOHOR,MALAYSIA"));
+    EXPECT_EQ(textAt(*f, 4, 160, 181), S(" "));  // no state: a blank row
+    EXPECT_EQ(textAt(*f, 4, 160, 309), S("WILAYAH PERSEKUTUAN LABUAN"));
 }
 
 // The income page of 2006: three partnerships whose figures carry sen are listed row by row;
@@ -168,16 +164,16 @@ TEST_F(FormMTest, StateShowsItsCountryWhenBothFit)
 // partnerships list two and add up the others on the third row.
 TEST_F(FormMTest, PartnershipRowsOf2006)
 {
-    seedNonResident(s("2006"), true);
-    auto f = fill(mRequest(s("2006")));
-    EXPECT_EQ(textAt(*f, 5, 350, 240), s("1501"));
-    EXPECT_EQ(textAt(*f, 5, 350, 268), s("2000"));
-    EXPECT_EQ(textAt(*f, 5, 350, 296), s("200"));  // 300 and -100 together
+    seedNonResident(S("2006"), true);
+    auto f = fill(mRequest(S("2006")));
+    EXPECT_EQ(textAt(*f, 5, 350, 240), S("1501"));
+    EXPECT_EQ(textAt(*f, 5, 350, 268), S("2000"));
+    EXPECT_EQ(textAt(*f, 5, 350, 296), S("200"));  // 300 and -100 together
     remove("INCOME_PARTNERSHIP", "PN_KEY", 4);
     set("INCOME_PARTNERSHIP", {{"PS_SCH_7A_STAT_INCOME", "300.49"}}, "PN_KEY", 3);  // rounding leaves 0.09
-    f = fill(mRequest(s("2006")));
-    EXPECT_EQ(textAt(*f, 5, 158, 296).trimmed(), s("876543330"));
-    EXPECT_EQ(textAt(*f, 5, 350, 296), s("300"));
+    f = fill(mRequest(S("2006")));
+    EXPECT_EQ(textAt(*f, 5, 158, 296).trimmed(), S("876543330"));
+    EXPECT_EQ(textAt(*f, 5, 350, 296), S("300"));
     // One box on the third row, and at the row below it only the statutory income.
     for (const double top : {296.0, 324.0}) {
         int found = 0;
@@ -191,18 +187,18 @@ TEST_F(FormMTest, PartnershipRowsOf2006)
 // section the form has no row for (5, 6) is passed over, and the rows without one show 0.
 TEST_F(FormMTest, NonResidentPaymentsBySection)
 {
-    seedNonResident(s("2006"), true);
+    seedNonResident(S("2006"), true);
     add("NON_RESIDENT", {{"NR_KEY", 4}, {"NR_REF_NO", kRef}, {"NR_YA", "2006"}, {"NR_SECTION", "6"},
                          {"NR_GROSS_TOTAL", "600"}, {"NR_WITHHOLD", "60"}});
-    const auto f = fill(mRequest(s("2006")));
+    const auto f = fill(mRequest(S("2006")));
     struct Row {
         double top;
         const char* gross;
         const char* withheld;
     };
     for (const Row& row : {Row{375, "10000", "1000"}, Row{404, "0", "0"}, Row{464, "0", "0"}}) {
-        EXPECT_EQ(textAt(*f, 9, 165, row.top), s(row.gross)) << row.top;
-        EXPECT_EQ(textAt(*f, 9, 349, row.top), s(row.withheld)) << row.top;
+        EXPECT_EQ(textAt(*f, 9, 165, row.top), S(row.gross)) << row.top;
+        EXPECT_EQ(textAt(*f, 9, 349, row.top), S(row.withheld)) << row.top;
     }
     for (const document::TextBox& b : f->document().boxes())
         EXPECT_FALSE(b.page == 9 && (b.text == QLatin1String("600") || b.text == QLatin1String("900"))) << b.text.toStdString();
@@ -228,12 +224,12 @@ std::string yearName(const ::testing::TestParamInfo<AccountPositions>& param)
 TEST_P(FormMAccountTest, PrintedAccountAddsUp)
 {
     const AccountPositions& c = GetParam();
-    seedNonResident(s(c.ya), true);
-    const auto f = fill(mRequest(s(c.ya)));
+    seedNonResident(S(c.ya), true);
+    const auto f = fill(mRequest(S(c.ya)));
     auto at = [&](int page, QPointF p) { return textAt(*f, page, p.x(), p.y()); };
     auto withMark = [&](QPointF mark, QPointF amount) {
         const double v = at(c.page, amount).toDouble();
-        return at(c.page, mark) == s("X") ? -v : v;
+        return at(c.page, mark) == S("X") ? -v : v;
     };
     const double gross = withMark(c.grossMark, c.gross);
     const double income = at(c.page, c.income).toDouble();
@@ -244,8 +240,8 @@ TEST_P(FormMAccountTest, PrintedAccountAddsUp)
     EXPECT_EQ(expenses, 28700);
     EXPECT_EQ(net, -8750);
     EXPECT_EQ(gross + income - expenses, net);
-    EXPECT_EQ(at(c.page + 1, c.assets), s("188500"));
-    EXPECT_EQ(at(c.page + 1, c.liabilities), s("57600"));
+    EXPECT_EQ(at(c.page + 1, c.assets), S("188500"));
+    EXPECT_EQ(at(c.page + 1, c.liabilities), S("57600"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -263,13 +259,13 @@ INSTANTIATE_TEST_SUITE_P(
 // named in the not-fit list.
 TEST_F(FormMTest, GiftLinesFollowOneAnother)
 {
-    seedNonResident(s("2005"), true);
+    seedNonResident(S("2005"), true);
     add("TAX_GIFTS", {{"TC_KEY", 7}, {"TCG_KEY", 1}, {"TCG_LINENO", 2}, {"TCG_AMOUNT", "250"}});
     set("TAX_GIFTS", {{"TCG_AMOUNT", "300"}}, "TCG_KEY", 6);
-    const auto f = fill(mRequest(s("2005")));
-    EXPECT_EQ(textAt(*f, 4, 337, 237), s("500"));
-    EXPECT_EQ(textAt(*f, 4, 337, 262), s("250"));
-    EXPECT_EQ(textAt(*f, 4, 337, 287), s("0"));
-    EXPECT_EQ(textAt(*f, 4, 337, 312), s("1000"));
-    EXPECT_TRUE(f->notFit().captions().contains(s("Gifts"))) << f->notFit().text().toStdString();
+    const auto f = fill(mRequest(S("2005")));
+    EXPECT_EQ(textAt(*f, 4, 337, 237), S("500"));
+    EXPECT_EQ(textAt(*f, 4, 337, 262), S("250"));
+    EXPECT_EQ(textAt(*f, 4, 337, 287), S("0"));
+    EXPECT_EQ(textAt(*f, 4, 337, 312), S("1000"));
+    EXPECT_TRUE(f->notFit().captions().contains(S("Gifts"))) << f->notFit().text().toStdString();
 }

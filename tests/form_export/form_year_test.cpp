@@ -1,6 +1,7 @@
 // The forms' configurations as shipped: every file loads, and each form and year gives the box
 // widths, spacings, third-row offsets and value-list slots its layouts rely on.
 
+#include "TestText.h"
 #include "form_export/engine/form_year.h"
 
 #include <QDir>
@@ -10,11 +11,6 @@
 using namespace formfill;
 
 namespace {
-
-QString s(const char* text)
-{
-    return QString::fromLatin1(text);
-}
 
 FormYear shipped(const QString& form, const QString& year)
 {
@@ -28,7 +24,7 @@ TEST(FormYear, EveryShippedConfigurationLoads)
     const QDir forms(QStringLiteral(MOVREL_SOURCE_DATA_DIR "/forms"));
     int loaded = 0;
     for (const QString& form : forms.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        for (const QString& file : QDir(forms.filePath(form)).entryList({s("*.conf")})) {
+        for (const QString& file : QDir(forms.filePath(form)).entryList({S("*.conf")})) {
             EXPECT_NO_THROW(FormYear::load(forms.filePath(form + QLatin1Char('/') + file))) << file.toStdString();
             ++loaded;
         }
@@ -110,8 +106,8 @@ TEST(FormYear, BoxWidthsOfEveryFormAndYear)
         {"P", "2006", 2, "X", "R", 43},
     };
     for (const Case& c : cases) {
-        const FormYear y = shipped(s(c.form), s(c.year));
-        EXPECT_EQ(y.boxWidth(c.chars, s(c.key), s(c.mode)), c.width)
+        const FormYear y = shipped(S(c.form), S(c.year));
+        EXPECT_EQ(y.boxWidth(c.chars, S(c.key), S(c.mode)), c.width)
             << c.form << ' ' << c.year << ": " << c.chars << " characters, " << c.key << " in " << c.mode;
     }
 }
@@ -163,28 +159,28 @@ TEST(FormYear, SpacingsFontsAndThirdRowsByYear)
         {"P", "2005", "R", "X", 6.35},
     };
     for (const Case& c : cases) {
-        const auto style = shipped(s(c.form), s(c.year)).fieldStyle(s(c.mode), s(c.key));
+        const auto style = shipped(S(c.form), S(c.year)).fieldStyle(S(c.mode), S(c.key));
         ASSERT_TRUE(style) << c.form << ' ' << c.year << ' ' << c.mode;
         EXPECT_DOUBLE_EQ(style->spacingPt, c.spacing) << c.form << ' ' << c.year << ' ' << c.mode << ' ' << c.key;
     }
 
-    EXPECT_EQ(shipped(s("M"), s("2005")).line3, 19);
-    EXPECT_EQ(shipped(s("M"), s("2006")).line3, 22);
-    EXPECT_EQ(shipped(s("M"), s("2007")).line3, 23);
-    EXPECT_EQ(shipped(s("B"), s("2006")).line3, 23);
-    EXPECT_EQ(shipped(s("B"), s("2005")).fontPt, 11.5);
-    EXPECT_EQ(shipped(s("B"), s("2006")).fontPt, 11);
+    EXPECT_EQ(shipped(S("M"), S("2005")).line3, 19);
+    EXPECT_EQ(shipped(S("M"), S("2006")).line3, 22);
+    EXPECT_EQ(shipped(S("M"), S("2007")).line3, 23);
+    EXPECT_EQ(shipped(S("B"), S("2006")).line3, 23);
+    EXPECT_EQ(shipped(S("B"), S("2005")).fontPt, 11.5);
+    EXPECT_EQ(shipped(S("B"), S("2006")).fontPt, 11);
 
-    const auto cp30Right = shipped(s("CP30"), s("2005")).fieldStyle(s("R2"), s("X"));
+    const auto cp30Right = shipped(S("CP30"), S("2005")).fieldStyle(S("R2"), S("X"));
     EXPECT_EQ(cp30Right->align, document::Align::Right);
     EXPECT_EQ(cp30Right->margins.left, 3.2);
-    EXPECT_FALSE(shipped(s("B"), s("2006")).fieldStyle(s("RB"), s("X")));
+    EXPECT_FALSE(shipped(S("B"), S("2006")).fieldStyle(S("RB"), S("X")));
 
-    const TextKind page06 = shipped(s("B"), s("2006")).texts.at(s("page"));
+    const TextKind page06 = shipped(S("B"), S("2006")).texts.at(S("page"));
     EXPECT_EQ(page06.width, 230);
     EXPECT_EQ(page06.height, 21);
     EXPECT_EQ(page06.style.fontPt, 9);
-    EXPECT_EQ(shipped(s("B"), s("2005")).texts.at(s("page")).style.fontPt, 11.5);
+    EXPECT_EQ(shipped(S("B"), S("2005")).texts.at(S("page")).style.fontPt, 11.5);
 }
 
 TEST(FormYear, ValueListSlotsOfFormsBAndBE)
@@ -250,14 +246,14 @@ TEST(FormYear, ValueListSlotsOfFormsBAndBE)
         {"BE", "2007", "BAYARANTAHUN", 1, 142},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(shipped(s(c.form), s(c.year)).slot(s(c.key), c.row), c.slot)
+        EXPECT_EQ(shipped(S(c.form), S(c.year)).slot(S(c.key), c.row), c.slot)
             << c.form << ' ' << c.year << ' ' << c.key << " row " << c.row;
-    EXPECT_EQ(shipped(s("B"), s("2006")).valueCount, 302);
-    EXPECT_EQ(shipped(s("B"), s("2007")).valueCount, 305);
-    EXPECT_EQ(shipped(s("BE"), s("2006")).valueCount, 172);
-    EXPECT_EQ(shipped(s("BE"), s("2007")).valueCount, 175);
-    EXPECT_EQ(shipped(s("B"), s("2005")).valueCount, 0);
-    EXPECT_EQ(shipped(s("B"), s("2006")).slotWidth(s("NAMEF")), 60);
+    EXPECT_EQ(shipped(S("B"), S("2006")).valueCount, 302);
+    EXPECT_EQ(shipped(S("B"), S("2007")).valueCount, 305);
+    EXPECT_EQ(shipped(S("BE"), S("2006")).valueCount, 172);
+    EXPECT_EQ(shipped(S("BE"), S("2007")).valueCount, 175);
+    EXPECT_EQ(shipped(S("B"), S("2005")).valueCount, 0);
+    EXPECT_EQ(shipped(S("B"), S("2006")).slotWidth(S("NAMEF")), 60);
 }
 
 TEST(FormYear, RefusesAFileItCannotUseAndSaysWhere)
@@ -277,24 +273,24 @@ TEST(FormYear, RefusesAFileItCannotUseAndSaysWhere)
     };
     for (const Case& c : cases) {
         try {
-            FormYear::parse(s(c.text), s("test.conf"));
+            FormYear::parse(S(c.text), S("test.conf"));
             ADD_FAILURE() << "accepted: " << c.text;
         } catch (const FormFileError& e) {
-            EXPECT_TRUE(e.description().contains(s(c.problem))) << e.description().toStdString();
-            EXPECT_TRUE(e.description().startsWith(s("test.conf"))) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(S(c.problem))) << e.description().toStdString();
+            EXPECT_TRUE(e.description().startsWith(S("test.conf"))) << e.description().toStdString();
         }
     }
 }
 
 TEST(FormYear, LayoutYearsAndRoads)
 {
-    EXPECT_EQ(LayoutYear(FormKind::B, s("2001")), s("2004"));
-    EXPECT_EQ(LayoutYear(FormKind::BE, s("2004")), s("2004"));
-    EXPECT_EQ(LayoutYear(FormKind::B, s(" 2006 ")), s("2006"));
-    EXPECT_EQ(LayoutYear(FormKind::M, s("2004")), std::nullopt);
-    EXPECT_EQ(LayoutYear(FormKind::CP30, s("2007")), s("2007"));
-    EXPECT_EQ(LayoutYear(FormKind::P, s("2008")), std::nullopt);
+    EXPECT_EQ(LayoutYear(FormKind::B, S("2001")), S("2004"));
+    EXPECT_EQ(LayoutYear(FormKind::BE, S("2004")), S("2004"));
+    EXPECT_EQ(LayoutYear(FormKind::B, S(" 2006 ")), S("2006"));
+    EXPECT_EQ(LayoutYear(FormKind::M, S("2004")), std::nullopt);
+    EXPECT_EQ(LayoutYear(FormKind::CP30, S("2007")), S("2007"));
+    EXPECT_EQ(LayoutYear(FormKind::P, S("2008")), std::nullopt);
     EXPECT_EQ(LayoutYear(FormKind::B, QString()), std::nullopt);
-    EXPECT_TRUE(RequestRoad(s("2010")));
-    EXPECT_FALSE(RequestRoad(s("2007")));
+    EXPECT_TRUE(RequestRoad(S("2010")));
+    EXPECT_FALSE(RequestRoad(S("2007")));
 }

@@ -2,6 +2,7 @@
 // over an official blank made here, the layout copy without one, and (with MOVREL_REVIEW_PAGES)
 // a page rendered as a picture for review.
 
+#include "TestText.h"
 #include "platform/report/pdf_document.h"
 #include "TestEnvironment.h"
 
@@ -19,11 +20,6 @@
 using namespace document;
 
 namespace {
-
-QString s(const char* text)
-{
-    return QString::fromLatin1(text);
-}
 
 // With MOVREL_REVIEW_PAGES set, a picture of a page for a person to look at, beside the other
 // review pictures; without it the tests write nothing into the build tree.
@@ -51,7 +47,7 @@ TextBox box(int page, double left, double top, double width, const QString& text
     b.style.spacingPt = spacing;
     b.style.align = align;
     b.cells = cells;
-    b.caption = s("Field ") + text.left(4);
+    b.caption = S("Field ") + text.left(4);
     return b;
 }
 
@@ -63,7 +59,7 @@ void makeBlank(const QString& path, int pages)
     w.setPageMargins(QMarginsF(0, 0, 0, 0));
     w.setResolution(72);
     QPainter p(&w);
-    QFont f(s("DejaVu Sans"));
+    QFont f(S("DejaVu Sans"));
     f.setPointSize(14);
     p.setFont(f);
     for (int i = 1; i <= pages; ++i) {
@@ -100,55 +96,55 @@ protected:
 TEST_F(PdfDocumentTest, EachBoxReadsBackWhereItWasPlaced)
 {
     Document doc(2);
-    doc.setTitle(s("Form Test YA 2006"));
-    const TextBox address = box(1, 100, 100, 400, s("JALAN BUNGA RAYA"), Align::Left, 8, 26);
-    const TextBox amount = box(1, 300, 200, 197, s("123456"), Align::Right, 7.5, 12);
-    const TextBox second = box(2, 120, 300, 200, s("PAGE TWO"));
+    doc.setTitle(S("Form Test YA 2006"));
+    const TextBox address = box(1, 100, 100, 400, S("JALAN BUNGA RAYA"), Align::Left, 8, 26);
+    const TextBox amount = box(1, 300, 200, 197, S("123456"), Align::Right, 7.5, 12);
+    const TextBox second = box(2, 120, 300, 200, S("PAGE TWO"));
     for (const TextBox& b : {address, amount, second})
         doc.addTextBox(b);
-    const SaveResult r = PdfWriter().write(doc, path(s("fill.pdf")), QString());
+    const SaveResult r = PdfWriter().write(doc, path(S("fill.pdf")), QString());
     EXPECT_TRUE(r.layoutCopy);
 
     QPdfDocument pdf;
-    load(pdf, path(s("fill.pdf")));
+    load(pdf, path(S("fill.pdf")));
     ASSERT_EQ(pdf.pageCount(), 2);
     EXPECT_NEAR(pdf.pagePointSize(0).width(), kA4Width, 0.5);
     // Per character: the first three of the address, the last two of the right-aligned amount.
-    EXPECT_EQ(withoutBlanks(between(pdf, address, 0, 2)), s("JAL"));
-    EXPECT_EQ(withoutBlanks(between(pdf, address, 13, 15)), s("RAYA").mid(1));
-    EXPECT_EQ(withoutBlanks(between(pdf, amount, 4, 5)), s("56"));
-    EXPECT_EQ(withoutBlanks(between(pdf, second, 0, 7)), s("PAGETWO"));
+    EXPECT_EQ(withoutBlanks(between(pdf, address, 0, 2)), S("JAL"));
+    EXPECT_EQ(withoutBlanks(between(pdf, address, 13, 15)), S("RAYA").mid(1));
+    EXPECT_EQ(withoutBlanks(between(pdf, amount, 4, 5)), S("56"));
+    EXPECT_EQ(withoutBlanks(between(pdf, second, 0, 7)), S("PAGETWO"));
     // The layout copy says what it is on every page.
     EXPECT_TRUE(
-        pdf.getAllText(0).text().contains(s("Form Test YA 2006 - page 1 - layout copy, not the official form")));
-    EXPECT_TRUE(pdf.getAllText(1).text().contains(s("page 2 - layout copy")));
-    EXPECT_TRUE(pdf.getAllText(0).text().contains(s("Field JALA")));
+        pdf.getAllText(0).text().contains(S("Form Test YA 2006 - page 1 - layout copy, not the official form")));
+    EXPECT_TRUE(pdf.getAllText(1).text().contains(S("page 2 - layout copy")));
+    EXPECT_TRUE(pdf.getAllText(0).text().contains(S("Field JALA")));
     saveForReview(pdf.render(0, QSize(1240, 1754)), "layout_copy_page1.png");
 }
 
 TEST_F(PdfDocumentTest, TheFillLiesOverTheOfficialBlank)
 {
-    makeBlank(path(s("blank.pdf")), 2);
+    makeBlank(path(S("blank.pdf")), 2);
     Document doc(3);
-    doc.addTextBox(box(1, 100, 100, 400, s("TAN AH KOW"), Align::Left, 8, 28));
-    doc.addTextBox(box(2, 100, 100, 400, s("SECOND PAGE FILL")));
-    doc.addTextBox(box(3, 100, 100, 400, s("THIRD PAGE FILL"), Align::Left, 8, 20));
-    const SaveResult r = PdfWriter().write(doc, path(s("over.pdf")), path(s("blank.pdf")));
+    doc.addTextBox(box(1, 100, 100, 400, S("TAN AH KOW"), Align::Left, 8, 28));
+    doc.addTextBox(box(2, 100, 100, 400, S("SECOND PAGE FILL")));
+    doc.addTextBox(box(3, 100, 100, 400, S("THIRD PAGE FILL"), Align::Left, 8, 20));
+    const SaveResult r = PdfWriter().write(doc, path(S("over.pdf")), path(S("blank.pdf")));
     EXPECT_FALSE(r.layoutCopy);
     ASSERT_EQ(r.warnings.size(), 1);
-    EXPECT_TRUE(r.warnings[0].contains(s("The blank form has 2 pages and the fill 3: pages 3 to 3 are layout copies")));
+    EXPECT_TRUE(r.warnings[0].contains(S("The blank form has 2 pages and the fill 3: pages 3 to 3 are layout copies")));
 
     QPdfDocument pdf;
-    load(pdf, path(s("over.pdf")));
+    load(pdf, path(S("over.pdf")));
     ASSERT_EQ(pdf.pageCount(), 3);
     const QString one = withoutBlanks(pdf.getAllText(0).text());
-    EXPECT_TRUE(one.contains(s("OFFICIALBLANKPAGE1"))) << one.toStdString();
-    EXPECT_TRUE(one.contains(s("TANAHKOW"))) << one.toStdString();
-    EXPECT_FALSE(one.contains(s("layoutcopy")));
-    EXPECT_TRUE(withoutBlanks(pdf.getAllText(1).text()).contains(s("OFFICIALBLANKPAGE2")));
+    EXPECT_TRUE(one.contains(S("OFFICIALBLANKPAGE1"))) << one.toStdString();
+    EXPECT_TRUE(one.contains(S("TANAHKOW"))) << one.toStdString();
+    EXPECT_FALSE(one.contains(S("layoutcopy")));
+    EXPECT_TRUE(withoutBlanks(pdf.getAllText(1).text()).contains(S("OFFICIALBLANKPAGE2")));
     const QString three = withoutBlanks(pdf.getAllText(2).text());
-    EXPECT_TRUE(three.contains(s("THIRDPAGEFILL")));
-    EXPECT_TRUE(three.contains(s("layoutcopy,nottheofficialform")));
+    EXPECT_TRUE(three.contains(S("THIRDPAGEFILL")));
+    EXPECT_TRUE(three.contains(S("layoutcopy,nottheofficialform")));
 
     // The fill's row is drawn inside the blank's frame.
     const QImage page = pdf.render(0, QSize(1240, 1754));
@@ -165,19 +161,19 @@ TEST_F(PdfDocumentTest, TheFillLiesOverTheOfficialBlank)
 
 TEST_F(PdfDocumentTest, ABlankThatIsNoPdfLeavesNoFile)
 {
-    QFile notPdf(path(s("blank.pdf")));
+    QFile notPdf(path(S("blank.pdf")));
     ASSERT_TRUE(notPdf.open(QIODevice::WriteOnly));
     notPdf.write("this is a word-processor document");
     notPdf.close();
     Document doc(1);
-    doc.addTextBox(box(1, 100, 100, 400, s("X")));
+    doc.addTextBox(box(1, 100, 100, 400, S("X")));
     try {
-        PdfWriter().write(doc, path(s("out.pdf")), path(s("blank.pdf")));
+        PdfWriter().write(doc, path(S("out.pdf")), path(S("blank.pdf")));
         ADD_FAILURE() << "written over a blank that is no PDF";
     } catch (const DocumentError& e) {
-        EXPECT_TRUE(e.description().contains(s("cannot be read as a PDF"))) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(S("cannot be read as a PDF"))) << e.description().toStdString();
     }
-    EXPECT_FALSE(QFileInfo::exists(path(s("out.pdf"))));
+    EXPECT_FALSE(QFileInfo::exists(path(S("out.pdf"))));
 }
 
 // A name in Chinese, Tamil or Jawi laid into a form's boxes: drawn in the fonts of its script and
@@ -196,9 +192,9 @@ TEST_F(PdfDocumentTest, HostileNamesInEveryScriptAreInTheFormsText)
         doc.addTextBox(box(1, 60, top, 460, name, Align::Left, 8, 40));
         top += 40;
     }
-    PdfWriter().write(doc, path(s("names.pdf")), QString());
+    PdfWriter().write(doc, path(S("names.pdf")), QString());
     QPdfDocument pdf;
-    load(pdf, path(s("names.pdf")));
+    load(pdf, path(S("names.pdf")));
     const QString text = withoutBlanks(pdf.getAllText(0).text());
     for (const QString& name : names)
         for (const QString& word : name.split(QLatin1Char(' ')))
@@ -214,17 +210,17 @@ TEST_F(PdfDocumentTest, HostileRoundMixedScriptsAndRareCharactersInTheFormsBoxes
     const QString jawi = QStringLiteral("\u0645\u062D\u0645\u062F \u0628\u0646 \u0639\u0628\u062F\u0627\u0644\u0644\u0647");
     const QString rare = QString::fromUcs4(U"LIM \U00020BB7\U0002A6A5\u9648 \u3400");
     Document doc(1);
-    for (const QString& name : {jawi + s(" MUHAMMAD"), rare + QString::fromUcs4(U" \U0001F914")}) {
+    for (const QString& name : {jawi + S(" MUHAMMAD"), rare + QString::fromUcs4(U" \U0001F914")}) {
         TextBox b = box(1, 60, 100 + 40 * doc.boxes().size(), 460, name, Align::Left, 8, 40);
-        b.caption = s("Name");
+        b.caption = S("Name");
         doc.addTextBox(b);
     }
-    const SaveResult saved = PdfWriter().write(doc, path(s("names.pdf")), QString());
+    const SaveResult saved = PdfWriter().write(doc, path(S("names.pdf")), QString());
     ASSERT_EQ(saved.warnings.size(), 1);
-    EXPECT_TRUE(saved.warnings.front().contains(s("U+1F914"))) << saved.warnings.front().toStdString();
+    EXPECT_TRUE(saved.warnings.front().contains(S("U+1F914"))) << saved.warnings.front().toStdString();
 
     QPdfDocument pdf;
-    load(pdf, path(s("names.pdf")));
+    load(pdf, path(S("names.pdf")));
     const QString text = pdf.getAllText(0).text();
     // Where a word stands: its characters may be read back with blanks between them, one pitch
     // apart.
@@ -232,13 +228,13 @@ TEST_F(PdfDocumentTest, HostileRoundMixedScriptsAndRareCharactersInTheFormsBoxes
         QStringList letters;
         for (const QChar c : word)
             letters << QRegularExpression::escape(QString(c));
-        const QRegularExpressionMatch m = QRegularExpression(letters.join(s("\\s*"))).match(text);
+        const QRegularExpressionMatch m = QRegularExpression(letters.join(S("\\s*"))).match(text);
         return m.hasMatch() ? pdf.getSelectionAtIndex(0, static_cast<int>(m.capturedStart()),
                                                       static_cast<int>(m.capturedLength()))
                                   .boundingRectangle()
                             : QRectF();
     };
-    const QRectF latin = bounds(s("MUHAMMAD"));
+    const QRectF latin = bounds(S("MUHAMMAD"));
     ASSERT_FALSE(latin.isEmpty()) << text.toStdString();
     for (const QString& word : jawi.split(QLatin1Char(' '))) {
         const QRectF b = bounds(word);

@@ -1,6 +1,7 @@
 // Balance sheets without their windows: the running totals, the balance check, the capital
 // brought forward, and the stored records with their refusals, on both engines.
 
+#include "TestText.h"
 #include "StoreAnswers.h"
 #include "engine_fixture.h"
 #include "profit_loss_seed.h"
@@ -15,11 +16,6 @@
 using namespace bs;
 
 namespace {
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 BalanceSheet sheet(std::initializer_list<std::pair<const char*, const char*>> amounts)
 {

@@ -2,6 +2,7 @@
 // employment income A to M, Schedule 1, living accommodation, gratuity apportionment,
 // compensation for loss of employment and the item dialogs' sums and limits.
 
+#include "TestText.h"
 #include "income/employment/accommodation.h"
 #include "income/employment/compensation.h"
 #include "income/employment/employment_amounts.h"
@@ -14,11 +15,6 @@
 using namespace employment;
 
 namespace {
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 }  // namespace
 

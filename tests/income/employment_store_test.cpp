@@ -3,6 +3,7 @@
 // preceding-year arrears each record keeps, and the computation a save stores. On the embedded
 // database and on the PostgreSQL test server.
 
+#include "TestText.h"
 #include "StoreAnswers.h"
 #include "engine_fixture.h"
 
@@ -18,11 +19,6 @@ using namespace employment;
 using engine_test::BothEnginesTest;
 
 namespace {
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 const char* const kRecordTables[] = {"INCOME_EMPLOYMENT",      "INCOME_EMPLOYMENT2",     "INCOME_EMP_RECEIPT",
                                      "INCOME_EMP_RECEIPT_DET", "INCOME_EMP_GRATUITY",    "INCOME_EMP_TA",

@@ -4,6 +4,7 @@
 // refusal of a taxpayer the user may not see; and the checks of the Schedule 1 days, the
 // provident-fund refund and the exemption guide.
 
+#include "TestText.h"
 #include "AmountInput.h"
 #include "ServerOutage.h"
 #include "TaxpayerUiTest.h"
@@ -44,11 +45,6 @@ using namespace employment;
 using namespace employment_ui;
 
 namespace {
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 class EmploymentWindows : public TaxpayerUiTest {
 protected:

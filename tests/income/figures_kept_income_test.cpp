@@ -6,6 +6,7 @@
 // 2014 typed into its record, kept as entered and exempt. Followed to the stored record, the
 // computation, the printed computation and the return, on both engines.
 
+#include "TestText.h"
 #include "TaxpayerUiTest.h"
 #include "TypeKeys.h"
 #include "figure_follow.h"
@@ -44,11 +45,6 @@ using namespace taxpayer_ui;
 
 namespace {
 
-QString keptText(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 class FiguresKeptIncome : public TaxpayerUiBothEnginesTest {
 protected:
     void SetUp() override
@@ -58,8 +54,8 @@ protected:
             return;
         registerOtherSourceWindows();
         registerInstalmentWindows();
-        addTaxpayer(keptText("7661"), {}, {}, keptText("Chong"), keptText("SG"));
-        gCurRefNo = keptText("7661");
+        addTaxpayer(S("7661"), {}, {}, S("Chong"), S("SG"));
+        gCurRefNo = S("7661");
     }
     template <class W>
     W* openList(const char* name, int moduleNo)
@@ -71,20 +67,20 @@ protected:
     }
     static void typeAmount(QLineEdit* box, const char* text)
     {
-        testing_support::typeInto(box, keptText(text));
+        testing_support::typeInto(box, S(text));
         testing_support::leaveBox(box);
     }
     // Dates typed as the user types them: day, month, year in digits.
-    static void typeDay(QDateEdit* box, const char* digits) { testing_support::typeDate(box, keptText(digits)); }
+    static void typeDay(QDateEdit* box, const char* digits) { testing_support::typeDate(box, S(digits)); }
     QString computed(const char* column)
     {
-        return stored(keptText("TAX_COMPUTATION"), keptText(column), keptText("TC_REF_NO = '7661'"), {}).toString();
+        return stored(S("TAX_COMPUTATION"), S(column), S("TC_REF_NO = '7661'"), {}).toString();
     }
     // The particulars a return needs.
     void returnParticulars()
     {
         mainDb().execute(
-            keptText("UPDATE TAXP_PROFILE SET TP_RESIDENCE = '1', TP_COUNTRY = 'MY', TP_HW_REF_NO_PREFIX = "
+            S("UPDATE TAXP_PROFILE SET TP_RESIDENCE = '1', TP_COUNTRY = 'MY', TP_HW_REF_NO_PREFIX = "
                      "'SG', TP_CURR_ADD_LINE1 = '1 Jalan Satu', TP_CURR_POSTCODE = '50000', TP_CURR_CITY = "
                      "'Kuala Lumpur', TP_REG_ADD_LINE1 = '1 Jalan Satu', TP_REG_POSTCODE = '50000', "
                      "TP_REG_CITY = 'Kuala Lumpur', TP_COM_ADD_LINE1 = '2 Jalan Dua', TP_COM_POSTCODE = '50100', "
@@ -95,16 +91,16 @@ protected:
     frmEmploymentIncomeAdd* newEmployment(const char* ya)
     {
         registerEmploymentWindows();
-        mainDb().insertRow(keptText("TAXP_EMPLOYMENT"), {{keptText("EM_PREFIX"), keptText("SG")},
-                                                         {keptText("EM_KEY"), keptText("7661")},
-                                                         {keptText("EM_YA"), keptText(ya)},
-                                                         {keptText("EM_SOURCENO"), 1},
-                                                         {keptText("EM_SOURCEKEY"), 1},
-                                                         {keptText("EM_EMP_NAME"), keptText("Alpha Sdn Bhd")},
-                                                         {keptText("EM_EMP_NO1"), keptText("E")},
-                                                         {keptText("EM_EMP_NO2"), keptText("1111")},
-                                                         {keptText("EM_EMP_NO3"), keptText("01")}});
-        gCurYA = keptText(ya);
+        mainDb().insertRow(S("TAXP_EMPLOYMENT"), {{S("EM_PREFIX"), S("SG")},
+                                                         {S("EM_KEY"), S("7661")},
+                                                         {S("EM_YA"), S(ya)},
+                                                         {S("EM_SOURCENO"), 1},
+                                                         {S("EM_SOURCEKEY"), 1},
+                                                         {S("EM_EMP_NAME"), S("Alpha Sdn Bhd")},
+                                                         {S("EM_EMP_NO1"), S("E")},
+                                                         {S("EM_EMP_NO2"), S("1111")},
+                                                         {S("EM_EMP_NO3"), S("01")}});
+        gCurYA = S(ya);
         auto* list = openList<frmEmploymentIncome>("frmEmploymentIncome", 401);
         list->cmdAdd_Click();
         auto* add = forms::loaded<frmEmploymentIncomeAdd>();
@@ -113,7 +109,7 @@ protected:
             return nullptr;
         add->cboRefNo_LostFocus();
         add->cboYA_LostFocus();
-        type(add, keptText("cboSourceNo"), keptText("1"));
+        type(add, S("cboSourceNo"), S("1"));
         add->cboSourceNo_LostFocus();
         return add;
     }
@@ -123,13 +119,13 @@ protected:
                              const char* efilingCode)
     {
         returnParticulars();
-        const QString print = figure_follow::printedComputation(mainDb(), keptText("7661"), keptText(ya));
-        EXPECT_TRUE(print.contains(keptText(printed))) << print.toStdString();
+        const QString print = figure_follow::printedComputation(mainDb(), S("7661"), S(ya));
+        EXPECT_TRUE(print.contains(S(printed))) << print.toStdString();
         EXPECT_EQ(
-            figure_follow::formBox(mainDb(), formfill::FormKind::BE, keptText("7661"), keptText(ya), keptText(beKey)),
-            keptText(box));
-        EXPECT_EQ(figure_follow::efilingItem(mainDb(), true, keptText("7661"), keptText(ya), keptText(efilingCode)),
-                  keptText(item));
+            figure_follow::formBox(mainDb(), formfill::FormKind::BE, S("7661"), S(ya), S(beKey)),
+            S(box));
+        EXPECT_EQ(figure_follow::efilingItem(mainDb(), true, S("7661"), S(ya), S(efilingCode)),
+                  S(item));
     }
 };
 
@@ -151,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, LawOfTheYearIncome, MOVREL_ENGINES);
 // section 110 set-off of 5,000.00 is repaid.
 TEST_P(FiguresKeptIncome, ADividendVoucherIsDatedAndRatedInTheBasisYearOfItsRecord)
 {
-    gCurYA = keptText("2009");
+    gCurYA = S("2009");
     auto* list = openList<frmOtherSourceIncome>("frmOtherSourceIncome", 402);
     list->cmdAdd_Click();
     auto* w = forms::loaded<frmOtherSourceIncomeAdd>();
@@ -164,44 +160,44 @@ TEST_P(FiguresKeptIncome, ADividendVoucherIsDatedAndRatedInTheBasisYearOfItsReco
     ASSERT_NE(dividend, nullptr);
     EXPECT_EQ(dividend->DTPDate->date(), QDate(2009, 12, 31));
     EXPECT_EQ(dividend->DTPEnd->date(), QDate(2009, 12, 31));
-    type(dividend, keptText("txtCompany"), keptText("Syarikat A"));
+    type(dividend, S("txtCompany"), S("Syarikat A"));
     typeAmount(dividend->txtGross, "10,000");
     typeAmount(dividend->txtTax, "2,500");
     const size_t before = boxes->shown.size();
     dividend->cmdSave_Click();
     ASSERT_EQ(boxes->shown.size(), before + 1) << boxes->shown.back().text.toStdString();
-    EXPECT_EQ(boxes->shown.back().text, keptText("Record Added !"));
+    EXPECT_EQ(boxes->shown.back().text, S("Record Added !"));
 
     typeDay(dividend->DTPDate, "15012011");
-    type(dividend, keptText("txtCompany"), keptText("Syarikat B"));
+    type(dividend, S("txtCompany"), S("Syarikat B"));
     typeAmount(dividend->txtGross, "7,500");
     dividend->chkReGross->click();
-    EXPECT_EQ(dividend->txtTaxRate->text(), keptText("25"));
-    EXPECT_EQ(dividend->txtReGrossDividend->text(), keptText("10,000.00"));
+    EXPECT_EQ(dividend->txtTaxRate->text(), S("25"));
+    EXPECT_EQ(dividend->txtReGrossDividend->text(), S("10,000.00"));
     boxes->queue(msgbox::vbNo);
     dividend->cmdSave_Click();
     EXPECT_TRUE(boxes->sawText(
-        keptText("Payment Date 15 Jan 2011 lies outside the basis year of the year of assessment 2009 (01 Jan 2009 "
+        S("Payment Date 15 Jan 2011 lies outside the basis year of the year of assessment 2009 (01 Jan 2009 "
                  "to 31 Dec 2009).\r\nSave it all the same ?")))
         << boxes->shown.back().text.toStdString();
     EXPECT_EQ(w->lstView1->topLevelItemCount(), 1);
     typeDay(dividend->DTPDate, "30062009");
     dividend->cmdSave_Click();
-    EXPECT_EQ(boxes->shown.back().text, keptText("Record Added !"));
+    EXPECT_EQ(boxes->shown.back().text, S("Record Added !"));
     dividend->close();
     processEvents();
     ASSERT_EQ(w->lstView1->topLevelItemCount(), 2);
     w->cmdSave_Click();
-    EXPECT_TRUE(boxes->sawText(keptText("Record Saved !")));
+    EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
 
-    EXPECT_EQ(count(keptText("INCOME_OS_DIVIDEND"), keptText("DIV_DATE IS NOT NULL"), {}), 2);
-    EXPECT_EQ(computed("TC_DIVIDEND"), keptText("20,000"));
-    EXPECT_EQ(computed("TC_CHARGEABLE_INCOME"), keptText("12,000"));
-    EXPECT_EQ(computed("TC_TOTAL_INCOME_TAX"), keptText("235.00"));
-    EXPECT_EQ(computed("TC_SEC110_DIVIDEND"), keptText("5,000.00"));
-    EXPECT_EQ(computed("TC_TAX_REPAYMENT"), keptText("5,000.00"));
-    EXPECT_TRUE(figure_follow::printedComputation(mainDb(), keptText("7661"), keptText("2009"))
-                    .contains(keptText("Less: Section 110 set-off (dividends) 5,000.00")));
+    EXPECT_EQ(count(S("INCOME_OS_DIVIDEND"), S("DIV_DATE IS NOT NULL"), {}), 2);
+    EXPECT_EQ(computed("TC_DIVIDEND"), S("20,000"));
+    EXPECT_EQ(computed("TC_CHARGEABLE_INCOME"), S("12,000"));
+    EXPECT_EQ(computed("TC_TOTAL_INCOME_TAX"), S("235.00"));
+    EXPECT_EQ(computed("TC_SEC110_DIVIDEND"), S("5,000.00"));
+    EXPECT_EQ(computed("TC_TAX_REPAYMENT"), S("5,000.00"));
+    EXPECT_TRUE(figure_follow::printedComputation(mainDb(), S("7661"), S("2009"))
+                    .contains(S("Less: Section 110 set-off (dividends) 5,000.00")));
     w->close();
     processEvents();
 }
@@ -211,7 +207,7 @@ TEST_P(FiguresKeptIncome, ADividendVoucherIsDatedAndRatedInTheBasisYearOfItsReco
 // 1,000 withheld reaches Form B's line of section 107A and the e-filing data file's K3a.
 TEST_P(FiguresKeptIncome, APaymentToANonResidentIsDatedInTheBasisYearOfItsRecord)
 {
-    gCurYA = keptText("2007");
+    gCurYA = S("2007");
     auto* list = openList<frmNonResidentPayment>("frmNonResidentPayment", 702);
     list->cmdAdd_Click();
     auto* w = forms::loaded<frmNonResidentPaymentAdd>();
@@ -221,7 +217,7 @@ TEST_P(FiguresKeptIncome, APaymentToANonResidentIsDatedInTheBasisYearOfItsRecord
     auto* line = forms::loaded<frmNonResidentPaymentDetailAdd>();
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->DTPDate->date(), QDate(2007, 12, 31));
-    type(line, keptText("txtReceiptNo"), keptText("R-1"));
+    type(line, S("txtReceiptNo"), S("R-1"));
     typeDay(line->DTPDate, "05012008");
     typeAmount(line->txtGrossTotal, "10,000");
     typeAmount(line->txtWithHold, "1,000");
@@ -229,7 +225,7 @@ TEST_P(FiguresKeptIncome, APaymentToANonResidentIsDatedInTheBasisYearOfItsRecord
     boxes->queue(msgbox::vbNo);
     line->cmdSave_Click();
     EXPECT_TRUE(boxes->sawText(
-        keptText("Payment Date 05 Jan 2008 lies outside the basis year of the year of assessment 2007 (01 Jan 2007 "
+        S("Payment Date 05 Jan 2008 lies outside the basis year of the year of assessment 2007 (01 Jan 2007 "
                  "to 31 Dec 2007).\r\nSave it all the same ?")));
     EXPECT_EQ(w->lstView->topLevelItemCount(), 0);
     typeDay(line->DTPDate, "20122007");
@@ -238,28 +234,28 @@ TEST_P(FiguresKeptIncome, APaymentToANonResidentIsDatedInTheBasisYearOfItsRecord
     processEvents();
     ASSERT_EQ(w->lstView->topLevelItemCount(), 1);
     w->cmdSave_Click();
-    EXPECT_TRUE(boxes->sawText(keptText("Record Saved !")));
+    EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
     w->close();
     processEvents();
 
     const QVariant paid =
-        stored(keptText("NON_RESIDENT_DETAIL"), keptText("NRD_PAYMENTDATE"), keptText("NRD_RECEIPTNO = 'R-1'"), {});
+        stored(S("NON_RESIDENT_DETAIL"), S("NRD_PAYMENTDATE"), S("NRD_RECEIPTNO = 'R-1'"), {});
     EXPECT_EQ(paid.toDate(), QDate(2007, 12, 20)) << paid.toString().toStdString();
     // The particulars a return needs.
     mainDb().execute(
-        keptText("UPDATE TAXP_PROFILE SET TP_RESIDENCE = '1', TP_COUNTRY = 'MY', TP_HW_REF_NO_PREFIX = "
+        S("UPDATE TAXP_PROFILE SET TP_RESIDENCE = '1', TP_COUNTRY = 'MY', TP_HW_REF_NO_PREFIX = "
                  "'SG', TP_CURR_ADD_LINE1 = '1 Jalan Satu', TP_CURR_POSTCODE = '50000', TP_CURR_CITY = "
                  "'Kuala Lumpur', TP_REG_ADD_LINE1 = '1 Jalan Satu', TP_REG_POSTCODE = '50000', "
                  "TP_REG_CITY = 'Kuala Lumpur', TP_COM_ADD_LINE1 = '2 Jalan Dua', TP_COM_POSTCODE = '50100', "
                  "TP_COM_CITY = 'Kuala Lumpur', TP_BANK_POSTCODE = '50200', TP_BANK_CITY = 'Kuala Lumpur' "
                  "WHERE TP_REF_NO1 = '7661'"));
     computation::ComputationContext ctx(mainDb());
-    computation::UpdateComputation(ctx, keptText("2007"), keptText("SG"), keptText("7661"), {}, keptText("Chong"), {});
-    EXPECT_EQ(figure_follow::formBox(mainDb(), formfill::FormKind::B, keptText("7661"), keptText("2007"),
-                                     keptText("SEKSYEN1K"), 1),
-              keptText("10000"));
-    EXPECT_EQ(figure_follow::efilingItem(mainDb(), false, keptText("7661"), keptText("2007"), keptText("K3a_1")),
-              keptText("10000"));
+    computation::UpdateComputation(ctx, S("2007"), S("SG"), S("7661"), {}, S("Chong"), {});
+    EXPECT_EQ(figure_follow::formBox(mainDb(), formfill::FormKind::B, S("7661"), S("2007"),
+                                     S("SEKSYEN1K"), 1),
+              S("10000"));
+    EXPECT_EQ(figure_follow::efilingItem(mainDb(), false, S("7661"), S("2007"), S("K3a_1")),
+              S("10000"));
 }
 
 // YA 2007: a gratuity's dates start at 31 Dec 2007, the last day of the basis year (at today's
@@ -284,26 +280,26 @@ TEST_P(FiguresKeptIncome, AGratuityIsDatedInTheBasisYearOfItsRecord)
     boxes->queue(msgbox::vbNo);
     gratuity->cmdSave->click();
     EXPECT_TRUE(boxes->sawText(
-        keptText("Payment Date 15 Jan 2008 lies outside the basis year of the year of assessment 2007 (01 Jan 2007 "
+        S("Payment Date 15 Jan 2008 lies outside the basis year of the year of assessment 2007 (01 Jan 2007 "
                  "to 31 Dec 2007).\r\nSave it all the same ?")))
         << boxes->shown.back().text.toStdString();
-    EXPECT_EQ(textOf(add, keptText("txtGranuity")), keptText("0"));
+    EXPECT_EQ(textOf(add, S("txtGranuity")), S("0"));
     typeDay(gratuity->dtpPaymentDate, "31122007");
     gratuity->cmdSave->click();
-    EXPECT_EQ(boxes->shown.back().text, keptText("Record added !"));
+    EXPECT_EQ(boxes->shown.back().text, S("Record added !"));
     gratuity->close();
     processEvents();
-    EXPECT_EQ(textOf(add, keptText("txtGranuity")), keptText("60,000"));
+    EXPECT_EQ(textOf(add, S("txtGranuity")), S("60,000"));
     add->cmdSave_Click();
-    EXPECT_TRUE(boxes->sawText(keptText("Record Saved !")));
+    EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
     add->close();
     processEvents();
 
-    EXPECT_EQ(stored(keptText("INCOME_EMPLOYMENT2"), keptText("EIG_PAYMENTDATE"), keptText("1 = 1"), {}).toDate(),
+    EXPECT_EQ(stored(S("INCOME_EMPLOYMENT2"), S("EIG_PAYMENTDATE"), S("1 = 1"), {}).toDate(),
               QDate(2007, 12, 31));
-    EXPECT_EQ(computed("TC_EMPLOYMENT_INCOME"), keptText("60,000"));
-    EXPECT_EQ(computed("TC_CHARGEABLE_INCOME"), keptText("52,000"));
-    EXPECT_EQ(computed("TC_TOTAL_INCOME_TAX"), keptText("3,855.00"));
+    EXPECT_EQ(computed("TC_EMPLOYMENT_INCOME"), S("60,000"));
+    EXPECT_EQ(computed("TC_CHARGEABLE_INCOME"), S("52,000"));
+    EXPECT_EQ(computed("TC_TOTAL_INCOME_TAX"), S("3,855.00"));
     followedToTheReturn("2007", "Employment 60,000", "60000", "PENGGAJIAN", "60000", "C1");
 }
 
@@ -323,35 +319,35 @@ TEST_P(FiguresKeptIncome, ACompensationIsDatedInTheBasisYearOfItsRecord)
     ASSERT_NE(comp, nullptr);
     EXPECT_EQ(comp->dtpCommence->date(), QDate(2007, 12, 31));
     EXPECT_EQ(comp->dtpCease->date(), QDate(2007, 12, 31));
-    EXPECT_EQ(comp->txtCEexception->text(), keptText("6,000"));
+    EXPECT_EQ(comp->txtCEexception->text(), S("6,000"));
     typeDay(comp->dtpCommence, "01012000");
     typeAmount(comp->txtCompensation, "100,000");
-    EXPECT_EQ(comp->txtCompletedYear->text(), keptText("8"));
-    EXPECT_EQ(comp->txtComExemption->text(), keptText("48,000"));
+    EXPECT_EQ(comp->txtCompletedYear->text(), S("8"));
+    EXPECT_EQ(comp->txtComExemption->text(), S("48,000"));
     typeDay(comp->dtpCease, "15012008");
     boxes->queue(msgbox::vbNo);
     comp->cmdSave->click();
     EXPECT_TRUE(boxes->sawText(
-        keptText("Date Ceased 15 Jan 2008 lies outside the basis year of the year of assessment 2007 (01 Jan 2007 "
+        S("Date Ceased 15 Jan 2008 lies outside the basis year of the year of assessment 2007 (01 Jan 2007 "
                  "to 31 Dec 2007).\r\nSave it all the same ?")))
         << boxes->shown.back().text.toStdString();
     ASSERT_NE(forms::loaded<employment_ui::frmEmploymentIncome7Add>(), nullptr);
-    EXPECT_EQ(textOf(add, keptText("txtLossOfJob")), keptText("0"));
+    EXPECT_EQ(textOf(add, S("txtLossOfJob")), S("0"));
     typeDay(comp->dtpCease, "31122007");
-    EXPECT_EQ(comp->txtComTax->text(), keptText("52,000"));
+    EXPECT_EQ(comp->txtComTax->text(), S("52,000"));
     comp->cmdSave->click();
     processEvents();
-    EXPECT_EQ(textOf(add, keptText("txtLossOfJob")), keptText("52,000"));
+    EXPECT_EQ(textOf(add, S("txtLossOfJob")), S("52,000"));
     add->cmdSave_Click();
-    EXPECT_TRUE(boxes->sawText(keptText("Record Saved !")));
+    EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
     add->close();
     processEvents();
 
-    EXPECT_EQ(stored(keptText("INCOME_EMPLOYMENT2"), keptText("EILJ_DATE_CEASE"), keptText("1 = 1"), {}).toDate(),
+    EXPECT_EQ(stored(S("INCOME_EMPLOYMENT2"), S("EILJ_DATE_CEASE"), S("1 = 1"), {}).toDate(),
               QDate(2007, 12, 31));
-    EXPECT_EQ(computed("TC_EMPLOYMENT_INCOME"), keptText("52,000"));
-    EXPECT_EQ(computed("TC_CHARGEABLE_INCOME"), keptText("44,000"));
-    EXPECT_EQ(computed("TC_TOTAL_INCOME_TAX"), keptText("2,695.00"));
+    EXPECT_EQ(computed("TC_EMPLOYMENT_INCOME"), S("52,000"));
+    EXPECT_EQ(computed("TC_CHARGEABLE_INCOME"), S("44,000"));
+    EXPECT_EQ(computed("TC_TOTAL_INCOME_TAX"), S("2,695.00"));
     followedToTheReturn("2007", "Employment 52,000", "52000", "PENGGAJIAN", "52000", "C1");
 }
 
@@ -361,7 +357,7 @@ TEST_P(FiguresKeptIncome, ACompensationIsDatedInTheBasisYearOfItsRecord)
 // 1,525 + 5,000 x 13 % = 2,175.00; Form BE's rent box and the e-filing item C4 carry the 48,000.
 TEST_P(FiguresKeptIncome, ARentedPropertyIsDatedInTheBasisYearOfItsRecord)
 {
-    gCurYA = keptText("2007");
+    gCurYA = S("2007");
     auto* list = openList<frmOtherSourceIncome>("frmOtherSourceIncome", 402);
     list->cmdAdd_Click();
     auto* w = forms::loaded<frmOtherSourceIncomeAdd>();
@@ -373,32 +369,32 @@ TEST_P(FiguresKeptIncome, ARentedPropertyIsDatedInTheBasisYearOfItsRecord)
     ASSERT_NE(rental, nullptr);
     ASSERT_TRUE(rental->DTPDate->date().has_value());
     EXPECT_EQ(*rental->DTPDate->date(), QDate(2007, 12, 31));
-    rental->cboType->setEditText(keptText("House"));
+    rental->cboType->setEditText(S("House"));
     typeAmount(rental->txtAmount, "48,000");
-    testing_support::typeDate(rental->DTPDate->edit, keptText("15012008"));
+    testing_support::typeDate(rental->DTPDate->edit, S("15012008"));
     boxes->queue(msgbox::vbNo);
     rental->cmdSave_Click();
     EXPECT_TRUE(boxes->sawText(
-        keptText("Date Of Rental 15 Jan 2008 lies outside the basis year of the year of assessment 2007 (01 Jan "
+        S("Date Of Rental 15 Jan 2008 lies outside the basis year of the year of assessment 2007 (01 Jan "
                  "2007 to 31 Dec 2007).\r\nSave it all the same ?")))
         << boxes->shown.back().text.toStdString();
     EXPECT_EQ(w->lstView2->topLevelItemCount(), 0);
-    testing_support::typeDate(rental->DTPDate->edit, keptText("01032007"));
+    testing_support::typeDate(rental->DTPDate->edit, S("01032007"));
     rental->cmdSave_Click();
-    EXPECT_EQ(boxes->shown.back().text, keptText("Record Added !"));
+    EXPECT_EQ(boxes->shown.back().text, S("Record Added !"));
     rental->close();
     processEvents();
     ASSERT_EQ(w->lstView2->topLevelItemCount(), 1);
     w->cmdSave_Click();
-    EXPECT_TRUE(boxes->sawText(keptText("Record Saved !")));
+    EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
     w->close();
     processEvents();
 
-    EXPECT_EQ(stored(keptText("INCOME_OS_RENTAL"), keptText("RT_DATE"), keptText("1 = 1"), {}).toDate(),
+    EXPECT_EQ(stored(S("INCOME_OS_RENTAL"), S("RT_DATE"), S("1 = 1"), {}).toDate(),
               QDate(2007, 3, 1));
-    EXPECT_EQ(computed("TC_RENTAL_ROYALTY"), keptText("48,000"));
-    EXPECT_EQ(computed("TC_CHARGEABLE_INCOME"), keptText("40,000"));
-    EXPECT_EQ(computed("TC_TOTAL_INCOME_TAX"), keptText("2,175.00"));
+    EXPECT_EQ(computed("TC_RENTAL_ROYALTY"), S("48,000"));
+    EXPECT_EQ(computed("TC_CHARGEABLE_INCOME"), S("40,000"));
+    EXPECT_EQ(computed("TC_TOTAL_INCOME_TAX"), S("2,175.00"));
     followedToTheReturn("2007", "Rents, royalties and premiums 48,000", "48000", "SEWA", "48000", "C4");
 }
 
@@ -413,18 +409,18 @@ TEST_P(FiguresKeptIncome, ARentedPropertyIsDatedInTheBasisYearOfItsRecord)
 // data file's dividend item C2 carries 0.
 TEST_P(LawOfTheYearIncome, ASingleTierDividendTypedIsKeptAsEnteredAndExempt)
 {
-    mainDb().insertWithNewKey(keptText("INCOME_EMPLOYMENT"), keptText("EI_KEY"),
-                              {{keptText("EI_YA"), keptText("2014")},
-                               {keptText("EI_REF_NO"), keptText("7661")},
-                               {keptText("EI_STATUTORY_INCOME"), keptText("50,000")}});
-    gCurYA = keptText("2014");
+    mainDb().insertWithNewKey(S("INCOME_EMPLOYMENT"), S("EI_KEY"),
+                              {{S("EI_YA"), S("2014")},
+                               {S("EI_REF_NO"), S("7661")},
+                               {S("EI_STATUTORY_INCOME"), S("50,000")}});
+    gCurYA = S("2014");
     auto* list = openList<frmOtherSourceIncome>("frmOtherSourceIncome", 402);
     list->cmdAdd_Click();
     auto* w = forms::loaded<frmOtherSourceIncomeAdd>();
     ASSERT_NE(w, nullptr);
     w->header->cboRefNo_Click();
     w->header->cboYA_Click();
-    const QString notice = keptText(
+    const QString notice = S(
         "Single-tier dividends are exempt from tax (Income Tax Act 1967, Schedule 6 paragraph 12B): the dividends "
         "of YA 2014 are kept as entered and add nothing to the income.");
     EXPECT_FALSE(w->lblDividendExempt->isHidden());
@@ -438,65 +434,65 @@ TEST_P(LawOfTheYearIncome, ASingleTierDividendTypedIsKeptAsEnteredAndExempt)
     EXPECT_EQ(dividend->lblExempt->text(), notice);
     EXPECT_FALSE(dividend->chkReGross->isEnabled());
     typeDay(dividend->DTPDate, "30062014");
-    type(dividend, keptText("txtCompany"), keptText("Syarikat A"));
+    type(dividend, S("txtCompany"), S("Syarikat A"));
     typeAmount(dividend->txtGross, "10,000");
     const size_t before = boxes->shown.size();
     dividend->cmdSave_Click();
     ASSERT_EQ(boxes->shown.size(), before + 1) << boxes->shown.back().text.toStdString();
-    EXPECT_EQ(boxes->shown.back().text, keptText("Record Added !"));
+    EXPECT_EQ(boxes->shown.back().text, S("Record Added !"));
     dividend->close();
     processEvents();
-    EXPECT_EQ(textOf(w, keptText("txtDividendIncome")), keptText("10,000.00"));
+    EXPECT_EQ(textOf(w, S("txtDividendIncome")), S("10,000.00"));
     w->cmdSave_Click();
-    EXPECT_TRUE(boxes->sawText(keptText("Record Saved !")));
+    EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
     w->close();
     processEvents();
 
-    EXPECT_EQ(stored(keptText("INCOME_OS_DIVIDEND"), keptText("DIV_GROSS"), keptText("1 = 1"), {}).toString(),
-              keptText("10,000.00"));
-    EXPECT_EQ(stored(keptText("INCOME_OTHERSOURCE"), keptText("OS_DV_STAT_INCOME"), keptText("1 = 1"), {}).toString(),
-              keptText("10,000.00"));
-    EXPECT_EQ(computed("TC_DIVIDEND"), keptText("0"));
-    EXPECT_EQ(computed("TC_AGGREGATE_INCOME"), keptText("50,000"));
-    EXPECT_EQ(computed("TC_CHARGEABLE_INCOME"), keptText("41,000"));
-    EXPECT_EQ(computed("TC_TOTAL_INCOME_TAX"), keptText("1,860.00"));
-    EXPECT_EQ(computed("TC_TAX_PAYABLE"), keptText("1,860.00"));
+    EXPECT_EQ(stored(S("INCOME_OS_DIVIDEND"), S("DIV_GROSS"), S("1 = 1"), {}).toString(),
+              S("10,000.00"));
+    EXPECT_EQ(stored(S("INCOME_OTHERSOURCE"), S("OS_DV_STAT_INCOME"), S("1 = 1"), {}).toString(),
+              S("10,000.00"));
+    EXPECT_EQ(computed("TC_DIVIDEND"), S("0"));
+    EXPECT_EQ(computed("TC_AGGREGATE_INCOME"), S("50,000"));
+    EXPECT_EQ(computed("TC_CHARGEABLE_INCOME"), S("41,000"));
+    EXPECT_EQ(computed("TC_TOTAL_INCOME_TAX"), S("1,860.00"));
+    EXPECT_EQ(computed("TC_TAX_PAYABLE"), S("1,860.00"));
 
     // The worksheet and its dividend view.
     computation::registerComputationWindows();
     auto* ws = forms::form<frmIncomeCalculationEdit>();
     ASSERT_TRUE(ws->Form_Load(computed("TC_KEY").toLongLong(), nullptr));
-    EXPECT_EQ(ws->box(keptText("txtDividend"))->text(), keptText("0"));
-    EXPECT_EQ(ws->findChild<QLabel*>(keptText("lblDividend"))->text(), keptText("Dividend (single-tier: exempt)"));
-    ws->findChild<QPushButton*>(keptText("cmdView(2)"))->click();
+    EXPECT_EQ(ws->box(S("txtDividend"))->text(), S("0"));
+    EXPECT_EQ(ws->findChild<QLabel*>(S("lblDividend"))->text(), S("Dividend (single-tier: exempt)"));
+    ws->findChild<QPushButton*>(S("cmdView(2)"))->click();
     processEvents();
     auto* view = forms::loaded<frmIncomeCALDividendIncome>();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->lstView->topLevelItemCount(), 1);
-    EXPECT_EQ(view->findChild<QLineEdit*>(keptText("txtTotalX"))->text(), keptText("10,000.00"));
+    EXPECT_EQ(view->findChild<QLineEdit*>(S("txtTotalX"))->text(), S("10,000.00"));
     // Beside the note that they add nothing, the dividends give no statutory income.
-    EXPECT_EQ(view->findChild<QLineEdit*>(keptText("txtDividendIncome"))->text(), keptText("0"));
-    ASSERT_NE(view->findChild<QLabel*>(keptText("lblDividendExempt")), nullptr);
-    EXPECT_EQ(view->findChild<QLabel*>(keptText("lblDividendExempt"))->text(), notice);
+    EXPECT_EQ(view->findChild<QLineEdit*>(S("txtDividendIncome"))->text(), S("0"));
+    ASSERT_NE(view->findChild<QLabel*>(S("lblDividendExempt")), nullptr);
+    EXPECT_EQ(view->findChild<QLabel*>(S("lblDividendExempt"))->text(), notice);
     view->close();
     ws->close();
     processEvents();
 
-    const QString print = figure_follow::printedComputation(mainDb(), keptText("7661"), keptText("2014"));
+    const QString print = figure_follow::printedComputation(mainDb(), S("7661"), S("2014"));
     for (const char* line : {"Single-tier: exempt from tax 10,000.00", "Dividends (single-tier: exempt) 0",
                              "Aggregate income 50,000", "Tax payable 1,860.00"})
-        EXPECT_TRUE(print.contains(keptText(line))) << line << "\n" << print.toStdString();
+        EXPECT_TRUE(print.contains(S(line))) << line << "\n" << print.toStdString();
     report::Request r;
-    r.file = keptText("rptOtherSourceIncome.rpt");
-    r.selection = keptText("{INCOME_OTHERSOURCE.OS_REF_NO} = \"7661\" and {INCOME_OTHERSOURCE.OS_YA} = \"2014\"");
+    r.file = S("rptOtherSourceIncome.rpt");
+    r.selection = S("{INCOME_OTHERSOURCE.OS_REF_NO} = \"7661\" and {INCOME_OTHERSOURCE.OS_YA} = \"2014\"");
     r.connection = &mainDb();
     r.printDate = QDate(2015, 4, 30);
     const QString report = report::build(r).plainText().simplified();
-    EXPECT_TRUE(report.contains(keptText("Dividends exempt from tax (single-tier) 10,000.00"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(S("Dividends exempt from tax (single-tier) 10,000.00"))) << report.toStdString();
     EXPECT_TRUE(report.contains(notice)) << report.toStdString();
     returnParticulars();
-    EXPECT_EQ(figure_follow::efilingItem(mainDb(), true, keptText("7661"), keptText("2014"), keptText("C2")),
-              keptText("0"));
+    EXPECT_EQ(figure_follow::efilingItem(mainDb(), true, S("7661"), S("2014"), S("C2")),
+              S("0"));
 }
 
 }  // namespace

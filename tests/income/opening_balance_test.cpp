@@ -2,6 +2,7 @@
 // forward reaching the computation of the year, the edit's replacement of the lines, the
 // delete, and the list's sums, on both database engines.
 
+#include "TestText.h"
 #include "StoreAnswers.h"
 #include "engine_fixture.h"
 
@@ -16,11 +17,6 @@
 using namespace opening_balance;
 
 namespace {
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 Line line(const char* source, const char* amount, const char* regNo = "")
 {

@@ -2,6 +2,7 @@
 // menu item, a record entered (line by line through the line dialogs for an opening balance),
 // saved, listed, edited and deleted.
 
+#include "TestText.h"
 #include "AmountInput.h"
 #include "TaxpayerUiTest.h"
 
@@ -26,11 +27,6 @@
 using namespace taxpayer_ui;
 
 namespace {
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 class OpeningBalanceWindows : public TaxpayerUiTest {
 protected:

@@ -2,6 +2,7 @@
 // the rental computation by type, the interest with its section 110 lines, line numbers and the
 // checks before a save.
 
+#include "TestText.h"
 #include "income/other_source/other_source_rules.h"
 
 #include "platform/amount.h"
@@ -15,11 +16,6 @@
 using namespace other_source;
 
 namespace {
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 QDate D(int y, int m, int d)
 {

@@ -1,6 +1,7 @@
 // Storing other-source records: what a save writes and reads back, the transaction around a
 // save with its recomputation, keys, the refusals, and the delete, on both database engines.
 
+#include "TestText.h"
 #include "StoreAnswers.h"
 #include "engine_fixture.h"
 
@@ -13,11 +14,6 @@
 using namespace other_source;
 
 namespace {
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 // A record with lines of every kind, its totals worked out as the windows work them.
 Record fullRecord(const QString& ya, const QString& refNo)

@@ -3,6 +3,7 @@
 // the recomputed computation; a stored record opened, changed and closed; the rights of the
 // list's rows.
 
+#include "TestText.h"
 #include "AmountInput.h"
 #include "StoreAnswers.h"
 #include "TaxpayerUiTest.h"
@@ -42,11 +43,6 @@ using namespace taxpayer_ui;
 using namespace other_source;
 
 namespace {
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 constexpr int kOtherSourceModule = 402;
 

@@ -2,6 +2,7 @@
 // the 70% ceiling of the Schedule 7A allowance, and the store with its recomputation on both
 // database engines.
 
+#include "TestText.h"
 #include "StoreAnswers.h"
 #include "engine_fixture.h"
 
@@ -14,11 +15,6 @@
 using namespace partnership_income;
 
 namespace {
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 Figures typed(const char* a1, const char* b, Box last = Box::B)
 {

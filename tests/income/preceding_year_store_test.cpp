@@ -2,6 +2,7 @@
 // the employment records write, the list's delete that keeps those arrears, round trips,
 // refusals and a save that fails half-way, on both database engines.
 
+#include "TestText.h"
 #include "StoreAnswers.h"
 #include "engine_fixture.h"
 
@@ -14,11 +15,6 @@
 using namespace preceding_year;
 
 namespace {
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 bool allowAll(const QString&, const QString&, const QString&)
 {

@@ -3,6 +3,7 @@
 // around a save, the refusals, the delete with everything that depended on the account, and the
 // road from an entered account to the computation's business income; on both engines.
 
+#include "TestText.h"
 #include "StoreAnswers.h"
 #include "engine_fixture.h"
 #include "profit_loss_seed.h"
@@ -20,11 +21,6 @@ namespace {
 
 const QString kYA = QStringLiteral("2010");
 const QString kRef = QStringLiteral("P100");
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 Line plain(const char* source, const char* amount, const char* flag, const char* desc = "line", const char* note = "")
 {

@@ -2,6 +2,7 @@
 // reads back, the computation's instalments following a save and a delete, keys, refusals, and
 // a save that fails half-way, on both database engines.
 
+#include "TestText.h"
 #include "StoreAnswers.h"
 #include "engine_fixture.h"
 
@@ -14,11 +15,6 @@
 using namespace instalments;
 
 namespace {
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 DeductionLine line(const char* period, const char* std, const char* cp38 = "0.00", const char* zakat = "0.00")
 {

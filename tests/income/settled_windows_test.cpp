@@ -2,6 +2,7 @@
 // declarations as the staff use them: each list from its menu item, a record entered through
 // its line dialogs, saved and listed; the entries that must not be lost or repeated.
 
+#include "TestText.h"
 #include "AmountInput.h"
 #include "StoreAnswers.h"
 #include "TaxpayerUiTest.h"
@@ -36,11 +37,6 @@
 using namespace taxpayer_ui;
 
 namespace {
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 class SettledWindows : public TaxpayerUiTest {
 protected:

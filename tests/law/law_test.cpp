@@ -1,11 +1,15 @@
 // The law of each year as the tables hold it: what changes from one year of assessment to the
 // next, and what a year the tables do not hold follows.
 
-#include "law/law.h"
+#include "HeldYears.h"
+
 #include "law/captions.h"
+#include "law/law.h"
 #include "law/reliefs.h"
 
 #include <QStringList>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -16,9 +20,9 @@ namespace yr = law;
 // 28 % to YA 2008, 27 % in 2009, 26 % from 2010 to 2014, 25 % in 2015. The self relief 8,000 to YA
 // 2009 and 9,000 from 2010. The special relief of 2,000 in YA 2013 and again in YA 2015 (Form BE
 // 2015 explanatory notes, item A10a "Special Deduction RM2,000"; the BE 2016 notes: "Special
-// Relief RM2,000 removed"). YA 2016 is not held: it follows YA 2015, but not into a relief
-// given for YA 2015 alone (this table gave 2016 the special relief until that was mended). The
-// housing loan interest from YA 2003 (s.46A, Finance Act 2003 s.10): none in YA 2002.
+// Relief RM2,000 removed"): a year after the last held follows that year, but not into a relief it
+// gave for itself alone (AYearNotHeldFollowsTheLastKnownYearAndSaysSo). The housing loan interest
+// from YA 2003 (s.46A, Finance Act 2003 s.10): none in YA 2002.
 TEST(LawOfTheYear, RebatesRatesAndReliefsByYear)
 {
     struct Case {
@@ -40,7 +44,6 @@ TEST(LawOfTheYear, RebatesRatesAndReliefsByYear)
         {"2013", 400, 26, "9,000", {10, 11, 18, 19, 23}, true},
         {"2014", 400, 26, "9,000", {10, 11, 18, 19, 23}, false},
         {"2015", 400, 25, "9,000", {10, 11, 18, 19, 23}, true},
-        {"2016", 400, 25, "9,000", {10, 11, 18, 19, 23}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ya);
@@ -60,21 +63,43 @@ TEST(LawOfTheYear, RebatesRatesAndReliefsByYear)
 }
 
 // A year after the last the tables hold follows the last, and says so; a held year says nothing.
+// It takes every figure of the last year held but a relief that year gave for itself alone (the
+// special relief of YA 2015, given again for that year only; this gave it to YA 2016 until that was
+// mended). The held years are the rows of the law table, from YA 2001 without a gap.
 TEST(LawOfTheYear, AYearNotHeldFollowsTheLastKnownYearAndSaysSo)
 {
-    EXPECT_EQ(yr::notice(QStringLiteral("2016")),
-              QStringLiteral("The law of YA 2016 is not in this program: figures follow YA 2015; check them."));
-    EXPECT_EQ(yr::notice(QStringLiteral("2026")),
-              QStringLiteral("The law of YA 2026 is not in this program: figures follow YA 2015; check them."));
-    EXPECT_EQ(yr::notice(QStringLiteral("2015")), QString());
+    const QString last = testing_support::lastHeldYa();
+    for (const QString& ya : {testing_support::yaNotHeld(), testing_support::yaNotHeld(11)}) {
+        SCOPED_TRACE(ya.toStdString());
+        EXPECT_EQ(yr::notice(ya), testing_support::noticeOfYaNotHeld(ya));
+        EXPECT_FALSE(yr::isHeld(ya));
+        EXPECT_EQ(yr::lawYear(ya), yr::lastHeldYear());
+        EXPECT_EQ(yr::rebateAmount(ya), yr::rebateAmount(last));
+        EXPECT_EQ(yr::otherRates(ya), yr::otherRates(last));
+        EXPECT_EQ(yr::selfReliefAmount(ya), yr::selfReliefAmount(last));
+        EXPECT_EQ(yr::reliefLimits(ya), yr::reliefLimits(last));
+        for (int n = 0; n < yr::kReliefLines; ++n)
+            EXPECT_EQ(yr::hasReliefLine(ya, n), yr::hasReliefLine(last, n)) << "line " << n;
+        for (int kind = 0; kind < 3; ++kind)
+            EXPECT_EQ(yr::childReliefAmounts(kind, ya), yr::childReliefAmounts(kind, last)) << "children " << kind;
+        EXPECT_EQ(yr::scaleStart(ya), yr::scaleStart(last));
+        EXPECT_EQ(yr::dividendsExempt(ya), yr::dividendsExempt(last));
+        EXPECT_FALSE(yr::hasSpecialRelief(ya));
+    }
+    EXPECT_EQ(yr::notice(last), QString());
     EXPECT_EQ(yr::notice(QStringLiteral("2001")), QString());
-    EXPECT_EQ(yr::lawYear(QStringLiteral("2020")), 2015);
-    EXPECT_FALSE(yr::isHeld(QStringLiteral("2016")));
-    // Every figure of YA 2016 is YA 2015's, never one of a year before it.
-    EXPECT_EQ(yr::reliefLimits(QStringLiteral("2016")), yr::reliefLimits(QStringLiteral("2015")));
-    EXPECT_EQ(yr::scaleStart(QStringLiteral("2016")), 2015);
-    EXPECT_EQ(yr::childReliefAmounts(2, QStringLiteral("2016")), yr::childReliefAmounts(2, QStringLiteral("2015")));
-    EXPECT_EQ(yr::scaleStarts(), (std::vector<int>{2001, 2008, 2009, 2010, 2013, 2015}));
+    EXPECT_EQ(yr::firstHeldYear(), 2001);
+    for (int year = yr::firstHeldYear(); year <= yr::lastHeldYear(); ++year) {
+        EXPECT_TRUE(yr::isHeld(year)) << year;
+        EXPECT_EQ(yr::of(year).year, year);
+    }
+    // The scales of the years held, in order: those of YA 2001 (the Budget 2000's), 2008, 2009,
+    // 2010, 2013 and 2015 first, a later year's after them.
+    const std::vector<int> starts = yr::scaleStarts();
+    const std::vector<int> held = {2001, 2008, 2009, 2010, 2013, 2015};
+    ASSERT_GE(starts.size(), held.size());
+    EXPECT_EQ(std::vector<int>(starts.begin(), starts.begin() + static_cast<long>(held.size())), held);
+    EXPECT_TRUE(std::is_sorted(starts.begin(), starts.end()));
     // Dividends are single-tier from YA 2014.
     EXPECT_TRUE(yr::dividendsCarryTaxCredit(QStringLiteral("2013")));
     EXPECT_FALSE(yr::dividendsCarryTaxCredit(QStringLiteral("2014")));
@@ -117,9 +142,8 @@ TEST(LawOfTheYear, CaptionsAndLimitsOfTheDialogs)
         {"2005", {{7, 700}, {8, 2000}, {20, 0}, {22, 0}, {24, 7000}}},
         {"2009", {{0, 8000}, {7, 1000}, {8, 10000}, {22, 300}}},
         {"2012", {{0, 9000}, {21, 6000}, {24, 9000}, {14, 3000}}},
-        {"2015", {{2, 6000}, {5, 6000}, {24, 9000}}},
-        // YA 2016 follows YA 2015, never the limits before 2005.
-        {"2016", {{0, 9000}, {3, 6000}, {8, 10000}, {12, 3500}, {16, 6000}, {21, 6000}, {24, 9000}}},
+        {"2015",
+         {{0, 9000}, {2, 6000}, {3, 6000}, {5, 6000}, {8, 10000}, {12, 3500}, {16, 6000}, {21, 6000}, {24, 9000}}},
     };
     for (const Case& c : cases) {
         const auto limits = yr::reliefLimits(QLatin1String(c.ya));
@@ -185,7 +209,7 @@ TEST(LawOfTheYear, ReliefLinesAndTheirLabelsByYear)
         bool captioned;
     };
     const Case cases[] = {
-        {"2016", 0, "9000", true, true, true},  // YA 2015's
+        {"2015", 0, "9000", true, true, true},
         {"2009", 0, "8000", true, true, true},
         {"2004", 3, "5000", true, true, true},
         {"2010", 3, "6000", true, true, true},
@@ -236,7 +260,7 @@ TEST(LawOfTheYear, ReliefLinesAndTheirLabelsByYear)
 // and four times that for a child of 18 or more in higher education, 3,200 (s.48(3), Finance Act
 // 1994 s.9); 1,000 and 4,000 from YA 2004, 6,000 from YA 2013. A disabled child 5,000, with the
 // further relief for higher education from YA 2006 (9,000; 11,000 from 2013); 6,000 and 12,000
-// in YA 2015. YA 2016 follows YA 2015.
+// in YA 2015.
 TEST(LawOfTheYear, ChildReliefsRebatesAndGiftLinesByYear)
 {
     struct Child {
@@ -259,7 +283,6 @@ TEST(LawOfTheYear, ChildReliefsRebatesAndGiftLinesByYear)
         {2, "2012", {"5,000", "9,000"}},
         {2, "2013", {"5,000", "11,000"}},
         {2, "2015", {"6,000", "12,000"}},
-        {2, "2016", {"6,000", "12,000"}},
     };
     for (const Child& c : children)
         EXPECT_EQ(yr::childReliefAmounts(c.kind, QLatin1String(c.ya)), c.amounts) << c.kind << " " << c.ya;

@@ -5,6 +5,7 @@
 // a table that grows with the office and is read whole fails the test, naming the statement. On
 // the embedded database and on the PostgreSQL test server.
 
+#include "TestText.h"
 #include "StoreAnswers.h"
 #include "TestEnvironment.h"
 #include "generated_office.h"
@@ -55,11 +56,6 @@
 using testing_support::Engine;
 
 namespace {
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 // The taxpayers of the generated office: enough for every table to hold the rows of several.
 constexpr int kTaxpayers = 12;

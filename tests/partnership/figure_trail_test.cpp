@@ -11,6 +11,7 @@
 //   at 27% (27,000; 54,975 on 250,000); above 250,000 at 28%.
 // Reliefs of those years: the individual 8,000; a wife without income 3,000.
 
+#include "TestText.h"
 #include "StoreAnswers.h"
 #include "engine_fixture.h"
 #include "statutory_fixture.h"
@@ -54,11 +55,6 @@
 using namespace computation;
 
 namespace {
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 bool allowAll(const QString&, const QString&, const QString&)
 {

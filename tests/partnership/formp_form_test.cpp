@@ -2,6 +2,7 @@
 // dumps for a few shapes of record (claims and partners within and beyond the form's rows, no
 // record for the year), and the rules that decide what the boxes show.
 
+#include "TestText.h"
 #include "TaxpayerDatabases.h"
 #include "form_boxes.h"
 #include "golden.h"
@@ -19,52 +20,47 @@ using schema::DataSource;
 
 namespace {
 
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 const QDate kToday(2006, 3, 15);
 
 class FormPForm : public TaxpayerDatabases {
 protected:
     db::Connection& p() { return open(DataSource::MovrelP); }
 
-    QString ya_ = s("2005");  // the year of assessment of the record and of the form
+    QString ya_ = S("2005");  // the year of assessment of the record and of the form
 
     // A partnership with `partners` partners, its particulars filled in.
     void registerFirm(int partners)
     {
         partnership::PartnershipRecord f;
-        f.profile.name = s("Lim & Tan Trading");
-        f.profile.refNo = s("1001");
-        f.profile.apportionment = s("100");
+        f.profile.name = S("Lim & Tan Trading");
+        f.profile.refNo = S("1001");
+        f.profile.apportionment = S("100");
         partnership::SourceRow source;
-        source.no = s("1");
+        source.no = S("1");
         source.year = ya_;
-        source.refNo = s("1001");
-        source.sourceNo = s("1");
-        source.code = s("46100");
+        source.refNo = S("1001");
+        source.sourceNo = S("1");
+        source.code = S("46100");
         f.sources.push_back(source);
         for (int i = 1; i <= partners; ++i) {
             partnership::PartnerRow n;
             n.no = QString::number(i);
-            n.name = i == 1 ? s("Lim Ah Kow") : s("Partner Number %1").arg(i);
-            n.country = s("MY");
-            n.prefix = s("OG");
+            n.name = i == 1 ? S("Lim Ah Kow") : S("Partner Number %1").arg(i);
+            n.country = S("MY");
+            n.prefix = S("OG");
             n.refNo = QString::number(1234567800 + i);
             n.identity = QString::number(650101105500LL + i);
             n.share = QString::number(100.0 / partners, 'f', 2);
-            n.benefit1 = s("1");
-            n.benefit2 = s("0");
-            n.benefit3 = i % 2 ? s("1") : s("0");
-            n.originalApp = s("1");
-            n.amendedApp = s("0");
-            n.amendNo = s("0");
+            n.benefit1 = S("1");
+            n.benefit2 = S("0");
+            n.benefit3 = i % 2 ? S("1") : S("0");
+            n.originalApp = S("1");
+            n.amendedApp = S("0");
+            n.amendNo = S("0");
             f.partners.push_back(n);
         }
         EXPECT_TRUE(partnership::InsertPartnership(p(), f));
-        p().execute(s("UPDATE TAXP_PROFILE SET PT_REGISTER_NO = 'RC-1001', PT_NO_PARTNERS = ?, PT_COMPLIANCE = '0', "
+        p().execute(S("UPDATE TAXP_PROFILE SET PT_REGISTER_NO = 'RC-1001', PT_NO_PARTNERS = ?, PT_COMPLIANCE = '0', "
                       "PT_REG_ADDRESS1 = '12, Jalan Ampang,', PT_REG_ADDRESS2 = 'Taman Maju', PT_REG_POSTCODE = "
                       "'50450', PT_REG_CITY = 'Kuala Lumpur', PT_REG_STATE = 'WP Kuala Lumpur', PT_TEL1 = '03', "
                       "PT_TEL2 = '21612345', PT_EMAIL = 'lim@tan.example.com', PT_PRE_PARTNER = 'Lim Ah Kow'"),
@@ -75,38 +71,38 @@ protected:
     qint64 saveRecord(int claims)
     {
         formp::FormPRecord r;
-        r.refNo = s("1001");
+        r.refNo = S("1001");
         r.ya = ya_;
-        r.amounts = {{s("P_DIV_MALDIV"), s("5,000")},   {s("P_TAX_MALDIV"), s("1,028.80")},
-                     {s("P_DIVISIBLE_INT_DIS"), s("333")}, {s("P_TAXDED_110"), s("12.50")},
-                     {s("P_DIVS_EXP_3"), s("750")},    {s("P_WITHTAX_109_GROSS"), s("2,000")},
-                     {s("P_WITHTAX_109_TAX"), s("300")}, {s("PPL_SALES"), s("90,000")},
-                     {s("PPL_PURCHASES_COST"), s("95,000")}, {s("BS_LAND"), s("250,000")},
-                     {s("BS_OTHER_CR"), s("100")},     {s("BS_BROUGHT_FORWARD"), s("-4,000")}};
+        r.amounts = {{S("P_DIV_MALDIV"), S("5,000")},   {S("P_TAX_MALDIV"), S("1,028.80")},
+                     {S("P_DIVISIBLE_INT_DIS"), S("333")}, {S("P_TAXDED_110"), S("12.50")},
+                     {S("P_DIVS_EXP_3"), S("750")},    {S("P_WITHTAX_109_GROSS"), S("2,000")},
+                     {S("P_WITHTAX_109_TAX"), S("300")}, {S("PPL_SALES"), S("90,000")},
+                     {S("PPL_PURCHASES_COST"), S("95,000")}, {S("BS_LAND"), S("250,000")},
+                     {S("BS_OTHER_CR"), S("100")},     {S("BS_BROUGHT_FORWARD"), S("-4,000")}};
         formp::ApplyTotals(r.amounts);
         auto business = [](const char* type, const char* sourceNo, const char* refNo, const char* income) {
             formp::BusinessLine b;
-            b.type = s(type);
-            b.pioneer = s("0");
-            b.refNo = s(refNo);
-            b.sourceNo = s(sourceNo);
-            b.incomeLoss = s(income);
-            b.benefitTotal = s("500");
-            b.balancingCharge = s("1,000");
-            b.balancingAllowance = s("2,500");
-            b.allowance7A = s("0");
-            b.exportAllowance = s("0");
-            b.benefits.fill(s("0"));
+            b.type = S(type);
+            b.pioneer = S("0");
+            b.refNo = S(refNo);
+            b.sourceNo = S(sourceNo);
+            b.incomeLoss = S(income);
+            b.benefitTotal = S("500");
+            b.balancingCharge = S("1,000");
+            b.balancingAllowance = S("2,500");
+            b.allowance7A = S("0");
+            b.exportAllowance = S("0");
+            b.benefits.fill(S("0"));
             return b;
         };
         r.business = {business("Yes", "1", "1001", "10,000"), business("", "2", "3003", "-1,200")};
         for (int i = 1; i <= claims; ++i)
-            r.claims.push_back({QString::number(i), QString::number(100 + i), s("Claim"), s("Claim %1").arg(i),
-                                QString::number(i * 10) + s(".00")});
-        r.preceding = {{s("1"), s("Interest"), s("2003"), s("-1,000"), s("2.50"), s("P")}};
+            r.claims.push_back({QString::number(i), QString::number(100 + i), S("Claim"), S("Claim %1").arg(i),
+                                QString::number(i * 10) + S(".00")});
+        r.preceding = {{S("1"), S("Interest"), S("2003"), S("-1,000"), S("2.50"), S("P")}};
         r.disposal = true;
         r.disposalDeclared = false;
-        r.pnlSourceNo = s("1");
+        r.pnlSourceNo = S("1");
         const store::Answer saved = formp::SaveNewFormP(p(), r);
         EXPECT_TRUE(saved.isStored());
         return saved.key();
@@ -116,13 +112,13 @@ protected:
     {
         formfill::ExportRequest r;
         r.form = formfill::FormKind::P;
-        r.prefix = s("D");
-        r.refNo = s("1001");
+        r.prefix = S("D");
+        r.refNo = S("1001");
         r.ya = ya_;
-        r.taxAgentKey = s("3");
+        r.taxAgentKey = S("3");
         r.declarationDate = QDate(2006, 4, 30);
-        r.positionAkuan = s("Partner");
-        r.positionFirma = s("Manager");
+        r.positionAkuan = S("Partner");
+        r.positionFirma = S("Manager");
         return r;
     }
 
@@ -138,13 +134,13 @@ protected:
 
     void addAgent(const char* line1)
     {
-        main().insertRow(s("TAXA_PROFILE"), {{s("TA_KEY"), 3},
-                                             {s("TA_CO_NAME"), s("Tetuan Audit Bersatu")},
-                                             {s("TA_ADD_LINE1"), s(line1)},
-                                             {s("TA_ADD_LINE2"), s("Jalan Tun Razak")},
-                                             {s("TA_TEL_NO"), s("03-26981234")},
-                                             {s("TA_EMAIL"), s("Firm@Audit.example.com")},
-                                             {s("TA_LICENSE"), s("TA/1234")}});
+        main().insertRow(S("TAXA_PROFILE"), {{S("TA_KEY"), 3},
+                                             {S("TA_CO_NAME"), S("Tetuan Audit Bersatu")},
+                                             {S("TA_ADD_LINE1"), S(line1)},
+                                             {S("TA_ADD_LINE2"), S("Jalan Tun Razak")},
+                                             {S("TA_TEL_NO"), S("03-26981234")},
+                                             {S("TA_EMAIL"), S("Firm@Audit.example.com")},
+                                             {S("TA_LICENSE"), S("TA/1234")}});
     }
 };
 
@@ -183,21 +179,21 @@ TEST_P(FormPForm, FormMatchesItsGoldenPlacements)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ya_ = s(c.ya);
-        p().execute(s("DELETE FROM TAXP_PROFILE"));
-        p().execute(s("DELETE FROM TAXP_PARTNERS"));
-        p().execute(s("DELETE FROM TAXP_PSOURCE"));
+        ya_ = S(c.ya);
+        p().execute(S("DELETE FROM TAXP_PROFILE"));
+        p().execute(S("DELETE FROM TAXP_PARTNERS"));
+        p().execute(S("DELETE FROM TAXP_PSOURCE"));
         for (const char* table : {"PARTNERSHIP_INCOME", "P_BUSINESS_INCOME", "P_OTHER_CLAIMS", "PRECEDING_YEAR",
                                   "P_PROFIT_AND_LOSS", "P_BALANCE_SHEET", "CP30", "CP30_PRECEDING_YEAR"})
-            p().execute(QStringLiteral("DELETE FROM %1").arg(s(table)));
+            p().execute(QStringLiteral("DELETE FROM %1").arg(S(table)));
         registerFirm(c.partners);
         if (c.claims >= 0)
             saveRecord(c.claims);
         if (c.missing)
-            p().execute(QStringLiteral("DELETE FROM %1").arg(s(c.missing)));
+            p().execute(QStringLiteral("DELETE FROM %1").arg(S(c.missing)));
         const auto f = fill();
-        ExpectGolden(QStringLiteral("%1_placements.txt").arg(s(c.name)), f->document().dump());
-        EXPECT_EQ(f->notFit().text(), s(c.notFit));
+        ExpectGolden(QStringLiteral("%1_placements.txt").arg(S(c.name)), f->document().dump());
+        EXPECT_EQ(f->notFit().text(), S(c.notFit));
     }
 }
 
@@ -209,18 +205,18 @@ TEST_P(FormPForm, ClaimRowsAndTotal)
     registerFirm(3);
     const qint64 key = saveRecord(7);
     auto f = fill();
-    EXPECT_EQ(textAt(*f, 2, 92, 729), s("105"));
-    EXPECT_EQ(textAt(*f, 2, 353, 654), s("107"));
-    EXPECT_EQ(textAt(*f, 2, 405, 654).trimmed(), s("70"));
-    EXPECT_EQ(textAt(*f, 2, 405, 679).trimmed(), s("0"));
-    EXPECT_EQ(textAt(*f, 2, 341, 755).trimmed(), s("280"));
+    EXPECT_EQ(textAt(*f, 2, 92, 729), S("105"));
+    EXPECT_EQ(textAt(*f, 2, 353, 654), S("107"));
+    EXPECT_EQ(textAt(*f, 2, 405, 654).trimmed(), S("70"));
+    EXPECT_EQ(textAt(*f, 2, 405, 679).trimmed(), S("0"));
+    EXPECT_EQ(textAt(*f, 2, 341, 755).trimmed(), S("280"));
 
     // A claim without an amount shows "0" and no code, and counts nothing.
-    p().execute(s("UPDATE P_OTHER_CLAIMS SET PC_AMOUNT = NULL WHERE P_KEY = ? AND PC_CL_CODE = '107'"), {key});
+    p().execute(S("UPDATE P_OTHER_CLAIMS SET PC_AMOUNT = NULL WHERE P_KEY = ? AND PC_CL_CODE = '107'"), {key});
     f = fill();
-    EXPECT_EQ(textAt(*f, 2, 353, 654), s("<none>"));
-    EXPECT_EQ(textAt(*f, 2, 405, 654).trimmed(), s("0"));
-    EXPECT_EQ(textAt(*f, 2, 341, 755).trimmed(), s("210"));
+    EXPECT_EQ(textAt(*f, 2, 353, 654), S("<none>"));
+    EXPECT_EQ(textAt(*f, 2, 405, 654).trimmed(), S("0"));
+    EXPECT_EQ(textAt(*f, 2, 341, 755).trimmed(), S("210"));
 }
 
 // The partnership's contacts: a telephone's code right-aligned before its number; an e-mail is
@@ -231,18 +227,18 @@ TEST_P(FormPForm, ContactsAndAddresses)
     registerFirm(3);
     saveRecord(0);
     auto f = fill();
-    EXPECT_EQ(textAt(*f, 3, 178, 724), s(" 0321612345"));
-    EXPECT_EQ(textAt(*f, 3, 178, 768), s("LIM@TAN.EXAMPLE.COM"));
-    EXPECT_EQ(textAt(*f, 3, 178, 232).trimmed(), s("12, JALAN AMPANG, TAMAN"));
-    EXPECT_EQ(textAt(*f, 3, 152, 338).trimmed(), s("-"));
+    EXPECT_EQ(textAt(*f, 3, 178, 724), S(" 0321612345"));
+    EXPECT_EQ(textAt(*f, 3, 178, 768), S("LIM@TAN.EXAMPLE.COM"));
+    EXPECT_EQ(textAt(*f, 3, 178, 232).trimmed(), S("12, JALAN AMPANG, TAMAN"));
+    EXPECT_EQ(textAt(*f, 3, 152, 338).trimmed(), S("-"));
     EXPECT_TRUE(f->notFit().empty()) << f->notFit().text().toStdString();
 
-    p().execute(s("UPDATE TAXP_PROFILE SET PT_EMAIL = 'accounts.department@lim-tan.example.com'"));
+    p().execute(S("UPDATE TAXP_PROFILE SET PT_EMAIL = 'accounts.department@lim-tan.example.com'"));
     f = fill();
-    EXPECT_EQ(f->notFit().text(), s("Partner E-mail"));
-    p().execute(s("UPDATE TAXP_PROFILE SET PT_EMAIL = NULL"));
+    EXPECT_EQ(f->notFit().text(), S("Partner E-mail"));
+    p().execute(S("UPDATE TAXP_PROFILE SET PT_EMAIL = NULL"));
     f = fill();
-    EXPECT_EQ(textAt(*f, 3, 178, 768).trimmed(), s("-"));
+    EXPECT_EQ(textAt(*f, 3, 178, 768).trimmed(), S("-"));
     EXPECT_TRUE(f->notFit().empty());
 }
 
@@ -253,8 +249,8 @@ TEST_P(FormPForm, AgentAddressWithoutFirstLine)
     registerFirm(3);
     saveRecord(0);
     const auto f = fill();
-    EXPECT_EQ(textAt(*f, 8, 177, 354).trimmed(), s("JALAN TUN RAZAK"));
-    EXPECT_EQ(textAt(*f, 8, 177, 466), s(" 0326981234"));
+    EXPECT_EQ(textAt(*f, 8, 177, 354).trimmed(), S("JALAN TUN RAZAK"));
+    EXPECT_EQ(textAt(*f, 8, 177, 466), S(" 0326981234"));
 }
 
 // Losses are ticked beside their absolute amounts; the disposal answers are 1 and 2; a partner's
@@ -265,22 +261,22 @@ TEST_P(FormPForm, MarksSharesAndLosses)
     registerFirm(3);
     saveRecord(0);
     const auto f = fill();
-    EXPECT_EQ(textAt(*f, 1, 194, 514), s("X"));
-    EXPECT_EQ(textAt(*f, 1, 198, 514).trimmed(), s("1200"));
-    EXPECT_EQ(textAt(*f, 1, 194, 295), s("<none>"));
-    EXPECT_EQ(textAt(*f, 6, 286, 117), s("1"));
-    EXPECT_EQ(textAt(*f, 6, 286, 141), s("2"));
-    EXPECT_EQ(textAt(*f, 6, 343, 339), s("X"));
-    EXPECT_EQ(textAt(*f, 6, 341, 339).trimmed(), s("5000"));
-    EXPECT_EQ(textAt(*f, 7, 343, 577), s("X"));
-    EXPECT_EQ(textAt(*f, 7, 214, 489).trimmed(), s("100"));
-    EXPECT_EQ(textAt(*f, 7, 225, 735), s("X"));
-    EXPECT_EQ(textAt(*f, 7, 342, 735).trimmed(), s("250"));
-    EXPECT_EQ(textAt(*f, 5, 423, 198).trimmed(), s("3333"));
-    EXPECT_EQ(textAt(*f, 5, 439, 231), s("1"));
-    EXPECT_EQ(textAt(*f, 5, 467, 231), s(" "));
-    EXPECT_EQ(textAt(*f, 5, 495, 231), s("3"));
-    EXPECT_EQ(textAt(*f, 8, 219, 196), s("650101105501"));
+    EXPECT_EQ(textAt(*f, 1, 194, 514), S("X"));
+    EXPECT_EQ(textAt(*f, 1, 198, 514).trimmed(), S("1200"));
+    EXPECT_EQ(textAt(*f, 1, 194, 295), S("<none>"));
+    EXPECT_EQ(textAt(*f, 6, 286, 117), S("1"));
+    EXPECT_EQ(textAt(*f, 6, 286, 141), S("2"));
+    EXPECT_EQ(textAt(*f, 6, 343, 339), S("X"));
+    EXPECT_EQ(textAt(*f, 6, 341, 339).trimmed(), S("5000"));
+    EXPECT_EQ(textAt(*f, 7, 343, 577), S("X"));
+    EXPECT_EQ(textAt(*f, 7, 214, 489).trimmed(), S("100"));
+    EXPECT_EQ(textAt(*f, 7, 225, 735), S("X"));
+    EXPECT_EQ(textAt(*f, 7, 342, 735).trimmed(), S("250"));
+    EXPECT_EQ(textAt(*f, 5, 423, 198).trimmed(), S("3333"));
+    EXPECT_EQ(textAt(*f, 5, 439, 231), S("1"));
+    EXPECT_EQ(textAt(*f, 5, 467, 231), S(" "));
+    EXPECT_EQ(textAt(*f, 5, 495, 231), S("3"));
+    EXPECT_EQ(textAt(*f, 8, 219, 196), S("650101105501"));
 }
 
 // The forms from 2006 on tick a negative bank balance beside its absolute amount (2005 prints
@@ -289,16 +285,16 @@ TEST_P(FormPForm, LaterFormsTickANegativeBankBalance)
 {
     for (const char* ya : {"2006", "2007"}) {
         SCOPED_TRACE(ya);
-        ya_ = s(ya);
-        p().execute(s("DELETE FROM TAXP_PROFILE"));
-        p().execute(s("DELETE FROM TAXP_PARTNERS"));
+        ya_ = S(ya);
+        p().execute(S("DELETE FROM TAXP_PROFILE"));
+        p().execute(S("DELETE FROM TAXP_PARTNERS"));
         registerFirm(3);
         saveRecord(0);
-        p().execute(s("UPDATE P_BALANCE_SHEET SET BS_BANK = '-700'"));
+        p().execute(S("UPDATE P_BALANCE_SHEET SET BS_BANK = '-700'"));
         const auto f = fill();
         const bool y2006 = ya_ == QLatin1String("2006");
-        EXPECT_EQ(textAt(*f, 9, y2006 ? 215 : 210, y2006 ? 340 : 336), s("X"));
-        EXPECT_EQ(textAt(*f, 9, y2006 ? 216 : 218, y2006 ? 340 : 336).trimmed(), s("700"));
+        EXPECT_EQ(textAt(*f, 9, y2006 ? 215 : 210, y2006 ? 340 : 336), S("X"));
+        EXPECT_EQ(textAt(*f, 9, y2006 ? 216 : 218, y2006 ? 340 : 336).trimmed(), S("700"));
     }
 }
 

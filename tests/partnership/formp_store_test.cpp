@@ -1,6 +1,7 @@
 // The Form P record stored and read back, its totals, its saves and delete each storing all or
 // nothing, and the partners' CP30 rows that every save rebuilds.
 
+#include "TestText.h"
 #include "StoreAnswers.h"
 #include "TaxpayerDatabases.h"
 #include "golden.h"
@@ -16,34 +17,29 @@ using schema::DataSource;
 
 namespace {
 
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 partnership::PartnerRow partner(const char* no, const char* refNo, const char* share)
 {
     partnership::PartnerRow r;
-    r.no = s(no);
-    r.name = s("Partner ") + s(no);
-    r.prefix = s("OG");
-    r.refNo = s(refNo);
-    r.share = s(share);
+    r.no = S(no);
+    r.name = S("Partner ") + S(no);
+    r.prefix = S("OG");
+    r.refNo = S(refNo);
+    r.share = S(share);
     return r;
 }
 
 partnership::PartnershipRecord firm(const char* refNo, const char* basis, std::vector<partnership::PartnerRow> partners)
 {
     partnership::PartnershipRecord r;
-    r.profile.name = s("Lim & Tan Trading");
-    r.profile.refNo = s(refNo);
-    r.profile.apportionment = s(basis);
+    r.profile.name = S("Lim & Tan Trading");
+    r.profile.refNo = S(refNo);
+    r.profile.apportionment = S(basis);
     partnership::SourceRow source;
-    source.no = s("1");
-    source.year = s("2010");
-    source.refNo = s(refNo);
-    source.sourceNo = s("1");
-    source.code = s("46100");
+    source.no = S("1");
+    source.year = S("2010");
+    source.refNo = S(refNo);
+    source.sourceNo = S("1");
+    source.code = S("46100");
     r.sources = {source};
     r.partners = std::move(partners);
     return r;
@@ -52,44 +48,44 @@ partnership::PartnershipRecord firm(const char* refNo, const char* basis, std::v
 BusinessLine line(const char* type, const char* refNo, const char* sourceNo, const char* income, const char* benefit)
 {
     BusinessLine b;
-    b.type = s(type);
-    b.pioneer = s("0");
-    b.refNo = s(refNo);
-    b.sourceNo = s(sourceNo);
-    b.incomeLoss = s(income);
-    b.benefitTotal = s(benefit);
-    b.balancingCharge = s("1,000");
-    b.balancingAllowance = s("2,500");
-    b.allowance7A = s("0");
-    b.exportAllowance = s("0");
-    b.benefits.fill(s("0"));
-    b.benefits[0] = s(benefit);
+    b.type = S(type);
+    b.pioneer = S("0");
+    b.refNo = S(refNo);
+    b.sourceNo = S(sourceNo);
+    b.incomeLoss = S(income);
+    b.benefitTotal = S(benefit);
+    b.balancingCharge = S("1,000");
+    b.balancingAllowance = S("2,500");
+    b.allowance7A = S("0");
+    b.exportAllowance = S("0");
+    b.benefits.fill(S("0"));
+    b.benefits[0] = S(benefit);
     return b;
 }
 
 FormPRecord sample(const char* refNo = "1001", const char* ya = "2010")
 {
     FormPRecord r;
-    r.refNo = s(refNo);
-    r.ya = s(ya);
+    r.refNo = S(refNo);
+    r.ya = S(ya);
     r.amounts = {
-        {s("P_DIV_MALDIV"), s("5,000")},    {s("P_TAX_MALDIV"), s("1,234.56")}, {s("P_DIVISIBLE_INT_DIS"), s("333")},
-        {s("P_TAXDED_110"), s("")},         {s("P_DIVS_EXP_3"), s("750")},      {s("P_WITHTAX_109_GROSS"), s("900")},
-        {s("PPL_SALES"), s("1,000")},       {s("PPL_OP_STK"), s("200")},        {s("PPL_PURCHASES_COST"), s("500")},
-        {s("PPL_CLS_STK"), s("100")},       {s("PPL_EXP_SALARY"), s("150")},    {s("BS_BANK"), s("4,000")},
-        {s("BS_BROUGHT_FORWARD"), s("10,000")}, {s("BS_CY_PROFITLOSS"), s("250")}, {s("BS_DRAWING"), s("3,000")},
+        {S("P_DIV_MALDIV"), S("5,000")},    {S("P_TAX_MALDIV"), S("1,234.56")}, {S("P_DIVISIBLE_INT_DIS"), S("333")},
+        {S("P_TAXDED_110"), S("")},         {S("P_DIVS_EXP_3"), S("750")},      {S("P_WITHTAX_109_GROSS"), S("900")},
+        {S("PPL_SALES"), S("1,000")},       {S("PPL_OP_STK"), S("200")},        {S("PPL_PURCHASES_COST"), S("500")},
+        {S("PPL_CLS_STK"), S("100")},       {S("PPL_EXP_SALARY"), S("150")},    {S("BS_BANK"), S("4,000")},
+        {S("BS_BROUGHT_FORWARD"), S("10,000")}, {S("BS_CY_PROFITLOSS"), S("250")}, {S("BS_DRAWING"), S("3,000")},
     };
     ApplyTotals(r.amounts);
     r.cp30Original = true;
     r.cp30OriginalDate = QDate(2011, 3, 31);
-    r.cp30Revised = s("1");
+    r.cp30Revised = S("1");
     r.disposal = true;
-    r.pnlSourceNo = s("1");
+    r.pnlSourceNo = S("1");
     r.business = {line("Yes", refNo, "1", "10,000", "500"), line("", "3003", "2", "-1,200", "0"),
                   line("", "2002", "1", "800", "0")};
-    r.claims = {{s("1"), s("C01"), s("Claim one"), s("Printing"), s("1,234.50")}};
-    r.preceding = {{s("1"), s("Interest"), s("2008"), s("1,000"), s("100"), s("P")},
-                   {s("2"), s("Rent"), s("2009"), s("501"), s(""), s("P")}};
+    r.claims = {{S("1"), S("C01"), S("Claim one"), S("Printing"), S("1,234.50")}};
+    r.preceding = {{S("1"), S("Interest"), S("2008"), S("1,000"), S("100"), S("P")},
+                   {S("2"), S("Rent"), S("2009"), S("501"), S(""), S("P")}};
     return r;
 }
 
@@ -130,7 +126,7 @@ protected:
     }
     QStringList column(const char* sql, qint64 key)
     {
-        db::Recordset rs = p().query(s(sql), {key});
+        db::Recordset rs = p().query(S(sql), {key});
         QStringList out;
         while (rs.next())
             out << rs.text(0);
@@ -153,9 +149,9 @@ TEST_P(FormPStore, NewRecordAndPartnersRows)
     const store::Answer result = SaveNewFormP(p(), sample(), &notCarried);
     ASSERT_TRUE(result.isStored());
     EXPECT_EQ(result.key(), 1);
-    EXPECT_EQ(notCarried, QStringList{s("D3003 source 2")});
-    ExpectGolden(s("formp_record.txt"), record(result.key()));
-    ExpectGolden(s("formp_cp30.txt"), cp30(result.key()));
+    EXPECT_EQ(notCarried, QStringList{S("D3003 source 2")});
+    ExpectGolden(S("formp_record.txt"), record(result.key()));
+    ExpectGolden(S("formp_cp30.txt"), cp30(result.key()));
 
     // What was stored reads back as the window held it.
     const std::optional<FormPRecord> loaded = LoadFormP(p(), result.key());
@@ -170,7 +166,7 @@ TEST_P(FormPStore, NewRecordAndPartnersRows)
     EXPECT_EQ(loaded->preceding[1], expected.preceding[1]);
     EXPECT_EQ(loaded->cp30OriginalDate, expected.cp30OriginalDate);
     EXPECT_EQ(loaded->disposalDeclared, std::nullopt);
-    EXPECT_EQ(loaded->pnlSourceNo, s("1"));
+    EXPECT_EQ(loaded->pnlSourceNo, S("1"));
 }
 
 // Shares add back to the figure: 10,001 among three equal partners is 3,334 + 3,334 + 3,333, the
@@ -182,11 +178,11 @@ TEST_P(FormPStore, EqualThirdsAddBack)
     r.business = {line("Yes", "1001", "1", "10,001", "0")};
     const qint64 key = saved(r);
     EXPECT_EQ(column("SELECT CP_B_DIV_INCOME_LOSS FROM CP30 WHERE P_KEY = ? ORDER BY CP_KEY", key),
-              (QStringList{s("3,334"), s("3,334"), s("3,333")}));
+              (QStringList{S("3,334"), S("3,334"), S("3,333")}));
     EXPECT_EQ(column("SELECT CP_OP_REF_NO FROM CP30 WHERE P_KEY = ? ORDER BY CP_KEY", key),
-              (QStringList{s("0"), s("0"), s("0")}));
+              (QStringList{S("0"), S("0"), S("0")}));
     EXPECT_EQ(column("SELECT PY_AMOUNT FROM CP30_PRECEDING_YEAR WHERE P_KEY = ? ORDER BY CP_KEY, PY_DKEY", key),
-              (QStringList{s("334"), s("167"), s("333"), s("167"), s("333"), s("167")}));
+              (QStringList{S("334"), S("167"), S("333"), S("167"), S("333"), S("167")}));
 }
 
 // A second record of the same partnership and year is refused and stores nothing.
@@ -196,13 +192,13 @@ TEST_P(FormPStore, DuplicateReferenceAndYearRefused)
     saved(sample());
     const QString before = record(1) + cp30(1);
     FormPRecord again = sample();
-    again.refNo = s(" 1001 ");
+    again.refNo = S(" 1001 ");
     const store::Answer duplicate = SaveNewFormP(p(), again);
     ASSERT_EQ(duplicate.kind(), store::Answer::Kind::Refused);
-    EXPECT_EQ(duplicate.refusal().message, s("Record of selected Year of Assessment and Reference No is existed ! "));
-    EXPECT_EQ(count(p(), s("PARTNERSHIP_INCOME"), s("1 = 1"), {}), 1);
+    EXPECT_EQ(duplicate.refusal().message, S("Record of selected Year of Assessment and Reference No is existed ! "));
+    EXPECT_EQ(count(p(), S("PARTNERSHIP_INCOME"), S("1 = 1"), {}), 1);
     EXPECT_EQ(record(1) + cp30(1), before);
-    EXPECT_EQ(count(p(), s("P_BUSINESS_INCOME"), s("P_KEY = 2"), {}), 0);
+    EXPECT_EQ(count(p(), S("P_BUSINESS_INCOME"), S("P_KEY = 2"), {}), 0);
 }
 
 // A changed record keeps its key, partnership and year, renumbers its lines, and its partners'
@@ -216,27 +212,27 @@ TEST_P(FormPStore, ChangedRecordRebuildsOnlyItsRows)
     const QString otherRows = cp30(b);
 
     FormPRecord changed = *LoadFormP(p(), a);
-    changed.refNo = s("9999");  // the stored identity holds, whatever the window shows
+    changed.refNo = S("9999");  // the stored identity holds, whatever the window shows
     changed.business.erase(changed.business.begin() + 1);
-    changed.business[0].incomeLoss = s("20,000");
-    QStringList notCarried{s("before")};
+    changed.business[0].incomeLoss = S("20,000");
+    QStringList notCarried{S("before")};
     const store::Answer result = SaveChangedFormP(p(), changed, nullptr, &notCarried);
     ASSERT_TRUE(result.isStored());
     EXPECT_TRUE(notCarried.isEmpty());
     EXPECT_EQ(column("SELECT PI_KEY FROM P_BUSINESS_INCOME WHERE P_KEY = ? ORDER BY PI_KEY", a),
-              (QStringList{s("1"), s("2")}));
-    EXPECT_EQ(column("SELECT P_REF_NO FROM PARTNERSHIP_INCOME WHERE P_KEY = ?", a), QStringList{s("1001")});
+              (QStringList{S("1"), S("2")}));
+    EXPECT_EQ(column("SELECT P_REF_NO FROM PARTNERSHIP_INCOME WHERE P_KEY = ?", a), QStringList{S("1001")});
     EXPECT_EQ(column("SELECT CP_B_DIV_INCOME_LOSS FROM CP30 WHERE P_KEY = ? ORDER BY CP_KEY", a),
-              (QStringList{s("12,000"), s("8,000")}));
+              (QStringList{S("12,000"), S("8,000")}));
     EXPECT_EQ(column("SELECT CP_OP_REF_NO FROM CP30 WHERE P_KEY = ? ORDER BY CP_KEY", a),
-              (QStringList{s("2002"), s("2002")}));
+              (QStringList{S("2002"), S("2002")}));
     EXPECT_EQ(cp30(b), otherRows);
 
     // Gone since it was loaded: nothing is written under its key.
     DeleteFormP(p(), a);
     const store::Answer gone = SaveChangedFormP(p(), changed);
     ASSERT_EQ(gone.kind(), store::Answer::Kind::Refused);
-    EXPECT_EQ(gone.refusal().message, s("Record not found !"));
+    EXPECT_EQ(gone.refusal().message, S("Record not found !"));
     EXPECT_EQ(record(a) + cp30(a), record(99) + cp30(99));
 }
 
@@ -250,16 +246,16 @@ TEST_P(FormPStore, FailingSaveChangesNothing)
     FormPRecord changed = *LoadFormP(p(), key);
     changed.business.pop_back();
     changed.claims.clear();
-    changed.amounts[s("PPL_SALES")] = s("9,999");
-    p().execute(s("ALTER TABLE CP30_PRECEDING_YEAR RENAME COLUMN PY_MODE TO PY_MODE_GONE"));
+    changed.amounts[S("PPL_SALES")] = S("9,999");
+    p().execute(S("ALTER TABLE CP30_PRECEDING_YEAR RENAME COLUMN PY_MODE TO PY_MODE_GONE"));
     EXPECT_THROW(SaveChangedFormP(p(), changed), db::DbError);
     FormPRecord other = sample("1001", "2011");
     EXPECT_THROW(SaveNewFormP(p(), other), db::DbError);
-    p().execute(s("ALTER TABLE CP30_PRECEDING_YEAR RENAME COLUMN PY_MODE_GONE TO PY_MODE"));
+    p().execute(S("ALTER TABLE CP30_PRECEDING_YEAR RENAME COLUMN PY_MODE_GONE TO PY_MODE"));
     EXPECT_EQ(record(key) + cp30(key), before);
-    EXPECT_EQ(count(p(), s("PARTNERSHIP_INCOME"), s("1 = 1"), {}), 1);
+    EXPECT_EQ(count(p(), S("PARTNERSHIP_INCOME"), S("1 = 1"), {}), 1);
 
-    changed.claims = {{s("1"), s("C01"), s("x"), QString(300, QLatin1Char('y')), s("1.00")}};
+    changed.claims = {{S("1"), S("C01"), S("x"), QString(300, QLatin1Char('y')), S("1.00")}};
     EXPECT_THROW(StoredOrThrow(SaveChangedFormP(p(), changed)), store::Refused);
     EXPECT_EQ(record(key) + cp30(key), before);
 }
@@ -284,43 +280,43 @@ TEST_P(FormPStore, CorrectedStatementLastsUntilTheNextRebuild)
 {
     registerFirm(firm("1001", "100", {partner("1", "7001", "60"), partner("2", "7002", "40")}));
     const qint64 key = saved(sample());
-    partnership::CP30Statement st = partnership::LoadCP30Statement(p(), key, 1, s("1001"));
+    partnership::CP30Statement st = partnership::LoadCP30Statement(p(), key, 1, S("1001"));
     ASSERT_TRUE(st.found);
     ASSERT_TRUE(st.partnerFound);
-    EXPECT_EQ(st.amounts[s("CP_B_DIV_INCOME_LOSS")], s("6,000"));
+    EXPECT_EQ(st.amounts[S("CP_B_DIV_INCOME_LOSS")], S("6,000"));
     ASSERT_EQ(st.lines.size(), 2u);
 
-    st.amounts[s("CP_DIVS_EXP_3")] = s("1-2");
-    EXPECT_EQ(partnership::CheckStatementAmounts(st), s("Gift of Money to the Government / State Government, local "
+    st.amounts[S("CP_DIVS_EXP_3")] = S("1-2");
+    EXPECT_EQ(partnership::CheckStatementAmounts(st), S("Gift of Money to the Government / State Government, local "
                                                          "authorities or approved institutions and organizations"));
     // The save itself refuses it, storing nothing.
     const QString unsaved = dump("CP30", "CP_KEY", key);
     const store::Answer refused = partnership::SaveCP30Statement(p(), key, 1, st);
     ASSERT_EQ(refused.kind(), store::Answer::Kind::Refused);
-    EXPECT_TRUE(refused.refusal().message.startsWith(s("Numeric Data Expected !\rGift of Money")));
+    EXPECT_TRUE(refused.refusal().message.startsWith(S("Numeric Data Expected !\rGift of Money")));
     EXPECT_EQ(dump("CP30", "CP_KEY", key), unsaved);
-    st.amounts[s("CP_DIVS_EXP_3")] = s("450");
-    st.amounts[s("CP_B_DIV_INCOME_LOSS")] = s("6,100");
-    st.lines[0].amount = s("650");
+    st.amounts[S("CP_DIVS_EXP_3")] = S("450");
+    st.amounts[S("CP_B_DIV_INCOME_LOSS")] = S("6,100");
+    st.lines[0].amount = S("650");
     st.pioneer = true;
     EXPECT_FALSE(partnership::CheckStatementAmounts(st));
-    const QString other = dump("CP30", "CP_KEY", key).section(s("--\n"), 1);
+    const QString other = dump("CP30", "CP_KEY", key).section(S("--\n"), 1);
     ASSERT_TRUE(partnership::SaveCP30Statement(p(), key, 1, st));
     EXPECT_EQ(column("SELECT CP_B_DIV_INCOME_LOSS FROM CP30 WHERE P_KEY = ? ORDER BY CP_KEY", key),
-              (QStringList{s("6,100"), s("4,000")}));
+              (QStringList{S("6,100"), S("4,000")}));
     EXPECT_EQ(column("SELECT PY_AMOUNT FROM CP30_PRECEDING_YEAR WHERE P_KEY = ? ORDER BY CP_KEY, PY_DKEY", key),
-              (QStringList{s("650"), s("301"), s("400"), s("200")}));
+              (QStringList{S("650"), S("301"), S("400"), S("200")}));
     EXPECT_EQ(column("SELECT CP_B_PIONEER_INCOME FROM CP30 WHERE P_KEY = ? ORDER BY CP_KEY", key),
-              (QStringList{s("1"), s("0")}));
-    EXPECT_EQ(dump("CP30", "CP_KEY", key).section(s("--\n"), 1), other);
+              (QStringList{S("1"), S("0")}));
+    EXPECT_EQ(dump("CP30", "CP_KEY", key).section(S("--\n"), 1), other);
 
-    partnership::GenerateCP30Rows(p(), key, s("2010"), s("1001"));
+    partnership::GenerateCP30Rows(p(), key, S("2010"), S("1001"));
     EXPECT_EQ(column("SELECT CP_B_DIV_INCOME_LOSS FROM CP30 WHERE P_KEY = ? ORDER BY CP_KEY", key),
-              (QStringList{s("6,000"), s("4,000")}));
+              (QStringList{S("6,000"), S("4,000")}));
 
     DeleteFormP(p(), key);
     EXPECT_FALSE(partnership::SaveCP30Statement(p(), key, 1, st));
-    EXPECT_EQ(count(p(), s("CP30_PRECEDING_YEAR"), s("1 = 1"), {}), 0);
+    EXPECT_EQ(count(p(), S("CP30_PRECEDING_YEAR"), S("1 = 1"), {}), 0);
 }
 
 // An editor open on a partner's statement: a rebuild that changes only what the editor shows (a
@@ -333,27 +329,27 @@ TEST_P(FormPStore, StaleSaveOfAStatementIsRefusedOnlyWhenItsFiguresChanged)
     FormPRecord r = sample();
     r.key = saved(r);
     db::RecordVersion version = partnership::CP30StatementVersion(p(), r.key, 1);
-    partnership::CP30Statement st = partnership::LoadCP30Statement(p(), r.key, 1, s("1001"));
+    partnership::CP30Statement st = partnership::LoadCP30Statement(p(), r.key, 1, S("1001"));
 
-    f.key = partnership::GetPartnershipKey(p(), s("1001"));
-    f.sources[0].code = s("47190");
+    f.key = partnership::GetPartnershipKey(p(), S("1001"));
+    f.sources[0].code = S("47190");
     ASSERT_TRUE(partnership::UpdatePartnership(p(), f));
     ASSERT_TRUE(SaveChangedFormP(p(), r));
-    ASSERT_EQ(partnership::LoadCP30Statement(p(), r.key, 1, s("1001")).businessCode, s("47190"));
-    st.amounts[s("CP_DIVS_EXP_3")] = s("450");
+    ASSERT_EQ(partnership::LoadCP30Statement(p(), r.key, 1, S("1001")).businessCode, S("47190"));
+    st.amounts[S("CP_DIVS_EXP_3")] = S("450");
     ASSERT_TRUE(partnership::SaveCP30Statement(p(), r.key, 1, st, &version));
 
-    r.amounts[s("P_DIV_MALDIV")] = s("7,000");
+    r.amounts[S("P_DIV_MALDIV")] = S("7,000");
     ASSERT_TRUE(SaveChangedFormP(p(), r));
     const QString rebuilt = cp30(r.key);
-    st.amounts[s("CP_DIVS_EXP_3")] = s("500");
+    st.amounts[S("CP_DIVS_EXP_3")] = S("500");
     EXPECT_THROW(StoredOrThrow(partnership::SaveCP30Statement(p(), r.key, 1, st, &version)), db::RecordChanged);
     EXPECT_EQ(cp30(r.key), rebuilt);
 
     version = partnership::CP30StatementVersion(p(), r.key, 1);
-    st = partnership::LoadCP30Statement(p(), r.key, 1, s("1001"));
-    EXPECT_EQ(st.amounts[s("CP_DIV_MALDIV")], s("4,200"));
-    st.amounts[s("CP_DIVS_EXP_3")] = s("500");
+    st = partnership::LoadCP30Statement(p(), r.key, 1, S("1001"));
+    EXPECT_EQ(st.amounts[S("CP_DIV_MALDIV")], S("4,200"));
+    st.amounts[S("CP_DIVS_EXP_3")] = S("500");
     EXPECT_TRUE(partnership::SaveCP30Statement(p(), r.key, 1, st, &version));
 }
 
@@ -367,26 +363,26 @@ TEST(FormPTotals, Chain)
         std::map<QString, QString> totals;
     };
     const std::vector<Case> cases = {
-        {{{s("PPL_SALES"), s("1,000")}, {s("PPL_OP_STK"), s("200")}, {s("PPL_PURCHASES_COST"), s("500")},
-          {s("PPL_CLS_STK"), s("100")}},
-         {{s("PPL_COGS"), s("600")}, {s("PPL_GROSS_PROFIT"), s("400")}, {s("PPL_NET_PROFIT"), s("400")}}},
-        {{{s("PPL_SALES"), s("300")}, {s("PPL_PURCHASES_COST"), s("500")}, {s("PPL_OTH_IN_OTHER"), s("50")}},
-         {{s("PPL_GROSS_PROFIT"), s("-200")}, {s("PPL_OTH_IN"), s("50")}, {s("PPL_NET_PROFIT"), s("-150")}}},
-        {{{s("PPL_SALES"), s("100.6")}}, {{s("PPL_GROSS_PROFIT"), s("101")}}},
-        {{{s("PPL_SALES"), s("1,000")}, {s("PPL_EXP_SALARY"), s("300")}, {s("PPL_BAD_DEBTS"), s("")}},
-         {{s("PPL_TOT_EXP"), s("0")}, {s("PPL_NET_PROFIT"), s("1,000")}}},
-        {{{s("BS_LAND"), s("5,000")}, {s("BS_INVESTMENT"), s("700")}, {s("BS_STOCK"), s("300")}, {s("BS_BANK"), s("-")}},
-         {{s("BS_TOT_FA"), s("5,000")}, {s("BS_TOT_CA"), s("0")}, {s("BS_TOT_ASSETS"), s("5,700")}}},
-        {{{s("BS_LOAN"), s("1,000")}, {s("BS_TRADE_CR"), s("2,000")}, {s("BS_OTHER_CR"), s("3")}},
-         {{s("BS_TOT_LIAB"), s("3,003")}}},
+        {{{S("PPL_SALES"), S("1,000")}, {S("PPL_OP_STK"), S("200")}, {S("PPL_PURCHASES_COST"), S("500")},
+          {S("PPL_CLS_STK"), S("100")}},
+         {{S("PPL_COGS"), S("600")}, {S("PPL_GROSS_PROFIT"), S("400")}, {S("PPL_NET_PROFIT"), S("400")}}},
+        {{{S("PPL_SALES"), S("300")}, {S("PPL_PURCHASES_COST"), S("500")}, {S("PPL_OTH_IN_OTHER"), S("50")}},
+         {{S("PPL_GROSS_PROFIT"), S("-200")}, {S("PPL_OTH_IN"), S("50")}, {S("PPL_NET_PROFIT"), S("-150")}}},
+        {{{S("PPL_SALES"), S("100.6")}}, {{S("PPL_GROSS_PROFIT"), S("101")}}},
+        {{{S("PPL_SALES"), S("1,000")}, {S("PPL_EXP_SALARY"), S("300")}, {S("PPL_BAD_DEBTS"), S("")}},
+         {{S("PPL_TOT_EXP"), S("0")}, {S("PPL_NET_PROFIT"), S("1,000")}}},
+        {{{S("BS_LAND"), S("5,000")}, {S("BS_INVESTMENT"), S("700")}, {S("BS_STOCK"), S("300")}, {S("BS_BANK"), S("-")}},
+         {{S("BS_TOT_FA"), S("5,000")}, {S("BS_TOT_CA"), S("0")}, {S("BS_TOT_ASSETS"), S("5,700")}}},
+        {{{S("BS_LOAN"), S("1,000")}, {S("BS_TRADE_CR"), S("2,000")}, {S("BS_OTHER_CR"), S("3")}},
+         {{S("BS_TOT_LIAB"), S("3,003")}}},
         // Drawings lower the balance whichever sign they were typed with.
-        {{{s("BS_BROUGHT_FORWARD"), s("10,000")}, {s("BS_CY_PROFITLOSS"), s("4,000")}, {s("BS_DRAWING"), s("-3,000")}},
-         {{s("BS_CARRIED_FORWARD"), s("11,000")}}},
-        {{{s("BS_BROUGHT_FORWARD"), s("10,000")}, {s("BS_CY_PROFITLOSS"), s("4,000")}, {s("BS_DRAWING"), s("3,000")},
-          {s("BS_CAPITALACCOUNT"), s("50,000")}},
-         {{s("BS_CARRIED_FORWARD"), s("11,000")}}},
-        {{{s("BS_BROUGHT_FORWARD"), s("10,000")}, {s("BS_CAPITALACCOUNT"), s("abc")}},
-         {{s("BS_CARRIED_FORWARD"), s("0")}}},
+        {{{S("BS_BROUGHT_FORWARD"), S("10,000")}, {S("BS_CY_PROFITLOSS"), S("4,000")}, {S("BS_DRAWING"), S("-3,000")}},
+         {{S("BS_CARRIED_FORWARD"), S("11,000")}}},
+        {{{S("BS_BROUGHT_FORWARD"), S("10,000")}, {S("BS_CY_PROFITLOSS"), S("4,000")}, {S("BS_DRAWING"), S("3,000")},
+          {S("BS_CAPITALACCOUNT"), S("50,000")}},
+         {{S("BS_CARRIED_FORWARD"), S("11,000")}}},
+        {{{S("BS_BROUGHT_FORWARD"), S("10,000")}, {S("BS_CAPITALACCOUNT"), S("abc")}},
+         {{S("BS_CARRIED_FORWARD"), S("0")}}},
     };
     for (const Case& c : cases) {
         std::map<QString, QString> a = c.inputs;
@@ -399,9 +395,9 @@ TEST(FormPTotals, Chain)
 TEST(FormPTotals, DisposalFlags)
 {
     EXPECT_EQ(SetDisposalFlags(true, false, false).declared, QString());
-    EXPECT_EQ(SetDisposalFlags(true, false, false).disposal, s("Yes"));
-    EXPECT_EQ(SetDisposalFlags(true, false, true).declared, s("No"));
-    EXPECT_EQ(SetDisposalFlags(false, true, false).disposal, s("No"));
+    EXPECT_EQ(SetDisposalFlags(true, false, false).disposal, S("Yes"));
+    EXPECT_EQ(SetDisposalFlags(true, false, true).declared, S("No"));
+    EXPECT_EQ(SetDisposalFlags(false, true, false).disposal, S("No"));
     EXPECT_EQ(SetDisposalFlags(false, true, false).declared, QString());
 }
 
@@ -409,15 +405,15 @@ TEST(Cp30Apportion, RatiosAndRounding)
 {
     using partnership::Apportion;
     using partnership::PartnerRatio;
-    EXPECT_EQ(Apportion(s("5,002"), 0.2), s("1,000"));
-    EXPECT_EQ(Apportion(s("-12,000"), 0.25), s("-3,000"));
-    EXPECT_EQ(Apportion(s("1,234.56"), 0.5, true), s("617.28"));
-    EXPECT_EQ(Apportion(s(""), 0.5, true), s("0.00"));
-    EXPECT_EQ(Apportion(s("-1"), 0.2), s("0"));
-    EXPECT_EQ(PartnerRatio(s("60"), s("100")), 0.6);
+    EXPECT_EQ(Apportion(S("5,002"), 0.2), S("1,000"));
+    EXPECT_EQ(Apportion(S("-12,000"), 0.25), S("-3,000"));
+    EXPECT_EQ(Apportion(S("1,234.56"), 0.5, true), S("617.28"));
+    EXPECT_EQ(Apportion(S(""), 0.5, true), S("0.00"));
+    EXPECT_EQ(Apportion(S("-1"), 0.2), S("0"));
+    EXPECT_EQ(PartnerRatio(S("60"), S("100")), 0.6);
     for (const char* basis : {"0", "", "x"})
-        EXPECT_EQ(PartnerRatio(s("60"), s(basis)), 0.0) << basis;
-    EXPECT_EQ(PartnerRatio(s("n/a"), s("100")), 0.0);
+        EXPECT_EQ(PartnerRatio(S("60"), S(basis)), 0.0) << basis;
+    EXPECT_EQ(PartnerRatio(S("n/a"), S("100")), 0.0);
 }
 
 }  // namespace

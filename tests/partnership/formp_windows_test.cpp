@@ -2,6 +2,7 @@
 // business line, its account's running totals, saved, listed, edited and deleted, and the
 // partners' CP30 rows that follow every save.
 
+#include "TestText.h"
 #include "AmountInput.h"
 #include "TaxpayerUiTest.h"
 #include "TypeKeys.h"
@@ -33,11 +34,6 @@ using namespace taxpayer_ui;
 
 namespace {
 
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 class FormPWindows : public TaxpayerUiTest {
 protected:
     void SetUp() override
@@ -46,29 +42,29 @@ protected:
         if (HasFatalFailure())
             return;
         registerPartnershipWindows();
-        gConnP.open(s("MOVREL_P"));
-        gConnCAP.open(s("MOVREL_CA_P"));
+        gConnP.open(S("MOVREL_P"));
+        gConnCAP.open(S("MOVREL_CA_P"));
         partnership::PartnershipRecord firm;
-        firm.profile.name = s("Lim & Tan Trading");
-        firm.profile.refNo = s("1001");
-        firm.profile.fileNo = s("F/12");
+        firm.profile.name = S("Lim & Tan Trading");
+        firm.profile.refNo = S("1001");
+        firm.profile.fileNo = S("F/12");
         partnership::SourceRow source;
-        source.no = s("1");
-        source.year = s("2010");
-        source.refNo = s("1001");
-        source.sourceNo = s("1");
-        source.code = s("46100");
-        source.type = s("Wholesale");
+        source.no = S("1");
+        source.year = S("2010");
+        source.refNo = S("1001");
+        source.sourceNo = S("1");
+        source.code = S("46100");
+        source.type = S("Wholesale");
         firm.sources = {source};
         partnership::PartnerRow a, b;
-        a.no = s("1");
-        a.name = s("Lim");
-        a.refNo = s("7001");
-        a.share = s("60");
-        b.no = s("2");
-        b.name = s("Tan");
-        b.refNo = s("7002");
-        b.share = s("40");
+        a.no = S("1");
+        a.name = S("Lim");
+        a.refNo = S("7001");
+        a.share = S("60");
+        b.no = S("2");
+        b.name = S("Tan");
+        b.refNo = S("7002");
+        b.share = S("40");
         firm.partners = {a, b};
         partnership::InsertPartnership(gConnP, firm);
     }
@@ -81,14 +77,14 @@ protected:
 
     frmPartnershipIncomeP* openList()
     {
-        QWidget* w = menu::findComponentWindow(s("PartnershipForm"), s("PartnershipIncomeCalculation"))({});
+        QWidget* w = menu::findComponentWindow(S("PartnershipForm"), S("PartnershipIncomeCalculation"))({});
         EXPECT_NE(w, nullptr);
         forms::ShowMenuForm(w);
         return static_cast<frmPartnershipIncomeP*>(w);
     }
     QStringList cp30Income()
     {
-        db::Recordset rs = gConnP.query(s("SELECT CP_B_DIV_INCOME_LOSS FROM CP30 ORDER BY CP_KEY"));
+        db::Recordset rs = gConnP.query(S("SELECT CP_B_DIV_INCOME_LOSS FROM CP30 ORDER BY CP_KEY"));
         QStringList out;
         while (rs.next())
             out << rs.text(0);
@@ -108,54 +104,54 @@ TEST_F(FormPWindows, AddListEditDelete)
     add->cboYA->setEditText(QString());
     add->cboRefNo->setEditText(QString());
     add->cmdAdd->click();
-    EXPECT_EQ(boxes->texts().back(), s("Year of Assessment expected !"));
+    EXPECT_EQ(boxes->texts().back(), S("Year of Assessment expected !"));
     EXPECT_EQ(forms::loaded<frmPartnershipIncomePDetailsAdd>(), nullptr);
-    add->cboYA->setEditText(s("2010"));
-    add->cboRefNo->setEditText(s("1001"));
-    EXPECT_EQ(add->txtName->text(), s("Lim & Tan Trading"));
-    EXPECT_EQ(add->txtFileNo->text(), s("F/12"));
+    add->cboYA->setEditText(S("2010"));
+    add->cboRefNo->setEditText(S("1001"));
+    EXPECT_EQ(add->txtName->text(), S("Lim & Tan Trading"));
+    EXPECT_EQ(add->txtFileNo->text(), S("F/12"));
 
     // The business line: the dialog starts on the partnership's own business.
     add->cmdAdd->click();
     auto* detail = forms::loaded<frmPartnershipIncomePDetailsAdd>();
     ASSERT_NE(detail, nullptr);
     EXPECT_TRUE(detail->optType[0]->isChecked());
-    EXPECT_EQ(detail->cboRefNo->currentText(), s("1001"));
+    EXPECT_EQ(detail->cboRefNo->currentText(), S("1001"));
     detail->cmdSave->click();
-    EXPECT_EQ(boxes->texts().back(), s("Source No. expected !"));
-    detail->cboSourceNo->setEditText(s("1"));
-    EXPECT_EQ(detail->txtSource->text(), s("46100 - Wholesale"));
-    detail->txtDivIncLoss->setText(s("10,000"));
+    EXPECT_EQ(boxes->texts().back(), S("Source No. expected !"));
+    detail->cboSourceNo->setEditText(S("1"));
+    EXPECT_EQ(detail->txtSource->text(), S("46100 - Wholesale"));
+    detail->txtDivIncLoss->setText(S("10,000"));
     detail->cmdSave->click();
-    EXPECT_EQ(boxes->texts().back(), s("Record Added !"));
+    EXPECT_EQ(boxes->texts().back(), S("Record Added !"));
     // A second main business line is not offered; the line is in the window's list.
     EXPECT_FALSE(detail->optType[0]->isEnabled());
     EXPECT_TRUE(detail->optType[1]->isChecked());
     ASSERT_EQ(add->lstView_P->topLevelItemCount(), 1);
-    EXPECT_EQ(add->lstView_P->topLevelItem(0)->text(1), s("Yes"));
+    EXPECT_EQ(add->lstView_P->topLevelItem(0)->text(1), S("Yes"));
     detail->close();
     processEvents();
 
     // The running totals follow each figure.
-    add->box(s("txtPNLSales"))->setText(s("1,000"));
-    add->box(s("txtPNLOpeningStock"))->setText(s("200"));
-    add->box(s("txtPNLPurchaseProCost"))->setText(s("500"));
-    add->box(s("txtPNLClosingStock"))->setText(s("100"));
-    EXPECT_EQ(add->box(s("txtPNLCostOfSales"))->text(), s("600"));
-    EXPECT_EQ(add->box(s("txtPNLGrossLoss"))->text(), s("400"));
-    EXPECT_EQ(add->box(s("txtPNLNetProfitLoss"))->text(), s("400"));
-    add->box(s("txtBSBalanceBF"))->setText(s("10,000"));
-    add->box(s("txtBSDrawing"))->setText(s("-3,000"));
-    EXPECT_EQ(add->box(s("txtBSBalanceCF"))->text(), s("7,000"));
+    add->box(S("txtPNLSales"))->setText(S("1,000"));
+    add->box(S("txtPNLOpeningStock"))->setText(S("200"));
+    add->box(S("txtPNLPurchaseProCost"))->setText(S("500"));
+    add->box(S("txtPNLClosingStock"))->setText(S("100"));
+    EXPECT_EQ(add->box(S("txtPNLCostOfSales"))->text(), S("600"));
+    EXPECT_EQ(add->box(S("txtPNLGrossLoss"))->text(), S("400"));
+    EXPECT_EQ(add->box(S("txtPNLNetProfitLoss"))->text(), S("400"));
+    add->box(S("txtBSBalanceBF"))->setText(S("10,000"));
+    add->box(S("txtBSDrawing"))->setText(S("-3,000"));
+    EXPECT_EQ(add->box(S("txtBSBalanceCF"))->text(), S("7,000"));
 
     // Figures of an account need the business source they belong to.
     add->cmdSave->click();
-    EXPECT_EQ(boxes->texts().back(), s("Source No expected !"));
+    EXPECT_EQ(boxes->texts().back(), S("Source No expected !"));
     EXPECT_EQ(add->SSTab1->currentIndex(), 4);
-    add->cboPNLSourceNo->setEditText(s("1"));
+    add->cboPNLSourceNo->setEditText(S("1"));
     add->cmdSave->click();
-    EXPECT_EQ(boxes->texts().back(), s("Record Saved !"));
-    EXPECT_EQ(cp30Income(), (QStringList{s("6,000"), s("4,000")}));
+    EXPECT_EQ(boxes->texts().back(), S("Record Saved !"));
+    EXPECT_EQ(cp30Income(), (QStringList{S("6,000"), S("4,000")}));
     // The window is ready for the next record.
     EXPECT_TRUE(add->cboYA->currentText().isEmpty());
     EXPECT_EQ(add->lstView_P->topLevelItemCount(), 0);
@@ -164,31 +160,31 @@ TEST_F(FormPWindows, AddListEditDelete)
 
     list->optAll->click();
     ASSERT_EQ(list->lstView->topLevelItemCount(), 1);
-    EXPECT_EQ(list->lstView->topLevelItem(0)->text(7), s("10,000"));
+    EXPECT_EQ(list->lstView->topLevelItem(0)->text(7), S("10,000"));
 
     list->cmdEdit->click();
     auto* edit = forms::loaded<frmPartnershipIncomePEdit>();
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(edit->txtRefNo->text(), s("1001"));
-    EXPECT_EQ(edit->box(s("txtPNLGrossLoss"))->text(), s("400"));
-    EXPECT_EQ(edit->box(s("txtBSBalanceCF"))->text(), s("7,000"));
-    EXPECT_EQ(edit->cboPNLSourceNo->currentText(), s("1"));
+    EXPECT_EQ(edit->txtRefNo->text(), S("1001"));
+    EXPECT_EQ(edit->box(S("txtPNLGrossLoss"))->text(), S("400"));
+    EXPECT_EQ(edit->box(S("txtBSBalanceCF"))->text(), S("7,000"));
+    EXPECT_EQ(edit->cboPNLSourceNo->currentText(), S("1"));
     ASSERT_EQ(edit->lstView_P->topLevelItemCount(), 1);
     edit->lstView_P->setCurrentItem(edit->lstView_P->topLevelItem(0));
     edit->cmdEdit->click();
     detail = forms::loaded<frmPartnershipIncomePDetailsAdd>();
     ASSERT_NE(detail, nullptr);
     EXPECT_FALSE(detail->cboRefNo->isEnabled());
-    detail->txtDivIncLoss->setText(s("20,000"));
+    detail->txtDivIncLoss->setText(S("20,000"));
     detail->cmdSave->click();
     processEvents();
     EXPECT_EQ(forms::loaded<frmPartnershipIncomePDetailsAdd>(), nullptr);
     edit->cmdSave->click();
-    EXPECT_EQ(boxes->texts().back(), s("Record Saved !"));
+    EXPECT_EQ(boxes->texts().back(), S("Record Saved !"));
     processEvents();
     EXPECT_EQ(forms::loaded<frmPartnershipIncomePEdit>(), nullptr);
-    EXPECT_EQ(cp30Income(), (QStringList{s("12,000"), s("8,000")}));
-    EXPECT_EQ(list->lstView->topLevelItem(0)->text(7), s("20,000"));
+    EXPECT_EQ(cp30Income(), (QStringList{S("12,000"), S("8,000")}));
+    EXPECT_EQ(list->lstView->topLevelItem(0)->text(7), S("20,000"));
 
     // Closing the edit window with a change asks first; Yes saves it, and the list follows.
     list->cmdEdit->click();
@@ -198,22 +194,22 @@ TEST_F(FormPWindows, AddListEditDelete)
     edit->cmdEdit->click();
     detail = forms::loaded<frmPartnershipIncomePDetailsAdd>();
     ASSERT_NE(detail, nullptr);
-    detail->txtDivIncLoss->setText(s("30,000"));
+    detail->txtDivIncLoss->setText(S("30,000"));
     detail->cmdSave->click();
     processEvents();
     boxes->queue(msgbox::vbYes);
     edit->close();
     processEvents();
-    EXPECT_TRUE(boxes->sawText(s("Do you want to save changes?")));
+    EXPECT_TRUE(boxes->sawText(S("Do you want to save changes?")));
     EXPECT_EQ(forms::loaded<frmPartnershipIncomePEdit>(), nullptr);
-    EXPECT_EQ(cp30Income(), (QStringList{s("18,000"), s("12,000")}));
-    EXPECT_EQ(list->lstView->topLevelItem(0)->text(7), s("30,000"));
+    EXPECT_EQ(cp30Income(), (QStringList{S("18,000"), S("12,000")}));
+    EXPECT_EQ(list->lstView->topLevelItem(0)->text(7), S("30,000"));
 
     boxes->queue(msgbox::vbYes);
     list->cmdDelete->click();
     EXPECT_EQ(list->lstView->topLevelItemCount(), 0);
     EXPECT_TRUE(cp30Income().isEmpty());
-    EXPECT_EQ(gConnP.scalar(s("SELECT COUNT(*) FROM PRECEDING_YEAR")).toLongLong(), 0);
+    EXPECT_EQ(gConnP.scalar(S("SELECT COUNT(*) FROM PRECEDING_YEAR")).toLongLong(), 0);
 }
 
 // The partner's benefits dialog hands its ten amounts and their total to the line.
@@ -229,39 +225,39 @@ TEST_F(FormPWindows, ClerkDayBlockTwoSaysWhereAnotherPartnershipIsEnteredFirst)
     list->cmdAdd->click();
     auto* add = forms::loaded<frmPartnershipIncomePAdd>();
     ASSERT_NE(add, nullptr);
-    add->cboYA->setEditText(s("2010"));
-    add->cboRefNo->setEditText(s("1001"));
+    add->cboYA->setEditText(S("2010"));
+    add->cboRefNo->setEditText(S("1001"));
     add->cmdAdd->click();
     auto* detail = forms::loaded<frmPartnershipIncomePDetailsAdd>();
     ASSERT_NE(detail, nullptr);
     detail->optType[1]->click();
     ASSERT_TRUE(detail->cboRefNo->isEnabled());
 
-    detail->cboRefNo->setEditText(s("2002"));
+    detail->cboRefNo->setEditText(S("2002"));
     testing_support::leaveBox(detail->cboRefNo);
     const QString refused = boxes->texts().back();
-    EXPECT_TRUE(refused.startsWith(s("Record not found !"))) << refused.toStdString();
-    EXPECT_TRUE(refused.contains(s("Partnership D2002 is not a partnership source of D1001 for YA 2010.")))
+    EXPECT_TRUE(refused.startsWith(S("Record not found !"))) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(S("Partnership D2002 is not a partnership source of D1001 for YA 2010.")))
         << refused.toStdString();
     EXPECT_TRUE(
-        refused.contains(s("\"A.1   Partnership Information\" (Partnership Master Data): Edit D1001, tab "
+        refused.contains(S("\"A.1   Partnership Information\" (Partnership Master Data): Edit D1001, tab "
                            "\"Partnership Source\", Add")))
         << refused.toStdString();
-    EXPECT_NE(detail->cboRefNo->currentText(), s("2002"));
+    EXPECT_NE(detail->cboRefNo->currentText(), S("2002"));
 
     // Entered as a source of D1001 for the year, it is offered and taken.
-    const qint64 key = partnership::GetPartnershipKey(gConnP, s("1001"));
-    gConnP.insertRow(s("TAXP_PSOURCE"), {{s("PS_KEY"), 99},
-                                         {s("PT_KEY"), key},
-                                         {s("PS_YA"), s("2010")},
-                                         {s("PS_REF_NO"), s("2002")},
-                                         {s("PS_SOURCENO"), s("1")},
-                                         {s("PS_COM_NAME"), s("Upstream Partners")}});
+    const qint64 key = partnership::GetPartnershipKey(gConnP, S("1001"));
+    gConnP.insertRow(S("TAXP_PSOURCE"), {{S("PS_KEY"), 99},
+                                         {S("PT_KEY"), key},
+                                         {S("PS_YA"), S("2010")},
+                                         {S("PS_REF_NO"), S("2002")},
+                                         {S("PS_SOURCENO"), S("1")},
+                                         {S("PS_COM_NAME"), S("Upstream Partners")}});
     const int shown = static_cast<int>(boxes->shown.size());
-    detail->cboRefNo->setEditText(s("2002"));
+    detail->cboRefNo->setEditText(S("2002"));
     testing_support::leaveBox(detail->cboRefNo);
     EXPECT_EQ(static_cast<int>(boxes->shown.size()), shown) << boxes->texts().back().toStdString();
-    EXPECT_EQ(detail->txtName->text(), s("Upstream Partners"));
+    EXPECT_EQ(detail->txtName->text(), S("Upstream Partners"));
     boxes->queue(msgbox::vbNo);
     detail->close();
     boxes->queue(msgbox::vbNo);
@@ -270,24 +266,24 @@ TEST_F(FormPWindows, ClerkDayBlockTwoSaysWhereAnotherPartnershipIsEnteredFirst)
 
 TEST_F(FormPWindows, TheAddWindowOpensOnTheWorkingPartnership)
 {
-    gCurRefNo = s("2002");
-    gCurYA = s("2011");
+    gCurRefNo = S("2002");
+    gCurYA = S("2011");
     frmPartnershipIncomeP* list = openList();
     ASSERT_NE(list, nullptr);
     list->cmdAdd->click();
     auto* add = forms::loaded<frmPartnershipIncomePAdd>();
     ASSERT_NE(add, nullptr);
     EXPECT_EQ(add->cboRefNo->currentText(), QString());
-    EXPECT_EQ(add->cboYA->currentText(), s("2011"));
+    EXPECT_EQ(add->cboYA->currentText(), S("2011"));
     add->close();
     processEvents();
 
-    files::writeLines(ProgramFile(s("DefaultAccP.ini")), {s("1001,2010")});
+    files::writeLines(ProgramFile(S("DefaultAccP.ini")), {S("1001,2010")});
     list->cmdAdd->click();
     add = forms::loaded<frmPartnershipIncomePAdd>();
     ASSERT_NE(add, nullptr);
-    EXPECT_EQ(add->cboRefNo->currentText(), s("1001"));
-    EXPECT_EQ(add->cboYA->currentText(), s("2010"));
+    EXPECT_EQ(add->cboRefNo->currentText(), S("1001"));
+    EXPECT_EQ(add->cboYA->currentText(), S("2010"));
     add->close();
     processEvents();
 }
@@ -300,13 +296,13 @@ TEST_F(FormPWindows, TheAddWindowOpensOnTheWorkingPartnership)
 TEST_F(FormPWindows, ClerkRoundOpeningAListOnANewRecordChangesNothing)
 {
     partnership::PartnershipRecord other;
-    other.profile.name = s("Alpha Trading");
-    other.profile.refNo = s("0900");
+    other.profile.name = S("Alpha Trading");
+    other.profile.refNo = S("0900");
     partnership::InsertPartnership(gConnP, other);
     // The working partnership has its record of the year already: picking the entry the box
     // shows again asks nothing (the save refuses such a record).
-    gConnP.insertRow(s("PARTNERSHIP_INCOME"), {{s("P_KEY"), 50}, {s("P_REF_NO"), s("1001")}, {s("P_YA"), s("2010")}});
-    files::writeLines(ProgramFile(s("DefaultAccP.ini")), {s("1001,2010")});
+    gConnP.insertRow(S("PARTNERSHIP_INCOME"), {{S("P_KEY"), 50}, {S("P_REF_NO"), S("1001")}, {S("P_YA"), S("2010")}});
+    files::writeLines(ProgramFile(S("DefaultAccP.ini")), {S("1001,2010")});
     frmPartnershipIncomeP* list = openList();
     ASSERT_NE(list, nullptr);
     list->cmdAdd->click();
@@ -324,23 +320,23 @@ TEST_F(FormPWindows, ClerkRoundOpeningAListOnANewRecordChangesNothing)
         testing_support::leaveBox(box);
     }
     EXPECT_TRUE(boxes->shown.empty()) << boxes->texts().back().toStdString();
-    EXPECT_EQ(add->cboRefNo->currentText(), s("1001"));
-    EXPECT_EQ(add->txtName->text(), s("Lim & Tan Trading"));
-    EXPECT_EQ(add->cboYA->currentText(), s("2010"));
+    EXPECT_EQ(add->cboRefNo->currentText(), S("1001"));
+    EXPECT_EQ(add->txtName->text(), S("Lim & Tan Trading"));
+    EXPECT_EQ(add->cboYA->currentText(), S("2010"));
 
     // Another year on a record with nothing entered yet has nothing to reset; once a figure is
     // entered, it asks first.
-    add->cboYA->setEditText(s("2011"));
+    add->cboYA->setEditText(S("2011"));
     add->cboYA_Click();
     EXPECT_TRUE(boxes->shown.empty()) << boxes->texts().back().toStdString();
-    add->box(s("txtPNLSales"))->setText(s("1,000"));
-    add->cboYA->setEditText(s("2012"));
+    add->box(S("txtPNLSales"))->setText(S("1,000"));
+    add->cboYA->setEditText(S("2012"));
     boxes->queue(msgbox::vbNo);
     add->cboYA_Click();
     ASSERT_EQ(boxes->shown.size(), 1u);
-    EXPECT_TRUE(boxes->shown[0].text.startsWith(s("This action will reset all entries for this record !")));
-    EXPECT_EQ(add->cboYA->currentText(), s("2011"));
-    add->box(s("txtPNLSales"))->setText(s("0"));
+    EXPECT_TRUE(boxes->shown[0].text.startsWith(S("This action will reset all entries for this record !")));
+    EXPECT_EQ(add->cboYA->currentText(), S("2011"));
+    add->box(S("txtPNLSales"))->setText(S("0"));
 
     add->cmdAdd->click();
     auto* detail = forms::loaded<frmPartnershipIncomePDetailsAdd>();
@@ -348,18 +344,18 @@ TEST_F(FormPWindows, ClerkRoundOpeningAListOnANewRecordChangesNothing)
     detail->cboSourceNo->showPopup();
     ASSERT_FALSE(boxes->shown.empty());
     EXPECT_TRUE(boxes->texts().back().startsWith(
-        s("No business source is offered: partnership D1001 has no business source of its own for YA 2011.")))
+        S("No business source is offered: partnership D1001 has no business source of its own for YA 2011.")))
         << boxes->texts().back().toStdString();
-    EXPECT_TRUE(boxes->texts().back().contains(s("Edit D1001, tab \"Partnership Source\", Add")));
+    EXPECT_TRUE(boxes->texts().back().contains(S("Edit D1001, tab \"Partnership Source\", Add")));
     detail->close();
     processEvents();
 
     ASSERT_EQ(list->lstView->topLevelItemCount(), 0);
     add->cmdSave->click();
-    EXPECT_EQ(boxes->texts().back(), s("Record Saved !"));
+    EXPECT_EQ(boxes->texts().back(), S("Record Saved !"));
     processEvents();
     EXPECT_EQ(list->lstView->topLevelItemCount(), 2);  // 2010 and the new 2011
-    EXPECT_EQ(list->txtSearch->text(), s("1001"));
+    EXPECT_EQ(list->txtSearch->text(), S("1001"));
     add->close();
     processEvents();
 }
@@ -369,28 +365,28 @@ TEST_F(FormPWindows, PartnerBenefits)
     frmPartnershipIncomeP* list = openList();
     list->cmdAdd->click();
     auto* add = forms::loaded<frmPartnershipIncomePAdd>();
-    add->cboYA->setEditText(s("2010"));
-    add->cboRefNo->setEditText(s("1001"));
+    add->cboYA->setEditText(S("2010"));
+    add->cboRefNo->setEditText(S("1001"));
     add->cmdAdd->click();
     auto* detail = forms::loaded<frmPartnershipIncomePDetailsAdd>();
     ASSERT_NE(detail, nullptr);
-    detail->cboSourceNo->setEditText(s("1"));
+    detail->cboSourceNo->setEditText(S("1"));
     detail->cmdAdd->click();
     auto* benefits = forms::loaded<frmPartnershipIncomePDetailsBenfAdd>();
     ASSERT_NE(benefits, nullptr);
-    EXPECT_EQ(benefits->txtBParBenefitTotal->text(), s("0"));
-    benefits->txtBenefit[0]->setText(s("1,000"));
-    benefits->txtBenefit[3]->setText(s("-200"));
-    EXPECT_EQ(benefits->txtBParBenefitTotal->text(), s("800"));
+    EXPECT_EQ(benefits->txtBParBenefitTotal->text(), S("0"));
+    benefits->txtBenefit[0]->setText(S("1,000"));
+    benefits->txtBenefit[3]->setText(S("-200"));
+    EXPECT_EQ(benefits->txtBParBenefitTotal->text(), S("800"));
     benefits->cmdSave->click();
     processEvents();
-    EXPECT_EQ(detail->txtPartnerBenefits->text(), s("800"));
+    EXPECT_EQ(detail->txtPartnerBenefits->text(), S("800"));
     detail->cmdSave->click();
     ASSERT_EQ(add->lstView_P->topLevelItemCount(), 1);
     const QTreeWidgetItem* row = add->lstView_P->topLevelItem(0);
-    EXPECT_EQ(row->text(7), s("800"));
-    EXPECT_EQ(row->text(12), s("1,000"));
-    EXPECT_EQ(row->text(15), s("-200"));
+    EXPECT_EQ(row->text(7), S("800"));
+    EXPECT_EQ(row->text(12), S("1,000"));
+    EXPECT_EQ(row->text(15), S("-200"));
     detail->close();
     boxes->queue(msgbox::vbNo);  // the record was never saved
     add->close();
@@ -408,30 +404,30 @@ TEST_F(FormPWindows, AmountInputOfFormPReachesThePartnersStatements)
     list->cmdAdd->click();
     auto* add = forms::loaded<frmPartnershipIncomePAdd>();
     ASSERT_NE(add, nullptr);
-    add->cboYA->setEditText(s("2010"));
-    add->cboRefNo->setEditText(s("1001"));
-    QLineEdit* sales = add->box(s("txtPNLSales"));
-    testing_support::checkAmountInputs(sales, s("Sales / Turnover"), 0, *boxes, [sales] { sales->setText(s("0")); });
+    add->cboYA->setEditText(S("2010"));
+    add->cboRefNo->setEditText(S("1001"));
+    QLineEdit* sales = add->box(S("txtPNLSales"));
+    testing_support::checkAmountInputs(sales, S("Sales / Turnover"), 0, *boxes, [sales] { sales->setText(S("0")); });
 
     add->cmdAdd->click();
     auto* detail = forms::loaded<frmPartnershipIncomePDetailsAdd>();
     ASSERT_NE(detail, nullptr);
-    detail->cboSourceNo->setEditText(s("1"));
+    detail->cboSourceNo->setEditText(S("1"));
     QLineEdit* divisible = detail->txtDivIncLoss;
-    testing_support::checkAmountInputs(divisible, s("Divisible Income / Loss"), 0, *boxes,
-                                       [divisible] { divisible->setText(s("0")); });
-    testing_support::typeInto(divisible, s("5,00"));
+    testing_support::checkAmountInputs(divisible, S("Divisible Income / Loss"), 0, *boxes,
+                                       [divisible] { divisible->setText(S("0")); });
+    testing_support::typeInto(divisible, S("5,00"));
     detail->cmdSave->click();
-    EXPECT_TRUE(boxes->texts().back().startsWith(s("Divisible Income / Loss: \"5,00\" is not an amount")));
+    EXPECT_TRUE(boxes->texts().back().startsWith(S("Divisible Income / Loss: \"5,00\" is not an amount")));
     EXPECT_EQ(add->lstView_P->topLevelItemCount(), 0);
-    testing_support::typeInto(divisible, s("RM 5,000.00"));
+    testing_support::typeInto(divisible, S("RM 5,000.00"));
     detail->cmdSave->click();
-    EXPECT_EQ(boxes->texts().back(), s("Record Added !"));
+    EXPECT_EQ(boxes->texts().back(), S("Record Added !"));
     detail->close();
     processEvents();
     add->cmdSave->click();
-    EXPECT_EQ(boxes->texts().back(), s("Record Saved !"));
-    EXPECT_EQ(cp30Income(), (QStringList{s("3,000"), s("2,000")}));
+    EXPECT_EQ(boxes->texts().back(), S("Record Saved !"));
+    EXPECT_EQ(cp30Income(), (QStringList{S("3,000"), S("2,000")}));
     add->close();
     processEvents();
 }
@@ -442,59 +438,59 @@ TEST_F(FormPWindows, AmountInputOfFormPReachesThePartnersStatements)
 TEST_F(FormPWindows, AmountInputOfTheCP30EditorIsStoredAsTyped)
 {
     formp::FormPRecord r;
-    r.refNo = s("1001");
-    r.ya = s("2010");
+    r.refNo = S("1001");
+    r.ya = S("2010");
     formp::BusinessLine own;
-    own.type = s("Yes");
-    own.refNo = s("1001");
-    own.sourceNo = s("1");
-    own.incomeLoss = s("10,000");
-    own.benefitTotal = s("0");
-    own.benefits.fill(s("0"));
+    own.type = S("Yes");
+    own.refNo = S("1001");
+    own.sourceNo = S("1");
+    own.incomeLoss = S("10,000");
+    own.benefitTotal = S("0");
+    own.benefits.fill(S("0"));
     r.business = {own};
     const qint64 key = formp::SaveNewFormP(gConnP, r).key();
     ASSERT_GT(key, 0);
     frmPartnershipIncomeP* list = openList();
-    CP30EditorContext c{s("2010"), s("1001"), s("F/12"), s("Lim & Tan Trading"), key, 2, s("OG"), s("7002")};
+    CP30EditorContext c{S("2010"), S("1001"), S("F/12"), S("Lim & Tan Trading"), key, 2, S("OG"), S("7002")};
     auto* editor = frmPartnershipCP30::Open(list, c);
     ASSERT_NE(editor, nullptr);
-    QLineEdit* additions = editor->box(s("txtParagraph43"));
-    testing_support::checkAmountInputs(additions, s("Additions Pursuant to Paragraph 43(1)(c)"), 0, *boxes,
-                                       [additions] { additions->setText(s("0")); });
+    QLineEdit* additions = editor->box(S("txtParagraph43"));
+    testing_support::checkAmountInputs(additions, S("Additions Pursuant to Paragraph 43(1)(c)"), 0, *boxes,
+                                       [additions] { additions->setText(S("0")); });
     // A partner's benefit runs the adjusted income as it is typed: the box keeps every key, and
     // the adjusted income follows only what is an amount.
-    QLineEdit* interest = editor->box(s("txtBPartnersBenefit_0"));
-    QLineEdit* adjusted = editor->box(s("txtBAdjustIncomeLoss"));
-    testing_support::checkAmountInputs(interest, s("Interest"), 0, *boxes, [interest] { interest->setText(s("0")); });
-    testing_support::checkRefusedTextLeavesTheFigures(editor, interest, s("1,000"), s("12,34"), *boxes);
-    interest->setText(s("0"));
+    QLineEdit* interest = editor->box(S("txtBPartnersBenefit_0"));
+    QLineEdit* adjusted = editor->box(S("txtBAdjustIncomeLoss"));
+    testing_support::checkAmountInputs(interest, S("Interest"), 0, *boxes, [interest] { interest->setText(S("0")); });
+    testing_support::checkRefusedTextLeavesTheFigures(editor, interest, S("1,000"), S("12,34"), *boxes);
+    interest->setText(S("0"));
     const double before = amount::parse(adjusted->text());
-    testing_support::typeInto(interest, s("1,5"));
-    EXPECT_EQ(interest->text(), s("1,5"));
+    testing_support::typeInto(interest, S("1,5"));
+    EXPECT_EQ(interest->text(), S("1,5"));
     EXPECT_EQ(amount::parse(adjusted->text()), before);
-    testing_support::typeInto(interest, s("1,500"));
+    testing_support::typeInto(interest, S("1,500"));
     EXPECT_EQ(adjusted->text(), amount::formatWhole(before + 1500));
     // The additions are whole ringgit: sen typed into them are refused at the save by the box's
     // caption and nothing is stored; written with no sen, the figure is stored as typed.
     auto storedFigures = [] {
-        return gConnP.scalar(s("SELECT CP_DIVISIBLE_ADD_43 || '/' || CP_B_ADJ_INCOMELOSS FROM CP30 WHERE CP_KEY = 2"))
+        return gConnP.scalar(S("SELECT CP_DIVISIBLE_ADD_43 || '/' || CP_B_ADJ_INCOMELOSS FROM CP30 WHERE CP_KEY = 2"))
             .toString();
     };
     const QString storedBefore = storedFigures();
-    testing_support::typeInto(additions, s("25,000.50"));
+    testing_support::typeInto(additions, S("25,000.50"));
     boxes->shown.clear();
     editor->cmdSave->click();
     processEvents();
     ASSERT_EQ(boxes->shown.size(), 1u);
-    EXPECT_TRUE(boxes->shown[0].text.startsWith(s("Additions Pursuant to Paragraph 43(1)(c) takes whole ringgit")))
+    EXPECT_TRUE(boxes->shown[0].text.startsWith(S("Additions Pursuant to Paragraph 43(1)(c) takes whole ringgit")))
         << boxes->shown[0].text.toStdString();
     EXPECT_EQ(storedFigures(), storedBefore);
-    testing_support::typeInto(additions, s("25,000.00"));
+    testing_support::typeInto(additions, S("25,000.00"));
     editor->cmdSave->click();
-    EXPECT_EQ(boxes->texts().back(), s("Record Saved !"));
+    EXPECT_EQ(boxes->texts().back(), S("Record Saved !"));
     processEvents();
-    EXPECT_EQ(gConnP.scalar(s("SELECT CP_DIVISIBLE_ADD_43 FROM CP30 WHERE CP_KEY = 2")).toString(), s("25,000"));
-    EXPECT_EQ(gConnP.scalar(s("SELECT CP_B_ADJ_INCOMELOSS FROM CP30 WHERE CP_KEY = 2")).toString(),
+    EXPECT_EQ(gConnP.scalar(S("SELECT CP_DIVISIBLE_ADD_43 FROM CP30 WHERE CP_KEY = 2")).toString(), S("25,000"));
+    EXPECT_EQ(gConnP.scalar(S("SELECT CP_B_ADJ_INCOMELOSS FROM CP30 WHERE CP_KEY = 2")).toString(),
               amount::formatWhole(before + 1500));
 }
 
@@ -503,50 +499,50 @@ TEST_F(FormPWindows, AmountInputOfTheCP30EditorIsStoredAsTyped)
 TEST_F(FormPWindows, CP30Editor)
 {
     formp::FormPRecord r;
-    r.refNo = s("1001");
-    r.ya = s("2010");
+    r.refNo = S("1001");
+    r.ya = S("2010");
     formp::BusinessLine own;
-    own.type = s("Yes");
-    own.refNo = s("1001");
-    own.sourceNo = s("1");
-    own.incomeLoss = s("10,000");
-    own.benefitTotal = s("0");
-    own.benefits.fill(s("0"));
+    own.type = S("Yes");
+    own.refNo = S("1001");
+    own.sourceNo = S("1");
+    own.incomeLoss = S("10,000");
+    own.benefitTotal = S("0");
+    own.benefits.fill(S("0"));
     r.business = {own};
     const qint64 key = formp::SaveNewFormP(gConnP, r).key();
     ASSERT_GT(key, 0);
 
     frmPartnershipIncomeP* list = openList();
-    CP30EditorContext c{s("2010"), s("1001"), s("F/12"), s("Lim & Tan Trading"), key, 2, s("OG"), s("7002")};
+    CP30EditorContext c{S("2010"), S("1001"), S("F/12"), S("Lim & Tan Trading"), key, 2, S("OG"), S("7002")};
     auto* editor = frmPartnershipCP30::Open(list, c);
     ASSERT_NE(editor, nullptr);
     EXPECT_FALSE(list->isEnabled());
-    EXPECT_EQ(editor->box(s("txtBDivIncomeLoss"))->text(), s("4,000"));
-    EXPECT_EQ(editor->txtPartnerName->text(), s("Tan"));
-    editor->box(s("txtBPartnersBenefit_0"))->setText(s("1500"));
-    EXPECT_EQ(editor->box(s("txtBParBenefitTotal"))->text(), s("1500"));
-    EXPECT_EQ(editor->box(s("txtBAdjustIncomeLoss"))->text(), s("5,500"));
-    editor->box(s("txtParagraph43"))->setText(s("1-2"));
+    EXPECT_EQ(editor->box(S("txtBDivIncomeLoss"))->text(), S("4,000"));
+    EXPECT_EQ(editor->txtPartnerName->text(), S("Tan"));
+    editor->box(S("txtBPartnersBenefit_0"))->setText(S("1500"));
+    EXPECT_EQ(editor->box(S("txtBParBenefitTotal"))->text(), S("1500"));
+    EXPECT_EQ(editor->box(S("txtBAdjustIncomeLoss"))->text(), S("5,500"));
+    editor->box(S("txtParagraph43"))->setText(S("1-2"));
     editor->cmdSave->click();
     EXPECT_TRUE(
-        boxes->texts().back().startsWith(s("Additions Pursuant to Paragraph 43(1)(c): \"1-2\" is not an amount")))
+        boxes->texts().back().startsWith(S("Additions Pursuant to Paragraph 43(1)(c): \"1-2\" is not an amount")))
         << boxes->texts().back().toStdString();
-    editor->box(s("txtParagraph43"))->setText(QString());
+    editor->box(S("txtParagraph43"))->setText(QString());
     editor->cmdSave->click();
-    EXPECT_EQ(boxes->texts().back(), s("Numeric Data Expected !\rAdditions Pursuant to Paragraph 43(1)(c)"));
-    editor->box(s("txtParagraph43"))->setText(s("12"));
+    EXPECT_EQ(boxes->texts().back(), S("Numeric Data Expected !\rAdditions Pursuant to Paragraph 43(1)(c)"));
+    editor->box(S("txtParagraph43"))->setText(S("12"));
     editor->cmdSave->click();
-    EXPECT_EQ(boxes->texts().back(), s("Record Saved !"));
+    EXPECT_EQ(boxes->texts().back(), S("Record Saved !"));
     processEvents();
     EXPECT_TRUE(list->isEnabled());
-    EXPECT_EQ(gConnP.scalar(s("SELECT CP_B_ADJ_INCOMELOSS FROM CP30 WHERE CP_KEY = 2")).toString(), s("5,500"));
+    EXPECT_EQ(gConnP.scalar(S("SELECT CP_B_ADJ_INCOMELOSS FROM CP30 WHERE CP_KEY = 2")).toString(), S("5,500"));
 
     editor = frmPartnershipCP30::Open(list, c);
-    EXPECT_EQ(editor->box(s("txtParagraph43"))->text(), s("12"));
+    EXPECT_EQ(editor->box(S("txtParagraph43"))->text(), S("12"));
     formp::DeleteFormP(gConnP, key);
-    editor->box(s("txtParagraph43"))->setText(s("13"));
+    editor->box(S("txtParagraph43"))->setText(S("13"));
     editor->cmdSave->click();
-    EXPECT_EQ(boxes->texts().back(), s("This record was deleted at another workstation or in another window after it "
+    EXPECT_EQ(boxes->texts().back(), S("This record was deleted at another workstation or in another window after it "
                                        "was opened here. Nothing was saved."));
     boxes->queue(msgbox::vbNo);
     editor->close();
@@ -568,7 +564,7 @@ TEST_F(FormPWindows, TheListHasNoRowRightsAndAClickOnItsEmptyListSaysNothing)
     for (QPushButton* b : {list->cmdAdd, list->cmdEdit, list->cmdDelete, list->cmdPrint})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     list->cmdEdit->click();
-    EXPECT_TRUE(boxes->sawText(s("No record is listed !")));
+    EXPECT_TRUE(boxes->sawText(S("No record is listed !")));
 }
 
 }  // namespace

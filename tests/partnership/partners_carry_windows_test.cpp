@@ -3,6 +3,7 @@
 // does not, and each partner's worksheet says so until he is linked again; on both engines of the
 // main database.
 
+#include "TestText.h"
 #include "TaxpayerUiTest.h"
 #include "lim_tan_trading.h"
 
@@ -32,11 +33,6 @@ namespace partners_carry_windows_test {
 
 using namespace taxpayer_ui;
 
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 // Lim & Tan Trading, D12345678-01, YA 2010: partners 7001 (60%) and 7002 (40%); its own business
 // 10,000 with a balancing charge of 500 and a capital allowance of 2,000.
 class PartnersCarryWindows : public TaxpayerUiBothEnginesTest {
@@ -48,14 +44,14 @@ protected:
             return;
         registerPartnershipWindows();
         computation::registerComputationWindows();
-        gConnP.open(s("MOVREL_P"));
-        gConnCAP.open(s("MOVREL_CA_P"));
+        gConnP.open(S("MOVREL_P"));
+        gConnCAP.open(S("MOVREL_CA_P"));
         lim_tan::Register(gConnP, {{"1", "7001", "60"}, {"2", "7002", "40"}});
         ASSERT_TRUE(formp::SaveNewFormP(gConnP, lim_tan::FormP("500", "2,000")));
-        addTaxpayer(s("7001"), QString(), QString(), s("LIM AH KOW"));
-        addTaxpayer(s("7002"), QString(), QString(), s("TAN AH MOI"));
+        addTaxpayer(S("7001"), QString(), QString(), S("LIM AH KOW"));
+        addTaxpayer(S("7002"), QString(), QString(), S("TAN AH MOI"));
         for (const char* partner : {"7001", "7002"})
-            link(s(partner));
+            link(S(partner));
     }
     void TearDown() override
     {
@@ -68,25 +64,25 @@ protected:
     {
         partnership::LinkTaxpayer t;
         t.refNo = refNo;
-        t.prefix = s("OG");
+        t.prefix = S("OG");
         computation::ComputationContext ctx = computation::ProgramContext();
         partnership::LinkPartnership(ctx, gConnP, t, taxpayer::PartnershipSourcesOfClient(gConnP, refNo, t.prefix), {});
     }
     QString partnershipIncome(const char* refNo)
     {
-        return stored(s("TAX_COMPUTATION"), s("TC_PARTNERSHIP"), s("TC_REF_NO = ? AND TC_YA = ?"),
-                      {s(refNo), s("2010")})
+        return stored(S("TAX_COMPUTATION"), S("TC_PARTNERSHIP"), S("TC_REF_NO = ? AND TC_YA = ?"),
+                      {S(refNo), S("2010")})
             .toString();
     }
     // The partner's worksheet of 2010 as it opens: the notice it shows, empty when it shows none.
     QString worksheetNotice(const char* refNo)
     {
         const qint64 key =
-            stored(s("TAX_COMPUTATION"), s("TC_KEY"), s("TC_REF_NO = ? AND TC_YA = ?"), {s(refNo), s("2010")})
+            stored(S("TAX_COMPUTATION"), S("TC_KEY"), S("TC_REF_NO = ? AND TC_YA = ?"), {S(refNo), S("2010")})
                 .toLongLong();
         auto* ws = forms::form<frmIncomeCalculationEdit>();
         EXPECT_TRUE(ws->Form_Load(key, nullptr));
-        auto* notice = ws->findChild<QLabel*>(s("lblLinkNotice"));
+        auto* notice = ws->findChild<QLabel*>(S("lblLinkNotice"));
         EXPECT_NE(notice, nullptr);
         const QString text = notice && !notice->isHidden() ? notice->text() : QString();
         ws->close();
@@ -97,7 +93,7 @@ protected:
     // the partners answered with `answer`; the texts of the boxes the save showed.
     std::vector<QString> changeAllowance(const char* allowance, msgbox::Answer answer)
     {
-        QWidget* listWindow = menu::findComponentWindow(s("PartnershipForm"), s("PartnershipIncomeCalculation"))({});
+        QWidget* listWindow = menu::findComponentWindow(S("PartnershipForm"), S("PartnershipIncomeCalculation"))({});
         EXPECT_NE(listWindow, nullptr);
         forms::ShowMenuForm(listWindow);
         auto* list = static_cast<frmPartnershipIncomeP*>(listWindow);
@@ -113,7 +109,7 @@ protected:
         auto* detail = forms::loaded<frmPartnershipIncomePDetailsAdd>();
         EXPECT_NE(detail, nullptr);
         if (detail) {
-            detail->txtBalCapAllowance->setText(s(allowance));
+            detail->txtBalCapAllowance->setText(S(allowance));
             detail->cmdSave->click();
             processEvents();
         }
@@ -137,41 +133,41 @@ protected:
 // income, ITA 1967 Sch. 3; IRB Public Ruling "Taxation of Partnerships Part II").
 TEST_P(PartnersCarryWindows, ClerkDayAFormPChangedAfterTheLinkFiguresCarriedToItsPartners)
 {
-    EXPECT_EQ(partnershipIncome("7001"), s("5,100"));
-    EXPECT_EQ(partnershipIncome("7002"), s("3,400"));
+    EXPECT_EQ(partnershipIncome("7001"), S("5,100"));
+    EXPECT_EQ(partnershipIncome("7002"), S("3,400"));
     EXPECT_EQ(worksheetNotice("7001"), QString());
 
     // No: the figures are saved alone, and the save names the partners left behind.
     std::vector<QString> shown = changeAllowance("3,000", msgbox::vbNo);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_TRUE(
-        shown[0].startsWith(s("The computations of these partners were linked from other figures of "
+        shown[0].startsWith(S("The computations of these partners were linked from other figures of "
                               "partnership D1234567801 for Y/A 2010 than those saved now:\r   OG 7001   LIM AH "
                               "KOW\r   OG 7002   TAN AH MOI\r\rCarry the new figures")))
         << shown[0].toStdString();
-    EXPECT_TRUE(shown[1].startsWith(s("Record Saved !\r\rThe computations of these partners linked to it now differ")))
+    EXPECT_TRUE(shown[1].startsWith(S("Record Saved !\r\rThe computations of these partners linked to it now differ")))
         << shown[1].toStdString();
-    EXPECT_TRUE(shown[1].endsWith(s("(A.17 Link to Partnership):\r   OG 7001   LIM AH KOW\r   OG 7002   TAN AH MOI")))
+    EXPECT_TRUE(shown[1].endsWith(S("(A.17 Link to Partnership):\r   OG 7001   LIM AH KOW\r   OG 7002   TAN AH MOI")))
         << shown[1].toStdString();
-    EXPECT_EQ(gConnP.scalar(s("SELECT CP_B_BAL_ALLOWANCE FROM CP30 WHERE CP_REF_NO = '7001'")).toString(), s("1,800"));
-    EXPECT_EQ(partnershipIncome("7001"), s("5,100"));
+    EXPECT_EQ(gConnP.scalar(S("SELECT CP_B_BAL_ALLOWANCE FROM CP30 WHERE CP_REF_NO = '7001'")).toString(), S("1,800"));
+    EXPECT_EQ(partnershipIncome("7001"), S("5,100"));
     EXPECT_EQ(worksheetNotice("7001"),
-              s("The partnership figures of D12345678-01 (Y/A 2010) have changed since they were linked: this "
+              S("The partnership figures of D12345678-01 (Y/A 2010) have changed since they were linked: this "
                 "computation does not follow them until the partner is linked again (A.17 Link to Partnership)."));
     // Linked again, his worksheet follows the figures and says nothing more; the other's still
     // says so.
-    link(s("7001"));
-    EXPECT_EQ(partnershipIncome("7001"), s("4,500"));
+    link(S("7001"));
+    EXPECT_EQ(partnershipIncome("7001"), S("4,500"));
     EXPECT_EQ(worksheetNotice("7001"), QString());
     EXPECT_FALSE(worksheetNotice("7002").isEmpty());
 
     // Yes: the change is carried to every partner it leaves behind, with the save.
     shown = changeAllowance("2,500", msgbox::vbYes);
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1], s("Record Saved !\r\rCarried to the computations of the partners linked to it (each linked "
+    EXPECT_EQ(shown[1], S("Record Saved !\r\rCarried to the computations of the partners linked to it (each linked "
                           "again):\r   OG 7001   LIM AH KOW\r   OG 7002   TAN AH MOI"));
-    EXPECT_EQ(partnershipIncome("7001"), s("4,800"));
-    EXPECT_EQ(partnershipIncome("7002"), s("3,200"));
+    EXPECT_EQ(partnershipIncome("7001"), S("4,800"));
+    EXPECT_EQ(partnershipIncome("7002"), S("3,200"));
     EXPECT_EQ(worksheetNotice("7001"), QString());
     EXPECT_EQ(worksheetNotice("7002"), QString());
 }

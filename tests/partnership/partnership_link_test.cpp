@@ -1,6 +1,7 @@
 // The link to partnership: a partner's CP30 figures carried into his own partnership sources,
 // opening balances and partnership income, on both engines of the main database.
 
+#include "TestText.h"
 #include "engine_fixture.h"
 #include "golden.h"
 
@@ -28,11 +29,6 @@ using namespace partnership;
 using schema::DataSource;
 
 namespace {
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 TEST(LinkIncomeRow, FiguresFromTheCP30Statement)
 {

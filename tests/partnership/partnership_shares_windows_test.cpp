@@ -4,6 +4,7 @@
 // holds, each partner's CP30 is offered under a name of its own, and the CP30 editor carries
 // the headings of its blocks.
 
+#include "TestText.h"
 #include "TaxpayerUiTest.h"
 
 #include "app/frmMainMenu.h"
@@ -41,11 +42,6 @@ using testing_support::Engine;
 
 namespace {
 
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 class PartnershipSharesWindows : public TaxpayerUiTest, public ::testing::WithParamInterface<Engine> {
 protected:
     void SetUp() override
@@ -64,9 +60,9 @@ protected:
             gConnP.open(pg_->connectionText());
             schema::createDatabase(gConnP, schema::DataSource::MovrelP);
         } else {
-            gConnP.open(s("MOVREL_P"));
+            gConnP.open(S("MOVREL_P"));
         }
-        gConnCAP.open(s("MOVREL_CA_P"));
+        gConnCAP.open(S("MOVREL_CA_P"));
     }
     void TearDown() override
     {
@@ -80,21 +76,21 @@ protected:
     void registerFirm(const QStringList& shares)
     {
         partnership::PartnershipRecord firm;
-        firm.profile.name = s("Lim & Tan Trading");
-        firm.profile.refNo = s("1001");
-        firm.profile.fileNo = s("F/12");
+        firm.profile.name = S("Lim & Tan Trading");
+        firm.profile.refNo = S("1001");
+        firm.profile.fileNo = S("F/12");
         partnership::SourceRow source;
-        source.no = s("1");
-        source.year = s("2010");
-        source.refNo = s("1001");
-        source.sourceNo = s("1");
-        source.code = s("46100");
+        source.no = S("1");
+        source.year = S("2010");
+        source.refNo = S("1001");
+        source.sourceNo = S("1");
+        source.code = S("46100");
         firm.sources = {source};
         for (int i = 0; i < shares.size(); ++i) {
             partnership::PartnerRow n;
             n.no = QString::number(i + 1);
-            n.name = s("Partner %1").arg(i + 1);
-            n.prefix = s("OG");
+            n.name = S("Partner %1").arg(i + 1);
+            n.prefix = S("OG");
             n.refNo = QString::number(7001 + i);
             n.share = shares[i];
             firm.partners.push_back(n);
@@ -105,21 +101,21 @@ protected:
     static formp::BusinessLine line(const char* type, const char* refNo, const char* sourceNo, const char* income)
     {
         formp::BusinessLine b;
-        b.type = s(type);
-        b.pioneer = s("0");
-        b.refNo = s(refNo);
-        b.sourceNo = s(sourceNo);
-        b.incomeLoss = s(income);
-        b.benefitTotal = s("0");
-        b.benefits.fill(s("0"));
+        b.type = S(type);
+        b.pioneer = S("0");
+        b.refNo = S(refNo);
+        b.sourceNo = S(sourceNo);
+        b.incomeLoss = S(income);
+        b.benefitTotal = S("0");
+        b.benefits.fill(S("0"));
         return b;
     }
 
     qint64 saveRecord(const std::vector<formp::BusinessLine>& lines)
     {
         formp::FormPRecord r;
-        r.refNo = s("1001");
-        r.ya = s("2010");
+        r.refNo = S("1001");
+        r.ya = S("2010");
         r.business = lines;
         const store::Answer saved = formp::SaveNewFormP(gConnP, r);
         EXPECT_TRUE(saved.isStored());
@@ -128,7 +124,7 @@ protected:
 
     frmPartnershipIncomeP* openFormPList()
     {
-        QWidget* w = menu::findComponentWindow(s("PartnershipForm"), s("PartnershipIncomeCalculation"))({});
+        QWidget* w = menu::findComponentWindow(S("PartnershipForm"), S("PartnershipIncomeCalculation"))({});
         EXPECT_NE(w, nullptr);
         forms::ShowMenuForm(w);
         return static_cast<frmPartnershipIncomeP*>(w);
@@ -137,7 +133,7 @@ protected:
     // "D.2   Form CP30" opened on the working partnership and year.
     frmPartnershipExportFormCP30* openCP30Export()
     {
-        QFile ini(files::programPath(s("DefaultAccP.ini")));
+        QFile ini(files::programPath(S("DefaultAccP.ini")));
         EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("1001,2010\r\n");
         ini.close();
@@ -170,53 +166,53 @@ bool hasLabel(QWidget* w, const char* text)
 // 33.34) are stored.
 TEST_P(PartnershipSharesWindows, SharesAboveTheBasisRefusedAtSave)
 {
-    const QString refused = s("Total Number Shares of partners updated is greater than Basis of Apportionment ! "
+    const QString refused = S("Total Number Shares of partners updated is greater than Basis of Apportionment ! "
                               "\r\rPlease double check the figures !");
     auto* add = frmPartnershipInformationAdd::Open(mainWindow);
     ASSERT_NE(add, nullptr);
-    type(add, s("txtName"), s("Lim & Tan Trading"));
-    type(add, s("txtRefNo"), s("1001"));
-    type(add, s("txtNumberOfPartners"), s("2"));
+    type(add, S("txtName"), S("Lim & Tan Trading"));
+    type(add, S("txtRefNo"), S("1001"));
+    type(add, S("txtNumberOfPartners"), S("2"));
     partnership::PartnerRow a, b;
-    a.no = s("1");
-    a.name = s("Lim");
-    a.share = s("60");
-    b.no = s("2");
-    b.name = s("Tan");
-    b.share = s("50");
+    a.no = S("1");
+    a.name = S("Lim");
+    a.share = S("60");
+    b.no = S("2");
+    b.name = S("Tan");
+    b.share = S("50");
     tpui::SetRows(add->lstViewPartner, std::vector<partnership::PartnerRow>{a, b});
     add->cmdSave->click();
     EXPECT_EQ(boxes->texts().back(), refused);
-    EXPECT_EQ(gConnP.scalar(s("SELECT COUNT(*) FROM TAXP_PROFILE")).toLongLong(), 0);
+    EXPECT_EQ(gConnP.scalar(S("SELECT COUNT(*) FROM TAXP_PROFILE")).toLongLong(), 0);
 
-    b.share = s("40");
+    b.share = S("40");
     tpui::SetRows(add->lstViewPartner, std::vector<partnership::PartnerRow>{a, b});
     add->cmdSave->click();
-    EXPECT_EQ(boxes->texts().back(), s("Record Saved !"));
+    EXPECT_EQ(boxes->texts().back(), S("Record Saved !"));
     add->close();
     processEvents();
 
-    const qint64 key = partnership::GetPartnershipKey(gConnP, s("1001"));
+    const qint64 key = partnership::GetPartnershipKey(gConnP, S("1001"));
     ASSERT_GT(key, 0);
     auto* edit = frmPartnershipInformationEdit::Open(mainWindow, key);
     ASSERT_NE(edit, nullptr);
-    b.share = s("40.01");
+    b.share = S("40.01");
     tpui::SetRows(edit->lstViewPartner, std::vector<partnership::PartnerRow>{a, b});
     edit->cmdSave->click();
     EXPECT_EQ(boxes->texts().back(), refused);
-    EXPECT_EQ(storedText(s("SELECT PN_SHARE FROM TAXP_PARTNERS WHERE PN_KEY = 2")), s("40"));
+    EXPECT_EQ(storedText(S("SELECT PN_SHARE FROM TAXP_PARTNERS WHERE PN_KEY = 2")), S("40"));
 
     partnership::PartnerRow c = b;
-    a.share = s("33.33");
-    b.share = s("33.33");
-    c.no = s("3");
-    c.name = s("Wong");
-    c.share = s("33.34");
-    type(edit, s("txtNumberOfPartners"), s("3"));
+    a.share = S("33.33");
+    b.share = S("33.33");
+    c.no = S("3");
+    c.name = S("Wong");
+    c.share = S("33.34");
+    type(edit, S("txtNumberOfPartners"), S("3"));
     tpui::SetRows(edit->lstViewPartner, std::vector<partnership::PartnerRow>{a, b, c});
     edit->cmdSave->click();
-    EXPECT_EQ(boxes->texts().back(), s("Record Saved !"));
-    EXPECT_EQ(storedText(s("SELECT PN_SHARE FROM TAXP_PARTNERS WHERE PN_KEY = 3")), s("33.34"));
+    EXPECT_EQ(boxes->texts().back(), S("Record Saved !"));
+    EXPECT_EQ(storedText(S("SELECT PN_SHARE FROM TAXP_PARTNERS WHERE PN_KEY = 3")), S("33.34"));
 }
 
 // The edit window shows the record as it was stored: its totals (a cost of sales that is not
@@ -225,61 +221,61 @@ TEST_P(PartnershipSharesWindows, SharesAboveTheBasisRefusedAtSave)
 // deleted from the register, and still opens the figures.
 TEST_P(PartnershipSharesWindows, EditWindowShowsWhatWasStored)
 {
-    registerFirm({s("60"), s("40")});
+    registerFirm({S("60"), S("40")});
     formp::FormPRecord r;
-    r.refNo = s("1001");
-    r.ya = s("2010");
-    r.amounts = {{s("PPL_SALES"), s("1,000")},         {s("PPL_OP_STK"), s("200")},
-                 {s("PPL_PURCHASES_COST"), s("500")},  {s("PPL_CLS_STK"), s("100")},
-                 {s("BS_BROUGHT_FORWARD"), s("10,000")}, {s("BS_CY_PROFITLOSS"), s("2,500")},
-                 {s("BS_DRAWING"), s("500")}};
+    r.refNo = S("1001");
+    r.ya = S("2010");
+    r.amounts = {{S("PPL_SALES"), S("1,000")},         {S("PPL_OP_STK"), S("200")},
+                 {S("PPL_PURCHASES_COST"), S("500")},  {S("PPL_CLS_STK"), S("100")},
+                 {S("BS_BROUGHT_FORWARD"), S("10,000")}, {S("BS_CY_PROFITLOSS"), S("2,500")},
+                 {S("BS_DRAWING"), S("500")}};
     formp::ApplyTotals(r.amounts);
     const qint64 key = formp::SaveNewFormP(gConnP, r).key();
     ASSERT_GT(key, 0);
-    gConnP.execute(s("UPDATE P_PROFIT_AND_LOSS SET PPL_COGS = '650', PPL_GROSS_PROFIT = '350', PPL_MAIN_BUSINESS = '0'"));
-    gConnP.execute(s("UPDATE P_BALANCE_SHEET SET BS_CARRIED_FORWARD = '0'"));
+    gConnP.execute(S("UPDATE P_PROFIT_AND_LOSS SET PPL_COGS = '650', PPL_GROSS_PROFIT = '350', PPL_MAIN_BUSINESS = '0'"));
+    gConnP.execute(S("UPDATE P_BALANCE_SHEET SET BS_CARRIED_FORWARD = '0'"));
 
     frmPartnershipIncomeP* list = openFormPList();
     auto* edit = frmPartnershipIncomePEdit::Open(list, key);
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(edit->box(s("txtPNLCostOfSales"))->text(), s("650"));
-    EXPECT_EQ(edit->box(s("txtPNLGrossLoss"))->text(), s("350"));
-    EXPECT_EQ(edit->box(s("txtBSBalanceCF"))->text(), s("12,000"));
-    EXPECT_EQ(edit->cboPNLSourceNo->currentText(), s("0"));
+    EXPECT_EQ(edit->box(S("txtPNLCostOfSales"))->text(), S("650"));
+    EXPECT_EQ(edit->box(S("txtPNLGrossLoss"))->text(), S("350"));
+    EXPECT_EQ(edit->box(S("txtBSBalanceCF"))->text(), S("12,000"));
+    EXPECT_EQ(edit->cboPNLSourceNo->currentText(), S("0"));
     // Opening changed nothing: closing asks nothing.
     edit->close();
     processEvents();
     EXPECT_EQ(forms::loaded<frmPartnershipIncomePEdit>(), nullptr);
 
-    gConnP.execute(s("DELETE FROM TAXP_PARTNERS"));
-    gConnP.execute(s("DELETE FROM TAXP_PROFILE"));
+    gConnP.execute(S("DELETE FROM TAXP_PARTNERS"));
+    gConnP.execute(S("DELETE FROM TAXP_PROFILE"));
     edit = frmPartnershipIncomePEdit::Open(list, key);
     ASSERT_NE(edit, nullptr);
     ASSERT_FALSE(boxes->texts().empty());
-    EXPECT_EQ(boxes->texts().back(), s("Partnership Information of selected reference no is deleted !"));
-    EXPECT_EQ(edit->txtRefNo->text(), s("1001"));
+    EXPECT_EQ(boxes->texts().back(), S("Partnership Information of selected reference no is deleted !"));
+    EXPECT_EQ(edit->txtRefNo->text(), S("1001"));
     EXPECT_TRUE(edit->txtName->text().isEmpty());
-    EXPECT_EQ(edit->box(s("txtPNLSales"))->text(), s("1,000"));
+    EXPECT_EQ(edit->box(S("txtPNLSales"))->text(), S("1,000"));
 }
 
 // After a new record is saved the add window keeps its preceding-year lines for the next
 // record, as it keeps the CP30 and disposal answers.
 TEST_P(PartnershipSharesWindows, AddWindowKeepsPrecedingYearLines)
 {
-    registerFirm({s("60"), s("40")});
+    registerFirm({S("60"), S("40")});
     frmPartnershipIncomeP* list = openFormPList();
     list->cmdAdd->click();
     auto* add = forms::loaded<frmPartnershipIncomePAdd>();
     ASSERT_NE(add, nullptr);
-    add->cboYA->setEditText(s("2010"));
-    add->cboRefNo->setEditText(s("1001"));
-    const QStringList cells = {s("1"), s("Interest"), s("2008"), s("1,000"), s("100"), s("P")};
+    add->cboYA->setEditText(S("2010"));
+    add->cboRefNo->setEditText(S("1001"));
+    const QStringList cells = {S("1"), S("Interest"), S("2008"), S("1,000"), S("100"), S("P")};
     new QTreeWidgetItem(add->lstView_PrecIncome, cells);
     add->cmdSave->click();
-    EXPECT_EQ(boxes->texts().back(), s("Record Saved !"));
-    EXPECT_EQ(storedText(s("SELECT PY_AMOUNT FROM PRECEDING_YEAR")), s("1,000"));
+    EXPECT_EQ(boxes->texts().back(), S("Record Saved !"));
+    EXPECT_EQ(storedText(S("SELECT PY_AMOUNT FROM PRECEDING_YEAR")), S("1,000"));
     ASSERT_EQ(add->lstView_PrecIncome->topLevelItemCount(), 1);
-    EXPECT_EQ(add->lstView_PrecIncome->topLevelItem(0)->text(1), s("Interest"));
+    EXPECT_EQ(add->lstView_PrecIncome->topLevelItem(0)->text(1), S("Interest"));
     EXPECT_TRUE(add->cboYA->currentText().isEmpty());
     add->close();
     processEvents();
@@ -289,7 +285,7 @@ TEST_P(PartnershipSharesWindows, AddWindowKeepsPrecedingYearLines)
 // as the Form P save does; with none it says nothing.
 TEST_P(PartnershipSharesWindows, RefreshNamesTheLinesNoPartnerHolds)
 {
-    registerFirm({s("60"), s("40")});
+    registerFirm({S("60"), S("40")});
     saveRecord({line("Yes", "1001", "1", "10,000"), line("", "3003", "1", "500"), line("", "2002", "4", "800")});
     auto* w = openCP30Export();
     ASSERT_EQ(w->lstView->topLevelItemCount(), 2);
@@ -297,12 +293,12 @@ TEST_P(PartnershipSharesWindows, RefreshNamesTheLinesNoPartnerHolds)
     boxes->queue(msgbox::vbYes);
     w->cmdRefreshIncome_Click();
     EXPECT_EQ(boxes->texts().back(),
-              s("A partner's CP30 holds the partnership's own business and one other partnership's income; these "
+              S("A partner's CP30 holds the partnership's own business and one other partnership's income; these "
                 "lines are not in the partners' CP30 rows:\rD3003 source 1"));
-    EXPECT_EQ(storedText(s("SELECT CP_OP_REF_NO FROM CP30 WHERE CP_KEY = 1")), s("2002"));
+    EXPECT_EQ(storedText(S("SELECT CP_OP_REF_NO FROM CP30 WHERE CP_KEY = 1")), S("2002"));
     ASSERT_EQ(w->lstView->topLevelItemCount(), 2);
 
-    gConnP.execute(s("DELETE FROM P_BUSINESS_INCOME WHERE PI_REF_NO = '3003'"));
+    gConnP.execute(S("DELETE FROM P_BUSINESS_INCOME WHERE PI_REF_NO = '3003'"));
     const qsizetype shown = boxes->texts().size();
     boxes->queue(msgbox::vbYes);
     w->cmdRefreshIncome_Click();
@@ -313,7 +309,7 @@ TEST_P(PartnershipSharesWindows, RefreshNamesTheLinesNoPartnerHolds)
 // also in a folder the user picked: a name picked for one partner never stays for another.
 TEST_P(PartnershipSharesWindows, EachPartnersStatementHasItsOwnFileName)
 {
-    registerFirm({s("60"), s("40")});
+    registerFirm({S("60"), S("40")});
     saveRecord({line("Yes", "1001", "1", "10,000")});
     auto* w = openCP30Export();
     ASSERT_EQ(w->lstView->topLevelItemCount(), 2);
@@ -321,17 +317,17 @@ TEST_P(PartnershipSharesWindows, EachPartnersStatementHasItsOwnFileName)
     dialogs->answers.push_back(std::nullopt);
     w->cmdBrowse_Click(1);
     const QString first = w->txtSaveAs->text();
-    EXPECT_EQ(first, QDir::toNativeSeparators(files::programPath(s("CP30D1001_2010_OG7001.pdf"))));
+    EXPECT_EQ(first, QDir::toNativeSeparators(files::programPath(S("CP30D1001_2010_OG7001.pdf"))));
     w->lstView->setCurrentItem(w->lstView->topLevelItem(1));
-    EXPECT_EQ(w->txtSaveAs->text(), QDir::toNativeSeparators(files::programPath(s("CP30D1001_2010_OG7002.pdf"))));
+    EXPECT_EQ(w->txtSaveAs->text(), QDir::toNativeSeparators(files::programPath(S("CP30D1001_2010_OG7002.pdf"))));
 
-    const QString picked = QDir::toNativeSeparators(files::programPath(s("statements/tan.pdf")));
+    const QString picked = QDir::toNativeSeparators(files::programPath(S("statements/tan.pdf")));
     dialogs->answers.push_back(picked);
     w->cmdBrowse_Click(1);
     EXPECT_EQ(w->txtSaveAs->text(), picked);
     w->lstView->setCurrentItem(w->lstView->topLevelItem(0));
     EXPECT_EQ(w->txtSaveAs->text(),
-              QDir::toNativeSeparators(files::programPath(s("statements/CP30D1001_2010_OG7001.pdf"))));
+              QDir::toNativeSeparators(files::programPath(S("statements/CP30D1001_2010_OG7001.pdf"))));
 
     // Partners without a reference number are told apart by their names, and partners of the
     // same name by their place in the partnership as well.
@@ -347,14 +343,14 @@ TEST_P(PartnershipSharesWindows, EachPartnersStatementHasItsOwnFileName)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file1);
-        gConnP.execute(s("UPDATE TAXP_PARTNERS SET PN_REF_NO = '', PN_NAME = ? WHERE PN_KEY = 1"), {s(c.name1)});
-        gConnP.execute(s("UPDATE TAXP_PARTNERS SET PN_REF_NO = '', PN_NAME = ? WHERE PN_KEY = 2"), {s(c.name2)});
+        gConnP.execute(S("UPDATE TAXP_PARTNERS SET PN_REF_NO = '', PN_NAME = ? WHERE PN_KEY = 1"), {S(c.name1)});
+        gConnP.execute(S("UPDATE TAXP_PARTNERS SET PN_REF_NO = '', PN_NAME = ? WHERE PN_KEY = 2"), {S(c.name2)});
         w->LoadCP30PartnerList();
         for (int i = 0; i < 2; ++i) {
             w->lstView->setCurrentItem(w->lstView->topLevelItem(i));
             dialogs->answers.push_back(std::nullopt);
             w->cmdBrowse_Click(1);
-            EXPECT_EQ(w->txtSaveAs->text(), QDir::toNativeSeparators(files::programPath(s(i == 0 ? c.file1 : c.file2))));
+            EXPECT_EQ(w->txtSaveAs->text(), QDir::toNativeSeparators(files::programPath(S(i == 0 ? c.file1 : c.file2))));
         }
     }
 }
@@ -364,10 +360,10 @@ TEST_P(PartnershipSharesWindows, EachPartnersStatementHasItsOwnFileName)
 // the divisible expenses, gifts and claims.
 TEST_P(PartnershipSharesWindows, EditorHeadsItsBlocks)
 {
-    registerFirm({s("60"), s("40")});
+    registerFirm({S("60"), S("40")});
     const qint64 key = saveRecord({line("Yes", "1001", "1", "10,000")});
     frmPartnershipIncomeP* list = openFormPList();
-    CP30EditorContext c{s("2010"), s("1001"), s("F/12"), s("Lim & Tan Trading"), key, 1, s("OG"), s("7001")};
+    CP30EditorContext c{S("2010"), S("1001"), S("F/12"), S("Lim & Tan Trading"), key, 1, S("OG"), S("7001")};
     auto* editor = frmPartnershipCP30::Open(list, c);
     ASSERT_NE(editor, nullptr);
     for (const char* heading : {"Partner's Benefits", "Divisible Income from Original Partnership and Other Partnerships",
@@ -376,10 +372,10 @@ TEST_P(PartnershipSharesWindows, EditorHeadsItsBlocks)
         EXPECT_TRUE(hasLabel(editor, heading)) << heading;
     // Every amount is still there, on the tab it belongs to.
     QWidget* otherIncome = editor->SSTab1->widget(3);
-    EXPECT_EQ(editor->SSTab1->tabText(3), s("Other Income"));
+    EXPECT_EQ(editor->SSTab1->tabText(3), S("Other Income"));
     for (const char* box : {"txtMalaysianDiv", "txtMalaysianTax", "txtInterestAndDiscTax", "txtParagraph43"})
-        EXPECT_TRUE(otherIncome->isAncestorOf(editor->box(s(box)))) << box;
-    EXPECT_EQ(editor->box(s("txtBDivIncomeLoss"))->text(), s("6,000"));
+        EXPECT_TRUE(otherIncome->isAncestorOf(editor->box(S(box)))) << box;
+    EXPECT_EQ(editor->box(S("txtBDivIncomeLoss"))->text(), S("6,000"));
     editor->close();
     processEvents();
 }

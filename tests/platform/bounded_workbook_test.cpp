@@ -4,6 +4,7 @@
 // both read only the sheets they are asked for. The files are built here, packed no tighter than
 // a workbook is, so that each stays small on disk.
 
+#include "TestText.h"
 #include "platform/template_fill.h"
 #include "platform/workbook.h"
 
@@ -28,11 +29,6 @@ using workbook::Workbook;
 using workbook::WorkbookError;
 
 namespace bounded {
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 // A part made as it is packed: a head, `count` pieces from `piece(i)`, a tail. A part of half a
 // million cells is never held in memory whole.

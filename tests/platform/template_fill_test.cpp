@@ -2,6 +2,7 @@
 // rows the sheet does not have, read back by this layer and by the ordinary reader, and every
 // other part of the file left byte for byte as it was.
 
+#include "TestText.h"
 #include "platform/template_fill.h"
 #include "platform/workbook.h"
 
@@ -19,11 +20,6 @@ using workbook::Workbook;
 using workbook::WorkbookError;
 
 namespace {
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 // Every member of a zip file by name, uncompressed.
 std::map<std::string, QByteArray> members(const QString& path)

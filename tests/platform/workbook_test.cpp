@@ -1,6 +1,7 @@
 // The workbook layer: what a saved workbook reads back as, the last used row, appending to a
 // cell, and sheet protection, both as this layer writes it and as another program records it.
 
+#include "TestText.h"
 #include "platform/template_fill.h"
 #include "platform/workbook.h"
 
@@ -20,11 +21,6 @@ using workbook::Workbook;
 using workbook::WorkbookError;
 
 namespace {
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 QString fixture(const char* name)
 {

@@ -1,3 +1,4 @@
+#include "TestText.h"
 #include "reference/code_lists.h"
 
 #include "platform/files.h"
@@ -17,11 +18,6 @@ QStringList L(std::initializer_list<const char*> lines)
     for (const char* l : lines)
         out << QString::fromUtf8(l);
     return out;
-}
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // list was filled opens as it is stored, saves without undoing that change, and a row deleted
 // meanwhile does not open. On both engines.
 
+#include "TestText.h"
 #include "TaxpayerUiTest.h"
 
 #include "app/frmMainMenu.h"
@@ -24,11 +25,6 @@
 using namespace taxpayer_ui;
 
 namespace {
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 class CodeTableEditOnEngines : public TaxpayerUiBothEnginesTest {
 protected:

@@ -3,6 +3,7 @@
 // saves were mended (years in use, the tax agent's key and default, business codes carried to
 // their sources).
 
+#include "TestText.h"
 #include "ShellFixture.h"
 #include "TypeKeys.h"
 
@@ -40,11 +41,6 @@
 using namespace shelltest;
 
 namespace {
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 const QString kNoRight = QStringLiteral("You have no right to access to this module !");
 // The same refusal of a listed row, with the right that refuses it.

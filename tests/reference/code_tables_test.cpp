@@ -1,6 +1,7 @@
 // The statements the code-table windows share: the begins-with search and the check that holds
 // back a year of assessment that records carry.
 
+#include "TestText.h"
 #include "TestEnvironment.h"
 
 #include "platform/schema.h"
@@ -11,11 +12,6 @@
 using namespace testing_support;
 
 namespace {
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 class CodeTablesTest : public IsolatedTest, public ::testing::WithParamInterface<const char*> {
 protected:

@@ -1,3 +1,4 @@
+#include "TestText.h"
 #include "TestEnvironment.h"
 
 #include "platform/schema.h"
@@ -9,11 +10,6 @@
 using namespace testing_support;
 
 namespace {
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 // A main database of the current structure, on the embedded database or on the test server,
 // with the program folder in the test's own folder.

@@ -1,5 +1,9 @@
 // The code lists and the tax scale that ship in data/ and are copied into every program folder.
 
+#include "TestText.h"
+#include "HeldYears.h"
+
+#include "law/law.h"
 #include "reference/code_lists.h"
 #include "reference/tax_scale.h"
 
@@ -19,11 +23,6 @@ namespace {
 QString shipped(const char* name)
 {
     return QStringLiteral(MOVREL_SOURCE_DATA_DIR "/") + QString::fromLatin1(name);
-}
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
 }
 
 }  // namespace
@@ -123,11 +122,13 @@ TEST(ShippedData, PublicRulingsImportWhole)
     }
 }
 
+// Every scale the law of the years held names (law::scaleStarts) is in the shipped file, whole, and
+// the file holds no other.
 TEST(ShippedData, EachScaleIsWholeAndConsistent)
 {
     int lines = 0;
-    for (const char* year : {"2001", "2008", "2009", "2010", "2013", "2015"}) {
-        const auto scale = readScaleForYear(shipped("TaxSchedule.txt"), S(year));
+    for (const int year : law::scaleStarts()) {
+        const auto scale = readScaleForYear(shipped("TaxSchedule.txt"), QString::number(year));
         ASSERT_TRUE(scale.ok()) << scale.error->description().toStdString();
         ASSERT_FALSE(scale.rows.empty()) << year;
         lines += static_cast<int>(scale.rows.size());
@@ -153,7 +154,7 @@ TEST(ShippedData, EachScaleIsWholeAndConsistent)
         }
         EXPECT_GE(next, 999999999) << year;
     }
-    // Every line of the file belongs to one of the six scales.
+    // Every line of the file belongs to one of those scales.
     QFile f(shipped("TaxSchedule.txt"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(lines, f.readAll().count("\r\n"));
@@ -184,7 +185,6 @@ TEST(ShippedData, TaxOnTheOfficialWorkedFigures)
         // the years that borrow a scale
         {"2012", 100000, 14325},
         {"2014", 100000, 13850},
-        {"2020", 50000, 2400},
         {"2005", 250000, 54975},
         // the edges of bands, and the open-ended band
         {"2015", 5000, 0},
@@ -210,4 +210,12 @@ TEST(ShippedData, TaxOnTheOfficialWorkedFigures)
         ASSERT_TRUE(tax) << c.year << " " << c.income;
         EXPECT_DOUBLE_EQ(tax->total(), c.tax) << c.year << " " << c.income;
     }
+    // A year whose law is not held borrows the scale of the last year held.
+    const auto last = readScaleForYear(shipped("TaxSchedule.txt"), testing_support::lastHeldYa());
+    const auto later = readScaleForYear(shipped("TaxSchedule.txt"), testing_support::yaNotHeld(5));
+    ASSERT_TRUE(last.ok() && later.ok());
+    ASSERT_EQ(later.rows.size(), last.rows.size());
+    for (size_t i = 0; i < last.rows.size(); ++i)
+        EXPECT_EQ(later.rows[i].TC_RATE_NEXT, last.rows[i].TC_RATE_NEXT) << "band " << i + 1;
+    EXPECT_EQ(taxOnScale(later.rows, 50000)->total(), taxOnScale(last.rows, 50000)->total());
 }

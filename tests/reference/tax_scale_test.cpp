@@ -1,3 +1,6 @@
+#include "TestText.h"
+#include "HeldYears.h"
+
 #include "reference/tax_scale.h"
 
 #include "platform/files.h"
@@ -13,11 +16,6 @@
 using namespace reference;
 
 namespace {
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 // A small file: the scales in mixed order, an old scale that no year takes, and a short line of
 // a scale other than the ones loaded.
@@ -41,13 +39,15 @@ TEST(TaxScale, YearsTakeTheScaleInForce)
     // clang-format off
     const Case cases[] = {
         {"2001", 2001}, {"2002", 2008}, {"2008", 2008}, {"2009", 2009}, {"2010", 2010}, {"2011", 2010},
-        {"2012", 2010}, {"2013", 2013}, {"2014", 2013}, {"2015", 2015}, {"2020", 2015},
+        {"2012", 2010}, {"2013", 2013}, {"2014", 2013}, {"2015", 2015},
         {"2011 ", 2010},           // the box's blanks
         {"2009.5", std::nullopt},  // between two scales
     };
     // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(scaleForYear(S(c.year)), c.scale) << c.year;
+    // A year whose law is not held takes the scale of the last year held.
+    EXPECT_EQ(scaleForYear(testing_support::yaNotHeld(5)), scaleForYear(testing_support::lastHeldYa()));
 
     // Only the years of the scale of YA 2002 to 2008 keep what the table holds; YA 2001, whose
     // rows earlier versions stored with that scale, is read from the file again.
@@ -80,7 +80,7 @@ TEST(TaxScale, ALoadTakesTheLinesOfTheYearsScaleUnderTheYear)
 
     // The 2015 scale, whose lines stand apart in the file; the 2005 line is never taken, so a
     // year before 2009 gets the 2008 scale, which this file lacks: no band, and no failure.
-    EXPECT_EQ(loadScaleForYear(kFixture, S("2020")).rows.size(), 2u);
+    EXPECT_EQ(loadScaleForYear(kFixture, S("2015")).rows.size(), 2u);
     const Parsed<TaxBand> y2005 = loadScaleForYear(kFixture, S("2005"));
     EXPECT_TRUE(y2005.ok());
     EXPECT_TRUE(y2005.rows.empty());
@@ -97,7 +97,7 @@ TEST(TaxScale, ABadLineStopsTheLoad)
     };
     const Case cases[] = {
         {"a short line of the scale loaded", kFixture, "2014", 0, 5},
-        {"a blank line, whatever the year", QStringList(kFixture) << S("") << kFixture[0], "2020", 2, 7},
+        {"a blank line, whatever the year", QStringList(kFixture) << S("") << kFixture[0], "2015", 2, 7},
         {"a line that does not begin with a year, in another scale",
          QStringList{kFixture[0], S("Scale 2010|1|A|0|2500||x|0|0|0|0|"), kFixture[5]}, "2015", 1, 2},
         {"a number field that is not a number", QStringList{kFixture[5], S("2015|2|B|5,001|999999999|x|y|100|1|0|0|L")},
@@ -230,7 +230,7 @@ TEST(TaxScale, LineEndsAndAByteOrderMarkReadAlike)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(c.head + lines[0] + c.end + lines[1] + c.end);
         f.close();
-        const Parsed<TaxBand> p = readScaleForYear(path, S("2016"));
+        const Parsed<TaxBand> p = readScaleForYear(path, S("2015"));
         ASSERT_TRUE(p.ok()) << p.error->description().toStdString();
         ASSERT_EQ(p.rows.size(), 2u);
         EXPECT_TRUE(p.rows[1].isLast());

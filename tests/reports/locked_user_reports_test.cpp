@@ -3,6 +3,7 @@
 // and a layout that reads taxpayers' records without naming their taxpayer is refused; on both
 // engines.
 
+#include "TestText.h"
 #include "LockedUserFixture.h"
 #include "ReportsFixture.h"
 
@@ -25,11 +26,6 @@
 
 namespace {
 
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 using reports_test::kResident;
 
 class LockedUserReports : public locked_user::LockedUserWindows {
@@ -43,7 +39,7 @@ protected:
         reports::registerReportWindows();
         computation::registerComputationWindows();
         reports_test::seedSampleOffice(db());
-        addYears({s("2008")});
+        addYears({S("2008")});
         recorded = std::make_shared<report::RecordingPresenter>();
         previous_ = report::installPresenter(recorded);
     }
@@ -60,9 +56,9 @@ protected:
     frmReports* openReportsWindow()
     {
         gCurRefNo = kResident;
-        gCurYA = s("2008");
+        gCurYA = S("2008");
         mainWindow->ModuleNo = 705;
-        QWidget* opened = menu::findMenuWindow(menu::FindCaption(s("G.5   Printing Reports"))->name)();
+        QWidget* opened = menu::findMenuWindow(menu::FindCaption(S("G.5   Printing Reports"))->name)();
         forms::ShowMenuForm(opened);
         return qobject_cast<frmReports*>(opened);
     }
@@ -96,33 +92,33 @@ TEST_P(LockedUserReports, TheReportsWindowMeetsTheLockOfTheComputationsPrinting)
 {
     const locks::Flags printOnly{false, false, false, true, false, false};
     printIncomeCalculation();
-    EXPECT_TRUE(printedText("Report : Income Calculation").contains(s("TAN AH KOW")));
+    EXPECT_TRUE(printedText("Report : Income Calculation").contains(S("TAN AH KOW")));
 
     // The administrator locks the printing of F.1 for the resident's 2008: G.5 leaves him out.
-    locks::saveModuleLocks(db(), locked_user::kClerk, kResident, s("2008"), {{s("F.1"), printOnly}}, true);
+    locks::saveModuleLocks(db(), locked_user::kClerk, kResident, S("2008"), {{S("F.1"), printOnly}}, true);
     gSecurity.forgetLocks();
     recorded->shown.clear();
     printIncomeCalculation();
     const QString text = printedText("Report : Income Calculation");
-    EXPECT_FALSE(text.contains(s("TAN AH KOW"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(s("Records of 1 taxpayer(s) that you may not print are left out."))) << text.toStdString();
+    EXPECT_FALSE(text.contains(S("TAN AH KOW"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(S("Records of 1 taxpayer(s) that you may not print are left out."))) << text.toStdString();
 }
 
 TEST_P(LockedUserReports, ALayoutThatDoesNotNameItsTaxpayerIsRefusedWhenItLoads)
 {
     // An office's edit of the layout lost its taxpayer statement.
-    const QString file = report::reportPath(s("rptIncomeCalculation.rpt"));
+    const QString file = report::reportPath(S("rptIncomeCalculation.rpt"));
     QStringList lines = files::readLines(file);
     lines.removeIf([](const QString& l) { return l.startsWith(QLatin1String("taxpayer ")); });
     files::writeLines(file, lines);
 
     printIncomeCalculation();
     for (const auto& shown : recorded->shown)
-        EXPECT_NE(shown.request.title, s("Report : Income Calculation"));
+        EXPECT_NE(shown.request.title, S("Report : Income Calculation"));
     bool refused = false;
     for (const QString& t : boxes->texts())
-        refused = refused || (t.contains(s("rptIncomeCalculation.rpt reads taxpayers' records (TAX_COMPUTATION")) &&
-                              t.contains(s("it cannot be printed")));
+        refused = refused || (t.contains(S("rptIncomeCalculation.rpt reads taxpayers' records (TAX_COMPUTATION")) &&
+                              t.contains(S("it cannot be printed")));
     EXPECT_TRUE(refused) << boxes->texts().back().toStdString();
 }
 
@@ -132,13 +128,13 @@ TEST_P(LockedUserReports, ALayoutThatDoesNotNameItsTaxpayerIsRefusedWhenItLoads)
 // lock does not cover enables them and says nothing.
 TEST_P(LockedUserReports, AButtonALockGreysNamesTheLock)
 {
-    locks::saveTaxpayerLocks(db(), locked_user::kClerk, s("2008"),
+    locks::saveTaxpayerLocks(db(), locked_user::kClerk, S("2008"),
                              {{kResident, locks::Flags{true, false, false, true, false, false}}}, true);
     gSecurity.forgetLocks();
     frmReports* g5 = openReportsWindow();
     ASSERT_NE(g5, nullptr);
     const QString printLock =
-        s("Locked: Reference No. %1 is locked for you in Y/A 2008 (Print is not allowed).").arg(kResident);
+        S("Locked: Reference No. %1 is locked for you in Y/A 2008 (Print is not allowed).").arg(kResident);
     for (QPushButton* b : {g5->cmdPrint, g5->cmdContent}) {
         EXPECT_FALSE(b->isEnabled());
         EXPECT_EQ(b->toolTip(), printLock);
@@ -148,8 +144,8 @@ TEST_P(LockedUserReports, AButtonALockGreysNamesTheLock)
     EXPECT_EQ(mainWindow->sbPanel[0]->text(), printLock);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(g5->cmdContent, &leave);
-    EXPECT_EQ(mainWindow->sbPanel[0]->text(), s("Ready"));
-    g5->CheckPrintRight(s("2009"), kResident);
+    EXPECT_EQ(mainWindow->sbPanel[0]->text(), S("Ready"));
+    g5->CheckPrintRight(S("2009"), kResident);
     for (QPushButton* b : {g5->cmdPrint, g5->cmdContent}) {
         EXPECT_TRUE(b->isEnabled());
         EXPECT_EQ(b->toolTip(), QString());
@@ -159,18 +155,18 @@ TEST_P(LockedUserReports, AButtonALockGreysNamesTheLock)
 
     registerEmploymentWindows();
     mainWindow->ModuleNo = 401;
-    QWidget* list = menu::findMenuWindow(s("frmEmploymentIncome"))();
+    QWidget* list = menu::findMenuWindow(S("frmEmploymentIncome"))();
     forms::ShowMenuForm(list);
     static_cast<frmEmploymentIncome*>(list)->cmdAdd_Click();
     auto* add = forms::loaded<frmEmploymentIncomeAdd>();
     ASSERT_NE(add, nullptr);
-    add->cboYA->setEditText(s("2008"));
+    add->cboYA->setEditText(S("2008"));
     add->cboRefNo->setEditText(kResident);
     add->cboRefNo_Change();
     EXPECT_FALSE(add->cmdSave->isEnabled());
     EXPECT_EQ(add->cmdSave->toolTip(),
-              s("Locked: Reference No. %1 is locked for you in Y/A 2008 (Add is not allowed).").arg(kResident));
-    add->cboYA->setEditText(s("2009"));
+              S("Locked: Reference No. %1 is locked for you in Y/A 2008 (Add is not allowed).").arg(kResident));
+    add->cboYA->setEditText(S("2009"));
     add->cboRefNo_Change();
     EXPECT_TRUE(add->cmdSave->isEnabled());
     EXPECT_EQ(add->cmdSave->toolTip(), QString());

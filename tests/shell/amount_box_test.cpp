@@ -3,6 +3,7 @@
 // refused by the box's caption, and a bound box shows the model's figure again. The check at
 // saving finds the first box in tab order that holds no amount.
 
+#include "TestText.h"
 #include "TestEnvironment.h"
 #include "TypeKeys.h"
 
@@ -22,11 +23,6 @@ using testing_support::pressEnter;
 using testing_support::typeInto;
 
 namespace {
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 class AmountInputBoxTest : public testing_support::IsolatedTest {};
 

@@ -3,6 +3,7 @@
 // name was chosen in the save dialog or typed into the box.
 
 #include "ShellFixture.h"
+#include "TestText.h"
 
 #include "administration/BackupWindow.h"
 #include "administration/ProgramSetup.h"
@@ -18,11 +19,6 @@
 using namespace shelltest;
 
 namespace backup_window {
-
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 class BackupWindowTest : public ShellTest {
 protected:

@@ -3,6 +3,7 @@
 // first, with the menu item that gets him there: one case for each kind of box that looks a record
 // up, in a window of each subsystem, typed key by key and left (or searched for) as he would.
 
+#include "TestText.h"
 #include "TestEnvironment.h"
 #include "TypeKeys.h"
 #include "WholeProgramFixture.h"
@@ -26,11 +27,6 @@
 
 namespace {
 
-QString nfText(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 class ClerkDayNotFound : public shelltest::WholeProgramTest {
 protected:
     void SetUp() override
@@ -39,15 +35,15 @@ protected:
         if (HasFatalFailure())
             return;
         connection(schema::DataSource::MovrelB)
-            .insertRow(nfText("TAXP_PROFILE"), {{nfText("TP_REF_NO_PREFIX"), nfText("OG")},
-                                                {nfText("TP_REF_NO1"), nfText("123456")},
-                                                {nfText("TP_REF_NO2"), nfText("78")},
-                                                {nfText("TP_REF_NO3"), nfText("9")},
-                                                {nfText("TP_FILE_NO"), nfText("F-1")},
-                                                {nfText("TP_NAME"), nfText("ALI BIN ABU")},
-                                                {nfText("TP_NONRESIDENT"), nfText("No")}});
-        ASSERT_TRUE(computation::UpdateComputation(nfText("2012"), nfText("OG"), nfText("123456789"), nfText("F-1"),
-                                                   nfText("ALI BIN ABU"), QString()));
+            .insertRow(S("TAXP_PROFILE"), {{S("TP_REF_NO_PREFIX"), S("OG")},
+                                                {S("TP_REF_NO1"), S("123456")},
+                                                {S("TP_REF_NO2"), S("78")},
+                                                {S("TP_REF_NO3"), S("9")},
+                                                {S("TP_FILE_NO"), S("F-1")},
+                                                {S("TP_NAME"), S("ALI BIN ABU")},
+                                                {S("TP_NONRESIDENT"), S("No")}});
+        ASSERT_TRUE(computation::UpdateComputation(S("2012"), S("OG"), S("123456789"), S("F-1"),
+                                                   S("ALI BIN ABU"), QString()));
     }
 
     void TearDown() override
@@ -82,11 +78,11 @@ protected:
 std::function<void()> nfMenuItem(const char* window, const char* button = nullptr)
 {
     return [=] {
-        QWidget* w = menu::findMenuWindow(nfText(window))();
+        QWidget* w = menu::findMenuWindow(S(window))();
         ASSERT_NE(w, nullptr) << window;
         forms::ShowMenuForm(w);
         if (button)
-            w->findChild<QPushButton*>(nfText(button))->click();
+            w->findChild<QPushButton*>(S(button))->click();
         QApplication::processEvents();
     };
 }
@@ -94,11 +90,11 @@ std::function<void()> nfMenuItem(const char* window, const char* button = nullpt
 std::function<void()> nfComponent(const char* entry, const char* button = nullptr)
 {
     return [=] {
-        QWidget* w = menu::findComponentWindow(nfText("CapitalAllowanceForm"), nfText(entry))(QStringList());
+        QWidget* w = menu::findComponentWindow(S("CapitalAllowanceForm"), S(entry))(QStringList());
         ASSERT_NE(w, nullptr) << entry;
         forms::showModeless(w);
         if (button)
-            w->findChild<QPushButton*>(nfText(button))->click();
+            w->findChild<QPushButton*>(S(button))->click();
         QApplication::processEvents();
     };
 }
@@ -240,12 +236,12 @@ TEST_F(ClerkDayNotFound, EveryRecordTypedThatIsNotOnFileSaysWhatWasLookedForAndW
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.open();
-        QWidget* window = loadedNamed(nfText(c.window));
+        QWidget* window = loadedNamed(S(c.window));
         ASSERT_NE(window, nullptr) << c.window;
         auto typeAndLeave = [&](const Typed& t) {
-            QWidget* box = window->findChild<QWidget*>(nfText(t.box));
+            QWidget* box = window->findChild<QWidget*>(S(t.box));
             ASSERT_NE(box, nullptr) << t.box;
-            nfTypeInto(box, nfText(t.text));
+            nfTypeInto(box, S(t.text));
             testing_support::leaveBox(box);
             QApplication::processEvents();
         };
@@ -254,18 +250,18 @@ TEST_F(ClerkDayNotFound, EveryRecordTypedThatIsNotOnFileSaysWhatWasLookedForAndW
         boxes->shown.clear();
         if (c.search) {
             if (c.option)
-                window->findChild<QRadioButton*>(nfText(c.option))->click();
-            nfTypeInto(window->findChild<QWidget*>(nfText(c.typed.box)), nfText(c.typed.text));
-            window->findChild<QPushButton*>(nfText(c.search))->click();
+                window->findChild<QRadioButton*>(S(c.option))->click();
+            nfTypeInto(window->findChild<QWidget*>(S(c.typed.box)), S(c.typed.text));
+            window->findChild<QPushButton*>(S(c.search))->click();
             QApplication::processEvents();
         } else {
             typeAndLeave(c.typed);
         }
         ASSERT_FALSE(boxes->shown.empty()) << "nothing was said";
         const QString said = boxes->texts().front();
-        EXPECT_TRUE(said.startsWith(nfText(c.said.front()))) << said.toStdString();
+        EXPECT_TRUE(said.startsWith(S(c.said.front()))) << said.toStdString();
         for (const char* part : c.said)
-            EXPECT_TRUE(said.contains(nfText(part))) << said.toStdString() << "\n  lacks: " << part;
+            EXPECT_TRUE(said.contains(S(part))) << said.toStdString() << "\n  lacks: " << part;
         closeAll();
     }
 }

@@ -2,6 +2,7 @@
 // Processing" opens on the taxpayer and year being worked on, or on nothing.
 
 #include "ShellFixture.h"
+#include "TestText.h"
 
 #include "administration/frmUpdateYear.h"
 #include "shell/MainModule.h"
@@ -15,11 +16,6 @@
 using namespace shelltest;
 
 namespace clerk_round {
-
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 class ClerkRoundTest : public ShellTest {};
 

@@ -4,6 +4,7 @@
 // a wait after five failed sign-ins, PBKDF2 rounds, an older plain password changed before
 // anything opens. On both engines.
 
+#include "TestText.h"
 #include "LockedUserFixture.h"
 
 #include "administration/AccountWindows.h"
@@ -26,11 +27,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 using locked_user::kClerk;
 

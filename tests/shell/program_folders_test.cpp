@@ -3,6 +3,7 @@
 // goes on working on that folder's databases with every connection it opens later.
 
 #include "TestEnvironment.h"
+#include "TestText.h"
 
 #include "administration/DataSources.h"
 #include "administration/ProgramSetup.h"
@@ -26,11 +27,6 @@
 using namespace testing_support;
 
 namespace program_folders {
-
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // The second folder's program, run by the test below as a process of its own: the folder, the
 // server's prefix (empty on the embedded files), the account's ODBC file and settings folder.

@@ -1,6 +1,7 @@
 // What keeps a user's work when the office does something unplanned: a second copy of the
 // program on the same folder, and an error that leaves an event handler.
 
+#include "TestText.h"
 #include "ShellFixture.h"
 
 #include "platform/db.h"
@@ -24,11 +25,6 @@
 using namespace shelltest;
 
 namespace {
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 class ProgramGuardTest : public ShellTest {};
 

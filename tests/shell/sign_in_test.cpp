@@ -1,5 +1,6 @@
 // The sign-in at start-up, and the locks of the lock windows as the rights checker enforces them.
 
+#include "TestText.h"
 #include "ShellFixture.h"
 
 #include "administration/AccountWindows.h"
@@ -25,11 +26,6 @@ using namespace shelltest;
 using namespace testing_support;
 
 namespace {
-
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 signin::Credentials as(const char* id, const char* password)
 {

@@ -2,6 +2,7 @@
 // is carried and the time left, only Cancel acts while the run goes on, and Cancel stops it
 // between two taxpayers with what was carried kept.
 
+#include "TestText.h"
 #include "ShellFixture.h"
 
 #include "administration/frmUpdateYear.h"
@@ -22,11 +23,6 @@
 using namespace shelltest;
 
 namespace year_end_window {
-
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 class YearEndWindowTest : public ShellTest {};
 

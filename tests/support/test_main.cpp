@@ -1,5 +1,7 @@
 // Test programs start here: windows are drawn offscreen unless the caller chose a platform, on a
 // screen of 1024 x 768 pixels, the smallest the program is made for.
+#include "law/report_functions.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -31,6 +33,8 @@ int main(int argc, char** argv)
     if (workFolder.isValid())
         QDir::setCurrent(workFolder.path());
     App app(argc, argv);
+    // The report layouts' functions of the law, registered as the program's start registers them.
+    law::registerReportFunctions();
 #ifdef MOVREL_TEST_WITH_WIDGETS
     // The boxes follow the program's rule for what they take, as in the program.
     forms::InstallTextEntryRules();

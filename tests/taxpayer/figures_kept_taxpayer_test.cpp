@@ -4,6 +4,7 @@
 // window that read it before another workstation saved does not overwrite; a new reference
 // number, which reaches every database or none. On both engines.
 
+#include "TestText.h"
 #include "TaxpayerUiTest.h"
 #include "TypeKeys.h"
 
@@ -26,21 +27,16 @@ using namespace taxpayer_ui;
 
 namespace {
 
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 class FiguresKeptProfile : public TaxpayerUiBothEnginesTest {
 protected:
     frmClientFileDetailsAdd* openAdd()
     {
         // The code list as the set-up loads it from Country.txt (a server database is made
         // without it).
-        if (count(s("COUNTRY"), s("CT_CODE = 'SG'"), {}) == 0)
-            mainDb().insertRow(s("COUNTRY"), {{s("CT_CODE"), s("SG")}, {s("CT_DESC"), s("Singapore")}});
+        if (count(S("COUNTRY"), S("CT_CODE = 'SG'"), {}) == 0)
+            mainDb().insertRow(S("COUNTRY"), {{S("CT_CODE"), S("SG")}, {S("CT_DESC"), S("Singapore")}});
         openedAs(107);
-        QWidget* w = menu::findMenuWindow(s("frmClientFileDetails"))();
+        QWidget* w = menu::findMenuWindow(S("frmClientFileDetails"))();
         forms::ShowMenuForm(w);
         static_cast<frmClientFileDetails*>(w)->cmdAdd->click();
         return forms::loaded<frmClientFileDetailsAdd>();
@@ -62,11 +58,11 @@ protected:
             {"txtResAddCity", "Kuala Lumpur"},
         };
         for (const auto& [control, text] : typed)
-            type(w, s(control), s(text));
+            type(w, S(control), S(text));
     }
     qint64 profiles(const QString& refNo)
     {
-        return count(s("TAXP_PROFILE"), s("TP_REF_NO1 || TP_REF_NO2 || TP_REF_NO3 = ?"), {refNo});
+        return count(S("TAXP_PROFILE"), S("TP_REF_NO1 || TP_REF_NO2 || TP_REF_NO3 = ?"), {refNo});
     }
 };
 
@@ -79,28 +75,28 @@ TEST_P(FiguresKeptProfile, ANonResidentIsStoredWithHisCountry)
     ASSERT_NE(w, nullptr);
     typeTaxpayer(w, "John Smith", "2345678", "90", "1");
     w->chkTaxpayerResident->click();
-    type(w, s("cboCountryRes"), QString());
+    type(w, S("cboCountryRes"), QString());
     w->cmdSave->click();
     processEvents();
-    EXPECT_TRUE(boxes->sawText(s("Country of Residence expected for a non-resident !")));
-    EXPECT_EQ(profiles(s("2345678901")), 0);
+    EXPECT_TRUE(boxes->sawText(S("Country of Residence expected for a non-resident !")));
+    EXPECT_EQ(profiles(S("2345678901")), 0);
     EXPECT_TRUE(w->isVisible());
 
-    type(w, s("cboCountryRes"), s("Singapore"));
+    type(w, S("cboCountryRes"), S("Singapore"));
     w->cmdSave->click();
     processEvents();
-    EXPECT_TRUE(boxes->sawText(s("Record Saved !")));
-    ASSERT_EQ(profiles(s("2345678901")), 1);
-    EXPECT_EQ(stored(s("TAXP_PROFILE"), s("TP_COUNTRY"), s("TP_REF_NO1 = '2345678'"), {}).toString(), s("SG"));
-    EXPECT_EQ(stored(s("TAXP_PROFILE"), s("TP_NONRESIDENT"), s("TP_REF_NO1 = '2345678'"), {}).toString(), s("Yes"));
+    EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
+    ASSERT_EQ(profiles(S("2345678901")), 1);
+    EXPECT_EQ(stored(S("TAXP_PROFILE"), S("TP_COUNTRY"), S("TP_REF_NO1 = '2345678'"), {}).toString(), S("SG"));
+    EXPECT_EQ(stored(S("TAXP_PROFILE"), S("TP_NONRESIDENT"), S("TP_REF_NO1 = '2345678'"), {}).toString(), S("Yes"));
 
     mainDb().insertWithNewKey(
-        s("INCOME_EMPLOYMENT"), s("EI_KEY"),
-        {{s("EI_YA"), s("2007")}, {s("EI_REF_NO"), s("2345678901")}, {s("EI_STATUTORY_INCOME"), s("100,000")}});
+        S("INCOME_EMPLOYMENT"), S("EI_KEY"),
+        {{S("EI_YA"), S("2007")}, {S("EI_REF_NO"), S("2345678901")}, {S("EI_STATUTORY_INCOME"), S("100,000")}});
     computation::ComputationContext ctx(mainDb());
-    computation::UpdateComputation(ctx, s("2007"), s("SG"), s("2345678901"), QString(), s("John Smith"), QString());
-    EXPECT_EQ(stored(s("TAX_COMPUTATION"), s("TC_TOTAL_INCOME_TAX"), s("TC_REF_NO = '2345678901'"), {}).toString(),
-              s("28,000.00"));
+    computation::UpdateComputation(ctx, S("2007"), S("SG"), S("2345678901"), QString(), S("John Smith"), QString());
+    EXPECT_EQ(stored(S("TAX_COMPUTATION"), S("TC_TOTAL_INCOME_TAX"), S("TC_REF_NO = '2345678901'"), {}).toString(),
+              S("28,000.00"));
 }
 
 // Thirteen characters typed where the returns have eleven boxes: the save says how many they
@@ -115,16 +111,16 @@ TEST_P(FiguresKeptProfile, AReferenceNumberLongerThanTheFormsBoxesIsAskedAbout)
     w->cmdSave->click();
     processEvents();
     EXPECT_TRUE(boxes->sawText(
-        s("Reference No. 1234567890123 has 13 characters; the returns (Forms B, BE and M) have 11 boxes for it and "
+        S("Reference No. 1234567890123 has 13 characters; the returns (Forms B, BE and M) have 11 boxes for it and "
           "would print 12345678901, leaving out 23.\r\nSave it all the same ?")));
-    EXPECT_EQ(profiles(s("1234567890123")), 0);
-    EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), s("txtRefNo1"));
+    EXPECT_EQ(profiles(S("1234567890123")), 0);
+    EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), S("txtRefNo1"));
 
     boxes->queue(msgbox::vbYes);
     w->cmdSave->click();
     processEvents();
-    EXPECT_TRUE(boxes->sawText(s("Record Saved !")));
-    EXPECT_EQ(profiles(s("1234567890123")), 1);
+    EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
+    EXPECT_EQ(profiles(S("1234567890123")), 1);
 
     // A number the boxes hold is not asked about.
     const size_t shown = boxes->shown.size();
@@ -132,7 +128,7 @@ TEST_P(FiguresKeptProfile, AReferenceNumberLongerThanTheFormsBoxesIsAskedAbout)
     w->cmdSave->click();
     processEvents();
     ASSERT_EQ(boxes->shown.size(), shown + 1);
-    EXPECT_EQ(boxes->shown.back().text, s("Record Saved !"));
+    EXPECT_EQ(boxes->shown.back().text, S("Record Saved !"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FiguresKeptProfile, MOVREL_ENGINES);
@@ -144,18 +140,18 @@ using FiguresKeptAttachment = FiguresKeptProfile;
 // typed then stores it.
 TEST_P(FiguresKeptAttachment, AnEditOfARowChangedElsewhereStoresNothing)
 {
-    addTaxpayer(s("111"), s("01"), s("1"), s("Ali"));
-    mainDb().insertRow(s("FILE_ATTACH"), {{s("FA_KEY"), 1},
-                                          {s("FA_YA"), s("2021")},
-                                          {s("FA_PREFIX"), s("OG")},
-                                          {s("FA_REF_NO"), s("111011")},
-                                          {s("FA_NAME"), s("Ali")},
-                                          {s("FA_PATH"), s("/letters/engagement.doc")},
-                                          {s("FA_DESC"), s("Engagement letter")}});
-    gCurRefNo = s("111011");
-    gCurYA = s("2021");
+    addTaxpayer(S("111"), S("01"), S("1"), S("Ali"));
+    mainDb().insertRow(S("FILE_ATTACH"), {{S("FA_KEY"), 1},
+                                          {S("FA_YA"), S("2021")},
+                                          {S("FA_PREFIX"), S("OG")},
+                                          {S("FA_REF_NO"), S("111011")},
+                                          {S("FA_NAME"), S("Ali")},
+                                          {S("FA_PATH"), S("/letters/engagement.doc")},
+                                          {S("FA_DESC"), S("Engagement letter")}});
+    gCurRefNo = S("111011");
+    gCurYA = S("2021");
     openedAs(704);
-    QWidget* opened = menu::findMenuWindow(s("frmFileAttach"))();
+    QWidget* opened = menu::findMenuWindow(S("frmFileAttach"))();
     forms::ShowMenuForm(opened);
     auto* list = static_cast<frmFileAttach*>(opened);
     ASSERT_EQ(list->ListView->topLevelItemCount(), 1);
@@ -163,26 +159,26 @@ TEST_P(FiguresKeptAttachment, AnEditOfARowChangedElsewhereStoresNothing)
     list->cmdEdit->click();
     auto* edit = forms::loaded<frmFileAttachEdit>();
     ASSERT_NE(edit, nullptr);
-    type(edit, s("txtDescription"), s("Engagement letter 2021"));
+    type(edit, S("txtDescription"), S("Engagement letter 2021"));
 
-    const auto description = [&] { return stored(s("FILE_ATTACH"), s("FA_DESC"), s("FA_KEY = 1"), {}).toString(); };
-    mainDb().execute(s("UPDATE FILE_ATTACH SET FA_DESC = 'Signed engagement letter' WHERE FA_KEY = 1"));
+    const auto description = [&] { return stored(S("FILE_ATTACH"), S("FA_DESC"), S("FA_KEY = 1"), {}).toString(); };
+    mainDb().execute(S("UPDATE FILE_ATTACH SET FA_DESC = 'Signed engagement letter' WHERE FA_KEY = 1"));
     boxes->queue(msgbox::vbNo);
     edit->cmdSave->click();
     processEvents();
-    EXPECT_TRUE(sawTextContaining(*boxes, s("This record was changed at another workstation")));
-    EXPECT_EQ(description(), s("Signed engagement letter"));
-    EXPECT_EQ(textOf(edit, s("txtDescription")), s("Engagement letter 2021"));
+    EXPECT_TRUE(sawTextContaining(*boxes, S("This record was changed at another workstation")));
+    EXPECT_EQ(description(), S("Signed engagement letter"));
+    EXPECT_EQ(textOf(edit, S("txtDescription")), S("Engagement letter 2021"));
 
     boxes->queue(msgbox::vbYes);
     edit->cmdSave->click();
     processEvents();
-    EXPECT_EQ(textOf(edit, s("txtDescription")), s("Signed engagement letter"));
-    type(edit, s("txtDescription"), s("Signed engagement letter 2021"));
+    EXPECT_EQ(textOf(edit, S("txtDescription")), S("Signed engagement letter"));
+    type(edit, S("txtDescription"), S("Signed engagement letter 2021"));
     edit->cmdSave->click();
     processEvents();
-    EXPECT_TRUE(boxes->sawText(s("Record Updated !")));
-    EXPECT_EQ(description(), s("Signed engagement letter 2021"));
+    EXPECT_TRUE(boxes->sawText(S("Record Updated !")));
+    EXPECT_EQ(description(), S("Signed engagement letter 2021"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FiguresKeptAttachment, MOVREL_ENGINES);
@@ -195,58 +191,58 @@ using FiguresKeptReferenceChange = FiguresKeptProfile;
 // entry moves every row, the computation of his year with them.
 TEST_P(FiguresKeptReferenceChange, ANewNumberReachesEveryDatabaseOrNone)
 {
-    addTaxpayer(s("111"), s("01"), s("1"), s("Ali"));
-    mainDb().insertRow(s("TAX_COMPUTATION"), {{s("TC_KEY"), 1},
-                                              {s("TC_YA"), s("2021")},
-                                              {s("TC_PREFIX"), s("OG")},
-                                              {s("TC_REF_NO"), s("111011")},
-                                              {s("TC_CHARGEABLE_INCOME"), s("41,000")}});
+    addTaxpayer(S("111"), S("01"), S("1"), S("Ali"));
+    mainDb().insertRow(S("TAX_COMPUTATION"), {{S("TC_KEY"), 1},
+                                              {S("TC_YA"), S("2021")},
+                                              {S("TC_PREFIX"), S("OG")},
+                                              {S("TC_REF_NO"), S("111011")},
+                                              {S("TC_CHARGEABLE_INCOME"), S("41,000")}});
     db::Connection partnership;
-    partnership.open(s("MOVREL_P"));
-    partnership.insertRow(s("TAXP_PARTNERS"),
-                          {{s("PT_KEY"), 1}, {s("PN_KEY"), 1}, {s("PN_REF_NO"), s("111011")}, {s("PN_PREFIX"), s("OG")}});
-    partnership.insertRow(s("CP30"),
-                          {{s("P_KEY"), 1}, {s("CP_KEY"), 1}, {s("CP_REF_NO"), s("111011")}, {s("CP_PREFIX"), s("OG")}});
-    partnership.insertRow(s("CP30_OTH_P_INCOME"),
-                          {{s("OP_INC_CP_REF_NO"), s("111011")}, {s("OP_INC_CP_PREFIX"), s("OG")}});
+    partnership.open(S("MOVREL_P"));
+    partnership.insertRow(S("TAXP_PARTNERS"),
+                          {{S("PT_KEY"), 1}, {S("PN_KEY"), 1}, {S("PN_REF_NO"), S("111011")}, {S("PN_PREFIX"), S("OG")}});
+    partnership.insertRow(S("CP30"),
+                          {{S("P_KEY"), 1}, {S("CP_KEY"), 1}, {S("CP_REF_NO"), S("111011")}, {S("CP_PREFIX"), S("OG")}});
+    partnership.insertRow(S("CP30_OTH_P_INCOME"),
+                          {{S("OP_INC_CP_REF_NO"), S("111011")}, {S("OP_INC_CP_PREFIX"), S("OG")}});
     const auto partnershipRows = [&](const char* number) {
         qint64 n = 0;
         for (const auto& [table, column] : {std::pair{"TAXP_PARTNERS", "PN_REF_NO"}, std::pair{"CP30", "CP_REF_NO"},
                                             std::pair{"CP30_OTH_P_INCOME", "OP_INC_CP_REF_NO"}})
-            n += partnership.scalar(s("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(s(table), s(column)), {s(number)})
+            n += partnership.scalar(S("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(S(table), S(column)), {S(number)})
                      .toLongLong();
         return n;
     };
-    gCurRefNo = s("111011");
+    gCurRefNo = S("111011");
     openedAs(112);
-    QWidget* opened = menu::findMenuWindow(s("frmChangeRefNo"))();
+    QWidget* opened = menu::findMenuWindow(S("frmChangeRefNo"))();
     forms::ShowMenuForm(opened);
     auto* w = static_cast<frmChangeRefNo*>(opened);
     for (const char* prefix : {"cboPrefixNew", "cboPrefixConfirm"})
-        type(w, s(prefix), s("SG"));
+        type(w, S(prefix), S("SG"));
     const char* parts[] = {"333", "03", "3"};
     for (int i = 0; i < 3; ++i) {
-        testing_support::typeInto(w->txtNewRefNo[i], s(parts[i]));
-        testing_support::typeInto(w->txtConfirmNewRefNo[i], s(parts[i]));
+        testing_support::typeInto(w->txtNewRefNo[i], S(parts[i]));
+        testing_support::typeInto(w->txtConfirmNewRefNo[i], S(parts[i]));
     }
     gConnP.close();
     w->cmdSave->click();
     processEvents();
     EXPECT_TRUE(boxes->sawText(
-        s("The Reference No. was not changed: the partnership database (MOVREL_P) is not connected, and the "
+        S("The Reference No. was not changed: the partnership database (MOVREL_P) is not connected, and the "
           "taxpayer's rows there would keep the old number. Connect it and change the number again.")))
         << boxes->shown.back().text.toStdString();
-    EXPECT_EQ(profiles(s("111011")), 1);
-    EXPECT_EQ(count(s("TAX_COMPUTATION"), s("TC_REF_NO = '111011'"), {}), 1);
+    EXPECT_EQ(profiles(S("111011")), 1);
+    EXPECT_EQ(count(S("TAX_COMPUTATION"), S("TC_REF_NO = '111011'"), {}), 1);
     EXPECT_EQ(partnershipRows("111011"), 3);
 
-    gConnP.open(s("MOVREL_P"));
+    gConnP.open(S("MOVREL_P"));
     w->cmdSave->click();
     processEvents();
-    EXPECT_TRUE(boxes->sawText(s("Record Updated !")));
-    EXPECT_EQ(profiles(s("333033")), 1);
-    EXPECT_EQ(stored(s("TAX_COMPUTATION"), s("TC_CHARGEABLE_INCOME"), s("TC_REF_NO = '333033'"), {}).toString(),
-              s("41,000"));
+    EXPECT_TRUE(boxes->sawText(S("Record Updated !")));
+    EXPECT_EQ(profiles(S("333033")), 1);
+    EXPECT_EQ(stored(S("TAX_COMPUTATION"), S("TC_CHARGEABLE_INCOME"), S("TC_REF_NO = '333033'"), {}).toString(),
+              S("41,000"));
     EXPECT_EQ(partnershipRows("111011"), 0);
     EXPECT_EQ(partnershipRows("333033"), 3);
     gConnP.close();

@@ -2,6 +2,7 @@
 // and the change of his reference number touch every year of his, so any lock that covers him
 // refuses them and says which; on both engines.
 
+#include "TestText.h"
 #include "LockedUserFixture.h"
 #include "TaxpayerUiTest.h"
 
@@ -27,11 +28,6 @@ using namespace taxpayer_ui;
 using testing_support::Engine;
 
 namespace {
-
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 using locked_user::kClerk;
 const QString kRef = S("700001");

@@ -27,6 +27,8 @@ public:
     void optAll_Click();
 
     const QString& moduleText() const { return moduleNo(); }
+    // What the list shows of its table, and in which orders it reads them.
+    const ListSource& source() const { return source_; }
 
     QRadioButton* optRefNo = nullptr;
     QRadioButton* optFileNo = nullptr;

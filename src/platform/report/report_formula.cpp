@@ -597,6 +597,11 @@ void defineFunction(const QString& name, ProgramFunction function)
     programFunctions()[name.toLower()] = std::move(function);
 }
 
+void forgetFunctions()
+{
+    programFunctions().clear();
+}
+
 Value evaluate(const NodePtr& node, const EvalScope& scope)
 {
     if (!node)

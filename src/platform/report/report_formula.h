@@ -21,7 +21,8 @@
 //                                 is not empty), choose(n, a, b, ...) (the n-th),
 //                                 lines(a, b, ...) (those not blank, one to a line);
 //                                 trim, upper and coalesce also in SQL; and the functions
-//                                 the program defines (defineFunction)
+//                                 the program defines at its start (defineFunction: the
+//                                 law's, law/report_functions.h)
 
 #include "platform/db.h"
 #include "platform/failure.h"
@@ -126,6 +127,8 @@ Value evaluate(const NodePtr& node, const EvalScope& scope);
 // in SQL. The name is written in lower case; a second definition of a name replaces the first.
 using ProgramFunction = std::function<Value(const std::vector<Value>& args)>;
 void defineFunction(const QString& name, ProgramFunction function);
+// Takes every defined function away: the language as a program finds it before its start.
+void forgetFunctions();
 bool holds(const NodePtr& node, const EvalScope& scope);  // a null formula holds
 
 // A text written as a double-quoted literal of the formula language (a quote inside doubled).

@@ -1,0 +1,53 @@
+# Checks that scripts/refdata/make-reference-files writes exactly the files data/ ships: it runs the
+# script into a folder of its own and compares each file it writes, byte for byte, with data/'s.
+# A file edited by hand in data/, or a script whose sources drifted from it, fails here.
+# Run by ctest: cmake -DPYTHON=<python3> -DSOURCE=<source folder> -DWORK=<scratch folder> -P reference_files.cmake
+
+if(NOT PYTHON)
+  message(FATAL_ERROR "Python 3 is needed to run scripts/refdata/make-reference-files (scripts/install-deps installs it)")
+endif()
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+execute_process(COMMAND "${PYTHON}" "${SOURCE}/scripts/refdata/make-reference-files" --into "${WORK}"
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE error)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "make-reference-files failed (${result}):\n${output}${error}")
+endif()
+file(GLOB written RELATIVE "${WORK}" "${WORK}/*")
+if(NOT written)
+  message(FATAL_ERROR "make-reference-files wrote nothing")
+endif()
+set(faults "")
+foreach(name IN LISTS written)
+  if(NOT EXISTS "${SOURCE}/data/${name}")
+    string(APPEND faults "  ${name}: written, but data/ ships no such file\n")
+    continue()
+  endif()
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${WORK}/${name}" "${SOURCE}/data/${name}"
+                  RESULT_VARIABLE differs)
+  if(NOT differs EQUAL 0)
+    # The first line that differs, to say what drifted.
+    file(STRINGS "${WORK}/${name}" ours ENCODING UTF-8)
+    file(STRINGS "${SOURCE}/data/${name}" shipped ENCODING UTF-8)
+    list(LENGTH ours count)
+    set(line 0)
+    set(first "")
+    while(line LESS count)
+      list(GET ours ${line} a)
+      list(GET shipped ${line} b)
+      if(NOT a STREQUAL b)
+        math(EXPR number "${line} + 1")
+        set(first ", first at line ${number}:\n    written: ${a}\n    shipped: ${b}")
+        break()
+      endif()
+      math(EXPR line "${line} + 1")
+    endwhile()
+    string(APPEND faults "  ${name}: differs from data/${name}${first}\n")
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${WORK}")
+if(faults)
+  message(FATAL_ERROR "What make-reference-files writes is not what data/ ships:\n${faults}"
+                      "Mend the script's sources (scripts/refdata) or run it and commit what it writes.")
+endif()
+message(STATUS "make-reference-files writes the shipped files unchanged: ${written}")
