@@ -3,9 +3,11 @@
 // lines and saving it, the recomputation of the tax computation included; and the re-save of
 // every record of an account that its save triggers.
 //
-//   bench_adjusted_income                  generate the database in a temporary folder
+//   bench_adjusted_income [--taxpayers N]  generate an office of N taxpayers (20,000 when not
+//                                          given) and one of 500 in a temporary folder, measured
+//                                          side by side in turns
 //   bench_adjusted_income --folder DIR     use a program folder made by
-//                                          bench_computation --generate DIR
+//                                          bench_computation --generate DIR (alone)
 
 #include "StoreAnswers.h"
 #include "bench_goals.h"
@@ -25,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -113,66 +116,101 @@ void seedAccounts(db::Connection& main)
     tx.commit();
 }
 
-int measure(const QString& folder)
-{
-    files::setProgramFolder(folder);
-    db::Connection main;
-    main.open(bench::sqliteDataSource(folder, "MOVREL_B"));
-    db::Connection ca;
-    ca.open(bench::sqliteDataSource(folder, "MOVREL_CA_B"));
-    computation::ComputationContext ctx(main);
-    ctx.capitalAllowance = &ca;
-    seedAccounts(main);
-    // Every computation worked out once, as the data windows leave them.
-    for (int t = 1; t <= kAccounts; ++t)
-        computation::RecalcComputation(ctx, kYA, QString(), refOf(t));
+// The saves of one office, made ready once and then measured a round at a time.
+class Office {
+public:
+    explicit Office(const QString& folder) : folder_(folder)
+    {
+        files::setProgramFolder(folder_);
+        main_.open(bench::sqliteDataSource(folder_, "MOVREL_B"));
+        ca_.open(bench::sqliteDataSource(folder_, "MOVREL_CA_B"));
+        ctx_.capitalAllowance = &ca_;
+        seedAccounts(main_);
+        // Every computation worked out once, as the data windows leave them.
+        for (int t = 1; t <= kAccounts; ++t)
+            computation::RecalcComputation(ctx_, kYA, QString(), refOf(t));
+        taxpayers_ = main_.scalar(QStringLiteral("SELECT COUNT(*) FROM TAXP_PROFILE")).toLongLong();
+    }
+    qint64 taxpayers() const { return taxpayers_; }
 
-    QElapsedTimer clock;
-    std::vector<double> saves;
-    std::vector<double> saveCpu;
-    std::vector<double> derivations;
-    std::vector<double> resaves;
-    int records = 0;
-    for (int round = 0; round < 3; ++round) {
+    // One save of a new record of each of the accounts.
+    void round()
+    {
+        files::setProgramFolder(folder_);
+        QElapsedTimer clock;
         for (int t = 1; t <= kAccounts; ++t) {
             const QString ref = refOf(t);
             // The record of the source is made anew each round: the delete is not timed.
             const QVariant key =
-                main.scalar(QStringLiteral("SELECT ADJ_KEY FROM INCOME_ADJUSTED WHERE ADJ_REF_NO = ? AND ADJ_YA = ? "
-                                           "AND ADJ_BUSINESS = '5-2'"),
-                            {ref, kYA});
+                main_.scalar(QStringLiteral("SELECT ADJ_KEY FROM INCOME_ADJUSTED WHERE ADJ_REF_NO = ? AND ADJ_YA = ? "
+                                            "AND ADJ_BUSINESS = '5-2'"),
+                             {ref, kYA});
             if (!key.isNull())
-                StoredOrThrow(adjusted::DeleteAdjustedIncome(ctx, key.toLongLong()));
+                StoredOrThrow(adjusted::DeleteAdjustedIncome(ctx_, key.toLongLong()));
             clock.start();
             const double cpuBefore = bench::processCpuMs();
-            adjusted::AdjustedIncomeRecord r = adjusted::NewAdjustedIncome(main, ref, kYA, QStringLiteral("5-2"));
+            adjusted::AdjustedIncomeRecord r = adjusted::NewAdjustedIncome(main_, ref, kYA, QStringLiteral("5-2"));
             derivations.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
             r.setFurtherDeductions({{"1", "A12", "Claim", "Training", "1,000.40"}});
-            StoredOrThrow(adjusted::SaveNewAdjustedIncome(ctx, r));
+            StoredOrThrow(adjusted::SaveNewAdjustedIncome(ctx_, r));
             saves.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
             saveCpu.push_back(bench::processCpuMs() - cpuBefore);
         }
     }
-    for (int t = 1; t <= kAccounts; ++t) {
-        clock.start();
-        records = adjusted::ResaveAdjustedIncome(ctx, refOf(t), kYA);
-        resaves.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    // Re-saving every record of a taxpayer and year after its account changed; the records.
+    int resave()
+    {
+        files::setProgramFolder(folder_);
+        QElapsedTimer clock;
+        int records = 0;
+        for (int t = 1; t <= kAccounts; ++t) {
+            clock.start();
+            records = adjusted::ResaveAdjustedIncome(ctx_, refOf(t), kYA);
+            resaves.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        }
+        return records;
     }
-    const double m = bench::median(saves);
+
+    std::vector<double> saves;
+    std::vector<double> saveCpu;
+    std::vector<double> derivations;
+    std::vector<double> resaves;
+
+private:
+    QString folder_;
+    db::Connection main_;
+    db::Connection ca_;
+    computation::ComputationContext ctx_{main_};
+    qint64 taxpayers_ = 0;
+};
+
+int measure(const QString& folder, const QString& folder500)
+{
+    Office office(folder);
+    std::unique_ptr<Office> office500 = folder500.isEmpty() ? nullptr : std::make_unique<Office>(folder500);
+    // The two offices in turns, so that whatever else the machine does weighs on both alike.
+    for (int round = 0; round < 3; ++round) {
+        if (office500)
+            office500->round();
+        office.round();
+    }
+    const int records = office.resave();
+    const double m = bench::median(office.saves);
     std::printf(
         "Deriving and saving one source from an account of %d lines, recomputation included: median %.2f ms, "
         "90th percentile %.2f ms (%zu runs; limit 50 ms)\n",
-        kLines, m, bench::percentile(saves, 0.9), saves.size());
+        kLines, m, bench::percentile(office.saves, 0.9), office.saves.size());
     std::printf("(Of which the derivation alone: median %.2f ms; this process's CPU in a save: median %.2f ms.)\n",
-                bench::median(derivations), bench::median(saveCpu));
+                bench::median(office.derivations), bench::median(office.saveCpu));
     std::printf(
         "Re-saving every record of a taxpayer and year after its account changed (%d records): median %.2f ms\n",
-        records, bench::median(resaves));
-    bench::oneTaxpayerGoal(QStringLiteral("saving a new adjusted income record"), QStringLiteral("SQLite"),
-                           main.scalar(QStringLiteral("SELECT COUNT(*) FROM TAXP_PROFILE")).toLongLong(), m);
-    bench::oneTaxpayerGoal(
-        QStringLiteral("this process's CPU in saving a new adjusted income record"), QStringLiteral("SQLite"),
-        main.scalar(QStringLiteral("SELECT COUNT(*) FROM TAXP_PROFILE")).toLongLong(), bench::median(saveCpu));
+        records, bench::median(office.resaves));
+    if (office500) {
+        bench::officeGoal(QStringLiteral("saving a new adjusted income record"), "ms", office.taxpayers(), m,
+                          bench::median(office500->saves));
+        bench::officeGoal(QStringLiteral("this process's CPU in saving a new adjusted income record"), "ms",
+                          office.taxpayers(), bench::median(office.saveCpu), bench::median(office500->saveCpu));
+    }
     const bool ok = m <= 50;
     std::printf("%s\n", ok ? "Within the limit." : "OVER THE LIMIT.");
     return ok ? 0 : 2;
@@ -184,11 +222,13 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir root(QDir::tempPath() + QStringLiteral("/movrel-bench-XXXXXX"));
-    const QString folder = bench::generatedProgramFolder(argc, argv, root);
-    if (folder.isEmpty())
+    if (!bench::onEmbeddedFiles(argc, argv))
+        return 1;
+    bench::OfficePair offices(argc, argv, root);
+    if (!offices.ok())
         return 1;
     try {
-        return measure(folder);
+        return measure(offices.large().folder, offices.small() ? offices.small()->folder : QString());
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
     } catch (const computation::ComputationError& e) {

@@ -2,12 +2,16 @@
 // bench_computation: ten dividend vouchers and three rented properties with their expenses,
 // the lines replaced and the taxpayer's computation worked out again, in one transaction.
 //
-//   bench_other_source [benchmark options]     generate the database in a temporary folder
-//   bench_other_source --folder DIR [...]      use a program folder made by
-//                                              bench_computation --generate DIR
+//   bench_other_source [--taxpayers N]         generate an office of N taxpayers (20,000 when
+//                                              not given) and one of 500 in a temporary folder,
+//                                              measured side by side in turns
+//   bench_other_source --folder DIR            use a program folder made by
+//                                              bench_computation --generate DIR (alone)
+
+#include "bench_goals.h"
+#include "generated_folder.h"
 
 #include "administration/ProgramSetup.h"
-#include "bench_reporter.h"
 #include "computation/ComputationContext.h"
 #include "income/other_source/other_source_rules.h"
 #include "income/other_source/other_source_store.h"
@@ -18,26 +22,18 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
-
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
 using namespace other_source;
 
 namespace {
-
-std::vector<Record> gRecords;
-
-QString sqlite(const QString& folder, const char* dsn)
-{
-    return QStringLiteral("DRIVER={SQLite3};Database=%1;Timeout=5000")
-        .arg(setup::databaseFilePath(folder, QLatin1String(dsn)));
-}
 
 // A stored record given the lines the benchmark saves: ten vouchers, three properties.
 Record withLines(Record r)
@@ -69,89 +65,93 @@ Record withLines(Record r)
     return r;
 }
 
-void SaveEditedRecord(benchmark::State& state)
-{
-    computation::ComputationContext ctx(gConnMain);
-    ctx.capitalAllowance = &gConnCA;
-    ctx.userId = gUserId;
-    size_t i = 0;
-    for (auto _ : state) {
-        try {
-            if (const store::Answer saved = SaveRecord(ctx, gRecords[i++ % gRecords.size()], nullptr); !saved)
-                throw std::runtime_error(saved.refusal().message.toStdString());
-        } catch (const std::exception& e) {
-            state.SkipWithError(e.what());
-            break;
+// The saves of one office: the records of its first 60 taxpayers, each saved once with its lines
+// as a user's first save leaves them, then saved again a round at a time.
+class Office {
+public:
+    explicit Office(const QString& folder) : folder_(folder)
+    {
+        files::setProgramFolder(folder_);
+        main_.open(bench::sqliteDataSource(folder_, "MOVREL_B"));
+        ca_.open(bench::sqliteDataSource(folder_, "MOVREL_CA_B"));
+        ctx_.capitalAllowance = &ca_;
+        ctx_.userId = QStringLiteral("ADMIN");
+        db::Recordset rs = main_.query(QStringLiteral("SELECT OS_KEY FROM INCOME_OTHERSOURCE ORDER BY OS_KEY"));
+        while (rs.next() && records_.size() < 60) {
+            std::optional<Record> r = LoadRecord(main_, rs.integer(QStringLiteral("OS_KEY")), false);
+            if (!r)
+                continue;
+            records_.push_back(withLines(*r));
+            save(records_.back());
+        }
+        if (records_.empty())
+            throw std::runtime_error("The generated database holds no other-source record.");
+        taxpayers_ = main_.scalar(QStringLiteral("SELECT COUNT(*) FROM TAXP_PROFILE")).toLongLong();
+    }
+    qint64 taxpayers() const { return taxpayers_; }
+    size_t records() const { return records_.size(); }
+    void round()
+    {
+        files::setProgramFolder(folder_);
+        for (const Record& r : records_) {
+            QElapsedTimer clock;
+            clock.start();
+            save(r);
+            saves.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         }
     }
-}
+    std::vector<double> saves;
+
+private:
+    void save(const Record& r)
+    {
+        if (const store::Answer saved = SaveRecord(ctx_, r, nullptr); !saved)
+            throw std::runtime_error(saved.refusal().message.toStdString());
+    }
+    QString folder_;
+    db::Connection main_;
+    db::Connection ca_;
+    computation::ComputationContext ctx_{main_};
+    std::vector<Record> records_;
+    qint64 taxpayers_ = 0;
+};
 
 }  // namespace
-
-BENCHMARK(SaveEditedRecord)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(60)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QString folder;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (qstrcmp(argv[i], "--folder") == 0)
-            folder = QDir(QString::fromLocal8Bit(argv[i + 1])).absolutePath();
     QTemporaryDir root(QDir::tempPath() + QStringLiteral("/movrel-bench-XXXXXX"));
-    if (folder.isEmpty()) {
-        // Nothing outside the temporary folder is written.
-        qputenv("ODBCINI", (root.path() + QStringLiteral("/odbc.ini")).toLocal8Bit());
-        qputenv("MOVREL_SETTINGS_DIR", (root.path() + QStringLiteral("/settings")).toLocal8Bit());
-        folder = root.path() + QStringLiteral("/program");
-        std::printf("Generating the database with bench_computation...\n");
-        if (QProcess::execute(QStringLiteral(MOVREL_BENCH_COMPUTATION), {QStringLiteral("--generate"), folder}) != 0) {
-            std::fprintf(stderr, "The generator failed.\n");
-            return 1;
-        }
-    }
+    if (!bench::onEmbeddedFiles(argc, argv))
+        return 1;
+    bench::OfficePair offices(argc, argv, root);
+    if (!offices.ok())
+        return 1;
     msgbox::install(std::make_shared<msgbox::ScriptedProvider>());
-    files::setProgramFolder(folder);
     try {
-        gConnMain.open(sqlite(folder, "MOVREL_B"));
-        gConnCA.open(sqlite(folder, "MOVREL_CA_B"));
-        gUserId = QStringLiteral("ADMIN");
-        computation::ComputationContext ctx(gConnMain);
-        ctx.capitalAllowance = &gConnCA;
-        // The records of the first 60 taxpayers, each saved once with its lines, as a user's
-        // first save leaves them.
-        db::Recordset rs = gConnMain.query(QStringLiteral("SELECT OS_KEY FROM INCOME_OTHERSOURCE ORDER BY OS_KEY"));
-        while (rs.next() && gRecords.size() < 60) {
-            std::optional<Record> r = LoadRecord(gConnMain, rs.integer(QStringLiteral("OS_KEY")), false);
-            if (!r)
-                continue;
-            gRecords.push_back(withLines(*r));
-            if (const store::Answer saved = SaveRecord(ctx, gRecords.back(), nullptr); !saved) {
-                std::fprintf(stderr, "%s\n", qPrintable(saved.refusal().message));
-                return 1;
-            }
+        Office office(offices.large().folder);
+        std::unique_ptr<Office> office500 =
+            offices.small() ? std::make_unique<Office>(offices.small()->folder) : nullptr;
+        // The two offices in turns, so that whatever else the machine does weighs on both alike.
+        for (int round = 0; round < 3; ++round) {
+            if (office500)
+                office500->round();
+            office.round();
         }
+        const double m = bench::median(office.saves);
+        std::printf("%zu other-source records of the generated database, each with 10 vouchers and 3 properties: "
+                    "a save median %.2f ms, 90th percentile %.2f ms (%zu saves; limit 40 ms).\n",
+                    office.records(), m, bench::percentile(office.saves, 0.9), office.saves.size());
+        if (office500)
+            bench::officeGoal(QStringLiteral("saving an other-source record"), "ms", office.taxpayers(), m,
+                              bench::median(office500->saves));
+        return m <= 40 ? 0 : 2;
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
-        return 1;
     } catch (const computation::ComputationError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
-        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
     }
-    if (gRecords.empty()) {
-        std::fprintf(stderr, "The generated database holds no other-source record.\n");
-        return 1;
-    }
-    std::printf("%zu other-source records of the generated database, each with 10 vouchers and 3 properties; "
-                "limit: save 40 ms median.\n",
-                gRecords.size());
-    benchmark::Initialize(&argc, argv);
-    bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    if (const double ms = reporter.median("SaveEditedRecord"); ms >= 0)
-        bench::oneTaxpayerGoal(QStringLiteral("saving an other-source record"), QStringLiteral("SQLite"),
-                               gConnMain.scalar(QStringLiteral("SELECT COUNT(*) FROM TAXP_PROFILE")).toLongLong(), ms);
-    gConnCA.close();
-    gConnMain.close();
-    return 0;
+    return 1;
 }

@@ -2,12 +2,14 @@
 // "All Record" of the taxpayer register ("Profile - Client File Info"), of the employment income,
 // other-source income and adjusted income lists and of the capital allowances' opening balances,
 // additions and disposals (one addition and one disposal a taxpayer added to the generated office
-// when it holds none), from the choice to the first rows and the totals on the screen.
+// when it holds none), from the choice to the first rows on the screen; and, for the two lists
+// with a totals strip, to their totals, which follow the first rows.
 //
-//   bench_record_lists [--taxpayers N] [--server URL] [benchmark options]
-//                                           generate an office of N taxpayers (500 when not
+//   bench_record_lists [--taxpayers N[,M...]] [--server URL] [benchmark options]
+//                                           generate an office of N taxpayers (20,000 when not
 //                                           given) in a temporary folder, its databases on that
-//                                           PostgreSQL server when given
+//                                           PostgreSQL server when given, and measure it; then
+//                                           the same for M ("--taxpayers 20000,100000")
 //   bench_record_lists --folder DIR [--server URL] [...]
 //                                           use a program folder made by
 //                                           bench_computation --generate DIR
@@ -100,6 +102,33 @@ void DisposalsAllRecord(benchmark::State& state)
     AllRecordToFirstRows(state, gDisposals);
 }
 
+// From the choice of "All Record" to the totals strip of the whole selection.
+template <class List>
+void AllRecordToTotals(benchmark::State& state, List* list)
+{
+    for (auto _ : state) {
+        list->optAll->setChecked(true);
+        list->refreshListed();
+        list->finishTotals();
+        QApplication::processEvents();
+        state.PauseTiming();
+        if (list->lstView2->topLevelItemCount() != 1)
+            state.SkipWithError("no totals");
+        list->optRefNo->setChecked(true);
+        state.ResumeTiming();
+    }
+}
+
+void AdditionsAllRecordTotals(benchmark::State& state)
+{
+    AllRecordToTotals(state, gAdditions);
+}
+
+void DisposalsAllRecordTotals(benchmark::State& state)
+{
+    AllRecordToTotals(state, gDisposals);
+}
+
 // An addition of each taxpayer, half of them disposed of, when the office has none.
 void seedAdditions(db::Connection& main)
 {
@@ -169,17 +198,26 @@ BENCHMARK(OpeningBalancesAllRecord)
     ->ReportAggregatesOnly(true);
 BENCHMARK(AdditionsAllRecord)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(DisposalsAllRecord)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(AdditionsAllRecordTotals)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(DisposalsAllRecordTotals)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
-int main(int argc, char** argv)
+// Measures the lists on an office of `taxpayers` (the --folder one when given) and says where
+// each stands against its goal; false when it could not be measured.
+bool measure(int argc, char** argv, const QString& taxpayersText)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     QTemporaryDir root(QDir::tempPath() + QStringLiteral("/movrel-bench-XXXXXX"));
-    const bench::GeneratedOffice office(argc, argv, root);
+    const bench::GeneratedOffice office(argc, argv, root, taxpayersText, QStringLiteral("program"),
+                                        bench::optionValue(argc, argv, "--folder"));
     if (office.folder.isEmpty())
-        return 1;
-    msgbox::install(std::make_shared<msgbox::ScriptedProvider>());
+        return false;
     files::setProgramFolder(office.folder);
     qint64 taxpayers = 0;
     qint64 employments = 0;
@@ -192,12 +230,13 @@ int main(int argc, char** argv)
         seedAdditions(gConnMain);
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
-        return 1;
+        return false;
     }
     std::printf(
         "%lld taxpayers and %lld employment records of the generated database (%s); goal: the first rows of "
-        "\"All Record\" of every list under 100 ms at 100,000 taxpayers.\n",
+        "\"All Record\" of every list under 100 ms at 20,000 and at 100,000 taxpayers.\n",
         taxpayers, employments, qPrintable(office.engine.name));
+    std::fflush(stdout);
     gRegister = shown(new frmClientFileDetails);
     gEmployment = shown(new frmEmploymentIncome);
     gOtherSource = shown(new frmOtherSourceIncome);
@@ -205,10 +244,9 @@ int main(int argc, char** argv)
     gOpenings = shown(new frmCapitalAllowancesOpening);
     gAdditions = shown(new frmCapitalAllowancesAddition);
     gDisposals = shown(new frmCapitalAllowancesDisposal);
-    benchmark::Initialize(&argc, argv);
     bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    const QString count = QLocale::c().toString(taxpayers);
     for (const auto& [name, list] : std::initializer_list<std::pair<const char*, const char*>>{
              {"RegisterAllRecord", "the taxpayer register"},
              {"EmploymentAllRecord", "the employment list"},
@@ -219,8 +257,14 @@ int main(int argc, char** argv)
              {"DisposalsAllRecord", "the capital allowances' disposals"}})
         if (const double ms = reporter.median(name); ms >= 0)
             bench::limitGoal(QStringLiteral("\"All Record\" of %1 to its first rows at %2 taxpayers")
-                                 .arg(QLatin1String(list), QLocale::c().toString(taxpayers)),
+                                 .arg(QLatin1String(list), count),
                              ms, 100, "ms");
+    for (const auto& [name, list] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"AdditionsAllRecordTotals", "the capital allowances' additions"},
+             {"DisposalsAllRecordTotals", "the capital allowances' disposals"}})
+        if (const double ms = reporter.median(name); ms >= 0)
+            std::printf("(\"All Record\" of %s to its totals, read after its first rows: %.0f ms at %s taxpayers.)\n",
+                        list, ms, qPrintable(count));
     delete gDisposals;
     delete gAdditions;
     delete gOpenings;
@@ -230,5 +274,23 @@ int main(int argc, char** argv)
     delete gRegister;
     gSecurity.DBF.close();
     gConnMain.close();
+    return true;
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    msgbox::install(std::make_shared<msgbox::ScriptedProvider>());
+    QString sizes = bench::optionValue(argc, argv, "--taxpayers");
+    if (sizes.isEmpty())
+        sizes = QStringLiteral("20000");
+    // The benchmark library takes the options it knows and leaves the others.
+    benchmark::Initialize(&argc, argv);
+    for (const QString& size : sizes.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (!measure(argc, argv, size.trimmed()))
+            return 1;
+    benchmark::Shutdown();
     return 0;
 }

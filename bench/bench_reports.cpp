@@ -1,18 +1,18 @@
-// The speed of the reports on the generated database of bench_computation (500 taxpayers unless
-// told otherwise): the income calculation of one taxpayer and year from the dialog's Print button
-// to its preview window showing the first page, and the client file details of all the taxpayers
-// the same way.
+// The speed of the reports on the generated database of bench_computation: the income calculation
+// of one taxpayer and year from the dialog's Print button to its preview window showing the first
+// page, on the office asked for and on one of 500 taxpayers in turns; and the client file details
+// of all the taxpayers of the office the same way.
 //
-//   bench_reports [--taxpayers N] [--server URL] [benchmark options]
-//                                         generate an office of N taxpayers in a temporary
-//                                         folder, its databases on that PostgreSQL server when
-//                                         given
-//   bench_reports --folder DIR [--server URL] [...]
+//   bench_reports [--taxpayers N] [--server URL]
+//                                         generate an office of N taxpayers (20,000 when not
+//                                         given) and one of 500 in a temporary folder, their
+//                                         databases on that PostgreSQL server when given
+//   bench_reports --folder DIR [--server URL]
 //                                         use a program folder made by
-//                                         bench_computation --generate DIR
+//                                         bench_computation --generate DIR (alone)
 //   (generated_folder.h says more of the options)
 
-#include "bench_reporter.h"
+#include "bench_goals.h"
 #include "generated_folder.h"
 
 #include "administration/ProgramSetup.h"
@@ -29,21 +29,20 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QProcess>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
-
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
 std::shared_ptr<msgbox::ScriptedProvider> gBoxes;
-QString gRefNo;
-QString gYa;
-qint64 gTaxpayers = 0;
 
 // The program's presenter, remembering the preview windows it opened so that each run can
 // close them once the first page is on the screen.
@@ -65,48 +64,72 @@ public:
 
 std::shared_ptr<Previews> gPreviews;
 
-// From the dialog's Print button (after its confirmation) to the preview on the screen.
+// From the dialog's Print button (after its confirmation) to the preview on the screen, in ms.
 template <class Dialog>
-void PrintToPreview(benchmark::State& state, const std::function<void(Dialog*)>& load)
+double printToPreview(const std::function<void(Dialog*)>& load)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto* w = new Dialog;
-        load(w);
-        gBoxes->queue(msgbox::vbYes);
-        state.ResumeTiming();
-        w->cmdPrint_Click();
-        state.PauseTiming();
-        if (gPreviews->shown.size() != 1)
-            state.SkipWithError("no preview");
-        gPreviews->closeAll();
-        delete w;
-        state.ResumeTiming();
+    auto* w = new Dialog;
+    load(w);
+    gBoxes->queue(msgbox::vbYes);
+    QElapsedTimer clock;
+    clock.start();
+    w->cmdPrint_Click();
+    const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    if (gPreviews->shown.size() != 1)
+        throw std::runtime_error("no preview");
+    gPreviews->closeAll();
+    delete w;
+    return ms;
+}
+
+// The reports of one office: the program's connections opened on it while it is measured.
+struct Office {
+    bench::GeneratedOffice* office;
+    explicit Office(bench::GeneratedOffice* o) : office(o) {}
+    QString refNo;
+    QString ya;
+    qint64 taxpayers = 0;
+    std::vector<double> incomeCalculations;
+
+    void enter()
+    {
+        files::setProgramFolder(office->folder);
+        gConnMain.open(office->dataSource("MOVREL_B"));
+        gSecurity.DBF.open(office->dataSource("QUENDARIS"));
+        gUserId = QStringLiteral("ADMIN");
+        if (!refNo.isEmpty())
+            return;
+        const db::Recordset rs = gConnMain.query(
+            QStringLiteral("SELECT TC_REF_NO, TC_YA FROM TAX_COMPUTATION ORDER BY TC_YA DESC, TC_REF_NO"));
+        if (rs.isEmpty())
+            throw std::runtime_error("The generated database holds no computation.");
+        refNo = rs.at(0, 0).toString();
+        ya = rs.at(0, 1).toString();
+        taxpayers = gConnMain.scalar(QStringLiteral("SELECT COUNT(*) FROM TAXP_PROFILE")).toLongLong();
     }
-}
-
-void IncomeCalculationToPreview(benchmark::State& state)
-{
-    PrintToPreview<frmReportIncomeCalculation>(state, [](frmReportIncomeCalculation* w) {
-        gPrintRefNo = gRefNo;
-        gPrintYA = gYa;
-        w->Form_Load(nullptr);
-    });
-}
-
-void ClientFileDetailsOfAllToPreview(benchmark::State& state)
-{
-    PrintToPreview<frmReportPrinter>(state, [](frmReportPrinter* w) {
-        gPrintRefNo.clear();
-        gPrintYA = gYa;
-        w->Form_Load(nullptr, QStringLiteral("Profile - Client File Info"));
-    });
-}
+    void leave()
+    {
+        gSecurity.DBF.close();
+        gConnMain.close();
+    }
+    // One taxpayer's income calculation printed `count` times (a first one untimed).
+    void round(int count)
+    {
+        enter();
+        for (int i = -1; i < count; ++i) {
+            const double ms = printToPreview<frmReportIncomeCalculation>([this](frmReportIncomeCalculation* w) {
+                gPrintRefNo = refNo;
+                gPrintYA = ya;
+                w->Form_Load(nullptr);
+            });
+            if (i >= 0)
+                incomeCalculations.push_back(ms);
+        }
+        leave();
+    }
+};
 
 }  // namespace
-
-BENCHMARK(IncomeCalculationToPreview)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(20)->ReportAggregatesOnly(true);
-BENCHMARK(ClientFileDetailsOfAllToPreview)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {
@@ -114,56 +137,60 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir root(QDir::tempPath() + QStringLiteral("/movrel-bench-XXXXXX"));
-    const bench::GeneratedOffice office(argc, argv, root);
-    if (office.folder.isEmpty())
+    bench::OfficePair offices(argc, argv, root);
+    if (!offices.ok())
         return 1;
     gBoxes = std::make_shared<msgbox::ScriptedProvider>();
     msgbox::install(gBoxes);
-    files::setProgramFolder(office.folder);
     gPreviews = std::make_shared<Previews>();
     report::installPresenter(gPreviews);
     law::registerReportFunctions();
+    Office office(&offices.large());
+    std::optional<Office> office500;
+    if (offices.small())
+        office500.emplace(offices.small());
+    std::vector<double> clientFiles;
     try {
-        gConnMain.open(office.dataSource("MOVREL_B"));
-        gSecurity.DBF.open(office.dataSource("QUENDARIS"));
-        gUserId = QStringLiteral("ADMIN");
-        const db::Recordset rs = gConnMain.query(
-            QStringLiteral("SELECT TC_REF_NO, TC_YA FROM TAX_COMPUTATION ORDER BY TC_YA DESC, TC_REF_NO"));
-        if (rs.isEmpty()) {
-            std::fprintf(stderr, "The generated database holds no computation.\n");
-            return 1;
+        // The two offices in turns, so that whatever else the machine does weighs on both alike.
+        for (int round = 0; round < 4; ++round) {
+            if (office500)
+                office500->round(5);
+            office.round(5);
         }
-        gRefNo = rs.at(0, 0).toString();
-        gYa = rs.at(0, 1).toString();
-        gTaxpayers = gConnMain.scalar(QStringLiteral("SELECT COUNT(*) FROM TAXP_PROFILE")).toLongLong();
+        // The client files of every taxpayer of the office asked for.
+        office.enter();
+        for (int i = 0; i < 3; ++i)
+            clientFiles.push_back(printToPreview<frmReportPrinter>([&](frmReportPrinter* w) {
+                gPrintRefNo.clear();
+                gPrintYA = office.ya;
+                w->Form_Load(nullptr, QStringLiteral("Profile - Client File Info"));
+            }));
+        office.leave();
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
         return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
     }
-    std::printf("Income calculation of %s for %s (%s); limits: 300 ms, and 3 s for the client files of the %lld "
-                "taxpayers.\n",
-                qPrintable(gRefNo), qPrintable(gYa), qPrintable(office.engine.name), gTaxpayers);
-    benchmark::Initialize(&argc, argv);
-    bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    if (const double ms = reporter.median("IncomeCalculationToPreview"); ms >= 0)
-        bench::oneTaxpayerGoal(QStringLiteral("one taxpayer's income calculation to its preview"), office.engine.name,
-                               gTaxpayers, ms);
-    if (const double ms = reporter.median("ClientFileDetailsOfAllToPreview"); ms >= 0) {
-        // 3 s for every 20,000 taxpayers, and memory bounded whatever the office's size.
-        const double limit = 3000.0 * std::max<qint64>(gTaxpayers, 20000) / 20000.0;
-        bench::limitGoal(QStringLiteral("the client files of all %1 taxpayers to the preview")
-                             .arg(QLocale::c().toString(gTaxpayers)),
-                         ms, limit, "ms");
-        bench::limitGoal(QStringLiteral("the peak memory of this process with them (at 100,000 taxpayers)"),
-                         bench::peakMegabytes(), 150, "MB");
-    }
-    for (const msgbox::ScriptedProvider::Shown& s : gBoxes->shown)
-        if (s.text != QLatin1String("Confirm Printing ?"))
-            std::fprintf(stderr, "box: %s\n", qPrintable(s.text));
+    std::printf("Income calculation of %s for %s (%s): median %.2f ms over %zu prints (limit 300 ms); the client files "
+                "of the %lld taxpayers: median %.0f ms over %zu prints.\n",
+                qPrintable(office.refNo), qPrintable(office.ya), qPrintable(offices.large().engine.name),
+                bench::median(office.incomeCalculations), office.incomeCalculations.size(), office.taxpayers,
+                bench::median(clientFiles), clientFiles.size());
+    if (office500)
+        bench::officeGoal(QStringLiteral("one taxpayer's income calculation to its preview"), "ms", office.taxpayers,
+                          bench::median(office.incomeCalculations), bench::median(office500->incomeCalculations));
+    // 3 s for every 20,000 taxpayers, and memory bounded whatever the office's size.
+    const double limit = 3000.0 * std::max<qint64>(office.taxpayers, 20000) / 20000.0;
+    bench::limitGoal(QStringLiteral("the client files of all %1 taxpayers to the preview")
+                         .arg(QLocale::c().toString(office.taxpayers)),
+                     bench::median(clientFiles), limit, "ms");
+    bench::limitGoal(QStringLiteral("the peak memory of this process with them (at 100,000 taxpayers)"),
+                     bench::peakMegabytes(), 150, "MB");
+    for (const msgbox::ScriptedProvider::Shown& shown : gBoxes->shown)
+        if (shown.text != QLatin1String("Confirm Printing ?"))
+            std::fprintf(stderr, "box: %s\n", qPrintable(shown.text));
     report::installPresenter(nullptr);
-    gSecurity.DBF.close();
-    gConnMain.close();
     return 0;
 }

@@ -1,38 +1,50 @@
 // The speed of the year-end roll-forward on the generated database of bench_computation
 // (500 taxpayers unless told otherwise, years 2008 to 2010): one taxpayer with 5 business sources
 // and 3 profit and loss accounts carried from 2009 into 2010 with every option (the run's limit
-// is 2 s, the embedded database's lock time-out for the other workstations being 5 s), and the
-// taxpayers of the office (500 of them at most, spread over it) carried from 2010 into 2011, one
-// run each; then the whole office carried in one run, as the window's office-wide year end does.
+// is 2 s, the embedded database's lock time-out for the other workstations being 5 s); then the
+// whole office carried from 2010 into 2011 in one run, as the window's office-wide year end does,
+// each taxpayer's statements replayed after him through SQLite's own library on a copy of the
+// databases taken before the run, each statement prepared once: the year end's CPU a taxpayer set
+// beside the CPU of its own statements.
 //
 //   bench_yearend [--taxpayers N] [--server URL]
 //                                 generate an office of N taxpayers in a temporary folder, its
-//                                 databases on that PostgreSQL server when given
+//                                 databases on that PostgreSQL server when given (no replay there)
 //   bench_yearend --folder DIR [--server URL]
 //                                 use a program folder made by bench_computation --generate DIR
-//   --whole-office yes            the year end of the whole office in one run also above 20,000
-//                                 taxpayers
+//                                 (its files are copied for the replay, never changed by it)
+//   --whole-office yes            the year end of the whole office also above 20,000 taxpayers
 //   --per-commit N                taxpayers to a commit in that run (the program's own otherwise)
+//   --replay no                   no replay (for a profile of the year end alone)
 //   (generated_folder.h says more of the options)
 
 #include "bench_goals.h"
 #include "bench_support.h"
 #include "generated_folder.h"
 
+#include "administration/ProgramSetup.h"
 #include "administration/yearend.h"
 #include "computation/ComputationContext.h"
 #include "platform/db.h"
+#include "platform/db_trace.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/schema.h"
 
 #include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -102,6 +114,147 @@ void enlarge(db::Connection& c, const QString& ref)
     tx.commit();
 }
 
+// The statements a run sends, replayed through SQLite's own library on copies of the databases
+// taken before the run: each text prepared once and kept, the same values bound, every row stepped
+// to and its values read.
+class Replay {
+public:
+    ~Replay()
+    {
+        for (auto& [name, file] : files_) {
+            for (auto& [sql, stmt] : file.statements)
+                sqlite3_finalize(stmt);
+            sqlite3_close_v2(file.db);
+        }
+    }
+    // The copy of the database file a connection works on, made now.
+    bool copy(db::Connection& conn, const QString& dataSource, const QString& file)
+    {
+        const QString target = file + QStringLiteral(".replay");
+        QFile::remove(target);
+        if (!QFile::copy(file, target))
+            return false;
+        File f;
+        if (sqlite3_open_v2(QFile::encodeName(target).constData(), &f.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK)
+            return false;
+        // Set as the program's connection to the file stands, so that the engine does the same work.
+        QByteArray pragmas;
+        for (const char* name : {"journal_mode", "synchronous", "foreign_keys", "cache_size"})
+            pragmas += QByteArray("PRAGMA ") + name + " = " +
+                       conn.scalar(QStringLiteral("PRAGMA %1").arg(QLatin1String(name)))
+                           .toString()
+                           .toUtf8() +
+                       ";";
+        sqlite3_exec(f.db, pragmas.constData(), nullptr, nullptr, nullptr);
+        files_.emplace(dataSource, f);
+        connections_[&conn] = dataSource;
+        return true;
+    }
+    // Records a statement of a connection the replay copied.
+    void record(db::Connection& conn, const QString& sql, const QVariantList& params)
+    {
+        const auto it = connections_.find(&conn);
+        if (it != connections_.end())
+            pending_.push_back({&files_.at(it->second), sql, params});
+    }
+    // Runs what was recorded since the last time; returns how many statements.
+    size_t run()
+    {
+        for (const Sent& s : pending_)
+            runOne(*s.file, s.sql, s.params);
+        const size_t n = pending_.size();
+        pending_.clear();
+        return n;
+    }
+    int failures() const { return failures_; }
+
+private:
+    struct File {
+        sqlite3* db = nullptr;
+        std::map<QString, sqlite3_stmt*> statements;
+    };
+    struct Sent {
+        File* file;
+        QString sql;
+        QVariantList params;
+    };
+    void runOne(File& f, const QString& sql, const QVariantList& params)
+    {
+        sqlite3_stmt*& stmt = f.statements[sql];
+        if (!stmt) {
+            const QByteArray text = sql.toUtf8();
+            if (sqlite3_prepare_v2(f.db, text.constData(), static_cast<int>(text.size()), &stmt, nullptr) != SQLITE_OK) {
+                ++failures_;
+                return;
+            }
+        }
+        std::vector<QByteArray> texts(static_cast<size_t>(params.size()));
+        for (qsizetype i = 0; i < params.size(); ++i) {
+            const QVariant& v = params[i];
+            const int n = static_cast<int>(i + 1);
+            if (v.isNull()) {
+                sqlite3_bind_null(stmt, n);
+                continue;
+            }
+            switch (v.typeId()) {
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::Bool:
+                case QMetaType::LongLong:
+                    sqlite3_bind_int64(stmt, n, v.toLongLong());
+                    break;
+                case QMetaType::Double:
+                    sqlite3_bind_double(stmt, n, v.toDouble());
+                    break;
+                case QMetaType::QDate:
+                    texts[static_cast<size_t>(i)] = v.toDate().toString(Qt::ISODate).toUtf8();
+                    sqlite3_bind_text(stmt, n, texts[static_cast<size_t>(i)].constData(), -1, SQLITE_STATIC);
+                    break;
+                case QMetaType::QDateTime:
+                    texts[static_cast<size_t>(i)] =
+                        v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).toUtf8();
+                    sqlite3_bind_text(stmt, n, texts[static_cast<size_t>(i)].constData(), -1, SQLITE_STATIC);
+                    break;
+                default:
+                    texts[static_cast<size_t>(i)] = v.toString().toUtf8();
+                    sqlite3_bind_text(stmt, n, texts[static_cast<size_t>(i)].constData(),
+                                      static_cast<int>(texts[static_cast<size_t>(i)].size()), SQLITE_STATIC);
+                    break;
+            }
+        }
+        int rc;
+        qint64 touched = 0;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const int columns = sqlite3_column_count(stmt);
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(stmt, c)) {
+                    case SQLITE_INTEGER:
+                        touched += sqlite3_column_int64(stmt, c);
+                        break;
+                    case SQLITE_FLOAT:
+                        touched += static_cast<qint64>(sqlite3_column_double(stmt, c));
+                        break;
+                    case SQLITE_NULL:
+                        break;
+                    default:
+                        touched += sqlite3_column_bytes(stmt, c);
+                        break;
+                }
+            }
+        }
+        if (rc != SQLITE_DONE)
+            ++failures_;
+        sqlite3_reset(stmt);
+        sink_ += touched;
+    }
+    std::map<QString, File> files_;
+    std::map<const db::Connection*, QString> connections_;
+    std::vector<Sent> pending_;
+    int failures_ = 0;
+    qint64 sink_ = 0;
+};
+
 bool carry(computation::ComputationContext& ctx, const QString& ref, const QString& ya)
 {
     yearend::Request r;
@@ -154,62 +307,82 @@ int main(int argc, char** argv)
             bench::median(ms), bench::median(cpu), *std::max_element(ms.begin(), ms.end()), ms.size(),
             static_cast<double>(db::statementCount() - statementsBefore) / static_cast<double>(ms.size()));
 
-        const db::Recordset refs = main.query(S("SELECT DISTINCT TC_REF_NO FROM TAX_COMPUTATION ORDER BY TC_REF_NO"));
-        const int step = std::max(1, refs.recordCount() / 500);
-        QElapsedTimer t;
-        t.start();
-        const double cpuBefore = bench::processCpuMs();
-        int carried = 0;
-        int failed = 0;
-        const quint64 officeStatementsBefore = db::statementCount();
-        for (int i = 0; i < refs.recordCount(); i += step, ++carried)
-            failed += carry(ctx, refs.at(i, 0).toString(), S("2010")) ? 0 : 1;
-        const double total = t.nsecsElapsed() / 1e9;
-        const double officeCpu = bench::processCpuMs() - cpuBefore;
-        std::printf(
-            "The office of %d taxpayers (%s): %d of them carried from 2010 to 2011, every option: %.1f s in "
-            "all, %.0f ms each (%.0f ms of this process's CPU, %.0f statements) (%d failed)\n",
-            refs.recordCount(), qPrintable(office.engine.name), carried, total, 1000 * total / std::max(1, carried),
-            officeCpu / std::max(1, carried),
-            static_cast<double>(db::statementCount() - officeStatementsBefore) / std::max(1, carried), failed);
-        const qint64 taxpayers = main.scalar(S("SELECT COUNT(*) FROM TAXP_PROFILE")).toLongLong();
-        bench::oneTaxpayerGoal(S("the year end of a taxpayer of the office"), office.engine.name, taxpayers,
-                               1000 * total / std::max(1, carried));
-        bench::oneTaxpayerGoal(S("this process's CPU in the year end of a taxpayer of the office"), office.engine.name,
-                               taxpayers, officeCpu / std::max(1, carried));
-
         // The year end of the whole office in one run, as the window runs it: several taxpayers to
         // a commit. An office of more than 20,000 taxpayers only when asked (it takes long).
-        if (refs.recordCount() <= 20000 || bench::optionValue(argc, argv, "--whole-office") == S("yes")) {
-            yearend::OfficeRequest whole;
-            whole.ya = S("2010");
-            whole.options = {true, true, true, true, true, true};
-            whole.allowed = [](const QString&, const QString&, const QString&) { return true; };
-            if (const int perCommit = bench::optionValue(argc, argv, "--per-commit").toInt(); perCommit > 0)
-                whole.taxpayersPerCommit = perCommit;
-            QElapsedTimer wholeClock;
-            wholeClock.start();
-            const double wholeCpuBefore = bench::processCpuMs();
-            const yearend::OfficeResult result = yearend::runOffice(ctx, whole);
-            const double seconds = wholeClock.nsecsElapsed() / 1e9;
-            const double each = 1000 * seconds / std::max(1, result.total);
-            std::printf(
-                "The whole office in one run (%d taxpayers, %d to a commit), 2010 to 2011: %.1f s, %.1f ms "
-                "each (%.1f ms of this process's CPU), %d carried, %zu failed\n",
-                result.total, whole.taxpayersPerCommit, seconds, each,
-                (bench::processCpuMs() - wholeCpuBefore) / std::max(1, result.total), result.carried,
-                result.failed.size());
-            if (office.engine.server)
-                std::printf(
-                    "(The year end of an office of 20,000 taxpayers at this pace: %.0f s; the goal of 90 s is "
-                    "the embedded database's.)\n",
-                    each * 20000 / 1000);
-            else
-                bench::limitGoal(S("the year end of an office of 20,000 taxpayers on SQLite (at this pace)"),
-                                 each * 20000 / 1000, 90, "s");
-        } else {
+        const qint64 taxpayers = main.scalar(S("SELECT COUNT(*) FROM TAXP_PROFILE")).toLongLong();
+        if (taxpayers > 20000 && bench::optionValue(argc, argv, "--whole-office") != S("yes")) {
             std::printf("The whole office in one run: left out above 20,000 taxpayers (--whole-office yes runs it).\n");
+            return 0;
         }
+        // The replay of its statements, on copies of the databases as they stand before the run.
+        Replay replay;
+        const bool replaying =
+            !office.engine.server && bench::optionValue(argc, argv, "--replay") != S("no") &&
+            replay.copy(main, S("MOVREL_B"), setup::databaseFilePath(office.folder, S("MOVREL_B"))) &&
+            replay.copy(ca, S("MOVREL_CA_B"), setup::databaseFilePath(office.folder, S("MOVREL_CA_B")));
+        if (replaying)
+            db::setStatementTracer(
+                [&](db::Connection& c, const QString& sql, const QVariantList& params) { replay.record(c, sql, params); });
+        yearend::OfficeRequest whole;
+        whole.ya = S("2010");
+        whole.options = {true, true, true, true, true, true};
+        whole.allowed = [](const QString&, const QString&, const QString&) { return true; };
+        if (const int perCommit = bench::optionValue(argc, argv, "--per-commit").toInt(); perCommit > 0)
+            whole.taxpayersPerCommit = perCommit;
+        double replayCpu = 0;
+        double replayWall = 0;
+        size_t replayed = 0;
+        const auto replayNow = [&] {
+            if (!replaying)
+                return;
+            QElapsedTimer t;
+            t.start();
+            const double before = bench::processCpuMs();
+            replayed += replay.run();
+            replayCpu += bench::processCpuMs() - before;
+            replayWall += t.nsecsElapsed() / 1e6;
+        };
+        // Each taxpayer's statements are replayed as soon as he is carried: the two take their
+        // turns, so that whatever else the machine does weighs on both alike.
+        whole.progress = [&](const yearend::OfficeProgress&) {
+            replayNow();
+            return true;
+        };
+        QElapsedTimer wholeClock;
+        wholeClock.start();
+        const double wholeCpuBefore = bench::processCpuMs();
+        const quint64 officeStatementsBefore = db::statementCount();
+        const yearend::OfficeResult result = yearend::runOffice(ctx, whole);
+        replayNow();
+        db::setStatementTracer(nullptr);
+        const double wall = wholeClock.nsecsElapsed() / 1e6 - replayWall;
+        const double officeCpu = bench::processCpuMs() - wholeCpuBefore - replayCpu;
+        const double each = std::max(1, result.total);
+        std::printf(
+            "The whole office in one run (%d taxpayers, %d to a commit, %s), 2010 to 2011: %.1f s, %.2f ms each "
+            "(%.2f ms of this process's CPU, %.0f statements), %d carried, %zu failed\n",
+            result.total, whole.taxpayersPerCommit, qPrintable(office.engine.name), wall / 1000, wall / each,
+            officeCpu / each, static_cast<double>(db::statementCount() - officeStatementsBefore) / each, result.carried,
+            result.failed.size());
+        if (replaying) {
+            std::printf(
+                "Its statements replayed through SQLite's library, each prepared once: %.2f ms of CPU a taxpayer "
+                "(%.0f statements a taxpayer, %d refused by the copy)\n",
+                replayCpu / each, static_cast<double>(replayed) / each, replay.failures());
+            bench::ratioGoal(S("the year end's CPU a taxpayer"), "ms", officeCpu / each, S("in the year end"),
+                             replayCpu / each, S("of its statements replayed natively"), 1.5);
+        } else {
+            std::printf("(No replay on a server: the goal of 1.5 times the replay is the embedded database's.)\n");
+        }
+        if (office.engine.server)
+            std::printf("(The year end of an office of 20,000 taxpayers at this pace: %.0f s; the goal of 90 s is the "
+                        "embedded database's.)\n",
+                        wall / each * 20000 / 1000);
+        else if (result.total == 20000)
+            bench::limitGoal(S("the year end of an office of 20,000 taxpayers"), wall / 1000, 90, "s");
+        else
+            bench::limitGoal(S("the year end of an office of 20,000 taxpayers (at this pace)"), wall / each * 20000 / 1000,
+                             90, "s");
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
         return 1;

@@ -16,6 +16,7 @@
 #include "platform/db.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include <unistd.h>
 
@@ -41,22 +43,46 @@ inline QString optionValue(int argc, char** argv, const char* name)
 class GeneratedOffice {
 public:
     GeneratedOffice(int argc, char** argv, const QTemporaryDir& root)
+        : GeneratedOffice(argc, argv, root, optionValue(argc, argv, "--taxpayers"), QStringLiteral("program"),
+                          optionValue(argc, argv, "--folder"))
     {
-        const QString server = optionValue(argc, argv, "--server");
+    }
+    // An office of `taxpayers` (500 when empty) generated in `name` under `root` (its databases on
+    // the run's server, under a prefix of their own), or the program folder `given` made before.
+    GeneratedOffice(int argc, char** argv, const QTemporaryDir& root, const QString& taxpayers, const QString& name,
+                    const QString& given)
+    {
+        QString server = optionValue(argc, argv, "--server");
         if (!server.isEmpty()) {
             engine.name = QStringLiteral("PostgreSQL");
             engine.server = setup::ServerOptions::parse(server);
+            if (given.isEmpty()) {
+                // Two offices of one run keep their databases apart.
+                engine.server->prefix += QLatin1Char('_') + name.toLower();
+                server = engine.server->url();
+            }
         }
-        folder = optionValue(argc, argv, "--folder");
+        folder = given;
         if (!folder.isEmpty()) {
             folder = QDir(folder).absolutePath();
+            // The generator registered the folder's data sources in the ODBC file beside it.
+            const QString beside = folder + QStringLiteral("-odbc");
+            const bool registeredBeside = QFile::exists(beside + QStringLiteral("/odbc.ini"));
+            odbcIni = registeredBeside ? beside + QStringLiteral("/odbc.ini") : qEnvironmentVariable("ODBCINI");
+            settingsDir = registeredBeside ? beside + QStringLiteral("/settings")
+                                           : qEnvironmentVariable("MOVREL_SETTINGS_DIR");
+            qputenv("ODBCINI", odbcIni.toLocal8Bit());
+            qputenv("MOVREL_SETTINGS_DIR", settingsDir.toLocal8Bit());
             settle();
             return;
         }
-        const QString taxpayers = optionValue(argc, argv, "--taxpayers");
-        qputenv("ODBCINI", (root.path() + QStringLiteral("/odbc.ini")).toLocal8Bit());
-        qputenv("MOVREL_SETTINGS_DIR", (root.path() + QStringLiteral("/settings")).toLocal8Bit());
-        const QString made = root.path() + QStringLiteral("/program");
+        // Each office registers its data sources in an ODBC file of its own, beside its folder (the
+        // program opens them by name).
+        const QString made = root.path() + QLatin1Char('/') + name;
+        odbcIni = made + QStringLiteral("-odbc/odbc.ini");
+        settingsDir = made + QStringLiteral("-odbc/settings");
+        qputenv("ODBCINI", odbcIni.toLocal8Bit());
+        qputenv("MOVREL_SETTINGS_DIR", settingsDir.toLocal8Bit());
         QStringList args{QStringLiteral("--generate"), made};
         if (!taxpayers.isEmpty())
             args << QStringLiteral("--taxpayers") << taxpayers;
@@ -99,6 +125,9 @@ public:
 
     QString folder;  // empty when the generator failed
     Engine engine;
+    // The ODBC file that registers its data sources, and the folder of its settings.
+    QString odbcIni;
+    QString settingsDir;
 
 private:
     // The files of an office just generated or copied are written to the disk before anything is
@@ -113,14 +142,47 @@ private:
     bool generated_ = false;
 };
 
+// The offices a one-taxpayer figure is measured on side by side: one of 500 taxpayers and the one
+// the run asks for (--taxpayers N, 20,000 when not given), generated in turn. One office alone
+// when N is 500 (or when --folder names a program folder: nothing to set beside it).
+class OfficePair {
+public:
+    OfficePair(int argc, char** argv, const QTemporaryDir& root)
+    {
+        QString taxpayers = optionValue(argc, argv, "--taxpayers");
+        if (taxpayers.isEmpty())
+            taxpayers = QStringLiteral("20000");
+        const QString given = optionValue(argc, argv, "--folder");
+        large_ = std::make_unique<GeneratedOffice>(argc, argv, root, taxpayers, QStringLiteral("office"), given);
+        if (given.isEmpty() && taxpayers.toInt() != 500)
+            small_ = std::make_unique<GeneratedOffice>(argc, argv, root, QStringLiteral("500"), QStringLiteral("office500"),
+                                                       QString());
+    }
+    bool ok() const { return !large_->folder.isEmpty() && (!small_ || !small_->folder.isEmpty()); }
+    // The office asked for, and the one of 500 beside it (null when there is none).
+    GeneratedOffice& large() { return *large_; }
+    GeneratedOffice* small() { return small_.get(); }
+
+private:
+    std::unique_ptr<GeneratedOffice> large_;
+    std::unique_ptr<GeneratedOffice> small_;
+};
+
+// Whether the run asks for no server; says so when it does.
+inline bool onEmbeddedFiles(int argc, char** argv)
+{
+    if (optionValue(argc, argv, "--server").isEmpty())
+        return true;
+    std::fprintf(stderr, "This benchmark runs on the embedded database files only.\n");
+    return false;
+}
+
 // The program folder of a generated office on the embedded files, for the benchmarks that take
 // --folder DIR and --taxpayers N only. Empty when the generator failed.
 inline QString generatedProgramFolder(int argc, char** argv, const QTemporaryDir& root)
 {
-    if (!optionValue(argc, argv, "--server").isEmpty()) {
-        std::fprintf(stderr, "This benchmark runs on the embedded database files only.\n");
+    if (!onEmbeddedFiles(argc, argv))
         return {};
-    }
     const GeneratedOffice office(argc, argv, root);
     return office.folder;
 }

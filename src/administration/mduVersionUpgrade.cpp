@@ -89,17 +89,23 @@ struct ProgressDialog {
 
 // The computations to which the law of their year, as this version holds it, gives other figures
 // than those stored are worked out again, each on its own, once the database is current; the user
-// is told which (and those that could not be).
+// is told which (and those that could not be). The stored computations are read only when the law
+// differs from the one the database was last checked against: once checked, a start reads none of
+// them, and a computation that could not be worked out is named at the start that found it.
 void recomputeWhatTheLawChanged(db::Connection& conn, upgrade::Outcome& outcome)
 {
-    if (upgrade::computationsTheLawChanged(conn).empty() && outcome.reliefFilled.empty())
+    if (outcome.reliefFilled.empty() && upgrade::checkedAgainstThisLaw(conn))
         return;
-    ProgressDialog dialog;
-    db::Connection ca;
-    ca.open(schema::dsnName(schema::DataSource::MovrelCaB));
-    computation::ComputationContext ctx(conn);
-    ctx.capitalAllowance = &ca;
-    upgrade::recomputeWhatTheLawChanged(ctx, outcome);
+    const std::vector<qint64> found = upgrade::computationsTheLawChanged(conn);
+    if (!found.empty() || !outcome.reliefFilled.empty()) {
+        ProgressDialog dialog;
+        db::Connection ca;
+        ca.open(schema::dsnName(schema::DataSource::MovrelCaB));
+        computation::ComputationContext ctx(conn);
+        ctx.capitalAllowance = &ca;
+        upgrade::recomputeWhatTheLawChanged(ctx, outcome, &found);
+    }
+    upgrade::markCheckedAgainstThisLaw(conn);
 }
 
 }  // namespace

@@ -4,14 +4,19 @@
 #include "computation/engine/figure_catalog.h"
 #include "computation/engine/gift_lines.h"
 #include "computation/save/recompute.h"
+#include "law/fingerprint.h"
 #include "law/law.h"
 #include "platform/amount.h"
 #include "platform/db_structure.h"
+#include "platform/files.h"
 #include "platform/schema.h"
+#include "reference/code_lists.h"
 #include "reference/reloads.h"
 #include "shell/menu_rows.h"
 
+#include <QCryptographicHash>
 #include <QDate>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -1317,85 +1322,154 @@ std::vector<qint64> computationsTheLawChanged(db::Connection& conn)
     std::vector<qint64> keys;
     if (!conn.tableExists(QStringLiteral("TAX_COMPUTATION")))
         return keys;
-    // The gift lines of every computation, the first row of each line (as the returns read them).
-    std::map<qint64, std::map<int, double>> gifts;
-    if (conn.tableExists(QStringLiteral("TAX_GIFTS"))) {
-        db::Recordset g =
-            conn.query(QStringLiteral("SELECT TC_KEY, TCG_KEY, TCG_AMOUNT FROM TAX_GIFTS ORDER BY TC_KEY, TCG_KEY"));
-        while (g.next())
-            if (const std::optional<double> a = amountOf(g.text(2)))
-                gifts[g.integer(QStringLiteral("TC_KEY"))].emplace(
-                    static_cast<int>(g.integer(QStringLiteral("TCG_KEY"))), *a);
-    }
-    // The computations whose income at the flat rate of a non-resident (row 0 of the income at
-    // other rates) bears no tax.
-    QSet<qint64> untaxedAtTheFlatRate;
-    if (conn.tableExists(QStringLiteral("CHARGEABLE_INCOME"))) {
-        db::Recordset c = conn.query(QStringLiteral("SELECT TC_KEY, CHARGEABLE0, INCOME0 FROM CHARGEABLE_INCOME"));
-        while (c.next())
-            if (amountOf(c.text(1)).value_or(0) > 0 && amountOf(c.text(2)).value_or(-1) == 0)
-                untaxedAtTheFlatRate.insert(c.integer(QStringLiteral("TC_KEY")));
-    }
+    const bool hasGifts = conn.tableExists(QStringLiteral("TAX_GIFTS"));
+    const bool hasChargeable = conn.tableExists(QStringLiteral("CHARGEABLE_INCOME"));
+    // A page of computations at a time, with the gift lines and the income at other rates of that
+    // page's keys alone: an office of any size is checked in the memory of one page.
+    constexpr int kPage = 1000;
     // The figures' columns as the worksheet declares them.
     using computation::Fig;
     const auto column = [](Fig figure) { return computation::figureCatalog().at(figure).column; };
-    db::Recordset rs = conn.query(
-        QStringLiteral("SELECT TC_KEY, %1, TC_TYPE, %2, %3, %4, %5, %6, %7 FROM TAX_COMPUTATION ORDER BY TC_KEY")
-            .arg(column(Fig::txtYA), column(Fig::txtAggregateIncome_0), column(Fig::txtAggIncomeSR),
-                 column(Fig::txtApprDonation), column(Fig::txtSec110Dividend), column(Fig::txtDividend),
-                 column(Fig::txtDividendSpouse)));
-    while (rs.next()) {
-        const qint64 key = rs.integer(QStringLiteral("TC_KEY"));
-        const QString ya = rs.text(1);
-        const bool nonResident = rs.text(2).trimmed() == QLatin1String("M");
-        const std::optional<double> aggregate = amountOf(rs.text(3));
-        // A set-off of dividend tax in a year whose dividends are single-tier (from YA 2014).
-        if (!law::dividendsCarryTaxCredit(ya) && amountOf(rs.text(6)).value_or(0) != 0) {
-            keys.push_back(key);
-            continue;
+    std::optional<qint64> after;
+    for (;;) {
+        db::Recordset rs = conn.query(
+            QStringLiteral("SELECT TC_KEY, %1, TC_TYPE, %2, %3, %4, %5, %6, %7 FROM TAX_COMPUTATION%8 ORDER BY TC_KEY LIMIT %9")
+                .arg(column(Fig::txtYA), column(Fig::txtAggregateIncome_0), column(Fig::txtAggIncomeSR),
+                     column(Fig::txtApprDonation), column(Fig::txtSec110Dividend), column(Fig::txtDividend),
+                     column(Fig::txtDividendSpouse), after ? QStringLiteral(" WHERE TC_KEY > ?") : QString())
+                .arg(kPage),
+            after ? db::Params{*after} : db::Params{});
+        if (rs.isEmpty())
+            break;
+        const qint64 first = rs.at(0, 0).toLongLong();
+        const qint64 last = rs.at(rs.recordCount() - 1, 0).toLongLong();
+        const db::Params range{first, last};
+        // The gift lines of the page's computations, the first row of each line (as the returns
+        // read them).
+        std::map<qint64, std::map<int, double>> gifts;
+        if (hasGifts) {
+            db::Recordset g = conn.query(QStringLiteral("SELECT TC_KEY, TCG_KEY, TCG_AMOUNT FROM TAX_GIFTS WHERE TC_KEY "
+                                                        ">= ? AND TC_KEY <= ? ORDER BY TC_KEY, TCG_KEY"),
+                                         range);
+            while (g.next())
+                if (const std::optional<double> a = amountOf(g.text(2)))
+                    gifts[g.integer(QStringLiteral("TC_KEY"))].emplace(
+                        static_cast<int>(g.integer(QStringLiteral("TCG_KEY"))), *a);
         }
-        // Dividends counted in the income of a year whose dividends are exempt (single-tier,
-        // from YA 2014), the taxpayer's own or a husband's or wife's.
-        if (law::dividendsExempt(ya) &&
-            (amountOf(rs.text(7)).value_or(0) != 0 || amountOf(rs.text(8)).value_or(0) != 0)) {
-            keys.push_back(key);
-            continue;
+        // The computations whose income at the flat rate of a non-resident (row 0 of the income at
+        // other rates) bears no tax.
+        QSet<qint64> untaxedAtTheFlatRate;
+        if (hasChargeable) {
+            db::Recordset c = conn.query(
+                QStringLiteral("SELECT TC_KEY, CHARGEABLE0, INCOME0 FROM CHARGEABLE_INCOME WHERE TC_KEY >= ? AND TC_KEY <= ?"),
+                range);
+            while (c.next())
+                if (amountOf(c.text(1)).value_or(0) > 0 && amountOf(c.text(2)).value_or(-1) == 0)
+                    untaxedAtTheFlatRate.insert(c.integer(QStringLiteral("TC_KEY")));
         }
-        // A non-resident's income at the flat rate left untaxed for want of a country (it is
-        // taxed at the rate of the year whatever his country).
-        if (nonResident && untaxedAtTheFlatRate.contains(key)) {
-            keys.push_back(key);
-            continue;
-        }
-        // Gifts deducted above what the law of the year lets through (stored before the limit of
-        // 7 % of the aggregate income reached the lines of the year).
-        if (const auto lines = gifts.find(key); lines != gifts.end() && aggregate) {
-            const double most = computation::DeductionOfGifts(ya, lines->second, *aggregate).deducted();
-            if (amountOf(rs.text(5)).value_or(0) > amount::round(most, 0) + 0.5) {
+        while (rs.next()) {
+            const qint64 key = rs.integer(QStringLiteral("TC_KEY"));
+            const QString ya = rs.text(1);
+            const bool nonResident = rs.text(2).trimmed() == QLatin1String("M");
+            const std::optional<double> aggregate = amountOf(rs.text(3));
+            // A set-off of dividend tax in a year whose dividends are single-tier (from YA 2014).
+            if (!law::dividendsCarryTaxCredit(ya) && amountOf(rs.text(6)).value_or(0) != 0) {
                 keys.push_back(key);
                 continue;
             }
-        }
-        if (nonResident)
-            continue;
-        const double relief = law::specialRelief(ya);
-        const std::optional<double> stored = amountOf(rs.text(4));
-        // A year without the relief (earlier versions gave YA 2015's to the years after it): one
-        // stored for it is taken out again.
-        if (relief == 0) {
-            if (stored.value_or(0) != 0)
+            // Dividends counted in the income of a year whose dividends are exempt (single-tier,
+            // from YA 2014), the taxpayer's own or a husband's or wife's.
+            if (law::dividendsExempt(ya) &&
+                (amountOf(rs.text(7)).value_or(0) != 0 || amountOf(rs.text(8)).value_or(0) != 0)) {
                 keys.push_back(key);
-            continue;
+                continue;
+            }
+            // A non-resident's income at the flat rate left untaxed for want of a country (it is
+            // taxed at the rate of the year whatever his country).
+            if (nonResident && untaxedAtTheFlatRate.contains(key)) {
+                keys.push_back(key);
+                continue;
+            }
+            // Gifts deducted above what the law of the year lets through (stored before the limit of
+            // 7 % of the aggregate income reached the lines of the year).
+            if (const auto lines = gifts.find(key); lines != gifts.end() && aggregate) {
+                const double most = computation::DeductionOfGifts(ya, lines->second, *aggregate).deducted();
+                if (amountOf(rs.text(5)).value_or(0) > amount::round(most, 0) + 0.5) {
+                    keys.push_back(key);
+                    continue;
+                }
+            }
+            if (nonResident)
+                continue;
+            const double relief = law::specialRelief(ya);
+            const std::optional<double> stored = amountOf(rs.text(4));
+            // A year without the relief (earlier versions gave YA 2015's to the years after it): one
+            // stored for it is taken out again.
+            if (relief == 0) {
+                if (stored.value_or(0) != 0)
+                    keys.push_back(key);
+                continue;
+            }
+            if (aggregate && *aggregate <= law::kSpecialReliefIncomeLimit && stored.value_or(0) != relief)
+                keys.push_back(key);
         }
-        if (aggregate && *aggregate <= law::kSpecialReliefIncomeLimit && stored.value_or(0) != relief)
-            keys.push_back(key);
+        if (rs.recordCount() < kPage)
+            break;
+        after = last;
     }
     return keys;
 }
 
-void recomputeWhatTheLawChanged(computation::ComputationContext& ctx, Outcome& out)
+namespace {
+
+// Raised whenever what computationsTheLawChanged looks for changes: every database is then
+// checked again under the new rules, whatever law it was checked against before.
+constexpr int kLawCheckRules = 2;
+
+const QString kLawMarkPrefix = QStringLiteral("L");
+
+}  // namespace
+
+QString lawMark()
 {
-    std::vector<qint64> keys = computationsTheLawChanged(ctx.main);
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(QByteArrayLiteral("rules ") + QByteArray::number(kLawCheckRules) + '\n');
+    h.addData(law::fingerprint());
+    // The scale the computations of the years it covers are worked out with, as the office keeps it.
+    const QString scale = files::programPath(QStringLiteral("TaxSchedule.txt"));
+    h.addData(QByteArrayLiteral("\nscale\n"));
+    if (QFileInfo(scale).isFile()) {
+        try {
+            h.addData(files::readBytes(scale, reference::kTaxScaleFile.bytes));
+        } catch (const files::FileError&) {
+            // Unreadable now: the check runs, and says so for each computation it cannot work out.
+            h.addData(QByteArrayLiteral("unreadable"));
+        }
+    }
+    return kLawMarkPrefix + QString::fromLatin1(h.result().left(4).toHex());
+}
+
+bool checkedAgainstThisLaw(db::Connection& conn)
+{
+    return conn.tableExists(kVersionTable) &&
+           conn.scalar(QStringLiteral("SELECT VERSION FROM RNQTAX_VERSIONS WHERE VERSION = ?"), {lawMark()}).isValid();
+}
+
+void markCheckedAgainstThisLaw(db::Connection& conn)
+{
+    const QString mark = lawMark();
+    db::Transaction tx(conn);
+    // The marks of the menu ("M...") and of the structure stay; only the law's is replaced.
+    conn.execute(QStringLiteral("DELETE FROM RNQTAX_VERSIONS WHERE VERSION LIKE ? AND VERSION <> ?"),
+                 {kLawMarkPrefix + QLatin1Char('%'), mark});
+    if (!conn.scalar(QStringLiteral("SELECT VERSION FROM RNQTAX_VERSIONS WHERE VERSION = ?"), {mark}).isValid())
+        conn.insertRow(kVersionTable, {{QStringLiteral("VERSION"), mark}});
+    tx.commit();
+}
+
+void recomputeWhatTheLawChanged(computation::ComputationContext& ctx, Outcome& out, const std::vector<qint64>* found)
+{
+    std::vector<qint64> keys = found ? *found : computationsTheLawChanged(ctx.main);
     keys.insert(keys.end(), out.reliefFilled.begin(), out.reliefFilled.end());
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
@@ -1404,10 +1478,20 @@ void recomputeWhatTheLawChanged(computation::ComputationContext& ctx, Outcome& o
     // assessed takes in what the other stored. Each is named by its taxpayer and year.
     QSet<qint64> transferring;
     QHash<qint64, QString> names;
-    if (!keys.empty()) {
-        db::Recordset t =
-            ctx.main.query(QStringLiteral("SELECT TC_KEY, TC_INCOME_TRANSFER_TO_HW, TC_PREFIX, TC_REF_NO, TC_YA FROM "
-                                          "TAX_COMPUTATION ORDER BY TC_KEY"));
+    // Only the computations found are read, a hundred keys to a statement.
+    constexpr size_t kKeysRead = 100;
+    for (size_t from = 0; from < keys.size(); from += kKeysRead) {
+        const size_t n = std::min(kKeysRead, keys.size() - from);
+        db::Params some;
+        for (size_t i = from; i < from + n; ++i)
+            some << keys[i];
+        QStringList marks;
+        for (size_t i = 0; i < n; ++i)
+            marks << QStringLiteral("?");
+        db::Recordset t = ctx.main.query(QStringLiteral("SELECT TC_KEY, TC_INCOME_TRANSFER_TO_HW, TC_PREFIX, TC_REF_NO, "
+                                                        "TC_YA FROM TAX_COMPUTATION WHERE TC_KEY IN (%1)")
+                                             .arg(marks.join(QLatin1Char(','))),
+                                         some);
         while (t.next()) {
             const qint64 key = t.integer(QStringLiteral("TC_KEY"));
             if (amountOf(t.text(1)).value_or(0) != 0)

@@ -109,12 +109,25 @@ void giveRowKeys(db::Connection& conn, schema::DataSource source);
 // (for want of a country, which the rate of the year does not depend on). Their keys, in order;
 // reads only.
 std::vector<qint64> computationsTheLawChanged(db::Connection& conn);
+// The law a check of the stored computations runs against, as a mark ("L" and eight hex digits):
+// drawn from the law this build holds, the rules of the check above and the program folder's
+// scale of tax charged (TaxSchedule.txt), so that any change of them gives a new mark.
+QString lawMark();
+// Whether the main database's computations were last checked against this law (its version
+// table holds the mark). The check, which reads every stored computation, runs at a start only
+// when they were not: a computation it could not work out again is named at that start alone.
+bool checkedAgainstThisLaw(db::Connection& conn);
+// Keeps the mark of this law as the database's last check, in place of the one before. Throws
+// db::DbError.
+void markCheckedAgainstThisLaw(db::Connection& conn);
 // Works those computations out again, and those whose special relief the upgrade filled in
 // (`out.reliefFilled`), and stores them, each as a change of its own (as a recomputation after a
 // save does), those that transfer their income to the husband or wife first (the one assessed
 // takes in what they store), listing each in `out.recomputed`; one that cannot be worked out keeps what it
-// stored and is listed in `out.skipped` with why. A second run finds none.
-void recomputeWhatTheLawChanged(computation::ComputationContext& ctx, Outcome& out);
+// stored and is listed in `out.skipped` with why. A second run finds none. `found`: what
+// computationsTheLawChanged answered just before, which is then not asked again.
+void recomputeWhatTheLawChanged(computation::ComputationContext& ctx, Outcome& out,
+                                const std::vector<qint64>* found = nullptr);
 
 // The company code of a business-source identifier: the text before the first hyphen, leading
 // blanks removed ("12-4" -> "12"); nothing when the text holds no hyphen.

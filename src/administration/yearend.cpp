@@ -9,6 +9,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/schema.h"
+#include "platform/text_chars.h"
 #include "shell/NotFound.h"
 
 #include <QDate>
@@ -64,11 +65,29 @@ Row copyOf(const schema::Table& t, const Recordset& rs, const Overrides& set)
 {
     Row row;
     row.reserve(t.columns.size());
-    for (const schema::Column& c : t.columns) {
-        const auto it = std::find_if(set.begin(), set.end(), [&](const auto& p) {
-            return p.first.compare(c.name, Qt::CaseInsensitive) == 0;
-        });
-        row.emplace_back(c.name, it != set.end() ? it->second : storedValue(rs, c.name));
+    // The value each column is set to, the first of `set` that names it: found once for all
+    // columns (a set of a hundred, the columns themselves, would be read through at each).
+    std::vector<const QVariant*> given(t.columns.size(), nullptr);
+    for (const auto& [name, value] : set)
+        for (size_t i = 0; i < t.columns.size(); ++i)
+            if (!given[i] && text::sameButCase(name, t.columns[i].name)) {
+                given[i] = &value;
+                break;
+            }
+    for (size_t i = 0; i < t.columns.size(); ++i) {
+        const schema::Column& c = t.columns[i];
+        if (given[i]) {
+            row.emplace_back(c.name, *given[i]);
+            continue;
+        }
+        // Each column looked up once (a row of a wide table has a hundred of them).
+        const int at = rs.columnIndex(c.name);
+        if (at < 0 || rs.eof()) {
+            row.emplace_back(c.name, storedValue(rs, c.name));
+            continue;
+        }
+        const QVariant& v = rs.at(rs.position(), at);
+        row.emplace_back(c.name, !v.isValid() || v.isNull() ? db::Null() : v);
     }
     return row;
 }

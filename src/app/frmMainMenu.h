@@ -5,6 +5,7 @@
 // ends the program when it closes.
 
 #include "shell/forms/MainWindowServices.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QIcon>
 #include <QMainWindow>
@@ -13,14 +14,7 @@
 #include <memory>
 #include <vector>
 
-class QAction;
-class QFrame;
-class QLabel;
-class QStatusBar;
 class QTimer;
-class QToolBar;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace menu {
 class Component;

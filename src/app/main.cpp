@@ -172,7 +172,7 @@ void registerAtStart()
 }
 
 #ifndef MOVREL_NO_MAIN
-int main(int argc, char* argv[])
+int runProgram(int argc, char* argv[], std::shared_ptr<signin::Prompt> prompt)
 {
     bool setupMode = false;
     for (int i = 1; i < argc; ++i)
@@ -217,7 +217,7 @@ int main(int argc, char* argv[])
     installProgressDialog();
     document::installPdfWriter();
     registerAtStart();
-    signin::setPrompt(std::make_shared<LoginDialogPrompt>());
+    signin::setPrompt(std::move(prompt));
 
     main = forms::form<frmMainMenu>();
     if (!main->Form_Load()) {
@@ -229,4 +229,11 @@ int main(int argc, char* argv[])
     CloseConnections();
     return exitCode;
 }
+
+#ifndef MOVREL_NO_MAIN_FUNCTION
+int main(int argc, char* argv[])
+{
+    return runProgram(argc, argv, std::make_shared<LoginDialogPrompt>());
+}
+#endif
 #endif

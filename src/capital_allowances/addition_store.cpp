@@ -403,27 +403,29 @@ std::unique_ptr<db::RowPages> AdditionListPages(db::Connection& conn, const QStr
                                             QStringLiteral("CA_ADD_KEY"), cells);
 }
 
-const std::vector<db::ListTerm>& AdditionTotalTerms()
+std::unique_ptr<PagedSums> AdditionTotalsInPages(db::Connection& conn, const QString& column, const QString& text,
+                                                 const taxpayer::VisibleCheck& visible,
+                                                 const std::vector<double>& rates)
 {
-    static const std::vector<db::ListTerm> terms = {{QStringLiteral("CA_ADD_YA"), db::ListTerm::Plain},
-                                                    {QStringLiteral("CA_ADD_REF_NO"), db::ListTerm::Plain},
-                                                    {QStringLiteral("CA_ADD_RATE"), db::ListTerm::Plain},
-                                                    {QStringLiteral("CA_ADD_QC"), db::ListTerm::Amount}};
-    return terms;
+    const QString rows = QStringLiteral(
+        "SELECT CA_ADD_KEY, CA_ADD_YA, CA_ADD_REF_NO, CA_ADD_RATE, CA_ADD_QC FROM CA_ADDITION WHERE CA_ADD_KEY IN (%1)");
+    return std::make_unique<PagedSums>(conn, listKeys(AdditionListShape(), column, text), rows,
+                                       QStringLiteral("CA_ADD_KEY"), visible, rates.size(),
+                                       [rates](const db::Recordset& rs, int r, std::vector<double>& sums) {
+                                           const double rate = rs.at(r, 3).toDouble();
+                                           for (size_t i = 0; i < rates.size(); ++i)
+                                               if (rates[i] == rate)
+                                                   sums[i] = listedAmount(rs.at(r, 4));
+                                       });
 }
 
 std::vector<double> AdditionTotals(db::Connection& conn, const QString& column, const QString& text,
                                    const taxpayer::VisibleCheck& visible, const std::vector<double>& rates)
 {
-    std::vector<double> totals(rates.size(), 0.0);
-    ForEachVisibleSum(conn, AdditionTotalTerms(), listKeys(AdditionListShape(), column, text), visible,
-                      [&](const db::Recordset& rs, int r, int first) {
-                          const double rate = rs.at(r, first).toDouble();
-                          for (size_t i = 0; i < rates.size(); ++i)
-                              if (rates[i] == rate)
-                                  totals[i] += rs.at(r, first + 1).toDouble();
-                      });
-    return totals;
+    const std::unique_ptr<PagedSums> sums = AdditionTotalsInPages(conn, column, text, visible, rates);
+    while (!sums->read(kTotalsPage)) {
+    }
+    return sums->totals();
 }
 
 }  // namespace capital_allowances

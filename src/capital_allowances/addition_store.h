@@ -96,13 +96,14 @@ std::unique_ptr<db::RowPages> AdditionListPages(db::Connection& conn, const QStr
                                                 const taxpayer::VisibleCheck& visible,
                                                 const std::vector<double>& rates);
 // The totals strip of the same selection: the qualifying cost of every addition the user may
-// see, summed per rate of `rates`, read without holding the rows.
+// see, summed per rate of `rates` (the amounts as the amount module reads them), read a page at a
+// time; and all of them at once.
+std::unique_ptr<PagedSums> AdditionTotalsInPages(db::Connection& conn, const QString& column,
+                                                         const QString& text, const taxpayer::VisibleCheck& visible,
+                                                         const std::vector<double>& rates);
 std::vector<double> AdditionTotals(db::Connection& conn, const QString& column, const QString& text,
                                    const taxpayer::VisibleCheck& visible, const std::vector<double>& rates);
 // The orders the list reads in, for the indexes that serve them.
 const db::ListShape& AdditionListShape();
-// What the totals strip groups its sums by (the year and reference number its rights are asked
-// of, and the rate) and sums, in the order of the index that holds them.
-const std::vector<db::ListTerm>& AdditionTotalTerms();
 
 }  // namespace capital_allowances

@@ -14,6 +14,7 @@
 #include "reference/code_tables/frmYearAssessment.h"
 #include "reports/ReportWindows.h"
 #include "shell/MainModule.h"
+#include "shell/Security.h"
 #include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/BasisDates.h"
 #include "shell/forms/Failures.h"
@@ -29,6 +30,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QLocale>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -400,7 +402,7 @@ void RecordList::noRecordShown()
         return;
     lstView->clear();
     if (lstView2)
-        lstView2->clear();
+        clearTotals();
 }
 
 void RecordList::refreshListed()
@@ -431,6 +433,57 @@ void RecordList::showTotals(const QStringList& cells)
     auto* row = new QTreeWidgetItem(lstView2, cells);
     for (int c = 1; c < cells.size(); ++c)
         row->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void RecordList::sumInTurn(std::function<bool()> read, std::function<QStringList()> cells)
+{
+    clearTotals();
+    readTotals_ = std::move(read);
+    totalsCells_ = std::move(cells);
+    if (!totalsTimer_) {
+        totalsTimer_ = new QTimer(this);
+        totalsTimer_->setInterval(0);
+        connect(totalsTimer_, &QTimer::timeout, this, &RecordList::readTotals);
+    }
+    readTotals();
+    if (readTotals_)
+        totalsTimer_->start();
+}
+
+void RecordList::readTotals()
+{
+    if (!readTotals_)
+        return;
+    bool whole = false;
+    const bool read = forms::Reported([this, &whole] {
+        // The rights of the taxpayers of a page are asked once each.
+        const Security::AnswersKept kept(gSecurity);
+        whole = readTotals_();
+    });
+    if (!read || whole) {
+        const std::function<QStringList()> cells = std::move(totalsCells_);
+        readTotals_ = nullptr;
+        totalsCells_ = nullptr;
+        if (totalsTimer_)
+            totalsTimer_->stop();
+        if (read)
+            showTotals(cells());
+    }
+}
+
+void RecordList::clearTotals()
+{
+    readTotals_ = nullptr;
+    totalsCells_ = nullptr;
+    if (totalsTimer_)
+        totalsTimer_->stop();
+    lstView2->clear();
+}
+
+void RecordList::finishTotals()
+{
+    while (readTotals_)
+        readTotals();
 }
 
 void RecordList::selectFirstRow()

@@ -15,6 +15,8 @@
 #include <initializer_list>
 #include <vector>
 
+class QTimer;
+
 namespace computation {
 struct ComputationContext;
 }
@@ -163,6 +165,8 @@ public:
     QRadioButton* optYA = nullptr;
     QRadioButton* optAll = nullptr;
     void cmdIE_Click();
+    // Reads the rest of the totals of the selection shown now, and shows them.
+    void finishTotals();
 
 protected:
     struct Kind {
@@ -195,6 +199,15 @@ protected:
     void openEditWindow(Args... args);
     // The totals strip's one row: its caption, then the figures aligned right.
     void showTotals(const QStringList& cells);
+    // The totals of the selection the list shows, worked out a page of rows at a time after its
+    // first rows: `read` reads a page (true once the last was read), `cells` gives the row
+    // `showTotals` shows then. A page is read at once (a small selection shows its totals with
+    // its rows), the others one at a time as the window waits for the user, so that the list of a
+    // large office shows its first rows at once and its totals a moment later. A new search, a
+    // refill or clearTotals drops a reading not yet finished.
+    void sumInTurn(std::function<bool()> read, std::function<QStringList()> cells);
+    // Empties the strip, and drops the totals being read.
+    void clearTotals();
     // The first row current, when the list has one.
     void selectFirstRow();
     // Add and Edit open these windows, loaded with the list's module (and the selected row).
@@ -219,6 +232,11 @@ private:
     std::function<void()> addWindow_;
     std::function<void(const Selection&)> editWindow_;
     void (*openImportExport_)(QWidget*, const QString&) = nullptr;
+    // Reads a page of the totals; shows them, and stops, once they are whole.
+    void readTotals();
+    std::function<bool()> readTotals_;
+    std::function<QStringList()> totalsCells_;
+    QTimer* totalsTimer_ = nullptr;
 };
 
 // The add and the edit window of a list: one of each at a time. An add window already open is

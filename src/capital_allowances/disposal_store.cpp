@@ -707,30 +707,33 @@ std::unique_ptr<db::RowPages> DisposalListPages(db::Connection& conn, DisposalSe
         QStringLiteral("CA_DISP_KEY"), cells);
 }
 
-const std::vector<db::ListTerm>& DisposalTotalTerms()
+std::unique_ptr<PagedSums> DisposalTotalsInPages(db::Connection& conn, DisposalSearch search,
+                                                         const QString& text, const taxpayer::VisibleCheck& visible)
 {
-    static const std::vector<db::ListTerm> terms = {{QStringLiteral("CA_DISP_YA"), db::ListTerm::Plain},
-                                                    {QStringLiteral("CA_DISP_REF_NO"), db::ListTerm::Plain},
-                                                    {QStringLiteral("CA_DISP_QC"), db::ListTerm::Amount},
-                                                    {QStringLiteral("CA_DISP_TWDV"), db::ListTerm::Amount},
-                                                    {QStringLiteral("CA_DISP_PROCEEDS"), db::ListTerm::Amount},
-                                                    {QStringLiteral("CA_DISP_BALANCE"), db::ListTerm::Amount}};
-    return terms;
+    const QString rows = QStringLiteral(
+        "SELECT CA_DISP_KEY, CA_DISP_YA, CA_DISP_REF_NO, CA_DISP_QC, CA_DISP_TWDV, CA_DISP_PROCEEDS, CA_DISP_BALANCE "
+        "FROM CA_DISPOSAL WHERE CA_DISP_KEY IN (%1)");
+    return std::make_unique<PagedSums>(
+        conn, detail::listKeys(DisposalListShape(), searchedColumn(search), text.trimmed()), rows,
+        QStringLiteral("CA_DISP_KEY"), visible, 4, [](const db::Recordset& rs, int r, std::vector<double>& sums) {
+            for (int c = 0; c < 4; ++c)
+                sums[static_cast<size_t>(c)] = detail::listedAmount(rs.at(r, 3 + c));
+        });
+}
+
+DisposalTotals DisposalTotalsOf(const PagedSums& sums)
+{
+    const std::vector<double> t = sums.totals();
+    return {t[0], t[1], t[2], t[3]};
 }
 
 DisposalTotals SumDisposals(db::Connection& conn, DisposalSearch search, const QString& text,
                             const taxpayer::VisibleCheck& visible)
 {
-    DisposalTotals totals;
-    detail::ForEachVisibleSum(conn, DisposalTotalTerms(),
-                              detail::listKeys(DisposalListShape(), searchedColumn(search), text.trimmed()), visible,
-                              [&totals](const db::Recordset& rs, int r, int first) {
-                                  totals.qc += rs.at(r, first).toDouble();
-                                  totals.twdv += rs.at(r, first + 1).toDouble();
-                                  totals.proceeds += rs.at(r, first + 2).toDouble();
-                                  totals.balancing += rs.at(r, first + 3).toDouble();
-                              });
-    return totals;
+    const std::unique_ptr<PagedSums> sums = DisposalTotalsInPages(conn, search, text, visible);
+    while (!sums->read(kTotalsPage)) {
+    }
+    return DisposalTotalsOf(*sums);
 }
 
 }  // namespace capital_allowances

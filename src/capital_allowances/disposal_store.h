@@ -188,10 +188,12 @@ struct DisposalTotals {
 };
 DisposalTotals SumDisposals(db::Connection& conn, DisposalSearch search, const QString& text,
                             const taxpayer::VisibleCheck& visible);
+// The same read a page at a time (the amounts as the amount module reads them), and what the sums
+// read so far come to.
+std::unique_ptr<PagedSums> DisposalTotalsInPages(db::Connection& conn, DisposalSearch search,
+                                                         const QString& text, const taxpayer::VisibleCheck& visible);
+DisposalTotals DisposalTotalsOf(const PagedSums& sums);
 // The orders the list reads in, for the indexes that serve them.
 const db::ListShape& DisposalListShape();
-// What the totals strip groups its sums by (the year and reference number its rights are asked
-// of) and sums, in the order of the index that holds them.
-const std::vector<db::ListTerm>& DisposalTotalTerms();
 
 }  // namespace capital_allowances

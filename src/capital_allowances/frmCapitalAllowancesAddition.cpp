@@ -145,7 +145,7 @@ bool frmCapitalAllowancesAddition::fillList(bool /*searching*/)
     const QSignalBlocker quiet(lstView);
     if (!column.isEmpty() && text.isEmpty()) {
         showPages(nullptr);
-        lstView2->clear();
+        clearTotals();
         return true;
     }
     // The totals ask the rights of every taxpayer and year of the selection (each question once),
@@ -155,21 +155,24 @@ bool frmCapitalAllowancesAddition::fillList(bool /*searching*/)
     std::unique_ptr<db::RowPages> pages = AdditionListPages(gConnMain, column, text, visible, rates_);
     if (!pages->anySelected()) {
         showPages(nullptr);
-        lstView2->clear();
+        clearTotals();
         return false;
     }
     showPages(std::move(pages), [](QTreeWidgetItem* item) {
         for (int c = kFixedColumns; c < item->columnCount(); ++c)
             item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     });
+    selectFirstRow();
     // Each rate's total is summed exactly and rounded once, so many small amounts add up to what
     // the rows show.
-    lstView2->clear();
-    QStringList total = {QStringLiteral("Total")};
-    for (const double t : AdditionTotals(gConnMain, column, text, visible, rates_))
-        total << amount::formatWhole(amount::round(t, 0));
-    showTotals(total);
-    selectFirstRow();
+    std::shared_ptr<PagedSums> sums = AdditionTotalsInPages(gConnMain, column, text, visible, rates_);
+    sumInTurn([sums] { return sums->read(kTotalsPage); },
+              [sums] {
+                  QStringList total = {QStringLiteral("Total")};
+                  for (const double t : sums->totals())
+                      total << amount::formatWhole(amount::round(t, 0));
+                  return total;
+              });
     return true;
 }
 

@@ -174,7 +174,7 @@ bool frmCapitalAllowancesDisposal::fillList(bool /*searching*/)
     const QString text = txtSearch->text();
     if (search != DisposalSearch::All && text.trimmed().isEmpty()) {
         showPages(nullptr);
-        lstView2->clear();
+        clearTotals();
         return false;
     }
     // The totals ask the rights of every taxpayer and year of the selection (each question once),
@@ -184,21 +184,23 @@ bool frmCapitalAllowancesDisposal::fillList(bool /*searching*/)
     std::unique_ptr<db::RowPages> pages = DisposalListPages(gConnMain, search, text, visible);
     if (!pages->anySelected()) {
         showPages(nullptr);
-        lstView2->clear();
+        clearTotals();
         return false;
     }
     showPages(std::move(pages), [](QTreeWidgetItem* item) {
         for (int c = 9; c < 13; ++c)
             item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     });
-    const DisposalTotals sums = SumDisposals(gConnMain, search, text, visible);
-    lstView2->clear();
-    const QStringList total = {QStringLiteral("Total"), amount::formatWhole(amount::round(sums.qc, 0)),
-                               amount::formatWhole(amount::round(sums.twdv, 0)),
-                               amount::formatWhole(amount::round(sums.proceeds, 0)),
-                               amount::formatWhole(amount::round(sums.balancing, 0))};
-    showTotals(total);
     selectFirstRow();
+    std::shared_ptr<PagedSums> read = DisposalTotalsInPages(gConnMain, search, text, visible);
+    sumInTurn([read] { return read->read(kTotalsPage); },
+              [read] {
+                  const DisposalTotals sums = DisposalTotalsOf(*read);
+                  return QStringList{QStringLiteral("Total"), amount::formatWhole(amount::round(sums.qc, 0)),
+                                     amount::formatWhole(amount::round(sums.twdv, 0)),
+                                     amount::formatWhole(amount::round(sums.proceeds, 0)),
+                                     amount::formatWhole(amount::round(sums.balancing, 0))};
+              });
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "shell/MainModule.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace capital_allowances {
 
@@ -302,55 +303,13 @@ void WriteOpeningAmendment(db::Connection& conn, const OpeningBalance& b)
         {{QStringLiteral("CA_OPN_KEY"), b.key}});
 }
 
-QString GroupedSums(db::Dialect dialect, const std::vector<db::ListTerm>& terms, const db::ListQuery& keys,
-                    bool perTaxpayer)
+double listedAmount(const QVariant& value)
 {
-    QStringList groups;  // g0, g1 ...: the terms grouped by
-    QStringList columns;
-    QStringList totals;  // s0, s1 ...: the sums, added up over the taxpayers and years
-    for (const db::ListTerm& t : terms) {
-        const QString sql = db::listTermSql(dialect, t);
-        if (t.kind == db::ListTerm::Amount) {
-            totals << QStringLiteral("SUM(s%1)").arg(totals.size());
-            columns << QStringLiteral("SUM(%1) AS s%2").arg(sql).arg(totals.size() - 1);
-        } else {
-            groups << sql;
-        }
-    }
-    for (int i = static_cast<int>(groups.size()) - 1; i >= 0; --i)
-        columns.prepend(QStringLiteral("%1 AS g%2").arg(groups[i]).arg(i));
-    const QString condition = db::listCondition(dialect, keys);
-    const QString grouped = QStringLiteral("SELECT %1 FROM %2%3 GROUP BY %4")
-                                .arg(columns.join(QStringLiteral(", ")), keys.table,
-                                     condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition,
-                                     groups.join(QStringLiteral(", ")));
-    if (perTaxpayer)
-        return grouped;
-    // The same sums per taxpayer and year, added up over them in the statement: one row for each
-    // of the other groups, instead of one for each taxpayer and year.
-    QStringList outer;
-    for (int i = kRightsTerms; i < groups.size(); ++i)
-        outer << QStringLiteral("g%1").arg(i);
-    QString sql = QStringLiteral("SELECT %1 FROM (%2) t").arg((outer + totals).join(QStringLiteral(", ")), grouped);
-    if (!outer.isEmpty())
-        sql += QStringLiteral(" GROUP BY ") + outer.join(QStringLiteral(", "));
-    return sql;
-}
-
-void ForEachVisibleSum(db::Connection& conn, const std::vector<db::ListTerm>& terms, const db::ListQuery& keys,
-                       const taxpayer::VisibleCheck& visible,
-                       const std::function<void(const db::Recordset& rs, int row, int first)>& add)
-{
-    if (keys.nothing)
-        return;
-    const db::Recordset rs = conn.query(GroupedSums(conn.dialect(), terms, keys, bool(visible)), keys.params);
-    const int first = visible ? kRightsTerms : 0;
-    for (int r = 0; r < rs.recordCount(); ++r) {
-        const auto stored = [&rs, r](int c) { return rs.at(r, c).isNull() ? QString() : rs.at(r, c).toString(); };
-        if (visible && !visible(stored(0), stored(1)))
-            continue;
-        add(rs, r, first);
-    }
+    if (value.isNull())
+        return 0;
+    bool ok = false;
+    const double v = amount::parse(value.toString(), &ok);
+    return ok ? v : 0;
 }
 
 db::ListQuery listKeys(const db::ListShape& shape, const QString& column, const QString& text)
@@ -397,6 +356,59 @@ std::optional<QStringList> storedCells(const db::Recordset& rs, int row, int cou
 }  // namespace detail
 
 using namespace detail;
+
+void PagedSums::Sum::add(double x)
+{
+    // Neumaier's summation: the low digits each addition drops are kept apart.
+    const double t = value + x;
+    lost += std::fabs(value) >= std::fabs(x) ? (value - t) + x : (x - t) + value;
+    value = t;
+}
+
+PagedSums::PagedSums(db::Connection& conn, const db::ListQuery& keys, const QString& rowsSql, const QString& keyColumn,
+                     const taxpayer::VisibleCheck& visible, size_t sums, Add add)
+    : sums_(sums), row_(sums)
+{
+    if (keys.nothing) {
+        done_ = true;
+        return;
+    }
+    // Each visible row adds to the sums as it is read and passes on as a row without cells, so
+    // that a page holds the rows the user may see.
+    auto cells = [this, visible, add](const db::Recordset& rs, int r) -> std::optional<QStringList> {
+        const auto stored = [&rs, r](int c) { return rs.at(r, c).isNull() ? QString() : rs.at(r, c).toString(); };
+        if (visible && !visible(stored(1), stored(2)))
+            return std::nullopt;
+        std::fill(row_.begin(), row_.end(), 0.0);
+        add(rs, r, row_);
+        for (size_t i = 0; i < sums_.size(); ++i)
+            sums_[i].add(row_[i]);
+        return QStringList();
+    };
+    pages_ = std::make_unique<db::KeyedPages>(conn, keys, rowsSql, keyColumn, cells);
+    done_ = pages_->atEnd();
+}
+
+PagedSums::~PagedSums() = default;
+
+bool PagedSums::read(int rows)
+{
+    if (done_)
+        return true;
+    pages_->next(rows);
+    done_ = pages_->atEnd();
+    return done_;
+}
+
+std::vector<double> PagedSums::totals() const
+{
+    std::vector<double> out;
+    out.reserve(sums_.size());
+    for (const Sum& s : sums_)
+        out.push_back(s.value + s.lost);
+    return out;
+}
+
 
 PoolFigures SumPoolFigures(db::Connection& conn, const Pool& pool)
 {

@@ -21,10 +21,14 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace db {
 class Connection;
+class KeyedPages;
+class Recordset;
 class RowPages;
+struct ListQuery;
 struct ListShape;
 struct ListTerm;
 }  // namespace db
@@ -33,6 +37,40 @@ struct ComputationContext;
 }
 
 namespace capital_allowances {
+
+// The rows a totals strip reads at a time.
+inline constexpr int kTotalsPage = 500;
+
+// The totals strip of a list: sums of the amounts of the rows of its selection the user may see,
+// each amount read as the amount module reads the text it is stored as (a text that is no amount
+// adds nothing), read a page of rows at a time in the list's own order. `rowsSql` selects the rows
+// of some keys as KeyedPages takes it, its first columns the key, the year and the reference
+// number (those the rights are asked of); `add` adds a visible row's amounts to the sums.
+class PagedSums {
+public:
+    using Add = std::function<void(const db::Recordset& rs, int row, std::vector<double>& sums)>;
+    PagedSums(db::Connection& conn, const db::ListQuery& keys, const QString& rowsSql, const QString& keyColumn,
+              const taxpayer::VisibleCheck& visible, size_t sums, Add add);
+    ~PagedSums();
+    PagedSums(const PagedSums&) = delete;
+    PagedSums& operator=(const PagedSums&) = delete;
+    // Reads about `rows` more rows; true once the last has been read. Throws db::DbError.
+    bool read(int rows);
+    bool done() const { return done_; }
+    // The sums so far, each exact to the amounts' last digit whatever their number.
+    std::vector<double> totals() const;
+
+private:
+    struct Sum {
+        double value = 0;
+        double lost = 0;  // what the additions lost to rounding, given back at the end
+        void add(double x);
+    };
+    std::unique_ptr<db::KeyedPages> pages_;
+    std::vector<Sum> sums_;
+    std::vector<double> row_;
+    bool done_ = false;
+};
 
 // The list of the balances brought forward (a pool that an addition opened is not one): every
 // one when `column` is empty, by reference number, year and rate; else those whose `column`

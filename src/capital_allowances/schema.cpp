@@ -15,8 +15,4 @@ void registerCapitalAllowancesSchema(schema::Registry& r)
     r.listIndexes(schema::DataSource::MovrelB, capital_allowances::OpeningListShape());
     r.listIndexes(schema::DataSource::MovrelB, capital_allowances::AdditionListShape());
     r.listIndexes(schema::DataSource::MovrelB, capital_allowances::DisposalListShape());
-    // Their totals strips read each group's sums from an index that holds the amounts as numbers,
-    // instead of reading every amount's text as a number again.
-    r.termIndex(schema::DataSource::MovrelB, QStringLiteral("CA_ADDITION"), capital_allowances::AdditionTotalTerms());
-    r.termIndex(schema::DataSource::MovrelB, QStringLiteral("CA_DISPOSAL"), capital_allowances::DisposalTotalTerms());
 }

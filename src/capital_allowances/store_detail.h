@@ -9,6 +9,7 @@
 #include "taxpayer/common.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -29,20 +30,8 @@ double rateOf(const QString& text);
 void checkEnteredAmount(const QString& text, const char* control);
 // Refuses the write when the rights checker does not allow the function.
 void requireRight(const taxpayer::RightCheck& allowed, const QString& year, const QString& refNo, const char* function);
-// The statement of a totals strip: the sums of the Amount terms of the list's selection, grouped by
-// the terms before them, as the index on `terms` holds them. The first kRightsTerms terms are the
-// year and reference number the user's rights are asked of: `perTaxpayer`, the result has a row
-// for each taxpayer and year (with them first); else the sums are added up over them (a row for
-// each of the other groups, without them).
-constexpr int kRightsTerms = 2;
-QString GroupedSums(db::Dialect dialect, const std::vector<db::ListTerm>& terms, const db::ListQuery& keys,
-                    bool perTaxpayer);
-// Reads the grouped sums of `keys` and hands `add` each row the user may see, with the column of
-// its first sum: one row per taxpayer and year when `visible` may hide some (so that what he may
-// not see is left out), else rows added up over them. Nothing when the selection is empty.
-void ForEachVisibleSum(db::Connection& conn, const std::vector<db::ListTerm>& terms, const db::ListQuery& keys,
-                       const taxpayer::VisibleCheck& visible,
-                       const std::function<void(const db::Recordset& rs, int row, int first)>& add);
+// The amount a text of an amount column writes: 0 for one that is no amount.
+double listedAmount(const QVariant& value);
 // The keys a list reads: every row (`column` empty), or those whose `column` (one of the shape's
 // searches) begins with `text`. Throws db::DbError for a column the list is not searched by.
 db::ListQuery listKeys(const db::ListShape& shape, const QString& column, const QString& text);

@@ -10,6 +10,7 @@
 // buttons), txtSaveAs, lblRemark, cmdRefresh, cmdPost.
 
 #include "form_export/export_road.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QWidget>
 
@@ -17,15 +18,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-
-class DropDownCombo;
-class QComboBox;
-class QDateEdit;
-class QGridLayout;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace tpui {
 class LookupBar;

@@ -2,14 +2,12 @@
 // A partnership's reference number where a window chooses one: the prefix, the editable box and
 // its look-up bar ("Search") side by side, and what the bar's "Search" does in every such window.
 
+#include "shell/forms/WidgetsFwd.h"
+
 #include <QString>
 #include <QWidget>
 
 #include <functional>
-
-class DropDownCombo;
-class QComboBox;
-class QLabel;
 
 namespace tpui {
 class LookupBar;

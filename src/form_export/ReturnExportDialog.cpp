@@ -83,24 +83,16 @@ ReturnExportDialog::ReturnExportDialog(formfill::FormKind form, const QString& n
     finish(QStringLiteral("Refresh"));
 
     connect(cboRefNo, &QComboBox::editTextChanged, this, [this] { cboRefNo_Change(); });
-    cboRefNo->onDropDown = [this] {
-        const QString text = cboRefNo->currentText();
-        forms::Reported([&] {
-            if (residents_ == Residence::NonResident)
-                FillNonResidentRefNoCombo(cboRefNo);
-            else
-                FillResidentRefNoCombo(cboRefNo);
-        });
-        cboRefNo->setEditText(text);
-    };
+    FillOnDropDown(cboRefNo, [this] {
+        if (residents_ == Residence::NonResident)
+            FillNonResidentRefNoCombo(cboRefNo);
+        else
+            FillResidentRefNoCombo(cboRefNo);
+    });
     connect(cboRefNo, &QComboBox::activated, this, [this] { cboRefNo_Change(); });
     OnLostFocus(cboRefNo, [this] { cboRefNo_LostFocus(); });
     connect(cboYA, &QComboBox::editTextChanged, this, [this] { cboYA_Change(); });
-    cboYA->onDropDown = [this] {
-        const QString text = cboYA->currentText();
-        forms::Reported([&] { FillYearCombo(cboYA); });
-        cboYA->setEditText(text);
-    };
+    FillOnDropDown(cboYA, [this] { FillYearCombo(cboYA); });
     OnLostFocus(cboYA, [this] { cboYA_LostFocus(); });
     Toolbar1->onButton = [this](const QString& key) { Toolbar1_ButtonClick(key); };
 }

@@ -13,13 +13,9 @@
 
 #include "form_export/ExportDialogBase.h"
 #include "form_export/export_lookups.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <array>
-
-class QCheckBox;
-class QDateEdit;
-class QGroupBox;
-class QRadioButton;
 
 class ReturnExportDialog : public ExportDialogBase {
 public:

@@ -36,6 +36,18 @@ double val(const QString& text)
 
 int yearOf(const QString& ya)
 {
+    // A year as it is nearly always written, four plain digits and nothing else, is read at once
+    // (a computation asks for the law of its year some hundreds of times).
+    if (ya.size() == 4) {
+        int year = 0;
+        bool digits = true;
+        for (const QChar c : ya) {
+            digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+            year = year * 10 + (c.unicode() - u'0');
+        }
+        if (digits)
+            return year;
+    }
     const double v = val(ya);
     // A text that holds no year, or a number no year could be, is no year at all.
     if (!(v > 0 && v < 10000))

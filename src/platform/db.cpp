@@ -1,4 +1,5 @@
 #include "platform/db.h"
+#include "platform/db_embedded.h"
 #include "platform/db_trace.h"
 #include "platform/odbc_ini.h"
 #include "platform/text_chars.h"
@@ -19,9 +20,12 @@
 
 #include <sql.h>
 #include <sqlext.h>
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cctype>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -87,9 +91,8 @@ QString driverText(const QSqlError& e)
 // that buffer first, and has the driver manager convert every text from UTF-8 to UTF-16 one
 // character at a time; for the few short texts of a row that was most of a recomputation's
 // time. The values come out as the plug-in gives them: the same types; for SQL NULL a null of
-// the column's type, or no value at all for a text. (Outside the unnamed namespace: a
+// the column's type, or no value at all for a text. (ColumnRead, in db_embedded.h: a
 // connection's statements keep how each of their columns is read.)
-enum class ColumnRead { Int, UInt, LongLong, ULongLong, Double, Text, NarrowText, Date, Time, DateTime, Bytes };
 
 namespace {
 
@@ -434,6 +437,7 @@ int timestampColumnSize(SQLHANDLE dbc)
 }
 
 QAtomicInt gConnectionSeq;
+std::atomic<bool> gEmbeddedThroughDriver{false};
 std::atomic<quint64> gStatements{0};
 std::function<void(const QString&)> gObserver;
 // Every connection object of the process (open or not), in the order they were made.
@@ -502,9 +506,14 @@ QString wordsOf(const QString& column)
 
 }  // namespace
 
+namespace {
+std::atomic<quint64> gWidthsGeneration{1};
+}  // namespace
+
 void setColumnWidths(ColumnWidthOf widthOf)
 {
     columnWidths() = std::move(widthOf);
+    ++gWidthsGeneration;
 }
 
 FieldNames::FieldNames(std::function<QString(const QString& table, const QString& column)> nameOf)
@@ -577,6 +586,16 @@ QString likeBeginsWith(const QString& text)
     return likeLiteral(text) + QLatin1Char('%');
 }
 
+namespace {
+// The slot of a table of `size` (a power of two) that a text's characters are kept under: texts
+// a caller keeps lie close together, and their addresses are spread over the whole table.
+size_t slotOf(const QChar* at, size_t size)
+{
+    const auto mixed = static_cast<quint64>(reinterpret_cast<quintptr>(at)) * 0x9E3779B97F4A7C15ULL;
+    return static_cast<size_t>(mixed >> 40) & (size - 1);
+}
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Recordset
 
@@ -592,14 +611,41 @@ bool Recordset::hasColumn(const QString& column) const
     return columnIndex(column) >= 0;
 }
 
+const QStringList& Recordset::columnNames() const
+{
+    static const QStringList none;
+    return columns_ ? columns_->names : none;
+}
+
 int Recordset::columnIndex(const QString& column) const
 {
+    return columns_ ? columns_->find(column) : -1;
+}
+
+void Recordset::Columns::add(const QString& name)
+{
+    const QString key = name.toUpper();
+    if (!index.contains(key))
+        index.insert(key, int(names.size()));
+    names.push_back(name);
+}
+
+int Recordset::Columns::find(const QString& column) const
+{
+    // Two places a text may be kept in, the one found last in front: the few names a loop asks
+    // for in turn do not push one another out.
+    Asked* pair = &asked[slotOf(column.constData(), asked.size()) & ~size_t(1)];
+    for (int k = 0; k < 2; ++k)
+        if (pair[k].name.constData() == column.constData() && pair[k].name.size() == column.size() &&
+            !column.isEmpty())
+            return pair[k].column;
     // Callers mostly name a column in capitals as the schema does: that name is found without
     // making an upper-case copy of it.
-    const auto exact = index_.constFind(column);
-    if (exact != index_.constEnd())
-        return *exact;
-    return index_.value(column.toUpper(), -1);
+    const auto exact = index.constFind(column);
+    const int found = exact != index.constEnd() ? *exact : index.value(column.toUpper(), -1);
+    pair[1] = std::move(pair[0]);
+    pair[0] = {column, found};
+    return found;
 }
 
 int Recordset::requireColumn(const QString& column) const
@@ -616,7 +662,7 @@ const QVariant& Recordset::current(int column) const
         throw DbError(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
     if (column < 0 || column >= columnCount())
         throw DbError(QStringLiteral("Item cannot be found in the collection: column %1").arg(column));
-    return rows_[static_cast<size_t>(pos_)][static_cast<size_t>(column)];
+    return at(pos_, column);
 }
 
 QVariant Recordset::value(const QString& column) const
@@ -676,9 +722,9 @@ double Recordset::number(const QString& column, double ifNull) const
 struct ResultColumns {
     bool known = false;
     SQLSMALLINT count = 0;
-    QStringList names;
-    QHash<QString, int> index;
+    std::shared_ptr<Recordset::Columns> columns = std::make_shared<Recordset::Columns>();
     std::vector<ColumnRead> reads;
+    std::vector<embedded::Column> embedded;  // on an embedded file, how the driver described each
 };
 
 // One value bound to a statement, kept until the statement runs again.
@@ -708,6 +754,15 @@ struct Connection::Statement {
     std::vector<BoundValue> bound;
     bool cursor = false;     // a result of the handle is open
     bool viaPlugin = false;  // the last run went through the plug-in's query
+    // On an embedded file: the engine's statement (none while a change that could not be
+    // prepared waits for its next run), how the driver sorts it, the marks it counts, the bytes
+    // of the texts bound to it, and the outcome of its last step.
+    sqlite3_stmt* native = nullptr;
+    embedded::Kind kind = embedded::Kind::Change;
+    int markers = 0;
+    std::vector<QByteArray> texts;
+    int stepped = SQLITE_OK;
+    bool nothing = false;  // a text of blanks and comments alone
     Statement() = default;
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -715,12 +770,42 @@ struct Connection::Statement {
     {
         if (handle)
             SQLFreeHandle(SQL_HANDLE_STMT, handle);
+        if (native)
+            sqlite3_finalize(native);
     }
 };
 
 struct Connection::Cache {
     // Freed before the connection closes: closing it frees its statements behind our back.
-    std::unordered_map<QString, std::unique_ptr<Statement>> statements;
+    std::unordered_map<QString, std::unique_ptr<Statement>, SampledTextHash> statements;
+    // The statements last found by text, each under the very text it was found by: a text of the
+    // same characters (a constant the caller keeps, or a text this connection made and keeps) is
+    // found again without reading it through. The entry keeps its text, so that no other text
+    // can come to stand where it stood. `generation` moves on whenever statements are dropped.
+    struct Recent {
+        QString sql;
+        Statement* statement = nullptr;
+        quint64 generation = 0;
+    };
+    std::array<Recent, 256> recent;
+    quint64 generation = 1;
+    // The texts of the whole-row writes made before, by what they are made of (the kind of
+    // write, the table and its columns): made again they would be new texts, read through again
+    // to find their statements. With each, the widths of the columns its values go into.
+    struct Made {
+        std::vector<QString> parts;
+        QString sql;
+        std::vector<int> widths;
+        quint64 widthsGeneration = 0;
+    };
+    std::unordered_map<size_t, std::vector<std::unique_ptr<Made>>> made;
+    // The same entries by where the characters of their parts lie.
+    std::unordered_map<size_t, Made*> madeByPlaces;
+    void dropStatements()
+    {
+        statements.clear();
+        ++generation;
+    }
     // The queries prepared on the server for queryMany, by text: the name each runs under.
     std::unordered_map<QString, QString> serverNames;
     int serverSeq = 0;
@@ -728,6 +813,8 @@ struct Connection::Cache {
     // The column size the driver gives its timestamps, which says how many digits of a second a
     // bound date and time keeps (read when one is first bound).
     int datetimePrecision = -1;
+    // An embedded file reached through SQLite's library (its `db` null otherwise).
+    embedded::File file;
 };
 
 namespace {
@@ -768,6 +855,11 @@ Connection::~Connection()
     close();
 }
 
+void setEmbeddedFilesThroughDriver(bool throughDriver)
+{
+    gEmbeddedThroughDriver = throughDriver;
+}
+
 void setWriteGate(std::function<void(Connection&)> gate)
 {
     gWriteGate = std::move(gate);
@@ -792,9 +884,20 @@ void Connection::open(const QString& dataSource)
     // from a registration before, re-registered since within this process).
     const std::optional<QString> located =
         dataSource.contains(QLatin1Char('=')) ? std::nullopt : connectionTextOf(dataSource);
-    {
+    const QString connectionText = located.value_or(dataSource);
+    // A file of the file driver is opened through SQLite's own library, as the driver would open it.
+    const std::optional<embedded::FileSettings> file =
+        gEmbeddedThroughDriver ? std::nullopt : embedded::fileSettings(connectionText, fileDriverName());
+    if (file) {
+        QString error;
+        embedded::open(cache_->file, *file, error);
+        if (!cache_->file.db)
+            throw DbError(QStringLiteral("Cannot open the data source %1").arg(dataSource), {}, error);
+        dataSource_ = dataSource;
+        dialect_ = Dialect::SQLite;
+    } else {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
-        db.setDatabaseName(located.value_or(dataSource));
+        db.setDatabaseName(connectionText);
         db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=10;SQL_ATTR_CONNECTION_TIMEOUT=10"));
         if (!db.open()) {
             const QString text = driverText(db.lastError());
@@ -842,10 +945,11 @@ void Connection::close()
 {
     lost_ = false;
     recorder_ = nullptr;
-    cache_->statements.clear();
+    cache_->dropStatements();
     cache_->serverNames.clear();
     cache_->dbc = nullptr;
     cache_->datetimePrecision = -1;
+    embedded::close(cache_->file);
     txDepth_ = 0;
     txStatements_ = 0;
     heldNames_.clear();
@@ -865,7 +969,12 @@ void Connection::close()
 
 bool Connection::isOpen() const
 {
-    return lost_ || (QSqlDatabase::contains(name_) && QSqlDatabase::database(name_, false).isOpen());
+    return lost_ || embedded() || (QSqlDatabase::contains(name_) && QSqlDatabase::database(name_, false).isOpen());
+}
+
+bool Connection::embedded() const
+{
+    return cache_->file.db != nullptr;
 }
 
 void Connection::reconnect(bool read)
@@ -940,16 +1049,28 @@ Connection::Statement& Connection::prepared(const QString& sql)
 {
     if (!isOpen())
         throw DbError(QStringLiteral("Operation is not allowed when the object is closed."), sql);
+    // Two places a text may be kept in, the one found last in front.
+    Cache::Recent* pair = &cache_->recent[slotOf(sql.constData(), cache_->recent.size()) & ~size_t(1)];
+    for (int k = 0; k < 2; ++k)
+        if (pair[k].generation == cache_->generation && pair[k].sql.constData() == sql.constData() &&
+            pair[k].sql.size() == sql.size())
+            return *pair[k].statement;
+    pair[1] = std::move(pair[0]);
+    Cache::Recent& recent = pair[0] = Cache::Recent{};
     auto it = cache_->statements.find(sql);
-    if (it != cache_->statements.end())
+    if (it != cache_->statements.end()) {
+        recent = {sql, it->second.get(), cache_->generation};
         return *it->second;
+    }
     // Room for every statement of the longest operation (a year-end copies a taxpayer's rows
     // of many tables and computes his new year, some 150 texts in all): were they to come round
     // after the cache was emptied, each would be prepared again every time.
     if (cache_->statements.size() >= 512)
-        cache_->statements.clear();
+        cache_->dropStatements();
     auto st = std::make_unique<Statement>();
-    if (dialect_ == Dialect::Other || !cache_->dbc) {
+    if (embedded()) {
+        prepareEmbedded(*st, sql);
+    } else if (dialect_ == Dialect::Other || !cache_->dbc) {
         QSqlQuery q(database());
         q.setForwardOnly(true);
         if (!q.prepare(sql))
@@ -968,7 +1089,9 @@ Connection::Statement& Connection::prepared(const QString& sql)
             throw failure(sql, callFailure(cache_->dbc, st->handle, "Unable to prepare statement"),
                           QStringLiteral("Cannot prepare the statement"));
     }
-    return *cache_->statements.emplace(sql, std::move(st)).first->second;
+    Statement& made = *cache_->statements.emplace(sql, std::move(st)).first->second;
+    recent = {sql, &made, cache_->generation};
+    return made;
 }
 
 quint64 statementCount()
@@ -1006,6 +1129,10 @@ void Connection::bindAndExec(Statement& st, const QString& sql, const Params& pa
     if (gTracer && !gTracedApart)
         gTracer(*this, sql, params);
     closeCursor(st);
+    if (embedded()) {
+        execEmbedded(st, sql, params);
+        return;
+    }
     st.viaPlugin = !st.handle || !std::all_of(params.begin(), params.end(), bindsDirectly);
     if (st.handle && st.viaPlugin) {
         // A kind of value not bound here: the plug-in runs this one (on a handle of its own).
@@ -1155,8 +1282,138 @@ void Connection::bindAndExec(Statement& st, const QString& sql, const Params& pa
     }
 }
 
+void Connection::prepareEmbedded(Statement& st, const QString& sql)
+{
+    st.kind = embedded::kindOf(sql);
+    st.markers = embedded::markers(sql);
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* h = nullptr;
+    const char* tail = nullptr;
+    sqlite3* db = cache_->file.db;
+    const int rc = sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &h, &tail);
+    if (rc != SQLITE_OK) {
+        // The driver prepares a query when it is prepared, and anything else when it runs.
+        if (st.kind == embedded::Kind::Query)
+            throw failure(sql, embedded::failureText(db, rc), QStringLiteral("Cannot prepare the statement"));
+        return;
+    }
+    if (!h) {
+        st.nothing = true;
+        return;
+    }
+    if (st.kind != embedded::Kind::Structure && tail) {
+        const char* rest = tail;
+        while (*rest == ';' || (*rest && std::isspace(static_cast<unsigned char>(*rest))))
+            ++rest;
+        if (*rest) {
+            sqlite3_finalize(h);
+            throw failure(sql, embedded::driverText("only one SQL statement allowed"),
+                          QStringLiteral("Cannot prepare the statement"));
+        }
+    }
+    if (st.kind == embedded::Kind::Query && sqlite3_bind_parameter_count(h) != st.markers) {
+        sqlite3_finalize(h);
+        throw failure(sql, embedded::driverText("parameter marker count incorrect"),
+                      QStringLiteral("Cannot prepare the statement"));
+    }
+    st.native = h;
+}
+
+void Connection::execEmbedded(Statement& st, const QString& sql, const Params& params)
+{
+    sqlite3* db = cache_->file.db;
+    st.cursor = false;
+    st.stepped = SQLITE_DONE;
+    if (st.nothing)
+        return;
+    if (!st.native) {
+        // A change the engine could not prepare before (its table made since, say) is prepared
+        // again at each run, as the driver does.
+        const QByteArray text = sql.toUtf8();
+        const int rc = sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &st.native, nullptr);
+        if (rc != SQLITE_OK || !st.native) {
+            const QString failed = embedded::failureText(db, rc);
+            if (st.native)
+                sqlite3_finalize(st.native);
+            st.native = nullptr;
+            throw failure(sql, failed);
+        }
+    }
+    if (params.size() < st.markers)
+        throw failure(sql, embedded::driverText("unbound parameters in query"));
+    sqlite3_stmt* h = st.native;
+    if (st.texts.size() < static_cast<size_t>(params.size()))
+        st.texts.resize(static_cast<size_t>(params.size()));
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        const QVariant& v = params[i];
+        const int number = static_cast<int>(i + 1);
+        // As bindable() makes them: a value of no type is a NULL, a null text an empty one.
+        if (!v.isValid() || (v.typeId() != QMetaType::QString && isNullValue(v)) ||
+            (v.typeId() == QMetaType::QString && v.isNull())) {
+            sqlite3_bind_null(h, number);
+        } else if (!embedded::bind(h, number, v, st.texts[static_cast<size_t>(i)])) {
+            throw failure(sql, embedded::driverText("unsupported parameter type"));
+        }
+    }
+    const int rc = embedded::step(cache_->file, h, st.kind);
+    st.stepped = rc;
+    if (rc == SQLITE_ROW) {
+        st.cursor = true;
+    } else if (rc == SQLITE_DONE) {
+        st.cursor = st.kind == embedded::Kind::Query && sqlite3_column_count(h) > 0;
+    } else {
+        const QString failed = embedded::failureText(db, rc);
+        sqlite3_reset(h);
+        throw failure(sql, failed);
+    }
+}
+
+int Connection::runDirectlyEmbedded(const QString& sql)
+{
+    const QString head = sql.trimmed().left(10).toUpper();
+    // The parts of a transaction a run takes again and again are kept prepared like the rest.
+    if (head.startsWith(QLatin1String("SAVEPOINT")) || head.startsWith(QLatin1String("RELEASE")) ||
+        head.startsWith(QLatin1String("ROLLBACK"))) {
+        Statement& st = prepared(sql);
+        execEmbedded(st, sql, {});
+        closeCursor(st);
+        return 0;
+    }
+    sqlite3* db = cache_->file.db;
+    const embedded::Kind kind = embedded::kindOf(sql);
+    const QByteArray text = sql.toUtf8();
+    const char* p = text.constData();
+    const char* const end = p + text.size();
+    while (p < end) {
+        sqlite3_stmt* h = nullptr;
+        const char* tail = nullptr;
+        int rc = sqlite3_prepare_v2(db, p, static_cast<int>(end - p), &h, &tail);
+        if (rc != SQLITE_OK)
+            throw failure(sql, embedded::failureText(db, rc));
+        if (!h)
+            break;
+        rc = embedded::step(cache_->file, h, kind);
+        while (rc == SQLITE_ROW)
+            rc = sqlite3_step(h);
+        if (rc != SQLITE_DONE) {
+            const QString failed = embedded::failureText(db, rc);
+            sqlite3_finalize(h);
+            throw failure(sql, failed);
+        }
+        sqlite3_finalize(h);
+        p = tail ? tail : end;
+    }
+    return 0;
+}
+
 void Connection::closeCursor(Statement& st)
 {
+    if (st.native) {
+        // A statement left unfinished would keep the file locked for reading.
+        sqlite3_reset(st.native);
+        st.cursor = false;
+        return;
+    }
     if (st.plugin)
         st.plugin->finish();
     if (st.handle && st.cursor) {
@@ -1170,6 +1427,9 @@ void Connection::closeCursor(Statement& st)
 // its own. BEGIN tells: the engine refuses it within a transaction.
 bool Connection::engineEndedTransaction()
 {
+    // The file reached through the engine's own library says so itself.
+    if (embedded())
+        return sqlite3_get_autocommit(cache_->file.db) != 0;
     QSqlQuery probe(database());
     if (!probe.exec(QStringLiteral("BEGIN")))
         return !driverText(probe.lastError()).contains(QLatin1String("within a transaction"), Qt::CaseInsensitive);
@@ -1220,11 +1480,17 @@ DbError Connection::failure(const QString& sql, const QString& text, const QStri
     // "readonly": name the file and what became of it.
     if (dialect_ == Dialect::SQLite && text.contains(QLatin1String("readonly"), Qt::CaseInsensitive)) {
         QString file;
-        try {
-            QSqlQuery where(database());
-            if (where.exec(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'")) && where.next())
-                file = where.value(0).toString();
-        } catch (...) {
+        if (embedded()) {
+            if (const char* name = sqlite3_db_filename(cache_->file.db, "main"))
+                file = QString::fromUtf8(name);
+        } else {
+            try {
+                QSqlQuery where(database());
+                if (where.exec(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'")) &&
+                    where.next())
+                    file = where.value(0).toString();
+            } catch (...) {
+            }
         }
         if (!file.isEmpty() && !QFileInfo::exists(file))
             return DbError(QStringLiteral("The database file %1 has been deleted or moved while the program was using "
@@ -1360,34 +1626,69 @@ std::vector<Recordset> Connection::queryTogether(const std::vector<Query>& queri
     return sets;
 }
 
-namespace {
-// Appends a result column: its name as the driver gives it, and its index under the name in
-// capitals (the first column of a name wins).
-void addColumn(QStringList& names, QHash<QString, int>& index, const QString& name)
-{
-    const QString key = name.toUpper();
-    if (!index.contains(key))
-        index.insert(key, int(names.size()));
-    names.push_back(name);
-}
-}  // namespace
 
 Recordset Connection::readRows(Statement& st, size_t result, const QString& sql)
 {
     Recordset rs;
+    if (st.native) {
+        if (!st.cursor)
+            return rs;
+        sqlite3_stmt* h = st.native;
+        if (st.results.empty())
+            st.results.resize(1);
+        ResultColumns& d = st.results[0];
+        // Described once, from the first run's first row, and read so from then on, as the
+        // driver kept the description of a statement it kept (a table another connection
+        // changed meanwhile is read in the columns it had; one this connection changes makes
+        // every statement prepared again).
+        if (!d.known) {
+            const int columns = sqlite3_column_count(h);
+            d = ResultColumns();
+            d.count = static_cast<SQLSMALLINT>(columns);
+            d.columns->names.reserve(columns);
+            for (int i = 0; i < columns; ++i) {
+                embedded::Column c = embedded::describe(h, i);
+                d.columns->add(c.name);
+                d.embedded.push_back(std::move(c));
+            }
+            d.known = true;
+        }
+        rs.columns_ = d.columns;
+        rs.width_ = d.count;
+        const int n = d.count;
+        const int present = sqlite3_column_count(h);
+        int rc = st.stepped;
+        // Most queries return one row or a few: room for one from the start.
+        if (rc == SQLITE_ROW)
+            rs.cells_.reserve(static_cast<size_t>(n));
+        while (rc == SQLITE_ROW) {
+            for (int i = 0; i < n; ++i)
+                rs.cells_.push_back(i < present ? embedded::read(h, i, d.embedded[static_cast<size_t>(i)])
+                                                : embedded::nothing(d.embedded[static_cast<size_t>(i)]));
+            ++rs.rowCount_;
+            rc = sqlite3_step(h);
+        }
+        st.stepped = rc;
+        if (rc != SQLITE_DONE) {
+            const QString text = embedded::failureText(cache_->file.db, rc);
+            closeCursor(st);
+            throw DbError(QStringLiteral("Reading the rows failed"), sql, text);
+        }
+        return rs;
+    }
     if (st.viaPlugin) {
         QSqlQuery& q = *st.plugin;
         const QSqlRecord rec = q.record();
         const int n = rec.count();
-        rs.columns_.reserve(n);
+        auto columns = std::make_shared<Recordset::Columns>();
         for (int i = 0; i < n; ++i)
-            addColumn(rs.columns_, rs.index_, rec.fieldName(i));
+            columns->add(rec.fieldName(i));
+        rs.columns_ = std::move(columns);
+        rs.width_ = n;
         while (q.next()) {
-            std::vector<QVariant> row;
-            row.reserve(static_cast<size_t>(n));
             for (int i = 0; i < n; ++i)
-                row.push_back(q.value(i));
-            rs.rows_.push_back(std::move(row));
+                rs.cells_.push_back(q.value(i));
+            ++rs.rowCount_;
         }
         if (q.lastError().isValid()) {
             const QString text = driverText(q.lastError());
@@ -1408,7 +1709,7 @@ Recordset Connection::readRows(Statement& st, size_t result, const QString& sql)
     if (!d.known || d.count != n) {
         d = ResultColumns();
         d.count = n;
-        d.names.reserve(n);
+        d.columns->names.reserve(n);
         for (SQLSMALLINT i = 0; i < n; ++i) {
             SQLWCHAR name[256];
             SQLSMALLINT nameLength = 0;
@@ -1429,22 +1730,20 @@ Recordset Connection::readRows(Statement& st, size_t result, const QString& sql)
                 column = QString::fromUtf16(reinterpret_cast<const char16_t*>(name), length);
                 read = columnRead(type, isUnsigned == SQL_FALSE);
             }
-            addColumn(d.names, d.index, column);
+            d.columns->add(column);
             d.reads.push_back(read);
         }
         d.known = true;
     }
-    rs.columns_ = d.names;
-    rs.index_ = d.index;
+    rs.columns_ = d.columns;
+    rs.width_ = d.count;
     const bool wide = dialect_ == Dialect::PostgreSQL;
     const auto columns = static_cast<size_t>(n);
     SQLRETURN r;
     while (SQL_SUCCEEDED(r = SQLFetch(h))) {
-        std::vector<QVariant> row;
-        row.reserve(columns);
         for (size_t i = 0; i < columns; ++i)
-            row.push_back(readColumn(h, static_cast<SQLUSMALLINT>(i + 1), d.reads[i], wide));
-        rs.rows_.push_back(std::move(row));
+            rs.cells_.push_back(readColumn(h, static_cast<SQLUSMALLINT>(i + 1), d.reads[i], wide));
+        ++rs.rowCount_;
     }
     if (r != SQL_NO_DATA) {
         const QString text = callFailure(cache_->dbc, h, "Unable to fetch next");
@@ -1491,6 +1790,11 @@ bool wordAt(const QString& sql, qsizetype at, QLatin1String word)
 struct UpdatedColumns {
     QString table;
     std::vector<std::pair<qsizetype, QString>> markers;
+    // The widths of the marked columns in the data source last asked about, as the catalogue
+    // given last gave them.
+    QString widthsSource;
+    quint64 widthsGeneration = 0;
+    std::vector<int> widths;
 };
 UpdatedColumns updatedColumns(const QString& sql)
 {
@@ -1587,10 +1891,26 @@ void Connection::requireUpdateFits(const QString& sql, const Params& params) con
             known.clear();
         it = known.emplace(sql, updatedColumns(sql)).first;
     }
-    const UpdatedColumns& updated = it->second;
-    for (const auto& [marker, column] : updated.markers)
-        if (marker < params.size())
-            requireFits(updated.table, column, params.at(marker));
+    UpdatedColumns& updated = it->second;
+    if (updated.widthsGeneration != gWidthsGeneration || updated.widthsSource != dataSource_) {
+        updated.widths.clear();
+        for (const auto& [marker, column] : updated.markers)
+            updated.widths.push_back(columnWidths()(dataSource_, updated.table, column));
+        updated.widthsSource = dataSource_;
+        updated.widthsGeneration = gWidthsGeneration;
+    }
+    for (size_t m = 0; m < updated.markers.size(); ++m) {
+        const auto& [marker, column] = updated.markers[m];
+        if (marker >= params.size())
+            continue;
+        const QVariant& value = params.at(marker);
+        if (value.typeId() != QMetaType::QString)
+            continue;
+        const QString& text = *static_cast<const QString*>(value.constData());
+        const int width = updated.widths[m];
+        if (width > 0 && text.size() > width)
+            throw ValueTooLong(updated.table.toUpper(), column.toUpper(), QString(), width, text);
+    }
 }
 
 int Connection::execute(const QString& sql, const Params& params)
@@ -1611,28 +1931,37 @@ int Connection::run(const QString& sql, const Params& params)
         const QString head = sql.trimmed().toUpper();
         if (!head.startsWith(QLatin1String("SAVEPOINT")) && !head.startsWith(QLatin1String("RELEASE")) &&
             !head.startsWith(QLatin1String("ROLLBACK")) && !head.startsWith(QLatin1String("SET "))) {
-            cache_->statements.clear();
+            cache_->dropStatements();
             // Prepared again under new names: a changed table may change what they return.
             cache_->serverNames.clear();
         }
-        QSqlQuery q(database());
         countStatement(sql);
         if (gTracer)
             gTracer(*this, sql, {});
         if (recorder_)
             recorder_->before(*this, sql, params);
-        if (!q.exec(sql))
-            throw failure(sql, driverText(q.lastError()));
+        int affected = 0;
+        if (embedded()) {
+            affected = runDirectlyEmbedded(sql);
+        } else {
+            QSqlQuery q(database());
+            if (!q.exec(sql))
+                throw failure(sql, driverText(q.lastError()));
+            affected = q.numRowsAffected();
+        }
         if (recorder_)
             recorder_->ran(sql, params);
-        return q.numRowsAffected();
+        return affected;
     }
     if (recorder_)
         recorder_->before(*this, sql, params);
     Statement& st = prepared(sql);
     bindAndExec(st, sql, params);
     int affected = -1;
-    if (st.viaPlugin) {
+    if (st.native) {
+        affected = st.kind == embedded::Kind::Change ? sqlite3_changes(cache_->file.db) : 0;
+        closeCursor(st);
+    } else if (st.viaPlugin) {
         affected = st.plugin->numRowsAffected();
     } else {
         SQLLEN count = 0;
@@ -1692,12 +2021,123 @@ void Connection::requireFits(const QString& table, const QString& column, const 
         throw ValueTooLong(table.toUpper(), column.toUpper(), QString(), width, text);
 }
 
+namespace {
+
+size_t partsHash(const std::vector<QString>& parts)
+{
+    size_t h = parts.size();
+    for (const QString& p : parts)
+        h = h * 1000003u ^ qHash(p);
+    return h;
+}
+
+// The same by where the parts' characters lie.
+size_t placesHash(const std::vector<QString>& parts)
+{
+    quint64 h = parts.size();
+    for (const QString& p : parts)
+        h = (h ^ static_cast<quint64>(reinterpret_cast<quintptr>(p.constData())) ^
+             (static_cast<quint64>(p.size()) << 48)) *
+            0x100000001B3ULL;
+    return static_cast<size_t>(h);
+}
+
+bool samePlaces(const std::vector<QString>& a, const std::vector<QString>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].constData() != b[i].constData() || a[i].size() != b[i].size())
+            return false;
+    return true;
+}
+
+}  // namespace
+
+QString Connection::madeText(const std::vector<QString>& parts, const std::function<QString()>& make,
+                                    qsizetype widthColumns, const std::vector<int>** widths)
+{
+    // Parts whose characters lie where those of a text made before lie (the same constants and
+    // column names, held by that text's entry) are that text's, their characters unread.
+    const size_t places = placesHash(parts);
+    Cache::Made* found = nullptr;
+    if (const auto p = cache_->madeByPlaces.find(places);
+        p != cache_->madeByPlaces.end() && samePlaces(p->second->parts, parts))
+        found = p->second;
+    if (!found) {
+        std::vector<std::unique_ptr<Cache::Made>>& bucket = cache_->made[partsHash(parts)];
+        auto it = std::find_if(bucket.begin(), bucket.end(), [&](const auto& m) { return m->parts == parts; });
+        if (it != bucket.end()) {
+            found = it->get();
+        } else {
+            if (cache_->made.size() > 1024) {
+                cache_->madeByPlaces.clear();
+                cache_->made.clear();
+            }
+            auto m = std::make_unique<Cache::Made>();
+            m->sql = make();
+            m->parts = parts;
+            found = m.get();
+            cache_->made[partsHash(found->parts)].push_back(std::move(m));
+        }
+        cache_->madeByPlaces[placesHash(found->parts)] = found;
+    }
+    if (widths) {
+        // The columns' widths, read from the catalogue again when it was given anew.
+        if (found->widthsGeneration != gWidthsGeneration) {
+            found->widths.clear();
+            for (qsizetype c = 0; c < widthColumns; ++c)
+                found->widths.push_back(
+                    columnWidths() ? columnWidths()(dataSource_, found->parts[2], found->parts[3 + c]) : 0);
+            found->widthsGeneration = gWidthsGeneration;
+        }
+        *widths = &found->widths;
+    }
+    return found->sql;
+}
+
+void Connection::requireFitsIn(const QString& table, const std::vector<QString>& columns, const std::vector<int>& widths,
+                               qsizetype first, const Params& values) const
+{
+    for (qsizetype c = 0; c < values.size(); ++c) {
+        const QVariant& value = values[c];
+        const int width = widths[static_cast<size_t>(c)];
+        if (width <= 0 || value.typeId() != QMetaType::QString)
+            continue;
+        const QString& text = *static_cast<const QString*>(value.constData());
+        if (text.size() > width)
+            throw ValueTooLong(table.toUpper(), columns[static_cast<size_t>(first + c)].toUpper(), QString(), width, text);
+    }
+}
+
+QString Connection::madeInsert(const QString& kind, const QString& table, const Row& row, const QString& tail,
+                               std::vector<QString>& parts, const std::vector<int>*& widths)
+{
+    parts = {kind, QString(), table};
+    parts.reserve(row.size() + 3);
+    for (const auto& [col, val] : row)
+        parts.push_back(col);
+    return madeText(
+        parts,
+        [&] {
+            Params unused;
+            return insertSql(table, row, unused) + tail;
+        },
+        static_cast<qsizetype>(row.size()), &widths);
+}
+
 void Connection::insertRow(const QString& table, const Row& row)
 {
-    for (const auto& [column, value] : row)
-        requireFits(table, column, value);
+    if (row.empty())
+        throw DbError(QStringLiteral("Nothing to insert into %1").arg(table));
+    std::vector<QString> parts;
+    const std::vector<int>* widths = nullptr;
+    const QString sql = madeInsert(QStringLiteral("I"), table, row, QString(), parts, widths);
     Params params;
-    const QString sql = insertSql(table, row, params);
+    params.reserve(static_cast<qsizetype>(row.size()));
+    for (const auto& [col, val] : row)
+        params.push_back(val);
+    requireFitsIn(table, parts, *widths, 3, params);
     execute(sql, params);
 }
 
@@ -1705,23 +2145,37 @@ void Connection::insertRows(const QString& table, const QStringList& columns, co
 {
     if (columns.isEmpty())
         throw DbError(QStringLiteral("Nothing to insert into %1").arg(table));
-    QString cols;
-    QString marks = QStringLiteral("(");
-    for (const QString& col : columns) {
-        if (!cols.isEmpty()) {
-            cols += QLatin1String(", ");
-            marks += QLatin1String(", ");
-        }
-        cols += requireIdentifier(col);
-        marks += QLatin1Char('?');
-    }
-    marks += QLatin1Char(')');
-    const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(requireIdentifier(table), cols);
     // The embedded engine takes at most 999 bound values a statement in its older releases.
     const size_t perStatement = std::max<size_t>(1, 999 / static_cast<size_t>(columns.size()));
+    const std::vector<QString> names(columns.begin(), columns.end());
     for (size_t first = 0; first < rows.size(); first += perStatement) {
         const size_t n = std::min(perStatement, rows.size() - first);
-        QString sql = head;
+        std::vector<QString> parts{QStringLiteral("R"), QString::number(n), table};
+        parts.insert(parts.end(), names.begin(), names.end());
+        const std::vector<int>* widths = nullptr;
+        const QString sql = madeText(
+            parts,
+            [&] {
+                QString cols;
+                QString marks = QStringLiteral("(");
+                for (const QString& col : columns) {
+                    if (!cols.isEmpty()) {
+                        cols += QLatin1String(", ");
+                        marks += QLatin1String(", ");
+                    }
+                    cols += requireIdentifier(col);
+                    marks += QLatin1Char('?');
+                }
+                marks += QLatin1Char(')');
+                QString text = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(requireIdentifier(table), cols);
+                for (size_t r = 0; r < n; ++r) {
+                    if (r > 0)
+                        text += QLatin1String(", ");
+                    text += marks;
+                }
+                return text;
+            },
+            columns.size(), &widths);
         Params params;
         params.reserve(static_cast<qsizetype>(n) * columns.size());
         for (size_t r = first; r < first + n; ++r) {
@@ -1730,11 +2184,7 @@ void Connection::insertRows(const QString& table, const QStringList& columns, co
                                   .arg(rows[r].size())
                                   .arg(columns.size())
                                   .arg(table));
-            for (qsizetype c = 0; c < columns.size(); ++c)
-                requireFits(table, columns[c], rows[r][c]);
-            if (r > first)
-                sql += QLatin1String(", ");
-            sql += marks;
+            requireFitsIn(table, names, *widths, 0, rows[r]);
             params += rows[r];
         }
         execute(sql, params);
@@ -1756,6 +2206,17 @@ QString whereClause(const Row& where, Params& params)
     }
     return clause;
 }
+
+// The parts a whole-row write's WHERE clause is made of: each column, and whether it is matched
+// with NULL.
+void whereParts(std::vector<QString>& parts, const Row& where)
+{
+    parts.push_back(QStringLiteral("WHERE"));
+    for (const auto& [col, val] : where) {
+        parts.push_back(col);
+        parts.push_back(!val.isValid() || val.isNull() ? QStringLiteral("N") : QString());
+    }
+}
 }  // namespace
 
 int Connection::updateRow(const QString& table, const Row& values, const Row& where)
@@ -1763,23 +2224,44 @@ int Connection::updateRow(const QString& table, const Row& values, const Row& wh
     if (values.empty())
         return 0;
     // Its texts are held to their columns' widths by execute(), as every UPDATE's are.
-    QString sets;
+    std::vector<QString> parts{QStringLiteral("U"), QString(), table};
     Params params;
     for (const auto& [col, val] : values) {
-        if (!sets.isEmpty())
-            sets += QLatin1String(", ");
-        sets += requireIdentifier(col) + QLatin1String(" = ?");
+        parts.push_back(col);
         params.push_back(val);
     }
-    const QString clause = whereClause(where, params);
-    return execute(QStringLiteral("UPDATE %1 SET %2%3").arg(requireIdentifier(table), sets, clause), params);
+    whereParts(parts, where);
+    Params matched;
+    const QString sql = madeText(parts, [&] {
+        QString sets;
+        for (const auto& [col, val] : values) {
+            if (!sets.isEmpty())
+                sets += QLatin1String(", ");
+            sets += requireIdentifier(col) + QLatin1String(" = ?");
+        }
+        Params unused;
+        const QString clause = whereClause(where, unused);
+        return QStringLiteral("UPDATE %1 SET %2%3").arg(requireIdentifier(table), sets, clause);
+    });
+    for (const auto& [col, val] : where)
+        if (val.isValid() && !val.isNull())
+            params.push_back(val);
+    return execute(sql, params);
 }
 
 int Connection::deleteRows(const QString& table, const Row& where)
 {
+    std::vector<QString> parts{QStringLiteral("D"), QString(), table};
+    whereParts(parts, where);
+    const QString sql = madeText(parts, [&] {
+        Params unused;
+        return QStringLiteral("DELETE FROM %1%2").arg(requireIdentifier(table), whereClause(where, unused));
+    });
     Params params;
-    const QString clause = whereClause(where, params);
-    return execute(QStringLiteral("DELETE FROM %1%2").arg(requireIdentifier(table), clause), params);
+    for (const auto& [col, val] : where)
+        if (val.isValid() && !val.isNull())
+            params.push_back(val);
+    return execute(sql, params);
 }
 
 qint64 Connection::nextKey(const QString& table, const QString& keyColumn)
@@ -1793,8 +2275,6 @@ qint64 Connection::nextKey(const QString& table, const QString& keyColumn)
 
 qint64 Connection::insertWithNewKey(const QString& table, const QString& keyColumn, Row row)
 {
-    for (const auto& [column, value] : row)
-        requireFits(table, column, value);
     Transaction tx(*this);
     // Workstations on one server choose keys one at a time per table: a key another transaction
     // has inserted but not yet committed is invisible to MAX(), so without this lock two savers
@@ -1804,7 +2284,7 @@ qint64 Connection::insertWithNewKey(const QString& table, const QString& keyColu
         scalar(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"), {table.toUpper()});
     qint64 key = nextKey(table, keyColumn);
     auto slot = std::find_if(row.begin(), row.end(),
-                             [&](const auto& p) { return p.first.compare(keyColumn, Qt::CaseInsensitive) == 0; });
+                             [&](const auto& p) { return text::sameButCase(p.first, keyColumn); });
     if (slot == row.end()) {
         row.insert(row.begin(), {keyColumn, QVariant()});
         slot = row.begin();
@@ -1814,10 +2294,18 @@ qint64 Connection::insertWithNewKey(const QString& table, const QString& keyColu
     // on a server, and a savepoint around each insert to recover from it would cost every new row
     // two more round trips. Any other fault (a value too long, a missing value) fails as a plain
     // insert does.
+    std::vector<QString> parts;
+    const std::vector<int>* widths = nullptr;
+    const QString sql =
+        madeInsert(QStringLiteral("K"), table, row, QStringLiteral(" ON CONFLICT DO NOTHING"), parts, widths);
     for (int attempt = 0;; ++attempt) {
         slot->second = key;
         Params params;
-        const QString sql = insertSql(table, row, params) + QStringLiteral(" ON CONFLICT DO NOTHING");
+        params.reserve(static_cast<qsizetype>(row.size()));
+        for (const auto& [col, val] : row)
+            params.push_back(val);
+        if (attempt == 0)
+            requireFitsIn(table, parts, *widths, 3, params);
         if (execute(sql, params) > 0)
             break;
         if (attempt >= 20)
@@ -1893,7 +2381,7 @@ void Connection::beginScope()
 void Connection::openTransaction()
 {
     QSqlDatabase db = database();
-    if (!db.isOpen())
+    if (!embedded() && !db.isOpen())
         throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
     if (dialect_ == Dialect::SQLite) {
         // Take the write lock when the transaction begins, waiting up to the data source's
@@ -1984,7 +2472,7 @@ void Connection::rollbackScope()
     const bool ended = !txEnded_.isEmpty();
     txEnded_.clear();
     QSqlDatabase db = database();
-    if (db.isOpen() && !ended)
+    if ((embedded() || db.isOpen()) && !ended)
         endTransaction(db, false);
 }
 

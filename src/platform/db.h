@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -167,6 +168,14 @@ quint64 statementCount();
 // statements of an operation go; none by default. Not for the program's own use.
 void setStatementObserver(std::function<void(const QString& sql)> observer);
 
+// The embedded database files are reached through SQLite's own library, their data sources
+// registered for the file driver as before: every statement a connection runs is kept prepared,
+// where the driver prepared each change and each begin and commit of a transaction again at every
+// execution; what the program sees of them is what the driver gave. True sends them through the
+// driver again, for a comparison of the two (a test, a benchmark's replay); not for the program's
+// own use. Takes effect at the next opening of a connection.
+void setEmbeddedFilesThroughDriver(bool throughDriver);
+
 class Connection;
 // Called with a connection before it begins its outermost transaction, and before it runs a
 // statement outside one (execute()): the place where a change this program left unfinished in
@@ -177,6 +186,21 @@ void setWriteGate(std::function<void(Connection&)> gate);
 // change left unfinished by another workstation is completed through them (transaction_group.h).
 std::vector<Connection*> openConnections();
 
+// A long text hashed by its length and its first and last characters only: texts that begin and
+// end alike (the statements of a run, the keys of the queries a load reads) are told apart when
+// compared, and a text made anew for each use is not read through twice to be found.
+struct SampledTextHash {
+    size_t operator()(const QString& text) const noexcept
+    {
+        constexpr qsizetype kEnds = 40;
+        const QStringView v(text);
+        if (v.size() <= 2 * kEnds)
+            return qHash(v);
+        return qHash(v.first(kEnds)) ^ (qHash(v.last(kEnds)) * 31u) ^
+               (static_cast<size_t>(v.size()) * 0x9E3779B97F4A7C15ULL);
+    }
+};
+
 // The rows of one query, read into memory: the column names are matched without regard to
 // letter case (PostgreSQL folds unquoted names to lower case). A NULL reads as an empty text
 // through text(), and as a null QVariant through value().
@@ -184,18 +208,18 @@ class Recordset {
 public:
     Recordset() = default;
 
-    int recordCount() const { return static_cast<int>(rows_.size()); }
-    bool isEmpty() const { return rows_.empty(); }
+    int recordCount() const { return rowCount_; }
+    bool isEmpty() const { return rowCount_ == 0; }
 
     // Cursor over the rows: starts before the first row, so `while (rs.next())` walks them all.
     bool next();
-    void moveFirst() { pos_ = rows_.empty() ? -1 : 0; }
+    void moveFirst() { pos_ = rowCount_ == 0 ? -1 : 0; }
     bool eof() const { return pos_ < 0 || pos_ >= recordCount(); }
     int position() const { return pos_; }
     void seek(int row) { pos_ = row; }
 
-    int columnCount() const { return columns_.size(); }
-    const QStringList& columnNames() const { return columns_; }
+    int columnCount() const { return width_; }
+    const QStringList& columnNames() const;
     bool hasColumn(const QString& column) const;
     int columnIndex(const QString& column) const;  // -1 when absent
 
@@ -211,18 +235,41 @@ public:
     // Direct access by row and column index, for bulk readers.
     const QVariant& at(int row, int column) const
     {
-        return rows_[static_cast<size_t>(row)][static_cast<size_t>(column)];
+        return cells_[static_cast<size_t>(row) * static_cast<size_t>(width_) + static_cast<size_t>(column)];
     }
+
+    // The names of a result's columns and how each is found, shared by every set of rows the same
+    // statement returns (for Connection).
+    struct Columns;
 
 private:
     friend class Connection;
     const QVariant& current(int column) const;
     int requireColumn(const QString& column) const;
 
-    QStringList columns_;
-    QHash<QString, int> index_;  // upper-case name -> column
-    std::vector<std::vector<QVariant>> rows_;
+    std::shared_ptr<const Columns> columns_;
+    int width_ = 0;
+    // The values row by row, every row as wide as the columns: one block for all of them.
+    std::vector<QVariant> cells_;
+    int rowCount_ = 0;
     int pos_ = -1;
+};
+
+struct Recordset::Columns {
+    QStringList names;
+    QHash<QString, int> index;  // upper-case name -> column
+    // The columns last asked for, each under the very text it was asked by: the same text (a
+    // constant the caller keeps) is found again without reading it through. The entry keeps its
+    // text, so that no other text can come to stand where it stood.
+    struct Asked {
+        QString name;
+        int column = -1;
+    };
+    mutable std::array<Asked, 64> asked;
+    // Appends a column: its name as the driver gives it, and its index under the name in capitals
+    // (the first column of a name wins).
+    void add(const QString& name);
+    int find(const QString& column) const;
 };
 
 // Reads columns of the current row into the members of `into` named beside them: the text of
@@ -338,6 +385,18 @@ private:
     Statement& prepared(const QString& sql);
     // Throws ValueTooLong for the first text that its column cannot hold.
     void requireFits(const QString& table, const QString& column, const QVariant& value) const;
+    // The same for values going into `columns` from `first` on, whose widths are given.
+    void requireFitsIn(const QString& table, const std::vector<QString>& columns, const std::vector<int>& widths,
+                       qsizetype first, const Params& values) const;
+    // The text of a whole-row write made of `parts` (its kind, a detail, the table, its columns
+    // and what else tells it apart), made by `make` the first time and the same text from then
+    // on; with `widths`, the widths of its first `widthColumns` columns (parts from the fourth).
+    QString madeText(const std::vector<QString>& parts, const std::function<QString()>& make,
+                            qsizetype widthColumns = 0, const std::vector<int>** widths = nullptr);
+    // The text of an INSERT of a whole row (`tail` after it) of the kind `kind`, its parts and the
+    // widths of its columns (madeText).
+    QString madeInsert(const QString& kind, const QString& table, const Row& row, const QString& tail,
+                       std::vector<QString>& parts, const std::vector<int>*& widths);
     // The same for each text an UPDATE statement binds as a column's whole new value.
     void requireUpdateFits(const QString& sql, const Params& params) const;
     // Counts and passes on the statement, binds its values and runs it; throws DbError.
@@ -362,6 +421,11 @@ private:
     // nothing and was to store nothing; anything else says that nothing was saved.
     const char* serverGoneMessage(bool read) const;
     int run(const QString& sql, const Params& params);
+    // The same on an embedded file reached through SQLite's library.
+    bool embedded() const;
+    void prepareEmbedded(Statement& st, const QString& sql);
+    void execEmbedded(Statement& st, const QString& sql, const Params& params);
+    int runDirectlyEmbedded(const QString& sql);
     void openTransaction();
     bool endTransaction(QSqlDatabase& db, bool commit, QString* failure = nullptr);
     // Whether the embedded engine has left the transaction it was in (see transactionEnded).

@@ -51,19 +51,6 @@ QString listTermSql(Dialect dialect, const ListTerm& term, const QString& alias)
         return column;
     if (term.kind == ListTerm::Number)
         return QStringLiteral("COALESCE(%1, 0)").arg(column);
-    if (term.kind == ListTerm::Amount) {
-        const QString plain =
-            QStringLiteral("REPLACE(REPLACE(REPLACE(UPPER(COALESCE(%1, '')), 'RM', ''), ',', ''), ' ', '')")
-                .arg(column);
-        if (dialect == Dialect::PostgreSQL)
-            return QStringLiteral(
-                       "(CASE WHEN %1 ~ '^-?([0-9]+[.]?[0-9]*|[.][0-9]+)$' THEN CAST(%1 AS DOUBLE PRECISION) "
-                       "ELSE 0 END)")
-                .arg(plain);
-        return QStringLiteral(
-                   "(CASE WHEN %1 = '' OR %1 GLOB '*[^0-9.-]*' OR %1 GLOB '?*-*' THEN 0 ELSE CAST(%1 AS REAL) END)")
-            .arg(plain);
-    }
     QString sql = QStringLiteral("COALESCE(%1, '')").arg(column);
     if (term.kind == ListTerm::Caseless)
         sql = QStringLiteral("UPPER(%1)").arg(sql);
@@ -205,7 +192,6 @@ QVariant boundAs(const ListTerm& term, const QVariant& value)
         return value;
     switch (term.kind) {
         case ListTerm::Number:
-        case ListTerm::Amount:
             return value.typeId() == QMetaType::QString ? QVariant(value.toDouble()) : value;
         case ListTerm::Text:
         case ListTerm::Caseless:

@@ -26,9 +26,6 @@ struct ListTerm {
         Caseless,  // a text ordered and searched by its capitals
         Number,    // a NULL as 0
         Plain,     // as it is: a key (never NULL), or an expression of the columns
-        Amount,    // an amount kept as text, as the number it writes: "12,345.67", "RM 500" and
-                   // "-1,000.00" their values, a text that is no amount (an empty one, NULL) 0;
-                   // for sums of a list's totals and the indexes that hold them
     };
     QString column;
     Kind kind = Text;

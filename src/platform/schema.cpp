@@ -1,5 +1,7 @@
 #include "platform/schema.h"
 
+#include "platform/text_chars.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -50,7 +52,7 @@ int Column::width() const
 const Column* Table::column(const QString& n) const
 {
     for (const Column& c : columns)
-        if (c.name.compare(n, Qt::CaseInsensitive) == 0)
+        if (text::sameButCase(c.name, n))
             return &c;
     return nullptr;
 }
@@ -354,7 +356,7 @@ std::vector<const Table*> Registry::tables(DataSource source) const
 const Table* Registry::find(DataSource source, const QString& name) const
 {
     for (const Table& t : tables_)
-        if (t.source == source && t.name.compare(name, Qt::CaseInsensitive) == 0)
+        if (t.source == source && text::sameButCase(t.name, name))
             return &t;
     return nullptr;
 }

@@ -40,4 +40,30 @@ qsizetype wholeCut(const QString& text, qsizetype n);
 QString leftWhole(const QString& text, qsizetype n);
 QString midWhole(const QString& text, qsizetype n);
 
+// Whether two texts are the same but for letter case, as QString::compare with
+// Qt::CaseInsensitive finds them: the names of tables and columns are looked up so thousands of
+// times a run, and most differ from the one sought at their first few plain letters.
+inline bool sameButCase(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    const QChar* x = a.data();
+    const QChar* y = b.data();
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t p = x[i].unicode();
+        char16_t q = y[i].unicode();
+        if (p == q)
+            continue;
+        if (p >= 0x80 || q >= 0x80)
+            return a.sliced(i).compare(b.sliced(i), Qt::CaseInsensitive) == 0;
+        if (p >= u'A' && p <= u'Z')
+            p = static_cast<char16_t>(p + 32);
+        if (q >= u'A' && q <= u'Z')
+            q = static_cast<char16_t>(q + 32);
+        if (p != q)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace text

@@ -3,13 +3,10 @@
 // appendix H at a time, in English or Malay, for a range of reference numbers and years.
 
 #include "reports/RangePanel.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QPointer>
 #include <QWidget>
-
-class QPushButton;
-class QRadioButton;
-class QTreeWidget;
 
 class frmReportHelaianKerja : public QWidget {
     Q_OBJECT

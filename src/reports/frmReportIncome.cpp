@@ -2,6 +2,7 @@
 
 #include "platform/msgbox.h"
 #include "shell/MainModule.h"
+#include "shell/Questions.h"
 #include "shell/forms/FormHelpers.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
@@ -42,8 +43,7 @@ void frmReportIncome::Form_Load(QWidget* opener, const QString& identity)
 
 void frmReportIncome::cmdPrint_Click()
 {
-    if (msgbox::MsgBox(QStringLiteral("Confirm Printing ?"), msgbox::vbYesNo | msgbox::vbQuestion,
-                       QStringLiteral("Report Printing")) != msgbox::vbYes)
+    if (!questions::PrintingConfirmed())
         return;
     reportui::BusyPointer busy;
     panel->ComputeRangeBounds();

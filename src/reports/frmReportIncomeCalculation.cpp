@@ -5,6 +5,7 @@
 #include "reports/ca_schedule.h"
 #include "reports/report_runs.h"
 #include "shell/MainModule.h"
+#include "shell/Questions.h"
 #include "shell/forms/FormHelpers.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
@@ -124,8 +125,7 @@ void frmReportIncomeCalculation::RefreshTaxReliefOption()
 
 void frmReportIncomeCalculation::cmdPrint_Click()
 {
-    if (msgbox::MsgBox(QStringLiteral("Confirm Printing ?"), msgbox::vbYesNo | msgbox::vbQuestion,
-                       QStringLiteral("Report Printing")) != msgbox::vbYes)
+    if (!questions::PrintingConfirmed())
         return;
     reportui::BusyPointer busy;
     panel->ComputeRangeBounds();

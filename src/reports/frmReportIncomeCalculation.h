@@ -4,13 +4,10 @@
 // the sections of the report switched on and off by its check boxes.
 
 #include "reports/RangePanel.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QPointer>
 #include <QWidget>
-
-class QCheckBox;
-class QPushButton;
-class QRadioButton;
 
 class frmReportIncomeCalculation : public QWidget {
     Q_OBJECT

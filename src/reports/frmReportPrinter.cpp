@@ -1,6 +1,7 @@
 #include "reports/frmReportPrinter.h"
 
 #include "platform/msgbox.h"
+#include "shell/Questions.h"
 #include "shell/forms/FormHelpers.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
@@ -39,8 +40,7 @@ void frmReportPrinter::Form_Load(QWidget* opener, const QString& identity)
 
 void frmReportPrinter::cmdPrint_Click()
 {
-    if (msgbox::MsgBox(QStringLiteral("Confirm Printing ?"), msgbox::vbYesNo | msgbox::vbQuestion,
-                       QStringLiteral("Report Printing")) != msgbox::vbYes)
+    if (!questions::PrintingConfirmed())
         return;
     reportui::BusyPointer busy;
     panel->ComputeRangeBounds();

@@ -2,6 +2,7 @@
 
 #include "platform/msgbox.h"
 #include "reports/report_runs.h"
+#include "shell/Questions.h"
 #include "shell/forms/FormHelpers.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
@@ -45,8 +46,7 @@ void frmReportPrinterOS::cmdPrint_Click()
         msgbox::MsgBox(QStringLiteral("Report choice expected !"), msgbox::vbCritical);
         return;
     }
-    if (msgbox::MsgBox(QStringLiteral("Confirm Printing ?"), msgbox::vbYesNo | msgbox::vbQuestion,
-                       QStringLiteral("Report Printing")) != msgbox::vbYes)
+    if (!questions::PrintingConfirmed())
         return;
     reportui::BusyPointer busy;
     panel->ComputeRangeBounds();

@@ -1,8 +1,9 @@
 #include "reports/frmReportPrinting.h"
 
 #include "platform/msgbox.h"
-#include "shell/forms/FormHelpers.h"
 #include "shell/MainModule.h"
+#include "shell/Questions.h"
+#include "shell/forms/FormHelpers.h"
 #include "shell/forms/WhyDisabled.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
@@ -147,8 +148,7 @@ void frmReportPrinting::chkAll_Click()
 
 void frmReportPrinting::cmdPrint_Click()
 {
-    if (msgbox::MsgBox(QStringLiteral("Confirm Printing ?"), msgbox::vbYesNo | msgbox::vbQuestion,
-                       QStringLiteral("Report Printing")) != msgbox::vbYes)
+    if (!questions::PrintingConfirmed())
         return;
     reportui::BusyPointer busy;
     reports::CAListChoice c;

@@ -5,14 +5,10 @@
 
 #include "reports/RangePanel.h"
 #include "reports/report_runs.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QPointer>
 #include <QWidget>
-
-class QCheckBox;
-class QLabel;
-class QPushButton;
-class QRadioButton;
 
 class frmReportPrinting : public QWidget {
     Q_OBJECT

@@ -6,16 +6,10 @@
 
 #include "reports/RangePanel.h"
 #include "reports/report_runs.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QPointer>
 #include <QWidget>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 class frmReports : public QWidget {
     Q_OBJECT

@@ -996,6 +996,67 @@ TEST_P(UpgradeTest, FiguresKeptGiftsAboveTheLimitStoredBeforeAreWorkedOutAgain)
     EXPECT_TRUE(upgrade::computationsTheLawChanged(conn_).empty());
 }
 
+// The check reads the computations a page at a time, with the gift lines and the income at other
+// rates of each page's computations: what the law changed is found at either end of a page and
+// on the last, short one. Under YA 2016: a set-off of dividend tax (single-tier since YA 2014);
+// under YA 2009: a gift of 5,000 deducted whole where 7 % of the aggregate income of 30,000 lets
+// 2,100 through; a non-resident's income at the flat rate left untaxed.
+TEST_P(UpgradeTest, OfficeStartFindsWhatTheLawChangedOnEveryPageOfTheComputations)
+{
+    const qint64 dividendEndOfPage = 1000, giftStartOfPage = 1001, untaxedEndOfPage = 2000, dividendLast = 2100;
+    {
+        db::Transaction tx(conn_);
+        for (qint64 key = 1; key <= dividendLast; ++key) {
+            db::Row row{{QStringLiteral("TC_KEY"), key},
+                        {QStringLiteral("TC_REF_NO"), QStringLiteral("P%1").arg(key)},
+                        {QStringLiteral("TC_YA"), key == giftStartOfPage ? QStringLiteral("2009") : QStringLiteral("2016")},
+                        {QStringLiteral("TC_TYPE"), key == untaxedEndOfPage ? QStringLiteral("M") : QStringLiteral("B")},
+                        {QStringLiteral("TC_AGGREGATE_INCOME"), QStringLiteral("30,000")},
+                        {QStringLiteral("TC_SPECIAL_RELIEF"), QStringLiteral("0")},
+                        {QStringLiteral("TC_DONATION_GIFT"), key == giftStartOfPage ? QStringLiteral("5,000") : QStringLiteral("0")},
+                        {QStringLiteral("TC_SEC110_DIVIDEND"),
+                         key == dividendEndOfPage || key == dividendLast ? QStringLiteral("1,000.00") : QStringLiteral("0")}};
+            conn_.insertRow(QStringLiteral("TAX_COMPUTATION"), row);
+        }
+        conn_.insertRow(QStringLiteral("TAX_GIFTS"), {{QStringLiteral("TC_KEY"), giftStartOfPage},
+                                                      {QStringLiteral("TCG_KEY"), 1},
+                                                      {QStringLiteral("TCG_AMOUNT"), QStringLiteral("5,000")}});
+        conn_.insertRow(QStringLiteral("CHARGEABLE_INCOME"), {{QStringLiteral("TC_KEY"), untaxedEndOfPage},
+                                                              {QStringLiteral("CHARGEABLE0"), QStringLiteral("10,000")},
+                                                              {QStringLiteral("INCOME0"), QStringLiteral("0")}});
+        tx.commit();
+    }
+    EXPECT_EQ(upgrade::computationsTheLawChanged(conn_),
+              (std::vector<qint64>{dividendEndOfPage, giftStartOfPage, untaxedEndOfPage, dividendLast}));
+}
+
+// The mark of the law the computations were last checked against replaces the one before it and
+// leaves the structure's and the menu's marks as they are.
+TEST_P(UpgradeTest, OfficeStartTheLawsMarkReplacesTheOneBefore)
+{
+    EXPECT_FALSE(upgrade::checkedAgainstThisLaw(conn_));
+    conn_.insertRow(QStringLiteral("RNQTAX_VERSIONS"), {{QStringLiteral("VERSION"), QStringLiteral("L00000000")}});
+    EXPECT_FALSE(upgrade::checkedAgainstThisLaw(conn_));
+    const auto marks = [&] {
+        QStringList out;
+        db::Recordset rs = conn_.query(QStringLiteral("SELECT VERSION FROM RNQTAX_VERSIONS ORDER BY VERSION"));
+        while (rs.next())
+            out << rs.text(0);
+        return out;
+    };
+    QStringList expected = marks();
+    expected.removeAll(QStringLiteral("L00000000"));
+    expected << upgrade::lawMark();
+    expected.sort();
+    for (int run = 0; run < 2; ++run) {
+        upgrade::markCheckedAgainstThisLaw(conn_);
+        EXPECT_TRUE(upgrade::checkedAgainstThisLaw(conn_));
+        EXPECT_EQ(marks(), expected);
+    }
+    EXPECT_TRUE(upgrade::lawMark().startsWith(QLatin1Char('L')));
+    EXPECT_EQ(upgrade::lawMark().size(), 9);
+}
+
 // Other computations whose stored figures the law of their year no longer gives are found and
 // worked out again as well. YA 2014, whose dividends are single-tier (no tax set off under
 // section 110): employment 60,000 less the relief of 9,000, 51,000 chargeable, taxed 2,850 +

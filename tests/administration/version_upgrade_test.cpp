@@ -3,6 +3,9 @@
 #include "administration/ProgramSetup.h"
 #include "administration/mduVersionUpgrade.h"
 #include "administration/upgrade.h"
+#include "computation/ComputationContext.h"
+#include "computation/save/recompute.h"
+#include "platform/amount.h"
 #include "shell/MainModule.h"
 
 #include <QDir>
@@ -306,6 +309,137 @@ TEST_F(VersionUpgradeTest, ADeclinedOrFailedUpgradeLeavesTheFileAsItWas)
     }
     EXPECT_EQ(bytesOf(main), original);
     EXPECT_EQ(endings, 0);
+}
+
+// A taxpayer of YA 2014 whose computation was stored by a version that still set dividend tax off
+// under section 110 in a year of single-tier dividends: employment 60,000 less the relief of 9,000,
+// 51,000 chargeable, taxed 2,850 + 1,000 x 19 % = 3,040.00, stored with a set-off of 1,000.00 and
+// 2,040.00 payable. Its key.
+qint64 storedUnderAnEarlierLaw(db::Connection& main)
+{
+    computation::ComputationContext ctx(main);
+    main.insertRow(QStringLiteral("TAXP_PROFILE"), {{QStringLiteral("TP_REF_NO_PREFIX"), QStringLiteral("SG")},
+                                                    {QStringLiteral("TP_REF_NO1"), QStringLiteral("D1")},
+                                                    {QStringLiteral("TP_REF_NO2"), QString()},
+                                                    {QStringLiteral("TP_REF_NO3"), QString()},
+                                                    {QStringLiteral("TP_NAME"), QStringLiteral("D1")},
+                                                    {QStringLiteral("TP_NONRESIDENT"), QStringLiteral("No")},
+                                                    {QStringLiteral("TP_COUNTRY"), QString()},
+                                                    {QStringLiteral("TP_GENDER"), QStringLiteral("1")},
+                                                    {QStringLiteral("TP_STATUS"), QStringLiteral("1")},
+                                                    {QStringLiteral("TP_TYPE_ASSESSMENT"), QStringLiteral("3")},
+                                                    {QStringLiteral("TP_ASSESSMENTON"), QStringLiteral("0")}});
+    main.insertWithNewKey(QStringLiteral("INCOME_EMPLOYMENT"), QStringLiteral("EI_KEY"),
+                          {{QStringLiteral("EI_YA"), QStringLiteral("2014")},
+                           {QStringLiteral("EI_REF_NO"), QStringLiteral("D1")},
+                           {QStringLiteral("EI_STATUTORY_INCOME"), QStringLiteral("60,000")}});
+    computation::UpdateComputation(ctx, QStringLiteral("2014"), QStringLiteral("SG"), QStringLiteral("D1"), {},
+                                   QStringLiteral("D1"), {});
+    const qint64 key =
+        main.scalar(QStringLiteral("SELECT TC_KEY FROM TAX_COMPUTATION WHERE TC_REF_NO = 'D1'")).toLongLong();
+    main.execute(QStringLiteral("UPDATE TAX_COMPUTATION SET TC_SEC110_DIVIDEND = '1,000.00', TC_TAX_PAYABLE = "
+                                "'2,040.00' WHERE TC_KEY = ?"),
+                 {key});
+    return key;
+}
+
+QString taxPayable(db::Connection& main, qint64 key)
+{
+    return main.scalar(QStringLiteral("SELECT TC_TAX_PAYABLE FROM TAX_COMPUTATION WHERE TC_KEY = ?"), {key}).toString();
+}
+
+// The start reads the stored computations only when the law it holds differs from the one the
+// database was last checked against: checked once, a computation stored as an earlier version
+// left it is no longer looked at (none of the start's statements reads TAX_COMPUTATION); another
+// law (another build's mark, or the office's scale of tax changed) checks them all again.
+TEST_F(VersionUpgradeTest, OfficeStartChecksTheStoredComputationsOnlyUnderAnotherLaw)
+{
+    const QString main = file(schema::DataSource::MovrelB);
+    db::Connection& conn = connection(schema::DataSource::MovrelB);
+    const qint64 key = storedUnderAnEarlierLaw(conn);
+    const auto asStoredBefore = [&] {
+        conn.execute(QStringLiteral("UPDATE TAX_COMPUTATION SET TC_TAX_PAYABLE = '2,040.00' WHERE TC_KEY = ?"), {key});
+        conn.execute(QStringLiteral("UPDATE TAX_COMPUTATION SET TC_SEC110_DIVIDEND = '1,000.00' WHERE TC_KEY = ?"), {key});
+    };
+    QStringList readComputations;
+    db::setStatementObserver([&](const QString& sql) {
+        if (sql.contains(QLatin1String("FROM TAX_COMPUTATION")))
+            readComputations << sql;
+    });
+
+    EXPECT_TRUE(UpgradeMainDatabase(main));
+    ASSERT_EQ(boxes->shown.size(), 2u);
+    EXPECT_TRUE(boxes->shown[0].text.endsWith(QStringLiteral("\n\nSGD1 2014"))) << boxes->shown[0].text.toStdString();
+    EXPECT_EQ(boxes->shown[1].text, QStringLiteral("Database Updated !"));
+    EXPECT_EQ(taxPayable(conn, key), QStringLiteral("3,040.00"));
+    EXPECT_TRUE(upgrade::checkedAgainstThisLaw(conn));
+
+    asStoredBefore();
+    boxes->shown.clear();
+    readComputations.clear();
+    EXPECT_TRUE(UpgradeMainDatabase(main));
+    EXPECT_TRUE(boxes->shown.empty());
+    EXPECT_TRUE(readComputations.isEmpty()) << readComputations.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(taxPayable(conn, key), QStringLiteral("2,040.00"));
+
+    const QString scale = QDir(folder()).filePath(QStringLiteral("TaxSchedule.txt"));
+    const struct {
+        const char* what;
+        std::function<void()> otherLaw;
+    } laws[] = {
+        {"checked by a build that held another law",
+         [&] { conn.execute(QStringLiteral("UPDATE RNQTAX_VERSIONS SET VERSION = 'L00000000' WHERE VERSION LIKE 'L%'")); }},
+        {"the office's scale of tax rewritten",
+         [&] {
+             QFile f(scale);
+             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+             const QByteArray lines = f.readAll().replace("\r\n", "\n");
+             f.close();
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write(lines);
+         }},
+    };
+    for (const auto& law : laws) {
+        SCOPED_TRACE(law.what);
+        asStoredBefore();
+        law.otherLaw();
+        EXPECT_FALSE(upgrade::checkedAgainstThisLaw(conn));
+        boxes->shown.clear();
+        EXPECT_TRUE(UpgradeMainDatabase(main));
+        EXPECT_EQ(boxes->shown.size(), 2u);
+        EXPECT_EQ(taxPayable(conn, key), QStringLiteral("3,040.00"));
+        EXPECT_TRUE(upgrade::checkedAgainstThisLaw(conn));
+        // One mark of the law, beside the structure's and the menu's.
+        EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM RNQTAX_VERSIONS WHERE VERSION LIKE 'L%'")).toInt(), 1);
+        EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM RNQTAX_VERSIONS WHERE VERSION = '2012.4'")).toInt(), 1);
+    }
+    db::setStatementObserver(nullptr);
+}
+
+// A computation the check cannot work out again keeps what it stored and is named at the start that
+// found it; the next start, under the same law, says nothing of it again.
+TEST_F(VersionUpgradeTest, OfficeStartNamesAComputationItCannotWorkOutOnce)
+{
+    const QString main = file(schema::DataSource::MovrelB);
+    db::Connection& conn = connection(schema::DataSource::MovrelB);
+    const qint64 key = storedUnderAnEarlierLaw(conn);
+    // The scale of tax of its year cannot be read.
+    ASSERT_TRUE(QFile::remove(QDir(folder()).filePath(QStringLiteral("TaxSchedule.txt"))));
+
+    EXPECT_TRUE(UpgradeMainDatabase(main));
+    ASSERT_EQ(boxes->shown.size(), 2u);
+    EXPECT_EQ(boxes->shown[0].icon, msgbox::Icon::Exclamation);
+    EXPECT_TRUE(boxes->shown[0].text.startsWith(QStringLiteral("These computations were left as they were:")));
+    EXPECT_TRUE(boxes->shown[0].text.contains(QStringLiteral("the computation SGD1 2014 could not be worked out again")))
+        << boxes->shown[0].text.toStdString();
+    EXPECT_EQ(taxPayable(conn, key), QStringLiteral("2,040.00"));
+
+    for (int start = 0; start < 2; ++start) {
+        boxes->shown.clear();
+        EXPECT_TRUE(UpgradeMainDatabase(main));
+        EXPECT_TRUE(boxes->shown.empty()) << boxes->shown[0].text.toStdString();
+    }
+    EXPECT_EQ(taxPayable(conn, key), QStringLiteral("2,040.00"));
 }
 
 TEST_F(VersionUpgradeTest, APathThatWouldAddConnectionAttributesIsRefused)

@@ -6,6 +6,7 @@
 #include "computation/ComputationContext.h"
 
 #include <QFile>
+#include <QThread>
 
 using namespace engine_test;
 
@@ -519,8 +520,9 @@ TEST_F(EngineTest, StoredRebatesCountAndANonResidentKeepsOnlyTheLevy)
     }
 }
 
-// The scale file is read at every computation: a change of it, even one that keeps its length,
-// is the scale of the next computation, and the file put back is the scale again.
+// The scale file is looked at at every computation: a change of it, even one that keeps its
+// length, is the scale of the next computation, and the file put back is the scale again; so
+// also when the file had been left alone long enough for its bytes to be taken as known.
 TEST_F(EngineTest, AChangedScaleFileIsTheScaleOfTheNextComputation)
 {
     addProfile(S("77"));
@@ -553,4 +555,16 @@ TEST_F(EngineTest, AChangedScaleFileIsTheScaleOfTheNextComputation)
     update(S("2010"), S("77"));
     EXPECT_EQ(stored(key, S("TC_TAX_BALANCE_RATE")), S("7"));
     EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S("1,245.00"));
+
+    // Left alone past the file system's coarse tick, the file is read once and then only looked
+    // at; written again (to the same length), it is read again.
+    QThread::msleep(2100);
+    update(S("2010"), S("77"));
+    update(S("2010"), S("77"));
+    EXPECT_EQ(stored(key, S("TC_TAX_BALANCE_RATE")), S("7"));
+    write(changed);
+    update(S("2010"), S("77"));
+    EXPECT_EQ(stored(key, S("TC_TAX_BALANCE_RATE")), S("8"));
+    EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S("1,355.00"));
+    write(shipped);
 }

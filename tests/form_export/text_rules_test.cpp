@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 using namespace formfill;
 
 namespace {
@@ -167,4 +170,21 @@ TEST(HostileText, ACutNeverSplitsACharacterBeyondTheBasicPlane)
         EXPECT_EQ(text::leftWhole(wide, width) + text::midWhole(wide, width), wide);
     }
     EXPECT_EQ(text::leftWhole(wide, 3), wide.left(2));
+}
+
+// Names of tables and columns are matched as Qt matches texts without regard to case, the plain
+// letters read at once and every other character as Qt reads it.
+TEST(HostileText, TextsTheSameButForCaseAreThoseQtFindsSo)
+{
+    const std::vector<std::pair<const char16_t*, const char16_t*>> pairs = {
+        {u"TC_KEY", u"tc_key"},  {u"TC_KEY", u"TC_KEZ"},   {u"TC_KEY", u"TC_KEY_"}, {u"", u""},
+        {u"A_1", u"a_1"},        {u"[", u"{"},             {u"@", u"`"},            {u"Ärger", u"äRGER"},
+        {u"ÉTÉ", u"été"},        {u"straße", u"STRASSE"},  {u"Ǆ", u"ǆ"},            {u"İ", u"i"},
+        {u"Ωmega", u"ωMEGA"},    {u"KK", u"kk"},      {u"abÉx", u"ABéY"},
+    };
+    for (const auto& [a, b] : pairs) {
+        const QString x = QString::fromUtf16(a);
+        const QString y = QString::fromUtf16(b);
+        EXPECT_EQ(text::sameButCase(x, y), x.compare(y, Qt::CaseInsensitive) == 0) << qPrintable(x + u'|' + y);
+    }
 }

@@ -673,9 +673,8 @@ TEST_P(OfficeScale, EveryListReadsItsPagesThroughAnIndex)
             twoPages(capital_allowances::OpeningListPages(main_, QLatin1String(columns[i]),
                                                           i == 2 ? S("2007") : searched[i], {}));
     });
-    // The totals strips of the capital-allowance lists sum their selection in one statement: that of
-    // "All Record" sums every record of the office by what it is (without holding the rows), a
-    // search's reads the rows it finds through the search's index.
+    // The totals strips of the capital-allowance lists read the amounts of their selection a page at
+    // a time, as the lists read their rows: through the index of the list's order.
     const std::vector<double> rates = {10, 20};
     trace(S("capital-allowance additions list"), [&] {
         twoPages(capital_allowances::AdditionListPages(main_, {}, {}, {}, rates));

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -26,6 +27,26 @@ const char* kCreate =
 // The same checks against the embedded database and, when one is reachable, PostgreSQL.
 class DbBackendTest : public IsolatedTest, public ::testing::WithParamInterface<const char*> {
 protected:
+    // What the driver itself makes of the same database: the SQL plug-in on the server connection
+    // itself; for the embedded file, which the connection reaches through SQLite's own library, on
+    // a connection of its own to the file through the file driver (opened with `timeoutMs`).
+    QSqlDatabase plugin(int timeoutMs = 5000)
+    {
+        if (pg_)
+            return conn.database();
+        const QString name = QStringLiteral("movrel-test-plugin-%1").arg(timeoutMs);
+        if (!QSqlDatabase::contains(name)) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
+            db.setDatabaseName(QStringLiteral("DRIVER={SQLite3};Database=%1;Timeout=%2")
+                                   .arg(path(QStringLiteral("test.sqlite")))
+                                   .arg(timeoutMs));
+            EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+            pluginNames_ << name;
+        }
+        return QSqlDatabase::database(name);
+    }
+    QStringList pluginNames_;
+
     void SetUp() override
     {
         IsolatedTest::SetUp();
@@ -47,6 +68,10 @@ protected:
     }
     void TearDown() override
     {
+        for (const QString& name : pluginNames_) {
+            QSqlDatabase::database(name, false).close();
+            QSqlDatabase::removeDatabase(name);
+        }
         conn.close();
         scratch_.reset();
         IsolatedTest::TearDown();
@@ -512,7 +537,7 @@ TEST_P(DbBackendTest, ValuesReadAsTheSqlPluginReadsThem)
         SCOPED_TRACE(sql.toStdString());
         const db::Params params = sql.contains(QLatin1Char('?')) ? db::Params{1} : db::Params{};
         const db::Recordset rs = conn.query(sql, params);
-        QSqlQuery plugin(conn.database());
+        QSqlQuery plugin(this->plugin());
         plugin.setForwardOnly(true);
         ASSERT_TRUE(plugin.prepare(sql));
         for (int i = 0; i < params.size(); ++i)
@@ -579,6 +604,40 @@ QString ownOutcome(db::Connection& conn, const QString& sql, const db::Params& p
 }
 }  // namespace
 
+// A database brought from an older program or edited by hand holds values no save of this one
+// writes: texts in number and date columns, dates and times written otherwise, binary data, more
+// digits than a double keeps. Each reads as the file driver reads it, of the same type and value.
+TEST_P(DbBackendTest, StoredValuesOfEveryFormReadAsTheDriverReadsThem)
+{
+    if (pg_)
+        GTEST_SKIP() << "the embedded files' reading";
+    conn.execute(QStringLiteral(
+        "CREATE TABLE T_ODD (K INTEGER PRIMARY KEY, I INTEGER, U INTEGER UNSIGNED, B BIGINT, D DOUBLE PRECISION, "
+        "T TEXT, V VARCHAR(10), DT DATE, TS TIMESTAMP, TM TIME, BL BLOB, BO BOOLEAN, N NUMERIC(12,2), X, L Long)"));
+    const char* const rows[] = {
+        "1, 5, 7, 12345678901, 1.5, 'a', 'b', '2010-01-02', '2010-01-02 03:04:05.678', '10:11:12', X'0102', 1, 12.5, "
+        "'any', 3",
+        "2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL",
+        "3, ' 12abc', '-1', '0x1F', '1e3x', 1.25, 2.5, '2010/02/03', '2010-01-02T03:04:05+08:00', '1:2:3 pm', "
+        "'text', 'yes', 'abc', 1.25, 'x'",
+        "4, 2147483648, 4294967296, 9007199254740993, 0.30000000000000004, X'41', X'', '03/04/2010', "
+        "'20100102030405', '123456', 'X''4142''', 2, 'NaN', X'00ff', 1e20",
+        "5, 7.9, 8.5, 'abc', 'inf', '', '', '2010-13-45', '12:00:00 am', '', 1e20, '', '', '', 2.0",
+        "6, '', 'x', '-', '', 123456789012345678, 0.1, 'garbage', '2010-01-02', '25:00:00', 'X''41''', 't', -0.5, "
+        "3, -7",
+    };
+    for (const char* row : rows)
+        conn.execute(QStringLiteral("INSERT INTO T_ODD VALUES (%1)").arg(QLatin1String(row)));
+    for (const QString& sql : {QStringLiteral("SELECT * FROM T_ODD ORDER BY K"),
+                               QStringLiteral("SELECT MAX(DT), MIN(TS), SUM(D), COUNT(*), T || V FROM T_ODD"),
+                               QStringLiteral("SELECT CASE WHEN K = 1 THEN NULL ELSE K END AS E, X, "
+                                              "typeof(X) FROM T_ODD ORDER BY K")}) {
+        SCOPED_TRACE(sql.toStdString());
+        QSqlQuery q(plugin());
+        EXPECT_EQ(ownOutcome(conn, sql, {}), pluginOutcome(q, sql, {}));
+    }
+}
+
 // Every kind of value the program binds reaches the engines as the SQL plug-in's own binding
 // makes it arrive: the same stored value and storage class, the same matches in a comparison,
 // the same parameter type on the server, the same refusal.
@@ -630,7 +689,7 @@ TEST_P(DbBackendTest, ValuesBoundAsTheSqlPluginBindsThem)
          QDateTime(QDate(2010, 1, 2), QTime(13, 14, 15, 678)),
          {QStringLiteral("B_TEXT"), QStringLiteral("B_AT")}},
     };
-    QSqlDatabase plugin = conn.database();
+    QSqlDatabase plugin = this->plugin();
     int key = 0;
     for (const Case& c : cases) {
         QStringList columns = c.columns;
@@ -687,7 +746,7 @@ TEST_P(DbBackendTest, FailuresCarryTheDriversText)
     };
     for (const auto& [sql, params] : failing) {
         SCOPED_TRACE(sql.toStdString());
-        QSqlQuery q(conn.database());
+        QSqlQuery q(plugin());
         const QString theirs = pluginOutcome(q, sql, params);
         q.finish();
         const QString ours = ownOutcome(conn, sql, params);
@@ -717,7 +776,7 @@ TEST_P(DbBackendTest, FailuresCarryTheDriversText)
         EXPECT_EQ(e.message(), QString::fromLatin1(db::kBusyMessage)) << e.description().toStdString();
         ours = QStringLiteral("failed: ") + e.driverText();
     }
-    QSqlQuery q(conn.database());
+    QSqlQuery q(plugin(100));
     EXPECT_EQ(ours, pluginOutcome(q, update, {QStringLiteral("mine"), 1}));
     hold.rollback();
 }
@@ -737,7 +796,7 @@ TEST_P(DbBackendTest, StatementsSeeAChangedTable)
     ASSERT_TRUE(rs.next());
     EXPECT_EQ(rs.integer(QStringLiteral("R_MORE")), 42);
 
-    QSqlQuery q(conn.database());
+    QSqlQuery q(plugin());
     EXPECT_EQ(ownOutcome(conn, all, {1}), pluginOutcome(q, all, {1}));
     db::Connection other;
     other.open(dsn_);
@@ -1016,39 +1075,46 @@ TEST_F(DbSqliteTest, ASaveToADeletedDatabaseFileNamesTheFile)
 
 // A save that finds the disk full says first that nothing was saved and what to do, then the
 // engine's words. The engine rolls the whole transaction back by itself: every later statement of
-// it fails without running, so that none is stored on its own, and its commit throws.
+// it fails without running, so that none is stored on its own, and its commit throws. Alike
+// whether the file is reached through the engine's own library or through its driver.
 TEST_F(DbSqliteTest, ASaveOnAFullDiskSaysNothingWasSavedAndNothingRunsOutsideItsTransaction)
 {
-    db::Connection c;
-    c.open(QStringLiteral("DRIVER={SQLite3};Database=%1").arg(path(QStringLiteral("full.sqlite"))));
-    c.execute(QStringLiteral("CREATE TABLE T_F (K INTEGER, V TEXT)"));
-    c.execute(QStringLiteral("PRAGMA max_page_count = %1").arg(c.scalar(QStringLiteral("PRAGMA page_count")).toLongLong()));
-    const auto rows = [&] { return c.scalar(QStringLiteral("SELECT COUNT(*) FROM T_F")).toInt(); };
-    try {
-        db::Transaction tx(c);
-        c.execute(QStringLiteral("INSERT INTO T_F VALUES (1, 'small')"));
+    for (const bool throughDriver : {false, true}) {
+        SCOPED_TRACE(throughDriver ? "through the driver" : "through the engine's library");
+        db::setEmbeddedFilesThroughDriver(throughDriver);
+        const auto road = qScopeGuard([] { db::setEmbeddedFilesThroughDriver(false); });
+        db::Connection c;
+        c.open(QStringLiteral("DRIVER={SQLite3};Database=%1")
+                   .arg(path(throughDriver ? QStringLiteral("full-driver.sqlite") : QStringLiteral("full.sqlite"))));
+        c.execute(QStringLiteral("CREATE TABLE T_F (K INTEGER, V TEXT)"));
+        c.execute(QStringLiteral("PRAGMA max_page_count = %1").arg(c.scalar(QStringLiteral("PRAGMA page_count")).toLongLong()));
+        const auto rows = [&] { return c.scalar(QStringLiteral("SELECT COUNT(*) FROM T_F")).toInt(); };
         try {
-            c.execute(QStringLiteral("INSERT INTO T_F VALUES (2, ?)"), {QString(20000, QLatin1Char('x'))});
-            FAIL() << "the disk took the row";
+            db::Transaction tx(c);
+            c.execute(QStringLiteral("INSERT INTO T_F VALUES (1, 'small')"));
+            try {
+                c.execute(QStringLiteral("INSERT INTO T_F VALUES (2, ?)"), {QString(20000, QLatin1Char('x'))});
+                FAIL() << "the disk took the row";
+            } catch (const db::DbError& e) {
+                EXPECT_EQ(e.message(), QString::fromLatin1(db::kDiskFullMessage));
+                EXPECT_TRUE(e.description().startsWith(QStringLiteral("The database cannot be written: the disk that holds "
+                                                                      "it is full. Nothing was saved.")));
+                EXPECT_TRUE(e.driverText().contains(QStringLiteral("disk is full"))) << e.driverText().toStdString();
+            }
+            EXPECT_TRUE(c.transactionEnded());
+            EXPECT_THROW(c.execute(QStringLiteral("INSERT INTO T_F VALUES (3, 'after')")), db::DbError);
+            tx.commit();
+            FAIL() << "committed a transaction the engine had rolled back";
         } catch (const db::DbError& e) {
-            EXPECT_EQ(e.message(), QString::fromLatin1(db::kDiskFullMessage));
-            EXPECT_TRUE(e.description().startsWith(QStringLiteral("The database cannot be written: the disk that holds "
-                                                                  "it is full. Nothing was saved.")));
-            EXPECT_TRUE(e.driverText().contains(QStringLiteral("disk is full"))) << e.driverText().toStdString();
+            EXPECT_EQ(e.message(), QString::fromLatin1(db::kTransactionEndedMessage));
         }
-        EXPECT_TRUE(c.transactionEnded());
-        EXPECT_THROW(c.execute(QStringLiteral("INSERT INTO T_F VALUES (3, 'after')")), db::DbError);
-        tx.commit();
-        FAIL() << "committed a transaction the engine had rolled back";
-    } catch (const db::DbError& e) {
-        EXPECT_EQ(e.message(), QString::fromLatin1(db::kTransactionEndedMessage));
+        EXPECT_EQ(c.transactionDepth(), 0);
+        EXPECT_EQ(rows(), 0);
+        // The connection goes on: a save with room is stored.
+        c.execute(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+        c.execute(QStringLiteral("INSERT INTO T_F VALUES (4, 'room')"));
+        EXPECT_EQ(rows(), 1);
     }
-    EXPECT_EQ(c.transactionDepth(), 0);
-    EXPECT_EQ(rows(), 0);
-    // The connection goes on: a save with room is stored.
-    c.execute(QStringLiteral("PRAGMA max_page_count = 1073741823"));
-    c.execute(QStringLiteral("INSERT INTO T_F VALUES (4, 'room')"));
-    EXPECT_EQ(rows(), 1);
 }
 
 TEST_F(DbSqliteTest, LockedDatabaseGivesAnErrorAfterItsTimeout)

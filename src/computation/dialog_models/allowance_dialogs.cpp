@@ -4,6 +4,7 @@
 #include "computation/engine/statutory_steps.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
+#include "shell/Questions.h"
 
 #include <stdexcept>
 
@@ -19,6 +20,44 @@ double lenientNumber(const QString& text)
     bool ok = false;
     const double v = amount::parse(text, &ok);
     return ok ? v : 0.0;
+}
+
+// A box of an allowance dialog and the cell of the list row it shows, in the order the dialog
+// fills them; a box `edited` is written back into the row by the save.
+struct RowBox {
+    const char* box;
+    int column;
+    bool edited;
+};
+
+const RowBox kRABoxes[] = {
+    {"txtRABalbf", RARow::BalanceBF, true},         {"txtRAReinvest", RARow::ForTheYear, true},
+    {"txtRABalReIn", RARow::Total, true},           {"txtRAUtilised", RARow::Utilised, true},
+    {"txtRABalcf", RARow::BalanceCF, true},         {"txtSourceNo", RARow::No, false},
+    {"txtSource", RARow::SourceDescription, false}, {"txtRAWithdraw", RARow::Withdrawal, true},
+    {"txtRAAdjustment", RARow::Adjustment, true},
+};
+
+const RowBox kEABoxes[] = {
+    {"txtSourceNo", EARow::SourceNo, false}, {"txtSource", EARow::SourceDescription, false},
+    {"txtEABalbf", EARow::BalanceBF, true},  {"txtEAReinvest", EARow::ForTheYear, true},
+    {"txtEABalReIn", EARow::Total, true},    {"txtEAUtilised", EARow::Utilised, true},
+    {"txtEABalcf", EARow::BalanceCF, true},
+};
+
+template <class Row, size_t N>
+void showRow(DialogBoxes& boxes, const Row& r, const RowBox (&table)[N])
+{
+    for (const RowBox& b : table)
+        boxes.set(b.box, r[b.column]);
+}
+
+template <class Row, size_t N>
+void storeRow(const DialogBoxes& boxes, Row& r, const RowBox (&table)[N])
+{
+    for (const RowBox& b : table)
+        if (b.edited)
+            r[b.column] = boxes.text(b.box);
 }
 
 }  // namespace
@@ -117,16 +156,7 @@ RADialog::RADialog(Worksheet& ws, const QString& fRAMode, const QString& fCaptio
     boxes_.declare("txtRABalcf", "0", floorAtZero("txtRABalcf"));
 
     const std::vector<RARow>& list = partnership_ ? ws.statutory->lstRAPartnership : ws.statutory->lstRABusiness;
-    const RARow& r = list.at(row);
-    boxes_.set("txtRABalbf", r[RARow::BalanceBF]);
-    boxes_.set("txtRAReinvest", r[RARow::ForTheYear]);
-    boxes_.set("txtRABalReIn", r[RARow::Total]);
-    boxes_.set("txtRAUtilised", r[RARow::Utilised]);
-    boxes_.set("txtRABalcf", r[RARow::BalanceCF]);
-    boxes_.set("txtSourceNo", r[RARow::No]);
-    boxes_.set("txtSource", r[RARow::SourceDescription]);
-    boxes_.set("txtRAWithdraw", r[RARow::Withdrawal]);
-    boxes_.set("txtRAAdjustment", r[RARow::Adjustment]);
+    showRow(boxes_, list.at(row), kRABoxes);
 
     // The source's items, from the worksheet.
     const QString source = boxes_.text("txtSourceNo");
@@ -168,13 +198,7 @@ bool RADialog::save()
     StatutoryState& s = *ws_.statutory;
     std::vector<RARow>& list = partnership_ ? s.lstRAPartnership : s.lstRABusiness;
     RARow& r = list.at(row_);
-    r[RARow::BalanceBF] = boxes_.text("txtRABalbf");
-    r[RARow::ForTheYear] = boxes_.text("txtRAReinvest");
-    r[RARow::Total] = boxes_.text("txtRABalReIn");
-    r[RARow::Utilised] = boxes_.text("txtRAUtilised");
-    r[RARow::BalanceCF] = boxes_.text("txtRABalcf");
-    r[RARow::Withdrawal] = boxes_.text("txtRAWithdraw");
-    r[RARow::Adjustment] = boxes_.text("txtRAAdjustment");
+    storeRow(boxes_, r, kRABoxes);
     if (partnership_) {
         RefreshRA_Partnership(ws_);
         // What the source sets off follows what it now has.
@@ -225,14 +249,7 @@ EADialog::EADialog(Worksheet& ws, const QString& fEAMode, size_t row)
 
     // The boxes show the row as the list holds it.
     const std::vector<EARow>& list = partnership_ ? ws.statutory->lstEAPartnership : ws.statutory->lstEABusiness;
-    const EARow& r = list.at(row);
-    boxes_.set("txtSourceNo", r[EARow::SourceNo]);
-    boxes_.set("txtSource", r[EARow::SourceDescription]);
-    boxes_.set("txtEABalbf", r[EARow::BalanceBF]);
-    boxes_.set("txtEAReinvest", r[EARow::ForTheYear]);
-    boxes_.set("txtEABalReIn", r[EARow::Total]);
-    boxes_.set("txtEAUtilised", r[EARow::Utilised]);
-    boxes_.set("txtEABalcf", r[EARow::BalanceCF]);
+    showRow(boxes_, list.at(row), kEABoxes);
 }
 
 void EADialog::recalculate()
@@ -256,12 +273,7 @@ bool EADialog::save()
             msgbox::vbCritical, kMovrel);
         return false;
     }
-    EARow& r = ws_.statutory->lstEAPartnership.at(row_);
-    r[EARow::BalanceBF] = boxes_.text("txtEABalbf");
-    r[EARow::ForTheYear] = boxes_.text("txtEAReinvest");
-    r[EARow::Total] = boxes_.text("txtEABalReIn");
-    r[EARow::Utilised] = boxes_.text("txtEAUtilised");
-    r[EARow::BalanceCF] = boxes_.text("txtEABalcf");
+    storeRow(boxes_, ws_.statutory->lstEAPartnership.at(row_), kEABoxes);
     // What the source sets off follows what it now has.
     Refresh_PartnershipSources(ws_);
     ws_.changed("lstEAPartnership");
@@ -362,8 +374,7 @@ void RAITAList::deleteItem(std::optional<size_t> selected)
     }
     if (!selected || *selected >= items_.size())
         return;
-    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
-                       msgbox::vbQuestion | msgbox::vbYesNo, QStringLiteral("Caution")) != msgbox::vbYes)
+    if (!questions::DeleteConfirmed())
         return;
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(*selected));
     for (size_t i = 0; i < items_.size(); ++i)

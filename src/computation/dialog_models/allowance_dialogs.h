@@ -49,14 +49,20 @@ private:
     std::map<std::string, Box, std::less<>> boxes_;
 };
 
-// What the allowance dialogs of one source row share: the worksheet, whether the row is a
-// partnership's, the row of its list, the caption and the boxes.
-class SourceRowDialog {
+// What every dialog model with boxes has: its window binds its boxes to them by name.
+class BoxDialog {
 public:
+    DialogBoxes& boxes() { return boxes_; }
     const QString& text(std::string_view box) const { return boxes_.text(box); }
     void set(std::string_view box, const QString& text) { boxes_.set(box, text); }
-    DialogBoxes& boxes() { return boxes_; }
 
+protected:
+    DialogBoxes boxes_;
+};
+
+// What the allowance dialogs of one source row share: the worksheet, whether the row is a
+// partnership's, the row of its list, the caption and the boxes.
+class SourceRowDialog : public BoxDialog {
 protected:
     SourceRowDialog(Worksheet& ws, bool partnership, size_t row, QString caption)
         : ws_(ws), partnership_(partnership), row_(row), caption_(std::move(caption))
@@ -66,7 +72,6 @@ protected:
     bool partnership_;
     size_t row_;
     QString caption_;
-    DialogBoxes boxes_;
 };
 
 // frmRA: the reinvestment allowance of one source row.

@@ -8,6 +8,7 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/Questions.h"
 
 #include <cmath>
 
@@ -1162,8 +1163,7 @@ bool TaxReliefList::deleteLine(size_t row)
 {
     if (row >= lines_.size())
         return false;
-    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
-                       msgbox::vbYesNo | msgbox::vbQuestion, kCaution) != msgbox::vbYes)
+    if (!questions::DeleteConfirmed())
         return false;
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(row));
     deleted_ = true;

@@ -11,8 +11,8 @@
 // model's boxes by name, calls the leave handling when a box loses the focus and the commands
 // on its buttons. Messages go through msgbox.
 
-#include "computation/engine/Worksheet.h"
 #include "computation/dialog_models/allowance_dialogs.h"
+#include "computation/engine/Worksheet.h"
 #include "computation/engine/statutory_state.h"
 
 #include <QString>
@@ -52,13 +52,10 @@ struct EAFigures {
 
 // frmIncomeCALStatutoryIncome: row `row` of lstView, from adjusted business income to net
 // statutory income.
-class StatutoryIncomeDialog {
+class StatutoryIncomeDialog : public BoxDialog {
 public:
     StatutoryIncomeDialog(Worksheet& ws, size_t row);
 
-    DialogBoxes& boxes() { return boxes_; }
-    const QString& text(std::string_view box) const { return boxes_.text(box); }
-    void set(std::string_view box, const QString& text) { boxes_.set(box, text); }
     Worksheet& worksheet() { return ws_; }
 
     // A row of a business source (the row of section 4(a) rental income has none): only such a
@@ -95,19 +92,14 @@ private:
     bool exempt_ = false;
     bool loading_ = true;
     std::optional<CapitalAllowanceRow> ca_;
-    DialogBoxes boxes_;
 };
 
 // frmIncomeCALStatutoryIncomeSCH7A: the reinvestment allowance a business source absorbs.
-class Sch7ADialog {
+class Sch7ADialog : public BoxDialog {
 public:
     // `capitalAllowance`: the capital-allowance database, from which the qualifying expenditure
     // can be loaded (none when it is not open).
     Sch7ADialog(StatutoryIncomeDialog& parent, db::Connection* capitalAllowance);
-
-    DialogBoxes& boxes() { return boxes_; }
-    const QString& text(std::string_view box) const { return boxes_.text(box); }
-    void set(std::string_view box, const QString& text) { boxes_.set(box, text); }
 
     bool leave(std::string_view box);
     // "Load": the qualifying expenditure from the source's additions of the year that qualify.
@@ -123,17 +115,12 @@ private:
     void rateChanged(const char* box);
     StatutoryIncomeDialog& parent_;
     db::Connection* ca_;
-    DialogBoxes boxes_;
 };
 
 // frmIncomeCALStatutoryIncomeExportAllowance: the export allowance a business source absorbs.
-class ExportAllowanceDialog {
+class ExportAllowanceDialog : public BoxDialog {
 public:
     explicit ExportAllowanceDialog(StatutoryIncomeDialog& parent);
-
-    DialogBoxes& boxes() { return boxes_; }
-    const QString& text(std::string_view box) const { return boxes_.text(box); }
-    void set(std::string_view box, const QString& text) { boxes_.set(box, text); }
 
     bool leave(std::string_view box);
     bool update();
@@ -143,7 +130,6 @@ private:
     void recalc();
     void rateChanged(const char* box);
     StatutoryIncomeDialog& parent_;
-    DialogBoxes boxes_;
 };
 
 // frmIncomeCALPartnershipIncomeView: the partnership sources; closing hands the allowances
@@ -161,13 +147,9 @@ private:
 };
 
 // frmIncomeCALPartnershipIncome: the allowances claimed against one partnership source.
-class PartnershipIncomeDialog {
+class PartnershipIncomeDialog : public BoxDialog {
 public:
     PartnershipIncomeDialog(PartnershipIncomeView& view, size_t row);
-
-    DialogBoxes& boxes() { return boxes_; }
-    const QString& text(std::string_view box) const { return boxes_.text(box); }
-    void set(std::string_view box, const QString& text) { boxes_.set(box, text); }
 
     // The allowances available (balance brought forward plus the year's).
     double raAvailable() const { return raAvailable_; }
@@ -185,17 +167,13 @@ private:
     size_t row_;
     double raAvailable_ = 0;
     double eaAvailable_ = 0;
-    DialogBoxes boxes_;
 };
 
 // frmIncomeCALAdjustedLoss: one row of the adjusted-loss lists and its carry-back.
-class AdjustedLossDialog {
+class AdjustedLossDialog : public BoxDialog {
 public:
     AdjustedLossDialog(Worksheet& ws, bool business, size_t row);
 
-    DialogBoxes& boxes() { return boxes_; }
-    const QString& text(std::string_view box) const { return boxes_.text(box); }
-    void set(std::string_view box, const QString& text) { boxes_.set(box, text); }
     bool business() const { return business_; }
     QString caption() const;
 
@@ -213,20 +191,16 @@ private:
     Worksheet& ws_;
     bool business_;
     size_t row_;
-    DialogBoxes boxes_;
 };
 inline constexpr double kCarryBackLimit = 100000;
 
 // frmIncomeCALCAComputation: the unabsorbed capital allowances of row `row` of lstViewCA.
-class CAComputationDialog {
+class CAComputationDialog : public BoxDialog {
 public:
     // `adjustedKey`: the source's adjusted-income key, under which its notional-allowance items
     // are kept.
     CAComputationDialog(Worksheet& ws, size_t row, qint64 adjustedKey);
 
-    DialogBoxes& boxes() { return boxes_; }
-    const QString& text(std::string_view box) const { return boxes_.text(box); }
-    void set(std::string_view box, const QString& text) { boxes_.set(box, text); }
     qint64 adjustedKey() const { return key_; }
 
     // The notional-allowance items: type (the key as text), line number, item, amount.
@@ -248,17 +222,12 @@ private:
     qint64 key_;
     std::vector<BusinessRow> business_;  // the statutory-income rows as the dialog keeps them
     bool loading_ = true;
-    DialogBoxes boxes_;
 };
 
 // frmIncomeCALCAPartnership: the unabsorbed capital allowances of row `row` of lstViewCAPI.
-class CAPartnershipDialog {
+class CAPartnershipDialog : public BoxDialog {
 public:
     CAPartnershipDialog(Worksheet& ws, size_t row);
-
-    DialogBoxes& boxes() { return boxes_; }
-    const QString& text(std::string_view box) const { return boxes_.text(box); }
-    void set(std::string_view box, const QString& text) { boxes_.set(box, text); }
 
     void leave(std::string_view box);
     void save();
@@ -269,7 +238,6 @@ private:
     size_t row_;
     double limit_ = 0;
     bool loading_ = true;
-    DialogBoxes boxes_;
 };
 
 // frmIncomeCALTaxRelief with frmIncomeCALTaxReliefDetails: the foreign-income lines of the

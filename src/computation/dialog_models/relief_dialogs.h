@@ -38,15 +38,11 @@ enum class PremiumKind { Life = 0, Education = 1, Annuity = 2 };
 
 // frmIncomeCALReliefsAdd: the relief lines, the other reliefs, the children and the
 // premiums.
-class ReliefsDialog {
+class ReliefsDialog : public BoxDialog {
 public:
     explicit ReliefsDialog(Worksheet& ws);
 
     static std::string amountBox(int line);  // "txtAmount(n)"
-
-    DialogBoxes& boxes() { return boxes_; }
-    const QString& text(std::string_view box) const { return boxes_.text(box); }
-    void set(std::string_view box, const QString& text) { boxes_.set(box, text); }
 
     const ComputationRecord& record() const;
     const law::ReliefYear& year() const { return year_; }
@@ -103,7 +99,6 @@ private:
 
     Worksheet& ws_;
     law::ReliefYear year_;
-    DialogBoxes boxes_;
     std::array<std::vector<QStringList>, 3> children_;
     std::array<LineTable, 3> premiums_;
     bool carriedForward_ = false;
@@ -184,14 +179,11 @@ private:
 bool PremiumLineLeave(QString& restriction, QString& annual, bool leavingAnnual, double room = -1);
 
 // frmIncomeCALRebateAdd: the five rebate lines and the items of lines 3 to 5.
-class RebatesDialog {
+class RebatesDialog : public BoxDialog {
 public:
     explicit RebatesDialog(Worksheet& ws);
 
     static const char* const kBoxes[5];  // the amount boxes of lines 1 to 5
-    DialogBoxes& boxes() { return boxes_; }
-    const QString& text(std::string_view box) const { return boxes_.text(box); }
-    void set(std::string_view box, const QString& text) { boxes_.set(box, text); }
     const ComputationRecord& record() const;
 
     // The items of lines 3 (type "3"), 4 ("4") and 5 ("5"): type, line number, item, amount.
@@ -215,21 +207,17 @@ public:
 private:
     void recalcTotal();
     Worksheet& ws_;
-    DialogBoxes boxes_;
     bool nonResident_ = false;
     bool computerOpen_ = true;
     bool levyOpen_ = true;
 };
 
 // frmIncomeCALGiftAndDonationAdd: the nine gift lines with their notes.
-class GiftsDialog {
+class GiftsDialog : public BoxDialog {
 public:
     explicit GiftsDialog(Worksheet& ws);
 
     static std::string amountBox(int index);  // "txtAmount(i)" of line i + 1
-    DialogBoxes& boxes() { return boxes_; }
-    const QString& text(std::string_view box) const { return boxes_.text(box); }
-    void set(std::string_view box, const QString& text) { boxes_.set(box, text); }
     const ComputationRecord& record() const;
 
     QString caption(int line) const;  // line 1 to 9
@@ -245,7 +233,6 @@ private:
     void amountChanged(int index);
     void recalcTotal();
     Worksheet& ws_;
-    DialogBoxes boxes_;
     bool loading_ = true;
 };
 

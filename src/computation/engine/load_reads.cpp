@@ -5,6 +5,7 @@
 #include "law/year.h"
 #include "platform/amount.h"
 
+#include <cstdio>
 #include <functional>
 
 namespace computation::loading {
@@ -67,9 +68,23 @@ auto kept(Map* map, const QString& key, Read read) -> typename Map::mapped_type
 // 1 and a text "1" are different queries, and so are a NULL and an empty text).
 QString queryKey(const db::Connection& conn, const QString& sql, const db::Params& params)
 {
-    QString key = QString::number(reinterpret_cast<quintptr>(&conn)) + QChar(0x1F) + sql;
-    for (const QVariant& v : params)
-        key += QChar(0x1F) + QString::number(v.typeId()) + (v.isNull() ? QChar(0x1D) : QChar(0x1E)) + v.toString();
+    QString key;
+    key.reserve(sql.size() + 24 + 16 * params.size());
+    char number[32];
+    std::snprintf(number, sizeof number, "%llx", static_cast<unsigned long long>(reinterpret_cast<quintptr>(&conn)));
+    key += QLatin1StringView(number);
+    key += QChar(0x1F);
+    key += sql;
+    for (const QVariant& v : params) {
+        key += QChar(0x1F);
+        std::snprintf(number, sizeof number, "%d", v.typeId());
+        key += QLatin1StringView(number);
+        key += v.isNull() ? QChar(0x1D) : QChar(0x1E);
+        if (v.typeId() == QMetaType::QString)
+            key += *static_cast<const QString*>(v.constData());
+        else
+            key += v.toString();
+    }
     return key;
 }
 

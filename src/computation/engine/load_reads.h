@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace computation {
@@ -22,6 +23,9 @@ namespace computation {
 class Worksheet;
 
 namespace loading {
+
+// The rows of queries by their keys (a connection, a text and its values: the values come last).
+using QueryRows = std::unordered_map<QString, db::Recordset, db::SampledTextHash>;
 
 // The columns of a TAXP_PROFILE row that a computation reads.
 struct ProfileRow {
@@ -43,14 +47,14 @@ struct TaxpayerReads {
     // TAXP_PROFILE_HW_OTHERS by TP_REF_NO as it was compared.
     std::map<QString, QStringList> furtherSpouses;
     // The rows of the queries run through readOnceForTaxpayer.
-    std::map<QString, db::Recordset> queries;
+    QueryRows queries;
 };
 
 // What one load has read.
 struct LoadReads {
     std::shared_ptr<TaxpayerReads> taxpayer = std::make_shared<TaxpayerReads>();
     // The rows of the queries run through readOnce, by the statement and the values bound.
-    std::map<QString, db::Recordset> queries;
+    QueryRows queries;
 };
 
 // The profiles whose joined reference number equals `ref` (compared as given), in the order the

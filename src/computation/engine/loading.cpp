@@ -12,8 +12,13 @@
 #include "reference/reloads.h"
 #include "reference/tax_scale.h"
 
+#include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -268,24 +273,73 @@ void LoadWorksheet(Worksheet& ws, std::shared_ptr<loading::TaxpayerReads> taxpay
 
 namespace {
 
-// The year's scale in the scale file, read from the file at every computation, so that a changed
-// file takes effect at the next one: the file is read once, and its lines are only worked
-// through again when its bytes changed (a recomputation of an office reads the same file
-// thousands of times).
+// What the file system tells of a file: its place, size and the times it was last written and
+// last changed in any way.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec written{};
+    timespec changed{};
+    bool operator==(const FileStamp& o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size && written.tv_sec == o.written.tv_sec &&
+               written.tv_nsec == o.written.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
+               changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+std::optional<FileStamp> stampOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+// Whether a file of this stamp was last touched long enough ago that a later change must move
+// its stamp on: the file system's clock ticks coarsely, and a file written twice within one tick
+// keeps the stamp of the first writing (the bytes of a file changed so lately are read again).
+bool settled(const FileStamp& s)
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec - std::max(s.written.tv_sec, s.changed.tv_sec) >= 2;
+}
+
+// The year's scale in the scale file, as the file stands at every computation, so that a changed
+// file takes effect at the next one: the file is read again only when its stamp moved on since
+// it was read (or it had changed just before), and its lines are only worked through again when
+// its bytes changed (a recomputation of an office looks at the same file thousands of times).
 reference::Parsed<reference::TaxBand> scaleInFile(const QString& path, const QString& year)
 {
     // The file as last read, and the scales of the years worked out of it.
     struct Kept {
         QString path;
         QByteArray bytes;
+        std::optional<FileStamp> stamp;  // when the bytes are known to be the file's as long as it holds
         std::map<QString, reference::Parsed<reference::TaxBand>> scales;
     };
     static std::mutex mutex;
     static Kept kept;
+    const std::optional<FileStamp> before = stampOf(path);
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (before && kept.stamp && kept.path == path && *kept.stamp == *before) {
+            auto it = kept.scales.find(year);
+            if (it == kept.scales.end())
+                it = kept.scales.emplace(year, reference::scaleForYearIn(kept.bytes, year, QFileInfo(path).fileName()))
+                         .first;
+            return it->second;
+        }
+    }
     const QByteArray bytes = files::readBytes(path, reference::kTaxScaleFile.bytes);
+    const std::optional<FileStamp> after = stampOf(path);
     const std::lock_guard<std::mutex> lock(mutex);
     if (kept.path != path || kept.bytes != bytes)
-        kept = Kept{path, bytes, {}};
+        kept = Kept{path, bytes, std::nullopt, {}};
+    // Unchanged while it was read, and not changed just before.
+    kept.stamp = before && after && *before == *after && settled(*after) ? after : std::nullopt;
     auto it = kept.scales.find(year);
     if (it == kept.scales.end())
         it = kept.scales.emplace(year, reference::scaleForYearIn(bytes, year, QFileInfo(path).fileName())).first;

@@ -112,7 +112,7 @@ void KeptLines::write(qint64 line, const QVariantList& values)
     const auto it = stored_.find(line);
     if (it != stored_.end() && std::all_of(it->second.begin(), it->second.end(), [&](const QVariantList& row) {
             for (int c = 0; c < values.size(); ++c)
-                if (!unchanged(row.value(c), values[c]))
+                if (c >= row.size() || !unchanged(row.at(c), values[c]))
                     return false;
             return true;
         }))

@@ -7,6 +7,7 @@
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/LineDialog.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,14 +18,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-class QBoxLayout;
-class QGridLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTreeWidget;
-class QWidget;
 
 namespace computation {
 class DialogBoxes;

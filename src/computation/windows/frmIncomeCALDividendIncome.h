@@ -4,13 +4,12 @@
 // the rental and royalty income with a property's details, the gross income subject to tax at
 // other rates, and the chargeable income taxed under Part XIV of Schedule 1.
 
+#include "shell/forms/WidgetsFwd.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
-class QLineEdit;
-class QTabWidget;
-class QTreeWidget;
 class frmIncomeCalculationEdit;
 
 class frmIncomeCALDividendIncome : public QWidget {

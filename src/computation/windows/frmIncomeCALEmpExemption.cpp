@@ -67,8 +67,7 @@ frmIncomeCALEmpExemption::frmIncomeCALEmpExemption() : forms::LineDialog(true)
 
 frmIncomeCALEmpExemption* frmIncomeCALEmpExemption::Show(frmIncomeCalculationEdit* worksheet)
 {
-    return forms::OpenEntryForm<frmIncomeCALEmpExemption>(
-        [&](frmIncomeCALEmpExemption* w) { w->Form_Load(worksheet); });
+    return forms::OpenEntryFormFor<frmIncomeCALEmpExemption>(worksheet);
 }
 
 void frmIncomeCALEmpExemption::Form_Load(frmIncomeCalculationEdit* worksheet)

@@ -4,16 +4,12 @@
 // the worksheet then shows the employment income less the amount exempted.
 
 #include "shell/forms/LineDialog.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QPointer>
 
 #include <array>
 
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QToolButton;
-class DropDownCombo;
 class frmIncomeCalculationEdit;
 
 class frmIncomeCALEmpExemption : public forms::LineDialog {

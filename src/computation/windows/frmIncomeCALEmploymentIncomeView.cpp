@@ -142,8 +142,7 @@ frmIncomeCALEmploymentIncomeView::frmIncomeCALEmploymentIncomeView()
 
 frmIncomeCALEmploymentIncomeView* frmIncomeCALEmploymentIncomeView::Show(frmIncomeCalculationEdit* worksheet)
 {
-    return forms::OpenEntryForm<frmIncomeCALEmploymentIncomeView>(
-        [&](frmIncomeCALEmploymentIncomeView* w) { w->Form_Load(worksheet); });
+    return forms::OpenEntryFormFor<frmIncomeCALEmploymentIncomeView>(worksheet);
 }
 
 void frmIncomeCALEmploymentIncomeView::Form_Load(frmIncomeCalculationEdit* worksheet)
@@ -216,8 +215,7 @@ QLineEdit* frmIncomeCALEmploymentIncome::amountBox(const QString& name) const
 
 frmIncomeCALEmploymentIncome* frmIncomeCALEmploymentIncome::Show(frmIncomeCALEmploymentIncomeView* list)
 {
-    return forms::OpenEntryForm<frmIncomeCALEmploymentIncome>(
-        [&](frmIncomeCALEmploymentIncome* w) { w->Form_Load(list); });
+    return forms::OpenEntryFormFor<frmIncomeCALEmploymentIncome>(list);
 }
 
 void frmIncomeCALEmploymentIncome::Form_Load(frmIncomeCALEmploymentIncomeView* list)

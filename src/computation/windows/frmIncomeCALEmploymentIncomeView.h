@@ -4,13 +4,11 @@
 // Employment Income - View"), and the computation of one record ("Income Calculation -
 // Employment Income - View"). Both only show.
 
+#include "shell/forms/WidgetsFwd.h"
+
 #include <QPointer>
 #include <QWidget>
 
-class QLabel;
-class QLineEdit;
-class QTabWidget;
-class QTreeWidget;
 class frmIncomeCalculationEdit;
 
 class frmIncomeCALEmploymentIncomeView : public QWidget {

@@ -158,8 +158,7 @@ frmIncomeCALInterestIncome::frmIncomeCALInterestIncome()
 
 frmIncomeCALInterestIncome* frmIncomeCALInterestIncome::Show(frmIncomeCalculationEdit* worksheet)
 {
-    return forms::OpenEntryForm<frmIncomeCALInterestIncome>(
-        [&](frmIncomeCALInterestIncome* w) { w->Form_Load(worksheet); });
+    return forms::OpenEntryFormFor<frmIncomeCALInterestIncome>(worksheet);
 }
 
 void frmIncomeCALInterestIncome::Form_Load(frmIncomeCalculationEdit* worksheet)

@@ -3,13 +3,12 @@
 // section 4A income, or the tax deducted under section 110), and the interest figures. Both
 // only show.
 
+#include "shell/forms/WidgetsFwd.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
-class QLabel;
-class QLineEdit;
-class QTreeWidget;
 class frmIncomeCalculationEdit;
 
 class frmIncomeCALOtherSourceView : public QWidget {

@@ -5,15 +5,13 @@
 
 #include "computation/dialog_models/income_dialogs.h"
 #include "computation/windows/dialog_widgets.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
 
-class QLineEdit;
-class QPushButton;
-class QTreeWidget;
 class frmIncomeCalculationEdit;
 
 class frmIncomeCALPartnershipIncomeView : public dialogs::ModelWindow<computation::PartnershipIncomeView> {

@@ -5,16 +5,13 @@
 
 #include "computation/dialog_models/relief_dialogs.h"
 #include "computation/windows/dialog_widgets.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QPointer>
 
 #include <array>
 #include <memory>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTreeWidget;
 class frmIncomeCalculationEdit;
 
 class frmIncomeCALRebateAdd : public dialogs::ModelDialog<computation::RebatesDialog> {

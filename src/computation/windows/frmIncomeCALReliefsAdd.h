@@ -5,22 +5,13 @@
 
 #include "computation/dialog_models/relief_dialogs.h"
 #include "computation/windows/dialog_widgets.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QPointer>
 
 #include <array>
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
-class QTreeWidget;
-class DropDownCombo;
 class frmIncomeCalculationEdit;
 
 class frmIncomeCALReliefsAdd : public dialogs::ModelDialog<computation::ReliefsDialog> {

@@ -170,15 +170,11 @@ frmIncomeCALTaxReliefDetails::frmIncomeCALTaxReliefDetails() : forms::LineDialog
     txtStatIncome = twoDecimals("txtStatIncome");
     txtTaxDeducted = twoDecimals("txtTaxDeducted");
     lblStatIncome = dialogs::label(this, QStringLiteral("Statutory Income (RM)"));
-    g->addWidget(dialogs::label(this, QStringLiteral("Income Code")), 0, 0);
-    g->addWidget(cboIncomeCode, 0, 1);
-    g->addWidget(txtIncomeDesc, 0, 2);
-    g->addWidget(dialogs::label(this, QStringLiteral("Gross Income (RM)")), 1, 0);
-    g->addWidget(txtGrossIncome, 1, 1);
-    g->addWidget(lblStatIncome, 2, 0);
-    g->addWidget(txtStatIncome, 2, 1);
-    g->addWidget(dialogs::label(this, QStringLiteral("Tax Deducted in the Foreign Country (RM)")), 3, 0);
-    g->addWidget(txtTaxDeducted, 3, 1);
+    forms::addGridRow(g, 0, {dialogs::label(this, QStringLiteral("Income Code")), cboIncomeCode, txtIncomeDesc});
+    forms::addGridRow(g, 1, {dialogs::label(this, QStringLiteral("Gross Income (RM)")), txtGrossIncome});
+    forms::addGridRow(g, 2, {lblStatIncome, txtStatIncome});
+    forms::addGridRow(
+        g, 3, {dialogs::label(this, QStringLiteral("Tax Deducted in the Foreign Country (RM)")), txtTaxDeducted});
     cmdConfirm = dialogs::button(this, QStringLiteral("cmdConfirm"), QStringLiteral("Confirm"));
     g->addWidget(cmdConfirm, 4, 2, Qt::AlignRight);
     connect(cmdConfirm, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);

@@ -5,17 +5,13 @@
 
 #include "computation/dialog_models/income_dialogs.h"
 #include "computation/windows/dialog_widgets.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTreeWidget;
 class frmIncomeCalculationEdit;
 
 class frmIncomeCALTaxRelief : public dialogs::ModelWindow<computation::TaxReliefList> {

@@ -33,7 +33,7 @@ frmIncomeCALcf::frmIncomeCALcf() : forms::LineDialog(true)
 
 frmIncomeCALcf* frmIncomeCALcf::Show(QWidget* caller)
 {
-    return forms::OpenEntryForm<frmIncomeCALcf>([&](frmIncomeCALcf* w) { w->Form_Load(caller); });
+    return forms::OpenEntryFormFor<frmIncomeCALcf>(caller);
 }
 
 QTreeWidget* frmIncomeCALcf::notes() const

@@ -4,14 +4,9 @@
 // gDetailIndex, the caption in gDetailTitle.
 
 #include "shell/forms/LineDialog.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QPointer>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 class frmIncomeCALcf : public forms::LineDialog {
 public:

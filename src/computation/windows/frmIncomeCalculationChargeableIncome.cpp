@@ -94,8 +94,7 @@ frmIncomeCalculationChargeableIncome::frmIncomeCalculationChargeableIncome() : f
 
 frmIncomeCalculationChargeableIncome* frmIncomeCalculationChargeableIncome::Show(frmIncomeCalculationEdit* worksheet)
 {
-    return forms::OpenEntryForm<frmIncomeCalculationChargeableIncome>(
-        [&](frmIncomeCalculationChargeableIncome* w) { w->Form_Load(worksheet); });
+    return forms::OpenEntryFormFor<frmIncomeCalculationChargeableIncome>(worksheet);
 }
 
 void frmIncomeCalculationChargeableIncome::Form_Load(frmIncomeCalculationEdit* worksheet)

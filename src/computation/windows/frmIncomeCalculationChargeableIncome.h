@@ -4,14 +4,12 @@
 // computation and hands the worksheet the total income tax.
 
 #include "shell/forms/LineDialog.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QPointer>
 
 #include <array>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class frmIncomeCalculationEdit;
 
 class frmIncomeCalculationChargeableIncome : public forms::LineDialog {

@@ -546,14 +546,18 @@ void frmIncomeCalculationEdit::buildAllowanceTabs(QWidget* ca, QWidget* caPartne
     for (const char* n : {"txtCYPartnershipLoss", "txtCBL"})
         addBox(losses, n, 7500, 120, "0", Access::HiddenEditable);
 
-    addLabel(raBusiness, "Adjustment on Balance of Reinvestment Allowance SCH 7A (Business Income)", 240, 120, 9000,
-             true);
-    addList(raBusiness, "lstRABusiness", kRAColumns, 120, 480, 9240, 4800)->setColumnHidden(6, true);
-    addButton(raBusiness, "cmdEditRAB", "&Edit", 8265, 5400, 1095, 375);
-    addLabel(raPartnership, "Adjustment on Balance of Reinvestment Allowance SCH 7A (Partnership Income)", 240, 120,
-             9000, true);
-    addList(raPartnership, "lstRAPartnership", kRAColumns, 120, 480, 9240, 4800)->setColumnHidden(6, true);
-    addButton(raPartnership, "cmdEditRAP", "&Edit", 8265, 5400, 1095, 375);
+    // An allowance list under its caption, the button that edits its selected row below it; the
+    // list hides the column `hidden`.
+    auto allowanceList = [this](QWidget* page, const char* caption, int top, const char* list,
+                                const QStringList& columns, int height, int hidden, const char* edit, int editTop) {
+        addLabel(page, caption, 240, top, 9000, true);
+        addList(page, list, columns, 120, top + 360, 9240, height)->setColumnHidden(hidden, true);
+        addButton(page, edit, "&Edit", 8265, editTop, 1095, 375);
+    };
+    allowanceList(raBusiness, "Adjustment on Balance of Reinvestment Allowance SCH 7A (Business Income)", 120,
+                  "lstRABusiness", kRAColumns, 4800, 6, "cmdEditRAB", 5400);
+    allowanceList(raPartnership, "Adjustment on Balance of Reinvestment Allowance SCH 7A (Partnership Income)", 120,
+                  "lstRAPartnership", kRAColumns, 4800, 6, "cmdEditRAP", 5400);
     for (const char* suffix : {"", "_P"}) {
         QWidget* page = *suffix ? raPartnership : raBusiness;
         auto name = [&](const char* n) { return (QLatin1String(n) + QLatin1String(suffix)).toLatin1(); };
@@ -563,22 +567,16 @@ void frmIncomeCalculationEdit::buildAllowanceTabs(QWidget* ca, QWidget* caPartne
             addBox(page, name(n).constData(), 7500, 120, "0", Access::HiddenEditable);
     }
 
-    addLabel(exports, "Adjustment on Increased Exports Allowance for Qualifying Services (Business)", 240, 120, 9000,
-             true);
-    addList(exports, "lstEABusiness",
-            words({"Source No", "Source Description", "Balance b/f", "Exports Allowance of the year", "Total",
-                   "Utilised during the year", "Balance c/f"}),
-            120, 480, 9240, 2160)
-        ->setColumnHidden(1, true);
-    addButton(exports, "cmdEditEAB", "&Edit", 8265, 2700, 1095, 375);
-    addLabel(exports, "Adjustment on Increased Exports Allowance for Qualifying Services (Partnership)", 240, 3180,
-             9000, true);
-    addList(exports, "lstEAPartnership",
-            words({"No", "Source Description", "Balance b/f", "Exports Allowance for the year", "Total",
-                   "Utilised during the year", "Balance c/f"}),
-            120, 3540, 9240, 2160)
-        ->setColumnHidden(1, true);
-    addButton(exports, "cmdEditEAP", "&Edit", 8265, 5760, 1095, 375);
+    allowanceList(exports, "Adjustment on Increased Exports Allowance for Qualifying Services (Business)", 120,
+                  "lstEABusiness",
+                  words({"Source No", "Source Description", "Balance b/f", "Exports Allowance of the year", "Total",
+                         "Utilised during the year", "Balance c/f"}),
+                  2160, 1, "cmdEditEAB", 2700);
+    allowanceList(exports, "Adjustment on Increased Exports Allowance for Qualifying Services (Partnership)", 3180,
+                  "lstEAPartnership",
+                  words({"No", "Source Description", "Balance b/f", "Exports Allowance for the year", "Total",
+                         "Utilised during the year", "Balance c/f"}),
+                  2160, 1, "cmdEditEAP", 5760);
 }
 
 void frmIncomeCalculationEdit::buildWorkLists()

@@ -7,6 +7,7 @@
 
 #include "platform/record_version.h"
 #include "shell/forms/RecordEntryWindow.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QPointer>
 #include <QString>
@@ -18,13 +19,6 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTreeWidget;
 
 namespace menu {
 class WindowName;

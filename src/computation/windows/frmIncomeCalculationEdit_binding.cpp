@@ -388,9 +388,7 @@ bool frmIncomeCalculationEdit::saveAllowed() const
 std::optional<store::Refusal> frmIncomeCalculationEdit::checkEntries()
 {
     // The allowance check and the instalment question say why themselves.
-    if (!computation::ConfirmWorksheetSave(*ws_))
-        return store::Refusal{};
-    return std::nullopt;
+    return forms::SilentRefusalUnless(computation::ConfirmWorksheetSave(*ws_));
 }
 
 store::Answer frmIncomeCalculationEdit::store()

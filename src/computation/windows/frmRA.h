@@ -7,6 +7,7 @@
 #include "computation/dialog_models/allowance_dialogs.h"
 #include "computation/windows/dialog_widgets.h"
 #include "shell/forms/AmountBox.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -16,11 +17,6 @@
 #include <optional>
 #include <vector>
 
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QTreeWidget;
 class frmIncomeCalculationEdit;
 
 class frmRA : public dialogs::ModelDialog<computation::RADialog> {

@@ -50,16 +50,6 @@ auto lookup(F&& f) -> decltype(f())
     }
 }
 
-// Refills a combo's list when it drops down, keeping the typed text.
-void FillOnDropDown(DropDownCombo* combo, std::function<void()> fill)
-{
-    combo->onDropDown = [combo, fill = std::move(fill)] {
-        const QString text = combo->currentText();
-        forms::Reported([&] { fill(); });
-        combo->setEditText(text);
-    };
-}
-
 }  // namespace
 
 frmExportToEA::frmExportToEA()

@@ -3,14 +3,9 @@
 // one employment of a resident taxpayer for a year, filled into the Malay or English template
 // workbook and saved under the user's name (ea_fill.h), then handed to the spreadsheet program.
 
-#include <QWidget>
+#include "shell/forms/WidgetsFwd.h"
 
-class DropDownCombo;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
+#include <QWidget>
 
 namespace tpui {
 class LookupBar;

@@ -2,12 +2,9 @@
 // frmIntegration, "Integration" (System menu "e-Filing Database Export"): copies a company's
 // return data for a year into the e-filing exchange database (efiling_export.h).
 
-#include <QWidget>
+#include "shell/forms/WidgetsFwd.h"
 
-class DropDownCombo;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include <QWidget>
 
 namespace tpui {
 class LookupBar;

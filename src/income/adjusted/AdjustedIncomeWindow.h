@@ -16,17 +16,11 @@
 #include "platform/record_version.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/RecordEntryWindow.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QString>
 
 #include <array>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTreeWidget;
 
 class AdjustedIncomeWindow : public forms::RecordEntryWindow,
                              public income_ui::RecordKeyBoxes,

@@ -8,6 +8,7 @@
 #include "platform/msgbox.h"
 #include "reference/code_tables/CodeFamilies.h"
 #include "shell/MainModule.h"
+#include "shell/Questions.h"
 #include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
@@ -177,8 +178,7 @@ void frmAdjustedIncomeFurtherDeduct::cmdDelete_Click()
     QTreeWidgetItem* row = lstView->currentItem();
     if (!row)
         return;
-    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
-                       msgbox::vbYesNo | msgbox::vbQuestion, kCaution) != msgbox::vbYes)
+    if (!questions::DeleteConfirmed())
         return;
     delete row;
     for (int i = 0; i < lstView->topLevelItemCount(); ++i)

@@ -11,6 +11,7 @@
 
 #include "income/adjusted/adjusted_income.h"
 #include "shell/forms/LineDialog.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QPointer>
 #include <QString>
@@ -18,11 +19,6 @@
 
 #include <functional>
 #include <vector>
-
-class DropDownCombo;
-class QLineEdit;
-class QPushButton;
-class QTreeWidget;
 
 namespace tpui {
 class LookupBar;

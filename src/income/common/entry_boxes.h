@@ -3,15 +3,12 @@
 // and the texts of their dates, and the key filter of amount boxes.
 
 #include "shell/forms/AmountBox.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QDate>
 #include <QString>
 
 #include <optional>
-
-class QDateEdit;
-class QLineEdit;
-class QWidget;
 
 namespace osui {
 

@@ -3,14 +3,9 @@
 // lists its choices when it drops down, a box with its lookup toolbar beside it, and the boxes
 // that say whose record of which year a window holds, with the taxpayer they name.
 
-#include <QString>
+#include "shell/forms/WidgetsFwd.h"
 
-class DropDownCombo;
-class QGridLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QWidget;
+#include <QString>
 
 namespace tpui {
 class LookupBar;

@@ -9,6 +9,7 @@
 #include "income/employment/employment_ui.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/LineDialog.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -16,15 +17,6 @@
 #include <array>
 #include <functional>
 #include <vector>
-
-class QCheckBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
-class QTreeWidget;
 
 namespace employment_ui {
 

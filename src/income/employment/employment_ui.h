@@ -4,15 +4,11 @@
 
 #include "income/common/record_identity.h"
 #include "shell/forms/AmountBox.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QString>
 
 #include <functional>
-
-class QDateEdit;
-class QLabel;
-class QPushButton;
-class QWidget;
 
 namespace employment_ui {
 

@@ -2,6 +2,7 @@
 #include "law/law.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
+#include "shell/Questions.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
@@ -133,8 +134,7 @@ void frmEmploymentIncome5List::cmdDelete_Click()
     const int i = selectedLine();
     if (lstViewAccom->topLevelItemCount() == 0 || i < 0)
         return;
-    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
-                       msgbox::vbYesNo | msgbox::vbQuestion, QStringLiteral("Caution")) != msgbox::vbYes)
+    if (!questions::DeleteConfirmed())
         return;
     lines_.erase(lines_.begin() + i);
     renumberAccommodation(lines_);

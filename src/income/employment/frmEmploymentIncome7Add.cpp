@@ -147,9 +147,7 @@ std::optional<store::Refusal> frmEmploymentIncome7Add::checkLine()
                               QStringLiteral("dtpCommence")};
     // An employment that ceased in another year is not taken without a word (the service began
     // years before, as it may).
-    if (!forms::DateFitsBasisYear(dtpCease, QStringLiteral("Date Ceased"), header_.ya))
-        return store::Refusal{};
-    return std::nullopt;
+    return forms::SilentRefusalUnless(forms::DateFitsBasisYear(dtpCease, QStringLiteral("Date Ceased"), header_.ya));
 }
 
 bool frmEmploymentIncome7Add::handBack()

@@ -11,21 +11,12 @@
 #include "income/employment/employment_ui.h"
 #include "platform/record_version.h"
 #include "shell/forms/RecordEntryWindow.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QPointer>
 
 #include <array>
 #include <vector>
-
-class DropDownCombo;
-class QCheckBox;
-class QDateEdit;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTreeWidget;
 
 namespace tpui {
 class LookupBar;

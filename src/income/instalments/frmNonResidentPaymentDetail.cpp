@@ -118,9 +118,7 @@ std::optional<store::Refusal> NonResidentPaymentDetailDialog::checkLine()
         return store::Refusal{QStringLiteral("Receipt No expected !"), msgbox::vbCritical, QStringLiteral("Caution"),
                               QStringLiteral("txtReceiptNo")};
     // A payment of another year is not taken without a word.
-    if (!forms::DateFitsBasisYear(DTPDate, QStringLiteral("Payment Date"), ya_))
-        return store::Refusal{};
-    return std::nullopt;
+    return forms::SilentRefusalUnless(forms::DateFitsBasisYear(DTPDate, QStringLiteral("Payment Date"), ya_));
 }
 
 bool NonResidentPaymentDetailDialog::handBack()

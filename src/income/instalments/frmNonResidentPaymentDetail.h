@@ -9,13 +9,9 @@
 #include "income/instalments/NonResidentRecord.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/LineDialog.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <functional>
-
-class QDateEdit;
-class QLineEdit;
-class QPushButton;
-class QTreeWidget;
 
 class NonResidentPaymentDetailDialog : public forms::LineDialog {
 public:

@@ -4,18 +4,19 @@
 #include "computation/save/recompute.h"
 #include "computation/windows/dialog_widgets.h"
 #include "income/common/TaxpayerYearHeader.h"
+#include "income/common/entry_boxes.h"
 #include "income/common/entry_lines.h"
 #include "income/common/record_windows.h"
 #include "income/opening_balance/frmOpeningBalanceSchedule.h"
-#include "income/common/entry_boxes.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shell/MainModule.h"
+#include "shell/Questions.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 #include "shell/lookups/MduOmbri.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
@@ -63,14 +64,12 @@ OpeningBalanceWindow::OpeningBalanceWindow(bool edit) : edit_(edit)
         txtName = tpui::NewBox(this, QStringLiteral("txtName"));
         txtFileNo = tpui::NewBox(this, QStringLiteral("txtFileNo"));
         auto* g = new QGridLayout;
-        g->addWidget(new QLabel(QStringLiteral("Reference No.")), 0, 0);
-        g->addWidget(income_ui::RecordHeaderRow(this, {lblPrefix, txtRefNo}), 0, 1);
-        g->addWidget(new QLabel(QStringLiteral("Year of Assessment")), 0, 2);
-        g->addWidget(txtYA, 0, 3);
-        g->addWidget(new QLabel(QStringLiteral("Name")), 1, 0);
-        g->addWidget(txtName, 1, 1);
-        g->addWidget(new QLabel(QStringLiteral("File No.")), 1, 2);
-        g->addWidget(txtFileNo, 1, 3);
+        forms::addGridRow(
+            g, 0,
+            {new QLabel(QStringLiteral("Reference No.")), income_ui::RecordHeaderRow(this, {lblPrefix, txtRefNo}),
+             new QLabel(QStringLiteral("Year of Assessment")), txtYA});
+        forms::addGridRow(
+            g, 1, {new QLabel(QStringLiteral("Name")), txtName, new QLabel(QStringLiteral("File No.")), txtFileNo});
         g->setColumnStretch(1, 3);
         g->setColumnStretch(3, 1);
         for (QLineEdit* b : {txtRefNo, txtYA, txtName, txtFileNo})
@@ -121,10 +120,9 @@ OpeningBalanceWindow::OpeningBalanceWindow(bool edit) : edit_(edit)
     } else {
         txtBalanceSheet = amountBox(SSTab1->widget(0), "txtBalanceSheet", "0");
         auto* g = new QGridLayout;
-        g->addWidget(new QLabel(QStringLiteral("Loss b/f")), 0, 0);
-        g->addWidget(txtLoss, 0, 1);
-        g->addWidget(new QLabel(QStringLiteral("Equity b/f")), 0, 2);
-        g->addWidget(txtBalanceSheet, 0, 3);
+        forms::addGridRow(g, 0,
+                          {new QLabel(QStringLiteral("Loss b/f")), txtLoss, new QLabel(QStringLiteral("Equity b/f")),
+                           txtBalanceSheet});
         g->setColumnStretch(4, 1);
         pages[0]->addLayout(g);
         for (QLineEdit* b : {txtLoss, txtReinvestmentB, txtReinvestmentP}) {
@@ -321,8 +319,7 @@ void OpeningBalanceWindow::cmdDelete_Click(int n)
         msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
         return;
     }
-    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
-                       msgbox::vbYesNo | msgbox::vbQuestion, QStringLiteral("Caution")) != msgbox::vbYes)
+    if (!questions::DeleteConfirmed())
         return;
     auto& lines = rec_.list(n);
     lines.erase(lines.begin() + i);

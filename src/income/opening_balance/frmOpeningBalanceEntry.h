@@ -8,14 +8,9 @@
 
 #include "income/opening_balance/opening_balance.h"
 #include "shell/forms/RecordEntryWindow.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <array>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTreeWidget;
 
 namespace income_ui {
 class TaxpayerYearHeader;

@@ -124,9 +124,7 @@ std::optional<store::Refusal> OpeningBalanceScheduleDialog::checkLine()
                               QStringLiteral("txtAmount")};
     if (isEdit()) {
         // The question, or the failure, says the refusal itself.
-        if (!equityAgrees(txtSourceNo->text()))
-            return store::Refusal{};
-        return std::nullopt;
+        return forms::SilentRefusalUnless(equityAgrees(txtSourceNo->text()));
     }
     const QString source = cboSourceNo->currentText();
     if (cboSourceNo->currentIndex() < 0 || source.trimmed().isEmpty())
@@ -139,9 +137,7 @@ std::optional<store::Refusal> OpeningBalanceScheduleDialog::checkLine()
                                   source + QStringLiteral(" !"),
                               msgbox::vbInformation, QString(), QStringLiteral("cboSourceNo")};
     }
-    if (!equityAgrees(source))
-        return store::Refusal{};
-    return std::nullopt;
+    return forms::SilentRefusalUnless(equityAgrees(source));
 }
 
 bool OpeningBalanceScheduleDialog::handBack()

@@ -9,14 +9,9 @@
 #include "income/opening_balance/opening_balance.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/LineDialog.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <functional>
-
-class DropDownCombo;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 class OpeningBalanceScheduleDialog : public forms::LineDialog {
 public:

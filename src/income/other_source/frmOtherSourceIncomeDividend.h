@@ -11,17 +11,11 @@
 #include "income/other_source/other_source_rules.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/LineDialog.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QPointer>
 
 #include <functional>
-
-class QCheckBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTreeWidget;
 
 class OtherSourceDividendDialog : public forms::LineDialog {
 public:

@@ -15,6 +15,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shell/MainModule.h"
+#include "shell/Questions.h"
 #include "shell/dialogs/frmOther.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
@@ -613,8 +614,7 @@ void OtherSourceIncomeWindow::cmdDividendDelete_Click()
         msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
         return;
     }
-    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
-                       msgbox::vbYesNo | msgbox::vbQuestion, kCaution) != msgbox::vbYes)
+    if (!questions::DeleteConfirmed())
         return;
     const int i = selectedDividend();
     dividends_.erase(dividends_.begin() + i);
@@ -702,8 +702,7 @@ void OtherSourceIncomeWindow::cmdRentalDelete_Click()
         msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
         return;
     }
-    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
-                       msgbox::vbYesNo | msgbox::vbQuestion, kCaution) != msgbox::vbYes)
+    if (!questions::DeleteConfirmed())
         return;
     // Only the window's lines change: the stored record keeps the property until it is saved.
     const int i = selectedProperty();

@@ -13,18 +13,12 @@
 #include "platform/record_version.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/RecordEntryWindow.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QMap>
 #include <QPointer>
 
 #include <vector>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace income_ui {
 class TaxpayerYearHeader;

@@ -11,6 +11,7 @@
 #include "income/other_source/other_source_rules.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/LineDialog.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -18,13 +19,6 @@
 #include <array>
 #include <functional>
 #include <vector>
-
-class DropDownCombo;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-class QTreeWidget;
 
 namespace tpui {
 class DatePicker;

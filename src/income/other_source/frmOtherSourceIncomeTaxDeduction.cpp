@@ -1,15 +1,16 @@
 #include "income/other_source/frmOtherSourceIncomeTaxDeduction.h"
 
-#include "income/other_source/other_source_rules.h"
 #include "income/common/entry_boxes.h"
+#include "income/other_source/other_source_rules.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
+#include "shell/MainModule.h"
+#include "shell/Questions.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/BasisDates.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QCloseEvent>
@@ -171,8 +172,7 @@ void frmOtherSourceIncomeTaxDeduction::cmdDelete_Click()
     QTreeWidgetItem* row = ListView1->currentItem();
     if (ListView1->topLevelItemCount() == 0 || !row)
         return;
-    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
-                       msgbox::vbYesNo | msgbox::vbQuestion, kCaution) != msgbox::vbYes)
+    if (!questions::DeleteConfirmed())
         return;
     delete row;
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i)

@@ -7,17 +7,12 @@
 #include "income/other_source/OtherSourceRecord.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/LineDialog.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QPointer>
 
 #include <functional>
 #include <vector>
-
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTreeWidget;
 
 class frmOtherSourceIncomeTaxDeduction : public forms::LineDialog {
 public:

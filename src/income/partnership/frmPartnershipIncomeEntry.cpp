@@ -453,9 +453,7 @@ Record PartnershipIncomeWindow::record() const
 std::optional<store::Refusal> PartnershipIncomeWindow::checkEntries()
 {
     // The checks say their own refusal.
-    if (!ValidatePartnershipFigures())
-        return store::Refusal{};
-    return std::nullopt;
+    return forms::SilentRefusalUnless(ValidatePartnershipFigures());
 }
 
 store::Answer PartnershipIncomeWindow::store()

@@ -8,15 +8,10 @@
 
 #include "income/partnership/partnership_store.h"
 #include "shell/forms/RecordEntryWindow.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QMap>
 #include <QPointer>
-
-class DropDownCombo;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
 
 namespace income_ui {
 class TaxpayerYearHeader;

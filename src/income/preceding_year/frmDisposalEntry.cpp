@@ -163,9 +163,7 @@ bool DisposalWindow::ValidateDisposalEntry()
 std::optional<store::Refusal> DisposalWindow::checkEntries()
 {
     // The check says its own refusal.
-    if (!ValidateDisposalEntry())
-        return store::Refusal{};
-    return std::nullopt;
+    return forms::SilentRefusalUnless(ValidateDisposalEntry());
 }
 
 store::Answer DisposalWindow::store()

@@ -7,12 +7,7 @@
 
 #include "income/preceding_year/preceding_year_store.h"
 #include "shell/forms/RecordEntryWindow.h"
-
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
+#include "shell/forms/WidgetsFwd.h"
 
 namespace income_ui {
 class TaxpayerYearHeader;

@@ -9,13 +9,9 @@
 #include "income/preceding_year/PrecedingYearRecord.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/LineDialog.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <functional>
-
-class DropDownCombo;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 // What the dialog shows of the record its lines belong to.
 struct PrecedingYearDetailHeader {

@@ -140,9 +140,7 @@ bool PrecedingYearWindow::ValidatePrecedingYearEntry()
 std::optional<store::Refusal> PrecedingYearWindow::checkEntries()
 {
     // The checks say their own refusal.
-    if (!ValidatePrecedingYearEntry())
-        return store::Refusal{};
-    return std::nullopt;
+    return forms::SilentRefusalUnless(ValidatePrecedingYearEntry());
 }
 
 store::Answer PrecedingYearWindow::store()

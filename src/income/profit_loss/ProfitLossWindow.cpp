@@ -217,12 +217,9 @@ void ProfitLossWindow::buildTabs()
             txtSource = tpui::NewBox(page, QStringLiteral("txtSource"));
             tpui::Lock(txtBusEntity);
             tpui::Lock(txtSource);
-            src->addWidget(tpui::NewLabel(page, QStringLiteral("Company")), 0, 0);
-            src->addWidget(company, 0, 1);
-            src->addWidget(chkDeclareInFormB, 0, 2);
-            src->addWidget(tpui::NewLabel(page, QStringLiteral("Main Business:")), 1, 0);
-            src->addWidget(cboSourceNo, 1, 1);
-            src->addWidget(txtBusEntity, 1, 2);
+            forms::addGridRow(src, 0, {tpui::NewLabel(page, QStringLiteral("Company")), company, chkDeclareInFormB});
+            forms::addGridRow(src, 1,
+                              {tpui::NewLabel(page, QStringLiteral("Main Business:")), cboSourceNo, txtBusEntity});
             if (adding()) {
                 Toolbar3 = new tpui::LookupBar(page, QStringLiteral("Toolbar3"));
                 Toolbar3->onButton = [this](const QString& key) { Toolbar3_ButtonClick(key); };
@@ -713,9 +710,7 @@ void ProfitLossWindow::OpenItemBreakdown(int item)
 std::optional<store::Refusal> ProfitLossWindow::checkEntries()
 {
     // The header check says its own refusal.
-    if (!CheckHeader())
-        return store::Refusal{};
-    return std::nullopt;
+    return forms::SilentRefusalUnless(CheckHeader());
 }
 
 store::Answer ProfitLossWindow::store()

@@ -13,17 +13,12 @@
 #include "income/profit_loss/pl_record.h"
 #include "platform/record_version.h"
 #include "shell/forms/RecordEntryWindow.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QPointer>
 #include <QString>
 
 #include <map>
-
-class DropDownCombo;
-class QCheckBox;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
 
 namespace tpui {
 class LookupBar;

@@ -8,6 +8,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shell/MainModule.h"
+#include "shell/Questions.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
@@ -42,8 +43,7 @@ void noRecordListed()
 
 bool confirmDelete()
 {
-    return msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
-                          msgbox::vbYesNo | msgbox::vbQuestion, kCaution) == msgbox::vbYes;
+    return questions::DeleteConfirmed();
 }
 
 // The Delete key without Shift, Ctrl or Alt on a list runs `f`.
@@ -595,9 +595,7 @@ bool LessGeneralLine::ValidateLineEntry()
 
 std::optional<store::Refusal> LessGeneralLine::checkLine()
 {
-    if (!ValidateLineEntry())
-        return store::Refusal{};
-    return std::nullopt;
+    return forms::SilentRefusalUnless(ValidateLineEntry());
 }
 
 bool LessGeneralLine::handBack()

@@ -9,6 +9,7 @@
 
 #include "income/profit_loss/pl_record.h"
 #include "shell/forms/LineDialog.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QPointer>
 #include <QString>
@@ -16,14 +17,6 @@
 
 #include <functional>
 #include <vector>
-
-class DropDownCombo;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTreeWidget;
 
 // What the account window tells a breakdown about the item and the account.
 struct LessGeneralContext {

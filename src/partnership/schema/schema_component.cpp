@@ -226,10 +226,7 @@ void otherPartnershipIncomeTables(schema::Registry& r)
     addTable(
         r, P, 36, QStringLiteral("CP30_OTH_P_INCOME"), {},
         Columns()
-            .add("P_KEY", kLong)
-            .add("P_REF_PREFIX", "VARCHAR(3)")
-            .add("P_REF_NO", "VARCHAR(20)")
-            .add("P_YA", "VARCHAR(5)")
+            .recordReference()
             .add("P_BUSINESS_CODE", "VARCHAR(20)")
             .add("OP_INC_CP_KEY", kLong)
             .add("OP_INC_CP_PREFIX", "VARCHAR(3)")
@@ -259,10 +256,7 @@ void otherPartnershipIncomeTables(schema::Registry& r)
 
     addTable(r, P, 36, QStringLiteral("CP30_PRECEDING_YEAR_OTH_P_INCOME"), {},
              Columns()
-                 .add("P_KEY", kLong)
-                 .add("P_REF_PREFIX", "VARCHAR(3)")
-                 .add("P_REF_NO", "VARCHAR(20)")
-                 .add("P_YA", "VARCHAR(5)")
+                 .recordReference()
                  .add("OP_INC_CP_KEY", kLong)
                  .add("OP_INC_PY_DKEY", kLong)
                  .each({"OP_INC_PY_INCOME_TYPE", "OP_INC_PY_PAYMENT_YEAR", "OP_INC_PY_AMOUNT", "OP_INC_PY_EPF"},

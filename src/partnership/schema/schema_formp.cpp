@@ -4,19 +4,6 @@ using schema::DataSource;
 
 namespace partnership_schema {
 
-namespace {
-
-// The reference of a Form P record, repeated on the rows that hang from it.
-Columns& recordReference(Columns& c)
-{
-    return c.add("P_KEY", kLong)
-        .add("P_REF_PREFIX", "VARCHAR(3)")
-        .add("P_REF_NO", "VARCHAR(20)")
-        .add("P_YA", "VARCHAR(5)");
-}
-
-}  // namespace
-
 // The Form P record: one header row per partnership and year, with its lines, claims,
 // preceding-year income, profit and loss account and balance sheet. Columns that the structure
 // upgrades appended to a table come after its first columns, in the order the
@@ -27,7 +14,7 @@ void registerFormPTables(schema::Registry& r)
 
     // Header. P_KEY stays first: the key generator takes the first column.
     Columns income;
-    recordReference(income)
+    income.recordReference()
         .each(
             {"P_DIV_MALDIV", "P_TAX_MALDIV", "P_DIV_CTRY_W_AVDANCE", "P_TAX_CTRY_W_AVDANCE", "P_DIV_CTRY_WTOUT_AVDANCE",
              "P_TAX_CTRY_WTOUT_AVDANCE", "P_DIVISIBLE_INT_DIS", "P_DIVISIBLE_RENT_ROY_PRE", "P_DIVISIBLE_NOTLISTED",
@@ -76,7 +63,7 @@ void registerFormPTables(schema::Registry& r)
     // Preceding-year income lines, numbered 1..n within the record (PY_DKEY); the partnership
     // database's own table, not the main database's one of the same name.
     Columns preceding;
-    recordReference(preceding)
+    preceding.recordReference()
         .add("PY_DKEY", kLong)
         .each({"PY_INCOME_TYPE", "PY_PAYMENT_YEAR"}, "VARCHAR(25)")
         .each({"PY_AMOUNT", "PY_EPF"}, kAmount)
@@ -86,7 +73,7 @@ void registerFormPTables(schema::Registry& r)
     // Profit and loss account, one row per record. PPL_KEY is the row's own key; the saves
     // must give it (highest plus one), since the portable schema has no self-numbering column.
     Columns pnl;
-    recordReference(pnl)
+    pnl.recordReference()
         .add("PPL_MAIN_BUSINESS", kText)
         .each({"PPL_SALES",
                "PPL_OP_STK",
@@ -131,7 +118,7 @@ void registerFormPTables(schema::Registry& r)
 
     // Balance sheet, one row per record; BS_KEY is its own key, given like PPL_KEY.
     Columns balance;
-    recordReference(balance)
+    balance.recordReference()
         .add("BS_SOURCENO", kText)
         .each({"BS_LAND",       "BS_MACHINERY",      "BS_TRANSPORT",       "BS_OTH_FA",           "BS_TOT_FA",
                "BS_INVESTMENT", "BS_STOCK",          "BS_TRADE_DEBTORS",   "BS_OTH_DEBTORS",      "BS_CASH",

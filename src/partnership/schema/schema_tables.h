@@ -39,6 +39,14 @@ public:
             add(QString::fromLatin1(n), type);
         return *this;
     }
+    // The reference of a Form P record, repeated on the rows that hang from it.
+    Columns& recordReference()
+    {
+        return add("P_KEY", kLong)
+            .add("P_REF_PREFIX", "VARCHAR(3)")
+            .add("P_REF_NO", "VARCHAR(20)")
+            .add("P_YA", "VARCHAR(5)");
+    }
     const std::vector<schema::Column>& list() const { return columns_; }
 
 private:

@@ -11,6 +11,7 @@
 #include "reference/code_tables/frmState.h"
 #include "shell/MainModule.h"
 #include "shell/PartnershipConnection.h"
+#include "shell/Questions.h"
 #include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
@@ -579,8 +580,7 @@ void PartnershipProfileWindow::deleteRow(QTreeWidget* list)
         msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical, kCaution);
         return;
     }
-    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
-                       msgbox::vbYesNo | msgbox::vbQuestion, kCaution) != msgbox::vbYes)
+    if (!questions::DeleteConfirmed())
         return;
     if (list == lstViewSource) {
         std::vector<SourceRow> rows = sourceRows();
@@ -692,9 +692,7 @@ std::optional<store::Refusal> frmPartnershipInformationAdd::checkEntries()
     if (auto r = CheckNewPartnership(readRecord().profile))
         return r;
     // The count says its refusal itself.
-    if (!CheckPartnerCount())
-        return store::Refusal{};
-    return std::nullopt;
+    return forms::SilentRefusalUnless(CheckPartnerCount());
 }
 
 store::Answer frmPartnershipInformationAdd::store()
@@ -754,9 +752,7 @@ bool frmPartnershipInformationEdit::Form_Load(QWidget* opener, qint64 key)
 std::optional<store::Refusal> frmPartnershipInformationEdit::checkEntries()
 {
     // The count says its refusal itself.
-    if (!CheckPartnerCount())
-        return store::Refusal{};
-    return std::nullopt;
+    return forms::SilentRefusalUnless(CheckPartnerCount());
 }
 
 store::Answer frmPartnershipInformationEdit::store()

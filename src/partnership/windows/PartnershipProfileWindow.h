@@ -5,23 +5,15 @@
 // save. The window shows the record of partnership_register.h; the source and partner dialogs
 // are handed its two lists and give them back changed.
 
-#include "partnership/windows/ProfileLists.h"
 #include "partnership/register/partnership_register.h"
+#include "partnership/windows/ProfileLists.h"
 #include "shell/forms/RecordEntryWindow.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QPointer>
 
 #include <functional>
 #include <vector>
-
-class DropDownCombo;
-class QCheckBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTreeWidget;
 
 namespace tpui {
 class LookupBar;

@@ -6,18 +6,12 @@
 
 #include "partnership/cp30/cp30_statement.h"
 #include "shell/forms/RecordEntryWindow.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <map>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTreeWidget;
 
 // What the opener hands over: the partnership, the year, the Form P record and the partner.
 struct CP30EditorContext {

@@ -10,10 +10,7 @@
 // taken as it arrives.
 
 #include "partnership/windows/PartnershipExportDialog.h"
-
-class QGroupBox;
-class QTreeWidget;
-class QTreeWidgetItem;
+#include "shell/forms/WidgetsFwd.h"
 
 class frmPartnershipExportFormCP30 : public PartnershipExportDialog {
 public:

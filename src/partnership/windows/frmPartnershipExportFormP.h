@@ -5,10 +5,7 @@
 // "Declaration") and the tax agent signatory's position (txtPositionFirma, frame "Tax Agent").
 
 #include "partnership/windows/PartnershipExportDialog.h"
-
-class QCheckBox;
-class QDateEdit;
-class QGroupBox;
+#include "shell/forms/WidgetsFwd.h"
 
 class frmPartnershipExportFormP : public PartnershipExportDialog {
 public:

@@ -20,6 +20,7 @@
 #include "platform/schema.h"
 #include "shell/MainModule.h"
 #include "shell/PartnershipConnection.h"
+#include "shell/Questions.h"
 #include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
@@ -433,9 +434,9 @@ QWidget* PartnershipIncomePWindow::buildOtherDeductions()
     v->addWidget(claims, 1);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(heading(page, S("Withholding Tax")), 0, 0);
-    grid->addWidget(heading(page, S("Total Gross Amount")), 0, 1);
-    grid->addWidget(heading(page, S("Withholding Tax")), 0, 2);
+    forms::addGridRow(grid, 0,
+                      {heading(page, S("Withholding Tax")), heading(page, S("Total Gross Amount")),
+                       heading(page, S("Withholding Tax"))});
     const auto& header = HeaderFields();
     // The Tab key visits the gross column first, then the tax column.
     std::vector<QLineEdit*> gross, tax;
@@ -541,10 +542,8 @@ QWidget* PartnershipIncomePWindow::buildDisposal()
     optDeclareNo->setObjectName(S("optDeclareNo"));
     cl->addWidget(optDeclareYes);
     cl->addWidget(optDeclareNo);
-    grid->addWidget(tpui::NewLabel(page, S("Any disposal of shares and/or real property?")), 1, 0);
-    grid->addWidget(disposal, 1, 1);
-    grid->addWidget(tpui::NewLabel(page, S("Has disposal been declared to IRB?")), 2, 0);
-    grid->addWidget(declare, 2, 1);
+    forms::addGridRow(grid, 1, {tpui::NewLabel(page, S("Any disposal of shares and/or real property?")), disposal});
+    forms::addGridRow(grid, 2, {tpui::NewLabel(page, S("Has disposal been declared to IRB?")), declare});
     grid->addWidget(tpui::NewLabel(page, S("( If Disposal of Shares and/or real property = 1 (Yes) )")), 3, 1);
     grid->setRowStretch(4, 1);
     grid->setColumnStretch(2, 1);
@@ -599,14 +598,12 @@ QWidget* PartnershipIncomePWindow::buildCP30()
             txtCP30Revised->selectAll();
     });
     dtpCP30Revised = optionalDate(page, S("dtpCP30Revised"));
-    grid->addWidget(tpui::NewLabel(page, S("Original CP30 issued ?")), 1, 0);
-    grid->addWidget(original, 1, 1);
-    grid->addWidget(tpui::NewLabel(page, S("Date")), 1, 2);
-    grid->addWidget(dtpCP30Original, 1, 3);
-    grid->addWidget(tpui::NewLabel(page, S("Revised CP30 Issued")), 2, 0);
-    grid->addWidget(txtCP30Revised, 2, 1);
-    grid->addWidget(tpui::NewLabel(page, S("Date")), 2, 2);
-    grid->addWidget(dtpCP30Revised, 2, 3);
+    forms::addGridRow(grid, 1,
+                      {tpui::NewLabel(page, S("Original CP30 issued ?")), original, tpui::NewLabel(page, S("Date")),
+                       dtpCP30Original});
+    forms::addGridRow(grid, 2,
+                      {tpui::NewLabel(page, S("Revised CP30 Issued")), txtCP30Revised, tpui::NewLabel(page, S("Date")),
+                       dtpCP30Revised});
     grid->setRowStretch(3, 1);
     grid->setColumnStretch(4, 1);
     return page;
@@ -878,8 +875,7 @@ bool PartnershipIncomePWindow::confirmLineDelete(QTreeWidget* list)
         msgbox::MsgBox(S("No record is listed !"), msgbox::vbCritical, kCaution);
         return false;
     }
-    return msgbox::MsgBox(S("Do you really want to delete this record ?"), msgbox::vbYesNo | msgbox::vbQuestion,
-                          kCaution) == msgbox::vbYes;
+    return questions::DeleteConfirmed();
 }
 
 void PartnershipIncomePWindow::cmdAdd_Click()
@@ -1092,14 +1088,11 @@ frmPartnershipIncomePAdd::frmPartnershipIncomePAdd() : PartnershipIncomePWindow(
     cboRefNo = ref->cboRefNo;
     Toolbar1 = ref->Toolbar1;
     Toolbar2 = new tpui::LookupBar(header_, S("Toolbar2"), true);
-    grid->addWidget(tpui::NewLabel(header_, S("Year of Assessment")), 0, 0);
-    grid->addWidget(tpui::FillingRow(header_, {cboYA, Toolbar2}), 0, 1);
-    grid->addWidget(tpui::NewLabel(header_, S("Reference No.")), 0, 2);
-    grid->addWidget(ref, 0, 3);
-    grid->addWidget(tpui::NewLabel(header_, S("File No")), 1, 0);
-    grid->addWidget(txtFileNo, 1, 1);
-    grid->addWidget(tpui::NewLabel(header_, S("Name")), 1, 2);
-    grid->addWidget(txtName, 1, 3);
+    forms::addGridRow(grid, 0,
+                      {tpui::NewLabel(header_, S("Year of Assessment")), tpui::FillingRow(header_, {cboYA, Toolbar2}),
+                       tpui::NewLabel(header_, S("Reference No.")), ref});
+    forms::addGridRow(grid, 1,
+                      {tpui::NewLabel(header_, S("File No")), txtFileNo, tpui::NewLabel(header_, S("Name")), txtName});
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 2);
 
@@ -1132,7 +1125,7 @@ void frmPartnershipIncomePAdd::Toolbar2_ButtonClick(const QString& key)
 
 frmPartnershipIncomePAdd* frmPartnershipIncomePAdd::Open(QWidget* opener)
 {
-    return forms::OpenEntryForm<frmPartnershipIncomePAdd>([&](frmPartnershipIncomePAdd* w) { w->Form_Load(opener); });
+    return forms::OpenEntryFormFor<frmPartnershipIncomePAdd>(opener);
 }
 
 void frmPartnershipIncomePAdd::Form_Load(QWidget* opener)
@@ -1294,9 +1287,9 @@ frmPartnershipIncomePEdit::frmPartnershipIncomePEdit() : PartnershipIncomePWindo
     tpui::Lock(txtKey);
     txtKey->setAlignment(Qt::AlignHCenter);
     txtKey->setMaximumWidth(forms::twipsToPixels(900));
-    grid->addWidget(tpui::NewLabel(header_, S("Year of Assessment")), 0, 0);
-    grid->addWidget(txtYA, 0, 1);
-    grid->addWidget(tpui::NewLabel(header_, S("Reference No.")), 0, 2);
+    forms::addGridRow(
+        grid, 0,
+        {tpui::NewLabel(header_, S("Year of Assessment")), txtYA, tpui::NewLabel(header_, S("Reference No."))});
     auto* ref = new QWidget(header_);
     auto* rl = new QHBoxLayout(ref);
     rl->setContentsMargins(0, 0, 0, 0);
@@ -1305,9 +1298,7 @@ frmPartnershipIncomePEdit::frmPartnershipIncomePEdit() : PartnershipIncomePWindo
     rl->addWidget(txtRefNo, 1);
     grid->addWidget(ref, 0, 3);
     grid->addWidget(txtKey, 0, 4);
-    grid->addWidget(tpui::NewLabel(header_, S("File No")), 1, 0);
-    grid->addWidget(txtFileNo, 1, 1);
-    grid->addWidget(tpui::NewLabel(header_, S("Name")), 1, 2);
+    forms::addGridRow(grid, 1, {tpui::NewLabel(header_, S("File No")), txtFileNo, tpui::NewLabel(header_, S("Name"))});
     grid->addWidget(txtName, 1, 3, 1, 2);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 2);

@@ -9,6 +9,7 @@
 #include "shell/NotFound.h"
 #include "shell/forms/RecordEntryWindow.h"
 #include "shell/forms/RecordListWindow.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -16,16 +17,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-
-class DropDownCombo;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QComboBox;
-class QRadioButton;
-class QTabWidget;
-class QTreeWidget;
 
 // The shared record list (shell/RecordListWindow.h) over the partnership database, whose records
 // carry no rights of their own: every button stays open, and a click on the list says nothing.

@@ -6,6 +6,7 @@
 
 #include "partnership/form_p/formp_record.h"
 #include "shell/forms/LineDialog.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -13,13 +14,6 @@
 #include <array>
 #include <functional>
 #include <vector>
-
-class DropDownCombo;
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 
 namespace tpui {
 class LookupBar;

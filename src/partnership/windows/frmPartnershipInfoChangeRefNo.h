@@ -6,12 +6,9 @@
 // the user closes it.
 
 #include "shell/forms/RecordEntryWindow.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QWidget>
-
-class DropDownCombo;
-class QLineEdit;
-class QPushButton;
 
 namespace tpui {
 class LookupBar;

@@ -5,14 +5,10 @@
 
 #include "partnership/windows/ProfileLists.h"
 #include "shell/forms/LineDialog.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QPointer>
 #include <QWidget>
-
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
 
 namespace tpui {
 class DatePicker;

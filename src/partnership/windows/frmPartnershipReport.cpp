@@ -7,6 +7,7 @@
 #include "platform/report/report.h"
 #include "shell/MainModule.h"
 #include "shell/PartnershipConnection.h"
+#include "shell/Questions.h"
 #include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
@@ -66,14 +67,8 @@ frmPartnershipReport::frmPartnershipReport()
     lblPrefixTo->setObjectName(S("lblPrefixTo"));
     cboRefNoTo = rangeBox(fraRefNo, "cboRefNoTo");
     Toolbar2 = new tpui::LookupBar(fraRefNo, S("Toolbar2"), false);
-    g1->addWidget(tpui::NewLabel(fraRefNo, S("From")), 0, 0);
-    g1->addWidget(lblPrefix, 0, 1);
-    g1->addWidget(cboRefNo, 0, 2);
-    g1->addWidget(Toolbar1, 0, 3);
-    g1->addWidget(tpui::NewLabel(fraRefNo, S("To")), 1, 0);
-    g1->addWidget(lblPrefixTo, 1, 1);
-    g1->addWidget(cboRefNoTo, 1, 2);
-    g1->addWidget(Toolbar2, 1, 3);
+    forms::addGridRow(g1, 0, {tpui::NewLabel(fraRefNo, S("From")), lblPrefix, cboRefNo, Toolbar1});
+    forms::addGridRow(g1, 1, {tpui::NewLabel(fraRefNo, S("To")), lblPrefixTo, cboRefNoTo, Toolbar2});
     g1->setColumnStretch(2, 1);
     v->addWidget(fraRefNo);
 
@@ -91,12 +86,8 @@ frmPartnershipReport::frmPartnershipReport()
     Toolbar3 = new tpui::LookupBar(fraYA, S("Toolbar3"), false);
     cboYATo = rangeBox(fraYA, "cboYATo");
     Toolbar4 = new tpui::LookupBar(fraYA, S("Toolbar4"), false);
-    g2->addWidget(tpui::NewLabel(fraYA, S("From")), 0, 0);
-    g2->addWidget(cboYA, 0, 1);
-    g2->addWidget(Toolbar3, 0, 2);
-    g2->addWidget(tpui::NewLabel(fraYA, S("To")), 1, 0);
-    g2->addWidget(cboYATo, 1, 1);
-    g2->addWidget(Toolbar4, 1, 2);
+    forms::addGridRow(g2, 0, {tpui::NewLabel(fraYA, S("From")), cboYA, Toolbar3});
+    forms::addGridRow(g2, 1, {tpui::NewLabel(fraYA, S("To")), cboYATo, Toolbar4});
     g2->setColumnStretch(1, 1);
     v->addWidget(fraYA);
 
@@ -110,15 +101,8 @@ frmPartnershipReport::frmPartnershipReport()
     setTabOrder(cboYA, cboYATo);
     setTabOrder(cboYATo, cmdPrint);
 
-    const auto fillRefs = [](DropDownCombo* c) {
-        c->onDropDown = [c] {
-            const QString text = c->currentText();
-            forms::Reported([&] { FillPartnershipRefNoCombo2(c); });
-            c->setEditText(text);
-        };
-    };
-    fillRefs(cboRefNo);
-    fillRefs(cboRefNoTo);
+    for (DropDownCombo* c : {cboRefNo, cboRefNoTo})
+        FillOnDropDown(c, [c] { FillPartnershipRefNoCombo2(c); });
     Toolbar1->onButton = [this](const QString& key) { ToolbarButtonClick(cboRefNo, key); };
     Toolbar2->onButton = [this](const QString& key) { ToolbarButtonClick(cboRefNoTo, key); };
     Toolbar3->onButton = [this](const QString& key) { ToolbarButtonClick(cboYA, key); };
@@ -180,8 +164,7 @@ void frmPartnershipReport::ToolbarButtonClick(QComboBox* box, const QString& key
 
 void frmPartnershipReport::cmdPrint_Click()
 {
-    if (msgbox::MsgBox(S("Confirm Printing ?"), msgbox::vbYesNo | msgbox::vbQuestion, S("Report Printing")) !=
-        msgbox::vbYes)
+    if (!questions::PrintingConfirmed())
         return;
     RunPartnershipReport();
 }

@@ -5,14 +5,9 @@
 // the dialog is open.
 
 #include "partnership/register/partnership_report.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QWidget>
-
-class DropDownCombo;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QPushButton;
 
 namespace tpui {
 class LookupBar;

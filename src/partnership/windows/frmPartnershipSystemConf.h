@@ -4,11 +4,9 @@
 // database: OK checks the chosen file is a partnership database before the data source is moved
 // onto it, reconnects the partnership side and brings the database to version "2009.4".
 
-#include <QWidget>
+#include "shell/forms/WidgetsFwd.h"
 
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
+#include <QWidget>
 
 class frmPartnershipSystemConf : public QWidget {
 public:

@@ -3,15 +3,10 @@
 // partnership in which he is a partner, and on Transfer carries his CP30 figures into his own
 // partnership sources and partnership income, then works out his computations.
 
+#include "shell/forms/WidgetsFwd.h"
 #include "taxpayer/common.h"
 
 #include <QWidget>
-
-class DropDownCombo;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTreeWidget;
 
 namespace tpui {
 class LookupBar;

@@ -22,6 +22,7 @@
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/RecordEntryWindow.h"
 #include "shell/forms/RecordListWindow.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QPointer>
 #include <QString>
@@ -30,15 +31,6 @@
 #include <functional>
 
 #include <vector>
-
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QFormLayout;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QToolBar;
 
 namespace db {
 class Connection;

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "shell/forms/WidgetsFwd.h"
+
 #include <memory>
 
-class QComboBox;
-class QLineEdit;
 class QString;
-class QToolBar;
 
 namespace codetable {
 

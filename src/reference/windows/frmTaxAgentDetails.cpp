@@ -9,6 +9,7 @@
 #include "reference/tax_agent.h"
 #include "shell/MainModule.h"
 #include "shell/NotFound.h"
+#include "shell/Questions.h"
 #include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
@@ -34,25 +35,21 @@ frmTaxAgentDetails::frmTaxAgentDetails()
     setWindowFlag(Qt::Window);
     forms::sizeTwips(this, 7800, 7200);
     auto* form = new QFormLayout;
-    auto text = [this](const char* name, int maxLength) {
+    // A text box on a row of its own, its caption beside it.
+    auto row = [this, form](const QString& caption, const char* name, int maxLength) {
         auto* box = new QLineEdit(this);
         box->setObjectName(QString::fromLatin1(name));
         box->setMaxLength(maxLength);
         SelectAllOnFocus(box);
+        form->addRow(caption, box);
         return box;
     };
-    txtFirm = text("txtFirm", 255);
-    form->addRow(QStringLiteral("Name of Firm"), txtFirm);
-    txtAddress1 = text("txtAddress1", 50);
-    txtAddress2 = text("txtAddress2", 50);
-    txtAddress3 = text("txtAddress3", 50);
-    form->addRow(QStringLiteral("Address"), txtAddress1);
-    form->addRow(QString(), txtAddress2);
-    form->addRow(QString(), txtAddress3);
-    txtPost = text("txtPost", 10);
-    form->addRow(QStringLiteral("Postal Code"), txtPost);
-    txtCity = text("txtCity", 50);
-    form->addRow(QStringLiteral("City"), txtCity);
+    txtFirm = row(QStringLiteral("Name of Firm"), "txtFirm", 255);
+    txtAddress1 = row(QStringLiteral("Address"), "txtAddress1", 50);
+    txtAddress2 = row(QString(), "txtAddress2", 50);
+    txtAddress3 = row(QString(), "txtAddress3", 50);
+    txtPost = row(QStringLiteral("Postal Code"), "txtPost", 10);
+    txtCity = row(QStringLiteral("City"), "txtCity", 50);
 
     auto* stateRow = new QWidget(this);
     auto* h = new QHBoxLayout(stateRow);
@@ -73,20 +70,13 @@ frmTaxAgentDetails::frmTaxAgentDetails()
     h->addWidget(Toolbar1);
     form->addRow(QStringLiteral("State"), stateRow);
 
-    txtTel = text("txtTel", 20);
-    form->addRow(QStringLiteral("Tel No"), txtTel);
-    txtMobile = text("txtMobile", 20);
-    form->addRow(QStringLiteral("Mobile No"), txtMobile);
-    txtFax = text("txtFax", 20);
-    form->addRow(QStringLiteral("Fax No"), txtFax);
-    txtLicense = text("txtLicense", 20);
-    form->addRow(QStringLiteral("Tax Agent Reference No. /\nAudit License"), txtLicense);
-    txtCoReg = text("txtCoReg", 20);
-    form->addRow(QStringLiteral("Company Registration No."), txtCoReg);
-    txtEMail = text("txtEMail", 100);
-    form->addRow(QStringLiteral("E-mail"), txtEMail);
-    txtWeb = text("txtWeb", 100);
-    form->addRow(QStringLiteral("Web Site"), txtWeb);
+    txtTel = row(QStringLiteral("Tel No"), "txtTel", 20);
+    txtMobile = row(QStringLiteral("Mobile No"), "txtMobile", 20);
+    txtFax = row(QStringLiteral("Fax No"), "txtFax", 20);
+    txtLicense = row(QStringLiteral("Tax Agent Reference No. /\nAudit License"), "txtLicense", 20);
+    txtCoReg = row(QStringLiteral("Company Registration No."), "txtCoReg", 20);
+    txtEMail = row(QStringLiteral("E-mail"), "txtEMail", 100);
+    txtWeb = row(QStringLiteral("Web Site"), "txtWeb", 100);
 
     cmdSave = forms::namedChild<QPushButton>(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
     cmdPrint = forms::namedChild<QPushButton>(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
@@ -229,8 +219,7 @@ void frmTaxAgentDetails::cmdPrint_Click()
 {
     if (!codetable::permitted(moduleText, QStringLiteral("Print")))
         return;
-    if (msgbox::MsgBox(QStringLiteral("Confirm Printing ?"), msgbox::vbYesNo | msgbox::vbQuestion,
-                       QStringLiteral("Report Printing")) != msgbox::vbYes)
+    if (!questions::PrintingConfirmed())
         return;
     report::Request r;
     r.file = QStringLiteral("rptTax_Agent_Details.rpt");

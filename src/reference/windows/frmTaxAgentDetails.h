@@ -5,13 +5,9 @@
 
 #include "platform/record_version.h"
 #include "shell/forms/RecordEntryWindow.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QPointer>
-
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QToolBar;
 
 class frmTaxAgentDetails : public forms::RecordEntryWindow {
 public:

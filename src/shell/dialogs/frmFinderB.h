@@ -4,19 +4,13 @@
 // calling window's control. Set up by the procedures of mduFinderB.
 
 #include "platform/db.h"
+#include "shell/forms/WidgetsFwd.h"
 #include "shell/lookups/Finder.h"
 
 #include <QPointer>
 #include <QWidget>
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QTimer;
-class QTreeWidget;
 
 // Writes a lookup's value into a control of the calling window as an edit of its own: a
 // drop-down list that takes no typing ends with the value as its one item, selected (as if the

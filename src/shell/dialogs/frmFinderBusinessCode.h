@@ -3,17 +3,11 @@
 // the words of a search text and, on Select, fills the calling window's code, category and
 // business-type controls.
 
+#include "shell/forms/WidgetsFwd.h"
 #include "shell/lookups/BusinessCodeFinder.h"
 
 #include <QPointer>
 #include <QWidget>
-
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTreeWidget;
 
 class frmFinderBusinessCode : public QWidget {
 public:

@@ -3,13 +3,9 @@
 // preset. OK stores them (gCurRefNo, gCurYA, DefaultAcc.ini) and shows the taxpayer in the main
 // window's caption. It never offers a taxpayer or year hidden from the user.
 
-#include <QWidget>
+#include "shell/forms/WidgetsFwd.h"
 
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
+#include <QWidget>
 
 class frmLoginBy : public QWidget {
 public:

@@ -28,7 +28,7 @@ frmNote::frmNote() : forms::LineDialog(false)
 
 frmNote* frmNote::Show(QWidget* caller)
 {
-    return forms::OpenEntryForm<frmNote>([&](frmNote* w) { w->Form_Load(caller); });
+    return forms::OpenEntryFormFor<frmNote>(caller);
 }
 
 QTreeWidget* frmNote::notes() const

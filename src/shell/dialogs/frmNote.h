@@ -4,13 +4,9 @@
 // caller sets gDetailTitle (the caption) and gDetailIndex (the key) before it opens the dialog.
 
 #include "shell/forms/LineDialog.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QPointer>
-
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
-class QTreeWidget;
 
 class frmNote : public forms::LineDialog {
 public:

@@ -1,5 +1,6 @@
 #include "shell/dialogs/frmOther.h"
 
+#include "shell/Questions.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/Failures.h"
 
@@ -96,7 +97,7 @@ frmOther::frmOther()
 
 frmOther* frmOther::Show(QWidget* caller)
 {
-    return forms::OpenEntryForm<frmOther>([&](frmOther* w) { w->Form_Load(caller); });
+    return forms::OpenEntryFormFor<frmOther>(caller);
 }
 
 QTreeWidget* frmOther::callerLines() const
@@ -180,8 +181,7 @@ void frmOther::cmdDelete_Click()
         msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical, kCaution);
         return;
     }
-    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
-                       msgbox::vbYesNo | msgbox::vbQuestion, kCaution) != msgbox::vbYes)
+    if (!questions::DeleteConfirmed())
         return;
     QTreeWidgetItem* row = lstView->currentItem() ? lstView->currentItem() : lstView->topLevelItem(0);
     delete row;

@@ -6,18 +6,12 @@
 
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/LineDialog.h"
+#include "shell/forms/WidgetsFwd.h"
 #include "shell/lookups/ItemisedAmounts.h"
 
 #include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
-
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QRadioButton;
-class QTreeWidget;
-class DropDownCombo;
 
 // The caller's amount box that receives the total; cleared when the dialog closes.
 extern QPointer<QLineEdit> gItemTargetBox;

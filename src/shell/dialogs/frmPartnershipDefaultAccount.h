@@ -3,11 +3,9 @@
 // partnership form exports. It serves as the partnership default-account component until the
 // partnership subsystem registers a window of its own for it.
 
-#include <QWidget>
+#include "shell/forms/WidgetsFwd.h"
 
-class QComboBox;
-class QLabel;
-class QPushButton;
+#include <QWidget>
 
 class frmPartnershipDefaultAccount : public QWidget {
 public:

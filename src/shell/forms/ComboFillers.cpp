@@ -3,6 +3,7 @@
 #include "platform/msgbox.h"
 #include "shell/NotFound.h"
 #include "shell/forms/AmountBox.h"
+#include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/lookups/MduOmbri.h"
 
@@ -404,6 +405,15 @@ DropDownCombo* NewDropDownCombo(QWidget* parent, const QString& name, int minWid
     if (minWidthTwips > 0)
         c->setMinimumWidth(forms::twipsToPixels(minWidthTwips));
     return c;
+}
+
+void FillOnDropDown(DropDownCombo* combo, std::function<void()> fill)
+{
+    combo->onDropDown = [combo, fill = std::move(fill)] {
+        const QString text = combo->currentText();
+        forms::Reported([&] { fill(); });
+        combo->setEditText(text);
+    };
 }
 
 void DropDownCombo::showPopup()

@@ -3,16 +3,12 @@
 // control (a combo box or a list box) and fills it from the database (see MduOmbri.h for what
 // each lists). They throw db::DbError, leaving the items added before the error.
 
+#include "shell/forms/WidgetsFwd.h"
+
 #include <QComboBox>
 #include <QString>
 
 #include <functional>
-
-class QAbstractItemView;
-class QDateTimeEdit;
-class QLabel;
-class QLineEdit;
-class QWidget;
 
 void FillRefNoCombo(QWidget* list);
 void FillResidentRefNoCombo(QWidget* list);
@@ -70,3 +66,6 @@ public:
 // An editable drop-down box named `name`, at least `minWidthTwips` wide (0: as wide as its items
 // need).
 DropDownCombo* NewDropDownCombo(QWidget* parent, const QString& name, int minWidthTwips = 0);
+// Refills the combo's list with `fill` each time it drops down, a failure reported, and gives the
+// box back the text it showed before.
+void FillOnDropDown(DropDownCombo* combo, std::function<void()> fill);

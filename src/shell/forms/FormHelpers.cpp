@@ -426,6 +426,16 @@ void ShowListForm(QWidget* w)
     showModeless(w);
 }
 
+void addGridRow(QGridLayout* grid, int row, std::initializer_list<QWidget*> cells)
+{
+    int column = 0;
+    for (QWidget* cell : cells) {
+        if (cell)
+            grid->addWidget(cell, row, column);
+        ++column;
+    }
+}
+
 void setReadOnlyBox(QLineEdit* box, bool readOnly)
 {
     box->setReadOnly(readOnly);

@@ -7,7 +7,10 @@
 #include <QRect>
 #include <QWidget>
 
+class QGridLayout;
+
 #include <functional>
+#include <initializer_list>
 #include <type_traits>
 #include <typeindex>
 #include <utility>
@@ -48,6 +51,10 @@ W* placedTwips(QWidget* parent, const QString& name, const QRect& twips, Args&&.
 // nowhere rather than into the box left before; Tab passes it by. With `readOnly` false it is a
 // box to type in again, drawn as one.
 void setReadOnlyBox(QLineEdit* box, bool readOnly = true);
+
+// Puts `cells` into `row` of the grid, one column each from the first; a null cell leaves its
+// column empty.
+void addGridRow(QGridLayout* grid, int row, std::initializer_list<QWidget*> cells);
 
 // Whether the window has a button that leaves it (Close, Cancel, OK, Exit).
 bool hasWayOut(const QWidget* window);
@@ -217,6 +224,13 @@ T* OpenEntryForm(Load load)
     }
     ShowListForm(w);
     return w;
+}
+
+// OpenEntryForm for a window whose Form_Load takes the window that opens it.
+template <class T, class Caller>
+T* OpenEntryFormFor(Caller* caller)
+{
+    return OpenEntryForm<T>([&](T* w) { w->Form_Load(caller); });
 }
 
 }  // namespace forms

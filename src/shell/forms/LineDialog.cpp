@@ -8,7 +8,6 @@
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/RecordEntryWindow.h"
 
-#include <QCloseEvent>
 #include <QFrame>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -57,25 +56,6 @@ void LineDialog::cmdSave_Click()
     }
     readyForNext();
     SnapshotFormValues(this);
-}
-
-void LineDialog::showEvent(QShowEvent* event)
-{
-    if (!shown_) {
-        shown_ = true;
-        if (staysOpenAfterSave())
-            addCloseBesideSave(this);
-    }
-    QWidget::showEvent(event);
-}
-
-void LineDialog::closeEvent(QCloseEvent* event)
-{
-    if (ConfirmSaveChanges(this)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
 }
 
 }  // namespace forms

@@ -7,28 +7,25 @@
 // supplies what differs, as the hooks below.
 
 #include "platform/store_answer.h"
-
-#include <QWidget>
+#include "shell/forms/SaveFlowWindow.h"
 
 #include <optional>
 
 class QCloseEvent;
 class QLayout;
 class QPushButton;
-class QShowEvent;
 
 namespace forms {
 
-class LineDialog : public QWidget {
+class LineDialog : public SaveFlowWindow {
 public:
     // The hand-back. Nothing happens while the kind does not allow one.
     void cmdSave_Click();
-    // Whether the dialog stays open after a line was handed back (an add dialog): it then has a
-    // Close button beside its Save (addCloseBesideSave), added when it is first shown.
-    bool staysOpenAfterSave() const { return !closesAfterHandBack(); }
+    // Whether the dialog stays open after a line was handed back (an add dialog).
+    bool staysOpenAfterSave() const override { return !closesAfterHandBack(); }
 
 protected:
-    explicit LineDialog(bool edit, QWidget* parent = nullptr) : QWidget(parent), edit_(edit) {}
+    explicit LineDialog(bool edit, QWidget* parent = nullptr) : SaveFlowWindow(parent), edit_(edit) {}
 
     bool isEdit() const { return edit_; }
     // Lays the dialog out: `fields` above a sunken line, `save` at the right under it, pressed
@@ -55,14 +52,7 @@ protected:
     // A dialog that stays open: its boxes made ready for the next line (after the message).
     virtual void readyForNext() {}
 
-    // Closing with unsaved changes asks "Do you want to save changes?" first.
-    void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
     bool edit_;
-
-private:
-    bool shown_ = false;
 };
 
 }  // namespace forms

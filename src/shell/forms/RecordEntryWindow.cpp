@@ -8,7 +8,6 @@
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/StoreWork.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -148,25 +147,6 @@ void RecordEntryWindow::savedAndStored(bool closeAfter)
     SnapshotFormValues(this);
     if (closeAfter)
         close();
-}
-
-void RecordEntryWindow::showEvent(QShowEvent* event)
-{
-    if (!shown_) {
-        shown_ = true;
-        if (staysOpenAfterSave())
-            addCloseBesideSave(this);
-    }
-    QWidget::showEvent(event);
-}
-
-void RecordEntryWindow::closeEvent(QCloseEvent* event)
-{
-    if (ConfirmSaveChanges(this)) {
-        event->ignore();
-        return;
-    }
-    event->accept();
 }
 
 }  // namespace forms

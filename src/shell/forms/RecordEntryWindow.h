@@ -9,27 +9,22 @@
 // derives from this window and supplies what differs, as the hooks below.
 
 #include "platform/store_answer.h"
-
-#include <QWidget>
+#include "shell/forms/SaveFlowWindow.h"
 
 #include <optional>
 
-class QCloseEvent;
-class QShowEvent;
-
 namespace forms {
 
-class RecordEntryWindow : public QWidget {
+class RecordEntryWindow : public SaveFlowWindow {
     Q_OBJECT
 
 public:
-    using QWidget::QWidget;
+    using SaveFlowWindow::SaveFlowWindow;
 
     // The save. Nothing happens while a save runs, or while the kind does not allow one.
     void cmdSave_Click();
-    // Whether the window stays open after a save that stored (an add window): it then has a
-    // Close button beside its Save (addCloseBesideSave), added when it is first shown.
-    bool staysOpenAfterSave() const { return !closesAfterSave(); }
+    // Whether the window stays open after a save that stored (an add window).
+    bool staysOpenAfterSave() const override { return !closesAfterSave(); }
 
 Q_SIGNALS:
     // A save stored the record: a list showing it refills.
@@ -70,14 +65,9 @@ protected:
     // After a save that stored: the list is told, gSaveOK is set and the stored state is the
     // window's clean state; with `closeAfter` (an edit window) the window then closes.
     void savedAndStored(bool closeAfter);
-    // Closing with unsaved changes asks "Do you want to save changes?" first; Cancel, or Yes
-    // whose save did not store, keeps the window open.
-    void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     bool saving_ = false;
-    bool shown_ = false;
 };
 
 // Shows `refusal` for `window` as RecordEntryWindow::showRefusal does.

@@ -1,5 +1,6 @@
 #include "shell/forms/RecordListWindow.h"
 
+#include "shell/Questions.h"
 #include "shell/forms/RecordSearch.h"
 
 #include "platform/list_pages.h"
@@ -476,8 +477,7 @@ void RecordListWindow::cmdDelete_Click()
 
 bool RecordListWindow::confirmDelete(const Selection&)
 {
-    return msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
-                          msgbox::vbYesNo | msgbox::vbQuestion, QStringLiteral("Caution")) == msgbox::vbYes;
+    return questions::DeleteConfirmed();
 }
 
 void RecordListWindow::nothingListed(QPushButton*)

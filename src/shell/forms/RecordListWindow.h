@@ -10,6 +10,7 @@
 // supplies its columns, its search, its store and what its buttons open.
 
 #include "shell/forms/RecordListRights.h"
+#include "shell/forms/WidgetsFwd.h"
 
 #include <QRect>
 #include <QStringList>
@@ -25,14 +26,6 @@
 namespace db {
 class RowPages;
 }
-
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace forms {
 

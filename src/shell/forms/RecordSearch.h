@@ -3,13 +3,9 @@
 // No", "File No", "Year of Assessment" and "All Record", the search text and its button, laid
 // out at the top of the list window as every such list shows them.
 
-#include <QString>
+#include "shell/forms/WidgetsFwd.h"
 
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QWidget;
+#include <QString>
 
 namespace search {
 

@@ -6,6 +6,7 @@
 #include "reference/code_tables/CodeFamilies.h"
 #include "reference/code_tables/frmState.h"
 #include "shell/MainModule.h"
+#include "shell/Questions.h"
 #include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
@@ -1076,8 +1077,7 @@ void ProfileWindow::deleteSourceRow(QTreeWidget* list)
         msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
         return;
     }
-    if (msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
-                       msgbox::vbYesNo | msgbox::vbQuestion, kCaution) != msgbox::vbYes)
+    if (!questions::DeleteConfirmed())
         return;
     if (list == lstViewBusiness)
         removeSelected<BusinessSourceRow>(list);

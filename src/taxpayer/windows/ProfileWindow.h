@@ -5,6 +5,7 @@
 // the controls; the modes differ in their load, their save and a few field rules.
 
 #include "shell/forms/RecordEntryWindow.h"
+#include "shell/forms/WidgetsFwd.h"
 #include "taxpayer/profile/profile.h"
 #include "taxpayer/register/lookups.h"
 #include "taxpayer/windows/ProfileSourceLists.h"
@@ -12,17 +13,6 @@
 #include <QPointer>
 
 #include <vector>
-
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QGridLayout;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
-class QTreeWidget;
-class DropDownCombo;
 
 namespace tpui {
 class DatePicker;

@@ -5,16 +5,11 @@
 // shared entry window's: the kind's checks, then the rows into the list or into the database.
 
 #include "shell/forms/RecordEntryWindow.h"
+#include "shell/forms/WidgetsFwd.h"
 #include "taxpayer/common.h"
 #include "taxpayer/windows/ProfileSourceLists.h"
 
 #include <QPointer>
-
-class QComboBox;
-class QGridLayout;
-class QLineEdit;
-class QPushButton;
-class QTreeWidget;
 
 namespace tpui {
 class LookupBar;

@@ -358,6 +358,21 @@ void ClearUnlessListed(QLineEdit* box, taxpayer::LookupList list)
         box->setText(QString());
 }
 
+std::optional<QString> CompleteFromList(QComboBox* combo, taxpayer::LookupList list)
+{
+    if (combo->currentText().isEmpty())
+        return std::nullopt;
+    const auto first = taxpayer::FirstStartingWith(gConnMain, list, combo->currentText());
+    if (!first) {
+        msgbox::MsgBox(taxpayer::NotFoundMessage(list, combo->currentText()), msgbox::vbExclamation,
+                       QStringLiteral("Caution"));
+        combo->setFocus();
+        return std::nullopt;
+    }
+    combo->setEditText(*first);
+    return first;
+}
+
 QString WindowName(const QWidget* w)
 {
     return w ? w->objectName() : QString();

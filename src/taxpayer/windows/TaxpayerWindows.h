@@ -6,6 +6,7 @@
 
 #include "shell/RightAnswer.h"
 #include "shell/forms/Failures.h"
+#include "shell/forms/WidgetsFwd.h"
 #include "taxpayer/common.h"
 #include "taxpayer/register/lookups.h"
 #include "taxpayer/register/taxpayer_records.h"
@@ -22,15 +23,7 @@
 #include <optional>
 #include <vector>
 
-class QAction;
-class QCheckBox;
-class QComboBox;
-class QDateTimeEdit;
 class QEvent;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
 
 // True while the profile in progress is the new-taxpayer window, false while it is the edit
 // window: the source dialogs work on the list of the window it names. Whoever opens a profile
@@ -154,6 +147,10 @@ bool IsPlainDeleteKey(QEvent* event);
 // The text of a lookup box is kept only when some value begins with it.
 void ClearUnlessListed(QComboBox* combo, taxpayer::LookupList list);
 void ClearUnlessListed(QLineEdit* box, taxpayer::LookupList list);
+// Completes the combo's typed beginning to the first entry of `list` that begins so; when none
+// does, says so under "Caution" and puts the focus back into the combo. Answers the completed
+// text, nothing for an empty combo or when nothing begins so. Throws as the look-up does.
+std::optional<QString> CompleteFromList(QComboBox* combo, taxpayer::LookupList list);
 
 // The window that a control sits in, for the windows that look at their caller by name.
 QString WindowName(const QWidget* w);

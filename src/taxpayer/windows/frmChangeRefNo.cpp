@@ -98,11 +98,7 @@ frmChangeRefNo::frmChangeRefNo()
 
     connect(cboRefNo, &QComboBox::editTextChanged, this, [this] { cboRefNo_Click(); });
     connect(cboRefNo, &QComboBox::activated, this, [this] { cboRefNo_Click(); });
-    cboRefNo->onDropDown = [this] {
-        const QString text = cboRefNo->currentText();
-        forms::Reported([&] { FillRefNoCombo(cboRefNo); });
-        cboRefNo->setEditText(text);
-    };
+    FillOnDropDown(cboRefNo, [this] { FillRefNoCombo(cboRefNo); });
     OnLostFocus(cboRefNo, [this] { cboRefNo_LostFocus(); });
     Toolbar1->onButton = [this](const QString& key) { Toolbar1_ButtonClick(key); };
     OnLostFocus(cboPrefixNew, [this] { prefixLostFocus(cboPrefixNew); });
@@ -144,17 +140,10 @@ void frmChangeRefNo::cboRefNo_Click()
 
 void frmChangeRefNo::cboRefNo_LostFocus()
 {
-    if (cboRefNo->currentText().isEmpty())
-        return;
     forms::Reported([&] {
-        const auto first = FirstStartingWith(gConnMain, LookupList::ReferenceNumber, cboRefNo->currentText());
-        if (!first) {
-            msgbox::MsgBox(NotFoundMessage(LookupList::ReferenceNumber, cboRefNo->currentText()), msgbox::vbExclamation,
-                           kCaution);
-            cboRefNo->setFocus();
+        const auto first = tpui::CompleteFromList(cboRefNo, LookupList::ReferenceNumber);
+        if (!first)
             return;
-        }
-        cboRefNo->setEditText(*first);
         if (const auto found = FindTaxpayer(gConnMain, *first))
             lblPrefixOld->setText(found->prefix);
     });

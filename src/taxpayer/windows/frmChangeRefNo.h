@@ -3,13 +3,8 @@
 // wherever the system holds the number.
 
 #include "shell/forms/RecordEntryWindow.h"
+#include "shell/forms/WidgetsFwd.h"
 #include "taxpayer/register/taxpayer_records.h"
-
-class DropDownCombo;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace tpui {
 class LookupBar;

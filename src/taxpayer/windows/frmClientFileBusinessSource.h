@@ -5,12 +5,9 @@
 // for the taxpayer chosen there. The edit window changes one row of the profile's list, and
 // "Update All" carries a changed business to the other years of the same source.
 
+#include "shell/forms/WidgetsFwd.h"
 #include "taxpayer/sources/source_lists.h"
 #include "taxpayer/windows/SourceDialog.h"
-
-class QComboBox;
-class QLineEdit;
-class QPushButton;
 
 namespace tpui {
 class LookupBar;

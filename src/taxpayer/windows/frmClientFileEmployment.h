@@ -4,12 +4,9 @@
 // profile window it works on that window's employment list; opened from an employment income
 // window it stores the sources at once for the taxpayer chosen there.
 
+#include "shell/forms/WidgetsFwd.h"
 #include "taxpayer/sources/source_lists.h"
 #include "taxpayer/windows/SourceKindDialog.h"
-
-class DropDownCombo;
-class QLabel;
-class QLineEdit;
 
 namespace tpui {
 class DatePicker;

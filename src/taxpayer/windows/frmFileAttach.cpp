@@ -49,12 +49,8 @@ frmFileAttach::frmFileAttach()
     cmdSearch = tpui::NewButton(fraSearch, QStringLiteral("cmdSearch"), QStringLiteral("..."));
     chkAuto = new QCheckBox(QStringLiteral("Auto Search"), fraSearch);
     chkAuto->setObjectName(QStringLiteral("chkAuto"));
-    s->addWidget(tpui::NewLabel(fraSearch, QStringLiteral("Search By")), 0, 0);
-    s->addWidget(cboSearchBy, 0, 1);
-    s->addWidget(chkAuto, 0, 3);
-    s->addWidget(tpui::NewLabel(fraSearch, QStringLiteral("Search Text")), 1, 0);
-    s->addWidget(txtSearch, 1, 1);
-    s->addWidget(cmdSearch, 1, 2);
+    forms::addGridRow(s, 0, {tpui::NewLabel(fraSearch, QStringLiteral("Search By")), cboSearchBy, nullptr, chkAuto});
+    forms::addGridRow(s, 1, {tpui::NewLabel(fraSearch, QStringLiteral("Search Text")), txtSearch, cmdSearch});
     s->setColumnStretch(1, 1);
     v->addWidget(fraSearch);
 
@@ -322,11 +318,7 @@ FileAttachWindow::FileAttachWindow(bool edit) : edit_(edit)
         g->addWidget(row({lblPrefix, cboRefNo, Toolbar1}), r++, 1);
 
         connect(cboRefNo, &QComboBox::editTextChanged, this, [this] { cboRefNo_Change(); });
-        cboRefNo->onDropDown = [this] {
-            const QString text = cboRefNo->currentText();
-            forms::Reported([&] { FillRefNoCombo(cboRefNo); });
-            cboRefNo->setEditText(text);
-        };
+        FillOnDropDown(cboRefNo, [this] { FillRefNoCombo(cboRefNo); });
         OnLostFocus(cboRefNo, [this] { cboRefNo_LostFocus(); });
         connect(cboYA, &QComboBox::editTextChanged, this, [this] { cboYA_Change(); });
         OnLostFocus(cboYA, [this] { cboYA_LostFocus(); });
@@ -438,16 +430,8 @@ void FileAttachWindow::cboRefNo_LostFocus()
 {
     if (!cboRefNo->currentText().isEmpty()) {
         std::optional<QString> first;
-        if (!forms::Reported(
-                [&] { first = FirstStartingWith(gConnMain, LookupList::ReferenceNumber, cboRefNo->currentText()); }))
+        if (!forms::Reported([&] { first = tpui::CompleteFromList(cboRefNo, LookupList::ReferenceNumber); }) || !first)
             return;
-        if (!first) {
-            msgbox::MsgBox(NotFoundMessage(LookupList::ReferenceNumber, cboRefNo->currentText()), msgbox::vbExclamation,
-                           kCaution);
-            cboRefNo->setFocus();
-            return;
-        }
-        cboRefNo->setEditText(*first);
     }
     cboRefNo_Change();
 }
@@ -460,17 +444,7 @@ void FileAttachWindow::cboYA_Change()
 
 void FileAttachWindow::cboYA_LostFocus()
 {
-    if (cboYA->currentText().isEmpty())
-        return;
-    forms::Reported([&] {
-        const auto first = FirstStartingWith(gConnMain, LookupList::Year, cboYA->currentText());
-        if (!first) {
-            msgbox::MsgBox(NotFoundMessage(LookupList::Year, cboYA->currentText()), msgbox::vbExclamation, kCaution);
-            cboYA->setFocus();
-            return;
-        }
-        cboYA->setEditText(*first);
-    });
+    forms::Reported([&] { tpui::CompleteFromList(cboYA, LookupList::Year); });
 }
 
 void FileAttachWindow::cmdBrowse_Click()

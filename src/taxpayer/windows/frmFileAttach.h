@@ -4,6 +4,7 @@
 // ticking them, and added or changed through frmFileAttachAdd and frmFileAttachEdit.
 
 #include "shell/forms/RecordEntryWindow.h"
+#include "shell/forms/WidgetsFwd.h"
 #include "taxpayer/register/file_attach.h"
 
 #include <QPointer>
@@ -11,15 +12,7 @@
 
 #include <vector>
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QTimer;
-class QTreeWidget;
-class DropDownCombo;
 
 namespace tpui {
 class LookupBar;

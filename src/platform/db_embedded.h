@@ -1,0 +1,91 @@
+#pragma once
+// The embedded database files reached through SQLite's own library, for db.cpp alone.
+//
+// The data sources stay registered for the file driver as before, and a connection to a file is
+// opened through its registration; but its statements run through the library the driver itself
+// stands on, each kept prepared for as long as the connection keeps it (the driver prepared every
+// INSERT, UPDATE, DELETE, BEGIN, COMMIT and SAVEPOINT afresh at each execution). Everything the
+// program sees stays as the driver gave it: the values bound are stored as the driver stores
+// them, the values read come back of the types and with the conversions the driver applies to the
+// stored texts, a failure carries the driver's text, a locked database is waited for as the
+// driver waits, and a statement the driver checks at its preparation fails there.
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+// How a result column is read: the type of the value it gives (the ODBC path's reading and the
+// embedded files' alike).
+enum class ColumnRead { Int, UInt, LongLong, ULongLong, Double, Text, NarrowText, Date, Time, DateTime, Bytes };
+
+namespace embedded {
+
+// What a connection text that names the file driver asks for. A text with a setting that is not
+// reproduced here (any that changes what the driver does beyond these) is left to the driver.
+struct FileSettings {
+    QByteArray database;       // the file's name, or a "file:" address
+    int timeoutMs = 100000;    // the driver's default
+    bool noCreate = false;
+    QByteArray synchronous = "NORMAL";
+    QByteArray journalMode;    // empty: the engine's own
+};
+std::optional<FileSettings> fileSettings(const QString& connectionText, const QString& fileDriver);
+
+// An open database file with the driver's waiting for a lock.
+struct File {
+    sqlite3* db = nullptr;
+    int timeoutMs = 100000;
+    qint64 waitStartMs = 0;  // the start of the current wait, as the driver keeps it
+};
+// Opens the file; on failure leaves `file.db` null and says why in `error` (as the driver does).
+void open(File& file, const FileSettings& settings, QString& error);
+void close(File& file);
+
+// How the driver sorts a statement: a query (a SELECT, PRAGMA, WITH or EXPLAIN), prepared and
+// checked when it is prepared; a change of structure or of the transaction (CREATE, BEGIN,
+// SAVEPOINT, ...), retried once after a wait for a lock; anything else, prepared when it runs.
+enum class Kind { Change, Query, Structure };
+Kind kindOf(const QString& sql);
+// The value marks ("?") the driver counts in a statement: outside quoted texts and comments.
+int markers(const QString& sql);
+
+// The driver's text of the engine's last failure on the file ("[SQLite]... (code)"), and of a
+// failure of its own.
+QString failureText(sqlite3* db, int code);
+QString driverText(const char* message);
+
+// A result column as the driver describes it once its first row has been stepped to: its name
+// (the part after a dot of a name that holds one), how it is read, and for a timestamp the digits
+// of a second it keeps.
+struct Column {
+    QString name;
+    ColumnRead read = ColumnRead::Text;
+    int fractionDigits = 3;
+    // The last text read from the column, and its stored bytes: the rows of a query repeat many
+    // texts (a taxpayer's reference, a year), each read again as the text before it, unmade.
+    std::string lastBytes;
+    QString lastText;
+};
+Column describe(sqlite3_stmt* stmt, int column);
+// The value of a column of the current row, as the driver converts the stored text; and the
+// NULL of a column that the statement no longer returns.
+QVariant read(sqlite3_stmt* stmt, int column, Column& how);
+QVariant nothing(const Column& how);
+
+// Binds a value as the driver stores the same value bound through it; `text` keeps the bytes of a
+// bound text or date until the statement has run. False for a value of a type not bound here.
+bool bind(sqlite3_stmt* stmt, int number, const QVariant& value, QByteArray& text);
+
+// Steps a statement once, waiting for a lock as the driver does for a statement of its kind.
+int step(File& file, sqlite3_stmt* stmt, Kind kind);
+
+}  // namespace embedded
+}  // namespace db

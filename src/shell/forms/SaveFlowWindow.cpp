@@ -1,0 +1,30 @@
+#include "shell/forms/SaveFlowWindow.h"
+
+#include "shell/forms/ChangeTracking.h"
+#include "shell/forms/FormHelpers.h"
+
+#include <QCloseEvent>
+#include <QShowEvent>
+
+namespace forms {
+
+void SaveFlowWindow::showEvent(QShowEvent* event)
+{
+    if (!shown_) {
+        shown_ = true;
+        if (staysOpenAfterSave())
+            addCloseBesideSave(this);
+    }
+    QWidget::showEvent(event);
+}
+
+void SaveFlowWindow::closeEvent(QCloseEvent* event)
+{
+    if (ConfirmSaveChanges(this)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+}  // namespace forms
