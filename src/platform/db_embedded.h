@@ -1,5 +1,5 @@
 #pragma once
-// The embedded database files reached through SQLite's own library, for db.cpp alone.
+// The embedded database files reached through SQLite's own library, for the connection's own files alone.
 //
 // The data sources stay registered for the file driver as before, and a connection to a file is
 // opened through its registration; but its statements run through the library the driver itself

@@ -8,6 +8,7 @@
 #include "golden.h"
 
 #include "form_export/form_ea/ea_fill.h"
+#include "platform/template_fill.h"
 #include "platform/workbook.h"
 
 #include <QDir>

@@ -13,6 +13,7 @@
 #include "income/other_source/other_source_rules.h"
 #include "platform/files.h"
 #include "platform/report/report_definition.h"
+#include "platform/template_fill.h"
 #include "platform/workbook.h"
 #include "platform/xmldata.h"
 #include "reference/code_lists.h"

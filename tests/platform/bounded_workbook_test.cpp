@@ -5,6 +5,7 @@
 // a workbook is, so that each stays small on disk.
 
 #include "TestText.h"
+#include "platform/template_fill.h"
 #include "platform/workbook.h"
 
 #include <QCoreApplication>

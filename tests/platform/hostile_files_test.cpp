@@ -8,6 +8,7 @@
 #include "TestEnvironment.h"
 
 #include "platform/files.h"
+#include "platform/template_fill.h"
 #include "platform/workbook.h"
 #include "platform/xmldata.h"
 

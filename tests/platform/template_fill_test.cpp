@@ -3,6 +3,7 @@
 // other part of the file left byte for byte as it was.
 
 #include "TestText.h"
+#include "platform/template_fill.h"
 #include "platform/workbook.h"
 
 #include <QDir>

@@ -2,6 +2,7 @@
 // cell, and sheet protection, both as this layer writes it and as another program records it.
 
 #include "TestText.h"
+#include "platform/template_fill.h"
 #include "platform/workbook.h"
 
 #include <QDir>

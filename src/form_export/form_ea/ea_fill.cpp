@@ -5,7 +5,7 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 #include "platform/files.h"
-#include "platform/workbook.h"
+#include "platform/template_fill.h"
 
 #include <QDate>
 #include <QDir>

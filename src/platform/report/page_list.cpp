@@ -1,4 +1,4 @@
-#include "platform/report/report.h"
+#include "platform/report/pages.h"
 
 #include <QDataStream>
 #include <QTemporaryFile>
