@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <tuple>
 #include <optional>
@@ -36,9 +37,70 @@ using db::Row;
 
 const QString kCaution = QStringLiteral("Caution");
 
+// The year end names its statements, columns and tables by constants, each again for every
+// taxpayer: the text of each is made once and the same text given from then on, so that the
+// connection finds its statement and a result its column by the text kept, unread. The text kept
+// under a place is checked against the characters there, so that a text of the same place made
+// anew is never taken for another.
 QString S(const char* text)
 {
-    return QString::fromLatin1(text);
+    struct Made {
+        const char* at = nullptr;
+        QString text;
+    };
+    thread_local std::array<Made, 1024> made;
+    const auto mixed = static_cast<quint64>(reinterpret_cast<quintptr>(text)) * 0x9E3779B97F4A7C15ULL;
+    Made& m = made[static_cast<size_t>(mixed >> 54)];
+    const QLatin1StringView chars(text);
+    if (m.at != text || m.text != chars)
+        m = {text, QString(chars)};
+    return m.text;
+}
+
+// A statement of the year end made of a pattern (a constant) and the names put into it: made
+// once for the same names, and the same text given from then on (see S). An entry keeps the names
+// it was made of, so that no other text can come to stand where they stood.
+QString statement(const char* pattern, std::initializer_list<QString> names)
+{
+    struct Made {
+        const char* pattern = nullptr;
+        std::vector<QString> names;
+        QString text;
+    };
+    thread_local std::array<Made, 512> made;
+    quint64 h = static_cast<quint64>(reinterpret_cast<quintptr>(pattern));
+    for (const QString& n : names)
+        h = (h ^ static_cast<quint64>(reinterpret_cast<quintptr>(n.constData())) ^
+             (static_cast<quint64>(n.size()) << 48)) *
+            0x100000001B3ULL;
+    Made& m = made[static_cast<size_t>((h * 0x9E3779B97F4A7C15ULL) >> 55)];
+    const auto samePlaces = [&] {
+        if (m.pattern != pattern || m.names.size() != names.size())
+            return false;
+        auto kept = m.names.begin();
+        for (const QString& n : names) {
+            if (kept->constData() != n.constData() || kept->size() != n.size())
+                return false;
+            ++kept;
+        }
+        return true;
+    };
+    if (!samePlaces()) {
+        // Each "%1" to "%9" of the pattern the name of its number, the names put in as they stand.
+        const std::vector<QString> given(names);
+        QString text;
+        for (const char* p = pattern; *p; ++p) {
+            const int at = p[0] == '%' && p[1] >= '1' && p[1] <= '9' ? p[1] - '1' : -1;
+            if (at >= 0 && at < static_cast<int>(given.size())) {
+                text += given[static_cast<size_t>(at)];
+                ++p;
+            } else {
+                text += QLatin1Char(*p);
+            }
+        }
+        m = {pattern, std::vector<QString>(names), std::move(text)};
+    }
+    return m.text;
 }
 
 // --- copying rows by the registered columns -------------------------------------------------------
@@ -61,6 +123,38 @@ QVariant storedValue(const Recordset& rs, const QString& column)
     return rs.value(column);
 }
 
+// The result column of each of a table's columns (-1 for none) in the rows of `rs`: found once for
+// the columns of a statement's rows, not again for every row copied. An entry keeps the names it
+// was found for, so that no other names can come to stand where they stood.
+const std::vector<int>& resultColumnsOf(const schema::Table& t, const Recordset& rs)
+{
+    struct Found {
+        QStringList result;
+        std::vector<QString> columns;
+        std::vector<int> at;
+    };
+    thread_local std::array<Found, 64> found;
+    const QStringList& result = rs.columnNames();
+    const auto mixed = (static_cast<quint64>(reinterpret_cast<quintptr>(result.constData())) ^
+                        static_cast<quint64>(reinterpret_cast<quintptr>(&t))) *
+                       0x9E3779B97F4A7C15ULL;
+    Found& f = found[static_cast<size_t>(mixed >> 58)];
+    bool same = f.result.constData() == result.constData() && f.result.size() == result.size() &&
+                f.columns.size() == t.columns.size();
+    for (size_t i = 0; same && i < t.columns.size(); ++i)
+        same = f.columns[i].constData() == t.columns[i].name.constData() && f.columns[i].size() == t.columns[i].name.size();
+    if (!same) {
+        f.result = result;
+        f.columns.clear();
+        f.at.clear();
+        for (const schema::Column& c : t.columns) {
+            f.columns.push_back(c.name);
+            f.at.push_back(rs.columnIndex(c.name));
+        }
+    }
+    return f.at;
+}
+
 Row copyOf(const schema::Table& t, const Recordset& rs, const Overrides& set)
 {
     Row row;
@@ -74,14 +168,15 @@ Row copyOf(const schema::Table& t, const Recordset& rs, const Overrides& set)
                 given[i] = &value;
                 break;
             }
+    // Each column looked up once for the statement (a row of a wide table has a hundred of them).
+    const std::vector<int>& found = resultColumnsOf(t, rs);
     for (size_t i = 0; i < t.columns.size(); ++i) {
         const schema::Column& c = t.columns[i];
         if (given[i]) {
             row.emplace_back(c.name, *given[i]);
             continue;
         }
-        // Each column looked up once (a row of a wide table has a hundred of them).
-        const int at = rs.columnIndex(c.name);
+        const int at = found[i];
         if (at < 0 || rs.eof()) {
             row.emplace_back(c.name, storedValue(rs, c.name));
             continue;
@@ -97,7 +192,7 @@ void copyChildren(Connection& c, const QString& table, const QString& keyColumn,
                   Overrides set = {})
 {
     const schema::Table& t = tableOf(table);
-    Recordset rows = c.query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(t.name, keyColumn), {oldKey});
+    Recordset rows = c.query(statement("SELECT * FROM %1 WHERE %2 = ?", {t.name, keyColumn}), {oldKey});
     set.emplace_back(keyColumn, newKey);
     while (rows.next())
         c.insertRow(t.name, copyOf(t, rows, set));
@@ -107,8 +202,8 @@ void copyChildren(Connection& c, const QString& table, const QString& keyColumn,
 void deleteWithDetails(Connection& c, const schema::Table& header, qint64 key)
 {
     for (const schema::Table::Detail& d : header.details)
-        c.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(d.table, d.column), {key});
-    c.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(header.name, header.key.first()), {key});
+        c.execute(statement("DELETE FROM %1 WHERE %2 = ?", {d.table, d.column}), {key});
+    c.execute(statement("DELETE FROM %1 WHERE %2 = ?", {header.name, header.key.first()}), {key});
 }
 
 // A date of a carried line, moved on one calendar year (29 February becomes 28 February). A
@@ -164,13 +259,13 @@ void carrySources(const Carry& r)
     for (const SourceTable& s : {SourceTable{"BUSINESS_SOURCE", "BC_KEY", "BC_YA", "BC_PREFIX", "BC_SOURCEKEY"},
                                  SourceTable{"TAXP_PARTNERSHIP", "PS_KEY", "PS_YA", "PS_PREFIX", "PS_SOURCEKEY"}}) {
         const schema::Table& t = tableOf(S(s.table));
-        Recordset rs = r.c.query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? AND %3 = ? ORDER BY %4")
-                                     .arg(t.name, S(s.key), S(s.ya), S(s.number)),
+        Recordset rs = r.c.query(statement("SELECT * FROM %1 WHERE %2 = ? AND %3 = ? ORDER BY %4",
+                                           {t.name, S(s.key), S(s.ya), S(s.number)}),
                                  {r.ref, r.ya});
         // A current year without sources of a kind leaves the next year's of that kind alone.
         if (rs.isEmpty())
             continue;
-        r.c.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?").arg(t.name, S(s.key), S(s.ya)),
+        r.c.execute(statement("DELETE FROM %1 WHERE %2 = ? AND %3 = ?", {t.name, S(s.key), S(s.ya)}),
                     {r.ref, r.next});
         // Each source keeps its own row number.
         while (rs.next())
@@ -191,9 +286,9 @@ void carrySources(const Carry& r)
     const std::pair<int, const char*> shareColumns[] = {
         {4, "PS_P7A_YEAR_SHARE"}, {6, "PSCA_YEAR_SHARE"}, {9, "PS_EA_YEAR_SHARE"}};
     for (const auto& [id, column] : shareColumns) {
-        Recordset rs = r.c.query(QStringLiteral("SELECT PS_SOURCE AS SOURCE, %1 AS SHARE FROM INCOME_PARTNERSHIP "
-                                                "WHERE PN_REF_NO = ? AND PN_YA = ? ORDER BY PN_KEY")
-                                     .arg(S(column)),
+        Recordset rs = r.c.query(statement("SELECT PS_SOURCE AS SOURCE, %1 AS SHARE FROM INCOME_PARTNERSHIP "
+                                           "WHERE PN_REF_NO = ? AND PN_YA = ? ORDER BY PN_KEY",
+                                           {S(column)}),
                                  {r.ref, r.next});
         std::map<QString, double>& shares = nextYearShares[id];
         while (rs.next())
@@ -227,18 +322,22 @@ void carrySources(const Carry& r)
 
     // Losses come from the computation's adjusted-loss lines, the allowance balances from the
     // source records, so no balance has two origins.
-    const QString loss = S("SELECT TCA_BALANCE_CF AS AMOUNT, %1 AS SOURCE FROM TAX_ADJUSTED_LOSS WHERE TC_KEY = ? AND "
-                           "TCA_MODE = ?");
-    const QString adjusted = S("SELECT %1 AS AMOUNT, ADJ_BUSINESS AS SOURCE FROM INCOME_ADJUSTED WHERE ADJ_REF_NO = ? AND "
-                               "ADJ_YA = ? ORDER BY ADJ_KEY");
-    const QString partnership = S("SELECT %1 AS AMOUNT, PS_SOURCE AS SOURCE FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? "
-                                  "AND PN_YA = ? ORDER BY PN_KEY");
+    const char* const loss = "SELECT TCA_BALANCE_CF AS AMOUNT, %1 AS SOURCE FROM TAX_ADJUSTED_LOSS WHERE TC_KEY = ? AND "
+                             "TCA_MODE = ?";
+    const char* const adjusted = "SELECT %1 AS AMOUNT, ADJ_BUSINESS AS SOURCE FROM INCOME_ADJUSTED WHERE ADJ_REF_NO = ? "
+                                 "AND ADJ_YA = ? ORDER BY ADJ_KEY";
+    const char* const partnership = "SELECT %1 AS AMOUNT, PS_SOURCE AS SOURCE FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? "
+                                    "AND PN_YA = ? ORDER BY PN_KEY";
     const Params lossBusiness{tc, S("Business")}, lossPartnership{tc, S("Partnership")}, year{r.ref, r.ya};
     const std::vector<std::tuple<int, QString, Params>> kinds = {
-        {1, loss.arg(S("TCA_COMPANY")), lossBusiness},    {3, adjusted.arg(S("ADJ_B7A_CF")), year},
-        {4, partnership.arg(S("PS_P7A_CF")), year},       {5, adjusted.arg(S("ADCA_BAL_CF")), year},
-        {6, partnership.arg(S("PSCA_BAL_CF")), year},     {7, loss.arg(S("TCA_SOURCE")), lossPartnership},
-        {8, adjusted.arg(S("ADJ_EA_CF")), year},          {9, partnership.arg(S("PS_EA_CF")), year},
+        {1, statement(loss, {S("TCA_COMPANY")}), lossBusiness},
+        {3, statement(adjusted, {S("ADJ_B7A_CF")}), year},
+        {4, statement(partnership, {S("PS_P7A_CF")}), year},
+        {5, statement(adjusted, {S("ADCA_BAL_CF")}), year},
+        {6, statement(partnership, {S("PSCA_BAL_CF")}), year},
+        {7, statement(loss, {S("TCA_SOURCE")}), lossPartnership},
+        {8, statement(adjusted, {S("ADJ_EA_CF")}), year},
+        {9, statement(partnership, {S("PS_EA_CF")}), year},
     };
     for (const auto& [id, sql, params] : kinds) {
         Recordset rs = r.c.query(sql, params);
@@ -283,7 +382,7 @@ void carryProfitLoss(const Carry& r)
     for (int i = 0; i < old.recordCount(); ++i)
         deleteWithDetails(r.c, accounts, old.at(i, 0).toLongLong());
     for (const AdjustmentTable& a : kAdjustmentTables)
-        r.c.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?").arg(S(a.table), S(a.ref), S(a.ya)),
+        r.c.execute(statement("DELETE FROM %1 WHERE %2 = ? AND %3 = ?", {S(a.table), S(a.ref), S(a.ya)}),
                     {r.ref, r.next});
 
     Recordset rs = r.c.query(S("SELECT * FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ? ORDER BY PL_KEY"),
@@ -307,7 +406,7 @@ void carryProfitLoss(const Carry& r)
     for (const AdjustmentTable& a : kAdjustmentTables) {
         const schema::Table& t = tableOf(S(a.table));
         Recordset lines = r.c.query(
-            QStringLiteral("SELECT * FROM %1 WHERE %2 = ? AND %3 = ? ORDER BY %4").arg(t.name, S(a.ref), S(a.ya), S(a.key)),
+            statement("SELECT * FROM %1 WHERE %2 = ? AND %3 = ? ORDER BY %4", {t.name, S(a.ref), S(a.ya), S(a.key)}),
             {r.ref, r.ya});
         while (lines.next())
             r.c.insertWithNewKey(
@@ -433,8 +532,8 @@ void carryOtherSource(const Carry& r, const OtherSourceKind& kind)
 
     for (const LineCopy& l : kind.lines) {
         const schema::Table& lt = tableOf(S(l.table));
-        r.c.execute(QStringLiteral("DELETE FROM %1 WHERE OS_KEY = ?").arg(lt.name), {nextKey});
-        Recordset rs = r.c.query(QStringLiteral("SELECT * FROM %1 WHERE OS_KEY = ?").arg(lt.name), {curKey});
+        r.c.execute(statement("DELETE FROM %1 WHERE OS_KEY = ?", {lt.name}), {nextKey});
+        Recordset rs = r.c.query(statement("SELECT * FROM %1 WHERE OS_KEY = ?", {lt.name}), {curKey});
         while (rs.next()) {
             Overrides set = {{S("OS_KEY"), nextKey}};
             if (l.dateColumn)
@@ -562,7 +661,7 @@ bool otherSourceKindExists(Connection& c, const QString& ref, const QString& nex
     Recordset rec = c.query(S("SELECT * FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ? AND OS_YA = ?"), {ref, next});
     while (rec.next()) {
         for (const LineCopy& l : kind.lines)
-            if (any(c, QStringLiteral("SELECT 1 FROM %1 WHERE OS_KEY = ?").arg(S(l.table)), {rec.value(S("OS_KEY"))}))
+            if (any(c, statement("SELECT 1 FROM %1 WHERE OS_KEY = ?", {S(l.table)}), {rec.value(S("OS_KEY"))}))
                 return true;
         for (const QString& col : rec.columnNames())
             if (col.startsWith(S(kind.prefix), Qt::CaseInsensitive) && amount::parse(rec.text(col)) != 0)
@@ -632,7 +731,7 @@ bool checkAndAsk(Connection& c, Request& q, const QString& ref, const QString& y
         QString question;
     };
     const auto sourcesCarried = [&](const char* table, const char* key, const char* year) {
-        const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %3 = ?").arg(S(table), S(key), S(year));
+        const QString sql = statement("SELECT 1 FROM %1 WHERE %2 = ? AND %3 = ?", {S(table), S(key), S(year)});
         return any(c, sql, current) && any(c, sql, following);
     };
     const std::vector<Replaced> replaced = {

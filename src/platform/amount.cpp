@@ -236,7 +236,9 @@ bool isNumeric(const QString& text)
 
 double round(double value, int decimals)
 {
-    const double scale = std::pow(10.0, decimals);
+    // The powers of ten a figure is rounded to are exact numbers: taken from the table, not
+    // worked out again for every figure.
+    const double scale = decimals >= 0 && decimals <= 6 ? kTens[decimals] : std::pow(10.0, decimals);
     double scaled = value * scale;
     scaled = std::round(scaled * 1e6) / 1e6;
     const double r = std::round(scaled) / scale;  // std::round: halfway away from zero

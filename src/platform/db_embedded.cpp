@@ -945,17 +945,16 @@ bool bind(sqlite3_stmt* stmt, int number, const QVariant& value, QByteArray& tex
             const QString& s = *static_cast<const QString*>(value.constData());
             const char16_t* from = reinterpret_cast<const char16_t*>(s.constData());
             const qsizetype n = s.size();
-            char16_t seen = 0;
-            for (qsizetype k = 0; k < n; ++k)
-                seen |= from[k];
-            if (seen < 0x80) {
+            if (text.size() != n)
                 text.resize(n);
-                char* to = text.data();
-                for (qsizetype k = 0; k < n; ++k)
-                    to[k] = static_cast<char>(from[k]);
-            } else {
-                text = s.toUtf8();
+            char* to = text.data();
+            char16_t seen = 0;
+            for (qsizetype k = 0; k < n; ++k) {
+                seen |= from[k];
+                to[k] = static_cast<char>(from[k]);
             }
+            if (seen >= 0x80)
+                text = s.toUtf8();
             rc = sqlite3_bind_text(stmt, number, text.constData(), static_cast<int>(text.size()), SQLITE_STATIC);
             break;
         }

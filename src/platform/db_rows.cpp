@@ -370,6 +370,9 @@ QString Recordset::text(int column) const
     const QVariant& v = current(column);
     if (!v.isValid() || v.isNull())
         return QString();
+    // Most columns read are texts: given as they are, not converted.
+    if (v.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(v.constData());
     return v.toString();
 }
 

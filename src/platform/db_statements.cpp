@@ -249,9 +249,9 @@ void Connection::bindAndExec(Statement& st, const QString& sql, const Params& pa
     // from a row written, and a row looked for by a text cut short could be another's. Such a
     // value (from a file or a database brought from elsewhere) is refused, before it is bound.
     for (const QVariant& v : params) {
-        if (v.metaType().id() != QMetaType::QString)
+        if (v.typeId() != QMetaType::QString)
             continue;
-        const QString text = v.toString();
+        const QString& text = *static_cast<const QString*>(v.constData());
         if (const qsizetype at = text.indexOf(QChar(0)); at >= 0)
             throw DbError(QStringLiteral("The text \"%1\" is followed by the character U+0000 (NUL), which a database "
                                          "cannot keep: everything after it would be lost. Take the character out of "
@@ -481,9 +481,28 @@ void Connection::execEmbedded(Statement& st, const QString& sql, const Params& p
     for (qsizetype i = 0; i < params.size(); ++i) {
         const QVariant& v = params[i];
         const int number = static_cast<int>(i + 1);
-        // As bindable() makes them: a value of no type is a NULL, a null text an empty one.
-        if (!v.isValid() || (v.typeId() != QMetaType::QString && isNullValue(v)) ||
-            (v.typeId() == QMetaType::QString && v.isNull())) {
+        // As bindable() makes them: a value of no type is a NULL, a null text an empty one. A
+        // value of a plain type is null when it was made so (what isNull() reads of it).
+        bool null = false;
+        switch (v.typeId()) {
+            case QMetaType::UnknownType:
+                null = true;
+                break;
+            case QMetaType::QString:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Double:
+            case QMetaType::Float:
+            case QMetaType::Bool:
+                null = v.data_ptr().is_null;
+                break;
+            default:
+                null = isNullValue(v);
+                break;
+        }
+        if (null) {
             sqlite3_bind_null(h, number);
         } else if (!embedded::bind(h, number, v, st.texts[static_cast<size_t>(i)])) {
             throw failure(sql, embedded::driverText("unsupported parameter type"));

@@ -60,7 +60,15 @@ void GiveReliefLimits(Worksheet& ws)
     // law gives it, and why.
     std::array<std::optional<double>, law::kReliefLines> stored;
     std::array<double, law::kReliefLines> given{};
-    std::array<QString, law::kReliefLines> why;
+    // Why a line is given less, said only for a line that is (most lines are given in full): by
+    // its own limit (the figure it gives), or by the limit it shares with another line.
+    struct Why {
+        enum { None, AllOrNothing, OwnLimit, SharedLimit } kind = None;
+        double limit = 0;
+        int first = 0;
+        double firstGiven = 0;
+    };
+    std::array<Why, law::kReliefLines> why{};
     for (int n = 0; n < law::kReliefLines; ++n) {
         stored[static_cast<size_t>(n)] = ws.amountOfText(cell(n));
         given[static_cast<size_t>(n)] = stored[static_cast<size_t>(n)].value_or(0);
@@ -75,9 +83,7 @@ void GiveReliefLimits(Worksheet& ws)
             continue;
         const auto i = static_cast<size_t>(n);
         given[i] = law::reliefWithinItsLimit(ya, n, given[i]);
-        why[i] = law::reliefAllOrNothing(n)
-                     ? QStringLiteral("but YA %1 gives it in full or not at all").arg(year)
-                     : QStringLiteral("above its limit of %1 in YA %2").arg(whole(given[i]), year);
+        why[i] = law::reliefAllOrNothing(n) ? Why{Why::AllOrNothing} : Why{Why::OwnLimit, given[i]};
     }
     for (const law::SharedReliefLimit& shared : law::sharedReliefLimits(ya)) {
         const auto first = static_cast<size_t>(shared.first);
@@ -85,16 +91,23 @@ void GiveReliefLimits(Worksheet& ws)
         if (!typed(shared.second) || given[first] + given[second] <= shared.limit)
             continue;
         given[second] = std::max(0.0, shared.limit - given[first]);
-        why[second] = QStringLiteral("but with %1 of %2 it passes their limit of %3 in YA %4")
-                          .arg(law::reliefName(shared.first), whole(given[first]), whole(shared.limit), year);
+        why[second] = Why{Why::SharedLimit, shared.limit, shared.first, given[first]};
     }
     bool changed = false;
     for (int n = 0; n < law::kReliefLines; ++n) {
         const auto i = static_cast<size_t>(n);
         if (!typed(n) || given[i] == *stored[i])
             continue;
+        const Why& w = why[i];
+        const QString because =
+            w.kind == Why::AllOrNothing ? QStringLiteral("but YA %1 gives it in full or not at all").arg(year)
+            : w.kind == Why::OwnLimit   ? QStringLiteral("above its limit of %1 in YA %2").arg(whole(w.limit), year)
+            : w.kind == Why::SharedLimit
+                ? QStringLiteral("but with %1 of %2 it passes their limit of %3 in YA %4")
+                      .arg(law::reliefName(w.first), whole(w.firstGiven), whole(w.limit), year)
+                : QString();
         ws.ReliefsGiven << QStringLiteral("%1 of %2 is stored, %3: %4 is given.")
-                               .arg(law::reliefName(n), whole(*stored[i]), why[i], whole(given[i]));
+                               .arg(law::reliefName(n), whole(*stored[i]), because, whole(given[i]));
         cell(n) = whole(given[i]);
         changed = true;
     }

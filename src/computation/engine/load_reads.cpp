@@ -5,7 +5,6 @@
 #include "law/year.h"
 #include "platform/amount.h"
 
-#include <cstdio>
 #include <functional>
 
 namespace computation::loading {
@@ -64,26 +63,48 @@ auto kept(Map* map, const QString& key, Read read) -> typename Map::mapped_type
     return it->second;
 }
 
+// Appends the digits of `n` in base `base` (10 or 16, lower-case), as "%d" / "%llx" write them.
+void appendDigits(QString& to, unsigned long long n, unsigned base, bool negative = false)
+{
+    char16_t digits[24];
+    int k = 0;
+    do {
+        const unsigned d = static_cast<unsigned>(n % base);
+        digits[k++] = static_cast<char16_t>(d < 10 ? u'0' + d : u'a' + d - 10);
+        n /= base;
+    } while (n);
+    if (negative)
+        to += QLatin1Char('-');
+    while (k > 0)
+        to += QChar(digits[--k]);
+}
+
 // A query told apart by its connection, its text and the values bound with their types (a key
-// 1 and a text "1" are different queries, and so are a NULL and an empty text).
+// 1 and a text "1" are different queries, and so are a NULL and an empty text). Made for every
+// read of a load: its numbers are written without a formatted print or a text of their own.
 QString queryKey(const db::Connection& conn, const QString& sql, const db::Params& params)
 {
     QString key;
     key.reserve(sql.size() + 24 + 16 * params.size());
-    char number[32];
-    std::snprintf(number, sizeof number, "%llx", static_cast<unsigned long long>(reinterpret_cast<quintptr>(&conn)));
-    key += QLatin1StringView(number);
+    appendDigits(key, static_cast<unsigned long long>(reinterpret_cast<quintptr>(&conn)), 16);
     key += QChar(0x1F);
     key += sql;
     for (const QVariant& v : params) {
         key += QChar(0x1F);
-        std::snprintf(number, sizeof number, "%d", v.typeId());
-        key += QLatin1StringView(number);
+        const int type = v.typeId();
+        appendDigits(key, static_cast<unsigned long long>(type < 0 ? -static_cast<long long>(type) : type), 10, type < 0);
         key += v.isNull() ? QChar(0x1D) : QChar(0x1E);
-        if (v.typeId() == QMetaType::QString)
+        if (type == QMetaType::QString) {
             key += *static_cast<const QString*>(v.constData());
-        else
+        } else if (type == QMetaType::LongLong || type == QMetaType::Int) {
+            // The text toString() gives a whole number, without making it.
+            const qlonglong n = type == QMetaType::Int ? *static_cast<const int*>(v.constData())
+                                                       : *static_cast<const qlonglong*>(v.constData());
+            appendDigits(key, n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n),
+                         10, n < 0);
+        } else {
             key += v.toString();
+        }
     }
     return key;
 }

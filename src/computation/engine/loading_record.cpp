@@ -17,12 +17,9 @@ using namespace loading;
 
 namespace {
 
-// The amount a stored column holds, or none for a NULL or a text that is no amount.
-std::optional<double> storedAmount(const db::Recordset& rs, const QString& column)
+// The amount a stored text holds, or none for a text that is no amount.
+std::optional<double> amountIn(const QString& text)
 {
-    if (rs.isNull(column))
-        return std::nullopt;
-    const QString text = rs.text(column);
     bool ok = false;
     const double v = amount::parse(text, &ok);
     if (!ok || text.trimmed().isEmpty())
@@ -30,14 +27,21 @@ std::optional<double> storedAmount(const db::Recordset& rs, const QString& colum
     return v;
 }
 
-// The amount a stored column holds; a NULL or a text that is no amount is a failure.
-double storedNumber(const db::Recordset& rs, const QString& column)
+// The amount a stored text of a column holds; a text that is no amount is a failure.
+double numberIn(const QString& column, const QString& text)
 {
-    const std::optional<double> v = storedAmount(rs, column);
+    const std::optional<double> v = amountIn(text);
     if (!v)
         throw ComputationError(
-            QStringLiteral("TAX_COMPUTATION.%1 holds \"%2\", which is not a number").arg(column, rs.text(column)));
+            QStringLiteral("TAX_COMPUTATION.%1 holds \"%2\", which is not a number").arg(column, text));
     return *v;
+}
+
+// The amount a stored column holds; a NULL (read as an empty text) or a text that is no amount
+// is a failure.
+double storedNumber(const db::Recordset& rs, const QString& column)
+{
+    return numberIn(column, rs.text(column));
 }
 
 // Puts the stored figures of one part of the load back, as their declarations say
@@ -48,14 +52,20 @@ void putBack(Worksheet& ws, const db::Recordset& rs, LoadPart part)
     for (const Fig figure : catalog.loadedIn(part)) {
         const FigureCatalog::Figure& f = catalog.at(figure);
         const QString& column = catalog.storedColumn(figure);
-        if (rs.isNull(column)) {
+        // The column found once for the figure (the record has a few hundred of them); one that
+        // is missing, or no row, fails by its name below.
+        const int at = rs.eof() ? -1 : rs.columnIndex(column);
+        if (at < 0)
+            rs.isNull(column);
+        const QVariant& stored = rs.at(rs.position(), at);
+        if (!stored.isValid() || stored.isNull()) {
             if (f.whenNull == WhenNull::Fails)
                 throw ComputationError(QStringLiteral("TAX_COMPUTATION.%1 holds no value").arg(column));
             if (f.whenNull == WhenNull::Gives)
                 ws.set(figure, f.nullText);
             continue;
         }
-        const QString text = rs.text(column);
+        const QString text = rs.text(at);
         if (f.storedForm == StoredForm::Text) {
             ws.set(figure, text);
             continue;
@@ -65,11 +75,11 @@ void putBack(Worksheet& ws, const db::Recordset& rs, LoadPart part)
             continue;
         }
         if (f.storedForm == StoredForm::WholeTruncated) {
-            ws.set(figure, amount::formatWhole(std::trunc(storedNumber(rs, column))));
+            ws.set(figure, amount::formatWhole(std::trunc(numberIn(column, text))));
             continue;
         }
         // A text that is no amount leaves the figure as it stands.
-        const std::optional<double> v = storedAmount(rs, column);
+        const std::optional<double> v = amountIn(text);
         if (!v)
             continue;
         ws.set(figure, f.storedForm == StoredForm::Whole ? amount::formatWhole(*v) : amount::formatTwo(*v));

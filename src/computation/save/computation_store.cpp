@@ -33,6 +33,9 @@ bool storedAs(const db::Recordset& stored, const QString& column, const QVariant
     const bool nullNow = now.isNull();
     if (nullNow || value.isNull())
         return nullNow && value.isNull();
+    // Most figures are texts on both sides: compared as they stand, not made into texts again.
+    if (now.typeId() == QMetaType::QString && value.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(now.constData()) == *static_cast<const QString*>(value.constData());
     return now.toString() == value.toString();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/db.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace computation::save {
 
@@ -79,7 +80,30 @@ namespace {
 // the same text counts; a NULL, or a number the server keeps in another form, is written again.
 bool unchanged(const QVariant& stored, const QVariant& wanted)
 {
-    return stored.isValid() && !stored.isNull() && wanted.isValid() && stored.toString() == wanted.toString();
+    if (!stored.isValid() || stored.isNull() || !wanted.isValid())
+        return false;
+    // Two texts are compared as they stand, and two whole numbers or two numbers of the same bits
+    // read back as the same text: only the others are made into texts to be compared (each line
+    // of a recomputation's save is compared so).
+    const int type = stored.typeId();
+    if (type == wanted.typeId()) {
+        switch (type) {
+            case QMetaType::QString:
+                return *static_cast<const QString*>(stored.constData()) == *static_cast<const QString*>(wanted.constData());
+            case QMetaType::Int:
+                return *static_cast<const int*>(stored.constData()) == *static_cast<const int*>(wanted.constData());
+            case QMetaType::LongLong:
+                return *static_cast<const qlonglong*>(stored.constData()) ==
+                       *static_cast<const qlonglong*>(wanted.constData());
+            case QMetaType::Double:
+                if (std::memcmp(stored.constData(), wanted.constData(), sizeof(double)) == 0)
+                    return true;
+                break;
+            default:
+                break;
+        }
+    }
+    return stored.toString() == wanted.toString();
 }
 }  // namespace
 
@@ -117,14 +141,18 @@ void KeptLines::write(qint64 line, const QVariantList& values)
             return true;
         }))
         return;
-    db::Row row;
-    for (int c = 0; c < columns_.size(); ++c)
-        row.emplace_back(columns_[c], values.value(c));
-    const db::Row keys = {{QStringLiteral("TC_KEY"), t_.key}, {lineColumn_, line}};
     // A line with no rows is added (by flush), unless some stored line number could not be read.
-    if ((it != stored_.end() || !allKnown_) && t_.db.updateRow(table_, row, keys) > 0)
-        return;
+    if (it != stored_.end() || !allKnown_) {
+        db::Row row;
+        row.reserve(static_cast<size_t>(columns_.size()));
+        for (int c = 0; c < columns_.size(); ++c)
+            row.emplace_back(columns_[c], values.value(c));
+        const db::Row keys = {{QStringLiteral("TC_KEY"), t_.key}, {lineColumn_, line}};
+        if (t_.db.updateRow(table_, row, keys) > 0)
+            return;
+    }
     db::Params added = {t_.key, line};
+    added.reserve(2 + columns_.size());
     for (int c = 0; c < columns_.size(); ++c)
         added.push_back(values.value(c));
     added_.push_back(std::move(added));
