@@ -11,28 +11,32 @@ constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // The digits of a whole number of units, a point before the last `decimals` of them, thousands
-// separators when asked, a minus when asked.
+// separators when asked, a minus when asked: written from the last digit back, in one pass.
 QString unitsText(quint64 units, int decimals, bool separators, bool negative)
 {
-    char16_t digits[24];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char16_t>(u'0' + units % 10);
-        units /= 10;
-    } while (units > 0 || n <= decimals);
     char16_t out[48];
-    int k = 0;
+    int k = 48;
+    int i = 0;      // digits written
+    int group = 0;  // whole digits written since the last separator
+    do {
+        if (i > decimals) {
+            if (separators && group == 3) {
+                out[--k] = u',';
+                group = 0;
+            }
+            ++group;
+        } else if (i == decimals) {
+            if (decimals > 0)
+                out[--k] = u'.';
+            group = 1;
+        }
+        out[--k] = static_cast<char16_t>(u'0' + units % 10);
+        units /= 10;
+        ++i;
+    } while (units > 0 || i <= decimals);
     if (negative)
-        out[k++] = u'-';
-    for (int i = n - 1; i >= 0; --i) {
-        const int position = i - decimals;  // digits of the whole part still to come after this one
-        out[k++] = digits[i];
-        if (separators && position > 0 && position % 3 == 0)
-            out[k++] = u',';
-        if (decimals > 0 && i == decimals)
-            out[k++] = u'.';
-    }
-    return QString(reinterpret_cast<const QChar*>(out), k);
+        out[--k] = u'-';
+    return QString(reinterpret_cast<const QChar*>(out + k), 48 - k);
 }
 
 // The text after a leading currency mark "RM" (in any case) and the blanks after it.

@@ -151,8 +151,10 @@ void KeptLines::write(qint64 line, const QVariantList& values)
         if (t_.db.updateRow(table_, row, keys) > 0)
             return;
     }
-    db::Params added = {t_.key, line};
+    db::Params added;
     added.reserve(2 + columns_.size());
+    added.push_back(t_.key);
+    added.push_back(line);
     for (int c = 0; c < columns_.size(); ++c)
         added.push_back(values.value(c));
     added_.push_back(std::move(added));
