@@ -1,5 +1,6 @@
 #include "platform/amount.h"
 
+#include <array>
 #include <cmath>
 
 namespace amount {
@@ -37,6 +38,29 @@ QString unitsText(quint64 units, int decimals, bool separators, bool negative)
     if (negative)
         out[--k] = u'-';
     return QString(reinterpret_cast<const QChar*>(out + k), 48 - k);
+}
+
+// unitsText, with the texts of the units written last kept: a computation writes the same few
+// figures (0 above all) hundreds of times, and a kept text is shared rather than made again.
+QString keptUnitsText(quint64 units, int decimals, bool separators, bool negative)
+{
+    struct Kept {
+        quint64 units = 0;
+        signed char decimals = -1;
+        bool separators = false;
+        bool negative = false;
+        QString text;
+    };
+    thread_local std::array<Kept, 64> kept;
+    const size_t slot = static_cast<size_t>(((units * 0x9E3779B97F4A7C15ULL) >> 58) ^
+                                            static_cast<quint64>(decimals * 2 + (separators ? 1 : 0))) %
+                        kept.size();
+    Kept& k = kept[slot];
+    if (k.units == units && k.decimals == decimals && k.separators == separators && k.negative == negative)
+        return k.text;
+    k = {units, static_cast<signed char>(decimals), separators, negative,
+         unitsText(units, decimals, separators, negative)};
+    return k.text;
 }
 
 // The text after a leading currency mark "RM" (in any case) and the blanks after it.
@@ -257,7 +281,7 @@ QString format(double value, int decimals, bool separators)
     if (decimals >= 0 && decimals <= 6) {
         const double units = std::fabs(r) * kTens[decimals];
         if (units < 1e15)
-            return unitsText(static_cast<quint64>(std::llround(units)), decimals, separators, r < 0);
+            return keptUnitsText(static_cast<quint64>(std::llround(units)), decimals, separators, r < 0);
     }
     QString body = QString::number(std::fabs(r), 'f', decimals);
     if (separators) {
@@ -302,10 +326,10 @@ QString general(double value)
         if (static_cast<double>(sen) / 100.0 == value) {
             const quint64 units = static_cast<quint64>(sen < 0 ? -sen : sen);
             if (units % 100 == 0)
-                return unitsText(units / 100, 0, false, sen < 0);
+                return keptUnitsText(units / 100, 0, false, sen < 0);
             if (units % 10 == 0)
-                return unitsText(units / 10, 1, false, sen < 0);
-            return unitsText(units, 2, false, sen < 0);
+                return keptUnitsText(units / 10, 1, false, sen < 0);
+            return keptUnitsText(units, 2, false, sen < 0);
         }
     }
     QString s = QString::number(value, 'g', 15);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace computation::loading {
 
@@ -107,7 +108,7 @@ QueryKey::QueryKey(const db::Connection& connection, const QString& text, const 
     : conn(&connection), sql(text), params(values)
 {
     size_t h = textHash(sql) ^ (reinterpret_cast<quintptr>(conn) >> 4);
-    for (const QVariant& v : params) {
+    for (const QVariant& v : std::as_const(params)) {
         const int type = v.typeId();
         size_t part = static_cast<size_t>(type) * 2 + (v.isNull() ? 1 : 0);
         if (type == QMetaType::QString)

@@ -210,17 +210,21 @@ const std::vector<LoadStage>& loadStages()
 void LoadAndComputeComputation(Worksheet& ws)
 {
     for (const LoadStage& stage : loadStages()) {
-        QString what = QLatin1String(stage.name);
-        what[0] = what[0].toUpper();
+        // The stage's name is made into a text only for a failure to name it.
+        const auto what = [&stage] {
+            QString t = QLatin1String(stage.name);
+            t[0] = t[0].toUpper();
+            return t;
+        };
         try {
             if (stage.deferring)
                 ws.runDeferring(stage.run);
             else
                 stage.run(ws);
         } catch (const ComputationError& e) {
-            throw ComputationError(QStringLiteral("%1 failed: %2").arg(what, e.description()));
+            throw ComputationError(QStringLiteral("%1 failed: %2").arg(what(), e.description()));
         } catch (const db::DbError& e) {
-            throw ComputationError(QStringLiteral("%1 failed: %2").arg(what, e.description()));
+            throw ComputationError(QStringLiteral("%1 failed: %2").arg(what(), e.description()));
         }
     }
 }

@@ -155,8 +155,12 @@ void KeptLines::write(qint64 line, const QVariantList& values)
     added.reserve(2 + columns_.size());
     added.push_back(t_.key);
     added.push_back(line);
-    for (int c = 0; c < columns_.size(); ++c)
-        added.push_back(values.value(c));
+    // The values given, and a null one for each column they leave out.
+    if (values.size() <= columns_.size())
+        added.append(values);
+    else
+        added.append(values.first(columns_.size()));
+    added.resize(2 + columns_.size());
     added_.push_back(std::move(added));
 }
 
