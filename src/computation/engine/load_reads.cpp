@@ -6,6 +6,8 @@
 #include "platform/amount.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -132,6 +134,24 @@ bool QueryKey::operator==(const QueryKey& other) const
         if (!sameValue(params[i], other.params[i]))
             return false;
     return true;
+}
+
+QString columnNamed(const char* column)
+{
+    // Each name kept with a copy of what it says, and found again by where it lies and that text.
+    struct Named {
+        const char* at = nullptr;
+        QByteArray text;
+        QString name;
+    };
+    thread_local std::array<Named, 64> kept;
+    Named& n = kept[(reinterpret_cast<quintptr>(column) >> 3) % kept.size()];
+    if (n.at != column || std::strcmp(n.text.constData(), column) != 0) {
+        n.at = column;
+        n.text = QByteArray(column);
+        n.name = QString::fromLatin1(column);
+    }
+    return n.name;
 }
 
 std::vector<ProfileRow> profilesOf(Worksheet& ws, const QString& ref)

@@ -73,6 +73,10 @@ struct LoadReads {
     QueryRows queries;
 };
 
+// The text of a column's name written as a literal ("OS_SEC4A"): the same text for the same name
+// each time, so that a set of rows finds the column again without reading its name through.
+QString columnNamed(const char* column);
+
 // The profiles whose joined reference number equals `ref` (compared as given), in the order the
 // database gives them.
 std::vector<ProfileRow> profilesOf(Worksheet& ws, const QString& ref);

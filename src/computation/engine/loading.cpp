@@ -39,7 +39,7 @@ qint64 computationKey(const Worksheet& ws)
 
 std::optional<double> amountOf(const db::Recordset& rs, const char* column)
 {
-    const QString name = QLatin1String(column);
+    const QString name = columnNamed(column);
     if (rs.isNull(name))
         return std::nullopt;
     bool ok = false;

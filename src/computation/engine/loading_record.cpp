@@ -175,7 +175,7 @@ void loadStoredLedgers(Worksheet& ws, const db::Recordset& rs)
 
     ComputationRecord& rec = ws.gCurComputation;
     auto count = [&](const char* column) {
-        const QString t = rs.text(QLatin1String(column));
+        const QString t = rs.text(columnNamed(column));
         return t.trimmed().isEmpty() ? QStringLiteral("0") : t;
     };
     rec.ChildBelow18 = count("TC_CHILD_BELOW18");
@@ -188,7 +188,7 @@ void loadStoredLedgers(Worksheet& ws, const db::Recordset& rs)
     putBack(ws, rs, LoadPart::Ledgers);
 
     const auto byHand = [&](const char* column) {
-        return rs.text(QLatin1String(column)).trimmed() == QLatin1String("1");
+        return rs.text(columnNamed(column)).trimmed() == QLatin1String("1");
     };
     ws.Sec110OthersByHand = byHand("TC_SEC110_OTHERS_BY_HAND");
     ws.Sec110Dividend.byHand = byHand("TC_SEC110_DIVIDEND_BY_HAND");

@@ -3,6 +3,7 @@
 
 #include "computation/ComputationContext.h"
 #include "computation/engine/Worksheet.h"
+#include "computation/engine/load_reads.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 
@@ -45,7 +46,7 @@ inline double numberAt(const db::Recordset& rs, int column)
 // A text cell from a column; NULL gives an empty text.
 inline QString cellOf(const db::Recordset& rs, const char* column)
 {
-    return rs.text(QLatin1String(column));
+    return rs.text(columnNamed(column));
 }
 
 // Reads the assessment basis of the taxpayer from the profile into ws.AssessmentBasis (all but

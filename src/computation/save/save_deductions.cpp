@@ -76,7 +76,7 @@ void saveIncomeAtOtherRates(const Target& t, const ComputationRecord& rec, const
     db::Recordset os = storedRows(t, loading::kOtherSourceOfYear, {ya, refNo});
     if (os.next()) {
         // Empty, NULL or unreadable figures count as 0.
-        auto number = [&](const char* column) { return amount::parse(os.text(QLatin1String(column))); };
+        auto number = [&](const char* column) { return amount::parse(os.text(loading::columnNamed(column))); };
         const double gross = amount::round(number("OS_INT_NET_INTEREST") + number("OS_RY_GROSS_ROYALTY") +
                                            number("OS_SEC4A") + number("OS_OTHER_GAINS"));
         // A non-resident's other gains taxed at the scale are in the worksheet already.
@@ -112,7 +112,7 @@ void saveIncomeAtOtherRates(const Target& t, const ComputationRecord& rec, const
             return;
         }
     }
-    t.db.deleteRows(table, {{QStringLiteral("TC_KEY"), t.key}});
+    deleteStored(t, table, {{QStringLiteral("TC_KEY"), t.key}}, loading::kChargeableIncomeRows, {t.key});
     t.db.insertRow(table, row);
 }
 
