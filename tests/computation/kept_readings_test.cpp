@@ -64,11 +64,11 @@ TEST_F(EngineTest, AStoredRowsColumnsAreFoundForItsOwnShape)
     for (int round = 0; round < 2; ++round) {
         for (const QString& sql : shapes) {
             const db::Recordset rs = db().query(sql, {key});
-            const std::vector<int>& at = catalog.columnsIn(rs);
-            ASSERT_EQ(static_cast<int>(at.size()), catalog.size()) << qPrintable(sql);
+            const std::shared_ptr<const std::vector<int>> at = catalog.columnsIn(rs);
+            ASSERT_EQ(static_cast<int>(at->size()), catalog.size()) << qPrintable(sql);
             for (int i = 0; i < catalog.size(); ++i) {
                 const QString& column = catalog.at(i).column;
-                EXPECT_EQ(at[static_cast<size_t>(i)], column.isEmpty() ? -1 : rs.columnIndex(column))
+                EXPECT_EQ((*at)[static_cast<size_t>(i)], column.isEmpty() ? -1 : rs.columnIndex(column))
                     << qPrintable(sql) << " " << qPrintable(column);
             }
         }

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -139,7 +140,7 @@ public:
     // Where each figure's own column stands among the columns of a stored row (by figure index;
     // -1 for a figure without a column or a column the row lacks): found once for each shape of
     // row a statement gives, not again for every figure of every load and save.
-    const std::vector<int>& columnsIn(const db::Recordset& row) const;
+    std::shared_ptr<const std::vector<int>> columnsIn(const db::Recordset& row) const;
     // The figures the load puts back in a part, in the order declared.
     const std::vector<Fig>& loadedIn(LoadPart part) const { return parts_[static_cast<size_t>(part)]; }
 

@@ -49,13 +49,13 @@ double storedNumber(const db::Recordset& rs, const QString& column)
 void putBack(Worksheet& ws, const db::Recordset& rs, LoadPart part)
 {
     const FigureCatalog& catalog = figureCatalog();
-    const std::vector<int>& columns = catalog.columnsIn(rs);
+    const std::shared_ptr<const std::vector<int>> columns = catalog.columnsIn(rs);
     for (const Fig figure : catalog.loadedIn(part)) {
         const FigureCatalog::Figure& f = catalog.at(figure);
         const QString& column = catalog.storedColumn(figure);
         // The column as the row's shape places it (the record has a few hundred of them); one
         // that is missing, or no row, fails by its name below.
-        const int at = rs.eof() ? -1 : columns[static_cast<size_t>(figureIndex(f.storedIn.value_or(figure)))];
+        const int at = rs.eof() ? -1 : (*columns)[static_cast<size_t>(figureIndex(f.storedIn.value_or(figure)))];
         if (at < 0)
             rs.isNull(column);
         const QVariant& stored = rs.at(rs.position(), at);

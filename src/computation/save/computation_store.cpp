@@ -48,7 +48,7 @@ void StoreComputationRecord(Worksheet& ws, const db::Recordset* stored)
     const FigureCatalog& catalog = figureCatalog();
     // A recomputation changes few of the figures, and one that changes none writes nothing: a
     // figure's column is written only when the stored row holds another text.
-    const std::vector<int>* storedAt = stored ? &catalog.columnsIn(*stored) : nullptr;
+    const std::shared_ptr<const std::vector<int>> storedAt = stored ? catalog.columnsIn(*stored) : nullptr;
     db::Row row;
     for (int i = 0; i < catalog.size(); ++i) {
         const FigureCatalog::Figure& f = catalog.at(i);
