@@ -50,6 +50,11 @@ std::optional<double> amountOf(const db::Recordset& rs, const char* column)
     return v;
 }
 
+QString cellOf(const db::Recordset& rs, const char* column)
+{
+    return rs.text(columnNamed(column));
+}
+
 QString placeholders(qsizetype count)
 {
     QString s;

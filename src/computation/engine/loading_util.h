@@ -3,7 +3,6 @@
 
 #include "computation/ComputationContext.h"
 #include "computation/engine/Worksheet.h"
-#include "computation/engine/load_reads.h"
 #include "platform/amount.h"
 #include "platform/db.h"
 
@@ -44,10 +43,7 @@ inline double numberAt(const db::Recordset& rs, int column)
 }
 
 // A text cell from a column; NULL gives an empty text.
-inline QString cellOf(const db::Recordset& rs, const char* column)
-{
-    return rs.text(columnNamed(column));
-}
+QString cellOf(const db::Recordset& rs, const char* column);
 
 // Reads the assessment basis of the taxpayer from the profile into ws.AssessmentBasis (all but
 // the further spouses) and returns the caption of the basis.
