@@ -224,10 +224,18 @@ struct Copied {
     QStringList columns;
 };
 
-// What one run finds once for all its taxpayers: the registered tables it copies, by name. The
-// catalogue stays as it is while a run goes on, and this goes with the run.
+// What a column of the other-source record is to the carry of a kind: the record's key, year or
+// reference number (set by the carry), one of the kind's figures (carried), another part of the
+// taxpayer's identity (copied as stored), or another figure (0 in a record the carry makes).
+enum class OtherSourceColumn : char { Key, Year, RefNo, KindFigure, Identity, OtherFigure };
+
+// What one run finds once for all its taxpayers: the registered tables it copies, by name, and
+// what the other-source record's columns are to each kind. The catalogue stays as it is while a
+// run goes on, and this goes with the run.
 class Run {
 public:
+    std::map<QString, std::vector<OtherSourceColumn>> otherSourceColumns;  // by the kind's prefix
+
     const Copied& copied(const QString& table)
     {
         auto it = copied_.find(table);
@@ -372,21 +380,26 @@ qint64 findOrAddOpeningBalance(Carry& r)
 void carrySources(Carry& r)
 {
     struct SourceTable {
-        const char *table, *key, *ya, *prefix, *number;
+        QString table, key, ya, prefix, number;
     };
-    for (const SourceTable& s : {SourceTable{"BUSINESS_SOURCE", "BC_KEY", "BC_YA", "BC_PREFIX", "BC_SOURCEKEY"},
-                                 SourceTable{"TAXP_PARTNERSHIP", "PS_KEY", "PS_YA", "PS_PREFIX", "PS_SOURCEKEY"}}) {
-        const Copied& t = r.run.copied(S(s.table));
+    static const SourceTable kSourceTables[] = {
+        {QStringLiteral("BUSINESS_SOURCE"), QStringLiteral("BC_KEY"), QStringLiteral("BC_YA"),
+         QStringLiteral("BC_PREFIX"), QStringLiteral("BC_SOURCEKEY")},
+        {QStringLiteral("TAXP_PARTNERSHIP"), QStringLiteral("PS_KEY"), QStringLiteral("PS_YA"),
+         QStringLiteral("PS_PREFIX"), QStringLiteral("PS_SOURCEKEY")},
+    };
+    for (const SourceTable& s : kSourceTables) {
+        const Copied& t = r.run.copied(s.table);
         Recordset rs = r.c.query(statement("SELECT * FROM %1 WHERE %2 = ? AND %3 = ? ORDER BY %4",
-                                           {t.table->name, S(s.key), S(s.ya), S(s.number)}),
+                                           {t.table->name, s.key, s.ya, s.number}),
                                  {r.ref, r.ya});
         // A current year without sources of a kind leaves the next year's of that kind alone.
         if (rs.isEmpty())
             continue;
-        r.c.execute(statement("DELETE FROM %1 WHERE %2 = ? AND %3 = ?", {t.table->name, S(s.key), S(s.ya)}),
+        r.c.execute(statement("DELETE FROM %1 WHERE %2 = ? AND %3 = ?", {t.table->name, s.key, s.ya}),
                     {r.ref, r.next});
         // Each source keeps its own row number.
-        insertCopies(r.c, t, rs, {{S(s.prefix), r.prefix}, {S(s.key), r.ref}, {S(s.ya), r.next}});
+        insertCopies(r.c, t, rs, {{s.prefix, r.prefix}, {s.key, r.ref}, {s.ya, r.next}});
     }
 
     // The next year's opening balance is rebuilt whole (the user agreed to replace it): every
@@ -657,10 +670,20 @@ void carryOtherSource(Carry& r, const OtherSourceKind& kind)
         return;
     cur.moveFirst();
     const qint64 curKey = cur.integer(QStringLiteral("OS_KEY"));
+    std::vector<OtherSourceColumn>& roles = r.run.otherSourceColumns[prefix];
+    if (roles.empty())
+        for (const schema::Column& c : t.columns)
+            roles.push_back(text::sameButCase(c.name, QStringLiteral("OS_KEY"))      ? OtherSourceColumn::Key
+                            : text::sameButCase(c.name, QStringLiteral("OS_YA"))     ? OtherSourceColumn::Year
+                            : text::sameButCase(c.name, QStringLiteral("OS_REF_NO")) ? OtherSourceColumn::RefNo
+                            : c.name.startsWith(prefix, Qt::CaseInsensitive)         ? OtherSourceColumn::KindFigure
+                            : kOtherSourceIdentity.contains(c.name, Qt::CaseInsensitive)
+                                ? OtherSourceColumn::Identity
+                                : OtherSourceColumn::OtherFigure);
     Row carried;
-    for (const schema::Column& c : t.columns)
-        if (c.name.startsWith(prefix, Qt::CaseInsensitive))
-            carried.emplace_back(c.name, storedValue(cur, c.name));
+    for (size_t i = 0; i < t.columns.size(); ++i)
+        if (roles[i] == OtherSourceColumn::KindFigure)
+            carried.emplace_back(t.columns[i].name, storedValue(cur, t.columns[i].name));
 
     // The next year's record, once a kind has found or made it, is the one the other kind finds.
     if (!r.nextOtherSource) {
@@ -675,18 +698,24 @@ void carryOtherSource(Carry& r, const OtherSourceKind& kind)
         // Its identity, the kind's figures as they stand, 0 in every other figure.
         const QVariant none, year = r.next, ref = r.ref, zero = QStringLiteral("0");
         std::vector<const QVariant*> given(t.columns.size(), nullptr);
-        for (size_t i = 0; i < t.columns.size(); ++i) {
-            const QString& name = t.columns[i].name;
-            if (text::sameButCase(name, QStringLiteral("OS_KEY")))
-                given[i] = &none;
-            else if (text::sameButCase(name, QStringLiteral("OS_YA")))
-                given[i] = &year;
-            else if (text::sameButCase(name, QStringLiteral("OS_REF_NO")))
-                given[i] = &ref;
-            else if (!kOtherSourceIdentity.contains(name, Qt::CaseInsensitive) &&
-                     !name.startsWith(prefix, Qt::CaseInsensitive))
-                given[i] = &zero;
-        }
+        for (size_t i = 0; i < t.columns.size(); ++i)
+            switch (roles[i]) {
+                case OtherSourceColumn::Key:
+                    given[i] = &none;
+                    break;
+                case OtherSourceColumn::Year:
+                    given[i] = &year;
+                    break;
+                case OtherSourceColumn::RefNo:
+                    given[i] = &ref;
+                    break;
+                case OtherSourceColumn::OtherFigure:
+                    given[i] = &zero;
+                    break;
+                case OtherSourceColumn::KindFigure:
+                case OtherSourceColumn::Identity:
+                    break;
+            }
         r.nextOtherSource = r.c.insertWithNewKey(t.name, QStringLiteral("OS_KEY"), copyOf(t, cur, given));
     }
     const qint64 nextKey = *r.nextOtherSource;
@@ -735,11 +764,12 @@ void carryEmployment(Carry& r)
         deleteWithDetails(r.c, records, old.at(i, 0).toLongLong());
 
     // Every detail table of a record is copied with it; their spare columns start empty.
-    static const std::map<QString, QString> spare = {{QStringLiteral("INCOME_EMP_RECEIPT"), QStringLiteral("EIR_1")},
-                                                     {QStringLiteral("INCOME_EMP_GRATUITY"), QStringLiteral("EIR_1")},
-                                                     {QStringLiteral("INCOME_EMP_TA"), QStringLiteral("EITA_1")},
-                                                     {QStringLiteral("INCOME_EMP_BENEFIT"), QStringLiteral("EIB_1")},
-                                                     {QStringLiteral("INCOME_EMP_BENEFIT_DET"), QStringLiteral("EIBD_1")}};
+    static const std::pair<QString, QString> kSpare[] = {
+        {QStringLiteral("INCOME_EMP_RECEIPT"), QStringLiteral("EIR_1")},
+        {QStringLiteral("INCOME_EMP_GRATUITY"), QStringLiteral("EIR_1")},
+        {QStringLiteral("INCOME_EMP_TA"), QStringLiteral("EITA_1")},
+        {QStringLiteral("INCOME_EMP_BENEFIT"), QStringLiteral("EIB_1")},
+        {QStringLiteral("INCOME_EMP_BENEFIT_DET"), QStringLiteral("EIBD_1")}};
     static const QString spareOfRecord[] = {QStringLiteral("EI_1"), QStringLiteral("EI_2"), QStringLiteral("EI_3"), QStringLiteral("EI_4"), QStringLiteral("EI_5")};
     Recordset rs = readOnce(r, r.employment, kEmploymentSql);
     // The carried records under their new keys, for the preceding-year lines that name them.
@@ -752,9 +782,10 @@ void carryEmployment(Carry& r)
         const qint64 newKey = r.c.insertWithNewKey(records.name, QStringLiteral("EI_KEY"), copyOf(records, rs, set));
         carriedKeys[oldKey] = newKey;
         for (const schema::Table::Detail& d : records.details) {
-            const auto emptied = spare.find(d.table.toUpper());
+            const auto emptied = std::find_if(std::begin(kSpare), std::end(kSpare),
+                                              [&](const auto& spare) { return text::sameButCase(d.table, spare.first); });
             copyChildren(r.c, r.run, d.table, d.column, oldKey, newKey,
-                         emptied == spare.end() ? Overrides{} : Overrides{{emptied->second, QString()}});
+                         emptied == std::end(kSpare) ? Overrides{} : Overrides{{emptied->second, QString()}});
         }
     }
 
