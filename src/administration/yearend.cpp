@@ -20,10 +20,10 @@
 #include <algorithm>
 #include <array>
 #include <map>
-#include <tuple>
-#include <unordered_map>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -276,8 +276,8 @@ void insertCopies(Connection& c, const Copied& t, Recordset& rs, const Overrides
 }
 
 // Copies every row of `table` whose `keyColumn` holds `oldKey`, under `newKey`.
-void copyChildren(Connection& c, Run& run, const QString& table, const QString& keyColumn, qint64 oldKey,
-                  qint64 newKey, Overrides set = {})
+void copyChildren(Connection& c, Run& run, const QString& table, const QString& keyColumn, qint64 oldKey, qint64 newKey,
+                  Overrides set = {})
 {
     const Copied& t = run.copied(table);
     Recordset rows = c.query(statement("SELECT * FROM %1 WHERE %2 = ?", {t.table->name, keyColumn}), {oldKey});
@@ -330,9 +330,8 @@ struct Carry {
     QString prefix, name, fileNo, ic;
 
     // What the taxpayer's earlier steps found, which a later step would otherwise ask again:
-    // nothing of the carry changes it in between.
-    // The current year's balance sheets, accounts and employment records, when the office run's
-    // look at the kinds the year holds has read them.
+    // nothing of the carry changes it in between. The current year's balance sheets, accounts
+    // and employment records, when the office run's look at the kinds the year holds read them:
     std::optional<Recordset> balanceSheets = {}, accounts = {}, employment = {};
     std::optional<qint64> openingBalance = {};   // the next year's opening-balance header
     std::optional<Recordset> otherSource = {};   // the current year's other-source records
@@ -368,7 +367,8 @@ qint64 findOrAddOpeningBalance(Carry& r)
     if (r.openingBalance)
         return *r.openingBalance;
     const QVariant key = r.c.scalar(
-        QStringLiteral("SELECT OB_KEY FROM OPENING_BALANCE WHERE TRIM(OB_REF_NO) = ? AND OB_YA = ? ORDER BY OB_KEY"), {r.ref, r.next});
+        QStringLiteral("SELECT OB_KEY FROM OPENING_BALANCE WHERE TRIM(OB_REF_NO) = ? AND OB_YA = ? ORDER BY OB_KEY"),
+        {r.ref, r.next});
     if (!key.isValid() || key.isNull())
         return addOpeningBalance(r);
     r.openingBalance = key.toLongLong();
@@ -390,14 +390,13 @@ void carrySources(Carry& r)
     };
     for (const SourceTable& s : kSourceTables) {
         const Copied& t = r.run.copied(s.table);
-        Recordset rs = r.c.query(statement("SELECT * FROM %1 WHERE %2 = ? AND %3 = ? ORDER BY %4",
-                                           {t.table->name, s.key, s.ya, s.number}),
-                                 {r.ref, r.ya});
+        Recordset rs = r.c.query(
+            statement("SELECT * FROM %1 WHERE %2 = ? AND %3 = ? ORDER BY %4", {t.table->name, s.key, s.ya, s.number}),
+            {r.ref, r.ya});
         // A current year without sources of a kind leaves the next year's of that kind alone.
         if (rs.isEmpty())
             continue;
-        r.c.execute(statement("DELETE FROM %1 WHERE %2 = ? AND %3 = ?", {t.table->name, s.key, s.ya}),
-                    {r.ref, r.next});
+        r.c.execute(statement("DELETE FROM %1 WHERE %2 = ? AND %3 = ?", {t.table->name, s.key, s.ya}), {r.ref, r.next});
         // Each source keeps its own row number.
         insertCopies(r.c, t, rs, {{s.prefix, r.prefix}, {s.key, r.ref}, {s.ya, r.next}});
     }
@@ -417,9 +416,10 @@ void carrySources(Carry& r)
     {
         const std::pair<int, const char*> shareColumns[] = {
             {4, "PS_P7A_YEAR_SHARE"}, {6, "PSCA_YEAR_SHARE"}, {9, "PS_EA_YEAR_SHARE"}};
-        Recordset rs = r.c.query(QStringLiteral("SELECT PS_SOURCE, PS_P7A_YEAR_SHARE, PSCA_YEAR_SHARE, PS_EA_YEAR_SHARE FROM "
-                                   "INCOME_PARTNERSHIP WHERE PN_REF_NO = ? AND PN_YA = ? ORDER BY PN_KEY"),
-                                 {r.ref, r.next});
+        Recordset rs =
+            r.c.query(QStringLiteral("SELECT PS_SOURCE, PS_P7A_YEAR_SHARE, PSCA_YEAR_SHARE, PS_EA_YEAR_SHARE FROM "
+                                     "INCOME_PARTNERSHIP WHERE PN_REF_NO = ? AND PN_YA = ? ORDER BY PN_KEY"),
+                      {r.ref, r.next});
         for (const auto& [id, column] : shareColumns)
             nextYearShares[id];
         while (rs.next()) {
@@ -431,12 +431,13 @@ void carrySources(Carry& r)
     // The lines, in the order they are made, written together at the end.
     std::vector<Params> lines;
     const auto writeLine = [&](int id, int& line, const QString& source, double value) {
-        lines.push_back({obKey, id, S(opening_balance::KindOfLineType(id)->type), line++, source,
-                         amount::formatTwo(value)});
+        lines.push_back(
+            {obKey, id, S(opening_balance::KindOfLineType(id)->type), line++, source, amount::formatTwo(value)});
     };
     const auto writeLines = [&] {
-        static const QStringList columns = {QStringLiteral("OB_KEY"),  QStringLiteral("OBD_ID"),       QStringLiteral("OBD_TYPE"),
-                                            QStringLiteral("OBD_LINE"), QStringLiteral("OBD_SOURCENO"), QStringLiteral("OBD_AMOUNT")};
+        static const QStringList columns = {QStringLiteral("OB_KEY"),       QStringLiteral("OBD_ID"),
+                                            QStringLiteral("OBD_TYPE"),     QStringLiteral("OBD_LINE"),
+                                            QStringLiteral("OBD_SOURCENO"), QStringLiteral("OBD_AMOUNT")};
         if (!lines.empty())
             r.c.insertRows(QStringLiteral("OPENING_BALANCE_DE"), columns, lines);
     };
@@ -448,8 +449,9 @@ void carrySources(Carry& r)
                 writeLine(id, line, source, share);
     };
 
-    const QVariant tc = r.c.scalar(QStringLiteral("SELECT TC_KEY FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = ? ORDER BY TC_KEY"),
-                                   {r.ref, r.ya});
+    const QVariant tc = r.c.scalar(
+        QStringLiteral("SELECT TC_KEY FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = ? ORDER BY TC_KEY"),
+        {r.ref, r.ya});
     if (!tc.isValid() || tc.isNull()) {
         for (const int id : {4, 6, 9}) {
             int line = 1;
@@ -464,14 +466,18 @@ void carrySources(Carry& r)
     // together.
     const char* const loss = "SELECT TCA_BALANCE_CF AS AMOUNT, %1 AS SOURCE FROM TAX_ADJUSTED_LOSS WHERE TC_KEY = ? AND "
                              "TCA_MODE = ?";
-    Recordset businessLosses = r.c.query(statement(loss, {QStringLiteral("TCA_COMPANY")}), {tc, QStringLiteral("Business")});
-    Recordset adjusted = r.c.query(QStringLiteral("SELECT ADJ_BUSINESS, ADJ_B7A_CF, ADCA_BAL_CF, ADJ_EA_CF FROM INCOME_ADJUSTED "
-                                     "WHERE ADJ_REF_NO = ? AND ADJ_YA = ? ORDER BY ADJ_KEY"),
-                                   {r.ref, r.ya});
-    Recordset partnerships = r.c.query(QStringLiteral("SELECT PS_SOURCE, PS_P7A_CF, PSCA_BAL_CF, PS_EA_CF FROM INCOME_PARTNERSHIP "
-                                         "WHERE PN_REF_NO = ? AND PN_YA = ? ORDER BY PN_KEY"),
-                                       {r.ref, r.ya});
-    Recordset partnershipLosses = r.c.query(statement(loss, {QStringLiteral("TCA_SOURCE")}), {tc, QStringLiteral("Partnership")});
+    Recordset businessLosses =
+        r.c.query(statement(loss, {QStringLiteral("TCA_COMPANY")}), {tc, QStringLiteral("Business")});
+    Recordset adjusted =
+        r.c.query(QStringLiteral("SELECT ADJ_BUSINESS, ADJ_B7A_CF, ADCA_BAL_CF, ADJ_EA_CF FROM INCOME_ADJUSTED "
+                                 "WHERE ADJ_REF_NO = ? AND ADJ_YA = ? ORDER BY ADJ_KEY"),
+                  {r.ref, r.ya});
+    Recordset partnerships =
+        r.c.query(QStringLiteral("SELECT PS_SOURCE, PS_P7A_CF, PSCA_BAL_CF, PS_EA_CF FROM INCOME_PARTNERSHIP "
+                                 "WHERE PN_REF_NO = ? AND PN_YA = ? ORDER BY PN_KEY"),
+                  {r.ref, r.ya});
+    Recordset partnershipLosses =
+        r.c.query(statement(loss, {QStringLiteral("TCA_SOURCE")}), {tc, QStringLiteral("Partnership")});
     struct Kind {
         int id;
         Recordset* rows;
@@ -479,10 +485,10 @@ void carrySources(Carry& r)
         const char* source;
     };
     const Kind kinds[] = {
-        {1, &businessLosses, "AMOUNT", "SOURCE"},     {3, &adjusted, "ADJ_B7A_CF", "ADJ_BUSINESS"},
-        {4, &partnerships, "PS_P7A_CF", "PS_SOURCE"}, {5, &adjusted, "ADCA_BAL_CF", "ADJ_BUSINESS"},
+        {1, &businessLosses, "AMOUNT", "SOURCE"},       {3, &adjusted, "ADJ_B7A_CF", "ADJ_BUSINESS"},
+        {4, &partnerships, "PS_P7A_CF", "PS_SOURCE"},   {5, &adjusted, "ADCA_BAL_CF", "ADJ_BUSINESS"},
         {6, &partnerships, "PSCA_BAL_CF", "PS_SOURCE"}, {7, &partnershipLosses, "AMOUNT", "SOURCE"},
-        {8, &adjusted, "ADJ_EA_CF", "ADJ_BUSINESS"},  {9, &partnerships, "PS_EA_CF", "PS_SOURCE"},
+        {8, &adjusted, "ADJ_EA_CF", "ADJ_BUSINESS"},    {9, &partnerships, "PS_EA_CF", "PS_SOURCE"},
     };
     for (const Kind& k : kinds) {
         Recordset& rs = *k.rows;
@@ -524,8 +530,8 @@ void carryProfitLoss(Carry& r)
     // The next year's accounts go with every row that carries their key, and the next year's
     // adjustment lines with them, whatever their category.
     const schema::Table& accounts = *r.run.copied(QStringLiteral("PROFIT_LOSS_ACCOUNT")).table;
-    const Recordset old = r.c.query(QStringLiteral("SELECT PL_KEY FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ?"),
-                                    {r.ref, r.next});
+    const Recordset old = r.c.query(
+        QStringLiteral("SELECT PL_KEY FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ?"), {r.ref, r.next});
     for (int i = 0; i < old.recordCount(); ++i)
         deleteWithDetails(r.c, accounts, old.at(i, 0).toLongLong());
     for (const AdjustmentTable& a : kAdjustmentTables)
@@ -575,7 +581,8 @@ void carryBalanceSheets(Carry& r)
         // The next year starts from this year's closing capital; its own closing capital adds
         // the carried contribution and profit and takes off the drawings, as the window's rule does.
         const double carried = amount::parse(closing) + amount::parse(rs.text(QStringLiteral("BS_CAP_CONTRIBUTION"))) +
-                               amount::parse(rs.text(QStringLiteral("BS_CY_PROFITLOSS"))) - amount::parse(rs.text(QStringLiteral("BS_DRAWING")));
+                               amount::parse(rs.text(QStringLiteral("BS_CY_PROFITLOSS"))) -
+                               amount::parse(rs.text(QStringLiteral("BS_DRAWING")));
         r.c.insertWithNewKey(t.name, QStringLiteral("BS_KEY"),
                              copyOf(t, rs,
                                     {{QStringLiteral("BS_KEY"), QVariant()},
@@ -591,30 +598,36 @@ void carryBalanceSheets(Carry& r)
         const qint64 obKey = findOrAddOpeningBalance(r);
         const QString source = rs.text(QStringLiteral("BS_SOURCENO")).trimmed();
         const QString opening = amount::formatWhole(amount::parse(closing));
-        const QVariant line =
-            r.c.scalar(QStringLiteral("SELECT OBD_LINE FROM OPENING_BALANCE_DE WHERE OB_KEY = ? AND OBD_ID = 2 AND OBD_SOURCENO = ? "
-                         "ORDER BY OBD_LINE"),
-                       {obKey, source});
+        const QVariant line = r.c.scalar(
+            QStringLiteral(
+                "SELECT OBD_LINE FROM OPENING_BALANCE_DE WHERE OB_KEY = ? AND OBD_ID = 2 AND OBD_SOURCENO = ? "
+                "ORDER BY OBD_LINE"),
+            {obKey, source});
         if (line.isValid() && !line.isNull()) {
-            r.c.execute(QStringLiteral("UPDATE OPENING_BALANCE_DE SET OBD_AMOUNT = ? WHERE OB_KEY = ? AND OBD_ID = 2 AND OBD_LINE = ?"),
-                        {opening, obKey, line});
+            r.c.execute(
+                QStringLiteral(
+                    "UPDATE OPENING_BALANCE_DE SET OBD_AMOUNT = ? WHERE OB_KEY = ? AND OBD_ID = 2 AND OBD_LINE = ?"),
+                {opening, obKey, line});
             continue;
         }
-        const QVariant highest =
-            r.c.scalar(QStringLiteral("SELECT MAX(OBD_LINE) FROM OPENING_BALANCE_DE WHERE OB_KEY = ? AND OBD_ID = 2"), {obKey});
-        r.c.insertRow(QStringLiteral("OPENING_BALANCE_DE"), {{QStringLiteral("OB_KEY"), obKey},
-                                               {QStringLiteral("OBD_ID"), 2},
-                                               {QStringLiteral("OBD_TYPE"), S(opening_balance::KindOfLineType(2)->type)},
-                                               {QStringLiteral("OBD_LINE"), highest.toLongLong() + 1},
-                                               {QStringLiteral("OBD_SOURCENO"), source},
-                                               {QStringLiteral("OBD_AMOUNT"), opening}});
+        const QVariant highest = r.c.scalar(
+            QStringLiteral("SELECT MAX(OBD_LINE) FROM OPENING_BALANCE_DE WHERE OB_KEY = ? AND OBD_ID = 2"), {obKey});
+        r.c.insertRow(QStringLiteral("OPENING_BALANCE_DE"),
+                      {{QStringLiteral("OB_KEY"), obKey},
+                       {QStringLiteral("OBD_ID"), 2},
+                       {QStringLiteral("OBD_TYPE"), S(opening_balance::KindOfLineType(2)->type)},
+                       {QStringLiteral("OBD_LINE"), highest.toLongLong() + 1},
+                       {QStringLiteral("OBD_SOURCENO"), source},
+                       {QStringLiteral("OBD_AMOUNT"), opening}});
     }
 }
 
 // --- dividends and rents ------------------------------------------------------------------------------
 
-const QStringList kOtherSourceIdentity = {QStringLiteral("OS_KEY"),  QStringLiteral("OS_YA"),   QStringLiteral("OS_REF_PREFIX"), QStringLiteral("OS_REF_NO"),
-                                          QStringLiteral("OS_FILENO"), QStringLiteral("OS_NAME"), QStringLiteral("OS_IC")};
+const QStringList kOtherSourceIdentity = {QStringLiteral("OS_KEY"),        QStringLiteral("OS_YA"),
+                                          QStringLiteral("OS_REF_PREFIX"), QStringLiteral("OS_REF_NO"),
+                                          QStringLiteral("OS_FILENO"),     QStringLiteral("OS_NAME"),
+                                          QStringLiteral("OS_IC")};
 
 struct LineCopy {
     const char* table;
@@ -664,7 +677,8 @@ void carryOtherSource(Carry& r, const OtherSourceKind& kind)
     // Both kinds read the current year's record, which neither changes.
     if (!r.otherSource)
         r.otherSource = r.c.query(
-            QStringLiteral("SELECT * FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ? AND OS_YA = ? ORDER BY OS_KEY"), {r.ref, r.ya});
+            QStringLiteral("SELECT * FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ? AND OS_YA = ? ORDER BY OS_KEY"),
+            {r.ref, r.ya});
     Recordset& cur = *r.otherSource;
     if (cur.isEmpty())
         return;
@@ -688,7 +702,8 @@ void carryOtherSource(Carry& r, const OtherSourceKind& kind)
     // The next year's record, once a kind has found or made it, is the one the other kind finds.
     if (!r.nextOtherSource) {
         const QVariant found = r.c.scalar(
-            QStringLiteral("SELECT OS_KEY FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ? AND OS_YA = ? ORDER BY OS_KEY"), {r.ref, r.next});
+            QStringLiteral("SELECT OS_KEY FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ? AND OS_YA = ? ORDER BY OS_KEY"),
+            {r.ref, r.next});
         if (found.isValid() && !found.isNull())
             r.nextOtherSource = found.toLongLong();
     }
@@ -754,11 +769,12 @@ void carryEmployment(Carry& r)
     const Copied& employers = r.run.copied(QStringLiteral("TAXP_EMPLOYMENT"));
     r.c.execute(QStringLiteral("DELETE FROM TAXP_EMPLOYMENT WHERE EM_KEY = ? AND EM_YA = ?"), {r.ref, r.next});
     Recordset em =
-        r.c.query(QStringLiteral("SELECT * FROM TAXP_EMPLOYMENT WHERE EM_KEY = ? AND EM_YA = ? ORDER BY EM_SOURCEKEY"), {r.ref, r.ya});
+        r.c.query(QStringLiteral("SELECT * FROM TAXP_EMPLOYMENT WHERE EM_KEY = ? AND EM_YA = ? ORDER BY EM_SOURCEKEY"),
+                  {r.ref, r.ya});
     insertCopies(r.c, employers, em, {{QStringLiteral("EM_KEY"), r.ref}, {QStringLiteral("EM_YA"), r.next}});
 
-    const Recordset old =
-        r.c.query(QStringLiteral("SELECT EI_KEY FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = ? AND EI_YA = ?"), {r.ref, r.next});
+    const Recordset old = r.c.query(
+        QStringLiteral("SELECT EI_KEY FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = ? AND EI_YA = ?"), {r.ref, r.next});
     const schema::Table& records = *r.run.copied(QStringLiteral("INCOME_EMPLOYMENT")).table;
     for (int i = 0; i < old.recordCount(); ++i)
         deleteWithDetails(r.c, records, old.at(i, 0).toLongLong());
@@ -770,20 +786,24 @@ void carryEmployment(Carry& r)
         {QStringLiteral("INCOME_EMP_TA"), QStringLiteral("EITA_1")},
         {QStringLiteral("INCOME_EMP_BENEFIT"), QStringLiteral("EIB_1")},
         {QStringLiteral("INCOME_EMP_BENEFIT_DET"), QStringLiteral("EIBD_1")}};
-    static const QString spareOfRecord[] = {QStringLiteral("EI_1"), QStringLiteral("EI_2"), QStringLiteral("EI_3"), QStringLiteral("EI_4"), QStringLiteral("EI_5")};
+    static const QString spareOfRecord[] = {QStringLiteral("EI_1"), QStringLiteral("EI_2"), QStringLiteral("EI_3"),
+                                            QStringLiteral("EI_4"), QStringLiteral("EI_5")};
     Recordset rs = readOnce(r, r.employment, kEmploymentSql);
     // The carried records under their new keys, for the preceding-year lines that name them.
     std::map<qint64, qint64> carriedKeys;
     while (rs.next()) {
         const qint64 oldKey = rs.integer(QStringLiteral("EI_KEY"));
-        Overrides set = {{QStringLiteral("EI_KEY"), QVariant()}, {QStringLiteral("EI_YA"), r.next}, {QStringLiteral("EI_REF_NO"), r.ref}};
+        Overrides set = {{QStringLiteral("EI_KEY"), QVariant()},
+                         {QStringLiteral("EI_YA"), r.next},
+                         {QStringLiteral("EI_REF_NO"), r.ref}};
         for (const QString& column : spareOfRecord)
             set.emplace_back(column, QString());
         const qint64 newKey = r.c.insertWithNewKey(records.name, QStringLiteral("EI_KEY"), copyOf(records, rs, set));
         carriedKeys[oldKey] = newKey;
         for (const schema::Table::Detail& d : records.details) {
-            const auto emptied = std::find_if(std::begin(kSpare), std::end(kSpare),
-                                              [&](const auto& spare) { return text::sameButCase(d.table, spare.first); });
+            const auto emptied = std::find_if(std::begin(kSpare), std::end(kSpare), [&](const auto& spare) {
+                return text::sameButCase(d.table, spare.first);
+            });
             copyChildren(r.c, r.run, d.table, d.column, oldKey, newKey,
                          emptied == std::end(kSpare) ? Overrides{} : Overrides{{emptied->second, QString()}});
         }
@@ -792,8 +812,9 @@ void carryEmployment(Carry& r)
     // Preceding-year income: only the lines the employment records generate (mode "E") are
     // replaced; lines entered for the next year stay, and each carried line keeps its mode and
     // its EPF figure.
-    const Recordset nextHeaders = r.c.query(
-        QStringLiteral("SELECT PY_KEY FROM PRECEDING_YEAR WHERE PY_REF_NO = ? AND PY_YA = ? ORDER BY PY_KEY"), {r.ref, r.next});
+    const Recordset nextHeaders =
+        r.c.query(QStringLiteral("SELECT PY_KEY FROM PRECEDING_YEAR WHERE PY_REF_NO = ? AND PY_YA = ? ORDER BY PY_KEY"),
+                  {r.ref, r.next});
     for (int i = 0; i < nextHeaders.recordCount(); ++i) {
         const qint64 k = nextHeaders.at(i, 0).toLongLong();
         r.c.execute(QStringLiteral("DELETE FROM PRECEDING_YEAR_DETAIL WHERE PY_KEY = ? AND PY_MODE = 'E'"), {k});
@@ -802,7 +823,8 @@ void carryEmployment(Carry& r)
     const schema::Table& headerTable = *r.run.copied(QStringLiteral("PRECEDING_YEAR")).table;
     const schema::Table& lineTable = *r.run.copied(QStringLiteral("PRECEDING_YEAR_DETAIL")).table;
     Recordset headers =
-        r.c.query(QStringLiteral("SELECT * FROM PRECEDING_YEAR WHERE PY_REF_NO = ? AND PY_YA = ? ORDER BY PY_KEY"), {r.ref, r.ya});
+        r.c.query(QStringLiteral("SELECT * FROM PRECEDING_YEAR WHERE PY_REF_NO = ? AND PY_YA = ? ORDER BY PY_KEY"),
+                  {r.ref, r.ya});
     std::optional<qint64> target;
     if (!nextHeaders.isEmpty())
         target = nextHeaders.at(0, 0).toLongLong();
@@ -813,15 +835,18 @@ void carryEmployment(Carry& r)
         if (lines.isEmpty())
             continue;
         if (!target)
-            target = r.c.insertWithNewKey(
-                headerTable.name, QStringLiteral("PY_KEY"),
-                copyOf(headerTable, headers, {{QStringLiteral("PY_KEY"), QVariant()}, {QStringLiteral("PY_REF_NO"), r.ref}, {QStringLiteral("PY_YA"), r.next}}));
+            target = r.c.insertWithNewKey(headerTable.name, QStringLiteral("PY_KEY"),
+                                          copyOf(headerTable, headers,
+                                                 {{QStringLiteral("PY_KEY"), QVariant()},
+                                                  {QStringLiteral("PY_REF_NO"), r.ref},
+                                                  {QStringLiteral("PY_YA"), r.next}}));
         while (lines.next()) {
-            const QVariant highest =
-                r.c.scalar(QStringLiteral("SELECT MAX(PY_DKEY) FROM PRECEDING_YEAR_DETAIL WHERE PY_KEY = ?"), {*target});
+            const QVariant highest = r.c.scalar(
+                QStringLiteral("SELECT MAX(PY_DKEY) FROM PRECEDING_YEAR_DETAIL WHERE PY_KEY = ?"), {*target});
             // A line of a carried record belongs to its copy; one of no record stays of none.
-            const auto record = lines.isNull(QStringLiteral("PY_EI_KEY")) ? carriedKeys.end()
-                                                              : carriedKeys.find(lines.integer(QStringLiteral("PY_EI_KEY")));
+            const auto record = lines.isNull(QStringLiteral("PY_EI_KEY"))
+                                    ? carriedKeys.end()
+                                    : carriedKeys.find(lines.integer(QStringLiteral("PY_EI_KEY")));
             const QVariant owner = record == carriedKeys.end() ? QVariant() : QVariant(record->second);
             r.c.insertRow(lineTable.name, copyOf(lineTable, lines,
                                                  {{QStringLiteral("PY_KEY"), *target},
@@ -830,7 +855,6 @@ void carryEmployment(Carry& r)
         }
     }
 }
-
 
 // --- the checks and questions ---------------------------------------------------------------------------
 

@@ -544,9 +544,9 @@ TEST_P(YearEndTest, DividendsAndRentsCarriedTogetherMakeOneNextYearRecord)
     const yearend::Result result = runYearEnd(kinds);
     ASSERT_EQ(result.outcome, yearend::Outcome::Done) << boxes->texts().back().toStdString();
 
-    db::Recordset rs = db().query(
-        S("SELECT OS_KEY, OS_REF_PREFIX, OS_DV_NET_DIVIDEND, OS_DV_GROSS_DIVIDEND, OS_RT_GROSS_RENTAL, "
-          "OS_INT_GROSS_INTEREST FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = '123' AND OS_YA = '2010'"));
+    db::Recordset rs =
+        db().query(S("SELECT OS_KEY, OS_REF_PREFIX, OS_DV_NET_DIVIDEND, OS_DV_GROSS_DIVIDEND, OS_RT_GROSS_RENTAL, "
+                     "OS_INT_GROSS_INTEREST FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = '123' AND OS_YA = '2010'"));
     ASSERT_EQ(rs.recordCount(), 1);
     ASSERT_TRUE(rs.next());
     EXPECT_EQ(rs.text(S("OS_REF_PREFIX")), S("OG"));
@@ -555,8 +555,8 @@ TEST_P(YearEndTest, DividendsAndRentsCarriedTogetherMakeOneNextYearRecord)
     EXPECT_EQ(rs.text(S("OS_RT_GROSS_RENTAL")), S("24,000.00"));
     EXPECT_EQ(rs.text(S("OS_INT_GROSS_INTEREST")), S("0"));
     const QVariant key = rs.value(S("OS_KEY"));
-    for (const auto& [table, lines] : {std::pair{"INCOME_OS_DIVIDEND", 2}, std::pair{"INCOME_OS_RENTAL", 1},
-                                       std::pair{"INCOME_OS_RENTAL_DE", 1}})
+    for (const auto& [table, lines] :
+         {std::pair{"INCOME_OS_DIVIDEND", 2}, std::pair{"INCOME_OS_RENTAL", 1}, std::pair{"INCOME_OS_RENTAL_DE", 1}})
         EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE OS_KEY = ?").arg(S(table)), {key}).toInt(),
                   lines)
             << table;
