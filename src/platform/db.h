@@ -135,7 +135,7 @@ public:
     // Direct access by row and column index, for bulk readers.
     const QVariant& at(int row, int column) const
     {
-        return cells_[static_cast<size_t>(row) * static_cast<size_t>(width_) + static_cast<size_t>(column)];
+        return cells_.constData()[static_cast<qsizetype>(row) * width_ + column];
     }
 
     // The names of a result's columns and how each is found, shared by every set of rows the same
@@ -149,8 +149,9 @@ private:
 
     std::shared_ptr<const Columns> columns_;
     int width_ = 0;
-    // The values row by row, every row as wide as the columns: one block for all of them.
-    std::vector<QVariant> cells_;
+    // The values row by row, every row as wide as the columns: one block for all of them, shared
+    // by the copies of the set (its rows never change once read).
+    QVariantList cells_;
     int rowCount_ = 0;
     int pos_ = -1;
 };
@@ -158,6 +159,11 @@ private:
 struct Recordset::Columns {
     QStringList names;
     QHash<QString, int> index;  // upper-case name -> column
+    // The columns whose upper-case name is plain ASCII, in an open table by a hash of that name
+    // that ignores the case of its letters: a name asked for in any case is found without an
+    // upper-case copy of it being made. Each slot holds the column plus one (0: empty).
+    QStringList upper;
+    std::vector<int> asciiSlots;
     // The columns last asked for, each under the very text it was asked by: the same text (a
     // constant the caller keeps) is found again without reading it through. The entry keeps its
     // text, so that no other text can come to stand where it stood.
@@ -285,18 +291,16 @@ private:
     Statement& prepared(const QString& sql);
     // Throws ValueTooLong for the first text that its column cannot hold.
     void requireFits(const QString& table, const QString& column, const QVariant& value) const;
-    // The same for values going into `columns` from `first` on, whose widths are given.
-    void requireFitsIn(const QString& table, const std::vector<QString>& columns, const std::vector<int>& widths,
-                       qsizetype first, const Params& values) const;
     // The text of a whole-row write made of `parts` (its kind, a detail, the table, its columns
     // and what else tells it apart), made by `make` the first time and the same text from then
     // on; with `widths`, the widths of its first `widthColumns` columns (parts from the fourth).
     QString madeText(const std::vector<QString>& parts, const std::function<QString()>& make,
                             qsizetype widthColumns = 0, const std::vector<int>** widths = nullptr);
-    // The text of an INSERT of a whole row (`tail` after it) of the kind `kind`, its parts and the
-    // widths of its columns (madeText).
+    // The text of an INSERT of a whole row (`tail` after it) of the kind `kind`, and the widths of
+    // its columns: the text made before for the same table and columns, found by where their
+    // characters lie without a list of its parts being made.
     QString madeInsert(const QString& kind, const QString& table, const Row& row, const QString& tail,
-                       std::vector<QString>& parts, const std::vector<int>*& widths);
+                       const std::vector<int>*& widths);
     // The same for each text an UPDATE statement binds as a column's whole new value.
     void requireUpdateFits(const QString& sql, const Params& params) const;
     // Counts and passes on the statement, binds its values and runs it; throws DbError.

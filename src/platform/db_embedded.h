@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 
 #include <optional>
 #include <string>
@@ -75,9 +76,9 @@ struct Column {
     QString lastText;
 };
 Column describe(sqlite3_stmt* stmt, int column);
-// The value of a column of the current row, as the driver converts the stored text; and the
-// NULL of a column that the statement no longer returns.
-QVariant read(sqlite3_stmt* stmt, int column, Column& how);
+// The value of a column of the current row, as the driver converts the stored text, appended to
+// `into`; and the NULL of a column that the statement no longer returns.
+void read(sqlite3_stmt* stmt, int column, Column& how, QVariantList& into);
 QVariant nothing(const Column& how);
 
 // Binds a value as the driver stores the same value bound through it; `text` keeps the bytes of a

@@ -302,12 +302,74 @@ int Recordset::columnIndex(const QString& column) const
     return columns_ ? columns_->find(column) : -1;
 }
 
+namespace {
+
+// A hash of a name that ignores the case of its ASCII letters, and whether the name is plain ASCII.
+quint32 foldedHash(const QString& name, bool& ascii)
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(name.constData());
+    quint32 h = 2166136261u;
+    char16_t seen = 0;
+    for (qsizetype k = 0, n = name.size(); k < n; ++k) {
+        char16_t c = p[k];
+        seen |= c;
+        if (c >= u'a' && c <= u'z')
+            c = char16_t(c - 32);
+        h = (h ^ c) * 16777619u;
+    }
+    ascii = seen < 0x80;
+    return h;
+}
+
+// Whether an ASCII name in capitals is `upper`.
+bool sameInCapitals(const QString& name, const QString& upper)
+{
+    if (name.size() != upper.size())
+        return false;
+    const char16_t* p = reinterpret_cast<const char16_t*>(name.constData());
+    const char16_t* q = reinterpret_cast<const char16_t*>(upper.constData());
+    for (qsizetype k = 0, n = name.size(); k < n; ++k) {
+        const char16_t c = p[k] >= u'a' && p[k] <= u'z' ? char16_t(p[k] - 32) : p[k];
+        if (c != q[k])
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void Recordset::Columns::add(const QString& name)
 {
     const QString key = name.toUpper();
-    if (!index.contains(key))
-        index.insert(key, int(names.size()));
+    const int column = int(names.size());
     names.push_back(name);
+    upper.push_back(key);
+    if (index.contains(key))
+        return;
+    index.insert(key, column);
+    bool ascii = false;
+    foldedHash(key, ascii);
+    if (!ascii)
+        return;
+    // At most half full, a power of two in size: rebuilt twice as large when it would be fuller.
+    if (asciiSlots.size() < 2 * static_cast<size_t>(index.size())) {
+        std::vector<int> old = std::move(asciiSlots);
+        asciiSlots.assign(std::max<size_t>(16, 2 * old.size()), 0);
+        for (const int kept : old)
+            if (kept != 0) {
+                bool unused = false;
+                const size_t mask = asciiSlots.size() - 1;
+                size_t at = foldedHash(upper[kept - 1], unused) & mask;
+                while (asciiSlots[at] != 0)
+                    at = (at + 1) & mask;
+                asciiSlots[at] = kept;
+            }
+    }
+    const size_t mask = asciiSlots.size() - 1;
+    size_t at = foldedHash(key, ascii) & mask;
+    while (asciiSlots[at] != 0)
+        at = (at + 1) & mask;
+    asciiSlots[at] = column + 1;
 }
 
 int Recordset::Columns::find(const QString& column) const
@@ -318,10 +380,24 @@ int Recordset::Columns::find(const QString& column) const
     for (int k = 0; k < 2; ++k)
         if (pair[k].name.constData() == column.constData() && pair[k].name.size() == column.size() && !column.isEmpty())
             return pair[k].column;
-    // Callers mostly name a column in capitals as the schema does: that name is found without
-    // making an upper-case copy of it.
-    const auto exact = index.constFind(column);
-    const int found = exact != index.constEnd() ? *exact : index.value(column.toUpper(), -1);
+    // A name in plain ASCII (as every column the program names is) is found in any case without
+    // an upper-case copy of it; an upper-case name of plain ASCII can only be such a name's.
+    bool ascii = false;
+    const quint32 hash = foldedHash(column, ascii);
+    int found = -1;
+    if (ascii) {
+        if (!asciiSlots.empty()) {
+            const size_t mask = asciiSlots.size() - 1;
+            for (size_t at = hash & mask; asciiSlots[at] != 0; at = (at + 1) & mask)
+                if (sameInCapitals(column, upper[asciiSlots[at] - 1])) {
+                    found = asciiSlots[at] - 1;
+                    break;
+                }
+        }
+    } else {
+        const auto exact = index.constFind(column);
+        found = exact != index.constEnd() ? *exact : index.value(column.toUpper(), -1);
+    }
     pair[1] = std::move(pair[0]);
     pair[0] = {column, found};
     return found;
@@ -368,6 +444,9 @@ QString Recordset::text(const QString& column) const
 QString Recordset::text(int column) const
 {
     const QVariant& v = current(column);
+    // Most columns read are texts: given as they are, not converted (a typed NULL as none).
+    if (v.data_ptr().type() == QMetaType::fromType<QString>())
+        return v.data_ptr().is_null ? QString() : *static_cast<const QString*>(v.constData());
     if (!v.isValid() || v.isNull())
         return QString();
     // Most columns read are texts: given as they are, not converted.
@@ -427,16 +506,18 @@ Recordset Connection::readRows(Statement& st, size_t result, const QString& sql)
         const int n = d.count;
         const int present = sqlite3_column_count(h);
         int rc = st.stepped;
-        // Most queries return one row or a few: room for one from the start.
         if (rc == SQLITE_ROW)
-            rs.cells_.reserve(static_cast<size_t>(n));
+            rs.cells_.reserve(std::max<qsizetype>(n, std::min<qsizetype>(qsizetype(n) * d.lastRows, 1024)));
+        const int given = std::min(n, present);
         while (rc == SQLITE_ROW) {
-            for (int i = 0; i < n; ++i)
-                rs.cells_.push_back(i < present ? embedded::read(h, i, d.embedded[static_cast<size_t>(i)])
-                                                : embedded::nothing(d.embedded[static_cast<size_t>(i)]));
+            for (int i = 0; i < given; ++i)
+                embedded::read(h, i, d.embedded[static_cast<size_t>(i)], rs.cells_);
+            for (int i = given; i < n; ++i)
+                rs.cells_.push_back(embedded::nothing(d.embedded[static_cast<size_t>(i)]));
             ++rs.rowCount_;
             rc = sqlite3_step(h);
         }
+        d.lastRows = rs.rowCount_;
         st.stepped = rc;
         if (rc != SQLITE_DONE) {
             const QString text = embedded::failureText(cache_->file.db, rc);

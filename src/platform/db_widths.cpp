@@ -189,19 +189,4 @@ void Connection::requireFits(const QString& table, const QString& column, const 
         throw ValueTooLong(table.toUpper(), column.toUpper(), QString(), width, text);
 }
 
-void Connection::requireFitsIn(const QString& table, const std::vector<QString>& columns,
-                               const std::vector<int>& widths, qsizetype first, const Params& values) const
-{
-    for (qsizetype c = 0; c < values.size(); ++c) {
-        const QVariant& value = values[c];
-        const int width = widths[static_cast<size_t>(c)];
-        if (width <= 0 || value.typeId() != QMetaType::QString)
-            continue;
-        const QString& text = *static_cast<const QString*>(value.constData());
-        if (text.size() > width)
-            throw ValueTooLong(table.toUpper(), columns[static_cast<size_t>(first + c)].toUpper(), QString(), width,
-                               text);
-    }
-}
-
 }  // namespace db
