@@ -159,11 +159,11 @@ private:
 struct Recordset::Columns {
     QStringList names;
     QHash<QString, int> index;  // upper-case name -> column
-    // The columns whose upper-case name is plain ASCII, in an open table by a hash of that name
-    // that ignores the case of its letters: a name asked for in any case is found without an
-    // upper-case copy of it being made. Each slot holds the column plus one (0: empty).
+    // The names in capitals, and the same index in an open table of its own (each slot the column
+    // plus one, 0 for none) by a hash that reads a few characters of a name: a name asked for as
+    // it stands in the index is found without being read through.
     QStringList upper;
-    std::vector<int> asciiSlots;
+    std::vector<int> slots;
     // The columns last asked for, each under the very text it was asked by: the same text (a
     // constant the caller keeps) is found again without reading it through. The entry keeps its
     // text, so that no other text can come to stand where it stood.

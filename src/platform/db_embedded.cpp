@@ -18,6 +18,10 @@
 #include <locale.h>
 #include <sys/time.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace db::embedded {
 
 namespace {
@@ -1003,7 +1007,21 @@ bool bind(sqlite3_stmt* stmt, int number, const QVariant& value, QByteArray& tex
                 text.resize(n);
             char* to = text.data();
             char16_t seen = 0;
-            for (qsizetype k = 0; k < n; ++k) {
+            qsizetype k = 0;
+#if defined(__SSE2__)
+            // Eight characters at a time, each narrowed to its low byte (a wider one makes the
+            // text's UTF-8 be taken instead).
+            __m128i seenWide = _mm_setzero_si128();
+            for (; k + 8 <= n; k += 8) {
+                const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
+                seenWide = _mm_or_si128(seenWide, chars);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(to + k), _mm_packus_epi16(chars, chars));
+            }
+            const __m128i beyondAscii = _mm_and_si128(seenWide, _mm_set1_epi16(static_cast<short>(0xFF80)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyondAscii, _mm_setzero_si128())) != 0xFFFF)
+                seen = 0x80;
+#endif
+            for (; k < n; ++k) {
                 seen |= from[k];
                 to[k] = static_cast<char>(from[k]);
             }

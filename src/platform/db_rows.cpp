@@ -20,6 +20,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace db {
 
@@ -304,36 +305,31 @@ int Recordset::columnIndex(const QString& column) const
 
 namespace {
 
-// A hash of a name that ignores the case of its ASCII letters, and whether the name is plain ASCII.
-quint32 foldedHash(const QString& name, bool& ascii)
+// A hash of a name from its length and three runs of four characters (its first, its middle and its
+// last): names that differ only elsewhere are told apart when compared.
+size_t quickHash(const QString& name)
 {
+    constexpr quint64 kMix = 0x9E3779B97F4A7C15ULL;
     const char16_t* p = reinterpret_cast<const char16_t*>(name.constData());
-    quint32 h = 2166136261u;
-    char16_t seen = 0;
-    for (qsizetype k = 0, n = name.size(); k < n; ++k) {
-        char16_t c = p[k];
-        seen |= c;
-        if (c >= u'a' && c <= u'z')
-            c = char16_t(c - 32);
-        h = (h ^ c) * 16777619u;
+    const qsizetype n = name.size();
+    quint64 h = static_cast<quint64>(n) * kMix;
+    if (n >= 4) {
+        quint64 w[3];
+        std::memcpy(&w[0], p, 8);
+        std::memcpy(&w[1], p + (n - 4) / 2, 8);
+        std::memcpy(&w[2], p + n - 4, 8);
+        for (const quint64 x : w)
+            h = (h ^ x) * kMix;
+    } else {
+        for (qsizetype k = 0; k < n; ++k)
+            h = (h ^ p[k]) * kMix;
     }
-    ascii = seen < 0x80;
-    return h;
+    return static_cast<size_t>(h ^ (h >> 29));
 }
 
-// Whether an ASCII name in capitals is `upper`.
-bool sameInCapitals(const QString& name, const QString& upper)
+bool sameText(const QString& a, const QString& b)
 {
-    if (name.size() != upper.size())
-        return false;
-    const char16_t* p = reinterpret_cast<const char16_t*>(name.constData());
-    const char16_t* q = reinterpret_cast<const char16_t*>(upper.constData());
-    for (qsizetype k = 0, n = name.size(); k < n; ++k) {
-        const char16_t c = p[k] >= u'a' && p[k] <= u'z' ? char16_t(p[k] - 32) : p[k];
-        if (c != q[k])
-            return false;
-    }
-    return true;
+    return a.size() == b.size() && std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(QChar)) == 0;
 }
 
 }  // namespace
@@ -347,29 +343,22 @@ void Recordset::Columns::add(const QString& name)
     if (index.contains(key))
         return;
     index.insert(key, column);
-    bool ascii = false;
-    foldedHash(key, ascii);
-    if (!ascii)
-        return;
     // At most half full, a power of two in size: rebuilt twice as large when it would be fuller.
-    if (asciiSlots.size() < 2 * static_cast<size_t>(index.size())) {
-        std::vector<int> old = std::move(asciiSlots);
-        asciiSlots.assign(std::max<size_t>(16, 2 * old.size()), 0);
+    const auto place = [this](int kept) {
+        const size_t mask = slots.size() - 1;
+        size_t at = quickHash(upper[kept - 1]) & mask;
+        while (slots[at] != 0)
+            at = (at + 1) & mask;
+        slots[at] = kept;
+    };
+    if (slots.size() < 2 * static_cast<size_t>(index.size())) {
+        const std::vector<int> old = std::move(slots);
+        slots.assign(std::max<size_t>(16, 2 * old.size()), 0);
         for (const int kept : old)
-            if (kept != 0) {
-                bool unused = false;
-                const size_t mask = asciiSlots.size() - 1;
-                size_t at = foldedHash(upper[kept - 1], unused) & mask;
-                while (asciiSlots[at] != 0)
-                    at = (at + 1) & mask;
-                asciiSlots[at] = kept;
-            }
+            if (kept != 0)
+                place(kept);
     }
-    const size_t mask = asciiSlots.size() - 1;
-    size_t at = foldedHash(key, ascii) & mask;
-    while (asciiSlots[at] != 0)
-        at = (at + 1) & mask;
-    asciiSlots[at] = column + 1;
+    place(column + 1);
 }
 
 int Recordset::Columns::find(const QString& column) const
@@ -380,24 +369,19 @@ int Recordset::Columns::find(const QString& column) const
     for (int k = 0; k < 2; ++k)
         if (pair[k].name.constData() == column.constData() && pair[k].name.size() == column.size() && !column.isEmpty())
             return pair[k].column;
-    // A name in plain ASCII (as every column the program names is) is found in any case without
-    // an upper-case copy of it; an upper-case name of plain ASCII can only be such a name's.
-    bool ascii = false;
-    const quint32 hash = foldedHash(column, ascii);
+    // Callers mostly name a column in capitals as the schema does: that name is found without
+    // making an upper-case copy of it.
     int found = -1;
-    if (ascii) {
-        if (!asciiSlots.empty()) {
-            const size_t mask = asciiSlots.size() - 1;
-            for (size_t at = hash & mask; asciiSlots[at] != 0; at = (at + 1) & mask)
-                if (sameInCapitals(column, upper[asciiSlots[at] - 1])) {
-                    found = asciiSlots[at] - 1;
-                    break;
-                }
-        }
-    } else {
-        const auto exact = index.constFind(column);
-        found = exact != index.constEnd() ? *exact : index.value(column.toUpper(), -1);
+    if (!slots.empty()) {
+        const size_t mask = slots.size() - 1;
+        for (size_t at = quickHash(column) & mask; slots[at] != 0; at = (at + 1) & mask)
+            if (sameText(upper[slots[at] - 1], column)) {
+                found = slots[at] - 1;
+                break;
+            }
     }
+    if (found < 0)
+        found = index.value(column.toUpper(), -1);
     pair[1] = std::move(pair[0]);
     pair[0] = {column, found};
     return found;

@@ -140,7 +140,9 @@ void Connection::requireUpdateFits(const QString& sql, const Params& params) con
     qsizetype start = 0;
     while (start < sql.size() && sql.at(start).isSpace())
         ++start;
-    if (!QStringView(sql).mid(start).startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive))
+    // Most statements are no UPDATE: told by their first letter.
+    if (start >= sql.size() || (sql.at(start).unicode() | 0x20) != u'u' ||
+        !QStringView(sql).mid(start).startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive))
         return;
     // Most statements bind no text longer than the narrowest column: no need to read them.
     if (std::none_of(params.begin(), params.end(),
