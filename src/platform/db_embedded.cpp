@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
+#include <utility>
 
 #include <locale.h>
 #include <sys/time.h>
@@ -743,15 +745,17 @@ Column describe(sqlite3_stmt* stmt, int column)
     return c;
 }
 
-void read(sqlite3_stmt* stmt, int column, Column& how, QVariantList& into)
+void read(sqlite3_stmt* stmt, int column, Column& how, QVariant& into)
 {
+    // `into` holds no value, so nothing is lost when the value is made in its place.
+    const auto become = [&into](auto&&... args) { new (&into) QVariant(std::forward<decltype(args)>(args)...); };
     const int type = sqlite3_column_type(stmt, column);
     switch (how.read) {
         case ColumnRead::Int:
         case ColumnRead::UInt: {
             const QMetaType nullType = QMetaType::fromType<int>();
             if (type == SQLITE_NULL) {
-                into.emplace_back(nullType);
+                become(nullType);
                 return;
             }
             long v = 0;
@@ -762,51 +766,51 @@ void read(sqlite3_stmt* stmt, int column, Column& how, QVariantList& into)
                 char* end = nullptr;
                 v = std::strtol(text.constData(), &end, 0);
                 if (end == text.constData()) {
-                    into.emplace_back(nullType);
+                    become(nullType);
                     return;
                 }
             }
             const auto narrow = static_cast<qint32>(v);
             if (how.read == ColumnRead::Int)
-                into.emplace_back(int(narrow));
+                become(int(narrow));
             else
-                into.emplace_back(uint(narrow));
+                become(uint(narrow));
             return;
         }
         case ColumnRead::LongLong:
         case ColumnRead::ULongLong: {
             const QMetaType nullType = QMetaType::fromType<qlonglong>();
             if (type == SQLITE_NULL) {
-                into.emplace_back(nullType);
+                become(nullType);
                 return;
             }
             if (type == SQLITE_INTEGER) {
                 const qint64 v = sqlite3_column_int64(stmt, column);
                 if (how.read == ColumnRead::LongLong)
-                    into.emplace_back(qlonglong(v));
+                    become(qlonglong(v));
                 else
-                    into.emplace_back(qulonglong(v));
+                    become(qulonglong(v));
                 return;
             }
             const QByteArray text = storedText(stmt, column);
             char* end = nullptr;
             if (how.read == ColumnRead::LongLong) {
                 const long long v = std::strtoll(text.constData(), &end, 0);
-                into.emplace_back(end == text.constData() ? QVariant(nullType) : QVariant(qlonglong(v)));
+                become(end == text.constData() ? QVariant(nullType) : QVariant(qlonglong(v)));
                 return;
             }
             const unsigned long long v = std::strtoull(text.constData(), &end, 0);
-            into.emplace_back(end == text.constData() ? QVariant(nullType) : QVariant(qulonglong(v)));
+            become(end == text.constData() ? QVariant(nullType) : QVariant(qulonglong(v)));
             return;
         }
         case ColumnRead::Double: {
             const QMetaType nullType = QMetaType::fromType<double>();
             if (type == SQLITE_NULL) {
-                into.emplace_back(nullType);
+                become(nullType);
                 return;
             }
             if (type == SQLITE_INTEGER) {
-                into.emplace_back(static_cast<double>(sqlite3_column_int64(stmt, column)));
+                become(static_cast<double>(sqlite3_column_int64(stmt, column)));
                 return;
             }
             // The engine's text of the number (fifteen digits), read back: the same stored number
@@ -824,42 +828,42 @@ void read(sqlite3_stmt* stmt, int column, Column& how, QVariantList& into)
                 std::memcpy(&bits, &stored, sizeof bits);
                 Read& r = reads[static_cast<size_t>((bits * 0x9E3779B97F4A7C15ULL) >> 56)];
                 if (r.known && r.bits == bits) {
-                    into.emplace_back(r.value);
+                    become(r.value);
                     return;
                 }
                 const QByteArray text = storedText(stmt, column);
                 char* end = nullptr;
                 const double v = strtod_l(text.constData(), &end, cLocale());
                 if (end == text.constData()) {
-                    into.emplace_back(nullType);
+                    become(nullType);
                     return;
                 }
                 r = {bits, v, true};
-                into.emplace_back(v);
+                become(v);
                 return;
             }
             const QByteArray text = storedText(stmt, column);
             char* end = nullptr;
             const double v = strtod_l(text.constData(), &end, cLocale());
-            into.emplace_back(end == text.constData() ? QVariant(nullType) : QVariant(v));
+            become(end == text.constData() ? QVariant(nullType) : QVariant(v));
             return;
         }
         case ColumnRead::Text:
         case ColumnRead::NarrowText: {
             if (type == SQLITE_NULL) {
-                into.emplace_back();
+                become();
                 return;
             }
             if (type == SQLITE_BLOB) {
                 const QByteArray text = storedText(stmt, column);
-                into.emplace_back(QString::fromUtf8(text.constData(), text.size()));
+                become(QString::fromUtf8(text.constData(), text.size()));
                 return;
             }
             // The driver keeps a C string: a text ends at its first zero byte.
             const char* text = cText(stmt, column);
             const size_t size = std::strlen(text);
             if (size == 0) {
-                into.emplace_back(QString::fromUtf8(text, 0));
+                become(QString::fromUtf8(text, 0));
                 return;
             }
             if (how.lastText.isNull() || size != how.lastBytes.size() ||
@@ -867,45 +871,45 @@ void read(sqlite3_stmt* stmt, int column, Column& how, QVariantList& into)
                 how.lastText = QString::fromUtf8(text, static_cast<qsizetype>(size));
                 how.lastBytes.assign(text, size);
             }
-            into.emplace_back(how.lastText);
+            become(how.lastText);
             return;
         }
         case ColumnRead::Date: {
             if (type == SQLITE_NULL) {
-                into.emplace_back(QMetaType::fromType<QDate>());
+                become(QMetaType::fromType<QDate>());
                 return;
             }
             Ymd d;
             if (!parseDate(type == SQLITE_BLOB ? storedText(stmt, column).constData() : cText(stmt, column), d)) {
-                into.emplace_back(QMetaType::fromType<QDate>());
+                become(QMetaType::fromType<QDate>());
                 return;
             }
-            into.emplace_back(QDate(static_cast<short>(d.year), static_cast<unsigned short>(d.month),
-                                  static_cast<unsigned short>(d.day)));
+            become(QDate(static_cast<short>(d.year), static_cast<unsigned short>(d.month),
+                         static_cast<unsigned short>(d.day)));
             return;
         }
         case ColumnRead::Time: {
             if (type == SQLITE_NULL) {
-                into.emplace_back(QMetaType::fromType<QTime>());
+                become(QMetaType::fromType<QTime>());
                 return;
             }
             Hms t;
             if (!parseTime(type == SQLITE_BLOB ? storedText(stmt, column).constData() : cText(stmt, column), t)) {
-                into.emplace_back(QMetaType::fromType<QTime>());
+                become(QMetaType::fromType<QTime>());
                 return;
             }
-            into.emplace_back(QTime(static_cast<unsigned short>(t.hour), static_cast<unsigned short>(t.minute),
-                                  static_cast<unsigned short>(t.second)));
+            become(QTime(static_cast<unsigned short>(t.hour), static_cast<unsigned short>(t.minute),
+                         static_cast<unsigned short>(t.second)));
             return;
         }
         case ColumnRead::DateTime: {
             if (type == SQLITE_NULL) {
-                into.emplace_back(QMetaType::fromType<QDateTime>());
+                become(QMetaType::fromType<QDateTime>());
                 return;
             }
             Stamp s;
             if (!parseStamp(type == SQLITE_BLOB ? storedText(stmt, column).constData() : cText(stmt, column), s)) {
-                into.emplace_back(QMetaType::fromType<QDateTime>());
+                become(QMetaType::fromType<QDateTime>());
                 return;
             }
             quint32 fraction = s.fraction;
@@ -915,22 +919,22 @@ void read(sqlite3_stmt* stmt, int column, Column& how, QVariantList& into)
                 fraction = fraction / 100000000 * 100000000;
             else if (how.fractionDigits == 2)
                 fraction = fraction / 10000000 * 10000000;
-            into.emplace_back(QDateTime(
-                QDate(static_cast<short>(s.year), static_cast<unsigned short>(s.month), static_cast<unsigned short>(s.day)),
-                QTime(static_cast<unsigned short>(s.hour), static_cast<unsigned short>(s.minute),
-                      static_cast<unsigned short>(s.second), static_cast<int>(fraction / 1000000))));
+            become(QDateTime(QDate(static_cast<short>(s.year), static_cast<unsigned short>(s.month),
+                                   static_cast<unsigned short>(s.day)),
+                             QTime(static_cast<unsigned short>(s.hour), static_cast<unsigned short>(s.minute),
+                                   static_cast<unsigned short>(s.second), static_cast<int>(fraction / 1000000))));
             return;
         }
         case ColumnRead::Bytes: {
             if (type == SQLITE_NULL) {
-                into.emplace_back(QMetaType::fromType<QByteArray>());
+                become(QMetaType::fromType<QByteArray>());
                 return;
             }
             QByteArray bytes;
             if (type == SQLITE_BLOB) {
                 bytes.append(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
                              sqlite3_column_bytes(stmt, column));
-                into.emplace_back(std::move(bytes));
+                become(std::move(bytes));
                 return;
             }
             const QByteArray text = storedText(stmt, column);
@@ -950,21 +954,21 @@ void read(sqlite3_stmt* stmt, int column, Column& how, QVariantList& into)
                     const int hi = digit(text.at(2 + 2 * k));
                     const int lo = 3 + 2 * k < text.size() ? digit(text.at(3 + 2 * k)) : -1;
                     if (hi < 0 || lo < 0) {
-                        into.emplace_back(QByteArray());
+                        become(QByteArray());
                         return;
                     }
                     decoded.append(static_cast<char>((hi << 4) | lo));
                 }
                 bytes.append(decoded);
-                into.emplace_back(std::move(bytes));
+                become(std::move(bytes));
                 return;
             }
             bytes.append(text);
-            into.emplace_back(std::move(bytes));
+            become(std::move(bytes));
             return;
         }
     }
-    into.emplace_back();
+    become();
 }
 
 QVariant nothing(const Column& how)

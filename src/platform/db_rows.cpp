@@ -494,10 +494,14 @@ Recordset Connection::readRows(Statement& st, size_t result, const QString& sql)
             rs.cells_.reserve(std::max<qsizetype>(n, std::min<qsizetype>(qsizetype(n) * d.lastRows, 1024)));
         const int given = std::min(n, present);
         while (rc == SQLITE_ROW) {
+            // A row of empty values, each made its column's value in its place.
+            const qsizetype first = rs.cells_.size();
+            rs.cells_.resize(first + n);
+            QVariant* row = rs.cells_.data() + first;
             for (int i = 0; i < given; ++i)
-                embedded::read(h, i, d.embedded[static_cast<size_t>(i)], rs.cells_);
+                embedded::read(h, i, d.embedded[static_cast<size_t>(i)], row[i]);
             for (int i = given; i < n; ++i)
-                rs.cells_.push_back(embedded::nothing(d.embedded[static_cast<size_t>(i)]));
+                row[i] = embedded::nothing(d.embedded[static_cast<size_t>(i)]);
             ++rs.rowCount_;
             rc = sqlite3_step(h);
         }

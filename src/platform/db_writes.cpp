@@ -314,8 +314,10 @@ int Connection::deleteRows(const QString& table, const Row& where)
 
 qint64 Connection::nextKey(const QString& table, const QString& keyColumn)
 {
-    const QVariant v = scalar(QStringLiteral("SELECT MAX(%1) FROM %2")
-                                  .arg(detail::requireIdentifier(keyColumn), detail::requireIdentifier(table)));
+    const QVariant v = scalar(madeText({QStringLiteral("N"), QString(), table, keyColumn}, [&] {
+        return QStringLiteral("SELECT MAX(%1) FROM %2")
+            .arg(detail::requireIdentifier(keyColumn), detail::requireIdentifier(table));
+    }));
     if (!v.isValid() || v.isNull())
         return 1;
     return v.toLongLong() + 1;
