@@ -346,12 +346,14 @@ qint64 Connection::insertWithNewKey(const QString& table, const QString& keyColu
     // insert does.
     const std::vector<int>* widths = nullptr;
     const QString sql = madeInsert(QStringLiteral("K"), table, row, QStringLiteral(" ON CONFLICT DO NOTHING"), widths);
+    // The row is ours: its values are moved into those bound, its key's set at each attempt.
+    const auto keyAt = static_cast<qsizetype>(slot - row.begin());
+    Params params;
+    params.reserve(static_cast<qsizetype>(row.size()));
+    for (auto& [col, val] : row)
+        params.push_back(std::move(val));
     for (int attempt = 0;; ++attempt) {
-        slot->second = key;
-        Params params;
-        params.reserve(static_cast<qsizetype>(row.size()));
-        for (const auto& [col, val] : row)
-            params.push_back(val);
+        params[keyAt] = key;
         if (attempt == 0)
             requireFitsIn(table, *widths, params,
                           [&](qsizetype c) -> const QString& { return row[static_cast<size_t>(c)].first; });
