@@ -16,6 +16,7 @@
 #include <QVariantList>
 
 #include <array>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -86,18 +87,31 @@ void setWriteGate(std::function<void(Connection&)> gate);
 // change left unfinished by another workstation is completed through them (transaction_group.h).
 std::vector<Connection*> openConnections();
 
-// A long text hashed by its length and its first and last characters only: texts that begin and
-// end alike (the statements of a run, the keys of the queries a load reads) are told apart when
-// compared, and a text made anew for each use is not read through twice to be found.
+// A long text hashed by its length and its first and last characters only (forty at each end,
+// read four at a time): texts that begin and end alike (the statements of a run, the keys of the
+// queries a load reads) are told apart when compared, and a text made anew for each use is not
+// read through twice to be found.
 struct SampledTextHash {
     size_t operator()(const QString& text) const noexcept
     {
-        constexpr qsizetype kEnds = 40;
-        const QStringView v(text);
-        if (v.size() <= 2 * kEnds)
-            return qHash(v);
-        return qHash(v.first(kEnds)) ^ (qHash(v.last(kEnds)) * 31u) ^
-               (static_cast<size_t>(v.size()) * 0x9E3779B97F4A7C15ULL);
+        constexpr quint64 kMix = 0x9E3779B97F4A7C15ULL;
+        const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+        const qsizetype n = text.size();
+        quint64 h = static_cast<quint64>(n) * kMix;
+        if (n < 4) {
+            for (qsizetype k = 0; k < n; ++k)
+                h = (h ^ p[k]) * kMix;
+        } else {
+            const qsizetype words = n / 4 < 10 ? n / 4 : 10;
+            for (qsizetype i = 0; i < words; ++i) {
+                quint64 front;
+                quint64 back;
+                std::memcpy(&front, p + 4 * i, sizeof front);
+                std::memcpy(&back, p + n - 4 * (i + 1), sizeof back);
+                h = (((h ^ front) * kMix) ^ back) * kMix;
+            }
+        }
+        return static_cast<size_t>(h ^ (h >> 32));
     }
 };
 

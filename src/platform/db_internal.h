@@ -13,10 +13,8 @@
 #include <sqlext.h>
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <array>
 #include <atomic>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -97,35 +95,9 @@ struct Connection::Statement {
     }
 };
 
-// A statement's text hashed by its length and up to forty characters at each end, read four at a
-// time: the texts of a run that begin and end alike are told apart when compared.
-struct StatementTextHash {
-    size_t operator()(const QString& text) const noexcept
-    {
-        constexpr quint64 kMix = 0x9E3779B97F4A7C15ULL;
-        const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
-        const qsizetype n = text.size();
-        quint64 h = static_cast<quint64>(n) * kMix;
-        if (n < 4) {
-            for (qsizetype k = 0; k < n; ++k)
-                h = (h ^ p[k]) * kMix;
-        } else {
-            const qsizetype words = std::min<qsizetype>(n / 4, 10);
-            for (qsizetype i = 0; i < words; ++i) {
-                quint64 front;
-                quint64 back;
-                std::memcpy(&front, p + 4 * i, sizeof front);
-                std::memcpy(&back, p + n - 4 * (i + 1), sizeof back);
-                h = (((h ^ front) * kMix) ^ back) * kMix;
-            }
-        }
-        return static_cast<size_t>(h ^ (h >> 32));
-    }
-};
-
 struct Connection::Cache {
     // Freed before the connection closes: closing it frees its statements behind our back.
-    std::unordered_map<QString, std::unique_ptr<Statement>, StatementTextHash> statements;
+    std::unordered_map<QString, std::unique_ptr<Statement>, SampledTextHash> statements;
     // The statements last found by text, each under the very text it was found by: a text of the
     // same characters (a constant the caller keeps, or a text this connection made and keeps) is
     // found again without reading it through. The entry keeps its text, so that no other text
