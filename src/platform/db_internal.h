@@ -178,7 +178,6 @@ QString requireIdentifier(const QString& name);
 // What completes a change left unfinished before a connection writes (setWriteGate).
 extern std::function<void(Connection&)> gWriteGate;
 
-
 }  // namespace detail
 
 }  // namespace db

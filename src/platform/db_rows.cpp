@@ -433,9 +433,6 @@ QString Recordset::text(int column) const
         return v.data_ptr().is_null ? QString() : *static_cast<const QString*>(v.constData());
     if (!v.isValid() || v.isNull())
         return QString();
-    // Most columns read are texts: given as they are, not converted.
-    if (v.typeId() == QMetaType::QString)
-        return *static_cast<const QString*>(v.constData());
     return v.toString();
 }
 
