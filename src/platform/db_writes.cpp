@@ -102,6 +102,18 @@ void requireFitsIn(const QString& table, const std::vector<int>& widths, const P
     }
 }
 
+// The number of rows of a many-row insert as one text per number for the thread's life: a
+// text made anew at each call would never be found by where it lies (madeText).
+const QString& countText(size_t n)
+{
+    thread_local std::vector<QString> texts;
+    if (texts.size() <= n)
+        texts.resize(n + 1);
+    if (texts[n].isNull())
+        texts[n] = QString::number(n);
+    return texts[n];
+}
+
 }  // namespace
 
 QString Connection::madeText(const std::vector<QString>& parts, const std::function<QString()>& make,
@@ -195,7 +207,7 @@ void Connection::insertRows(const QString& table, const QStringList& columns, co
     const std::vector<QString> names(columns.begin(), columns.end());
     for (size_t first = 0; first < rows.size(); first += perStatement) {
         const size_t n = std::min(perStatement, rows.size() - first);
-        std::vector<QString> parts{QStringLiteral("R"), QString::number(n), table};
+        std::vector<QString> parts{QStringLiteral("R"), countText(n), table};
         parts.insert(parts.end(), names.begin(), names.end());
         const std::vector<int>* widths = nullptr;
         const QString sql = madeText(
