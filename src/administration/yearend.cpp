@@ -20,9 +20,10 @@
 #include <algorithm>
 #include <array>
 #include <map>
-#include <tuple>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -155,12 +156,10 @@ const std::vector<int>& resultColumnsOf(const schema::Table& t, const Recordset&
     return f.at;
 }
 
-Row copyOf(const schema::Table& t, const Recordset& rs, const Overrides& set)
+// For each registered column of `t`, the value `set` gives it (the first entry that names it), or
+// null where the column keeps the value stored.
+std::vector<const QVariant*> givenBy(const schema::Table& t, const Overrides& set)
 {
-    Row row;
-    row.reserve(t.columns.size());
-    // The value each column is set to, the first of `set` that names it: found once for all
-    // columns (a set of a hundred, the columns themselves, would be read through at each).
     std::vector<const QVariant*> given(t.columns.size(), nullptr);
     for (const auto& [name, value] : set)
         for (size_t i = 0; i < t.columns.size(); ++i)
@@ -168,34 +167,122 @@ Row copyOf(const schema::Table& t, const Recordset& rs, const Overrides& set)
                 given[i] = &value;
                 break;
             }
-    // Each column looked up once for the statement (a row of a wide table has a hundred of them).
-    const std::vector<int>& found = resultColumnsOf(t, rs);
-    for (size_t i = 0; i < t.columns.size(); ++i) {
-        const schema::Column& c = t.columns[i];
-        if (given[i]) {
-            row.emplace_back(c.name, *given[i]);
-            continue;
-        }
-        const int at = found[i];
-        if (at < 0 || rs.eof()) {
-            row.emplace_back(c.name, storedValue(rs, c.name));
-            continue;
-        }
-        const QVariant& v = rs.at(rs.position(), at);
-        row.emplace_back(c.name, !v.isValid() || v.isNull() ? db::Null() : v);
-    }
+    return given;
+}
+
+// What a copy of the current row of `rs` holds in a column: the value given to it, else the value
+// stored at `at` (NULL where the row has none there, or lacks the column: `at` < 0).
+QVariant copiedValue(const Recordset& rs, int at, const QVariant* given)
+{
+    if (given)
+        return *given;
+    const QVariant* v = at < 0 ? nullptr : &rs.at(rs.position(), at);
+    return !v || !v->isValid() || v->isNull() ? db::Null() : *v;
+}
+
+// Appends the copy of the current row of `rs` into the registered columns of `t`, in their order.
+// `found` holds each column's place in the rows (resultColumnsOf).
+void appendCopy(const schema::Table& t, const Recordset& rs, const std::vector<int>& found,
+                const std::vector<const QVariant*>& given, Params& values)
+{
+    if (rs.eof())
+        throw std::logic_error("year end: a copy of no row");
+    values.reserve(values.size() + static_cast<qsizetype>(t.columns.size()));
+    for (size_t i = 0; i < t.columns.size(); ++i)
+        values.push_back(copiedValue(rs, found[i], given[i]));
+}
+
+// The current row of `rs` copied into the columns of `t` as a whole row to write.
+Row copyOf(const schema::Table& t, const Recordset& rs, const std::vector<int>& found,
+           const std::vector<const QVariant*>& given)
+{
+    if (rs.eof())
+        throw std::logic_error("year end: a copy of no row");
+    Row row;
+    row.reserve(t.columns.size());
+    for (size_t i = 0; i < t.columns.size(); ++i)
+        row.emplace_back(t.columns[i].name, copiedValue(rs, found[i], given[i]));
     return row;
 }
 
+Row copyOf(const schema::Table& t, const Recordset& rs, const std::vector<const QVariant*>& given)
+{
+    return copyOf(t, rs, resultColumnsOf(t, rs), given);
+}
+
+Row copyOf(const schema::Table& t, const Recordset& rs, const Overrides& set)
+{
+    return copyOf(t, rs, givenBy(t, set));
+}
+
+// --- what a run keeps -----------------------------------------------------------------------------
+
+// A registered table that the year end copies rows of, with its columns' names in their order
+// (the columns of the rows it writes).
+struct Copied {
+    const schema::Table* table = nullptr;
+    QStringList columns;
+};
+
+// What a column of the other-source record is to the carry of a kind: the record's key, year or
+// reference number (set by the carry), one of the kind's figures (carried), another part of the
+// taxpayer's identity (copied as stored), or another figure (0 in a record the carry makes).
+enum class OtherSourceColumn : char { Key, Year, RefNo, KindFigure, Identity, OtherFigure };
+
+// What one run finds once for all its taxpayers: the registered tables it copies, by name, and
+// what the other-source record's columns are to each kind. The catalogue stays as it is while a
+// run goes on, and this goes with the run.
+class Run {
+public:
+    std::map<QString, std::vector<OtherSourceColumn>> otherSourceColumns;  // by the kind's prefix
+
+    const Copied& copied(const QString& table)
+    {
+        auto it = copied_.find(table);
+        if (it == copied_.end()) {
+            Copied c;
+            c.table = &tableOf(table);
+            for (const schema::Column& column : c.table->columns)
+                c.columns.push_back(column.name);
+            it = copied_.emplace(table, std::move(c)).first;
+        }
+        return it->second;
+    }
+
+private:
+    std::unordered_map<QString, Copied> copied_;  // its entries stay where they are as it grows
+};
+
+// Writes a copy of every row of `rs` (from its first) into `t`, as appendCopy makes each, in one
+// write of many rows.
+void insertCopies(Connection& c, const Copied& t, Recordset& rs, const Overrides& set)
+{
+    if (rs.isEmpty())
+        return;
+    const std::vector<const QVariant*> given = givenBy(*t.table, set);
+    const std::vector<int> found = resultColumnsOf(*t.table, rs);
+    rs.seek(-1);
+    if (rs.recordCount() == 1) {
+        // The same statement as a write of many rows makes for one, found without the count.
+        rs.next();
+        c.insertRow(t.table->name, copyOf(*t.table, rs, found, given));
+        return;
+    }
+    std::vector<Params> rows;
+    rows.reserve(static_cast<size_t>(rs.recordCount()));
+    while (rs.next())
+        appendCopy(*t.table, rs, found, given, rows.emplace_back());
+    c.insertRows(t.table->name, t.columns, rows);
+}
+
 // Copies every row of `table` whose `keyColumn` holds `oldKey`, under `newKey`.
-void copyChildren(Connection& c, const QString& table, const QString& keyColumn, qint64 oldKey, qint64 newKey,
+void copyChildren(Connection& c, Run& run, const QString& table, const QString& keyColumn, qint64 oldKey, qint64 newKey,
                   Overrides set = {})
 {
-    const schema::Table& t = tableOf(table);
-    Recordset rows = c.query(statement("SELECT * FROM %1 WHERE %2 = ?", {t.name, keyColumn}), {oldKey});
+    const Copied& t = run.copied(table);
+    Recordset rows = c.query(statement("SELECT * FROM %1 WHERE %2 = ?", {t.table->name, keyColumn}), {oldKey});
     set.emplace_back(keyColumn, newKey);
-    while (rows.next())
-        c.insertRow(t.name, copyOf(t, rows, set));
+    insertCopies(c, t, rows, set);
 }
 
 // Deletes a row of `header` by its key, with the rows of every detail table the catalogue hangs on it.
@@ -226,81 +313,133 @@ QVariant shiftDateOneYear(const QVariant& v)
 
 // --- the run's identity -----------------------------------------------------------------------------
 
+// The current year's rows of the kinds whose records a carry copies with their details.
+const QString kAccountsSql =
+    QStringLiteral("SELECT * FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ? ORDER BY PL_KEY");
+const QString kBalanceSheetsSql =
+    QStringLiteral("SELECT * FROM BALANCE_SHEET WHERE BS_REF_NO = ? AND BS_YA = ? ORDER BY BS_KEY");
+const QString kEmploymentSql =
+    QStringLiteral("SELECT * FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = ? AND EI_YA = ? ORDER BY EI_KEY");
+
 struct Carry {
     Connection& c;
+    Run& run;
     QString ref;   // trimmed
     QString ya;    // trimmed
     QString next;  // ya + 1
     QString prefix, name, fileNo, ic;
+
+    // What the taxpayer's earlier steps found, which a later step would otherwise ask again:
+    // nothing of the carry changes it in between. The current year's balance sheets, accounts
+    // and employment records, when the office run's look at the kinds the year holds read them:
+    std::optional<Recordset> balanceSheets = {}, accounts = {}, employment = {};
+    std::optional<qint64> openingBalance = {};   // the next year's opening-balance header
+    std::optional<Recordset> otherSource = {};   // the current year's other-source records
+    std::optional<qint64> nextOtherSource = {};  // the next year's other-source record
 };
 
-qint64 findOrAddOpeningBalance(const Carry& r)
+// The rows `read` holds, taken from it, else those `sql` reads now.
+Recordset readOnce(Carry& r, std::optional<Recordset>& read, const QString& sql)
 {
+    if (!read)
+        return r.c.query(sql, {r.ref, r.ya});
+    Recordset rs = std::move(*read);
+    read.reset();
+    return rs;
+}
+
+// A new opening-balance header of the next year.
+qint64 addOpeningBalance(Carry& r)
+{
+    r.openingBalance = r.c.insertWithNewKey(QStringLiteral("OPENING_BALANCE"), QStringLiteral("OB_KEY"),
+                                            {{QStringLiteral("OB_KEY"), QVariant()},
+                                             {QStringLiteral("OB_PREFIX"), r.prefix},
+                                             {QStringLiteral("OB_REF_NO"), r.ref},
+                                             {QStringLiteral("OB_YA"), r.next},
+                                             {QStringLiteral("OB_NAME"), r.name},
+                                             {QStringLiteral("OB_FILE_NO"), r.fileNo}});
+    return *r.openingBalance;
+}
+
+// The next year's opening-balance header: the first there is, or a new one.
+qint64 findOrAddOpeningBalance(Carry& r)
+{
+    if (r.openingBalance)
+        return *r.openingBalance;
     const QVariant key = r.c.scalar(
-        S("SELECT OB_KEY FROM OPENING_BALANCE WHERE TRIM(OB_REF_NO) = ? AND OB_YA = ? ORDER BY OB_KEY"), {r.ref, r.next});
-    if (key.isValid() && !key.isNull())
-        return key.toLongLong();
-    return r.c.insertWithNewKey(S("OPENING_BALANCE"), S("OB_KEY"),
-                                {{S("OB_KEY"), QVariant()},
-                                 {S("OB_PREFIX"), r.prefix},
-                                 {S("OB_REF_NO"), r.ref},
-                                 {S("OB_YA"), r.next},
-                                 {S("OB_NAME"), r.name},
-                                 {S("OB_FILE_NO"), r.fileNo}});
+        QStringLiteral("SELECT OB_KEY FROM OPENING_BALANCE WHERE TRIM(OB_REF_NO) = ? AND OB_YA = ? ORDER BY OB_KEY"),
+        {r.ref, r.next});
+    if (!key.isValid() || key.isNull())
+        return addOpeningBalance(r);
+    r.openingBalance = key.toLongLong();
+    return *r.openingBalance;
 }
 
 // --- sources and brought-forward balances -----------------------------------------------------------
 
-void carrySources(const Carry& r)
+void carrySources(Carry& r)
 {
     struct SourceTable {
-        const char *table, *key, *ya, *prefix, *number;
+        QString table, key, ya, prefix, number;
     };
-    for (const SourceTable& s : {SourceTable{"BUSINESS_SOURCE", "BC_KEY", "BC_YA", "BC_PREFIX", "BC_SOURCEKEY"},
-                                 SourceTable{"TAXP_PARTNERSHIP", "PS_KEY", "PS_YA", "PS_PREFIX", "PS_SOURCEKEY"}}) {
-        const schema::Table& t = tableOf(S(s.table));
-        Recordset rs = r.c.query(statement("SELECT * FROM %1 WHERE %2 = ? AND %3 = ? ORDER BY %4",
-                                           {t.name, S(s.key), S(s.ya), S(s.number)}),
-                                 {r.ref, r.ya});
+    static const SourceTable kSourceTables[] = {
+        {QStringLiteral("BUSINESS_SOURCE"), QStringLiteral("BC_KEY"), QStringLiteral("BC_YA"),
+         QStringLiteral("BC_PREFIX"), QStringLiteral("BC_SOURCEKEY")},
+        {QStringLiteral("TAXP_PARTNERSHIP"), QStringLiteral("PS_KEY"), QStringLiteral("PS_YA"),
+         QStringLiteral("PS_PREFIX"), QStringLiteral("PS_SOURCEKEY")},
+    };
+    for (const SourceTable& s : kSourceTables) {
+        const Copied& t = r.run.copied(s.table);
+        Recordset rs = r.c.query(
+            statement("SELECT * FROM %1 WHERE %2 = ? AND %3 = ? ORDER BY %4", {t.table->name, s.key, s.ya, s.number}),
+            {r.ref, r.ya});
         // A current year without sources of a kind leaves the next year's of that kind alone.
         if (rs.isEmpty())
             continue;
-        r.c.execute(statement("DELETE FROM %1 WHERE %2 = ? AND %3 = ?", {t.name, S(s.key), S(s.ya)}),
-                    {r.ref, r.next});
+        r.c.execute(statement("DELETE FROM %1 WHERE %2 = ? AND %3 = ?", {t.table->name, s.key, s.ya}), {r.ref, r.next});
         // Each source keeps its own row number.
-        while (rs.next())
-            r.c.insertRow(t.name, copyOf(t, rs, {{S(s.prefix), r.prefix}, {S(s.key), r.ref}, {S(s.ya), r.next}}));
+        insertCopies(r.c, t, rs, {{s.prefix, r.prefix}, {s.key, r.ref}, {s.ya, r.next}});
     }
 
-    // The next year's opening balance is rebuilt whole (the user agreed to replace it).
+    // The next year's opening balance is rebuilt whole (the user agreed to replace it): every
+    // header of the year is deleted, so the lines hang on a new one.
     const Recordset headers = r.c.query(
-        S("SELECT OB_KEY FROM OPENING_BALANCE WHERE TRIM(OB_REF_NO) = ? AND OB_YA = ?"), {r.ref, r.next});
+        QStringLiteral("SELECT OB_KEY FROM OPENING_BALANCE WHERE TRIM(OB_REF_NO) = ? AND OB_YA = ?"), {r.ref, r.next});
     for (int i = 0; i < headers.recordCount(); ++i)
-        deleteWithDetails(r.c, tableOf(S("OPENING_BALANCE")), headers.at(i, 0).toLongLong());
-    const qint64 obKey = findOrAddOpeningBalance(r);
+        deleteWithDetails(r.c, *r.run.copied(QStringLiteral("OPENING_BALANCE")).table, headers.at(i, 0).toLongLong());
+    const qint64 obKey = addOpeningBalance(r);
 
     // What the link put into the next year's lines of a partnership source as the year's own
     // share (beside what this year carried forward when it linked): kept in the lines rebuilt, so
     // that they hold what a link would bring forward now. By kind, then source.
     std::map<int, std::map<QString, double>> nextYearShares;
-    const std::pair<int, const char*> shareColumns[] = {
-        {4, "PS_P7A_YEAR_SHARE"}, {6, "PSCA_YEAR_SHARE"}, {9, "PS_EA_YEAR_SHARE"}};
-    for (const auto& [id, column] : shareColumns) {
-        Recordset rs = r.c.query(statement("SELECT PS_SOURCE AS SOURCE, %1 AS SHARE FROM INCOME_PARTNERSHIP "
-                                           "WHERE PN_REF_NO = ? AND PN_YA = ? ORDER BY PN_KEY",
-                                           {S(column)}),
-                                 {r.ref, r.next});
-        std::map<QString, double>& shares = nextYearShares[id];
-        while (rs.next())
-            shares.try_emplace(rs.text(S("SOURCE")).trimmed(), amount::parse(rs.text(S("SHARE"))));
+    {
+        const std::pair<int, const char*> shareColumns[] = {
+            {4, "PS_P7A_YEAR_SHARE"}, {6, "PSCA_YEAR_SHARE"}, {9, "PS_EA_YEAR_SHARE"}};
+        Recordset rs =
+            r.c.query(QStringLiteral("SELECT PS_SOURCE, PS_P7A_YEAR_SHARE, PSCA_YEAR_SHARE, PS_EA_YEAR_SHARE FROM "
+                                     "INCOME_PARTNERSHIP WHERE PN_REF_NO = ? AND PN_YA = ? ORDER BY PN_KEY"),
+                      {r.ref, r.next});
+        for (const auto& [id, column] : shareColumns)
+            nextYearShares[id];
+        while (rs.next()) {
+            const QString source = rs.text(QStringLiteral("PS_SOURCE")).trimmed();
+            for (const auto& [id, column] : shareColumns)
+                nextYearShares[id].try_emplace(source, amount::parse(rs.text(S(column))));
+        }
     }
+    // The lines, in the order they are made, written together at the end.
+    std::vector<Params> lines;
     const auto writeLine = [&](int id, int& line, const QString& source, double value) {
-        r.c.insertRow(S("OPENING_BALANCE_DE"), {{S("OB_KEY"), obKey},
-                                                {S("OBD_ID"), id},
-                                                {S("OBD_TYPE"), S(opening_balance::KindOfLineType(id)->type)},
-                                                {S("OBD_LINE"), line++},
-                                                {S("OBD_SOURCENO"), source},
-                                                {S("OBD_AMOUNT"), amount::formatTwo(value)}});
+        lines.push_back(
+            {obKey, id, S(opening_balance::KindOfLineType(id)->type), line++, source, amount::formatTwo(value)});
+    };
+    const auto writeLines = [&] {
+        static const QStringList columns = {QStringLiteral("OB_KEY"),       QStringLiteral("OBD_ID"),
+                                            QStringLiteral("OBD_TYPE"),     QStringLiteral("OBD_LINE"),
+                                            QStringLiteral("OBD_SOURCENO"), QStringLiteral("OBD_AMOUNT")};
+        if (!lines.empty())
+            r.c.insertRows(QStringLiteral("OPENING_BALANCE_DE"), columns, lines);
     };
     // The share of a source this year carries nothing forward for is a line of its own, as the
     // link writes it without a row of the year before.
@@ -310,56 +449,70 @@ void carrySources(const Carry& r)
                 writeLine(id, line, source, share);
     };
 
-    const QVariant tc = r.c.scalar(S("SELECT TC_KEY FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = ? ORDER BY TC_KEY"),
-                                   {r.ref, r.ya});
+    const QVariant tc = r.c.scalar(
+        QStringLiteral("SELECT TC_KEY FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = ? ORDER BY TC_KEY"),
+        {r.ref, r.ya});
     if (!tc.isValid() || tc.isNull()) {
         for (const int id : {4, 6, 9}) {
             int line = 1;
             writeSharesLeft(id, line);
         }
+        writeLines();
         return;
     }
 
     // Losses come from the computation's adjusted-loss lines, the allowance balances from the
-    // source records, so no balance has two origins.
+    // source records, so no balance has two origins. A record's balances of every kind are read
+    // together.
     const char* const loss = "SELECT TCA_BALANCE_CF AS AMOUNT, %1 AS SOURCE FROM TAX_ADJUSTED_LOSS WHERE TC_KEY = ? AND "
                              "TCA_MODE = ?";
-    const char* const adjusted = "SELECT %1 AS AMOUNT, ADJ_BUSINESS AS SOURCE FROM INCOME_ADJUSTED WHERE ADJ_REF_NO = ? "
-                                 "AND ADJ_YA = ? ORDER BY ADJ_KEY";
-    const char* const partnership = "SELECT %1 AS AMOUNT, PS_SOURCE AS SOURCE FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? "
-                                    "AND PN_YA = ? ORDER BY PN_KEY";
-    const Params lossBusiness{tc, S("Business")}, lossPartnership{tc, S("Partnership")}, year{r.ref, r.ya};
-    const std::vector<std::tuple<int, QString, Params>> kinds = {
-        {1, statement(loss, {S("TCA_COMPANY")}), lossBusiness},
-        {3, statement(adjusted, {S("ADJ_B7A_CF")}), year},
-        {4, statement(partnership, {S("PS_P7A_CF")}), year},
-        {5, statement(adjusted, {S("ADCA_BAL_CF")}), year},
-        {6, statement(partnership, {S("PSCA_BAL_CF")}), year},
-        {7, statement(loss, {S("TCA_SOURCE")}), lossPartnership},
-        {8, statement(adjusted, {S("ADJ_EA_CF")}), year},
-        {9, statement(partnership, {S("PS_EA_CF")}), year},
+    Recordset businessLosses =
+        r.c.query(statement(loss, {QStringLiteral("TCA_COMPANY")}), {tc, QStringLiteral("Business")});
+    Recordset adjusted =
+        r.c.query(QStringLiteral("SELECT ADJ_BUSINESS, ADJ_B7A_CF, ADCA_BAL_CF, ADJ_EA_CF FROM INCOME_ADJUSTED "
+                                 "WHERE ADJ_REF_NO = ? AND ADJ_YA = ? ORDER BY ADJ_KEY"),
+                  {r.ref, r.ya});
+    Recordset partnerships =
+        r.c.query(QStringLiteral("SELECT PS_SOURCE, PS_P7A_CF, PSCA_BAL_CF, PS_EA_CF FROM INCOME_PARTNERSHIP "
+                                 "WHERE PN_REF_NO = ? AND PN_YA = ? ORDER BY PN_KEY"),
+                  {r.ref, r.ya});
+    Recordset partnershipLosses =
+        r.c.query(statement(loss, {QStringLiteral("TCA_SOURCE")}), {tc, QStringLiteral("Partnership")});
+    struct Kind {
+        int id;
+        Recordset* rows;
+        const char* amount;
+        const char* source;
     };
-    for (const auto& [id, sql, params] : kinds) {
-        Recordset rs = r.c.query(sql, params);
-        std::map<QString, double>& shares = nextYearShares[id];
+    const Kind kinds[] = {
+        {1, &businessLosses, "AMOUNT", "SOURCE"},       {3, &adjusted, "ADJ_B7A_CF", "ADJ_BUSINESS"},
+        {4, &partnerships, "PS_P7A_CF", "PS_SOURCE"},   {5, &adjusted, "ADCA_BAL_CF", "ADJ_BUSINESS"},
+        {6, &partnerships, "PSCA_BAL_CF", "PS_SOURCE"}, {7, &partnershipLosses, "AMOUNT", "SOURCE"},
+        {8, &adjusted, "ADJ_EA_CF", "ADJ_BUSINESS"},    {9, &partnerships, "PS_EA_CF", "PS_SOURCE"},
+    };
+    for (const Kind& k : kinds) {
+        Recordset& rs = *k.rows;
+        std::map<QString, double>& shares = nextYearShares[k.id];
         int line = 1;
+        rs.seek(-1);
         while (rs.next()) {
-            const QString amount = rs.text(S("AMOUNT"));
-            const QString source = rs.text(S("SOURCE")).trimmed();
+            const QString amount = rs.text(S(k.amount));
+            const QString source = rs.text(S(k.source)).trimmed();
             const auto share = shares.find(source);
             if (share == shares.end() || share->second == 0) {
                 if (amount != QLatin1String("0"))
-                    writeLine(id, line, source, amount::parse(amount));
+                    writeLine(k.id, line, source, amount::parse(amount));
                 continue;
             }
             // What this year carries forward with the next year's own, as a link brings it forward.
             const double broughtForward = amount::parse(amount) + share->second;
             shares.erase(share);
             if (broughtForward > 0)
-                writeLine(id, line, source, broughtForward);
+                writeLine(k.id, line, source, broughtForward);
         }
-        writeSharesLeft(id, line);
+        writeSharesLeft(k.id, line);
     }
+    writeLines();
 }
 
 // --- profit and loss accounts -------------------------------------------------------------------------
@@ -372,102 +525,109 @@ const AdjustmentTable kAdjustmentTables[] = {
     {"INCOME_ADJ_NON_ALLOW_LOSS", "NL_KEY", "NL_PREFIX", "NL_REF_NO", "NL_YA"},
 };
 
-void carryProfitLoss(const Carry& r)
+void carryProfitLoss(Carry& r)
 {
     // The next year's accounts go with every row that carries their key, and the next year's
     // adjustment lines with them, whatever their category.
-    const schema::Table& accounts = tableOf(S("PROFIT_LOSS_ACCOUNT"));
-    const Recordset old = r.c.query(S("SELECT PL_KEY FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ?"),
-                                    {r.ref, r.next});
+    const schema::Table& accounts = *r.run.copied(QStringLiteral("PROFIT_LOSS_ACCOUNT")).table;
+    const Recordset old = r.c.query(
+        QStringLiteral("SELECT PL_KEY FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ?"), {r.ref, r.next});
     for (int i = 0; i < old.recordCount(); ++i)
         deleteWithDetails(r.c, accounts, old.at(i, 0).toLongLong());
     for (const AdjustmentTable& a : kAdjustmentTables)
         r.c.execute(statement("DELETE FROM %1 WHERE %2 = ? AND %3 = ?", {S(a.table), S(a.ref), S(a.ya)}),
                     {r.ref, r.next});
 
-    Recordset rs = r.c.query(S("SELECT * FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ? ORDER BY PL_KEY"),
-                             {r.ref, r.ya});
+    Recordset rs = readOnce(r, r.accounts, kAccountsSql);
     if (rs.isEmpty())
         return;
     while (rs.next()) {
-        const qint64 oldKey = rs.integer(S("PL_KEY"));
-        const qint64 newKey = r.c.insertWithNewKey(accounts.name, S("PL_KEY"),
+        const qint64 oldKey = rs.integer(QStringLiteral("PL_KEY"));
+        const qint64 newKey = r.c.insertWithNewKey(accounts.name, QStringLiteral("PL_KEY"),
                                                    copyOf(accounts, rs,
-                                                          {{S("PL_KEY"), QVariant()},
-                                                           {S("PL_REF_PREFIX"), r.prefix},
-                                                           {S("PL_REF_NO"), r.ref},
-                                                           {S("PL_FILENO"), r.fileNo},
-                                                           {S("PL_NAME"), r.name},
-                                                           {S("PL_YA"), r.next}}));
+                                                          {{QStringLiteral("PL_KEY"), QVariant()},
+                                                           {QStringLiteral("PL_REF_PREFIX"), r.prefix},
+                                                           {QStringLiteral("PL_REF_NO"), r.ref},
+                                                           {QStringLiteral("PL_FILENO"), r.fileNo},
+                                                           {QStringLiteral("PL_NAME"), r.name},
+                                                           {QStringLiteral("PL_YA"), r.next}}));
         for (const schema::Table::Detail& d : accounts.details)
-            copyChildren(r.c, d.table, d.column, oldKey, newKey);
+            copyChildren(r.c, r.run, d.table, d.column, oldKey, newKey);
     }
     // The adjustment lines belong to the taxpayer and year, not to an account: carried once.
     for (const AdjustmentTable& a : kAdjustmentTables) {
-        const schema::Table& t = tableOf(S(a.table));
+        const schema::Table& t = *r.run.copied(S(a.table)).table;
         Recordset lines = r.c.query(
             statement("SELECT * FROM %1 WHERE %2 = ? AND %3 = ? ORDER BY %4", {t.name, S(a.ref), S(a.ya), S(a.key)}),
             {r.ref, r.ya});
+        if (lines.isEmpty())
+            continue;
+        const Overrides set = {{S(a.key), QVariant()}, {S(a.prefix), r.prefix}, {S(a.ref), r.ref}, {S(a.ya), r.next}};
+        const std::vector<const QVariant*> given = givenBy(t, set);
         while (lines.next())
-            r.c.insertWithNewKey(
-                t.name, S(a.key),
-                copyOf(t, lines, {{S(a.key), QVariant()}, {S(a.prefix), r.prefix}, {S(a.ref), r.ref}, {S(a.ya), r.next}}));
+            r.c.insertWithNewKey(t.name, S(a.key), copyOf(t, lines, given));
     }
 }
 
 // --- balance sheets -----------------------------------------------------------------------------------
 
-void carryBalanceSheets(const Carry& r)
+void carryBalanceSheets(Carry& r)
 {
-    r.c.execute(S("DELETE FROM BALANCE_SHEET WHERE BS_REF_NO = ? AND BS_YA = ?"), {r.ref, r.next});
-    const schema::Table& t = tableOf(S("BALANCE_SHEET"));
-    Recordset rs =
-        r.c.query(S("SELECT * FROM BALANCE_SHEET WHERE BS_REF_NO = ? AND BS_YA = ? ORDER BY BS_KEY"), {r.ref, r.ya});
+    r.c.execute(QStringLiteral("DELETE FROM BALANCE_SHEET WHERE BS_REF_NO = ? AND BS_YA = ?"), {r.ref, r.next});
+    const schema::Table& t = *r.run.copied(QStringLiteral("BALANCE_SHEET")).table;
+    Recordset rs = readOnce(r, r.balanceSheets, kBalanceSheetsSql);
     while (rs.next()) {
-        const QString closing = rs.text(S("BS_CARRIED_FORWARD"));
+        const QString closing = rs.text(QStringLiteral("BS_CARRIED_FORWARD"));
         // The next year starts from this year's closing capital; its own closing capital adds
         // the carried contribution and profit and takes off the drawings, as the window's rule does.
-        const double carried = amount::parse(closing) + amount::parse(rs.text(S("BS_CAP_CONTRIBUTION"))) +
-                               amount::parse(rs.text(S("BS_CY_PROFITLOSS"))) - amount::parse(rs.text(S("BS_DRAWING")));
-        r.c.insertWithNewKey(t.name, S("BS_KEY"),
+        const double carried = amount::parse(closing) + amount::parse(rs.text(QStringLiteral("BS_CAP_CONTRIBUTION"))) +
+                               amount::parse(rs.text(QStringLiteral("BS_CY_PROFITLOSS"))) -
+                               amount::parse(rs.text(QStringLiteral("BS_DRAWING")));
+        r.c.insertWithNewKey(t.name, QStringLiteral("BS_KEY"),
                              copyOf(t, rs,
-                                    {{S("BS_KEY"), QVariant()},
-                                     {S("BS_REF_PREFIX"), r.prefix},
-                                     {S("BS_REF_NO"), r.ref},
-                                     {S("BS_YA"), r.next},
-                                     {S("BS_NAME"), r.name},
-                                     {S("BS_FILE_NO"), r.fileNo},
-                                     {S("BS_BROUGHT_FORWARD"), closing},
-                                     {S("BS_CARRIED_FORWARD"), amount::formatWhole(carried)}}));
+                                    {{QStringLiteral("BS_KEY"), QVariant()},
+                                     {QStringLiteral("BS_REF_PREFIX"), r.prefix},
+                                     {QStringLiteral("BS_REF_NO"), r.ref},
+                                     {QStringLiteral("BS_YA"), r.next},
+                                     {QStringLiteral("BS_NAME"), r.name},
+                                     {QStringLiteral("BS_FILE_NO"), r.fileNo},
+                                     {QStringLiteral("BS_BROUGHT_FORWARD"), closing},
+                                     {QStringLiteral("BS_CARRIED_FORWARD"), amount::formatWhole(carried)}}));
 
         // One "Balance Sheet" line per business source, updated in place when it exists.
         const qint64 obKey = findOrAddOpeningBalance(r);
-        const QString source = rs.text(S("BS_SOURCENO")).trimmed();
+        const QString source = rs.text(QStringLiteral("BS_SOURCENO")).trimmed();
         const QString opening = amount::formatWhole(amount::parse(closing));
-        const QVariant line =
-            r.c.scalar(S("SELECT OBD_LINE FROM OPENING_BALANCE_DE WHERE OB_KEY = ? AND OBD_ID = 2 AND OBD_SOURCENO = ? "
-                         "ORDER BY OBD_LINE"),
-                       {obKey, source});
+        const QVariant line = r.c.scalar(
+            QStringLiteral(
+                "SELECT OBD_LINE FROM OPENING_BALANCE_DE WHERE OB_KEY = ? AND OBD_ID = 2 AND OBD_SOURCENO = ? "
+                "ORDER BY OBD_LINE"),
+            {obKey, source});
         if (line.isValid() && !line.isNull()) {
-            r.c.execute(S("UPDATE OPENING_BALANCE_DE SET OBD_AMOUNT = ? WHERE OB_KEY = ? AND OBD_ID = 2 AND OBD_LINE = ?"),
-                        {opening, obKey, line});
+            r.c.execute(
+                QStringLiteral(
+                    "UPDATE OPENING_BALANCE_DE SET OBD_AMOUNT = ? WHERE OB_KEY = ? AND OBD_ID = 2 AND OBD_LINE = ?"),
+                {opening, obKey, line});
             continue;
         }
-        const QVariant highest =
-            r.c.scalar(S("SELECT MAX(OBD_LINE) FROM OPENING_BALANCE_DE WHERE OB_KEY = ? AND OBD_ID = 2"), {obKey});
-        r.c.insertRow(S("OPENING_BALANCE_DE"), {{S("OB_KEY"), obKey},
-                                               {S("OBD_ID"), 2},
-                                               {S("OBD_TYPE"), S(opening_balance::KindOfLineType(2)->type)},
-                                               {S("OBD_LINE"), highest.toLongLong() + 1},
-                                               {S("OBD_SOURCENO"), source},
-                                               {S("OBD_AMOUNT"), opening}});
+        const QVariant highest = r.c.scalar(
+            QStringLiteral("SELECT MAX(OBD_LINE) FROM OPENING_BALANCE_DE WHERE OB_KEY = ? AND OBD_ID = 2"), {obKey});
+        r.c.insertRow(QStringLiteral("OPENING_BALANCE_DE"),
+                      {{QStringLiteral("OB_KEY"), obKey},
+                       {QStringLiteral("OBD_ID"), 2},
+                       {QStringLiteral("OBD_TYPE"), S(opening_balance::KindOfLineType(2)->type)},
+                       {QStringLiteral("OBD_LINE"), highest.toLongLong() + 1},
+                       {QStringLiteral("OBD_SOURCENO"), source},
+                       {QStringLiteral("OBD_AMOUNT"), opening}});
     }
 }
 
 // --- dividends and rents ------------------------------------------------------------------------------
 
-const QStringList kOtherSourceIdentity = {S("OS_KEY"),  S("OS_YA"),   S("OS_REF_PREFIX"), S("OS_REF_NO"),
-                                          S("OS_FILENO"), S("OS_NAME"), S("OS_IC")};
+const QStringList kOtherSourceIdentity = {QStringLiteral("OS_KEY"),        QStringLiteral("OS_YA"),
+                                          QStringLiteral("OS_REF_PREFIX"), QStringLiteral("OS_REF_NO"),
+                                          QStringLiteral("OS_FILENO"),     QStringLiteral("OS_NAME"),
+                                          QStringLiteral("OS_IC")};
 
 struct LineCopy {
     const char* table;
@@ -498,133 +658,200 @@ const OtherSourceKind& otherSourceKind(Step step)
     throw std::logic_error("year end: no other-source kind for the step");
 }
 
+// The place of a registered column in `t`'s columns; -1 for none.
+int columnAt(const schema::Table& t, const QString& name)
+{
+    for (size_t i = 0; i < t.columns.size(); ++i)
+        if (text::sameButCase(t.columns[i].name, name))
+            return static_cast<int>(i);
+    return -1;
+}
+
 // The other-source record of the next year takes the carried columns of the kind from the current
 // year's; a record it creates holds 0 in every other figure. The kind's lines are replaced by
 // copies of the current year's.
-void carryOtherSource(const Carry& r, const OtherSourceKind& kind)
+void carryOtherSource(Carry& r, const OtherSourceKind& kind)
 {
     const QString prefix = S(kind.prefix);
-    const schema::Table& t = tableOf(S("INCOME_OTHERSOURCE"));
-    Recordset cur =
-        r.c.query(S("SELECT * FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ? AND OS_YA = ? ORDER BY OS_KEY"), {r.ref, r.ya});
-    if (!cur.next())
+    const schema::Table& t = *r.run.copied(QStringLiteral("INCOME_OTHERSOURCE")).table;
+    // Both kinds read the current year's record, which neither changes.
+    if (!r.otherSource)
+        r.otherSource = r.c.query(
+            QStringLiteral("SELECT * FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ? AND OS_YA = ? ORDER BY OS_KEY"),
+            {r.ref, r.ya});
+    Recordset& cur = *r.otherSource;
+    if (cur.isEmpty())
         return;
-    const qint64 curKey = cur.integer(S("OS_KEY"));
-    Row carried;
-    for (const schema::Column& c : t.columns)
-        if (c.name.startsWith(prefix, Qt::CaseInsensitive))
-            carried.emplace_back(c.name, storedValue(cur, c.name));
-
-    const QVariant found = r.c.scalar(
-        S("SELECT OS_KEY FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ? AND OS_YA = ? ORDER BY OS_KEY"), {r.ref, r.next});
-    qint64 nextKey = 0;
-    if (found.isValid() && !found.isNull()) {
-        nextKey = found.toLongLong();
-        r.c.updateRow(t.name, carried, {{S("OS_KEY"), nextKey}});
-    } else {
-        Overrides set = {{S("OS_KEY"), QVariant()}, {S("OS_YA"), r.next}, {S("OS_REF_NO"), r.ref}};
+    cur.moveFirst();
+    const qint64 curKey = cur.integer(QStringLiteral("OS_KEY"));
+    std::vector<OtherSourceColumn>& roles = r.run.otherSourceColumns[prefix];
+    if (roles.empty())
         for (const schema::Column& c : t.columns)
-            if (!kOtherSourceIdentity.contains(c.name, Qt::CaseInsensitive) &&
-                !c.name.startsWith(prefix, Qt::CaseInsensitive))
-                set.emplace_back(c.name, S("0"));
-        nextKey = r.c.insertWithNewKey(t.name, S("OS_KEY"), copyOf(t, cur, set));
+            roles.push_back(text::sameButCase(c.name, QStringLiteral("OS_KEY"))      ? OtherSourceColumn::Key
+                            : text::sameButCase(c.name, QStringLiteral("OS_YA"))     ? OtherSourceColumn::Year
+                            : text::sameButCase(c.name, QStringLiteral("OS_REF_NO")) ? OtherSourceColumn::RefNo
+                            : c.name.startsWith(prefix, Qt::CaseInsensitive)         ? OtherSourceColumn::KindFigure
+                            : kOtherSourceIdentity.contains(c.name, Qt::CaseInsensitive)
+                                ? OtherSourceColumn::Identity
+                                : OtherSourceColumn::OtherFigure);
+    Row carried;
+    for (size_t i = 0; i < t.columns.size(); ++i)
+        if (roles[i] == OtherSourceColumn::KindFigure)
+            carried.emplace_back(t.columns[i].name, storedValue(cur, t.columns[i].name));
+
+    // The next year's record, once a kind has found or made it, is the one the other kind finds.
+    if (!r.nextOtherSource) {
+        const QVariant found = r.c.scalar(
+            QStringLiteral("SELECT OS_KEY FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ? AND OS_YA = ? ORDER BY OS_KEY"),
+            {r.ref, r.next});
+        if (found.isValid() && !found.isNull())
+            r.nextOtherSource = found.toLongLong();
     }
+    if (r.nextOtherSource) {
+        r.c.updateRow(t.name, carried, {{QStringLiteral("OS_KEY"), *r.nextOtherSource}});
+    } else {
+        // Its identity, the kind's figures as they stand, 0 in every other figure.
+        const QVariant none, year = r.next, ref = r.ref, zero = QStringLiteral("0");
+        std::vector<const QVariant*> given(t.columns.size(), nullptr);
+        for (size_t i = 0; i < t.columns.size(); ++i)
+            switch (roles[i]) {
+                case OtherSourceColumn::Key:
+                    given[i] = &none;
+                    break;
+                case OtherSourceColumn::Year:
+                    given[i] = &year;
+                    break;
+                case OtherSourceColumn::RefNo:
+                    given[i] = &ref;
+                    break;
+                case OtherSourceColumn::OtherFigure:
+                    given[i] = &zero;
+                    break;
+                case OtherSourceColumn::KindFigure:
+                case OtherSourceColumn::Identity:
+                    break;
+            }
+        r.nextOtherSource = r.c.insertWithNewKey(t.name, QStringLiteral("OS_KEY"), copyOf(t, cur, given));
+    }
+    const qint64 nextKey = *r.nextOtherSource;
 
     for (const LineCopy& l : kind.lines) {
-        const schema::Table& lt = tableOf(S(l.table));
-        r.c.execute(statement("DELETE FROM %1 WHERE OS_KEY = ?", {lt.name}), {nextKey});
-        Recordset rs = r.c.query(statement("SELECT * FROM %1 WHERE OS_KEY = ?", {lt.name}), {curKey});
+        const Copied& lt = r.run.copied(S(l.table));
+        r.c.execute(statement("DELETE FROM %1 WHERE OS_KEY = ?", {lt.table->name}), {nextKey});
+        Recordset rs = r.c.query(statement("SELECT * FROM %1 WHERE OS_KEY = ?", {lt.table->name}), {curKey});
+        if (rs.isEmpty())
+            continue;
+        const Overrides set = {{QStringLiteral("OS_KEY"), nextKey}};
+        const std::vector<const QVariant*> given = givenBy(*lt.table, set);
+        const std::vector<int> found = resultColumnsOf(*lt.table, rs);
+        // A line's date moves on a year, and a missing flag becomes 0.
+        const int dateAt = l.dateColumn ? columnAt(*lt.table, S(l.dateColumn)) : -1;
+        const int flagAt = l.flagColumn ? columnAt(*lt.table, S(l.flagColumn)) : -1;
+        std::vector<Params> rows;
         while (rs.next()) {
-            Overrides set = {{S("OS_KEY"), nextKey}};
-            if (l.dateColumn)
-                set.emplace_back(S(l.dateColumn), shiftDateOneYear(storedValue(rs, S(l.dateColumn))));
-            if (l.flagColumn && rs.isNull(S(l.flagColumn)))
-                set.emplace_back(S(l.flagColumn), S("0"));
-            r.c.insertRow(lt.name, copyOf(lt, rs, set));
+            Params& values = rows.emplace_back();
+            appendCopy(*lt.table, rs, found, given, values);
+            const QVariant date = l.dateColumn ? shiftDateOneYear(storedValue(rs, S(l.dateColumn))) : QVariant();
+            if (dateAt >= 0 && !given[static_cast<size_t>(dateAt)])
+                values[dateAt] = date;
+            if (l.flagColumn && rs.isNull(S(l.flagColumn)) && flagAt >= 0 && !given[static_cast<size_t>(flagAt)])
+                values[flagAt] = QStringLiteral("0");
         }
+        r.c.insertRows(lt.table->name, lt.columns, rows);
     }
 }
 
 // --- employment income --------------------------------------------------------------------------------
 
-void carryEmployment(const Carry& r)
+void carryEmployment(Carry& r)
 {
     // Employers keep their own numbers.
-    const schema::Table& employers = tableOf(S("TAXP_EMPLOYMENT"));
-    r.c.execute(S("DELETE FROM TAXP_EMPLOYMENT WHERE EM_KEY = ? AND EM_YA = ?"), {r.ref, r.next});
+    const Copied& employers = r.run.copied(QStringLiteral("TAXP_EMPLOYMENT"));
+    r.c.execute(QStringLiteral("DELETE FROM TAXP_EMPLOYMENT WHERE EM_KEY = ? AND EM_YA = ?"), {r.ref, r.next});
     Recordset em =
-        r.c.query(S("SELECT * FROM TAXP_EMPLOYMENT WHERE EM_KEY = ? AND EM_YA = ? ORDER BY EM_SOURCEKEY"), {r.ref, r.ya});
-    while (em.next())
-        r.c.insertRow(employers.name, copyOf(employers, em, {{S("EM_KEY"), r.ref}, {S("EM_YA"), r.next}}));
+        r.c.query(QStringLiteral("SELECT * FROM TAXP_EMPLOYMENT WHERE EM_KEY = ? AND EM_YA = ? ORDER BY EM_SOURCEKEY"),
+                  {r.ref, r.ya});
+    insertCopies(r.c, employers, em, {{QStringLiteral("EM_KEY"), r.ref}, {QStringLiteral("EM_YA"), r.next}});
 
-    const Recordset old =
-        r.c.query(S("SELECT EI_KEY FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = ? AND EI_YA = ?"), {r.ref, r.next});
-    const schema::Table& records = tableOf(S("INCOME_EMPLOYMENT"));
+    const Recordset old = r.c.query(
+        QStringLiteral("SELECT EI_KEY FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = ? AND EI_YA = ?"), {r.ref, r.next});
+    const schema::Table& records = *r.run.copied(QStringLiteral("INCOME_EMPLOYMENT")).table;
     for (int i = 0; i < old.recordCount(); ++i)
         deleteWithDetails(r.c, records, old.at(i, 0).toLongLong());
 
     // Every detail table of a record is copied with it; their spare columns start empty.
-    const std::map<QString, QString> spare = {{S("INCOME_EMP_RECEIPT"), S("EIR_1")},
-                                              {S("INCOME_EMP_GRATUITY"), S("EIR_1")},
-                                              {S("INCOME_EMP_TA"), S("EITA_1")},
-                                              {S("INCOME_EMP_BENEFIT"), S("EIB_1")},
-                                              {S("INCOME_EMP_BENEFIT_DET"), S("EIBD_1")}};
-    Recordset rs =
-        r.c.query(S("SELECT * FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = ? AND EI_YA = ? ORDER BY EI_KEY"), {r.ref, r.ya});
+    static const std::pair<QString, QString> kSpare[] = {
+        {QStringLiteral("INCOME_EMP_RECEIPT"), QStringLiteral("EIR_1")},
+        {QStringLiteral("INCOME_EMP_GRATUITY"), QStringLiteral("EIR_1")},
+        {QStringLiteral("INCOME_EMP_TA"), QStringLiteral("EITA_1")},
+        {QStringLiteral("INCOME_EMP_BENEFIT"), QStringLiteral("EIB_1")},
+        {QStringLiteral("INCOME_EMP_BENEFIT_DET"), QStringLiteral("EIBD_1")}};
+    static const QString spareOfRecord[] = {QStringLiteral("EI_1"), QStringLiteral("EI_2"), QStringLiteral("EI_3"),
+                                            QStringLiteral("EI_4"), QStringLiteral("EI_5")};
+    Recordset rs = readOnce(r, r.employment, kEmploymentSql);
     // The carried records under their new keys, for the preceding-year lines that name them.
     std::map<qint64, qint64> carriedKeys;
     while (rs.next()) {
-        const qint64 oldKey = rs.integer(S("EI_KEY"));
-        Overrides set = {{S("EI_KEY"), QVariant()}, {S("EI_YA"), r.next}, {S("EI_REF_NO"), r.ref}};
-        for (int i = 1; i <= 5; ++i)
-            set.emplace_back(QStringLiteral("EI_%1").arg(i), QString());
-        const qint64 newKey = r.c.insertWithNewKey(records.name, S("EI_KEY"), copyOf(records, rs, set));
+        const qint64 oldKey = rs.integer(QStringLiteral("EI_KEY"));
+        Overrides set = {{QStringLiteral("EI_KEY"), QVariant()},
+                         {QStringLiteral("EI_YA"), r.next},
+                         {QStringLiteral("EI_REF_NO"), r.ref}};
+        for (const QString& column : spareOfRecord)
+            set.emplace_back(column, QString());
+        const qint64 newKey = r.c.insertWithNewKey(records.name, QStringLiteral("EI_KEY"), copyOf(records, rs, set));
         carriedKeys[oldKey] = newKey;
         for (const schema::Table::Detail& d : records.details) {
-            const auto emptied = spare.find(d.table.toUpper());
-            copyChildren(r.c, d.table, d.column, oldKey, newKey,
-                         emptied == spare.end() ? Overrides{} : Overrides{{emptied->second, QString()}});
+            const auto emptied = std::find_if(std::begin(kSpare), std::end(kSpare), [&](const auto& spare) {
+                return text::sameButCase(d.table, spare.first);
+            });
+            copyChildren(r.c, r.run, d.table, d.column, oldKey, newKey,
+                         emptied == std::end(kSpare) ? Overrides{} : Overrides{{emptied->second, QString()}});
         }
     }
 
     // Preceding-year income: only the lines the employment records generate (mode "E") are
     // replaced; lines entered for the next year stay, and each carried line keeps its mode and
     // its EPF figure.
-    const Recordset nextHeaders = r.c.query(
-        S("SELECT PY_KEY FROM PRECEDING_YEAR WHERE PY_REF_NO = ? AND PY_YA = ? ORDER BY PY_KEY"), {r.ref, r.next});
+    const Recordset nextHeaders =
+        r.c.query(QStringLiteral("SELECT PY_KEY FROM PRECEDING_YEAR WHERE PY_REF_NO = ? AND PY_YA = ? ORDER BY PY_KEY"),
+                  {r.ref, r.next});
     for (int i = 0; i < nextHeaders.recordCount(); ++i) {
         const qint64 k = nextHeaders.at(i, 0).toLongLong();
-        r.c.execute(S("DELETE FROM PRECEDING_YEAR_DETAIL WHERE PY_KEY = ? AND PY_MODE = 'E'"), {k});
+        r.c.execute(QStringLiteral("DELETE FROM PRECEDING_YEAR_DETAIL WHERE PY_KEY = ? AND PY_MODE = 'E'"), {k});
         employment::ReOrderPrecedingYearIncome(r.c, k);
     }
-    const schema::Table& headerTable = tableOf(S("PRECEDING_YEAR"));
-    const schema::Table& lineTable = tableOf(S("PRECEDING_YEAR_DETAIL"));
+    const schema::Table& headerTable = *r.run.copied(QStringLiteral("PRECEDING_YEAR")).table;
+    const schema::Table& lineTable = *r.run.copied(QStringLiteral("PRECEDING_YEAR_DETAIL")).table;
     Recordset headers =
-        r.c.query(S("SELECT * FROM PRECEDING_YEAR WHERE PY_REF_NO = ? AND PY_YA = ? ORDER BY PY_KEY"), {r.ref, r.ya});
+        r.c.query(QStringLiteral("SELECT * FROM PRECEDING_YEAR WHERE PY_REF_NO = ? AND PY_YA = ? ORDER BY PY_KEY"),
+                  {r.ref, r.ya});
     std::optional<qint64> target;
     if (!nextHeaders.isEmpty())
         target = nextHeaders.at(0, 0).toLongLong();
     while (headers.next()) {
         Recordset lines = r.c.query(
-            S("SELECT * FROM PRECEDING_YEAR_DETAIL WHERE PY_KEY = ? AND PY_MODE = 'E' ORDER BY PY_DKEY"),
-            {headers.integer(S("PY_KEY"))});
+            QStringLiteral("SELECT * FROM PRECEDING_YEAR_DETAIL WHERE PY_KEY = ? AND PY_MODE = 'E' ORDER BY PY_DKEY"),
+            {headers.integer(QStringLiteral("PY_KEY"))});
         if (lines.isEmpty())
             continue;
         if (!target)
-            target = r.c.insertWithNewKey(
-                headerTable.name, S("PY_KEY"),
-                copyOf(headerTable, headers, {{S("PY_KEY"), QVariant()}, {S("PY_REF_NO"), r.ref}, {S("PY_YA"), r.next}}));
+            target = r.c.insertWithNewKey(headerTable.name, QStringLiteral("PY_KEY"),
+                                          copyOf(headerTable, headers,
+                                                 {{QStringLiteral("PY_KEY"), QVariant()},
+                                                  {QStringLiteral("PY_REF_NO"), r.ref},
+                                                  {QStringLiteral("PY_YA"), r.next}}));
         while (lines.next()) {
-            const QVariant highest =
-                r.c.scalar(S("SELECT MAX(PY_DKEY) FROM PRECEDING_YEAR_DETAIL WHERE PY_KEY = ?"), {*target});
+            const QVariant highest = r.c.scalar(
+                QStringLiteral("SELECT MAX(PY_DKEY) FROM PRECEDING_YEAR_DETAIL WHERE PY_KEY = ?"), {*target});
             // A line of a carried record belongs to its copy; one of no record stays of none.
-            const auto record = lines.isNull(S("PY_EI_KEY")) ? carriedKeys.end()
-                                                              : carriedKeys.find(lines.integer(S("PY_EI_KEY")));
+            const auto record = lines.isNull(QStringLiteral("PY_EI_KEY"))
+                                    ? carriedKeys.end()
+                                    : carriedKeys.find(lines.integer(QStringLiteral("PY_EI_KEY")));
             const QVariant owner = record == carriedKeys.end() ? QVariant() : QVariant(record->second);
             r.c.insertRow(lineTable.name, copyOf(lineTable, lines,
-                                                 {{S("PY_KEY"), *target},
-                                                  {S("PY_DKEY"), highest.toLongLong() + 1},
-                                                  {S("PY_EI_KEY"), owner}}));
+                                                 {{QStringLiteral("PY_KEY"), *target},
+                                                  {QStringLiteral("PY_DKEY"), highest.toLongLong() + 1},
+                                                  {QStringLiteral("PY_EI_KEY"), owner}}));
         }
     }
 }
@@ -792,22 +1019,48 @@ bool checkAndAsk(Connection& c, Request& q, const QString& ref, const QString& y
     return askYes(S("Are you sure you want to update the current year to the following year ?"));
 }
 
+// The kinds a taxpayer of an office-wide run carries of those ticked: each that the current year
+// holds, and the sources too where the balance sheet or the account is carried and the next year
+// has no business source to hang them on (as the single run's question would have it). The rows
+// read to tell are those the carry copies.
+Options optionsOf(Carry& r, const Options& ticked)
+{
+    Options o = ticked;
+    const auto holds = [&](std::optional<Recordset>& rows, const QString& sql) {
+        rows = r.c.query(sql, {r.ref, r.ya});
+        return !rows->isEmpty();
+    };
+    if (o.balanceSheet)
+        o.balanceSheet = holds(r.balanceSheets, kBalanceSheetsSql);
+    if (o.profitLoss)
+        o.profitLoss = holds(r.accounts, kAccountsSql);
+    if (o.employment)
+        o.employment = holds(r.employment, kEmploymentSql);
+    if ((o.balanceSheet || o.profitLoss) && !o.currentYear &&
+        !any(r.c, QStringLiteral("SELECT 1 FROM BUSINESS_SOURCE WHERE BC_KEY = ? AND BC_YA = ?"), {r.ref, r.next}))
+        o.currentYear = true;
+    return o;
+}
+
 // Everything a run writes for one taxpayer, in the open transaction: the ticked kinds, the next
 // year in the years of assessment and the next year's computation worked out again. `begin` is
 // told each step before it starts; `name`, when given, the taxpayer's name as soon as it is read.
+// With `heldOnly` (the office run) the kinds carried are those of `ticked` that optionsOf gives.
 // Throws what the steps throw.
-void carryTaxpayer(computation::ComputationContext& ctx, const QString& ref, const QString& ya, const QString& next,
-                   const Options& o, const std::function<void(Step)>& begin, QString* name = nullptr)
+void carryTaxpayer(computation::ComputationContext& ctx, Run& run, const QString& ref, const QString& ya,
+                   const QString& next, const Options& ticked, bool heldOnly, const std::function<void(Step)>& begin,
+                   QString* name = nullptr)
 {
     Connection& c = ctx.main;
     // One run per taxpayer at a time, from any workstation.
     taxpayer::LockTaxpayer(c, ref);
     const auto who = income::FindTaxpayerIdentity(c, ref);
     if (!who)
-        throw db::DbError(S("Record not found !"));
+        throw db::DbError(QStringLiteral("Record not found !"));
     if (name)
         *name = who->name;
-    const Carry r{c, ref, ya, next, who->prefix.trimmed(), who->name, who->fileNo, who->ic};
+    Carry r{c, run, ref, ya, next, who->prefix.trimmed(), who->name, who->fileNo, who->ic};
+    const Options o = heldOnly ? optionsOf(r, ticked) : ticked;
     if (o.currentYear) {
         begin(Step::Sources);
         carrySources(r);
@@ -833,30 +1086,11 @@ void carryTaxpayer(computation::ComputationContext& ctx, const QString& ref, con
         carryEmployment(r);
     }
     begin(Step::YearOfAssessment);
-    if (!any(c, S("SELECT 1 FROM YEAR_ASSESSMENT WHERE TRIM(YA) = ?"), {next}))
-        c.insertRow(S("YEAR_ASSESSMENT"), {{S("YA"), next}});
+    if (!any(c, QStringLiteral("SELECT 1 FROM YEAR_ASSESSMENT WHERE TRIM(YA) = ?"), {next}))
+        c.insertRow(QStringLiteral("YEAR_ASSESSMENT"), {{QStringLiteral("YA"), next}});
     // What was carried counts in the next year's computation, not the current one's.
     begin(Step::Computation);
     computation::UpdateComputation(ctx, next, r.prefix, ref, r.fileNo, r.name, r.ic);
-}
-
-// The kinds a taxpayer of an office-wide run carries of those ticked: each that the current year
-// holds, and the sources too where the balance sheet or the account is carried and the next year
-// has no business source to hang them on (as the single run's question would have it).
-Options optionsOf(Connection& c, const Options& ticked, const QString& ref, const QString& ya, const QString& next)
-{
-    Options o = ticked;
-    const Params current{ref, ya};
-    if (o.balanceSheet)
-        o.balanceSheet = any(c, S("SELECT 1 FROM BALANCE_SHEET WHERE BS_REF_NO = ? AND BS_YA = ?"), current);
-    if (o.profitLoss)
-        o.profitLoss = any(c, S("SELECT 1 FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ?"), current);
-    if (o.employment)
-        o.employment = any(c, S("SELECT 1 FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = ? AND EI_YA = ?"), current);
-    if ((o.balanceSheet || o.profitLoss) && !o.currentYear &&
-        !any(c, S("SELECT 1 FROM BUSINESS_SOURCE WHERE BC_KEY = ? AND BC_YA = ?"), {ref, next}))
-        o.currentYear = true;
-    return o;
 }
 
 // Runs `work`; what stopped it (a failing statement, a computation that cannot be worked out,
@@ -1035,7 +1269,8 @@ Result run(computation::ComputationContext& ctx, Request& request)
     Step step = Step::Sources;
     const QString failure = failureOf([&] {
         db::Transaction tx(c);
-        carryTaxpayer(ctx, ref, ya, next, request.options, [&](Step s) {
+        Run once;
+        carryTaxpayer(ctx, once, ref, ya, next, request.options, false, [&](Step s) {
             step = s;
             if (request.beforeStep)
                 request.beforeStep(s);
@@ -1111,6 +1346,7 @@ OfficeResult runOffice(computation::ComputationContext& ctx, OfficeRequest& requ
     // being carried, and what stopped it.
     size_t stoppedGroup = 0;
     QString stoppedAt;
+    Run run;
     while (i < refs.size() && !result.cancelled && result.stoppedBy.isEmpty()) {
         // The taxpayers carried in this transaction, and those that failed alone in it: both are
         // told only once it is committed.
@@ -1131,7 +1367,7 @@ OfficeResult runOffice(computation::ComputationContext& ctx, OfficeRequest& requ
                     const QString failure = failureOf([&] {
                         db::Savepoint part(c);
                         carryTaxpayer(
-                            ctx, ref, ya, next, optionsOf(c, request.options, ref, ya, next),
+                            ctx, run, ref, ya, next, request.options, true,
                             [&](Step s) {
                                 step = s;
                                 if (request.beforeStep)

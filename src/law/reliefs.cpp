@@ -228,14 +228,10 @@ QString reliefName(int n)
     return QString::fromLatin1(reliefLine(n).name);
 }
 
-bool hasReliefLine(const QString& ya, int n)
-{
-    return n >= 0 && n < kReliefLines && periodOf(reliefLine(n), lawYear(ya)) != nullptr;
-}
+namespace {
 
-std::array<double, kReliefLines> reliefLimits(const QString& ya)
+std::array<double, kReliefLines> limitsOf(int year)
 {
-    const int year = lawYear(ya);
     std::array<double, kReliefLines> s{};
     for (int n = 0; n < kReliefLines; ++n)
         s[static_cast<size_t>(n)] = limitOf(n, year);
@@ -247,49 +243,29 @@ std::array<double, kReliefLines> reliefLimits(const QString& ya)
     return s;
 }
 
-bool lifeAndAnnuityShareLimit(const QString& ya)
+bool shareLimit(int year)
 {
-    const int year = lawYear(ya);
     return jointOf(year) != nullptr && periodOf(reliefLine(kDeferredAnnuityLine), year) != nullptr;
 }
 
-double reliefLineLimit(const QString& ya, int n)
-{
-    return n >= 0 && n < kReliefLines ? limitOf(n, lawYear(ya)) : 0;
-}
-
-bool reliefAllOrNothing(int n)
-{
-    return n >= 0 && n < kReliefLines && reliefLine(n).allOrNothing;
-}
-
-double reliefWithinItsLimit(const QString& ya, int n, double amount)
-{
-    const double limit = reliefLineLimit(ya, n);
-    if (reliefAllOrNothing(n))
-        return amount != 0 ? limit : 0;
-    return limit != 0 && amount > limit ? limit : amount;
-}
-
-std::vector<SharedReliefLimit> sharedReliefLimits(const QString& ya)
+std::vector<SharedReliefLimit> sharedLimitsOf(int year)
 {
     std::vector<SharedReliefLimit> shared;
     // The check-up within the medical expenses, the alimony within the wife's relief: in the
     // years that have both lines, within the limit of the first.
     for (const auto& [first, second] : {std::pair{kMedicalLine, kCheckUpLine}, std::pair{kWifeLine, kAlimonyLine}})
-        if (hasReliefLine(ya, first) && hasReliefLine(ya, second))
-            shared.push_back({first, second, reliefLineLimit(ya, first)});
-    if (lifeAndAnnuityShareLimit(ya))
-        shared.push_back({kLifeLine, kDeferredAnnuityLine, reliefLimits(ya)[kDeferredAnnuityLine]});
+        if (periodOf(reliefLine(first), year) && periodOf(reliefLine(second), year))
+            shared.push_back({first, second, limitOf(first, year)});
+    if (shareLimit(year))
+        shared.push_back({kLifeLine, kDeferredAnnuityLine, limitsOf(year)[kDeferredAnnuityLine]});
     return shared;
 }
 
-ReliefYear reliefYear(const QString& ya)
+ReliefYear shownIn(int year)
 {
-    const int year = lawYear(ya);
     ReliefYear y;
-    y.limits = reliefLimits(ya);
-    const bool shared = lifeAndAnnuityShareLimit(ya);
+    y.limits = limitsOf(year);
+    const bool shared = shareLimit(year);
     for (int n = 0; n < kReliefLines; ++n) {
         const Line& l = reliefLine(n);
         ReliefLine& shown = y.lines[static_cast<size_t>(n)];
@@ -325,6 +301,76 @@ ReliefYear reliefYear(const QString& ya)
     else if (!periodOf(reliefLine(kDeferredAnnuityLine), year))
         y.jointLimitLabel = limitedTo(y.limits[kLifeLine]);
     return y;
+}
+
+// What the law gives the relief lines in one year.
+struct YearReliefs {
+    ReliefYear shown;
+    std::array<double, kReliefLines> lineLimits{};
+    std::vector<SharedReliefLimit> shared;
+};
+
+// The relief lines of the year whose law a year of assessment follows, worked out once for every
+// year held: a computation asks for them hundreds of times at every load, and the law does not
+// change while the program runs.
+const YearReliefs& reliefsOf(const QString& ya)
+{
+    static const std::vector<YearReliefs> years = [] {
+        std::vector<YearReliefs> all;
+        for (int year = firstHeldYear(); year <= lastHeldYear(); ++year) {
+            YearReliefs r{shownIn(year), {}, sharedLimitsOf(year)};
+            for (int n = 0; n < kReliefLines; ++n)
+                r.lineLimits[static_cast<size_t>(n)] = limitOf(n, year);
+            all.push_back(std::move(r));
+        }
+        return all;
+    }();
+    return years[static_cast<size_t>(lawYear(ya) - firstHeldYear())];
+}
+
+}  // namespace
+
+bool hasReliefLine(const QString& ya, int n)
+{
+    return n >= 0 && n < kReliefLines && reliefsOf(ya).shown.lines[static_cast<size_t>(n)].inYear;
+}
+
+std::array<double, kReliefLines> reliefLimits(const QString& ya)
+{
+    return reliefsOf(ya).shown.limits;
+}
+
+bool lifeAndAnnuityShareLimit(const QString& ya)
+{
+    return shareLimit(lawYear(ya));
+}
+
+double reliefLineLimit(const QString& ya, int n)
+{
+    return n >= 0 && n < kReliefLines ? reliefsOf(ya).lineLimits[static_cast<size_t>(n)] : 0;
+}
+
+bool reliefAllOrNothing(int n)
+{
+    return n >= 0 && n < kReliefLines && reliefLine(n).allOrNothing;
+}
+
+double reliefWithinItsLimit(const QString& ya, int n, double amount)
+{
+    const double limit = reliefLineLimit(ya, n);
+    if (reliefAllOrNothing(n))
+        return amount != 0 ? limit : 0;
+    return limit != 0 && amount > limit ? limit : amount;
+}
+
+const std::vector<SharedReliefLimit>& sharedReliefLimits(const QString& ya)
+{
+    return reliefsOf(ya).shared;
+}
+
+const ReliefYear& reliefYear(const QString& ya)
+{
+    return reliefsOf(ya).shown;
 }
 
 QString reliefLabel(const QString& ya, int k)

@@ -81,7 +81,7 @@ struct SharedReliefLimit {
     bool holds(int line) const { return line == first || line == second; }
     int otherThan(int line) const { return line == first ? second : first; }
 };
-std::vector<SharedReliefLimit> sharedReliefLimits(const QString& ya);
+const std::vector<SharedReliefLimit>& sharedReliefLimits(const QString& ya);
 
 // Caption of relief row k (1 to 25) for the year, "&" single; empty for a line the year's
 // window leaves blank.
@@ -108,7 +108,7 @@ struct ReliefYear {
     // line states its own.
     QString jointLimitLabel;
 };
-ReliefYear reliefYear(const QString& ya);
+const ReliefYear& reliefYear(const QString& ya);
 
 // The reliefs offered per child (kind 0 below 18, 1 aged 18 and above and still studying,
 // 2 disabled) in a year, as whole ringgit with separators, the first offered first.

@@ -1,5 +1,6 @@
 #include "platform/amount.h"
 
+#include <array>
 #include <cmath>
 
 namespace amount {
@@ -11,28 +12,55 @@ constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // The digits of a whole number of units, a point before the last `decimals` of them, thousands
-// separators when asked, a minus when asked.
+// separators when asked, a minus when asked: written from the last digit back, in one pass.
 QString unitsText(quint64 units, int decimals, bool separators, bool negative)
 {
-    char16_t digits[24];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char16_t>(u'0' + units % 10);
-        units /= 10;
-    } while (units > 0 || n <= decimals);
     char16_t out[48];
-    int k = 0;
+    int k = 48;
+    int i = 0;      // digits written
+    int group = 0;  // whole digits written since the last separator
+    do {
+        if (i > decimals) {
+            if (separators && group == 3) {
+                out[--k] = u',';
+                group = 0;
+            }
+            ++group;
+        } else if (i == decimals) {
+            if (decimals > 0)
+                out[--k] = u'.';
+            group = 1;
+        }
+        out[--k] = static_cast<char16_t>(u'0' + units % 10);
+        units /= 10;
+        ++i;
+    } while (units > 0 || i <= decimals);
     if (negative)
-        out[k++] = u'-';
-    for (int i = n - 1; i >= 0; --i) {
-        const int position = i - decimals;  // digits of the whole part still to come after this one
-        out[k++] = digits[i];
-        if (separators && position > 0 && position % 3 == 0)
-            out[k++] = u',';
-        if (decimals > 0 && i == decimals)
-            out[k++] = u'.';
-    }
-    return QString(reinterpret_cast<const QChar*>(out), k);
+        out[--k] = u'-';
+    return QString(reinterpret_cast<const QChar*>(out + k), 48 - k);
+}
+
+// unitsText, with the texts of the units written last kept: a computation writes the same few
+// figures (0 above all) hundreds of times, and a kept text is shared rather than made again.
+QString keptUnitsText(quint64 units, int decimals, bool separators, bool negative)
+{
+    struct Kept {
+        quint64 units = 0;
+        signed char decimals = -1;
+        bool separators = false;
+        bool negative = false;
+        QString text;
+    };
+    thread_local std::array<Kept, 64> kept;
+    const size_t slot = static_cast<size_t>(((units * 0x9E3779B97F4A7C15ULL) >> 58) ^
+                                            static_cast<quint64>(decimals * 2 + (separators ? 1 : 0))) %
+                        kept.size();
+    Kept& k = kept[slot];
+    if (k.units == units && k.decimals == decimals && k.separators == separators && k.negative == negative)
+        return k.text;
+    k = {units, static_cast<signed char>(decimals), separators, negative,
+         unitsText(units, decimals, separators, negative)};
+    return k.text;
 }
 
 // The text after a leading currency mark "RM" (in any case) and the blanks after it.
@@ -253,7 +281,7 @@ QString format(double value, int decimals, bool separators)
     if (decimals >= 0 && decimals <= 6) {
         const double units = std::fabs(r) * kTens[decimals];
         if (units < 1e15)
-            return unitsText(static_cast<quint64>(std::llround(units)), decimals, separators, r < 0);
+            return keptUnitsText(static_cast<quint64>(std::llround(units)), decimals, separators, r < 0);
     }
     QString body = QString::number(std::fabs(r), 'f', decimals);
     if (separators) {
@@ -298,10 +326,10 @@ QString general(double value)
         if (static_cast<double>(sen) / 100.0 == value) {
             const quint64 units = static_cast<quint64>(sen < 0 ? -sen : sen);
             if (units % 100 == 0)
-                return unitsText(units / 100, 0, false, sen < 0);
+                return keptUnitsText(units / 100, 0, false, sen < 0);
             if (units % 10 == 0)
-                return unitsText(units / 10, 1, false, sen < 0);
-            return unitsText(units, 2, false, sen < 0);
+                return keptUnitsText(units / 10, 1, false, sen < 0);
+            return keptUnitsText(units, 2, false, sen < 0);
         }
     }
     QString s = QString::number(value, 'g', 15);

@@ -16,6 +16,7 @@
 #include <QVariantList>
 
 #include <array>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -86,18 +87,31 @@ void setWriteGate(std::function<void(Connection&)> gate);
 // change left unfinished by another workstation is completed through them (transaction_group.h).
 std::vector<Connection*> openConnections();
 
-// A long text hashed by its length and its first and last characters only: texts that begin and
-// end alike (the statements of a run, the keys of the queries a load reads) are told apart when
-// compared, and a text made anew for each use is not read through twice to be found.
+// A long text hashed by its length and its first and last characters only (forty at each end,
+// read four at a time): texts that begin and end alike (the statements of a run, the keys of the
+// queries a load reads) are told apart when compared, and a text made anew for each use is not
+// read through twice to be found.
 struct SampledTextHash {
     size_t operator()(const QString& text) const noexcept
     {
-        constexpr qsizetype kEnds = 40;
-        const QStringView v(text);
-        if (v.size() <= 2 * kEnds)
-            return qHash(v);
-        return qHash(v.first(kEnds)) ^ (qHash(v.last(kEnds)) * 31u) ^
-               (static_cast<size_t>(v.size()) * 0x9E3779B97F4A7C15ULL);
+        constexpr quint64 kMix = 0x9E3779B97F4A7C15ULL;
+        const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+        const qsizetype n = text.size();
+        quint64 h = static_cast<quint64>(n) * kMix;
+        if (n < 4) {
+            for (qsizetype k = 0; k < n; ++k)
+                h = (h ^ p[k]) * kMix;
+        } else {
+            const qsizetype words = n / 4 < 10 ? n / 4 : 10;
+            for (qsizetype i = 0; i < words; ++i) {
+                quint64 front;
+                quint64 back;
+                std::memcpy(&front, p + 4 * i, sizeof front);
+                std::memcpy(&back, p + n - 4 * (i + 1), sizeof back);
+                h = (((h ^ front) * kMix) ^ back) * kMix;
+            }
+        }
+        return static_cast<size_t>(h ^ (h >> 32));
     }
 };
 
@@ -135,7 +149,7 @@ public:
     // Direct access by row and column index, for bulk readers.
     const QVariant& at(int row, int column) const
     {
-        return cells_[static_cast<size_t>(row) * static_cast<size_t>(width_) + static_cast<size_t>(column)];
+        return cells_.constData()[static_cast<qsizetype>(row) * width_ + column];
     }
 
     // The names of a result's columns and how each is found, shared by every set of rows the same
@@ -149,8 +163,9 @@ private:
 
     std::shared_ptr<const Columns> columns_;
     int width_ = 0;
-    // The values row by row, every row as wide as the columns: one block for all of them.
-    std::vector<QVariant> cells_;
+    // The values row by row, every row as wide as the columns: one block for all of them, shared
+    // by the copies of the set (its rows never change once read).
+    QVariantList cells_;
     int rowCount_ = 0;
     int pos_ = -1;
 };
@@ -158,6 +173,11 @@ private:
 struct Recordset::Columns {
     QStringList names;
     QHash<QString, int> index;  // upper-case name -> column
+    // The names in capitals, and the same index in an open table of its own (each slot the column
+    // plus one, 0 for none) by a hash that reads a few characters of a name: a name asked for as
+    // it stands in the index is found without being read through.
+    QStringList upper;
+    std::vector<int> slots;
     // The columns last asked for, each under the very text it was asked by: the same text (a
     // constant the caller keeps) is found again without reading it through. The entry keeps its
     // text, so that no other text can come to stand where it stood.
@@ -285,18 +305,16 @@ private:
     Statement& prepared(const QString& sql);
     // Throws ValueTooLong for the first text that its column cannot hold.
     void requireFits(const QString& table, const QString& column, const QVariant& value) const;
-    // The same for values going into `columns` from `first` on, whose widths are given.
-    void requireFitsIn(const QString& table, const std::vector<QString>& columns, const std::vector<int>& widths,
-                       qsizetype first, const Params& values) const;
     // The text of a whole-row write made of `parts` (its kind, a detail, the table, its columns
     // and what else tells it apart), made by `make` the first time and the same text from then
     // on; with `widths`, the widths of its first `widthColumns` columns (parts from the fourth).
     QString madeText(const std::vector<QString>& parts, const std::function<QString()>& make,
                             qsizetype widthColumns = 0, const std::vector<int>** widths = nullptr);
-    // The text of an INSERT of a whole row (`tail` after it) of the kind `kind`, its parts and the
-    // widths of its columns (madeText).
+    // The text of an INSERT of a whole row (`tail` after it) of the kind `kind`, and the widths of
+    // its columns: the text made before for the same table and columns, found by where their
+    // characters lie without a list of its parts being made.
     QString madeInsert(const QString& kind, const QString& table, const Row& row, const QString& tail,
-                       std::vector<QString>& parts, const std::vector<int>*& widths);
+                       const std::vector<int>*& widths);
     // The same for each text an UPDATE statement binds as a column's whole new value.
     void requireUpdateFits(const QString& sql, const Params& params) const;
     // Counts and passes on the statement, binds its values and runs it; throws DbError.

@@ -14,9 +14,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
+#include <utility>
 
 #include <locale.h>
 #include <sys/time.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace db::embedded {
 
@@ -739,15 +745,19 @@ Column describe(sqlite3_stmt* stmt, int column)
     return c;
 }
 
-QVariant read(sqlite3_stmt* stmt, int column, Column& how)
+void read(sqlite3_stmt* stmt, int column, Column& how, QVariant& into)
 {
+    // `into` holds no value, so nothing is lost when the value is made in its place.
+    const auto become = [&into](auto&&... args) { new (&into) QVariant(std::forward<decltype(args)>(args)...); };
     const int type = sqlite3_column_type(stmt, column);
     switch (how.read) {
         case ColumnRead::Int:
         case ColumnRead::UInt: {
             const QMetaType nullType = QMetaType::fromType<int>();
-            if (type == SQLITE_NULL)
-                return QVariant(nullType);
+            if (type == SQLITE_NULL) {
+                become(nullType);
+                return;
+            }
             long v = 0;
             if (type == SQLITE_INTEGER) {
                 v = static_cast<long>(sqlite3_column_int64(stmt, column));
@@ -755,36 +765,54 @@ QVariant read(sqlite3_stmt* stmt, int column, Column& how)
                 const QByteArray text = storedText(stmt, column);
                 char* end = nullptr;
                 v = std::strtol(text.constData(), &end, 0);
-                if (end == text.constData())
-                    return QVariant(nullType);
+                if (end == text.constData()) {
+                    become(nullType);
+                    return;
+                }
             }
             const auto narrow = static_cast<qint32>(v);
-            return how.read == ColumnRead::Int ? QVariant(int(narrow)) : QVariant(uint(narrow));
+            if (how.read == ColumnRead::Int)
+                become(int(narrow));
+            else
+                become(uint(narrow));
+            return;
         }
         case ColumnRead::LongLong:
         case ColumnRead::ULongLong: {
             const QMetaType nullType = QMetaType::fromType<qlonglong>();
-            if (type == SQLITE_NULL)
-                return QVariant(nullType);
+            if (type == SQLITE_NULL) {
+                become(nullType);
+                return;
+            }
             if (type == SQLITE_INTEGER) {
                 const qint64 v = sqlite3_column_int64(stmt, column);
-                return how.read == ColumnRead::LongLong ? QVariant(qlonglong(v)) : QVariant(qulonglong(v));
+                if (how.read == ColumnRead::LongLong)
+                    become(qlonglong(v));
+                else
+                    become(qulonglong(v));
+                return;
             }
             const QByteArray text = storedText(stmt, column);
             char* end = nullptr;
             if (how.read == ColumnRead::LongLong) {
                 const long long v = std::strtoll(text.constData(), &end, 0);
-                return end == text.constData() ? QVariant(nullType) : QVariant(qlonglong(v));
+                become(end == text.constData() ? QVariant(nullType) : QVariant(qlonglong(v)));
+                return;
             }
             const unsigned long long v = std::strtoull(text.constData(), &end, 0);
-            return end == text.constData() ? QVariant(nullType) : QVariant(qulonglong(v));
+            become(end == text.constData() ? QVariant(nullType) : QVariant(qulonglong(v)));
+            return;
         }
         case ColumnRead::Double: {
             const QMetaType nullType = QMetaType::fromType<double>();
-            if (type == SQLITE_NULL)
-                return QVariant(nullType);
-            if (type == SQLITE_INTEGER)
-                return QVariant(static_cast<double>(sqlite3_column_int64(stmt, column)));
+            if (type == SQLITE_NULL) {
+                become(nullType);
+                return;
+            }
+            if (type == SQLITE_INTEGER) {
+                become(static_cast<double>(sqlite3_column_int64(stmt, column)));
+                return;
+            }
             // The engine's text of the number (fifteen digits), read back: the same stored number
             // always reads back the same, and the numbers last read so are kept with what they
             // read as (the scale of tax, read at every computation, is a few dozen of them).
@@ -799,65 +827,91 @@ QVariant read(sqlite3_stmt* stmt, int column, Column& how)
                 quint64 bits = 0;
                 std::memcpy(&bits, &stored, sizeof bits);
                 Read& r = reads[static_cast<size_t>((bits * 0x9E3779B97F4A7C15ULL) >> 56)];
-                if (r.known && r.bits == bits)
-                    return QVariant(r.value);
+                if (r.known && r.bits == bits) {
+                    become(r.value);
+                    return;
+                }
                 const QByteArray text = storedText(stmt, column);
                 char* end = nullptr;
                 const double v = strtod_l(text.constData(), &end, cLocale());
-                if (end == text.constData())
-                    return QVariant(nullType);
+                if (end == text.constData()) {
+                    become(nullType);
+                    return;
+                }
                 r = {bits, v, true};
-                return QVariant(v);
+                become(v);
+                return;
             }
             const QByteArray text = storedText(stmt, column);
             char* end = nullptr;
             const double v = strtod_l(text.constData(), &end, cLocale());
-            return end == text.constData() ? QVariant(nullType) : QVariant(v);
+            become(end == text.constData() ? QVariant(nullType) : QVariant(v));
+            return;
         }
         case ColumnRead::Text:
         case ColumnRead::NarrowText: {
-            if (type == SQLITE_NULL)
-                return QVariant();
+            if (type == SQLITE_NULL) {
+                become();
+                return;
+            }
             if (type == SQLITE_BLOB) {
                 const QByteArray text = storedText(stmt, column);
-                return QString::fromUtf8(text.constData(), text.size());
+                become(QString::fromUtf8(text.constData(), text.size()));
+                return;
             }
             // The driver keeps a C string: a text ends at its first zero byte.
             const char* text = cText(stmt, column);
             const size_t size = std::strlen(text);
-            if (size == 0)
-                return QString::fromUtf8(text, 0);
+            if (size == 0) {
+                become(QString::fromUtf8(text, 0));
+                return;
+            }
             if (how.lastText.isNull() || size != how.lastBytes.size() ||
                 std::memcmp(text, how.lastBytes.data(), size) != 0) {
                 how.lastText = QString::fromUtf8(text, static_cast<qsizetype>(size));
                 how.lastBytes.assign(text, size);
             }
-            return how.lastText;
+            become(how.lastText);
+            return;
         }
         case ColumnRead::Date: {
-            if (type == SQLITE_NULL)
-                return QVariant(QMetaType::fromType<QDate>());
+            if (type == SQLITE_NULL) {
+                become(QMetaType::fromType<QDate>());
+                return;
+            }
             Ymd d;
-            if (!parseDate(type == SQLITE_BLOB ? storedText(stmt, column).constData() : cText(stmt, column), d))
-                return QVariant(QMetaType::fromType<QDate>());
-            return QVariant(QDate(static_cast<short>(d.year), static_cast<unsigned short>(d.month),
-                                  static_cast<unsigned short>(d.day)));
+            if (!parseDate(type == SQLITE_BLOB ? storedText(stmt, column).constData() : cText(stmt, column), d)) {
+                become(QMetaType::fromType<QDate>());
+                return;
+            }
+            become(QDate(static_cast<short>(d.year), static_cast<unsigned short>(d.month),
+                         static_cast<unsigned short>(d.day)));
+            return;
         }
         case ColumnRead::Time: {
-            if (type == SQLITE_NULL)
-                return QVariant(QMetaType::fromType<QTime>());
+            if (type == SQLITE_NULL) {
+                become(QMetaType::fromType<QTime>());
+                return;
+            }
             Hms t;
-            if (!parseTime(type == SQLITE_BLOB ? storedText(stmt, column).constData() : cText(stmt, column), t))
-                return QVariant(QMetaType::fromType<QTime>());
-            return QVariant(QTime(static_cast<unsigned short>(t.hour), static_cast<unsigned short>(t.minute),
-                                  static_cast<unsigned short>(t.second)));
+            if (!parseTime(type == SQLITE_BLOB ? storedText(stmt, column).constData() : cText(stmt, column), t)) {
+                become(QMetaType::fromType<QTime>());
+                return;
+            }
+            become(QTime(static_cast<unsigned short>(t.hour), static_cast<unsigned short>(t.minute),
+                         static_cast<unsigned short>(t.second)));
+            return;
         }
         case ColumnRead::DateTime: {
-            if (type == SQLITE_NULL)
-                return QVariant(QMetaType::fromType<QDateTime>());
+            if (type == SQLITE_NULL) {
+                become(QMetaType::fromType<QDateTime>());
+                return;
+            }
             Stamp s;
-            if (!parseStamp(type == SQLITE_BLOB ? storedText(stmt, column).constData() : cText(stmt, column), s))
-                return QVariant(QMetaType::fromType<QDateTime>());
+            if (!parseStamp(type == SQLITE_BLOB ? storedText(stmt, column).constData() : cText(stmt, column), s)) {
+                become(QMetaType::fromType<QDateTime>());
+                return;
+            }
             quint32 fraction = s.fraction;
             if (how.fractionDigits == 0)
                 fraction = 0;
@@ -865,19 +919,23 @@ QVariant read(sqlite3_stmt* stmt, int column, Column& how)
                 fraction = fraction / 100000000 * 100000000;
             else if (how.fractionDigits == 2)
                 fraction = fraction / 10000000 * 10000000;
-            return QVariant(QDateTime(
-                QDate(static_cast<short>(s.year), static_cast<unsigned short>(s.month), static_cast<unsigned short>(s.day)),
-                QTime(static_cast<unsigned short>(s.hour), static_cast<unsigned short>(s.minute),
-                      static_cast<unsigned short>(s.second), static_cast<int>(fraction / 1000000))));
+            become(QDateTime(QDate(static_cast<short>(s.year), static_cast<unsigned short>(s.month),
+                                   static_cast<unsigned short>(s.day)),
+                             QTime(static_cast<unsigned short>(s.hour), static_cast<unsigned short>(s.minute),
+                                   static_cast<unsigned short>(s.second), static_cast<int>(fraction / 1000000))));
+            return;
         }
         case ColumnRead::Bytes: {
-            if (type == SQLITE_NULL)
-                return QVariant(QMetaType::fromType<QByteArray>());
+            if (type == SQLITE_NULL) {
+                become(QMetaType::fromType<QByteArray>());
+                return;
+            }
             QByteArray bytes;
             if (type == SQLITE_BLOB) {
                 bytes.append(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
                              sqlite3_column_bytes(stmt, column));
-                return bytes;
+                become(std::move(bytes));
+                return;
             }
             const QByteArray text = storedText(stmt, column);
             // A text written as X'...' is read as the bytes it spells (as many pairs of digits as
@@ -895,18 +953,22 @@ QVariant read(sqlite3_stmt* stmt, int column, Column& how)
                 for (qsizetype k = 0; k < pairs; ++k) {
                     const int hi = digit(text.at(2 + 2 * k));
                     const int lo = 3 + 2 * k < text.size() ? digit(text.at(3 + 2 * k)) : -1;
-                    if (hi < 0 || lo < 0)
-                        return QByteArray();
+                    if (hi < 0 || lo < 0) {
+                        become(QByteArray());
+                        return;
+                    }
                     decoded.append(static_cast<char>((hi << 4) | lo));
                 }
                 bytes.append(decoded);
-                return bytes;
+                become(std::move(bytes));
+                return;
             }
             bytes.append(text);
-            return bytes;
+            become(std::move(bytes));
+            return;
         }
     }
-    return QVariant();
+    become();
 }
 
 QVariant nothing(const Column& how)
@@ -949,7 +1011,21 @@ bool bind(sqlite3_stmt* stmt, int number, const QVariant& value, QByteArray& tex
                 text.resize(n);
             char* to = text.data();
             char16_t seen = 0;
-            for (qsizetype k = 0; k < n; ++k) {
+            qsizetype k = 0;
+#if defined(__SSE2__)
+            // Eight characters at a time, each narrowed to its low byte (a wider one makes the
+            // text's UTF-8 be taken instead).
+            __m128i seenWide = _mm_setzero_si128();
+            for (; k + 8 <= n; k += 8) {
+                const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
+                seenWide = _mm_or_si128(seenWide, chars);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(to + k), _mm_packus_epi16(chars, chars));
+            }
+            const __m128i beyondAscii = _mm_and_si128(seenWide, _mm_set1_epi16(static_cast<short>(0xFF80)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyondAscii, _mm_setzero_si128())) != 0xFFFF)
+                seen = 0x80;
+#endif
+            for (; k < n; ++k) {
                 seen |= from[k];
                 to[k] = static_cast<char>(from[k]);
             }

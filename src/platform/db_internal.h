@@ -23,6 +23,16 @@
 
 namespace db {
 
+namespace detail {
+
+// The widths texts are checked against (setColumnWidths).
+ColumnWidthOf& columnWidths();
+
+// Moves on whenever the widths are given again, so that the widths kept with a text are read again.
+extern std::atomic<quint64> gWidthsGeneration;
+
+}  // namespace detail
+
 // What the columns of one result of a statement are, read from the driver once: the names and
 // their index as every Recordset of it has them, and how each column is read.
 struct ResultColumns {
@@ -31,6 +41,9 @@ struct ResultColumns {
     std::shared_ptr<Recordset::Columns> columns = std::make_shared<Recordset::Columns>();
     std::vector<ColumnRead> reads;
     std::vector<embedded::Column> embedded;  // on an embedded file, how the driver described each
+    // The rows its last run returned: room for as many is made at the next (most statements of a
+    // run return as many rows each time).
+    int lastRows = 1;
 };
 
 // One value bound to a statement, kept until the statement runs again.
@@ -68,6 +81,7 @@ struct Connection::Statement {
     int markers = 0;
     std::vector<QByteArray> texts;
     int stepped = SQLITE_OK;
+    bool live = false;     // stepped since it was last reset
     bool nothing = false;  // a text of blanks and comments alone
     Statement() = default;
     Statement(const Statement&) = delete;
@@ -103,6 +117,20 @@ struct Connection::Cache {
         QString sql;
         std::vector<int> widths;
         quint64 widthsGeneration = 0;
+        // The widths of its first `columns` columns (parts from the fourth) in `dataSource`, read
+        // from the catalogue again when it was given anew.
+        const std::vector<int>& widthsIn(const QString& dataSource, qsizetype columns)
+        {
+            if (widthsGeneration != detail::gWidthsGeneration) {
+                widths.clear();
+                for (qsizetype c = 0; c < columns; ++c)
+                    widths.push_back(detail::columnWidths()
+                                         ? detail::columnWidths()(dataSource, parts[2], parts[3 + static_cast<size_t>(c)])
+                                         : 0);
+                widthsGeneration = detail::gWidthsGeneration;
+            }
+            return widths;
+        }
     };
     std::unordered_map<size_t, std::vector<std::unique_ptr<Made>>> made;
     // The same entries by where the characters of their parts lie.
@@ -149,12 +177,6 @@ QString requireIdentifier(const QString& name);
 
 // What completes a change left unfinished before a connection writes (setWriteGate).
 extern std::function<void(Connection&)> gWriteGate;
-
-// The widths texts are checked against (setColumnWidths).
-ColumnWidthOf& columnWidths();
-
-// Moves on whenever the widths are given again, so that the widths kept with a text are read again.
-extern std::atomic<quint64> gWidthsGeneration;
 
 }  // namespace detail
 

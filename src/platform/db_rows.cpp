@@ -20,6 +20,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace db {
 
@@ -302,12 +303,62 @@ int Recordset::columnIndex(const QString& column) const
     return columns_ ? columns_->find(column) : -1;
 }
 
+namespace {
+
+// A hash of a name from its length and three runs of four characters (its first, its middle and its
+// last): names that differ only elsewhere are told apart when compared.
+size_t quickHash(const QString& name)
+{
+    constexpr quint64 kMix = 0x9E3779B97F4A7C15ULL;
+    const char16_t* p = reinterpret_cast<const char16_t*>(name.constData());
+    const qsizetype n = name.size();
+    quint64 h = static_cast<quint64>(n) * kMix;
+    if (n >= 4) {
+        quint64 w[3];
+        std::memcpy(&w[0], p, 8);
+        std::memcpy(&w[1], p + (n - 4) / 2, 8);
+        std::memcpy(&w[2], p + n - 4, 8);
+        for (const quint64 x : w)
+            h = (h ^ x) * kMix;
+    } else {
+        for (qsizetype k = 0; k < n; ++k)
+            h = (h ^ p[k]) * kMix;
+    }
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+
+bool sameText(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(QChar)) == 0;
+}
+
+}  // namespace
+
 void Recordset::Columns::add(const QString& name)
 {
     const QString key = name.toUpper();
-    if (!index.contains(key))
-        index.insert(key, int(names.size()));
+    const int column = int(names.size());
     names.push_back(name);
+    upper.push_back(key);
+    if (index.contains(key))
+        return;
+    index.insert(key, column);
+    // At most half full, a power of two in size: rebuilt twice as large when it would be fuller.
+    const auto place = [this](int kept) {
+        const size_t mask = slots.size() - 1;
+        size_t at = quickHash(upper[kept - 1]) & mask;
+        while (slots[at] != 0)
+            at = (at + 1) & mask;
+        slots[at] = kept;
+    };
+    if (slots.size() < 2 * static_cast<size_t>(index.size())) {
+        const std::vector<int> old = std::move(slots);
+        slots.assign(std::max<size_t>(16, 2 * old.size()), 0);
+        for (const int kept : old)
+            if (kept != 0)
+                place(kept);
+    }
+    place(column + 1);
 }
 
 int Recordset::Columns::find(const QString& column) const
@@ -320,8 +371,17 @@ int Recordset::Columns::find(const QString& column) const
             return pair[k].column;
     // Callers mostly name a column in capitals as the schema does: that name is found without
     // making an upper-case copy of it.
-    const auto exact = index.constFind(column);
-    const int found = exact != index.constEnd() ? *exact : index.value(column.toUpper(), -1);
+    int found = -1;
+    if (!slots.empty()) {
+        const size_t mask = slots.size() - 1;
+        for (size_t at = quickHash(column) & mask; slots[at] != 0; at = (at + 1) & mask)
+            if (sameText(upper[slots[at] - 1], column)) {
+                found = slots[at] - 1;
+                break;
+            }
+    }
+    if (found < 0)
+        found = index.value(column.toUpper(), -1);
     pair[1] = std::move(pair[0]);
     pair[0] = {column, found};
     return found;
@@ -368,11 +428,11 @@ QString Recordset::text(const QString& column) const
 QString Recordset::text(int column) const
 {
     const QVariant& v = current(column);
+    // Most columns read are texts: given as they are, not converted (a typed NULL as none).
+    if (v.data_ptr().type() == QMetaType::fromType<QString>())
+        return v.data_ptr().is_null ? QString() : *static_cast<const QString*>(v.constData());
     if (!v.isValid() || v.isNull())
         return QString();
-    // Most columns read are texts: given as they are, not converted.
-    if (v.typeId() == QMetaType::QString)
-        return *static_cast<const QString*>(v.constData());
     return v.toString();
 }
 
@@ -427,16 +487,22 @@ Recordset Connection::readRows(Statement& st, size_t result, const QString& sql)
         const int n = d.count;
         const int present = sqlite3_column_count(h);
         int rc = st.stepped;
-        // Most queries return one row or a few: room for one from the start.
         if (rc == SQLITE_ROW)
-            rs.cells_.reserve(static_cast<size_t>(n));
+            rs.cells_.reserve(std::max<qsizetype>(n, std::min<qsizetype>(qsizetype(n) * d.lastRows, 1024)));
+        const int given = std::min(n, present);
         while (rc == SQLITE_ROW) {
-            for (int i = 0; i < n; ++i)
-                rs.cells_.push_back(i < present ? embedded::read(h, i, d.embedded[static_cast<size_t>(i)])
-                                                : embedded::nothing(d.embedded[static_cast<size_t>(i)]));
+            // A row of empty values, each made its column's value in its place.
+            const qsizetype first = rs.cells_.size();
+            rs.cells_.resize(first + n);
+            QVariant* row = rs.cells_.data() + first;
+            for (int i = 0; i < given; ++i)
+                embedded::read(h, i, d.embedded[static_cast<size_t>(i)], row[i]);
+            for (int i = given; i < n; ++i)
+                row[i] = embedded::nothing(d.embedded[static_cast<size_t>(i)]);
             ++rs.rowCount_;
             rc = sqlite3_step(h);
         }
+        d.lastRows = rs.rowCount_;
         st.stepped = rc;
         if (rc != SQLITE_DONE) {
             const QString text = embedded::failureText(cache_->file.db, rc);

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <optional>
 
 namespace db {
@@ -68,6 +69,26 @@ bool bindsDirectly(const QVariant& v)
         default:
             return false;
     }
+}
+
+// Whether a text holds the character U+0000: four characters at a time, most texts bound being
+// short ones.
+bool holdsNul(const QString& text)
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    qsizetype k = 0;
+    for (; k + 4 <= n; k += 4) {
+        quint64 w;
+        std::memcpy(&w, p + k, sizeof w);
+        // Non-zero when one of the four 16-bit characters is zero.
+        if ((w - 0x0001000100010001ULL) & ~w & 0x8000800080008000ULL)
+            return true;
+    }
+    for (; k < n; ++k)
+        if (p[k] == 0)
+            return true;
+    return false;
 }
 
 QVariant bindable(const QVariant& v)
@@ -252,6 +273,8 @@ void Connection::bindAndExec(Statement& st, const QString& sql, const Params& pa
         if (v.typeId() != QMetaType::QString)
             continue;
         const QString& text = *static_cast<const QString*>(v.constData());
+        if (!holdsNul(text))
+            continue;
         if (const qsizetype at = text.indexOf(QChar(0)); at >= 0)
             throw DbError(QStringLiteral("The text \"%1\" is followed by the character U+0000 (NUL), which a database "
                                          "cannot keep: everything after it would be lost. Take the character out of "
@@ -508,6 +531,7 @@ void Connection::execEmbedded(Statement& st, const QString& sql, const Params& p
             throw failure(sql, embedded::driverText("unsupported parameter type"));
         }
     }
+    st.live = true;
     const int rc = embedded::step(cache_->file, h, st.kind);
     st.stepped = rc;
     if (rc == SQLITE_ROW) {
@@ -517,6 +541,7 @@ void Connection::execEmbedded(Statement& st, const QString& sql, const Params& p
     } else {
         const QString failed = embedded::failureText(db, rc);
         sqlite3_reset(h);
+        st.live = false;
         throw failure(sql, failed);
     }
 }
@@ -562,8 +587,11 @@ int Connection::runDirectlyEmbedded(const QString& sql)
 void Connection::closeCursor(Statement& st)
 {
     if (st.native) {
-        // A statement left unfinished would keep the file locked for reading.
-        sqlite3_reset(st.native);
+        // A statement left unfinished would keep the file locked for reading. One reset since it
+        // last ran is enough.
+        if (st.live)
+            sqlite3_reset(st.native);
+        st.live = false;
         st.cursor = false;
         return;
     }

@@ -140,7 +140,9 @@ void Connection::requireUpdateFits(const QString& sql, const Params& params) con
     qsizetype start = 0;
     while (start < sql.size() && sql.at(start).isSpace())
         ++start;
-    if (!QStringView(sql).mid(start).startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive))
+    // Most statements are no UPDATE: told by their first letter.
+    if (start >= sql.size() || (sql.at(start).unicode() | 0x20) != u'u' ||
+        !QStringView(sql).mid(start).startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive))
         return;
     // Most statements bind no text longer than the narrowest column: no need to read them.
     if (std::none_of(params.begin(), params.end(),
@@ -187,21 +189,6 @@ void Connection::requireFits(const QString& table, const QString& column, const 
     const int width = detail::columnWidths()(dataSource_, table, column);
     if (width > 0 && text.size() > width)
         throw ValueTooLong(table.toUpper(), column.toUpper(), QString(), width, text);
-}
-
-void Connection::requireFitsIn(const QString& table, const std::vector<QString>& columns,
-                               const std::vector<int>& widths, qsizetype first, const Params& values) const
-{
-    for (qsizetype c = 0; c < values.size(); ++c) {
-        const QVariant& value = values[c];
-        const int width = widths[static_cast<size_t>(c)];
-        if (width <= 0 || value.typeId() != QMetaType::QString)
-            continue;
-        const QString& text = *static_cast<const QString*>(value.constData());
-        if (text.size() > width)
-            throw ValueTooLong(table.toUpper(), columns[static_cast<size_t>(first + c)].toUpper(), QString(), width,
-                               text);
-    }
 }
 
 }  // namespace db

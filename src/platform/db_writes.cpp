@@ -51,15 +51,29 @@ size_t partsHash(const std::vector<QString>& parts)
     return h;
 }
 
-// The same by where the parts' characters lie.
-size_t placesHash(const std::vector<QString>& parts)
-{
-    quint64 h = parts.size();
-    for (const QString& p : parts)
+// The same by where the parts' characters lie, part by part.
+struct Places {
+    quint64 h;
+    explicit Places(size_t parts) : h(parts) {}
+    void add(const QString& p)
+    {
         h = (h ^ static_cast<quint64>(reinterpret_cast<quintptr>(p.constData())) ^
              (static_cast<quint64>(p.size()) << 48)) *
             0x100000001B3ULL;
-    return static_cast<size_t>(h);
+    }
+};
+
+size_t placesHash(const std::vector<QString>& parts)
+{
+    Places h(parts.size());
+    for (const QString& p : parts)
+        h.add(p);
+    return static_cast<size_t>(h.h);
+}
+
+bool samePlace(const QString& a, const QString& b)
+{
+    return a.constData() == b.constData() && a.size() == b.size();
 }
 
 bool samePlaces(const std::vector<QString>& a, const std::vector<QString>& b)
@@ -67,9 +81,37 @@ bool samePlaces(const std::vector<QString>& a, const std::vector<QString>& b)
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].constData() != b[i].constData() || a[i].size() != b[i].size())
+        if (!samePlace(a[i], b[i]))
             return false;
     return true;
+}
+
+// Throws ValueTooLong for the first text of `values` that the width given for it cannot hold;
+// `nameOf` names the column of a value.
+template <class NameOf>
+void requireFitsIn(const QString& table, const std::vector<int>& widths, const Params& values, NameOf&& nameOf)
+{
+    for (qsizetype c = 0; c < values.size(); ++c) {
+        const QVariant& value = values[c];
+        const int width = widths[static_cast<size_t>(c)];
+        if (width <= 0 || value.typeId() != QMetaType::QString)
+            continue;
+        const QString& text = *static_cast<const QString*>(value.constData());
+        if (text.size() > width)
+            throw ValueTooLong(table.toUpper(), nameOf(c).toUpper(), QString(), width, text);
+    }
+}
+
+// The number of rows of a many-row insert as one text per number for the thread's life: a
+// text made anew at each call would never be found by where it lies (madeText).
+const QString& countText(size_t n)
+{
+    thread_local std::vector<QString> texts;
+    if (texts.size() <= n)
+        texts.resize(n + 1);
+    if (texts[n].isNull())
+        texts[n] = QString::number(n);
+    return texts[n];
 }
 
 }  // namespace
@@ -102,25 +144,34 @@ QString Connection::madeText(const std::vector<QString>& parts, const std::funct
         }
         cache_->madeByPlaces[placesHash(found->parts)] = found;
     }
-    if (widths) {
-        // The columns' widths, read from the catalogue again when it was given anew.
-        if (found->widthsGeneration != detail::gWidthsGeneration) {
-            found->widths.clear();
-            for (qsizetype c = 0; c < widthColumns; ++c)
-                found->widths.push_back(detail::columnWidths()
-                                            ? detail::columnWidths()(dataSource_, found->parts[2], found->parts[3 + c])
-                                            : 0);
-            found->widthsGeneration = detail::gWidthsGeneration;
-        }
-        *widths = &found->widths;
-    }
+    if (widths)
+        *widths = &found->widthsIn(dataSource_, widthColumns);
     return found->sql;
 }
 
 QString Connection::madeInsert(const QString& kind, const QString& table, const Row& row, const QString& tail,
-                               std::vector<QString>& parts, const std::vector<int>*& widths)
+                               const std::vector<int>*& widths)
 {
-    parts = {kind, QString(), table};
+    // The same table and columns as a row written before (each held where that row's names were,
+    // as a caller's constants are) find its text without a list of their names being made.
+    Places places(row.size() + 3);
+    places.add(kind);
+    places.add(QString());
+    places.add(table);
+    for (const auto& [col, val] : row)
+        places.add(col);
+    if (const auto p = cache_->madeByPlaces.find(static_cast<size_t>(places.h)); p != cache_->madeByPlaces.end()) {
+        Cache::Made& m = *p->second;
+        bool same = m.parts.size() == row.size() + 3 && samePlace(m.parts[0], kind) && m.parts[1].isNull() &&
+                    samePlace(m.parts[2], table);
+        for (size_t c = 0; same && c < row.size(); ++c)
+            same = samePlace(m.parts[3 + c], row[c].first);
+        if (same) {
+            widths = &m.widthsIn(dataSource_, static_cast<qsizetype>(row.size()));
+            return m.sql;
+        }
+    }
+    std::vector<QString> parts{kind, QString(), table};
     parts.reserve(row.size() + 3);
     for (const auto& [col, val] : row)
         parts.push_back(col);
@@ -137,14 +188,13 @@ void Connection::insertRow(const QString& table, const Row& row)
 {
     if (row.empty())
         throw DbError(QStringLiteral("Nothing to insert into %1").arg(table));
-    std::vector<QString> parts;
     const std::vector<int>* widths = nullptr;
-    const QString sql = madeInsert(QStringLiteral("I"), table, row, QString(), parts, widths);
+    const QString sql = madeInsert(QStringLiteral("I"), table, row, QString(), widths);
     Params params;
     params.reserve(static_cast<qsizetype>(row.size()));
     for (const auto& [col, val] : row)
         params.push_back(val);
-    requireFitsIn(table, parts, *widths, 3, params);
+    requireFitsIn(table, *widths, params, [&](qsizetype c) -> const QString& { return row[static_cast<size_t>(c)].first; });
     execute(sql, params);
 }
 
@@ -157,7 +207,7 @@ void Connection::insertRows(const QString& table, const QStringList& columns, co
     const std::vector<QString> names(columns.begin(), columns.end());
     for (size_t first = 0; first < rows.size(); first += perStatement) {
         const size_t n = std::min(perStatement, rows.size() - first);
-        std::vector<QString> parts{QStringLiteral("R"), QString::number(n), table};
+        std::vector<QString> parts{QStringLiteral("R"), countText(n), table};
         parts.insert(parts.end(), names.begin(), names.end());
         const std::vector<int>* widths = nullptr;
         const QString sql = madeText(
@@ -192,7 +242,7 @@ void Connection::insertRows(const QString& table, const QStringList& columns, co
                                   .arg(rows[r].size())
                                   .arg(columns.size())
                                   .arg(table));
-            requireFitsIn(table, names, *widths, 0, rows[r]);
+            requireFitsIn(table, *widths, rows[r], [&](qsizetype c) -> const QString& { return columns[c]; });
             params += rows[r];
         }
         execute(sql, params);
@@ -276,8 +326,10 @@ int Connection::deleteRows(const QString& table, const Row& where)
 
 qint64 Connection::nextKey(const QString& table, const QString& keyColumn)
 {
-    const QVariant v = scalar(QStringLiteral("SELECT MAX(%1) FROM %2")
-                                  .arg(detail::requireIdentifier(keyColumn), detail::requireIdentifier(table)));
+    const QVariant v = scalar(madeText({QStringLiteral("N"), QString(), table, keyColumn}, [&] {
+        return QStringLiteral("SELECT MAX(%1) FROM %2")
+            .arg(detail::requireIdentifier(keyColumn), detail::requireIdentifier(table));
+    }));
     if (!v.isValid() || v.isNull())
         return 1;
     return v.toLongLong() + 1;
@@ -304,18 +356,19 @@ qint64 Connection::insertWithNewKey(const QString& table, const QString& keyColu
     // on a server, and a savepoint around each insert to recover from it would cost every new row
     // two more round trips. Any other fault (a value too long, a missing value) fails as a plain
     // insert does.
-    std::vector<QString> parts;
     const std::vector<int>* widths = nullptr;
-    const QString sql =
-        madeInsert(QStringLiteral("K"), table, row, QStringLiteral(" ON CONFLICT DO NOTHING"), parts, widths);
+    const QString sql = madeInsert(QStringLiteral("K"), table, row, QStringLiteral(" ON CONFLICT DO NOTHING"), widths);
+    // The row is ours: its values are moved into those bound, its key's set at each attempt.
+    const auto keyAt = static_cast<qsizetype>(slot - row.begin());
+    Params params;
+    params.reserve(static_cast<qsizetype>(row.size()));
+    for (auto& [col, val] : row)
+        params.push_back(std::move(val));
     for (int attempt = 0;; ++attempt) {
-        slot->second = key;
-        Params params;
-        params.reserve(static_cast<qsizetype>(row.size()));
-        for (const auto& [col, val] : row)
-            params.push_back(val);
+        params[keyAt] = key;
         if (attempt == 0)
-            requireFitsIn(table, parts, *widths, 3, params);
+            requireFitsIn(table, *widths, params,
+                          [&](qsizetype c) -> const QString& { return row[static_cast<size_t>(c)].first; });
         if (execute(sql, params) > 0)
             break;
         if (attempt >= 20)

@@ -529,6 +529,39 @@ TEST_P(YearEndTest, TheLastYearOfTheListGainsItsSuccessor)
     EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM TAX_COMPUTATION WHERE TC_YA = '2027' AND TC_REF_NO = '123'")).toInt(), 1);
 }
 
+// A next year without an other-source record gains one when the dividends and the rents are carried
+// together: the record the dividends make is the one the rents fill, with both kinds' figures and
+// lines and 0 in every other figure.
+TEST_P(YearEndTest, DividendsAndRentsCarriedTogetherMakeOneNextYearRecord)
+{
+    seed();
+    for (const char* table : {"INCOME_OS_DIVIDEND", "INCOME_OS_RENTAL", "INCOME_OTHERSOURCE"})
+        db().execute(QStringLiteral("DELETE FROM %1 WHERE OS_KEY = 6").arg(S(table)));
+    yearend::Options kinds;
+    kinds.dividend = true;
+    kinds.rental = true;
+    boxes->queue(msgbox::vbYes);
+    const yearend::Result result = runYearEnd(kinds);
+    ASSERT_EQ(result.outcome, yearend::Outcome::Done) << boxes->texts().back().toStdString();
+
+    db::Recordset rs =
+        db().query(S("SELECT OS_KEY, OS_REF_PREFIX, OS_DV_NET_DIVIDEND, OS_DV_GROSS_DIVIDEND, OS_RT_GROSS_RENTAL, "
+                     "OS_INT_GROSS_INTEREST FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = '123' AND OS_YA = '2010'"));
+    ASSERT_EQ(rs.recordCount(), 1);
+    ASSERT_TRUE(rs.next());
+    EXPECT_EQ(rs.text(S("OS_REF_PREFIX")), S("OG"));
+    EXPECT_EQ(rs.text(S("OS_DV_NET_DIVIDEND")), S("730.00"));
+    EXPECT_EQ(rs.text(S("OS_DV_GROSS_DIVIDEND")), S("1,000.00"));
+    EXPECT_EQ(rs.text(S("OS_RT_GROSS_RENTAL")), S("24,000.00"));
+    EXPECT_EQ(rs.text(S("OS_INT_GROSS_INTEREST")), S("0"));
+    const QVariant key = rs.value(S("OS_KEY"));
+    for (const auto& [table, lines] :
+         {std::pair{"INCOME_OS_DIVIDEND", 2}, std::pair{"INCOME_OS_RENTAL", 1}, std::pair{"INCOME_OS_RENTAL_DE", 1}})
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE OS_KEY = ?").arg(S(table)), {key}).toInt(),
+                  lines)
+            << table;
+}
+
 // --- the whole office -------------------------------------------------------------------------------
 
 // The office-wide run carries a taxpayer as the single run does when every question is answered

@@ -136,6 +136,72 @@ TEST_P(DbBackendTest, UpdateAndDeleteMatchWholeRows)
     EXPECT_TRUE(conn.tableExists(QStringLiteral("t_rows")));
 }
 
+// A column is found by its name in any letter case, also among many whose names begin, end and
+// run alike; of two columns of one name the first is found; a name beyond ASCII is found in any
+// case too; a name that no column has is found nowhere. A name asked for again (the same text, or
+// the same characters anew) finds the same column.
+TEST_P(DbBackendTest, ColumnsAreFoundByNameInAnyCaseAmongManyAlike)
+{
+    QStringList select;
+    for (int k = 0; k < 40; ++k)
+        select << QStringLiteral("%1 AS TC_%2_AMOUNT").arg(k).arg(QChar(u'A' + k % 26) + QString::number(k / 26));
+    select << QStringLiteral("100 AS DUP") << QStringLiteral("101 AS dup") << QStringLiteral("102 AS \"Jumlah_\u00e9\"")
+           << QStringLiteral("103 AS X");
+    db::Recordset rs = conn.query(QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")));
+    ASSERT_TRUE(rs.next());
+    const struct {
+        QString asked;
+        int value;  // -1: no such column
+    } cases[] = {
+        {QStringLiteral("TC_A0_AMOUNT"), 0},
+        {QStringLiteral("tc_b0_amount"), 1},
+        {QStringLiteral("Tc_N1_AmOuNt"), 39},
+        {QStringLiteral("TC_O1_AMOUNT"), -1},
+        {QStringLiteral("TC_A0_AMOUN"), -1},
+        {QStringLiteral("dup"), 100},
+        {QStringLiteral("DUP"), 100},
+        {QStringLiteral("JUMLAH_\u00c9"), 102},
+        {QStringLiteral("jumlah_\u00e9"), 102},
+        {QStringLiteral("x"), 103},
+        {QStringLiteral(""), -1},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.asked.toStdString());
+            const QString anew = QString(c.asked.constData(), c.asked.size());
+            for (const QString& asked : {c.asked, anew}) {
+                if (c.value < 0) {
+                    EXPECT_EQ(rs.columnIndex(asked), -1);
+                    EXPECT_THROW(rs.value(asked), db::DbError);
+                } else {
+                    EXPECT_EQ(rs.integer(asked), c.value);
+                }
+            }
+        }
+}
+
+// Whole rows written to one table under column lists that share their names (the same texts, in
+// another order, fewer of them) each go into the columns they name.
+TEST_P(DbBackendTest, WholeRowsGoIntoTheColumnsTheirListNames)
+{
+    const QString key = QStringLiteral("R_KEY");
+    const QString name = QStringLiteral("R_NAME");
+    const QString amount = QStringLiteral("R_AMOUNT");
+    const QString table = QStringLiteral("T_ROWS");
+    conn.insertRow(table, {{key, 1}, {name, QStringLiteral("n1")}, {amount, QStringLiteral("a1")}});
+    conn.insertRow(table, {{key, 2}, {amount, QStringLiteral("a2")}, {name, QStringLiteral("n2")}});
+    conn.insertRow(table, {{key, 3}, {name, QStringLiteral("n3")}});
+    conn.insertRow(table, {{key, 4}, {amount, QStringLiteral("a4")}});
+    EXPECT_EQ(conn.insertWithNewKey(table, key, {{name, QStringLiteral("n5")}, {amount, QStringLiteral("a5")}}), 5);
+    EXPECT_EQ(conn.insertWithNewKey(table, key, {{amount, QStringLiteral("a6")}, {name, QStringLiteral("n6")}}), 6);
+    db::Recordset rs = conn.query(QStringLiteral("SELECT R_KEY, R_NAME, R_AMOUNT FROM T_ROWS ORDER BY R_KEY"));
+    QStringList stored;
+    while (rs.next())
+        stored << QStringLiteral("%1 %2 %3").arg(rs.text(0), rs.text(1), rs.text(2));
+    EXPECT_EQ(stored, (QStringList{QStringLiteral("1 n1 a1"), QStringLiteral("2 n2 a2"), QStringLiteral("3 n3 "),
+                                   QStringLiteral("4  a4"), QStringLiteral("5 n5 a5"), QStringLiteral("6 n6 a6")}));
+}
+
 // Many rows go in few statements (at most 999 values each, the embedded engine's old limit), in
 // the order given, NULLs and quotes as given; a row of the wrong width is refused before anything
 // is written; no rows send nothing.
@@ -671,6 +737,9 @@ TEST_P(DbBackendTest, ValuesBoundAsTheSqlPluginBindsThem)
         {db::Null(), db::Null(), texts + numbers + QStringList{QStringLiteral("B_AT")}},
         {QVariant(), db::Null(), {QStringLiteral("B_TEXT"), QStringLiteral("B_INT")}},
         {letters, letters, texts},
+        // Beyond ASCII only after the first eight characters, and only in the last few.
+        {QStringLiteral("Kedai Makan \u00c9mile"), QStringLiteral("Kedai Makan \u00c9mile"), texts},
+        {QStringLiteral("ABCDEFGH\u00e9"), QStringLiteral("ABCDEFGH\u00e9"), texts},
         {QString(126, QLatin1Char('x')), QString(126, QLatin1Char('x')), texts},
         {QString(127, QLatin1Char('y')), QString(127, QLatin1Char('y')), texts},
         {QString(200, QChar(0x4e2d)), QString(200, QChar(0x4e2d)), texts},
@@ -1138,20 +1207,27 @@ TEST_F(DbSqliteTest, LockedDatabaseGivesAnErrorAfterItsTimeout)
 TEST_P(DbBackendTest, HostileRoundATextWithANulIsRefusedNeverCutShort)
 {
     conn.execute(QStringLiteral("INSERT INTO T_ROWS (R_KEY, R_NAME) VALUES (1, 'ADMIN')"));
-    const QString nul = QStringLiteral("ADMIN") + QChar(0) + QStringLiteral("X");
-    const std::function<void()> statements[] = {
-        [&] { conn.execute(QStringLiteral("INSERT INTO T_ROWS (R_KEY, R_NAME) VALUES (2, ?)"), {nul}); },
-        [&] { conn.insertRow(QStringLiteral("T_ROWS"), {{QStringLiteral("R_KEY"), 3}, {QStringLiteral("R_NAME"), nul}}); },
-        [&] { conn.execute(QStringLiteral("UPDATE T_ROWS SET R_AMOUNT = '1' WHERE R_NAME = ?"), {nul}); },
-        [&] { conn.execute(QStringLiteral("DELETE FROM T_ROWS WHERE R_NAME = ?"), {nul}); },
-    };
-    for (const auto& run : statements) {
-        try {
-            run();
-            ADD_FAILURE() << "run";
-        } catch (const db::DbError& e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("U+0000"))) << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(QStringLiteral("\"ADMIN\""))) << e.message().toStdString();
+    // The character at the end of a text, and inside a longer one.
+    const QStringList nuls = {QStringLiteral("ADMIN") + QChar(0) + QStringLiteral("X"),
+                              QStringLiteral("ADMIN") + QChar(0) + QStringLiteral("ISTRATOR OF THE OFFICE")};
+    for (const QString& nul : nuls) {
+        const std::function<void()> statements[] = {
+            [&] { conn.execute(QStringLiteral("INSERT INTO T_ROWS (R_KEY, R_NAME) VALUES (2, ?)"), {nul}); },
+            [&] {
+                conn.insertRow(QStringLiteral("T_ROWS"),
+                               {{QStringLiteral("R_KEY"), 3}, {QStringLiteral("R_NAME"), nul}});
+            },
+            [&] { conn.execute(QStringLiteral("UPDATE T_ROWS SET R_AMOUNT = '1' WHERE R_NAME = ?"), {nul}); },
+            [&] { conn.execute(QStringLiteral("DELETE FROM T_ROWS WHERE R_NAME = ?"), {nul}); },
+        };
+        for (const auto& run : statements) {
+            try {
+                run();
+                ADD_FAILURE() << "run";
+            } catch (const db::DbError& e) {
+                EXPECT_TRUE(e.message().contains(QStringLiteral("U+0000"))) << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains(QStringLiteral("\"ADMIN\""))) << e.message().toStdString();
+            }
         }
     }
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ROWS")).toInt(), 1);

@@ -4,6 +4,7 @@
 #include "computation/engine/statutory_state.h"
 #include "platform/amount.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -153,14 +154,18 @@ double Worksheet::value(Fig figure) const
 
 std::optional<double> Worksheet::amountOfText(const QString& text) const
 {
-    const auto it = textAmounts_.constFind(text);
-    if (it != textAmounts_.constEnd())
-        return *it;
+    // The steps read the same cells of the working record at every change: a cell's text is
+    // found again by where it is held, which the entry keeps alive (so that no other text can
+    // come to be held there, and a text shared with the entry is copied before it is changed).
+    TextReading& kept = textReadings_[(reinterpret_cast<quintptr>(text.constData()) >> 4) % textReadings_.size()];
+    if (kept.text.constData() == text.constData() && kept.text.size() == text.size() && kept.read)
+        return kept.amount;
     bool ok = false;
     const double v = amount::parse(text, &ok);
-    const std::optional<double> reading = ok && !text.trimmed().isEmpty() ? std::optional<double>(v) : std::nullopt;
-    textAmounts_.insert(text, reading);
-    return reading;
+    // A blank text reads as 0 but holds no amount.
+    const bool blank = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+    kept = {text, ok && !blank ? std::optional<double>(v) : std::nullopt, true};
+    return kept.amount;
 }
 
 double Worksheet::number(Fig figure) const

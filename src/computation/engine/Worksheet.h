@@ -155,8 +155,7 @@ public:
     void numericGuard(Fig figure, const char* replacement = "0");
 
     // A text of the working record (a relief, rebate or rate line) read as value() reads a
-    // figure: the amount, or none for an empty text or one that is no number. The readings are
-    // kept while the worksheet lives, since the steps read the same lines at every change.
+    // figure: the amount, or none for an empty text or one that is no number.
     std::optional<double> amountOfText(const QString& text) const;
 
     // FigureAccess: by box name, for dialogs and views; an unknown name is a programming error
@@ -297,7 +296,13 @@ private:
     // While a deferring run lasts: the figures whose rules wait for its end.
     bool deferring_ = false;
     std::vector<bool> pending_;
-    mutable QHash<QString, std::optional<double>> textAmounts_;
+    // The texts read by amountOfText, each kept with what it reads as.
+    struct TextReading {
+        QString text;
+        std::optional<double> amount;
+        bool read = false;
+    };
+    mutable std::array<TextReading, 64> textReadings_;
     std::unordered_map<std::string, ControlState> controls_;
     std::vector<std::pair<int, Observer>> observers_;
     int nextObserver_ = 1;

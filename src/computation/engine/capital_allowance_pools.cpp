@@ -23,7 +23,7 @@ namespace {
 // counts as 0, as the entry windows never leave an amount empty.
 double tableAmount(const db::Recordset& rs, const char* column)
 {
-    const QString t = rs.text(QLatin1String(column));
+    const QString t = rs.text(loading::columnNamed(column));
     bool ok = false;
     const double v = amount::parse(t, &ok);
     if (!ok)

@@ -4,6 +4,7 @@
 #include "computation/ComputationContext.h"
 #include "computation/engine/Worksheet.h"
 #include "computation/engine/chain.h"
+#include "computation/engine/loading_util.h"
 #include "computation/engine/statutory.h"
 #include "law/law.h"
 #include "law/reliefs.h"
@@ -53,6 +54,7 @@ void GiveReliefLimits(Worksheet& ws)
     const QString ya = ws.text(Fig::txtYA);
     const QString year = ya.trimmed();
     ComputationRecord& rec = ws.gCurComputation;
+    const law::ReliefYear& yearLines = law::reliefYear(ya);
     auto cell = [&rec](int line) -> QString& {
         return rec.ReliefRows[static_cast<size_t>(line + 1)][ComputationRecord::Amount];
     };
@@ -74,7 +76,8 @@ void GiveReliefLimits(Worksheet& ws)
         given[static_cast<size_t>(n)] = stored[static_cast<size_t>(n)].value_or(0);
     }
     auto typed = [&](int line) {
-        return !IsReliefTotalLine(line) && law::hasReliefLine(ya, line) && stored[static_cast<size_t>(line)];
+        return !IsReliefTotalLine(line) && yearLines.lines[static_cast<size_t>(line)].inYear &&
+               stored[static_cast<size_t>(line)];
     };
     // Each line by its own limit first, then the second of two lines within one limit by what
     // the first leaves.
@@ -122,9 +125,10 @@ void CalcChargeableIncome(Worksheet& ws)
     const QString ya = ws.text(Fig::txtYA);
     GiveReliefLimits(ws);
     // A line the year does not have counts in no total; what was stored for it is named.
+    const law::ReliefYear& yearLines = law::reliefYear(ya);
     double reliefs = 0;
     for (int k = 1; k <= law::kReliefLines; ++k)
-        if (law::hasReliefLine(ya, k - 1))
+        if (yearLines.lines[static_cast<size_t>(k - 1)].inYear)
             reliefs += cellValue(ws, ws.gCurComputation.ReliefRows[static_cast<size_t>(k)][ComputationRecord::Amount],
                                  "a relief line");
     ws.set(Fig::txtRelief, ws.IsNonResident ? QStringLiteral("0") : whole(reliefs));
@@ -164,11 +168,12 @@ QString LawNotice(const Worksheet& ws)
     if (!notHeld.isEmpty())
         notes << notHeld;
     notes << ws.ReliefsGiven;
+    const law::ReliefYear& yearLines = law::reliefYear(ya);
     if (!ws.IsNonResident)
         for (int k = 1; k <= law::kReliefLines; ++k) {
             const QString& stored = ws.gCurComputation.ReliefRows[static_cast<size_t>(k)][ComputationRecord::Amount];
             const std::optional<double> v = ws.amountOfText(stored);
-            if (!law::hasReliefLine(ya, k - 1) && v && *v != 0)
+            if (!yearLines.lines[static_cast<size_t>(k - 1)].inYear && v && *v != 0)
                 notes << QStringLiteral("%1 of %2 is stored, but YA %3 has no such relief: it is not counted.")
                              .arg(law::reliefName(k - 1), whole(*v), ya.trimmed());
         }
@@ -179,12 +184,20 @@ void keepScaleBands(Worksheet& ws, db::Recordset& rs, const QString& year)
 {
     ws.scaleBands.clear();
     rs.moveFirst();
-    for (; !rs.eof(); rs.next())
-        ws.scaleBands.push_back(
-            {rs.number(QStringLiteral("TC_CHARGEABLE_INCOME_FIRST")),
-             rs.number(QStringLiteral("TC_CHARGEABLE_INCOME_NEXT")), rs.number(QStringLiteral("TC_TAX_FIRST")),
-             rs.number(QStringLiteral("TC_RATE_FIRST")), rs.number(QStringLiteral("TC_RATE_NEXT")),
-             rs.text(QStringLiteral("TC_ROWSTATUS")).remove(QLatin1Char(' ')) == QLatin1String("L")});
+    if (!rs.eof()) {
+        // Each column found once for all the bands, in the order the bands read them.
+        const int incomeFirst = loading::requiredColumn(rs, QStringLiteral("TC_CHARGEABLE_INCOME_FIRST"));
+        const int incomeNext = loading::requiredColumn(rs, QStringLiteral("TC_CHARGEABLE_INCOME_NEXT"));
+        const int taxFirst = loading::requiredColumn(rs, QStringLiteral("TC_TAX_FIRST"));
+        const int rateFirst = loading::requiredColumn(rs, QStringLiteral("TC_RATE_FIRST"));
+        const int rateNext = loading::requiredColumn(rs, QStringLiteral("TC_RATE_NEXT"));
+        const int status = loading::requiredColumn(rs, QStringLiteral("TC_ROWSTATUS"));
+        for (; !rs.eof(); rs.next())
+            ws.scaleBands.push_back({loading::numberAt(rs, incomeFirst), loading::numberAt(rs, incomeNext),
+                                     loading::numberAt(rs, taxFirst), loading::numberAt(rs, rateFirst),
+                                     loading::numberAt(rs, rateNext),
+                                     rs.text(status).remove(QLatin1Char(' ')) == QLatin1String("L")});
+    }
     ws.scaleBandsYear = year;
     ws.scaleBandsRead = true;
 }

@@ -2,9 +2,11 @@
 
 #include "computation/engine/chain.h"
 #include "computation/engine/statutory.h"
+#include "platform/db.h"
 
 #include <QHash>
 
+#include <array>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -154,6 +156,32 @@ int FigureCatalog::indexOf(std::string_view name) const
 {
     const std::optional<Fig> f = figureNamed(name);
     return f ? figureIndex(*f) : -1;
+}
+
+std::shared_ptr<const std::vector<int>> FigureCatalog::columnsIn(const db::Recordset& row) const
+{
+    // The shapes of row seen last, each under the list of names it was worked out from. The
+    // entry keeps its list, so that no other list can come to stand where it stood: a row of the
+    // same list has the same columns (a statement's rows share one list, and one changed is
+    // another list). A caller keeps the places it was given even when the entry gives way.
+    struct Shape {
+        QStringList names;
+        std::shared_ptr<const std::vector<int>> at;
+    };
+    thread_local std::array<Shape, 4> shapes;
+    thread_local size_t next = 0;
+    const QStringList& names = row.columnNames();
+    for (const Shape& s : shapes)
+        if (s.at && s.names.constData() == names.constData() && s.names.size() == names.size() && !names.isEmpty())
+            return s.at;
+    auto at = std::make_shared<std::vector<int>>(figures_.size(), -1);
+    for (size_t i = 0; i < figures_.size(); ++i)
+        if (!figures_[i].column.isEmpty())
+            (*at)[i] = row.columnIndex(figures_[i].column);
+    Shape& s = shapes[next];
+    next = (next + 1) % shapes.size();
+    s = {names, at};
+    return at;
 }
 
 const FigureCatalog& figureCatalog()

@@ -13,8 +13,13 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
+
+namespace db {
+class Recordset;
+}
 
 namespace computation {
 
@@ -132,6 +137,10 @@ public:
     const Figure& at(Fig figure) const { return figures_[static_cast<size_t>(figureIndex(figure))]; }
     // The column the load reads for a figure: its own, or that of the figure it is stored in.
     const QString& storedColumn(Fig figure) const;
+    // Where each figure's own column stands among the columns of a stored row (by figure index;
+    // -1 for a figure without a column or a column the row lacks): found once for each shape of
+    // row a statement gives, not again for every figure of every load and save.
+    std::shared_ptr<const std::vector<int>> columnsIn(const db::Recordset& row) const;
     // The figures the load puts back in a part, in the order declared.
     const std::vector<Fig>& loadedIn(LoadPart part) const { return parts_[static_cast<size_t>(part)]; }
 

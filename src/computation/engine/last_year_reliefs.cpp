@@ -15,7 +15,7 @@ namespace {
 // A stored child count; blank, spaces only or no value give "0".
 QString count(const db::Recordset& rs, const char* column)
 {
-    const QString t = rs.text(QLatin1String(column));
+    const QString t = rs.text(loading::columnNamed(column));
     return t.trimmed().isEmpty() ? QStringLiteral("0") : t;
 }
 

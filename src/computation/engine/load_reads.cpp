@@ -5,7 +5,11 @@
 #include "law/year.h"
 #include "platform/amount.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <functional>
+#include <utility>
 
 namespace computation::loading {
 
@@ -53,7 +57,7 @@ QStringList readFurtherSpouses(db::Connection& db, const QString& refNo)
 // The value of `map` under `key`, read by `read` the first time; outside a load (no reads
 // kept) read every time.
 template <typename Map, typename Read>
-auto kept(Map* map, const QString& key, Read read) -> typename Map::mapped_type
+auto kept(Map* map, const typename Map::key_type& key, Read read) -> typename Map::mapped_type
 {
     if (!map)
         return read();
@@ -63,53 +67,92 @@ auto kept(Map* map, const QString& key, Read read) -> typename Map::mapped_type
     return it->second;
 }
 
-// Appends the digits of `n` in base `base` (10 or 16, lower-case), as "%d" / "%llx" write them.
-void appendDigits(QString& to, unsigned long long n, unsigned base, bool negative = false)
+// Whether two bound values make the same query: the same type, both NULL or neither, and the
+// same text (a text or a whole number compared as it is, any other value by the text it gives).
+bool sameValue(const QVariant& a, const QVariant& b)
 {
-    char16_t digits[24];
-    int k = 0;
-    do {
-        const unsigned d = static_cast<unsigned>(n % base);
-        digits[k++] = static_cast<char16_t>(d < 10 ? u'0' + d : u'a' + d - 10);
-        n /= base;
-    } while (n);
-    if (negative)
-        to += QLatin1Char('-');
-    while (k > 0)
-        to += QChar(digits[--k]);
+    const int type = a.typeId();
+    if (type != b.typeId() || a.isNull() != b.isNull())
+        return false;
+    switch (type) {
+        case QMetaType::QString:
+            return *static_cast<const QString*>(a.constData()) == *static_cast<const QString*>(b.constData());
+        case QMetaType::Int:
+            return *static_cast<const int*>(a.constData()) == *static_cast<const int*>(b.constData());
+        case QMetaType::LongLong:
+            return *static_cast<const qlonglong*>(a.constData()) == *static_cast<const qlonglong*>(b.constData());
+        default:
+            return a.toString() == b.toString();
+    }
 }
 
-// A query told apart by its connection, its text and the values bound with their types (a key
-// 1 and a text "1" are different queries, and so are a NULL and an empty text). Made for every
-// read of a load: its numbers are written without a formatted print or a text of their own.
-QString queryKey(const db::Connection& conn, const QString& sql, const db::Params& params)
+QueryKey queryKey(const db::Connection& conn, const QString& sql, const db::Params& params)
 {
-    QString key;
-    key.reserve(sql.size() + 24 + 16 * params.size());
-    appendDigits(key, static_cast<unsigned long long>(reinterpret_cast<quintptr>(&conn)), 16);
-    key += QChar(0x1F);
-    key += sql;
-    for (const QVariant& v : params) {
-        key += QChar(0x1F);
-        const int type = v.typeId();
-        appendDigits(key, static_cast<unsigned long long>(type < 0 ? -static_cast<long long>(type) : type), 10, type < 0);
-        key += v.isNull() ? QChar(0x1D) : QChar(0x1E);
-        if (type == QMetaType::QString) {
-            key += *static_cast<const QString*>(v.constData());
-        } else if (type == QMetaType::LongLong || type == QMetaType::Int) {
-            // The text toString() gives a whole number, without making it.
-            const qlonglong n = type == QMetaType::Int ? *static_cast<const int*>(v.constData())
-                                                       : *static_cast<const qlonglong*>(v.constData());
-            appendDigits(key, n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n),
-                         10, n < 0);
-        } else {
-            key += v.toString();
-        }
-    }
-    return key;
+    return QueryKey(conn, sql, params);
+}
+
+// A text folded into a hash: by its length and its last characters (a reference number or a year
+// whole, a statement by where its conditions and order end). Keys are compared whole, so the hash
+// only has to spread them.
+size_t textHash(const QString& text)
+{
+    const qsizetype n = text.size();
+    const QChar* c = text.constData();
+    size_t h = static_cast<size_t>(n);
+    for (qsizetype i = std::max<qsizetype>(0, n - 24); i < n; ++i)
+        h = h * 31u + c[i].unicode();
+    return h;
 }
 
 }  // namespace
+
+QueryKey::QueryKey(const db::Connection& connection, const QString& text, const db::Params& values)
+    : conn(&connection), sql(text), params(values)
+{
+    size_t h = textHash(sql) ^ (reinterpret_cast<quintptr>(conn) >> 4);
+    for (const QVariant& v : std::as_const(params)) {
+        const int type = v.typeId();
+        size_t part = static_cast<size_t>(type) * 2 + (v.isNull() ? 1 : 0);
+        if (type == QMetaType::QString)
+            part ^= textHash(*static_cast<const QString*>(v.constData())) << 8;
+        else if (type == QMetaType::Int)
+            part ^= static_cast<size_t>(*static_cast<const int*>(v.constData())) << 8;
+        else if (type == QMetaType::LongLong)
+            part ^= static_cast<size_t>(*static_cast<const qlonglong*>(v.constData())) << 8;
+        else
+            part ^= textHash(v.toString()) << 8;
+        h = h * 0x9E3779B97F4A7C15ULL + part;
+    }
+    hash = h ^ (h >> 29);
+}
+
+bool QueryKey::operator==(const QueryKey& other) const
+{
+    if (conn != other.conn || params.size() != other.params.size() || sql != other.sql)
+        return false;
+    for (qsizetype i = 0; i < params.size(); ++i)
+        if (!sameValue(params[i], other.params[i]))
+            return false;
+    return true;
+}
+
+QString columnNamed(const char* column)
+{
+    // Each name kept with a copy of what it says, and found again by where it lies and that text.
+    struct Named {
+        const char* at = nullptr;
+        QByteArray text;
+        QString name;
+    };
+    thread_local std::array<Named, 64> kept;
+    Named& n = kept[(reinterpret_cast<quintptr>(column) >> 3) % kept.size()];
+    if (n.at != column || std::strcmp(n.text.constData(), column) != 0) {
+        n.at = column;
+        n.text = QByteArray(column);
+        n.name = QString::fromLatin1(column);
+    }
+    return n.name;
+}
 
 std::vector<ProfileRow> profilesOf(Worksheet& ws, const QString& ref)
 {
@@ -266,6 +309,24 @@ db::Recordset storedComputationRow(Worksheet& ws, qint64 key)
     return readOnce(ws, kComputationRow, {key});
 }
 
+const db::Recordset& storedComputation(Worksheet& ws, qint64 key, db::Recordset& held)
+{
+    if (!ws.loadReads) {
+        held = ws.db().query(kComputationRow, {key});
+        held.moveFirst();
+        return held;
+    }
+    QueryRows& queries = ws.loadReads->queries;
+    QueryKey k = queryKey(ws.db(), kComputationRow, {key});
+    auto it = queries.find(k);
+    if (it == queries.end())
+        it = queries.emplace(std::move(k), ws.db().query(kComputationRow, {key})).first;
+    // A key names one row: every reader finds it under the cursor (readOnce's copies start
+    // before it).
+    it->second.moveFirst();
+    return it->second;
+}
+
 void keepStoredComputationRow(Worksheet& ws, qint64 key, db::Recordset row)
 {
     if (ws.loadReads)
@@ -350,12 +411,12 @@ void ReadAheadForLoad(Worksheet& ws)
 
     Batch batch;
     auto once = [&](const QString& sql, const db::Params& params) {
-        const QString k = queryKey(main, sql, params);
+        QueryKey k = queryKey(main, sql, params);
         if (!reads.queries.count(k))
             batch.add(sql, params, [&reads, k](db::Recordset rs) { reads.queries.emplace(k, std::move(rs)); });
     };
     auto forTaxpayer = [&](Batch& b, db::Connection& conn, const QString& sql, const db::Params& params) {
-        const QString k = queryKey(conn, sql, params);
+        QueryKey k = queryKey(conn, sql, params);
         if (!taxpayer.queries.count(k))
             b.add(sql, params, [&taxpayer, k](db::Recordset rs) { taxpayer.queries.emplace(k, std::move(rs)); });
     };

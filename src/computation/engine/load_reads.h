@@ -24,8 +24,24 @@ class Worksheet;
 
 namespace loading {
 
-// The rows of queries by their keys (a connection, a text and its values: the values come last).
-using QueryRows = std::unordered_map<QString, db::Recordset, db::SampledTextHash>;
+// A query told apart by its connection, its text and the values bound with their types (a key
+// 1 and a text "1" are different queries, and so are a NULL and an empty text). It holds its
+// text and values themselves (shared, not copied), so that a load's hundreds of look-ups build
+// no text of their own to be found by.
+struct QueryKey {
+    QueryKey(const db::Connection& conn, const QString& sql, const db::Params& params);
+    const db::Connection* conn = nullptr;
+    QString sql;
+    db::Params params;
+    // Worked out once, when the key is made: the table asks for it at every step of a look-up.
+    size_t hash = 0;
+    bool operator==(const QueryKey& other) const;
+};
+struct QueryKeyHash {
+    size_t operator()(const QueryKey& key) const noexcept { return key.hash; }
+};
+// The rows of queries by their keys.
+using QueryRows = std::unordered_map<QueryKey, db::Recordset, QueryKeyHash>;
 
 // The columns of a TAXP_PROFILE row that a computation reads.
 struct ProfileRow {
@@ -57,6 +73,10 @@ struct LoadReads {
     QueryRows queries;
 };
 
+// The text of a column's name written as a literal ("OS_SEC4A"): the same text for the same name
+// each time, so that a set of rows finds the column again without reading its name through.
+QString columnNamed(const char* column);
+
 // The profiles whose joined reference number equals `ref` (compared as given), in the order the
 // database gives them.
 std::vector<ProfileRow> profilesOf(Worksheet& ws, const QString& ref);
@@ -68,6 +88,10 @@ bool profileMarksNonResident(Worksheet& ws, const QString& ref);
 QStringList furtherSpousesOf(Worksheet& ws, const QString& refNo);
 // The stored TAX_COMPUTATION row (every column) of the key; empty when there is none.
 db::Recordset storedComputationRow(Worksheet& ws, qint64 key);
+// The same row read once for the load, its cursor on the row (at the end when there is none),
+// without a copy of its few hundred values: the load's own while a load lasts, else read into
+// `held`. Valid while the load's reads are kept, or `held` lives.
+const db::Recordset& storedComputation(Worksheet& ws, qint64 key, db::Recordset& held);
 // Keeps `row` (that row, read by the caller) as the load's read of it.
 void keepStoredComputationRow(Worksheet& ws, qint64 key, db::Recordset row);
 // The rows of `sql` (a query of the engine's own text) with these values bound: during a load

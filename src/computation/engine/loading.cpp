@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -38,7 +39,7 @@ qint64 computationKey(const Worksheet& ws)
 
 std::optional<double> amountOf(const db::Recordset& rs, const char* column)
 {
-    const QString name = QLatin1String(column);
+    const QString name = columnNamed(column);
     if (rs.isNull(name))
         return std::nullopt;
     bool ok = false;
@@ -47,6 +48,11 @@ std::optional<double> amountOf(const db::Recordset& rs, const char* column)
     if (!ok || t.trimmed().isEmpty())
         return std::nullopt;
     return v;
+}
+
+QString cellOf(const db::Recordset& rs, const char* column)
+{
+    return rs.text(columnNamed(column));
 }
 
 QString placeholders(qsizetype count)
@@ -76,7 +82,7 @@ void resetReliefsAndGifts(ComputationRecord& rec, const QString& ya)
         t->reset(2);
     rec.OtherReliefRows.reset(4);
     // The year's captions are worked out once for all the lines.
-    const law::ReliefYear year = law::reliefYear(ya);
+    const law::ReliefYear& year = law::reliefYear(ya);
     for (int k = 1; k <= law::kReliefLines; ++k)
         rec.ReliefRows[static_cast<size_t>(k)] = {
             QString(), k == 1 ? QString::fromLatin1(law::kDefaultSelfRelief) : QStringLiteral("0"),
@@ -100,9 +106,10 @@ void workOutAggregateIncome(Worksheet& ws)
 void LoadComputationYearSettings(Worksheet& ws)
 {
     ComputationRecord& cur = ws.gCurComputation;
-    db::Recordset rs = storedComputationRow(ws, computationKey(ws));
+    db::Recordset held;
+    const db::Recordset& rs = storedComputation(ws, computationKey(ws), held);
     // A key without a row keeps the year of the previous load.
-    if (rs.next())
+    if (!rs.eof())
         cur.YA = rs.text(QStringLiteral("TC_YA"));
     const QString& ya = cur.YA;
 
@@ -208,17 +215,21 @@ const std::vector<LoadStage>& loadStages()
 void LoadAndComputeComputation(Worksheet& ws)
 {
     for (const LoadStage& stage : loadStages()) {
-        QString what = QLatin1String(stage.name);
-        what[0] = what[0].toUpper();
+        // The stage's name is made into a text only for a failure to name it.
+        const auto what = [&stage] {
+            QString t = QLatin1String(stage.name);
+            t[0] = t[0].toUpper();
+            return t;
+        };
         try {
             if (stage.deferring)
                 ws.runDeferring(stage.run);
             else
                 stage.run(ws);
         } catch (const ComputationError& e) {
-            throw ComputationError(QStringLiteral("%1 failed: %2").arg(what, e.description()));
+            throw ComputationError(QStringLiteral("%1 failed: %2").arg(what(), e.description()));
         } catch (const db::DbError& e) {
-            throw ComputationError(QStringLiteral("%1 failed: %2").arg(what, e.description()));
+            throw ComputationError(QStringLiteral("%1 failed: %2").arg(what(), e.description()));
         }
     }
 }
@@ -352,18 +363,28 @@ bool sameBands(db::Recordset& rs, const std::vector<reference::TaxBand>& bands)
     if (rs.recordCount() != static_cast<int>(bands.size()))
         return false;
     rs.moveFirst();
+    // Each column found when first read, then read by its place in every band.
+    std::array<int, 11> at;
+    at.fill(-2);
+    const auto column = [&](size_t i, const QString& name) {
+        if (at[i] == -2)
+            at[i] = requiredColumn(rs, name);
+        return at[i];
+    };
+    const auto number = [&](size_t i, const QString& name) { return numberAt(rs, column(i, name)); };
+    const auto text = [&](size_t i, const QString& name) { return rs.text(column(i, name)); };
     for (const reference::TaxBand& b : bands) {
-        const bool same = rs.number(QStringLiteral("TC_BAND_NO")) == b.TC_BAND_NO &&
-                          rs.text(QStringLiteral("TC_CATEGORY")) == b.TC_CATEGORY &&
-                          rs.number(QStringLiteral("TC_CHARGEABLE_INCOME_FIRST")) == b.TC_CHARGEABLE_INCOME_FIRST &&
-                          rs.number(QStringLiteral("TC_CHARGEABLE_INCOME_NEXT")) == b.TC_CHARGEABLE_INCOME_NEXT &&
-                          rs.text(QStringLiteral("TC_DESC_FIRST")) == b.TC_DESC_FIRST &&
-                          rs.text(QStringLiteral("TC_DESC_NEXT")) == b.TC_DESC_NEXT &&
-                          rs.number(QStringLiteral("TC_RATE_FIRST")) == b.TC_RATE_FIRST &&
-                          rs.number(QStringLiteral("TC_RATE_NEXT")) == b.TC_RATE_NEXT &&
-                          rs.number(QStringLiteral("TC_TAX_FIRST")) == b.TC_TAX_FIRST &&
-                          rs.number(QStringLiteral("TC_TAX_NEXT")) == b.TC_TAX_NEXT &&
-                          rs.text(QStringLiteral("TC_ROWSTATUS")) == b.TC_ROWSTATUS;
+        const bool same = number(0, QStringLiteral("TC_BAND_NO")) == b.TC_BAND_NO &&
+                          text(1, QStringLiteral("TC_CATEGORY")) == b.TC_CATEGORY &&
+                          number(2, QStringLiteral("TC_CHARGEABLE_INCOME_FIRST")) == b.TC_CHARGEABLE_INCOME_FIRST &&
+                          number(3, QStringLiteral("TC_CHARGEABLE_INCOME_NEXT")) == b.TC_CHARGEABLE_INCOME_NEXT &&
+                          text(4, QStringLiteral("TC_DESC_FIRST")) == b.TC_DESC_FIRST &&
+                          text(5, QStringLiteral("TC_DESC_NEXT")) == b.TC_DESC_NEXT &&
+                          number(6, QStringLiteral("TC_RATE_FIRST")) == b.TC_RATE_FIRST &&
+                          number(7, QStringLiteral("TC_RATE_NEXT")) == b.TC_RATE_NEXT &&
+                          number(8, QStringLiteral("TC_TAX_FIRST")) == b.TC_TAX_FIRST &&
+                          number(9, QStringLiteral("TC_TAX_NEXT")) == b.TC_TAX_NEXT &&
+                          text(10, QStringLiteral("TC_ROWSTATUS")) == b.TC_ROWSTATUS;
         if (!same)
             return false;
         rs.next();

@@ -49,12 +49,13 @@ double storedNumber(const db::Recordset& rs, const QString& column)
 void putBack(Worksheet& ws, const db::Recordset& rs, LoadPart part)
 {
     const FigureCatalog& catalog = figureCatalog();
+    const std::shared_ptr<const std::vector<int>> columns = catalog.columnsIn(rs);
     for (const Fig figure : catalog.loadedIn(part)) {
         const FigureCatalog::Figure& f = catalog.at(figure);
         const QString& column = catalog.storedColumn(figure);
-        // The column found once for the figure (the record has a few hundred of them); one that
-        // is missing, or no row, fails by its name below.
-        const int at = rs.eof() ? -1 : rs.columnIndex(column);
+        // The column as the row's shape places it (the record has a few hundred of them); one
+        // that is missing, or no row, fails by its name below.
+        const int at = rs.eof() ? -1 : (*columns)[static_cast<size_t>(figureIndex(f.storedIn.value_or(figure)))];
         if (at < 0)
             rs.isNull(column);
         const QVariant& stored = rs.at(rs.position(), at);
@@ -134,7 +135,7 @@ bool transferSpousesDividends(Worksheet& ws, const QString& refNo)
     return true;
 }
 
-void loadStoredFigures(Worksheet& ws, db::Recordset& rs)
+void loadStoredFigures(Worksheet& ws, const db::Recordset& rs)
 {
     // The year, and its scale of tax charged.
     putBack(ws, rs, LoadPart::Year);
@@ -166,7 +167,7 @@ void loadStoredFigures(Worksheet& ws, db::Recordset& rs)
 
 // The section 132 and 133 reliefs, pioneer figures, child counts, loss ledger and Schedule 7A
 // figures as stored, and a non-resident's employment exemption.
-void loadStoredLedgers(Worksheet& ws, db::Recordset& rs)
+void loadStoredLedgers(Worksheet& ws, const db::Recordset& rs)
 {
     const char* sec132 = ws.IsNonResident ? "TC_SEC130" : "TC_1";
     ws.set(Fig::txtSec132, rs.isNull(QLatin1String(sec132)) ? QStringLiteral("0.00") : rs.text(QLatin1String(sec132)));
@@ -174,7 +175,7 @@ void loadStoredLedgers(Worksheet& ws, db::Recordset& rs)
 
     ComputationRecord& rec = ws.gCurComputation;
     auto count = [&](const char* column) {
-        const QString t = rs.text(QLatin1String(column));
+        const QString t = rs.text(columnNamed(column));
         return t.trimmed().isEmpty() ? QStringLiteral("0") : t;
     };
     rec.ChildBelow18 = count("TC_CHILD_BELOW18");
@@ -187,7 +188,7 @@ void loadStoredLedgers(Worksheet& ws, db::Recordset& rs)
     putBack(ws, rs, LoadPart::Ledgers);
 
     const auto byHand = [&](const char* column) {
-        return rs.text(QLatin1String(column)).trimmed() == QLatin1String("1");
+        return rs.text(columnNamed(column)).trimmed() == QLatin1String("1");
     };
     ws.Sec110OthersByHand = byHand("TC_SEC110_OTHERS_BY_HAND");
     ws.Sec110Dividend.byHand = byHand("TC_SEC110_DIVIDEND_BY_HAND");
@@ -223,8 +224,9 @@ void LoadStoredComputation(Worksheet& ws)
 {
     ws.IsNonResident = false;
     const qint64 key = computationKey(ws);
-    db::Recordset rs = storedComputationRow(ws, key);
-    if (rs.next()) {
+    db::Recordset held;
+    const db::Recordset& rs = storedComputation(ws, key, held);
+    if (!rs.eof()) {
         loadStoredFigures(ws, rs);
         loadStoredLedgers(ws, rs);
     }

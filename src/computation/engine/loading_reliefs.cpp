@@ -15,15 +15,12 @@ using namespace loading;
 namespace {
 
 // Reads the lines of one group of a detail table into a line table: as many lines as the group
-// has line numbers, in line-number order. The table is read once per load, ordered by group
-// and line, and each group takes its part.
-void loadGroup(Worksheet& ws, LineTable& table, int columns, const QString& table_, const QString& groupColumn,
+// has line numbers, in line-number order. The table is read once per load (`sql`, every line of
+// the computation ordered by group and line), and each group takes its part.
+void loadGroup(Worksheet& ws, LineTable& table, int columns, const QString& sql, const QString& groupColumn,
                const QString& lineColumn, int group, const std::vector<const char*>& cells)
 {
-    // The names are this file's own constants, never typed text.
-    db::Recordset rs = readOnce(
-        ws, QStringLiteral("SELECT * FROM %1 WHERE TC_KEY = ? ORDER BY %2, %3").arg(table_, groupColumn, lineColumn),
-        {computationKey(ws)});
+    db::Recordset rs = readOnce(ws, sql, {computationKey(ws)});
     std::vector<int> rows;
     qint64 n = 0;
     for (int r = 0; r < rs.recordCount(); ++r) {
@@ -117,7 +114,7 @@ void LoadChildReliefs(Worksheet& ws)
     ComputationRecord& rec = ws.gCurComputation;
     const std::vector<const char*> cells = {"TCC_NAME",         "TCC_DOB",         "TCC_SCHOOL", "TCC_DATE_MAL",
                                             "TCC_DATE_OUT_MAL", "TCC_AMOUNT_CONT", "TCC_100",    "TCC_50"};
-    const QString t = QStringLiteral("TAX_RELIEF_CHILD");
+    const QString& t = kChildReliefLines;
     const QString g = QStringLiteral("TCC_KEY");
     const QString l = QStringLiteral("TCC_LINENO");
     loadGroup(ws, rec.ChildStudyingRows, 8, t, g, l, 15, cells);
@@ -133,7 +130,7 @@ void LoadPremiumReliefs(Worksheet& ws)
                                            "TCR_AMOUNT", "TCR_ACTUALPREMIUMPAID", "TCR_EMP_PREFIX",
                                            "TCR_EMP_NO", "TCR_EMP_EA_SHOW"};
     const std::vector<const char*> other(life.begin(), life.begin() + 5);
-    const QString t = QStringLiteral("TAX_RELIEF_14");
+    const QString& t = kPremiumReliefLines;
     const QString g = QStringLiteral("TCR_KEY");
     const QString l = QStringLiteral("TCR_LINE");
     // The life-insurance lines keep a ninth column that nothing loads.

@@ -22,11 +22,28 @@ inline QString joinedProfileRef()
 // The amount of a source column, or nothing when it is NULL or holds no number.
 std::optional<double> amountOf(const db::Recordset& rs, const char* column);
 
-// A text cell from a column; NULL gives an empty text.
-inline QString cellOf(const db::Recordset& rs, const char* column)
+// The place of a column in a set of rows, found once for reading many of its cells; a column the
+// rows lack fails as reading it by its name does.
+inline int requiredColumn(const db::Recordset& rs, const QString& column)
 {
-    return rs.text(QLatin1String(column));
+    const int at = rs.columnIndex(column);
+    if (at < 0)
+        (void)rs.value(column);
+    return at;
 }
+
+// The cell of the current row in that place read as Recordset::number reads it: NULL as 0, a
+// number as it is held, any other value converted.
+inline double numberAt(const db::Recordset& rs, int column)
+{
+    const QVariant v = rs.value(column);
+    if (!v.isValid() || v.isNull())
+        return 0;
+    return v.typeId() == QMetaType::Double ? *static_cast<const double*>(v.constData()) : v.toDouble();
+}
+
+// A text cell from a column; NULL gives an empty text.
+QString cellOf(const db::Recordset& rs, const char* column);
 
 // Reads the assessment basis of the taxpayer from the profile into ws.AssessmentBasis (all but
 // the further spouses) and returns the caption of the basis.

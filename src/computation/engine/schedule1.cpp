@@ -28,7 +28,7 @@ namespace {
 // A stored amount; a column without a value (or without a number) adds nothing.
 double addend(const db::Recordset& rs, const char* column)
 {
-    return lenient(rs.text(QLatin1String(column)));
+    return lenient(rs.text(loading::columnNamed(column)));
 }
 
 Schedule1Records readSchedule1Records(Worksheet& ws)

@@ -30,7 +30,7 @@ double num(const QString& cell, const char* list, int column)
 
 QString storedWhole(const db::Recordset& rs, const char* column)
 {
-    const QString name = QLatin1String(column);
+    const QString name = loading::columnNamed(column);
     const QString t = rs.text(name);
     bool ok = false;
     const double v = amount::parse(t, &ok);
@@ -42,7 +42,7 @@ QString storedWhole(const db::Recordset& rs, const char* column)
 
 QString storedWholeOrZero(const db::Recordset& rs, const char* column)
 {
-    const QString t = rs.text(QLatin1String(column));
+    const QString t = rs.text(loading::columnNamed(column));
     if (t.trimmed().isEmpty())
         return QStringLiteral("0");
     bool ok = false;
@@ -52,7 +52,7 @@ QString storedWholeOrZero(const db::Recordset& rs, const char* column)
 
 QString storedOrZero(const db::Recordset& rs, const char* column)
 {
-    const QString t = rs.text(QLatin1String(column));
+    const QString t = rs.text(loading::columnNamed(column));
     return t.trimmed().isEmpty() ? QStringLiteral("0") : t;
 }
 

@@ -108,7 +108,7 @@ void Load_PartnershipSources(Worksheet& ws)
         p[P::AdjustedLoss] = storedOrZero(rs, "PS_ADJ_LOSS");
         p[P::ExportsAllowance] = storedOrZero(rs, "PS_ESA");
         const auto flag = [&](const char* column) {
-            return rs.text(QLatin1String(column)).trimmed() == QLatin1String("1") ? QStringLiteral("1")
+            return rs.text(loading::columnNamed(column)).trimmed() == QLatin1String("1") ? QStringLiteral("1")
                                                                                   : QStringLiteral("0");
         };
         p[P::Sch7ASetByHand] = flag("PS_SCH_7A_BY_HAND");

@@ -7,6 +7,8 @@
 #include "platform/record_version.h"
 #include "platform/schema.h"
 
+#include <algorithm>
+
 namespace computation {
 
 std::vector<db::RecordRows> ComputationRows(qint64 key)
@@ -24,9 +26,8 @@ namespace {
 // Whether writing `value` into `column` would leave the stored row as it is: the same text, or
 // NULL on both sides (a null text is written as an empty one, not as NULL). A column the row
 // lacks is written.
-bool storedAs(const db::Recordset& stored, const QString& column, const QVariant& value)
+bool storedAs(const db::Recordset& stored, int i, const QVariant& value)
 {
-    const int i = stored.columnIndex(column);
     if (i < 0)
         return false;
     const QVariant now = stored.value(i);
@@ -45,12 +46,20 @@ void StoreComputationRecord(Worksheet& ws, const db::Recordset* stored)
 {
     const qint64 key = loading::computationKey(ws);
     const FigureCatalog& catalog = figureCatalog();
+    // A recomputation changes few of the figures, and one that changes none writes nothing: a
+    // figure's column is written only when the stored row holds another text.
+    const std::shared_ptr<const std::vector<int>> storedAt = stored ? catalog.columnsIn(*stored) : nullptr;
     db::Row row;
     for (int i = 0; i < catalog.size(); ++i) {
         const FigureCatalog::Figure& f = catalog.at(i);
-        if (f.saved())
-            row.emplace_back(f.column, ws.text(static_cast<Fig>(i)));
+        if (!f.saved())
+            continue;
+        const QString& text = ws.text(static_cast<Fig>(i));
+        if (storedAt && storedAs(*stored, (*storedAt)[static_cast<size_t>(i)], text))
+            continue;
+        row.emplace_back(f.column, text);
     }
+    const auto ownColumns = static_cast<std::ptrdiff_t>(row.size());
     // One relief box: section 132 of a resident, section 130 of a non-resident; the other
     // column holds 0.
     const QString relief = ws.text(Fig::txtSec132);
@@ -94,9 +103,13 @@ void StoreComputationRecord(Worksheet& ws, const db::Recordset* stored)
     row.emplace_back(QStringLiteral("TC_INSTALLMENT_PAYMENT_HW_BY_HAND"),
                      typedOver(Fig::txtInstallmentsFrom, ws.InstallmentsFrom, 2));
 
-    // A recomputation changes few of the figures, and one that changes none writes nothing.
+    // The record's own columns likewise.
     if (stored)
-        std::erase_if(row, [&](const auto& column) { return storedAs(*stored, column.first, column.second); });
+        row.erase(std::remove_if(row.begin() + ownColumns, row.end(),
+                                 [&](const auto& column) {
+                                     return storedAs(*stored, stored->columnIndex(column.first), column.second);
+                                 }),
+                  row.end());
     if (row.empty())
         return;
     db::Transaction tx(ws.db());

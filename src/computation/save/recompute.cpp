@@ -39,9 +39,12 @@ db::Row newRow(const QString& ya, const QString& prefix, const QString& refNo, c
         if (catalog.at(i).newRowSets)
             row.emplace_back(catalog.at(i).column, QStringLiteral("0"));
     row.emplace_back(QStringLiteral("TC_ADDITION_43_NOTE"), QString());
-    for (const char* count : {"TC_CHILD_BELOW18", "TC_CHILD_BELOW18_100", "TC_CHILD_BELOW18_50", "TC_CHILD_DISABLE",
-                              "TC_CHILD_DISABLE_100", "TC_CHILD_DISABLE_50"})
-        row.emplace_back(QLatin1String(count), QStringLiteral("0"));
+    // The same texts at every call, so that the insert's statement is found by its names' places.
+    static const QString counts[] = {QStringLiteral("TC_CHILD_BELOW18"),     QStringLiteral("TC_CHILD_BELOW18_100"),
+                                     QStringLiteral("TC_CHILD_BELOW18_50"),  QStringLiteral("TC_CHILD_DISABLE"),
+                                     QStringLiteral("TC_CHILD_DISABLE_100"), QStringLiteral("TC_CHILD_DISABLE_50")};
+    for (const QString& count : counts)
+        row.emplace_back(count, QStringLiteral("0"));
     return row;
 }
 

@@ -8,6 +8,8 @@
 #include "platform/amount.h"
 #include "platform/db.h"
 
+#include <array>
+
 namespace computation::save {
 
 void saveGifts(const Target& t, const ComputationRecord& rec)
@@ -47,13 +49,25 @@ void saveOtherDeductions(const Target& t, const std::vector<OtherDeductionItem>&
 void saveIncomeAtOtherRates(const Target& t, const ComputationRecord& rec, const QString& totalIncomeTax,
                             const QString& refNo, const QString& ya, bool nonResident, const QString& otherGain)
 {
+    // The columns of the seven rates, named once.
+    static const std::array<QString, 7> chargeable = [] {
+        std::array<QString, 7> names;
+        for (int r = 0; r <= 6; ++r)
+            names[static_cast<size_t>(r)] = QStringLiteral("CHARGEABLE%1").arg(r);
+        return names;
+    }();
+    static const std::array<QString, 7> income = [] {
+        std::array<QString, 7> names;
+        for (int r = 0; r <= 6; ++r)
+            names[static_cast<size_t>(r)] = QStringLiteral("INCOME%1").arg(r);
+        return names;
+    }();
     db::Row row = {{QStringLiteral("TC_KEY"), t.key}};
-    for (int r = 0; r <= 6; ++r)
-        row.emplace_back(QStringLiteral("CHARGEABLE%1").arg(r),
-                         rec.OtherRateRows[static_cast<size_t>(r)][ComputationRecord::Chargeable]);
-    for (int r = 0; r <= 6; ++r)
-        row.emplace_back(QStringLiteral("INCOME%1").arg(r),
-                         rec.OtherRateRows[static_cast<size_t>(r)][ComputationRecord::Tax]);
+    row.reserve(22);
+    for (size_t r = 0; r <= 6; ++r)
+        row.emplace_back(chargeable[r], rec.OtherRateRows[r][ComputationRecord::Chargeable]);
+    for (size_t r = 0; r <= 6; ++r)
+        row.emplace_back(income[r], rec.OtherRateRows[r][ComputationRecord::Tax]);
     row.emplace_back(QStringLiteral("TOTALAMOUNT"), totalIncomeTax);
     // The further rate in its plain form (15, 27.5): the column holds five characters.
     row.emplace_back(QStringLiteral("RATE1"), amount::general(rec.OtherRates[6]));
@@ -62,7 +76,7 @@ void saveIncomeAtOtherRates(const Target& t, const ComputationRecord& rec, const
     db::Recordset os = storedRows(t, loading::kOtherSourceOfYear, {ya, refNo});
     if (os.next()) {
         // Empty, NULL or unreadable figures count as 0.
-        auto number = [&](const char* column) { return amount::parse(os.text(QLatin1String(column))); };
+        auto number = [&](const char* column) { return amount::parse(os.text(loading::columnNamed(column))); };
         const double gross = amount::round(number("OS_INT_NET_INTEREST") + number("OS_RY_GROSS_ROYALTY") +
                                            number("OS_SEC4A") + number("OS_OTHER_GAINS"));
         // A non-resident's other gains taxed at the scale are in the worksheet already.
@@ -98,7 +112,7 @@ void saveIncomeAtOtherRates(const Target& t, const ComputationRecord& rec, const
             return;
         }
     }
-    t.db.deleteRows(table, {{QStringLiteral("TC_KEY"), t.key}});
+    deleteStored(t, table, {{QStringLiteral("TC_KEY"), t.key}}, loading::kChargeableIncomeRows, {t.key});
     t.db.insertRow(table, row);
 }
 

@@ -151,10 +151,16 @@ void KeptLines::write(qint64 line, const QVariantList& values)
         if (t_.db.updateRow(table_, row, keys) > 0)
             return;
     }
-    db::Params added = {t_.key, line};
+    db::Params added;
     added.reserve(2 + columns_.size());
-    for (int c = 0; c < columns_.size(); ++c)
-        added.push_back(values.value(c));
+    added.push_back(t_.key);
+    added.push_back(line);
+    // The values given, and a null one for each column they leave out.
+    if (values.size() <= columns_.size())
+        added.append(values);
+    else
+        added.append(values.first(columns_.size()));
+    added.resize(2 + columns_.size());
     added_.push_back(std::move(added));
 }
 

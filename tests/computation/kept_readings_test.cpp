@@ -1,0 +1,101 @@
+// What a load keeps of what it read or worked out once: the rows of its queries by statement and
+// values, a stored row's columns by the row's shape, and the amounts of the working record's
+// cells by the text they hold.
+
+#include "TestText.h"
+#include "engine_fixture.h"
+
+#include "computation/engine/figure_catalog.h"
+#include "computation/engine/load_reads.h"
+
+using namespace engine_test;
+using computation::loading::QueryKey;
+using computation::loading::QueryKeyHash;
+
+// Two reads share their rows only when they are the same query: the same connection, the same
+// statement and the same values of the same types (a key 1 and a text "1" are not, nor are a
+// NULL and an empty text).
+TEST(KeptReadings, AQueryIsTheSameOnlyWithTheSameConnectionStatementAndTypedValues)
+{
+    db::Connection one;
+    db::Connection other;
+    const QString sql = S("SELECT * FROM TAX_GIFTS WHERE TC_KEY = ?");
+    // The same text held apart from the constant, as a statement made anew would be.
+    const QString sameText = QString(sql.constData(), sql.size());
+    struct Case {
+        const char* what;
+        QueryKey a;
+        QueryKey b;
+        bool same;
+    };
+    const std::vector<Case> cases = {
+        {"the same statement and key", {one, sql, {qint64(7)}}, {one, sameText, {qint64(7)}}, true},
+        {"another key", {one, sql, {qint64(7)}}, {one, sql, {qint64(8)}}, false},
+        {"a key and its text", {one, sql, {qint64(1)}}, {one, sql, {S("1")}}, false},
+        {"a whole number of another width", {one, sql, {1}}, {one, sql, {qint64(1)}}, false},
+        {"a NULL and an empty text", {one, sql, {db::Null()}}, {one, sql, {S("")}}, false},
+        {"the same texts", {one, sql, {S("2010"), S("A1")}}, {one, sql, {S("2010"), QString(S("A1"))}}, true},
+        {"a value fewer", {one, sql, {S("2010"), S("A1")}}, {one, sql, {S("2010")}}, false},
+        {"another connection", {one, sql, {qint64(7)}}, {other, sql, {qint64(7)}}, false},
+        {"another statement", {one, sql, {qint64(7)}}, {one, sql + S(" ORDER BY TCG_KEY"), {qint64(7)}}, false},
+        {"the same number", {one, sql, {1.5}}, {one, sql, {1.5}}, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.a == c.b, c.same) << c.what;
+        if (c.same)
+            EXPECT_EQ(QueryKeyHash{}(c.a), QueryKeyHash{}(c.b)) << c.what;
+    }
+}
+
+// Rows of different shapes give each figure the place its column has in them, however the
+// shapes follow one another (more of them than are kept at once among them).
+TEST_F(EngineTest, AStoredRowsColumnsAreFoundForItsOwnShape)
+{
+    const qint64 key = update(S("2010"), S("SG1001"));
+    const QStringList shapes = {
+        S("SELECT * FROM TAX_COMPUTATION WHERE TC_KEY = ?"),
+        S("SELECT TC_KEY, TC_YA, TC_REF_NO FROM TAX_COMPUTATION WHERE TC_KEY = ?"),
+        S("SELECT TC_REF_NO, TC_YA, TC_KEY FROM TAX_COMPUTATION WHERE TC_KEY = ?"),
+        S("SELECT TC_YA FROM TAX_COMPUTATION WHERE TC_KEY = ?"),
+        S("SELECT tc_ref_no, TC_KEY FROM TAX_COMPUTATION WHERE TC_KEY = ?"),
+        S("SELECT TC_KEY FROM TAX_COMPUTATION WHERE TC_KEY = ?"),
+    };
+    const computation::FigureCatalog& catalog = computation::figureCatalog();
+    for (int round = 0; round < 2; ++round) {
+        for (const QString& sql : shapes) {
+            const db::Recordset rs = db().query(sql, {key});
+            const std::shared_ptr<const std::vector<int>> at = catalog.columnsIn(rs);
+            ASSERT_EQ(static_cast<int>(at->size()), catalog.size()) << qPrintable(sql);
+            for (int i = 0; i < catalog.size(); ++i) {
+                const QString& column = catalog.at(i).column;
+                EXPECT_EQ((*at)[static_cast<size_t>(i)], column.isEmpty() ? -1 : rs.columnIndex(column))
+                    << qPrintable(sql) << " " << qPrintable(column);
+            }
+        }
+    }
+}
+
+// A cell read as an amount and then changed, in place or by another text, reads as what it holds
+// now; a blank or unreadable cell holds no amount.
+TEST_F(EngineTest, AWorkingRecordsCellReadsAsTheTextItHoldsNow)
+{
+    const auto ws = blank(S("2010"));
+    QString& cell = ws->gCurComputation.ReliefRows[3][computation::ComputationRecord::Amount];
+    cell = S("100");
+    EXPECT_EQ(ws->amountOfText(cell), 100.0);
+    cell[0] = QLatin1Char('2');
+    EXPECT_EQ(ws->amountOfText(cell), 200.0);
+    cell.append(QLatin1Char('5'));
+    EXPECT_EQ(ws->amountOfText(cell), 2005.0);
+    const QString copy = cell;
+    EXPECT_EQ(ws->amountOfText(copy), 2005.0);
+    cell.chop(1);
+    EXPECT_EQ(ws->amountOfText(cell), 200.0);
+    EXPECT_EQ(ws->amountOfText(copy), 2005.0);
+    for (const char* none : {"", "   ", "abc", "1e5"}) {
+        cell = QString::fromLatin1(none);
+        EXPECT_FALSE(ws->amountOfText(cell).has_value()) << none;
+    }
+    cell = S("(1,250.50)");
+    EXPECT_EQ(ws->amountOfText(cell), -1250.5);
+}
