@@ -172,10 +172,9 @@ private:
 
 struct Recordset::Columns {
     QStringList names;
-    QHash<QString, int> index;  // upper-case name -> column
-    // The names in capitals, and the same index in an open table of its own (each slot the column
-    // plus one, 0 for none) by a hash that reads a few characters of a name: a name asked for as
-    // it stands in the index is found without being read through.
+    // The names in capitals, and the first column of each such name in an open table (each slot
+    // the column plus one, 0 for none) by SampledTextHash: a name asked for in capitals, as the
+    // schema writes them, is found without an upper-case copy of it being made.
     QStringList upper;
     std::vector<int> slots;
     // The columns last asked for, each under the very text it was asked by: the same text (a
@@ -190,6 +189,8 @@ struct Recordset::Columns {
     // (the first column of a name wins).
     void add(const QString& name);
     int find(const QString& column) const;
+    // The column of a name in capitals; -1 when absent.
+    int findUpper(const QString& name) const;
 };
 
 // Reads columns of the current row into the members of `into` named beside them: the text of

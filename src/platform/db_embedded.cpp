@@ -14,8 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <new>
-#include <utility>
 
 #include <locale.h>
 #include <sys/time.h>
@@ -745,19 +743,15 @@ Column describe(sqlite3_stmt* stmt, int column)
     return c;
 }
 
-void read(sqlite3_stmt* stmt, int column, Column& how, QVariant& into)
+QVariant read(sqlite3_stmt* stmt, int column, Column& how)
 {
-    // `into` holds no value, so nothing is lost when the value is made in its place.
-    const auto become = [&into](auto&&... args) { new (&into) QVariant(std::forward<decltype(args)>(args)...); };
     const int type = sqlite3_column_type(stmt, column);
     switch (how.read) {
         case ColumnRead::Int:
         case ColumnRead::UInt: {
             const QMetaType nullType = QMetaType::fromType<int>();
-            if (type == SQLITE_NULL) {
-                become(nullType);
-                return;
-            }
+            if (type == SQLITE_NULL)
+                return QVariant(nullType);
             long v = 0;
             if (type == SQLITE_INTEGER) {
                 v = static_cast<long>(sqlite3_column_int64(stmt, column));
@@ -765,54 +759,36 @@ void read(sqlite3_stmt* stmt, int column, Column& how, QVariant& into)
                 const QByteArray text = storedText(stmt, column);
                 char* end = nullptr;
                 v = std::strtol(text.constData(), &end, 0);
-                if (end == text.constData()) {
-                    become(nullType);
-                    return;
-                }
+                if (end == text.constData())
+                    return QVariant(nullType);
             }
             const auto narrow = static_cast<qint32>(v);
-            if (how.read == ColumnRead::Int)
-                become(int(narrow));
-            else
-                become(uint(narrow));
-            return;
+            return how.read == ColumnRead::Int ? QVariant(int(narrow)) : QVariant(uint(narrow));
         }
         case ColumnRead::LongLong:
         case ColumnRead::ULongLong: {
             const QMetaType nullType = QMetaType::fromType<qlonglong>();
-            if (type == SQLITE_NULL) {
-                become(nullType);
-                return;
-            }
+            if (type == SQLITE_NULL)
+                return QVariant(nullType);
             if (type == SQLITE_INTEGER) {
                 const qint64 v = sqlite3_column_int64(stmt, column);
-                if (how.read == ColumnRead::LongLong)
-                    become(qlonglong(v));
-                else
-                    become(qulonglong(v));
-                return;
+                return how.read == ColumnRead::LongLong ? QVariant(qlonglong(v)) : QVariant(qulonglong(v));
             }
             const QByteArray text = storedText(stmt, column);
             char* end = nullptr;
             if (how.read == ColumnRead::LongLong) {
                 const long long v = std::strtoll(text.constData(), &end, 0);
-                become(end == text.constData() ? QVariant(nullType) : QVariant(qlonglong(v)));
-                return;
+                return end == text.constData() ? QVariant(nullType) : QVariant(qlonglong(v));
             }
             const unsigned long long v = std::strtoull(text.constData(), &end, 0);
-            become(end == text.constData() ? QVariant(nullType) : QVariant(qulonglong(v)));
-            return;
+            return end == text.constData() ? QVariant(nullType) : QVariant(qulonglong(v));
         }
         case ColumnRead::Double: {
             const QMetaType nullType = QMetaType::fromType<double>();
-            if (type == SQLITE_NULL) {
-                become(nullType);
-                return;
-            }
-            if (type == SQLITE_INTEGER) {
-                become(static_cast<double>(sqlite3_column_int64(stmt, column)));
-                return;
-            }
+            if (type == SQLITE_NULL)
+                return QVariant(nullType);
+            if (type == SQLITE_INTEGER)
+                return QVariant(static_cast<double>(sqlite3_column_int64(stmt, column)));
             // The engine's text of the number (fifteen digits), read back: the same stored number
             // always reads back the same, and the numbers last read so are kept with what they
             // read as (the scale of tax, read at every computation, is a few dozen of them).
@@ -827,91 +803,65 @@ void read(sqlite3_stmt* stmt, int column, Column& how, QVariant& into)
                 quint64 bits = 0;
                 std::memcpy(&bits, &stored, sizeof bits);
                 Read& r = reads[static_cast<size_t>((bits * 0x9E3779B97F4A7C15ULL) >> 56)];
-                if (r.known && r.bits == bits) {
-                    become(r.value);
-                    return;
-                }
+                if (r.known && r.bits == bits)
+                    return QVariant(r.value);
                 const QByteArray text = storedText(stmt, column);
                 char* end = nullptr;
                 const double v = strtod_l(text.constData(), &end, cLocale());
-                if (end == text.constData()) {
-                    become(nullType);
-                    return;
-                }
+                if (end == text.constData())
+                    return QVariant(nullType);
                 r = {bits, v, true};
-                become(v);
-                return;
+                return QVariant(v);
             }
             const QByteArray text = storedText(stmt, column);
             char* end = nullptr;
             const double v = strtod_l(text.constData(), &end, cLocale());
-            become(end == text.constData() ? QVariant(nullType) : QVariant(v));
-            return;
+            return end == text.constData() ? QVariant(nullType) : QVariant(v);
         }
         case ColumnRead::Text:
         case ColumnRead::NarrowText: {
-            if (type == SQLITE_NULL) {
-                become();
-                return;
-            }
+            if (type == SQLITE_NULL)
+                return QVariant();
             if (type == SQLITE_BLOB) {
                 const QByteArray text = storedText(stmt, column);
-                become(QString::fromUtf8(text.constData(), text.size()));
-                return;
+                return QString::fromUtf8(text.constData(), text.size());
             }
             // The driver keeps a C string: a text ends at its first zero byte.
             const char* text = cText(stmt, column);
             const size_t size = std::strlen(text);
-            if (size == 0) {
-                become(QString::fromUtf8(text, 0));
-                return;
-            }
+            if (size == 0)
+                return QString::fromUtf8(text, 0);
             if (how.lastText.isNull() || size != how.lastBytes.size() ||
                 std::memcmp(text, how.lastBytes.data(), size) != 0) {
                 how.lastText = QString::fromUtf8(text, static_cast<qsizetype>(size));
                 how.lastBytes.assign(text, size);
             }
-            become(how.lastText);
-            return;
+            return how.lastText;
         }
         case ColumnRead::Date: {
-            if (type == SQLITE_NULL) {
-                become(QMetaType::fromType<QDate>());
-                return;
-            }
+            if (type == SQLITE_NULL)
+                return QVariant(QMetaType::fromType<QDate>());
             Ymd d;
-            if (!parseDate(type == SQLITE_BLOB ? storedText(stmt, column).constData() : cText(stmt, column), d)) {
-                become(QMetaType::fromType<QDate>());
-                return;
-            }
-            become(QDate(static_cast<short>(d.year), static_cast<unsigned short>(d.month),
-                         static_cast<unsigned short>(d.day)));
-            return;
+            if (!parseDate(type == SQLITE_BLOB ? storedText(stmt, column).constData() : cText(stmt, column), d))
+                return QVariant(QMetaType::fromType<QDate>());
+            return QVariant(QDate(static_cast<short>(d.year), static_cast<unsigned short>(d.month),
+                                  static_cast<unsigned short>(d.day)));
         }
         case ColumnRead::Time: {
-            if (type == SQLITE_NULL) {
-                become(QMetaType::fromType<QTime>());
-                return;
-            }
+            if (type == SQLITE_NULL)
+                return QVariant(QMetaType::fromType<QTime>());
             Hms t;
-            if (!parseTime(type == SQLITE_BLOB ? storedText(stmt, column).constData() : cText(stmt, column), t)) {
-                become(QMetaType::fromType<QTime>());
-                return;
-            }
-            become(QTime(static_cast<unsigned short>(t.hour), static_cast<unsigned short>(t.minute),
-                         static_cast<unsigned short>(t.second)));
-            return;
+            if (!parseTime(type == SQLITE_BLOB ? storedText(stmt, column).constData() : cText(stmt, column), t))
+                return QVariant(QMetaType::fromType<QTime>());
+            return QVariant(QTime(static_cast<unsigned short>(t.hour), static_cast<unsigned short>(t.minute),
+                                  static_cast<unsigned short>(t.second)));
         }
         case ColumnRead::DateTime: {
-            if (type == SQLITE_NULL) {
-                become(QMetaType::fromType<QDateTime>());
-                return;
-            }
+            if (type == SQLITE_NULL)
+                return QVariant(QMetaType::fromType<QDateTime>());
             Stamp s;
-            if (!parseStamp(type == SQLITE_BLOB ? storedText(stmt, column).constData() : cText(stmt, column), s)) {
-                become(QMetaType::fromType<QDateTime>());
-                return;
-            }
+            if (!parseStamp(type == SQLITE_BLOB ? storedText(stmt, column).constData() : cText(stmt, column), s))
+                return QVariant(QMetaType::fromType<QDateTime>());
             quint32 fraction = s.fraction;
             if (how.fractionDigits == 0)
                 fraction = 0;
@@ -919,23 +869,19 @@ void read(sqlite3_stmt* stmt, int column, Column& how, QVariant& into)
                 fraction = fraction / 100000000 * 100000000;
             else if (how.fractionDigits == 2)
                 fraction = fraction / 10000000 * 10000000;
-            become(QDateTime(QDate(static_cast<short>(s.year), static_cast<unsigned short>(s.month),
-                                   static_cast<unsigned short>(s.day)),
-                             QTime(static_cast<unsigned short>(s.hour), static_cast<unsigned short>(s.minute),
-                                   static_cast<unsigned short>(s.second), static_cast<int>(fraction / 1000000))));
-            return;
+            return QVariant(QDateTime(
+                QDate(static_cast<short>(s.year), static_cast<unsigned short>(s.month), static_cast<unsigned short>(s.day)),
+                QTime(static_cast<unsigned short>(s.hour), static_cast<unsigned short>(s.minute),
+                      static_cast<unsigned short>(s.second), static_cast<int>(fraction / 1000000))));
         }
         case ColumnRead::Bytes: {
-            if (type == SQLITE_NULL) {
-                become(QMetaType::fromType<QByteArray>());
-                return;
-            }
+            if (type == SQLITE_NULL)
+                return QVariant(QMetaType::fromType<QByteArray>());
             QByteArray bytes;
             if (type == SQLITE_BLOB) {
                 bytes.append(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
                              sqlite3_column_bytes(stmt, column));
-                become(std::move(bytes));
-                return;
+                return bytes;
             }
             const QByteArray text = storedText(stmt, column);
             // A text written as X'...' is read as the bytes it spells (as many pairs of digits as
@@ -953,22 +899,18 @@ void read(sqlite3_stmt* stmt, int column, Column& how, QVariant& into)
                 for (qsizetype k = 0; k < pairs; ++k) {
                     const int hi = digit(text.at(2 + 2 * k));
                     const int lo = 3 + 2 * k < text.size() ? digit(text.at(3 + 2 * k)) : -1;
-                    if (hi < 0 || lo < 0) {
-                        become(QByteArray());
-                        return;
-                    }
+                    if (hi < 0 || lo < 0)
+                        return QByteArray();
                     decoded.append(static_cast<char>((hi << 4) | lo));
                 }
                 bytes.append(decoded);
-                become(std::move(bytes));
-                return;
+                return bytes;
             }
             bytes.append(text);
-            become(std::move(bytes));
-            return;
+            return bytes;
         }
     }
-    become();
+    return QVariant();
 }
 
 QVariant nothing(const Column& how)

@@ -75,10 +75,9 @@ struct Column {
     QString lastText;
 };
 Column describe(sqlite3_stmt* stmt, int column);
-// The value of a column of the current row, as the driver converts the stored text, made in
-// `into`, a QVariant of no value (as made by default); and the NULL of a column that the statement
-// no longer returns.
-void read(sqlite3_stmt* stmt, int column, Column& how, QVariant& into);
+// The value of a column of the current row, as the driver converts the stored text; and the
+// NULL of a column that the statement no longer returns.
+QVariant read(sqlite3_stmt* stmt, int column, Column& how);
 QVariant nothing(const Column& how);
 
 // Binds a value as the driver stores the same value bound through it; `text` keeps the bytes of a

@@ -20,7 +20,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace db {
 
@@ -303,55 +302,24 @@ int Recordset::columnIndex(const QString& column) const
     return columns_ ? columns_->find(column) : -1;
 }
 
-namespace {
-
-// A hash of a name from its length and three runs of four characters (its first, its middle and its
-// last): names that differ only elsewhere are told apart when compared.
-size_t quickHash(const QString& name)
-{
-    constexpr quint64 kMix = 0x9E3779B97F4A7C15ULL;
-    const char16_t* p = reinterpret_cast<const char16_t*>(name.constData());
-    const qsizetype n = name.size();
-    quint64 h = static_cast<quint64>(n) * kMix;
-    if (n >= 4) {
-        quint64 w[3];
-        std::memcpy(&w[0], p, 8);
-        std::memcpy(&w[1], p + (n - 4) / 2, 8);
-        std::memcpy(&w[2], p + n - 4, 8);
-        for (const quint64 x : w)
-            h = (h ^ x) * kMix;
-    } else {
-        for (qsizetype k = 0; k < n; ++k)
-            h = (h ^ p[k]) * kMix;
-    }
-    return static_cast<size_t>(h ^ (h >> 29));
-}
-
-bool sameText(const QString& a, const QString& b)
-{
-    return a.size() == b.size() && std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(QChar)) == 0;
-}
-
-}  // namespace
-
 void Recordset::Columns::add(const QString& name)
 {
     const QString key = name.toUpper();
     const int column = int(names.size());
     names.push_back(name);
     upper.push_back(key);
-    if (index.contains(key))
+    // The first column of a name is the one found.
+    if (findUpper(key) >= 0)
         return;
-    index.insert(key, column);
     // At most half full, a power of two in size: rebuilt twice as large when it would be fuller.
     const auto place = [this](int kept) {
         const size_t mask = slots.size() - 1;
-        size_t at = quickHash(upper[kept - 1]) & mask;
+        size_t at = SampledTextHash{}(upper[kept - 1]) & mask;
         while (slots[at] != 0)
             at = (at + 1) & mask;
         slots[at] = kept;
     };
-    if (slots.size() < 2 * static_cast<size_t>(index.size())) {
+    if (slots.size() < 2 * static_cast<size_t>(upper.size())) {
         const std::vector<int> old = std::move(slots);
         slots.assign(std::max<size_t>(16, 2 * old.size()), 0);
         for (const int kept : old)
@@ -359,6 +327,17 @@ void Recordset::Columns::add(const QString& name)
                 place(kept);
     }
     place(column + 1);
+}
+
+int Recordset::Columns::findUpper(const QString& name) const
+{
+    if (slots.empty())
+        return -1;
+    const size_t mask = slots.size() - 1;
+    for (size_t at = SampledTextHash{}(name) & mask; slots[at] != 0; at = (at + 1) & mask)
+        if (upper[slots[at] - 1] == name)
+            return slots[at] - 1;
+    return -1;
 }
 
 int Recordset::Columns::find(const QString& column) const
@@ -371,17 +350,9 @@ int Recordset::Columns::find(const QString& column) const
             return pair[k].column;
     // Callers mostly name a column in capitals as the schema does: that name is found without
     // making an upper-case copy of it.
-    int found = -1;
-    if (!slots.empty()) {
-        const size_t mask = slots.size() - 1;
-        for (size_t at = quickHash(column) & mask; slots[at] != 0; at = (at + 1) & mask)
-            if (sameText(upper[slots[at] - 1], column)) {
-                found = slots[at] - 1;
-                break;
-            }
-    }
+    int found = findUpper(column);
     if (found < 0)
-        found = index.value(column.toUpper(), -1);
+        found = findUpper(column.toUpper());
     pair[1] = std::move(pair[0]);
     pair[0] = {column, found};
     return found;
@@ -491,14 +462,10 @@ Recordset Connection::readRows(Statement& st, size_t result, const QString& sql)
             rs.cells_.reserve(std::max<qsizetype>(n, std::min<qsizetype>(qsizetype(n) * d.lastRows, 1024)));
         const int given = std::min(n, present);
         while (rc == SQLITE_ROW) {
-            // A row of empty values, each made its column's value in its place.
-            const qsizetype first = rs.cells_.size();
-            rs.cells_.resize(first + n);
-            QVariant* row = rs.cells_.data() + first;
             for (int i = 0; i < given; ++i)
-                embedded::read(h, i, d.embedded[static_cast<size_t>(i)], row[i]);
+                rs.cells_.emplace_back(embedded::read(h, i, d.embedded[static_cast<size_t>(i)]));
             for (int i = given; i < n; ++i)
-                row[i] = embedded::nothing(d.embedded[static_cast<size_t>(i)]);
+                rs.cells_.emplace_back(embedded::nothing(d.embedded[static_cast<size_t>(i)]));
             ++rs.rowCount_;
             rc = sqlite3_step(h);
         }

@@ -86,11 +86,6 @@ bool sameValue(const QVariant& a, const QVariant& b)
     }
 }
 
-QueryKey queryKey(const db::Connection& conn, const QString& sql, const db::Params& params)
-{
-    return QueryKey(conn, sql, params);
-}
-
 // A text folded into a hash: by its length and its last characters (a reference number or a year
 // whole, a statement by where its conditions and order end). Keys are compared whole, so the hash
 // only has to spread them.
@@ -309,33 +304,15 @@ db::Recordset storedComputationRow(Worksheet& ws, qint64 key)
     return readOnce(ws, kComputationRow, {key});
 }
 
-const db::Recordset& storedComputation(Worksheet& ws, qint64 key, db::Recordset& held)
-{
-    if (!ws.loadReads) {
-        held = ws.db().query(kComputationRow, {key});
-        held.moveFirst();
-        return held;
-    }
-    QueryRows& queries = ws.loadReads->queries;
-    QueryKey k = queryKey(ws.db(), kComputationRow, {key});
-    auto it = queries.find(k);
-    if (it == queries.end())
-        it = queries.emplace(std::move(k), ws.db().query(kComputationRow, {key})).first;
-    // A key names one row: every reader finds it under the cursor (readOnce's copies start
-    // before it).
-    it->second.moveFirst();
-    return it->second;
-}
-
 void keepStoredComputationRow(Worksheet& ws, qint64 key, db::Recordset row)
 {
     if (ws.loadReads)
-        ws.loadReads->queries.insert_or_assign(queryKey(ws.db(), kComputationRow, {key}), std::move(row));
+        ws.loadReads->queries.insert_or_assign(QueryKey(ws.db(), kComputationRow, {key}), std::move(row));
 }
 
 db::Recordset readOnce(Worksheet& ws, const QString& sql, const db::Params& params)
 {
-    db::Recordset rs = kept(ws.loadReads ? &ws.loadReads->queries : nullptr, queryKey(ws.db(), sql, params),
+    db::Recordset rs = kept(ws.loadReads ? &ws.loadReads->queries : nullptr, QueryKey(ws.db(), sql, params),
                             [&] { return ws.db().query(sql, params); });
     rs.seek(-1);
     return rs;
@@ -345,7 +322,7 @@ std::optional<db::Recordset> readByLoad(Worksheet& ws, const QString& sql, const
 {
     if (!ws.loadReads)
         return std::nullopt;
-    const auto it = ws.loadReads->queries.find(queryKey(ws.db(), sql, params));
+    const auto it = ws.loadReads->queries.find(QueryKey(ws.db(), sql, params));
     if (it == ws.loadReads->queries.end())
         return std::nullopt;
     db::Recordset rs = it->second;
@@ -356,7 +333,7 @@ std::optional<db::Recordset> readByLoad(Worksheet& ws, const QString& sql, const
 db::Recordset takeReadAhead(Worksheet& ws, const QString& sql, const db::Params& params)
 {
     if (ws.loadReads) {
-        const auto it = ws.loadReads->queries.find(queryKey(ws.db(), sql, params));
+        const auto it = ws.loadReads->queries.find(QueryKey(ws.db(), sql, params));
         if (it != ws.loadReads->queries.end()) {
             db::Recordset rs = std::move(it->second);
             ws.loadReads->queries.erase(it);
@@ -411,12 +388,12 @@ void ReadAheadForLoad(Worksheet& ws)
 
     Batch batch;
     auto once = [&](const QString& sql, const db::Params& params) {
-        QueryKey k = queryKey(main, sql, params);
+        QueryKey k(main, sql, params);
         if (!reads.queries.count(k))
             batch.add(sql, params, [&reads, k](db::Recordset rs) { reads.queries.emplace(k, std::move(rs)); });
     };
     auto forTaxpayer = [&](Batch& b, db::Connection& conn, const QString& sql, const db::Params& params) {
-        QueryKey k = queryKey(conn, sql, params);
+        QueryKey k(conn, sql, params);
         if (!taxpayer.queries.count(k))
             b.add(sql, params, [&taxpayer, k](db::Recordset rs) { taxpayer.queries.emplace(k, std::move(rs)); });
     };
@@ -468,7 +445,7 @@ void ReadAheadForLoad(Worksheet& ws)
 
 db::Recordset readOnceForTaxpayer(Worksheet& ws, db::Connection& conn, const QString& sql, const db::Params& params)
 {
-    db::Recordset rs = kept(ws.loadReads ? &ws.loadReads->taxpayer->queries : nullptr, queryKey(conn, sql, params),
+    db::Recordset rs = kept(ws.loadReads ? &ws.loadReads->taxpayer->queries : nullptr, QueryKey(conn, sql, params),
                             [&] { return conn.query(sql, params); });
     rs.seek(-1);
     return rs;

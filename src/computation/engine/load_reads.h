@@ -88,10 +88,6 @@ bool profileMarksNonResident(Worksheet& ws, const QString& ref);
 QStringList furtherSpousesOf(Worksheet& ws, const QString& refNo);
 // The stored TAX_COMPUTATION row (every column) of the key; empty when there is none.
 db::Recordset storedComputationRow(Worksheet& ws, qint64 key);
-// The same row read once for the load, its cursor on the row (at the end when there is none),
-// without a copy of its few hundred values: the load's own while a load lasts, else read into
-// `held`. Valid while the load's reads are kept, or `held` lives.
-const db::Recordset& storedComputation(Worksheet& ws, qint64 key, db::Recordset& held);
 // Keeps `row` (that row, read by the caller) as the load's read of it.
 void keepStoredComputationRow(Worksheet& ws, qint64 key, db::Recordset row);
 // The rows of `sql` (a query of the engine's own text) with these values bound: during a load

@@ -18,7 +18,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <array>
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -106,10 +105,9 @@ void workOutAggregateIncome(Worksheet& ws)
 void LoadComputationYearSettings(Worksheet& ws)
 {
     ComputationRecord& cur = ws.gCurComputation;
-    db::Recordset held;
-    const db::Recordset& rs = storedComputation(ws, computationKey(ws), held);
+    db::Recordset rs = storedComputationRow(ws, computationKey(ws));
     // A key without a row keeps the year of the previous load.
-    if (!rs.eof())
+    if (rs.next())
         cur.YA = rs.text(QStringLiteral("TC_YA"));
     const QString& ya = cur.YA;
 
@@ -363,28 +361,18 @@ bool sameBands(db::Recordset& rs, const std::vector<reference::TaxBand>& bands)
     if (rs.recordCount() != static_cast<int>(bands.size()))
         return false;
     rs.moveFirst();
-    // Each column found when first read, then read by its place in every band.
-    std::array<int, 11> at;
-    at.fill(-2);
-    const auto column = [&](size_t i, const QString& name) {
-        if (at[i] == -2)
-            at[i] = requiredColumn(rs, name);
-        return at[i];
-    };
-    const auto number = [&](size_t i, const QString& name) { return numberAt(rs, column(i, name)); };
-    const auto text = [&](size_t i, const QString& name) { return rs.text(column(i, name)); };
     for (const reference::TaxBand& b : bands) {
-        const bool same = number(0, QStringLiteral("TC_BAND_NO")) == b.TC_BAND_NO &&
-                          text(1, QStringLiteral("TC_CATEGORY")) == b.TC_CATEGORY &&
-                          number(2, QStringLiteral("TC_CHARGEABLE_INCOME_FIRST")) == b.TC_CHARGEABLE_INCOME_FIRST &&
-                          number(3, QStringLiteral("TC_CHARGEABLE_INCOME_NEXT")) == b.TC_CHARGEABLE_INCOME_NEXT &&
-                          text(4, QStringLiteral("TC_DESC_FIRST")) == b.TC_DESC_FIRST &&
-                          text(5, QStringLiteral("TC_DESC_NEXT")) == b.TC_DESC_NEXT &&
-                          number(6, QStringLiteral("TC_RATE_FIRST")) == b.TC_RATE_FIRST &&
-                          number(7, QStringLiteral("TC_RATE_NEXT")) == b.TC_RATE_NEXT &&
-                          number(8, QStringLiteral("TC_TAX_FIRST")) == b.TC_TAX_FIRST &&
-                          number(9, QStringLiteral("TC_TAX_NEXT")) == b.TC_TAX_NEXT &&
-                          text(10, QStringLiteral("TC_ROWSTATUS")) == b.TC_ROWSTATUS;
+        const bool same = rs.number(QStringLiteral("TC_BAND_NO")) == b.TC_BAND_NO &&
+                          rs.text(QStringLiteral("TC_CATEGORY")) == b.TC_CATEGORY &&
+                          rs.number(QStringLiteral("TC_CHARGEABLE_INCOME_FIRST")) == b.TC_CHARGEABLE_INCOME_FIRST &&
+                          rs.number(QStringLiteral("TC_CHARGEABLE_INCOME_NEXT")) == b.TC_CHARGEABLE_INCOME_NEXT &&
+                          rs.text(QStringLiteral("TC_DESC_FIRST")) == b.TC_DESC_FIRST &&
+                          rs.text(QStringLiteral("TC_DESC_NEXT")) == b.TC_DESC_NEXT &&
+                          rs.number(QStringLiteral("TC_RATE_FIRST")) == b.TC_RATE_FIRST &&
+                          rs.number(QStringLiteral("TC_RATE_NEXT")) == b.TC_RATE_NEXT &&
+                          rs.number(QStringLiteral("TC_TAX_FIRST")) == b.TC_TAX_FIRST &&
+                          rs.number(QStringLiteral("TC_TAX_NEXT")) == b.TC_TAX_NEXT &&
+                          rs.text(QStringLiteral("TC_ROWSTATUS")) == b.TC_ROWSTATUS;
         if (!same)
             return false;
         rs.next();

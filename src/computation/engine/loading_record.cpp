@@ -224,9 +224,8 @@ void LoadStoredComputation(Worksheet& ws)
 {
     ws.IsNonResident = false;
     const qint64 key = computationKey(ws);
-    db::Recordset held;
-    const db::Recordset& rs = storedComputation(ws, key, held);
-    if (!rs.eof()) {
+    db::Recordset rs = storedComputationRow(ws, key);
+    if (rs.next()) {
         loadStoredFigures(ws, rs);
         loadStoredLedgers(ws, rs);
     }

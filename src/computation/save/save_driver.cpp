@@ -95,9 +95,8 @@ store::Answer SaveComputation(Worksheet& ws, db::RecordVersion* loaded)
         }
 
         db::Transaction tx(db);
-        db::Recordset held;
-        const db::Recordset& stored = loading::storedComputation(ws, t.key, held);
-        if (stored.eof())
+        db::Recordset stored = loading::storedComputationRow(ws, t.key);
+        if (!stored.next())
             throw ComputationError(
                 QStringLiteral("The computation %1 no longer exists; nothing was stored.").arg(t.key));
         // One save of a taxpayer's computation at a time, as the recomputations run.
