@@ -140,6 +140,120 @@ std::shared_ptr<const Register> registerOf(Worksheet& ws, db::Connection& ca)
     return s.assetRegister;
 }
 
+// The asset records up to the year, by source number, year and rate of initial allowance.
+std::vector<const Asset*> assetsUpToYear(const Register& reg, double y)
+{
+    std::vector<const Asset*> upToYear;
+    for (const Asset& a : reg.assets) {
+        if (a.ya <= y)
+            upToYear.push_back(&a);
+    }
+    std::stable_sort(upToYear.begin(), upToYear.end(), [](const Asset* a, const Asset* b) {
+        if (a->sourceNo != b->sourceNo)
+            return a->sourceNo < b->sourceNo;
+        if (a->yaText != b->yaText)
+            return a->yaText < b->yaText;
+        return a->rateIA < b->rateIA;
+    });
+    return upToYear;
+}
+
+// The initial and annual allowance of one asset record in year `y`.
+struct AssetAllowances {
+    double initial = 0;
+    double annual = 0;
+};
+
+AssetAllowances allowancesOf(const Register& reg, const Asset& a, double y)
+{
+    double q = a.cost;
+    double w = a.writtenDown;
+    double iCur = 0;
+
+    // Initial allowance, on the cost left after the disposals of the year of purchase.
+    const DisposedInYear inPurchaseYear = disposedIn(reg, a.key, yearDigits(a.purchaseYear));
+    const double initial = amount::round(a.rateIA / 100 * (inPurchaseYear.count > 0 ? q - inPurchaseYear.cost : q), 2);
+
+    if (y == a.purchaseYear) {
+        iCur = initial;
+    } else {
+        // The value at the start of the year: the initial allowance, then each earlier year's
+        // disposals and annual allowance come off.
+        w -= initial;
+        for (double t = a.ya; t <= y - 1; t += 1) {
+            const DisposedInYear d = disposedIn(reg, a.key, yearDigits(t));
+            if (d.count > 0) {
+                q -= d.cost;
+                w -= d.value;
+            }
+            w -= amount::round(a.rateAA / 100 * q, 2);
+        }
+        if (w < 0)
+            w = 0;
+    }
+
+    const DisposedInYear thisYear = disposedIn(reg, a.key, yearDigits(y));
+    double annual = amount::round(a.rateAA / 100 * (q - thisYear.cost), 2);
+    if (w - thisYear.value < annual)
+        annual = w - thisYear.value;
+    // Never negative: a disposal taking more than the value left is the disposal's own.
+    annual = std::max(0.0, annual);
+    // An asset wholly disposed of in the year gets no initial allowance.
+    if (q - thisYear.cost <= 0)
+        iCur = 0;
+    // A record whose cost went in the disposals of earlier years adds nothing.
+    if (q <= 0)
+        return {};
+    return {iCur, annual};
+}
+
+// The assets with a disposal in year `y`, one entry per disposal.
+std::vector<const Asset*> disposedInYear(const Register& reg, const std::map<qint64, const Asset*>& byKey,
+                                         const QString& y)
+{
+    std::vector<const Asset*> disposed;
+    for (const AssetDisposal& d : reg.disposals) {
+        if (d.year == y) {
+            if (const auto it = byKey.find(d.asset); it != byKey.end())
+                disposed.push_back(it->second);
+        }
+    }
+    return disposed;
+}
+
+// A source's balancing allowance and charge of year `y` in the capital-allowance database, each
+// as the signed sum of its adjustments. Assets not on hire purchase count one disposal at a
+// time, by the sign of its balance; assets on hire purchase one net adjustment per agreement,
+// by the sign of the net.
+BalancingAdjustment signedAdjustmentsOf(const Register& reg, const std::map<qint64, const Asset*>& byKey,
+                                        const QString& y, const QString& source)
+{
+    BalancingAdjustment out;
+    std::map<QString, double> agreements;
+    for (const AssetDisposal& d : reg.disposals) {
+        if (d.year != y)
+            continue;
+        const auto it = byKey.find(d.asset);
+        if (it == byKey.end() || it->second->source.trimmed() != source.trimmed() || it->second->hpCodeNull)
+            continue;
+        if (it->second->hpCode.isEmpty()) {
+            if (d.balance >= 0)
+                out.charge += d.adjustment;
+            else
+                out.allowance += d.adjustment;
+        } else {
+            agreements[it->second->hpCode] += d.adjustment;
+        }
+    }
+    for (const auto& [code, net] : agreements) {
+        if (net >= 0)
+            out.charge += net;
+        else
+            out.allowance += net;
+    }
+    return out;
+}
+
 }  // namespace
 
 void Calculate_Allowances_Assets(Worksheet& ws)
@@ -153,19 +267,7 @@ void Calculate_Allowances_Assets(Worksheet& ws)
     const double y = law::val(ws.text(Fig::txtYA));
     const std::shared_ptr<const Register> held = registerOf(ws, *ca);
     const Register& reg = *held;
-
-    std::vector<const Asset*> upToYear;
-    for (const Asset& a : reg.assets) {
-        if (a.ya <= y)
-            upToYear.push_back(&a);
-    }
-    std::stable_sort(upToYear.begin(), upToYear.end(), [](const Asset* a, const Asset* b) {
-        if (a->sourceNo != b->sourceNo)
-            return a->sourceNo < b->sourceNo;
-        if (a->yaText != b->yaText)
-            return a->yaText < b->yaText;
-        return a->rateIA < b->rateIA;
-    });
+    const std::vector<const Asset*> upToYear = assetsUpToYear(reg, y);
 
     for (const QString& source : sourcesOf(upToYear)) {
         double aa = 0;
@@ -173,47 +275,9 @@ void Calculate_Allowances_Assets(Worksheet& ws)
         for (const Asset* a : upToYear) {
             if (a->source.trimmed() != source.trimmed())
                 continue;
-            double q = a->cost;
-            double w = a->writtenDown;
-            double iCur = 0;
-
-            // Initial allowance, on the cost left after the disposals of the year of purchase.
-            const DisposedInYear inPurchaseYear = disposedIn(reg, a->key, yearDigits(a->purchaseYear));
-            const double initial =
-                amount::round(a->rateIA / 100 * (inPurchaseYear.count > 0 ? q - inPurchaseYear.cost : q), 2);
-
-            if (y == a->purchaseYear) {
-                iCur = initial;
-            } else {
-                // The value at the start of the year: the initial allowance, then each earlier
-                // year's disposals and annual allowance come off.
-                w -= initial;
-                for (double t = a->ya; t <= y - 1; t += 1) {
-                    const DisposedInYear d = disposedIn(reg, a->key, yearDigits(t));
-                    if (d.count > 0) {
-                        q -= d.cost;
-                        w -= d.value;
-                    }
-                    w -= amount::round(a->rateAA / 100 * q, 2);
-                }
-                if (w < 0)
-                    w = 0;
-            }
-
-            const DisposedInYear thisYear = disposedIn(reg, a->key, yearDigits(y));
-            double annual = amount::round(a->rateAA / 100 * (q - thisYear.cost), 2);
-            if (w - thisYear.value < annual)
-                annual = w - thisYear.value;
-            // Never negative: a disposal taking more than the value left is the disposal's own.
-            annual = std::max(0.0, annual);
-            // An asset wholly disposed of in the year gets no initial allowance.
-            if (q - thisYear.cost <= 0)
-                iCur = 0;
-            // A record whose cost went in the disposals of earlier years adds nothing.
-            if (q > 0) {
-                ia += iCur;
-                aa += annual;
-            }
+            const AssetAllowances given = allowancesOf(reg, *a, y);
+            ia += given.initial;
+            aa += given.annual;
         }
         const int row = findRow(s.lstViewCA, source, true);
         if (row < 0)
@@ -238,48 +302,14 @@ void Calculate_BalancingAdjustments_Business(Worksheet& ws)
         const QString y = ws.gCurComputation.YA.trimmed();
         const std::shared_ptr<const Register> held = registerOf(ws, *ca);
         const Register& reg = *held;
-
         std::map<qint64, const Asset*> byKey;
         for (const Asset& a : reg.assets)
             byKey.emplace(a.key, &a);
-        std::vector<const Asset*> disposed;
-        for (const AssetDisposal& d : reg.disposals) {
-            if (d.year == y) {
-                if (const auto it = byKey.find(d.asset); it != byKey.end())
-                    disposed.push_back(it->second);
-            }
-        }
-
-        for (const QString& source : sourcesOf(disposed)) {
-            double ba = 0;
-            double bc = 0;
-            // Assets not on hire purchase, one disposal at a time, by the sign of its balance.
-            // Assets on hire purchase: one net adjustment per agreement, by the sign of the net.
-            std::map<QString, double> agreements;
-            for (const AssetDisposal& d : reg.disposals) {
-                if (d.year != y)
-                    continue;
-                const auto it = byKey.find(d.asset);
-                if (it == byKey.end() || it->second->source.trimmed() != source.trimmed() || it->second->hpCodeNull)
-                    continue;
-                if (it->second->hpCode.isEmpty()) {
-                    if (d.balance >= 0)
-                        bc += d.adjustment;
-                    else
-                        ba += d.adjustment;
-                } else {
-                    agreements[it->second->hpCode] += d.adjustment;
-                }
-            }
-            for (const auto& [code, net] : agreements) {
-                if (net >= 0)
-                    bc += net;
-                else
-                    ba += net;
-            }
+        for (const QString& source : sourcesOf(disposedInYear(reg, byKey, y))) {
+            const BalancingAdjustment signedSums = signedAdjustmentsOf(reg, byKey, y, source);
             BalancingAdjustment& b = adjustments[source.trimmed()];
-            b.allowance += std::fabs(ba);
-            b.charge += std::fabs(bc);
+            b.allowance += std::fabs(signedSums.allowance);
+            b.charge += std::fabs(signedSums.charge);
         }
     }
 

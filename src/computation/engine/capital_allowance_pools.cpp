@@ -148,18 +148,23 @@ std::map<QString, BalancingAdjustment> MainDatabaseBalancingAdjustments(Workshee
 
 }  // namespace statutory
 
-void Calculate_AnnualAllowance_Pools(Worksheet& ws)
-{
-    StatutoryState& s = *ws.statutory;
-    const QString ref = ws.gCurComputation.RefNo.trimmed();
-    const double y = law::val(ws.gCurComputation.YA);
+namespace {
 
-    // The pools of the taxpayer up to the year; the rows an addition inserts (without the year
-    // its balances stand at) name a source but are no pool.
-    db::Recordset rs = loading::readOnceForTaxpayer(
-        ws, ws.db(), loading::kPoolsOfTaxpayer, {ref});
-    std::vector<QString> sources;
+// The pools or additions of one kind with what their allowance is worked from: the first
+// written-down value, the initial allowance (additions only) and the disposals, by key.
+struct PoolTables {
     std::vector<Pool> pools;
+    std::map<qint64, double> values;
+    std::map<qint64, double> initialAllowances;
+    std::map<qint64, std::vector<Disposal>> disposals;
+};
+
+// The pools of the taxpayer up to the year, and into `sources` every source they name: the rows
+// an addition inserts (without the year its balances stand at) name a source but are no pool.
+PoolTables poolsOfTaxpayer(Worksheet& ws, const QString& ref, double y, std::vector<QString>& sources)
+{
+    PoolTables out;
+    db::Recordset rs = loading::readOnceForTaxpayer(ws, ws.db(), loading::kPoolsOfTaxpayer, {ref});
     while (rs.next()) {
         if (law::val(rs.text(QStringLiteral("CA_OPN_YA"))) > y)
             continue;
@@ -170,115 +175,113 @@ void Calculate_AnnualAllowance_Pools(Worksheet& ws)
         const double cost = tableAmount(rs, "CA_OPN_QC_BAL");
         if (cost == 0)
             continue;
-        pools.push_back(
+        out.pools.push_back(
             {rs.integer(QStringLiteral("CA_OPN_KEY")), source, rs.text(QStringLiteral("CA_OPN_YA")).trimmed(),
              law::val(rs.text(QStringLiteral("CA_OPN_CURR_YEAR"))), rs.number(QStringLiteral("CA_OPN_RATE")), cost});
     }
+    return out;
+}
+
+void readPoolValues(Worksheet& ws, const QString& ref, PoolTables& t)
+{
+    byRateAndYear(t.pools);
+    if (t.pools.empty())
+        return;
+    t.values = firstAmounts(ws, loading::kPoolBalancesOfTaxpayer, ref, "CA_OPN_KEY", "CA_TWDV_BAL");
+    t.disposals = disposalsByKey(ws, ref, "OPN");
+}
+
+// The additions of the taxpayer acquired up to the year, with their values.
+PoolTables additionsOfTaxpayer(Worksheet& ws, const QString& ref, double y)
+{
+    PoolTables out;
+    db::Recordset adds = loading::readOnceForTaxpayer(ws, ws.db(), loading::kAdditionsOfTaxpayer, {ref});
+    while (adds.next()) {
+        const double bought = law::val(adds.text(QStringLiteral("CA_ADD_YA")));
+        if (bought > y)
+            continue;
+        out.pools.push_back({adds.integer(QStringLiteral("CA_ADD_KEY")), adds.text(QStringLiteral("CA_ADD_SOURCENO")),
+                             adds.text(QStringLiteral("CA_ADD_YA")).trimmed(), bought,
+                             adds.number(QStringLiteral("CA_ADD_RATE")), tableAmount(adds, "CA_ADD_QC")});
+    }
+    byRateAndYear(out.pools);
+    if (out.pools.empty())
+        return out;
+    out.values = firstAmounts(ws,
+                              QStringLiteral("SELECT t.CA_ADD_KEY, t.CA_TWDV_ADD FROM CA_TWDV_ADDITION t, CA_ADDITION a "
+                                             "WHERE t.CA_ADD_KEY = a.CA_ADD_KEY AND a.CA_ADD_REF_NO = ? "
+                                             "ORDER BY t.CA_TWDV_ADD_KEY"),
+                              ref, "CA_ADD_KEY", "CA_TWDV_ADD");
+    out.initialAllowances = firstAmounts(ws,
+                                         QStringLiteral("SELECT t.CA_ADD_KEY, t.CA_TWDV_IA FROM CA_TWDV_IA t, CA_ADDITION a "
+                                                        "WHERE t.CA_ADD_KEY = a.CA_ADD_KEY AND a.CA_ADD_REF_NO = ? "
+                                                        "ORDER BY t.CA_TWDV_IA_KEY"),
+                                         ref, "CA_ADD_KEY", "CA_TWDV_IA");
+    out.disposals = disposalsByKey(ws, ref, "ADD");
+    return out;
+}
+
+// The annual allowance of year `y` of a pool or addition, worked year by year from the year it
+// starts at; an addition's initial allowance lowers the written-down value in the year of
+// acquisition only (a pool has none).
+double annualAllowanceOf(const Pool& pool, const PoolTables& t, double y)
+{
+    double q = pool.cost;
+    double w = amountOf(t.values, pool.key);
+    double initial = amountOf(t.initialAllowances, pool.key);
+    const std::vector<Disposal>& disposals = disposalsOf(t.disposals, pool.key);
+    double aa = 0;
+    for (double year = pool.year; year <= y; year += 1) {
+        double d = 0;
+        for (const Disposal& dp : disposals) {
+            if (dp.year == year && dp.boughtIn == pool.boughtIn) {
+                q -= dp.cost;
+                d += dp.value;
+            }
+        }
+        // An annual allowance is never negative: a disposal that takes more written-down value
+        // than the pool has left leaves it at 0 with no allowance, the excess being the
+        // disposal's own (its balancing adjustment is worked out on its own written-down value).
+        const double a = std::clamp(w - d - initial, 0.0, std::max(0.0, q * pool.rate / 100));
+        if (year == y)
+            aa += a;
+        w = std::max(0.0, w - d - initial - a);
+        initial = 0;
+    }
+    return aa;
+}
+
+}  // namespace
+
+void Calculate_AnnualAllowance_Pools(Worksheet& ws)
+{
+    StatutoryState& s = *ws.statutory;
+    const QString ref = ws.gCurComputation.RefNo.trimmed();
+    const double y = law::val(ws.gCurComputation.YA);
+
+    std::vector<QString> sources;
+    PoolTables pools = poolsOfTaxpayer(ws, ref, y, sources);
     if (sources.empty())
         return;
     std::sort(sources.begin(), sources.end());
     sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
-    byRateAndYear(pools);
-
-    std::map<qint64, double> poolValues;
-    std::map<qint64, std::vector<Disposal>> poolDisposals;
-    if (!pools.empty()) {
-        poolValues =
-            firstAmounts(ws,
-                         loading::kPoolBalancesOfTaxpayer,
-                         ref, "CA_OPN_KEY", "CA_TWDV_BAL");
-        poolDisposals = disposalsByKey(ws, ref, "OPN");
-    }
-
-    std::vector<Pool> additions;
-    {
-        db::Recordset adds = loading::readOnceForTaxpayer(
-            ws, ws.db(), loading::kAdditionsOfTaxpayer, {ref});
-        while (adds.next()) {
-            const double bought = law::val(adds.text(QStringLiteral("CA_ADD_YA")));
-            if (bought > y)
-                continue;
-            additions.push_back({adds.integer(QStringLiteral("CA_ADD_KEY")),
-                                 adds.text(QStringLiteral("CA_ADD_SOURCENO")),
-                                 adds.text(QStringLiteral("CA_ADD_YA")).trimmed(), bought,
-                                 adds.number(QStringLiteral("CA_ADD_RATE")), tableAmount(adds, "CA_ADD_QC")});
-        }
-    }
-    byRateAndYear(additions);
-    std::map<qint64, double> additionValues;
-    std::map<qint64, double> initialAllowances;
-    std::map<qint64, std::vector<Disposal>> additionDisposals;
-    if (!additions.empty()) {
-        additionValues =
-            firstAmounts(ws,
-                         QStringLiteral("SELECT t.CA_ADD_KEY, t.CA_TWDV_ADD FROM CA_TWDV_ADDITION t, CA_ADDITION a "
-                                        "WHERE t.CA_ADD_KEY = a.CA_ADD_KEY AND a.CA_ADD_REF_NO = ? "
-                                        "ORDER BY t.CA_TWDV_ADD_KEY"),
-                         ref, "CA_ADD_KEY", "CA_TWDV_ADD");
-        initialAllowances =
-            firstAmounts(ws,
-                         QStringLiteral("SELECT t.CA_ADD_KEY, t.CA_TWDV_IA FROM CA_TWDV_IA t, CA_ADDITION a "
-                                        "WHERE t.CA_ADD_KEY = a.CA_ADD_KEY AND a.CA_ADD_REF_NO = ? "
-                                        "ORDER BY t.CA_TWDV_IA_KEY"),
-                         ref, "CA_ADD_KEY", "CA_TWDV_IA");
-        additionDisposals = disposalsByKey(ws, ref, "ADD");
-    }
+    readPoolValues(ws, ref, pools);
+    const PoolTables additions = additionsOfTaxpayer(ws, ref, y);
 
     for (const QString& source : sources) {
         double aa = 0;
         double ia = 0;
-
-        for (const Pool& pool : pools) {
-            if (pool.source != source)
-                continue;
-            double q = pool.cost;
-            double w = amountOf(poolValues, pool.key);
-            const std::vector<Disposal>& disposals = disposalsOf(poolDisposals, pool.key);
-            for (double t = pool.year; t <= y; t += 1) {
-                double d = 0;
-                for (const Disposal& dp : disposals) {
-                    if (dp.year == t && dp.boughtIn == pool.boughtIn) {
-                        q -= dp.cost;
-                        d += dp.value;
-                    }
-                }
-                // An annual allowance is never negative: a disposal that takes more written-down
-                // value than the pool has left leaves it at 0 with no allowance, the excess being
-                // the disposal's own (its balancing adjustment is worked out on its own
-                // written-down value).
-                const double a = std::clamp(w - d, 0.0, std::max(0.0, q * pool.rate / 100));
-                if (t == y)
-                    aa += a;
-                w = std::max(0.0, w - d - a);
-            }
+        for (const Pool& pool : pools.pools) {
+            if (pool.source == source)
+                aa += annualAllowanceOf(pool, pools, y);
         }
-
-        for (const Pool& add : additions) {
+        for (const Pool& add : additions.pools) {
             if (add.source != source)
                 continue;
-            double q = add.cost;
-            double w = amountOf(additionValues, add.key);
-            double initial = amountOf(initialAllowances, add.key);
             // The initial allowance of an asset acquired in the year is that year's allowance.
             if (add.year == y)
-                ia += initial;
-            const std::vector<Disposal>& disposals = disposalsOf(additionDisposals, add.key);
-            for (double t = add.year; t <= y; t += 1) {
-                double d = 0;
-                for (const Disposal& dp : disposals) {
-                    if (dp.year == t && dp.boughtIn == add.boughtIn) {
-                        q -= dp.cost;
-                        d += dp.value;
-                    }
-                }
-                const double a = std::clamp(w - d - initial, 0.0, std::max(0.0, q * add.rate / 100));
-                if (t == y)
-                    aa += a;
-                // The initial allowance lowers the written-down value in the year of
-                // acquisition only.
-                w = std::max(0.0, w - d - initial - a);
-                initial = 0;
-            }
+                ia += amountOf(additions.initialAllowances, add.key);
+            aa += annualAllowanceOf(add, additions, y);
         }
 
         const int row = findRow(s.lstViewCA, source, true);

@@ -269,49 +269,56 @@ void GiveComputerRebateLimit(Worksheet& ws)
     ws.set(Fig::lblLawNotice, LawNotice(ws));
 }
 
-void CalcIncomeTaxCharged(Worksheet& ws)
+namespace {
+
+// A non-resident's tax: the income split into rows by rate, each taxed at its rate.
+void TaxOfNonResident(Worksheet& ws)
 {
-    ws.numericGuard(Fig::txtChargeableIncome_1);
-    const double c = ws.value(Fig::txtChargeableIncome_1);
     ComputationRecord& rec = ws.gCurComputation;
+    ws.set(Fig::txtPreferentialTax, QStringLiteral("0.00"));
+    ws.set(Fig::txtSch1Tax, two(ws.value(Fig::txtSch1Amount) * (ws.value(Fig::txtSch1Rate) / 100)));
+    Calculate_IncomeAtOtherRates(ws);
+    // Every partial sum is rounded to the sen, as the rows' taxes are shown.
+    double s = 0;
+    for (const RateRow& row : rec.OtherRateRows)
+        s = amount::round(s + cellValue(ws, row[ComputationRecord::Tax], "the tax of a rate row"), 2);
+    // The rate rows leave out the part of the income taxed under Schedule 1 Part XIV (row 0
+    // deducts it), so its tax at its own rate is added here, as it is for a resident.
+    ws.set(Fig::txtTotalIncomeTax, two(amount::round(s + ws.value(Fig::txtSch1Tax), 2)));
+}
 
-    if (ws.IsNonResident) {
-        ws.set(Fig::txtPreferentialTax, QStringLiteral("0.00"));
-        ws.set(Fig::txtSch1Tax, two(ws.value(Fig::txtSch1Amount) * (ws.value(Fig::txtSch1Rate) / 100)));
-        Calculate_IncomeAtOtherRates(ws);
-        // Every partial sum is rounded to the sen, as the rows' taxes are shown.
-        double s = 0;
-        for (const RateRow& row : rec.OtherRateRows)
-            s = amount::round(s + cellValue(ws, row[ComputationRecord::Tax], "the tax of a rate row"), 2);
-        // The rate rows leave out the part of the income taxed under Schedule 1 Part XIV (row 0
-        // deducts it), so its tax at its own rate is added here, as it is for a resident.
-        ws.set(Fig::txtTotalIncomeTax, two(amount::round(s + ws.value(Fig::txtSch1Tax), 2)));
-    } else {
-        const double x = c - ws.value(Fig::txtSch1Amount);
-        const auto band = findScaleBand(ws, x);
-        // The figures of an earlier chargeable income must never stand as the tax of this one.
-        if (!band)
-            throw ComputationError(QStringLiteral("No band of the scale of tax charged of %1 takes the chargeable "
-                                                  "income %2: the scale must be mended before this computation")
-                                       .arg(ws.text(Fig::txtYA).trimmed(), whole(x)));
-        ws.set(Fig::txtPreferentialTax, QStringLiteral("0.00"));
-        ws.set(Fig::txtOnTheFirstAmount, whole(band->incomeFirst - 1));
-        // A band that starts at 0 or 1 has nothing "on the first": the whole amount is.
-        if (ws.value(Fig::txtOnTheFirstAmount) <= 0)
-            ws.set(Fig::txtOnTheFirstAmount, amount::general(x));
-        ws.set(Fig::txtOnTheBalAmount, whole(x - ws.value(Fig::txtOnTheFirstAmount)));
-        ws.set(Fig::txtOnTheBalanceRate, amount::general(band->rateNext));
-        ws.set(Fig::txtOnTheFirstTax, two(band->taxFirst * (band->rateFirst / 100)));
-        ws.set(Fig::txtOnTheBalanceTax, two(ws.value(Fig::txtOnTheBalAmount) * (band->rateNext / 100)));
-        ws.set(Fig::txtSch1Tax, two(ws.value(Fig::txtSch1Amount) * (ws.value(Fig::txtSch1Rate) / 100)));
-        ws.set(Fig::txtTotalIncomeTax,
-               two(ws.value(Fig::txtOnTheFirstTax) + ws.value(Fig::txtOnTheBalanceTax) + ws.value(Fig::txtSch1Tax)));
-    }
+// A resident's tax on the scale of the year: the band that takes the chargeable income (less
+// the Schedule 1 income, taxed at its own rate).
+void TaxOnTheScale(Worksheet& ws, double chargeable)
+{
+    const double x = chargeable - ws.value(Fig::txtSch1Amount);
+    const auto band = findScaleBand(ws, x);
+    // The figures of an earlier chargeable income must never stand as the tax of this one.
+    if (!band)
+        throw ComputationError(QStringLiteral("No band of the scale of tax charged of %1 takes the chargeable "
+                                              "income %2: the scale must be mended before this computation")
+                                   .arg(ws.text(Fig::txtYA).trimmed(), whole(x)));
+    ws.set(Fig::txtPreferentialTax, QStringLiteral("0.00"));
+    ws.set(Fig::txtOnTheFirstAmount, whole(band->incomeFirst - 1));
+    // A band that starts at 0 or 1 has nothing "on the first": the whole amount is.
+    if (ws.value(Fig::txtOnTheFirstAmount) <= 0)
+        ws.set(Fig::txtOnTheFirstAmount, amount::general(x));
+    ws.set(Fig::txtOnTheBalAmount, whole(x - ws.value(Fig::txtOnTheFirstAmount)));
+    ws.set(Fig::txtOnTheBalanceRate, amount::general(band->rateNext));
+    ws.set(Fig::txtOnTheFirstTax, two(band->taxFirst * (band->rateFirst / 100)));
+    ws.set(Fig::txtOnTheBalanceTax, two(ws.value(Fig::txtOnTheBalAmount) * (band->rateNext / 100)));
+    ws.set(Fig::txtSch1Tax, two(ws.value(Fig::txtSch1Amount) * (ws.value(Fig::txtSch1Rate) / 100)));
+    ws.set(Fig::txtTotalIncomeTax,
+           two(ws.value(Fig::txtOnTheFirstTax) + ws.value(Fig::txtOnTheBalanceTax) + ws.value(Fig::txtSch1Tax)));
+}
 
-    // Rebates: lines 1 and 2 are worked out afresh; lines 3 to 5 are what was entered.
+// Rebates: lines 1 and 2 are worked out afresh; lines 3 to 5 are what was entered.
+void RebatesOfTheYear(Worksheet& ws, double chargeable)
+{
+    ComputationRecord& rec = ws.gCurComputation;
     rec.RebateRows[1][ComputationRecord::RebateAmount] = QStringLiteral("0");
     rec.RebateRows[2][ComputationRecord::RebateAmount] = QStringLiteral("0");
-    if (!ws.IsNonResident && c <= law::kRebateIncomeLimit) {
+    if (!ws.IsNonResident && chargeable <= law::kRebateIncomeLimit) {
         const AssessmentBasisState& b = ws.AssessmentBasis;
         if (!b.IsCombinedAssessment || b.AssessedPerson == QLatin1String(kSelf))
             rec.RebateRows[1][ComputationRecord::RebateAmount] = QString::number(ws.gRebateSelf);
@@ -336,6 +343,19 @@ void CalcIncomeTaxCharged(Worksheet& ws)
             cellValue(ws, rec.RebateRows[static_cast<size_t>(k)][ComputationRecord::RebateAmount], "a rebate line");
     ws.changed("RebateRows");
     ws.set(Fig::txtRebate, two(rebates));
+}
+
+}  // namespace
+
+void CalcIncomeTaxCharged(Worksheet& ws)
+{
+    ws.numericGuard(Fig::txtChargeableIncome_1);
+    const double c = ws.value(Fig::txtChargeableIncome_1);
+    if (ws.IsNonResident)
+        TaxOfNonResident(ws);
+    else
+        TaxOnTheScale(ws, c);
+    RebatesOfTheYear(ws, c);
 }
 
 // Rebates never exceed the tax; a tax charged below 0 falls back to the tax before rebates.

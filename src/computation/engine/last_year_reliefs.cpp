@@ -41,6 +41,41 @@ void fillLines(db::Recordset& rs, const char* keyColumn, int code, const std::ve
     }
 }
 
+// The children and premium lines behind the relief lines of the preceding year.
+void readChildAndPremiumLines(ComputationRecord& last, db::Recordset& children, db::Recordset& premiums)
+{
+    const std::vector<const char*> childColumns = {"TCC_NAME",         "TCC_DOB",         "TCC_SCHOOL", "TCC_DATE_MAL",
+                                                   "TCC_DATE_OUT_MAL", "TCC_AMOUNT_CONT", "TCC_100",    "TCC_50"};
+    fillLines(children, "TCC_KEY", law::reliefRow(law::kChildStudyingLine), childColumns, 8, last.ChildStudyingRows);
+    fillLines(children, "TCC_KEY", law::reliefRow(law::kChildBelow18Line), childColumns, 8, last.ChildBelow18Rows);
+    fillLines(children, "TCC_KEY", law::reliefRow(law::kChildDisabledLine), childColumns, 8, last.ChildDisabledRows);
+
+    fillLines(premiums, "TCR_KEY", law::reliefRow(law::kLifeLine),
+              {"TCR_NAME", "TCR_POLICYNO", "TCR_TYPE", "TCR_AMOUNT", "TCR_ACTUALPREMIUMPAID", "TCR_EMP_PREFIX",
+               "TCR_EMP_NO", "TCR_EMP_EA_SHOW"},
+              9, last.LifePremiumRows);
+    const std::vector<const char*> premiumColumns = {"TCR_NAME", "TCR_POLICYNO", "TCR_TYPE", "TCR_AMOUNT",
+                                                     "TCR_ACTUALPREMIUMPAID"};
+    fillLines(premiums, "TCR_KEY", law::reliefRow(law::kEducationInsuranceLine), premiumColumns, 5, last.EducationPremiumRows);
+    fillLines(premiums, "TCR_KEY", law::reliefRow(law::kAnnuityPremiumLine), premiumColumns, 5, last.AnnuityPremiumRows);
+}
+
+// The relief table: note and amount of every stored line; a line without a row keeps the
+// reset's. The amount of line 20 is the total of its itemised lines.
+void readLastYearReliefLines(ComputationRecord& last, db::Recordset& reliefs, double otherReliefs)
+{
+    for (int r = 0; r < reliefs.recordCount(); ++r) {
+        reliefs.seek(r);
+        const qint64 code = reliefs.integer(QStringLiteral("TCC_KEY"), -1);
+        if (code < 0 || code > law::kReliefLines)
+            continue;
+        NoteAmountLabel& row = last.ReliefRows[static_cast<size_t>(code)];
+        row[ComputationRecord::Note] = reliefs.text(QStringLiteral("TCC_NOTE"));
+        row[ComputationRecord::Amount] = reliefs.text(QStringLiteral("TCC_AMOUNT"));
+    }
+    last.ReliefRows[law::reliefRow(law::kOtherReliefsLine)][ComputationRecord::Amount] = amount::formatTwo(otherReliefs);
+}
+
 }  // namespace
 
 void Load_LastYearReliefs(Worksheet& ws)
@@ -79,34 +114,9 @@ void Load_LastYearReliefs(Worksheet& ws)
     }
 
     db::Recordset children = loading::takeReadAhead(ws, loading::kPrecedingChildLines, preceding_);
-    const std::vector<const char*> childColumns = {"TCC_NAME",         "TCC_DOB",         "TCC_SCHOOL", "TCC_DATE_MAL",
-                                                   "TCC_DATE_OUT_MAL", "TCC_AMOUNT_CONT", "TCC_100",    "TCC_50"};
-    fillLines(children, "TCC_KEY", law::reliefRow(law::kChildStudyingLine), childColumns, 8, last.ChildStudyingRows);
-    fillLines(children, "TCC_KEY", law::reliefRow(law::kChildBelow18Line), childColumns, 8, last.ChildBelow18Rows);
-    fillLines(children, "TCC_KEY", law::reliefRow(law::kChildDisabledLine), childColumns, 8, last.ChildDisabledRows);
-
     db::Recordset premiums = loading::takeReadAhead(ws, loading::kPrecedingPremiumLines, preceding_);
-    fillLines(premiums, "TCR_KEY", law::reliefRow(law::kLifeLine),
-              {"TCR_NAME", "TCR_POLICYNO", "TCR_TYPE", "TCR_AMOUNT", "TCR_ACTUALPREMIUMPAID", "TCR_EMP_PREFIX",
-               "TCR_EMP_NO", "TCR_EMP_EA_SHOW"},
-              9, last.LifePremiumRows);
-    const std::vector<const char*> premiumColumns = {"TCR_NAME", "TCR_POLICYNO", "TCR_TYPE", "TCR_AMOUNT",
-                                                     "TCR_ACTUALPREMIUMPAID"};
-    fillLines(premiums, "TCR_KEY", law::reliefRow(law::kEducationInsuranceLine), premiumColumns, 5, last.EducationPremiumRows);
-    fillLines(premiums, "TCR_KEY", law::reliefRow(law::kAnnuityPremiumLine), premiumColumns, 5, last.AnnuityPremiumRows);
-
-    // The relief table: note and amount of every stored line; a line without a row keeps the
-    // reset's. The amount of line 20 is the total of its itemised lines.
-    for (int r = 0; r < reliefs.recordCount(); ++r) {
-        reliefs.seek(r);
-        const qint64 code = reliefs.integer(QStringLiteral("TCC_KEY"), -1);
-        if (code < 0 || code > law::kReliefLines)
-            continue;
-        NoteAmountLabel& row = last.ReliefRows[static_cast<size_t>(code)];
-        row[ComputationRecord::Note] = reliefs.text(QStringLiteral("TCC_NOTE"));
-        row[ComputationRecord::Amount] = reliefs.text(QStringLiteral("TCC_AMOUNT"));
-    }
-    last.ReliefRows[law::reliefRow(law::kOtherReliefsLine)][ComputationRecord::Amount] = amount::formatTwo(otherReliefs);
+    readChildAndPremiumLines(last, children, premiums);
+    readLastYearReliefLines(last, reliefs, otherReliefs);
     ws.changed("gLastYearComputation");
 }
 

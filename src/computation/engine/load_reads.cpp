@@ -368,6 +368,88 @@ struct Batch {
 
 }  // namespace
 
+namespace {
+
+// The read-ahead of one load: the batch of the main connection, and what each read keeps for
+// the stages. A query the load has already read is not sent again.
+struct LoadBatch {
+    LoadReads& reads;
+    TaxpayerReads& taxpayer;
+    db::Connection& main;
+    Batch batch;
+
+    // A read of the computation and year, kept until a stage takes it.
+    void once(const QString& sql, const db::Params& params)
+    {
+        QueryKey k(main, sql, params);
+        if (!reads.queries.count(k))
+            batch.add(sql, params, [this, k](db::Recordset rs) { reads.queries.emplace(k, std::move(rs)); });
+    }
+    // A read of the taxpayer's own records, kept for every load of his.
+    void forTaxpayer(Batch& b, db::Connection& conn, const QString& sql, const db::Params& params)
+    {
+        QueryKey k(conn, sql, params);
+        if (!taxpayer.queries.count(k))
+            b.add(sql, params, [this, k](db::Recordset rs) { taxpayer.queries.emplace(k, std::move(rs)); });
+    }
+};
+
+// The taxpayer's profile and sources of the year, and his allowance tables. `ya` and `ref` are
+// the stored texts trimmed, as most stages bind them.
+void queueYearReads(LoadBatch& l, const QString& yaText, const QString& refText)
+{
+    const QString ya = yaText.trimmed();
+    const QString ref = refText.trimmed();
+    TaxpayerReads& taxpayer = l.taxpayer;
+    l.once(kTaxScaleOfYear, {yaText});
+    if (!taxpayer.profiles.count(refText))
+        l.batch.add(profileQuery(), {refText}, [&taxpayer, refText](db::Recordset rs) {
+            taxpayer.profiles.emplace(refText, profilesFrom(std::move(rs)));
+        });
+    if (!taxpayer.furtherSpouses.count(refText))
+        l.batch.add(kFurtherSpouses, {refText}, [&taxpayer, refText](db::Recordset rs) {
+            taxpayer.furtherSpouses.emplace(refText, furtherSpousesFrom(std::move(rs)));
+        });
+    l.once(kEmploymentOfYear, {ya, ref});
+    l.once(kOtherSourceOfYear, {ya, ref});
+    l.once(kSec110OfYear, {ya, ref});
+    l.once(kProfitLossSalesOfYear, {refText, yaText});
+}
+
+void queueSourceReads(LoadBatch& l, qint64 key, const QString& ya, const QString& ref)
+{
+    l.once(kAdjustedLossLines, {key});
+    l.once(kBusinessSourcesOfYear, {ref, ya});
+    l.once(kAdjustedIncomeOfYear, {ya, ref});
+    l.once(kPartnershipOfYear, {ya, ref});
+    l.once(kOpeningBalanceOfYear, {ref, ya});
+    l.once(kMainCompanyOfYear, {ref, ya});
+    l.forTaxpayer(l.batch, l.main, kPoolsOfTaxpayer, {ref});
+    l.forTaxpayer(l.batch, l.main, kPoolBalancesOfTaxpayer, {ref});
+    l.forTaxpayer(l.batch, l.main, kPoolDisposalsOfTaxpayer, {QStringLiteral("OPN"), ref});
+    l.forTaxpayer(l.batch, l.main, kAdditionsOfTaxpayer, {ref});
+    l.forTaxpayer(l.batch, l.main, kBalancingDisposalsOfTaxpayer, {ref});
+}
+
+// The computation's own lines, and the preceding year's computation with its relief lines.
+void queueComputationLines(LoadBatch& l, qint64 key, const QString& yaText, const QString& refText)
+{
+    for (const QString* lines : {&kGiftLines, &kOtherDeductionLines, &kSectionReliefLines, &kReliefLinesOfComputation,
+                                 &kChildReliefLines, &kPremiumReliefLines, &kRebateLines, &kRebateDetailLines,
+                                 &kIncentiveClaimLines})
+        l.once(*lines, {key});
+    l.once(kAllowanceItems, {key, key, key});
+    l.once(kAdjustedLossRows, {key});
+    l.once(kChargeableIncomeRows, {key});
+    const QString preceding = amount::general(law::val(yaText) - 1);
+    for (const QString* sql : {&kPrecedingComputation, &kPrecedingReliefLines, &kPrecedingChildLines,
+                               &kPrecedingPremiumLines})
+        l.once(*sql, {refText, preceding});
+    l.once(kInstalmentsOfYear, {yaText.trimmed(), refText.trimmed()});
+}
+
+}  // namespace
+
 void ReadAheadForLoad(Worksheet& ws)
 {
     // The embedded engine has no round trips to save: each stage reads for itself.
@@ -380,65 +462,16 @@ void ReadAheadForLoad(Worksheet& ws)
     // As the stages bind them: the stored texts, most of them trimmed.
     const QString yaText = row.text(QStringLiteral("TC_YA"));
     const QString refText = row.text(QStringLiteral("TC_REF_NO"));
-    const QString ya = yaText.trimmed();
-    const QString ref = refText.trimmed();
-    LoadReads& reads = *ws.loadReads;
-    TaxpayerReads& taxpayer = *reads.taxpayer;
-    db::Connection& main = ws.db();
-
-    Batch batch;
-    auto once = [&](const QString& sql, const db::Params& params) {
-        QueryKey k(main, sql, params);
-        if (!reads.queries.count(k))
-            batch.add(sql, params, [&reads, k](db::Recordset rs) { reads.queries.emplace(k, std::move(rs)); });
-    };
-    auto forTaxpayer = [&](Batch& b, db::Connection& conn, const QString& sql, const db::Params& params) {
-        QueryKey k(conn, sql, params);
-        if (!taxpayer.queries.count(k))
-            b.add(sql, params, [&taxpayer, k](db::Recordset rs) { taxpayer.queries.emplace(k, std::move(rs)); });
-    };
-
-    once(kTaxScaleOfYear, {yaText});
-    if (!taxpayer.profiles.count(refText))
-        batch.add(profileQuery(), {refText},
-                  [&taxpayer, refText](db::Recordset rs) { taxpayer.profiles.emplace(refText, profilesFrom(std::move(rs))); });
-    if (!taxpayer.furtherSpouses.count(refText))
-        batch.add(kFurtherSpouses, {refText}, [&taxpayer, refText](db::Recordset rs) {
-            taxpayer.furtherSpouses.emplace(refText, furtherSpousesFrom(std::move(rs)));
-        });
-    once(kEmploymentOfYear, {ya, ref});
-    once(kOtherSourceOfYear, {ya, ref});
-    once(kSec110OfYear, {ya, ref});
-    once(kProfitLossSalesOfYear, {refText, yaText});
-    once(kAdjustedLossLines, {key});
-    once(kBusinessSourcesOfYear, {ref, ya});
-    once(kAdjustedIncomeOfYear, {ya, ref});
-    once(kPartnershipOfYear, {ya, ref});
-    once(kOpeningBalanceOfYear, {ref, ya});
-    once(kMainCompanyOfYear, {ref, ya});
-    forTaxpayer(batch, main, kPoolsOfTaxpayer, {ref});
-    forTaxpayer(batch, main, kPoolBalancesOfTaxpayer, {ref});
-    forTaxpayer(batch, main, kPoolDisposalsOfTaxpayer, {QStringLiteral("OPN"), ref});
-    forTaxpayer(batch, main, kAdditionsOfTaxpayer, {ref});
-    forTaxpayer(batch, main, kBalancingDisposalsOfTaxpayer, {ref});
-    for (const QString* lines : {&kGiftLines, &kOtherDeductionLines, &kSectionReliefLines, &kReliefLinesOfComputation,
-                                 &kChildReliefLines, &kPremiumReliefLines, &kRebateLines, &kRebateDetailLines,
-                                 &kIncentiveClaimLines})
-        once(*lines, {key});
-    once(kAllowanceItems, {key, key, key});
-    once(kAdjustedLossRows, {key});
-    once(kChargeableIncomeRows, {key});
-    const QString preceding = amount::general(law::val(yaText) - 1);
-    for (const QString* sql : {&kPrecedingComputation, &kPrecedingReliefLines, &kPrecedingChildLines,
-                               &kPrecedingPremiumLines})
-        once(*sql, {refText, preceding});
-    once(kInstalmentsOfYear, {ya, ref});
-    batch.run(main);
+    LoadBatch l{*ws.loadReads, *ws.loadReads->taxpayer, ws.db(), {}};
+    queueYearReads(l, yaText, refText);
+    queueSourceReads(l, key, yaText.trimmed(), refText.trimmed());
+    queueComputationLines(l, key, yaText, refText);
+    l.batch.run(l.main);
 
     if (db::Connection* ca = ws.context().capitalAllowance; ca && ca->isOpen()) {
         Batch assets;
-        forTaxpayer(assets, *ca, kAssetsOfTaxpayer, {ref});
-        forTaxpayer(assets, *ca, kAssetDisposalsOfTaxpayer, {ref});
+        l.forTaxpayer(assets, *ca, kAssetsOfTaxpayer, {refText.trimmed()});
+        l.forTaxpayer(assets, *ca, kAssetDisposalsOfTaxpayer, {refText.trimmed()});
         assets.run(*ca);
     }
 }

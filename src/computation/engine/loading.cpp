@@ -55,6 +55,31 @@ QString cellOf(const db::Recordset& rs, const char* column)
     return rs.text(columnNamed(column));
 }
 
+void readNoteAndAmount(NoteAmountLabel& row, const db::Recordset& rs, const char* noteColumn,
+                       const char* amountColumn)
+{
+    const QString note = columnNamed(noteColumn);
+    const QString amountColumnName = columnNamed(amountColumn);
+    if (!rs.isNull(note))
+        row[ComputationRecord::Note] = rs.text(note);
+    if (!rs.isNull(amountColumnName))
+        row[ComputationRecord::Amount] = rs.text(amountColumnName);
+}
+
+GroupRecords recordsOfGroup(db::Recordset& rs, const QString& groupColumn, const QString& lineColumn, qint64 group)
+{
+    GroupRecords out;
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        rs.seek(r);
+        if (rs.isNull(groupColumn) || rs.integer(groupColumn) != group)
+            continue;
+        out.rows.push_back(r);
+        if (!rs.isNull(lineColumn))
+            ++out.lines;
+    }
+    return out;
+}
+
 QString placeholders(qsizetype count)
 {
     QString s;

@@ -35,11 +35,7 @@ void LoadGiftsAndOtherDeductions(Worksheet& ws)
         const qint64 kind = gifts.integer(QStringLiteral("TCG_KEY"), -1);
         if (kind < 0 || kind > 9)
             continue;
-        auto& row = rec.GiftRows[static_cast<size_t>(kind)];
-        if (!gifts.isNull(QStringLiteral("TCG_NOTE")))
-            row[ComputationRecord::Note] = gifts.text(QStringLiteral("TCG_NOTE"));
-        if (!gifts.isNull(QStringLiteral("TCG_AMOUNT")))
-            row[ComputationRecord::Amount] = gifts.text(QStringLiteral("TCG_AMOUNT"));
+        readNoteAndAmount(rec.GiftRows[static_cast<size_t>(kind)], gifts, "TCG_NOTE", "TCG_AMOUNT");
         if (const auto share = amountOf(gifts, "TCG_PARTNERSHIP"))
             storedShares[static_cast<size_t>(kind)] = *share;
     }

@@ -101,7 +101,8 @@ void GatherEmploymentAndOtherSourceIncome(Worksheet& ws)
 
 namespace {
 
-void gatherOtherSource(Worksheet& ws, const QString& ya, const QString& refNo)
+// The figures of the other sources start at "0" at every gathering.
+void resetOtherSourceFigures(Worksheet& ws, const QString& ya)
 {
     for (Fig f : {Fig::txtDividend, Fig::txtInterest, Fig::txtRentalRoyalty, Fig::txtPension, Fig::txtOtherGain,
                   Fig::txtSec4A, Fig::txtGrossIncome})
@@ -116,7 +117,11 @@ void gatherOtherSource(Worksheet& ws, const QString& ya, const QString& refNo)
     if (!ws.Sec110OthersByHand)
         ws.set(Fig::txtSec110Others, QStringLiteral("0"));
     setGathered(ws, Fig::txtSec110Dividend, ws.Sec110Dividend, 0, QStringLiteral("0"));
+}
 
+void gatherOtherSource(Worksheet& ws, const QString& ya, const QString& refNo)
+{
+    resetOtherSourceFigures(ws, ya);
     db::Recordset os = readOnce(ws, kOtherSourceOfYear, {ya, refNo});
     if (!os.next())
         return;

@@ -21,81 +21,62 @@ void loadGroup(Worksheet& ws, LineTable& table, int columns, const QString& sql,
                const QString& lineColumn, int group, const std::vector<const char*>& cells)
 {
     db::Recordset rs = readOnce(ws, sql, {computationKey(ws)});
-    std::vector<int> rows;
-    qint64 n = 0;
-    for (int r = 0; r < rs.recordCount(); ++r) {
-        rs.seek(r);
-        if (rs.isNull(groupColumn) || rs.integer(groupColumn) != group)
-            continue;
-        rows.push_back(r);
-        if (!rs.isNull(lineColumn))
-            ++n;
-    }
-    table.reset(static_cast<int>(n), columns);
-    for (int row = 1; row <= n; ++row) {
-        rs.seek(rows[static_cast<size_t>(row - 1)]);
+    const GroupRecords records = recordsOfGroup(rs, groupColumn, lineColumn, group);
+    table.reset(static_cast<int>(records.lines), columns);
+    for (int row = 1; row <= records.lines; ++row) {
+        rs.seek(records.rows[static_cast<size_t>(row - 1)]);
         for (size_t c = 0; c < cells.size(); ++c)
             table.cell(row, static_cast<int>(c)) = cellOf(rs, cells[c]);
     }
 }
 
-}  // namespace
-
-void LoadPersonalReliefs(Worksheet& ws)
+// The stored relief lines: their notes and amounts, and whether the user set each himself.
+void readReliefLines(ComputationRecord& rec, db::Recordset& rs)
 {
-    const qint64 key = computationKey(ws);
-    ComputationRecord& rec = ws.gCurComputation;
-
-    // One read of the lines: the relief lines, and the itemised lines of line 20 in line order.
-    db::Recordset rs = readOnce(ws, kReliefLinesOfComputation, {key});
     while (rs.next()) {
         const qint64 line = rs.integer(QStringLiteral("TCC_KEY"), -1);
         if (line < 0 || line > law::kReliefLines)
             continue;
-        auto& row = rec.ReliefRows[static_cast<size_t>(line)];
-        if (!rs.isNull(QStringLiteral("TCC_NOTE")))
-            row[ComputationRecord::Note] = rs.text(QStringLiteral("TCC_NOTE"));
-        if (!rs.isNull(QStringLiteral("TCC_AMOUNT")))
-            row[ComputationRecord::Amount] = rs.text(QStringLiteral("TCC_AMOUNT"));
+        readNoteAndAmount(rec.ReliefRows[static_cast<size_t>(line)], rs, "TCC_NOTE", "TCC_AMOUNT");
         if (line != law::reliefRow(law::kOtherReliefsLine))
             rec.ReliefByHand[static_cast<size_t>(line)] =
                 rs.text(QStringLiteral("TCC_BY_HAND")).trimmed() == QLatin1String("1");
     }
+}
 
-    // The self relief of the year, unless the assessment is raised in the spouse's name.
+// The relief lines that follow from the profile: the self relief of the year, unless the
+// assessment is raised in the spouse's name; the wife's relief: none for the single or
+// deceased, the fixed amount when the husband has no income, unless the user set the line
+// himself. The husband's relief is never given.
+void reliefsOfTheBasis(Worksheet& ws)
+{
+    ComputationRecord& rec = ws.gCurComputation;
     const AssessmentBasisState& basis = ws.AssessmentBasis;
     if (basis.AssessedPerson == QLatin1String(kSelf))
         rec.ReliefRows[law::reliefRow(law::kSelfLine)][ComputationRecord::Amount] = law::selfReliefAmount(ws.text(Fig::txtYA));
     else if (basis.AssessedPerson == QLatin1String(kHusbandWife))
         rec.ReliefRows[law::reliefRow(law::kSelfLine)][ComputationRecord::Amount] = QStringLiteral("0");
 
-    // The wife's relief: none for the single or deceased; the fixed amount when the husband
-    // has no income, unless the user set the line himself. The husband's relief is never given.
     if (basis.MaritalStatus == QLatin1String("1") || basis.MaritalStatus == QLatin1String("4"))
         rec.ReliefRows[law::reliefRow(law::kWifeLine)][ComputationRecord::Amount] = QStringLiteral("0");
     rec.ReliefRows[law::reliefRow(law::kHusbandLine)][ComputationRecord::Amount] = QStringLiteral("0");
     if (basis.MaritalStatus == QLatin1String("2") && basis.AssessmentType == QLatin1String("3") &&
         !rec.ReliefByHand[law::reliefRow(law::kWifeLine)])
         rec.ReliefRows[law::reliefRow(law::kWifeLine)][ComputationRecord::Amount] = QString::fromLatin1(law::kWifeReliefNoIncome);
+}
 
-    // The itemised other reliefs make up line 20.
-    std::vector<int> items;
-    qint64 n = 0;
-    for (int r = 0; r < rs.recordCount(); ++r) {
-        rs.seek(r);
-        if (rs.isNull(QStringLiteral("TCC_KEY")) || rs.integer(QStringLiteral("TCC_KEY")) != law::reliefRow(law::kOtherReliefsLine))
-            continue;
-        items.push_back(r);
-        if (!rs.isNull(QStringLiteral("TCC_LINENO")))
-            ++n;
-    }
-    rec.OtherReliefRows.reset(static_cast<int>(n), 4);
+// The itemised other reliefs, which make up line 20.
+void readOtherReliefItems(ComputationRecord& rec, db::Recordset& rs)
+{
+    const GroupRecords items = recordsOfGroup(rs, QStringLiteral("TCC_KEY"), QStringLiteral("TCC_LINENO"),
+                                              law::reliefRow(law::kOtherReliefsLine));
+    rec.OtherReliefRows.reset(static_cast<int>(items.lines), 4);
     double total = 0;
     int i = 0;
-    for (const int r : items) {
+    for (const int r : items.rows) {
         rs.seek(r);
         ++i;
-        if (i <= n) {
+        if (i <= items.lines) {
             QStringList& row = rec.OtherReliefRows[i];
             row[0] = cellOf(rs, "TCC_KEY");
             row[1] = cellOf(rs, "TCC_LINENO");
@@ -106,6 +87,17 @@ void LoadPersonalReliefs(Worksheet& ws)
             total += *v;
     }
     rec.ReliefRows[law::reliefRow(law::kOtherReliefsLine)][ComputationRecord::Amount] = amount::general(total);
+}
+
+}  // namespace
+
+void LoadPersonalReliefs(Worksheet& ws)
+{
+    // One read of the lines: the relief lines, and the itemised lines of line 20 in line order.
+    db::Recordset rs = readOnce(ws, kReliefLinesOfComputation, {computationKey(ws)});
+    readReliefLines(ws.gCurComputation, rs);
+    reliefsOfTheBasis(ws);
+    readOtherReliefItems(ws.gCurComputation, rs);
     ws.changed("gCurComputation");
 }
 

@@ -10,19 +10,11 @@ namespace computation {
 
 using namespace loading;
 
-void LoadSpouseTransfers(Worksheet& ws)
-{
-    const AssessmentBasisState& basis = ws.AssessmentBasis;
-    const QString spouse = basis.SpouseRefNo.trimmed();
-    if (!basis.IsCombinedAssessment || spouse.isEmpty())
-        return;
-    const QString ya = ws.text(Fig::txtYA).trimmed();
-    const QStringList& others = basis.OtherSpouseRefList;
-    db::Params othersParams;
-    for (const QString& r : others)
-        othersParams << r;
+namespace {
 
-    // Income transferred in, as the spouses' computations last stored it.
+// Income transferred in, as the spouses' computations last stored it.
+double incomeTransferredIn(Worksheet& ws, const QString& spouse, const QString& ya, const db::Params& othersParams)
+{
     double total = 0;
     db::Recordset own = ws.db().query(
         QStringLiteral(
@@ -31,25 +23,22 @@ void LoadSpouseTransfers(Worksheet& ws)
     if (own.next())
         if (const auto v = amountOf(own, "TC_INCOME_TRANSFER_TO_HW"))
             total = *v;
-    if (!others.isEmpty()) {
+    if (!othersParams.isEmpty()) {
         db::Recordset rs =
             ws.db().query(QStringLiteral("SELECT TC_INCOME_TRANSFER_TO_HW FROM TAX_COMPUTATION WHERE TC_REF_NO IN (") +
-                              placeholders(others.size()) + QStringLiteral(") AND TC_YA = ?"),
+                              placeholders(othersParams.size()) + QStringLiteral(") AND TC_YA = ?"),
                           othersParams + db::Params{ya});
         while (rs.next())
             if (const auto v = amountOf(rs, "TC_INCOME_TRANSFER_TO_HW"))
                 total += *v;
     }
-    setGathered(ws, Fig::txtIncomeTransferFrom, ws.IncomeTransferFrom, total, amount::formatWhole(total));
+    return total;
+}
 
-    // The dividend tax follows the dividends to the spouse in whose name the assessment is raised
-    // (also one typed here: the set-off is then the spouse's to claim).
-    if (basis.AssessedPerson != QLatin1String(kSelf)) {
-        ws.Sec110Dividend = {};
-        ws.set(Fig::txtSec110Dividend, QStringLiteral("0.00"));
-        return;
-    }
-    // A single-tier dividend carries no tax to set off.
+// The tax deducted from the spouses' dividends, added to the set-off. A single-tier dividend
+// carries no tax to set off.
+void addSpousesDividendTax(Worksheet& ws, const QString& spouse, const QString& ya, const db::Params& othersParams)
+{
     auto addDividendTax = [&](db::Recordset& rs) {
         if (rs.isNull(QStringLiteral("OS_DV_REGROSS_Y")) || !law::dividendsCarryTaxCredit(ya))
             return;
@@ -65,14 +54,40 @@ void LoadSpouseTransfers(Worksheet& ws)
         {ya, spouse});
     if (spouseOs.next())
         addDividendTax(spouseOs);
-    if (!others.isEmpty()) {
+    if (!othersParams.isEmpty()) {
         db::Recordset rs = ws.db().query(QStringLiteral("SELECT OS_DV_REGROSS_Y, OS_DV_TAX_DEDUCTION FROM "
                                                         "INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO IN (") +
-                                             placeholders(others.size()) + QStringLiteral(") ORDER BY OS_KEY"),
+                                             placeholders(othersParams.size()) + QStringLiteral(") ORDER BY OS_KEY"),
                                          db::Params{ya} + othersParams);
         while (rs.next())
             addDividendTax(rs);
     }
+}
+
+}  // namespace
+
+void LoadSpouseTransfers(Worksheet& ws)
+{
+    const AssessmentBasisState& basis = ws.AssessmentBasis;
+    const QString spouse = basis.SpouseRefNo.trimmed();
+    if (!basis.IsCombinedAssessment || spouse.isEmpty())
+        return;
+    const QString ya = ws.text(Fig::txtYA).trimmed();
+    db::Params othersParams;
+    for (const QString& r : basis.OtherSpouseRefList)
+        othersParams << r;
+
+    const double total = incomeTransferredIn(ws, spouse, ya, othersParams);
+    setGathered(ws, Fig::txtIncomeTransferFrom, ws.IncomeTransferFrom, total, amount::formatWhole(total));
+
+    // The dividend tax follows the dividends to the spouse in whose name the assessment is raised
+    // (also one typed here: the set-off is then the spouse's to claim).
+    if (basis.AssessedPerson != QLatin1String(kSelf)) {
+        ws.Sec110Dividend = {};
+        ws.set(Fig::txtSec110Dividend, QStringLiteral("0.00"));
+        return;
+    }
+    addSpousesDividendTax(ws, spouse, ya, othersParams);
 }
 
 }  // namespace computation

@@ -7,6 +7,7 @@
 #include "platform/db/db.h"
 
 #include <optional>
+#include <vector>
 
 namespace computation::loading {
 
@@ -60,5 +61,18 @@ inline void setGathered(Worksheet& ws, Fig figure, Worksheet::GatheredFigure& he
 
 // "?, ?, ?" for a list of bound values.
 QString placeholders(qsizetype count);
+
+// The note and amount of a stored line into a gift or relief row; a NULL keeps what the row
+// holds.
+void readNoteAndAmount(NoteAmountLabel& row, const db::Recordset& rs, const char* noteColumn,
+                       const char* amountColumn);
+
+// The records of one group of a detail table read whole (their positions, in the order read)
+// and how many of them carry a line number: the lines the group has.
+struct GroupRecords {
+    std::vector<int> rows;
+    qint64 lines = 0;
+};
+GroupRecords recordsOfGroup(db::Recordset& rs, const QString& groupColumn, const QString& lineColumn, qint64 group);
 
 }  // namespace computation::loading

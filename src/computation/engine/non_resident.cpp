@@ -41,6 +41,87 @@ void Add_OtherRate(ComputationRecord& rec, double rate)
     rec.OtherRateCount = static_cast<int>(rec.OtherRateList.size());
 }
 
+constexpr int Chargeable = ComputationRecord::Chargeable;
+constexpr int Tax = ComputationRecord::Tax;
+
+// Adds `income` at `rate`: to the row of that rate when there is one (true), else to the row of
+// other rates, whose tax is built line by line (false).
+bool addIncomeAtRate(ComputationRecord& rec, double rate, double income)
+{
+    const int row = rowOfRate(rec, rate);
+    if (row >= 0) {
+        addTo(rec.OtherRateRows[static_cast<size_t>(row)][Chargeable], income);
+        return true;
+    }
+    Add_OtherRate(rec, rate);
+    addTo(rec.OtherRateRows[kOtherRateRow][Chargeable], income);
+    if (rate > 0)
+        addTo(rec.OtherRateRows[kOtherRateRow][Tax], income * rate / 100);
+    return false;
+}
+
+// What the other-source income of the year put at the rates of the taxpayer's country.
+struct CountryRates {
+    qint64 otherSourceKey = 0;
+    bool withoutCountryRates = false;
+};
+
+// Puts the interest, royalty and section 4A income of the year at the rates of `country`. A
+// country without rates of its own (or none given) leaves the income in row 0, which then holds
+// the chargeable income less the Schedule 1 income.
+CountryRates addOtherSourceAtCountryRates(Worksheet& ws, const QString& ya, const QString& ref, const QString& country,
+                                          double row0Income)
+{
+    ComputationRecord& rec = ws.gCurComputation;
+    CountryRates out;
+    db::Recordset os =
+        ws.db().query(QStringLiteral("SELECT OS_KEY, OS_INT_NET_INTEREST, OS_RY_GROSS_ROYALTY, OS_SEC4A "
+                                     "FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY"),
+                      {ya, ref});
+    if (!os.next())
+        return out;
+    out.otherSourceKey = os.integer(QStringLiteral("OS_KEY"));
+    db::Recordset rates;
+    if (!country.isEmpty())
+        rates = ws.db().query(QStringLiteral("SELECT INTEREST_RATE, ROYALTY_RATE, SEC_4A_INCOME "
+                                             "FROM NON_RESIDENTS_TAX_RATE WHERE COUNTRY_CODE = ?"),
+                              {country});
+    if (country.isEmpty() || !rates.next()) {
+        // The income at other rates stays in row 0 at the flat rate.
+        out.withoutCountryRates = true;
+        rec.OtherRateRows[0][Chargeable] = amount::formatTwo(row0Income);
+        return out;
+    }
+    const struct {
+        const char* amountColumn;
+        const char* rateColumn;
+    } kinds[] = {{"OS_INT_NET_INTEREST", "INTEREST_RATE"},
+                 {"OS_RY_GROSS_ROYALTY", "ROYALTY_RATE"},
+                 {"OS_SEC4A", "SEC_4A_INCOME"}};
+    for (const auto& k : kinds)
+        addIncomeAtRate(rec, amount::parseOrZero(rates.text(QLatin1String(k.rateColumn))),
+                        amount::parseOrZero(os.text(QLatin1String(k.amountColumn))));
+    return out;
+}
+
+// The lines of other gains, each at its own rate; without country rates, row 0 gives up what a
+// line puts at a rate of its own.
+void addOtherGainsAtTheirRates(Worksheet& ws, const CountryRates& country)
+{
+    ComputationRecord& rec = ws.gCurComputation;
+    QString& row0 = rec.OtherRateRows[0][Chargeable];
+    db::Recordset lines = ws.db().query(QStringLiteral("SELECT OSD_AMOUNT, OSD_1 FROM INCOME_OS_OTHERS "
+                                                       "WHERE OSD_KEY = 3 AND OS_KEY = ? ORDER BY OSD_LINENO"),
+                                        {country.otherSourceKey});
+    while (lines.next()) {
+        const double income = amount::parseOrZero(lines.text(QStringLiteral("OSD_AMOUNT")));
+        const double rate = amount::parseOrZero(lines.text(QStringLiteral("OSD_1")));
+        const bool rowOfItsRate = addIncomeAtRate(rec, rate, income);
+        if (country.withoutCountryRates && (rowOfItsRate || rate > 0))
+            row0 = amount::general(amount::parseOrZero(row0) - income);
+    }
+}
+
 }  // namespace
 
 void Calculate_IncomeAtOtherRates(Worksheet& ws)
@@ -48,8 +129,6 @@ void Calculate_IncomeAtOtherRates(Worksheet& ws)
     ComputationRecord& rec = ws.gCurComputation;
     const QString ref = ws.text(Fig::txtRefNo).trimmed();
     const QString ya = ws.text(Fig::txtYA).trimmed();
-    constexpr int Chargeable = ComputationRecord::Chargeable;
-    constexpr int Tax = ComputationRecord::Tax;
 
     QString country;
     if (const auto profile = loading::profileOf(ws, ref))
@@ -65,76 +144,12 @@ void Calculate_IncomeAtOtherRates(Worksheet& ws)
 
     const double chargeable = ws.number(Fig::txtChargeableIncome_1);
     const double schedule1 = ws.number(Fig::txtSch1Amount);
-    QString& row0 = rec.OtherRateRows[0][Chargeable];
     // A non-resident is taxed at the flat rate of the year whatever his country: a profile
     // without one (the profile asks for it now, older ones may lack it) is taxed as a country
     // without rates of its own, the income at other rates staying in row 0.
-    row0 = amount::formatTwo(chargeable - ws.number(Fig::txtGrossIncome) - schedule1);
-
-    qint64 otherSourceKey = 0;
-    bool withoutCountryRates = false;
-    {
-        db::Recordset os =
-            ws.db().query(QStringLiteral("SELECT OS_KEY, OS_INT_NET_INTEREST, OS_RY_GROSS_ROYALTY, OS_SEC4A "
-                                         "FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY"),
-                          {ya, ref});
-        if (os.next()) {
-            otherSourceKey = os.integer(QStringLiteral("OS_KEY"));
-            db::Recordset rates;
-            if (!country.isEmpty())
-                rates = ws.db().query(QStringLiteral("SELECT INTEREST_RATE, ROYALTY_RATE, SEC_4A_INCOME "
-                                                     "FROM NON_RESIDENTS_TAX_RATE WHERE COUNTRY_CODE = ?"),
-                                      {country});
-            if (country.isEmpty() || !rates.next()) {
-                // The income at other rates stays in row 0 at the flat rate.
-                withoutCountryRates = true;
-                row0 = amount::formatTwo(chargeable - schedule1);
-            } else {
-                const struct {
-                    const char* amountColumn;
-                    const char* rateColumn;
-                } kinds[] = {{"OS_INT_NET_INTEREST", "INTEREST_RATE"},
-                             {"OS_RY_GROSS_ROYALTY", "ROYALTY_RATE"},
-                             {"OS_SEC4A", "SEC_4A_INCOME"}};
-                for (const auto& k : kinds) {
-                    const double income = amount::parseOrZero(os.text(QLatin1String(k.amountColumn)));
-                    const double rate = amount::parseOrZero(rates.text(QLatin1String(k.rateColumn)));
-                    const int row = rowOfRate(rec, rate);
-                    if (row >= 0) {
-                        addTo(rec.OtherRateRows[static_cast<size_t>(row)][Chargeable], income);
-                    } else {
-                        Add_OtherRate(rec, rate);
-                        addTo(rec.OtherRateRows[kOtherRateRow][Chargeable], income);
-                        if (rate > 0)
-                            addTo(rec.OtherRateRows[kOtherRateRow][Tax], income * rate / 100);
-                    }
-                }
-            }
-        }
-    }
-
-    // The lines of other gains, each at its own rate.
-    db::Recordset lines = ws.db().query(QStringLiteral("SELECT OSD_AMOUNT, OSD_1 FROM INCOME_OS_OTHERS "
-                                                       "WHERE OSD_KEY = 3 AND OS_KEY = ? ORDER BY OSD_LINENO"),
-                                        {otherSourceKey});
-    while (lines.next()) {
-        const double income = amount::parseOrZero(lines.text(QStringLiteral("OSD_AMOUNT")));
-        const double rate = amount::parseOrZero(lines.text(QStringLiteral("OSD_1")));
-        const int row = rowOfRate(rec, rate);
-        if (row >= 0) {
-            addTo(rec.OtherRateRows[static_cast<size_t>(row)][Chargeable], income);
-            if (withoutCountryRates)
-                row0 = amount::general(amount::parseOrZero(row0) - income);
-        } else {
-            Add_OtherRate(rec, rate);
-            addTo(rec.OtherRateRows[kOtherRateRow][Chargeable], income);
-            if (rate > 0) {
-                addTo(rec.OtherRateRows[kOtherRateRow][Tax], income * rate / 100);
-                if (withoutCountryRates)
-                    row0 = amount::general(amount::parseOrZero(row0) - income);
-            }
-        }
-    }
+    rec.OtherRateRows[0][Chargeable] = amount::formatTwo(chargeable - ws.number(Fig::txtGrossIncome) - schedule1);
+    const CountryRates rates = addOtherSourceAtCountryRates(ws, ya, ref, country, chargeable - schedule1);
+    addOtherGainsAtTheirRates(ws, rates);
 
     // The tax of rows 0 to 5 at their rates; row 6 keeps the tax built line by line.
     for (int r = 0; r < kOtherRateRow; ++r) {

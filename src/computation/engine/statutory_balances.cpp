@@ -43,13 +43,86 @@ int place(std::vector<Row>& list, const QString& source, int column, const QStri
     return found;
 }
 
+void nothing() {}
+
+// Places the balance on the source's row, or adds a row of its own for a source that has none
+// this year.
+template <class Row>
+void placeOrAdd(std::vector<Row>& rows, const QString& source, int sourceColumn, int balanceColumn,
+                const QString& amountText)
+{
+    if (place(rows, source, balanceColumn, amountText, nothing) > 0)
+        return;
+    Row row;
+    row.cells.fill(QStringLiteral("0"));
+    row[sourceColumn] = source;
+    row[balanceColumn] = amountText;
+    rows.push_back(std::move(row));
+}
+
+// A business source's reinvestment allowance brought forward. The business row carries it net
+// of the source's withdrawal.
+void placeBusinessReinvestment(Worksheet& ws, const QString& source, double value)
+{
+    StatutoryState& s = *ws.statutory;
+    place(s.lstRABusiness, source, RARow::BalanceBF, whole(value), [&] { RefreshRA_Business(ws); });
+    for (size_t i = 0; i < s.lstView.size(); ++i) {
+        if (s.lstView[i].item() != source)
+            continue;
+        const int r = companionRow(s.lstView, i, s.lstRABusiness);
+        const double withdrawal =
+            r < 0 ? 0.0
+                  : num(s.lstRABusiness[static_cast<size_t>(r)][RARow::Withdrawal], "lstRABusiness", RARow::Withdrawal);
+        s.lstView[i][BusinessRow::BalancingAllowance] = whole(value - withdrawal);
+        Refresh_StatutoryIncome_Business(ws);
+    }
+}
+
+// Places one line of the opening balance into the rows of its source.
+void placeOpeningLine(Worksheet& ws, qint64 kind, const QString& source, double value)
+{
+    StatutoryState& s = *ws.statutory;
+    const QString text = whole(value);
+    switch (kind) {
+        case BusinessLoss:
+            // An unabsorbed business loss is set off against the business income of later years
+            // whichever business it came from: a company without a source this year gets a row
+            // of its own, so that the loss counts and its balance is carried.
+            placeOrAdd(s.lstViewAdjLossBuss, source, BusinessLossRow::CompanyCode, BusinessLossRow::BalanceBF, text);
+            break;
+        case PartnershipLoss:
+            placeOrAdd(s.lstViewAdjLossPartnership, source, PartnershipLossRow::SourceNo, PartnershipLossRow::BalanceBF,
+                       text);
+            break;
+        case ReinvestmentBusiness:
+            placeBusinessReinvestment(ws, source, value);
+            break;
+        case ReinvestmentPartnership:
+            place(s.lstRAPartnership, source, RARow::BalanceBF, text, [&] { RefreshRA_Partnership(ws); });
+            break;
+        case ScheduleBusiness:
+            place(s.lstViewCA, source, CapitalAllowanceRow::BalanceBF, text, nothing);
+            break;
+        case SchedulePartnership:
+            place(s.lstViewCAPI, source, PartnershipCARow::BalanceBF, text, nothing);
+            break;
+        case ExportsAllowanceBusiness:
+            place(s.lstEABusiness, source, EARow::BalanceBF, text, [&] { RefreshEA_Business(ws); });
+            place(s.lstView, source, BusinessRow::EABalbf, text, nothing);
+            break;
+        case ExportsAllowancePartnership:
+            place(s.lstEAPartnership, source, EARow::BalanceBF, text, [&] { RefreshEA_Partnership(ws); });
+            break;
+        default:
+            break;
+    }
+}
+
 }  // namespace
 
 void Load_BalancesBroughtForward(Worksheet& ws)
 {
-    StatutoryState& s = *ws.statutory;
     double lossTotal = 0;
-
     db::Recordset header = loading::takeReadAhead(
         ws, loading::kOpeningBalanceOfYear, {ws.gCurComputation.RefNo.trimmed(), ws.gCurComputation.YA.trimmed()});
     // Only the first opening balance of the taxpayer and year counts.
@@ -64,68 +137,9 @@ void Load_BalancesBroughtForward(Worksheet& ws)
             if (kind == BalanceSheet || kind < BusinessLoss || kind > ExportsAllowancePartnership)
                 continue;
             const double value = num(lines.text(QStringLiteral("OBD_AMOUNT")), "OPENING_BALANCE_DE", 6);
-            const QString text = whole(value);
-            auto nothing = [] {};
-            // Places the balance on the source's row, or adds a row of its own for a source that has
-            // none this year.
-            auto placeOrAdd = [&](auto& rows, auto sourceColumn, auto balanceColumn) {
-                if (place(rows, source, balanceColumn, text, nothing) > 0)
-                    return;
-                typename std::decay_t<decltype(rows)>::value_type row;
-                row.cells.fill(QStringLiteral("0"));
-                row[sourceColumn] = source;
-                row[balanceColumn] = text;
-                rows.push_back(std::move(row));
-            };
-            switch (kind) {
-                case BusinessLoss:
-                    // An unabsorbed business loss is set off against the business income of later
-                    // years whichever business it came from: a company without a source this year
-                    // gets a row of its own, so that the loss counts and its balance is carried.
-                    placeOrAdd(s.lstViewAdjLossBuss, BusinessLossRow::CompanyCode, BusinessLossRow::BalanceBF);
-                    lossTotal += value;
-                    break;
-                case PartnershipLoss:
-                    placeOrAdd(s.lstViewAdjLossPartnership, PartnershipLossRow::SourceNo,
-                               PartnershipLossRow::BalanceBF);
-                    lossTotal += value;
-                    break;
-                case ReinvestmentBusiness: {
-                    place(s.lstRABusiness, source, RARow::BalanceBF, text, [&] { RefreshRA_Business(ws); });
-                    // The business row carries the allowance brought forward net of the source's
-                    // withdrawal.
-                    for (size_t i = 0; i < s.lstView.size(); ++i) {
-                        if (s.lstView[i].item() != source)
-                            continue;
-                        const int r = companionRow(s.lstView, i, s.lstRABusiness);
-                        const double withdrawal = r < 0
-                                                      ? 0.0
-                                                      : num(s.lstRABusiness[static_cast<size_t>(r)][RARow::Withdrawal],
-                                                            "lstRABusiness", RARow::Withdrawal);
-                        s.lstView[i][BusinessRow::BalancingAllowance] = whole(value - withdrawal);
-                        Refresh_StatutoryIncome_Business(ws);
-                    }
-                    break;
-                }
-                case ReinvestmentPartnership:
-                    place(s.lstRAPartnership, source, RARow::BalanceBF, text, [&] { RefreshRA_Partnership(ws); });
-                    break;
-                case ScheduleBusiness:
-                    place(s.lstViewCA, source, CapitalAllowanceRow::BalanceBF, text, nothing);
-                    break;
-                case SchedulePartnership:
-                    place(s.lstViewCAPI, source, PartnershipCARow::BalanceBF, text, nothing);
-                    break;
-                case ExportsAllowanceBusiness:
-                    place(s.lstEABusiness, source, EARow::BalanceBF, text, [&] { RefreshEA_Business(ws); });
-                    place(s.lstView, source, BusinessRow::EABalbf, text, nothing);
-                    break;
-                case ExportsAllowancePartnership:
-                    place(s.lstEAPartnership, source, EARow::BalanceBF, text, [&] { RefreshEA_Partnership(ws); });
-                    break;
-                default:
-                    break;
-            }
+            placeOpeningLine(ws, kind, source, value);
+            if (kind == BusinessLoss || kind == PartnershipLoss)
+                lossTotal += value;
         }
     }
 

@@ -56,6 +56,36 @@ QString storedOrZero(const db::Recordset& rs, const char* column)
     return t.trimmed().isEmpty() ? QStringLiteral("0") : t;
 }
 
+RARow reinvestmentRowOf(const db::Recordset& rs, StoredCell read, const ReinvestmentColumns& columns,
+                        const QString& source, const QString& description)
+{
+    RARow ra;
+    ra[RARow::No] = source;
+    ra[RARow::BalanceBF] = QStringLiteral("0");
+    ra[RARow::ForTheYear] = read(rs, columns.forTheYear);
+    ra[RARow::Total] = read(rs, columns.total);
+    ra[RARow::Utilised] = read(rs, columns.utilised);
+    ra[RARow::BalanceCF] = read(rs, columns.balanceCF);
+    ra[RARow::SourceDescription] = description;
+    ra[RARow::Withdrawal] = read(rs, columns.withdrawal);
+    ra[RARow::Adjustment] = read(rs, columns.adjustment);
+    return ra;
+}
+
+EARow exportsRowOf(const db::Recordset& rs, StoredCell read, const ExportsColumns& columns, const QString& source,
+                   const QString& description)
+{
+    EARow ea;
+    ea[EARow::SourceNo] = source;
+    ea[EARow::SourceDescription] = description;
+    ea[EARow::BalanceBF] = QStringLiteral("0");
+    ea[EARow::ForTheYear] = read(rs, columns.forTheYear);
+    ea[EARow::Total] = read(rs, columns.total);
+    ea[EARow::Utilised] = read(rs, columns.utilised);
+    ea[EARow::BalanceCF] = read(rs, columns.balanceCF);
+    return ea;
+}
+
 SourceLosses& sourceLosses(Worksheet& ws)
 {
     StatutoryState& s = *ws.statutory;
@@ -65,6 +95,25 @@ SourceLosses& sourceLosses(Worksheet& ws)
         s.sourceLosses->ya = yearText(ws);
     }
     return *s.sourceLosses;
+}
+
+void readCompanyLosses(SourceLosses& losses, db::Recordset& rs)
+{
+    while (rs.next()) {
+        // Positive adjusted incomes of a company's other sources do not reduce its loss.
+        const double v = lenient(rs.text(QStringLiteral("ADJ_INCOME_LOSS")));
+        if (v < 0)
+            losses.companyLoss[rs.text(QStringLiteral("ADJ_02"))] += v;
+    }
+    losses.businessRead = true;
+}
+
+void addPartnershipLoss(SourceLosses& losses, const db::Recordset& rs)
+{
+    const QString loss = rs.text(QStringLiteral("PS_ADJ_LOSS"));
+    losses.partnershipLoss += lenient(loss);
+    if (!rs.isNull(QStringLiteral("PS_SOURCE")))
+        losses.sourceLoss.try_emplace(rs.integer(QStringLiteral("PS_SOURCE")), loss);
 }
 
 void listsChanged(Worksheet& ws)
@@ -135,30 +184,23 @@ struct SourceInfo {
     QString company;
 };
 
-}  // namespace
-
-void Load_BusinessSources(Worksheet& ws)
+// The registered business sources of the year, by identifier (company, "-", number).
+std::map<QString, SourceInfo> registeredBusinessSources(Worksheet& ws, const QString& ref, const QString& ya)
 {
-    StatutoryState& s = *ws.statutory;
-    const QString ref = refNo(ws);
-    const QString ya = yearText(ws);
-
-    // The registered business sources of the year, by identifier (company, "-", number).
     std::map<QString, SourceInfo> sources;
-    {
-        db::Recordset bs = loading::takeReadAhead(ws, loading::kBusinessSourcesOfYear, {ref, ya});
-        while (bs.next()) {
-            const QString company = bs.text(QStringLiteral("BC_COMPANY"));
-            const QString id = company + QLatin1Char('-') + bs.text(QStringLiteral("BC_SOURCENO"));
-            sources.try_emplace(id, SourceInfo{bs.text(QStringLiteral("BC_TYPE")), company});
-        }
+    db::Recordset bs = loading::takeReadAhead(ws, loading::kBusinessSourcesOfYear, {ref, ya});
+    while (bs.next()) {
+        const QString company = bs.text(QStringLiteral("BC_COMPANY"));
+        const QString id = company + QLatin1Char('-') + bs.text(QStringLiteral("BC_SOURCENO"));
+        sources.try_emplace(id, SourceInfo{bs.text(QStringLiteral("BC_TYPE")), company});
     }
+    return sources;
+}
 
-    // Kept for the save that follows a recomputation's load: it writes back only what changed.
-    db::Recordset rs = loading::readOnce(ws, loading::kAdjustedIncomeOfYear, {ya, ref});
-
-    // In ascending order of the identifier compared as text (1-1, 1-10, 1-2), whatever the
-    // database's collation.
+// The records' positions in ascending order of the identifier compared as text (1-1, 1-10, 1-2),
+// whatever the database's collation.
+std::vector<int> orderOfIdentifiers(const db::Recordset& rs)
+{
     std::vector<int> order(static_cast<size_t>(rs.recordCount()));
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<int>(i);
@@ -168,16 +210,87 @@ void Load_BusinessSources(Worksheet& ws)
         return v.isNull() ? QString() : v.toString();
     };
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return idOf(a) < idOf(b); });
+    return order;
+}
 
+using B = BusinessRow;
+constexpr StoredColumn kBusinessColumns[] = {
+    {B::BusinessIncome, "ADJ_TOT_BS_IN"},
+    {B::BusinessIncomeAdjustments, "ADJ_BI_TOTAL_BS_IN2"},
+    {B::BusinessExpenditureAdjustments, "ADJ_BE_TOTAL_ADJ"},
+    {B::AdjustedIncomeLoss, "ADJ_INCOME_LOSS"},
+    {B::AdjustedBusinessIncome, "ADJSI_ADJUSTED_BUS_INCOME"},
+    {B::BalancingCharge, "ADJSI_BALANCING_CHARGES"},
+    {B::Total, "ADJSI_TOTAL"},
+    {B::CapitalAllowances, "ADJSI_CA_UTILISED"},
+    {B::StatutoryBusinessIncome, "ADJSI_STAT_BUSINESS_INCOME"},
+    {B::RAUtilised, "ADJSI_REV_ALL_SCH7A"},
+    {B::NetStatutoryIncome, "ADJSI_NET_STAT_INCOME"},
+    {B::Rate1, "ADJSI_7A_RATE1"},
+    {B::QCExpenditure, "ADJSI_7A_QUL_CAP_EXP"},
+    {B::QCExpenditureAmount, "ADJSI_7A_QUL_CAP_EXP_TOT"},
+    {B::Total1, "ADJSI_7A_TOTAL1"},
+    {B::RestrictionRate, "ADJSI_7A_REST_RATE"},
+    {B::RestrictionAmount, "ADJSI_7A_RESTRICT"},
+    {B::IncomeExempted, "ADJ_INCOME_EXCEMPTED"},
+    {B::EACurr, "ADJSI_EA_CURR"},
+    {B::EAPrev, "ADJSI_EA_PREVIOUS"},
+    {B::EARate1, "ADJSI_EA_RATE1"},
+    {B::EAAllowance, "ADJSI_EA_ALLOWANCE"},
+    {B::EATotal, "ADJSI_EA_TOTAL"},
+    {B::EARate2, "ADJSI_EA_RATE2"},
+    {B::EARestrict, "ADJSI_EA_RESTRICT"},
+    {B::EAAbsorbed, "ADJSI_EA_ABSORBED"},
+    {B::WithdrawalRA, "ADJSI_EA_WITHDRAWAL"},
+};
+
+// The business source's row of lstView as stored (every figure must hold an amount).
+BusinessRow businessRowOf(const db::Recordset& rs, const QString& id, const QString& description)
+{
+    BusinessRow b;
+    b[B::BusinessSource] = id;
+    b[B::Source] = description;
+    readStoredColumns(b, rs, storedWhole, kBusinessColumns);
+    // The brought-forward allowances come from the opening balances, not the stored row.
+    b[B::BalancingAllowance] = QStringLiteral("0");
+    b[B::Key] = rs.text(QStringLiteral("ADJ_KEY"));
+    b[B::EABalbf] = QStringLiteral("0");
+    return b;
+}
+
+CapitalAllowanceRow capitalAllowanceRowOf(const db::Recordset& rs, const QString& id, const QString& description)
+{
+    CapitalAllowanceRow ca;
+    using C = CapitalAllowanceRow;
+    ca.cells.fill(QStringLiteral("0"));
+    ca[C::BusinessSource] = id;
+    ca[C::SourceDescription] = description;
+    ca[C::NotionalAllowance] = storedWhole(rs, "ADCA_NA");
+    ca[C::BalancingAllowances] = storedWhole(rs, "ADCA_BA");
+    return ca;
+}
+
+constexpr ReinvestmentColumns kBusinessReinvestment{"ADJSI_7A_QUL_CAP_EXP_TOT", "ADJ_B7A_TOTAL",
+                                                    "ADJ_B7A_CURR_CLAIM_UTIL",  "ADJ_B7A_CF",
+                                                    "ADJ_B7A_RA_WITHDRAWAL",    "ADJ_B7A_RA_ADJUSTMENT"};
+constexpr ExportsColumns kBusinessExports{"ADJ_EA_CURR_CLAIM", "ADJ_EA_TOTAL", "ADJ_EA_CURR_CLAIM_UTIL", "ADJ_EA_CF"};
+
+}  // namespace
+
+void Load_BusinessSources(Worksheet& ws)
+{
+    StatutoryState& s = *ws.statutory;
+    const QString ref = refNo(ws);
+    const QString ya = yearText(ws);
+    const std::map<QString, SourceInfo> sources = registeredBusinessSources(ws, ref, ya);
+
+    // Kept for the save that follows a recomputation's load: it writes back only what changed.
+    db::Recordset rs = loading::readOnce(ws, loading::kAdjustedIncomeOfYear, {ya, ref});
+    const std::vector<int> order = orderOfIdentifiers(rs);
     // The adjusted losses of each company, for the set-off of the year's losses.
     SourceLosses& losses = sourceLosses(ws);
     losses.companyLoss.clear();
-    while (rs.next()) {
-        const double v = lenient(rs.text(QStringLiteral("ADJ_INCOME_LOSS")));
-        if (v < 0)
-            losses.companyLoss[rs.text(QStringLiteral("ADJ_02"))] += v;
-    }
-    losses.businessRead = true;
+    readCompanyLosses(losses, rs);
 
     for (const int r : order) {
         rs.seek(r);
@@ -189,69 +302,11 @@ void Load_BusinessSources(Worksheet& ws)
             company = it->second.company;
         }
 
-        BusinessRow b;
-        using B = BusinessRow;
-        b[B::BusinessSource] = id;
-        b[B::Source] = description;
-        b[B::BusinessIncome] = storedWhole(rs, "ADJ_TOT_BS_IN");
-        b[B::BusinessIncomeAdjustments] = storedWhole(rs, "ADJ_BI_TOTAL_BS_IN2");
-        b[B::BusinessExpenditureAdjustments] = storedWhole(rs, "ADJ_BE_TOTAL_ADJ");
-        b[B::AdjustedIncomeLoss] = storedWhole(rs, "ADJ_INCOME_LOSS");
-        b[B::AdjustedBusinessIncome] = storedWhole(rs, "ADJSI_ADJUSTED_BUS_INCOME");
-        b[B::BalancingCharge] = storedWhole(rs, "ADJSI_BALANCING_CHARGES");
-        b[B::Total] = storedWhole(rs, "ADJSI_TOTAL");
-        b[B::CapitalAllowances] = storedWhole(rs, "ADJSI_CA_UTILISED");
-        b[B::StatutoryBusinessIncome] = storedWhole(rs, "ADJSI_STAT_BUSINESS_INCOME");
-        b[B::RAUtilised] = storedWhole(rs, "ADJSI_REV_ALL_SCH7A");
-        b[B::NetStatutoryIncome] = storedWhole(rs, "ADJSI_NET_STAT_INCOME");
-        b[B::Rate1] = storedWhole(rs, "ADJSI_7A_RATE1");
-        b[B::QCExpenditure] = storedWhole(rs, "ADJSI_7A_QUL_CAP_EXP");
-        b[B::QCExpenditureAmount] = storedWhole(rs, "ADJSI_7A_QUL_CAP_EXP_TOT");
-        // The brought-forward allowances come from the opening balances, not the stored row.
-        b[B::BalancingAllowance] = QStringLiteral("0");
-        b[B::Total1] = storedWhole(rs, "ADJSI_7A_TOTAL1");
-        b[B::RestrictionRate] = storedWhole(rs, "ADJSI_7A_REST_RATE");
-        b[B::RestrictionAmount] = storedWhole(rs, "ADJSI_7A_RESTRICT");
-        b[B::Key] = rs.text(QStringLiteral("ADJ_KEY"));
-        b[B::IncomeExempted] = storedWhole(rs, "ADJ_INCOME_EXCEMPTED");
-        b[B::EABalbf] = QStringLiteral("0");
-        b[B::EACurr] = storedWhole(rs, "ADJSI_EA_CURR");
-        b[B::EAPrev] = storedWhole(rs, "ADJSI_EA_PREVIOUS");
-        b[B::EARate1] = storedWhole(rs, "ADJSI_EA_RATE1");
-        b[B::EAAllowance] = storedWhole(rs, "ADJSI_EA_ALLOWANCE");
-        b[B::EATotal] = storedWhole(rs, "ADJSI_EA_TOTAL");
-        b[B::EARate2] = storedWhole(rs, "ADJSI_EA_RATE2");
-        b[B::EARestrict] = storedWhole(rs, "ADJSI_EA_RESTRICT");
-        b[B::EAAbsorbed] = storedWhole(rs, "ADJSI_EA_ABSORBED");
-        b[B::WithdrawalRA] = storedWhole(rs, "ADJSI_EA_WITHDRAWAL");
-
-        CapitalAllowanceRow ca;
-        using C = CapitalAllowanceRow;
-        ca.cells.fill(QStringLiteral("0"));
-        ca[C::BusinessSource] = id;
-        ca[C::SourceDescription] = description;
-        ca[C::NotionalAllowance] = storedWhole(rs, "ADCA_NA");
-        ca[C::BalancingAllowances] = storedWhole(rs, "ADCA_BA");
-
-        RARow ra;
-        ra[RARow::No] = id;
-        ra[RARow::BalanceBF] = QStringLiteral("0");
-        ra[RARow::ForTheYear] = b[B::QCExpenditureAmount];
-        ra[RARow::Total] = storedWhole(rs, "ADJ_B7A_TOTAL");
-        ra[RARow::Utilised] = storedWhole(rs, "ADJ_B7A_CURR_CLAIM_UTIL");
-        ra[RARow::BalanceCF] = storedWhole(rs, "ADJ_B7A_CF");
-        ra[RARow::SourceDescription] = description;
-        ra[RARow::Withdrawal] = storedWhole(rs, "ADJ_B7A_RA_WITHDRAWAL");
-        ra[RARow::Adjustment] = storedWhole(rs, "ADJ_B7A_RA_ADJUSTMENT");
-
-        EARow ea;
-        ea[EARow::SourceNo] = id;
-        ea[EARow::SourceDescription] = description;
-        ea[EARow::BalanceBF] = QStringLiteral("0");
-        ea[EARow::ForTheYear] = storedWhole(rs, "ADJ_EA_CURR_CLAIM");
-        ea[EARow::Total] = storedWhole(rs, "ADJ_EA_TOTAL");
-        ea[EARow::Utilised] = storedWhole(rs, "ADJ_EA_CURR_CLAIM_UTIL");
-        ea[EARow::BalanceCF] = storedWhole(rs, "ADJ_EA_CF");
+        // Every row of the source is read before any joins its list.
+        BusinessRow b = businessRowOf(rs, id, description);
+        CapitalAllowanceRow ca = capitalAllowanceRowOf(rs, id, description);
+        RARow ra = reinvestmentRowOf(rs, storedWhole, kBusinessReinvestment, id, description);
+        EARow ea = exportsRowOf(rs, storedWhole, kBusinessExports, id, description);
 
         s.lstView.push_back(std::move(b));
         s.lstViewCA.push_back(std::move(ca));

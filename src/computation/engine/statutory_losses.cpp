@@ -37,6 +37,24 @@ struct LossRecords {
 
 namespace {
 
+// The carry-back amounts the last save stored, by company code and by source number.
+void readCarryBacks(Worksheet& ws, LossRecords& r)
+{
+    bool ok = false;
+    const qint64 key = ws.gComputationKey.trimmed().toLongLong(&ok);
+    if (!ok)
+        return;
+    db::Recordset cbl = loading::readOnce(ws, loading::kAdjustedLossLines, {key});
+    while (cbl.next()) {
+        const QString mode = cbl.text(QStringLiteral("TCA_MODE"));
+        const QString amountText = storedOrZero(cbl, "TCA_CBL");
+        if (mode == QLatin1String("Business"))
+            r.businessCBL.try_emplace(cbl.text(QStringLiteral("TCA_COMPANY")).trimmed(), amountText);
+        else if (mode == QLatin1String("Partnership") && !cbl.isNull(QStringLiteral("TCA_SOURCE")))
+            r.partnershipCBL.try_emplace(cbl.integer(QStringLiteral("TCA_SOURCE")), amountText);
+    }
+}
+
 LossRecords readLossRecords(Worksheet& ws)
 {
     LossRecords r;
@@ -59,43 +77,20 @@ LossRecords readLossRecords(Worksheet& ws)
         db::Recordset adj = db.query(
             QStringLiteral("SELECT ADJ_02, ADJ_INCOME_LOSS FROM INCOME_ADJUSTED WHERE ADJ_REF_NO = ? AND ADJ_YA = ?"),
             {ref, ya});
-        while (adj.next()) {
-            // Positive adjusted incomes of a company's other sources do not reduce its loss.
-            const double v = lenient(adj.text(QStringLiteral("ADJ_INCOME_LOSS")));
-            if (v < 0)
-                losses.companyLoss[adj.text(QStringLiteral("ADJ_02"))] += v;
-        }
-        losses.businessRead = true;
+        readCompanyLosses(losses, adj);
     }
     if (!losses.partnershipRead) {
         db::Recordset pn = db.query(QStringLiteral("SELECT PS_SOURCE, PS_ADJ_LOSS FROM INCOME_PARTNERSHIP "
                                                    "WHERE PN_REF_NO = ? AND PN_YA = ? ORDER BY PS_SOURCE, PN_KEY"),
                                     {ref, ya});
-        while (pn.next()) {
-            const QString loss = pn.text(QStringLiteral("PS_ADJ_LOSS"));
-            losses.partnershipLoss += lenient(loss);
-            if (!pn.isNull(QStringLiteral("PS_SOURCE")))
-                losses.sourceLoss.try_emplace(pn.integer(QStringLiteral("PS_SOURCE")), loss);
-        }
+        while (pn.next())
+            addPartnershipLoss(losses, pn);
         losses.partnershipRead = true;
     }
     r.companyLoss = losses.companyLoss;
     r.sourceLoss = losses.sourceLoss;
     r.partnershipLoss = losses.partnershipLoss;
-
-    bool ok = false;
-    const qint64 key = ws.gComputationKey.trimmed().toLongLong(&ok);
-    if (ok) {
-        db::Recordset cbl = loading::readOnce(ws, loading::kAdjustedLossLines, {key});
-        while (cbl.next()) {
-            const QString mode = cbl.text(QStringLiteral("TCA_MODE"));
-            const QString amountText = storedOrZero(cbl, "TCA_CBL");
-            if (mode == QLatin1String("Business"))
-                r.businessCBL.try_emplace(cbl.text(QStringLiteral("TCA_COMPANY")).trimmed(), amountText);
-            else if (mode == QLatin1String("Partnership") && !cbl.isNull(QStringLiteral("TCA_SOURCE")))
-                r.partnershipCBL.try_emplace(cbl.integer(QStringLiteral("TCA_SOURCE")), amountText);
-        }
-    }
+    readCarryBacks(ws, r);
     return r;
 }
 
@@ -147,33 +142,21 @@ void SetCarryBack(Worksheet& ws, bool business, const QString& source, const QSt
     s.lossRecords = records;
 }
 
-void Load_AdjustedLoss(Worksheet& ws)
+namespace {
+
+template <class Row>
+void clearSetOffs(std::vector<Row>& rows)
 {
-    StatutoryState& s = *ws.statutory;
-    std::vector<BusinessLossRow>& business = s.lstViewAdjLossBuss;
-    std::vector<PartnershipLossRow>& partnership = s.lstViewAdjLossPartnership;
-
-    const double statutoryIncome = ws.number(Fig::txtAllStatIn);
-    for (BusinessLossRow& b : business) {
-        for (int c = BL::LossUtilised; c <= BL::CBL; ++c)
-            b[c] = QStringLiteral("0");
+    for (Row& r : rows) {
+        for (int c = Row::LossUtilised; c <= Row::CBL; ++c)
+            r[c] = QStringLiteral("0");
     }
-    for (PartnershipLossRow& p : partnership) {
-        for (int c = PL::LossUtilised; c <= PL::CBL; ++c)
-            p[c] = QStringLiteral("0");
-    }
+}
 
-    if (business.empty() && partnership.empty()) {
-        ws.set(Fig::txtULUtilised, QStringLiteral("0"));
-        ws.set(Fig::txtCYPartnershipLoss, QStringLiteral("0"));
-        return;
-    }
-    if (!s.lossRecords || s.lossRecords->ref != refNo(ws) || s.lossRecords->ya != yearText(ws))
-        s.lossRecords = std::make_shared<LossRecords>(readLossRecords(ws));
-    const std::shared_ptr<const LossRecords> records = s.lossRecords;  // a nested run keeps it alive
-    const LossRecords& rec = *records;
-
-    // The main company's row first, then the others in list order.
+// The order in which the business rows take a set-off: the main company's row first, then the
+// others in list order.
+std::vector<size_t> setOffOrder(const std::vector<BusinessLossRow>& business, const LossRecords& rec)
+{
     std::vector<size_t> order;
     if (rec.hasMainCompany) {
         for (size_t i = 0; i < business.size(); ++i) {
@@ -187,55 +170,97 @@ void Load_AdjustedLoss(Worksheet& ws)
         if (order.empty() || order.front() != i)
             order.push_back(i);
     }
+    return order;
+}
+
+// What each row leaves unabsorbed of its loss brought forward; adds what it utilised.
+template <class Row>
+void leaveUnabsorbed(std::vector<Row>& rows, double& utilised)
+{
+    for (Row& r : rows) {
+        r[Row::BalanceUnabsorbed] = whole(lenient(r[Row::BalanceBF]) - lenient(r[Row::LossUtilised]));
+        utilised += lenient(r[Row::LossUtilised]);
+    }
+}
+
+// The year's own loss of each company and partnership source, and of all partnership sources.
+void currentYearLosses(Worksheet& ws, const LossRecords& rec)
+{
+    StatutoryState& s = *ws.statutory;
+    for (BusinessLossRow& b : s.lstViewAdjLossBuss) {
+        const auto it = rec.companyLoss.find(b.item());
+        b[BL::CurrentYearLoss] = it == rec.companyLoss.end() ? QStringLiteral("0") : whole(std::fabs(it->second));
+    }
+    for (PartnershipLossRow& p : s.lstViewAdjLossPartnership) {
+        const auto it = rec.sourceLoss.find(sourceNumber(p.item()));
+        p[PL::CurrentYearLoss] = it == rec.sourceLoss.end() ? QStringLiteral("0") : whole(lenient(it->second));
+    }
+    ws.set(Fig::txtCYPartnershipLoss,
+           s.lstViewAdjLossPartnership.empty() ? QStringLiteral("0") : whole(rec.partnershipLoss));
+}
+
+// Each row's carry-back amount (`carryBackOf`) and the balances it carries forward. No figure is
+// held at zero.
+template <class Row, class CarryBack>
+void carryForward(std::vector<Row>& rows, CarryBack carryBackOf)
+{
+    for (Row& r : rows) {
+        r[Row::CBL] = carryBackOf(r);
+        r[Row::UnabsorbedCurrentYear] =
+            whole(lenient(r[Row::CurrentYearLoss]) - lenient(r[Row::CurrentYearUtilised]) - lenient(r[Row::CBL]));
+        r[Row::BalanceCF] = whole(lenient(r[Row::BalanceUnabsorbed]) + lenient(r[Row::UnabsorbedCurrentYear]));
+    }
+}
+
+template <class Map, class Key>
+QString amountOrZero(const Map& amounts, const Key& key)
+{
+    const auto it = amounts.find(key);
+    return it == amounts.end() ? QStringLiteral("0") : it->second;
+}
+
+}  // namespace
+
+void Load_AdjustedLoss(Worksheet& ws)
+{
+    StatutoryState& s = *ws.statutory;
+    std::vector<BusinessLossRow>& business = s.lstViewAdjLossBuss;
+    std::vector<PartnershipLossRow>& partnership = s.lstViewAdjLossPartnership;
+
+    const double statutoryIncome = ws.number(Fig::txtAllStatIn);
+    clearSetOffs(business);
+    clearSetOffs(partnership);
+    if (business.empty() && partnership.empty()) {
+        ws.set(Fig::txtULUtilised, QStringLiteral("0"));
+        ws.set(Fig::txtCYPartnershipLoss, QStringLiteral("0"));
+        return;
+    }
+    if (!s.lossRecords || s.lossRecords->ref != refNo(ws) || s.lossRecords->ya != yearText(ws))
+        s.lossRecords = std::make_shared<LossRecords>(readLossRecords(ws));
+    const std::shared_ptr<const LossRecords> records = s.lossRecords;  // a nested run keeps it alive
+    const LossRecords& rec = *records;
+    const std::vector<size_t> order = setOffOrder(business, rec);
 
     // Losses brought forward against the total statutory income.
     setOff(statutoryIncome, business, order, BL::BalanceBF, BL::LossUtilised, partnership, PL::BalanceBF,
            PL::LossUtilised);
     double utilised = 0;
-    for (BusinessLossRow& b : business) {
-        b[BL::BalanceUnabsorbed] = whole(lenient(b[BL::BalanceBF]) - lenient(b[BL::LossUtilised]));
-        utilised += lenient(b[BL::LossUtilised]);
-    }
-    for (PartnershipLossRow& p : partnership) {
-        p[PL::BalanceUnabsorbed] = whole(lenient(p[PL::BalanceBF]) - lenient(p[PL::LossUtilised]));
-        utilised += lenient(p[PL::LossUtilised]);
-    }
+    leaveUnabsorbed(business, utilised);
+    leaveUnabsorbed(partnership, utilised);
     // Its change carries the losses utilised into the aggregate income before the year's own
     // losses are set off against it.
     ws.set(Fig::txtULUtilised, whole(utilised));
 
-    // The year's own losses.
-    for (BusinessLossRow& b : business) {
-        const auto it = rec.companyLoss.find(b.item());
-        b[BL::CurrentYearLoss] = it == rec.companyLoss.end() ? QStringLiteral("0") : whole(std::fabs(it->second));
-    }
-    for (PartnershipLossRow& p : partnership) {
-        const auto it = rec.sourceLoss.find(sourceNumber(p.item()));
-        p[PL::CurrentYearLoss] = it == rec.sourceLoss.end() ? QStringLiteral("0") : whole(lenient(it->second));
-    }
-    ws.set(Fig::txtCYPartnershipLoss, partnership.empty() ? QStringLiteral("0") : whole(rec.partnershipLoss));
-
-    // Against the aggregate income as it now stands.
+    // The year's own losses, against the aggregate income as it now stands.
+    currentYearLosses(ws, rec);
     const double aggregate = ws.number(Fig::txtAggregateIncome_1);
     setOff(aggregate, business, order, BL::CurrentYearLoss, BL::CurrentYearUtilised, partnership, PL::CurrentYearLoss,
            PL::CurrentYearUtilised);
 
-    // Carry-back amounts as the last save stored them for the same company or source, and the
-    // balances carried forward. No figure is held at zero.
-    for (BusinessLossRow& b : business) {
-        const auto it = rec.businessCBL.find(b.item().trimmed());
-        b[BL::CBL] = it == rec.businessCBL.end() ? QStringLiteral("0") : it->second;
-        b[BL::UnabsorbedCurrentYear] =
-            whole(lenient(b[BL::CurrentYearLoss]) - lenient(b[BL::CurrentYearUtilised]) - lenient(b[BL::CBL]));
-        b[BL::BalanceCF] = whole(lenient(b[BL::BalanceUnabsorbed]) + lenient(b[BL::UnabsorbedCurrentYear]));
-    }
-    for (PartnershipLossRow& p : partnership) {
-        const auto it = rec.partnershipCBL.find(sourceNumber(p.item()));
-        p[PL::CBL] = it == rec.partnershipCBL.end() ? QStringLiteral("0") : it->second;
-        p[PL::UnabsorbedCurrentYear] =
-            whole(lenient(p[PL::CurrentYearLoss]) - lenient(p[PL::CurrentYearUtilised]) - lenient(p[PL::CBL]));
-        p[PL::BalanceCF] = whole(lenient(p[PL::BalanceUnabsorbed]) + lenient(p[PL::UnabsorbedCurrentYear]));
-    }
+    // Carry-back amounts as the last save stored them for the same company or source.
+    carryForward(business, [&](const BusinessLossRow& b) { return amountOrZero(rec.businessCBL, b.item().trimmed()); });
+    carryForward(partnership,
+                 [&](const PartnershipLossRow& p) { return amountOrZero(rec.partnershipCBL, sourceNumber(p.item())); });
     ws.changed("lstViewAdjLossBuss");
     ws.changed("lstViewAdjLossPartnership");
 }

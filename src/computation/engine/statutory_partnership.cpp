@@ -19,6 +19,109 @@ using namespace statutory;
 using P = PartnershipRow;
 using PC = PartnershipCARow;
 
+namespace {
+
+// The registered partnership sources of the year, by source number (the first of each).
+struct Registered {
+    QString type;
+    QString regNo;
+};
+
+std::map<qint64, Registered> registeredPartnershipSources(Worksheet& ws, const QString& ref, const QString& ya)
+{
+    std::map<qint64, Registered> registered;
+    db::Recordset ps =
+        ws.db().query(QStringLiteral("SELECT PS_SOURCENO, PS_TYPE, PS_COM_REG_NO FROM TAXP_PARTNERSHIP "
+                                     "WHERE PS_KEY = ? AND PS_YA = ? ORDER BY PS_SOURCENO"),
+                      {ref, ya});
+    while (ps.next()) {
+        if (ps.isNull(QStringLiteral("PS_SOURCENO")))
+            continue;
+        registered.try_emplace(ps.integer(QStringLiteral("PS_SOURCENO")),
+                               Registered{ps.text(QStringLiteral("PS_TYPE")), ps.text(QStringLiteral("PS_COM_REG_NO"))});
+    }
+    return registered;
+}
+
+// Adds the record's share of the partnership's other income, tax deducted and gifts, which the
+// later stages add to the figures of their kinds. An amount left empty or null counts as 0.
+void addOtherIncomeShares(Worksheet::PartnershipShares& o, const db::Recordset& rs)
+{
+    o.dividend += lenient(rs.text(QStringLiteral("PS_DIVIDEND")));
+    o.dividendTax += lenient(rs.text(QStringLiteral("PS_DIVIDEND_TAX")));
+    o.interest += lenient(rs.text(QStringLiteral("PS_INTEREST")));
+    o.rentRoyalty += lenient(rs.text(QStringLiteral("PS_RENT_ROYALTY")));
+    o.otherIncome += lenient(rs.text(QStringLiteral("PS_OTHER_INCOME")));
+    o.sec110Tax += lenient(rs.text(QStringLiteral("PS_SEC110_TAX")));
+    o.addition43 += lenient(rs.text(QStringLiteral("PS_ADDITION_43")));
+    o.prospecting += lenient(rs.text(QStringLiteral("PS_PROSPECTING")));
+    o.agriculture += lenient(rs.text(QStringLiteral("PS_AGRICULTURE")));
+    for (int k = 1; k <= 6; ++k)
+        o.gifts[static_cast<size_t>(k)] += lenient(rs.text(QStringLiteral("PS_GIFT_%1").arg(k)));
+}
+
+constexpr StoredColumn kPartnershipColumns[] = {
+    {P::AdjBusinessIncome, "PS_ADJ_INCOME"},
+    {P::BalancingCharges, "PS_BAL_CHARGES"},
+    {P::Total, "PS_TOTAL"},
+    {P::CapitalAllowance, "PS_CA_BA"},
+    {P::StatutoryIncome, "PS_STAT_INCOME"},
+    {P::AllowanceSch7A, "PS_SCH_7A"},
+    {P::StatIncomeAfterAllowances, "PS_SCH_7A_STAT_INCOME"},
+    {P::AdjustedLoss, "PS_ADJ_LOSS"},
+    {P::ExportsAllowance, "PS_ESA"},
+};
+
+// The source's row of lstViewP. The partnership-income windows write every amount, "0" where
+// nothing is entered; an amount left empty counts as "0" here too.
+PartnershipRow partnershipRowOf(const db::Recordset& rs, const QString& source)
+{
+    PartnershipRow p;
+    p[P::No] = rs.text(QStringLiteral("PN_KEY"));
+    p[P::SourceNo] = source;
+    p[P::ReferenceNo] = rs.text(QStringLiteral("PN_PREFIX")) + rs.text(QStringLiteral("PN_REF_NO"));
+    p[P::YA] = rs.text(QStringLiteral("PN_YA"));
+    p[P::Name] = rs.text(QStringLiteral("PN_NAME"));
+    p[P::FileNo] = rs.text(QStringLiteral("PN_FILENO"));
+    p[P::BusinessType] = rs.text(QStringLiteral("PS_TYPE"));
+    p[P::BusinessRegNo] = rs.text(QStringLiteral("PS_REG_NO"));
+    p[P::PartnershipFileNo] = QLatin1Char('D') + rs.text(QStringLiteral("PS_PFILENO"));
+    readStoredColumns(p, rs, storedOrZero, kPartnershipColumns);
+    const auto flag = [&](const char* column) {
+        return rs.text(loading::columnNamed(column)).trimmed() == QLatin1String("1") ? QStringLiteral("1")
+                                                                              : QStringLiteral("0");
+    };
+    p[P::Sch7ASetByHand] = flag("PS_SCH_7A_BY_HAND");
+    p[P::ExportsSetByHand] = flag("PS_ESA_BY_HAND");
+    p[P::Linked] =
+        rs.text(QStringLiteral("PS_LINKED_CP30")).trimmed().isEmpty() ? QStringLiteral("0") : QStringLiteral("1");
+    return p;
+}
+
+constexpr StoredColumn kPartnershipCAColumns[] = {
+    {PC::AdjustedIncome, "PS_TOTAL"}, {PC::CAForTheYear, "PSCA_CA_CURR"}, {PC::BalancingAllowances, "PSCA_BA"},
+    {PC::Total, "PSCA_CURR_BA"},      {PC::Utilised, "PSCA_UTIL"},        {PC::BalanceCF, "PSCA_BAL_CF"},
+};
+
+PartnershipCARow partnershipCARowOf(const db::Recordset& rs, const QString& source, const QString& description)
+{
+    PartnershipCARow ca;
+    ca[PC::SourceNo] = source;
+    ca[PC::SourceDescription] = description;
+    ca[PC::BalanceBF] = QStringLiteral("0");
+    ca[PC::AA] = QStringLiteral("0");
+    ca[PC::IA] = QStringLiteral("0");
+    readStoredColumns(ca, rs, storedWholeOrZero, kPartnershipCAColumns);
+    return ca;
+}
+
+constexpr ReinvestmentColumns kPartnershipReinvestment{"PS_P7A_CURR_CLAIM", "PS_P7A_TOTAL",
+                                                       "PS_P7A_CURR_CLAIM_UTIL", "PS_P7A_CF",
+                                                       "PS_P7A_RA_WITHDRAWAL",   "PS_P7A_RA_ADJUSTMENT"};
+constexpr ExportsColumns kPartnershipExports{"PS_EA_CURR_CLAIM", "PS_EA_TOTAL", "PS_EA_CURR_CLAIM_UTIL", "PS_EA_CF"};
+
+}  // namespace
+
 void Load_PartnershipSources(Worksheet& ws)
 {
     StatutoryState& s = *ws.statutory;
@@ -33,48 +136,13 @@ void Load_PartnershipSources(Worksheet& ws)
     losses.partnershipRead = true;
     if (rs.isEmpty())
         return;
-
-    // The registered partnership sources of the year, by source number (the first of each).
-    struct Registered {
-        QString type;
-        QString regNo;
-    };
-    std::map<qint64, Registered> registered;
-    {
-        db::Recordset ps =
-            ws.db().query(QStringLiteral("SELECT PS_SOURCENO, PS_TYPE, PS_COM_REG_NO FROM TAXP_PARTNERSHIP "
-                                         "WHERE PS_KEY = ? AND PS_YA = ? ORDER BY PS_SOURCENO"),
-                          {ref, ya});
-        while (ps.next()) {
-            if (ps.isNull(QStringLiteral("PS_SOURCENO")))
-                continue;
-            registered.try_emplace(
-                ps.integer(QStringLiteral("PS_SOURCENO")),
-                Registered{ps.text(QStringLiteral("PS_TYPE")), ps.text(QStringLiteral("PS_COM_REG_NO"))});
-        }
-    }
+    const std::map<qint64, Registered> registered = registeredPartnershipSources(ws, ref, ya);
 
     while (rs.next()) {
-        // The share of the partnership's other income, tax deducted and gifts, which the later
-        // stages add to the figures of their kinds. An amount left empty or null counts as 0.
-        Worksheet::PartnershipShares& o = ws.PartnershipOtherIncome;
-        o.dividend += lenient(rs.text(QStringLiteral("PS_DIVIDEND")));
-        o.dividendTax += lenient(rs.text(QStringLiteral("PS_DIVIDEND_TAX")));
-        o.interest += lenient(rs.text(QStringLiteral("PS_INTEREST")));
-        o.rentRoyalty += lenient(rs.text(QStringLiteral("PS_RENT_ROYALTY")));
-        o.otherIncome += lenient(rs.text(QStringLiteral("PS_OTHER_INCOME")));
-        o.sec110Tax += lenient(rs.text(QStringLiteral("PS_SEC110_TAX")));
-        o.addition43 += lenient(rs.text(QStringLiteral("PS_ADDITION_43")));
-        o.prospecting += lenient(rs.text(QStringLiteral("PS_PROSPECTING")));
-        o.agriculture += lenient(rs.text(QStringLiteral("PS_AGRICULTURE")));
-        for (int k = 1; k <= 6; ++k)
-            o.gifts[static_cast<size_t>(k)] += lenient(rs.text(QStringLiteral("PS_GIFT_%1").arg(k)));
+        addOtherIncomeShares(ws.PartnershipOtherIncome, rs);
 
         // The year's loss of each source (of its first record) and of all of them.
-        const QString yearLoss = rs.text(QStringLiteral("PS_ADJ_LOSS"));
-        losses.partnershipLoss += lenient(yearLoss);
-        if (!rs.isNull(QStringLiteral("PS_SOURCE")))
-            losses.sourceLoss.try_emplace(rs.integer(QStringLiteral("PS_SOURCE")), yearLoss);
+        addPartnershipLoss(losses, rs);
 
         QString description;
         QString regNo;
@@ -86,79 +154,17 @@ void Load_PartnershipSources(Worksheet& ws)
             }
         }
 
-        // The partnership-income windows write every amount, "0" where nothing is entered; an
-        // amount left empty counts as "0" here too.
-        PartnershipRow p;
-        p[P::No] = rs.text(QStringLiteral("PN_KEY"));
-        p[P::SourceNo] = source;
-        p[P::ReferenceNo] = rs.text(QStringLiteral("PN_PREFIX")) + rs.text(QStringLiteral("PN_REF_NO"));
-        p[P::YA] = rs.text(QStringLiteral("PN_YA"));
-        p[P::Name] = rs.text(QStringLiteral("PN_NAME"));
-        p[P::FileNo] = rs.text(QStringLiteral("PN_FILENO"));
-        p[P::BusinessType] = rs.text(QStringLiteral("PS_TYPE"));
-        p[P::BusinessRegNo] = rs.text(QStringLiteral("PS_REG_NO"));
-        p[P::PartnershipFileNo] = QLatin1Char('D') + rs.text(QStringLiteral("PS_PFILENO"));
-        p[P::AdjBusinessIncome] = storedOrZero(rs, "PS_ADJ_INCOME");
-        p[P::BalancingCharges] = storedOrZero(rs, "PS_BAL_CHARGES");
-        p[P::Total] = storedOrZero(rs, "PS_TOTAL");
-        p[P::CapitalAllowance] = storedOrZero(rs, "PS_CA_BA");
-        p[P::StatutoryIncome] = storedOrZero(rs, "PS_STAT_INCOME");
-        p[P::AllowanceSch7A] = storedOrZero(rs, "PS_SCH_7A");
-        p[P::StatIncomeAfterAllowances] = storedOrZero(rs, "PS_SCH_7A_STAT_INCOME");
-        p[P::AdjustedLoss] = storedOrZero(rs, "PS_ADJ_LOSS");
-        p[P::ExportsAllowance] = storedOrZero(rs, "PS_ESA");
-        const auto flag = [&](const char* column) {
-            return rs.text(loading::columnNamed(column)).trimmed() == QLatin1String("1") ? QStringLiteral("1")
-                                                                                  : QStringLiteral("0");
-        };
-        p[P::Sch7ASetByHand] = flag("PS_SCH_7A_BY_HAND");
-        p[P::ExportsSetByHand] = flag("PS_ESA_BY_HAND");
-        p[P::Linked] =
-            rs.text(QStringLiteral("PS_LINKED_CP30")).trimmed().isEmpty() ? QStringLiteral("0") : QStringLiteral("1");
-
-        PartnershipCARow ca;
-        ca[PC::SourceNo] = source;
-        ca[PC::SourceDescription] = description;
-        ca[PC::BalanceBF] = QStringLiteral("0");
-        ca[PC::AA] = QStringLiteral("0");
-        ca[PC::IA] = QStringLiteral("0");
-        ca[PC::AdjustedIncome] = storedWholeOrZero(rs, "PS_TOTAL");
-        ca[PC::CAForTheYear] = storedWholeOrZero(rs, "PSCA_CA_CURR");
-        ca[PC::BalancingAllowances] = storedWholeOrZero(rs, "PSCA_BA");
-        ca[PC::Total] = storedWholeOrZero(rs, "PSCA_CURR_BA");
-        ca[PC::Utilised] = storedWholeOrZero(rs, "PSCA_UTIL");
-        ca[PC::BalanceCF] = storedWholeOrZero(rs, "PSCA_BAL_CF");
-
-        RARow ra;
-        ra[RARow::No] = source;
-        ra[RARow::BalanceBF] = QStringLiteral("0");
-        ra[RARow::ForTheYear] = storedWholeOrZero(rs, "PS_P7A_CURR_CLAIM");
-        ra[RARow::Total] = storedWholeOrZero(rs, "PS_P7A_TOTAL");
-        ra[RARow::Utilised] = storedWholeOrZero(rs, "PS_P7A_CURR_CLAIM_UTIL");
-        ra[RARow::BalanceCF] = storedWholeOrZero(rs, "PS_P7A_CF");
-        ra[RARow::SourceDescription] = description;
-        ra[RARow::Withdrawal] = storedWholeOrZero(rs, "PS_P7A_RA_WITHDRAWAL");
-        ra[RARow::Adjustment] = storedWholeOrZero(rs, "PS_P7A_RA_ADJUSTMENT");
-
         PartnershipLossRow loss;
         loss.cells.fill(QStringLiteral("0"));
         loss[PartnershipLossRow::SourceNo] = source;
         loss[PartnershipLossRow::BusinessRegNo] = regNo;
 
-        EARow ea;
-        ea[EARow::SourceNo] = source;
-        ea[EARow::SourceDescription] = description;
-        ea[EARow::BalanceBF] = QStringLiteral("0");
-        ea[EARow::ForTheYear] = storedWholeOrZero(rs, "PS_EA_CURR_CLAIM");
-        ea[EARow::Total] = storedWholeOrZero(rs, "PS_EA_TOTAL");
-        ea[EARow::Utilised] = storedWholeOrZero(rs, "PS_EA_CURR_CLAIM_UTIL");
-        ea[EARow::BalanceCF] = storedWholeOrZero(rs, "PS_EA_CF");
-
-        s.lstViewP.push_back(std::move(p));
-        s.lstViewCAPI.push_back(std::move(ca));
-        s.lstRAPartnership.push_back(std::move(ra));
+        s.lstViewP.push_back(partnershipRowOf(rs, source));
+        s.lstViewCAPI.push_back(partnershipCARowOf(rs, source, description));
+        s.lstRAPartnership.push_back(
+            reinvestmentRowOf(rs, storedWholeOrZero, kPartnershipReinvestment, source, description));
         s.lstViewAdjLossPartnership.push_back(std::move(loss));
-        s.lstEAPartnership.push_back(std::move(ea));
+        s.lstEAPartnership.push_back(exportsRowOf(rs, storedWholeOrZero, kPartnershipExports, source, description));
     }
 }
 

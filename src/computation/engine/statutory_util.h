@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <map>
 #include <vector>
 
@@ -49,6 +50,46 @@ QString storedWhole(const db::Recordset& rs, const char* column);
 QString storedWholeOrZero(const db::Recordset& rs, const char* column);
 // A stored amount as stored; NULL or an empty text gives "0".
 QString storedOrZero(const db::Recordset& rs, const char* column);
+
+// How a source's stored figures become list cells: storedWhole, storedWholeOrZero or
+// storedOrZero.
+using StoredCell = QString (*)(const db::Recordset&, const char*);
+// A list cell and the stored column it is read from.
+struct StoredColumn {
+    int cell;
+    const char* column;
+};
+// Reads each of `columns` into its cell of `row`, in the order given (so a figure that stops the
+// step is always the first bad one of the list).
+template <class Row, size_t N>
+void readStoredColumns(Row& row, const db::Recordset& rs, StoredCell read, const StoredColumn (&columns)[N])
+{
+    for (const StoredColumn& c : columns)
+        row[c.cell] = read(rs, c.column);
+}
+
+// The stored columns of a source's reinvestment-allowance (Schedule 7A) row of the year.
+struct ReinvestmentColumns {
+    const char* forTheYear;
+    const char* total;
+    const char* utilised;
+    const char* balanceCF;
+    const char* withdrawal;
+    const char* adjustment;
+};
+// The stored columns of a source's export-allowance row of the year.
+struct ExportsColumns {
+    const char* forTheYear;
+    const char* total;
+    const char* utilised;
+    const char* balanceCF;
+};
+// A source's allowance rows as loaded: nothing brought forward (the opening balances give that
+// later), the year's figures as stored.
+RARow reinvestmentRowOf(const db::Recordset& rs, StoredCell read, const ReinvestmentColumns& columns,
+                        const QString& source, const QString& description);
+EARow exportsRowOf(const db::Recordset& rs, StoredCell read, const ExportsColumns& columns, const QString& source,
+                   const QString& description);
 
 // The trimmed reference number and year of the worksheet, as the statements select them.
 inline QString refNo(const Worksheet& ws)
@@ -106,6 +147,12 @@ struct SourceLosses {
 // The worksheet's record of them for its taxpayer and year, started afresh when it is for
 // another.
 SourceLosses& sourceLosses(Worksheet& ws);
+// Adds up the adjusted losses of each company from the year's adjusted-income records (ADJ_02,
+// ADJ_INCOME_LOSS), read to their end, and marks the business losses read.
+void readCompanyLosses(SourceLosses& losses, db::Recordset& rs);
+// Adds the year's loss of the partnership record at hand (PS_SOURCE, PS_ADJ_LOSS): to all of
+// them, and as its source's loss when it is the source's first record.
+void addPartnershipLoss(SourceLosses& losses, const db::Recordset& rs);
 
 // Tells the observers of the worksheet that every list of the sources changed.
 void listsChanged(Worksheet& ws);
