@@ -40,14 +40,11 @@ bool storedAs(const db::Recordset& stored, int i, const QVariant& value)
     return now.toString() == value.toString();
 }
 
-}  // namespace
-
-void StoreComputationRecord(Worksheet& ws, const db::Recordset* stored)
+// The worksheet's figures that the record stores, each in its column; with the stored row, only
+// those whose column holds another text.
+db::Row figureColumns(const Worksheet& ws, const db::Recordset* stored)
 {
-    const qint64 key = loading::computationKey(ws);
     const FigureCatalog& catalog = figureCatalog();
-    // A recomputation changes few of the figures, and one that changes none writes nothing: a
-    // figure's column is written only when the stored row holds another text.
     const std::shared_ptr<const std::vector<int>> storedAt = stored ? catalog.columnsIn(*stored) : nullptr;
     db::Row row;
     for (int i = 0; i < catalog.size(); ++i) {
@@ -59,7 +56,13 @@ void StoreComputationRecord(Worksheet& ws, const db::Recordset* stored)
             continue;
         row.emplace_back(f.column, text);
     }
-    const auto ownColumns = static_cast<std::ptrdiff_t>(row.size());
+    return row;
+}
+
+// The columns of the record that no single figure fills: the relief box, the type, the note of
+// section 43, the children counts and the exemption claim.
+void addRecordColumns(const Worksheet& ws, db::Row& row)
+{
     // One relief box: section 132 of a resident, section 130 of a non-resident; the other
     // column holds 0.
     const QString relief = ws.text(Fig::txtSec132);
@@ -84,8 +87,12 @@ void StoreComputationRecord(Worksheet& ws, const db::Recordset* stored)
     row.emplace_back(QStringLiteral("TC_EXEMPT_CLAIM"), rec.EmpExemptionBasis);
     row.emplace_back(QStringLiteral("TC_EXEMPT_COUNTRY"), rec.EmpExemptionCountry);
     row.emplace_back(QStringLiteral("TC_EXEMPT_AMOUNT"), rec.EmpExemptionAmount);
-    // The set-off is the user's own where it differs from what the records give: the next
-    // computation keeps it. One typed equal to the records' follows them again.
+}
+
+// Whether the user typed over each figure the records give: the next computation keeps a figure
+// of his own; one typed equal to the records' follows them again.
+void addByHandColumns(const Worksheet& ws, db::Row& row)
+{
     const bool setOffByHand =
         amount::round(ws.number(Fig::txtSec110Others), 2) != amount::round(ws.Sec110OthersTotal, 2);
     row.emplace_back(QStringLiteral("TC_SEC110_OTHERS_BY_HAND"),
@@ -102,6 +109,19 @@ void StoreComputationRecord(Worksheet& ws, const db::Recordset* stored)
                      typedOver(Fig::txtIncomeTransferFrom, ws.IncomeTransferFrom, 0));
     row.emplace_back(QStringLiteral("TC_INSTALLMENT_PAYMENT_HW_BY_HAND"),
                      typedOver(Fig::txtInstallmentsFrom, ws.InstallmentsFrom, 2));
+}
+
+}  // namespace
+
+void StoreComputationRecord(Worksheet& ws, const db::Recordset* stored)
+{
+    const qint64 key = loading::computationKey(ws);
+    // A recomputation changes few of the figures, and one that changes none writes nothing: a
+    // figure's column is written only when the stored row holds another text.
+    db::Row row = figureColumns(ws, stored);
+    const auto ownColumns = static_cast<std::ptrdiff_t>(row.size());
+    addRecordColumns(ws, row);
+    addByHandColumns(ws, row);
 
     // The record's own columns likewise.
     if (stored)

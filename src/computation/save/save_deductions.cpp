@@ -46,8 +46,11 @@ void saveOtherDeductions(const Target& t, const std::vector<OtherDeductionItem>&
                     rows);
 }
 
-void saveIncomeAtOtherRates(const Target& t, const ComputationRecord& rec, const QString& totalIncomeTax,
-                            const QString& refNo, const QString& ya, bool nonResident, const QString& otherGain)
+namespace {
+
+// The row of the income at other rates: the chargeable income and tax of the seven rates, the
+// total and the further rate.
+db::Row rateRow(qint64 key, const ComputationRecord& rec, const QString& totalIncomeTax)
 {
     // The columns of the seven rates, named once.
     static const std::array<QString, 7> chargeable = [] {
@@ -62,7 +65,7 @@ void saveIncomeAtOtherRates(const Target& t, const ComputationRecord& rec, const
             names[static_cast<size_t>(r)] = QStringLiteral("INCOME%1").arg(r);
         return names;
     }();
-    db::Row row = {{QStringLiteral("TC_KEY"), t.key}};
+    db::Row row = {{QStringLiteral("TC_KEY"), key}};
     row.reserve(22);
     for (size_t r = 0; r <= 6; ++r)
         row.emplace_back(chargeable[r], rec.OtherRateRows[r][ComputationRecord::Chargeable]);
@@ -71,47 +74,66 @@ void saveIncomeAtOtherRates(const Target& t, const ComputationRecord& rec, const
     row.emplace_back(QStringLiteral("TOTALAMOUNT"), totalIncomeTax);
     // The further rate in its plain form (15, 27.5): the column holds five characters.
     row.emplace_back(QStringLiteral("RATE1"), amount::general(rec.OtherRates[6]));
+    return row;
+}
 
-    // The other-source figures of the taxpayer and year (its first record), when there is one.
+// The other-source figures of the taxpayer and year (its first record), when there is one.
+void addOtherSourceFigures(const Target& t, db::Row& row, const QString& refNo, const QString& ya, bool nonResident,
+                           const QString& otherGain)
+{
     db::Recordset os = storedRows(t, loading::kOtherSourceOfYear, {ya, refNo});
-    if (os.next()) {
-        // Empty, NULL or unreadable figures count as 0.
-        auto number = [&](const char* column) { return amount::parse(os.text(loading::columnNamed(column))); };
-        const double gross = amount::round(number("OS_INT_NET_INTEREST") + number("OS_RY_GROSS_ROYALTY") +
-                                           number("OS_SEC4A") + number("OS_OTHER_GAINS"));
-        // A non-resident's other gains taxed at the scale are in the worksheet already.
-        const QString otherIncome = nonResident
-                                        ? amount::formatWhole(number("OS_OTHER_GAINS_TOTAL") - amount::parse(otherGain))
-                                        : os.text(QStringLiteral("OS_OTHER_GAINS_TOTAL"));
-        row.emplace_back(QStringLiteral("INTEREST"), os.text(QStringLiteral("OS_INT_NET_INTEREST")));
-        row.emplace_back(QStringLiteral("ROYALTIES"), os.text(QStringLiteral("OS_RY_GROSS_ROYALTY")));
-        row.emplace_back(QStringLiteral("SECTION4A"), os.text(QStringLiteral("OS_SEC4A")));
-        row.emplace_back(QStringLiteral("OTHERINCOME"), otherIncome);
-        row.emplace_back(QStringLiteral("TOTALGROSSINCOME"), amount::formatWhole(gross));
+    if (!os.next())
+        return;
+    // Empty, NULL or unreadable figures count as 0.
+    auto number = [&](const char* column) { return amount::parse(os.text(loading::columnNamed(column))); };
+    const double gross = amount::round(number("OS_INT_NET_INTEREST") + number("OS_RY_GROSS_ROYALTY") +
+                                       number("OS_SEC4A") + number("OS_OTHER_GAINS"));
+    // A non-resident's other gains taxed at the scale are in the worksheet already.
+    const QString otherIncome = nonResident
+                                    ? amount::formatWhole(number("OS_OTHER_GAINS_TOTAL") - amount::parse(otherGain))
+                                    : os.text(QStringLiteral("OS_OTHER_GAINS_TOTAL"));
+    row.emplace_back(QStringLiteral("INTEREST"), os.text(QStringLiteral("OS_INT_NET_INTEREST")));
+    row.emplace_back(QStringLiteral("ROYALTIES"), os.text(QStringLiteral("OS_RY_GROSS_ROYALTY")));
+    row.emplace_back(QStringLiteral("SECTION4A"), os.text(QStringLiteral("OS_SEC4A")));
+    row.emplace_back(QStringLiteral("OTHERINCOME"), otherIncome);
+    row.emplace_back(QStringLiteral("TOTALGROSSINCOME"), amount::formatWhole(gross));
+}
+
+// A worksheet's save writes the row only when it changes, and then over the stored one when
+// that is the only row and holds nothing the new row leaves out. True when nothing is left to
+// write.
+bool keptOrWrittenOver(const Target& t, const QString& table, const db::Row& row)
+{
+    QStringList columns;
+    db::Params values;
+    for (const auto& [column, value] : row) {
+        columns << column;
+        values << value;
     }
-    // The row is written only when it changes, and then over the stored one when that is the
-    // only row and holds nothing the new row leaves out.
+    const db::Recordset stored = storedRows(t, loading::kChargeableIncomeRows, {t.key});
+    if (storedAlready(stored, columns, {values}))
+        return true;
+    bool outside = stored.recordCount() != 1;
+    for (int c = 0; !outside && c < stored.columnCount(); ++c)
+        outside = !columns.contains(stored.columnNames()[c], Qt::CaseInsensitive) && stored.at(0, c).isValid() &&
+                  !stored.at(0, c).isNull();
+    if (outside)
+        return false;
+    // The row's own key stays; its figures are written over.
+    t.db.updateRow(table, db::Row(row.begin() + 1, row.end()), {{QStringLiteral("TC_KEY"), t.key}});
+    return true;
+}
+
+}  // namespace
+
+void saveIncomeAtOtherRates(const Target& t, const ComputationRecord& rec, const QString& totalIncomeTax,
+                            const QString& refNo, const QString& ya, bool nonResident, const QString& otherGain)
+{
+    db::Row row = rateRow(t.key, rec, totalIncomeTax);
+    addOtherSourceFigures(t, row, refNo, ya, nonResident, otherGain);
     const QString table = QStringLiteral("CHARGEABLE_INCOME");
-    if (t.ws) {
-        QStringList columns;
-        db::Params values;
-        for (const auto& [column, value] : row) {
-            columns << column;
-            values << value;
-        }
-        const db::Recordset stored = storedRows(t, loading::kChargeableIncomeRows, {t.key});
-        if (storedAlready(stored, columns, {values}))
-            return;
-        bool outside = stored.recordCount() != 1;
-        for (int c = 0; !outside && c < stored.columnCount(); ++c)
-            outside = !columns.contains(stored.columnNames()[c], Qt::CaseInsensitive) && stored.at(0, c).isValid() &&
-                      !stored.at(0, c).isNull();
-        if (!outside) {
-            // The row's own key stays; its figures are written over.
-            t.db.updateRow(table, db::Row(row.begin() + 1, row.end()), {{QStringLiteral("TC_KEY"), t.key}});
-            return;
-        }
-    }
+    if (t.ws && keptOrWrittenOver(t, table, row))
+        return;
     deleteStored(t, table, {{QStringLiteral("TC_KEY"), t.key}}, loading::kChargeableIncomeRows, {t.key});
     t.db.insertRow(table, row);
 }

@@ -72,6 +72,76 @@ bool ConfirmWorksheetSave(Worksheet& ws)
     return true;
 }
 
+namespace {
+
+// The carry-forward notes of the incentive lines; a later note of a line replaces an earlier
+// one. Notes of no line (other than the section 43 note) are not kept.
+save::IncentiveClaims incentiveNotes(const Worksheet& ws)
+{
+    save::IncentiveClaims claims{};
+    for (const NoteItem& n : ws.lvNote) {
+        if (n.key == QLatin1String("5"))
+            continue;
+        bool ok = false;
+        const int line = n.key.trimmed().toInt(&ok);
+        if (ok && line >= 1 && line <= 6)
+            claims[static_cast<size_t>(line)].carriedForward = n.value;
+    }
+    return claims;
+}
+
+// The claims and balances of the incentive lines as the worksheet shows them; `exempted` is
+// what the source records exempt.
+void fillIncentiveClaims(const Worksheet& ws, save::IncentiveClaims& claims, double exempted)
+{
+    for (int n = 1; n <= 6; ++n)
+        claims[static_cast<size_t>(n)].type = law::incentiveClaimLabel(n);
+    claims[1].claim = amount::formatWhole(save::amountValue(ws.text(Fig::txtRAUtilised), "txtRAUtilised") +
+                                          save::amountValue(ws.text(Fig::txtRAUtilised_P), "txtRAUtilised_P"));
+    claims[1].carriedForward = amount::formatWhole(save::amountValue(ws.text(Fig::txtRABalcf), "txtRABalcf") +
+                                                   save::amountValue(ws.text(Fig::txtRABalcf_P), "txtRABalcf_P"));
+    claims[2].claim = amount::formatWhole(Total_EAUtilised(ws));
+    claims[2].carriedForward = amount::formatWhole(Total_EABalanceCF(ws));
+    claims[3].claim = whole(ws, Fig::txtProspecting);
+    claims[4].claim = whole(ws, Fig::txtQualifyAgri);
+    claims[5].claim.clear();
+    claims[5].carriedForward = whole(ws, Fig::txtPerintis_Exempted);
+    claims[6].claim.clear();
+    claims[6].carriedForward = amount::formatWhole(exempted);
+}
+
+// The stored row of the computation, read inside the save's transaction with the taxpayer
+// locked, and checked against the version the worksheet was loaded from.
+db::Recordset lockedStoredRow(Worksheet& ws, const save::Target& t, const db::RecordVersion* loaded)
+{
+    db::Recordset stored = loading::storedComputationRow(ws, t.key);
+    if (!stored.next())
+        throw ComputationError(QStringLiteral("The computation %1 no longer exists; nothing was stored.").arg(t.key));
+    // One save of a taxpayer's computation at a time, as the recomputations run.
+    taxpayer::LockTaxpayer(t.db, stored.text(QStringLiteral("TC_REF_NO")));
+    // A window's worksheet holds figures read when it was loaded: a computation that changed
+    // since is not overwritten with them.
+    db::checkUnchanged(t.db, ComputationRows(t.key), loaded ? *loaded : db::RecordVersion());
+    return stored;
+}
+
+// The lines of the computation's deductions, reliefs and rebates.
+void saveDeductionLines(Worksheet& ws, const save::Target& t, const QString& refNo, const QString& ya)
+{
+    const ComputationRecord& rec = ws.gCurComputation;
+    save::saveGifts(t, rec);
+    save::saveOtherDeductions(t, ws.lvOther);
+    save::saveIncomeAtOtherRates(t, rec, ws.text(Fig::txtTotalIncomeTax), refNo, ya, ws.IsNonResident,
+                                 ws.text(Fig::txtOtherGain));
+    save::saveReliefs(t, rec);
+    save::saveChildReliefs(t, rec);
+    save::savePremiumReliefs(t, rec);
+    save::saveRebates(t, rec);
+    save::saveRebateDetails(t, rec);
+}
+
+}  // namespace
+
 store::Answer SaveComputation(Worksheet& ws, db::RecordVersion* loaded)
 {
     return store::Answered([&] {
@@ -79,31 +149,11 @@ store::Answer SaveComputation(Worksheet& ws, db::RecordVersion* loaded)
         const save::Target t{db, loading::computationKey(ws), &ws};
         const QString refNo = ws.text(Fig::txtRefNo).trimmed();
         const QString ya = ws.text(Fig::txtYA).trimmed();
-        const ComputationRecord& rec = ws.gCurComputation;
         const SourceLists lists = sourceListsOf(ws);
-
-        // The carry-forward notes of the incentive lines; a later note of a line replaces an
-        // earlier one. Notes of no line (other than the section 43 note) are not kept.
-        save::IncentiveClaims claims{};
-        for (const NoteItem& n : ws.lvNote) {
-            if (n.key == QLatin1String("5"))
-                continue;
-            bool ok = false;
-            const int line = n.key.trimmed().toInt(&ok);
-            if (ok && line >= 1 && line <= 6)
-                claims[static_cast<size_t>(line)].carriedForward = n.value;
-        }
+        save::IncentiveClaims claims = incentiveNotes(ws);
 
         db::Transaction tx(db);
-        db::Recordset stored = loading::storedComputationRow(ws, t.key);
-        if (!stored.next())
-            throw ComputationError(
-                QStringLiteral("The computation %1 no longer exists; nothing was stored.").arg(t.key));
-        // One save of a taxpayer's computation at a time, as the recomputations run.
-        taxpayer::LockTaxpayer(db, stored.text(QStringLiteral("TC_REF_NO")));
-        // A window's worksheet holds figures read when it was loaded: a computation that changed
-        // since is not overwritten with them.
-        db::checkUnchanged(db, ComputationRows(t.key), loaded ? *loaded : db::RecordVersion());
+        db::Recordset stored = lockedStoredRow(ws, t, loaded);
         // A save that follows its load in one transaction, with the taxpayer locked before the
         // load read the row, compares with that row and writes only what changed.
         StoreComputationRecord(ws, ws.loadReads ? &stored : nullptr);
@@ -114,30 +164,8 @@ store::Answer SaveComputation(Worksheet& ws, db::RecordVersion* loaded)
             loading::readByLoad(ws, loading::kAdjustedIncomeOfYear, {ya, refNo});
         const double exempted = save::writeBackSourceRecords(db, refNo, ya, lists, adjusted ? &*adjusted : nullptr);
         save::saveNotionalAllowances(db, ws.notionalAllowances);
-        save::saveGifts(t, rec);
-        save::saveOtherDeductions(t, ws.lvOther);
-        save::saveIncomeAtOtherRates(t, rec, ws.text(Fig::txtTotalIncomeTax), refNo, ya, ws.IsNonResident,
-                                     ws.text(Fig::txtOtherGain));
-        save::saveReliefs(t, rec);
-        save::saveChildReliefs(t, rec);
-        save::savePremiumReliefs(t, rec);
-        save::saveRebates(t, rec);
-        save::saveRebateDetails(t, rec);
-
-        for (int n = 1; n <= 6; ++n)
-            claims[static_cast<size_t>(n)].type = law::incentiveClaimLabel(n);
-        claims[1].claim = amount::formatWhole(save::amountValue(ws.text(Fig::txtRAUtilised), "txtRAUtilised") +
-                                              save::amountValue(ws.text(Fig::txtRAUtilised_P), "txtRAUtilised_P"));
-        claims[1].carriedForward = amount::formatWhole(save::amountValue(ws.text(Fig::txtRABalcf), "txtRABalcf") +
-                                                       save::amountValue(ws.text(Fig::txtRABalcf_P), "txtRABalcf_P"));
-        claims[2].claim = amount::formatWhole(Total_EAUtilised(ws));
-        claims[2].carriedForward = amount::formatWhole(Total_EABalanceCF(ws));
-        claims[3].claim = whole(ws, Fig::txtProspecting);
-        claims[4].claim = whole(ws, Fig::txtQualifyAgri);
-        claims[5].claim.clear();
-        claims[5].carriedForward = whole(ws, Fig::txtPerintis_Exempted);
-        claims[6].claim.clear();
-        claims[6].carriedForward = amount::formatWhole(exempted);
+        saveDeductionLines(ws, t, refNo, ya);
+        fillIncentiveClaims(ws, claims, exempted);
         save::saveIncentiveClaims(t, claims);
         const db::RecordVersion saved =
             loaded && loaded->isRead() ? ComputationVersion(db, t.key) : db::RecordVersion();
