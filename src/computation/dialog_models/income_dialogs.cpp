@@ -62,8 +62,25 @@ void wholeOrZero(DialogBoxes& b, std::string_view box)
 
 StatutoryIncomeDialog::StatutoryIncomeDialog(Worksheet& ws, size_t row) : ws_(ws), row_(row)
 {
-    using B = BusinessRow;
     const BusinessRow& r = ws.statutory->lstView.at(row);
+    declareBoxes();
+    // The source's capital allowances, worked on here until the update.
+    const int caRow = statutory::findRow(ws.statutory->lstViewCA, r.item(), true);
+    if (caRow >= 0)
+        ca_ = ws.statutory->lstViewCA[static_cast<size_t>(caRow)];
+    showRow(r);
+
+    const QString source = r.item().trimmed();
+    for (const WithdrawalItem& w : ws.lvWithdrawal)
+        if (w.mode.trimmed() == QLatin1String("WITH") && w.sourceNo.trimmed() == source && !source.isEmpty())
+            lvWithdrawal.push_back(
+                {w.id, w.item.trimmed(), w.amount.trimmed(), w.note.trimmed(), w.mode.trimmed(), QString()});
+    loading_ = false;
+}
+
+// The boxes, and what a change of each works out again.
+void StatutoryIncomeDialog::declareBoxes()
+{
     auto net = [this] { RecalcNetStatutoryIncome(); };
     auto netWhenNumber = [this](const char* box) {
         return [this, box] {
@@ -98,12 +115,12 @@ StatutoryIncomeDialog::StatutoryIncomeDialog(Worksheet& ws, size_t row) : ws_(ws
     boxes_.declare("txtRA", "0", exportsAndNet("txtRA"));
     boxes_.declare("txtExportAllowance", "0", netWhenNumber("txtExportAllowance"));
     boxes_.declare("txtWithdrawal", "0", netWhenNumber("txtWithdrawal"));
+}
 
-    // The source's capital allowances, worked on here until the update.
-    const int caRow = statutory::findRow(ws.statutory->lstViewCA, r.item(), true);
-    if (caRow >= 0)
-        ca_ = ws.statutory->lstViewCA[static_cast<size_t>(caRow)];
-
+// The figures of the source's row, with its Schedule 7A and export allowances.
+void StatutoryIncomeDialog::showRow(const BusinessRow& r)
+{
+    using B = BusinessRow;
     set("txtSourceNo", r.item());
     set("txtSource", r[B::Source]);
     set("txtTotBsIn", r[B::BusinessIncome]);
@@ -135,13 +152,6 @@ StatutoryIncomeDialog::StatutoryIncomeDialog(Worksheet& ws, size_t row) : ws_(ws
     RecalcExportAllowanceAbsorbed();
     set("txtWithdrawal", r[B::WithdrawalRA]);
     sourceRow_ = !r.item().isEmpty();
-
-    const QString source = r.item().trimmed();
-    for (const WithdrawalItem& w : ws.lvWithdrawal)
-        if (w.mode.trimmed() == QLatin1String("WITH") && w.sourceNo.trimmed() == source && !source.isEmpty())
-            lvWithdrawal.push_back(
-                {w.id, w.item.trimmed(), w.amount.trimmed(), w.note.trimmed(), w.mode.trimmed(), QString()});
-    loading_ = false;
 }
 
 void StatutoryIncomeDialog::absorbCapitalAllowance()
@@ -579,7 +589,6 @@ void PartnershipIncomeView::close()
 
 PartnershipIncomeDialog::PartnershipIncomeDialog(PartnershipIncomeView& view, size_t row) : view_(view), row_(row)
 {
-    using P = PartnershipRow;
     for (const char* b : {"txtSourceNo", "txtSource", "txtFileNo", "txtName", "txtAdjustedBsIn", "txtBalCharge",
                           "txtABIBalCharge", "txtCapitalAllow", "txtStatBsIn", "txtNetStat", "txtAdjustedBsLs",
                           "txtCABroughtForward", "txtCAForTheYear", "txtCAAbsorbed", "txtCACarriedForward",
@@ -587,9 +596,15 @@ PartnershipIncomeDialog::PartnershipIncomeDialog(PartnershipIncomeView& view, si
         boxes_.declare(b, "0");
     boxes_.declare("txtAllowanceSCH7A", "0", [this] { recalcNet("txtAllowanceSCH7A"); });
     boxes_.declare("txtExportsAllowance", "0", [this] { recalcNet("txtExportsAllowance"); });
+    showPartnership(view.rows.at(row));
+    showSourceBalances();
+}
 
-    Worksheet& ws = view.worksheet();
-    const PartnershipRow& r = view.rows.at(row);
+// The row's figures, with the registered partnership's type, file number and name.
+void PartnershipIncomeDialog::showPartnership(const PartnershipRow& r)
+{
+    using P = PartnershipRow;
+    Worksheet& ws = view_.worksheet();
     set("txtSourceNo", r[P::SourceNo]);
     set("txtSource", QString());
     set("txtFileNo", QString());
@@ -615,12 +630,19 @@ PartnershipIncomeDialog::PartnershipIncomeDialog(PartnershipIncomeView& view, si
     set("txtNetStat", r[P::StatIncomeAfterAllowances]);
     set("txtAdjustedBsLs", r[P::AdjustedLoss]);
     set("txtExportsAllowance", r[P::ExportsAllowance]);
+}
 
-    // What the source has available, from the worksheet's allowance rows of the same source.
+// What the source has available, from the worksheet's allowance rows of the same source: the
+// capital allowance and the loss of the source (brought forward, the year's, what its income
+// absorbed and what goes on to the next year) and the allowances it may claim.
+void PartnershipIncomeDialog::showSourceBalances()
+{
+    using P = PartnershipRow;
+    Worksheet& ws = view_.worksheet();
     const StatutoryState& s = *ws.statutory;
-    const std::vector<PartnershipRow>& list = view.rows;
-    // The capital allowance and the loss of the source: brought forward, the year's, what its
-    // income absorbed and what goes on to the next year.
+    const std::vector<PartnershipRow>& list = view_.rows;
+    const size_t row = row_;
+    const PartnershipRow& r = list.at(row);
     if (const int c = companionRow(list, row, s.lstViewCAPI, P::SourceNo); c >= 0) {
         using PC = PartnershipCARow;
         const PartnershipCARow& ca = s.lstViewCAPI[static_cast<size_t>(c)];
@@ -674,55 +696,46 @@ void PartnershipIncomeDialog::leave(std::string_view box)
         wholeOrZero(boxes_, box);
 }
 
-bool PartnershipIncomeDialog::update()
+bool PartnershipIncomeDialog::refuseAllowance(const char* box, const QString& restricted, const QString& total,
+                                              double rate, double available)
 {
-    focusBox.clear();
-    const double si = lenient(text("txtStatBsIn"));
-    // The part of the statutory income each allowance may take in the year.
-    const QString ya = view_.worksheet().gCurComputation.YA.trimmed();
-    const double rate7A = law::partnerIncentiveSetOffRate(ya, law::PartnerIncentive::Schedule7A);
-    const double rateEA = law::partnerIncentiveSetOffRate(ya, law::PartnerIncentive::IncreasedExports);
-    auto refuse = [&](const char* box, const QString& message, double proposal) {
+    const double limit = rate / 100 * lenient(text("txtStatBsIn"));
+    const QString limitText = whole(limit);
+    const double claimed = lenient(text(box));
+    auto refuse = [&](const QString& message, double proposal) {
         critical(message, msgbox::kCaution);
         set(box, whole(proposal));
         focusBox = box;
-        return false;
+        return true;
     };
     // An allowance above the restriction proposes what is left of it, within the restriction.
-    auto propose = [&](double limit, double available, double claimed) {
+    if (claimed > amount::parse(limitText)) {
         const double left = std::max(0.0, available - claimed);
-        return limit >= left ? left : limit;
-    };
-    double limit = rate7A / 100 * si;
-    QString limitText = whole(limit);
-    const double ra = lenient(text("txtAllowanceSCH7A"));
-    if (ra > amount::parse(limitText))
-        return refuse("txtAllowanceSCH7A",
-                      QStringLiteral("Reinvestment SCH 7A is restrict to %1 % of Statutory Income ( RM ")
-                              .arg(amount::general(rate7A)) +
+        return refuse(restricted + QStringLiteral(" is restrict to %1 % of Statutory Income ( RM ").arg(amount::general(rate)) +
                           limitText + QStringLiteral(") !"),
-                      propose(limit, raAvailable_, ra));
-    if (ra > raAvailable_)
-        return refuse("txtAllowanceSCH7A",
-                      QStringLiteral("Total Reinvestment Allowance SCH 7A available ( RM ") + whole(raAvailable_) +
+                      limit >= left ? left : limit);
+    }
+    if (claimed > available)
+        return refuse(total + QStringLiteral(" available ( RM ") + whole(available) +
                           QStringLiteral(" ) is not enough for the total claim utilised during the year amount ( RM ") +
-                          whole(ra) + QStringLiteral(" ) !"),
+                          whole(claimed) + QStringLiteral(" ) !"),
                       0);
-    limit = rateEA / 100 * si;
-    limitText = whole(limit);
-    const double ea = lenient(text("txtExportsAllowance"));
-    if (ea > amount::parse(limitText))
-        return refuse("txtExportsAllowance",
-                      QStringLiteral("Increased Exports Allowance is restrict to %1 % of Statutory Income ( RM ")
-                              .arg(amount::general(rateEA)) +
-                          limitText + QStringLiteral(") !"),
-                      propose(limit, eaAvailable_, ea));
-    if (ea > eaAvailable_)
-        return refuse("txtExportsAllowance",
-                      QStringLiteral("Total Exports Allowance available ( RM ") + whole(eaAvailable_) +
-                          QStringLiteral(" ) is not enough for the total claim utilised during the year amount ( RM ") +
-                          whole(ea) + QStringLiteral(" ) !"),
-                      0);
+    return false;
+}
+
+bool PartnershipIncomeDialog::update()
+{
+    focusBox.clear();
+    // The part of the statutory income each allowance may take in the year.
+    const QString ya = view_.worksheet().gCurComputation.YA.trimmed();
+    if (refuseAllowance("txtAllowanceSCH7A", QStringLiteral("Reinvestment SCH 7A"),
+                        QStringLiteral("Total Reinvestment Allowance SCH 7A"),
+                        law::partnerIncentiveSetOffRate(ya, law::PartnerIncentive::Schedule7A), raAvailable_))
+        return false;
+    if (refuseAllowance("txtExportsAllowance", QStringLiteral("Increased Exports Allowance"),
+                        QStringLiteral("Total Exports Allowance"),
+                        law::partnerIncentiveSetOffRate(ya, law::PartnerIncentive::IncreasedExports), eaAvailable_))
+        return false;
     PartnershipRow& r = view_.rows.at(row_);
     r[PartnershipRow::AllowanceSch7A] = text("txtAllowanceSCH7A");
     r[PartnershipRow::StatIncomeAfterAllowances] = text("txtNetStat");

@@ -84,6 +84,8 @@ public:
     bool update();
 
 private:
+    void declareBoxes();
+    void showRow(const BusinessRow& r);
     void absorbCapitalAllowance();
 
     Worksheet& ws_;
@@ -162,6 +164,12 @@ public:
     std::string focusBox;
 
 private:
+    void showPartnership(const PartnershipRow& r);
+    void showSourceBalances();
+    // The message of an allowance above the restriction or above what is available, with the
+    // figure proposed in its place; true when the allowance is refused.
+    bool refuseAllowance(const char* box, const QString& restricted, const QString& total, double rate,
+                         double available);
     void recalcNet(const char* changed);
     PartnershipIncomeView& view_;
     size_t row_;

@@ -232,78 +232,95 @@ void ReliefsDialog::recalcTotal()
         })));
 }
 
+namespace {
+
+// A limit notice warns (the box now holds less than typed); a relief given in full informs.
+void caution(const QString& text)
+{
+    msgbox::MsgBox(text, msgbox::vbExclamation, msgbox::kCaution);
+}
+
+}  // namespace
+
+// A refusal offers the portion that counts: the box is given it, and the message says so and
+// what to type instead.
+void ReliefsDialog::giveSingleLimit(int line, double limit)
+{
+    caution(QStringLiteral("Amount of ") + caption(line) + QStringLiteral(" is limited to RM ") + whole(limit) +
+            QStringLiteral(" only !\n\nRM %1 of it counts, and the box now holds RM %1. Type less if less was "
+                           "spent.")
+                .arg(whole(limit)));
+    set(amountBox(line), amount::general(limit));
+}
+
+// Lines `a` and `b` share `limit`; the one left (`n`) counts up to what the other leaves.
+void ReliefsDialog::giveJointLimit(int n, int a, int b, double limit)
+{
+    const int other = n == a ? b : a;
+    const double counts = std::max(0.0, limit - amountOf(other));
+    caution(QStringLiteral("Amount of ") + caption(a) + QStringLiteral(" + ") + caption(b) +
+            QStringLiteral(" is limited to RM ") + whole(limit) +
+            QStringLiteral(" only !\n\n%1 takes RM %2 of it, so RM %3 of %4 counts, and the box now holds RM "
+                           "%3. Type less if less was spent.")
+                .arg(caption(other), whole(amountOf(other)), whole(counts), caption(n)));
+    set(amountBox(n), amount::general(counts));
+}
+
+bool ReliefsDialog::giveWithinLimits(int n, double a)
+{
+    const QString& ya = record().YA;
+    if (law::reliefAllOrNothing(n)) {
+        const double fixed = law::reliefLineLimit(ya, n);
+        if (a == 0 || a == fixed)
+            return false;
+        msgbox::MsgBox(QStringLiteral("Amount of RM ") + whole(fixed) + QStringLiteral(" is given to ") + caption(n) +
+                           QStringLiteral(" !"),
+                       msgbox::vbInformation, msgbox::kCaution);
+        set(amountBox(n), amount::general(fixed));
+        return true;
+    }
+    // What counts is at most the line's own limit and what a limit it shares leaves; the
+    // message names the one that holds it.
+    const double own = law::reliefWithinItsLimit(ya, n, a);
+    std::optional<law::SharedReliefLimit> holding;
+    double counts = own;
+    for (const law::SharedReliefLimit& shared : law::sharedReliefLimits(ya)) {
+        if (!shared.holds(n))
+            continue;
+        const double room = std::max(0.0, shared.limit - amountOf(shared.otherThan(n)));
+        if (room < counts) {
+            counts = room;
+            holding = shared;
+        }
+    }
+    if (holding && a > counts) {
+        giveJointLimit(n, holding->first, holding->second, holding->limit);
+        return true;
+    }
+    if (own < a) {
+        giveSingleLimit(n, own);
+        return true;
+    }
+    return false;
+}
+
 bool ReliefsDialog::leaveAmount(int n)
 {
     if (isComputedLine(n))
         return false;
     const std::string box = amountBox(n);
     bool refocus = zeroUnlessNumeric(boxes_, box);
-    // A limit notice warns (the box now holds less than typed); a relief given in full informs.
-    auto caution = [](const QString& text) { msgbox::MsgBox(text, msgbox::vbExclamation, msgbox::kCaution); };
-    // A refusal offers the portion that counts: the box is given it, and the message says so and
-    // what to type instead.
-    auto give = [&](double value) {
-        set(box, amount::general(value));
-        refocus = true;
-    };
-    auto single = [&](int line, double limit) {
-        caution(QStringLiteral("Amount of ") + caption(line) + QStringLiteral(" is limited to RM ") + whole(limit) +
-                QStringLiteral(" only !\n\nRM %1 of it counts, and the box now holds RM %1. Type less if less was "
-                               "spent.")
-                    .arg(whole(limit)));
-        give(limit);
-    };
-    // Lines `a` and `b` share `limit`; the one left (`n`) counts up to what the other leaves.
-    auto joint = [&](int a, int b, double limit) {
-        const int other = n == a ? b : a;
-        const double counts = std::max(0.0, limit - amountOf(other));
-        caution(QStringLiteral("Amount of ") + caption(a) + QStringLiteral(" + ") + caption(b) +
-                QStringLiteral(" is limited to RM ") + whole(limit) +
-                QStringLiteral(" only !\n\n%1 takes RM %2 of it, so RM %3 of %4 counts, and the box now holds RM "
-                               "%3. Type less if less was spent.")
-                    .arg(caption(other), whole(amountOf(other)), whole(counts), caption(n)));
-        give(counts);
-    };
-
     const double a = amountOf(n);
     // A line the year does not have keeps what was stored for it, or nothing.
     if (!inYear(n)) {
         const double stored = lenient(record().ReliefRows[static_cast<size_t>(n + 1)][ComputationRecord::Amount]);
         if (a != 0 && a != stored) {
             caution(notInYear(n));
-            give(stored);
+            set(box, amount::general(stored));
+            refocus = true;
         }
-        set(box, whole(amountOf(n)));
-        return refocus;
-    }
-    const QString& ya = record().YA;
-    if (law::reliefAllOrNothing(n)) {
-        const double fixed = law::reliefLineLimit(ya, n);
-        if (a != 0 && a != fixed) {
-            msgbox::MsgBox(QStringLiteral("Amount of RM ") + whole(fixed) + QStringLiteral(" is given to ") +
-                               caption(n) + QStringLiteral(" !"),
-                           msgbox::vbInformation, msgbox::kCaution);
-            give(fixed);
-        }
-    } else {
-        // What counts is at most the line's own limit and what a limit it shares leaves; the
-        // message names the one that holds it.
-        const double own = law::reliefWithinItsLimit(ya, n, a);
-        std::optional<law::SharedReliefLimit> holding;
-        double counts = own;
-        for (const law::SharedReliefLimit& shared : law::sharedReliefLimits(ya)) {
-            if (!shared.holds(n))
-                continue;
-            const double room = std::max(0.0, shared.limit - amountOf(shared.otherThan(n)));
-            if (room < counts) {
-                counts = room;
-                holding = shared;
-            }
-        }
-        if (holding && a > counts)
-            joint(holding->first, holding->second, holding->limit);
-        else if (own < a)
-            single(n, own);
+    } else if (giveWithinLimits(n, a)) {
+        refocus = true;
     }
     set(box, whole(amountOf(n)));
     return refocus;
@@ -385,20 +402,8 @@ void ReliefsDialog::setPremiums(PremiumKind kind, const LineTable& lines, const 
     set(amountBox(law::kPremiumLines[static_cast<size_t>(kind)]), total);
 }
 
-bool ReliefsDialog::carryForward()
+void ReliefsDialog::carryChildCounts(const ComputationRecord& last)
 {
-    const ComputationRecord& last = ws_.gLastYearComputation;
-    if (last.YA.isEmpty() && last.RefNo.isEmpty()) {
-        msgbox::MsgBox(QStringLiteral("No Record Found!"), msgbox::vbInformation);
-        return false;
-    }
-    carriedForward_ = true;
-    // The self relief is the year's own, and a line the year does not have keeps what it holds.
-    for (int n = 1; n < law::kReliefLines; ++n)
-        if (inYear(n))
-            set(amountBox(n), last.ReliefRows[static_cast<size_t>(n + 1)][ComputationRecord::Amount]);
-    otherReliefs = rowsOf(last.OtherReliefRows, 4, false);
-
     auto counts = [this](const char* all, const char* full, const char* half, const char* qFull, const char* qHalf,
                          const QString& a, const QString& f, const QString& h, double perFull) {
         set(all, a);
@@ -413,10 +418,13 @@ bool ReliefsDialog::carryForward()
            last.ChildBelow18, last.ChildBelow18Full, last.ChildBelow18Half, perChild(ChildKind::Below18));
     counts("txtNoDisabled", "txtNoDisable18_100", "txtNoDisable18_50", "txtQAmtDisable_100", "txtQAmtDisable_50",
            last.ChildDisable, last.ChildDisableFull, last.ChildDisableHalf, perChild(ChildKind::Disabled));
+}
 
-    // A child claimed at a relief of last year that this year offers at another amount (the
-    // reliefs raised from YA 2013, or in 2015) takes this year's amount in its place, at the same
-    // rate, and the kind's line becomes the sum of its children.
+// A child claimed at a relief of last year that this year offers at another amount (the reliefs
+// raised from YA 2013, or in 2015) takes this year's amount in its place, at the same rate, and
+// the kind's line becomes the sum of its children.
+void ReliefsDialog::carryChildren(const ComputationRecord& last)
+{
     const bool lastYearKnown = law::yearOf(last.YA) != 0;
     for (ChildKind kind : {ChildKind::Studying, ChildKind::Below18, ChildKind::Disabled}) {
         auto& rows = children_[static_cast<size_t>(kind)];
@@ -443,6 +451,23 @@ bool ReliefsDialog::carryForward()
         }
         set(amountBox(childReliefLine(kind)), whole(sum));
     }
+}
+
+bool ReliefsDialog::carryForward()
+{
+    const ComputationRecord& last = ws_.gLastYearComputation;
+    if (last.YA.isEmpty() && last.RefNo.isEmpty()) {
+        msgbox::MsgBox(QStringLiteral("No Record Found!"), msgbox::vbInformation);
+        return false;
+    }
+    carriedForward_ = true;
+    // The self relief is the year's own, and a line the year does not have keeps what it holds.
+    for (int n = 1; n < law::kReliefLines; ++n)
+        if (inYear(n))
+            set(amountBox(n), last.ReliefRows[static_cast<size_t>(n + 1)][ComputationRecord::Amount]);
+    otherReliefs = rowsOf(last.OtherReliefRows, 4, false);
+    carryChildCounts(last);
+    carryChildren(last);
     for (PremiumKind k : {PremiumKind::Life, PremiumKind::Education, PremiumKind::Annuity}) {
         const int columns = premiumColumns(k);
         premiums_[static_cast<size_t>(k)] = tableOf(rowsOf(premiumTable(last, k), columns, false), columns, 0);
@@ -450,15 +475,14 @@ bool ReliefsDialog::carryForward()
     return true;
 }
 
-bool ReliefsDialog::save()
+bool ReliefsDialog::refusesAnAmount()
 {
-    focusBox.clear();
     // Every amount must be a number before the worksheet takes the lines.
     for (int n = 0; n < law::kReliefLines; ++n) {
         if (!amount::isNumeric(text(amountBox(n)))) {
             msgbox::MsgBox(QStringLiteral("Numeric Data expected !"), msgbox::vbCritical, msgbox::kCaution);
             focusBox = amountBox(n);
-            return false;
+            return true;
         }
     }
 
@@ -469,7 +493,7 @@ bool ReliefsDialog::save()
         if (!inYear(n) && amountOf(n) != 0 && amountOf(n) != stored) {
             msgbox::MsgBox(notInYear(n), msgbox::vbCritical, msgbox::kCaution);
             focusBox = amountBox(n);
-            return false;
+            return true;
         }
     }
 
@@ -483,38 +507,48 @@ bool ReliefsDialog::save()
             continue;
         if (leaveAmount(n)) {
             focusBox = amountBox(n);
-            return false;
+            return true;
         }
         set(amountBox(n), typed);
     }
+    return false;
+}
 
-    ws_.transact([&] {
-        ComputationRecord& rec = ws_.gCurComputation;
-        rec.LifePremiumRows = premiums(PremiumKind::Life);
-        rec.EducationPremiumRows = premiums(PremiumKind::Education);
-        rec.AnnuityPremiumRows = premiums(PremiumKind::Annuity);
-        for (int n = 0; n < law::kReliefLines; ++n) {
-            auto& row = rec.ReliefRows[static_cast<size_t>(n + 1)];
-            // A line the user changed here is his: a later recomputation keeps it.
-            if (!isComputedLine(n) && lenient(row[ComputationRecord::Amount]) != lenient(text(amountBox(n))))
-                rec.ReliefByHand[static_cast<size_t>(n + 1)] = true;
-            row[ComputationRecord::Amount] = text(amountBox(n));
-        }
-        rec.ChildBelow18 = text("txtNoBelow18");
-        rec.ChildBelow18Full = text("txtNoBelow18_100");
-        rec.ChildBelow18Half = text("txtNoBelow18_50");
-        rec.ChildDisable = text("txtNoDisabled");
-        rec.ChildDisableFull = text("txtNoDisable18_100");
-        rec.ChildDisableHalf = text("txtNoDisable18_50");
-        rec.OtherReliefRows = tableOf(otherReliefs, 4, 0);
-        for (ChildKind k : {ChildKind::Studying, ChildKind::Below18, ChildKind::Disabled})
-            childTable(rec, k) = tableOf(children(k), 8, 1);
-        ws_.changed("gCurComputation");
-        ws_.set(Fig::txtRelief, text("txtTotal"));
-        // A stored line the year does not have, cleared here, is no longer named, though the total
-        // it never counted in stays as it was.
-        ws_.set(Fig::lblLawNotice, LawNotice(ws_));
-    });
+void ReliefsDialog::storeReliefs()
+{
+    ComputationRecord& rec = ws_.gCurComputation;
+    rec.LifePremiumRows = premiums(PremiumKind::Life);
+    rec.EducationPremiumRows = premiums(PremiumKind::Education);
+    rec.AnnuityPremiumRows = premiums(PremiumKind::Annuity);
+    for (int n = 0; n < law::kReliefLines; ++n) {
+        auto& row = rec.ReliefRows[static_cast<size_t>(n + 1)];
+        // A line the user changed here is his: a later recomputation keeps it.
+        if (!isComputedLine(n) && lenient(row[ComputationRecord::Amount]) != lenient(text(amountBox(n))))
+            rec.ReliefByHand[static_cast<size_t>(n + 1)] = true;
+        row[ComputationRecord::Amount] = text(amountBox(n));
+    }
+    rec.ChildBelow18 = text("txtNoBelow18");
+    rec.ChildBelow18Full = text("txtNoBelow18_100");
+    rec.ChildBelow18Half = text("txtNoBelow18_50");
+    rec.ChildDisable = text("txtNoDisabled");
+    rec.ChildDisableFull = text("txtNoDisable18_100");
+    rec.ChildDisableHalf = text("txtNoDisable18_50");
+    rec.OtherReliefRows = tableOf(otherReliefs, 4, 0);
+    for (ChildKind k : {ChildKind::Studying, ChildKind::Below18, ChildKind::Disabled})
+        childTable(rec, k) = tableOf(children(k), 8, 1);
+    ws_.changed("gCurComputation");
+    ws_.set(Fig::txtRelief, text("txtTotal"));
+    // A stored line the year does not have, cleared here, is no longer named, though the total
+    // it never counted in stays as it was.
+    ws_.set(Fig::lblLawNotice, LawNotice(ws_));
+}
+
+bool ReliefsDialog::save()
+{
+    focusBox.clear();
+    if (refusesAnAmount())
+        return false;
+    ws_.transact([&] { storeReliefs(); });
     msgbox::MsgBox(QStringLiteral("Record updated !"), msgbox::vbInformation);
     return true;
 }

@@ -97,6 +97,19 @@ private:
     void recalcTotal();
     double amountOf(int line) const;
 
+    // The limits of line n of the year for the amount `a` typed: a refused amount's box is given
+    // the portion that counts, with a message that says why; true when it was.
+    bool giveWithinLimits(int n, double a);
+    void giveSingleLimit(int line, double limit);
+    void giveJointLimit(int n, int a, int b, double limit);
+    // The children counts and the children of last year, at this year's amounts.
+    void carryChildCounts(const ComputationRecord& last);
+    void carryChildren(const ComputationRecord& last);
+    // The first line whose amount the save refuses, after its message (focusBox names it).
+    bool refusesAnAmount();
+    // The lines into the worksheet's record.
+    void storeReliefs();
+
     Worksheet& ws_;
     law::ReliefYear year_;
     std::array<std::vector<QStringList>, 3> children_;
