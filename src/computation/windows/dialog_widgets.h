@@ -115,6 +115,18 @@ struct LineButtons {
 };
 LineButtons lineButtons(QWidget* window, QBoxLayout* layout, bool mnemonics, std::function<void()> onAdd,
                         std::function<void()> onEdit, std::function<void()> onDelete);
+// Those buttons of a window's line list, kept in its cmdAdd, cmdEdit and cmdDelete, each
+// calling the window's handler of its name.
+template <class Window>
+void addLineButtons(Window* window, QBoxLayout* layout, bool mnemonics)
+{
+    const LineButtons buttons = lineButtons(
+        window, layout, mnemonics, [window] { window->cmdAdd_Click(); }, [window] { window->cmdEdit_Click(); },
+        [window] { window->cmdDelete_Click(); });
+    window->cmdAdd = buttons.add;
+    window->cmdEdit = buttons.edit;
+    window->cmdDelete = buttons.remove;
+}
 
 // Opens the itemised-amount dialog on the window's hidden list of items `items` (the item
 // dialog's title, its item type and the box that takes the total); once it closes, `keep` is

@@ -76,154 +76,15 @@ void frmIncomeCALReliefsAdd::Form_Load(frmIncomeCalculationEdit* worksheet)
     SSTab1 = forms::namedChild<QTabWidget>(this, QStringLiteral("SSTab1"));
     top->addWidget(SSTab1);
 
-    // Every line: its caption, its box and the limit that applies.
-    for (int n = 0; n < law::kReliefLines; ++n) {
-        lblRelief[n] = dialogs::label(this, QString(), true, QStringLiteral("lblRelief(%1)").arg(n));
-        lblRelief[n]->setMinimumWidth(forms::twipsToPixels(5200));
-        txtAmount[n] = ReliefsDialog::isComputedLine(n) ? dialogs::shownBox(this, boxName(n))
-                                                        : dialogs::amountBox(this, boxName(n));
-        if (auto* typed = qobject_cast<AmountBox*>(txtAmount[n]))
-            typed->setShownDecimals(0);  // a relief is claimed in whole ringgit
-        lblLimit[n] = dialogs::label(this, QString(), false, QStringLiteral("lblLimit(%1)").arg(n));
-    }
-    lblJointLimit = dialogs::label(this, QString(), false, QStringLiteral("lblJointLimit"));
-
-    auto page = [this](const QString& caption, const std::vector<int>& lines, QGridLayout** gridOut = nullptr) {
-        auto* w = new QWidget(SSTab1);
-        auto* g = new QGridLayout(w);
-        g->addWidget(dialogs::label(w, QStringLiteral("RM")), 0, 1, Qt::AlignRight);
-        int r = 1;
-        for (int n : lines) {
-            g->addWidget(lblRelief[n], r, 0);
-            g->addWidget(txtAmount[n], r, 1);
-            g->addWidget(lblLimit[n], r, 2);
-            ++r;
-        }
-        g->setRowStretch(r + 10, 1);
-        g->setColumnStretch(0, 1);
-        SSTab1->addTab(w, caption);
-        if (gridOut)
-            *gridOut = g;
-        return w;
-    };
-    page(QStringLiteral("Reliefs 1"), {0, 1, 2, 3, 4, 5, 6, 7});
-    page(QStringLiteral("Reliefs 2"), {20, 21, 22, 8, 9, 10, 11, 12, 23});
-
+    createLines();
+    addLinesPage(QStringLiteral("Reliefs 1"), {0, 1, 2, 3, 4, 5, 6, 7});
+    addLinesPage(QStringLiteral("Reliefs 2"), {20, 21, 22, 8, 9, 10, 11, 12, 23});
     // The three children pages.
-    struct ChildPage {
-        const char* tab;
-        int line;
-        ChildKind kind;
-        const char* list;
-    };
-    const ChildPage pages[] = {{"Reliefs 3 (Children a)", 13, ChildKind::Below18, "lvChildren2"},
-                               {"Reliefs 3 (Children b)", 14, ChildKind::Studying, "lvChildren"},
-                               {"Reliefs 3 (Children c)", 15, ChildKind::Disabled, "lvChildren3"}};
-    for (const ChildPage& p : pages) {
-        QGridLayout* g = nullptr;
-        QWidget* w = page(QLatin1String(p.tab), {p.line}, &g);
-        QTreeWidget* list = dialogs::list(w, QLatin1String(p.list), childHeaders(), 6);
-        list->setMinimumHeight(140);
-        g->addWidget(list, 2, 0, 1, 4);
-        const int index = static_cast<int>(p.kind);
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch();
-        for (const auto& [name, caption] :
-             {std::pair{"cmdAdd", "&Add"}, {"cmdEdit", "&Edit"}, {"cmdDelete", "&Delete"}}) {
-            QPushButton* b = dialogs::button(w, QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index),
-                                             QLatin1String(caption));
-            buttons->addWidget(b);
-            connect(b, &QPushButton::clicked, this, [this, index, name] {
-                if (std::string_view(name) == "cmdAdd")
-                    cmdAdd_Click(index);
-                else if (std::string_view(name) == "cmdEdit")
-                    cmdEdit_Click(index);
-                else
-                    cmdDelete_Click(index);
-            });
-        }
-        g->addLayout(buttons, 3, 0, 1, 4);
-        OnDoubleClick(list, [this, index] { cmdEdit_Click(index); });
-        dialogs::OnDeleteKey(list, [this, index] { cmdDelete_Click(index); });
-        if (p.kind == ChildKind::Below18)
-            lvChildren2 = list;
-        else if (p.kind == ChildKind::Studying)
-            lvChildren = list;
-        else
-            lvChildren3 = list;
-
-        // The counts of children below 18 and of disabled children, with what they qualify for.
-        if (p.kind != ChildKind::Studying) {
-            const bool below = p.kind == ChildKind::Below18;
-            auto* counts = new QGridLayout;
-            auto count = [w](const char* name) {
-                QLineEdit* b = dialogs::shownBox(w, QLatin1String(name));
-                b->setAlignment(Qt::AlignCenter);
-                b->setMinimumWidth(60);
-                return b;
-            };
-            counts->addWidget(dialogs::label(w, QStringLiteral("No of Children")), 0, 0);
-            counts->addWidget(count(below ? "txtNoBelow18" : "txtNoDisabled"), 0, 1);
-            counts->addWidget(dialogs::label(w, QStringLiteral("100 %")), 1, 0);
-            counts->addWidget(count(below ? "txtNoBelow18_100" : "txtNoDisable18_100"), 1, 1);
-            // What a child stands for in the year: "x 1,000 =" (800 before YA 2004), "x 5,000 ="
-            // (6,000 in YA 2015), and half of it.
-            const double perChild = model_->perChild(p.kind);
-            auto times = [](double amount) { return QStringLiteral("x %1 =").arg(amount::formatWhole(amount)); };
-            counts->addWidget(dialogs::label(w, times(perChild)), 1, 2);
-            counts->addWidget(dialogs::shownBox(w, below ? QStringLiteral("txtQAmtBelow18_100")
-                                                         : QStringLiteral("txtQAmtDisable_100")),
-                              1, 3);
-            counts->addWidget(dialogs::label(w, QStringLiteral("50 %")), 2, 0);
-            counts->addWidget(count(below ? "txtNoBelow18_50" : "txtNoDisable18_50"), 2, 1);
-            counts->addWidget(dialogs::label(w, times(perChild / 2)), 2, 2);
-            counts->addWidget(
-                dialogs::shownBox(w, below ? QStringLiteral("txtQAmtBelow18_50") : QStringLiteral("txtQAmtDisable_50")),
-                2, 3);
-            counts->setColumnStretch(4, 1);
-            g->addLayout(counts, 4, 0, 1, 4);
-        }
-    }
-
-    // Reliefs 4: the premiums, the deferred annuity, the other reliefs and the total.
-    {
-        QGridLayout* g = nullptr;
-        QWidget* w = page(QStringLiteral("Reliefs 4"), {}, &g);
-        auto add = [&](int r, int line, QPushButton* b) {
-            g->addWidget(lblRelief[line], r, 0);
-            g->addWidget(txtAmount[line], r, 1);
-            g->addWidget(lblLimit[line], r, 2);
-            if (b)
-                g->addWidget(b, r, 3);
-        };
-        QPushButton* life = dialogs::button(w, QStringLiteral("cmdLife"), QStringLiteral("Add"));
-        QPushButton* edu = dialogs::button(w, QStringLiteral("cmdEduMedi"), QStringLiteral("Add"));
-        QPushButton* premium = dialogs::button(w, QStringLiteral("cmdPremium"), QStringLiteral("Add"));
-        QPushButton* other = dialogs::button(w, QStringLiteral("cmdAddOther"), QStringLiteral("Add"));
-        add(1, 16, life);
-        add(2, 24, nullptr);
-        g->addWidget(lblJointLimit, 1, 2, 2, 1);
-        add(3, 17, edu);
-        add(4, 18, premium);
-        add(5, 19, other);
-        txtTotal = dialogs::shownBox(w, QStringLiteral("txtTotal"));
-        g->addWidget(dialogs::label(w, QStringLiteral("Total Reliefs")), 6, 0, Qt::AlignRight);
-        g->addWidget(txtTotal, 6, 1);
-        connect(life, &QPushButton::clicked, this, &frmIncomeCALReliefsAdd::cmdLife_Click);
-        connect(edu, &QPushButton::clicked, this, &frmIncomeCALReliefsAdd::cmdEduMedi_Click);
-        connect(premium, &QPushButton::clicked, this, &frmIncomeCALReliefsAdd::cmdPremium_Click);
-        connect(other, &QPushButton::clicked, this, &frmIncomeCALReliefsAdd::cmdAddOther_Click);
-    }
-
-    auto* bottom = new QHBoxLayout;
-    cmdCarry = dialogs::button(this, QStringLiteral("cmdCarry"), QStringLiteral("&Carry forward last year reliefs"));
-    cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
-    bottom->addWidget(cmdCarry);
-    bottom->addStretch();
-    bottom->addWidget(cmdSave);
-    top->addLayout(bottom);
-    connect(cmdCarry, &QPushButton::clicked, this, &frmIncomeCALReliefsAdd::cmdCarry_Click);
-    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
+    addChildPage(QStringLiteral("Reliefs 3 (Children a)"), 13, ChildKind::Below18, QStringLiteral("lvChildren2"));
+    addChildPage(QStringLiteral("Reliefs 3 (Children b)"), 14, ChildKind::Studying, QStringLiteral("lvChildren"));
+    addChildPage(QStringLiteral("Reliefs 3 (Children c)"), 15, ChildKind::Disabled, QStringLiteral("lvChildren3"));
+    addPremiumsPage();
+    addCommandButtons(top);
 
     // The items of the other reliefs, for the itemised-amount dialog.
     lvOther =
@@ -241,6 +102,157 @@ void frmIncomeCALReliefsAdd::Form_Load(frmIncomeCalculationEdit* worksheet)
     showAll();
     SSTab1->setCurrentIndex(0);
     SnapshotFormValues(this);
+}
+
+// Every line: its caption, its box and the limit that applies.
+void frmIncomeCALReliefsAdd::createLines()
+{
+    for (int n = 0; n < law::kReliefLines; ++n) {
+        lblRelief[n] = dialogs::label(this, QString(), true, QStringLiteral("lblRelief(%1)").arg(n));
+        lblRelief[n]->setMinimumWidth(forms::twipsToPixels(5200));
+        txtAmount[n] = ReliefsDialog::isComputedLine(n) ? dialogs::shownBox(this, boxName(n))
+                                                        : dialogs::amountBox(this, boxName(n));
+        if (auto* typed = qobject_cast<AmountBox*>(txtAmount[n]))
+            typed->setShownDecimals(0);  // a relief is claimed in whole ringgit
+        lblLimit[n] = dialogs::label(this, QString(), false, QStringLiteral("lblLimit(%1)").arg(n));
+    }
+    lblJointLimit = dialogs::label(this, QString(), false, QStringLiteral("lblJointLimit"));
+}
+
+// A page of the tab with the lines given, one a row.
+QWidget* frmIncomeCALReliefsAdd::addLinesPage(const QString& caption, const std::vector<int>& lines,
+                                              QGridLayout** gridOut)
+{
+    auto* w = new QWidget(SSTab1);
+    auto* g = new QGridLayout(w);
+    g->addWidget(dialogs::label(w, QStringLiteral("RM")), 0, 1, Qt::AlignRight);
+    int r = 1;
+    for (int n : lines) {
+        g->addWidget(lblRelief[n], r, 0);
+        g->addWidget(txtAmount[n], r, 1);
+        g->addWidget(lblLimit[n], r, 2);
+        ++r;
+    }
+    g->setRowStretch(r + 10, 1);
+    g->setColumnStretch(0, 1);
+    SSTab1->addTab(w, caption);
+    if (gridOut)
+        *gridOut = g;
+    return w;
+}
+
+// A children page: the line, the list of the children of the kind with its buttons and, but
+// for the children studying, their counts.
+void frmIncomeCALReliefsAdd::addChildPage(const QString& caption, int line, ChildKind kind, const QString& listName)
+{
+    QGridLayout* g = nullptr;
+    QWidget* w = addLinesPage(caption, {line}, &g);
+    QTreeWidget* list = dialogs::list(w, listName, childHeaders(), 6);
+    list->setMinimumHeight(140);
+    g->addWidget(list, 2, 0, 1, 4);
+    const int index = static_cast<int>(kind);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (const auto& [name, text] : {std::pair{"cmdAdd", "&Add"}, {"cmdEdit", "&Edit"}, {"cmdDelete", "&Delete"}}) {
+        QPushButton* b =
+            dialogs::button(w, QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index), QLatin1String(text));
+        buttons->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, index, name] {
+            if (std::string_view(name) == "cmdAdd")
+                cmdAdd_Click(index);
+            else if (std::string_view(name) == "cmdEdit")
+                cmdEdit_Click(index);
+            else
+                cmdDelete_Click(index);
+        });
+    }
+    g->addLayout(buttons, 3, 0, 1, 4);
+    OnDoubleClick(list, [this, index] { cmdEdit_Click(index); });
+    dialogs::OnDeleteKey(list, [this, index] { cmdDelete_Click(index); });
+    if (kind == ChildKind::Below18)
+        lvChildren2 = list;
+    else if (kind == ChildKind::Studying)
+        lvChildren = list;
+    else
+        lvChildren3 = list;
+    if (kind != ChildKind::Studying)
+        addChildCounts(w, g, kind);
+}
+
+// The counts of children below 18 or of disabled children, with what they qualify for.
+void frmIncomeCALReliefsAdd::addChildCounts(QWidget* w, QGridLayout* g, ChildKind kind)
+{
+    const bool below = kind == ChildKind::Below18;
+    auto* counts = new QGridLayout;
+    auto count = [w](const char* name) {
+        QLineEdit* b = dialogs::shownBox(w, QLatin1String(name));
+        b->setAlignment(Qt::AlignCenter);
+        b->setMinimumWidth(60);
+        return b;
+    };
+    counts->addWidget(dialogs::label(w, QStringLiteral("No of Children")), 0, 0);
+    counts->addWidget(count(below ? "txtNoBelow18" : "txtNoDisabled"), 0, 1);
+    counts->addWidget(dialogs::label(w, QStringLiteral("100 %")), 1, 0);
+    counts->addWidget(count(below ? "txtNoBelow18_100" : "txtNoDisable18_100"), 1, 1);
+    // What a child stands for in the year: "x 1,000 =" (800 before YA 2004), "x 5,000 =" (6,000
+    // in YA 2015), and half of it.
+    const double perChild = model_->perChild(kind);
+    auto times = [](double amount) { return QStringLiteral("x %1 =").arg(amount::formatWhole(amount)); };
+    counts->addWidget(dialogs::label(w, times(perChild)), 1, 2);
+    counts->addWidget(
+        dialogs::shownBox(w, below ? QStringLiteral("txtQAmtBelow18_100") : QStringLiteral("txtQAmtDisable_100")), 1,
+        3);
+    counts->addWidget(dialogs::label(w, QStringLiteral("50 %")), 2, 0);
+    counts->addWidget(count(below ? "txtNoBelow18_50" : "txtNoDisable18_50"), 2, 1);
+    counts->addWidget(dialogs::label(w, times(perChild / 2)), 2, 2);
+    counts->addWidget(
+        dialogs::shownBox(w, below ? QStringLiteral("txtQAmtBelow18_50") : QStringLiteral("txtQAmtDisable_50")), 2, 3);
+    counts->setColumnStretch(4, 1);
+    g->addLayout(counts, 4, 0, 1, 4);
+}
+
+// Reliefs 4: the premiums, the deferred annuity, the other reliefs and the total.
+void frmIncomeCALReliefsAdd::addPremiumsPage()
+{
+    QGridLayout* g = nullptr;
+    QWidget* w = addLinesPage(QStringLiteral("Reliefs 4"), {}, &g);
+    auto add = [&](int r, int line, QPushButton* b) {
+        g->addWidget(lblRelief[line], r, 0);
+        g->addWidget(txtAmount[line], r, 1);
+        g->addWidget(lblLimit[line], r, 2);
+        if (b)
+            g->addWidget(b, r, 3);
+    };
+    QPushButton* life = dialogs::button(w, QStringLiteral("cmdLife"), QStringLiteral("Add"));
+    QPushButton* edu = dialogs::button(w, QStringLiteral("cmdEduMedi"), QStringLiteral("Add"));
+    QPushButton* premium = dialogs::button(w, QStringLiteral("cmdPremium"), QStringLiteral("Add"));
+    QPushButton* other = dialogs::button(w, QStringLiteral("cmdAddOther"), QStringLiteral("Add"));
+    add(1, 16, life);
+    add(2, 24, nullptr);
+    g->addWidget(lblJointLimit, 1, 2, 2, 1);
+    add(3, 17, edu);
+    add(4, 18, premium);
+    add(5, 19, other);
+    txtTotal = dialogs::shownBox(w, QStringLiteral("txtTotal"));
+    g->addWidget(dialogs::label(w, QStringLiteral("Total Reliefs")), 6, 0, Qt::AlignRight);
+    g->addWidget(txtTotal, 6, 1);
+    connect(life, &QPushButton::clicked, this, &frmIncomeCALReliefsAdd::cmdLife_Click);
+    connect(edu, &QPushButton::clicked, this, &frmIncomeCALReliefsAdd::cmdEduMedi_Click);
+    connect(premium, &QPushButton::clicked, this, &frmIncomeCALReliefsAdd::cmdPremium_Click);
+    connect(other, &QPushButton::clicked, this, &frmIncomeCALReliefsAdd::cmdAddOther_Click);
+}
+
+void frmIncomeCALReliefsAdd::addCommandButtons(QBoxLayout* top)
+{
+    auto* bottom = new QHBoxLayout;
+    cmdCarry = dialogs::button(this, QStringLiteral("cmdCarry"), QStringLiteral("&Carry forward last year reliefs"));
+    cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    bottom->addWidget(cmdCarry);
+    bottom->addStretch();
+    bottom->addWidget(cmdSave);
+    top->addLayout(bottom);
+    connect(cmdCarry, &QPushButton::clicked, this, &frmIncomeCALReliefsAdd::cmdCarry_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
 void frmIncomeCALReliefsAdd::showYear()
@@ -584,11 +596,7 @@ frmIncomeCALReliefsHK14Add::frmIncomeCALReliefsHK14Add()
     txtAmount = dialogs::shownBox(this, QStringLiteral("txtAmount"));
     bottom->addWidget(txtAmount);
     bottom->addStretch();
-    const dialogs::LineButtons buttons = dialogs::lineButtons(
-        this, bottom, false, [this] { cmdAdd_Click(); }, [this] { cmdEdit_Click(); }, [this] { cmdDelete_Click(); });
-    cmdAdd = buttons.add;
-    cmdEdit = buttons.edit;
-    cmdDelete = buttons.remove;
+    dialogs::addLineButtons(this, bottom, false);
     // The lines go back to the reliefs when the list closes: OK closes it.
     auto* ok = dialogs::button(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"));
     bottom->addWidget(ok);

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class frmIncomeCalculationEdit;
 
@@ -54,6 +55,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The steps of the load: every line's caption, box and limit, then the pages.
+    void createLines();
+    QWidget* addLinesPage(const QString& caption, const std::vector<int>& lines, QGridLayout** gridOut = nullptr);
+    void addChildPage(const QString& caption, int line, computation::ChildKind kind, const QString& listName);
+    void addChildCounts(QWidget* page, QGridLayout* grid, computation::ChildKind kind);
+    void addPremiumsPage();
+    void addCommandButtons(QBoxLayout* top);
+
     void showYear();
     void showAll();
     void openPremiums(computation::PremiumKind kind);

@@ -43,11 +43,7 @@ frmIncomeCALTaxRelief::frmIncomeCALTaxRelief()
     }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    const dialogs::LineButtons lineButtons = dialogs::lineButtons(
-        this, buttons, false, [this] { cmdAdd_Click(); }, [this] { cmdEdit_Click(); }, [this] { cmdDelete_Click(); });
-    cmdAdd = lineButtons.add;
-    cmdEdit = lineButtons.edit;
-    cmdDelete = lineButtons.remove;
+    dialogs::addLineButtons(this, buttons, false);
     top->addLayout(buttons);
     auto* g = new QGridLayout;
     top->addLayout(g);

@@ -158,11 +158,7 @@ frmRAITA::frmRAITA() : ModelWindow(QStringLiteral("frmRAITA"), QStringLiteral("W
     txtTotalAmount = dialogs::shownBox(this, QStringLiteral("txtTotalAmount"));
     bottom->addWidget(txtTotalAmount);
     bottom->addStretch();
-    const dialogs::LineButtons buttons = dialogs::lineButtons(
-        this, bottom, true, [this] { cmdAdd_Click(); }, [this] { cmdEdit_Click(); }, [this] { cmdDelete_Click(); });
-    cmdAdd = buttons.add;
-    cmdEdit = buttons.edit;
-    cmdDelete = buttons.remove;
+    dialogs::addLineButtons(this, bottom, true);
     top->addLayout(bottom);
     OnDoubleClick(lstViewRAITA, [this] { cmdEdit_Click(); });
     dialogs::OnDeleteKey(lstViewRAITA, [this] { cmdDelete_Click(); });
