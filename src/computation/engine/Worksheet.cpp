@@ -253,49 +253,49 @@ Worksheet::ControlState Worksheet::controlState(ControlName c) const
     return s ? *s : ControlState{};
 }
 
-bool Worksheet::isEnabled(ControlName c) const
+bool Worksheet::controlFlag(ControlName c, std::optional<bool> ControlState::*flag, bool fallback) const
 {
     const ControlState* s = control(c);
-    return s ? s->enabled.value_or(true) : true;
+    return s ? (s->*flag).value_or(fallback) : fallback;
+}
+
+void Worksheet::setControlFlag(ControlName c, std::optional<bool> ControlState::*flag, bool value)
+{
+    auto& s = controls_[std::string(c)];
+    if (s.*flag != value) {
+        s.*flag = value;
+        changed(c);
+    }
+}
+
+bool Worksheet::isEnabled(ControlName c) const
+{
+    return controlFlag(c, &ControlState::enabled, true);
 }
 
 void Worksheet::setEnabled(ControlName c, bool enabled)
 {
-    auto& s = controls_[std::string(c)];
-    if (s.enabled != enabled) {
-        s.enabled = enabled;
-        changed(c);
-    }
+    setControlFlag(c, &ControlState::enabled, enabled);
 }
 
 bool Worksheet::isVisible(ControlName c) const
 {
-    const ControlState* s = control(c);
-    return s ? s->visible.value_or(true) : true;
+    return controlFlag(c, &ControlState::visible, true);
 }
 
 void Worksheet::setVisible(ControlName c, bool visible)
 {
-    auto& s = controls_[std::string(c)];
-    if (s.visible != visible) {
-        s.visible = visible;
-        changed(c);
-    }
+    setControlFlag(c, &ControlState::visible, visible);
 }
 
 bool Worksheet::isLocked(ControlName c) const
 {
-    const ControlState* s = control(c);
-    return s ? s->locked.value_or(false) : false;
+    return controlFlag(c, &ControlState::locked, false);
 }
 
 void Worksheet::setLocked(ControlName c, bool locked)
 {
-    auto& s = controls_[std::string(c)];
-    if (s.locked != locked) {
-        s.locked = locked;
-        changed(c);
-    }
+    setControlFlag(c, &ControlState::locked, locked);
 }
 
 int Worksheet::addObserver(Observer observer)

@@ -295,6 +295,9 @@ private:
     Fig named(const QString& name) const;
     const Slot& slot(Fig figure) const { return values_[static_cast<size_t>(figureIndex(figure))]; }
     const ControlState* control(ControlName name) const;
+    // One state of a control (`fallback` when never set), and its change, told to the observers.
+    bool controlFlag(ControlName name, std::optional<bool> ControlState::*flag, bool fallback) const;
+    void setControlFlag(ControlName name, std::optional<bool> ControlState::*flag, bool value);
 
     ComputationContext& context_;
     const FigureCatalog& catalog_;

@@ -101,18 +101,36 @@ void LoadPersonalReliefs(Worksheet& ws)
     ws.changed("gCurComputation");
 }
 
+namespace {
+
+// One group of a detail table and the line table that takes its lines.
+struct LineGroup {
+    LineTable& table;
+    int columns;
+    int group;
+    const std::vector<const char*>& cells;
+};
+
+void loadGroups(Worksheet& ws, const QString& sql, const char* groupColumn, const char* lineColumn,
+                std::initializer_list<LineGroup> groups)
+{
+    for (const LineGroup& g : groups)
+        loadGroup(ws, g.table, g.columns, sql, QLatin1String(groupColumn), QLatin1String(lineColumn), g.group,
+                  g.cells);
+    ws.changed("gCurComputation");
+}
+
+}  // namespace
+
 void LoadChildReliefs(Worksheet& ws)
 {
     ComputationRecord& rec = ws.gCurComputation;
     const std::vector<const char*> cells = {"TCC_NAME",         "TCC_DOB",         "TCC_SCHOOL", "TCC_DATE_MAL",
                                             "TCC_DATE_OUT_MAL", "TCC_AMOUNT_CONT", "TCC_100",    "TCC_50"};
-    const QString& t = kChildReliefLines;
-    const QString g = QStringLiteral("TCC_KEY");
-    const QString l = QStringLiteral("TCC_LINENO");
-    loadGroup(ws, rec.ChildStudyingRows, 8, t, g, l, law::reliefRow(law::kChildStudyingLine), cells);
-    loadGroup(ws, rec.ChildBelow18Rows, 8, t, g, l, law::reliefRow(law::kChildBelow18Line), cells);
-    loadGroup(ws, rec.ChildDisabledRows, 8, t, g, l, law::reliefRow(law::kChildDisabledLine), cells);
-    ws.changed("gCurComputation");
+    loadGroups(ws, kChildReliefLines, "TCC_KEY", "TCC_LINENO",
+               {{rec.ChildStudyingRows, 8, law::reliefRow(law::kChildStudyingLine), cells},
+                {rec.ChildBelow18Rows, 8, law::reliefRow(law::kChildBelow18Line), cells},
+                {rec.ChildDisabledRows, 8, law::reliefRow(law::kChildDisabledLine), cells}});
 }
 
 void LoadPremiumReliefs(Worksheet& ws)
@@ -122,14 +140,11 @@ void LoadPremiumReliefs(Worksheet& ws)
                                            "TCR_AMOUNT", "TCR_ACTUALPREMIUMPAID", "TCR_EMP_PREFIX",
                                            "TCR_EMP_NO", "TCR_EMP_EA_SHOW"};
     const std::vector<const char*> other(life.begin(), life.begin() + 5);
-    const QString& t = kPremiumReliefLines;
-    const QString g = QStringLiteral("TCR_KEY");
-    const QString l = QStringLiteral("TCR_LINE");
     // The life-insurance lines keep a ninth column that nothing loads.
-    loadGroup(ws, rec.LifePremiumRows, 9, t, g, l, law::reliefRow(law::kLifeLine), life);
-    loadGroup(ws, rec.EducationPremiumRows, 5, t, g, l, law::reliefRow(law::kEducationInsuranceLine), other);
-    loadGroup(ws, rec.AnnuityPremiumRows, 5, t, g, l, law::reliefRow(law::kAnnuityPremiumLine), other);
-    ws.changed("gCurComputation");
+    loadGroups(ws, kPremiumReliefLines, "TCR_KEY", "TCR_LINE",
+               {{rec.LifePremiumRows, 9, law::reliefRow(law::kLifeLine), life},
+                {rec.EducationPremiumRows, 5, law::reliefRow(law::kEducationInsuranceLine), other},
+                {rec.AnnuityPremiumRows, 5, law::reliefRow(law::kAnnuityPremiumLine), other}});
 }
 
 }  // namespace computation

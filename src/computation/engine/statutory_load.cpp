@@ -56,36 +56,6 @@ QString storedOrZero(const db::Recordset& rs, const char* column)
     return t.trimmed().isEmpty() ? QStringLiteral("0") : t;
 }
 
-RARow reinvestmentRowOf(const db::Recordset& rs, StoredCell read, const ReinvestmentColumns& columns,
-                        const QString& source, const QString& description)
-{
-    RARow ra;
-    ra[RARow::No] = source;
-    ra[RARow::BalanceBF] = QStringLiteral("0");
-    ra[RARow::ForTheYear] = read(rs, columns.forTheYear);
-    ra[RARow::Total] = read(rs, columns.total);
-    ra[RARow::Utilised] = read(rs, columns.utilised);
-    ra[RARow::BalanceCF] = read(rs, columns.balanceCF);
-    ra[RARow::SourceDescription] = description;
-    ra[RARow::Withdrawal] = read(rs, columns.withdrawal);
-    ra[RARow::Adjustment] = read(rs, columns.adjustment);
-    return ra;
-}
-
-EARow exportsRowOf(const db::Recordset& rs, StoredCell read, const ExportsColumns& columns, const QString& source,
-                   const QString& description)
-{
-    EARow ea;
-    ea[EARow::SourceNo] = source;
-    ea[EARow::SourceDescription] = description;
-    ea[EARow::BalanceBF] = QStringLiteral("0");
-    ea[EARow::ForTheYear] = read(rs, columns.forTheYear);
-    ea[EARow::Total] = read(rs, columns.total);
-    ea[EARow::Utilised] = read(rs, columns.utilised);
-    ea[EARow::BalanceCF] = read(rs, columns.balanceCF);
-    return ea;
-}
-
 SourceLosses& sourceLosses(Worksheet& ws)
 {
     StatutoryState& s = *ws.statutory;
@@ -270,11 +240,6 @@ CapitalAllowanceRow capitalAllowanceRowOf(const db::Recordset& rs, const QString
     return ca;
 }
 
-constexpr ReinvestmentColumns kBusinessReinvestment{"ADJSI_7A_QUL_CAP_EXP_TOT", "ADJ_B7A_TOTAL",
-                                                    "ADJ_B7A_CURR_CLAIM_UTIL",  "ADJ_B7A_CF",
-                                                    "ADJ_B7A_RA_WITHDRAWAL",    "ADJ_B7A_RA_ADJUSTMENT"};
-constexpr ExportsColumns kBusinessExports{"ADJ_EA_CURR_CLAIM", "ADJ_EA_TOTAL", "ADJ_EA_CURR_CLAIM_UTIL", "ADJ_EA_CF"};
-
 }  // namespace
 
 void Load_BusinessSources(Worksheet& ws)
@@ -305,8 +270,9 @@ void Load_BusinessSources(Worksheet& ws)
         // Every row of the source is read before any joins its list.
         BusinessRow b = businessRowOf(rs, id, description);
         CapitalAllowanceRow ca = capitalAllowanceRowOf(rs, id, description);
-        RARow ra = reinvestmentRowOf(rs, storedWhole, kBusinessReinvestment, id, description);
-        EARow ea = exportsRowOf(rs, storedWhole, kBusinessExports, id, description);
+        const auto business = &AllowanceColumn::business;
+        RARow ra = allowanceRowOf<RARow>(rs, storedWhole, kReinvestmentColumns, business, id, description);
+        EARow ea = allowanceRowOf<EARow>(rs, storedWhole, kExportsColumns, business, id, description);
 
         s.lstView.push_back(std::move(b));
         s.lstViewCA.push_back(std::move(ca));

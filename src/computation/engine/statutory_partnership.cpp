@@ -115,11 +115,6 @@ PartnershipCARow partnershipCARowOf(const db::Recordset& rs, const QString& sour
     return ca;
 }
 
-constexpr ReinvestmentColumns kPartnershipReinvestment{"PS_P7A_CURR_CLAIM", "PS_P7A_TOTAL",
-                                                       "PS_P7A_CURR_CLAIM_UTIL", "PS_P7A_CF",
-                                                       "PS_P7A_RA_WITHDRAWAL",   "PS_P7A_RA_ADJUSTMENT"};
-constexpr ExportsColumns kPartnershipExports{"PS_EA_CURR_CLAIM", "PS_EA_TOTAL", "PS_EA_CURR_CLAIM_UTIL", "PS_EA_CF"};
-
 }  // namespace
 
 void Load_PartnershipSources(Worksheet& ws)
@@ -161,10 +156,12 @@ void Load_PartnershipSources(Worksheet& ws)
 
         s.lstViewP.push_back(partnershipRowOf(rs, source));
         s.lstViewCAPI.push_back(partnershipCARowOf(rs, source, description));
+        const auto partnership = &AllowanceColumn::partnership;
         s.lstRAPartnership.push_back(
-            reinvestmentRowOf(rs, storedWholeOrZero, kPartnershipReinvestment, source, description));
+            allowanceRowOf<RARow>(rs, storedWholeOrZero, kReinvestmentColumns, partnership, source, description));
         s.lstViewAdjLossPartnership.push_back(std::move(loss));
-        s.lstEAPartnership.push_back(exportsRowOf(rs, storedWholeOrZero, kPartnershipExports, source, description));
+        s.lstEAPartnership.push_back(
+            allowanceRowOf<EARow>(rs, storedWholeOrZero, kExportsColumns, partnership, source, description));
     }
 }
 

@@ -68,28 +68,47 @@ void readStoredColumns(Row& row, const db::Recordset& rs, StoredCell read, const
         row[c.cell] = read(rs, c.column);
 }
 
-// The stored columns of a source's reinvestment-allowance (Schedule 7A) row of the year.
-struct ReinvestmentColumns {
-    const char* forTheYear;
-    const char* total;
-    const char* utilised;
-    const char* balanceCF;
-    const char* withdrawal;
-    const char* adjustment;
+// A figure of a source's allowance rows of the year and the column it is stored in, for a
+// business source (INCOME_ADJUSTED) and for a partnership source (INCOME_PARTNERSHIP).
+struct AllowanceColumn {
+    int cell;
+    const char* business;
+    const char* partnership;
 };
-// The stored columns of a source's export-allowance row of the year.
-struct ExportsColumns {
-    const char* forTheYear;
-    const char* total;
-    const char* utilised;
-    const char* balanceCF;
+// The reinvestment allowance (Schedule 7A): a business source's of the year is its qualifying
+// expenditure's.
+inline constexpr AllowanceColumn kReinvestmentColumns[] = {
+    {RARow::ForTheYear, "ADJSI_7A_QUL_CAP_EXP_TOT", "PS_P7A_CURR_CLAIM"},
+    {RARow::Total, "ADJ_B7A_TOTAL", "PS_P7A_TOTAL"},
+    {RARow::Utilised, "ADJ_B7A_CURR_CLAIM_UTIL", "PS_P7A_CURR_CLAIM_UTIL"},
+    {RARow::BalanceCF, "ADJ_B7A_CF", "PS_P7A_CF"},
+    {RARow::Withdrawal, "ADJ_B7A_RA_WITHDRAWAL", "PS_P7A_RA_WITHDRAWAL"},
+    {RARow::Adjustment, "ADJ_B7A_RA_ADJUSTMENT", "PS_P7A_RA_ADJUSTMENT"},
 };
-// A source's allowance rows as loaded: nothing brought forward (the opening balances give that
-// later), the year's figures as stored.
-RARow reinvestmentRowOf(const db::Recordset& rs, StoredCell read, const ReinvestmentColumns& columns,
-                        const QString& source, const QString& description);
-EARow exportsRowOf(const db::Recordset& rs, StoredCell read, const ExportsColumns& columns, const QString& source,
-                   const QString& description);
+// The export allowance.
+inline constexpr AllowanceColumn kExportsColumns[] = {
+    {EARow::ForTheYear, "ADJ_EA_CURR_CLAIM", "PS_EA_CURR_CLAIM"},
+    {EARow::Total, "ADJ_EA_TOTAL", "PS_EA_TOTAL"},
+    {EARow::Utilised, "ADJ_EA_CURR_CLAIM_UTIL", "PS_EA_CURR_CLAIM_UTIL"},
+    {EARow::BalanceCF, "ADJ_EA_CF", "PS_EA_CF"},
+};
+
+// A source's reinvestment-allowance (RARow, kReinvestmentColumns) or export-allowance (EARow,
+// kExportsColumns) row as loaded: its item and description, nothing brought forward (the
+// opening balances give that later), and the year's figures as stored in the source's columns
+// (AllowanceColumn::business or ::partnership), in the order of the table.
+template <class Row, size_t N>
+Row allowanceRowOf(const db::Recordset& rs, StoredCell read, const AllowanceColumn (&columns)[N],
+                   const char* AllowanceColumn::*kind, const QString& source, const QString& description)
+{
+    Row row;
+    row[0] = source;
+    row[Row::SourceDescription] = description;
+    row[Row::BalanceBF] = QStringLiteral("0");
+    for (const AllowanceColumn& c : columns)
+        row[c.cell] = read(rs, c.*kind);
+    return row;
+}
 
 // The trimmed reference number and year of the worksheet, as the statements select them.
 inline QString refNo(const Worksheet& ws)

@@ -11,6 +11,24 @@ namespace computation {
 
 namespace {
 
+// The foreign income of a relief's lines and the foreign tax deducted from it, each line's
+// amounts rounded to the sen.
+struct ForeignLines {
+    double income = 0;
+    double tax = 0;
+};
+
+template <class Line>
+ForeignLines foreignLines(const std::vector<Line>& lines, QString Line::*income)
+{
+    ForeignLines out;
+    for (const Line& l : lines) {
+        out.income += amount::round(amount::parseOrZero(l.*income), 2);
+        out.tax += amount::round(amount::parseOrZero(l.taxDeducted), 2);
+    }
+    return out;
+}
+
 }  // namespace
 
 double ForeignTaxShare(double x, double chargeable, double taxCharged)
@@ -28,26 +46,16 @@ void ReCalTaxrelief(Worksheet& ws)
 
     // Section 132: the tax on the foreign statutory income, at most the foreign tax deducted.
     if (!ws.lstviewTax.empty()) {
-        double x = 0;
-        double y = 0;
-        for (const Sec132Line& l : ws.lstviewTax) {
-            x += amount::round(amount::parseOrZero(l.statutoryIncome), 2);
-            y += amount::round(amount::parseOrZero(l.taxDeducted), 2);
-        }
-        const double u = ForeignTaxShare(x, chargeable, taxCharged);
-        ws.set(Fig::txtSec132, amount::formatTwo(u > y ? y : u));
+        const ForeignLines lines = foreignLines(ws.lstviewTax, &Sec132Line::statutoryIncome);
+        const double u = ForeignTaxShare(lines.income, chargeable, taxCharged);
+        ws.set(Fig::txtSec132, amount::formatTwo(u > lines.tax ? lines.tax : u));
         ws.set(Fig::lbls132, ws.text(Fig::txtSec132));
     }
     // Section 133: the tax on the foreign gross income, at most half the foreign tax deducted.
     if (!ws.LstViewtax2.empty()) {
-        double x = 0;
-        double y = 0;
-        for (const Sec133Line& l : ws.LstViewtax2) {
-            x += amount::round(amount::parseOrZero(l.gross), 2);
-            y += amount::round(amount::parseOrZero(l.taxDeducted), 2);
-        }
-        const double limit = y / 2;
-        const double u = ForeignTaxShare(x, chargeable, taxCharged);
+        const ForeignLines lines = foreignLines(ws.LstViewtax2, &Sec133Line::gross);
+        const double limit = lines.tax / 2;
+        const double u = ForeignTaxShare(lines.income, chargeable, taxCharged);
         ws.set(Fig::txtSec133, amount::formatTwo(u > limit ? limit : u));
         ws.set(Fig::lbls133, ws.text(Fig::txtSec133));
     }
