@@ -5,6 +5,27 @@ using schema::DataSource;
 
 namespace {
 constexpr const char* kText = "VARCHAR(255)";
+
+// A table of one kind of line of a computation: TC_KEY, the line's group and number (of
+// `numberType`), its type and note, then the columns given.
+void registerLines(schema::Registry& r, const char* table, const char* prefix, const char* numberType,
+                   std::initializer_list<schema::Column> more)
+{
+    const QString p = QString::fromLatin1(prefix);
+    const QString number = QString::fromLatin1(numberType);
+    const QString text = QString::fromLatin1(kText);
+    schema::Table t;
+    t.source = DataSource::MovrelB;
+    t.owner = 5;
+    t.name = QString::fromLatin1(table);
+    t.columns = {{QStringLiteral("TC_KEY"), QStringLiteral("INTEGER")},
+                 {p + QStringLiteral("KEY"), number},
+                 {p + QStringLiteral("LINENO"), number},
+                 {p + QStringLiteral("TYPE"), text},
+                 {p + QStringLiteral("NOTE"), text}};
+    t.columns.insert(t.columns.end(), more.begin(), more.end());
+    r.add(std::move(t));
+}
 }  // namespace
 
 // The detail lines of a computation carry its TC_KEY as an ordinary column; the worksheet's save
@@ -12,15 +33,10 @@ constexpr const char* kText = "VARCHAR(255)";
 void computation_schema::registerDeductionTables(schema::Registry& r)
 {
     // Personal relief lines 1 to 25 (TCC_KEY), and the itemised lines of line 20.
-    r.table(DataSource::MovrelB, 5, QStringLiteral("TAX_RELIEF"), {},
-            {{"TC_KEY", "INTEGER"},
-             {"TCC_KEY", "INTEGER"},
-             {"TCC_LINENO", "INTEGER"},
-             {"TCC_TYPE", kText},
-             {"TCC_NOTE", kText},
-             {"TCC_AMOUNT", kText},
-             // "1" on a line whose amount the user set, which the profile's rules then leave.
-             {"TCC_BY_HAND", "VARCHAR(1)"}});
+    registerLines(r, "TAX_RELIEF", "TCC_", "INTEGER",
+                  {{"TCC_AMOUNT", kText},
+                   // "1" on a line whose amount the user set, which the profile's rules then leave.
+                   {"TCC_BY_HAND", "VARCHAR(1)"}});
 
     // One child claimed under relief line 14, 15 or 16. At most one of TCC_100 and TCC_50
     // holds the amount; the columns from TCC_NAME on were added by a later release.
@@ -68,51 +84,21 @@ void computation_schema::registerDeductionTables(schema::Registry& r)
              {"TCS_TAX_DEDUCTED", "VARCHAR(25)"}});
 
     // One row for each kind of gift 1 to 9, used or not.
-    r.table(DataSource::MovrelB, 5, QStringLiteral("TAX_GIFTS"), {},
-            {{"TC_KEY", "INTEGER"},
-             {"TCG_KEY", "INTEGER"},
-             {"TCG_LINENO", "INTEGER"},
-             {"TCG_TYPE", kText},
-             {"TCG_NOTE", kText},
-             {"TCG_AMOUNT", kText},
-             // The part of TCG_AMOUNT that is the taxpayer's share of his partnerships' gifts.
-             {"TCG_PARTNERSHIP", kText}});
+    registerLines(r, "TAX_GIFTS", "TCG_", "INTEGER",
+                  {{"TCG_AMOUNT", kText},
+                   // The part of TCG_AMOUNT that is the taxpayer's share of his partnerships' gifts.
+                   {"TCG_PARTNERSHIP", kText}});
 
     // Itemised other deductions (item type 1).
-    r.table(DataSource::MovrelB, 5, QStringLiteral("TAX_OTHER"), {},
-            {{"TC_KEY", "INTEGER"},
-             {"TCO_KEY", "INTEGER"},
-             {"TCO_LINENO", "INTEGER"},
-             {"TCO_TYPE", kText},
-             {"TCO_NOTE", kText},
-             {"TCO_AMOUNT", kText}});
+    registerLines(r, "TAX_OTHER", "TCO_", "INTEGER", {{"TCO_AMOUNT", kText}});
 
     // Rebate lines 1 to 5 of a computation.
-    r.table(DataSource::MovrelB, 5, QStringLiteral("TAX_REBATE"), {},
-            {{"TC_KEY", "INTEGER"},
-             {"TCR_KEY", "INTEGER"},
-             {"TCR_LINENO", "INTEGER"},
-             {"TCR_TYPE", kText},
-             {"TCR_NOTE", kText},
-             {"TCR_AMOUNT", kText}});
+    registerLines(r, "TAX_REBATE", "TCR_", "INTEGER", {{"TCR_AMOUNT", kText}});
 
     // Itemised lines behind rebate lines 3 to 5. Line and item numbers are held as text here,
     // as the itemised-amount dialog hands them over.
-    r.table(DataSource::MovrelB, 5, QStringLiteral("TAX_REBATE_DETAIL"), {},
-            {{"TC_KEY", "INTEGER"},
-             {"TCR_KEY", kText},
-             {"TCR_LINENO", kText},
-             {"TCR_TYPE", kText},
-             {"TCR_NOTE", kText},
-             {"TCR_AMOUNT", kText}});
+    registerLines(r, "TAX_REBATE_DETAIL", "TCR_", kText, {{"TCR_AMOUNT", kText}});
 
     // The six incentive-claim lines of a computation: amount claimed and carried forward.
-    r.table(DataSource::MovrelB, 5, QStringLiteral("TAX_INCENTIVE_CLAIM"), {},
-            {{"TC_KEY", "INTEGER"},
-             {"TIC_KEY", "INTEGER"},
-             {"TIC_LINENO", "INTEGER"},
-             {"TIC_TYPE", kText},
-             {"TIC_NOTE", kText},
-             {"TIC_CLAIM", kText},
-             {"TIC_CF", kText}});
+    registerLines(r, "TAX_INCENTIVE_CLAIM", "TIC_", "INTEGER", {{"TIC_CLAIM", kText}, {"TIC_CF", kText}});
 }
