@@ -62,15 +62,24 @@ EmploymentList employmentIncomeList(db::Connection& conn, const QString& ya, con
     return list;
 }
 
-std::optional<QHash<QString, QString>> employmentIncomeRecord(db::Connection& conn, qint64 key)
+namespace {
+
+// The first row of `rs` by its column names in capitals; nothing when it has no row.
+std::optional<QHash<QString, QString>> firstRowByColumn(db::Recordset rs)
 {
-    db::Recordset rs = conn.query(QStringLiteral("SELECT * FROM INCOME_EMPLOYMENT WHERE EI_KEY = ?"), {key});
     if (!rs.next())
         return std::nullopt;
-    QHash<QString, QString> record;
+    QHash<QString, QString> row;
     for (int c = 0; c < rs.columnCount(); ++c)
-        record.insert(rs.columnNames()[c].toUpper(), rs.text(c));
-    return record;
+        row.insert(rs.columnNames()[c].toUpper(), rs.text(c));
+    return row;
+}
+
+}  // namespace
+
+std::optional<QHash<QString, QString>> employmentIncomeRecord(db::Connection& conn, qint64 key)
+{
+    return firstRowByColumn(conn.query(QStringLiteral("SELECT * FROM INCOME_EMPLOYMENT WHERE EI_KEY = ?"), {key}));
 }
 
 int otherSourceKind(const QString& caption)
@@ -161,16 +170,10 @@ OtherSourceView otherSourceView(db::Connection& conn, const QString& ya, const Q
 std::optional<QHash<QString, QString>> interestIncomeFigures(db::Connection& conn, const QString& ya,
                                                              const QString& refNo)
 {
-    db::Recordset rs = conn.query(
+    return firstRowByColumn(conn.query(
         QStringLiteral("SELECT OS_INT_LOAN, OS_INT_INTEREST_EXP, OS_INT_GROSS_INTEREST, OS_INT_GROSS_RECEIVED, "
                        "OS_INT_NET_INTEREST FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY"),
-        {ya.trimmed(), refNo.trimmed()});
-    if (!rs.next())
-        return std::nullopt;
-    QHash<QString, QString> figures;
-    for (int c = 0; c < rs.columnCount(); ++c)
-        figures.insert(rs.columnNames()[c].toUpper(), rs.text(c));
-    return figures;
+        {ya.trimmed(), refNo.trimmed()}));
 }
 
 namespace {
