@@ -33,6 +33,25 @@ QLineEdit* shownWith(QWidget* parent, const char* name, const QString& text)
     return b;
 }
 
+// A figure shown on a row: its caption and the box that shows it.
+struct ShownRow {
+    QString caption;
+    const char* box;
+    QString text;
+    bool wrap = false;
+};
+
+// The rows into `g` one below the other from row `first`: the captions in `column`, the boxes
+// beside them.
+void addShownRows(QGridLayout* g, QWidget* parent, int first, int column, std::initializer_list<ShownRow> rows)
+{
+    int r = first;
+    for (const ShownRow& row : rows) {
+        g->addWidget(dialogs::label(parent, row.caption, row.wrap), r, column);
+        g->addWidget(shownWith(parent, row.box, row.text), r++, column + 1);
+    }
+}
+
 }  // namespace
 
 // --- frmIncomeCALDividendIncome -------------------------------------------------------------------
@@ -73,34 +92,26 @@ void frmIncomeCALDividendIncome::Form_Load(frmIncomeCalculationEdit* worksheet, 
     const char* const boxes[9] = {"txtTotalX",          "txtTotalY",           "txtTotalNet",
                                   "txtReGrossDividend", "txtTaxDeduction",     "txtNetDividend",
                                   "txtDividendGross",   "txtDividendInterest", "txtDividendIncome"};
-    auto box = [&](int i) { return shownWith(this, boxes[i], view.totals[static_cast<size_t>(i)]); };
-    g->addWidget(dialogs::label(this, QStringLiteral("Total Gross Dividend")), 0, 0);
-    g->addWidget(box(0), 0, 1);
-    g->addWidget(dialogs::label(this, QStringLiteral("Total Tax Deduction")), 1, 0);
-    g->addWidget(box(1), 1, 1);
-    g->addWidget(dialogs::label(this, QStringLiteral("Total Nett Dividend")), 2, 0);
-    g->addWidget(box(2), 2, 1);
+    const auto& totals = view.totals;
+    addShownRows(g, this, 0, 0,
+                 {{QStringLiteral("Total Gross Dividend"), boxes[0], totals[0]},
+                  {QStringLiteral("Total Tax Deduction"), boxes[1], totals[1]},
+                  {QStringLiteral("Total Nett Dividend"), boxes[2], totals[2]}});
     g->addWidget(dialogs::label(this, QStringLiteral("Re-Gross")), 0, 2);
-    g->addWidget(dialogs::label(this, QStringLiteral("Total Re-Gross Dividend")), 1, 2);
-    g->addWidget(box(3), 1, 3);
-    g->addWidget(dialogs::label(this, QStringLiteral("Total Tax Deduction")), 2, 2);
-    g->addWidget(box(4), 2, 3);
-    g->addWidget(dialogs::label(this, QStringLiteral("Total Nett Dividend")), 3, 2);
-    g->addWidget(box(5), 3, 3);
+    addShownRows(g, this, 1, 2,
+                 {{QStringLiteral("Total Re-Gross Dividend"), boxes[3], totals[3]},
+                  {QStringLiteral("Total Tax Deduction"), boxes[4], totals[4]},
+                  {QStringLiteral("Total Nett Dividend"), boxes[5], totals[5]}});
     auto* computationFrame = new QGroupBox(QStringLiteral("Computation of Statutory Dividend Income"), this);
     auto* c = new QGridLayout(computationFrame);
-    c->addWidget(dialogs::label(computationFrame, QStringLiteral("Gross Dividend ")), 0, 0);
-    c->addWidget(shownWith(computationFrame, boxes[6], view.totals[6]), 0, 1);
-    c->addWidget(dialogs::label(computationFrame,
-                                QStringLiteral("Less : Interest on borrowing to finance dividend income stated"), true),
-                 1, 0);
-    c->addWidget(shownWith(computationFrame, boxes[7], view.totals[7]), 1, 1);
     const bool exempt = law::dividendsExempt(rec.YA);
-    c->addWidget(
-        dialogs::label(computationFrame, exempt ? QStringLiteral("Statutory Dividend Income (single-tier: exempt)")
-                                                : QStringLiteral("Statutory Dividend Income")),
-        2, 0);
-    c->addWidget(shownWith(computationFrame, boxes[8], view.totals[8]), 2, 1);
+    addShownRows(c, computationFrame, 0, 0,
+                 {{QStringLiteral("Gross Dividend "), boxes[6], totals[6]},
+                  {QStringLiteral("Less : Interest on borrowing to finance dividend income stated"), boxes[7],
+                   totals[7], true},
+                  {exempt ? QStringLiteral("Statutory Dividend Income (single-tier: exempt)")
+                          : QStringLiteral("Statutory Dividend Income"),
+                   boxes[8], totals[8]}});
     c->setColumnStretch(0, 1);
     top->addWidget(computationFrame);
     // Dividends of a year whose dividends are exempt show as received, and say they are exempt.
@@ -134,21 +145,15 @@ void frmIncomeCALRentalIncome::Form_Load(frmIncomeCalculationEdit* worksheet, co
     auto* figures = new QGridLayout;
     top->addLayout(figures);
     auto* rental = new QGroupBox(QStringLiteral("Computation of Statutory Rental Income"), this);
-    auto* r = new QGridLayout(rental);
-    r->addWidget(dialogs::label(rental, QStringLiteral("Total Rental Income")), 0, 0);
-    r->addWidget(shownWith(rental, "txtRentReceived", view.figures[0]), 0, 1);
-    r->addWidget(dialogs::label(rental, QStringLiteral("Total Direct Expenses")), 1, 0);
-    r->addWidget(shownWith(rental, "txtDirectExpenses", view.figures[1]), 1, 1);
-    r->addWidget(dialogs::label(rental, QStringLiteral("Statutory Rental Income")), 2, 0);
-    r->addWidget(shownWith(rental, "txtRentalIncome", view.figures[2]), 2, 1);
+    addShownRows(new QGridLayout(rental), rental, 0, 0,
+                 {{QStringLiteral("Total Rental Income"), "txtRentReceived", view.figures[0]},
+                  {QStringLiteral("Total Direct Expenses"), "txtDirectExpenses", view.figures[1]},
+                  {QStringLiteral("Statutory Rental Income"), "txtRentalIncome", view.figures[2]}});
     auto* royalty = new QGroupBox(QStringLiteral("Royalty Income"), this);
-    auto* y = new QGridLayout(royalty);
-    y->addWidget(dialogs::label(royalty, QStringLiteral("Royalty Income")), 0, 0);
-    y->addWidget(shownWith(royalty, "txtRoyaltyGross", view.figures[3]), 0, 1);
-    y->addWidget(dialogs::label(royalty, QStringLiteral("Add : Gross Royalty Income (under section 110)")), 1, 0);
-    y->addWidget(shownWith(royalty, "txtRoyalty110", view.figures[4]), 1, 1);
-    y->addWidget(dialogs::label(royalty, QStringLiteral("Statutory Royalty Income")), 2, 0);
-    y->addWidget(shownWith(royalty, "txtRoyaltyIncome", view.figures[5]), 2, 1);
+    addShownRows(new QGridLayout(royalty), royalty, 0, 0,
+                 {{QStringLiteral("Royalty Income"), "txtRoyaltyGross", view.figures[3]},
+                  {QStringLiteral("Add : Gross Royalty Income (under section 110)"), "txtRoyalty110", view.figures[4]},
+                  {QStringLiteral("Statutory Royalty Income"), "txtRoyaltyIncome", view.figures[5]}});
     figures->addWidget(rental, 0, 0);
     figures->addWidget(royalty, 0, 1);
     auto* total = new QHBoxLayout;
@@ -249,12 +254,10 @@ void frmIncomeCALRentalViewDetail::Form_Load(frmIncomeCALRentalIncome* view, qin
     SSTab1->addTab(second, QStringLiteral("Direct Expenses"));
     top->addWidget(SSTab1);
     auto* g = new QGridLayout;
-    g->addWidget(dialogs::label(this, QStringLiteral("Gross Rental Income")), 0, 0);
-    g->addWidget(shownWith(this, "txtRentalGross", item->text(4)), 0, 1);
-    g->addWidget(dialogs::label(this, QStringLiteral("Total Expenses")), 1, 0);
-    g->addWidget(shownWith(this, "txtTotalExpenses", e.total), 1, 1);
-    g->addWidget(dialogs::label(this, QStringLiteral("Net Rental Income")), 2, 0);
-    g->addWidget(shownWith(this, "txtRentalNet", item->text(6)), 2, 1);
+    addShownRows(g, this, 0, 0,
+                 {{QStringLiteral("Gross Rental Income"), "txtRentalGross", item->text(4)},
+                  {QStringLiteral("Total Expenses"), "txtTotalExpenses", e.total},
+                  {QStringLiteral("Net Rental Income"), "txtRentalNet", item->text(6)}});
     top->addLayout(g);
     SSTab1->setCurrentIndex(0);
 }
@@ -346,10 +349,9 @@ void frmIncomeCALKnowledgeWorker::Form_Load(frmIncomeCalculationEdit* worksheet)
     g->addWidget(dialogs::label(frame, QStringLiteral("Gross income from employment with a designated company")), 0, 0);
     g->addWidget(shownWith(frame, "txtEmploymentIncome", f.employmentIncome), 0, 1);
     g->addWidget(dialogs::separator(frame), 1, 0, 1, 2);
-    g->addWidget(dialogs::label(frame, QStringLiteral("Total gross income from all sources")), 2, 0);
-    g->addWidget(shownWith(frame, "txtTotalIncome", f.totalIncome), 2, 1);
-    g->addWidget(dialogs::label(frame, QStringLiteral("X   Chargeable income")), 3, 0);
-    g->addWidget(shownWith(frame, "txtChargeableIncome", f.chargeableIncome), 3, 1);
+    addShownRows(g, frame, 2, 0,
+                 {{QStringLiteral("Total gross income from all sources"), "txtTotalIncome", f.totalIncome},
+                  {QStringLiteral("X   Chargeable income"), "txtChargeableIncome", f.chargeableIncome}});
     g->addWidget(dialogs::label(frame, QStringLiteral("=")), 4, 0, Qt::AlignRight);
     g->addWidget(shownWith(frame, "txtSch1Income", f.sch1Income), 4, 1);
     top->addWidget(frame);
