@@ -276,59 +276,77 @@ bool StatutoryIncomeDialog::update()
         return false;
     }
     ws_.transact([&] {
-        using B = BusinessRow;
         StatutoryState& s = *ws_.statutory;
         BusinessRow& r = s.lstView.at(row_);
-        r[B::BalancingCharge] = text("txtBalCharge");
-        r[B::Total] = text("txtABIBalCharge");
-        r[B::CapitalAllowances] = text("txtCapitalAllow");
-        r[B::StatutoryBusinessIncome] = text("txtStatBsIn");
-        r[B::RAUtilised] = text("txtRA");
-        r[B::NetStatutoryIncome] = text("txtNetStat");
-        const QString figures7A[] = {
-            sch7A.rate1, sch7A.qualifyingExpenditure, sch7A.qualifyingAllowance, sch7A.broughtForward,
-            sch7A.total, sch7A.restrictionRate,       sch7A.restriction};
-        for (int i = 0; i < 7; ++i)
-            r[B::Rate1 + i] = figures7A[i];
-        r[B::IncomeExempted] = text("txtIncomeExcempt");
-        const QString figuresEA[] = {ea.broughtForward, ea.currentIncome, ea.previousIncome,  ea.rate1,
-                                     ea.allowance,      ea.total,         ea.restrictionRate, ea.restriction};
-        for (int i = 0; i < 8; ++i)
-            r[B::EABalbf + i] = figuresEA[i];
-        r[B::EAAbsorbed] = text("txtExportAllowance");
-        r[B::WithdrawalRA] = text("txtWithdrawal");
+        storeRow(r);
         if (ca_) {
             const int caRow = statutory::findRow(s.lstViewCA, r.item(), true);
             if (caRow >= 0)
                 s.lstViewCA[static_cast<size_t>(caRow)] = *ca_;
         }
         Calculate_StatutoryIncome_Business(ws_);
-        if (const int ra = companionRow(s.lstView, row_, s.lstRABusiness); ra >= 0) {
-            RARow& a = s.lstRABusiness[static_cast<size_t>(ra)];
-            a[RARow::ForTheYear] = sch7A.qualifyingAllowance;
-            a[RARow::Utilised] = text("txtRA");
-        }
-        RefreshRA_Business(ws_);
-        if (const int e = companionRow(s.lstView, row_, s.lstEABusiness); e >= 0) {
-            EARow& x = s.lstEABusiness[static_cast<size_t>(e)];
-            x[EARow::ForTheYear] = ea.allowance;
-            x[EARow::Utilised] = text("txtExportAllowance");
-        }
-        RefreshEA_Business(ws_);
-        // The worksheet's withdrawals of this source become the dialog's; those of other
-        // sources and the other kinds of item stay.
-        const QString source = text("txtSourceNo").trimmed();
-        std::erase_if(ws_.lvWithdrawal, [&](const WithdrawalItem& w) {
-            return w.mode.trimmed() == QLatin1String("WITH") && w.sourceNo.trimmed() == source;
-        });
-        for (const WithdrawalItem& w : lvWithdrawal)
-            if (w.mode.trimmed() == QLatin1String("WITH"))
-                ws_.lvWithdrawal.push_back(
-                    {w.id, w.item.trimmed(), w.amount.trimmed(), w.note.trimmed(), w.mode.trimmed(), source});
+        storeAllowanceRows();
+        storeWithdrawals();
         for (const char* list : {"lstView", "lstViewCA", "lstRABusiness", "lstEABusiness", "lvWithdrawal"})
             ws_.changed(list);
     });
     return true;
+}
+
+// The dialog's figures into the source's row of lstView.
+void StatutoryIncomeDialog::storeRow(BusinessRow& r) const
+{
+    using B = BusinessRow;
+    r[B::BalancingCharge] = text("txtBalCharge");
+    r[B::Total] = text("txtABIBalCharge");
+    r[B::CapitalAllowances] = text("txtCapitalAllow");
+    r[B::StatutoryBusinessIncome] = text("txtStatBsIn");
+    r[B::RAUtilised] = text("txtRA");
+    r[B::NetStatutoryIncome] = text("txtNetStat");
+    const QString figures7A[] = {
+        sch7A.rate1, sch7A.qualifyingExpenditure, sch7A.qualifyingAllowance, sch7A.broughtForward,
+        sch7A.total, sch7A.restrictionRate,       sch7A.restriction};
+    for (int i = 0; i < 7; ++i)
+        r[B::Rate1 + i] = figures7A[i];
+    r[B::IncomeExempted] = text("txtIncomeExcempt");
+    const QString figuresEA[] = {ea.broughtForward, ea.currentIncome, ea.previousIncome,  ea.rate1,
+                                 ea.allowance,      ea.total,         ea.restrictionRate, ea.restriction};
+    for (int i = 0; i < 8; ++i)
+        r[B::EABalbf + i] = figuresEA[i];
+    r[B::EAAbsorbed] = text("txtExportAllowance");
+    r[B::WithdrawalRA] = text("txtWithdrawal");
+}
+
+// The year's allowances and what the source utilises of them into its allowance rows.
+void StatutoryIncomeDialog::storeAllowanceRows()
+{
+    StatutoryState& s = *ws_.statutory;
+    if (const int ra = companionRow(s.lstView, row_, s.lstRABusiness); ra >= 0) {
+        RARow& a = s.lstRABusiness[static_cast<size_t>(ra)];
+        a[RARow::ForTheYear] = sch7A.qualifyingAllowance;
+        a[RARow::Utilised] = text("txtRA");
+    }
+    RefreshRA_Business(ws_);
+    if (const int e = companionRow(s.lstView, row_, s.lstEABusiness); e >= 0) {
+        EARow& x = s.lstEABusiness[static_cast<size_t>(e)];
+        x[EARow::ForTheYear] = ea.allowance;
+        x[EARow::Utilised] = text("txtExportAllowance");
+    }
+    RefreshEA_Business(ws_);
+}
+
+// The worksheet's withdrawals of this source become the dialog's; those of other sources and
+// the other kinds of item stay.
+void StatutoryIncomeDialog::storeWithdrawals()
+{
+    const QString source = text("txtSourceNo").trimmed();
+    std::erase_if(ws_.lvWithdrawal, [&](const WithdrawalItem& w) {
+        return w.mode.trimmed() == QLatin1String("WITH") && w.sourceNo.trimmed() == source;
+    });
+    for (const WithdrawalItem& w : lvWithdrawal)
+        if (w.mode.trimmed() == QLatin1String("WITH"))
+            ws_.lvWithdrawal.push_back(
+                {w.id, w.item.trimmed(), w.amount.trimmed(), w.note.trimmed(), w.mode.trimmed(), source});
 }
 
 // --- frmIncomeCALStatutoryIncomeSCH7A -----------------------------------------------------------
@@ -797,15 +815,7 @@ AdjustedLossDialog::AdjustedLossDialog(Worksheet& ws, bool business, size_t row)
         for (int c = 1; c <= 8; ++c)
             cells << r[c];
         fill(cells);
-        db::Recordset losses = ws.db().query(
-            QStringLiteral("SELECT ADJ_BUSINESS, ADJ_INCOME_LOSS FROM INCOME_ADJUSTED WHERE ADJ_REF_NO = ? AND "
-                           "ADJ_YA = ? AND ADJ_02 = ? ORDER BY ADJ_KEY"),
-            {ref, ya, company});
-        while (losses.next()) {
-            const double loss = lenient(losses.text(QStringLiteral("ADJ_INCOME_LOSS")));
-            if (loss < 0)
-                lossSources.push_back({losses.text(QStringLiteral("ADJ_BUSINESS")), whole(std::fabs(loss))});
-        }
+        readLossSources(ref, ya, company);
     } else {
         const PartnershipLossRow& r = ws.statutory->lstViewAdjLossPartnership.at(row);
         set("txtSource", r.item());
@@ -814,6 +824,20 @@ AdjustedLossDialog::AdjustedLossDialog(Worksheet& ws, bool business, size_t row)
         for (int c = 2; c <= 9; ++c)
             cells << r[c];
         fill(cells);
+    }
+}
+
+// The company's business sources with a loss of the year, and their losses.
+void AdjustedLossDialog::readLossSources(const QString& ref, const QString& ya, const QString& company)
+{
+    db::Recordset losses = ws_.db().query(
+        QStringLiteral("SELECT ADJ_BUSINESS, ADJ_INCOME_LOSS FROM INCOME_ADJUSTED WHERE ADJ_REF_NO = ? AND "
+                       "ADJ_YA = ? AND ADJ_02 = ? ORDER BY ADJ_KEY"),
+        {ref, ya, company});
+    while (losses.next()) {
+        const double loss = lenient(losses.text(QStringLiteral("ADJ_INCOME_LOSS")));
+        if (loss < 0)
+            lossSources.push_back({losses.text(QStringLiteral("ADJ_BUSINESS")), whole(std::fabs(loss))});
     }
 }
 

@@ -86,6 +86,9 @@ public:
 private:
     void declareBoxes();
     void showRow(const BusinessRow& r);
+    void storeRow(BusinessRow& r) const;
+    void storeAllowanceRows();
+    void storeWithdrawals();
     void absorbCapitalAllowance();
 
     Worksheet& ws_;
@@ -196,6 +199,8 @@ public:
     bool close();
 
 private:
+    void readLossSources(const QString& ref, const QString& ya, const QString& company);
+
     Worksheet& ws_;
     bool business_;
     size_t row_;

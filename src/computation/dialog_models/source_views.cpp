@@ -96,6 +96,32 @@ int otherSourceKind(const QString& caption)
     return 0;
 }
 
+namespace {
+
+// The tax deducted under section 110 from the other-source record `key`, line by line, and its
+// total.
+void readTaxDeducted(db::Connection& conn, qint64 key, OtherSourceView& view)
+{
+    view.caption = QStringLiteral("Total Tax Deducted (RM)");
+    db::Recordset rs = conn.query(
+        QStringLiteral("SELECT * FROM INCOME_OS_SEC110 WHERE OS_KEY = ? ORDER BY SEC_KEY, SEC_LINENO"), {key});
+    double tax = 0;
+    while (rs.next()) {
+        const QVariant date = rs.value(QStringLiteral("SEC_DATE"));
+        const QDate d = date.toDate();
+        view.taxDeducted.push_back(
+            {QString::number(view.taxDeducted.size() + 1), rs.text(QStringLiteral("SEC_KEY")),
+             rs.text(QStringLiteral("SEC_PAYER")), rs.text(QStringLiteral("SEC_RECEIPTNO")),
+             d.isValid() ? d.toString(QStringLiteral("dd MMM yyyy")) : rs.text(QStringLiteral("SEC_DATE")),
+             rs.text(QStringLiteral("SEC_GROSS")), rs.text(QStringLiteral("SEC_AMOUNT"))});
+        tax += amount::parse(rs.text(QStringLiteral("SEC_AMOUNT")));
+    }
+    if (!view.taxDeducted.empty())
+        view.total = amount::formatTwo(tax);
+}
+
+}  // namespace
+
 OtherSourceView otherSourceView(db::Connection& conn, const QString& ya, const QString& refNo, const QString& caption,
                                 const QString& mStatus)
 {
@@ -117,22 +143,7 @@ OtherSourceView otherSourceView(db::Connection& conn, const QString& ya, const Q
         view.total = os.text(QStringLiteral("OS_PENSION_AND_ETC"));
 
     if (kind == 1) {
-        view.caption = QStringLiteral("Total Tax Deducted (RM)");
-        db::Recordset rs = conn.query(
-            QStringLiteral("SELECT * FROM INCOME_OS_SEC110 WHERE OS_KEY = ? ORDER BY SEC_KEY, SEC_LINENO"), {key});
-        double tax = 0;
-        while (rs.next()) {
-            const QVariant date = rs.value(QStringLiteral("SEC_DATE"));
-            const QDate d = date.toDate();
-            view.taxDeducted.push_back(
-                {QString::number(view.taxDeducted.size() + 1), rs.text(QStringLiteral("SEC_KEY")),
-                 rs.text(QStringLiteral("SEC_PAYER")), rs.text(QStringLiteral("SEC_RECEIPTNO")),
-                 d.isValid() ? d.toString(QStringLiteral("dd MMM yyyy")) : rs.text(QStringLiteral("SEC_DATE")),
-                 rs.text(QStringLiteral("SEC_GROSS")), rs.text(QStringLiteral("SEC_AMOUNT"))});
-            tax += amount::parse(rs.text(QStringLiteral("SEC_AMOUNT")));
-        }
-        if (!view.taxDeducted.empty())
-            view.total = amount::formatTwo(tax);
+        readTaxDeducted(conn, key, view);
         return view;
     }
     if ((kind == 2 || kind == 3) && mStatus != QLatin1String("M")) {
