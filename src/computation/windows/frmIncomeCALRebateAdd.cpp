@@ -45,47 +45,8 @@ void frmIncomeCALRebateAdd::Form_Load(frmIncomeCalculationEdit* worksheet)
     auto* g = new QGridLayout;
     top->addLayout(g);
     g->addWidget(dialogs::label(this, QStringLiteral("RM")), 0, 1, Qt::AlignRight);
-    const char* const captions[5] = {"Tax Rebate Individual", "Tax Rebate of Husband/ Wife", "Zakat or Fitrah",
-                                     "Purchase of Personal Computer", "Levy"};
-    for (int i = 0; i < 5; ++i) {
-        lblRebate[i] = dialogs::label(this, QLatin1String(captions[i]), false, QStringLiteral("lblRebate(%1)").arg(i));
-        lblRebate[i]->setMinimumWidth(forms::twipsToPixels(3400));
-    }
-    txtRebateIndividual = dialogs::shownBox(this, QStringLiteral("txtRebateIndividual"));
-    AmountBox* spouse = dialogs::amountBox(this, QStringLiteral("txtRebateHW"));
-    spouse->setShownDecimals(0);  // whole ringgit once entered
-    txtRebateHW = spouse;
-    txtZakatFitrah = dialogs::shownBox(this, QStringLiteral("txtZakatFitrah"));
-    txtPurPerComputer = dialogs::shownBox(this, QStringLiteral("txtPurPerComputer"));
-    txtLevy = dialogs::shownBox(this, QStringLiteral("txtLevy"));
-    Label21 = dialogs::label(this, model_->selfRebateLabel(), false, QStringLiteral("Label21"));
-    Label3 = dialogs::label(this, model_->spouseRebateLabel(), false, QStringLiteral("Label3"));
-    Label5 = dialogs::label(this, model_->computerLimitLabel(), false, QStringLiteral("Label5"));
-    cmdZakatFitrah = dialogs::button(this, QStringLiteral("cmdZakatFitrah"), QStringLiteral("Add"));
-    cmdPurPerComputer = dialogs::button(this, QStringLiteral("cmdPurPerComputer"), QStringLiteral("Add"));
-    cmdLevy = dialogs::button(this, QStringLiteral("cmdLevy"), QStringLiteral("Add"));
-
-    g->addWidget(lblRebate[0], 1, 0);
-    g->addWidget(txtRebateIndividual, 1, 1);
-    g->addWidget(Label21, 1, 2);
-    g->addWidget(
-        dialogs::label(this, QStringLiteral("(If chargeable income <35,000)"), false, QStringLiteral("Label9")), 2, 0);
-    g->addWidget(lblRebate[1], 3, 0);
-    g->addWidget(txtRebateHW, 3, 1);
-    g->addWidget(Label3, 3, 2);
-    g->addWidget(dialogs::label(this, QStringLiteral("(If chargeable income <35,000 and claiming Husband/Wife relief)"),
-                                true, QStringLiteral("Label10")),
-                 4, 0);
-    g->addWidget(lblRebate[2], 5, 0);
-    g->addWidget(txtZakatFitrah, 5, 1);
-    g->addWidget(cmdZakatFitrah, 5, 3);
-    g->addWidget(lblRebate[3], 6, 0);
-    g->addWidget(txtPurPerComputer, 6, 1);
-    g->addWidget(Label5, 6, 2);
-    g->addWidget(cmdPurPerComputer, 6, 3);
-    g->addWidget(lblRebate[4], 7, 0);
-    g->addWidget(txtLevy, 7, 1);
-    g->addWidget(cmdLevy, 7, 3);
+    createLines();
+    placeLines(g);
     txtTotal = dialogs::shownBox(this, QStringLiteral("txtTotal"));
     g->addWidget(dialogs::label(this, QStringLiteral("Total Rebates")), 8, 0, Qt::AlignRight);
     g->addWidget(txtTotal, 8, 1);
@@ -111,6 +72,56 @@ void frmIncomeCALRebateAdd::Form_Load(frmIncomeCalculationEdit* worksheet)
         for (int i = 0; i < 4; ++i)
             lblRebate[i]->setEnabled(false);
     SnapshotFormValues(this);
+}
+
+// Every line's caption, box, limit and button.
+void frmIncomeCALRebateAdd::createLines()
+{
+    const char* const captions[5] = {"Tax Rebate Individual", "Tax Rebate of Husband/ Wife", "Zakat or Fitrah",
+                                     "Purchase of Personal Computer", "Levy"};
+    for (int i = 0; i < 5; ++i) {
+        lblRebate[i] = dialogs::label(this, QLatin1String(captions[i]), false, QStringLiteral("lblRebate(%1)").arg(i));
+        lblRebate[i]->setMinimumWidth(forms::twipsToPixels(3400));
+    }
+    txtRebateIndividual = dialogs::shownBox(this, QStringLiteral("txtRebateIndividual"));
+    AmountBox* spouse = dialogs::amountBox(this, QStringLiteral("txtRebateHW"));
+    spouse->setShownDecimals(0);  // whole ringgit once entered
+    txtRebateHW = spouse;
+    txtZakatFitrah = dialogs::shownBox(this, QStringLiteral("txtZakatFitrah"));
+    txtPurPerComputer = dialogs::shownBox(this, QStringLiteral("txtPurPerComputer"));
+    txtLevy = dialogs::shownBox(this, QStringLiteral("txtLevy"));
+    Label21 = dialogs::label(this, model_->selfRebateLabel(), false, QStringLiteral("Label21"));
+    Label3 = dialogs::label(this, model_->spouseRebateLabel(), false, QStringLiteral("Label3"));
+    Label5 = dialogs::label(this, model_->computerLimitLabel(), false, QStringLiteral("Label5"));
+    cmdZakatFitrah = dialogs::button(this, QStringLiteral("cmdZakatFitrah"), QStringLiteral("Add"));
+    cmdPurPerComputer = dialogs::button(this, QStringLiteral("cmdPurPerComputer"), QStringLiteral("Add"));
+    cmdLevy = dialogs::button(this, QStringLiteral("cmdLevy"), QStringLiteral("Add"));
+}
+
+// The lines on the grid with the conditions of the two rebates worked out.
+void frmIncomeCALRebateAdd::placeLines(QGridLayout* g)
+{
+    g->addWidget(lblRebate[0], 1, 0);
+    g->addWidget(txtRebateIndividual, 1, 1);
+    g->addWidget(Label21, 1, 2);
+    g->addWidget(
+        dialogs::label(this, QStringLiteral("(If chargeable income <35,000)"), false, QStringLiteral("Label9")), 2, 0);
+    g->addWidget(lblRebate[1], 3, 0);
+    g->addWidget(txtRebateHW, 3, 1);
+    g->addWidget(Label3, 3, 2);
+    g->addWidget(dialogs::label(this, QStringLiteral("(If chargeable income <35,000 and claiming Husband/Wife relief)"),
+                                true, QStringLiteral("Label10")),
+                 4, 0);
+    g->addWidget(lblRebate[2], 5, 0);
+    g->addWidget(txtZakatFitrah, 5, 1);
+    g->addWidget(cmdZakatFitrah, 5, 3);
+    g->addWidget(lblRebate[3], 6, 0);
+    g->addWidget(txtPurPerComputer, 6, 1);
+    g->addWidget(Label5, 6, 2);
+    g->addWidget(cmdPurPerComputer, 6, 3);
+    g->addWidget(lblRebate[4], 7, 0);
+    g->addWidget(txtLevy, 7, 1);
+    g->addWidget(cmdLevy, 7, 3);
 }
 
 void frmIncomeCALRebateAdd::openItems(const QString& title, const QString& type, QLineEdit* target)

@@ -47,6 +47,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void createLines();
+    void placeLines(QGridLayout* g);
     void openItems(const QString& title, const QString& type, QLineEdit* target);
 };
 

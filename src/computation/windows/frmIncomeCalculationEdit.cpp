@@ -104,6 +104,21 @@ frmIncomeCalculationEdit::frmIncomeCalculationEdit()
     buildSummaryTab(pages[5]);
     buildAllowanceTabs(pages[6], pages[7], pages[8], pages[9], pages[10], pages[11]);
 
+    QLabel* notice = buildCommandRow();
+    buildWorkLists();
+    setUpEditing();
+    setUpButtons();
+    SSTab1->setCurrentIndex(0);
+
+    fitToWindow(pages, notice);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
+    connect(cmdSchedule, &QPushButton::clicked, this, &frmIncomeCalculationEdit::cmdSchedule_Click);
+}
+
+// The buttons below the tabs with the notice of the law of the year between them, and the
+// hidden labels of the reliefs; returns the notice.
+QLabel* frmIncomeCalculationEdit::buildCommandRow()
+{
     cmdSchedule = addButton(this, "cmdSchedule", "Schedule Of Tax Charged On Income", 120, 8600, 3480, 375);
     cmdSave = addButton(this, "cmdSave", "&Save", 8550, 8600, 1095, 375);
     // Close beside Save: the worksheet is left without saving as by its title bar's cross.
@@ -121,13 +136,13 @@ frmIncomeCalculationEdit::frmIncomeCalculationEdit()
         l->setText(QString());
         l->hide();  // they hold figures, they show none
     }
-    buildWorkLists();
-    setUpEditing();
-    setUpButtons();
-    SSTab1->setCurrentIndex(0);
+    return notice;
+}
 
-    // Every figure shows whole, up to the largest amount a box takes; the lists and the tabs
-    // grow with the window, the buttons keep their places beside them.
+// Every figure shows whole, up to the largest amount a box takes; the lists and the tabs grow
+// with the window, the buttons keep their places beside them.
+void frmIncomeCalculationEdit::fitToWindow(const std::vector<QWidget*>& pages, QLabel* notice)
+{
     for (QWidget* page : pages) {
         QList<QLineEdit*> amounts;
         for (QLineEdit* b : page->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
@@ -143,9 +158,6 @@ frmIncomeCalculationEdit::frmIncomeCalculationEdit()
                              "lstRABusiness", "lstRAPartnership", "lstEABusiness", "lstEAPartnership"})
         growing << forms::Growing(control(QLatin1String(list)));
     forms::growWithWindow(this, growing);
-
-    connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
-    connect(cmdSchedule, &QPushButton::clicked, this, &frmIncomeCalculationEdit::cmdSchedule_Click);
 }
 
 void frmIncomeCalculationEdit::registerControl(QWidget* w, const QString& name)
@@ -403,13 +415,10 @@ void frmIncomeCalculationEdit::buildIncomeTaxTab(QWidget* page)
 {
     addLabel(page, "RM", 8040, 60, 500, true);
     int top = 300;
-    auto label = [&](const char* caption, bool bold = false, const char* name = nullptr, int width = 6500) {
-        return addLabel(page, caption, 240, top, width, bold, name);
-    };
-    label("Chargeable Income", true);
+    addLabel(page, "Chargeable Income", 240, top, 6500, true);
     addBox(page, "txtChargeableIncome(1)", 7500, top, "0.00", Access::ReadOnly);
     top += 330;
-    label("Income Tax Computation", true, "lblPctOnChargeable", 2640);
+    addLabel(page, "Income Tax Computation", 240, top, 2640, true, "lblPctOnChargeable");
     lblScheduleOnTaxCharged = addLabel(page, "(Refer to Schedule of Tax Charged on Income)", 2880, top, 4260, false,
                                        "lblScheduleOnTaxCharged");
     lblScheduleOnTaxCharged->setAlignment(Qt::AlignCenter);
@@ -417,6 +426,14 @@ void frmIncomeCalculationEdit::buildIncomeTaxTab(QWidget* page)
     lblScheduleOnTaxCharged->installEventFilter(this);
     lblScheduleOnTaxCharged->hide();
     top += 330;
+    top = addSchedule1Rows(page, top);
+    top = addScaleRows(page, top);
+    addTaxPayableRows(page, top);
+}
+
+// The income taxed under Schedule 1, Part XIV, at its own rate: hidden until it applies.
+int frmIncomeCalculationEdit::addSchedule1Rows(QWidget* page, int top)
+{
     // The caption stands whole on a line of its own above its boxes: beside them, in the room
     // left of "...", it would be cut.
     addLabel(page, "Chargeable Income (Sch 1, Part XIV of ITA)", 240, top, 6500, false, "Label36");
@@ -428,12 +445,18 @@ void frmIncomeCalculationEdit::buildIncomeTaxTab(QWidget* page)
     addBox(page, "txtSch1Tax", 7500, top, "0.00", Access::ReadOnly);
     for (const char* n : {"Label36", "cmdView(12)", "txtSch1Amount", "Label99", "txtSch1Rate", "txtSch1Tax"})
         control(QLatin1String(n))->hide();
-    top += 420;
-    label("Tax on the First", false, "Label44", 2300);
+    return top + 420;
+}
+
+// The tax on the scale of the year (on the first amount and on the balance) and the
+// preferential rate of returning experts.
+int frmIncomeCalculationEdit::addScaleRows(QWidget* page, int top)
+{
+    addLabel(page, "Tax on the First", 240, top, 2300, false, "Label44");
     addBox(page, "txtOnTheFirstAmount", 2640, top, "0", Access::ReadOnly);
     addBox(page, "txtOnTheFirstTax", 7500, top, "0.00", Access::ReadOnly);
     top += 330;
-    label("Tax on the Balance", false, "Label45", 2300);
+    addLabel(page, "Tax on the Balance", 240, top, 2300, false, "Label45");
     addBox(page, "txtOnTheBalAmount", 2640, top, "0", Access::ReadOnly);
     addLabel(page, "On Rate (%)", 4260, top, 1140, false, "Label28");
     addBox(page, "txtOnTheBalanceRate", 5400, top, "0", Access::ReadOnly, 615);
@@ -450,10 +473,15 @@ void frmIncomeCalculationEdit::buildIncomeTaxTab(QWidget* page)
         if (!syncing_)
             setFigureFromView(QStringLiteral("chkPreferential"), on ? QStringLiteral("1") : QStringLiteral("0"));
     });
-    top += 330;
+    return top + 330;
+}
+
+// The total income tax, the rebates, the deductions and reliefs, and the tax payable.
+void frmIncomeCalculationEdit::addTaxPayableRows(QWidget* page, int top)
+{
     auto row = [&](const char* caption, const char* name, Access access, bool bold = false,
                    const char* labelName = nullptr, const char* initial = "0.00") {
-        label(caption, bold, labelName);
+        addLabel(page, caption, 240, top, 6500, bold, labelName);
         QLineEdit* b = name ? addBox(page, name, 7500, top, initial, access) : nullptr;
         top += 330;
         return b;
@@ -503,6 +531,13 @@ void frmIncomeCalculationEdit::buildSummaryTab(QWidget* page)
 void frmIncomeCalculationEdit::buildAllowanceTabs(QWidget* ca, QWidget* caPartnership, QWidget* losses,
                                                   QWidget* raBusiness, QWidget* raPartnership, QWidget* exports)
 {
+    buildCapitalAllowanceTabs(ca, caPartnership);
+    buildLossTab(losses);
+    buildReinvestmentAndExportTabs(raBusiness, raPartnership, exports);
+}
+
+void frmIncomeCalculationEdit::buildCapitalAllowanceTabs(QWidget* ca, QWidget* caPartnership)
+{
     addLabel(ca, "Adjustment on Balance of Capital Allowance (Business Income)", 240, 120, 9000, true);
     QTreeWidget* caList = addList(ca, "lstViewCA",
                                   words({"Business Source", "Source Description", "Balance b/f", "AA", "IA",
@@ -521,7 +556,12 @@ void frmIncomeCalculationEdit::buildAllowanceTabs(QWidget* ca, QWidget* caPartne
     for (int c : {3, 4, 5})
         capi->setColumnHidden(c, true);
     addButton(caPartnership, "cmdEditCA_PI", "&Edit", 8265, 5400, 1095, 375);
+}
 
+// The adjusted losses of the business and partnership sources, the pioneer loss and the loss
+// ledger's hidden boxes.
+void frmIncomeCalculationEdit::buildLossTab(QWidget* losses)
+{
     auto* frame = forms::placedTwips<QGroupBox>(losses, QStringLiteral("Frame3"), {120, 60, 9240, 4560});
     addLabel(frame, "Adjusted Loss for Business", 120, 120, 5000, true);
     addButton(frame, "cmdView(10)", "View", 8145, 90, 975);
@@ -548,7 +588,11 @@ void frmIncomeCalculationEdit::buildAllowanceTabs(QWidget* ca, QWidget* caPartne
         addBox(losses, n, 7500, 120, "0", Access::Hidden);
     for (const char* n : {"txtCYPartnershipLoss", "txtCBL"})
         addBox(losses, n, 7500, 120, "0", Access::HiddenEditable);
+}
 
+void frmIncomeCalculationEdit::buildReinvestmentAndExportTabs(QWidget* raBusiness, QWidget* raPartnership,
+                                                              QWidget* exports)
+{
     // An allowance list under its caption, the button that edits its selected row below it; the
     // list hides the column `hidden`.
     auto allowanceList = [this](QWidget* page, const char* caption, int top, const char* list,

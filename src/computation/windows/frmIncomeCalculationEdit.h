@@ -55,6 +55,7 @@ public:
 
     // Buttons and list double-clicks.
     void cmdView_Click(int index);
+    void openAdjustedLoss(bool business);
     void cmdCF_Click(int index);
     void cmdNote_Click();
     void cmdEdit_Click();
@@ -107,10 +108,18 @@ private:
     void buildTotalIncomeTab(QWidget* page);
     void buildChargeableIncomeTab(QWidget* page);
     void buildIncomeTaxTab(QWidget* page);
+    int addSchedule1Rows(QWidget* page, int top);
+    int addScaleRows(QWidget* page, int top);
+    void addTaxPayableRows(QWidget* page, int top);
     void buildSummaryTab(QWidget* page);
     void buildAllowanceTabs(QWidget* ca, QWidget* caPartnership, QWidget* losses, QWidget* raBusiness,
                             QWidget* raPartnership, QWidget* exports);
+    void buildCapitalAllowanceTabs(QWidget* ca, QWidget* caPartnership);
+    void buildLossTab(QWidget* losses);
+    void buildReinvestmentAndExportTabs(QWidget* raBusiness, QWidget* raPartnership, QWidget* exports);
     void buildWorkLists();
+    QLabel* buildCommandRow();
+    void fitToWindow(const std::vector<QWidget*>& pages, QLabel* notice);
     QLineEdit* addBox(QWidget* page, const char* name, int left, int top, const char* initial, Access access,
                       int width = 1575, int height = 315);
     QLabel* addLabel(QWidget* page, const char* caption, int left, int top, int width, bool bold = false,

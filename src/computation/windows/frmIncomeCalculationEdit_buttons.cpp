@@ -254,6 +254,18 @@ void frmIncomeCalculationEdit::cmdOthers_Click()
     frmOther::Show(this);
 }
 
+// The adjusted loss of the selected row of the business or partnership losses.
+void frmIncomeCalculationEdit::openAdjustedLoss(bool business)
+{
+    if (!hasRows(control(business ? QStringLiteral("lstViewAdjLossBuss") : QStringLiteral("lstViewAdjLossPartnership")))) {
+        msgbox::MsgBox(QStringLiteral("No item is selected!"), msgbox::vbCritical, msgbox::appTitle());
+        return;
+    }
+    openDialog(kIncomeCALAdjustedLoss,
+               business ? QStringLiteral("Adjusted Loss for Business") : QStringLiteral("Adjusted Loss for Partnership"),
+               {{QStringLiteral("LossType"), business ? QStringLiteral("Business") : QStringLiteral("Partnership")}});
+}
+
 void frmIncomeCalculationEdit::cmdView_Click(int index)
 {
     auto otherSource = [this](const QString& setting, const QString& caption, const QString& mStatus) {
@@ -294,20 +306,9 @@ void frmIncomeCalculationEdit::cmdView_Click(int index)
             otherSource(QStringLiteral("sec110"), QStringLiteral("Tax Deducted under Section 110 (Others)"), QString());
             break;
         case 10:
-        case 11: {
-            const bool business = index == 10;
-            if (!hasRows(control(business ? QStringLiteral("lstViewAdjLossBuss")
-                                          : QStringLiteral("lstViewAdjLossPartnership")))) {
-                msgbox::MsgBox(QStringLiteral("No item is selected!"), msgbox::vbCritical, msgbox::appTitle());
-                return;
-            }
-            openDialog(
-                kIncomeCALAdjustedLoss,
-                business ? QStringLiteral("Adjusted Loss for Business")
-                         : QStringLiteral("Adjusted Loss for Partnership"),
-                {{QStringLiteral("LossType"), business ? QStringLiteral("Business") : QStringLiteral("Partnership")}});
+        case 11:
+            openAdjustedLoss(index == 10);
             break;
-        }
         case 12:
             openDialog(kIncomeCALKnowledgeWorker, QStringLiteral("Chargeable Income (Sch 1, Part XIV of ITA)"), {},
                        true);
