@@ -2,6 +2,7 @@
 
 #include "computation/windows/WorksheetWindows.h"
 #include "income/adjusted/adjusted_store.h"
+#include "income/common/header_controls.h"
 #include "income/common/record_refused.h"
 #include "platform/amount.h"
 #include "platform/db/db.h"
@@ -210,9 +211,8 @@ void frmAdjustedIncomeFurtherDeduct::closeEvent(QCloseEvent* event)
 
 FurtherDeductionLine::FurtherDeductionLine(bool edit) : LineDialog(edit)
 {
-    setObjectName(edit ? QStringLiteral("frmAdjustedIncomeFurtherDeductEdit")
-                       : QStringLiteral("frmAdjustedIncomeFurtherDeductAdd"));
-    setWindowTitle(edit ? QStringLiteral("Further Deduction - Edit") : QStringLiteral("Further Deduction - Add"));
+    income_ui::NameForMode(this, edit, QStringLiteral("frmAdjustedIncomeFurtherDeduct"),
+                           QStringLiteral("Further Deduction"));
     setWindowFlag(Qt::Dialog);
 
     auto* grid = new QGridLayout(this);

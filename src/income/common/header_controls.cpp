@@ -18,6 +18,12 @@
 
 namespace income_ui {
 
+void NameForMode(QWidget* window, bool edit, const QString& name, const QString& title)
+{
+    window->setObjectName(name + (edit ? QStringLiteral("Edit") : QStringLiteral("Add")));
+    window->setWindowTitle(title + (edit ? QStringLiteral(" - Edit") : QStringLiteral(" - Add")));
+}
+
 DropDownCombo* NewEntryCombo(QWidget* parent, const QString& name)
 {
     auto* c = new DropDownCombo(parent);

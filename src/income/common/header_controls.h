@@ -13,6 +13,10 @@ class LookupBar;
 
 namespace income_ui {
 
+// Names the window of a record or line for its mode: the object name `name` followed by "Edit"
+// or "Add", the title `title` followed by " - Edit" or " - Add".
+void NameForMode(QWidget* window, bool edit, const QString& name, const QString& title);
+
 // An editable combo box that never adds what is typed to its list.
 DropDownCombo* NewEntryCombo(QWidget* parent, const QString& name);
 // `box` with `bar` at its right, in one widget of `parent`.

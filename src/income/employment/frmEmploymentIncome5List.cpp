@@ -1,4 +1,6 @@
 #include "income/employment/EmploymentItemDialogs.h"
+
+#include "income/common/entry_lines.h"
 #include "law/law.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
@@ -23,15 +25,6 @@
 namespace employment_ui {
 
 using namespace employment;
-
-namespace {
-
-void noRecordListed()
-{
-    msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
-}
-
-}  // namespace
 
 frmEmploymentIncome5List::frmEmploymentIncome5List()
 {
@@ -165,7 +158,7 @@ bool frmEmploymentIncome5List::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == lstViewAccom->viewport() && event->type() == QEvent::MouseButtonRelease &&
         lstViewAccom->topLevelItemCount() == 0)
-        noRecordListed();
+        income_ui::SayNoRecordListed();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -2,6 +2,7 @@
 
 #include "computation/ComputationContext.h"
 #include "computation/save/recompute.h"
+#include "income/common/TaxpayerYearHeader.h"
 #include "income/employment/EmploymentItemDialogs.h"
 #include "income/employment/employment_amounts.h"
 #include "income/employment/employment_store.h"
@@ -112,8 +113,7 @@ QLineEdit* locked(QWidget* parent, const char* name, int left, int top, int widt
 frmEmploymentIncomeEntry::frmEmploymentIncomeEntry(Mode mode) : mode_(mode)
 {
     const bool add = mode == Mode::Add;
-    setObjectName(add ? QStringLiteral("frmEmploymentIncomeAdd") : QStringLiteral("frmEmploymentIncomeEdit"));
-    setWindowTitle(add ? QStringLiteral("Employment Income - Add") : QStringLiteral("Employment Income - Edit"));
+    income_ui::NameForMode(this, !add, QStringLiteral("frmEmploymentIncome"), QStringLiteral("Employment Income"));
     forms::sizeTwips(this, 10200, 9420);
     buildHeader();
     SSTab1 = new QTabWidget(this);
@@ -953,23 +953,13 @@ void frmEmploymentIncomeEntry::cboSourceNo_LostFocus()
 void frmEmploymentIncomeEntry::Toolbar1_ButtonClick(const QString& key)
 {
     cboRefNo->setEditText(acceptedRefNo_);
-    if (key == QLatin1String("New")) {
-        OpenNewProfile(this);
-    } else if (key == QLatin1String("Search")) {
-        gFinderTarget = cboRefNo;
-        FindTaxpayer(cboYA->currentText(), QStringLiteral("Employment Income"));
-    }
+    income_ui::OpenRefNoLookup(cboRefNo, cboYA->currentText(), this, QStringLiteral("Employment Income"), key);
 }
 
 void frmEmploymentIncomeEntry::Toolbar2_ButtonClick(const QString& key)
 {
     cboYA->setEditText(acceptedYA_);
-    if (key == QLatin1String("New")) {
-        codetable::ShowEntry<frmYearAssessmentAdd>(this);
-    } else if (key == QLatin1String("Search")) {
-        gFinderTarget = cboYA;
-        FindYearOfAssessment(QStringLiteral("Employment Income"));
-    }
+    income_ui::OpenYearLookup(cboYA, this, QStringLiteral("Employment Income"), key);
 }
 
 void frmEmploymentIncomeEntry::Toolbar3_ButtonClick(const QString& key)

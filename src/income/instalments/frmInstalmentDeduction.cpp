@@ -1,6 +1,7 @@
 #include "income/instalments/frmInstalmentDeduction.h"
 
 #include "income/common/entry_boxes.h"
+#include "income/common/header_controls.h"
 #include "platform/msgbox.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
@@ -37,9 +38,8 @@ QFrame* separator(QWidget* parent)
 
 InstalmentDeductionDialog::InstalmentDeductionDialog(bool edit) : LineDialog(edit)
 {
-    setObjectName(edit ? QStringLiteral("frmInstalmentDeductionEdit") : QStringLiteral("frmInstalmentDeductionAdd"));
-    setWindowTitle(edit ? QStringLiteral("Deduction made by Employer - Edit")
-                        : QStringLiteral("Deduction made by Employer - Add"));
+    income_ui::NameForMode(this, edit, QStringLiteral("frmInstalmentDeduction"),
+                           QStringLiteral("Deduction made by Employer"));
     setWindowFlag(Qt::Dialog);
 
     txtEmpFileNo = tpui::NewBox(this, QStringLiteral("txtEmpFileNo"));

@@ -1,6 +1,7 @@
 #include "income/other_source/frmOtherSourceIncomeDividend.h"
 
 #include "income/common/entry_boxes.h"
+#include "income/common/header_controls.h"
 #include "law/law.h"
 #include "platform/amount.h"
 #include "platform/files.h"
@@ -27,9 +28,7 @@ using namespace other_source;
 
 OtherSourceDividendDialog::OtherSourceDividendDialog(bool edit) : forms::LineDialog(edit)
 {
-    setObjectName(edit ? QStringLiteral("frmOtherSourceIncomeDividendEdit")
-                       : QStringLiteral("frmOtherSourceIncomeDividendAdd"));
-    setWindowTitle(edit ? QStringLiteral("Dividend - Edit") : QStringLiteral("Dividend - Add"));
+    income_ui::NameForMode(this, edit, QStringLiteral("frmOtherSourceIncomeDividend"), QStringLiteral("Dividend"));
     setWindowFlag(Qt::Dialog);
 
     createBoxes();

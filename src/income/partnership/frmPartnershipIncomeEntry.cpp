@@ -45,8 +45,7 @@ QLabel* label(QWidget* parent, const char* text)
 
 PartnershipIncomeWindow::PartnershipIncomeWindow(bool edit) : edit_(edit)
 {
-    setObjectName(edit ? QStringLiteral("frmPartnershipIncomeEdit") : QStringLiteral("frmPartnershipIncomeAdd"));
-    setWindowTitle(edit ? QStringLiteral("Partnership Income - Edit") : QStringLiteral("Partnership Income - Add"));
+    income_ui::NameForMode(this, edit, QStringLiteral("frmPartnershipIncome"), QStringLiteral("Partnership Income"));
 
     auto* v = new QVBoxLayout(this);
     v->addLayout(income_ui::EntryHeaderRows(this, edit, QStringLiteral("Partnership Income"), header, txtYA, lblPrefix,
@@ -542,11 +541,7 @@ bool frmPartnershipIncomeEdit::Form_Load(QWidget* list, qint64 key, const QStrin
     // The allowances stored with the record are the ceilings of D, F and H from now on.
     caps_ = Caps{r->figures.d, r->figures.f, r->figures.h, r->ya};
     showing_ = true;
-    lblPrefix->setText(r->prefix);
-    txtRefNo->setText(r->refNo);
-    txtYA->setText(r->ya);
-    txtName->setText(r->name);
-    txtFileNo->setText(r->fileNo);
+    income_ui::ShowTaxpayerAndYear(income_ui::TaxpayerAndYearOf(*r), txtYA, lblPrefix, txtRefNo, txtFileNo, txtName);
     txtIc->setText(who ? who->icDashed : QString());
     txtSourceNo->setText(QString::number(r->sourceNo));
     txtPSource->setText(r->type);

@@ -1,5 +1,6 @@
 #include "income/profit_loss/frmLessGeneral.h"
 
+#include "income/common/entry_lines.h"
 #include "income/common/header_controls.h"
 #include "income/common/record_refused.h"
 #include "income/profit_loss/ProfitLossItemNames.h"
@@ -33,11 +34,6 @@
 #include <tuple>
 
 namespace {
-
-void noRecordListed()
-{
-    msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
-}
 
 bool confirmDelete()
 {
@@ -146,7 +142,7 @@ template <class Dialog, class Owner, class Line>
 void editLine(Owner* owner, const std::vector<Line>& lines, const QString& title)
 {
     if (lines.empty()) {
-        noRecordListed();
+        income_ui::SayNoRecordListed();
         return;
     }
     openLineDialog<Dialog>(owner, title);
@@ -157,7 +153,7 @@ template <class Line>
 bool deleteLine(std::vector<Line>& lines, int index)
 {
     if (lines.empty()) {
-        noRecordListed();
+        income_ui::SayNoRecordListed();
         return false;
     }
     if (!confirmDelete())
@@ -328,9 +324,18 @@ void frmLessGeneral::closeEvent(QCloseEvent* event)
 
 LessGeneralLine::LessGeneralLine(Mode mode) : LineDialog(mode == Mode::Edit)
 {
-    setObjectName(mode == Mode::Add ? QStringLiteral("frmLessGeneralAdd") : QStringLiteral("frmLessGeneralEdit"));
-    setWindowTitle(mode == Mode::Add ? QStringLiteral("Less General - Add") : QStringLiteral("Less General - Edit"));
+    income_ui::NameForMode(this, mode != Mode::Add, QStringLiteral("frmLessGeneral"), QStringLiteral("Less General"));
 
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(entryRows());
+    v->addWidget(buildPlainPanel());
+    v->addWidget(buildSubLinePanel(), 1);
+    resize(forms::twipsToPixels(8400), forms::twipsToPixels(5400));
+    connectControls();
+}
+
+QGridLayout* LessGeneralLine::entryRows()
+{
     cboSourceNo = income_ui::NewEntryCombo(this, QStringLiteral("cboSourceNo"));
     txtDesc = tpui::NewBox(this, QStringLiteral("txtDesc"));
     auto* Frame3 = new QGroupBox(this);
@@ -355,8 +360,11 @@ LessGeneralLine::LessGeneralLine(Mode mode) : LineDialog(mode == Mode::Edit)
     amountRow->addWidget(txtAmount);
     top->addLayout(amountRow, 3, 1);
     top->setColumnStretch(3, 1);
+    return top;
+}
 
-    // The plain line's panel.
+QGroupBox* LessGeneralLine::buildPlainPanel()
+{
     Frame7 = new QGroupBox(this);
     Frame7->setObjectName(QStringLiteral("Frame7"));
     std::tie(fraDeduct, optYes, optNo, lblDeduct) = newFlagChoice(Frame7);
@@ -369,8 +377,11 @@ LessGeneralLine::LessGeneralLine(Mode mode) : LineDialog(mode == Mode::Edit)
     f7->addWidget(txtNote, 1, 1, 1, 2);
     f7->addWidget(cmdSave, 2, 2, Qt::AlignRight);
     f7->setColumnStretch(2, 1);
+    return Frame7;
+}
 
-    // The panel of a line made of sub-lines.
+QGroupBox* LessGeneralLine::buildSubLinePanel()
+{
     Frame4 = new QGroupBox(this);
     Frame4->setObjectName(QStringLiteral("Frame4"));
     cmdAddD = tpui::NewButton(Frame4, QStringLiteral("cmdAddD"), QStringLiteral("&Add"));
@@ -399,13 +410,11 @@ LessGeneralLine::LessGeneralLine(Mode mode) : LineDialog(mode == Mode::Edit)
     sums->addWidget(txtAmountDN);
     sums->addWidget(cmdSaveD);
     f4->addLayout(sums);
+    return Frame4;
+}
 
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(top);
-    v->addWidget(Frame7);
-    v->addWidget(Frame4, 1);
-    resize(forms::twipsToPixels(8400), forms::twipsToPixels(5400));
-
+void LessGeneralLine::connectControls()
+{
     connect(optYesD, &QRadioButton::clicked, this, &LessGeneralLine::optYesD_Click);
     connect(optNoD, &QRadioButton::clicked, this, &LessGeneralLine::optNoD_Click);
     connect(cmdAddD, &QPushButton::clicked, this, &LessGeneralLine::cmdAddD_Click);

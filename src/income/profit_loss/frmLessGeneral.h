@@ -127,6 +127,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The steps of the dialog's making: the rows of the line's entry, the panel of a plain line
+    // (its flag and note), the panel of a line made of sub-lines, and what the controls do.
+    QGridLayout* entryRows();
+    QGroupBox* buildPlainPanel();
+    QGroupBox* buildSubLinePanel();
+    void connectControls();
     bool ValidateLineEntry();
     bool sourceOfCompany(const QString& source);
 
