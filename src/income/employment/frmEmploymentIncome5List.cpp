@@ -169,19 +169,11 @@ frmEmploymentIncome5Add::frmEmploymentIncome5Add() : forms::LineDialog(false)
     setObjectName(QStringLiteral("frmEmploymentIncome5Add"));
     setWindowTitle(QStringLiteral("Benefit / Value of Accommodation"));
     forms::sizeTwips(this, 9000, 7020);
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    forms::placeTwips(SSTab1, 120, 1440, 8760, 4860);
-    QWidget* page1 = new QWidget;
-    QWidget* page2 = new QWidget;
-    QWidget* page3 = new QWidget;
-    SSTab1->addTab(page1, QStringLiteral("Page 1"));
-    SSTab1->addTab(page2, QStringLiteral("Page 2"));
-    SSTab1->addTab(page3, QStringLiteral("Value of Accommodation"));
-
-    buildCasePage(page1);
-    buildAmountsPage(page2);
-    buildValuePage(page3);
+    const std::vector<QWidget*> pages =
+        tabPages(this, SSTab1, 120, 1440, 8760, 4860, {"Page 1", "Page 2", "Value of Accommodation"});
+    buildCasePage(pages[0]);
+    buildAmountsPage(pages[1]);
+    buildValuePage(pages[2]);
 
     cmdSave = button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 7740, 6420, 1140);
     connectRules();
