@@ -140,13 +140,18 @@ void frmAdjustedIncomeFurtherDeduct::cmdAdd_Click()
     forms::ShowListForm(w);
 }
 
-void frmAdjustedIncomeFurtherDeduct::cmdEdit_Click()
+QTreeWidgetItem* frmAdjustedIncomeFurtherDeduct::chosenLine() const
 {
     if (lstView->topLevelItemCount() == 0) {
         caution("No record is listed !");
-        return;
+        return nullptr;
     }
-    QTreeWidgetItem* row = lstView->currentItem();
+    return lstView->currentItem();
+}
+
+void frmAdjustedIncomeFurtherDeduct::cmdEdit_Click()
+{
+    QTreeWidgetItem* row = chosenLine();
     if (!row)
         return;  // no line chosen: nothing to edit
     if (auto* open = forms::loaded<frmAdjustedIncomeFurtherDeductEdit>()) {
@@ -170,11 +175,7 @@ void frmAdjustedIncomeFurtherDeduct::cmdEdit_Click()
 
 void frmAdjustedIncomeFurtherDeduct::cmdDelete_Click()
 {
-    if (lstView->topLevelItemCount() == 0) {
-        caution("No record is listed !");
-        return;
-    }
-    QTreeWidgetItem* row = lstView->currentItem();
+    QTreeWidgetItem* row = chosenLine();
     if (!row)
         return;
     if (!questions::DeleteConfirmed())

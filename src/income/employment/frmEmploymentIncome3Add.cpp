@@ -122,21 +122,16 @@ void frmEmploymentIncome3Add::cmdEdit_Click()
 
 void frmEmploymentIncome3Add::cmdDelete_Click()
 {
-    if (lstView->topLevelItemCount() == 0) {
-        income_ui::SayNoRecordListed();
+    // A listed line is deleted only once one is chosen.
+    if (lstView->topLevelItemCount() > 0 && !lstView->currentItem())
         return;
-    }
-    QTreeWidgetItem* item = lstView->currentItem();
-    if (!item)
-        return;
-    if (msgbox::MsgBox(QStringLiteral("Confirm delete entry ?"), msgbox::vbYesNo | msgbox::vbInformation,
-                       QStringLiteral("Confirm Entry")) != msgbox::vbYes)
+    if (!income_ui::ConfirmLineDelete(lstView))
         return;
     std::vector<TaxAllowanceLine> all = lines();
-    const int row = lstView->indexOfTopLevelItem(item);
+    const int row = lstView->indexOfTopLevelItem(lstView->currentItem());
     all.erase(all.begin() + row);
     setLines(std::move(all), row);
-    msgbox::MsgBox(QStringLiteral("Record deleted !"), msgbox::vbInformation);
+    income_ui::SayLineDeleted();
 }
 
 bool frmEmploymentIncome3Add::handBack()

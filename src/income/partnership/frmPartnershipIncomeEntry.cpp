@@ -234,24 +234,25 @@ QWidget* PartnershipIncomeWindow::page2()
     txtStatutoryIncomeClaimAllowance = figureBox(page, "txtStatutoryIncomeClaimAllowance", false);
     const char* limited = "( Limited to 70 % of Statutory Income in E )";
     int r = 0;
-    g->addWidget(label(page, "If eligible to claim allowance under SCH 7A, continue with the following computation"),
-                 r++, 0, 1, 4);
-    g->addWidget(label(page, "Tolak :"), r, 0, Qt::AlignRight);
-    g->addWidget(label(page, "F.   Allowance Sch 7A"), r, 1);
-    g->addWidget(txtAllowance7A, r, 2);
-    g->addWidget(label(page, limited), r++, 3);
-    g->addWidget(label(page, "G.   Statutory Income after deducting SCH 7A ( E - F )"), r, 1);
-    g->addWidget(txtStatutoryIncome7A, r++, 2);
-    g->addWidget(label(page,
-                       "If eligible to claim allowance under Increased Exports Allowance, continue with the "
-                       "following computation"),
-                 r++, 0, 1, 4);
-    g->addWidget(label(page, "Tolak : "), r, 0, Qt::AlignRight);
-    g->addWidget(label(page, "H.   Claim on increased export services allowance "), r, 1);
-    g->addWidget(txtClaimAllowance, r, 2);
-    g->addWidget(label(page, limited), r++, 3);
-    g->addWidget(label(page, "J.   Statutory Income after deducting Increased Export Services Allowance"), r, 1);
-    g->addWidget(txtStatutoryIncomeClaimAllowance, r++, 2);
+    // A claim of an allowance: the line that says when it applies, the claim limited, and the
+    // statutory income after it.
+    const auto claim = [&](const char* applies, const char* less, const char* claimed, QLineEdit* claimBox,
+                           const char* after, QLineEdit* afterBox) {
+        g->addWidget(label(page, applies), r++, 0, 1, 4);
+        g->addWidget(label(page, less), r, 0, Qt::AlignRight);
+        g->addWidget(label(page, claimed), r, 1);
+        g->addWidget(claimBox, r, 2);
+        g->addWidget(label(page, limited), r++, 3);
+        g->addWidget(label(page, after), r, 1);
+        g->addWidget(afterBox, r++, 2);
+    };
+    claim("If eligible to claim allowance under SCH 7A, continue with the following computation",
+          "Tolak :", "F.   Allowance Sch 7A", txtAllowance7A, "G.   Statutory Income after deducting SCH 7A ( E - F )",
+          txtStatutoryIncome7A);
+    claim("If eligible to claim allowance under Increased Exports Allowance, continue with the following computation",
+          "Tolak : ", "H.   Claim on increased export services allowance ", txtClaimAllowance,
+          "J.   Statutory Income after deducting Increased Export Services Allowance",
+          txtStatutoryIncomeClaimAllowance);
     // The figures as wide as those of the first page, whole beside the long captions.
     g->setColumnMinimumWidth(2, forms::twipsToPixels(1800));
     g->setColumnStretch(1, 1);
