@@ -320,9 +320,32 @@ void frmLessGeneral::closeEvent(QCloseEvent* event)
 }
 
 // ---------------------------------------------------------------------------------------------
+// What a line's and a sub-line's dialogs share
+
+QString LessGeneralDialog::handedMessage() const
+{
+    return isEdit() ? QString() : LineDialog::handedMessage();
+}
+
+bool LessGeneralDialog::openerOpen(const QString& closed) const
+{
+    if (opener())
+        return true;
+    msgbox::MsgBox(closed, msgbox::vbExclamation, QStringLiteral("Caution"));
+    return false;
+}
+
+void LessGeneralDialog::closeEvent(QCloseEvent* event)
+{
+    LineDialog::closeEvent(event);
+    if (QWidget* w = opener(); event->isAccepted() && w)
+        w->setEnabled(true);
+}
+
+// ---------------------------------------------------------------------------------------------
 // A line
 
-LessGeneralLine::LessGeneralLine(Mode mode) : LineDialog(mode == Mode::Edit)
+LessGeneralLine::LessGeneralLine(Mode mode) : LessGeneralDialog(mode == Mode::Edit)
 {
     income_ui::NameForMode(this, mode != Mode::Add, QStringLiteral("frmLessGeneral"), QStringLiteral("Less General"));
 
@@ -607,12 +630,9 @@ std::optional<store::Refusal> LessGeneralLine::checkLine()
 
 bool LessGeneralLine::handBack()
 {
-    if (!breakdown_) {
-        msgbox::MsgBox(QStringLiteral("The list this line belongs to is closed: the line cannot be saved. Close this "
-                                      "window and add the line again from the list."),
-                       msgbox::vbExclamation, QStringLiteral("Caution"));
+    if (!openerOpen(QStringLiteral("The list this line belongs to is closed: the line cannot be saved. Close this "
+                                   "window and add the line again from the list.")))
         return false;
-    }
     pl::Line l;
     if (optYesD->isChecked()) {
         l.details = subs_;
@@ -647,27 +667,20 @@ bool LessGeneralLine::handBack()
     return true;
 }
 
-QString LessGeneralLine::handedMessage() const
-{
-    return isEdit() ? QString() : LineDialog::handedMessage();
-}
-
 void LessGeneralLine::readyForNext()
 {
     cboSourceNo->setFocus();
 }
 
-void LessGeneralLine::closeEvent(QCloseEvent* event)
+QWidget* LessGeneralLine::opener() const
 {
-    LineDialog::closeEvent(event);
-    if (event->isAccepted() && breakdown_)
-        breakdown_->setEnabled(true);
+    return breakdown_;
 }
 
 // ---------------------------------------------------------------------------------------------
 // A sub-line
 
-LessGeneralDetail::LessGeneralDetail(Mode mode) : LineDialog(mode == Mode::Edit)
+LessGeneralDetail::LessGeneralDetail(Mode mode) : LessGeneralDialog(mode == Mode::Edit)
 {
     setObjectName(mode == Mode::Add ? QStringLiteral("frmLessGeneralDetailAdd")
                                     : QStringLiteral("frmLessGeneralDetailEdit"));
@@ -718,12 +731,9 @@ std::optional<store::Refusal> LessGeneralDetail::checkLine()
 
 bool LessGeneralDetail::handBack()
 {
-    if (!line_) {
-        msgbox::MsgBox(QStringLiteral("The line this detail belongs to is closed: the detail cannot be saved. Close "
-                                      "this window and add the detail again from the line."),
-                       msgbox::vbExclamation, QStringLiteral("Caution"));
+    if (!openerOpen(QStringLiteral("The line this detail belongs to is closed: the detail cannot be saved. Close "
+                                   "this window and add the detail again from the line.")))
         return false;
-    }
     pl::SubLine s;
     s.description = txtDesc->text().trimmed();
     s.amount = amount::formatWhole(amount::parse(txtAmount->text()));
@@ -741,19 +751,12 @@ bool LessGeneralDetail::handBack()
     return true;
 }
 
-QString LessGeneralDetail::handedMessage() const
-{
-    return isEdit() ? QString() : LineDialog::handedMessage();
-}
-
 void LessGeneralDetail::readyForNext()
 {
     txtDesc->setFocus();
 }
 
-void LessGeneralDetail::closeEvent(QCloseEvent* event)
+QWidget* LessGeneralDetail::opener() const
 {
-    LineDialog::closeEvent(event);
-    if (event->isAccepted() && line_)
-        line_->setEnabled(true);
+    return line_;
 }
