@@ -819,15 +819,8 @@ bool AdjustedIncomeWindow::ValidateEntry()
         msgbox::MsgBox(QStringLiteral("You are not authorized to add new record!"), msgbox::vbInformation, msgbox::kCaution);
         return false;
     }
-    if (!income_ui::YearAndRefNoGiven(*this, msgbox::vbInformation))
-        return false;
-    if (cboSourceNo->currentText().trimmed().isEmpty()) {
-        msgbox::MsgBox(QStringLiteral("Source No. expected !"), msgbox::vbInformation, msgbox::kCaution);
-        SSTab1->setCurrentIndex(0);
-        cboSourceNo->setFocus();
-        return false;
-    }
-    return true;
+    return income_ui::KeyAndSourceGiven(*this, cboSourceNo, QStringLiteral("Source No. expected !"),
+                                        msgbox::vbInformation, SSTab1);
 }
 
 void AdjustedIncomeWindow::ItemButton_Click(const QString& category)

@@ -76,6 +76,11 @@ void ShowTaxpayerIdentity(const QString& refNo, const RecordKeyBoxes& k, QLineEd
 // Add mode: false, with the message (of `icon`) and the focus on the box, while the year or the
 // reference number is empty.
 bool YearAndRefNoGiven(const RecordKeyBoxes& k, int icon);
+// Add mode: YearAndRefNoGiven, then the business source in `source`: false while it is empty,
+// with `sourceExpected` (of `icon`, under "Caution"), `tabs` back on their first page and the
+// focus on the box.
+bool KeyAndSourceGiven(const RecordKeyBoxes& k, QComboBox* source, const QString& sourceExpected, int icon,
+                       QTabWidget* tabs);
 // Before a look-up of the business source: false, with the message and the focus on the box,
 // while the year or the reference number is empty.
 bool KeyGivenForSource(const RecordKeyBoxes& k);

@@ -645,17 +645,9 @@ void ProfitLossWindow::Toolbar3_ButtonClick(const QString& key)
 
 bool ProfitLossWindow::CheckHeader()
 {
-    if (adding()) {
-        if (!income_ui::YearAndRefNoGiven(*this, msgbox::vbCritical))
-            return false;
-        if (cboSourceNo->currentText().trimmed().isEmpty()) {
-            msgbox::MsgBox(QStringLiteral("Main Business Source No. expected !"), msgbox::vbCritical, msgbox::kCaution);
-            SSTab1->setCurrentIndex(0);
-            cboSourceNo->setFocus();
-            return false;
-        }
-        return true;
-    }
+    if (adding())
+        return income_ui::KeyAndSourceGiven(*this, cboSourceNo, QStringLiteral("Main Business Source No. expected !"),
+                                            msgbox::vbCritical, SSTab1);
     if (cboSourceNo->currentText().trimmed().isEmpty()) {
         msgbox::MsgBox(QStringLiteral("Main Business expected !"), msgbox::vbInformation, msgbox::kCaution);
         SSTab1->setCurrentIndex(0);
