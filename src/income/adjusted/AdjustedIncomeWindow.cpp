@@ -8,6 +8,7 @@
 #include "income/adjusted/frmAdjustedIncomeView.h"
 #include "income/common/TaxpayerYearHeader.h"
 #include "income/common/header_controls.h"
+#include "income/common/record_windows.h"
 #include "income/common/taxpayer_identity.h"
 #include "platform/amount.h"
 #include "platform/db/db.h"
@@ -97,8 +98,7 @@ const ItemButton kItemButtons[] = {
 
 AdjustedIncomeWindow::AdjustedIncomeWindow(Mode mode) : mode_(mode)
 {
-    setObjectName(adding() ? QStringLiteral("frmAdjustedIncomeAdd") : QStringLiteral("frmAdjustedIncomeEdit"));
-    setWindowTitle(adding() ? QStringLiteral("Adjusted Income - Add") : QStringLiteral("Adjusted Income - Edit"));
+    income_ui::NameForMode(this, !adding(), QStringLiteral("frmAdjustedIncome"), QStringLiteral("Adjusted Income"));
 
     QWidget* header = buildHeader();
     buildTabs();
@@ -408,23 +408,15 @@ bool AdjustedIncomeWindow::Form_Load(QWidget* caller, const QString& moduleNo, q
 
 bool AdjustedIncomeWindow::showStored(qint64 key)
 {
-    std::optional<adjusted::AdjustedIncomeRecord> r;
-    if (!forms::Reported([&] {
-            version_ = adjusted::AdjustedIncomeVersion(gConnMain, key);
-            r = adjusted::LoadAdjustedIncome(gConnMain, key);
-        }))
+    const std::optional<adjusted::AdjustedIncomeRecord> r = income_ui::ReadStored([&] {
+        version_ = adjusted::AdjustedIncomeVersion(gConnMain, key);
+        return adjusted::LoadAdjustedIncome(gConnMain, key);
+    });
+    if (!r)
         return false;
-    if (!r) {
-        msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, msgbox::kCaution);
-        return false;
-    }
     loaded_ = *r;
-    txtYA->setText(r->ya);
-    lblPrefix->setText(r->prefix);
-    txtRefNo->setText(r->refNo);
-    txtName->setText(r->name);
-    txtFileNo->setText(r->fileNo);
-    txtIc->setText(r->ic);
+    income_ui::ShowTaxpayerAndYear(income_ui::TaxpayerAndYearOf(*r), txtYA, lblPrefix, txtRefNo, txtFileNo, txtName,
+                                   txtIc);
     txtSourceNo->setText(r->business);
     fillSourceDetails(r->business);
     setSourceCaptions(r->business);
@@ -787,19 +779,14 @@ void AdjustedIncomeWindow::Toolbar1_ButtonClick(const QString& key)
         return;
     }
     cboRefNo->setEditText(acceptedRefNo_);
-    if (key == QLatin1String("Search")) {
-        gFinderTarget = cboRefNo;
-        FindTaxpayer(cboYA->currentText(), kAdjustedIncome);
-    }
+    // The bar offers no "New".
+    income_ui::OpenRefNoLookup(cboRefNo, cboYA->currentText(), this, kAdjustedIncome, key);
 }
 
 void AdjustedIncomeWindow::Toolbar2_ButtonClick(const QString& key)
 {
     cboYA->setEditText(acceptedYA_);
-    if (key == QLatin1String("Search")) {
-        gFinderTarget = cboYA;
-        FindYearOfAssessment(kAdjustedIncome);
-    }
+    income_ui::OpenYearLookup(cboYA, this, kAdjustedIncome, key);
 }
 
 void AdjustedIncomeWindow::Toolbar3_ButtonClick(const QString& key)
@@ -832,15 +819,8 @@ bool AdjustedIncomeWindow::ValidateEntry()
         msgbox::MsgBox(QStringLiteral("You are not authorized to add new record!"), msgbox::vbInformation, msgbox::kCaution);
         return false;
     }
-    if (!income_ui::YearAndRefNoGiven(*this, msgbox::vbInformation))
-        return false;
-    if (cboSourceNo->currentText().trimmed().isEmpty()) {
-        msgbox::MsgBox(QStringLiteral("Source No. expected !"), msgbox::vbInformation, msgbox::kCaution);
-        SSTab1->setCurrentIndex(0);
-        cboSourceNo->setFocus();
-        return false;
-    }
-    return true;
+    return income_ui::KeyAndSourceGiven(*this, cboSourceNo, QStringLiteral("Source No. expected !"),
+                                        msgbox::vbInformation, SSTab1);
 }
 
 void AdjustedIncomeWindow::ItemButton_Click(const QString& category)

@@ -416,6 +416,68 @@ AdjustedIncomeRecord NewAdjustedIncome(db::Connection& conn, const QString& refN
     return r;
 }
 
+namespace {
+
+// The figures of a stored record's own row, into its statement.
+void readStatement(const db::Recordset& rs, Statement& s)
+{
+    for (const FigureColumn& f : kFigures) {
+        if (f.pair)
+            s.setPair(f.box, f.minus, amount::parse(rs.text(QLatin1String(f.column))));
+        else
+            s[f.box] = storedText(rs, f.column);
+    }
+    // The classes of income and the other sources' income show whole ringgit.
+    for (const auto& [column, box] :
+         {std::pair{"ADJ_DIVIDEND", Box::NBDividend}, std::pair{"ADJ_RENTAL", Box::NBRental},
+          std::pair{"ADJ_ROYALTY", Box::NBRoyalty}, std::pair{"ADJ_INTEREST", Box::NBInterest},
+          std::pair{"ADJ_SEC4A", Box::NBOther}, std::pair{"ADJ_OTHER_BUS_SOURCE", Box::OtherSourceIncome}})
+        if (!rs.isNull(QLatin1String(column)))
+            s[box] = amount::formatWhole(amount::parse(rs.text(QLatin1String(column))));
+}
+
+// The entered lines of the record of `key`: non-taxable income, then non-allowable losses (both
+// kept by the record's owner), then the other categories, then the further deductions.
+void readEnteredLines(db::Connection& conn, qint64 key, AdjustedIncomeRecord& r)
+{
+    const struct {
+        const char* category;
+        const char* select;
+        const char* where;
+    } ownersLines[] = {
+        {"4", "SELECT NT_2, NT_DESC, NT_AMOUNT FROM INCOME_ADJ_NON_TAXABLE_INCOME WHERE %1 ORDER BY NT_KEY",
+         kOtherIncomeWhere},
+        {"1", "SELECT NL_2, NL_DESC, NL_AMOUNT FROM INCOME_ADJ_NON_ALLOW_LOSS WHERE %1 ORDER BY NL_KEY",
+         kOtherLossWhere}};
+    for (const auto& lines : ownersLines) {
+        db::Recordset rs = conn.query(QString::fromLatin1(lines.select).arg(QLatin1String(lines.where)), ownerOf(r));
+        while (rs.next())
+            r.adjustments.push_back({QString::fromLatin1(lines.category), rs.text(0), rs.text(1), rs.text(2)});
+    }
+    std::vector<AdjustmentLine> details;
+    db::Recordset d = conn.query(
+        QStringLiteral("SELECT ADJD_ID, ADJD_NO, ADJD_ITEM, ADJD_AMOUNT FROM INCOME_ADJ_DETAILS WHERE ADJ_KEY = ?"),
+        {key});
+    while (d.next())
+        details.push_back({d.text(0).trimmed(), d.text(1), d.text(2), d.text(3)});
+    // By category and line number (the table keeps no order of its own).
+    std::stable_sort(details.begin(), details.end(), [](const AdjustmentLine& a, const AdjustmentLine& b) {
+        return a.category != b.category ? a.category < b.category : lineNumber(a.number) < lineNumber(b.number);
+    });
+    r.adjustments.insert(r.adjustments.end(), details.begin(), details.end());
+    db::Recordset fd = conn.query(QStringLiteral("SELECT ADJD_NO, ADJD_CLAIM_CODE, ADJD_CLAIM, ADJD_ITEM, ADJD_AMOUNT "
+                                                 "FROM INCOME_ADJ_FURTHER WHERE ADJ_KEY = ?"),
+                                  {key});
+    while (fd.next())
+        r.furtherDeductions.push_back({fd.text(0), fd.text(1), fd.text(2), fd.text(3), fd.text(4)});
+    std::stable_sort(r.furtherDeductions.begin(), r.furtherDeductions.end(),
+                     [](const FurtherDeduction& a, const FurtherDeduction& b) {
+                         return lineNumber(a.number) < lineNumber(b.number);
+                     });
+}
+
+}  // namespace
+
 std::optional<AdjustedIncomeRecord> LoadAdjustedIncome(db::Connection& conn, qint64 key)
 {
     return income::LoadStored<AdjustedIncomeRecord>(
@@ -425,62 +487,9 @@ std::optional<AdjustedIncomeRecord> LoadAdjustedIncome(db::Connection& conn, qin
             r.prefix = r.prefix.trimmed();
             r.refNo = r.refNo.trimmed();
             r.business = rs.text(QStringLiteral("ADJ_BUSINESS")).trimmed();
-
-            Statement& s = r.statement;
-            for (const FigureColumn& f : kFigures) {
-                if (f.pair)
-                    s.setPair(f.box, f.minus, amount::parse(rs.text(QLatin1String(f.column))));
-                else
-                    s[f.box] = storedText(rs, f.column);
-            }
-            // The classes of income and the other sources' income show whole ringgit.
-            for (const auto& [column, box] :
-                 {std::pair{"ADJ_DIVIDEND", Box::NBDividend}, std::pair{"ADJ_RENTAL", Box::NBRental},
-                  std::pair{"ADJ_ROYALTY", Box::NBRoyalty}, std::pair{"ADJ_INTEREST", Box::NBInterest},
-                  std::pair{"ADJ_SEC4A", Box::NBOther}, std::pair{"ADJ_OTHER_BUS_SOURCE", Box::OtherSourceIncome}})
-                if (!rs.isNull(QLatin1String(column)))
-                    s[box] = amount::formatWhole(amount::parse(rs.text(QLatin1String(column))));
-
+            readStatement(rs, r.statement);
             r.applyDerivation(DeriveFromProfitLoss(conn, r.refNo, r.ya, r.business));
-
-            // The entered lines: non-taxable income, then non-allowable losses, then the other
-            // categories, then the further deductions.
-            db::Recordset nt = conn.query(
-                QStringLiteral(
-                    "SELECT NT_2, NT_DESC, NT_AMOUNT FROM INCOME_ADJ_NON_TAXABLE_INCOME WHERE %1 ORDER BY NT_KEY")
-                    .arg(QLatin1String(kOtherIncomeWhere)),
-                ownerOf(r));
-            while (nt.next())
-                r.adjustments.push_back({QStringLiteral("4"), nt.text(0), nt.text(1), nt.text(2)});
-            db::Recordset nl = conn.query(
-                QStringLiteral(
-                    "SELECT NL_2, NL_DESC, NL_AMOUNT FROM INCOME_ADJ_NON_ALLOW_LOSS WHERE %1 ORDER BY NL_KEY")
-                    .arg(QLatin1String(kOtherLossWhere)),
-                ownerOf(r));
-            while (nl.next())
-                r.adjustments.push_back({QStringLiteral("1"), nl.text(0), nl.text(1), nl.text(2)});
-            std::vector<AdjustmentLine> details;
-            db::Recordset d = conn.query(
-                QStringLiteral(
-                    "SELECT ADJD_ID, ADJD_NO, ADJD_ITEM, ADJD_AMOUNT FROM INCOME_ADJ_DETAILS WHERE ADJ_KEY = ?"),
-                {key});
-            while (d.next())
-                details.push_back({d.text(0).trimmed(), d.text(1), d.text(2), d.text(3)});
-            // By category and line number (the table keeps no order of its own).
-            std::stable_sort(details.begin(), details.end(), [](const AdjustmentLine& a, const AdjustmentLine& b) {
-                return a.category != b.category ? a.category < b.category : lineNumber(a.number) < lineNumber(b.number);
-            });
-            r.adjustments.insert(r.adjustments.end(), details.begin(), details.end());
-            db::Recordset fd =
-                conn.query(QStringLiteral("SELECT ADJD_NO, ADJD_CLAIM_CODE, ADJD_CLAIM, ADJD_ITEM, ADJD_AMOUNT "
-                                          "FROM INCOME_ADJ_FURTHER WHERE ADJ_KEY = ?"),
-                           {key});
-            while (fd.next())
-                r.furtherDeductions.push_back({fd.text(0), fd.text(1), fd.text(2), fd.text(3), fd.text(4)});
-            std::stable_sort(r.furtherDeductions.begin(), r.furtherDeductions.end(),
-                             [](const FurtherDeduction& a, const FurtherDeduction& b) {
-                                 return lineNumber(a.number) < lineNumber(b.number);
-                             });
+            readEnteredLines(conn, key, r);
             r.workOut();
         });
 }
@@ -673,63 +682,71 @@ const db::ListShape& AdjustedIncomeListShape()
     return shape;
 }
 
+namespace {
+
+// The columns a list row shows after the key, in their order.
+const char* const kListedColumns[] = {"ADJ_PREFIX",
+                                      "ADJ_REF_NO",
+                                      "ADJ_YA",
+                                      "ADJ_NAME",
+                                      "ADJ_FILENO",
+                                      "ADJ_BUSINESS",
+                                      "ADJ_PNL_BAL",
+                                      "ADJ_DIVIDEND",
+                                      "ADJ_RENTAL",
+                                      "ADJ_ROYALTY",
+                                      "ADJ_INTEREST",
+                                      "ADJ_SEC4A",
+                                      "ADJ_TOT_NONBS_IN",
+                                      "ADJ_OTHER_BUS_SOURCE",
+                                      "ADJ_01",
+                                      "ADJ_TOT_BS_IN",
+                                      "ADJ_BI_NON_ALLOW_LOS_PL",
+                                      "ADJ_BI_NON_ALLOW_LOS",
+                                      "ADJ_BI_SUR_MINING",
+                                      "ADJ_BI_TAXABLE_NIPNL",
+                                      "ADJ_BI_TOTAL_BS_IN_ADD",
+                                      "ADJ_BI_NON_TAXABLE_PNL",
+                                      "ADJ_BI_NON_TAXABLE",
+                                      "ADJ_BI_TOTAL_BS_IN2",
+                                      "ADJ_BI_BUSINESS_INCOME",
+                                      "ADJ_BE_NON_ALLOW_EXP",
+                                      "ADJ_BE_MINING",
+                                      "ADJ_BE_SURPLUS_MINING_EXP",
+                                      "ADJ_BE_FURTHER_DEDUCT",
+                                      "ADJ_BE_TOTAL",
+                                      "ADJ_BE_TOTAL_ADJ",
+                                      "ADJ_INCOME_LOSS"};
+
+// The cells of row `r` of `rs` as the list shows them (the stored texts, the classes of income
+// that are empty as 0); none when `visible` hides the row's year and taxpayer.
+std::optional<QStringList> listedCells(const db::Recordset& rs, int r, const VisibleCheck& visible)
+{
+    static const QStringList zeroWhenEmpty = {"ADJ_DIVIDEND", "ADJ_RENTAL", "ADJ_ROYALTY",
+                                              "ADJ_INTEREST", "ADJ_SEC4A",  "ADJ_01"};
+    const auto stored = [&rs, r](const QString& column) {
+        const QVariant& v = rs.at(r, rs.columnIndex(column));
+        return v.isNull() ? QString() : v.toString();
+    };
+    if (visible && !visible(stored(QStringLiteral("ADJ_YA")), stored(QStringLiteral("ADJ_REF_NO"))))
+        return std::nullopt;
+    QStringList row{stored(QStringLiteral("ADJ_KEY"))};
+    for (const char* c : kListedColumns) {
+        QString v = stored(QLatin1String(c));
+        if (zeroWhenEmpty.contains(QLatin1String(c)) && v.trimmed().isEmpty())
+            v = QStringLiteral("0");
+        row << v;
+    }
+    return row;
+}
+
+}  // namespace
+
 std::unique_ptr<db::RowPages> AdjustedIncomePages(db::Connection& conn, ListSearch search, const QString& searchText,
                                                   const VisibleCheck& visible)
 {
     const QString rows = QStringLiteral("SELECT * FROM INCOME_ADJUSTED WHERE ADJ_KEY IN (%1)");
-    static const char* const kColumns[] = {"ADJ_PREFIX",
-                                           "ADJ_REF_NO",
-                                           "ADJ_YA",
-                                           "ADJ_NAME",
-                                           "ADJ_FILENO",
-                                           "ADJ_BUSINESS",
-                                           "ADJ_PNL_BAL",
-                                           "ADJ_DIVIDEND",
-                                           "ADJ_RENTAL",
-                                           "ADJ_ROYALTY",
-                                           "ADJ_INTEREST",
-                                           "ADJ_SEC4A",
-                                           "ADJ_TOT_NONBS_IN",
-                                           "ADJ_OTHER_BUS_SOURCE",
-                                           "ADJ_01",
-                                           "ADJ_TOT_BS_IN",
-                                           "ADJ_BI_NON_ALLOW_LOS_PL",
-                                           "ADJ_BI_NON_ALLOW_LOS",
-                                           "ADJ_BI_SUR_MINING",
-                                           "ADJ_BI_TAXABLE_NIPNL",
-                                           "ADJ_BI_TOTAL_BS_IN_ADD",
-                                           "ADJ_BI_NON_TAXABLE_PNL",
-                                           "ADJ_BI_NON_TAXABLE",
-                                           "ADJ_BI_TOTAL_BS_IN2",
-                                           "ADJ_BI_BUSINESS_INCOME",
-                                           "ADJ_BE_NON_ALLOW_EXP",
-                                           "ADJ_BE_MINING",
-                                           "ADJ_BE_SURPLUS_MINING_EXP",
-                                           "ADJ_BE_FURTHER_DEDUCT",
-                                           "ADJ_BE_TOTAL",
-                                           "ADJ_BE_TOTAL_ADJ",
-                                           "ADJ_INCOME_LOSS"};
-    auto zeroWhenEmpty = [](const char* column) {
-        static const QStringList columns = {"ADJ_DIVIDEND", "ADJ_RENTAL", "ADJ_ROYALTY",
-                                            "ADJ_INTEREST", "ADJ_SEC4A",  "ADJ_01"};
-        return columns.contains(QLatin1String(column));
-    };
-    auto cells = [visible, zeroWhenEmpty](const db::Recordset& rs, int r) -> std::optional<QStringList> {
-        const auto stored = [&rs, r](const QString& column) {
-            const QVariant& v = rs.at(r, rs.columnIndex(column));
-            return v.isNull() ? QString() : v.toString();
-        };
-        if (visible && !visible(stored(QStringLiteral("ADJ_YA")), stored(QStringLiteral("ADJ_REF_NO"))))
-            return std::nullopt;
-        QStringList row{stored(QStringLiteral("ADJ_KEY"))};
-        for (const char* c : kColumns) {
-            QString v = stored(QLatin1String(c));
-            if (zeroWhenEmpty(c) && v.trimmed().isEmpty())
-                v = QStringLiteral("0");
-            row << v;
-        }
-        return row;
-    };
+    auto cells = [visible](const db::Recordset& rs, int r) { return listedCells(rs, r, visible); };
     const db::ListShape& shape = AdjustedIncomeListShape();
     const db::ListQuery keys =
         search == ListSearch::All ? shape.all()

@@ -52,33 +52,19 @@ public:
     template <class F>
     void exaLines(const char* table, const char* flagColumn, F each)
     {
-        db::Recordset rs =
-            conn_.query(QStringLiteral("SELECT * FROM %1 WHERE EXA_KEY = ? ORDER BY EXA_PLTYPE, EXA_EXAKEY")
-                            .arg(QLatin1String(table)),
-                        {key_});
-        while (rs.next()) {
-            const QString src = sourceOf(rs.text(QStringLiteral("EXA_SOURCENO")));
+        readLines(table, "EXA", "EXAKEY", [&](const db::Recordset& rs, const QString& src, double v) {
             const int type = static_cast<int>(rs.integer(QStringLiteral("EXA_PLTYPE")));
-            const double v = number(rs.text(QStringLiteral("EXA_AMOUNT")), table);
             const QString flag = rs.text(QLatin1String(flagColumn));
-            const bool own = src == source_;
-            each(src, type, v, flag, own, rs);
-        }
+            each(src, type, v, flag, src == source_, rs);
+        });
     }
 
     // Lines of the PL_ shape (trading items).
     template <class F>
     void plLines(const char* table, F each)
     {
-        db::Recordset rs =
-            conn_.query(QStringLiteral("SELECT * FROM %1 WHERE PL_KEY = ? ORDER BY PL_PLTYPE, PL_PLFCSKEY")
-                            .arg(QLatin1String(table)),
-                        {key_});
-        while (rs.next()) {
-            const QString src = sourceOf(rs.text(QStringLiteral("PL_SOURCENO")));
-            const double v = number(rs.text(QStringLiteral("PL_AMOUNT")), table);
-            each(src, v, src == source_, rs);
-        }
+        readLines(table, "PL", "PLFCSKEY",
+                  [&](const db::Recordset& rs, const QString& src, double v) { each(src, v, src == source_, rs); });
     }
 
     static TakenUpLine exaTakenUp(const db::Recordset& rs, const char* flagColumn)
@@ -90,6 +76,21 @@ public:
     }
 
 private:
+    // The lines of `table`, whose columns begin with `prefix` (EXA or PL), by type and then by
+    // `lineKey`; `each` gets the line, its source and its amount.
+    template <class F>
+    void readLines(const char* table, const char* prefix, const char* lineKey, F each)
+    {
+        const QString p = QLatin1String(prefix);
+        db::Recordset rs = conn_.query(QStringLiteral("SELECT * FROM %1 WHERE %2_KEY = ? ORDER BY %2_PLTYPE, %2_%3")
+                                           .arg(QLatin1String(table), p, QLatin1String(lineKey)),
+                                       {key_});
+        while (rs.next()) {
+            const QString src = sourceOf(rs.text(p + QStringLiteral("_SOURCENO")));
+            each(rs, src, number(rs.text(p + QStringLiteral("_AMOUNT")), table));
+        }
+    }
+
     QString sourceOf(const QString& stored) const
     {
         const QString s = norm(stored);
@@ -167,31 +168,24 @@ void readIncome(Reader& r)
 void readTakenUp(Reader& r, ProfitLossFigures& f)
 {
     auto& shares = r.shares;
-    r.exaLines("PL_EXP_NONALLOWLOSS", "EXA_DEDUCTIBLE",
-               [&](const QString& s, int, double v, const QString& flag, bool own, const db::Recordset& rs) {
-                   shares[s].expenses += v;
-                   if (own && flaggedNo(flag)) {
-                       f.nonAllowableLoss += v;
-                       f.takenUp.push_back(Reader::exaTakenUp(rs, "EXA_DEDUCTIBLE"));
-                   }
-               });
-    r.exaLines("PL_INCOME_NONTAXABLE", "EXA_TAXABLE",
-               [&](const QString& s, int, double v, const QString& flag, bool own, const db::Recordset& rs) {
-                   shares[s].nonTaxable += v;
-                   if (own && flaggedNo(flag)) {
-                       f.nonTaxableIncome += v;
-                       f.takenUp.push_back(Reader::exaTakenUp(rs, "EXA_TAXABLE"));
-                   }
-               });
-    for (const char* table : {"PL_EXPENSES", "PL_EXP_NONALLOWEXPEND", "PL_EXP_PERSONAL"})
-        r.exaLines(table, "EXA_DEDUCTIBLE",
-                   [&](const QString& s, int, double v, const QString& flag, bool own, const db::Recordset& rs) {
-                       shares[s].expenses += v;
+    // The lines of `table` added to their source's `share`; those of the source itself that are
+    // not deductible or taxable (by `flagColumn`) taken up into `figure`.
+    const auto takeUp = [&](const char* table, const char* flagColumn, double Share::*share,
+                            double ProfitLossFigures::*figure) {
+        r.exaLines(table, flagColumn,
+                   [&, flagColumn, share, figure](const QString& s, int, double v, const QString& flag, bool own,
+                                                  const db::Recordset& rs) {
+                       shares[s].*share += v;
                        if (own && flaggedNo(flag)) {
-                           f.nonAllowableExpenditure += v;
-                           f.takenUp.push_back(Reader::exaTakenUp(rs, "EXA_DEDUCTIBLE"));
+                           f.*figure += v;
+                           f.takenUp.push_back(Reader::exaTakenUp(rs, flagColumn));
                        }
                    });
+    };
+    takeUp("PL_EXP_NONALLOWLOSS", "EXA_DEDUCTIBLE", &Share::expenses, &ProfitLossFigures::nonAllowableLoss);
+    takeUp("PL_INCOME_NONTAXABLE", "EXA_TAXABLE", &Share::nonTaxable, &ProfitLossFigures::nonTaxableIncome);
+    for (const char* table : {"PL_EXPENSES", "PL_EXP_NONALLOWEXPEND", "PL_EXP_PERSONAL"})
+        takeUp(table, "EXA_DEDUCTIBLE", &Share::expenses, &ProfitLossFigures::nonAllowableExpenditure);
     r.exaLines("PL_PRODUCTION_COST", "EXA_DEDUCTIBLE",
                [&](const QString& s, int type, double v, const QString& flag, bool own, const db::Recordset& rs) {
                    shares[s].trading -= v;

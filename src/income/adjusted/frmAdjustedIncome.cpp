@@ -38,6 +38,16 @@ RightAnswer adjustedRowAllowed(const QString& moduleNo, const QString& year, con
     return tpui::AskAllowed(moduleNo, year.trimmed(), refNo.trimmed(), function);
 }
 
+// The key of a listed record, from its first cell; none when the cell holds no number.
+std::optional<qint64> keyOf(const forms::RecordListWindow::Selection& row)
+{
+    bool ok = false;
+    const qint64 key = row.cells.value(0).trimmed().toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return key;
+}
+
 adjusted::ListSearch searchOf(search::Option option)
 {
     switch (option) {
@@ -165,24 +175,22 @@ void frmAdjustedIncome::addRecord()
 
 void frmAdjustedIncome::editRecord(const Selection& row)
 {
-    bool ok = false;
-    const qint64 key = row.cells.value(0).trimmed().toLongLong(&ok);
-    if (!ok)
+    const std::optional<qint64> key = keyOf(row);
+    if (!key)
         return;
     const bool open = forms::loaded<frmAdjustedIncomeEdit>();
-    auto* w = frmAdjustedIncomeEdit::Open(this, moduleNo(), key);
+    auto* w = frmAdjustedIncomeEdit::Open(this, moduleNo(), *key);
     if (!open)
         forms::RefillOnSave(w, this, [this] { RefreshAdjustedIncomeList(); });
 }
 
 bool frmAdjustedIncome::deleteRecord(const Selection& row)
 {
-    bool ok = false;
-    const qint64 key = row.cells.value(0).trimmed().toLongLong(&ok);
-    if (!ok)
+    const std::optional<qint64> key = keyOf(row);
+    if (!key)
         return false;
     return income_ui::RunDelete(
-        this, [&](computation::ComputationContext& ctx) { return adjusted::DeleteAdjustedIncome(ctx, key); });
+        this, [&](computation::ComputationContext& ctx) { return adjusted::DeleteAdjustedIncome(ctx, *key); });
 }
 
 void frmAdjustedIncome::printRecords(const std::optional<Selection>& row)

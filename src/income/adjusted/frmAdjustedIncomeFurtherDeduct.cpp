@@ -2,6 +2,7 @@
 
 #include "computation/windows/WorksheetWindows.h"
 #include "income/adjusted/adjusted_store.h"
+#include "income/common/header_controls.h"
 #include "income/common/record_refused.h"
 #include "platform/amount.h"
 #include "platform/db/db.h"
@@ -139,13 +140,18 @@ void frmAdjustedIncomeFurtherDeduct::cmdAdd_Click()
     forms::ShowListForm(w);
 }
 
-void frmAdjustedIncomeFurtherDeduct::cmdEdit_Click()
+QTreeWidgetItem* frmAdjustedIncomeFurtherDeduct::chosenLine() const
 {
     if (lstView->topLevelItemCount() == 0) {
         caution("No record is listed !");
-        return;
+        return nullptr;
     }
-    QTreeWidgetItem* row = lstView->currentItem();
+    return lstView->currentItem();
+}
+
+void frmAdjustedIncomeFurtherDeduct::cmdEdit_Click()
+{
+    QTreeWidgetItem* row = chosenLine();
     if (!row)
         return;  // no line chosen: nothing to edit
     if (auto* open = forms::loaded<frmAdjustedIncomeFurtherDeductEdit>()) {
@@ -169,11 +175,7 @@ void frmAdjustedIncomeFurtherDeduct::cmdEdit_Click()
 
 void frmAdjustedIncomeFurtherDeduct::cmdDelete_Click()
 {
-    if (lstView->topLevelItemCount() == 0) {
-        caution("No record is listed !");
-        return;
-    }
-    QTreeWidgetItem* row = lstView->currentItem();
+    QTreeWidgetItem* row = chosenLine();
     if (!row)
         return;
     if (!questions::DeleteConfirmed())
@@ -210,9 +212,8 @@ void frmAdjustedIncomeFurtherDeduct::closeEvent(QCloseEvent* event)
 
 FurtherDeductionLine::FurtherDeductionLine(bool edit) : LineDialog(edit)
 {
-    setObjectName(edit ? QStringLiteral("frmAdjustedIncomeFurtherDeductEdit")
-                       : QStringLiteral("frmAdjustedIncomeFurtherDeductAdd"));
-    setWindowTitle(edit ? QStringLiteral("Further Deduction - Edit") : QStringLiteral("Further Deduction - Add"));
+    income_ui::NameForMode(this, edit, QStringLiteral("frmAdjustedIncomeFurtherDeduct"),
+                           QStringLiteral("Further Deduction"));
     setWindowFlag(Qt::Dialog);
 
     auto* grid = new QGridLayout(this);

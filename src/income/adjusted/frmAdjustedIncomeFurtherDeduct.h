@@ -52,6 +52,8 @@ protected:
 
 private:
     void addLine(adjusted::FurtherDeduction line);
+    // The line Edit and Delete work on: none, and "No record is listed !" for an empty list.
+    QTreeWidgetItem* chosenLine() const;
     QPointer<QWidget> caller_;
     QString title_;
     Done done_;

@@ -8,16 +8,19 @@ using schema::Role;
 
 namespace income_schema {
 
-void registerAdjustedIncomeTables(schema::Registry& r)
-{
-    constexpr int owner = 14;
+namespace {
 
+constexpr int kAdjustedIncomeOwner = 14;
+
+// The record, and the tables of its lines that go with it.
+void registerAdjustedIncomeRecord(schema::Registry& r)
+{
     // The adjusted income or loss of one business source of a taxpayer in one year, with the
     // statutory income that follows and the allowance accounts that the tax computation keeps
     // up to date. Columns that came later (other adjustment, exempt income, Schedule 7A
     // balances, balancing charge, export allowance, then the withdrawal and adjustment figures)
     // stand after the first ones in that order.
-    r.table(DataSource::MovrelB, owner, kAdjustedIncome.table, kAdjustedIncome.key,
+    r.table(DataSource::MovrelB, kAdjustedIncomeOwner, kAdjustedIncome.table, kAdjustedIncome.key,
             {{"ADJ_KEY", kKey},
              {"ADJ_YA", kText},
              {"ADJ_PREFIX", kText},
@@ -105,10 +108,14 @@ void registerAdjustedIncomeTables(schema::Registry& r)
     r.taxpayerRows(
         DataSource::MovrelB, kAdjustedIncome, schema::TaxpayerRows::Records,
         {{"INCOME_ADJ_DETAILS", "ADJ_KEY"}, {"INCOME_ADJ_FURTHER", "ADJ_KEY"}, {"NOTIONAL_ALLOWANCE", "ADCA_KEY"}});
+}
 
+// The lines kept under a record's key: its adjustments and its further deductions.
+void registerAdjustmentLines(schema::Registry& r)
+{
     // Adjustment lines of a record (surplus mining, taxable gains not in the account, mining
     // allowance, surplus mining expenses, other adjustments), told apart by category and number.
-    r.table(DataSource::MovrelB, owner, QStringLiteral("INCOME_ADJ_DETAILS"), {},
+    r.table(DataSource::MovrelB, kAdjustedIncomeOwner, QStringLiteral("INCOME_ADJ_DETAILS"), {},
             {{"ADJ_KEY", kNumber},
              {"ADJD_ID", kText},
              {"ADJD_TYPE", kText},
@@ -118,7 +125,7 @@ void registerAdjustedIncomeTables(schema::Registry& r)
              {"ADJD_1", kText}});
 
     // Further-deduction lines of a record, each under a claim code.
-    r.table(DataSource::MovrelB, owner, QStringLiteral("INCOME_ADJ_FURTHER"), {},
+    r.table(DataSource::MovrelB, kAdjustedIncomeOwner, QStringLiteral("INCOME_ADJ_FURTHER"), {},
             {{"ADJ_KEY", kNumber},
              {"ADJD_ID", kText},
              {"ADJD_TYPE", kText},
@@ -133,7 +140,14 @@ void registerAdjustedIncomeTables(schema::Registry& r)
     // with the adjusted income ("OTHER") and lines posted from the profit and loss account
     // ("PNL", "PNLOTHER"). The key is the first column: the year-end roll-forward numbers the
     // lines it copies from it by position.
-    r.table(DataSource::MovrelB, owner, QStringLiteral("INCOME_ADJ_NON_ALLOW_LOSS"), QStringLiteral("NL_KEY"),
+}
+
+// The lines kept by the record's taxpayer and year: the non-allowable losses and the
+// non-taxable income.
+void registerOwnersLines(schema::Registry& r)
+{
+    r.table(DataSource::MovrelB, kAdjustedIncomeOwner, QStringLiteral("INCOME_ADJ_NON_ALLOW_LOSS"),
+            QStringLiteral("NL_KEY"),
             {{"NL_KEY", kKey},
              {"NL_PREFIX", kText},
              {"NL_REF_NO", kText},
@@ -147,7 +161,8 @@ void registerAdjustedIncomeTables(schema::Registry& r)
              {"NL_3", kText}});
     r.taxpayerRows(DataSource::MovrelB, QStringLiteral("INCOME_ADJ_NON_ALLOW_LOSS"), schema::TaxpayerRows::Records,
                    {{Role::RefNo, "NL_REF_NO"}, {Role::Prefix, "NL_PREFIX"}, {Role::Year, "NL_YA"}});
-    r.table(DataSource::MovrelB, owner, QStringLiteral("INCOME_ADJ_NON_TAXABLE_INCOME"), QStringLiteral("NT_KEY"),
+    r.table(DataSource::MovrelB, kAdjustedIncomeOwner, QStringLiteral("INCOME_ADJ_NON_TAXABLE_INCOME"),
+            QStringLiteral("NT_KEY"),
             {{"NT_KEY", kKey},
              {"NT_PREFIT", kText},
              {"NT_REF_NO", kText},
@@ -161,6 +176,11 @@ void registerAdjustedIncomeTables(schema::Registry& r)
              {"NT_3", kText}});
     r.taxpayerRows(DataSource::MovrelB, QStringLiteral("INCOME_ADJ_NON_TAXABLE_INCOME"), schema::TaxpayerRows::Records,
                    {{Role::RefNo, "NT_REF_NO"}, {Role::Prefix, "NT_PREFIT"}, {Role::Year, "NT_YA"}});
+}
+
+// The indexes by which the lines are found.
+void registerAdjustmentLineIndexes(schema::Registry& r)
+{
     // The lines of a record by its key; the lines kept apart by taxpayer and year, as the
     // account's postings write them and, trimmed, as the adjusted income reads them.
     r.index(DataSource::MovrelB, QStringLiteral("INCOME_ADJ_DETAILS"), {QStringLiteral("ADJ_KEY")});
@@ -174,6 +194,16 @@ void registerAdjustedIncomeTables(schema::Registry& r)
     r.expressionIndex(DataSource::MovrelB, QStringLiteral("INCOME_ADJ_NON_TAXABLE_INCOME"),
                       {QStringLiteral("TRIM(NT_REF_NO)"), QStringLiteral("TRIM(NT_YA)")},
                       {QStringLiteral("NT_REF_NO"), QStringLiteral("NT_YA")});
+}
+
+}  // namespace
+
+void registerAdjustedIncomeTables(schema::Registry& r)
+{
+    registerAdjustedIncomeRecord(r);
+    registerAdjustmentLines(r);
+    registerOwnersLines(r);
+    registerAdjustmentLineIndexes(r);
 }
 
 }  // namespace income_schema

@@ -132,8 +132,7 @@ void registerBalanceSheetWindows()
 
 BalanceSheetWindow::BalanceSheetWindow(Mode mode) : mode_(mode)
 {
-    setObjectName(adding() ? QStringLiteral("frmBalanceSheetAdd") : QStringLiteral("frmBalanceSheetEdit"));
-    setWindowTitle(adding() ? QStringLiteral("Balance Sheet - Add") : QStringLiteral("Balance Sheet - Edit"));
+    income_ui::NameForMode(this, !adding(), QStringLiteral("frmBalanceSheet"), QStringLiteral("Balance Sheet"));
     QWidget* header = buildHeader();
     buildTabs();
     cmdSave = income_ui::StackHeaderTabsAndSave(this, header, SSTab1);
@@ -340,11 +339,7 @@ bool BalanceSheetWindow::Form_Load(QWidget* caller, const QString& moduleNo, qin
         return false;
     }
     key_ = key;
-    lblPrefix->setText(s->prefix);
-    txtRefNo->setText(s->refNo);
-    txtYA->setText(s->ya);
-    txtName->setText(s->name);
-    txtFileNo->setText(s->fileNo);
+    income_ui::ShowTaxpayerAndYear(income_ui::TaxpayerAndYearOf(*s), txtYA, lblPrefix, txtRefNo, txtFileNo, txtName);
     txtSourceNo->setText(s->sourceNo);
     recomputing_ = true;
     for (const auto& [name, box] : boxes_)

@@ -12,9 +12,10 @@
 
 #include "income/common/TaxpayerYearHeader.h"
 #include "income/common/entry_lines.h"
+#include "income/common/record_windows.h"
 #include "platform/db/db.h"
-#include "platform/msgbox.h"
 #include "platform/db/record_version.h"
+#include "platform/msgbox.h"
 #include "shell/MainModule.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
@@ -187,12 +188,7 @@ void LinesEntryWindow<Record, Line, AddDialog, EditDialog, DialogHead>::cmdAdd_C
 {
     if (!readyForLines())
         return;
-    if (auto* open = forms::loaded<AddDialog>()) {
-        forms::showModeless(open);
-        return;
-    }
     QPointer<LinesEntryWindow> self = this;
-    auto* w = forms::form<AddDialog>();
     const std::function<void(const Line&)> added = [self](const Line& line) {
         if (!self)
             return;
@@ -200,18 +196,18 @@ void LinesEntryWindow<Record, Line, AddDialog, EditDialog, DialogHead>::cmdAdd_C
         Renumber(self->lines_);
         self->showLines();
     };
-    std::apply([&](const auto&... head) { w->Form_Load(this, head..., added); }, lineDialogHead());
-    forms::showModeless(w);
+    ShowLineDialog<AddDialog>([&](AddDialog* w) {
+        std::apply([&](const auto&... head) { w->Form_Load(this, head..., added); }, lineDialogHead());
+    });
 }
 
 template <class Record, class Line, class AddDialog, class EditDialog, class DialogHead>
 void LinesEntryWindow<Record, Line, AddDialog, EditDialog, DialogHead>::cmdEdit_Click()
 {
     const int i = SelectedLine(lstView);
-    if (i < 0 || forms::loaded<EditDialog>())
+    if (i < 0)
         return;
     QPointer<LinesEntryWindow> self = this;
-    auto* w = forms::form<EditDialog>();
     const std::function<void(const Line&)> changed = [self, i](const Line& line) {
         if (!self || i >= static_cast<int>(self->lines_.size()))
             return;
@@ -219,8 +215,9 @@ void LinesEntryWindow<Record, Line, AddDialog, EditDialog, DialogHead>::cmdEdit_
         self->showLines();
     };
     const Line& line = lines_[static_cast<size_t>(i)];
-    std::apply([&](const auto&... head) { w->Form_Load(this, head..., line, changed); }, lineDialogHead());
-    forms::showModeless(w);
+    ShowEditDialog<EditDialog>([&](EditDialog* w) {
+        std::apply([&](const auto&... head) { w->Form_Load(this, head..., line, changed); }, lineDialogHead());
+    });
 }
 
 template <class Record, class Line, class AddDialog, class EditDialog, class DialogHead>

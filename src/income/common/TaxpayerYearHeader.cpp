@@ -316,54 +316,12 @@ bool TaxpayerYearHeader::PairStillFree()
 
 void TaxpayerYearHeader::cboRefNo_Click()
 {
-    const QString text = cboRefNo->currentText().trimmed();
-    if (text != rememberedRef_) {
-        const Reset reset = askReset();
-        if (reset == Reset::Refused) {
-            cboRefNo->setEditText(rememberedRef_);
-            applyRight();
-            return;
-        }
-        if (reset == Reset::Done) {
-            // Another taxpayer starts another record: its year is chosen again.
-            const QSignalBlocker block(cboYA);
-            cboYA->setEditText(QString());
-            rememberedYear_.clear();
-        }
-    }
-    if (text != rememberedRef_ || (yearAccepted_ && !refAccepted_)) {
-        const std::optional<bool> free = pairIsFree(cboRefNo, refNoTaken);
-        if (!free)
-            return;
-        refAccepted_ = *free;
-        if (*free)
-            fillTaxpayerDetails();
-    }
-    rememberedRef_ = cboRefNo->currentText().trimmed();
-    applyRight();
+    keyChosen(true);
 }
 
 void TaxpayerYearHeader::cboRefNo_LostFocus()
 {
-    if (!cboRefNo->currentText().isEmpty()) {
-        std::optional<QString> first;
-        if (!forms::Reported([&] {
-                first = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::ReferenceNumber,
-                                                    cboRefNo->currentText());
-            }))
-            return;
-        if (!first) {
-            msgbox::MsgBox(notfound::Message(notfound::Kind::Taxpayer, cboRefNo->currentText(), refNoNotFound),
-                           msgbox::vbExclamation, QStringLiteral("Caution"));
-            cboRefNo->setEditText(QString());
-            rememberedRef_.clear();
-            cboRefNo->setFocus();
-            return;
-        }
-        if (cboRefNo->currentText() != *first)
-            cboRefNo->setEditText(*first);
-    }
-    cboRefNo_Click();
+    keyLeft(true);
 }
 
 void TaxpayerYearHeader::cboYA_Change()
@@ -373,52 +331,75 @@ void TaxpayerYearHeader::cboYA_Change()
 
 void TaxpayerYearHeader::cboYA_Click()
 {
-    const QString text = cboYA->currentText().trimmed();
-    if (text != rememberedYear_) {
-        const Reset reset = askReset();
-        if (reset == Reset::Refused) {
-            cboYA->setEditText(rememberedYear_);
-            applyRight();
-            return;
-        }
-        if (reset == Reset::Done) {
-            // Another year starts another record: its taxpayer is chosen again.
-            const QSignalBlocker block(cboRefNo);
-            cboRefNo->setEditText(QString());
-            fillTaxpayerDetails();
-            rememberedRef_.clear();
-        }
-    }
-    if (text != rememberedYear_ || (refAccepted_ && !yearAccepted_)) {
-        const std::optional<bool> free = pairIsFree(cboYA, yearTaken);
-        if (!free)
-            return;
-        yearAccepted_ = *free;
-    }
-    rememberedYear_ = cboYA->currentText().trimmed();
-    applyRight();
+    keyChosen(false);
 }
 
 void TaxpayerYearHeader::cboYA_LostFocus()
 {
-    if (cboYA->currentText().isEmpty()) {
-        cboYA_Click();
-        return;
+    keyLeft(false);
+}
+
+void TaxpayerYearHeader::keyChosen(bool refNo)
+{
+    QComboBox* box = refNo ? cboRefNo : cboYA;
+    QComboBox* other = refNo ? cboYA : cboRefNo;
+    QString& remembered = refNo ? rememberedRef_ : rememberedYear_;
+    bool& accepted = refNo ? refAccepted_ : yearAccepted_;
+    const QString text = box->currentText().trimmed();
+    if (text != remembered) {
+        const Reset reset = askReset();
+        if (reset == Reset::Refused) {
+            box->setEditText(remembered);
+            applyRight();
+            return;
+        }
+        if (reset == Reset::Done) {
+            // Another taxpayer or year starts another record: the other of the pair is chosen
+            // again (the taxpayer's boxes empty with his number).
+            const QSignalBlocker block(other);
+            other->setEditText(QString());
+            if (!refNo)
+                fillTaxpayerDetails();
+            (refNo ? rememberedYear_ : rememberedRef_).clear();
+        }
     }
-    std::optional<QString> first;
-    if (!forms::Reported(
-            [&] { first = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::Year, cboYA->currentText()); }))
-        return;
-    if (!first) {
-        msgbox::MsgBox(notfound::Message(notfound::Kind::Year, cboYA->currentText()), msgbox::vbExclamation,
-                       QStringLiteral("Caution"));
-        cboYA->setEditText(QString());
-        cboYA->setFocus();
-        return;
+    const bool otherAccepted = refNo ? yearAccepted_ : refAccepted_;
+    if (text != remembered || (otherAccepted && !accepted)) {
+        const std::optional<bool> free = pairIsFree(box, refNo ? refNoTaken : yearTaken);
+        if (!free)
+            return;
+        accepted = *free;
+        if (refNo && *free)
+            fillTaxpayerDetails();
     }
-    if (cboYA->currentText() != *first)
-        cboYA->setEditText(*first);
-    cboYA_Click();
+    remembered = box->currentText().trimmed();
+    applyRight();
+}
+
+void TaxpayerYearHeader::keyLeft(bool refNo)
+{
+    QComboBox* box = refNo ? cboRefNo : cboYA;
+    if (!box->currentText().isEmpty()) {
+        std::optional<QString> first;
+        if (!forms::Reported([&] {
+                first = taxpayer::FirstStartingWith(
+                    gConnMain, refNo ? taxpayer::LookupList::ReferenceNumber : taxpayer::LookupList::Year,
+                    box->currentText());
+            }))
+            return;
+        if (!first) {
+            msgbox::MsgBox(refNo ? notfound::Message(notfound::Kind::Taxpayer, box->currentText(), refNoNotFound)
+                                 : notfound::Message(notfound::Kind::Year, box->currentText()),
+                           msgbox::vbExclamation, QStringLiteral("Caution"));
+            box->setEditText(QString());
+            (refNo ? rememberedRef_ : rememberedYear_).clear();
+            box->setFocus();
+            return;
+        }
+        if (box->currentText() != *first)
+            box->setEditText(*first);
+    }
+    keyChosen(refNo);
 }
 
 void TaxpayerYearHeader::Toolbar1_ButtonClick(const QString& key)
@@ -431,6 +412,11 @@ void RefNoLookupButton(QComboBox* cboRefNo, const QString& ya, QWidget* window, 
 {
     if (!forms::Reported([&] { tpui::ClearUnlessListed(cboRefNo, taxpayer::LookupList::ReferenceNumber); }))
         return;
+    OpenRefNoLookup(cboRefNo, ya, window, caller, key);
+}
+
+void OpenRefNoLookup(QComboBox* cboRefNo, const QString& ya, QWidget* window, const QString& caller, const QString& key)
+{
     if (key == QLatin1String("New")) {
         OpenNewProfile(window);
     } else if (key == QLatin1String("Search")) {
@@ -454,6 +440,11 @@ void YearLookupButton(QComboBox* cboYA, QWidget* window, const QString& caller, 
 {
     if (!forms::Reported([&] { tpui::ClearUnlessListed(cboYA, taxpayer::LookupList::Year); }))
         return;
+    OpenYearLookup(cboYA, window, caller, key);
+}
+
+void OpenYearLookup(QComboBox* cboYA, QWidget* window, const QString& caller, const QString& key)
+{
     if (key == QLatin1String("New")) {
         codetable::ShowEntry<frmYearAssessmentAdd>(window);
     } else if (key == QLatin1String("Search")) {

@@ -23,10 +23,15 @@ namespace income_ui {
 // The year box's lookup buttons: a year no stored year begins with is emptied first; "New" opens
 // the year-of-assessment entry over `window`, "Search" the year lookup for `caller`.
 void YearLookupButton(QComboBox* cboYA, QWidget* window, const QString& caller, const QString& key);
+// What the year's buttons open, the box as it stands.
+void OpenYearLookup(QComboBox* cboYA, QWidget* window, const QString& caller, const QString& key);
 // The reference number's lookup buttons: a number no stored one begins with is emptied first;
 // "New" opens a new profile over `window`, "Search" the taxpayer lookup of year `ya` for `caller`.
 void RefNoLookupButton(QComboBox* cboRefNo, const QString& ya, QWidget* window, const QString& caller,
                        const QString& key);
+// What the reference number's buttons open, the box as it stands.
+void OpenRefNoLookup(QComboBox* cboRefNo, const QString& ya, QWidget* window, const QString& caller,
+                     const QString& key);
 // The business source's lookup buttons: "New" opens the business-source entry over `window`,
 // "Search" the lookup of the taxpayer's sources of the year (of `company` only, unless empty).
 void SourceLookupButton(QComboBox* cboSourceNo, QWidget* window, const QString& caller, const QString& key,
@@ -66,6 +71,24 @@ TaxpayerAndYear TaxpayerAndYearOf(const Record& r)
 // Shown in an edit window's read-only boxes; a box the window lacks is null.
 void ShowTaxpayerAndYear(const TaxpayerAndYear& t, QLineEdit* txtYA, QLabel* lblPrefix, QLineEdit* txtRefNo,
                          QLineEdit* txtFileNo, QLineEdit* txtName = nullptr, QLineEdit* txtIC = nullptr);
+
+class TaxpayerYearHeader;
+
+// The taxpayer and year boxes of a record's window: in add mode the header that chooses them; in
+// edit mode the stored taxpayer and year, read-only (a kind that shows no name or identity
+// number leaves those boxes out). A window derives from this beside its window class, so that
+// the boxes keep their names on the window.
+struct TaxpayerYearBoxes {
+    // Add mode
+    TaxpayerYearHeader* header = nullptr;
+    // Edit mode
+    QLineEdit* txtRefNo = nullptr;
+    QLineEdit* txtYA = nullptr;
+    QLabel* lblPrefix = nullptr;
+    QLineEdit* txtName = nullptr;
+    QLineEdit* txtFileNo = nullptr;
+    QLineEdit* txtIc = nullptr;
+};
 
 class TaxpayerYearHeader : public QObject {
 public:
@@ -148,6 +171,11 @@ private:
     Reset askReset();
     void fillTaxpayerDetails();
     void applyRight();
+    // The reference number (`refNo`) or the year chosen: the entry reset on a change when the
+    // user agrees, the pair checked free, the choice remembered.
+    void keyChosen(bool refNo);
+    // Its box left: a typed beginning completed to the first on record, then chosen.
+    void keyLeft(bool refNo);
 
     QPointer<QWidget> window_;
     QString finderCaller_;

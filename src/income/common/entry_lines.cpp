@@ -2,8 +2,9 @@
 
 #include "computation/ComputationContext.h"
 #include "computation/save/recompute.h"
-#include "platform/msgbox.h"
 #include "platform/db/store_answer.h"
+#include "platform/msgbox.h"
+#include "shell/Questions.h"
 #include "shell/forms/StoreWork.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
@@ -29,10 +30,24 @@ int SelectedLine(const QTreeWidget* list)
     return i < 0 && list->topLevelItemCount() > 0 ? 0 : i;
 }
 
+void SayNoRecordListed()
+{
+    msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
+}
+
+bool LineDeleteAsked(bool listed)
+{
+    if (!listed) {
+        SayNoRecordListed();
+        return false;
+    }
+    return questions::DeleteConfirmed();
+}
+
 bool ConfirmLineDelete(const QTreeWidget* list)
 {
     if (list->topLevelItemCount() == 0) {
-        msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
+        SayNoRecordListed();
         return false;
     }
     return msgbox::MsgBox(QStringLiteral("Confirm delete entry ?"), msgbox::vbYesNo | msgbox::vbInformation,

@@ -33,6 +33,11 @@ int SelectedLine(const QTreeWidget* list);
 // "Confirm delete entry ?"; true when the user answered Yes. SayLineDeleted follows the removal.
 bool ConfirmLineDelete(const QTreeWidget* list);
 void SayLineDeleted();
+// "No record is listed !": a line button of an empty list.
+void SayNoRecordListed();
+// Removing a line the window keeps: "No record is listed !" where nothing is `listed`, else the
+// question of every delete (questions::DeleteConfirmed); true when the user answered Yes.
+bool LineDeleteAsked(bool listed);
 
 // Runs a store's delete in the program's computation context and shows its answer as every list
 // window does (forms::RunDelete); true when the record is gone.

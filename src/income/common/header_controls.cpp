@@ -9,14 +9,22 @@
 #include "shell/forms/FormHelpers.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace income_ui {
+
+void NameForMode(QWidget* window, bool edit, const QString& name, const QString& title)
+{
+    window->setObjectName(name + (edit ? QStringLiteral("Edit") : QStringLiteral("Add")));
+    window->setWindowTitle(title + (edit ? QStringLiteral(" - Edit") : QStringLiteral(" - Add")));
+}
 
 DropDownCombo* NewEntryCombo(QWidget* parent, const QString& name)
 {
@@ -143,6 +151,19 @@ bool YearAndRefNoGiven(const RecordKeyBoxes& k, int icon)
         return false;
     }
     return true;
+}
+
+bool KeyAndSourceGiven(const RecordKeyBoxes& k, QComboBox* source, const QString& sourceExpected, int icon,
+                       QTabWidget* tabs)
+{
+    if (!YearAndRefNoGiven(k, icon))
+        return false;
+    if (!source->currentText().trimmed().isEmpty())
+        return true;
+    msgbox::MsgBox(sourceExpected, icon, msgbox::kCaution);
+    tabs->setCurrentIndex(0);
+    source->setFocus();
+    return false;
 }
 
 bool KeyGivenForSource(const RecordKeyBoxes& k)

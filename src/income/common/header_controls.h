@@ -13,6 +13,10 @@ class LookupBar;
 
 namespace income_ui {
 
+// Names the window of a record or line for its mode: the object name `name` followed by "Edit"
+// or "Add", the title `title` followed by " - Edit" or " - Add".
+void NameForMode(QWidget* window, bool edit, const QString& name, const QString& title);
+
 // An editable combo box that never adds what is typed to its list.
 DropDownCombo* NewEntryCombo(QWidget* parent, const QString& name);
 // `box` with `bar` at its right, in one widget of `parent`.
@@ -72,6 +76,11 @@ void ShowTaxpayerIdentity(const QString& refNo, const RecordKeyBoxes& k, QLineEd
 // Add mode: false, with the message (of `icon`) and the focus on the box, while the year or the
 // reference number is empty.
 bool YearAndRefNoGiven(const RecordKeyBoxes& k, int icon);
+// Add mode: YearAndRefNoGiven, then the business source in `source`: false while it is empty,
+// with `sourceExpected` (of `icon`, under "Caution"), `tabs` back on their first page and the
+// focus on the box.
+bool KeyAndSourceGiven(const RecordKeyBoxes& k, QComboBox* source, const QString& sourceExpected, int icon,
+                       QTabWidget* tabs);
 // Before a look-up of the business source: false, with the message and the focus on the box,
 // while the year or the reference number is empty.
 bool KeyGivenForSource(const RecordKeyBoxes& k);

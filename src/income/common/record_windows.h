@@ -73,22 +73,55 @@ void OpenEditWindow(forms::RecordListWindow* list, qint64 key, const QString& mo
         forms::ShowListForm(w);
 }
 
-// An edit window's reading of its stored record (`load` returns it, or none when it is gone): a
-// failure of the database is reported, a record gone says "Record not found !"; either way
-// `window` closes and none is returned.
+// A window's reading of its stored record (`load` returns it, or none when it is gone): a
+// failure of the database is reported, a record gone says "Record not found !"; either way none
+// is returned.
+template <class Load>
+auto ReadStored(Load load) -> decltype(load())
+{
+    decltype(load()) r;
+    if (!forms::Reported([&] { r = load(); }))
+        return std::nullopt;
+    if (!r)
+        msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, msgbox::kCaution);
+    return r;
+}
+
+// An edit window's reading of its stored record (ReadStored): where there is none, `window`
+// closes.
 template <class Load>
 auto LoadForEdit(QWidget* window, Load load) -> decltype(load())
 {
-    decltype(load()) r;
-    if (!forms::Reported([&] { r = load(); })) {
+    decltype(load()) r = ReadStored(std::move(load));
+    if (!r)
         window->close();
-        return std::nullopt;
-    }
-    if (!r) {
-        msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, QStringLiteral("Caution"));
-        window->close();
-    }
     return r;
+}
+
+// Opens the line dialog W of an entry window, `load(w)` loading it, or raises the one already
+// open.
+template <class W, class Load>
+void ShowLineDialog(Load&& load)
+{
+    if (W* open = forms::loaded<W>()) {
+        forms::showModeless(open);
+        return;
+    }
+    W* w = forms::form<W>();
+    load(w);
+    forms::showModeless(w);
+}
+
+// Opens the dialog W that edits a line of an entry window, `load(w)` loading it; nothing while
+// one is open.
+template <class W, class Load>
+void ShowEditDialog(Load&& load)
+{
+    if (forms::loaded<W>())
+        return;
+    W* w = forms::form<W>();
+    load(w);
+    forms::showModeless(w);
 }
 
 // Refills the list window W (an IncomeListWindow) when it is open.

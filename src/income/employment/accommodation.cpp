@@ -2,6 +2,9 @@
 
 #include "platform/amount.h"
 
+#include <initializer_list>
+#include <utility>
+
 namespace employment {
 
 AccommodationBase accommodationBase(double totalReceipts, const QString& esosPerquisite)
@@ -86,62 +89,71 @@ QString SelectAccommodationCase(int post, int type, int occupancy)
 
 AccommodationCaseText AccomCaseTexts(const QString& caseNo)
 {
+    // Each case: its description, and the formula of its value.
+    static const struct {
+        const char* caseNo;
+        const char* description;
+        const char* formula;
+    } kCases[] = {
+        {"1",
+         "Goverment Officer provided with accommodation B1 or B2, and normal employee, Controlled "
+         "Company Director given Accommodation Type B2 ",
+         "Amount H2 * (n)/(m)"},
+        {"2",
+         "Normal Employee and Service Director provided accommodation type B1 and status of "
+         "occupancy is C1",
+         "Amount H1 or F (whichever is lower) * (n)/(m) "},
+        {"3",
+         "Normal Employee and Service Director provided accommodation type B1 and status of "
+         "occupancy is C2",
+         "Amount H1 or F * X/Y (whichever is lower) * (n)/(m) "},
+        {"4",
+         "Normal Employee and Service Director provided accommodation type B1 and status of "
+         "occupancy is C3",
+         "Amount H1 or F * X/Y (whichever is lower) * (n)/(m) "},
+        {"5",
+         "Controlled Company Director (Non Service Director) provided accommodation type B1 and "
+         "status of occupancy is C1",
+         "Amount F * (n)/(m)"},
+        {"6",
+         "Controlled Company Director (Non Service Director) provided accommodation type B1 and "
+         "status of occupancy is C2",
+         "Amount F * X/Y * (n)/(m)"},
+    };
     const QString c = caseNo.trimmed();
-    if (c == QLatin1String("1"))
-        return {
-            QStringLiteral("Goverment Officer provided with accommodation B1 or B2, and normal employee, Controlled "
-                           "Company Director given Accommodation Type B2 "),
-            QStringLiteral("Amount H2 * (n)/(m)")};
-    if (c == QLatin1String("2"))
-        return {QStringLiteral("Normal Employee and Service Director provided accommodation type B1 and status of "
-                               "occupancy is C1"),
-                QStringLiteral("Amount H1 or F (whichever is lower) * (n)/(m) ")};
-    if (c == QLatin1String("3"))
-        return {QStringLiteral("Normal Employee and Service Director provided accommodation type B1 and status of "
-                               "occupancy is C2"),
-                QStringLiteral("Amount H1 or F * X/Y (whichever is lower) * (n)/(m) ")};
-    if (c == QLatin1String("4"))
-        return {QStringLiteral("Normal Employee and Service Director provided accommodation type B1 and status of "
-                               "occupancy is C3"),
-                QStringLiteral("Amount H1 or F * X/Y (whichever is lower) * (n)/(m) ")};
-    if (c == QLatin1String("5"))
-        return {QStringLiteral("Controlled Company Director (Non Service Director) provided accommodation type B1 and "
-                               "status of occupancy is C1"),
-                QStringLiteral("Amount F * (n)/(m)")};
-    if (c == QLatin1String("6"))
-        return {QStringLiteral("Controlled Company Director (Non Service Director) provided accommodation type B1 and "
-                               "status of occupancy is C2"),
-                QStringLiteral("Amount F * X/Y * (n)/(m)")};
+    for (const auto& k : kCases)
+        if (c == QLatin1String(k.caseNo))
+            return {QString::fromLatin1(k.description), QString::fromLatin1(k.formula)};
     return {};
 }
 
+namespace {
+
+// The text `texts` give a code (code, text), empty for a code they do not list.
+QString codeText(const QString& code, std::initializer_list<std::pair<const char*, const char*>> texts)
+{
+    for (const auto& [c, text] : texts)
+        if (code == QLatin1String(c))
+            return QString::fromLatin1(text);
+    return {};
+}
+
+}  // namespace
+
 QString accommodationPostText(const QString& post)
 {
-    if (post == QLatin1String("2"))
-        return QStringLiteral("2-Normal Employee /Service Director");
-    if (post == QLatin1String("3"))
-        return QStringLiteral("3-Controlled Company Director");
-    return {};
+    return codeText(post, {{"2", "2-Normal Employee /Service Director"}, {"3", "3-Controlled Company Director"}});
 }
 
 QString accommodationTypeText(const QString& type)
 {
-    if (type == QLatin1String("1"))
-        return QStringLiteral("1-Normal Accommodation");
-    if (type == QLatin1String("2"))
-        return QStringLiteral("2-Hotel, hostel, premises on plantation/ in forest and similar premises");
-    return {};
+    return codeText(type, {{"1", "1-Normal Accommodation"},
+                           {"2", "2-Hotel, hostel, premises on plantation/ in forest and similar premises"}});
 }
 
 QString accommodationOccupancyText(const QString& occupancy)
 {
-    if (occupancy == QLatin1String("1"))
-        return QStringLiteral("1-Self");
-    if (occupancy == QLatin1String("2"))
-        return QStringLiteral("2-Shared");
-    if (occupancy == QLatin1String("3"))
-        return QStringLiteral("3-Accommodation for company purpose");
-    return {};
+    return codeText(occupancy, {{"1", "1-Self"}, {"2", "2-Shared"}, {"3", "3-Accommodation for company purpose"}});
 }
 
 void renumberAccommodation(std::vector<AccommodationLine>& lines)

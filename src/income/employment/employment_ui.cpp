@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 
 namespace employment_ui {
 
@@ -23,6 +24,20 @@ QLabel* caption(QWidget* parent, const QString& text, int left, int top, int wid
     l->setTextFormat(Qt::PlainText);
     forms::placeTwips(l, left, top + 30, width, height);
     return l;
+}
+
+std::vector<QWidget*> tabPages(QWidget* parent, QTabWidget*& tabs, int left, int top, int width, int height,
+                               std::initializer_list<const char*> captions)
+{
+    tabs = new QTabWidget(parent);
+    tabs->setObjectName(QStringLiteral("SSTab1"));
+    forms::placeTwips(tabs, left, top, width, height);
+    std::vector<QWidget*> pages;
+    for (const char* c : captions) {
+        pages.push_back(new QWidget);
+        tabs->addTab(pages.back(), QString::fromLatin1(c));
+    }
+    return pages;
 }
 
 QLabel* heading(QWidget* parent, const QString& text, int left, int top, int width)

@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 namespace employment_ui {
 
@@ -26,6 +28,10 @@ int addHeader(QWidget* parent, const EntryHeader& h, int top, HeaderKind kind = 
 
 // A caption at a twips position.
 QLabel* caption(QWidget* parent, const QString& text, int left, int top, int width, int height = 255);
+// The tab control "SSTab1" of `parent` at a twips position, a page for each caption; the pages
+// in their order.
+std::vector<QWidget*> tabPages(QWidget* parent, QTabWidget*& tabs, int left, int top, int width, int height,
+                               std::initializer_list<const char*> captions);
 // The same in bold: the heading of a dialog or of one of its pages.
 QLabel* heading(QWidget* parent, const QString& text, int left, int top, int width = 6000);
 // An amount box showing "0"; locked (grey, out of the tab order) unless `typed`. A typed one

@@ -40,13 +40,8 @@ frmEmploymentIncome1Add::frmEmploymentIncome1Add()
 {
     heading(this, QStringLiteral("Cash Receipt Under Paragraph 13 (1) (a)"), 120, 1380);
 
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    forms::placeTwips(SSTab1, 120, 1740, 8760, 5280);
-    QWidget* pages[3] = {new QWidget, new QWidget, new QWidget};
-    SSTab1->addTab(pages[0], QStringLiteral("Cash Receipt 1"));
-    SSTab1->addTab(pages[1], QStringLiteral("Cash Receipt 2"));
-    SSTab1->addTab(pages[2], QStringLiteral("Cash Receipt 3"));
+    const std::vector<QWidget*> pages =
+        tabPages(this, SSTab1, 120, 1740, 8760, 5280, {"Cash Receipt 1", "Cash Receipt 2", "Cash Receipt 3"});
 
     createReceiptBoxes();
     buildFirstPage(pages[0]);

@@ -25,16 +25,9 @@ using namespace employment;
 frmEmploymentIncome2Add::frmEmploymentIncome2Add()
     : ItemDialog(QStringLiteral("frmEmploymentIncome2Add"), QStringLiteral("Gratuity"), 9000, 6900)
 {
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    forms::placeTwips(SSTab1, 120, 1440, 8760, 4740);
-    auto* inputs = new QWidget;
-    auto* apportionment = new QWidget;
-    SSTab1->addTab(inputs, QStringLiteral("Gratuity 1"));
-    SSTab1->addTab(apportionment, QStringLiteral("Gratuity 2"));
-
-    buildInputsPage(inputs);
-    buildApportionmentPage(apportionment);
+    const std::vector<QWidget*> pages = tabPages(this, SSTab1, 120, 1440, 8760, 4740, {"Gratuity 1", "Gratuity 2"});
+    buildInputsPage(pages[0]);
+    buildApportionmentPage(pages[1]);
 
     addSaveButton(6300);
 

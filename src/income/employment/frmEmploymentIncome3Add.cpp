@@ -1,4 +1,7 @@
 #include "income/employment/EmploymentItemDialogs.h"
+
+#include "income/common/entry_lines.h"
+#include "income/common/header_controls.h"
 #include "income/employment/item_rules.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
@@ -22,11 +25,6 @@ namespace employment_ui {
 using namespace employment;
 
 namespace {
-
-void noRecordListed()
-{
-    msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
-}
 
 QString dateText(const QDate& d)
 {
@@ -113,7 +111,7 @@ void frmEmploymentIncome3Add::cmdAdd_Click()
 void frmEmploymentIncome3Add::cmdEdit_Click()
 {
     if (lstView->topLevelItemCount() == 0) {
-        noRecordListed();
+        income_ui::SayNoRecordListed();
         return;
     }
     if (!lstView->currentItem())
@@ -124,21 +122,16 @@ void frmEmploymentIncome3Add::cmdEdit_Click()
 
 void frmEmploymentIncome3Add::cmdDelete_Click()
 {
-    if (lstView->topLevelItemCount() == 0) {
-        noRecordListed();
+    // A listed line is deleted only once one is chosen.
+    if (lstView->topLevelItemCount() > 0 && !lstView->currentItem())
         return;
-    }
-    QTreeWidgetItem* item = lstView->currentItem();
-    if (!item)
-        return;
-    if (msgbox::MsgBox(QStringLiteral("Confirm delete entry ?"), msgbox::vbYesNo | msgbox::vbInformation,
-                       QStringLiteral("Confirm Entry")) != msgbox::vbYes)
+    if (!income_ui::ConfirmLineDelete(lstView))
         return;
     std::vector<TaxAllowanceLine> all = lines();
-    const int row = lstView->indexOfTopLevelItem(item);
+    const int row = lstView->indexOfTopLevelItem(lstView->currentItem());
     all.erase(all.begin() + row);
     setLines(std::move(all), row);
-    msgbox::MsgBox(QStringLiteral("Record deleted !"), msgbox::vbInformation);
+    income_ui::SayLineDeleted();
 }
 
 bool frmEmploymentIncome3Add::handBack()
@@ -162,10 +155,8 @@ bool frmEmploymentIncome3Add::eventFilter(QObject* watched, QEvent* event)
 
 frmEmploymentIncome3Detail::frmEmploymentIncome3Detail(bool edit) : forms::LineDialog(edit)
 {
-    setObjectName(edit ? QStringLiteral("frmEmploymentIncome3DetailEdit")
-                       : QStringLiteral("frmEmploymentIncome3DetailAdd"));
-    setWindowTitle(edit ? QStringLiteral("Tax Allowance Details - Edit")
-                        : QStringLiteral("Tax Allowance Details - Add"));
+    income_ui::NameForMode(this, edit, QStringLiteral("frmEmploymentIncome3Detail"),
+                           QStringLiteral("Tax Allowance Details"));
     forms::sizeTwips(this, 6600, 2700);
     auto* frame = new QGroupBox(this);
     forms::placeTwips(frame, 120, 60, 6360, 1920);

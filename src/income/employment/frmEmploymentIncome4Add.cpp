@@ -57,12 +57,7 @@ const BenefitRow kPage2[] = {
 frmEmploymentIncome4Add::frmEmploymentIncome4Add()
     : ItemDialog(QStringLiteral("frmEmploymentIncome4Add"), QStringLiteral("Benefits in Kind"), 9000, 7800)
 {
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    forms::placeTwips(SSTab1, 120, 1440, 8760, 5280);
-    QWidget* pages[2] = {new QWidget, new QWidget};
-    SSTab1->addTab(pages[0], QStringLiteral("Page 1"));
-    SSTab1->addTab(pages[1], QStringLiteral("Page 2"));
+    const std::vector<QWidget*> pages = tabPages(this, SSTab1, 120, 1440, 8760, 5280, {"Page 1", "Page 2"});
     for (int b = 0; b < kBenefitTypes; ++b) {
         txtAmount[b] = amountBox(this, QStringLiteral("txtAmount(%1)").arg(b), false);
         cmdAdd[b] = tpui::NewButton(this, QStringLiteral("cmdAdd(%1)").arg(b), QStringLiteral("Add"));

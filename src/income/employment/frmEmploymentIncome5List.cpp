@@ -1,4 +1,6 @@
 #include "income/employment/EmploymentItemDialogs.h"
+
+#include "income/common/entry_lines.h"
 #include "law/law.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
@@ -23,15 +25,6 @@
 namespace employment_ui {
 
 using namespace employment;
-
-namespace {
-
-void noRecordListed()
-{
-    msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
-}
-
-}  // namespace
 
 frmEmploymentIncome5List::frmEmploymentIncome5List()
 {
@@ -165,7 +158,7 @@ bool frmEmploymentIncome5List::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == lstViewAccom->viewport() && event->type() == QEvent::MouseButtonRelease &&
         lstViewAccom->topLevelItemCount() == 0)
-        noRecordListed();
+        income_ui::SayNoRecordListed();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -176,19 +169,11 @@ frmEmploymentIncome5Add::frmEmploymentIncome5Add() : forms::LineDialog(false)
     setObjectName(QStringLiteral("frmEmploymentIncome5Add"));
     setWindowTitle(QStringLiteral("Benefit / Value of Accommodation"));
     forms::sizeTwips(this, 9000, 7020);
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    forms::placeTwips(SSTab1, 120, 1440, 8760, 4860);
-    QWidget* page1 = new QWidget;
-    QWidget* page2 = new QWidget;
-    QWidget* page3 = new QWidget;
-    SSTab1->addTab(page1, QStringLiteral("Page 1"));
-    SSTab1->addTab(page2, QStringLiteral("Page 2"));
-    SSTab1->addTab(page3, QStringLiteral("Value of Accommodation"));
-
-    buildCasePage(page1);
-    buildAmountsPage(page2);
-    buildValuePage(page3);
+    const std::vector<QWidget*> pages =
+        tabPages(this, SSTab1, 120, 1440, 8760, 4860, {"Page 1", "Page 2", "Value of Accommodation"});
+    buildCasePage(pages[0]);
+    buildAmountsPage(pages[1]);
+    buildValuePage(pages[2]);
 
     cmdSave = button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 7740, 6420, 1140);
     connectRules();

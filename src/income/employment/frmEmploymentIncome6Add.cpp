@@ -20,18 +20,25 @@ frmEmploymentIncome6Add::frmEmploymentIncome6Add()
                  QStringLiteral("Refund from Provident Fund / Unapproved pension scheme"), 9000, 3840)
 {
     caption(this, QStringLiteral("RM"), 6000, 1380, 600);
-    caption(this, QStringLiteral("A.   Employer Contribution"), 120, 1680, 4000);
-    txtEmployer = amountBox(this, QStringLiteral("txtEmployer"), true);
-    forms::placeTwips(txtEmployer, 5400, 1680, 1800, 315);
-    caption(this, QStringLiteral("B.   Employee"), 120, 2100, 4000);
-    txtEmployee = amountBox(this, QStringLiteral("txtEmployee"), true);
-    forms::placeTwips(txtEmployee, 5400, 2100, 1800, 315);
-    caption(this, QStringLiteral("C.   Total"), 120, 2520, 4000);
-    txtTotal = amountBox(this, QStringLiteral("txtTotal"), false);
-    forms::placeTwips(txtTotal, 5400, 2520, 1800, 315);
-    caption(this, QStringLiteral("Carried to item D (Employer Portion only)"), 120, 2940, 5000);
-    txtIncome = amountBox(this, QStringLiteral("txtIncome"), false);
-    forms::placeTwips(txtIncome, 5400, 2940, 1800, 315);
+    // Each line: its caption (and the caption's width), its box, whether it is typed; a line
+    // every 420 twips.
+    const struct {
+        const char* caption;
+        int captionWidth;
+        QLineEdit*& box;
+        const char* name;
+        bool typed;
+    } lines[] = {{"A.   Employer Contribution", 4000, txtEmployer, "txtEmployer", true},
+                 {"B.   Employee", 4000, txtEmployee, "txtEmployee", true},
+                 {"C.   Total", 4000, txtTotal, "txtTotal", false},
+                 {"Carried to item D (Employer Portion only)", 5000, txtIncome, "txtIncome", false}};
+    int top = 1680;
+    for (const auto& l : lines) {
+        caption(this, QString::fromLatin1(l.caption), 120, top, l.captionWidth);
+        l.box = amountBox(this, QString::fromLatin1(l.name), l.typed);
+        forms::placeTwips(l.box, 5400, top, 1800, 315);
+        top += 420;
+    }
     addSaveButton(3360);
 
     for (QLineEdit* box : {txtEmployer, txtEmployee})

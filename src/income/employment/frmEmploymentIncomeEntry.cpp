@@ -2,6 +2,7 @@
 
 #include "computation/ComputationContext.h"
 #include "computation/save/recompute.h"
+#include "income/common/TaxpayerYearHeader.h"
 #include "income/employment/EmploymentItemDialogs.h"
 #include "income/employment/employment_amounts.h"
 #include "income/employment/employment_store.h"
@@ -107,24 +108,32 @@ QLineEdit* locked(QWidget* parent, const char* name, int left, int top, int widt
     return box;
 }
 
+// An editable combo box of the add mode's header at `left`, `top`, with its look-up bar beside
+// it at `barLeft`.
+DropDownCombo* keyCombo(QWidget* parent, const char* name, int left, int top, int width, tpui::LookupBar*& bar,
+                        const char* barName, int barLeft)
+{
+    auto* c = new DropDownCombo(parent);
+    c->setObjectName(QLatin1String(name));
+    c->setEditable(true);
+    forms::placeTwips(c, left, top, width, 315);
+    bar = new tpui::LookupBar(parent, QLatin1String(barName));
+    forms::placeTwips(bar, barLeft, top - 30, 960, 375);
+    return c;
+}
+
 }  // namespace
 
 frmEmploymentIncomeEntry::frmEmploymentIncomeEntry(Mode mode) : mode_(mode)
 {
     const bool add = mode == Mode::Add;
-    setObjectName(add ? QStringLiteral("frmEmploymentIncomeAdd") : QStringLiteral("frmEmploymentIncomeEdit"));
-    setWindowTitle(add ? QStringLiteral("Employment Income - Add") : QStringLiteral("Employment Income - Edit"));
+    income_ui::NameForMode(this, !add, QStringLiteral("frmEmploymentIncome"), QStringLiteral("Employment Income"));
     forms::sizeTwips(this, 10200, 9420);
     buildHeader();
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    forms::placeTwips(SSTab1, 120, 1260, 9960, 7500);
-    auto* first = new QWidget;
-    auto* second = new QWidget;
-    SSTab1->addTab(first, QStringLiteral("&Employment Income 1"));
-    SSTab1->addTab(second, QStringLiteral("&Employment Income 2"));
-    buildFirstTab(first);
-    buildSecondTab(second);
+    const std::vector<QWidget*> pages =
+        employment_ui::tabPages(this, SSTab1, 120, 1260, 9960, 7500, {"&Employment Income 1", "&Employment Income 2"});
+    buildFirstTab(pages[0]);
+    buildSecondTab(pages[1]);
     cmdSave = employment_ui::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), 8940, 8880, 1140);
     lvNote = tpui::NewList(this, QStringLiteral("lvNote"), {QStringLiteral("ID"), QStringLiteral("Note")}, {600, 3000});
     lvNote->hide();
@@ -161,18 +170,8 @@ void frmEmploymentIncomeEntry::buildHeader()
     caption(this, QStringLiteral("Year of Assessment"), 120, 120, 1800);
     caption(this, QStringLiteral("Reference No"), 4320, 120, 1290);
     if (mode_ == Mode::Add) {
-        cboYA = new DropDownCombo(this);
-        cboYA->setObjectName(QStringLiteral("cboYA"));
-        cboYA->setEditable(true);
-        forms::placeTwips(cboYA, 1980, 120, 1200, 315);
-        Toolbar2 = new tpui::LookupBar(this, QStringLiteral("Toolbar2"));
-        forms::placeTwips(Toolbar2, 3240, 90, 960, 375);
-        cboRefNo = new DropDownCombo(this);
-        cboRefNo->setObjectName(QStringLiteral("cboRefNo"));
-        cboRefNo->setEditable(true);
-        forms::placeTwips(cboRefNo, 5985, 120, 2040, 315);
-        Toolbar1 = new tpui::LookupBar(this, QStringLiteral("Toolbar1"));
-        forms::placeTwips(Toolbar1, 8085, 90, 960, 375);
+        cboYA = keyCombo(this, "cboYA", 1980, 120, 1200, Toolbar2, "Toolbar2", 3240);
+        cboRefNo = keyCombo(this, "cboRefNo", 5985, 120, 2040, Toolbar1, "Toolbar1", 8085);
     } else {
         txtYA = locked(this, "txtYA", 1980, 120, 1200);
         txtRefNo = locked(this, "txtRefNo", 5985, 120, 2040);
@@ -192,12 +191,7 @@ void frmEmploymentIncomeEntry::buildFirstTab(QWidget* page)
     employment_ui::heading(page, QStringLiteral("Computation of Statutory Employment Income"), 120, 60);
     caption(page, QStringLiteral("Employment Source"), 120, 420, 1850);
     if (mode_ == Mode::Add) {
-        cboSourceNo = new DropDownCombo(page);
-        cboSourceNo->setObjectName(QStringLiteral("cboSourceNo"));
-        cboSourceNo->setEditable(true);
-        forms::placeTwips(cboSourceNo, 1980, 420, 900, 315);
-        Toolbar3 = new tpui::LookupBar(page, QStringLiteral("Toolbar3"));
-        forms::placeTwips(Toolbar3, 2940, 390, 960, 375);
+        cboSourceNo = keyCombo(page, "cboSourceNo", 1980, 420, 900, Toolbar3, "Toolbar3", 2940);
     } else {
         txtSourceNo = locked(page, "txtSourceNo", 1980, 420, 900);
     }
@@ -953,23 +947,13 @@ void frmEmploymentIncomeEntry::cboSourceNo_LostFocus()
 void frmEmploymentIncomeEntry::Toolbar1_ButtonClick(const QString& key)
 {
     cboRefNo->setEditText(acceptedRefNo_);
-    if (key == QLatin1String("New")) {
-        OpenNewProfile(this);
-    } else if (key == QLatin1String("Search")) {
-        gFinderTarget = cboRefNo;
-        FindTaxpayer(cboYA->currentText(), QStringLiteral("Employment Income"));
-    }
+    income_ui::OpenRefNoLookup(cboRefNo, cboYA->currentText(), this, QStringLiteral("Employment Income"), key);
 }
 
 void frmEmploymentIncomeEntry::Toolbar2_ButtonClick(const QString& key)
 {
     cboYA->setEditText(acceptedYA_);
-    if (key == QLatin1String("New")) {
-        codetable::ShowEntry<frmYearAssessmentAdd>(this);
-    } else if (key == QLatin1String("Search")) {
-        gFinderTarget = cboYA;
-        FindYearOfAssessment(QStringLiteral("Employment Income"));
-    }
+    income_ui::OpenYearLookup(cboYA, this, QStringLiteral("Employment Income"), key);
 }
 
 void frmEmploymentIncomeEntry::Toolbar3_ButtonClick(const QString& key)

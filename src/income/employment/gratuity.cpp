@@ -65,6 +65,56 @@ std::vector<double> roundedShares(double total, const std::vector<double>& fract
     return out;
 }
 
+// The years of the lines: the earlier years of service from line 1 up, the year of assessment
+// on the last line, the lines between them empty (0).
+std::array<int, kGratuityLines> lineYears(int firstYear, int year, int lineCount, int lookBack)
+{
+    std::array<int, kGratuityLines> years{};
+    int y = firstYear;
+    if (year - y > lookBack)
+        y = year - lookBack;
+    for (int k = 1; k <= lineCount; ++k) {
+        if (y == year) {
+            years[lineCount - 1] = year;
+            break;
+        }
+        years[k - 1] = y++;
+    }
+    return years;
+}
+
+// The lines that carry a year, and each one's share of the gratuity: by the days of the service
+// from `from` to `to` that fall in its year (`byPeriod`), else an equal share.
+struct YearShares {
+    std::vector<int> used;  // line indexes that carry a year
+    std::vector<double> fractions;
+    std::vector<qint64> lineDays;  // by period: the days of each line's year
+};
+
+YearShares yearShares(const std::array<int, kGratuityLines>& years, int lineCount, bool byPeriod, const QDate& from,
+                      const QDate& to)
+{
+    const qint64 days = from.daysTo(to) + 1;
+    YearShares out;
+    for (int k = 0; k < lineCount; ++k) {
+        if (years[k] == 0)
+            continue;
+        out.used.push_back(k);
+        if (!byPeriod) {
+            out.fractions.push_back(1.0 / lineCount);
+            continue;
+        }
+        const QDate first(years[k], 1, 1);
+        const QDate last(years[k], 12, 31);
+        const QDate start = from > first ? from : first;
+        const QDate end = to < last ? to : last;
+        const qint64 d = start.daysTo(end) + 1;
+        out.lineDays.push_back(d);
+        out.fractions.push_back(static_cast<double>(d) / static_cast<double>(days));
+    }
+    return out;
+}
+
 }  // namespace
 
 QString equalSharesCaption(const QString& ya)
@@ -81,48 +131,18 @@ GratuityApportionment BuildGratuityApportionment(const QString& totalText, const
         return a;
     const int year = static_cast<int>(yr::val(ya));
     const int calendarYears = to.year() - from.year() + 1;
-    const qint64 days = from.daysTo(to) + 1;
     const bool byPeriod = calendarYears <= yr::gratuityPeriodMethodYears(ya);
     a.method = byPeriod ? 1 : 2;
     a.lineCount = byPeriod ? kGratuityLines : yr::gratuityEqualShares(ya);
     const int lookBack = byPeriod ? kGratuityLines - 1 : a.lineCount - 1;
 
-    // The years of the lines: the earlier years of service from line 1 up, the year of
-    // assessment on the last line, the lines between them empty.
-    std::array<int, kGratuityLines> years{};
-    int y = from.year();
-    if (year - y > lookBack)
-        y = year - lookBack;
-    for (int k = 1; k <= a.lineCount; ++k) {
-        if (y == year) {
-            years[a.lineCount - 1] = year;
-            break;
-        }
-        years[k - 1] = y++;
-    }
-
-    std::vector<int> used;  // line indexes that carry a year
-    std::vector<double> fractions;
-    std::vector<qint64> lineDays;
-    for (int k = 0; k < a.lineCount; ++k) {
-        if (years[k] == 0)
-            continue;
-        used.push_back(k);
-        if (!byPeriod) {
-            fractions.push_back(1.0 / a.lineCount);
-            continue;
-        }
-        const QDate first(years[k], 1, 1);
-        const QDate last(years[k], 12, 31);
-        const QDate start = from > first ? from : first;
-        const QDate end = to < last ? to : last;
-        const qint64 d = start.daysTo(end) + 1;
-        lineDays.push_back(d);
-        fractions.push_back(static_cast<double>(d) / static_cast<double>(days));
-    }
+    const std::array<int, kGratuityLines> years = lineYears(from.year(), year, a.lineCount, lookBack);
+    const YearShares shares = yearShares(years, a.lineCount, byPeriod, from, to);
+    const std::vector<int>& used = shares.used;
+    const std::vector<qint64>& lineDays = shares.lineDays;
     if (byPeriod)
-        a.completeDays = static_cast<qint32>(days);
-    const std::vector<double> amounts = roundedShares(total, fractions);
+        a.completeDays = static_cast<qint32>(from.daysTo(to) + 1);
+    const std::vector<double> amounts = roundedShares(total, shares.fractions);
 
     for (int k = 0; k < a.lineCount; ++k)
         a.lines[k].number = QString::number(k + 1);

@@ -7,14 +7,17 @@ using schema::DataSource;
 
 namespace income_schema {
 
-void registerEmploymentTables(schema::Registry& r)
-{
-    constexpr int owner = 8;
+namespace {
 
+constexpr int kEmploymentOwner = 8;
+
+// The record, and the tables of its items that go with it.
+void registerEmploymentRecord(schema::Registry& r)
+{
     // One employment of a taxpayer in one year: the receipts of paragraph 13(1), the expenses
     // and the statutory employment income, as the entry window shows them. The six columns after
     // EI_5 came later and keep their place after the first ones.
-    r.table(DataSource::MovrelB, owner, kEmployment.table, kEmployment.key,
+    r.table(DataSource::MovrelB, kEmploymentOwner, kEmployment.table, kEmployment.key,
             {{"EI_KEY", kKey},
              {"EI_YA", kText},
              {"EI_REF_PREFIX", kText},
@@ -59,12 +62,17 @@ void registerEmploymentTables(schema::Registry& r)
     r.taxpayerRows(DataSource::MovrelB, kEmployment, schema::TaxpayerRows::Records, QStringLiteral("EI_KEY"),
                    {"INCOME_EMPLOYMENT2", "INCOME_EMP_BENEFIT", "INCOME_EMP_BENEFIT_DET", "INCOME_EMP_GRATUITY",
                     "INCOME_EMP_RECEIPT", "INCOME_EMP_TA", "INCOME_EMP_RECEIPT_DET", "INCOME_EMP_ACCOM"});
+}
 
+// The receipts of a record: its second part, the cash receipts with the perquisite's
+// breakdown, the gratuity and the tax allowance.
+void registerReceiptItems(schema::Registry& r)
+{
     // The second part of an employment record: gratuity, tax allowance, fund refund and
     // compensation for loss of employment, one row per record. The EIVA_/EIEV_ columns held the
     // single accommodation line of databases from before INCOME_EMP_ACCOM; nothing writes them
     // any more, but an upgraded database still has them, so a new one has them too.
-    r.table(DataSource::MovrelB, owner, QStringLiteral("INCOME_EMPLOYMENT2"), {},
+    r.table(DataSource::MovrelB, kEmploymentOwner, QStringLiteral("INCOME_EMPLOYMENT2"), {},
             {{"EI_KEY", kNumber},
              {"EIG_GRATUITY", "DOUBLE PRECISION"},
              {"EIG_PAYMENTDATE", kDate},
@@ -97,7 +105,7 @@ void registerEmploymentTables(schema::Registry& r)
              {"EILJ_CHK_COMPENSATION_LOSS", "VARCHAR(25)"}});
 
     // Cash receipts by type (14 per record).
-    r.table(DataSource::MovrelB, owner, QStringLiteral("INCOME_EMP_RECEIPT"), {},
+    r.table(DataSource::MovrelB, kEmploymentOwner, QStringLiteral("INCOME_EMP_RECEIPT"), {},
             {{"EI_KEY", kNumber},
              {"EIR_ID", kNumber},
              {"EIR_LINENO", kNumber},
@@ -107,7 +115,7 @@ void registerEmploymentTables(schema::Registry& r)
              {"EIR_1", kText}});
 
     // The breakdown of the "Perquisite" receipt (6 lines per record).
-    r.table(DataSource::MovrelB, owner, QStringLiteral("INCOME_EMP_RECEIPT_DET"), {},
+    r.table(DataSource::MovrelB, kEmploymentOwner, QStringLiteral("INCOME_EMP_RECEIPT_DET"), {},
             {{"EI_KEY", "INTEGER"},
              {"EIR_ID", "INTEGER"},
              {"EIRD_ID", "INTEGER"},
@@ -116,7 +124,7 @@ void registerEmploymentTables(schema::Registry& r)
 
     // Gratuity apportioned over the years of service (6 lines when there is a gratuity). Four
     // columns carry the receipt table's EIR_ prefix; that is how the readers name them.
-    r.table(DataSource::MovrelB, owner, QStringLiteral("INCOME_EMP_GRATUITY"), {},
+    r.table(DataSource::MovrelB, kEmploymentOwner, QStringLiteral("INCOME_EMP_GRATUITY"), {},
             {{"EI_KEY", kNumber},
              {"EIG_ID", kNumber},
              {"EIG_APPOINMENT", kText},
@@ -127,18 +135,22 @@ void registerEmploymentTables(schema::Registry& r)
              {"EIR_1", kText}});
 
     // Tax allowance (tax borne by the employer) by year of assessment.
-    r.table(DataSource::MovrelB, owner, QStringLiteral("INCOME_EMP_TA"), {},
+    r.table(DataSource::MovrelB, kEmploymentOwner, QStringLiteral("INCOME_EMP_TA"), {},
             {{"EI_KEY", kNumber},
              {"EITA_ID", kNumber},
              {"EITA_YA", kText},
              {"EITA_DATE", kDate},
              {"EITA_AMOUNT", kAmount},
              {"EITA_1", kText}});
+}
 
+// The benefits of a record: in kind, with their detail lines, and the living accommodation.
+void registerBenefitItems(schema::Registry& r)
+{
     // Benefits in kind by type (15 per record) and their detail lines.
-    r.table(DataSource::MovrelB, owner, QStringLiteral("INCOME_EMP_BENEFIT"), {},
+    r.table(DataSource::MovrelB, kEmploymentOwner, QStringLiteral("INCOME_EMP_BENEFIT"), {},
             {{"EI_KEY", kNumber}, {"EIB_ID", kNumber}, {"EIB_DESC", kText}, {"EIB_AMOUNT", kAmount}, {"EIB_1", kText}});
-    r.table(DataSource::MovrelB, owner, QStringLiteral("INCOME_EMP_BENEFIT_DET"), {},
+    r.table(DataSource::MovrelB, kEmploymentOwner, QStringLiteral("INCOME_EMP_BENEFIT_DET"), {},
             {{"EI_KEY", kNumber},
              {"EIB_ID", kNumber},
              {"EIBD_ID", kNumber},
@@ -148,7 +160,7 @@ void registerEmploymentTables(schema::Registry& r)
 
     // Living-accommodation lines of a record with the case that values them; the ESOS
     // perquisite of the record is repeated on every line.
-    r.table(DataSource::MovrelB, owner, QStringLiteral("INCOME_EMP_ACCOM"), {},
+    r.table(DataSource::MovrelB, kEmploymentOwner, QStringLiteral("INCOME_EMP_ACCOM"), {},
             {{"EI_KEY", "INTEGER"},
              {"EIA_ID", "INTEGER"},
              {"EIA_POST", "VARCHAR(1)"},
@@ -165,12 +177,26 @@ void registerEmploymentTables(schema::Registry& r)
              {"EIA_ACC_CALCULATE", "VARCHAR(1)"},
              {"EIA_AMOUNT", "VARCHAR(25)"},
              {"EIA_ESOS", "VARCHAR(25)"}});
+}
 
+// The indexes by which a record's items are found.
+void registerEmploymentItemIndexes(schema::Registry& r)
+{
     // The entry window, the recomputation and the year end read and rewrite a record's item
     // lines by its key.
     for (const char* items : {"INCOME_EMPLOYMENT2", "INCOME_EMP_RECEIPT", "INCOME_EMP_RECEIPT_DET", "INCOME_EMP_GRATUITY",
                               "INCOME_EMP_TA", "INCOME_EMP_BENEFIT", "INCOME_EMP_BENEFIT_DET", "INCOME_EMP_ACCOM"})
         r.index(DataSource::MovrelB, QLatin1String(items), {QStringLiteral("EI_KEY")});
+}
+
+}  // namespace
+
+void registerEmploymentTables(schema::Registry& r)
+{
+    registerEmploymentRecord(r);
+    registerReceiptItems(r);
+    registerBenefitItems(r);
+    registerEmploymentItemIndexes(r);
 }
 
 }  // namespace income_schema

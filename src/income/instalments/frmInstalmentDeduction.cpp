@@ -1,6 +1,7 @@
 #include "income/instalments/frmInstalmentDeduction.h"
 
 #include "income/common/entry_boxes.h"
+#include "income/common/header_controls.h"
 #include "platform/msgbox.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
@@ -10,7 +11,6 @@
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
-#include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,23 +23,14 @@ namespace {
 
 const char* const kKindLabels[kDeductionKinds] = {"STD Deduction", "CP38 Deduction", "Zakat Deduction"};
 
-QFrame* separator(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
 }  // namespace
 
 // ---- the deduction line dialogs --------------------------------------------------------------
 
 InstalmentDeductionDialog::InstalmentDeductionDialog(bool edit) : LineDialog(edit)
 {
-    setObjectName(edit ? QStringLiteral("frmInstalmentDeductionEdit") : QStringLiteral("frmInstalmentDeductionAdd"));
-    setWindowTitle(edit ? QStringLiteral("Deduction made by Employer - Edit")
-                        : QStringLiteral("Deduction made by Employer - Add"));
+    income_ui::NameForMode(this, edit, QStringLiteral("frmInstalmentDeduction"),
+                           QStringLiteral("Deduction made by Employer"));
     setWindowFlag(Qt::Dialog);
 
     txtEmpFileNo = tpui::NewBox(this, QStringLiteral("txtEmpFileNo"));
@@ -75,12 +66,8 @@ InstalmentDeductionDialog::InstalmentDeductionDialog(bool edit) : LineDialog(edi
     }
     g->setColumnStretch(2, 1);
     cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(g);
-    v->addWidget(separator(this));
-    v->addWidget(cmdSave, 0, Qt::AlignRight);
+    layOutAboveSave(g, cmdSave);
     resize(forms::twipsToPixels(6600), forms::twipsToPixels(3300));
-    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
     showKinds();
 }
 
@@ -206,12 +193,8 @@ frmInstalmentDeductionDetailAdd::frmInstalmentDeductionDetailAdd() : LineDialog(
     }
     g->setColumnStretch(1, 1);
     cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(g);
-    v->addWidget(separator(this));
-    v->addWidget(cmdSave, 0, Qt::AlignRight);
+    layOutAboveSave(g, cmdSave);
     resize(forms::twipsToPixels(5000), forms::twipsToPixels(2900));
-    connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }
 
 void frmInstalmentDeductionDetailAdd::Form_Load(QWidget* caller, const Deduction& current,

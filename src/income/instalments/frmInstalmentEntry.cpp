@@ -60,9 +60,8 @@ QLabel* label(QWidget* parent, const char* text)
 
 InstalmentWindow::InstalmentWindow(bool edit) : LinesEntryWindow(edit)
 {
-    setObjectName(edit ? QStringLiteral("frmInstalmentEdit") : QStringLiteral("frmInstalmentAdd"));
-    setWindowTitle(edit ? QStringLiteral("Deduction / Tax Instalment Settled - Edit")
-                        : QStringLiteral("Deduction / Tax Instalment Settled - Add"));
+    income_ui::NameForMode(this, edit, QStringLiteral("frmInstalment"),
+                           QStringLiteral("Deduction / Tax Instalment Settled"));
 
     auto* v = new QVBoxLayout(this);
     v->addLayout(headerRows(QStringLiteral("Instalment"), [](const QString& ya, const QString& refNo) {

@@ -56,9 +56,8 @@ QTreeWidget* paymentList(QWidget* parent)
 
 NonResidentPaymentWindow::NonResidentPaymentWindow(bool edit) : LinesEntryWindow(edit)
 {
-    setObjectName(edit ? QStringLiteral("frmNonResidentPaymentEdit") : QStringLiteral("frmNonResidentPaymentAdd"));
-    setWindowTitle(edit ? QStringLiteral("Basis Year Payment to Non-Resident (Withholding Tax) - Edit")
-                        : QStringLiteral("Basis Year Payment to Non-Resident (Withholding Tax) - Add"));
+    income_ui::NameForMode(this, edit, QStringLiteral("frmNonResidentPayment"),
+                           QStringLiteral("Basis Year Payment to Non-Resident (Withholding Tax)"));
 
     auto* v = new QVBoxLayout(this);
     // A taxpayer has one record per section of a year; the section decides, when chosen.

@@ -54,8 +54,7 @@ QStringList cells(const Kind& k, int number, const Line& l)
 
 OpeningBalanceWindow::OpeningBalanceWindow(bool edit) : edit_(edit)
 {
-    setObjectName(edit ? QStringLiteral("frmOpeningBalanceEdit") : QStringLiteral("frmOpeningBalanceAdd"));
-    setWindowTitle(edit ? QStringLiteral("Opening Balance - Edit") : QStringLiteral("Opening Balance - Add"));
+    income_ui::NameForMode(this, edit, QStringLiteral("frmOpeningBalance"), QStringLiteral("Opening Balance"));
 
     auto* v = new QVBoxLayout(this);
     if (edit) {
@@ -302,49 +301,39 @@ void OpeningBalanceWindow::cmdAdd_Click(int n)
             return;
         }
     }
-    if (auto* open = forms::loaded<frmOpeningBalanceScheduleAdd>()) {
-        forms::showModeless(open);
-        return;
-    }
     QPointer<OpeningBalanceWindow> self = this;
-    auto* w = forms::form<frmOpeningBalanceScheduleAdd>();
-    w->Form_Load(this, n, refNoText(), yaText(), rec_.list(n), [self, n](const Line& l) {
-        if (!self)
-            return;
-        self->rec_.list(n).push_back(l);
-        self->showList(n);
+    income_ui::ShowLineDialog<frmOpeningBalanceScheduleAdd>([&](frmOpeningBalanceScheduleAdd* w) {
+        w->Form_Load(this, n, refNoText(), yaText(), rec_.list(n), [self, n](const Line& l) {
+            if (!self)
+                return;
+            self->rec_.list(n).push_back(l);
+            self->showList(n);
+        });
     });
-    forms::showModeless(w);
 }
 
 void OpeningBalanceWindow::cmdEdit_Click(int n)
 {
     const int i = income_ui::SelectedLine(list(n));
     if (i < 0) {
-        msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
+        income_ui::SayNoRecordListed();
         return;
     }
-    if (forms::loaded<frmOpeningBalanceScheduleEdit>())
-        return;
     QPointer<OpeningBalanceWindow> self = this;
-    auto* w = forms::form<frmOpeningBalanceScheduleEdit>();
-    w->Form_Load(this, n, refNoText(), yaText(), rec_.list(n)[static_cast<size_t>(i)], [self, n, i](const Line& l) {
-        if (!self || i >= static_cast<int>(self->rec_.list(n).size()))
-            return;
-        self->rec_.list(n)[static_cast<size_t>(i)] = l;
-        self->showList(n);
+    income_ui::ShowEditDialog<frmOpeningBalanceScheduleEdit>([&](frmOpeningBalanceScheduleEdit* w) {
+        w->Form_Load(this, n, refNoText(), yaText(), rec_.list(n)[static_cast<size_t>(i)], [self, n, i](const Line& l) {
+            if (!self || i >= static_cast<int>(self->rec_.list(n).size()))
+                return;
+            self->rec_.list(n)[static_cast<size_t>(i)] = l;
+            self->showList(n);
+        });
     });
-    forms::showModeless(w);
 }
 
 void OpeningBalanceWindow::cmdDelete_Click(int n)
 {
     const int i = income_ui::SelectedLine(list(n));
-    if (i < 0) {
-        msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
-        return;
-    }
-    if (!questions::DeleteConfirmed())
+    if (!income_ui::LineDeleteAsked(i >= 0))
         return;
     auto& lines = rec_.list(n);
     lines.erase(lines.begin() + i);

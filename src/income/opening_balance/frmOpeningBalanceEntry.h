@@ -6,6 +6,7 @@
 // with Add, Edit and Delete buttons that open the line dialogs; a save stores the record in one
 // go with the loss brought forward written into the computation of the year.
 
+#include "income/common/TaxpayerYearHeader.h"
 #include "income/opening_balance/opening_balance.h"
 #include "shell/forms/RecordEntryWindow.h"
 #include "shell/forms/WidgetsFwd.h"
@@ -14,11 +15,8 @@
 
 class QVBoxLayout;
 
-namespace income_ui {
-class TaxpayerYearHeader;
-}
-
-class OpeningBalanceWindow : public forms::RecordEntryWindow {
+// The taxpayer and year boxes are income_ui::TaxpayerYearBoxes' (none for an identity number).
+class OpeningBalanceWindow : public forms::RecordEntryWindow, public income_ui::TaxpayerYearBoxes {
 public:
     // List n (1 to 9) and its buttons.
     QTreeWidget* list(int n) const { return lists_[static_cast<size_t>(n - 1)]; }
@@ -30,15 +28,6 @@ public:
     void cmdAdd_Click(int n);
     void cmdEdit_Click(int n);
     void cmdDelete_Click(int n);
-
-    // Add mode: the taxpayer and year chosen.
-    income_ui::TaxpayerYearHeader* header = nullptr;
-    // Edit mode: the stored taxpayer and year.
-    QLineEdit* txtRefNo = nullptr;
-    QLineEdit* txtYA = nullptr;
-    QLabel* lblPrefix = nullptr;
-    QLineEdit* txtName = nullptr;
-    QLineEdit* txtFileNo = nullptr;
 
     QTabWidget* SSTab1 = nullptr;
     QLineEdit* txtLoss = nullptr;

@@ -1,6 +1,7 @@
 #include "income/other_source/frmOtherSourceIncomeDividend.h"
 
 #include "income/common/entry_boxes.h"
+#include "income/common/header_controls.h"
 #include "law/law.h"
 #include "platform/amount.h"
 #include "platform/files.h"
@@ -23,13 +24,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace other_source;
 
 OtherSourceDividendDialog::OtherSourceDividendDialog(bool edit) : forms::LineDialog(edit)
 {
-    setObjectName(edit ? QStringLiteral("frmOtherSourceIncomeDividendEdit")
-                       : QStringLiteral("frmOtherSourceIncomeDividendAdd"));
-    setWindowTitle(edit ? QStringLiteral("Dividend - Edit") : QStringLiteral("Dividend - Add"));
+    income_ui::NameForMode(this, edit, QStringLiteral("frmOtherSourceIncomeDividend"), QStringLiteral("Dividend"));
     setWindowFlag(Qt::Dialog);
 
     createBoxes();
@@ -77,32 +78,24 @@ void OtherSourceDividendDialog::layOut()
     g->addWidget(txtWarantNo, 2, 1, 1, 3);
     g->addWidget(label("Company Name"), 3, 0);
     g->addWidget(txtCompany, 3, 1, 1, 8);
-    g->addWidget(label("Tax Rate"), 4, 0);
-    g->addWidget(txtRate, 4, 2);
-    g->addWidget(pct(), 4, 3);
-    g->addWidget(label("Gross Dividend"), 5, 0);
-    g->addWidget(rm(), 5, 1);
-    g->addWidget(txtGross, 5, 2);
-    g->addWidget(label("Tax Deduction"), 6, 0);
-    g->addWidget(rm(), 6, 1);
-    g->addWidget(txtTax, 6, 2);
-    g->addWidget(label("Nett Dividend"), 7, 0);
-    g->addWidget(rm(), 7, 1);
-    g->addWidget(txtNet, 7, 2);
+    // A column of the rate and the three amounts, its captions in column `c`.
+    auto amounts = [&](int c, QLineEdit* rate, const char* gross, QLineEdit* grossBox, QLineEdit* tax, QLineEdit* net) {
+        g->addWidget(label("Tax Rate"), 4, c);
+        g->addWidget(rate, 4, c + 2);
+        g->addWidget(pct(), 4, c + 3);
+        const std::pair<const char*, QLineEdit*> rows[] = {
+            {gross, grossBox}, {"Tax Deduction", tax}, {"Nett Dividend", net}};
+        int r = 5;
+        for (const auto& [caption, box] : rows) {
+            g->addWidget(label(caption), r, c);
+            g->addWidget(rm(), r, c + 1);
+            g->addWidget(box, r++, c + 2);
+        }
+    };
+    amounts(0, txtRate, "Gross Dividend", txtGross, txtTax, txtNet);
     // The re-gross column stands beside the voucher's rate and amounts.
     g->addWidget(chkReGross, 2, 5, 1, 3);
-    g->addWidget(label("Tax Rate"), 4, 5);
-    g->addWidget(txtTaxRate, 4, 7);
-    g->addWidget(pct(), 4, 8);
-    g->addWidget(label("Re-Gross Dividend"), 5, 5);
-    g->addWidget(rm(), 5, 6);
-    g->addWidget(txtReGrossDividend, 5, 7);
-    g->addWidget(label("Tax Deduction"), 6, 5);
-    g->addWidget(rm(), 6, 6);
-    g->addWidget(txtTaxDeduction, 6, 7);
-    g->addWidget(label("Nett Dividend"), 7, 5);
-    g->addWidget(rm(), 7, 6);
-    g->addWidget(txtNetDividend, 7, 7);
+    amounts(5, txtTaxRate, "Re-Gross Dividend", txtReGrossDividend, txtTaxDeduction, txtNetDividend);
     lblExempt = new QLabel(this);
     lblExempt->setObjectName(QStringLiteral("lblExempt"));
     lblExempt->setWordWrap(true);

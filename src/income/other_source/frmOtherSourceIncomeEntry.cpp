@@ -4,6 +4,7 @@
 #include "computation/save/recompute.h"
 #include "income/common/TaxpayerYearHeader.h"
 #include "income/common/entry_boxes.h"
+#include "income/common/entry_lines.h"
 #include "income/common/record_windows.h"
 #include "income/other_source/frmOtherSourceIncomeDividend.h"
 #include "income/other_source/frmOtherSourceIncomeRental.h"
@@ -81,8 +82,7 @@ QHBoxLayout* listBesideButtons(QTreeWidget* list, std::initializer_list<QPushBut
 
 OtherSourceIncomeWindow::OtherSourceIncomeWindow(bool edit) : edit_(edit)
 {
-    setObjectName(edit ? QStringLiteral("frmOtherSourceIncomeEdit") : QStringLiteral("frmOtherSourceIncomeAdd"));
-    setWindowTitle(edit ? QStringLiteral("Other Source Income - Edit") : QStringLiteral("Other Source Income - Add"));
+    income_ui::NameForMode(this, edit, QStringLiteral("frmOtherSourceIncome"), QStringLiteral("Other Source Income"));
 
     auto* v = new QVBoxLayout(this);
     v->addLayout(income_ui::EntryHeaderRows(this, edit, QStringLiteral("Other Source Income"), header, txtYA, lblPrefix,
@@ -99,6 +99,15 @@ OtherSourceIncomeWindow::OtherSourceIncomeWindow(bool edit) : edit_(edit)
     cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
     v->addWidget(cmdSave, 0, Qt::AlignRight);
 
+    buildHiddenLists();
+
+    resize(forms::twipsToPixels(12600), forms::twipsToPixels(9600));
+    connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
+    connectRules();
+}
+
+void OtherSourceIncomeWindow::buildHiddenLists()
+{
     lvOther = tpui::NewList(
         this, QStringLiteral("lvOther"),
         {QStringLiteral("ID"), QStringLiteral("No"), QStringLiteral("Item"), QStringLiteral("Amount"),
@@ -115,10 +124,10 @@ OtherSourceIncomeWindow::OtherSourceIncomeWindow(bool edit) : edit_(edit)
                            {});
     for (QTreeWidget* hidden : {lvOther, lvOther2, lvNote})
         hidden->hide();
+}
 
-    resize(forms::twipsToPixels(12600), forms::twipsToPixels(9600));
-    connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
-
+void OtherSourceIncomeWindow::connectRules()
+{
     for (const QString& name : boxes_.keys())
         if (editable(name))
             amountBoxRules(boxes_.value(name));
@@ -241,9 +250,9 @@ QGridLayout* OtherSourceIncomeWindow::dividendComputation(QWidget* page)
     return comp;
 }
 
-QWidget* OtherSourceIncomeWindow::rentalTab()
+// The rented properties with their buttons, and the notes under them.
+QGroupBox* OtherSourceIncomeWindow::rentalList(QWidget* page)
 {
-    auto* page = new QWidget;
     auto* frame = new QGroupBox(QStringLiteral("List of Rented Property / Asset"), page);
     lstView2 = tpui::NewList(
         frame, QStringLiteral("lstView2"),
@@ -271,7 +280,12 @@ QWidget* OtherSourceIncomeWindow::rentalTab()
     auto* fv = new QVBoxLayout(frame);
     fv->addLayout(listBesideButtons(lstView2, {cmdRentalAdd, cmdRentalEdit, cmdRentalDelete}), 1);
     fv->addLayout(notes);
+    return frame;
+}
 
+// The computation of the statutory rental income, with the button to its breakdown.
+QGridLayout* OtherSourceIncomeWindow::rentalComputation(QWidget* page)
+{
     cmdBreakdown = tpui::NewButton(page, QStringLiteral("cmdBreakdown"), QStringLiteral("Breakdown"));
     auto* comp = new QGridLayout;
     comp->addWidget(heading(page, "Computation of Statutory Rental Income"), 0, 0, 1, 4);
@@ -290,6 +304,14 @@ QWidget* OtherSourceIncomeWindow::rentalTab()
     }
     comp->setColumnStretch(0, 1);
     comp->setColumnStretch(2, 1);
+    return comp;
+}
+
+QWidget* OtherSourceIncomeWindow::rentalTab()
+{
+    auto* page = new QWidget;
+    QGroupBox* frame = rentalList(page);
+    QGridLayout* comp = rentalComputation(page);
 
     auto* v = new QVBoxLayout(page);
     v->addWidget(frame, 1);
@@ -578,50 +600,42 @@ void OtherSourceIncomeWindow::cmdDividendAdd_Click()
 {
     if (!requireTaxpayerAndYear())
         return;
-    if (auto* open = forms::loaded<frmOtherSourceIncomeDividendAdd>()) {
-        forms::showModeless(open);
-        return;
-    }
     QPointer<OtherSourceIncomeWindow> self = this;
-    auto* w = forms::form<frmOtherSourceIncomeDividendAdd>();
-    w->Form_Load(this, yearText(), [self](const DividendLine& line) {
-        if (!self)
-            return;
-        DividendLine l = line;
-        l.no = NextNumber(self->dividends_);
-        self->dividends_.push_back(l);
-        self->recalcDividends();
-        self->showLines();
+    income_ui::ShowLineDialog<frmOtherSourceIncomeDividendAdd>([&](frmOtherSourceIncomeDividendAdd* w) {
+        w->Form_Load(this, yearText(), [self](const DividendLine& line) {
+            if (!self)
+                return;
+            DividendLine l = line;
+            l.no = NextNumber(self->dividends_);
+            self->dividends_.push_back(l);
+            self->recalcDividends();
+            self->showLines();
+        });
     });
-    forms::showModeless(w);
 }
 
 void OtherSourceIncomeWindow::cmdDividendEdit_Click()
 {
     const int i = selectedDividend();
-    if (i < 0 || forms::loaded<frmOtherSourceIncomeDividendEdit>())
+    if (i < 0)
         return;
     QPointer<OtherSourceIncomeWindow> self = this;
-    auto* w = forms::form<frmOtherSourceIncomeDividendEdit>();
-    w->Form_Load(this, yearText(), dividends_[static_cast<size_t>(i)], [self, i](const DividendLine& line) {
-        if (!self || i >= static_cast<int>(self->dividends_.size()))
-            return;
-        DividendLine l = line;
-        l.no = self->dividends_[static_cast<size_t>(i)].no;
-        self->dividends_[static_cast<size_t>(i)] = l;
-        self->recalcDividends();
-        self->showLines();
+    income_ui::ShowEditDialog<frmOtherSourceIncomeDividendEdit>([&](frmOtherSourceIncomeDividendEdit* w) {
+        w->Form_Load(this, yearText(), dividends_[static_cast<size_t>(i)], [self, i](const DividendLine& line) {
+            if (!self || i >= static_cast<int>(self->dividends_.size()))
+                return;
+            DividendLine l = line;
+            l.no = self->dividends_[static_cast<size_t>(i)].no;
+            self->dividends_[static_cast<size_t>(i)] = l;
+            self->recalcDividends();
+            self->showLines();
+        });
     });
-    forms::showModeless(w);
 }
 
 void OtherSourceIncomeWindow::cmdDividendDelete_Click()
 {
-    if (dividends_.empty()) {
-        msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
-        return;
-    }
-    if (!questions::DeleteConfirmed())
+    if (!income_ui::LineDeleteAsked(!dividends_.empty()))
         return;
     const int i = selectedDividend();
     dividends_.erase(dividends_.begin() + i);
@@ -666,50 +680,42 @@ void OtherSourceIncomeWindow::cmdRentalAdd_Click()
 {
     if (!requireTaxpayerAndYear())
         return;
-    if (auto* open = forms::loaded<frmOtherSourceIncomeRentalAdd>()) {
-        forms::showModeless(open);
-        return;
-    }
     QPointer<OtherSourceIncomeWindow> self = this;
-    auto* w = forms::form<frmOtherSourceIncomeRentalAdd>();
-    w->Form_Load(
-        this, yearText(), [self] { return self ? NextNumber(self->properties_) : QStringLiteral("1"); },
-        [self](const RentalProperty& p, const std::vector<RentalExpense>& lines) {
-            if (!self)
-                return;
-            PutProperty(self->properties_, self->expenses_, p, lines);
-            self->RecalcRentalTotals();
-            self->showLines();
-        });
-    forms::showModeless(w);
+    income_ui::ShowLineDialog<frmOtherSourceIncomeRentalAdd>([&](frmOtherSourceIncomeRentalAdd* w) {
+        w->Form_Load(
+            this, yearText(), [self] { return self ? NextNumber(self->properties_) : QStringLiteral("1"); },
+            [self](const RentalProperty& p, const std::vector<RentalExpense>& lines) {
+                if (!self)
+                    return;
+                PutProperty(self->properties_, self->expenses_, p, lines);
+                self->RecalcRentalTotals();
+                self->showLines();
+            });
+    });
 }
 
 void OtherSourceIncomeWindow::cmdRentalEdit_Click()
 {
     const int i = selectedProperty();
-    if (i < 0 || forms::loaded<frmOtherSourceIncomeRentalEdit>())
+    if (i < 0)
         return;
     const RentalProperty& p = properties_[static_cast<size_t>(i)];
     QPointer<OtherSourceIncomeWindow> self = this;
-    auto* w = forms::form<frmOtherSourceIncomeRentalEdit>();
-    w->Form_Load(this, yearText(), p, ExpensesOf(expenses_, p.no),
-                 [self](const RentalProperty& edited, const std::vector<RentalExpense>& lines) {
-                     if (!self)
-                         return;
-                     PutProperty(self->properties_, self->expenses_, edited, lines);
-                     self->RecalcRentalTotals();
-                     self->showLines();
-                 });
-    forms::showModeless(w);
+    income_ui::ShowEditDialog<frmOtherSourceIncomeRentalEdit>([&](frmOtherSourceIncomeRentalEdit* w) {
+        w->Form_Load(this, yearText(), p, ExpensesOf(expenses_, p.no),
+                     [self](const RentalProperty& edited, const std::vector<RentalExpense>& lines) {
+                         if (!self)
+                             return;
+                         PutProperty(self->properties_, self->expenses_, edited, lines);
+                         self->RecalcRentalTotals();
+                         self->showLines();
+                     });
+    });
 }
 
 void OtherSourceIncomeWindow::cmdRentalDelete_Click()
 {
-    if (properties_.empty()) {
-        msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
-        return;
-    }
-    if (!questions::DeleteConfirmed())
+    if (!income_ui::LineDeleteAsked(!properties_.empty()))
         return;
     // Only the window's lines change: the stored record keeps the property until it is saved.
     const int i = selectedProperty();

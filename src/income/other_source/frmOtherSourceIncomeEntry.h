@@ -9,6 +9,7 @@
 // the item dialogs are handed and give back. Its save stores the record and works out the
 // taxpayer's computation for the year in one go.
 
+#include "income/common/TaxpayerYearHeader.h"
 #include "income/other_source/OtherSourceRecord.h"
 #include "platform/db/record_version.h"
 #include "shell/forms/AmountBox.h"
@@ -20,11 +21,8 @@
 
 #include <vector>
 
-namespace income_ui {
-class TaxpayerYearHeader;
-}
-
-class OtherSourceIncomeWindow : public forms::RecordEntryWindow {
+// The taxpayer and year boxes are income_ui::TaxpayerYearBoxes'.
+class OtherSourceIncomeWindow : public forms::RecordEntryWindow, public income_ui::TaxpayerYearBoxes {
 public:
     bool isEdit() const { return edit_; }
     // The reference number of the record the last save stored (empty before one).
@@ -57,16 +55,6 @@ public:
 
     // Amount boxes by name (txtTotalX, ..., txtOtherGainsProfitTotal).
     QLineEdit* box(const QString& name) const { return boxes_.value(name); }
-
-    // Add mode: the taxpayer and year choice.
-    income_ui::TaxpayerYearHeader* header = nullptr;
-    // Edit mode: the stored taxpayer and year.
-    QLineEdit* txtRefNo = nullptr;
-    QLineEdit* txtYA = nullptr;
-    QLabel* lblPrefix = nullptr;
-    QLineEdit* txtName = nullptr;
-    QLineEdit* txtFileNo = nullptr;
-    QLineEdit* txtIc = nullptr;
 
     QTabWidget* SSTab1 = nullptr;
     QPushButton* cmdSave = nullptr;
@@ -129,10 +117,16 @@ protected:
     db::RecordVersion version_;    // edit mode: of the record as it was opened
 
 private:
+    // The lists that hold the itemised lines the item dialogs hand back, never shown.
+    void buildHiddenLists();
+    // What the boxes and the header do as they change.
+    void connectRules();
     QWidget* dividendTab();
     QGridLayout* dividendTotals(QWidget* frame);
     QGridLayout* dividendComputation(QWidget* page);
     QWidget* rentalTab();
+    QGroupBox* rentalList(QWidget* page);
+    QGridLayout* rentalComputation(QWidget* page);
     QWidget* interestTab();
     QWidget* royaltyTab();
     QLineEdit* newBox(QWidget* parent, const char* name, bool editable);

@@ -1,19 +1,20 @@
 #include "income/other_source/frmOtherSourceIncomeRental.h"
 
 #include "income/common/entry_boxes.h"
+#include "income/common/header_controls.h"
 #include "platform/amount.h"
 #include "platform/db/db.h"
 #include "platform/msgbox.h"
 #include "reference/ReferenceCombos.h"
+#include "shell/MainModule.h"
+#include "shell/dialogs/frmNote.h"
+#include "shell/dialogs/frmOther.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/BasisDates.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
-#include "shell/dialogs/frmNote.h"
-#include "shell/dialogs/frmOther.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QDateTimeEdit>
@@ -49,9 +50,7 @@ const ExpenseKind kKinds[kFixedExpenseKinds] = {
 
 OtherSourceRentalDialog::OtherSourceRentalDialog(bool edit) : forms::LineDialog(edit)
 {
-    setObjectName(edit ? QStringLiteral("frmOtherSourceIncomeRentalEdit")
-                       : QStringLiteral("frmOtherSourceIncomeRentalAdd"));
-    setWindowTitle(edit ? QStringLiteral("Rental Details - Edit") : QStringLiteral("Rental Details - Add"));
+    income_ui::NameForMode(this, edit, QStringLiteral("frmOtherSourceIncomeRental"), QStringLiteral("Rental Details"));
     setWindowFlag(Qt::Dialog);
 
     SSTab1 = new QTabWidget(this);

@@ -7,15 +7,18 @@ using schema::DataSource;
 
 namespace income_schema {
 
-void registerOtherSourceTables(schema::Registry& r)
-{
-    constexpr int owner = 10;
+namespace {
 
+constexpr int kOtherSourceOwner = 10;
+
+// The record, and the tables of its lines that go with it.
+void registerOtherSourceRecord(schema::Registry& r)
+{
     // One other-source record per taxpayer and year: the totals of dividends, rents, interest,
     // royalties, section 4A income, pensions and other gains. The other-gains columns of
     // section 110 and the re-gross dividend totals came later, in that order, and stand after
     // the first columns.
-    r.table(DataSource::MovrelB, owner, kOtherSource.table, kOtherSource.key,
+    r.table(DataSource::MovrelB, kOtherSourceOwner, kOtherSource.table, kOtherSource.key,
             {{"OS_KEY", kKey},
              {"OS_YA", kText},
              {"OS_REF_PREFIX", kText},
@@ -53,9 +56,14 @@ void registerOtherSourceTables(schema::Registry& r)
     r.taxpayerRows(
         DataSource::MovrelB, kOtherSource, schema::TaxpayerRows::Records, QStringLiteral("OS_KEY"),
         {"INCOME_OS_DIVIDEND", "INCOME_OS_OTHERS", "INCOME_OS_RENTAL", "INCOME_OS_RENTAL_DE", "INCOME_OS_SEC110"});
+}
 
+// The dividend vouchers and the rented properties with their expenses, and the index by which
+// they are found.
+void registerOtherSourceVouchers(schema::Registry& r)
+{
     // Dividend vouchers of a record, numbered 1..n in the order of the entry window's list.
-    r.table(DataSource::MovrelB, owner, QStringLiteral("INCOME_OS_DIVIDEND"), {},
+    r.table(DataSource::MovrelB, kOtherSourceOwner, QStringLiteral("INCOME_OS_DIVIDEND"), {},
             {{"OS_KEY", kNumber},
              {"DIV_DIVIDENDKEY", kNumber},
              {"DIV_DATE", kDate},
@@ -73,7 +81,7 @@ void registerOtherSourceTables(schema::Registry& r)
              {"DIV_RATE", "VARCHAR(3)"}});
 
     // Rented properties or assets of a record; RT_1 marks section 4(a) rental income.
-    r.table(DataSource::MovrelB, owner, QStringLiteral("INCOME_OS_RENTAL"), {},
+    r.table(DataSource::MovrelB, kOtherSourceOwner, QStringLiteral("INCOME_OS_RENTAL"), {},
             {{"OS_KEY", kNumber},
              {"RT_KEY", kNumber},
              {"RT_TYPE", kText},
@@ -85,7 +93,7 @@ void registerOtherSourceTables(schema::Registry& r)
              {"RT_1", kText}});
 
     // Direct-expense lines of a rented property (kinds 1 to 6 fixed, 7 itemised others).
-    r.table(DataSource::MovrelB, owner, QStringLiteral("INCOME_OS_RENTAL_DE"), {},
+    r.table(DataSource::MovrelB, kOtherSourceOwner, QStringLiteral("INCOME_OS_RENTAL_DE"), {},
             {{"OS_KEY", kNumber},
              {"RT_KEY", kNumber},
              {"RTE_KEY", kNumber},
@@ -96,10 +104,14 @@ void registerOtherSourceTables(schema::Registry& r)
     // The lines of a record, read and rewritten by its key.
     for (const char* lines : {"INCOME_OS_DIVIDEND", "INCOME_OS_RENTAL", "INCOME_OS_RENTAL_DE"})
         r.index(DataSource::MovrelB, QLatin1String(lines), {QStringLiteral("OS_KEY")});
+}
 
+// The itemised lines: section 4A income, pensions and other gains, and the section 110 vouchers.
+void registerOtherSourceItemised(schema::Registry& r)
+{
     // Itemised section 4A income, pensions and other gains; the employment columns say in
     // which employer's statement a pension line is reported.
-    r.table(DataSource::MovrelB, owner, QStringLiteral("INCOME_OS_OTHERS"), {},
+    r.table(DataSource::MovrelB, kOtherSourceOwner, QStringLiteral("INCOME_OS_OTHERS"), {},
             {{"OS_KEY", kNumber},
              {"OSD_KEY", kNumber},
              {"OSD_LINENO", kNumber},
@@ -112,7 +124,7 @@ void registerOtherSourceTables(schema::Registry& r)
              {"OSD_EMP_POST_EA", "VARCHAR(3)"}});
 
     // Vouchers of income from which tax was deducted under section 110, by kind of income.
-    r.table(DataSource::MovrelB, owner, QStringLiteral("INCOME_OS_SEC110"), {},
+    r.table(DataSource::MovrelB, kOtherSourceOwner, QStringLiteral("INCOME_OS_SEC110"), {},
             {{"OS_KEY", "INTEGER"},
              {"SEC_KEY", "INTEGER"},
              {"SEC_LINENO", "INTEGER"},
@@ -121,6 +133,15 @@ void registerOtherSourceTables(schema::Registry& r)
              {"SEC_DATE", "VARCHAR(20)"},
              {"SEC_GROSS", "VARCHAR(25)"},
              {"SEC_AMOUNT", "VARCHAR(25)"}});
+}
+
+}  // namespace
+
+void registerOtherSourceTables(schema::Registry& r)
+{
+    registerOtherSourceRecord(r);
+    registerOtherSourceVouchers(r);
+    registerOtherSourceItemised(r);
 }
 
 }  // namespace income_schema

@@ -45,8 +45,7 @@ QLabel* label(QWidget* parent, const char* text)
 
 PartnershipIncomeWindow::PartnershipIncomeWindow(bool edit) : edit_(edit)
 {
-    setObjectName(edit ? QStringLiteral("frmPartnershipIncomeEdit") : QStringLiteral("frmPartnershipIncomeAdd"));
-    setWindowTitle(edit ? QStringLiteral("Partnership Income - Edit") : QStringLiteral("Partnership Income - Add"));
+    income_ui::NameForMode(this, edit, QStringLiteral("frmPartnershipIncome"), QStringLiteral("Partnership Income"));
 
     auto* v = new QVBoxLayout(this);
     v->addLayout(income_ui::EntryHeaderRows(this, edit, QStringLiteral("Partnership Income"), header, txtYA, lblPrefix,
@@ -235,24 +234,25 @@ QWidget* PartnershipIncomeWindow::page2()
     txtStatutoryIncomeClaimAllowance = figureBox(page, "txtStatutoryIncomeClaimAllowance", false);
     const char* limited = "( Limited to 70 % of Statutory Income in E )";
     int r = 0;
-    g->addWidget(label(page, "If eligible to claim allowance under SCH 7A, continue with the following computation"),
-                 r++, 0, 1, 4);
-    g->addWidget(label(page, "Tolak :"), r, 0, Qt::AlignRight);
-    g->addWidget(label(page, "F.   Allowance Sch 7A"), r, 1);
-    g->addWidget(txtAllowance7A, r, 2);
-    g->addWidget(label(page, limited), r++, 3);
-    g->addWidget(label(page, "G.   Statutory Income after deducting SCH 7A ( E - F )"), r, 1);
-    g->addWidget(txtStatutoryIncome7A, r++, 2);
-    g->addWidget(label(page,
-                       "If eligible to claim allowance under Increased Exports Allowance, continue with the "
-                       "following computation"),
-                 r++, 0, 1, 4);
-    g->addWidget(label(page, "Tolak : "), r, 0, Qt::AlignRight);
-    g->addWidget(label(page, "H.   Claim on increased export services allowance "), r, 1);
-    g->addWidget(txtClaimAllowance, r, 2);
-    g->addWidget(label(page, limited), r++, 3);
-    g->addWidget(label(page, "J.   Statutory Income after deducting Increased Export Services Allowance"), r, 1);
-    g->addWidget(txtStatutoryIncomeClaimAllowance, r++, 2);
+    // A claim of an allowance: the line that says when it applies, the claim limited, and the
+    // statutory income after it.
+    const auto claim = [&](const char* applies, const char* less, const char* claimed, QLineEdit* claimBox,
+                           const char* after, QLineEdit* afterBox) {
+        g->addWidget(label(page, applies), r++, 0, 1, 4);
+        g->addWidget(label(page, less), r, 0, Qt::AlignRight);
+        g->addWidget(label(page, claimed), r, 1);
+        g->addWidget(claimBox, r, 2);
+        g->addWidget(label(page, limited), r++, 3);
+        g->addWidget(label(page, after), r, 1);
+        g->addWidget(afterBox, r++, 2);
+    };
+    claim("If eligible to claim allowance under SCH 7A, continue with the following computation",
+          "Tolak :", "F.   Allowance Sch 7A", txtAllowance7A, "G.   Statutory Income after deducting SCH 7A ( E - F )",
+          txtStatutoryIncome7A);
+    claim("If eligible to claim allowance under Increased Exports Allowance, continue with the following computation",
+          "Tolak : ", "H.   Claim on increased export services allowance ", txtClaimAllowance,
+          "J.   Statutory Income after deducting Increased Export Services Allowance",
+          txtStatutoryIncomeClaimAllowance);
     // The figures as wide as those of the first page, whole beside the long captions.
     g->setColumnMinimumWidth(2, forms::twipsToPixels(1800));
     g->setColumnStretch(1, 1);
@@ -542,11 +542,7 @@ bool frmPartnershipIncomeEdit::Form_Load(QWidget* list, qint64 key, const QStrin
     // The allowances stored with the record are the ceilings of D, F and H from now on.
     caps_ = Caps{r->figures.d, r->figures.f, r->figures.h, r->ya};
     showing_ = true;
-    lblPrefix->setText(r->prefix);
-    txtRefNo->setText(r->refNo);
-    txtYA->setText(r->ya);
-    txtName->setText(r->name);
-    txtFileNo->setText(r->fileNo);
+    income_ui::ShowTaxpayerAndYear(income_ui::TaxpayerAndYearOf(*r), txtYA, lblPrefix, txtRefNo, txtFileNo, txtName);
     txtIc->setText(who ? who->icDashed : QString());
     txtSourceNo->setText(QString::number(r->sourceNo));
     txtPSource->setText(r->type);

@@ -6,6 +6,7 @@
 // income, and closes after its save. Both work the figures out as they are typed
 // (partnership_figures.h) and save them in one go with the recomputation of the computation.
 
+#include "income/common/TaxpayerYearHeader.h"
 #include "income/partnership/partnership_store.h"
 #include "shell/forms/RecordEntryWindow.h"
 #include "shell/forms/WidgetsFwd.h"
@@ -13,14 +14,12 @@
 #include <QMap>
 #include <QPointer>
 
-namespace income_ui {
-class TaxpayerYearHeader;
-}
 namespace tpui {
 class LookupBar;
 }
 
-class PartnershipIncomeWindow : public forms::RecordEntryWindow {
+// The taxpayer and year boxes are income_ui::TaxpayerYearBoxes'.
+class PartnershipIncomeWindow : public forms::RecordEntryWindow, public income_ui::TaxpayerYearBoxes {
 public:
     // The figures as the boxes hold them; `asTyped`, as far as what is being typed is an amount.
     partnership_income::Figures figures(bool asTyped = false) const;
@@ -30,18 +29,11 @@ public:
     // The checks of the save; false (said so, focus moved) when the figures may not be saved.
     bool ValidatePartnershipFigures();
 
-    // Add mode: the year and taxpayer choice, and the source.
-    income_ui::TaxpayerYearHeader* header = nullptr;
+    // Add mode: the source chosen beside the year and taxpayer.
     DropDownCombo* cboSourceNo = nullptr;
     tpui::LookupBar* Toolbar3 = nullptr;
-    // Edit mode: the stored identity.
-    QLineEdit* txtYA = nullptr;
-    QLineEdit* txtRefNo = nullptr;
+    // Edit mode: the stored source.
     QLineEdit* txtSourceNo = nullptr;
-    QLabel* lblPrefix = nullptr;
-    QLineEdit* txtName = nullptr;
-    QLineEdit* txtFileNo = nullptr;
-    QLineEdit* txtIc = nullptr;
 
     QLineEdit* txtPFileNo1 = nullptr;
     QLineEdit* txtPSource = nullptr;

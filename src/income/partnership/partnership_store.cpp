@@ -167,6 +167,24 @@ std::optional<Record> LoadRecord(db::Connection& conn, qint64 key)
     });
 }
 
+namespace {
+
+// The columns of the figures a save stores as entered (the export allowance's claim none).
+db::Row figureColumns(const Figures& f)
+{
+    return {{QStringLiteral("PS_ADJ_INCOME"), f.a1.trimmed()},
+            {QStringLiteral("PS_ADJ_LOSS"), f.a2.trimmed()},
+            {QStringLiteral("PS_BAL_CHARGES"), f.b.trimmed()},
+            {QStringLiteral("PS_TOTAL"), f.c.trimmed()},
+            {QStringLiteral("PS_CA_BA"), f.d.trimmed()},
+            {QStringLiteral("PS_STAT_INCOME"), f.e.trimmed()},
+            {QStringLiteral("PS_SCH_7A"), f.f.trimmed()},
+            {QStringLiteral("PS_SCH_7A_STAT_INCOME"), f.j.trimmed()},
+            {QStringLiteral("PS_ESA"), kZero}};
+}
+
+}  // namespace
+
 store::Answer SaveNewRecord(computation::ComputationContext& ctx, const Record& r, const taxpayer::RightCheck& allowed)
 {
     return store::Answered([&] {
@@ -177,22 +195,14 @@ store::Answer SaveNewRecord(computation::ComputationContext& ctx, const Record& 
         requireSound(r.figures, r.ya);
         db::Connection& conn = ctx.main;
         db::Transaction tx(conn);
-        const Figures& f = r.figures;
         db::Row row = income::IdentityRow(kRecords, r.trimmed());
         row.insert(row.end(), {{QStringLiteral("PS_SOURCE"), r.sourceNo},
                                {QStringLiteral("PS_PFILENO"), r.pFileNo.trimmed()},
                                {QStringLiteral("PS_TYPE"), r.type.trimmed()},
-                               {QStringLiteral("PS_REG_NO"), r.regNo.trimmed()},
-                               {QStringLiteral("PS_ADJ_INCOME"), f.a1.trimmed()},
-                               {QStringLiteral("PS_BAL_CHARGES"), f.b.trimmed()},
-                               {QStringLiteral("PS_TOTAL"), f.c.trimmed()},
-                               {QStringLiteral("PS_CA_BA"), f.d.trimmed()},
-                               {QStringLiteral("PS_STAT_INCOME"), f.e.trimmed()},
-                               {QStringLiteral("PS_SCH_7A"), f.f.trimmed()},
-                               {QStringLiteral("PS_SCH_7A_STAT_INCOME"), f.j.trimmed()},
-                               {QStringLiteral("PS_ESA"), kZero},
-                               {QStringLiteral("PS_ESA_STAT_INCOME"), f.j.trimmed()},
-                               {QStringLiteral("PS_ADJ_LOSS"), f.a2.trimmed()}});
+                               {QStringLiteral("PS_REG_NO"), r.regNo.trimmed()}});
+        for (auto& c : figureColumns(r.figures))
+            row.push_back(std::move(c));
+        row.emplace_back(QStringLiteral("PS_ESA_STAT_INCOME"), r.figures.j.trimmed());
         for (const char* c : kComputationColumns)
             row.emplace_back(QString::fromLatin1(c), kZero);
         const qint64 key = income::InsertOnce(
@@ -223,20 +233,10 @@ store::Answer SaveRecord(computation::ComputationContext& ctx, const Record& r, 
                 throw Refused(income::RecordGone());
             // The identity is the stored one: the edit changes the figures only.
             income::RequireRight(allowed, stored->ya, stored->refNo, QStringLiteral("Edit"));
-            const Figures& f = r.figures;
-            conn.updateRow(kTable,
-                           {{QStringLiteral("PS_ADJ_INCOME"), f.a1.trimmed()},
-                            {QStringLiteral("PS_BAL_CHARGES"), f.b.trimmed()},
-                            {QStringLiteral("PS_TOTAL"), f.c.trimmed()},
-                            {QStringLiteral("PS_CA_BA"), f.d.trimmed()},
-                            {QStringLiteral("PSCA_UTIL"), f.d.trimmed()},
-                            {QStringLiteral("PS_STAT_INCOME"), f.e.trimmed()},
-                            {QStringLiteral("PS_SCH_7A"), f.f.trimmed()},
-                            {QStringLiteral("PS_SCH_7A_STAT_INCOME"), f.j.trimmed()},
-                            {QStringLiteral("PS_ESA"), kZero},
-                            {QStringLiteral("PS_ESA_STAT_INCOME"), kZero},
-                            {QStringLiteral("PS_ADJ_LOSS"), f.a2.trimmed()}},
-                           {{kKey, r.key}});
+            db::Row row = figureColumns(r.figures);
+            row.emplace_back(QStringLiteral("PSCA_UTIL"), r.figures.d.trimmed());
+            row.emplace_back(QStringLiteral("PS_ESA_STAT_INCOME"), kZero);
+            conn.updateRow(kTable, row, {{kKey, r.key}});
             computation::UpdateComputation(ctx, stored->ya, stored->prefix, stored->refNo, stored->fileNo, stored->name,
                                            r.ic);
         });

@@ -48,9 +48,8 @@ QGroupBox* optionPair(QWidget* parent, const char* name, QRadioButton*& yes, con
 
 DisposalWindow::DisposalWindow(bool edit) : edit_(edit)
 {
-    setObjectName(edit ? QStringLiteral("frmDisposalEdit") : QStringLiteral("frmDisposalAdd"));
-    setWindowTitle(edit ? QStringLiteral("Disposal of Shares or Real Property - Edit")
-                        : QStringLiteral("Disposal of Shares or Real Property - Add"));
+    income_ui::NameForMode(this, edit, QStringLiteral("frmDisposal"),
+                           QStringLiteral("Disposal of Shares or Real Property"));
 
     if (!edit) {
         header = new income_ui::TaxpayerYearHeader(this, QStringLiteral("Disposal"));

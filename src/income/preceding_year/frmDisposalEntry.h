@@ -5,15 +5,14 @@
 // declaration yet and stays open for the next; edit mode ("... - Edit") changes the answers of
 // a stored declaration and closes.
 
+#include "income/common/TaxpayerYearHeader.h"
 #include "income/preceding_year/preceding_year_store.h"
 #include "shell/forms/RecordEntryWindow.h"
 #include "shell/forms/WidgetsFwd.h"
 
-namespace income_ui {
-class TaxpayerYearHeader;
-}
-
-class DisposalWindow : public forms::RecordEntryWindow {
+// The taxpayer and year boxes are income_ui::TaxpayerYearBoxes' (none for a name or an identity
+// number).
+class DisposalWindow : public forms::RecordEntryWindow, public income_ui::TaxpayerYearBoxes {
 public:
     preceding_year::DisposalRecord record() const;
 
@@ -22,11 +21,6 @@ public:
     // Add mode: a year and a reference number are given.
     bool ValidateDisposalEntry();
 
-    income_ui::TaxpayerYearHeader* header = nullptr;
-    QLineEdit* txtRefNo = nullptr;
-    QLineEdit* txtYA = nullptr;
-    QLabel* lblPrefix = nullptr;
-    QLineEdit* txtFileNo = nullptr;
     QGroupBox* frDisposal = nullptr;
     QRadioButton* optDisposalYes = nullptr;
     QRadioButton* optDisposalNo = nullptr;

@@ -46,8 +46,7 @@ QTreeWidget* incomeList(QWidget* parent)
 
 PrecedingYearWindow::PrecedingYearWindow(bool edit) : LinesEntryWindow(edit)
 {
-    setObjectName(edit ? QStringLiteral("frmPrecedingYearEdit") : QStringLiteral("frmPrecedingYearAdd"));
-    setWindowTitle(edit ? QStringLiteral("Preceding Year's Income - Edit") : QStringLiteral("Preceding Year's Income - Add"));
+    income_ui::NameForMode(this, edit, QStringLiteral("frmPrecedingYear"), QStringLiteral("Preceding Year's Income"));
 
     if (!edit)
         makeHeader(QStringLiteral("Preceding Year Income"), [](const QString& ya, const QString& refNo) {

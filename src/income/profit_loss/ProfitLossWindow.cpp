@@ -3,7 +3,9 @@
 #include "computation/ComputationContext.h"
 #include "computation/save/recompute.h"
 #include "income/adjusted/adjusted_store.h"
+#include "income/common/TaxpayerYearHeader.h"
 #include "income/common/header_controls.h"
+#include "income/common/record_windows.h"
 #include "income/common/taxpayer_identity.h"
 #include "income/profit_loss/frmLessGeneral.h"
 #include "income/profit_loss/pl_store.h"
@@ -138,9 +140,8 @@ QLineEdit* amountBox(QWidget* parent, const QString& name)
 
 ProfitLossWindow::ProfitLossWindow(Mode mode) : mode_(mode)
 {
-    setObjectName(adding() ? QStringLiteral("frmProfitLossAccountAdd") : QStringLiteral("frmProfitLossAccountEdit"));
-    setWindowTitle(adding() ? QStringLiteral("Profit & Loss Account - Add")
-                            : QStringLiteral("Profit & Loss Account - Edit"));
+    income_ui::NameForMode(this, !adding(), QStringLiteral("frmProfitLossAccount"),
+                           QStringLiteral("Profit & Loss Account"));
     QWidget* header = buildHeader();
     buildTabs();
     cmdSave = income_ui::StackHeaderTabsAndSave(this, header, SSTab1);
@@ -307,22 +308,14 @@ bool ProfitLossWindow::Form_Load(QWidget* caller, const QString& moduleNo, qint6
         SnapshotFormValues(this);
         return true;
     }
-    std::optional<pl::Account> a;
-    if (!forms::Reported([&] {
-            version_ = pl::AccountVersion(gConnMain, key);
-            a = pl::LoadAccount(gConnMain, key);
-        }))
+    const std::optional<pl::Account> a = income_ui::ReadStored([&] {
+        version_ = pl::AccountVersion(gConnMain, key);
+        return pl::LoadAccount(gConnMain, key);
+    });
+    if (!a)
         return false;
-    if (!a) {
-        msgbox::MsgBox(QStringLiteral("Record not found !"), msgbox::vbExclamation, msgbox::kCaution);
-        return false;
-    }
     account_ = *a;
-    lblPrefix->setText(a->prefix);
-    txtRefNo->setText(a->refNo);
-    txtYA->setText(a->ya);
-    txtFileNo->setText(a->fileNo);
-    txtName->setText(a->name);
+    income_ui::ShowTaxpayerAndYear(income_ui::TaxpayerAndYearOf(*a), txtYA, lblPrefix, txtRefNo, txtFileNo, txtName);
     txtCompany->setText(a->company);
     chkDeclareInFormB->setChecked(a->declareInFormB);
     forms::Reported([&] { FillBusinessSourceCombo(a->ya, a->refNo, cboSourceNo, a->company); });
@@ -439,76 +432,63 @@ bool ProfitLossWindow::accountTaken(const QString& company)
 
 void ProfitLossWindow::cboRefNo_LostFocus()
 {
-    if (!confirmHeaderChange(rememberedRefNo_, trimmedRefNo())) {
-        cboRefNo->setEditText(rememberedRefNo_);
-        return;
-    }
-    forms::Reported([&] {
-        // A typed beginning is completed to the lowest reference number that begins so.
-        if (!trimmedRefNo().isEmpty()) {
-            const auto first =
-                taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::ReferenceNumber, trimmedRefNo());
-            if (!first) {
-                msgbox::MsgBox(notfound::Message(notfound::Kind::Taxpayer, trimmedRefNo()), msgbox::vbExclamation,
-                               msgbox::kCaution);
-                cboRefNo->setEditText(QString());
-                cboCompany->setEditText(QString());
-                clearBusinessSource();
-                rememberedRefNo_.clear();
-                cboRefNo->setFocus();
-                return;
-            }
-            if (cboRefNo->currentText() != *first)
-                cboRefNo->setEditText(*first);
-        }
-        const QString ref = trimmedRefNo();
-        if (ref != rememberedRefNo_) {
-            cboCompany->setEditText(QString());
-            clearBusinessSource();
-        }
-        if (accountTaken(companyText())) {
-            msgbox::MsgBox(QStringLiteral("Reference No. already exists for the selected year !"), msgbox::vbCritical);
-            cboRefNo->setEditText(rememberedRefNo_);
-            cboRefNo->setFocus();
-            return;
-        }
-        rememberedRefNo_ = ref;
-    });
+    keyLostFocus(cboRefNo, rememberedRefNo_, true);
 }
 
 void ProfitLossWindow::cboYA_LostFocus()
 {
-    if (!confirmHeaderChange(rememberedYA_, trimmedYear())) {
-        cboYA->setEditText(rememberedYA_);
+    keyLostFocus(cboYA, rememberedYA_, false);
+}
+
+void ProfitLossWindow::keyLostFocus(QComboBox* box, QString& remembered, bool refNo)
+{
+    const auto typed = [box] { return box->currentText().trimmed(); };
+    if (!confirmHeaderChange(remembered, typed())) {
+        box->setEditText(remembered);
         return;
     }
     forms::Reported([&] {
-        // Only a year of assessment on record: "20" becomes the lowest year that begins so.
-        if (!trimmedYear().isEmpty()) {
-            const auto first = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::Year, trimmedYear());
+        // A typed beginning is completed to the lowest reference number or year on record that
+        // begins so.
+        if (!typed().isEmpty()) {
+            const auto first = taxpayer::FirstStartingWith(
+                gConnMain, refNo ? taxpayer::LookupList::ReferenceNumber : taxpayer::LookupList::Year, typed());
             if (!first) {
-                msgbox::MsgBox(notfound::Message(notfound::Kind::Year, trimmedYear()), msgbox::vbExclamation, msgbox::kCaution);
-                cboYA->setEditText(QString());
-                rememberedYA_.clear();
-                cboYA->setFocus();
+                msgbox::MsgBox(notfound::Message(refNo ? notfound::Kind::Taxpayer : notfound::Kind::Year, typed()),
+                               msgbox::vbExclamation, msgbox::kCaution);
+                box->setEditText(QString());
+                if (refNo) {
+                    cboCompany->setEditText(QString());
+                    clearBusinessSource();
+                }
+                remembered.clear();
+                box->setFocus();
                 return;
             }
-            if (cboYA->currentText() != *first)
-                cboYA->setEditText(*first);
+            if (box->currentText() != *first)
+                box->setEditText(*first);
         }
-        const QString ya = trimmedYear();
-        if (ya != rememberedYA_) {
+        const QString now = typed();
+        if (now != remembered) {
             cboCompany->setEditText(QString());
             clearBusinessSource();
         }
         if (accountTaken(companyText())) {
-            msgbox::MsgBox(QStringLiteral("Y/A already exists for the selected Reference No. !"), msgbox::vbCritical);
-            cboYA->setEditText(QString());
-            rememberedYA_.clear();
-            cboYA->setFocus();
+            // A taken reference number goes back to the one before; a taken year is emptied.
+            if (refNo) {
+                msgbox::MsgBox(QStringLiteral("Reference No. already exists for the selected year !"),
+                               msgbox::vbCritical);
+                box->setEditText(remembered);
+            } else {
+                msgbox::MsgBox(QStringLiteral("Y/A already exists for the selected Reference No. !"),
+                               msgbox::vbCritical);
+                box->setEditText(QString());
+                remembered.clear();
+            }
+            box->setFocus();
             return;
         }
-        rememberedYA_ = ya;
+        remembered = now;
     });
 }
 
@@ -629,24 +609,13 @@ void ProfitLossWindow::cboSourceNo_LostFocus()
 void ProfitLossWindow::Toolbar1_ButtonClick(const QString& key)
 {
     cboRefNo->setEditText(rememberedRefNo_);
-    if (key == QLatin1String("New")) {
-        gProfileIsNew = true;
-        OpenNewProfile(this);
-    } else if (key == QLatin1String("Search")) {
-        gFinderTarget = cboRefNo;
-        FindTaxpayer(trimmedYear(), kProfitAndLoss);
-    }
+    income_ui::OpenRefNoLookup(cboRefNo, trimmedYear(), this, kProfitAndLoss, key);
 }
 
 void ProfitLossWindow::Toolbar2_ButtonClick(const QString& key)
 {
     cboYA->setEditText(rememberedYA_);
-    if (key == QLatin1String("New")) {
-        codetable::ShowEntry<frmYearAssessmentAdd>(this);
-    } else if (key == QLatin1String("Search")) {
-        gFinderTarget = cboYA;
-        FindYearOfAssessment(kProfitAndLoss);
-    }
+    income_ui::OpenYearLookup(cboYA, this, kProfitAndLoss, key);
 }
 
 void ProfitLossWindow::Toolbar3_ButtonClick(const QString& key)
@@ -676,17 +645,9 @@ void ProfitLossWindow::Toolbar3_ButtonClick(const QString& key)
 
 bool ProfitLossWindow::CheckHeader()
 {
-    if (adding()) {
-        if (!income_ui::YearAndRefNoGiven(*this, msgbox::vbCritical))
-            return false;
-        if (cboSourceNo->currentText().trimmed().isEmpty()) {
-            msgbox::MsgBox(QStringLiteral("Main Business Source No. expected !"), msgbox::vbCritical, msgbox::kCaution);
-            SSTab1->setCurrentIndex(0);
-            cboSourceNo->setFocus();
-            return false;
-        }
-        return true;
-    }
+    if (adding())
+        return income_ui::KeyAndSourceGiven(*this, cboSourceNo, QStringLiteral("Main Business Source No. expected !"),
+                                            msgbox::vbCritical, SSTab1);
     if (cboSourceNo->currentText().trimmed().isEmpty()) {
         msgbox::MsgBox(QStringLiteral("Main Business expected !"), msgbox::vbInformation, msgbox::kCaution);
         SSTab1->setCurrentIndex(0);

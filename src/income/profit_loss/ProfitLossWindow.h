@@ -98,6 +98,9 @@ private:
     void clearBusinessSource();
     // Whether the taxpayer has an account of the year for that company already.
     bool accountTaken(const QString& company);
+    // The reference number's (`refNo`) or the year's box left: completed from the list, checked
+    // free, and remembered.
+    void keyLostFocus(QComboBox* box, QString& remembered, bool refNo);
     QString companyText() const;
     void applyAddRight();
 

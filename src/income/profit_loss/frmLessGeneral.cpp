@@ -1,5 +1,6 @@
 #include "income/profit_loss/frmLessGeneral.h"
 
+#include "income/common/entry_lines.h"
 #include "income/common/header_controls.h"
 #include "income/common/record_refused.h"
 #include "income/profit_loss/ProfitLossItemNames.h"
@@ -33,11 +34,6 @@
 #include <tuple>
 
 namespace {
-
-void noRecordListed()
-{
-    msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical);
-}
 
 bool confirmDelete()
 {
@@ -146,7 +142,7 @@ template <class Dialog, class Owner, class Line>
 void editLine(Owner* owner, const std::vector<Line>& lines, const QString& title)
 {
     if (lines.empty()) {
-        noRecordListed();
+        income_ui::SayNoRecordListed();
         return;
     }
     openLineDialog<Dialog>(owner, title);
@@ -157,7 +153,7 @@ template <class Line>
 bool deleteLine(std::vector<Line>& lines, int index)
 {
     if (lines.empty()) {
-        noRecordListed();
+        income_ui::SayNoRecordListed();
         return false;
     }
     if (!confirmDelete())
@@ -324,13 +320,45 @@ void frmLessGeneral::closeEvent(QCloseEvent* event)
 }
 
 // ---------------------------------------------------------------------------------------------
+// What a line's and a sub-line's dialogs share
+
+QString LessGeneralDialog::handedMessage() const
+{
+    return isEdit() ? QString() : LineDialog::handedMessage();
+}
+
+bool LessGeneralDialog::openerOpen(const QString& closed) const
+{
+    if (opener())
+        return true;
+    msgbox::MsgBox(closed, msgbox::vbExclamation, QStringLiteral("Caution"));
+    return false;
+}
+
+void LessGeneralDialog::closeEvent(QCloseEvent* event)
+{
+    LineDialog::closeEvent(event);
+    if (QWidget* w = opener(); event->isAccepted() && w)
+        w->setEnabled(true);
+}
+
+// ---------------------------------------------------------------------------------------------
 // A line
 
-LessGeneralLine::LessGeneralLine(Mode mode) : LineDialog(mode == Mode::Edit)
+LessGeneralLine::LessGeneralLine(Mode mode) : LessGeneralDialog(mode == Mode::Edit)
 {
-    setObjectName(mode == Mode::Add ? QStringLiteral("frmLessGeneralAdd") : QStringLiteral("frmLessGeneralEdit"));
-    setWindowTitle(mode == Mode::Add ? QStringLiteral("Less General - Add") : QStringLiteral("Less General - Edit"));
+    income_ui::NameForMode(this, mode != Mode::Add, QStringLiteral("frmLessGeneral"), QStringLiteral("Less General"));
 
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(entryRows());
+    v->addWidget(buildPlainPanel());
+    v->addWidget(buildSubLinePanel(), 1);
+    resize(forms::twipsToPixels(8400), forms::twipsToPixels(5400));
+    connectControls();
+}
+
+QGridLayout* LessGeneralLine::entryRows()
+{
     cboSourceNo = income_ui::NewEntryCombo(this, QStringLiteral("cboSourceNo"));
     txtDesc = tpui::NewBox(this, QStringLiteral("txtDesc"));
     auto* Frame3 = new QGroupBox(this);
@@ -355,8 +383,11 @@ LessGeneralLine::LessGeneralLine(Mode mode) : LineDialog(mode == Mode::Edit)
     amountRow->addWidget(txtAmount);
     top->addLayout(amountRow, 3, 1);
     top->setColumnStretch(3, 1);
+    return top;
+}
 
-    // The plain line's panel.
+QGroupBox* LessGeneralLine::buildPlainPanel()
+{
     Frame7 = new QGroupBox(this);
     Frame7->setObjectName(QStringLiteral("Frame7"));
     std::tie(fraDeduct, optYes, optNo, lblDeduct) = newFlagChoice(Frame7);
@@ -369,8 +400,11 @@ LessGeneralLine::LessGeneralLine(Mode mode) : LineDialog(mode == Mode::Edit)
     f7->addWidget(txtNote, 1, 1, 1, 2);
     f7->addWidget(cmdSave, 2, 2, Qt::AlignRight);
     f7->setColumnStretch(2, 1);
+    return Frame7;
+}
 
-    // The panel of a line made of sub-lines.
+QGroupBox* LessGeneralLine::buildSubLinePanel()
+{
     Frame4 = new QGroupBox(this);
     Frame4->setObjectName(QStringLiteral("Frame4"));
     cmdAddD = tpui::NewButton(Frame4, QStringLiteral("cmdAddD"), QStringLiteral("&Add"));
@@ -399,13 +433,11 @@ LessGeneralLine::LessGeneralLine(Mode mode) : LineDialog(mode == Mode::Edit)
     sums->addWidget(txtAmountDN);
     sums->addWidget(cmdSaveD);
     f4->addLayout(sums);
+    return Frame4;
+}
 
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(top);
-    v->addWidget(Frame7);
-    v->addWidget(Frame4, 1);
-    resize(forms::twipsToPixels(8400), forms::twipsToPixels(5400));
-
+void LessGeneralLine::connectControls()
+{
     connect(optYesD, &QRadioButton::clicked, this, &LessGeneralLine::optYesD_Click);
     connect(optNoD, &QRadioButton::clicked, this, &LessGeneralLine::optNoD_Click);
     connect(cmdAddD, &QPushButton::clicked, this, &LessGeneralLine::cmdAddD_Click);
@@ -598,12 +630,9 @@ std::optional<store::Refusal> LessGeneralLine::checkLine()
 
 bool LessGeneralLine::handBack()
 {
-    if (!breakdown_) {
-        msgbox::MsgBox(QStringLiteral("The list this line belongs to is closed: the line cannot be saved. Close this "
-                                      "window and add the line again from the list."),
-                       msgbox::vbExclamation, QStringLiteral("Caution"));
+    if (!openerOpen(QStringLiteral("The list this line belongs to is closed: the line cannot be saved. Close this "
+                                   "window and add the line again from the list.")))
         return false;
-    }
     pl::Line l;
     if (optYesD->isChecked()) {
         l.details = subs_;
@@ -638,27 +667,20 @@ bool LessGeneralLine::handBack()
     return true;
 }
 
-QString LessGeneralLine::handedMessage() const
-{
-    return isEdit() ? QString() : LineDialog::handedMessage();
-}
-
 void LessGeneralLine::readyForNext()
 {
     cboSourceNo->setFocus();
 }
 
-void LessGeneralLine::closeEvent(QCloseEvent* event)
+QWidget* LessGeneralLine::opener() const
 {
-    LineDialog::closeEvent(event);
-    if (event->isAccepted() && breakdown_)
-        breakdown_->setEnabled(true);
+    return breakdown_;
 }
 
 // ---------------------------------------------------------------------------------------------
 // A sub-line
 
-LessGeneralDetail::LessGeneralDetail(Mode mode) : LineDialog(mode == Mode::Edit)
+LessGeneralDetail::LessGeneralDetail(Mode mode) : LessGeneralDialog(mode == Mode::Edit)
 {
     setObjectName(mode == Mode::Add ? QStringLiteral("frmLessGeneralDetailAdd")
                                     : QStringLiteral("frmLessGeneralDetailEdit"));
@@ -709,12 +731,9 @@ std::optional<store::Refusal> LessGeneralDetail::checkLine()
 
 bool LessGeneralDetail::handBack()
 {
-    if (!line_) {
-        msgbox::MsgBox(QStringLiteral("The line this detail belongs to is closed: the detail cannot be saved. Close "
-                                      "this window and add the detail again from the line."),
-                       msgbox::vbExclamation, QStringLiteral("Caution"));
+    if (!openerOpen(QStringLiteral("The line this detail belongs to is closed: the detail cannot be saved. Close "
+                                   "this window and add the detail again from the line.")))
         return false;
-    }
     pl::SubLine s;
     s.description = txtDesc->text().trimmed();
     s.amount = amount::formatWhole(amount::parse(txtAmount->text()));
@@ -732,19 +751,12 @@ bool LessGeneralDetail::handBack()
     return true;
 }
 
-QString LessGeneralDetail::handedMessage() const
-{
-    return isEdit() ? QString() : LineDialog::handedMessage();
-}
-
 void LessGeneralDetail::readyForNext()
 {
     txtDesc->setFocus();
 }
 
-void LessGeneralDetail::closeEvent(QCloseEvent* event)
+QWidget* LessGeneralDetail::opener() const
 {
-    LineDialog::closeEvent(event);
-    if (event->isAccepted() && line_)
-        line_->setEnabled(true);
+    return line_;
 }

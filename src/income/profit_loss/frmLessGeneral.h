@@ -70,9 +70,22 @@ private:
     QPointer<QWidget> caller_;
 };
 
+// What the line and the sub-line dialogs do alike: an edited line goes back without a message,
+// and the window that opened the dialog is enabled again when it closes.
+class LessGeneralDialog : public forms::LineDialog {
+protected:
+    using LineDialog::LineDialog;
+    QString handedMessage() const override;
+    void closeEvent(QCloseEvent* event) override;
+    // The window that opened the dialog; none once it is gone.
+    virtual QWidget* opener() const = 0;
+    // Whether the window that opened the dialog is still open; if not, says `closed`.
+    bool openerOpen(const QString& closed) const;
+};
+
 // Both Save buttons (cmdSave of a plain line, cmdSaveD of a line made of sub-lines) hand back the
 // line the Detail choice shows.
-class LessGeneralLine : public forms::LineDialog {
+class LessGeneralLine : public LessGeneralDialog {
 public:
     enum class Mode { Add, Edit };
     explicit LessGeneralLine(Mode mode);
@@ -121,12 +134,16 @@ protected:
     std::optional<store::Refusal> checkLine() override;
     // The line to the breakdown; the add dialog then empties itself for the next line.
     bool handBack() override;
-    // An edited line goes back without a message.
-    QString handedMessage() const override;
     void readyForNext() override;
-    void closeEvent(QCloseEvent* event) override;
+    QWidget* opener() const override;
 
 private:
+    // The steps of the dialog's making: the rows of the line's entry, the panel of a plain line
+    // (its flag and note), the panel of a line made of sub-lines, and what the controls do.
+    QGridLayout* entryRows();
+    QGroupBox* buildPlainPanel();
+    QGroupBox* buildSubLinePanel();
+    void connectControls();
     bool ValidateLineEntry();
     bool sourceOfCompany(const QString& source);
 
@@ -145,7 +162,7 @@ public:
     frmLessGeneralEdit() : LessGeneralLine(Mode::Edit) {}
 };
 
-class LessGeneralDetail : public forms::LineDialog {
+class LessGeneralDetail : public LessGeneralDialog {
 public:
     enum class Mode { Add, Edit };
     explicit LessGeneralDetail(Mode mode);
@@ -165,10 +182,8 @@ protected:
     std::optional<store::Refusal> checkLine() override;
     // The sub-line to the line window; the add dialog then empties itself for the next.
     bool handBack() override;
-    // An edited sub-line goes back without a message.
-    QString handedMessage() const override;
     void readyForNext() override;
-    void closeEvent(QCloseEvent* event) override;
+    QWidget* opener() const override;
 
 private:
     QPointer<LessGeneralLine> line_;
