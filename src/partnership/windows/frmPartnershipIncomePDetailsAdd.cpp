@@ -59,6 +59,16 @@ frmPartnershipIncomePDetailsAdd::frmPartnershipIncomePDetailsAdd() : forms::Line
     setWindowFlag(Qt::Dialog);
     auto* grid = new QGridLayout(this);
     int row = 0;
+    buildSourceRows(grid, row);
+    buildAmountRows(grid, row);
+    grid->setColumnStretch(1, 1);
+    offerListsWithHelp();
+    connectEvents();
+}
+
+// The year, the kind of line, the partnership and its source.
+void frmPartnershipIncomePDetailsAdd::buildSourceRows(QGridLayout* grid, int& row)
+{
     txtYA = tpui::NewBox(this, S("txtYA"));
     tpui::Lock(txtYA);
     grid->addWidget(tpui::NewLabel(this, S("Year of Assessment")), row, 0);
@@ -106,7 +116,11 @@ frmPartnershipIncomePDetailsAdd::frmPartnershipIncomePDetailsAdd() : forms::Line
     txtPSource = tpui::NewBox(this, S("txtPSource"));
     tpui::Lock(txtPSource);
     grid->addWidget(txtPSource, row++, 1, 1, 2);
+}
 
+// The amounts of the line, each entered only once its source is chosen.
+void frmPartnershipIncomePDetailsAdd::buildAmountRows(QGridLayout* grid, int& row)
+{
     auto guard = [this] { return CheckSourceChosen(); };
     lblDivIncLoss = tpui::NewLabel(this, S("Divisible Income / Loss"));
     txtDivIncLoss = amountBox(this, S("txtDivIncLoss"), guard);
@@ -134,8 +148,12 @@ frmPartnershipIncomePDetailsAdd::frmPartnershipIncomePDetailsAdd() : forms::Line
     grid->addWidget(chkPioneer, row++, 1);
     cmdSave = tpui::NewButton(this, S("cmdSave"), S("&Save"));
     grid->addWidget(cmdSave, row++, 2);
-    grid->setColumnStretch(1, 1);
+}
 
+// The two lists are filled when they drop down; an empty one tells the clerk where its entries
+// come from.
+void frmPartnershipIncomePDetailsAdd::offerListsWithHelp()
+{
     cboRefNo->onDropDown = [this] {
         forms::Reported([&] { FillPartnerRefNoCombo(cboRefNo, txtYA->text(), partnershipRefNo_); });
         // An empty list is no dead end: the clerk is told where its partnerships come from.
@@ -157,6 +175,10 @@ frmPartnershipIncomePDetailsAdd::frmPartnershipIncomePDetailsAdd() : forms::Line
                                .arg(partnershipRefNo_.trimmed(), txtYA->text().trimmed()),
                            msgbox::vbInformation, msgbox::kCaution);
     };
+}
+
+void frmPartnershipIncomePDetailsAdd::connectEvents()
+{
     connect(cboRefNo, &QComboBox::editTextChanged, this, [this] { cboRefNo_Change(); });
     connect(cboRefNo, qOverload<int>(&QComboBox::activated), this, [this] {
         cboRefNo_Change();
