@@ -2,6 +2,7 @@
 
 #include "partnership/form_p/cp30_rows.h"
 #include "partnership/register/partner_years.h"
+#include "partnership/windows/EntryHelpers.h"
 #include "partnership/windows/PartnershipWindows.h"
 #include "partnership/windows/ProfileFields.h"
 #include "partnership/windows/frmPartnershipInfoPSource.h"

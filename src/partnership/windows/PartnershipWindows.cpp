@@ -2,13 +2,11 @@
 
 #include "partnership/register/partnership_register.h"
 #include "partnership/windows/frmPartnershipInformation.h"
-#include "platform/amount.h"
 #include "platform/msgbox.h"
 #include "shell/PartnershipConnection.h"
 #include "shell/forms/FormHelpers.h"
 
 #include <QComboBox>
-#include <QLineEdit>
 #include <QScrollArea>
 
 void FillPartnerRefNoCombo(QComboBox* combo, const QString& ya, const QString& partnershipRefNo)
@@ -36,14 +34,4 @@ QWidget* ScrolledPage(QWidget* page)
     area->setFrameShape(QFrame::NoFrame);
     area->setWidget(page);
     return area;
-}
-
-bool KeepNumberOr(QLineEdit* box, const QString& message, const QString& fallback)
-{
-    if (amount::isNumeric(box->text()))
-        return true;
-    msgbox::MsgBox(message, msgbox::vbCritical);
-    box->setText(fallback);
-    box->setFocus();
-    return false;
 }

@@ -8,7 +8,6 @@
 #include <QString>
 
 class QComboBox;
-class QLineEdit;
 class QWidget;
 
 // A window of kind W that works on the partnership database, as the menu opens it: nothing
@@ -39,7 +38,3 @@ void RefreshPartnershipProfileList(bool reportNotFound);
 
 // A page of a tab control that scrolls when the window is too small for it.
 QWidget* ScrolledPage(QWidget* page);
-
-// A box left holding no number: the user is told (`message`), and the box takes `fallback` and
-// the focus back. Whether the box held a number.
-bool KeepNumberOr(QLineEdit* box, const QString& message, const QString& fallback);

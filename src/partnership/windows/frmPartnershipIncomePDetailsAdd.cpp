@@ -3,6 +3,7 @@
 #include "form_export/PartnershipRefNoBox.h"
 #include "form_export/export_lookups.h"
 #include "partnership/register/partnership_register.h"
+#include "partnership/windows/EntryHelpers.h"
 #include "partnership/windows/PartnershipWindows.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
@@ -274,12 +275,8 @@ void frmPartnershipIncomePDetailsAdd::Toolbar1_ButtonClick(const QString& key)
 
 void frmPartnershipIncomePDetailsAdd::Toolbar3_ButtonClick(const QString& key)
 {
-    if (cboRefNo->currentText().trimmed().isEmpty()) {
-        msgbox::MsgBox(S("Reference No expected !"), msgbox::vbCritical);
-        if (cboRefNo->isEnabled())
-            cboRefNo->setFocus();
+    if (!FilledOrTold(cboRefNo, cboRefNo->currentText().trimmed(), S("Reference No expected !")))
         return;
-    }
     if (!forms::Reported([&] {
             if (!cboSourceNo->currentText().trimmed().isEmpty() &&
                 !DescribeSource(gConnP, cboRefNo->currentText(), txtYA->text(), cboSourceNo->currentText())) {
@@ -377,16 +374,7 @@ QString frmPartnershipIncomePDetailsAdd::whereSourcesAreEntered() const
 
 void frmPartnershipIncomePDetailsAdd::cboSourceNo_Change()
 {
-    txtSource->clear();
-    txtPSource->clear();
-    if (cboSourceNo->currentText().trimmed().isEmpty())
-        return;
-    forms::Reported([&] {
-        if (const auto d = DescribeSource(gConnP, cboRefNo->currentText(), txtYA->text(), cboSourceNo->currentText())) {
-            txtSource->setText(d->business);
-            txtPSource->setText(d->company);
-        }
-    });
+    ShowSourceDescription(txtSource, txtPSource, cboRefNo->currentText(), txtYA->text(), cboSourceNo->currentText());
 }
 
 void frmPartnershipIncomePDetailsAdd::cboSourceNo_GotFocus()
@@ -420,19 +408,8 @@ void frmPartnershipIncomePDetailsAdd::cboSourceNo_LostFocus()
 
 bool frmPartnershipIncomePDetailsAdd::CheckSourceChosen()
 {
-    if (cboRefNo->currentText().trimmed().isEmpty()) {
-        msgbox::MsgBox(S("Reference No. expected !"), msgbox::vbCritical);
-        if (cboRefNo->isEnabled())
-            cboRefNo->setFocus();
-        return false;
-    }
-    if (cboSourceNo->currentText().trimmed().isEmpty()) {
-        msgbox::MsgBox(S("Source No. expected !"), msgbox::vbCritical);
-        if (cboSourceNo->isEnabled())
-            cboSourceNo->setFocus();
-        return false;
-    }
-    return true;
+    return FilledOrTold(cboRefNo, cboRefNo->currentText().trimmed(), S("Reference No. expected !")) &&
+           FilledOrTold(cboSourceNo, cboSourceNo->currentText().trimmed(), S("Source No. expected !"));
 }
 
 void frmPartnershipIncomePDetailsAdd::ResetDetailAmounts()

@@ -2,7 +2,7 @@
 
 #include "income/common/taxpayer_identity.h"
 #include "partnership/register/partnership_lists.h"
-#include "partnership/windows/PartnershipWindows.h"
+#include "partnership/windows/EntryHelpers.h"
 #include "partnership/windows/ProfileFields.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"

@@ -210,3 +210,14 @@ void ShowPartnershipReport(QWidget* opener)
     w->Form_Load(opener);
     forms::showModeless(w);
 }
+
+void ShowPartnershipReportOf(QWidget* opener, const std::optional<std::pair<QString, QString>>& refNoAndYa)
+{
+    gPrintRefNo.clear();
+    gPrintYA.clear();
+    if (refNoAndYa) {
+        gPrintRefNo = refNoAndYa->first;
+        gPrintYA = refNoAndYa->second;
+    }
+    ShowPartnershipReport(opener);
+}
