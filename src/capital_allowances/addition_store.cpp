@@ -130,28 +130,25 @@ void writeLinkedRows(db::Connection& conn, const Addition& a, const Pool& pool, 
                      double iaBase)
 {
     const double ia = InitialAllowance(iaBase, a.iaRate.trimmed().toDouble());
-    conn.insertWithNewKey(QStringLiteral("CA_TWDV_ADDITION"), QStringLiteral("CA_TWDV_ADD_KEY"),
-                          {{QStringLiteral("CA_TWDV_ADD_REF_NO"), pool.refNo},
-                           {QStringLiteral("CA_TWDV_ADD_PREFIX"), a.prefix.trimmed()},
-                           {QStringLiteral("CA_TWDV_ADD_FILENO"), a.fileNo.trimmed()},
-                           {QStringLiteral("CA_TWDV_ADD_YA"), pool.ya},
-                           {QStringLiteral("CA_TWDV_ADD_RATE"), pool.rate},
-                           {QStringLiteral("CA_TWDV_ADD_SOURCENO"), pool.sourceNo},
-                           {QStringLiteral("CA_TWDV_ADD_COMPANY"), company},
-                           {QStringLiteral("CA_TWDV_ADD_DESC"), a.assets},
-                           {QStringLiteral("CA_TWDV_ADD"), writtenDownValueAdded(a)},
-                           {QStringLiteral("CA_ADD_KEY"), key}});
-    conn.insertWithNewKey(QStringLiteral("CA_TWDV_IA"), QStringLiteral("CA_TWDV_IA_KEY"),
-                          {{QStringLiteral("CA_TWDV_IA_REF_NO"), pool.refNo},
-                           {QStringLiteral("CA_TWDV_IA_PREFIX"), a.prefix.trimmed()},
-                           {QStringLiteral("CA_TWDV_IA_FILENO"), a.fileNo.trimmed()},
-                           {QStringLiteral("CA_TWDV_IA_YA"), pool.ya},
-                           {QStringLiteral("CA_TWDV_IA_RATE"), pool.rate},
-                           {QStringLiteral("CA_TWDV_IA_SOURCENO"), pool.sourceNo},
-                           {QStringLiteral("CA_TWDV_IA_COMPANY"), company},
-                           {QStringLiteral("CA_TWDV_IA_DESC"), a.assets},
-                           {QStringLiteral("CA_TWDV_IA"), amount::formatTwo(ia)},
-                           {QStringLiteral("CA_ADD_KEY"), key}});
+    // Both rows name the addition's pool and asset alike, each under its own column prefix.
+    const auto insert = [&](const QString& table, const QString& prefix, const QString& column,
+                            const QVariant& figure) {
+        conn.insertWithNewKey(table, prefix + QStringLiteral("KEY"),
+                              {{prefix + QStringLiteral("REF_NO"), pool.refNo},
+                               {prefix + QStringLiteral("PREFIX"), a.prefix.trimmed()},
+                               {prefix + QStringLiteral("FILENO"), a.fileNo.trimmed()},
+                               {prefix + QStringLiteral("YA"), pool.ya},
+                               {prefix + QStringLiteral("RATE"), pool.rate},
+                               {prefix + QStringLiteral("SOURCENO"), pool.sourceNo},
+                               {prefix + QStringLiteral("COMPANY"), company},
+                               {prefix + QStringLiteral("DESC"), a.assets},
+                               {column, figure},
+                               {QStringLiteral("CA_ADD_KEY"), key}});
+    };
+    insert(QStringLiteral("CA_TWDV_ADDITION"), QStringLiteral("CA_TWDV_ADD_"), QStringLiteral("CA_TWDV_ADD"),
+           writtenDownValueAdded(a));
+    insert(QStringLiteral("CA_TWDV_IA"), QStringLiteral("CA_TWDV_IA_"), QStringLiteral("CA_TWDV_IA"),
+           amount::formatTwo(ia));
 }
 
 void removeLinkedRows(db::Connection& conn, qint64 key)

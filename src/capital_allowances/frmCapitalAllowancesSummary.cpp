@@ -43,18 +43,28 @@ void exclamation(const QString& text)
     msgbox::MsgBox(text, msgbox::vbExclamation, msgbox::kCaution);
 }
 
-QString windowName(ScheduleKind kind)
+// Each schedule's window: its name, and how the finders it opens name it.
+struct ScheduleWindow {
+    const char* name;
+    const char* callerTitle;
+};
+ScheduleWindow scheduleWindow(ScheduleKind kind)
 {
     switch (kind) {
         case ScheduleKind::Summary:
-            return QStringLiteral("frmCapitalAllowancesSummary");
+            return {"frmCapitalAllowancesSummary", "Capital Allowance - Summary Report"};
         case ScheduleKind::Detail:
-            return QStringLiteral("frmCapitalAllowancesSummaryDetail");
+            return {"frmCapitalAllowancesSummaryDetail", "Capital Allowance - Detail Report"};
         case ScheduleKind::Reconciliation:
-            return QStringLiteral("frmCapitalAllowancesSummaryDetail2");
+            return {"frmCapitalAllowancesSummaryDetail2", "Capital Allowance - FA Rec Report"};
         default:
-            return QStringLiteral("frmCapitalAllowancesSummaryDetail3");
+            return {"frmCapitalAllowancesSummaryDetail3", "Capital Allowance - Hire Purchase Report"};
     }
+}
+
+QString windowName(ScheduleKind kind)
+{
+    return QLatin1String(scheduleWindow(kind).name);
 }
 
 QString caption(ScheduleKind kind)
@@ -237,16 +247,7 @@ bool CAScheduleWindow::reconciliation() const
 
 QString CAScheduleWindow::callerTitle() const
 {
-    switch (kind_) {
-        case ScheduleKind::Summary:
-            return QStringLiteral("Capital Allowance - Summary Report");
-        case ScheduleKind::Detail:
-            return QStringLiteral("Capital Allowance - Detail Report");
-        case ScheduleKind::Reconciliation:
-            return QStringLiteral("Capital Allowance - FA Rec Report");
-        default:
-            return QStringLiteral("Capital Allowance - Hire Purchase Report");
-    }
+    return QLatin1String(scheduleWindow(kind_).callerTitle);
 }
 
 void CAScheduleWindow::Form_Load(QWidget* caller)
@@ -275,20 +276,27 @@ void CAScheduleWindow::Form_Load(QWidget* caller)
     ApplyPrintRight(cboYA->currentText(), cboRefNo->currentText());
 }
 
+// A taxpayer or a year left that the lists hold: the print right follows the two boxes, and the
+// source chosen goes when `box` names another than the one it was chosen for.
+void CAScheduleWindow::choiceLeft(QComboBox* box)
+{
+    if (cboRefNo->currentText().isEmpty() && cboYA->currentText().isEmpty())
+        return;
+    applyRightIfGiven();
+    if (!oldText_.isEmpty() && oldText_ != box->currentText().trimmed()) {
+        cboSourceNo->clear();
+        cboSourceNo->setEditText(QString());
+    }
+}
+
 void CAScheduleWindow::refNoLeft()
 {
     if (!ca_ui::CompleteFromList(cboRefNo, taxpayer::LookupList::ReferenceNumber)) {
         cboRefNo->setEditText(QString());
         return;
     }
-    if (cboRefNo->currentText().isEmpty() && cboYA->currentText().isEmpty())
-        return;
-    applyRightIfGiven();
     // The source belonged to the previous taxpayer.
-    if (!oldText_.isEmpty() && oldText_ != cboRefNo->currentText().trimmed()) {
-        cboSourceNo->clear();
-        cboSourceNo->setEditText(QString());
-    }
+    choiceLeft(cboRefNo);
 }
 
 void CAScheduleWindow::yearLeft()
@@ -312,13 +320,7 @@ void CAScheduleWindow::yearLeft()
         cboYA->setEditText(QString());
         return;
     }
-    if (cboRefNo->currentText().isEmpty() && cboYA->currentText().isEmpty())
-        return;
-    applyRightIfGiven();
-    if (!oldText_.isEmpty() && oldText_ != cboYA->currentText().trimmed()) {
-        cboSourceNo->clear();
-        cboSourceNo->setEditText(QString());
-    }
+    choiceLeft(cboYA);
 }
 
 void CAScheduleWindow::rateLeft(QComboBox* box)

@@ -65,6 +65,7 @@ private:
     QString callerTitle() const;
     void refNoLeft();
     void yearLeft();
+    void choiceLeft(QComboBox* box);
     void rateLeft(QComboBox* box);
     void categoryLeft(QComboBox* box);
     void categorySearch(QComboBox* box);

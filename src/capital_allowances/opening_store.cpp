@@ -500,7 +500,7 @@ std::optional<taxpayer::Refusal> CheckOpeningEntries(const OpeningBalance& b, En
     return std::nullopt;
 }
 
-bool CrossCheckHirePurchase(db::Connection& conn, const OpeningBalance& b, EntryMode mode, const Ask& ask)
+HirePurchaseAsset HirePurchaseAssetOf(const OpeningBalance& b, qint64 exceptOpeningKey)
 {
     HirePurchaseAsset a;
     a.refNo = b.refNo;
@@ -510,10 +510,30 @@ bool CrossCheckHirePurchase(db::Connection& conn, const OpeningBalance& b, Entry
     a.rate = b.rate.trimmed().toDouble();
     a.purchaseCost = b.purchaseCost;
     a.qualifyingCost = b.qualifyingCost;
-    if (mode == EntryMode::Edit)
-        a.exceptOpeningKey = b.key;
-    return CrossCheckHirePurchase(conn, a, ask);
+    a.exceptOpeningKey = exceptOpeningKey;
+    return a;
 }
+
+bool CrossCheckHirePurchase(db::Connection& conn, const OpeningBalance& b, EntryMode mode, const Ask& ask)
+{
+    return CrossCheckHirePurchase(conn, HirePurchaseAssetOf(b, mode == EntryMode::Edit ? b.key : 0), ask);
+}
+
+namespace {
+
+// The rows of one asset that `sql` selects, less the one an entry replaces (`exceptKey`, 0 for
+// none), in key order: "the last row" is the asset's latest record.
+db::Recordset assetRows(db::Connection& conn, QString sql, db::Params params, const QString& keyColumn,
+                        qint64 exceptKey)
+{
+    if (exceptKey != 0) {
+        sql += QStringLiteral(" AND ") + keyColumn + QStringLiteral(" <> ?");
+        params << exceptKey;
+    }
+    return conn.query(sql + QStringLiteral(" ORDER BY ") + keyColumn, params);
+}
+
+}  // namespace
 
 bool CrossCheckHirePurchase(db::Connection& conn, const HirePurchaseAsset& b, const Ask& ask)
 {
@@ -521,25 +541,18 @@ bool CrossCheckHirePurchase(db::Connection& conn, const HirePurchaseAsset& b, co
     if (code == QLatin1String("0"))
         return true;
     db::Params asset{b.refNo.trimmed(), b.sourceNo.trimmed(), b.category.trimmed(), code, b.rate};
-    QString openingSql = QStringLiteral(
-        "SELECT CA_OPN_PURCHASE_COST, CA_OPN_QC_BAL FROM CA_OPENING WHERE CA_OPN_REF_NO = ? AND CA_OPN_SOURCENO = ? "
-        "AND CA_OPN_CATEGORY_CODE = ? AND CA_OPN_SUB_CATEGORY_CODE = ? AND CA_OPN_RATE = ?");
-    db::Params openingParams = asset;
-    if (b.exceptOpeningKey != 0) {
-        openingSql += QStringLiteral(" AND CA_OPN_KEY <> ?");
-        openingParams << b.exceptOpeningKey;
-    }
-    // Key order: "the last row" is the asset's latest record.
-    const db::Recordset openings = conn.query(openingSql + QStringLiteral(" ORDER BY CA_OPN_KEY"), openingParams);
-    QString additionSql = QStringLiteral(
-        "SELECT CA_ADD_AMOUNT, CA_ADD_QC FROM CA_ADDITION WHERE CA_ADD_REF_NO = ? AND CA_ADD_SOURCENO = ? AND "
-        "CA_ADD_CATEGORY_CODE = ? AND CA_ADD_SUB_CATEGORY_CODE = ? AND CA_ADD_RATE = ?");
-    db::Params additionParams = asset;
-    if (b.exceptAdditionKey != 0) {
-        additionSql += QStringLiteral(" AND CA_ADD_KEY <> ?");
-        additionParams << b.exceptAdditionKey;
-    }
-    const db::Recordset additions = conn.query(additionSql + QStringLiteral(" ORDER BY CA_ADD_KEY"), additionParams);
+    const db::Recordset openings = assetRows(
+        conn,
+        QStringLiteral("SELECT CA_OPN_PURCHASE_COST, CA_OPN_QC_BAL FROM CA_OPENING WHERE CA_OPN_REF_NO = ? AND "
+                       "CA_OPN_SOURCENO = ? AND CA_OPN_CATEGORY_CODE = ? AND CA_OPN_SUB_CATEGORY_CODE = ? AND "
+                       "CA_OPN_RATE = ?"),
+        asset, QStringLiteral("CA_OPN_KEY"), b.exceptOpeningKey);
+    const db::Recordset additions = assetRows(
+        conn,
+        QStringLiteral("SELECT CA_ADD_AMOUNT, CA_ADD_QC FROM CA_ADDITION WHERE CA_ADD_REF_NO = ? AND "
+                       "CA_ADD_SOURCENO = ? AND CA_ADD_CATEGORY_CODE = ? AND CA_ADD_SUB_CATEGORY_CODE = ? AND "
+                       "CA_ADD_RATE = ?"),
+        asset, QStringLiteral("CA_ADD_KEY"), b.exceptAdditionKey);
 
     const double purchaseCost = amount::parse(b.purchaseCost);
     const QString costPrompt = QStringLiteral(

@@ -132,6 +132,8 @@ struct HirePurchaseAsset {
     qint64 exceptAdditionKey = 0;
 };
 bool CrossCheckHirePurchase(db::Connection& conn, const HirePurchaseAsset& asset, const Ask& ask);
+// A balance as such an asset, leaving out the opening row `exceptOpeningKey` (0 for none).
+HirePurchaseAsset HirePurchaseAssetOf(const OpeningBalance& b, qint64 exceptOpeningKey);
 
 // Both checks, as the save runs them.
 bool ValidateOpeningBalance(db::Connection& conn, const OpeningBalance& b, EntryMode mode, const Ask& ask,

@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 namespace capital_allowances {
 
@@ -132,9 +133,9 @@ private:
     QHash<QString, QString> fileNos_;
 };
 
-// The result of one row, and the balance to stage when it passes.
-QString validate(db::Connection& conn, References& refs, const WorkbookRow& r, const Ask& ask,
-                 const taxpayer::RightCheck& allowed, Staged* staged)
+// What is wrong with a row's cells, when anything is: nothing is read of the databases beyond
+// the references.
+std::optional<QString> refusedCells(References& refs, const WorkbookRow& r)
 {
     for (int c = 11; c <= 14; ++c)
         if (r.cell(c).isEmpty())
@@ -160,23 +161,19 @@ QString validate(db::Connection& conn, References& refs, const WorkbookRow& r, c
         return QStringLiteral("Invalid Category Code");
     if (YearNumber(r.cell(4)) > YearNumber(r.cell(7)))
         return QStringLiteral("Current Y/A < Purchase Y/E");
-    qint64 key = 0;
-    if (!r.cell(1).trimmed().isEmpty()) {
-        bool ok = false;
-        key = r.cell(1).trimmed().toLongLong(&ok);
-        if (!ok || key < 0)
-            return QStringLiteral("Invalid Data");
-    }
-    if (allowed && !allowed(r.cell(7).trimmed(), refNo.trimmed(), QStringLiteral("ImportExport")))
-        return QStringLiteral("Not Imported");
+    return std::nullopt;
+}
 
-    OpeningBalance& b = staged->balance;
+// The balance a row holds, under its key (0 for a new one).
+OpeningBalance balanceOf(References& refs, const WorkbookRow& r, qint64 key)
+{
+    OpeningBalance b;
     b.key = key;
     b.prefix = r.cell(2);
-    b.refNo = refNo;
-    b.fileNo = refs.fileNo(refNo);
+    b.refNo = r.cell(3);
+    b.fileNo = refs.fileNo(b.refNo);
     b.purchaseYa = r.cell(4);
-    b.sourceNo = sourceNo;
+    b.sourceNo = r.cell(5);
     b.rate = r.cell(6).trimmed();
     b.currentYa = r.cell(7).trimmed();
     b.assets = r.cell(8);
@@ -186,17 +183,27 @@ QString validate(db::Connection& conn, References& refs, const WorkbookRow& r, c
     b.qualifyingCost = amount::formatTwo(amountCell(r, 12));
     b.remainingQc = amount::formatTwo(amountCell(r, 13));
     b.writtenDownValue = amount::formatTwo(amountCell(r, 14));
+    return b;
+}
 
-    HirePurchaseAsset asset;
-    asset.refNo = b.refNo;
-    asset.sourceNo = b.sourceNo;
-    asset.category = b.category;
-    asset.hpCode = b.hpCode;
-    asset.rate = b.rate.toDouble();
-    asset.purchaseCost = b.purchaseCost;
-    asset.qualifyingCost = b.qualifyingCost;
-    asset.exceptOpeningKey = key;
-    if (!CrossCheckHirePurchase(conn, asset, ask))
+// The result of one row, and the balance to stage when it passes.
+QString validate(db::Connection& conn, References& refs, const WorkbookRow& r, const Ask& ask,
+                 const taxpayer::RightCheck& allowed, Staged* staged)
+{
+    if (const std::optional<QString> refused = refusedCells(refs, r))
+        return *refused;
+    qint64 key = 0;
+    if (!r.cell(1).trimmed().isEmpty()) {
+        bool ok = false;
+        key = r.cell(1).trimmed().toLongLong(&ok);
+        if (!ok || key < 0)
+            return QStringLiteral("Invalid Data");
+    }
+    if (allowed && !allowed(r.cell(7).trimmed(), r.cell(3).trimmed(), QStringLiteral("ImportExport")))
+        return QStringLiteral("Not Imported");
+
+    staged->balance = balanceOf(refs, r, key);
+    if (!CrossCheckHirePurchase(conn, HirePurchaseAssetOf(staged->balance, key), ask))
         return QStringLiteral("Not Imported");
     staged->row = r.row;
     staged->key = key;

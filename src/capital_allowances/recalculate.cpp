@@ -6,6 +6,7 @@
 
 #include <QHash>
 
+#include <functional>
 #include <stdexcept>
 
 namespace capital_allowances {
@@ -37,6 +38,60 @@ QHash<qint64, double> disposedPerAsset(db::Connection& conn, const QString& tabl
     return disposed;
 }
 
+// The rows of one kind of asset whose remaining qualifying cost the run works out afresh.
+struct AssetRows {
+    const char* tag;  // CA_OPN_ADD_TBL of its disposals
+    const char* table;
+    const char* key;
+    const char* qualifyingCost;
+    const char* current;  // the remaining qualifying cost
+    const char* where;    // the asset's reference number, source (and year) as `params` gives them
+    const char* order;
+    const char* what;  // how a message names the qualifying cost
+};
+const AssetRows kOpenings{"OPN",
+                          "CA_OPENING",
+                          "CA_OPN_KEY",
+                          "CA_OPN_QC_BAL",
+                          "CA_OPN_CURR_AMT",
+                          "CA_OPN_REF_NO = ? AND CA_OPN_SOURCENO = ?",
+                          "CA_OPN_SOURCENO, CA_OPN_YA, CA_OPN_RATE",
+                          "A qualifying cost brought forward"};
+const AssetRows kAdditions{"ADD",
+                           "CA_ADDITION",
+                           "CA_ADD_KEY",
+                           "CA_ADD_QC",
+                           "CA_ADD_CURR_AMT",
+                           "CA_ADD_REF_NO = ? AND CA_ADD_YA = ? AND CA_ADD_SOURCENO = ?",
+                           "CA_ADD_SOURCENO, CA_ADD_YA, CA_ADD_RATE",
+                           "A qualifying cost"};
+
+// Sets each row's remaining qualifying cost to its qualifying cost less what its disposals
+// took; `found` is told when there are rows. The count of rows.
+int recalculateRows(db::Connection& conn, const AssetRows& k, const db::Params& params,
+                    const std::function<void()>& found)
+{
+    const QString where = QString::fromLatin1(k.where);
+    const QHash<qint64, double> disposed = disposedPerAsset(
+        conn, QString::fromLatin1(k.tag),
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(QLatin1String(k.key), QLatin1String(k.table), where), params);
+    db::Recordset rows = conn.query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %5")
+                                        .arg(QLatin1String(k.key), QLatin1String(k.qualifyingCost),
+                                             QLatin1String(k.table), where, QLatin1String(k.order)),
+                                    params);
+    if (!rows.isEmpty())
+        found();
+    int count = 0;
+    while (rows.next()) {
+        const qint64 key = rows.value(0).toLongLong();
+        const double current = storedNumber(rows.text(1), k.what) - disposed.value(key, 0.0);
+        conn.updateRow(QString::fromLatin1(k.table), {{QString::fromLatin1(k.current), amount::formatTwo(current)}},
+                       {{QString::fromLatin1(k.key), key}});
+        ++count;
+    }
+    return count;
+}
+
 }  // namespace
 
 RecalculationCount RecalculateCurrentAmounts(db::Connection& conn, const QString& refNo, const QString& sourceNo,
@@ -54,47 +109,9 @@ RecalculationCount RecalculateCurrentAmounts(db::Connection& conn, const QString
     RecalculationCount count;
     db::Transaction tx(conn);
     step(10);
-
-    const db::Params openingParams{ref, source};
-    const QHash<qint64, double> openingDisposed = disposedPerAsset(
-        conn, QStringLiteral("OPN"),
-        QStringLiteral("SELECT CA_OPN_KEY FROM CA_OPENING WHERE CA_OPN_REF_NO = ? AND CA_OPN_SOURCENO = ?"),
-        openingParams);
-    db::Recordset pools =
-        conn.query(QStringLiteral("SELECT CA_OPN_KEY, CA_OPN_QC_BAL FROM CA_OPENING WHERE CA_OPN_REF_NO = ? AND "
-                                  "CA_OPN_SOURCENO = ? ORDER BY CA_OPN_SOURCENO, CA_OPN_YA, CA_OPN_RATE"),
-                   openingParams);
-    if (!pools.isEmpty())
-        step(20);
-    while (pools.next()) {
-        const qint64 key = pools.value(0).toLongLong();
-        const double current =
-            storedNumber(pools.text(1), "A qualifying cost brought forward") - openingDisposed.value(key, 0.0);
-        conn.updateRow(QStringLiteral("CA_OPENING"), {{QStringLiteral("CA_OPN_CURR_AMT"), amount::formatTwo(current)}},
-                       {{QStringLiteral("CA_OPN_KEY"), key}});
-        ++count.openings;
-    }
+    count.openings = recalculateRows(conn, kOpenings, {ref, source}, [&] { step(20); });
     step(40);
-
-    const db::Params additionParams{ref, year, source};
-    const QHash<qint64, double> additionDisposed =
-        disposedPerAsset(conn, QStringLiteral("ADD"),
-                         QStringLiteral("SELECT CA_ADD_KEY FROM CA_ADDITION WHERE CA_ADD_REF_NO = ? AND CA_ADD_YA = ? "
-                                        "AND CA_ADD_SOURCENO = ?"),
-                         additionParams);
-    db::Recordset additions = conn.query(
-        QStringLiteral("SELECT CA_ADD_KEY, CA_ADD_QC FROM CA_ADDITION WHERE CA_ADD_REF_NO = ? AND CA_ADD_YA = ? AND "
-                       "CA_ADD_SOURCENO = ? ORDER BY CA_ADD_SOURCENO, CA_ADD_YA, CA_ADD_RATE"),
-        additionParams);
-    if (!additions.isEmpty())
-        step(50);
-    while (additions.next()) {
-        const qint64 key = additions.value(0).toLongLong();
-        const double current = storedNumber(additions.text(1), "A qualifying cost") - additionDisposed.value(key, 0.0);
-        conn.updateRow(QStringLiteral("CA_ADDITION"), {{QStringLiteral("CA_ADD_CURR_AMT"), amount::formatTwo(current)}},
-                       {{QStringLiteral("CA_ADD_KEY"), key}});
-        ++count.additions;
-    }
+    count.additions = recalculateRows(conn, kAdditions, {ref, year, source}, [&] { step(50); });
     step(70);
     tx.commit();
     for (const int p : {80, 90, 100})

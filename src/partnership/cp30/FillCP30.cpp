@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 
 namespace cp30form {
 
@@ -125,7 +126,18 @@ public:
 
     FieldValue field(const Placement& p) const override
     {
-        const QString& k = p.key;
+        using Part = std::optional<FieldValue> (CP30Fields::*)(const QString&) const;
+        for (const Part part : {&CP30Fields::particularsField, &CP30Fields::fillerField, &CP30Fields::precedingField,
+                                &CP30Fields::amountField})
+            if (std::optional<FieldValue> v = (this->*part)(p.key))
+                return *std::move(v);
+        return FieldValue::ofText(QString());
+    }
+
+private:
+    // The partnership's and the partner's particulars.
+    std::optional<FieldValue> particularsField(const QString& k) const
+    {
         if (k == QLatin1String("NAME"))
             return FieldValue::ofText(profile.text("PT_NAME"), S("Tax Payer Name"));
         if (k == QLatin1String("NoRujukan"))
@@ -166,6 +178,12 @@ public:
             return st.amendedApp ? FieldValue::ofText(S("X")) : FieldValue::none();
         if (k == QLatin1String("PindaanKe"))
             return FieldValue::ofText(st.amendNo.trimmed());
+        return std::nullopt;
+    }
+
+    // The other partnership's reference number, the fillers, the date and the signer's position.
+    std::optional<FieldValue> fillerField(const QString& k) const
+    {
         if (k == QLatin1String("A18"))
             return FieldValue::ofText(st.otherRefNo.trimmed());
         if (k == QLatin1String("EMPTYCHAR"))
@@ -184,21 +202,33 @@ public:
             const QString position = request().position.trimmed();
             return FieldValue::ofText(position.isEmpty() ? S("-") : position.toUpper(), S("Position"));
         }
-        if (line) {
-            if (k == QLatin1String("PYIncomeType")) {
-                // The 2005 form shows the type as it was typed, the later ones in capitals.
-                const QString type = line->incomeType.trimmed();
-                return FieldValue::ofText(edition() >= law::Edition::Of2006 ? type.toUpper() : type);
-            }
-            if (k == QLatin1String("Tahun"))
-                return FieldValue::ofText(line->paymentYear.trimmed());
-            if (k == QLatin1String("SignAmaun"))
-                return formfill::AmountOf(line->amount) < 0 ? FieldValue::ofText(S("X")) : FieldValue::none();
-            if (k == QLatin1String("Amaun"))
-                return FieldValue::ofWhole(std::fabs(formfill::AmountOf(line->amount)));
-            if (k == QLatin1String("TolakanCukai"))
-                return FieldValue::ofSen(formfill::AmountOf(line->taxDeduction));
+        return std::nullopt;
+    }
+
+    // The preceding-year line being laid.
+    std::optional<FieldValue> precedingField(const QString& k) const
+    {
+        if (!line)
+            return std::nullopt;
+        if (k == QLatin1String("PYIncomeType")) {
+            // The 2005 form shows the type as it was typed, the later ones in capitals.
+            const QString type = line->incomeType.trimmed();
+            return FieldValue::ofText(edition() >= law::Edition::Of2006 ? type.toUpper() : type);
         }
+        if (k == QLatin1String("Tahun"))
+            return FieldValue::ofText(line->paymentYear.trimmed());
+        if (k == QLatin1String("SignAmaun"))
+            return formfill::AmountOf(line->amount) < 0 ? FieldValue::ofText(S("X")) : FieldValue::none();
+        if (k == QLatin1String("Amaun"))
+            return FieldValue::ofWhole(std::fabs(formfill::AmountOf(line->amount)));
+        if (k == QLatin1String("TolakanCukai"))
+            return FieldValue::ofSen(formfill::AmountOf(line->taxDeduction));
+        return std::nullopt;
+    }
+
+    // The statement's amounts and their sign boxes.
+    std::optional<FieldValue> amountField(const QString& k) const
+    {
         if (k.startsWith(QLatin1String("Sign"))) {
             const char* column = columnOf(k.mid(4));
             return column && amountOf(column) < 0 ? FieldValue::ofText(S("X")) : FieldValue::none();
@@ -212,7 +242,7 @@ public:
                 return FieldValue::ofWhole(std::fabs(v), caption);
             return FieldValue::ofWhole(v, caption);
         }
-        return FieldValue::ofText(QString());
+        return std::nullopt;
     }
 };
 

@@ -97,6 +97,54 @@ const std::vector<StatementField>& StatementFields()
     return fields;
 }
 
+namespace {
+
+// The partner's particulars as the list of partners holds them.
+void readPartner(const db::Recordset& n, CP30Statement& s)
+{
+    s.partnerFound = true;
+    auto date = [&n](const char* column) {
+        const QString c = S(column);
+        return n.isNull(c) ? QString() : QLocale::c().toString(n.value(c).toDate(), S("dd MMM yyyy"));
+    };
+    s.prefix = n.text(S("PN_PREFIX"));
+    s.refNo = n.text(S("PN_REF_NO"));
+    s.name = n.text(S("PN_NAME"));
+    s.identity = n.text(S("PN_IDENTITY"));
+    s.share = n.text(S("PN_SHARE"));
+    s.basis = n.text(S("PN_BASIS_APP"));
+    s.amendNo = n.text(S("PN_AMEND_NO"));
+    s.appointed = date("PN_DATE_APPOINTNENT");
+    s.ceased = date("PN_DATE_CESSATION");
+    s.originalApp = n.text(S("PN_ORIGINAL_APP")).trimmed() == QLatin1String("1");
+    s.amendedApp = n.text(S("PN_AMENDED_APP")).trimmed() == QLatin1String("1");
+}
+
+// The partner's stored CP30 row, with the share and the basis the year was divided at (`kept`),
+// which today's may no longer be.
+void readStoredRow(const db::Recordset& r, const std::optional<YearShare>& kept, CP30Statement& s)
+{
+    s.found = true;
+    if (kept) {
+        s.share = kept->share;
+        s.basis = kept->basis;
+        if (!s.partnerFound) {
+            s.partnerFound = true;
+            s.prefix = kept->prefix;
+            s.refNo = kept->refNo;
+            s.name = kept->name;
+        }
+    }
+    for (const StatementField& f : StatementFields())
+        s.amounts[S(f.column)] = r.text(S(f.column));
+    s.pioneer = r.text(S("CP_B_PIONEER_INCOME")).trimmed() == QLatin1String("1");
+    s.otherPioneer = r.text(S("CP_OP_PIONEER_INCOME")).trimmed() == QLatin1String("1");
+    s.businessCode = r.text(S("P_BISINESS_CODE"));
+    s.otherRefNo = r.text(S("CP_OP_REF_NO"));
+}
+
+}  // namespace
+
 CP30Statement LoadCP30Statement(db::Connection& p, qint64 pKey, qint64 cpKey, const QString& refNo)
 {
     CP30Statement s;
@@ -114,43 +162,10 @@ CP30Statement LoadCP30Statement(db::Connection& p, qint64 pKey, qint64 cpKey, co
                                 "WHERE T.PT_REF_NO = ? AND N.PN_KEY = ? ORDER BY T.PT_KEY"),
                               {refNo.trimmed(), cpKey});
     if (n.next() && (!kept || (kept->refNo == n.text(S("PN_REF_NO")) && kept->name == n.text(S("PN_NAME"))))) {
-        s.partnerFound = true;
-        auto date = [&n](const char* column) {
-            const QString c = S(column);
-            return n.isNull(c) ? QString() : QLocale::c().toString(n.value(c).toDate(), S("dd MMM yyyy"));
-        };
-        s.prefix = n.text(S("PN_PREFIX"));
-        s.refNo = n.text(S("PN_REF_NO"));
-        s.name = n.text(S("PN_NAME"));
-        s.identity = n.text(S("PN_IDENTITY"));
-        s.share = n.text(S("PN_SHARE"));
-        s.basis = n.text(S("PN_BASIS_APP"));
-        s.amendNo = n.text(S("PN_AMEND_NO"));
-        s.appointed = date("PN_DATE_APPOINTNENT");
-        s.ceased = date("PN_DATE_CESSATION");
-        s.originalApp = n.text(S("PN_ORIGINAL_APP")).trimmed() == QLatin1String("1");
-        s.amendedApp = n.text(S("PN_AMENDED_APP")).trimmed() == QLatin1String("1");
+        readPartner(n, s);
     }
-    if (stored) {
-        s.found = true;
-        // The share and the basis the year was divided at, which today's may no longer be.
-        if (kept) {
-            s.share = kept->share;
-            s.basis = kept->basis;
-            if (!s.partnerFound) {
-                s.partnerFound = true;
-                s.prefix = kept->prefix;
-                s.refNo = kept->refNo;
-                s.name = kept->name;
-            }
-        }
-        for (const StatementField& f : StatementFields())
-            s.amounts[S(f.column)] = r.text(S(f.column));
-        s.pioneer = r.text(S("CP_B_PIONEER_INCOME")).trimmed() == QLatin1String("1");
-        s.otherPioneer = r.text(S("CP_OP_PIONEER_INCOME")).trimmed() == QLatin1String("1");
-        s.businessCode = r.text(S("P_BISINESS_CODE"));
-        s.otherRefNo = r.text(S("CP_OP_REF_NO"));
-    }
+    if (stored)
+        readStoredRow(r, kept, s);
     db::Recordset y =
         p.query(S("SELECT * FROM CP30_PRECEDING_YEAR WHERE P_KEY = ? AND CP_KEY = ? ORDER BY PY_DKEY"), {pKey, cpKey});
     while (y.next())

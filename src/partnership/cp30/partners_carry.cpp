@@ -85,6 +85,44 @@ std::vector<LinkTaxpayer> PartnersDiffering(db::Connection& main, db::Connection
     return out;
 }
 
+namespace {
+
+// The partners the change would leave behind (into `behind`): the save tried, and undone. The
+// answer of the trial, which refuses what the save would.
+store::Answer partnersLeftBehind(computation::ComputationContext& ctx, db::Connection& p,
+                                 const formp::FormPRecord& record, const db::RecordVersion* version,
+                                 std::vector<LinkTaxpayer>& behind)
+{
+    db::Transaction trial(p);
+    db::RecordVersion tried = version ? *version : db::RecordVersion();
+    const store::Answer answer = saveRecord(p, record, version ? &tried : nullptr, nullptr);
+    if (!answer.isStored())
+        return answer;
+    const Identity id = storedIdentity(p, answer.key());
+    behind = PartnersDiffering(ctx.main, p, id.refNo, id.ya);
+    trial.rollback();
+    return answer;
+}
+
+// Links again every partner whose records differ from the stored record's statements.
+PartnersOfChange linkDifferingPartners(computation::ComputationContext& ctx, db::Connection& p, const Identity& id,
+                                       const taxpayer::RightCheck& allowed)
+{
+    PartnersOfChange done;
+    for (const LinkTaxpayer& t : PartnersDiffering(ctx.main, p, id.refNo, id.ya)) {
+        LinkOutcome o = LinkPartnership(ctx, p, t, taxpayer::PartnershipSourcesOfClient(p, t.refNo, t.prefix), allowed);
+        if (o.refused) {
+            done.refused.emplace_back(t, o.refused->message);
+            continue;
+        }
+        done.carried.push_back(t);
+        done.outcomes.push_back(std::move(o));
+    }
+    return done;
+}
+
+}  // namespace
+
 store::Answer SaveFormPWithPartners(computation::ComputationContext& ctx, db::Connection& p,
                                     const formp::FormPRecord& record, db::RecordVersion* version,
                                     QStringList* notCarried, const CarryQuestion& carry,
@@ -94,18 +132,9 @@ store::Answer SaveFormPWithPartners(computation::ComputationContext& ctx, db::Co
     PartnersOfChange& result = partners ? *partners : none;
     result = {};
 
-    // The partners the change would leave behind: the save tried, and undone.
     std::vector<LinkTaxpayer> behind;
-    {
-        db::Transaction trial(p);
-        db::RecordVersion tried = version ? *version : db::RecordVersion();
-        const store::Answer answer = saveRecord(p, record, version ? &tried : nullptr, nullptr);
-        if (!answer.isStored())
-            return answer;
-        const Identity id = storedIdentity(p, answer.key());
-        behind = PartnersDiffering(ctx.main, p, id.refNo, id.ya);
-        trial.rollback();
-    }
+    if (const store::Answer tried = partnersLeftBehind(ctx, p, record, version, behind); !tried.isStored())
+        return tried;
 
     if (behind.empty() || !carry || !carry(behind)) {
         const store::Answer answer = saveRecord(p, record, version, notCarried);
@@ -130,16 +159,7 @@ store::Answer SaveFormPWithPartners(computation::ComputationContext& ctx, db::Co
     if (!answer.isStored())
         return answer;
     const Identity id = storedIdentity(p, answer.key());
-    PartnersOfChange done;
-    for (const LinkTaxpayer& t : PartnersDiffering(ctx.main, p, id.refNo, id.ya)) {
-        LinkOutcome o = LinkPartnership(ctx, p, t, taxpayer::PartnershipSourcesOfClient(p, t.refNo, t.prefix), allowed);
-        if (o.refused) {
-            done.refused.emplace_back(t, o.refused->message);
-            continue;
-        }
-        done.carried.push_back(t);
-        done.outcomes.push_back(std::move(o));
-    }
+    PartnersOfChange done = linkDifferingPartners(ctx, p, id, allowed);
     group.commitAll();
     result = std::move(done);
     if (version)

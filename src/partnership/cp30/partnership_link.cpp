@@ -10,6 +10,7 @@
 #include "taxpayer/common.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -354,6 +355,44 @@ void writeOpeningLines(db::Connection& main, qint64 obKey, const LinkTaxpayer& t
     }
 }
 
+// An allowance the user set himself on the row the link replaces holds: the computation sets
+// off his figure, not the one the law gives the CP30 figures. The columns and values of those
+// figures, with their flags.
+db::Row figuresSetByHand(db::Connection& main, const QVariant& rowKey)
+{
+    db::Row ownFigures;
+    db::Recordset was = main.query(QStringLiteral("SELECT PS_SCH_7A, PS_SCH_7A_BY_HAND, PS_ESA, PS_ESA_BY_HAND "
+                                                  "FROM INCOME_PARTNERSHIP WHERE PN_KEY = ?"),
+                                   {rowKey});
+    if (!was.next())
+        return ownFigures;
+    const std::pair<const char*, const char*> own[] = {{"PS_SCH_7A", "PS_SCH_7A_BY_HAND"},
+                                                       {"PS_ESA", "PS_ESA_BY_HAND"}};
+    for (const auto& [figure, flag] : own)
+        if (text(was, flag).trimmed() == QLatin1String("1")) {
+            ownFigures.emplace_back(QString::fromLatin1(figure), text(was, figure));
+            ownFigures.emplace_back(QString::fromLatin1(flag), QStringLiteral("1"));
+        }
+    return ownFigures;
+}
+
+// Replaces the claim lines of an income row with the partner's share of each claim.
+void writeClaims(db::Connection& main, qint64 key, const std::vector<CP30OtherFigures::Claim>& claims)
+{
+    main.deleteRows(QStringLiteral("INCOME_PARTNERSHIP_CLAIM"), {{QStringLiteral("PN_KEY"), key}});
+    qint64 line = 0;
+    for (const CP30OtherFigures::Claim& claim : claims) {
+        // A claim whose share comes to nothing is not one of the partner's.
+        if (amount::parse(claim.amount) == 0)
+            continue;
+        main.insertRow(QStringLiteral("INCOME_PARTNERSHIP_CLAIM"),
+                       {{QStringLiteral("PN_KEY"), key},
+                        {QStringLiteral("PNC_LINE"), ++line},
+                        {QStringLiteral("PNC_CLAIM_CODE"), claim.code},
+                        {QStringLiteral("PNC_AMOUNT"), amount::formatWhole(amount::parse(claim.amount))}});
+    }
+}
+
 // Replaces the income rows of the taxpayer, year and source with one row, which keeps the
 // digest of the CP30 figures it is made of (`linked`); it keeps the key of the row it replaces,
 // and returns it.
@@ -367,23 +406,7 @@ qint64 writeIncomeRow(db::Connection& main, const LinkTaxpayer& t, const Share& 
         QStringLiteral(
             "SELECT MIN(PN_KEY) FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? AND PN_YA = ? AND PS_SOURCE = ?"),
         {t.refNo, c.ya, source.sourceNo});
-    // An allowance the user set himself on the row the link replaces holds: the computation sets
-    // off his figure, not the one the law gives the CP30 figures.
-    db::Row ownFigures;
-    if (!previous.isNull()) {
-        db::Recordset was = main.query(QStringLiteral("SELECT PS_SCH_7A, PS_SCH_7A_BY_HAND, PS_ESA, PS_ESA_BY_HAND "
-                                                      "FROM INCOME_PARTNERSHIP WHERE PN_KEY = ?"),
-                                       {previous});
-        if (was.next()) {
-            const std::pair<const char*, const char*> own[] = {{"PS_SCH_7A", "PS_SCH_7A_BY_HAND"},
-                                                               {"PS_ESA", "PS_ESA_BY_HAND"}};
-            for (const auto& [figure, flag] : own)
-                if (text(was, flag).trimmed() == QLatin1String("1")) {
-                    ownFigures.emplace_back(QString::fromLatin1(figure), text(was, figure));
-                    ownFigures.emplace_back(QString::fromLatin1(flag), QStringLiteral("1"));
-                }
-        }
-    }
+    const db::Row ownFigures = previous.isNull() ? db::Row{} : figuresSetByHand(main, previous);
     main.deleteRows(QStringLiteral("INCOME_PARTNERSHIP"), where);
     const QString body = c.refNo.left(std::max<qsizetype>(0, c.refNo.size() - 2));
     db::Row row{{QStringLiteral("PN_YA"), c.ya},
@@ -415,18 +438,7 @@ qint64 writeIncomeRow(db::Connection& main, const LinkTaxpayer& t, const Share& 
         row.insert(row.begin(), std::make_pair(QStringLiteral("PN_KEY"), QVariant(key)));
         main.insertRow(QStringLiteral("INCOME_PARTNERSHIP"), row);
     }
-    main.deleteRows(QStringLiteral("INCOME_PARTNERSHIP_CLAIM"), {{QStringLiteral("PN_KEY"), key}});
-    qint64 line = 0;
-    for (const CP30OtherFigures::Claim& claim : c.other.claims) {
-        // A claim whose share comes to nothing is not one of the partner's.
-        if (amount::parse(claim.amount) == 0)
-            continue;
-        main.insertRow(QStringLiteral("INCOME_PARTNERSHIP_CLAIM"),
-                       {{QStringLiteral("PN_KEY"), key},
-                        {QStringLiteral("PNC_LINE"), ++line},
-                        {QStringLiteral("PNC_CLAIM_CODE"), claim.code},
-                        {QStringLiteral("PNC_AMOUNT"), amount::formatWhole(amount::parse(claim.amount))}});
-    }
+    writeClaims(main, key, c.other.claims);
     return key;
 }
 
@@ -631,6 +643,285 @@ bool isNonResident(db::Connection& main, const QString& refNo)
                .trimmed() == QLatin1String("Yes");
 }
 
+// The source this run stored for a partnership in a year (the lowest numbered of them), when
+// `free` takes it.
+const Stored* storedSourceOf(const std::vector<Stored>& stored, const QString& ya, const QString& prefix,
+                             const QString& refNo, const std::function<bool(const Stored&)>& free)
+{
+    const QString body = refNo.left(std::max<qsizetype>(0, refNo.size() - 2));
+    const Stored* match = nullptr;
+    for (const Stored& s : stored)
+        if (s.ya == ya && s.file1 == prefix && s.file2 == body && s.file3 == refNo.right(2) && free(s) &&
+            (!match || s.sourceNo < match->sourceNo))
+            match = &s;
+    return match;
+}
+
+// One run of the link for a taxpayer: what it read of the CP30 statements and the register, the
+// sources it stored, and what it has written so far.
+class LinkRun {
+public:
+    LinkRun(computation::ComputationContext& ctx, db::Connection& p, const LinkTaxpayer& t,
+            const std::vector<taxpayer::PartnershipSourceRow>& listed, LinkOutcome& out)
+        : ctx_(ctx),
+          main_(ctx.main),
+          p_(p),
+          t_(t),
+          listed_(listed),
+          out_(out),
+          cp30_(readCP30(p, t)),
+          registered_(registerEntries(p, cp30_)),
+          nonResident_(isNonResident(ctx.main, t.refNo)),
+          years_(LinkedYears(listed))
+    {
+    }
+
+    // Replaces the taxpayer's partnership sources of the listed years with those listed.
+    void storeListedSources()
+    {
+        namedByFile_ = sourcesNamedByTheirFileNo(main_, t_, years_);
+        for (const QString& ya : years_)
+            main_.deleteRows(QStringLiteral("TAXP_PARTNERSHIP"), {{QStringLiteral("PS_KEY"), t_.refNo},
+                                                                  {QStringLiteral("PS_PREFIX"), t_.prefix},
+                                                                  {QStringLiteral("PS_YA"), ya}});
+        for (const taxpayer::PartnershipSourceRow& r : listed_)
+            stored_.push_back(addSource(r));
+    }
+
+    // Year by year, each year's computation worked out (created when missing where the run wrote
+    // its income; the stored one of another listed year) before the next year is carried: a year
+    // brings forward the allowances the year before carries forward as its computation leaves
+    // them, never the figures this run has only begun to write there.
+    void carryYears(const std::function<void(double)>& report)
+    {
+        std::set<QString> all(years_.begin(), years_.end());
+        for (const CP30Row& c : cp30_)
+            all.insert(c.ya);
+        const double step = all.empty() ? 0 : 90.0 / double(all.size());
+        double value = 10;
+        for (const QString& ya : all) {
+            carryYear(ya);
+            if (years_.contains(ya))
+                takeOutYear(ya);
+            if (written_.count(ya)) {
+                computation::UpdateComputation(ctx_, ya, t_.prefix, t_.refNo, t_.fileNo, t_.name, t_.ic);
+                out_.computedYears << ya;
+            } else if (years_.contains(ya)) {
+                computation::RecalcComputation(ctx_, ya, t_.prefix, t_.refNo);
+            }
+            value += step;
+            report(value);
+        }
+    }
+
+private:
+    using PartnershipKey = std::pair<QString, QString>;  // prefix and reference number
+
+    Stored addSource(const taxpayer::PartnershipSourceRow& r)
+    {
+        Stored s;
+        s.ya = r.year.trimmed();
+        const taxpayer::CellParts file = taxpayer::SplitPartnershipFileNo(r.fileNo);
+        s.file1 = r.fileNo.left(1);
+        s.file2 = file.first;
+        s.file3 = file.second;
+        s.type = r.businessType;
+        s.sourceNo = chooseSourceNo(main_, t_.refNo, s.ya, r.companyName);
+        main_.insertRow(QStringLiteral("TAXP_PARTNERSHIP"), {{QStringLiteral("PS_PREFIX"), t_.prefix},
+                                                             {QStringLiteral("PS_KEY"), t_.refNo},
+                                                             {QStringLiteral("PS_YA"), s.ya},
+                                                             {QStringLiteral("PS_SOURCEKEY"), ++sourceKey_},
+                                                             {QStringLiteral("PS_SOURCENO"), s.sourceNo},
+                                                             {QStringLiteral("PS_FILE_NO1"), s.file1},
+                                                             {QStringLiteral("PS_FILE_NO2"), s.file2},
+                                                             {QStringLiteral("PS_FILE_NO3"), s.file3},
+                                                             {QStringLiteral("PS_TYPE"), s.type},
+                                                             {QStringLiteral("PS_COM_REG_NO"), r.regNo},
+                                                             {QStringLiteral("PS_COM_NAME"), r.companyName}});
+        return s;
+    }
+
+    // Carries one share into the income row of its source, with the allowances it brings forward.
+    void carry(const Share& share, const Stored& source, const QString& regNo)
+    {
+        const qint64 obKey = openingBalanceKey(main_, t_, share.ya);
+        const BroughtForward bf = broughtForward(main_, t_, share.ya, source.sourceNo, share.figures);
+        writeOpeningLines(main_, obKey, t_, share.ya, source.sourceNo, share.figures, bf);
+        const QString linked = computation::LinkedFiguresDigest(p_, t_.refNo, t_.prefix, share.ya, share.refNo);
+        writtenRows_.insert(writeIncomeRow(main_, t_, share, source, regNo, bf, linked));
+        written_.insert(share.ya);
+        used_.insert({share.ya, source.sourceNo});
+    }
+
+    // The statements of one year: each carried into the income row of its partnership's source,
+    // then the shares of other partnerships' income, by partnership, each as income from it.
+    void carryYear(const QString& ya)
+    {
+        std::map<PartnershipKey, Share> others;
+        for (const CP30Row& c : cp30_)
+            if (c.ya == ya)
+                carryStatement(c, others);
+        for (const auto& [key, share] : others)
+            carryOtherPartnership(ya, key, share);
+    }
+
+    // Only a source this run listed for the partnership and year: a source of a year the link
+    // does not list, or of another partnership, is never borrowed.
+    void carryStatement(const CP30Row& c, std::map<PartnershipKey, Share>& others)
+    {
+        const Stored* match = storedSourceOf(stored_, c.ya, c.prefix, c.refNo, [](const Stored&) { return true; });
+        const QString partnership = c.prefix + c.refNo;
+        if (!match) {
+            out_.unlinked.push_back({partnership, c.ya});
+            return;
+        }
+        carry(Share{c.ya, c.refNo, c.figures, c.other}, *match, registered_.at({c.prefix, c.refNo, c.ya}).regNo);
+        ++out_.transferred;
+        if (hasOtherShare(c))
+            gatherOtherShare(c, others);
+        noteCredits(c);
+    }
+
+    // A share of another partnership's income joins the year's others of that partnership.
+    void gatherOtherShare(const CP30Row& c, std::map<PartnershipKey, Share>& others)
+    {
+        const auto [prefix, refNo] = otherPartnership(c);
+        if (refNo.isEmpty()) {
+            out_.notCarried.push_back({c.prefix + c.refNo, c.ya,
+                                       QStringLiteral("Share of another partnership's income"),
+                                       amount::formatWhole(amount::parse(c.otherFigures.adjustedIncomeLoss)),
+                                       QStringLiteral("the statement names no reference number of that "
+                                                      "partnership: enter it on the CP30 statement and link again")});
+            return;
+        }
+        auto [it, first] = others.try_emplace({prefix, refNo}, Share{c.ya, refNo, c.otherFigures, {}});
+        if (!first)
+            addFigures(it->second.figures, c.otherFigures);
+    }
+
+    // The credits for foreign tax stay with the user, who claims them in the computation.
+    void noteCredits(const CP30Row& c)
+    {
+        const struct {
+            const QString& amount;
+            const char* section;
+        } credits[] = {{c.sec132, "132"}, {c.sec133, "133"}};
+        for (const auto& credit : credits)
+            if (amount::parse(credit.amount.trimmed()) != 0)
+                out_.notCarried.push_back(
+                    {c.prefix + c.refNo, c.ya,
+                     QStringLiteral("Tax deducted under section %1").arg(QLatin1String(credit.section)),
+                     amount::formatTwo(amount::parse(credit.amount.trimmed())),
+                     reliefWhere(QLatin1String(credit.section), nonResident_)});
+    }
+
+    // Each other partnership is a partnership source of the partner's in the year, with his
+    // share of its income as his income from it: the source listed for it (his partnership's
+    // sources name the partnerships it is a partner of) when the year has one that no other
+    // share took, else a source of its own named as the register names it.
+    void carryOtherPartnership(const QString& ya, const PartnershipKey& key, const Share& share)
+    {
+        const auto& [prefix, refNo] = key;
+        const Registered& r = registered_.at({prefix, refNo, ya});
+        const Stored* listedSource = storedSourceOf(stored_, ya, prefix, refNo, [&](const Stored& s) {
+            return !used_.count({ya, s.sourceNo});
+        });
+        Stored source;
+        if (listedSource) {
+            source = *listedSource;
+        } else {
+            taxpayer::PartnershipSourceRow row;
+            row.year = ya;
+            row.fileNo = prefix + taxpayer::PartnershipDbFileNoCell(refNo).mid(1);
+            row.businessType = r.type;
+            row.regNo = r.regNo;
+            row.companyName = r.name.isEmpty() ? row.fileNo : r.name;
+            source = addSource(row);
+        }
+        carry(share, source, r.regNo);
+        out_.otherPartnerships.push_back({prefix + refNo, ya});
+    }
+
+    bool isPartnerOf(const QString& refNo)
+    {
+        auto [it, fresh] = partnerOf_.try_emplace(refNo, false);
+        if (fresh)
+            it->second =
+                p_.query(QStringLiteral("SELECT TAXP_PARTNERS.PN_KEY FROM TAXP_PARTNERS INNER JOIN TAXP_PROFILE "
+                                        "ON TAXP_PROFILE.PT_KEY = TAXP_PARTNERS.PT_KEY WHERE "
+                                        "TAXP_PROFILE.PT_REF_NO = ? AND TAXP_PARTNERS.PN_REF_NO = ? AND "
+                                        "TAXP_PARTNERS.PN_PREFIX = ?"),
+                         {refNo, t_.refNo, t_.prefix})
+                    .next();
+        return it->second;
+    }
+
+    // In each listed year, the income of a partnership of which he is no partner himself, and
+    // which this run did not carry, goes: his income from it can only be a share through one of
+    // his partnerships, which their statements no longer give him. So it goes for a partnership
+    // of the register, one his partnerships list among their sources, and one outside the
+    // register that an earlier link carried (its source named by its file number). Income of a
+    // partnership he is a partner of stays (entered by hand, or its statement found no listed
+    // source), and so does that entered for any other partnership outside the register.
+    void takeOutYear(const QString& ya)
+    {
+        for (const auto& [key, partnership] : rowsToTakeOut(ya)) {
+            main_.deleteRows(QStringLiteral("INCOME_PARTNERSHIP"), {{QStringLiteral("PN_KEY"), key}});
+            main_.deleteRows(QStringLiteral("INCOME_PARTNERSHIP_CLAIM"), {{QStringLiteral("PN_KEY"), key}});
+            // A row of a partnership whose share this run carried into another source is replaced,
+            // not taken out.
+            const auto carried = [&](const UnlinkedCP30& u) { return u.ya == ya && u.partnership == partnership; };
+            if (std::none_of(out_.otherPartnerships.begin(), out_.otherPartnerships.end(), carried))
+                out_.takenOut.push_back({partnership, ya});
+        }
+    }
+
+    // The income rows of the year that go, by key, each with its partnership ("D" and its
+    // reference number).
+    std::vector<std::pair<qint64, QString>> rowsToTakeOut(const QString& ya)
+    {
+        db::Recordset rows = main_.query(
+            QStringLiteral("SELECT PN_KEY, PS_PFILENO FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? AND PN_YA = ?"),
+            {t_.refNo, ya});
+        std::vector<std::pair<qint64, QString>> gone;
+        while (rows.next()) {
+            const qint64 key = rows.integer(QStringLiteral("PN_KEY"));
+            const QString file = text(rows, "PS_PFILENO").trimmed();
+            if (writtenRows_.count(key) || file.isEmpty())
+                continue;
+            const QString refNo = refNoOfFile(file);
+            const QString partnership = QStringLiteral("D") + file;
+            const auto listedHere = [&](const taxpayer::PartnershipSourceRow& r) {
+                return r.year.trimmed() == ya && r.fileNo.trimmed() == partnership;
+            };
+            if (isPartnerOf(refNo))
+                continue;
+            if (namedByFile_.count({ya, partnership}) || std::any_of(listed_.begin(), listed_.end(), listedHere) ||
+                inRegister(p_, refNo))
+                gone.emplace_back(key, QStringLiteral("D") + refNo);
+        }
+        return gone;
+    }
+
+    computation::ComputationContext& ctx_;
+    db::Connection& main_;
+    db::Connection& p_;
+    const LinkTaxpayer& t_;
+    const std::vector<taxpayer::PartnershipSourceRow>& listed_;
+    LinkOutcome& out_;
+    const std::vector<CP30Row> cp30_;
+    const std::map<RegisterKey, Registered> registered_;
+    const bool nonResident_;
+    const QStringList years_;
+    std::set<YearAndFile> namedByFile_;
+    std::vector<Stored> stored_;
+    qint64 sourceKey_ = 0;
+    std::set<QString> written_;
+    std::set<qint64> writtenRows_;               // the keys of the income rows this run wrote
+    std::set<std::pair<QString, qint64>> used_;  // the sources it wrote them for, by year and number
+    std::map<QString, bool> partnerOf_;
+};
+
 }  // namespace
 
 LinkOutcome LinkPartnership(computation::ComputationContext& ctx, db::Connection& p, const LinkTaxpayer& t,
@@ -648,219 +939,15 @@ LinkOutcome LinkPartnership(computation::ComputationContext& ctx, db::Connection
     if (out.refused)
         return out;
     report(0);
-    const std::vector<CP30Row> cp30 = readCP30(p, t);
-    const auto registered = registerEntries(p, cp30);
-    const bool nonResident = isNonResident(ctx.main, t.refNo);
-    const QStringList years = LinkedYears(listed);
-    std::set<QString> written;
-    std::set<qint64> writtenRows;               // the keys of the income rows this run wrote
-    std::set<std::pair<QString, qint64>> used;  // the sources it wrote them for, by year and number
+    LinkRun run(ctx, p, t, listed, out);
 
     // The sources, the income rows and the computations they change are stored together or not
     // at all: a workstation stopped half-way leaves no computation that disagrees with the rows.
-    db::Connection& main = ctx.main;
-    db::Transaction tx(main);
-    taxpayer::LockTaxpayer(main, t.refNo);
-    const std::set<YearAndFile> namedByFile = sourcesNamedByTheirFileNo(main, t, years);
-    for (const QString& ya : years)
-        main.deleteRows(QStringLiteral("TAXP_PARTNERSHIP"), {{QStringLiteral("PS_KEY"), t.refNo},
-                                                             {QStringLiteral("PS_PREFIX"), t.prefix},
-                                                             {QStringLiteral("PS_YA"), ya}});
-    qint64 sourceKey = 0;
-    const auto addSource = [&](const taxpayer::PartnershipSourceRow& r) {
-        Stored s;
-        s.ya = r.year.trimmed();
-        const taxpayer::CellParts file = taxpayer::SplitPartnershipFileNo(r.fileNo);
-        s.file1 = r.fileNo.left(1);
-        s.file2 = file.first;
-        s.file3 = file.second;
-        s.type = r.businessType;
-        s.sourceNo = chooseSourceNo(main, t.refNo, s.ya, r.companyName);
-        main.insertRow(QStringLiteral("TAXP_PARTNERSHIP"), {{QStringLiteral("PS_PREFIX"), t.prefix},
-                                                            {QStringLiteral("PS_KEY"), t.refNo},
-                                                            {QStringLiteral("PS_YA"), s.ya},
-                                                            {QStringLiteral("PS_SOURCEKEY"), ++sourceKey},
-                                                            {QStringLiteral("PS_SOURCENO"), s.sourceNo},
-                                                            {QStringLiteral("PS_FILE_NO1"), s.file1},
-                                                            {QStringLiteral("PS_FILE_NO2"), s.file2},
-                                                            {QStringLiteral("PS_FILE_NO3"), s.file3},
-                                                            {QStringLiteral("PS_TYPE"), s.type},
-                                                            {QStringLiteral("PS_COM_REG_NO"), r.regNo},
-                                                            {QStringLiteral("PS_COM_NAME"), r.companyName}});
-        return s;
-    };
-    std::vector<Stored> stored;
-    for (const taxpayer::PartnershipSourceRow& r : listed)
-        stored.push_back(addSource(r));
+    db::Transaction tx(ctx.main);
+    taxpayer::LockTaxpayer(ctx.main, t.refNo);
+    run.storeListedSources();
     report(10);
-
-    // Carries one share into the income row of its source, with the allowances it brings forward.
-    const auto carry = [&](const Share& share, const Stored& source, const QString& regNo) {
-        const qint64 obKey = openingBalanceKey(main, t, share.ya);
-        const BroughtForward bf = broughtForward(main, t, share.ya, source.sourceNo, share.figures);
-        writeOpeningLines(main, obKey, t, share.ya, source.sourceNo, share.figures, bf);
-        const QString linked = computation::LinkedFiguresDigest(p, t.refNo, t.prefix, share.ya, share.refNo);
-        writtenRows.insert(writeIncomeRow(main, t, share, source, regNo, bf, linked));
-        written.insert(share.ya);
-        used.insert({share.ya, source.sourceNo});
-    };
-
-    // The statements of one year: each carried into the income row of its partnership's source,
-    // then the shares of other partnerships' income, by partnership, each as income from it.
-    const auto carryYear = [&](const QString& ya) {
-        std::map<std::pair<QString, QString>, Share> others;
-        for (const CP30Row& c : cp30) {
-            if (c.ya != ya)
-                continue;
-            // Only a source this run listed for the partnership and year: a source of a year the
-            // link does not list, or of another partnership, is never borrowed.
-            const QString body = c.refNo.left(std::max<qsizetype>(0, c.refNo.size() - 2));
-            const Stored* match = nullptr;
-            for (const Stored& s : stored) {
-                if (s.ya == c.ya && s.file1 == c.prefix && s.file2 == body && s.file3 == c.refNo.right(2) &&
-                    (!match || s.sourceNo < match->sourceNo))
-                    match = &s;
-            }
-            const QString partnership = c.prefix + c.refNo;
-            if (!match) {
-                out.unlinked.push_back({partnership, c.ya});
-                continue;
-            }
-            carry(Share{c.ya, c.refNo, c.figures, c.other}, *match, registered.at({c.prefix, c.refNo, c.ya}).regNo);
-            ++out.transferred;
-
-            if (hasOtherShare(c)) {
-                const auto [prefix, refNo] = otherPartnership(c);
-                if (refNo.isEmpty()) {
-                    out.notCarried.push_back(
-                        {partnership, c.ya, QStringLiteral("Share of another partnership's income"),
-                         amount::formatWhole(amount::parse(c.otherFigures.adjustedIncomeLoss)),
-                         QStringLiteral("the statement names no reference number of that "
-                                        "partnership: enter it on the CP30 statement and link again")});
-                } else {
-                    auto [it, first] = others.try_emplace({prefix, refNo}, Share{c.ya, refNo, c.otherFigures, {}});
-                    if (!first)
-                        addFigures(it->second.figures, c.otherFigures);
-                }
-            }
-            // The credits for foreign tax stay with the user, who claims them in the computation.
-            const struct {
-                const QString& amount;
-                const char* section;
-            } credits[] = {{c.sec132, "132"}, {c.sec133, "133"}};
-            for (const auto& credit : credits)
-                if (amount::parse(credit.amount.trimmed()) != 0)
-                    out.notCarried.push_back(
-                        {partnership, c.ya,
-                         QStringLiteral("Tax deducted under section %1").arg(QLatin1String(credit.section)),
-                         amount::formatTwo(amount::parse(credit.amount.trimmed())),
-                         reliefWhere(QLatin1String(credit.section), nonResident)});
-        }
-
-        // Each other partnership is a partnership source of the partner's in the year, with his
-        // share of its income as his income from it: the source listed for it (his partnership's
-        // sources name the partnerships it is a partner of) when the year has one that no other
-        // share took, else a source of its own named as the register names it.
-        for (const auto& [key, share] : others) {
-            const auto& [prefix, refNo] = key;
-            const Registered& r = registered.at({prefix, refNo, ya});
-            const Stored* listedSource = nullptr;
-            for (const Stored& s : stored)
-                if (s.ya == ya && s.file1 == prefix &&
-                    s.file2 == refNo.left(std::max<qsizetype>(0, refNo.size() - 2)) && s.file3 == refNo.right(2) &&
-                    !used.count({ya, s.sourceNo}) && (!listedSource || s.sourceNo < listedSource->sourceNo))
-                    listedSource = &s;
-            Stored source;
-            if (listedSource) {
-                source = *listedSource;
-            } else {
-                taxpayer::PartnershipSourceRow row;
-                row.year = ya;
-                row.fileNo = prefix + taxpayer::PartnershipDbFileNoCell(refNo).mid(1);
-                row.businessType = r.type;
-                row.regNo = r.regNo;
-                row.companyName = r.name.isEmpty() ? row.fileNo : r.name;
-                source = addSource(row);
-            }
-            carry(share, source, r.regNo);
-            out.otherPartnerships.push_back({prefix + refNo, ya});
-        }
-    };
-
-    // In each listed year, the income of a partnership of which he is no partner himself, and
-    // which this run did not carry, goes: his income from it can only be a share through one of
-    // his partnerships, which their statements no longer give him. So it goes for a partnership
-    // of the register, one his partnerships list among their sources, and one outside the
-    // register that an earlier link carried (its source named by its file number). Income of a
-    // partnership he is a partner of stays (entered by hand, or its statement found no listed
-    // source), and so does that entered for any other partnership outside the register.
-    std::map<QString, bool> partnerOf;
-    const auto isPartnerOf = [&](const QString& refNo) {
-        auto [it, fresh] = partnerOf.try_emplace(refNo, false);
-        if (fresh)
-            it->second =
-                p.query(QStringLiteral("SELECT TAXP_PARTNERS.PN_KEY FROM TAXP_PARTNERS INNER JOIN TAXP_PROFILE "
-                                       "ON TAXP_PROFILE.PT_KEY = TAXP_PARTNERS.PT_KEY WHERE "
-                                       "TAXP_PROFILE.PT_REF_NO = ? AND TAXP_PARTNERS.PN_REF_NO = ? AND "
-                                       "TAXP_PARTNERS.PN_PREFIX = ?"),
-                        {refNo, t.refNo, t.prefix})
-                    .next();
-        return it->second;
-    };
-    const auto takeOutYear = [&](const QString& ya) {
-        db::Recordset rows = main.query(
-            QStringLiteral("SELECT PN_KEY, PS_PFILENO FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? AND PN_YA = ?"),
-            {t.refNo, ya});
-        std::vector<std::pair<qint64, QString>> gone;
-        while (rows.next()) {
-            const qint64 key = rows.integer(QStringLiteral("PN_KEY"));
-            const QString file = text(rows, "PS_PFILENO").trimmed();
-            if (writtenRows.count(key) || file.isEmpty())
-                continue;
-            const QString refNo = refNoOfFile(file);
-            const QString partnership = QStringLiteral("D") + file;
-            const auto listedHere = [&](const taxpayer::PartnershipSourceRow& r) {
-                return r.year.trimmed() == ya && r.fileNo.trimmed() == partnership;
-            };
-            if (isPartnerOf(refNo))
-                continue;
-            if (namedByFile.count({ya, partnership}) || std::any_of(listed.begin(), listed.end(), listedHere) ||
-                inRegister(p, refNo))
-                gone.emplace_back(key, QStringLiteral("D") + refNo);
-        }
-        for (const auto& [key, partnership] : gone) {
-            main.deleteRows(QStringLiteral("INCOME_PARTNERSHIP"), {{QStringLiteral("PN_KEY"), key}});
-            main.deleteRows(QStringLiteral("INCOME_PARTNERSHIP_CLAIM"), {{QStringLiteral("PN_KEY"), key}});
-            // A row of a partnership whose share this run carried into another source is replaced,
-            // not taken out.
-            const auto carried = [&](const UnlinkedCP30& u) { return u.ya == ya && u.partnership == partnership; };
-            if (std::none_of(out.otherPartnerships.begin(), out.otherPartnerships.end(), carried))
-                out.takenOut.push_back({partnership, ya});
-        }
-    };
-
-    // Year by year, each year's computation worked out (created when missing where the run wrote
-    // its income; the stored one of another listed year) before the next year is carried: a year
-    // brings forward the allowances the year before carries forward as its computation leaves
-    // them, never the figures this run has only begun to write there.
-    std::set<QString> all(years.begin(), years.end());
-    for (const CP30Row& c : cp30)
-        all.insert(c.ya);
-    const double step = all.empty() ? 0 : 90.0 / double(all.size());
-    double value = 10;
-    for (const QString& ya : all) {
-        carryYear(ya);
-        if (years.contains(ya))
-            takeOutYear(ya);
-        if (written.count(ya)) {
-            computation::UpdateComputation(ctx, ya, t.prefix, t.refNo, t.fileNo, t.name, t.ic);
-            out.computedYears << ya;
-        } else if (years.contains(ya)) {
-            computation::RecalcComputation(ctx, ya, t.prefix, t.refNo);
-        }
-        value += step;
-        report(value);
-    }
+    run.carryYears(report);
     tx.commit();
     report(100);
     return out;

@@ -65,21 +65,16 @@ void businessIncome(formb::Run& r, FormPFields& f)
     static const std::vector<formp::BusinessLine> kNoLines;
     const std::vector<formp::BusinessLine>& lines = f.record ? f.record->business : kNoLines;
     const formp::BusinessLinePick pick = formp::PickBusinessLines(lines, r.ref());
-    if (pick.own) {
-        const formp::BusinessLine& own = lines[*pick.own];
-        lookUpCode(own);
-        f.business = &own;
-        r.section(own.pioneer.trimmed() == QLatin1String("0") ? S("first_normal") : S("first_pioneer"));
-    } else {
-        r.section(S("first_none"));
-    }
-    if (pick.other) {
-        const formp::BusinessLine& other = lines[*pick.other];
-        lookUpCode(other);
-        f.business = &other;
-        r.section(other.pioneer.trimmed() == QLatin1String("0") ? S("other_normal") : S("other_pioneer"));
-    } else {
-        r.section(S("other_none"));
+    // Each block in its normal or its pioneer column, or "none" without a line.
+    for (const auto& [at, block] : {std::pair{pick.own, "first"}, std::pair{pick.other, "other"}}) {
+        if (!at) {
+            r.section(S(block) + S("_none"));
+            continue;
+        }
+        const formp::BusinessLine& line = lines[*at];
+        lookUpCode(line);
+        f.business = &line;
+        r.section(S(block) + (line.pioneer.trimmed() == QLatin1String("0") ? S("_normal") : S("_pioneer")));
     }
     f.business = nullptr;
     f.businessCode.reset();
@@ -156,10 +151,9 @@ void accountOfZeros(formb::Run& r)
     }
 }
 
-void fillForm(formb::Run& r, FormPFields& f, db::Connection& main, FormShape shape)
+// The partnership's profile, its Form P record of the year and the tax agent.
+void loadRecords(formb::Run& r, FormPFields& f, db::Connection& main)
 {
-    f.laterForm = shape.later;
-    progress::SetValue(0);
     f.profile = r.first(S("SELECT * FROM TAXP_PROFILE WHERE PT_REF_NO = ? ORDER BY PT_KEY"), {r.ref()});
     const qint64 key = formp::FormPKey(r.db, r.ref(), r.ya());
     if (key != 0)
@@ -168,6 +162,94 @@ void fillForm(formb::Run& r, FormPFields& f, db::Connection& main, FormShape sha
     const qint64 agent = f.request().taxAgentKey.trimmed().toLongLong(&numeric);
     if (numeric)
         f.s.agent = formb::Record::first(main, S("SELECT * FROM TAXA_PROFILE WHERE TA_KEY = ?"), {agent});
+}
+
+// The fourth and fifth pages: the first partners in key order, each with the share the year
+// was divided at; the rest are named.
+void partnerPages(formb::Run& r, FormPFields& f, FormShape shape, qint64 partnership)
+{
+    const std::vector<formb::Record> rows =
+        r.all(S("SELECT N.PT_KEY, N.PN_KEY, N.PN_NAME, N.PN_COUNTRY, N.PN_IDENTITY, N.PN_PREFIX, N.PN_REF_NO, "
+                "N.PN_DATE_APPOINTNENT, N.PN_DATE_CESSATION, COALESCE(Y.PNY_SHARE, N.PN_SHARE) AS PN_SHARE, "
+                "N.PN_BENEFIT_1, N.PN_BENEFIT_2, N.PN_BENEFIT_3, N.PN_ORIGINAL_APP, N.PN_AMENDED_APP, N.PN_AMEND_NO, "
+                "COALESCE(Y.PNY_BASIS, N.PN_BASIS_APP) AS PN_BASIS_APP FROM TAXP_PARTNERS N LEFT JOIN "
+                "TAXP_PARTNER_YEAR Y ON Y.PT_KEY = N.PT_KEY AND Y.PN_KEY = N.PN_KEY AND Y.PNY_YA = ? "
+                "WHERE N.PT_KEY = ? ORDER BY N.PN_KEY"),
+              {r.ya(), partnership});
+    pageHead(r, shape.page(4), 40);
+    partners(r, f, rows, S("partner_names"));
+    pageHead(r, shape.page(5), 50);
+    partners(r, f, rows, S("partner_shares"));
+    if (rows.size() > kPartnerRows)
+        r.fill.notFit().add(S("Partners (%1 beyond the form's %2)").arg(rows.size() - kPartnerRows).arg(kPartnerRows));
+}
+
+// The profit and loss account, with the code of the source it belongs to, not of the year's
+// first source.
+void profitAndLoss(formb::Run& r, FormPFields& f)
+{
+    if (!f.hasAccount()) {
+        accountOfZeros(r);
+        return;
+    }
+    bool sourceIsNumber = false;
+    const qint64 sourceNo = f.record->pnlSourceNo.trimmed().toLongLong(&sourceIsNumber);
+    const formb::Record source =
+        sourceIsNumber
+            ? r.first(S("SELECT PS_CODE FROM TAXP_PSOURCE WHERE PS_REF_NO = ? AND PS_YA = ? AND PS_SOURCENO = ? "
+                        "ORDER BY PS_KEY"),
+                      {r.ref(), r.ya(), sourceNo})
+            : formb::Record();
+    if (source.exists())
+        f.accountCode = source.raw("PS_CODE");
+    r.section(S("pnl"));
+}
+
+void precedingLines(formb::Run& r, FormPFields& f)
+{
+    int line = 0;
+    if (f.record) {
+        for (const formp::PrecedingLine& l : f.record->preceding) {
+            f.preceding = &l;
+            if (!r.sectionRow(S("preceding"), ++line, S("Preceding Year's Income")))
+                break;
+        }
+    }
+    f.preceding = nullptr;
+    for (int k = line + 1; k <= kPrecedingRows; ++k)
+        r.sectionRow(S("preceding_blank"), k);
+}
+
+// The last page: the declaration, the CP30 marks, the positions, the precedent partner, the
+// agent.
+void declarationPage(formb::Run& r, FormPFields& f, FormShape shape, qint64 partnership)
+{
+    pageHead(r, shape.page(8), 80);
+    if (!shape.later)
+        r.section(S("declaration"));
+    if (f.record)
+        r.section(S("cp30_marks"));
+    if (!shape.later)
+        r.section(S("positions"));
+    if (f.profile.exists()) {
+        r.section(S("precedent_name"));
+        const QString name = f.profile.text("PT_PRE_PARTNER");
+        f.precedentPartner = r.first(S("SELECT * FROM TAXP_PARTNERS WHERE PT_KEY = ? AND PN_NAME = ? ORDER BY PN_KEY"),
+                                     {partnership, name});
+        if (f.precedentPartner.exists())
+            r.section(S("precedent_identity"));
+    }
+    if (shape.later)
+        r.section(S("positions"));
+    if (f.s.agent.exists())
+        r.section(S("agent"));
+}
+
+void fillForm(formb::Run& r, FormPFields& f, db::Connection& main, FormShape shape)
+{
+    f.laterForm = shape.later;
+    progress::SetValue(0);
+    loadRecords(r, f, main);
     progress::SetValue(10);
 
     // The first page.
@@ -190,79 +272,20 @@ void fillForm(formb::Run& r, FormPFields& f, db::Connection& main, FormShape sha
     // The third page: the addresses and contacts.
     addresses(r, f);
 
-    // The fourth and fifth pages: the first partners in key order, each with the share the year
-    // was divided at; the rest are named.
     const qint64 partnership = f.profile.exists() ? f.profile.value("PT_KEY").toLongLong() : 0;
-    const std::vector<formb::Record> rows =
-        r.all(S("SELECT N.PT_KEY, N.PN_KEY, N.PN_NAME, N.PN_COUNTRY, N.PN_IDENTITY, N.PN_PREFIX, N.PN_REF_NO, "
-                "N.PN_DATE_APPOINTNENT, N.PN_DATE_CESSATION, COALESCE(Y.PNY_SHARE, N.PN_SHARE) AS PN_SHARE, "
-                "N.PN_BENEFIT_1, N.PN_BENEFIT_2, N.PN_BENEFIT_3, N.PN_ORIGINAL_APP, N.PN_AMENDED_APP, N.PN_AMEND_NO, "
-                "COALESCE(Y.PNY_BASIS, N.PN_BASIS_APP) AS PN_BASIS_APP FROM TAXP_PARTNERS N LEFT JOIN "
-                "TAXP_PARTNER_YEAR Y ON Y.PT_KEY = N.PT_KEY AND Y.PN_KEY = N.PN_KEY AND Y.PNY_YA = ? "
-                "WHERE N.PT_KEY = ? ORDER BY N.PN_KEY"),
-              {r.ya(), partnership});
-    pageHead(r, shape.page(4), 40);
-    partners(r, f, rows, S("partner_names"));
-    pageHead(r, shape.page(5), 50);
-    partners(r, f, rows, S("partner_shares"));
-    if (rows.size() > kPartnerRows)
-        r.fill.notFit().add(S("Partners (%1 beyond the form's %2)").arg(rows.size() - kPartnerRows).arg(kPartnerRows));
+    partnerPages(r, f, shape, partnership);
 
     // The sixth page: disposals, the profit and loss account.
     pageHead(r, shape.page(6), 60);
     r.section(S("disposal"));
-    if (f.hasAccount()) {
-        // The code of the source the account belongs to, not of the year's first source.
-        bool sourceIsNumber = false;
-        const qint64 sourceNo = f.record->pnlSourceNo.trimmed().toLongLong(&sourceIsNumber);
-        const formb::Record source =
-            sourceIsNumber ? r.first(S("SELECT PS_CODE FROM TAXP_PSOURCE WHERE PS_REF_NO = ? AND PS_YA = ? AND PS_SOURCENO = ? "
-                                       "ORDER BY PS_KEY"),
-                                     {r.ref(), r.ya(), sourceNo})
-                           : formb::Record();
-        if (source.exists())
-            f.accountCode = source.raw("PS_CODE");
-        r.section(S("pnl"));
-    } else {
-        accountOfZeros(r);
-    }
+    profitAndLoss(r, f);
 
     // The seventh page: the balance sheet, the preceding-year income.
     pageHead(r, shape.page(7), 70);
     r.section(S("balance"));
-    int line = 0;
-    if (f.record) {
-        for (const formp::PrecedingLine& l : f.record->preceding) {
-            f.preceding = &l;
-            if (!r.sectionRow(S("preceding"), ++line, S("Preceding Year's Income")))
-                break;
-        }
-    }
-    f.preceding = nullptr;
-    for (int k = line + 1; k <= kPrecedingRows; ++k)
-        r.sectionRow(S("preceding_blank"), k);
+    precedingLines(r, f);
 
-    // The last page: the declaration, the CP30 marks, the positions, the precedent partner, the
-    // agent.
-    pageHead(r, shape.page(8), 80);
-    if (!shape.later)
-        r.section(S("declaration"));
-    if (f.record)
-        r.section(S("cp30_marks"));
-    if (!shape.later)
-        r.section(S("positions"));
-    if (f.profile.exists()) {
-        r.section(S("precedent_name"));
-        const QString name = f.profile.text("PT_PRE_PARTNER");
-        f.precedentPartner = r.first(S("SELECT * FROM TAXP_PARTNERS WHERE PT_KEY = ? AND PN_NAME = ? ORDER BY PN_KEY"),
-                                     {partnership, name});
-        if (f.precedentPartner.exists())
-            r.section(S("precedent_identity"));
-    }
-    if (shape.later)
-        r.section(S("positions"));
-    if (f.s.agent.exists())
-        r.section(S("agent"));
+    declarationPage(r, f, shape, partnership);
     progress::SetValue(100);
 }
 

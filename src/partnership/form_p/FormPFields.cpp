@@ -199,11 +199,9 @@ double FormPFields::amount(const char* column) const
     return record ? amountOf(record->amount(S(column))) : 0;
 }
 
-FieldValue FormPFields::field(const Placement& p) const
+// The fillers of empty boxes, the partnership's particulars and the page heads.
+std::optional<FieldValue> FormPFields::particularsField(const QString& k) const
 {
-    const QString& k = p.key;
-
-    // Fillers.
     if (k == QLatin1String("EMPTYCHARACTER"))
         return FieldValue::empty();
     if (k == QLatin1String("EMPTYNUMBER"))
@@ -241,25 +239,34 @@ FieldValue FormPFields::field(const Placement& p) const
     }
     if (k == QLatin1String("Penyimpanan_Record"))
         return text(request().keepRecord == 1 ? S("1") : S("2"));
+    return std::nullopt;
+}
 
-    // A business source.
-    if (business) {
-        if (k == QLatin1String("kodperniagaan"))
-            return businessCode ? text(*businessCode) : FieldValue::none();
-        if (k == QLatin1String("NoRujukan"))
-            return text(business->refNo);
-        if (k == QLatin1String("X.IncomeLoss"))
-            return mark(amountOf(business->incomeLoss) < 0);
-        const std::pair<const char*, const QString*> amounts[] = {
-            {"IncomeLoss", &business->incomeLoss},        {"ManfaatPartner", &business->benefitTotal},
-            {"imbangan", &business->balancingCharge},     {"ElaunImbangan", &business->balancingAllowance},
-            {"Jadual7A", &business->allowance7A},         {"ElaunPerkhidmatan", &business->exportAllowance},
-        };
-        for (const auto& [key, value] : amounts)
-            if (k == QLatin1String(key))
-                return FieldValue::ofWhole(std::fabs(amountOf(*value)));
-    }
+// A business source.
+std::optional<FieldValue> FormPFields::businessField(const QString& k) const
+{
+    if (!business)
+        return std::nullopt;
+    if (k == QLatin1String("kodperniagaan"))
+        return businessCode ? text(*businessCode) : FieldValue::none();
+    if (k == QLatin1String("NoRujukan"))
+        return text(business->refNo);
+    if (k == QLatin1String("X.IncomeLoss"))
+        return mark(amountOf(business->incomeLoss) < 0);
+    const std::pair<const char*, const QString*> amounts[] = {
+        {"IncomeLoss", &business->incomeLoss},    {"ManfaatPartner", &business->benefitTotal},
+        {"imbangan", &business->balancingCharge}, {"ElaunImbangan", &business->balancingAllowance},
+        {"Jadual7A", &business->allowance7A},     {"ElaunPerkhidmatan", &business->exportAllowance},
+    };
+    for (const auto& [key, value] : amounts)
+        if (k == QLatin1String(key))
+            return FieldValue::ofWhole(std::fabs(amountOf(*value)));
+    return std::nullopt;
+}
 
+// The record's amounts, its profit and loss account and balance sheet.
+std::optional<FieldValue> FormPFields::accountField(const QString& k) const
+{
     // A balance sheet that was never stored: the later forms show the capital-contribution box
     // at 0 on the capital account's row, in place of the capital account.
     if (laterForm && !hasBalanceSheet() && k == QLatin1String("AKAUNNODAL"))
@@ -289,8 +296,12 @@ FieldValue FormPFields::field(const Placement& p) const
         return FieldValue::ofWhole(amount("BS_OTHER_CR") + amount("BS_OTH_LIAB") + amount("BS_LT_LIAB"));
     if (k == QLatin1String("KODPERNIAGAANN"))
         return hasAccount() ? (accountCode ? text(*accountCode) : FieldValue::none()) : text(kBlank);
+    return std::nullopt;
+}
 
-    // Other claims.
+// Other claims.
+std::optional<FieldValue> FormPFields::claimField(const QString& k) const
+{
     if (k == QLatin1String("BahagianEKod")) {
         if (!claim || claim->amount.trimmed().isEmpty())
             return FieldValue::none();
@@ -306,8 +317,12 @@ FieldValue FormPFields::field(const Placement& p) const
     }
     if (k == QLatin1String("TotalBahagianEAmount"))
         return FieldValue::ofWhole(claimsTotal, S("Total Other Claims"));
+    return std::nullopt;
+}
 
-    // Addresses and contacts.
+// Addresses and contacts.
+std::optional<FieldValue> FormPFields::addressField(const QString& k) const
+{
     for (const AddressGroup& g : kAddresses) {
         const QString prefix = S(g.prefix);
         if (!k.startsWith(prefix))
@@ -336,8 +351,12 @@ FieldValue FormPFields::field(const Placement& p) const
     // The e-mail is named in the not-fit list only when it runs past its boxes.
     if (k == QLatin1String("Email"))
         return dashOr(profile.raw("PT_EMAIL"), S("Partner E-mail"));
+    return std::nullopt;
+}
 
-    // A partner.
+// A partner.
+std::optional<FieldValue> FormPFields::partnerField(const QString& k) const
+{
     if (k == QLatin1String("PartnerName"))
         return dashOr(partner.text("PN_NAME"), S("Partner Name"));
     if (k == QLatin1String("PartnerCountry"))
@@ -360,8 +379,12 @@ FieldValue FormPFields::field(const Placement& p) const
         return benefit(partner, "PN_BENEFIT_2", "2");
     if (k == QLatin1String("PartnerManfaat3"))
         return benefit(partner, "PN_BENEFIT_3", "3");
+    return std::nullopt;
+}
 
-    // The disposal answers: 1 yes, 2 no.
+// The disposal answers: 1 yes, 2 no.
+std::optional<FieldValue> FormPFields::disposalField(const QString& k) const
+{
     if (k == QLatin1String("SYER"))
         return record ? text(record->disposal ? S("1") : S("2")) : laterForm ? text(S("2")) : FieldValue::none();
     if (k == QLatin1String("LHDNM")) {
@@ -369,8 +392,12 @@ FieldValue FormPFields::field(const Placement& p) const
             return FieldValue::none();
         return text(*record->disposalDeclared ? S("1") : S("2"));
     }
+    return std::nullopt;
+}
 
-    // A preceding-year line.
+// A preceding-year line.
+std::optional<FieldValue> FormPFields::precedingField(const QString& k) const
+{
     if (k == QLatin1String("PY_INCOME_TYPE"))
         return text(preceding ? preceding->incomeType.trimmed() : QString());
     if (k == QLatin1String("Tahun"))
@@ -380,8 +407,12 @@ FieldValue FormPFields::field(const Placement& p) const
                                     S("Preceding Year's Income"));
     if (k == QLatin1String("TolakanCukai"))
         return FieldValue::ofSen(preceding ? amountOf(preceding->taxDeduction) : 0);
+    return std::nullopt;
+}
 
-    // The declaration page.
+// The declaration page.
+std::optional<FieldValue> FormPFields::declarationField(const QString& k) const
+{
     if (k == QLatin1String("AkuanDate"))
         return date(request().declarationDate);
     if (k == QLatin1String("CP30ASAL"))
@@ -407,6 +438,18 @@ FieldValue FormPFields::field(const Placement& p) const
         return text(profile.raw("PT_PRE_PARTNER").toUpper());
     if (k == QLatin1String("AkaunIC"))
         return identity(formfill::IdentityBoxes(precedentPartner.raw("PN_IDENTITY")), S("Precedent Partner IC"));
+    return std::nullopt;
+}
+
+FieldValue FormPFields::field(const Placement& p) const
+{
+    using Section = std::optional<FieldValue> (FormPFields::*)(const QString&) const;
+    for (const Section section :
+         {&FormPFields::particularsField, &FormPFields::businessField, &FormPFields::accountField,
+          &FormPFields::claimField, &FormPFields::addressField, &FormPFields::partnerField, &FormPFields::disposalField,
+          &FormPFields::precedingField, &FormPFields::declarationField})
+        if (std::optional<FieldValue> v = (this->*section)(p.key))
+            return *std::move(v);
 
     // The tax agent's firm and today's date, as Form B lays them.
     return formb::FormBFields::field(p);

@@ -41,6 +41,18 @@ public:
 
     // An amount of the record (0 without one, or when the box was left empty).
     double amount(const char* column) const;
+
+private:
+    // What a field of each part of the form shows; nothing when the field is of another part.
+    std::optional<formfill::FieldValue> particularsField(const QString& k) const;
+    std::optional<formfill::FieldValue> businessField(const QString& k) const;
+    std::optional<formfill::FieldValue> accountField(const QString& k) const;
+    std::optional<formfill::FieldValue> claimField(const QString& k) const;
+    std::optional<formfill::FieldValue> addressField(const QString& k) const;
+    std::optional<formfill::FieldValue> partnerField(const QString& k) const;
+    std::optional<formfill::FieldValue> disposalField(const QString& k) const;
+    std::optional<formfill::FieldValue> precedingField(const QString& k) const;
+    std::optional<formfill::FieldValue> declarationField(const QString& k) const;
 };
 
 }  // namespace formp_form

@@ -18,69 +18,94 @@ const QString kUpdateQuestion =
 
 }  // namespace
 
+namespace {
+
+// Removes what the databases hold that is none of the program's; a table of the partnership
+// capital-allowance database without a key gains the numbered one that the change of a
+// partnership's number names its rows by (its rows are the component's: nothing is converted,
+// so nothing is asked).
+void sweepDatabases()
+{
+    RemoveForeignObjects(gConnP, QStringLiteral("the partnership database"));
+    if (!gConnCAP.isOpen())
+        return;
+    RemoveForeignObjects(gConnCAP, QStringLiteral("the partnership capital-allowance database"));
+    try {
+        if (upgrade::lacksRowKeys(gConnCAP, schema::DataSource::MovrelCaP))
+            upgrade::giveRowKeys(gConnCAP, schema::DataSource::MovrelCaP);
+    } catch (const db::DbError& e) {
+        msgbox::MsgBox(QStringLiteral("The keys of the rows of the partnership capital-allowance "
+                                      "database could not be added:\n\n%1\n\nA change of a "
+                                      "partnership's reference number is refused until they are; "
+                                      "Movrel Ombri tries again at its next start.")
+                           .arg(e.description()),
+                       msgbox::vbExclamation);
+    }
+}
+
+void closeDatabases()
+{
+    gConnP.close();
+    gConnCAP.close();
+}
+
+// Whether the user lets the update run; before its first change, the file as it stood is
+// copied. A user who declines is told the program ends, and the databases are closed.
+bool agreedToUpdate(const QString& path)
+{
+    const bool marked = gConnP.tableExists(QStringLiteral("VERSION"));
+    if (msgbox::MsgBox(kUpdateQuestion, msgbox::vbYesNo | (marked ? msgbox::vbCritical : 0)) != msgbox::vbYes) {
+        msgbox::MsgBox(QStringLiteral("Movrel Ombri will now exit."), msgbox::vbInformation);
+        closeDatabases();
+        return false;
+    }
+    if (!path.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) && QFileInfo(path).isFile())
+        db::backupDatabaseFile(path, path + QStringLiteral(".before-") + QString::fromLatin1(kPartnershipVersion));
+    return true;
+}
+
+// Runs the update under the progress window and says what it could not keep: lines of an item no
+// longer there, which the database's links refuse.
+void runUpdate()
+{
+    progress::Show(QStringLiteral("Updating Database"));
+    progress::SetValue(0);
+    upgrade::Options o;
+    o.progress = [](int step) { progress::SetValue(step * 50.0); };
+    upgrade::Outcome outcome;
+    try {
+        outcome = upgrade::runPartnership(gConnP, o);
+    } catch (...) {
+        progress::Close();
+        throw;
+    }
+    progress::SetValue(100);
+    progress::Close();
+    SayDatabaseUpdated(outcome, QStringLiteral("These rows could not be kept as they were:"));
+}
+
+}  // namespace
+
 bool UpgradePartnershipDatabase(const QString& pathArg)
 {
     const QString path = pathArg.trimmed();
-    auto declined = [] {
-        msgbox::MsgBox(QStringLiteral("Movrel Ombri will now exit."), msgbox::vbInformation);
-        gConnP.close();
-        gConnCAP.close();
-        return false;
-    };
     bool agreed = false;
     for (;;) {
         try {
-            RemoveForeignObjects(gConnP, QStringLiteral("the partnership database"));
-            if (gConnCAP.isOpen()) {
-                RemoveForeignObjects(gConnCAP, QStringLiteral("the partnership capital-allowance database"));
-                // Its rows are the component's: a table of it without a key gains the numbered one
-                // that the change of a partnership's number names them by; nothing is converted,
-                // so nothing is asked.
-                try {
-                    if (upgrade::lacksRowKeys(gConnCAP, schema::DataSource::MovrelCaP))
-                        upgrade::giveRowKeys(gConnCAP, schema::DataSource::MovrelCaP);
-                } catch (const db::DbError& e) {
-                    msgbox::MsgBox(QStringLiteral("The keys of the rows of the partnership capital-allowance "
-                                                  "database could not be added:\n\n%1\n\nA change of a "
-                                                  "partnership's reference number is refused until they are; "
-                                                  "Movrel Ombri tries again at its next start.")
-                                       .arg(e.description()),
-                                   msgbox::vbExclamation);
-                }
-            }
+            sweepDatabases();
             if (upgrade::isPartnershipCurrent(gConnP))
                 return true;
             if (!agreed) {
-                const bool marked = gConnP.tableExists(QStringLiteral("VERSION"));
-                if (msgbox::MsgBox(kUpdateQuestion, msgbox::vbYesNo | (marked ? msgbox::vbCritical : 0)) != msgbox::vbYes)
-                    return declined();
+                if (!agreedToUpdate(path))
+                    return false;
                 agreed = true;
-                // The copy of the file as it stood, before the first change.
-                if (!path.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) && QFileInfo(path).isFile())
-                    db::backupDatabaseFile(path, path + QStringLiteral(".before-") + QString::fromLatin1(kPartnershipVersion));
             }
-            progress::Show(QStringLiteral("Updating Database"));
-            progress::SetValue(0);
-            upgrade::Options o;
-            o.progress = [](int step) { progress::SetValue(step * 50.0); };
-            upgrade::Outcome outcome;
-            try {
-                outcome = upgrade::runPartnership(gConnP, o);
-            } catch (...) {
-                progress::Close();
-                throw;
-            }
-            progress::SetValue(100);
-            progress::Close();
-            // Rows the update could not carry as they were: lines of an item no longer there, which
-            // the database's links refuse.
-            SayDatabaseUpdated(outcome, QStringLiteral("These rows could not be kept as they were:"));
+            runUpdate();
             return true;
         } catch (const db::SweepError&) {
             // Said by RemoveForeignObjects: never worked on while it holds what could not be
             // removed.
-            gConnP.close();
-            gConnCAP.close();
+            closeDatabases();
             return false;
         } catch (const db::DbError& e) {
             const bool resume = AskResumeUpgrade(e.description());
@@ -89,8 +114,7 @@ bool UpgradePartnershipDatabase(const QString& pathArg)
             if (!agreed)
                 return resume;
             if (!resume) {
-                gConnP.close();
-                gConnCAP.close();
+                closeDatabases();
                 return false;
             }
         }

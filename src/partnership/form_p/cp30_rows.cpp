@@ -137,6 +137,172 @@ QStringList ApportionAmong(const QString& amountText, const std::vector<double>&
     return out;
 }
 
+namespace {
+
+// The partners of a year, with their shares: every partner's share of one figure, the shares
+// adding back to the figure.
+struct Sharing {
+    struct Partner {
+        qint64 key;
+        QString prefix;
+        QString refNo;
+    };
+    std::vector<Partner> partners;
+    std::vector<double> ratios;
+
+    QStringList shares(const QString& text, bool twoDecimals = false) const
+    {
+        return ApportionAmong(text, ratios, twoDecimals);
+    }
+    QStringList same(const QString& value) const { return QStringList(static_cast<qsizetype>(partners.size()), value); }
+    QStringList zeros(const char* zero) const { return same(S(zero)); }
+};
+
+// The columns of a partner's row, each with every partner's value.
+using Columns = std::vector<std::pair<QString, QStringList>>;
+
+// The business code of the partnership's own business source.
+QString businessCodeOf(db::Connection& p, const QString& ya, const QString& refNo, const formp::BusinessLine* own)
+{
+    bool sourceIsNumber = false;
+    const qint64 ownSource = own ? own->sourceNo.trimmed().toLongLong(&sourceIsNumber) : 0;
+    if (!own || !sourceIsNumber)
+        return {};
+    return p
+        .scalar(S("SELECT PS_CODE FROM TAXP_PSOURCE WHERE PS_YA = ? AND PS_REF_NO = ? AND "
+                  "PS_SOURCENO = ? ORDER BY PT_KEY, PS_KEY"),
+                {ya, refNo, ownSource})
+        .toString();
+}
+
+// The shares of the partnership's own business.
+void addOwnBusiness(Columns& columns, const Sharing& s, const formp::BusinessLine* own, const QString& businessCode)
+{
+    auto ownShares = [&](const QString& text) { return own ? s.shares(text) : s.zeros("0"); };
+    const QStringList income = ownShares(own ? own->incomeLoss : QString());
+    const QStringList benefits = ownShares(own ? own->benefitTotal : QString());
+    columns.push_back({S("CP_B_PIONEER_INCOME"), s.same(own ? own->pioneer : S("0"))});
+    columns.push_back({S("CP_B_DIV_INCOME_LOSS"), income});
+    for (int k = 1; k <= 10; ++k)
+        columns.push_back({QStringLiteral("CP_B_P_BEBEFIT%1").arg(k),
+                           ownShares(own ? own->benefits[static_cast<size_t>(k - 1)] : QString())});
+    columns.push_back({S("CP_B_P_BEBEFIT_TOTAL"), benefits});
+    columns.push_back({S("CP_B_BAL_CHARGE"), ownShares(own ? own->balancingCharge : QString())});
+    columns.push_back({S("CP_B_BAL_ALLOWANCE"), ownShares(own ? own->balancingAllowance : QString())});
+    columns.push_back({S("CP_B_7A_ALLOWANCE"), ownShares(own ? own->allowance7A : QString())});
+    columns.push_back({S("CP_B_EXP_ALLOWANCE"), ownShares(own ? own->exportAllowance : QString())});
+    // The sum of the two stored shares, so that the statement adds up as printed.
+    QStringList adjusted;
+    for (qsizetype i = 0; i < income.size(); ++i)
+        adjusted << amount::formatWhole(amount::parse(income[i]) + amount::parse(benefits[i]));
+    columns.push_back({S("CP_B_ADJ_INCOMELOSS"), adjusted});
+    columns.push_back({S("P_BISINESS_CODE"), s.same(businessCode)});
+}
+
+// The shares of the one other partnership's income the statement carries.
+void addOtherPartnership(Columns& columns, const Sharing& s, const formp::BusinessLine* other)
+{
+    auto otherShares = [&](const QString& text) { return other ? s.shares(text) : s.zeros("0"); };
+    columns.push_back({S("CP_OP_PIONEER_INCOME"), s.same(other ? other->pioneer : S("0"))});
+    columns.push_back({S("CP_OP_REF_PREFIX"), s.same(other ? kRefPrefix : S("0"))});
+    columns.push_back({S("CP_OP_REF_NO"), s.same(other ? other->refNo : S("0"))});
+    columns.push_back({S("CP_OP_DIV_INCOME_LOSS"), otherShares(other ? other->incomeLoss : QString())});
+    columns.push_back({S("CP_OP_BAL_CHARGE"), otherShares(other ? other->balancingCharge : QString())});
+    columns.push_back({S("CP_OP_BAL_ALLOWANCE"), otherShares(other ? other->balancingAllowance : QString())});
+    columns.push_back({S("CP_OP_7A_ALLOWANCE"), otherShares(other ? other->allowance7A : QString())});
+    columns.push_back({S("CP_OP_EXP_ALLOWANCE"), otherShares(other ? other->exportAllowance : QString())});
+}
+
+// The shares of the record's other figures; nothing of the amounts withheld.
+void addRecordFigures(Columns& columns, const Sharing& s, const db::Recordset& header)
+{
+    for (const Share& share : kShares) {
+        const QString source = header.text(S(share.source));
+        columns.push_back({S(share.target), amount::isNumeric(source) ? s.shares(source, share.two)
+                                                                      : s.zeros(share.two ? "0.00" : "0")});
+    }
+    for (const char* column : kWithholding)
+        columns.push_back({S(column), s.zeros("0")});
+}
+
+// The preceding-year lines, each amount shared out over the partners.
+struct Preceding {
+    QString prefix, refNo, ya;
+    qint64 no = 0;
+    QString type, year, mode;
+    QStringList amounts, epf;
+};
+std::vector<Preceding> precedingShares(db::Connection& p, qint64 pKey, const Sharing& s)
+{
+    std::vector<Preceding> preceding;
+    db::Recordset y = p.query(S("SELECT * FROM PRECEDING_YEAR WHERE P_KEY = ? ORDER BY PY_DKEY"), {pKey});
+    while (y.next())
+        preceding.push_back({y.text(S("P_REF_PREFIX")), y.text(S("P_REF_NO")), y.text(S("P_YA")),
+                             y.integer(S("PY_DKEY")), y.text(S("PY_INCOME_TYPE")), y.text(S("PY_PAYMENT_YEAR")),
+                             y.text(S("PY_MODE")), s.shares(y.text(S("PY_AMOUNT"))), s.shares(y.text(S("PY_EPF")))});
+    return preceding;
+}
+
+// Each partner claims his share of the partnership's claims of further deduction.
+struct Claim {
+    qint64 key = 0;
+    QString code;
+    QStringList amounts;
+};
+std::vector<Claim> claimShares(db::Connection& p, qint64 pKey, const Sharing& s)
+{
+    std::vector<Claim> claims;
+    db::Recordset c =
+        p.query(S("SELECT PC_KEY, PC_CL_CODE, PC_AMOUNT FROM P_OTHER_CLAIMS WHERE P_KEY = ? ORDER BY PC_KEY"), {pKey});
+    while (c.next())
+        claims.push_back({c.integer(S("PC_KEY")), c.text(S("PC_CL_CODE")).trimmed(), s.shares(c.text(S("PC_AMOUNT")))});
+    return claims;
+}
+
+// Stores the CP30 row of each partner, his preceding-year lines and his claims.
+void insertPartnerRows(db::Connection& p, qint64 pKey, const QString& ya, const QString& refNo, const Sharing& s,
+                       const Columns& columns, const std::vector<Preceding>& preceding,
+                       const std::vector<Claim>& claims)
+{
+    for (size_t i = 0; i < s.partners.size(); ++i) {
+        const qsizetype at = static_cast<qsizetype>(i);
+        db::Row row{{S("P_KEY"), pKey},
+                    {S("P_REF_PREFIX"), kRefPrefix},
+                    {S("P_REF_NO"), refNo},
+                    {S("P_YA"), ya},
+                    {S("CP_KEY"), s.partners[i].key},
+                    {S("CP_PREFIX"), s.partners[i].prefix},
+                    {S("CP_REF_NO"), s.partners[i].refNo}};
+        for (const auto& [column, values] : columns)
+            row.push_back({column, values[at]});
+        p.insertRow(S("CP30"), row);
+
+        for (const Preceding& l : preceding)
+            p.insertRow(S("CP30_PRECEDING_YEAR"), {{S("P_KEY"), pKey},
+                                                   {S("P_REF_PREFIX"), l.prefix},
+                                                   {S("P_REF_NO"), l.refNo},
+                                                   {S("P_YA"), l.ya},
+                                                   {S("CP_KEY"), s.partners[i].key},
+                                                   {S("PY_DKEY"), l.no},
+                                                   {S("PY_INCOME_TYPE"), l.type},
+                                                   {S("PY_PAYMENT_YEAR"), l.year},
+                                                   {S("PY_AMOUNT"), l.amounts[at]},
+                                                   {S("PY_EPF"), l.epf[at]},
+                                                   {S("PY_MODE"), l.mode}});
+        for (const Claim& cl : claims)
+            p.insertRow(S("CP30_CLAIM"), {{S("P_KEY"), pKey},
+                                          {S("P_REF_PREFIX"), kRefPrefix},
+                                          {S("P_REF_NO"), refNo},
+                                          {S("P_YA"), ya},
+                                          {S("CP_KEY"), s.partners[i].key},
+                                          {S("PC_KEY"), cl.key},
+                                          {S("PC_CL_CODE"), cl.code},
+                                          {S("PC_AMOUNT"), cl.amounts[at]}});
+    }
+}
+
+}  // namespace
+
 QStringList GenerateCP30Rows(db::Connection& p, qint64 pKey, const QString& yaText, const QString& refNoText)
 {
     const QString ya = yaText.trimmed();
@@ -151,28 +317,18 @@ QStringList GenerateCP30Rows(db::Connection& p, qint64 pKey, const QString& yaTe
     // The year is divided at the shares it keeps; a year divided for the first time keeps
     // today's from now on.
     const SharesOfYear year = YearShares(p, refNo, ya);
-    struct Partner {
-        qint64 key;
-        QString prefix;
-        QString refNo;
-    };
-    std::vector<Partner> partners;
-    std::vector<double> ratios;
+    Sharing sharing;
     for (const YearShare& s : year.partners) {
-        partners.push_back({s.partnerKey, s.prefix, s.refNo});
-        ratios.push_back(PartnerRatio(s.share, s.basis));
+        sharing.partners.push_back({s.partnerKey, s.prefix, s.refNo});
+        sharing.ratios.push_back(PartnerRatio(s.share, s.basis));
     }
     db::Recordset header = p.query(S("SELECT * FROM PARTNERSHIP_INCOME WHERE P_KEY = ?"), {pKey});
-    if (partners.empty() || !header.next()) {
+    if (sharing.partners.empty() || !header.next()) {
         tx.commit();
         return notCarried;
     }
     if (year.today)
         KeepYearShares(p, year.partnershipKey, ya, year.partners);
-    const size_t n = partners.size();
-    // Every partner's share of one figure, the shares adding back to the figure.
-    auto shares = [&](const QString& text, bool twoDecimals = false) { return ApportionAmong(text, ratios, twoDecimals); };
-    auto zeros = [n](const char* zero) { return QStringList(static_cast<qsizetype>(n), S(zero)); };
 
     const std::vector<formp::BusinessLine> lines = formp::LoadBusinessLines(p, pKey);
     const formp::BusinessLinePick pick = formp::PickBusinessLines(lines, refNo);
@@ -181,116 +337,13 @@ QStringList GenerateCP30Rows(db::Connection& p, qint64 pKey, const QString& yaTe
     const formp::BusinessLine* own = pick.own ? &lines[*pick.own] : nullptr;
     const formp::BusinessLine* other = pick.other ? &lines[*pick.other] : nullptr;
 
-    QString businessCode;
-    bool sourceIsNumber = false;
-    const qint64 ownSource = own ? own->sourceNo.trimmed().toLongLong(&sourceIsNumber) : 0;
-    if (own && sourceIsNumber)
-        businessCode = p.scalar(S("SELECT PS_CODE FROM TAXP_PSOURCE WHERE PS_YA = ? AND PS_REF_NO = ? AND "
-                                  "PS_SOURCENO = ? ORDER BY PT_KEY, PS_KEY"),
-                                {ya, refNo, ownSource})
-                           .toString();
-
-    // The columns of a partner's row, each with every partner's value.
-    std::vector<std::pair<QString, QStringList>> columns;
-    auto ownShares = [&](const QString& text) { return own ? shares(text) : zeros("0"); };
-    const QStringList income = ownShares(own ? own->incomeLoss : QString());
-    const QStringList benefits = ownShares(own ? own->benefitTotal : QString());
-    columns.push_back({S("CP_B_PIONEER_INCOME"), QStringList(static_cast<qsizetype>(n), own ? own->pioneer : S("0"))});
-    columns.push_back({S("CP_B_DIV_INCOME_LOSS"), income});
-    for (int k = 1; k <= 10; ++k)
-        columns.push_back({QStringLiteral("CP_B_P_BEBEFIT%1").arg(k),
-                           ownShares(own ? own->benefits[static_cast<size_t>(k - 1)] : QString())});
-    columns.push_back({S("CP_B_P_BEBEFIT_TOTAL"), benefits});
-    columns.push_back({S("CP_B_BAL_CHARGE"), ownShares(own ? own->balancingCharge : QString())});
-    columns.push_back({S("CP_B_BAL_ALLOWANCE"), ownShares(own ? own->balancingAllowance : QString())});
-    columns.push_back({S("CP_B_7A_ALLOWANCE"), ownShares(own ? own->allowance7A : QString())});
-    columns.push_back({S("CP_B_EXP_ALLOWANCE"), ownShares(own ? own->exportAllowance : QString())});
-    // The sum of the two stored shares, so that the statement adds up as printed.
-    QStringList adjusted;
-    for (size_t i = 0; i < n; ++i)
-        adjusted << amount::formatWhole(amount::parse(income[static_cast<qsizetype>(i)]) +
-                                        amount::parse(benefits[static_cast<qsizetype>(i)]));
-    columns.push_back({S("CP_B_ADJ_INCOMELOSS"), adjusted});
-    columns.push_back({S("P_BISINESS_CODE"), QStringList(static_cast<qsizetype>(n), businessCode)});
-
-    auto otherShares = [&](const QString& text) { return other ? shares(text) : zeros("0"); };
-    columns.push_back({S("CP_OP_PIONEER_INCOME"), QStringList(static_cast<qsizetype>(n), other ? other->pioneer : S("0"))});
-    columns.push_back({S("CP_OP_REF_PREFIX"), QStringList(static_cast<qsizetype>(n), other ? kRefPrefix : S("0"))});
-    columns.push_back({S("CP_OP_REF_NO"), QStringList(static_cast<qsizetype>(n), other ? other->refNo : S("0"))});
-    columns.push_back({S("CP_OP_DIV_INCOME_LOSS"), otherShares(other ? other->incomeLoss : QString())});
-    columns.push_back({S("CP_OP_BAL_CHARGE"), otherShares(other ? other->balancingCharge : QString())});
-    columns.push_back({S("CP_OP_BAL_ALLOWANCE"), otherShares(other ? other->balancingAllowance : QString())});
-    columns.push_back({S("CP_OP_7A_ALLOWANCE"), otherShares(other ? other->allowance7A : QString())});
-    columns.push_back({S("CP_OP_EXP_ALLOWANCE"), otherShares(other ? other->exportAllowance : QString())});
-
-    for (const Share& s : kShares) {
-        const QString source = header.text(S(s.source));
-        columns.push_back({S(s.target), amount::isNumeric(source) ? shares(source, s.two) : zeros(s.two ? "0.00" : "0")});
-    }
-    for (const char* column : kWithholding)
-        columns.push_back({S(column), zeros("0")});
-
-    // The preceding-year lines, each amount shared out over the partners.
-    struct Preceding {
-        QString prefix, refNo, ya;
-        qint64 no = 0;
-        QString type, year, mode;
-        QStringList amounts, epf;
-    };
-    std::vector<Preceding> preceding;
-    db::Recordset y = p.query(S("SELECT * FROM PRECEDING_YEAR WHERE P_KEY = ? ORDER BY PY_DKEY"), {pKey});
-    while (y.next())
-        preceding.push_back({y.text(S("P_REF_PREFIX")), y.text(S("P_REF_NO")), y.text(S("P_YA")),
-                             y.integer(S("PY_DKEY")), y.text(S("PY_INCOME_TYPE")), y.text(S("PY_PAYMENT_YEAR")),
-                             y.text(S("PY_MODE")), shares(y.text(S("PY_AMOUNT"))), shares(y.text(S("PY_EPF")))});
-
-    // Each partner claims his share of the partnership's claims of further deduction.
-    struct Claim {
-        qint64 key = 0;
-        QString code;
-        QStringList amounts;
-    };
-    std::vector<Claim> claims;
-    db::Recordset c =
-        p.query(S("SELECT PC_KEY, PC_CL_CODE, PC_AMOUNT FROM P_OTHER_CLAIMS WHERE P_KEY = ? ORDER BY PC_KEY"), {pKey});
-    while (c.next())
-        claims.push_back({c.integer(S("PC_KEY")), c.text(S("PC_CL_CODE")).trimmed(), shares(c.text(S("PC_AMOUNT")))});
-
-    for (size_t i = 0; i < n; ++i) {
-        const qsizetype at = static_cast<qsizetype>(i);
-        db::Row row{{S("P_KEY"), pKey},
-                    {S("P_REF_PREFIX"), kRefPrefix},
-                    {S("P_REF_NO"), refNo},
-                    {S("P_YA"), ya},
-                    {S("CP_KEY"), partners[i].key},
-                    {S("CP_PREFIX"), partners[i].prefix},
-                    {S("CP_REF_NO"), partners[i].refNo}};
-        for (const auto& [column, values] : columns)
-            row.push_back({column, values[at]});
-        p.insertRow(S("CP30"), row);
-
-        for (const Preceding& l : preceding)
-            p.insertRow(S("CP30_PRECEDING_YEAR"), {{S("P_KEY"), pKey},
-                                                   {S("P_REF_PREFIX"), l.prefix},
-                                                   {S("P_REF_NO"), l.refNo},
-                                                   {S("P_YA"), l.ya},
-                                                   {S("CP_KEY"), partners[i].key},
-                                                   {S("PY_DKEY"), l.no},
-                                                   {S("PY_INCOME_TYPE"), l.type},
-                                                   {S("PY_PAYMENT_YEAR"), l.year},
-                                                   {S("PY_AMOUNT"), l.amounts[at]},
-                                                   {S("PY_EPF"), l.epf[at]},
-                                                   {S("PY_MODE"), l.mode}});
-        for (const Claim& cl : claims)
-            p.insertRow(S("CP30_CLAIM"), {{S("P_KEY"), pKey},
-                                          {S("P_REF_PREFIX"), kRefPrefix},
-                                          {S("P_REF_NO"), refNo},
-                                          {S("P_YA"), ya},
-                                          {S("CP_KEY"), partners[i].key},
-                                          {S("PC_KEY"), cl.key},
-                                          {S("PC_CL_CODE"), cl.code},
-                                          {S("PC_AMOUNT"), cl.amounts[at]}});
-    }
+    Columns columns;
+    addOwnBusiness(columns, sharing, own, businessCodeOf(p, ya, refNo, own));
+    addOtherPartnership(columns, sharing, other);
+    addRecordFigures(columns, sharing, header);
+    const std::vector<Preceding> preceding = precedingShares(p, pKey, sharing);
+    const std::vector<Claim> claims = claimShares(p, pKey, sharing);
+    insertPartnerRows(p, pKey, ya, refNo, sharing, columns, preceding, claims);
     tx.commit();
     return notCarried;
 }

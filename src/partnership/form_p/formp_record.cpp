@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace formp {
 
@@ -91,13 +92,8 @@ QString sourceOfAccount(const FormPRecord& r)
     return r.pnlSourceNo.trimmed().isEmpty() ? S("0") : r.pnlSourceNo;
 }
 
-// Replaces every child row of the key by the record's lines, account and balance sheet.
-void replaceChildren(db::Connection& p, qint64 key, const FormPRecord& r)
+void insertBusinessLines(db::Connection& p, qint64 key, const FormPRecord& r)
 {
-    for (const char* table : {"P_BUSINESS_INCOME", "P_OTHER_CLAIMS", "PRECEDING_YEAR", "P_PROFIT_AND_LOSS",
-                              "P_BALANCE_SHEET"})
-        p.execute(QStringLiteral("DELETE FROM %1 WHERE P_KEY = ?").arg(S(table)), {key});
-
     for (size_t i = 0; i < r.business.size(); ++i) {
         const BusinessLine& b = r.business[i];
         db::Row row{{S("P_KEY"), key},
@@ -117,6 +113,10 @@ void replaceChildren(db::Connection& p, qint64 key, const FormPRecord& r)
             row.push_back({QStringLiteral("PI_P_BENEFIT_%1").arg(n + 1), b.benefits[static_cast<size_t>(n)]});
         insert(p, S("P_BUSINESS_INCOME"), row);
     }
+}
+
+void insertClaims(db::Connection& p, qint64 key, const FormPRecord& r)
+{
     for (size_t i = 0; i < r.claims.size(); ++i) {
         const ClaimLine& c = r.claims[i];
         insert(p, S("P_OTHER_CLAIMS"),
@@ -127,6 +127,10 @@ void replaceChildren(db::Connection& p, qint64 key, const FormPRecord& r)
                 {S("PC_DESC"), c.description},
                 {S("PC_AMOUNT"), c.amount}});
     }
+}
+
+void insertPrecedingLines(db::Connection& p, qint64 key, const FormPRecord& r)
+{
     for (size_t i = 0; i < r.preceding.size(); ++i) {
         const PrecedingLine& y = r.preceding[i];
         db::Row row = reference(key, r);
@@ -138,27 +142,39 @@ void replaceChildren(db::Connection& p, qint64 key, const FormPRecord& r)
                                {S("PY_MODE"), S("P")}});
         insert(p, S("PRECEDING_YEAR"), row);
     }
+}
 
+// The row of the account or of the balance sheet: its key, its source, every figure of its pages
+// and the columns it keeps at 0.
+void insertAccount(db::Connection& p, qint64 key, const FormPRecord& r, const char* table, const char* keyColumn,
+                   const char* sourceColumn, const std::vector<std::vector<Field>>& pages,
+                   std::initializer_list<const char*> zeros)
+{
+    db::Row row = reference(key, r);
+    row.push_back({S(keyColumn), p.nextKey(S(table), S(keyColumn))});
+    row.push_back({S(sourceColumn), sourceOfAccount(r)});
+    for (const auto& page : pages)
+        for (const Field& f : page)
+            row.push_back({S(f.column), r.amount(S(f.column))});
+    for (const char* zero : zeros)
+        row.push_back({S(zero), S("0")});
+    insert(p, S(table), row);
+}
+
+// Replaces every child row of the key by the record's lines, account and balance sheet.
+void replaceChildren(db::Connection& p, qint64 key, const FormPRecord& r)
+{
+    for (const char* table :
+         {"P_BUSINESS_INCOME", "P_OTHER_CLAIMS", "PRECEDING_YEAR", "P_PROFIT_AND_LOSS", "P_BALANCE_SHEET"})
+        p.execute(QStringLiteral("DELETE FROM %1 WHERE P_KEY = ?").arg(S(table)), {key});
+    insertBusinessLines(p, key, r);
+    insertClaims(p, key, r);
+    insertPrecedingLines(p, key, r);
     // The account and the balance sheet: one row each, whether or not a figure is filled in.
-    db::Row pnl = reference(key, r);
-    pnl.push_back({S("PPL_KEY"), p.nextKey(S("P_PROFIT_AND_LOSS"), S("PPL_KEY"))});
-    pnl.push_back({S("PPL_MAIN_BUSINESS"), sourceOfAccount(r)});
-    for (const auto& page : ProfitLossPages())
-        for (const Field& f : page)
-            pnl.push_back({S(f.column), r.amount(S(f.column))});
-    pnl.push_back({S("PPL_GROSS_LOSS"), S("0")});
-    pnl.push_back({S("PPL_NET_LOSS"), S("0")});
-    insert(p, S("P_PROFIT_AND_LOSS"), pnl);
-
-    db::Row bs = reference(key, r);
-    bs.push_back({S("BS_KEY"), p.nextKey(S("P_BALANCE_SHEET"), S("BS_KEY"))});
-    bs.push_back({S("BS_SOURCENO"), sourceOfAccount(r)});
-    for (const auto& page : BalanceSheetPages())
-        for (const Field& f : page)
-            bs.push_back({S(f.column), r.amount(S(f.column))});
-    for (const char* zero : {"BS_OTH_LIAB", "BS_TOT_CUR_LIAB", "BS_LT_LIAB", "BS_CAP_CONTRIBUTION"})
-        bs.push_back({S(zero), S("0")});
-    insert(p, S("P_BALANCE_SHEET"), bs);
+    insertAccount(p, key, r, "P_PROFIT_AND_LOSS", "PPL_KEY", "PPL_MAIN_BUSINESS", ProfitLossPages(),
+                  {"PPL_GROSS_LOSS", "PPL_NET_LOSS"});
+    insertAccount(p, key, r, "P_BALANCE_SHEET", "BS_KEY", "BS_SOURCENO", BalanceSheetPages(),
+                  {"BS_OTH_LIAB", "BS_TOT_CUR_LIAB", "BS_LT_LIAB", "BS_CAP_CONTRIBUTION"});
 }
 
 std::vector<db::RecordRows> recordRows(qint64 key)

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 
 namespace partnership {
 
@@ -190,6 +191,22 @@ QString addressCell(const db::Recordset& rs, const char* prefix)
     return parts.join(QLatin1Char(' '));
 }
 
+// The rows of `sql` whose `column` begins with the search text, in the order `orderBy` gives;
+// every row when no column is searched, none (nullopt) when the search text is empty.
+std::optional<db::Recordset> searched(db::Connection& p, QString sql, const QString& column, const QString& searchText,
+                                      const QString& orderBy)
+{
+    db::Params params;
+    if (!column.isEmpty()) {
+        const QString text = searchText.trimmed();
+        if (text.isEmpty())
+            return std::nullopt;
+        sql += QStringLiteral(" WHERE ") + reference::beginsWith(column);
+        params << reference::beginsWithPattern(text);
+    }
+    return p.query(sql + orderBy, params);
+}
+
 }  // namespace
 
 QString ListDate(const std::optional<QDate>& date)
@@ -253,92 +270,102 @@ PartnerRow PartnerRow::fromCells(const QStringList& c)
     return r;
 }
 
+namespace {
+
+// The profile columns of a TAXP_PROFILE row.
+void readProfile(const db::Recordset& rs, Profile& f)
+{
+    f.name = rs.text(QStringLiteral("PT_NAME"));
+    f.refNo = rs.text(QStringLiteral("PT_REF_NO"));
+    f.fileNo = rs.text(QStringLiteral("PT_FILE_NO"));
+    f.registerNo = rs.text(QStringLiteral("PT_REGISTER_NO"));
+    // A number that is not one leaves the default ("1", "100").
+    if (amount::isNumeric(rs.text(QStringLiteral("PT_NO_PARTNERS"))))
+        f.noPartners = rs.text(QStringLiteral("PT_NO_PARTNERS"));
+    if (amount::isNumeric(rs.text(QStringLiteral("PT_APPORTIONMENT"))))
+        f.apportionment = rs.text(QStringLiteral("PT_APPORTIONMENT"));
+    const QString code = rs.text(QStringLiteral("PT_COMPLIANCE"));
+    f.compliance = code.trimmed() == QLatin1String("0") ? QStringLiteral("0")
+                   : code == QLatin1String("1")         ? QStringLiteral("1")
+                                                        : QStringLiteral("2");
+    f.employerNo = rs.text(QStringLiteral("PT_EMPLOYER_NO2"));
+    f.prePartner = rs.text(QStringLiteral("PT_PRE_PARTNER"));
+    f.tel1 = rs.text(QStringLiteral("PT_TEL1"));
+    f.tel2 = rs.text(QStringLiteral("PT_TEL2"));
+    f.mobile1 = rs.text(QStringLiteral("PT_MOBILE1"));
+    f.mobile2 = rs.text(QStringLiteral("PT_MOBILE2"));
+    f.email = rs.text(QStringLiteral("PT_EMAIL"));
+    f.bwa = rs.text(QStringLiteral("PT_BWA"));
+    for (const auto& [column, date] :
+         {std::pair{"PT_DATE_BASIS_FROM", &f.basisFrom}, std::pair{"PT_DATE_BASIS_TO", &f.basisTo}}) {
+        const QVariant v = rs.value(QString::fromLatin1(column));
+        *date = rs.isNull(QString::fromLatin1(column)) || !v.toDate().isValid() ? QDate::currentDate() : v.toDate();
+    }
+    f.registered = readAddress(rs, QStringLiteral("REG"));
+    f.business = readAddress(rs, QStringLiteral("BUS"));
+    f.correspondence = readAddress(rs, QStringLiteral("COR"));
+    f.accounts = readAddress(rs, QStringLiteral("ACC"));
+}
+
+SourceRow readSource(const db::Recordset& rs)
+{
+    SourceRow s;
+    s.no = rs.text(QStringLiteral("PS_KEY"));
+    s.year = rs.text(QStringLiteral("PS_YA"));
+    s.refNo = rs.text(QStringLiteral("PS_REF_NO"));
+    s.sourceNo = rs.text(QStringLiteral("PS_SOURCENO"));
+    s.code = rs.text(QStringLiteral("PS_CODE"));
+    s.type = rs.text(QStringLiteral("PS_TYPE"));
+    s.regNo = rs.text(QStringLiteral("PS_COM_REG_NO"));
+    s.name = rs.text(QStringLiteral("PS_COM_NAME"));
+    return s;
+}
+
+PartnerRow readPartner(const db::Recordset& rs)
+{
+    auto date = [&rs](const char* column) -> std::optional<QDate> {
+        if (rs.isNull(QString::fromLatin1(column)))
+            return std::nullopt;
+        return rs.value(QString::fromLatin1(column)).toDate();
+    };
+    PartnerRow n;
+    n.no = rs.text(QStringLiteral("PN_KEY"));
+    n.name = rs.text(QStringLiteral("PN_NAME"));
+    n.country = rs.text(QStringLiteral("PN_COUNTRY"));
+    n.identity = rs.text(QStringLiteral("PN_IDENTITY"));
+    n.prefix = rs.text(QStringLiteral("PN_PREFIX"));
+    n.refNo = rs.text(QStringLiteral("PN_REF_NO"));
+    n.appointed = ListDate(date("PN_DATE_APPOINTNENT"));
+    n.ceased = ListDate(date("PN_DATE_CESSATION"));
+    n.share = rs.text(QStringLiteral("PN_SHARE"));
+    n.benefit1 = rs.text(QStringLiteral("PN_BENEFIT_1"));
+    n.benefit2 = rs.text(QStringLiteral("PN_BENEFIT_2"));
+    n.benefit3 = rs.text(QStringLiteral("PN_BENEFIT_3"));
+    n.originalApp = rs.text(QStringLiteral("PN_ORIGINAL_APP"));
+    n.amendedApp = rs.text(QStringLiteral("PN_AMENDED_APP"));
+    n.amendNo = rs.text(QStringLiteral("PN_AMEND_NO"));
+    return n;
+}
+}  // namespace
+
 LoadedPartnership LoadPartnership(db::Connection& p, qint64 key)
 {
     LoadedPartnership out;
     PartnershipRecord& r = out.record;
     r.key = key;
-    {
-        db::Recordset rs = p.query(QStringLiteral("SELECT * FROM TAXP_PROFILE WHERE PT_KEY = ?"), {key});
-        if (rs.next()) {
-            out.profileFound = true;
-            Profile& f = r.profile;
-            f.name = rs.text(QStringLiteral("PT_NAME"));
-            f.refNo = rs.text(QStringLiteral("PT_REF_NO"));
-            f.fileNo = rs.text(QStringLiteral("PT_FILE_NO"));
-            f.registerNo = rs.text(QStringLiteral("PT_REGISTER_NO"));
-            // A number that is not one leaves the default ("1", "100").
-            if (amount::isNumeric(rs.text(QStringLiteral("PT_NO_PARTNERS"))))
-                f.noPartners = rs.text(QStringLiteral("PT_NO_PARTNERS"));
-            if (amount::isNumeric(rs.text(QStringLiteral("PT_APPORTIONMENT"))))
-                f.apportionment = rs.text(QStringLiteral("PT_APPORTIONMENT"));
-            const QString code = rs.text(QStringLiteral("PT_COMPLIANCE"));
-            f.compliance = code.trimmed() == QLatin1String("0")   ? QStringLiteral("0")
-                           : code == QLatin1String("1") ? QStringLiteral("1")
-                                                        : QStringLiteral("2");
-            f.employerNo = rs.text(QStringLiteral("PT_EMPLOYER_NO2"));
-            f.prePartner = rs.text(QStringLiteral("PT_PRE_PARTNER"));
-            f.tel1 = rs.text(QStringLiteral("PT_TEL1"));
-            f.tel2 = rs.text(QStringLiteral("PT_TEL2"));
-            f.mobile1 = rs.text(QStringLiteral("PT_MOBILE1"));
-            f.mobile2 = rs.text(QStringLiteral("PT_MOBILE2"));
-            f.email = rs.text(QStringLiteral("PT_EMAIL"));
-            f.bwa = rs.text(QStringLiteral("PT_BWA"));
-            for (const auto& [column, date] : {std::pair{"PT_DATE_BASIS_FROM", &f.basisFrom},
-                                               std::pair{"PT_DATE_BASIS_TO", &f.basisTo}}) {
-                const QVariant v = rs.value(QString::fromLatin1(column));
-                *date = rs.isNull(QString::fromLatin1(column)) || !v.toDate().isValid() ? QDate::currentDate()
-                                                                                         : v.toDate();
-            }
-            f.registered = readAddress(rs, QStringLiteral("REG"));
-            f.business = readAddress(rs, QStringLiteral("BUS"));
-            f.correspondence = readAddress(rs, QStringLiteral("COR"));
-            f.accounts = readAddress(rs, QStringLiteral("ACC"));
-        }
+    db::Recordset profile = p.query(QStringLiteral("SELECT * FROM TAXP_PROFILE WHERE PT_KEY = ?"), {key});
+    if (profile.next()) {
+        out.profileFound = true;
+        readProfile(profile, r.profile);
     }
-    {
-        db::Recordset rs = p.query(QStringLiteral("SELECT * FROM TAXP_PSOURCE WHERE PT_KEY = ? ORDER BY PS_KEY"), {key});
-        while (rs.next()) {
-            SourceRow s;
-            s.no = rs.text(QStringLiteral("PS_KEY"));
-            s.year = rs.text(QStringLiteral("PS_YA"));
-            s.refNo = rs.text(QStringLiteral("PS_REF_NO"));
-            s.sourceNo = rs.text(QStringLiteral("PS_SOURCENO"));
-            s.code = rs.text(QStringLiteral("PS_CODE"));
-            s.type = rs.text(QStringLiteral("PS_TYPE"));
-            s.regNo = rs.text(QStringLiteral("PS_COM_REG_NO"));
-            s.name = rs.text(QStringLiteral("PS_COM_NAME"));
-            r.sources.push_back(s);
-        }
-    }
-    {
-        db::Recordset rs =
-            p.query(QStringLiteral("SELECT * FROM TAXP_PARTNERS WHERE PT_KEY = ? ORDER BY PN_KEY"), {key});
-        while (rs.next()) {
-            auto date = [&rs](const char* column) -> std::optional<QDate> {
-                if (rs.isNull(QString::fromLatin1(column)))
-                    return std::nullopt;
-                return rs.value(QString::fromLatin1(column)).toDate();
-            };
-            PartnerRow n;
-            n.no = rs.text(QStringLiteral("PN_KEY"));
-            n.name = rs.text(QStringLiteral("PN_NAME"));
-            n.country = rs.text(QStringLiteral("PN_COUNTRY"));
-            n.identity = rs.text(QStringLiteral("PN_IDENTITY"));
-            n.prefix = rs.text(QStringLiteral("PN_PREFIX"));
-            n.refNo = rs.text(QStringLiteral("PN_REF_NO"));
-            n.appointed = ListDate(date("PN_DATE_APPOINTNENT"));
-            n.ceased = ListDate(date("PN_DATE_CESSATION"));
-            n.share = rs.text(QStringLiteral("PN_SHARE"));
-            n.benefit1 = rs.text(QStringLiteral("PN_BENEFIT_1"));
-            n.benefit2 = rs.text(QStringLiteral("PN_BENEFIT_2"));
-            n.benefit3 = rs.text(QStringLiteral("PN_BENEFIT_3"));
-            n.originalApp = rs.text(QStringLiteral("PN_ORIGINAL_APP"));
-            n.amendedApp = rs.text(QStringLiteral("PN_AMENDED_APP"));
-            n.amendNo = rs.text(QStringLiteral("PN_AMEND_NO"));
-            r.partners.push_back(n);
-        }
-    }
+    db::Recordset sources =
+        p.query(QStringLiteral("SELECT * FROM TAXP_PSOURCE WHERE PT_KEY = ? ORDER BY PS_KEY"), {key});
+    while (sources.next())
+        r.sources.push_back(readSource(sources));
+    db::Recordset partners =
+        p.query(QStringLiteral("SELECT * FROM TAXP_PARTNERS WHERE PT_KEY = ? ORDER BY PN_KEY"), {key});
+    while (partners.next())
+        r.partners.push_back(readPartner(partners));
     return out;
 }
 
@@ -555,20 +582,15 @@ bool RegisterEmpty(db::Connection& p)
 
 std::vector<QStringList> RegisterRows(db::Connection& p, RegisterSearch option, const QString& searchText)
 {
-    QString sql = QStringLiteral("SELECT * FROM TAXP_PROFILE");
-    db::Params params;
-    if (option != RegisterSearch::All) {
-        const QString text = searchText.trimmed();
-        if (text.isEmpty())
-            return {};
-        const QString column = option == RegisterSearch::ReferenceNumber ? QStringLiteral("PT_REF_NO")
-                               : option == RegisterSearch::FileNumber    ? QStringLiteral("PT_FILE_NO")
-                                                                         : QStringLiteral("PT_NAME");
-        sql += QStringLiteral(" WHERE ") + reference::beginsWith(column);
-        params << reference::beginsWithPattern(text);
-    }
-    sql += QStringLiteral(" ORDER BY PT_REF_NO, PT_KEY");
-    db::Recordset rs = p.query(sql, params);
+    const QString column = option == RegisterSearch::All               ? QString()
+                           : option == RegisterSearch::ReferenceNumber ? QStringLiteral("PT_REF_NO")
+                           : option == RegisterSearch::FileNumber      ? QStringLiteral("PT_FILE_NO")
+                                                                       : QStringLiteral("PT_NAME");
+    std::optional<db::Recordset> found = searched(p, QStringLiteral("SELECT * FROM TAXP_PROFILE"), column, searchText,
+                                                  QStringLiteral(" ORDER BY PT_REF_NO, PT_KEY"));
+    if (!found)
+        return {};
+    db::Recordset& rs = *found;
     std::vector<QStringList> rows;
     while (rs.next()) {
         const QString employer = rs.text(QStringLiteral("PT_EMPLOYER_NO2")).trimmed();
@@ -622,24 +644,20 @@ std::vector<QStringList> IncomeListRows(db::Connection& p, IncomeSearch option, 
     // them (by line number) giving the figures.
     // The joined rows are narrowed as one derived table, whose column names the search
     // condition can name.
-    QString sql = QStringLiteral(
+    const QString sql = QStringLiteral(
         "SELECT * FROM (SELECT A.P_KEY, A.P_REF_NO, B.PT_FILE_NO, A.P_YA, I.PI_KEY, I.PI_SOURCENO, "
         "I.PI_PIONEER_INCOME, I.PI_INCOME_LOSS, I.PI_P_BEBEFIT, I.PI_BAL_CHARGE, I.PI_BAL_ALLOWANCE, "
         "I.PI_7A_ALLOWANCE, I.PI_EXP_ALLOWANCE FROM PARTNERSHIP_INCOME A INNER JOIN TAXP_PROFILE B "
         "ON A.P_REF_NO = B.PT_REF_NO LEFT JOIN P_BUSINESS_INCOME I ON I.P_KEY = A.P_KEY AND I.PI_TYPE = 'Yes') L");
-    db::Params params;
-    if (option != IncomeSearch::All) {
-        const QString text = searchText.trimmed();
-        if (text.isEmpty())
-            return {};
-        const QString column = option == IncomeSearch::ReferenceNumber ? QStringLiteral("P_REF_NO")
-                               : option == IncomeSearch::Year          ? QStringLiteral("P_YA")
-                                                                       : QStringLiteral("PT_FILE_NO");
-        sql += QStringLiteral(" WHERE ") + reference::beginsWith(column);
-        params << reference::beginsWithPattern(text);
-    }
-    sql += QStringLiteral(" ORDER BY P_YA, P_REF_NO, P_KEY, PI_KEY");
-    db::Recordset rs = p.query(sql, params);
+    const QString column = option == IncomeSearch::All               ? QString()
+                           : option == IncomeSearch::ReferenceNumber ? QStringLiteral("P_REF_NO")
+                           : option == IncomeSearch::Year            ? QStringLiteral("P_YA")
+                                                                     : QStringLiteral("PT_FILE_NO");
+    std::optional<db::Recordset> found =
+        searched(p, sql, column, searchText, QStringLiteral(" ORDER BY P_YA, P_REF_NO, P_KEY, PI_KEY"));
+    if (!found)
+        return {};
+    db::Recordset& rs = *found;
     std::vector<QStringList> rows;
     QString lastKey;
     while (rs.next()) {

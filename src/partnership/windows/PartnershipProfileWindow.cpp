@@ -2,6 +2,7 @@
 
 #include "partnership/form_p/cp30_rows.h"
 #include "partnership/register/partner_years.h"
+#include "partnership/windows/EntryHelpers.h"
 #include "partnership/windows/PartnershipWindows.h"
 #include "partnership/windows/ProfileFields.h"
 #include "partnership/windows/frmPartnershipInfoPSource.h"
@@ -284,6 +285,21 @@ QWidget* PartnershipProfileWindow::buildAddresses()
     return page;
 }
 
+// The Add, Edit and Delete buttons under a list (named with the list's number), each with what
+// it does; a double click on the list edits its row.
+void PartnershipProfileWindow::addListButtons(QWidget* page, QVBoxLayout* v, QTreeWidget* list, int n, ListButton add,
+                                              ListButton edit, ListButton remove)
+{
+    const std::pair<ListButton*, const char*> buttons[] = {{&add, "Add"}, {&edit, "Edit"}, {&remove, "Delete"}};
+    for (const auto& [button, caption] : buttons)
+        *button->button = tpui::NewButton(page, QStringLiteral("cmd%1%2").arg(QLatin1String(caption)).arg(n),
+                                          QStringLiteral("&") + QLatin1String(caption));
+    v->addWidget(tpui::InRow(page, {*add.button, *edit.button, *remove.button}));
+    for (const auto& [button, caption] : buttons)
+        connect(*button->button, &QPushButton::clicked, this, button->click);
+    OnDoubleClick(list, [this, click = edit.click] { (this->*click)(); });
+}
+
 QWidget* PartnershipProfileWindow::buildSources()
 {
     auto* page = new QWidget(this);
@@ -296,14 +312,9 @@ QWidget* PartnershipProfileWindow::buildSources()
                       {800, 1000, 300, 1440, 1000, 1440, 2000, 1440, 2000});
     align(lstViewSource, kSourceAlignment);
     v->addWidget(lstViewSource, 1);
-    cmdAdd1 = tpui::NewButton(page, QStringLiteral("cmdAdd1"), QStringLiteral("&Add"));
-    cmdEdit1 = tpui::NewButton(page, QStringLiteral("cmdEdit1"), QStringLiteral("&Edit"));
-    cmdDelete1 = tpui::NewButton(page, QStringLiteral("cmdDelete1"), QStringLiteral("&Delete"));
-    v->addWidget(tpui::InRow(page, {cmdAdd1, cmdEdit1, cmdDelete1}));
-    connect(cmdAdd1, &QPushButton::clicked, this, &PartnershipProfileWindow::cmdAdd1_Click);
-    connect(cmdEdit1, &QPushButton::clicked, this, &PartnershipProfileWindow::cmdEdit1_Click);
-    connect(cmdDelete1, &QPushButton::clicked, this, &PartnershipProfileWindow::cmdDelete1_Click);
-    OnDoubleClick(lstViewSource, [this] { cmdEdit1_Click(); });
+    addListButtons(page, v, lstViewSource, 1, {&cmdAdd1, &PartnershipProfileWindow::cmdAdd1_Click},
+                   {&cmdEdit1, &PartnershipProfileWindow::cmdEdit1_Click},
+                   {&cmdDelete1, &PartnershipProfileWindow::cmdDelete1_Click});
     return page;
 }
 
@@ -323,14 +334,9 @@ QWidget* PartnershipProfileWindow::buildPartners()
     align(lstViewPartner, kPartnerAlignment);
     lstViewPartner->installEventFilter(this);
     v->addWidget(lstViewPartner, 1);
-    cmdAdd2 = tpui::NewButton(page, QStringLiteral("cmdAdd2"), QStringLiteral("&Add"));
-    cmdEdit2 = tpui::NewButton(page, QStringLiteral("cmdEdit2"), QStringLiteral("&Edit"));
-    cmdDelete2 = tpui::NewButton(page, QStringLiteral("cmdDelete2"), QStringLiteral("&Delete"));
-    v->addWidget(tpui::InRow(page, {cmdAdd2, cmdEdit2, cmdDelete2}));
-    connect(cmdAdd2, &QPushButton::clicked, this, &PartnershipProfileWindow::cmdAdd2_Click);
-    connect(cmdEdit2, &QPushButton::clicked, this, &PartnershipProfileWindow::cmdEdit2_Click);
-    connect(cmdDelete2, &QPushButton::clicked, this, &PartnershipProfileWindow::cmdDelete2_Click);
-    OnDoubleClick(lstViewPartner, [this] { cmdEdit2_Click(); });
+    addListButtons(page, v, lstViewPartner, 2, {&cmdAdd2, &PartnershipProfileWindow::cmdAdd2_Click},
+                   {&cmdEdit2, &PartnershipProfileWindow::cmdEdit2_Click},
+                   {&cmdDelete2, &PartnershipProfileWindow::cmdDelete2_Click});
 
     auto* g = new QGridLayout;
     int r = 0;
@@ -535,22 +541,14 @@ void PartnershipProfileWindow::Toolbar_ButtonClick(const AddressBlock& block, co
 
 void PartnershipProfileWindow::txtNumberOfPartners_LostFocus()
 {
-    if (amount::isNumeric(txtNumberOfPartners->text()))
-        return;
-    msgbox::MsgBox(QStringLiteral("Invalid number of partners value !"), msgbox::vbCritical);
-    txtNumberOfPartners->setText(QStringLiteral("1"));
-    txtNumberOfPartners->setFocus();
+    KeepNumberOr(txtNumberOfPartners, QStringLiteral("Invalid number of partners value !"), QStringLiteral("1"));
 }
 
 void PartnershipProfileWindow::txtApportionment_LostFocus()
 {
-    if (amount::isNumeric(txtApportionment->text()))
-        return;
     // The default basis, also in the edit window: a basis of 0 would give every partner a
     // share of nothing.
-    msgbox::MsgBox(QStringLiteral("Invalid basis of apportionment value !"), msgbox::vbCritical);
-    txtApportionment->setText(QStringLiteral("100"));
-    txtApportionment->setFocus();
+    KeepNumberOr(txtApportionment, QStringLiteral("Invalid basis of apportionment value !"), QStringLiteral("100"));
 }
 
 // ---- the lists ----

@@ -15,6 +15,8 @@
 #include <functional>
 #include <vector>
 
+class QVBoxLayout;
+
 namespace tpui {
 class LookupBar;
 }
@@ -130,6 +132,13 @@ private:
     QWidget* buildAddresses();
     QWidget* buildSources();
     QWidget* buildPartners();
+    // A button of a list and what a click on it does.
+    struct ListButton {
+        QPushButton** button;
+        void (PartnershipProfileWindow::*click)();
+    };
+    void addListButtons(QWidget* page, QVBoxLayout* v, QTreeWidget* list, int n, ListButton add, ListButton edit,
+                        ListButton remove);
     AddressBlock buildAddress(QWidget* page, const QString& label, const QString& base, const QString& stateName,
                               const QString& toolbarName, const std::vector<QCheckBox*>& copyBoxes);
     taxpayer::Address readAddress(const AddressBlock& a) const;

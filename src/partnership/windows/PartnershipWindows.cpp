@@ -1,10 +1,10 @@
 #include "partnership/windows/PartnershipWindows.h"
 
-#include "partnership/windows/frmPartnershipInformation.h"
 #include "partnership/register/partnership_register.h"
+#include "partnership/windows/frmPartnershipInformation.h"
 #include "platform/msgbox.h"
-#include "shell/forms/FormHelpers.h"
 #include "shell/PartnershipConnection.h"
+#include "shell/forms/FormHelpers.h"
 
 #include <QComboBox>
 #include <QScrollArea>

@@ -56,6 +56,32 @@ frmPartnershipCP30::frmPartnershipCP30()
     setObjectName(S("frmPartnershipCP30"));
     setWindowTitle(S("Partnership Income - CP30"));
     auto* v = new QVBoxLayout(this);
+    v->addLayout(buildHead());
+
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(S("SSTab1"));
+    v->addWidget(SSTab1, 1);
+    buildGeneralTab();
+    // The amounts, four tabs; every box is checked when it is left and again at the save.
+    buildIncomeTabs();
+    buildOtherIncomeTab();
+    amountPage("Divisible Income", 33, 41, {{33, "Divisible Expenses /Gifts /Claims"}});
+    buildPrecedingYearTab();
+
+    cmdSave = tpui::NewButton(this, S("cmdSave"), S("&Save"));
+    v->addWidget(cmdSave, 0, Qt::AlignRight);
+    connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
+
+    for (int i = 1; i <= 10; ++i)
+        connect(boxes_[QStringLiteral("CP_B_P_BEBEFIT%1").arg(i)], &QLineEdit::textChanged, this,
+                [this] { RecalcBenefitTotal(); });
+    connect(boxes_[S("CP_B_DIV_INCOME_LOSS")], &QLineEdit::textChanged, this, [this] { RecalcAdjustedIncome(); });
+    connect(boxes_[S("CP_B_P_BEBEFIT_TOTAL")], &QLineEdit::textChanged, this, [this] { RecalcAdjustedIncome(); });
+    resize(forms::twipsToPixels(10500), forms::twipsToPixels(7800));
+}
+
+QGridLayout* frmPartnershipCP30::buildHead()
+{
     auto* head = new QGridLayout;
     txtPrimary = locked(this, "txtPrimary");
     txtPrimary->hide();
@@ -79,123 +105,134 @@ frmPartnershipCP30::frmPartnershipCP30()
     head->addWidget(tpui::NewLabel(this, S("Name")), 1, 2);
     head->addWidget(txtName, 1, 3);
     head->setColumnStretch(3, 1);
-    v->addLayout(head);
+    return head;
+}
 
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(S("SSTab1"));
-    v->addWidget(SSTab1, 1);
-
-    // General Info: shown only.
-    {
-        auto* page = new QWidget;
-        auto* g = new QGridLayout(page);
-        int row = 0;
-        auto add = [&](const char* caption, QWidget* w) {
-            g->addWidget(tpui::NewLabel(page, S(caption)), row, 0);
-            g->addWidget(w, row++, 1);
-        };
-        txtBusinessCode = locked(page, "txtBusinessCode");
-        txtDateAppointment = locked(page, "txtDateAppointment");
-        txtDateCessation = locked(page, "txtDateCessation");
-        txtPartnerName = locked(page, "txtPartnerName");
-        add("Business Code", txtBusinessCode);
-        add("Date of Appointment to Partnership", txtDateAppointment);
-        add("Date of Cessation from Partnership", txtDateCessation);
-        g->addWidget(tpui::NewLabel(page, S("Partner's Particulars"), true), row++, 0);
-        add("Partner's Name", txtPartnerName);
-        auto* refs = new QWidget(page);
-        auto* rl = new QHBoxLayout(refs);
-        rl->setContentsMargins(0, 0, 0, 0);
-        for (int i = 0; i < 2; ++i) {
-            txtParRefNo[i] = locked(refs, i == 0 ? "txtParRefNo_0" : "txtParRefNo_1");
-            rl->addWidget(txtParRefNo[i], i);
-        }
-        add("Reference No", refs);
-        txtRefIdentity = locked(page, "txtRefIdentity");
-        add("Identity Card no / Passport No / Company Registration No", txtRefIdentity);
-        txtShare = locked(page, "txtShare");
-        add("Share", txtShare);
-        txtApportionment = locked(page, "txtApportionment");
-        add("Basis of Apportionment", txtApportionment);
-        chkApportionment[0] = new QCheckBox(S("Original Apportionment"), page);
-        chkApportionment[0]->setObjectName(S("chkApportionment_0"));
-        chkApportionment[1] = new QCheckBox(S("Amended Apportionment"), page);
-        chkApportionment[1]->setObjectName(S("chkApportionment_1"));
-        for (QCheckBox* c : chkApportionment)
-            c->setAttribute(Qt::WA_TransparentForMouseEvents);
-        g->addWidget(chkApportionment[0], row, 0);
-        g->addWidget(chkApportionment[1], row++, 1);
-        txtAmendNo = locked(page, "txtAmendNo");
-        add("Amendment No", txtAmendNo);
-        g->setRowStretch(row, 1);
-        g->setColumnStretch(1, 1);
-        SSTab1->addTab(ScrolledPage(page), S("General Info"));
+// General Info: shown only.
+void frmPartnershipCP30::buildGeneralTab()
+{
+    auto* page = new QWidget;
+    auto* g = new QGridLayout(page);
+    int row = 0;
+    auto add = [&](const char* caption, QWidget* w) {
+        g->addWidget(tpui::NewLabel(page, S(caption)), row, 0);
+        g->addWidget(w, row++, 1);
+    };
+    txtBusinessCode = locked(page, "txtBusinessCode");
+    txtDateAppointment = locked(page, "txtDateAppointment");
+    txtDateCessation = locked(page, "txtDateCessation");
+    txtPartnerName = locked(page, "txtPartnerName");
+    add("Business Code", txtBusinessCode);
+    add("Date of Appointment to Partnership", txtDateAppointment);
+    add("Date of Cessation from Partnership", txtDateCessation);
+    g->addWidget(tpui::NewLabel(page, S("Partner's Particulars"), true), row++, 0);
+    add("Partner's Name", txtPartnerName);
+    auto* refs = new QWidget(page);
+    auto* rl = new QHBoxLayout(refs);
+    rl->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < 2; ++i) {
+        txtParRefNo[i] = locked(refs, i == 0 ? "txtParRefNo_0" : "txtParRefNo_1");
+        rl->addWidget(txtParRefNo[i], i);
     }
+    add("Reference No", refs);
+    txtRefIdentity = locked(page, "txtRefIdentity");
+    add("Identity Card no / Passport No / Company Registration No", txtRefIdentity);
+    txtShare = locked(page, "txtShare");
+    add("Share", txtShare);
+    txtApportionment = locked(page, "txtApportionment");
+    add("Basis of Apportionment", txtApportionment);
+    chkApportionment[0] = new QCheckBox(S("Original Apportionment"), page);
+    chkApportionment[0]->setObjectName(S("chkApportionment_0"));
+    chkApportionment[1] = new QCheckBox(S("Amended Apportionment"), page);
+    chkApportionment[1]->setObjectName(S("chkApportionment_1"));
+    for (QCheckBox* c : chkApportionment)
+        c->setAttribute(Qt::WA_TransparentForMouseEvents);
+    g->addWidget(chkApportionment[0], row, 0);
+    g->addWidget(chkApportionment[1], row++, 1);
+    txtAmendNo = locked(page, "txtAmendNo");
+    add("Amendment No", txtAmendNo);
+    g->setRowStretch(row, 1);
+    g->setColumnStretch(1, 1);
+    SSTab1->addTab(ScrolledPage(page), S("General Info"));
+}
 
-    // The amounts, four tabs; every box is checked when it is left and again at the save.
-    const auto& fields = StatementFields();
-    auto amountBox = [this](QWidget* parent, const StatementField& f) {
-        auto* b = new AmountBox(parent, S(f.control), {true, false});
-        const QString column = S(f.column);
-        boxes_[column] = b;
-        byControl_[S(f.control)] = b;
-        b->setText(isTax(column) ? S("0.00") : S("0"));
-        if (column == QLatin1String("CP_B_P_BEBEFIT_TOTAL") || column == QLatin1String("CP_B_ADJ_INCOMELOSS")) {
-            tpui::Lock(b);
-            return b;
-        }
-        // Once left, a tax shows with two decimals, any other amount in whole ringgit.
-        b->setShownDecimals(isTax(column) ? 2 : 0);
+// The box of one statement amount, kept by its column and its control's name.
+AmountBox* frmPartnershipCP30::amountBox(QWidget* parent, const partnership::StatementField& f)
+{
+    auto* b = new AmountBox(parent, S(f.control), {true, false});
+    const QString column = S(f.column);
+    boxes_[column] = b;
+    byControl_[S(f.control)] = b;
+    b->setText(isTax(column) ? S("0.00") : S("0"));
+    if (column == QLatin1String("CP_B_P_BEBEFIT_TOTAL") || column == QLatin1String("CP_B_ADJ_INCOMELOSS")) {
+        tpui::Lock(b);
         return b;
-    };
-    auto page = [&](const char* title, int first, int last, std::function<void(QWidget*, QGridLayout*, int&)> top,
-                    std::map<int, const char*> headings = {}) {
-        auto* p = new QWidget;
-        auto* g = new QGridLayout(p);
-        int row = 0;
-        if (top)
-            top(p, g, row);
-        for (int i = first; i <= last; ++i) {
-            if (const auto h = headings.find(i); h != headings.end())
-                g->addWidget(tpui::NewLabel(p, S(h->second), true), row++, 0, 1, 2);
-            const StatementField& f = fields[static_cast<size_t>(i)];
-            auto* l = tpui::NewLabel(p, S(f.caption));
-            l->setWordWrap(true);
-            g->addWidget(l, row, 0);
-            g->addWidget(amountBox(p, f), row++, 1);
-        }
-        g->setColumnStretch(0, 3);
-        g->setColumnStretch(1, 1);
-        g->setRowStretch(row, 1);
-        SSTab1->addTab(ScrolledPage(p), S(title));
-        return g;
-    };
-    QGridLayout* income1 = page(
-        "Income 1", 0, 10,
-        [this](QWidget* p, QGridLayout* g, int& row) {
+    }
+    // Once left, a tax shows with two decimals, any other amount in whole ringgit.
+    b->setShownDecimals(isTax(column) ? 2 : 0);
+    return b;
+}
+
+// A tab of the statement amounts `first` to `last`, each under its caption, with the headings
+// that come before some of them.
+QGridLayout* frmPartnershipCP30::amountPage(const char* title, int first, int last,
+                                            const std::map<int, const char*>& headings,
+                                            const std::function<void(QWidget*, QGridLayout*, int&)>& top)
+{
+    const auto& fields = partnership::StatementFields();
+    auto* p = new QWidget;
+    auto* g = new QGridLayout(p);
+    int row = 0;
+    if (top)
+        top(p, g, row);
+    for (int i = first; i <= last; ++i) {
+        if (const auto h = headings.find(i); h != headings.end())
+            g->addWidget(tpui::NewLabel(p, S(h->second), true), row++, 0, 1, 2);
+        const partnership::StatementField& f = fields[static_cast<size_t>(i)];
+        auto* l = tpui::NewLabel(p, S(f.caption));
+        l->setWordWrap(true);
+        g->addWidget(l, row, 0);
+        g->addWidget(amountBox(p, f), row++, 1);
+    }
+    g->setColumnStretch(0, 3);
+    g->setColumnStretch(1, 1);
+    g->setRowStretch(row, 1);
+    SSTab1->addTab(ScrolledPage(p), S(title));
+    return g;
+}
+
+// Adds the statement amounts `first` to `last` below what a tab holds, with what `between`
+// puts before them.
+void frmPartnershipCP30::appendAmounts(QGridLayout* g, int first, int last,
+                                       const std::function<void(QWidget*, int&)>& between)
+{
+    const auto& fields = partnership::StatementFields();
+    QWidget* p = g->parentWidget();
+    int row = g->rowCount();
+    g->setRowStretch(row - 1, 0);
+    if (between)
+        between(p, row);
+    for (int i = first; i <= last; ++i) {
+        const partnership::StatementField& f = fields[static_cast<size_t>(i)];
+        g->addWidget(tpui::NewLabel(p, S(f.caption)), row, 0);
+        g->addWidget(amountBox(p, f), row++, 1);
+    }
+    g->setRowStretch(row, 1);
+}
+
+void frmPartnershipCP30::buildIncomeTabs()
+{
+    QGridLayout* income1 =
+        amountPage("Income 1", 0, 10, {{1, "Partner's Benefits"}}, [this](QWidget* p, QGridLayout* g, int& row) {
             g->addWidget(tpui::NewLabel(p, S("Business Income"), true), row, 0);
             chkPioneer = new QCheckBox(S("Pioneer Business"), p);
             chkPioneer->setObjectName(S("chkPioneer"));
             g->addWidget(chkPioneer, row++, 1);
-        },
-        {{1, "Partner's Benefits"}});
-    {
-        QWidget* p = income1->parentWidget();
-        int row = income1->rowCount();
-        income1->setRowStretch(row - 1, 0);
-        for (int i = 42; i <= 43; ++i) {
-            const StatementField& f = fields[static_cast<size_t>(i)];
-            income1->addWidget(tpui::NewLabel(p, S(f.caption)), row, 0);
-            income1->addWidget(amountBox(p, f), row++, 1);
-        }
-        income1->setRowStretch(row, 1);
-    }
-    QGridLayout* income2 = page("Income 2", 11, 14, {});
-    {
-        // The other partnership's reference number and pioneer flag head its amounts.
-        QWidget* p = income2->parentWidget();
-        int row = income2->rowCount();
-        income2->setRowStretch(row - 1, 0);
+        });
+    appendAmounts(income1, 42, 43);
+    QGridLayout* income2 = amountPage("Income 2", 11, 14);
+    // The other partnership's reference number and pioneer flag head its amounts.
+    appendAmounts(income2, 15, 19, [this, income2](QWidget* p, int& row) {
         txtPIRefNo = locked(p, "txtPIRefNo");
         chkPIPioneer = new QCheckBox(S("Pioneer Business"), p);
         chkPIPioneer->setObjectName(S("chkPIPioneer"));
@@ -203,84 +240,70 @@ frmPartnershipCP30::frmPartnershipCP30()
         income2->addWidget(chkPIPioneer, row++, 1);
         income2->addWidget(tpui::NewLabel(p, S("Reference No.  D")), row, 0);
         income2->addWidget(txtPIRefNo, row++, 1);
-        for (int i = 15; i <= 19; ++i) {
-            const StatementField& f = fields[static_cast<size_t>(i)];
-            income2->addWidget(tpui::NewLabel(p, S(f.caption)), row, 0);
-            income2->addWidget(amountBox(p, f), row++, 1);
-        }
-        income2->setRowStretch(row, 1);
-    }
-    {
-        // Dividends and other income: each row's divisible amount beside its tax, under the
-        // column heads of the Form P window.
-        auto* p = new QWidget;
-        auto* g = new QGridLayout(p);
-        int row = 0;
-        auto heading = [&](const char* text, int column = 0, int span = 3) {
-            g->addWidget(tpui::NewLabel(p, S(text), true), row, column, 1, span);
-        };
-        heading("Divisible Income from Original Partnership and Other Partnerships");
-        ++row;
-        heading("Divisible Dividends", 1, 1);
-        heading("Tax Deducted", 3, 1);
-        ++row;
-        auto line = [&](int div, int tax, const char* caption, const char* taxCaption) {
-            auto* l = tpui::NewLabel(p, S(caption));
-            l->setWordWrap(true);
-            g->addWidget(l, row, 0);
-            g->addWidget(amountBox(p, fields[static_cast<size_t>(div)]), row, 1);
-            if (taxCaption)
-                g->addWidget(tpui::NewLabel(p, S(taxCaption)), row, 2);
-            if (tax >= 0)
-                g->addWidget(amountBox(p, fields[static_cast<size_t>(tax)]), row, 3);
-            ++row;
-        };
-        line(20, 21, "Malaysian Dividend", nullptr);
-        line(22, 23, "Dividends from Countries WITH avoidance of Double Taxation Agreement", nullptr);
-        line(24, 25, "Dividends from Countries WITHOUT avoidance of Double Taxation Agreement", nullptr);
-        heading("Other Income");
-        ++row;
-        heading("Divisible Dividends", 1, 1);
-        heading("Tax Deduction For", 2, 2);
-        ++row;
-        line(26, 27, "Interest and Discount", "Section 110 (Others)");
-        line(28, 29, "Rents, Royalties and Premiums", "Section 132");
-        line(30, 31, "Other Income Not Listed", "Section 133");
-        line(32, -1, "Additions Pursuant to Paragraph 43(1)(c)", nullptr);
-        g->setColumnStretch(0, 3);
-        g->setColumnStretch(1, 1);
-        g->setColumnStretch(3, 1);
-        g->setRowStretch(row, 1);
-        SSTab1->addTab(ScrolledPage(p), S("Other Income"));
-    }
-    page("Divisible Income", 33, 41, {}, {{33, "Divisible Expenses /Gifts /Claims"}});
+    });
+}
 
-    {
-        auto* p = new QWidget;
-        auto* pv = new QVBoxLayout(p);
-        pv->addWidget(tpui::NewLabel(p, S("Preceding Year's Income"), true));
-        lstView = tpui::NewList(p, S("lstView"),
-                                {S("No"), S("Type of Income"), S("Payment for Year"), S("Gross Amount"),
-                                 S("EPF Contribution"), S("Mode")},
-                                {500, 3000, 1600, 1600, 1600, 700});
-        pv->addWidget(lstView, 1);
-        cmdEdit2 = tpui::NewButton(p, S("cmdEdit2"), S("&Edit"));
-        pv->addWidget(cmdEdit2, 0, Qt::AlignRight);
-        SSTab1->addTab(p, S("Preceding Year's Income"));
-        connect(cmdEdit2, &QPushButton::clicked, this, &frmPartnershipCP30::cmdEdit2_Click);
-        connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { cmdEdit2_Click(); });
-    }
+// Dividends and other income: each row's divisible amount beside its tax, under the column
+// heads of the Form P window.
+void frmPartnershipCP30::buildOtherIncomeTab()
+{
+    const auto& fields = partnership::StatementFields();
+    auto* p = new QWidget;
+    auto* g = new QGridLayout(p);
+    int row = 0;
+    auto heading = [&](const char* text, int column = 0, int span = 3) {
+        g->addWidget(tpui::NewLabel(p, S(text), true), row, column, 1, span);
+    };
+    heading("Divisible Income from Original Partnership and Other Partnerships");
+    ++row;
+    heading("Divisible Dividends", 1, 1);
+    heading("Tax Deducted", 3, 1);
+    ++row;
+    auto line = [&](int div, int tax, const char* caption, const char* taxCaption) {
+        auto* l = tpui::NewLabel(p, S(caption));
+        l->setWordWrap(true);
+        g->addWidget(l, row, 0);
+        g->addWidget(amountBox(p, fields[static_cast<size_t>(div)]), row, 1);
+        if (taxCaption)
+            g->addWidget(tpui::NewLabel(p, S(taxCaption)), row, 2);
+        if (tax >= 0)
+            g->addWidget(amountBox(p, fields[static_cast<size_t>(tax)]), row, 3);
+        ++row;
+    };
+    line(20, 21, "Malaysian Dividend", nullptr);
+    line(22, 23, "Dividends from Countries WITH avoidance of Double Taxation Agreement", nullptr);
+    line(24, 25, "Dividends from Countries WITHOUT avoidance of Double Taxation Agreement", nullptr);
+    heading("Other Income");
+    ++row;
+    heading("Divisible Dividends", 1, 1);
+    heading("Tax Deduction For", 2, 2);
+    ++row;
+    line(26, 27, "Interest and Discount", "Section 110 (Others)");
+    line(28, 29, "Rents, Royalties and Premiums", "Section 132");
+    line(30, 31, "Other Income Not Listed", "Section 133");
+    line(32, -1, "Additions Pursuant to Paragraph 43(1)(c)", nullptr);
+    g->setColumnStretch(0, 3);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    g->setRowStretch(row, 1);
+    SSTab1->addTab(ScrolledPage(p), S("Other Income"));
+}
 
-    cmdSave = tpui::NewButton(this, S("cmdSave"), S("&Save"));
-    v->addWidget(cmdSave, 0, Qt::AlignRight);
-    connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
-
-    for (int i = 1; i <= 10; ++i)
-        connect(boxes_[QStringLiteral("CP_B_P_BEBEFIT%1").arg(i)], &QLineEdit::textChanged, this,
-                [this] { RecalcBenefitTotal(); });
-    connect(boxes_[S("CP_B_DIV_INCOME_LOSS")], &QLineEdit::textChanged, this, [this] { RecalcAdjustedIncome(); });
-    connect(boxes_[S("CP_B_P_BEBEFIT_TOTAL")], &QLineEdit::textChanged, this, [this] { RecalcAdjustedIncome(); });
-    resize(forms::twipsToPixels(10500), forms::twipsToPixels(7800));
+void frmPartnershipCP30::buildPrecedingYearTab()
+{
+    auto* p = new QWidget;
+    auto* pv = new QVBoxLayout(p);
+    pv->addWidget(tpui::NewLabel(p, S("Preceding Year's Income"), true));
+    lstView = tpui::NewList(
+        p, S("lstView"),
+        {S("No"), S("Type of Income"), S("Payment for Year"), S("Gross Amount"), S("EPF Contribution"), S("Mode")},
+        {500, 3000, 1600, 1600, 1600, 700});
+    pv->addWidget(lstView, 1);
+    cmdEdit2 = tpui::NewButton(p, S("cmdEdit2"), S("&Edit"));
+    pv->addWidget(cmdEdit2, 0, Qt::AlignRight);
+    SSTab1->addTab(p, S("Preceding Year's Income"));
+    connect(cmdEdit2, &QPushButton::clicked, this, &frmPartnershipCP30::cmdEdit2_Click);
+    connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { cmdEdit2_Click(); });
 }
 
 QLineEdit* frmPartnershipCP30::box(const QString& control) const

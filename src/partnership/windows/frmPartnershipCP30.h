@@ -11,6 +11,9 @@
 #include <QPointer>
 #include <QWidget>
 
+class AmountBox;
+
+#include <functional>
 #include <map>
 
 // What the opener hands over: the partnership, the year, the Form P record and the partner.
@@ -68,6 +71,17 @@ protected:
     void reloadStored() override { LoadCP30Statement(); }
 
 private:
+    // The window's parts, built in order: the head, the tabs, the amount boxes on them.
+    QGridLayout* buildHead();
+    void buildGeneralTab();
+    void buildIncomeTabs();
+    void buildOtherIncomeTab();
+    void buildPrecedingYearTab();
+    AmountBox* amountBox(QWidget* parent, const partnership::StatementField& f);
+    QGridLayout* amountPage(const char* title, int first, int last, const std::map<int, const char*>& headings = {},
+                            const std::function<void(QWidget*, QGridLayout*, int&)>& top = {});
+    void appendAmounts(QGridLayout* g, int first, int last, const std::function<void(QWidget*, int&)>& between = {});
+
     partnership::CP30Statement readStatement() const;
     CP30EditorContext context_;
     db::RecordVersion version_;  // of the statement as loaded, or as this window last saved it

@@ -30,7 +30,23 @@ frmPartnershipExportFormCP30::frmPartnershipExportFormCP30()
     addRow(QStringLiteral("Reference No."), referenceField());
     addRow(QStringLiteral("File No"), txtFileNo);
     addRow(QStringLiteral("Name"), txtName);
+    buildPartnerList();
 
+    fraPreparedBy = forms::namedChild<QGroupBox>(this, QStringLiteral("fraPreparedBy"), QStringLiteral("Prepared By"));
+    auto* p = new QGridLayout(fraPreparedBy);
+    txtPosition = tpui::NewBox(fraPreparedBy, QStringLiteral("txtPosition"));
+    p->addWidget(tpui::NewLabel(fraPreparedBy, QStringLiteral("Position ")), 0, 0);
+    p->addWidget(txtPosition, 0, 1);
+    finish(QStringLiteral("Refresh Form CP30"));
+    // The position belongs below the file choice.
+    static_cast<QBoxLayout*>(layout())->insertWidget(layout()->indexOf(fraExport) + 1, fraPreparedBy);
+    connectEvents();
+}
+
+// The list of the record's partners under its caption (with the record's key, hidden), and its
+// buttons.
+void frmPartnershipExportFormCP30::buildPartnerList()
+{
     txtPrimary = tpui::NewBox(this, QStringLiteral("txtPrimary"));
     tpui::Lock(txtPrimary);
     txtPrimary->setMaximumWidth(forms::twipsToPixels(1200));
@@ -67,16 +83,10 @@ frmPartnershipExportFormCP30::frmPartnershipExportFormCP30()
     b->addWidget(cmdRefreshIncome);
     b->addWidget(cmdEdit);
     addWholeRow(listButtons);
+}
 
-    fraPreparedBy = forms::namedChild<QGroupBox>(this, QStringLiteral("fraPreparedBy"), QStringLiteral("Prepared By"));
-    auto* p = new QGridLayout(fraPreparedBy);
-    txtPosition = tpui::NewBox(fraPreparedBy, QStringLiteral("txtPosition"));
-    p->addWidget(tpui::NewLabel(fraPreparedBy, QStringLiteral("Position ")), 0, 0);
-    p->addWidget(txtPosition, 0, 1);
-    finish(QStringLiteral("Refresh Form CP30"));
-    // The position belongs below the file choice.
-    static_cast<QBoxLayout*>(layout())->insertWidget(layout()->indexOf(fraExport) + 1, fraPreparedBy);
-
+void frmPartnershipExportFormCP30::connectEvents()
+{
     connect(cboYA, &QComboBox::activated, this, [this] { cboYA_Click(); });
     connect(cboYA->lineEdit(), &QLineEdit::returnPressed, this, [this] { cboYA_Click(); });
     OnLostFocus(cboYA, [this] { cboYA_Click(); });

@@ -46,6 +46,8 @@ protected:
     QString outputSubject() const override;
 
 private:
+    void buildPartnerList();
+    void connectEvents();
     // The partner a Post would export: the selected row, else the first.
     const QTreeWidgetItem* chosenPartner() const;
     // The partner as the question before the export names him: his name and reference number.

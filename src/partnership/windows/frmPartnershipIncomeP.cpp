@@ -10,14 +10,15 @@
 #include "partnership/cp30/partners_carry.h"
 #include "partnership/form_p/cp30_rows.h"
 #include "partnership/register/partnership_register.h"
+#include "partnership/windows/EntryHelpers.h"
 #include "partnership/windows/PartnershipWindows.h"
 #include "partnership/windows/frmPartnershipIncomePDetailsAdd.h"
 #include "partnership/windows/frmPartnershipReport.h"
 #include "partnership/windows/frmPartnershipTransfer.h"
 #include "platform/amount.h"
+#include "platform/db/schema.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
-#include "platform/db/schema.h"
 #include "shell/MainModule.h"
 #include "shell/PartnershipConnection.h"
 #include "shell/Questions.h"
@@ -148,31 +149,23 @@ void frmPartnershipIncomeP::refreshListed()
 
 void frmPartnershipIncomeP::cmdSearch_Click()
 {
-    qint64 records = 0;
-    if (!forms::Reported([&] { records = gConnP.scalar(S("SELECT COUNT(*) FROM PARTNERSHIP_INCOME")).toLongLong(); }))
-        return;
-    if (records == 0) {
-        msgbox::MsgBox(S("No record in the database  !"), msgbox::vbExclamation, msgbox::kCaution);
-        return;
-    }
-    RefreshPartnershipIncomePList(true);
+    if (HasRecordsToSearch([] { return gConnP.scalar(S("SELECT COUNT(*) FROM PARTNERSHIP_INCOME")).toLongLong(); }))
+        RefreshPartnershipIncomePList(true);
 }
 
 void frmPartnershipIncomeP::addRecord()
 {
-    const bool open = forms::loaded<frmPartnershipIncomePAdd>();
-    auto* w = frmPartnershipIncomePAdd::Open(this);
     // A list that searched for no partnership yet shows the record added.
-    if (!open)
-        forms::RefillOnSave(w, this, [this, w] { showAdded(w->storedRefNo()); });
+    OpenRefilling<frmPartnershipIncomePAdd>(
+        this, [this] { return frmPartnershipIncomePAdd::Open(this); },
+        [this](frmPartnershipIncomePAdd* w) { showAdded(w->storedRefNo()); });
 }
 
 void frmPartnershipIncomeP::editRecord(const Selection& row)
 {
-    const bool open = forms::loaded<frmPartnershipIncomePEdit>();
-    auto* w = frmPartnershipIncomePEdit::Open(this, row.key);
-    if (!open)
-        forms::RefillOnSave(w, this, [this] { RefreshPartnershipIncomePList(false); });
+    OpenRefilling<frmPartnershipIncomePEdit>(
+        this, [&] { return frmPartnershipIncomePEdit::Open(this, row.key); },
+        [this](auto*) { RefreshPartnershipIncomePList(false); });
 }
 
 bool frmPartnershipIncomeP::deleteRecord(const Selection& row)
@@ -182,13 +175,8 @@ bool frmPartnershipIncomeP::deleteRecord(const Selection& row)
 
 void frmPartnershipIncomeP::printRecords(const std::optional<Selection>& row)
 {
-    gPrintRefNo.clear();
-    gPrintYA.clear();
-    if (row) {
-        gPrintRefNo = row->cells.value(2);
-        gPrintYA = row->cells.value(4);
-    }
-    ShowPartnershipReport(this);
+    ShowPartnershipReportOf(this,
+                            row ? std::optional(std::pair(row->cells.value(2), row->cells.value(4))) : std::nullopt);
 }
 
 // ---- the figures window ----
@@ -233,13 +221,7 @@ bool PartnershipIncomePWindow::CheckYAAndRefNo()
         yearBox->setFocus();
         return false;
     }
-    if (refNoText().isEmpty()) {
-        msgbox::MsgBox(S("Reference No. expected !"), msgbox::vbCritical);
-        if (refBox->isEnabled())
-            refBox->setFocus();
-        return false;
-    }
-    return true;
+    return FilledOrTold(refBox, refNoText(), S("Reference No. expected !"));
 }
 
 bool PartnershipIncomePWindow::CheckPNLSourceNo()
@@ -424,16 +406,7 @@ void PartnershipIncomePWindow::cboPNLSourceNo_DropDown()
 
 void PartnershipIncomePWindow::cboPNLSourceNo_Change()
 {
-    txtSource->clear();
-    txtPSource->clear();
-    if (cboPNLSourceNo->currentText().trimmed().isEmpty())
-        return;
-    forms::Reported([&] {
-        if (const auto d = DescribeSource(gConnP, refNoText(), yearText(), cboPNLSourceNo->currentText())) {
-            txtSource->setText(d->business);
-            txtPSource->setText(d->company);
-        }
-    });
+    ShowSourceDescription(txtSource, txtPSource, refNoText(), yearText(), cboPNLSourceNo->currentText());
 }
 
 void PartnershipIncomePWindow::cboPNLSourceNo_Click()

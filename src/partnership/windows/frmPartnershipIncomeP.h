@@ -137,6 +137,13 @@ protected:
     QWidget* header_ = nullptr;  // the mode's own header row
 
 private:
+    // A button of a list and what a click on it does.
+    struct ListButton {
+        QPushButton** button;
+        void (PartnershipIncomePWindow::*click)();
+    };
+    void listButtons(QWidget* parent, QTreeWidget* list, const char* suffix, ListButton add, ListButton edit,
+                     ListButton remove);
     QWidget* buildIncomePage();
     QWidget* buildFieldsPage(const std::vector<formp::Field>& fields, const QString& heading);
     QWidget* buildOtherDeductions();

@@ -3,6 +3,7 @@
 #include "form_export/PartnershipRefNoBox.h"
 #include "form_export/export_lookups.h"
 #include "partnership/register/partnership_register.h"
+#include "partnership/windows/EntryHelpers.h"
 #include "partnership/windows/PartnershipWindows.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
@@ -59,6 +60,16 @@ frmPartnershipIncomePDetailsAdd::frmPartnershipIncomePDetailsAdd() : forms::Line
     setWindowFlag(Qt::Dialog);
     auto* grid = new QGridLayout(this);
     int row = 0;
+    buildSourceRows(grid, row);
+    buildAmountRows(grid, row);
+    grid->setColumnStretch(1, 1);
+    offerListsWithHelp();
+    connectEvents();
+}
+
+// The year, the kind of line, the partnership and its source.
+void frmPartnershipIncomePDetailsAdd::buildSourceRows(QGridLayout* grid, int& row)
+{
     txtYA = tpui::NewBox(this, S("txtYA"));
     tpui::Lock(txtYA);
     grid->addWidget(tpui::NewLabel(this, S("Year of Assessment")), row, 0);
@@ -106,7 +117,11 @@ frmPartnershipIncomePDetailsAdd::frmPartnershipIncomePDetailsAdd() : forms::Line
     txtPSource = tpui::NewBox(this, S("txtPSource"));
     tpui::Lock(txtPSource);
     grid->addWidget(txtPSource, row++, 1, 1, 2);
+}
 
+// The amounts of the line, each entered only once its source is chosen.
+void frmPartnershipIncomePDetailsAdd::buildAmountRows(QGridLayout* grid, int& row)
+{
     auto guard = [this] { return CheckSourceChosen(); };
     lblDivIncLoss = tpui::NewLabel(this, S("Divisible Income / Loss"));
     txtDivIncLoss = amountBox(this, S("txtDivIncLoss"), guard);
@@ -134,8 +149,12 @@ frmPartnershipIncomePDetailsAdd::frmPartnershipIncomePDetailsAdd() : forms::Line
     grid->addWidget(chkPioneer, row++, 1);
     cmdSave = tpui::NewButton(this, S("cmdSave"), S("&Save"));
     grid->addWidget(cmdSave, row++, 2);
-    grid->setColumnStretch(1, 1);
+}
 
+// The two lists are filled when they drop down; an empty one tells the clerk where its entries
+// come from.
+void frmPartnershipIncomePDetailsAdd::offerListsWithHelp()
+{
     cboRefNo->onDropDown = [this] {
         forms::Reported([&] { FillPartnerRefNoCombo(cboRefNo, txtYA->text(), partnershipRefNo_); });
         // An empty list is no dead end: the clerk is told where its partnerships come from.
@@ -157,6 +176,10 @@ frmPartnershipIncomePDetailsAdd::frmPartnershipIncomePDetailsAdd() : forms::Line
                                .arg(partnershipRefNo_.trimmed(), txtYA->text().trimmed()),
                            msgbox::vbInformation, msgbox::kCaution);
     };
+}
+
+void frmPartnershipIncomePDetailsAdd::connectEvents()
+{
     connect(cboRefNo, &QComboBox::editTextChanged, this, [this] { cboRefNo_Change(); });
     connect(cboRefNo, qOverload<int>(&QComboBox::activated), this, [this] {
         cboRefNo_Change();
@@ -252,12 +275,8 @@ void frmPartnershipIncomePDetailsAdd::Toolbar1_ButtonClick(const QString& key)
 
 void frmPartnershipIncomePDetailsAdd::Toolbar3_ButtonClick(const QString& key)
 {
-    if (cboRefNo->currentText().trimmed().isEmpty()) {
-        msgbox::MsgBox(S("Reference No expected !"), msgbox::vbCritical);
-        if (cboRefNo->isEnabled())
-            cboRefNo->setFocus();
+    if (!FilledOrTold(cboRefNo, cboRefNo->currentText().trimmed(), S("Reference No expected !")))
         return;
-    }
     if (!forms::Reported([&] {
             if (!cboSourceNo->currentText().trimmed().isEmpty() &&
                 !DescribeSource(gConnP, cboRefNo->currentText(), txtYA->text(), cboSourceNo->currentText())) {
@@ -355,16 +374,7 @@ QString frmPartnershipIncomePDetailsAdd::whereSourcesAreEntered() const
 
 void frmPartnershipIncomePDetailsAdd::cboSourceNo_Change()
 {
-    txtSource->clear();
-    txtPSource->clear();
-    if (cboSourceNo->currentText().trimmed().isEmpty())
-        return;
-    forms::Reported([&] {
-        if (const auto d = DescribeSource(gConnP, cboRefNo->currentText(), txtYA->text(), cboSourceNo->currentText())) {
-            txtSource->setText(d->business);
-            txtPSource->setText(d->company);
-        }
-    });
+    ShowSourceDescription(txtSource, txtPSource, cboRefNo->currentText(), txtYA->text(), cboSourceNo->currentText());
 }
 
 void frmPartnershipIncomePDetailsAdd::cboSourceNo_GotFocus()
@@ -398,19 +408,8 @@ void frmPartnershipIncomePDetailsAdd::cboSourceNo_LostFocus()
 
 bool frmPartnershipIncomePDetailsAdd::CheckSourceChosen()
 {
-    if (cboRefNo->currentText().trimmed().isEmpty()) {
-        msgbox::MsgBox(S("Reference No. expected !"), msgbox::vbCritical);
-        if (cboRefNo->isEnabled())
-            cboRefNo->setFocus();
-        return false;
-    }
-    if (cboSourceNo->currentText().trimmed().isEmpty()) {
-        msgbox::MsgBox(S("Source No. expected !"), msgbox::vbCritical);
-        if (cboSourceNo->isEnabled())
-            cboSourceNo->setFocus();
-        return false;
-    }
-    return true;
+    return FilledOrTold(cboRefNo, cboRefNo->currentText().trimmed(), S("Reference No. expected !")) &&
+           FilledOrTold(cboSourceNo, cboSourceNo->currentText().trimmed(), S("Source No. expected !"));
 }
 
 void frmPartnershipIncomePDetailsAdd::ResetDetailAmounts()

@@ -81,6 +81,12 @@ protected:
     void readyForNext() override;
 
 private:
+    // The dialog's parts, built in order.
+    void buildSourceRows(QGridLayout* grid, int& row);
+    void buildAmountRows(QGridLayout* grid, int& row);
+    void offerListsWithHelp();
+    void connectEvents();
+
     void PresetPartnershipRefNo();
     bool edit() const { return editIndex_ >= 0; }
     // Where the other partnerships offered in block 2 are entered: the partnership's sources.

@@ -208,6 +208,19 @@ QLineEdit* PartnershipIncomePWindow::box(const QString& control) const
     return it == byControl_.end() ? nullptr : it->second;
 }
 
+// The Add, Edit and Delete buttons of a list (named "cmdAdd" and so on with the list's suffix),
+// each connected to its handler; a double click on the list edits its row.
+void PartnershipIncomePWindow::listButtons(QWidget* parent, QTreeWidget* list, const char* suffix, ListButton add,
+                                           ListButton edit, ListButton remove)
+{
+    const std::pair<ListButton*, const char*> buttons[] = {{&add, "Add"}, {&edit, "Edit"}, {&remove, "Delete"}};
+    for (const auto& [button, caption] : buttons) {
+        *button->button = tpui::NewButton(parent, S("cmd") + S(caption) + S(suffix), S("&") + S(caption));
+        connect(*button->button, &QPushButton::clicked, this, button->click);
+    }
+    connect(list, &QTreeWidget::itemDoubleClicked, this, [this, click = edit.click] { (this->*click)(); });
+}
+
 QWidget* PartnershipIncomePWindow::buildIncomePage()
 {
     auto* page = new QWidget;
@@ -220,14 +233,10 @@ QWidget* PartnershipIncomePWindow::buildIncomePage()
     for (int c = 6; c <= 11; ++c)
         lstView_P->headerItem()->setTextAlignment(c, Qt::AlignRight);
     v->addWidget(lstView_P, 1);
-    cmdAdd = tpui::NewButton(page, S("cmdAdd"), S("&Add"));
-    cmdEdit = tpui::NewButton(page, S("cmdEdit"), S("&Edit"));
-    cmdDelete = tpui::NewButton(page, S("cmdDelete"), S("&Delete"));
+    listButtons(page, lstView_P, "", {&cmdAdd, &PartnershipIncomePWindow::cmdAdd_Click},
+                {&cmdEdit, &PartnershipIncomePWindow::cmdEdit_Click},
+                {&cmdDelete, &PartnershipIncomePWindow::cmdDelete_Click});
     v->addWidget(buttonRow(page, {cmdAdd, cmdEdit, cmdDelete}));
-    connect(cmdAdd, &QPushButton::clicked, this, &PartnershipIncomePWindow::cmdAdd_Click);
-    connect(cmdEdit, &QPushButton::clicked, this, &PartnershipIncomePWindow::cmdEdit_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &PartnershipIncomePWindow::cmdDelete_Click);
-    connect(lstView_P, &QTreeWidget::itemDoubleClicked, this, [this] { cmdEdit_Click(); });
     return page;
 }
 
@@ -287,9 +296,9 @@ QWidget* PartnershipIncomePWindow::buildOtherDeductions()
     lstView->headerItem()->setTextAlignment(4, Qt::AlignRight);
     lstView->setMinimumHeight(forms::twipsToPixels(1500));
     cv->addWidget(lstView, 1);
-    cmdAddClaims = tpui::NewButton(claims, S("cmdAddClaims"), S("&Add"));
-    cmdEditClaims = tpui::NewButton(claims, S("cmdEditClaims"), S("&Edit"));
-    cmdDeleteClaims = tpui::NewButton(claims, S("cmdDeleteClaims"), S("&Delete"));
+    listButtons(claims, lstView, "Claims", {&cmdAddClaims, &PartnershipIncomePWindow::cmdAddClaims_Click},
+                {&cmdEditClaims, &PartnershipIncomePWindow::cmdEditClaims_Click},
+                {&cmdDeleteClaims, &PartnershipIncomePWindow::cmdDeleteClaims_Click});
     txtTotalClaims = tpui::NewBox(claims, S("txtTotalClaims"));
     txtTotalClaims->setAlignment(Qt::AlignRight);
     tpui::Lock(txtTotalClaims);
@@ -326,10 +335,6 @@ QWidget* PartnershipIncomePWindow::buildOtherDeductions()
         setTabOrder(tax[i - 1], tax[i]);
     v->addLayout(grid);
 
-    connect(cmdAddClaims, &QPushButton::clicked, this, &PartnershipIncomePWindow::cmdAddClaims_Click);
-    connect(cmdEditClaims, &QPushButton::clicked, this, &PartnershipIncomePWindow::cmdEditClaims_Click);
-    connect(cmdDeleteClaims, &QPushButton::clicked, this, &PartnershipIncomePWindow::cmdDeleteClaims_Click);
-    connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { cmdEditClaims_Click(); });
     return page;
 }
 
@@ -432,14 +437,10 @@ QWidget* PartnershipIncomePWindow::buildPreceding()
     lstView_PrecIncome->headerItem()->setTextAlignment(3, Qt::AlignRight);
     lstView_PrecIncome->headerItem()->setTextAlignment(4, Qt::AlignRight);
     v->addWidget(lstView_PrecIncome, 1);
-    cmdAdd2 = tpui::NewButton(page, S("cmdAdd2"), S("&Add"));
-    cmdEdit2 = tpui::NewButton(page, S("cmdEdit2"), S("&Edit"));
-    cmdDelete2 = tpui::NewButton(page, S("cmdDelete2"), S("&Delete"));
+    listButtons(page, lstView_PrecIncome, "2", {&cmdAdd2, &PartnershipIncomePWindow::cmdAdd2_Click},
+                {&cmdEdit2, &PartnershipIncomePWindow::cmdEdit2_Click},
+                {&cmdDelete2, &PartnershipIncomePWindow::cmdDelete2_Click});
     v->addWidget(buttonRow(page, {cmdAdd2, cmdEdit2, cmdDelete2}));
-    connect(cmdAdd2, &QPushButton::clicked, this, &PartnershipIncomePWindow::cmdAdd2_Click);
-    connect(cmdEdit2, &QPushButton::clicked, this, &PartnershipIncomePWindow::cmdEdit2_Click);
-    connect(cmdDelete2, &QPushButton::clicked, this, &PartnershipIncomePWindow::cmdDelete2_Click);
-    connect(lstView_PrecIncome, &QTreeWidget::itemDoubleClicked, this, [this] { cmdEdit2_Click(); });
     return page;
 }
 

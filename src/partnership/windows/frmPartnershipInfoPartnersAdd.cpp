@@ -2,6 +2,7 @@
 
 #include "income/common/taxpayer_identity.h"
 #include "partnership/register/partnership_lists.h"
+#include "partnership/windows/EntryHelpers.h"
 #include "partnership/windows/ProfileFields.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
@@ -22,6 +23,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -36,10 +38,24 @@ frmPartnershipInfoPartnersAdd::frmPartnershipInfoPartnersAdd() : forms::LineDial
     setWindowFlag(Qt::Dialog);
     auto* g = new QGridLayout(this);
     int r = 0;
-    auto label = [this, g, &r](const char* caption) {
-        g->addWidget(tpui::NewLabel(this, QString::fromLatin1(caption)), r, 0);
-    };
+    buildPartnerRows(g, r);
+    buildShareRows(g, r);
+    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    g->addWidget(cmdSave, r++, 1, Qt::AlignRight);
+    g->setColumnStretch(1, 1);
+    connectEntryRules();
+}
 
+// The caption of the grid's row `r`.
+void frmPartnershipInfoPartnersAdd::rowCaption(QGridLayout* g, int r, const char* caption)
+{
+    g->addWidget(tpui::NewLabel(this, QString::fromLatin1(caption)), r, 0);
+}
+
+// Who the partner is: name, country, identity, tax reference and dates in the partnership.
+void frmPartnershipInfoPartnersAdd::buildPartnerRows(QGridLayout* g, int& r)
+{
+    const auto label = [&](const char* caption) { rowCaption(g, r, caption); };
     txtName = tpui::NewBox(this, QStringLiteral("txtName"), 255);
     label("Partner's Name");
     g->addWidget(txtName, r++, 1);
@@ -75,7 +91,12 @@ frmPartnershipInfoPartnersAdd::frmPartnershipInfoPartnersAdd() : forms::LineDial
     dtpCessation = new tpui::DatePicker(this, QStringLiteral("dtpCessation"), QStringLiteral("dd MMM yyyy"));
     label("Date of Cessation from Partnership");
     g->addWidget(dtpCessation, r++, 1, Qt::AlignLeft);
+}
 
+// His share, his benefits, the apportionment and its amendment.
+void frmPartnershipInfoPartnersAdd::buildShareRows(QGridLayout* g, int& r)
+{
+    const auto label = [&](const char* caption) { rowCaption(g, r, caption); };
     txtShare = tpui::NewBox(this, QStringLiteral("txtShare"), 25);
     txtApportionment = tpui::NewBox(this, QStringLiteral("txtApportionment"), 25);
     tpui::Lock(txtApportionment);
@@ -122,11 +143,11 @@ frmPartnershipInfoPartnersAdd::frmPartnershipInfoPartnersAdd() : forms::LineDial
     txtAmendNo->setMaximumWidth(forms::twipsToPixels(1500));
     label("Amendment No");
     g->addWidget(txtAmendNo, r++, 1);
+}
 
-    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
-    g->addWidget(cmdSave, r++, 1, Qt::AlignRight);
-    g->setColumnStretch(1, 1);
-
+// What each box lets the user type, and what leaving it does.
+void frmPartnershipInfoPartnersAdd::connectEntryRules()
+{
     for (QLineEdit* b : {txtName, txtIdentity, txtRefNo, txtShare, txtAmendNo})
         SelectAllOnFocus(b);
     InstallKeyFilter(txtName, FilterTextKey);
@@ -275,20 +296,12 @@ void frmPartnershipInfoPartnersAdd::partnerChosen(const QString& refNo)
 
 void frmPartnershipInfoPartnersAdd::txtShare_LostFocus()
 {
-    if (amount::isNumeric(txtShare->text()))
-        return;
-    msgbox::MsgBox(QStringLiteral("Invalid Share value !"), msgbox::vbCritical);
-    txtShare->setText(QStringLiteral("0"));
-    txtShare->setFocus();
+    KeepNumberOr(txtShare, QStringLiteral("Invalid Share value !"), QStringLiteral("0"));
 }
 
 void frmPartnershipInfoPartnersAdd::txtAmendNo_LostFocus()
 {
-    if (amount::isNumeric(txtAmendNo->text()))
-        return;
-    msgbox::MsgBox(QStringLiteral("Invalid Amendment No value !"), msgbox::vbCritical);
-    txtAmendNo->setText(QStringLiteral("1"));
-    txtAmendNo->setFocus();
+    KeepNumberOr(txtAmendNo, QStringLiteral("Invalid Amendment No value !"), QStringLiteral("1"));
 }
 
 std::optional<store::Refusal> frmPartnershipInfoPartnersAdd::checkLine()

@@ -61,6 +61,12 @@ protected:
     void readyForNext() override { ClearPartnerFields(); }
 
 private:
+    // The dialog's parts, built in order.
+    void buildPartnerRows(QGridLayout* g, int& r);
+    void buildShareRows(QGridLayout* g, int& r);
+    void rowCaption(QGridLayout* g, int r, const char* caption);
+    void connectEntryRules();
+
     void loadRow(int index);
     ProfileListsOpener opener_;
     Mode mode_ = Mode::Add;

@@ -1,6 +1,7 @@
 #include "partnership/windows/frmPartnershipInformation.h"
 
 #include "partnership/register/partnership_register.h"
+#include "partnership/windows/EntryHelpers.h"
 #include "partnership/windows/PartnershipProfileWindow.h"
 #include "partnership/windows/frmPartnershipReport.h"
 #include "platform/msgbox.h"
@@ -88,34 +89,27 @@ void frmPartnershipInformation::optAll_Click()
 
 void frmPartnershipInformation::cmdSearch_Click()
 {
-    bool empty = false;
-    if (!forms::Reported([&] { empty = RegisterEmpty(gConnP); }))
-        return;
-    if (empty) {
-        msgbox::MsgBox(QStringLiteral("No record in the database  !"), msgbox::vbExclamation, msgbox::kCaution);
-        return;
-    }
-    RefreshPartnershipProfileList(true);
+    if (HasRecordsToSearch([] { return RegisterEmpty(gConnP) ? 0 : 1; }))
+        RefreshPartnershipProfileList(true);
 }
 
 void frmPartnershipInformation::addRecord()
 {
-    const bool open = forms::loaded<frmPartnershipInformationAdd>();
-    auto* w = frmPartnershipInformationAdd::Open(this, [list = QPointer<frmPartnershipInformation>(this)](const QString& refNo) {
+    const auto shown = [list = QPointer<frmPartnershipInformation>(this)](const QString& refNo) {
         // The register shows the partnership just added when it was searching by number.
         if (list && list->optRefNo->isChecked() && list->txtSearch->text().trimmed().isEmpty())
             list->txtSearch->setText(refNo);
-    });
-    if (!open)
-        forms::RefillOnSave(w, this, [this] { RefreshPartnershipProfileList(false); });
+    };
+    OpenRefilling<frmPartnershipInformationAdd>(
+        this, [&] { return frmPartnershipInformationAdd::Open(this, shown); },
+        [this](auto*) { RefreshPartnershipProfileList(false); });
 }
 
 void frmPartnershipInformation::editRecord(const Selection& row)
 {
-    const bool open = forms::loaded<frmPartnershipInformationEdit>();
-    auto* w = frmPartnershipInformationEdit::Open(this, row.key);
-    if (!open)
-        forms::RefillOnSave(w, this, [this] { RefreshPartnershipProfileList(false); });
+    OpenRefilling<frmPartnershipInformationEdit>(
+        this, [&] { return frmPartnershipInformationEdit::Open(this, row.key); },
+        [this](auto*) { RefreshPartnershipProfileList(false); });
 }
 
 bool frmPartnershipInformation::deleteRecord(const Selection& row)
@@ -125,11 +119,6 @@ bool frmPartnershipInformation::deleteRecord(const Selection& row)
 
 void frmPartnershipInformation::printRecords(const std::optional<Selection>& row)
 {
-    gPrintRefNo.clear();
-    gPrintYA.clear();
-    if (row) {
-        gPrintRefNo = PrintRefNo(row->cells.value(1));
-        gPrintYA = gCurYA.trimmed();
-    }
-    ShowPartnershipReport(this);
+    ShowPartnershipReportOf(
+        this, row ? std::optional(std::pair(PrintRefNo(row->cells.value(1)), gCurYA.trimmed())) : std::nullopt);
 }

@@ -41,6 +41,23 @@ DropDownCombo* rangeBox(QWidget* parent, const char* name)
     return c;
 }
 
+// A range's heading with its "Print All" box, and the frame that is to hold its From and To rows
+// (the caller lays it below the heading).
+QGroupBox* rangeFrame(QWidget* window, QVBoxLayout* v, const char* caption, const char* checkName, QCheckBox*& printAll,
+                      const char* frameName)
+{
+    auto* head = new QHBoxLayout;
+    head->addWidget(tpui::NewLabel(window, S(caption), true));
+    printAll = new QCheckBox(S("Print All"), window);
+    printAll->setObjectName(S(checkName));
+    head->addStretch(1);
+    head->addWidget(printAll);
+    v->addLayout(head);
+    auto* frame = new QGroupBox(window);
+    frame->setObjectName(S(frameName));
+    return frame;
+}
+
 }  // namespace
 
 frmPartnershipReport::frmPartnershipReport()
@@ -49,15 +66,7 @@ frmPartnershipReport::frmPartnershipReport()
     setWindowTitle(S("Partnership Information - Report"));
     auto* v = new QVBoxLayout(this);
 
-    auto* refHead = new QHBoxLayout;
-    refHead->addWidget(tpui::NewLabel(this, S("Reference No"), true));
-    Check1 = new QCheckBox(S("Print All"), this);
-    Check1->setObjectName(S("Check1"));
-    refHead->addStretch(1);
-    refHead->addWidget(Check1);
-    v->addLayout(refHead);
-    auto* fraRefNo = new QGroupBox(this);
-    fraRefNo->setObjectName(S("fraRefNo"));
+    QGroupBox* fraRefNo = rangeFrame(this, v, "Reference No", "Check1", Check1, "fraRefNo");
     auto* g1 = new QGridLayout(fraRefNo);
     lblPrefix = tpui::NewLabel(fraRefNo, S("D"), true);
     lblPrefix->setObjectName(S("lblPrefix"));
@@ -72,15 +81,7 @@ frmPartnershipReport::frmPartnershipReport()
     g1->setColumnStretch(2, 1);
     v->addWidget(fraRefNo);
 
-    auto* yaHead = new QHBoxLayout;
-    yaHead->addWidget(tpui::NewLabel(this, S("Year of Assessment"), true));
-    Check2 = new QCheckBox(S("Print All"), this);
-    Check2->setObjectName(S("Check2"));
-    yaHead->addStretch(1);
-    yaHead->addWidget(Check2);
-    v->addLayout(yaHead);
-    auto* fraYA = new QGroupBox(this);
-    fraYA->setObjectName(S("fraYA"));
+    QGroupBox* fraYA = rangeFrame(this, v, "Year of Assessment", "Check2", Check2, "fraYA");
     auto* g2 = new QGridLayout(fraYA);
     cboYA = rangeBox(fraYA, "cboYA");
     Toolbar3 = new tpui::LookupBar(fraYA, S("Toolbar3"), false);
@@ -208,4 +209,15 @@ void ShowPartnershipReport(QWidget* opener)
     auto* w = forms::form<frmPartnershipReport>();
     w->Form_Load(opener);
     forms::showModeless(w);
+}
+
+void ShowPartnershipReportOf(QWidget* opener, const std::optional<std::pair<QString, QString>>& refNoAndYa)
+{
+    gPrintRefNo.clear();
+    gPrintYA.clear();
+    if (refNoAndYa) {
+        gPrintRefNo = refNoAndYa->first;
+        gPrintYA = refNoAndYa->second;
+    }
+    ShowPartnershipReport(opener);
 }

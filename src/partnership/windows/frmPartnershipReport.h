@@ -9,6 +9,9 @@
 
 #include <QWidget>
 
+#include <optional>
+#include <utility>
+
 namespace tpui {
 class LookupBar;
 }
@@ -45,3 +48,6 @@ private:
 
 // Opens the dialog for the window whose Print button was pressed (gPrintRefNo and gPrintYA set).
 void ShowPartnershipReport(QWidget* opener);
+// Opens it for a list whose Print button was pressed: on the selected row's partnership and
+// year, or (without a row) on every one.
+void ShowPartnershipReportOf(QWidget* opener, const std::optional<std::pair<QString, QString>>& refNoAndYa);

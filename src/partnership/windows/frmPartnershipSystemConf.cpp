@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -78,6 +79,50 @@ void frmPartnershipSystemConf::cmdBrowse_Click()
         showLocation(*chosen);
 }
 
+// The file is looked at before the data source is moved onto it: a refused file leaves the
+// configuration as it was. Whether the data source names the file now.
+bool frmPartnershipSystemConf::pointDataSourceAtFile(const QString& location)
+{
+    {
+        db::Connection probe;
+        try {
+            OpenDatabaseFile(probe, location);
+        } catch (const db::DbError& e) {
+            msgbox::MsgBox(QStringLiteral("Connection error to Partnership database, please re-configure !\r\r") +
+                               e.description() + QStringLiteral(" !"),
+                           msgbox::vbCritical, QStringLiteral("Error"));
+            return false;
+        }
+        if (!IsPartnershipDatabase(probe)) {
+            msgbox::MsgBox(QStringLiteral("Invalid Database !"), msgbox::vbExclamation, msgbox::kCaution);
+            return false;
+        }
+    }
+    QString error;
+    if (!PointDataSourceAt(kDsn, location, &error)) {
+        msgbox::MsgBox(QStringLiteral("The data source %1 could not be registered: %2").arg(kDsn, error),
+                       msgbox::vbCritical);
+        return false;
+    }
+    return true;
+}
+
+// The partnership side goes on at once on the database now configured, after the same
+// structure check as at start-up. False when the program ends, its database refused.
+bool frmPartnershipSystemConf::goOnAtConfiguredDatabase(const QString& location)
+{
+    ConnectPartnershipDatabases(QString());
+    if (IsPartnershipConnected()) {
+        if (!UpgradePartnershipDatabase(location)) {
+            EndProgram();
+            return false;
+        }
+        if (IsPartnershipConnected())
+            ConnectPartnershipDatabases(QString());
+    }
+    return true;
+}
+
 void frmPartnershipSystemConf::cmdOk_Click()
 {
     // The data source and the file it names are the whole office's: an administrator's to change.
@@ -92,31 +137,8 @@ void frmPartnershipSystemConf::cmdOk_Click()
         return;
     }
     try {
-        if (IsFileLocation(location) && location != DataSourceFile(kDsn)) {
-            // The file is looked at before the data source is moved onto it: a refused file
-            // leaves the configuration as it was.
-            {
-                db::Connection probe;
-                try {
-                    OpenDatabaseFile(probe, location);
-                } catch (const db::DbError& e) {
-                    msgbox::MsgBox(QStringLiteral("Connection error to Partnership database, please re-configure !\r\r") +
-                                       e.description() + QStringLiteral(" !"),
-                                   msgbox::vbCritical, QStringLiteral("Error"));
-                    return;
-                }
-                if (!IsPartnershipDatabase(probe)) {
-                    msgbox::MsgBox(QStringLiteral("Invalid Database !"), msgbox::vbExclamation, msgbox::kCaution);
-                    return;
-                }
-            }
-            QString error;
-            if (!PointDataSourceAt(kDsn, location, &error)) {
-                msgbox::MsgBox(QStringLiteral("The data source %1 could not be registered: %2").arg(kDsn, error),
-                               msgbox::vbCritical);
-                return;
-            }
-        }
+        if (IsFileLocation(location) && location != DataSourceFile(kDsn) && !pointDataSourceAtFile(location))
+            return;
         if (location != storedPath_) {
             SetConfiguredLocation(location);
             storedPath_ = location;
@@ -130,19 +152,8 @@ void frmPartnershipSystemConf::cmdOk_Click()
         }
         msgbox::MsgBox(QStringLiteral("Configuration of Database for System Form P is completed successfully !"),
                        msgbox::vbInformation);
-        if (!version_upgrade(location))
+        if (!version_upgrade(location) || !goOnAtConfiguredDatabase(location))
             return;
-        // The partnership side goes on at once on the database now configured, after the same
-        // structure check as at start-up.
-        ConnectPartnershipDatabases(QString());
-        if (IsPartnershipConnected()) {
-            if (!UpgradePartnershipDatabase(location)) {
-                EndProgram();
-                return;
-            }
-            if (IsPartnershipConnected())
-                ConnectPartnershipDatabases(QString());
-        }
         close();
     } catch (const files::FileError& e) {
         forms::ReportFailure(e.description());

@@ -26,5 +26,7 @@ public:
 
 private:
     void showLocation(const QString& location);
+    bool pointDataSourceAtFile(const QString& location);
+    bool goOnAtConfiguredDatabase(const QString& location);
     QString storedPath_;
 };

@@ -154,13 +154,54 @@ void frmPartnershipTransfer::Toolbar2_ButtonClick(const QString& key)
     FindTaxpayer(QString(), QString());
 }
 
-void frmPartnershipTransfer::cmdTransfer_Click()
+namespace {
+
+// What the user is asked before the link runs: what it replaces.
+QString transferQuestion(const partnership::LinkTaxpayer& t, const QStringList& years, qsizetype listed)
 {
-    const QString refNo = cboRefNo->currentText().trimmed();
+    QString question = S("Transfer the partnership income of %1 %2 from the CP30 statements ?").arg(t.prefix, t.refNo);
+    if (!years.isEmpty()) {
+        const qint64 stored = partnership::StoredSourcesInYears(gConnMain, t.refNo, t.prefix, years);
+        question += S("\r\rThe partnership sources of Y/A %1 (%2 stored) are replaced by the %3 listed; "
+                      "sources of other years stay.")
+                        .arg(years.join(S(", ")))
+                        .arg(stored)
+                        .arg(listed);
+    }
+    question += S("\rThe partnership income of each year and source transferred is replaced.");
+    return question;
+}
+
+// Runs the link under the progress window, the button held off meanwhile.
+partnership::LinkOutcome runLink(QPushButton* button, const partnership::LinkTaxpayer& t,
+                                 const std::vector<taxpayer::PartnershipSourceRow>& listed,
+                                 const taxpayer::RightCheck& rights)
+{
+    button->setEnabled(false);
+    progress::Show(S("Transfer Partnership Income ..."));
+    partnership::LinkOutcome outcome;
+    try {
+        computation::ComputationContext ctx = computation::ProgramContext();
+        outcome = partnership::LinkPartnership(ctx, gConnP, t, listed, rights,
+                                               [](double v) { progress::SetValueHoldingInput(v); });
+    } catch (...) {
+        progress::Close();
+        button->setEnabled(true);
+        throw;
+    }
+    progress::Close();
+    button->setEnabled(true);
+    return outcome;
+}
+
+}  // namespace
+
+bool frmPartnershipTransfer::taxpayerChosen(const QString& refNo)
+{
     if (refNo.isEmpty()) {
         msgbox::MsgBox(S("Reference No. expected !"), msgbox::vbExclamation, msgbox::kCaution);
         cboRefNo->setFocus();
-        return;
+        return false;
     }
     // The list and the boxes are those of the taxpayer the box names now.
     cboRefNo_Change();
@@ -168,9 +209,15 @@ void frmPartnershipTransfer::cmdTransfer_Click()
         msgbox::MsgBox(notfound::Message(notfound::Kind::Taxpayer, refNo, notfound::Match::Whole),
                        msgbox::vbExclamation, msgbox::kCaution);
         cboRefNo->setFocus();
-        return;
+        return false;
     }
-    if (!CheckPartnershipConnection())
+    return CheckPartnershipConnection();
+}
+
+void frmPartnershipTransfer::cmdTransfer_Click()
+{
+    const QString refNo = cboRefNo->currentText().trimmed();
+    if (!taxpayerChosen(refNo))
         return;
 
     partnership::LinkTaxpayer t;
@@ -188,34 +235,10 @@ void frmPartnershipTransfer::cmdTransfer_Click()
             refused->show();
             return;
         }
-        QString question =
-            S("Transfer the partnership income of %1 %2 from the CP30 statements ?").arg(t.prefix, refNo);
-        if (!years.isEmpty()) {
-            const qint64 stored = partnership::StoredSourcesInYears(gConnMain, refNo, t.prefix, years);
-            question += S("\r\rThe partnership sources of Y/A %1 (%2 stored) are replaced by the %3 listed; "
-                          "sources of other years stay.")
-                            .arg(years.join(S(", ")))
-                            .arg(stored)
-                            .arg(listed.size());
-        }
-        question += S("\rThe partnership income of each year and source transferred is replaced.");
-        if (msgbox::MsgBox(question, msgbox::vbYesNo | msgbox::vbQuestion, msgbox::kCaution) != msgbox::vbYes)
+        if (msgbox::MsgBox(transferQuestion(t, years, static_cast<qsizetype>(listed.size())),
+                           msgbox::vbYesNo | msgbox::vbQuestion, msgbox::kCaution) != msgbox::vbYes)
             return;
-
-        cmdTransfer->setEnabled(false);
-        progress::Show(S("Transfer Partnership Income ..."));
-        partnership::LinkOutcome outcome;
-        try {
-            computation::ComputationContext ctx = computation::ProgramContext();
-            outcome = partnership::LinkPartnership(ctx, gConnP, t, listed, rights,
-                                                   [](double v) { progress::SetValueHoldingInput(v); });
-        } catch (...) {
-            progress::Close();
-            cmdTransfer->setEnabled(true);
-            throw;
-        }
-        progress::Close();
-        cmdTransfer->setEnabled(true);
+        const partnership::LinkOutcome outcome = runLink(cmdTransfer, t, listed, rights);
         if (outcome.refused) {
             outcome.refused->show();
             return;
