@@ -57,9 +57,7 @@ QString TemplateProposal(const QLineEdit* box, const QString& pattern)
 
 ExportDialogBase::ExportDialogBase(formfill::FormKind form, const QString& name, const QString& caption) : form_(form)
 {
-    setObjectName(name);
-    setWindowTitle(caption);
-    setWindowFlag(Qt::Dialog);
+    forms::setUpDialog(this, name, caption);
     auto* v = new QVBoxLayout(this);
     grid_ = new QGridLayout;
     grid_->setColumnMinimumWidth(1, forms::twipsToPixels(6200));

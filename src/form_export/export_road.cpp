@@ -365,15 +365,21 @@ Instalments CheckInstalments(db::Connection& main, const QString& refNo, const Q
     return amount::round(paid, 2) == 0 ? Instalments::Zero : Instalments::Paid;
 }
 
-PostResult Post(const FormProfile& p, PostInput& in)
-{
-    ExportRequest& r = in.request;
-    r.form = p.form;
-    const QString refNo = r.refNo.trimmed();
-    const QString year = r.ya.trimmed();
-    const bool road2008 = RequestRoad(year);
+namespace {
 
-    if (r.refNo.isEmpty() || r.ya.isEmpty() || refNo.isEmpty() || year.isEmpty())
+PostResult ended(PostResult::Outcome outcome, const QString& focus = {})
+{
+    return {outcome, focus, {}};
+}
+
+using Check = std::optional<PostResult>;
+
+// The reference number and year, the partner, the right to export and the declarer.
+Check requestRefused(const FormProfile& p, const PostInput& in)
+{
+    const ExportRequest& r = in.request;
+    const QString refNo = r.refNo.trimmed();
+    if (r.refNo.isEmpty() || r.ya.isEmpty() || refNo.isEmpty() || r.ya.trimmed().isEmpty())
         return refuse(p.missingRefYa, p.missingRefYaStyle, msgbox::kCaution,
                       p.form == FormKind::M && !refNo.isEmpty() ? QStringLiteral("cboYA") : QStringLiteral("cboRefNo"));
     if (p.partnerList && !in.partnerListed)
@@ -394,7 +400,8 @@ PostResult Post(const FormProfile& p, PostInput& in)
         const bool noName = r.declarerName.isEmpty();
         const bool noIdentity = r.declarerIdentity.isEmpty();
         if (noName && !noIdentity)
-            return refuse(QStringLiteral("Name expected!"), msgbox::vbCritical, msgbox::kCaution, QStringLiteral("txtBy"));
+            return refuse(QStringLiteral("Name expected!"), msgbox::vbCritical, msgbox::kCaution,
+                          QStringLiteral("txtBy"));
         if (noIdentity && !noName)
             return refuse(QStringLiteral("Identity expected!"), msgbox::vbCritical, msgbox::kCaution,
                           QStringLiteral("txtIdentity"));
@@ -402,8 +409,13 @@ PostResult Post(const FormProfile& p, PostInput& in)
             return refuse(QStringLiteral("Name and identity are expected!"), msgbox::vbCritical, msgbox::kCaution,
                           QStringLiteral("txtBy"));
     }
-    // A year this version cannot fill is refused before anything is chosen or written, saying
-    // which years it fills.
+    return std::nullopt;
+}
+
+// A year this version cannot fill is refused before anything is chosen or written, saying
+// which years it fills.
+Check yearRefused(const FormProfile& p, const QString& year, bool road2008)
+{
     if (!road2008 && !formfill::HasLayout(p.form, year))
         return refuse(QStringLiteral("There is no %1 layout for YA %2 in this version: nothing was written. %1 is "
                                      "filled here for %3, and from %4 by the form-filling program MovrelOmbri.")
@@ -416,9 +428,12 @@ PostResult Post(const FormProfile& p, PostInput& in)
                           .arg(formfill::FormName(p.form), year, QDir::toNativeSeparators(files::programFolder()),
                                formfill::FilledYears(p.form)),
                       msgbox::vbExclamation, msgbox::kCaution, QStringLiteral("cboYA"));
+    return std::nullopt;
+}
 
-    const QString templ = r.templatePath.trimmed();
-    const QString output = r.outputPath.trimmed();
+// The blank form and the file to produce, as chosen.
+Check filesRefused(const FormProfile& p, const QString& templ, const QString& output, bool road2008)
+{
     if (templ.isEmpty())
         return refuse(QStringLiteral("Please select an export file !"), msgbox::vbExclamation, msgbox::kCaution,
                       QStringLiteral("cmdBrowse0"));
@@ -433,17 +448,63 @@ PostResult Post(const FormProfile& p, PostInput& in)
                       QStringLiteral("cmdBrowse1"));
     if (!road2008 && !output.endsWith(QLatin1String(".pdf")))
         return refuse(p.badOutputName, msgbox::vbExclamation, msgbox::kCaution, QStringLiteral("cmdBrowse1"));
+    return std::nullopt;
+}
 
-    auto nameChecks = [&]() -> std::optional<PostResult> {
-        if (!templ.contains(p.templateMark))
-            return refuse(p.badTemplate, msgbox::vbCritical, msgbox::kCaution, QStringLiteral("cmdBrowse0"));
-        const bool namedWithYear = RequestRoad(year) || formfill::LayoutOfItsOwn(p.form, year);
-        if (namedWithYear && !templ.contains(p.templateMark + QLatin1Char('_') + year))
-            return refuse(p.badTemplateYear, msgbox::vbCritical, msgbox::kCaution, QStringLiteral("cmdBrowse0"));
+// The blank form's name: the form's mark, and the year where the year has a layout of its own.
+Check templateNameRefused(const FormProfile& p, const QString& templ, const QString& year)
+{
+    if (!templ.contains(p.templateMark))
+        return refuse(p.badTemplate, msgbox::vbCritical, msgbox::kCaution, QStringLiteral("cmdBrowse0"));
+    const bool namedWithYear = RequestRoad(year) || formfill::LayoutOfItsOwn(p.form, year);
+    if (namedWithYear && !templ.contains(p.templateMark + QLatin1Char('_') + year))
+        return refuse(p.badTemplateYear, msgbox::vbCritical, msgbox::kCaution, QStringLiteral("cmdBrowse0"));
+    return std::nullopt;
+}
+
+// A form that carries the instalments paid asks before it is made without any.
+Check instalmentsDeclined(const FormProfile& p, const PostInput& in, const QString& refNo, const QString& year)
+{
+    if (!p.instalmentCheck || !in.main)
         return std::nullopt;
-    };
+    Instalments state = Instalments::Paid;
+    try {
+        state = CheckInstalments(*in.main, refNo, year);
+    } catch (const db::DbError& e) {
+        MsgBox(e.description(), msgbox::vbCritical, QStringLiteral("Error"));
+        return ended(PostResult::Failed);
+    }
+    if (state == Instalments::NoComputation) {
+        MsgBox(QStringLiteral("No Record Found!"), msgbox::vbInformation, msgbox::appTitle());
+        return ended(PostResult::Declined);
+    }
+    if (state == Instalments::Zero &&
+        MsgBox(computation::ZeroInstalmentsQuestion(QStringLiteral("the form is made")),
+               msgbox::vbInformation | msgbox::vbYesNo, msgbox::appTitle()) != msgbox::vbYes)
+        return ended(PostResult::Declined);
+    return std::nullopt;
+}
+
+}  // namespace
+
+PostResult Post(const FormProfile& p, PostInput& in)
+{
+    ExportRequest& r = in.request;
+    r.form = p.form;
+    const QString refNo = r.refNo.trimmed();
+    const QString year = r.ya.trimmed();
+    const bool road2008 = RequestRoad(year);
+    const QString templ = r.templatePath.trimmed();
+    const QString output = r.outputPath.trimmed();
+
+    if (Check refused = requestRefused(p, in))
+        return *refused;
+    if (Check refused = yearRefused(p, year, road2008))
+        return *refused;
+    if (Check refused = filesRefused(p, templ, output, road2008))
+        return *refused;
     if (p.nameChecksFirst)
-        if (auto refused = nameChecks())
+        if (Check refused = templateNameRefused(p, templ, year))
             return *refused;
     if (samePath(templ, output))
         return refuse(QStringLiteral("The file to produce cannot be the template itself: please choose another Save "
@@ -451,46 +512,17 @@ PostResult Post(const FormProfile& p, PostInput& in)
                       msgbox::vbExclamation, msgbox::kCaution, QStringLiteral("cmdBrowse1"));
 
     if (MsgBox(QStringLiteral("Export ") + (in.about.isEmpty() ? refNo : in.about) + QStringLiteral("'s file to PDF ?"),
-               msgbox::vbYesNo | msgbox::vbQuestion) != msgbox::vbYes) {
-        PostResult declined;
-        declined.outcome = PostResult::Declined;
-        return declined;
-    }
-    if (p.instalmentCheck && in.main) {
-        Instalments state = Instalments::Paid;
-        try {
-            state = CheckInstalments(*in.main, refNo, year);
-        } catch (const db::DbError& e) {
-            MsgBox(e.description(), msgbox::vbCritical, QStringLiteral("Error"));
-            PostResult failed;
-            failed.outcome = PostResult::Failed;
-            return failed;
-        }
-        if (state == Instalments::NoComputation) {
-            MsgBox(QStringLiteral("No Record Found!"), msgbox::vbInformation, msgbox::appTitle());
-            PostResult none;
-            none.outcome = PostResult::Declined;
-            return none;
-        }
-        if (state == Instalments::Zero &&
-            MsgBox(computation::ZeroInstalmentsQuestion(QStringLiteral("the form is made")),
-                   msgbox::vbInformation | msgbox::vbYesNo, msgbox::appTitle()) != msgbox::vbYes) {
-            PostResult declined;
-            declined.outcome = PostResult::Declined;
-            return declined;
-        }
-    }
+               msgbox::vbYesNo | msgbox::vbQuestion) != msgbox::vbYes)
+        return ended(PostResult::Declined);
+    if (Check declined = instalmentsDeclined(p, in, refNo, year))
+        return *declined;
     if (!p.nameChecksFirst && !road2008)
-        if (auto refused = nameChecks())
+        if (Check refused = templateNameRefused(p, templ, year))
             return *refused;
     if (QFileInfo::exists(output) &&
         MsgBox(QStringLiteral("%1 already exists.\rDo you want to replace it ?").arg(QDir::toNativeSeparators(output)),
-               msgbox::vbYesNo | msgbox::vbQuestion, msgbox::kCaution) != msgbox::vbYes) {
-        PostResult declined;
-        declined.outcome = PostResult::Declined;
-        declined.focus = QStringLiteral("cmdBrowse1");
-        return declined;
-    }
+               msgbox::vbYesNo | msgbox::vbQuestion, msgbox::kCaution) != msgbox::vbYes)
+        return ended(PostResult::Declined, QStringLiteral("cmdBrowse1"));
     return road2008 ? requestRoad(r) : fillRoad(r);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/msgbox.h"
 #include "shell/MainModule.h"
+#include "shell/Questions.h"
 #include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
@@ -47,6 +48,15 @@ BusyPointer::~BusyPointer()
     QApplication::restoreOverrideCursor();
 }
 
+RangePanel* SetUpPrintDialog(QWidget* dialog, const QString& name, const QString& title, QPushButton*& print,
+                             const QString& yearTop)
+{
+    dialog->setObjectName(name);
+    dialog->setWindowTitle(title);
+    print = forms::namedChild<QPushButton>(dialog, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
+    return new RangePanel(dialog, print, yearTop);
+}
+
 void Guarded(const std::function<void()>& step)
 {
     try {
@@ -54,6 +64,15 @@ void Guarded(const std::function<void()>& step)
     } catch (const db::DbError& e) {
         msgbox::MsgBox(e.description(), msgbox::vbExclamation, msgbox::kCaution);
     }
+}
+
+void RangePanel::PrintConfirmed(const std::function<void()>& print)
+{
+    if (!questions::PrintingConfirmed())
+        return;
+    BusyPointer busy;
+    ComputeRangeBounds();
+    Guarded(print);
 }
 
 void LayOut(QWidget* dialog, std::initializer_list<QWidget*> rows, QPushButton* print)

@@ -105,6 +105,9 @@ public:
     // Fills the bounds from the boxes, ticking a "Print All" box whose two boxes are empty (when
     // `autoTick`).
     void ComputeRangeBounds(bool autoTick = true);
+    // The Print of a dialog: asks whether to print; on yes, with the hourglass up, fills the
+    // bounds from the boxes and runs `print` (a database failure shown as Guarded shows it).
+    void PrintConfirmed(const std::function<void()>& print);
 
     reports::Range RefNoRange;
     reports::Range YARange;
@@ -125,6 +128,11 @@ public:
     BusyPointer(const BusyPointer&) = delete;
     BusyPointer& operator=(const BusyPointer&) = delete;
 };
+
+// Names and captions a printing dialog, makes its Print button (cmdPrint) and the range panel
+// that button prints; returns the panel.
+RangePanel* SetUpPrintDialog(QWidget* dialog, const QString& name, const QString& title, QPushButton*& print,
+                             const QString& yearTop);
 
 // Runs a print step; a database failure is shown with its description ("Caution").
 void Guarded(const std::function<void()>& step);

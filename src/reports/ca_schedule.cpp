@@ -327,6 +327,51 @@ QString categoryName(db::Connection& conn, const QString& code, QHash<QString, Q
 
 // The schedule's rows of one taxpayer's source, written into its table for this session: the
 // opening balances and the additions of the year chosen and before that the options let pass.
+// The figures a pool brings to the schedule; every other figure of its row is 0.
+struct PoolFigures {
+    QString qualifyingCost = kZero;  // brought forward
+    QString added = kZero;
+    QString writtenDown = kZero;  // brought forward
+    QString writtenDownAdded = kZero;
+};
+
+// A row of a schedule table: the pool's key, taxpayer, year and rate, its figures, its
+// description, the table it comes from and the year it was brought in.
+db::Row scheduleRow(const QVariant& key, const QString& refNo, const QString& ya, double rate, const PoolFigures& f,
+                    const QString& desc, const QString& fromTable, const QString& currentYa)
+{
+    return {{QStringLiteral("CA_OPN_KEY"), key},
+            {QStringLiteral("CA_OPN_REF_NO"), refNo},
+            {QStringLiteral("CA_OPN_YA"), ya},
+            {QStringLiteral("CA_OPN_RATE"), rate},
+            {QStringLiteral("CA_OPN_QC_BAL"), f.qualifyingCost},
+            {QStringLiteral("CA_ADD_AMOUNT"), f.added},
+            {QStringLiteral("CA_DISP_QC"), kZero},
+            {QStringLiteral("CA_OPN_BAL_CF"), kZero},
+            {QStringLiteral("CA_TWDV_BAL"), f.writtenDown},
+            {QStringLiteral("CA_TWDV_ADD"), f.writtenDownAdded},
+            {QStringLiteral("CA_TWDV_DISP"), kZero},
+            {QStringLiteral("CA_TWDV_IA"), kZero},
+            {QStringLiteral("CA_TWDV_AA"), kZero},
+            {QStringLiteral("CA_TWDV_BAL_CF"), kZero},
+            {QStringLiteral("CA_OPN_DESC"), desc},
+            {QStringLiteral("CA_REF_TABLE"), fromTable},
+            {QStringLiteral("CA_CURR_YA"), currentYa}};
+}
+
+// The reconciliation's columns of a row: the sub-category and the purchase cost brought
+// forward, carried forward and added.
+void addReconciliation(db::Row& row, const QString& subCategory, const QString& costBroughtForward,
+                       const QString& costCarriedForward, const QString& costAdded)
+{
+    row.emplace_back(QStringLiteral("CA_SUB_CATEGORY_CODE"), QStringLiteral(" "));
+    row.emplace_back(QStringLiteral("CA_SUB_CATEGORY"), subCategory);
+    row.emplace_back(QStringLiteral("CA_PURCHASE_COST_BF"), costBroughtForward);
+    row.emplace_back(QStringLiteral("CA_PURCHASE_COST_CF"), costCarriedForward);
+    row.emplace_back(QStringLiteral("CA_PURCHASE_COST_AMT"), kZero);
+    row.emplace_back(QStringLiteral("CA_PURCHASE_COST_ADD"), costAdded);
+}
+
 struct ScheduleFill {
     db::Connection& conn;
     CAScheduleTable table;
@@ -347,6 +392,13 @@ struct ScheduleFill {
     bool leftOut(const QVariant& hirePurchase) const
     {
         return options.hirePurchaseOnly && (hirePurchase.isNull() || hirePurchase.toString() == QLatin1String("0"));
+    }
+    // Whether row `i` of a pool query (its year in column 2, rate 3, category 8, sub-category 9)
+    // belongs in the schedule: of the year or before, taken by the filter, and not left out.
+    bool chosen(const db::Recordset& rs, int i) const
+    {
+        const auto text = [&](int c) { return rs.at(i, c).isNull() ? QString() : rs.at(i, c).toString(); };
+        return YearNumber(text(2)) <= year && passes(text(8), rs.at(i, 3).toDouble(), text(9)) && !leftOut(rs.at(i, 9));
     }
     void add(db::Row row, const QString& categoryCode, bool categoryKnown, const QString& categoryText)
     {
@@ -374,42 +426,22 @@ void ScheduleFill::openingBalances()
                        "ORDER BY CA_OPN_CATEGORY_CODE, CA_OPN_RATE, CA_OPN_KEY"),
         {ref, sourceNo});
     for (int i = 0; i < pools.recordCount(); ++i) {
-        const auto text = [&](int c) { return pools.at(i, c).isNull() ? QString() : pools.at(i, c).toString(); };
-        if (YearNumber(text(2)) > year || !passes(text(8), pools.at(i, 3).toDouble(), text(9)))
+        if (!chosen(pools, i))
             continue;
+        const auto text = [&](int c) { return pools.at(i, c).isNull() ? QString() : pools.at(i, c).toString(); };
         // A pool with nothing left and no description is no asset.
         if (num(text(4)) == 0 && text(6).isEmpty())
-            continue;
-        if (leftOut(pools.at(i, 9)))
             continue;
         QString desc = text(6);
         if (options.spaceForEmptyDescription && desc.isEmpty())
             desc = QStringLiteral(" ");
-        db::Row row{{QStringLiteral("CA_OPN_KEY"), pools.at(i, 0).toLongLong()},
-                    {QStringLiteral("CA_OPN_REF_NO"), text(1)},
-                    {QStringLiteral("CA_OPN_YA"), text(2)},
-                    {QStringLiteral("CA_OPN_RATE"), pools.at(i, 3).toDouble()},
-                    {QStringLiteral("CA_OPN_QC_BAL"), text(4)},
-                    {QStringLiteral("CA_ADD_AMOUNT"), kZero},
-                    {QStringLiteral("CA_DISP_QC"), kZero},
-                    {QStringLiteral("CA_OPN_BAL_CF"), kZero},
-                    {QStringLiteral("CA_TWDV_BAL"), text(5)},
-                    {QStringLiteral("CA_TWDV_ADD"), kZero},
-                    {QStringLiteral("CA_TWDV_DISP"), kZero},
-                    {QStringLiteral("CA_TWDV_IA"), kZero},
-                    {QStringLiteral("CA_TWDV_AA"), kZero},
-                    {QStringLiteral("CA_TWDV_BAL_CF"), kZero},
-                    {QStringLiteral("CA_OPN_DESC"), desc},
-                    {QStringLiteral("CA_REF_TABLE"), QStringLiteral("CA_OPENING")},
-                    {QStringLiteral("CA_CURR_YA"), text(7)}};
-        if (recon) {
-            row.emplace_back(QStringLiteral("CA_SUB_CATEGORY_CODE"), QStringLiteral(" "));
-            row.emplace_back(QStringLiteral("CA_SUB_CATEGORY"), text(9));
-            row.emplace_back(QStringLiteral("CA_PURCHASE_COST_BF"), text(10));
-            row.emplace_back(QStringLiteral("CA_PURCHASE_COST_CF"), text(10));
-            row.emplace_back(QStringLiteral("CA_PURCHASE_COST_AMT"), kZero);
-            row.emplace_back(QStringLiteral("CA_PURCHASE_COST_ADD"), kZero);
-        }
+        PoolFigures figures;
+        figures.qualifyingCost = text(4);
+        figures.writtenDown = text(5);
+        db::Row row = scheduleRow(pools.at(i, 0).toLongLong(), text(1), text(2), pools.at(i, 3).toDouble(), figures,
+                                  desc, QStringLiteral("CA_OPENING"), text(7));
+        if (recon)
+            addReconciliation(row, text(9), text(10), text(10), kZero);
         const QString name = categoryName(conn, text(8), categories);
         add(std::move(row), text(8), !categories.value(text(8).trimmed()).isNull(), name);
     }
@@ -424,37 +456,17 @@ void ScheduleFill::additions()
                        "ORDER BY CA_ADD_CATEGORY_CODE, CA_ADD_RATE, CA_ADD_KEY"),
         {ref, sourceNo});
     for (int i = 0; i < rows.recordCount(); ++i) {
+        if (!chosen(rows, i))
+            continue;
         const auto text = [&](int c) { return rows.at(i, c).isNull() ? QString() : rows.at(i, c).toString(); };
-        if (YearNumber(text(2)) > year || !passes(text(8), rows.at(i, 3).toDouble(), text(9)))
-            continue;
-        if (leftOut(rows.at(i, 9)))
-            continue;
         const bool allowances = rows.at(i, 3).toDouble() != 0 || rows.at(i, 6).toDouble() != 0;
-        db::Row row{{QStringLiteral("CA_OPN_KEY"), rows.at(i, 0).toLongLong()},
-                    {QStringLiteral("CA_OPN_REF_NO"), text(1)},
-                    {QStringLiteral("CA_OPN_YA"), text(2)},
-                    {QStringLiteral("CA_OPN_RATE"), rows.at(i, 3).toDouble()},
-                    {QStringLiteral("CA_OPN_QC_BAL"), kZero},
-                    {QStringLiteral("CA_ADD_AMOUNT"), text(7)},
-                    {QStringLiteral("CA_DISP_QC"), kZero},
-                    {QStringLiteral("CA_OPN_BAL_CF"), kZero},
-                    {QStringLiteral("CA_TWDV_BAL"), kZero},
-                    {QStringLiteral("CA_TWDV_ADD"), allowances ? text(7) : kZero},
-                    {QStringLiteral("CA_TWDV_DISP"), kZero},
-                    {QStringLiteral("CA_TWDV_IA"), kZero},
-                    {QStringLiteral("CA_TWDV_AA"), kZero},
-                    {QStringLiteral("CA_TWDV_BAL_CF"), kZero},
-                    {QStringLiteral("CA_OPN_DESC"), text(4)},
-                    {QStringLiteral("CA_REF_TABLE"), QStringLiteral("CA_ADDITION")},
-                    {QStringLiteral("CA_CURR_YA"), text(2)}};
-        if (recon) {
-            row.emplace_back(QStringLiteral("CA_SUB_CATEGORY_CODE"), QStringLiteral(" "));
-            row.emplace_back(QStringLiteral("CA_SUB_CATEGORY"), text(9));
-            row.emplace_back(QStringLiteral("CA_PURCHASE_COST_BF"), kZero);
-            row.emplace_back(QStringLiteral("CA_PURCHASE_COST_CF"), text(5));
-            row.emplace_back(QStringLiteral("CA_PURCHASE_COST_AMT"), kZero);
-            row.emplace_back(QStringLiteral("CA_PURCHASE_COST_ADD"), text(5));
-        }
+        PoolFigures figures;
+        figures.added = text(7);
+        figures.writtenDownAdded = allowances ? text(7) : kZero;
+        db::Row row = scheduleRow(rows.at(i, 0).toLongLong(), text(1), text(2), rows.at(i, 3).toDouble(), figures,
+                                  text(4), QStringLiteral("CA_ADDITION"), text(2));
+        if (recon)
+            addReconciliation(row, text(9), kZero, text(5), text(5));
         const QString name = categoryName(conn, text(8), categories);
         add(std::move(row), text(8), !categories.value(text(8).trimmed()).isNull(), name);
     }
@@ -545,6 +557,26 @@ void RunBalanceSteps(db::Connection& conn, CAScheduleTable table, const QString&
     BalanceSteps(conn, table, reportYear).run();
 }
 
+namespace {
+
+// A row of the schedule's detail table for a year of a rate (and category) with no figures.
+void insertZeroYearRow(db::Connection& conn, const QString& table, const CAScheduleChoice& choice,
+                       const CAScheduleSource& source, double rate, const CACategory* category, int year)
+{
+    db::Row row = scheduleRow(0, choice.refNo, QString::number(year), rate, PoolFigures{}, QStringLiteral(" "),
+                              QStringLiteral("CA_OPENING"), choice.ya);
+    if (category) {
+        row.emplace_back(QStringLiteral("CA_CATEGORY_CODE"), category->code);
+        row.emplace_back(QStringLiteral("CA_CATEGORY"), category->name);
+    }
+    row.emplace_back(QStringLiteral("CA_OPN_PREFIX"), choice.prefix);
+    row.emplace_back(QStringLiteral("CA_OPN_FILENO"), source.fileNo);
+    row.emplace_back(QStringLiteral("SESSION_ID"), db::sessionId());
+    conn.insertRow(table, row);
+}
+
+}  // namespace
+
 void AddEmptyYearRows(db::Connection& conn, const CAScheduleChoice& choice, const CAScheduleSource& source,
                       const std::vector<double>& rates, const std::optional<std::vector<CACategory>>& categories)
 {
@@ -569,24 +601,7 @@ void AddEmptyYearRows(db::Connection& conn, const CAScheduleChoice& choice, cons
     }
     db::Transaction tx(conn);
     const auto zeroRow = [&](double rate, const CACategory* category, int year) {
-        db::Row row{{QStringLiteral("CA_OPN_KEY"), 0},
-                    {QStringLiteral("CA_OPN_REF_NO"), choice.refNo},
-                    {QStringLiteral("CA_OPN_YA"), QString::number(year)},
-                    {QStringLiteral("CA_OPN_RATE"), rate}};
-        for (const char* c : {"CA_OPN_QC_BAL", "CA_ADD_AMOUNT", "CA_DISP_QC", "CA_OPN_BAL_CF", "CA_TWDV_BAL",
-                              "CA_TWDV_ADD", "CA_TWDV_DISP", "CA_TWDV_IA", "CA_TWDV_AA", "CA_TWDV_BAL_CF"})
-            row.emplace_back(QLatin1String(c), kZero);
-        row.emplace_back(QStringLiteral("CA_OPN_DESC"), QStringLiteral(" "));
-        row.emplace_back(QStringLiteral("CA_REF_TABLE"), QStringLiteral("CA_OPENING"));
-        row.emplace_back(QStringLiteral("CA_CURR_YA"), choice.ya);
-        if (category) {
-            row.emplace_back(QStringLiteral("CA_CATEGORY_CODE"), category->code);
-            row.emplace_back(QStringLiteral("CA_CATEGORY"), category->name);
-        }
-        row.emplace_back(QStringLiteral("CA_OPN_PREFIX"), choice.prefix);
-        row.emplace_back(QStringLiteral("CA_OPN_FILENO"), source.fileNo);
-        row.emplace_back(QStringLiteral("SESSION_ID"), db::sessionId());
-        conn.insertRow(table, row);
+        insertZeroYearRow(conn, table, choice, source, rate, category, year);
     };
     const auto complete = [&](const CACategory* category) {
         for (double rate : rates) {

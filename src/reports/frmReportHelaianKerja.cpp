@@ -26,10 +26,8 @@ const QString kAppendixH = QStringLiteral("Lampiran H");
 
 frmReportHelaianKerja::frmReportHelaianKerja()
 {
-    setObjectName(QStringLiteral("frmReportHelaianKerja"));
-    setWindowTitle(QStringLiteral("Helaian Kerja"));
-    cmdPrint = forms::namedChild<QPushButton>(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
-    panel = new reportui::RangePanel(this, cmdPrint, reports::kAllYears);
+    panel = reportui::SetUpPrintDialog(this, QStringLiteral("frmReportHelaianKerja"), QStringLiteral("Helaian Kerja"),
+                                       cmdPrint, reports::kAllYears);
     auto* language = new QGroupBox(QStringLiteral("Language"), this);
     auto* lh = new QHBoxLayout(language);
     optEnglish = forms::namedChild<QRadioButton>(language, QStringLiteral("optEnglish"), QStringLiteral("English"));

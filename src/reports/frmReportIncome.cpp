@@ -2,7 +2,6 @@
 
 #include "platform/msgbox.h"
 #include "shell/MainModule.h"
-#include "shell/Questions.h"
 #include "shell/forms/FormHelpers.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
@@ -14,10 +13,8 @@
 
 frmReportIncome::frmReportIncome()
 {
-    setObjectName(QStringLiteral("frmReportIncome"));
-    setWindowTitle(QStringLiteral("Report : Employment Income"));
-    cmdPrint = forms::namedChild<QPushButton>(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
-    panel = new reportui::RangePanel(this, cmdPrint, reports::kAllYearsShort);
+    panel = reportui::SetUpPrintDialog(this, QStringLiteral("frmReportIncome"),
+                                       QStringLiteral("Report : Employment Income"), cmdPrint, reports::kAllYearsShort);
     Label7 = forms::namedChild<QLabel>(this, QStringLiteral("Label7"), QStringLiteral("Employment Income Report"));
     QFont bold = Label7->font();
     bold.setBold(true);
@@ -43,11 +40,7 @@ void frmReportIncome::Form_Load(QWidget* opener, const QString& identity)
 
 void frmReportIncome::cmdPrint_Click()
 {
-    if (!questions::PrintingConfirmed())
-        return;
-    reportui::BusyPointer busy;
-    panel->ComputeRangeBounds();
-    reportui::Guarded([&] {
+    panel->PrintConfirmed([&] {
         reports::PrintIncomeReport(report_, panel->RefNoRange, panel->YARange, chkPrintDetails->isChecked(),
                                    panel->rights);
     });

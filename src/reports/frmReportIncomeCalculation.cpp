@@ -5,7 +5,6 @@
 #include "reports/ca_schedule.h"
 #include "reports/report_runs.h"
 #include "shell/MainModule.h"
-#include "shell/Questions.h"
 #include "shell/forms/FormHelpers.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
@@ -26,10 +25,8 @@ const QString kSection133 = QStringLiteral("Print Tax Relief S133 details");
 
 frmReportIncomeCalculation::frmReportIncomeCalculation()
 {
-    setObjectName(QStringLiteral("frmReportIncomeCalculation"));
-    setWindowTitle(QStringLiteral("Report : Income Calculation"));
-    cmdPrint = forms::namedChild<QPushButton>(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
-    panel = new reportui::RangePanel(this, cmdPrint, reports::kAllYears);
+    panel = reportui::SetUpPrintDialog(this, QStringLiteral("frmReportIncomeCalculation"),
+                                       QStringLiteral("Report : Income Calculation"), cmdPrint, reports::kAllYears);
 
     auto* residence = new QGroupBox(this);
     auto* rh = new QHBoxLayout(residence);
@@ -125,22 +122,20 @@ void frmReportIncomeCalculation::RefreshTaxReliefOption()
 
 void frmReportIncomeCalculation::cmdPrint_Click()
 {
-    if (!questions::PrintingConfirmed())
-        return;
-    reportui::BusyPointer busy;
-    panel->ComputeRangeBounds();
-    reports::IncomeCalculationChoice c;
-    c.ref = panel->RefNoRange;
-    c.ya = panel->YARange;
-    c.nonResident = optResidence2->isChecked();
-    c.business = chkPrintBusiness->isChecked();
-    c.partnership = chkPrintPartnership->isChecked();
-    c.employment = chkPrintEmployment->isChecked();
-    c.gifts = chkPrintGifts->isChecked();
-    c.otherDeduction = chkPrintOtherDeduction->isChecked();
-    c.rebate = chkPrintRebate->isChecked();
-    c.taxRelief = chkPrintTaxRelief->isChecked();
-    c.summary = chkPrintSummary->isChecked();
-    c.reliefs = chkPrintReliefs->isChecked();
-    reportui::Guarded([&] { reports::PrintIncomeCalculation(c, panel->rights); });
+    panel->PrintConfirmed([&] {
+        reports::IncomeCalculationChoice c;
+        c.ref = panel->RefNoRange;
+        c.ya = panel->YARange;
+        c.nonResident = optResidence2->isChecked();
+        c.business = chkPrintBusiness->isChecked();
+        c.partnership = chkPrintPartnership->isChecked();
+        c.employment = chkPrintEmployment->isChecked();
+        c.gifts = chkPrintGifts->isChecked();
+        c.otherDeduction = chkPrintOtherDeduction->isChecked();
+        c.rebate = chkPrintRebate->isChecked();
+        c.taxRelief = chkPrintTaxRelief->isChecked();
+        c.summary = chkPrintSummary->isChecked();
+        c.reliefs = chkPrintReliefs->isChecked();
+        reports::PrintIncomeCalculation(c, panel->rights);
+    });
 }

@@ -1,7 +1,6 @@
 #include "reports/frmReportPrinter.h"
 
 #include "platform/msgbox.h"
-#include "shell/Questions.h"
 #include "shell/forms/FormHelpers.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
@@ -11,10 +10,8 @@
 
 frmReportPrinter::frmReportPrinter()
 {
-    setObjectName(QStringLiteral("frmReportPrinter"));
-    setWindowTitle(QStringLiteral("Report : Profit And Loss"));
-    cmdPrint = forms::namedChild<QPushButton>(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
-    panel = new reportui::RangePanel(this, cmdPrint, reports::kAllYears);
+    panel = reportui::SetUpPrintDialog(this, QStringLiteral("frmReportPrinter"),
+                                       QStringLiteral("Report : Profit And Loss"), cmdPrint, reports::kAllYears);
     for (int i = 0; i < 2; ++i) {
         panel->ref[i]->lookupCaller = QStringLiteral("Print Report");
         panel->year[i]->lookupCaller = QStringLiteral("Print Report");
@@ -40,13 +37,11 @@ void frmReportPrinter::Form_Load(QWidget* opener, const QString& identity)
 
 void frmReportPrinter::cmdPrint_Click()
 {
-    if (!questions::PrintingConfirmed())
-        return;
-    reportui::BusyPointer busy;
-    panel->ComputeRangeBounds();
-    reports::TaxpayerRecordsChoice c;
-    c.ref = panel->RefNoRange;
-    c.ya = panel->YARange;
-    c.firstYear = panel->year[0]->text().trimmed();
-    reportui::Guarded([&] { reports::PrintTaxpayerRecords(report_, c, panel->rights); });
+    panel->PrintConfirmed([&] {
+        reports::TaxpayerRecordsChoice c;
+        c.ref = panel->RefNoRange;
+        c.ya = panel->YARange;
+        c.firstYear = panel->year[0]->text().trimmed();
+        reports::PrintTaxpayerRecords(report_, c, panel->rights);
+    });
 }

@@ -2,7 +2,6 @@
 
 #include "platform/msgbox.h"
 #include "reports/report_runs.h"
-#include "shell/Questions.h"
 #include "shell/forms/FormHelpers.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
@@ -14,10 +13,8 @@
 
 frmReportPrinterOS::frmReportPrinterOS()
 {
-    setObjectName(QStringLiteral("frmReportPrinterOS"));
-    setWindowTitle(QStringLiteral("Other Source Income Printing"));
-    cmdPrint = forms::namedChild<QPushButton>(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
-    panel = new reportui::RangePanel(this, cmdPrint, reports::kAllYears);
+    panel = reportui::SetUpPrintDialog(this, QStringLiteral("frmReportPrinterOS"),
+                                       QStringLiteral("Other Source Income Printing"), cmdPrint, reports::kAllYears);
     auto* frame = new QGroupBox(QStringLiteral("Reports"), this);
     auto* fv = new QVBoxLayout(frame);
     const auto box = [&](const char* name, const char* caption) {
@@ -46,17 +43,15 @@ void frmReportPrinterOS::cmdPrint_Click()
         msgbox::MsgBox(QStringLiteral("Report choice expected !"), msgbox::vbCritical);
         return;
     }
-    if (!questions::PrintingConfirmed())
-        return;
-    reportui::BusyPointer busy;
-    panel->ComputeRangeBounds();
-    reports::OtherSourceChoice c;
-    c.ref = panel->RefNoRange;
-    c.ya = panel->YARange;
-    c.allReferences = panel->chkAllReferenceNO->isChecked();
-    c.allYears = panel->chkAllYa->isChecked();
-    c.dividend = chkDividend->isChecked();
-    c.rental = chkRental->isChecked();
-    c.otherIncome = chkOtherIncome->isChecked();
-    reportui::Guarded([&] { reports::PrintOtherSource(c, panel->rights); });
+    panel->PrintConfirmed([&] {
+        reports::OtherSourceChoice c;
+        c.ref = panel->RefNoRange;
+        c.ya = panel->YARange;
+        c.allReferences = panel->chkAllReferenceNO->isChecked();
+        c.allYears = panel->chkAllYa->isChecked();
+        c.dividend = chkDividend->isChecked();
+        c.rental = chkRental->isChecked();
+        c.otherIncome = chkOtherIncome->isChecked();
+        reports::PrintOtherSource(c, panel->rights);
+    });
 }

@@ -92,22 +92,18 @@ QGroupBox* frmReportPrinting::buildYearFrame()
 // A reference number and year picked are checked for the right to print them.
 void frmReportPrinting::connectEvents()
 {
-    refFrom->onChange = [this] {
-        if (!refFrom->text().isEmpty() && !yaFrom->text().isEmpty())
-            CheckPrintRight(yaFrom->text(), refFrom->text());
+    // Once both boxes hold a text, the first year is checked with the reference number of `ref`.
+    const auto checkWhenBoth = [this](const reportui::LookupPicker* a, const reportui::LookupPicker* b,
+                                      const reportui::LookupPicker* ref) {
+        return [this, a, b, ref] {
+            if (!a->text().isEmpty() && !b->text().isEmpty())
+                CheckPrintRight(yaFrom->text(), ref->text());
+        };
     };
-    refTo->onChange = [this] {
-        if (!refTo->text().isEmpty() && !yaFrom->text().isEmpty())
-            CheckPrintRight(yaFrom->text(), refTo->text());
-    };
-    yaFrom->onChange = [this] {
-        if (!yaFrom->text().isEmpty() && !refFrom->text().isEmpty())
-            CheckPrintRight(yaFrom->text(), refFrom->text());
-    };
-    yaTo->afterLostFocus = [this] {
-        if (!yaTo->text().isEmpty() && !refTo->text().isEmpty())
-            CheckPrintRight(yaFrom->text(), refFrom->text());
-    };
+    refFrom->onChange = checkWhenBoth(refFrom, yaFrom, refFrom);
+    refTo->onChange = checkWhenBoth(refTo, yaFrom, refTo);
+    yaFrom->onChange = checkWhenBoth(yaFrom, refFrom, refFrom);
+    yaTo->afterLostFocus = checkWhenBoth(yaTo, refTo, refFrom);
     connect(chkAll, &QCheckBox::toggled, this, [this] { chkAll_Click(); });
     connect(optRate, &QRadioButton::clicked, this, [this] { file_ = QStringLiteral("CA_Opening_Rate.rpt"); });
     connect(optCategory, &QRadioButton::clicked, this, [this] { file_ = QStringLiteral("CA_Opening_Category.rpt"); });

@@ -273,11 +273,8 @@ bool ReportsMenuRun::ValidateReportChoice(const ReportsChoice& c) const
     return true;
 }
 
-bool ReportsMenuRun::PrepareReportRun(const ReportsChoice& c)
+bool ReportsMenuRun::chooseReportFiles(const ReportsChoice& c)
 {
-    mReportFile.clear();
-    mReportFile2.clear();
-    nonResident.clear();
     const auto fileOf = [&](int field, QString& target) {
         const QString base = c.row.field(field);
         if (base.isEmpty()) {
@@ -305,23 +302,11 @@ bool ReportsMenuRun::PrepareReportRun(const ReportsChoice& c)
     } else if (!fileOf(3, mReportFile)) {
         return false;
     }
-    if (!several_ &&
-        msgbox::MsgBox(QStringLiteral("Confirm print ") + c.row.text.trimmed() + QStringLiteral(": ") +
-                           c.row.field(2).trimmed() + QStringLiteral(" ?"),
-                       msgbox::vbYesNo | msgbox::vbQuestion, QStringLiteral("Report Printing")) != msgbox::vbYes)
-        return false;
-    if (preparing)
-        preparing();
-    if (c.position >= 1 && c.position <= 12) {
-        if (BuildSelectionFormula(c)) {
-            noRecord(QStringLiteral("No Record found !"), c);
-            return false;
-        }
-    } else {
-        mSelectionFormula.clear();
-        mWindowTitle.clear();
-        mWindowTitle2.clear();
-    }
+    return true;
+}
+
+bool ReportsMenuRun::fillWorkTables(const ReportsChoice& c)
+{
     CAScheduleChoice ca{c.refNo, c.ya, c.sourceNo, c.prefix, c.name, c.fileNo};
     switch (c.position) {
         case 2:
@@ -354,6 +339,73 @@ bool ReportsMenuRun::PrepareReportRun(const ReportsChoice& c)
     return true;
 }
 
+bool ReportsMenuRun::PrepareReportRun(const ReportsChoice& c)
+{
+    mReportFile.clear();
+    mReportFile2.clear();
+    nonResident.clear();
+    if (!chooseReportFiles(c))
+        return false;
+    if (!several_ &&
+        msgbox::MsgBox(QStringLiteral("Confirm print ") + c.row.text.trimmed() + QStringLiteral(": ") +
+                           c.row.field(2).trimmed() + QStringLiteral(" ?"),
+                       msgbox::vbYesNo | msgbox::vbQuestion, QStringLiteral("Report Printing")) != msgbox::vbYes)
+        return false;
+    if (preparing)
+        preparing();
+    if (c.position >= 1 && c.position <= 12) {
+        if (BuildSelectionFormula(c)) {
+            noRecord(QStringLiteral("No Record found !"), c);
+            return false;
+        }
+    } else {
+        mSelectionFormula.clear();
+        mWindowTitle.clear();
+        mWindowTitle2.clear();
+    }
+    return fillWorkTables(c);
+}
+
+namespace {
+
+// A report of the menu that prints the records of one table: its window title, the table and
+// its reference number and year columns (none: the report prints its own work tables), and
+// whether the records chosen make the report's selection formula.
+struct MenuSelection {
+    int position;
+    const char* title;
+    const char* table;
+    const char* refCol;
+    const char* yaCol;
+    bool formula;
+    bool asChosen;  // the reference number and year as chosen, untrimmed
+};
+
+constexpr MenuSelection kMenuSelections[] = {
+    {2, "Tax Computation Summary Report", "TAX_COMPUTATION", "TC_REF_NO", "TC_YA", false, false},
+    {3, "Adjusted Loss for Business and Partnership", "INCOME_ADJUSTED", "ADJ_REF_NO", "ADJ_YA", false, false},
+    {4, "Computation of Unabsorbed Capital Allowance", "TAX_COMPUTATION", "TC_REF_NO", "TC_YA", false, false},
+    {5, "Report : Profit And Loss", "PROFIT_LOSS_ACCOUNT", "PL_REF_NO", "PL_YA", true, false},
+    {6, "Capital Allowances Summary Report", nullptr, nullptr, nullptr, false, false},
+    {7, "Capital Allowances Detail Report", nullptr, nullptr, nullptr, false, false},
+    // The taxpayer's additions and disposals of the year: both the reference number and the
+    // year must match, not either of them.
+    {8, "Capital Allowances Addition", "CA_ADDITION", "CA_ADD_REF_NO", "CA_ADD_YA", false, true},
+    {9, "Capital Allowances Disposal", "CA_DISPOSAL", "CA_DISP_REF_NO", "CA_DISP_YA", false, true},
+    {10, "Fixed Assets Reconciliation Report", nullptr, nullptr, nullptr, false, false},
+    {11, "Report : Employment Income", "INCOME_EMPLOYMENT", "EI_REF_NO", "EI_YA", true, false},
+    {12, "Partnership Income", "INCOME_PARTNERSHIP", "PN_REF_NO", "PN_YA", true, false},
+};
+
+QString rangeOf(const char* table, const char* refCol, const char* yaCol, const Range& ref, const Range& year)
+{
+    return QLatin1Char(' ') +
+           RangeFormula(QStringLiteral("{%1.%2}").arg(QLatin1String(table), QLatin1String(refCol)), ref,
+                        QStringLiteral("{%1.%2}").arg(QLatin1String(table), QLatin1String(yaCol)), year);
+}
+
+}  // namespace
+
 bool ReportsMenuRun::BuildSelectionFormula(const ReportsChoice& c)
 {
     mSelectionFormula.clear();
@@ -361,82 +413,52 @@ bool ReportsMenuRun::BuildSelectionFormula(const ReportsChoice& c)
     const QString y = c.ya.trimmed();
     const Range ref{r, r};
     const Range year{y, y};
-    const auto range = [&](const char* table, const char* refCol, const char* yaCol) {
-        mSelectionFormula =
-            QLatin1Char(' ') +
-            RangeFormula(QStringLiteral("{%1.%2}").arg(QLatin1String(table), QLatin1String(refCol)), ref,
-                         QStringLiteral("{%1.%2}").arg(QLatin1String(table), QLatin1String(yaCol)), year);
-    };
-    const auto none = [&](const QString& table, const QString& refCol, const QString& yaCol, const Range& rr,
-                          const Range& yy) { return !AnyRowInRanges(gConnMain, table, refCol, rr, yaCol, yy); };
-    switch (c.position) {
-        case 1: {
-            const bool resident = !mReportFile2.isEmpty();
-            if (resident) {
-                mWindowTitle = QStringLiteral("Report : Income Calculation");
-                mWindowTitle2 = QStringLiteral("Report : Income Calculation - Reliefs");
-            } else {
-                mWindowTitle = QStringLiteral("Report : Income Calculation for Non-Resident");
-            }
-            range("TAX_COMPUTATION", "TC_REF_NO", "TC_YA");
-            return !AnyRow(
-                gConnMain,
-                QStringLiteral("SELECT 1 FROM TAX_COMPUTATION INNER JOIN TAXP_PROFILE ON %1 "
-                               "WHERE TC_REF_NO >= ? AND TC_REF_NO <= ? AND TC_YA >= ? AND TC_YA <= ? AND %2")
-                    .arg(taxpayerOfComputation(), resident ? QStringLiteral("TP_NONRESIDENT <> 'Yes'")
-                                                           : QStringLiteral("TP_NONRESIDENT = 'Yes'")),
-                {r, r, y, y});
+    if (c.position == 1) {
+        const bool resident = !mReportFile2.isEmpty();
+        if (resident) {
+            mWindowTitle = QStringLiteral("Report : Income Calculation");
+            mWindowTitle2 = QStringLiteral("Report : Income Calculation - Reliefs");
+        } else {
+            mWindowTitle = QStringLiteral("Report : Income Calculation for Non-Resident");
         }
-        case 2:
-            mWindowTitle = QStringLiteral("Tax Computation Summary Report");
-            return none(QStringLiteral("TAX_COMPUTATION"), QStringLiteral("TC_REF_NO"), QStringLiteral("TC_YA"), ref,
-                        year);
-        case 3:
-            mWindowTitle = QStringLiteral("Adjusted Loss for Business and Partnership");
-            return none(QStringLiteral("INCOME_ADJUSTED"), QStringLiteral("ADJ_REF_NO"), QStringLiteral("ADJ_YA"), ref,
-                        year);
-        case 4:
-            mWindowTitle = QStringLiteral("Computation of Unabsorbed Capital Allowance");
-            return none(QStringLiteral("TAX_COMPUTATION"), QStringLiteral("TC_REF_NO"), QStringLiteral("TC_YA"), ref,
-                        year);
-        case 5:
-            mWindowTitle = QStringLiteral("Report : Profit And Loss");
-            range("PROFIT_LOSS_ACCOUNT", "PL_REF_NO", "PL_YA");
-            return none(QStringLiteral("PROFIT_LOSS_ACCOUNT"), QStringLiteral("PL_REF_NO"), QStringLiteral("PL_YA"),
-                        ref, year);
-        case 6:
-            mWindowTitle = QStringLiteral("Capital Allowances Summary Report");
-            return false;
-        case 7:
-            mWindowTitle = QStringLiteral("Capital Allowances Detail Report");
-            return false;
-        case 8:
-            // The taxpayer's additions of the year: both the reference number and the year must
-            // match, not either of them.
-            mWindowTitle = QStringLiteral("Capital Allowances Addition");
-            return none(QStringLiteral("CA_ADDITION"), QStringLiteral("CA_ADD_REF_NO"), QStringLiteral("CA_ADD_YA"),
-                        {c.refNo, c.refNo}, {c.ya, c.ya});
-        case 9:
-            mWindowTitle = QStringLiteral("Capital Allowances Disposal");
-            return none(QStringLiteral("CA_DISPOSAL"), QStringLiteral("CA_DISP_REF_NO"), QStringLiteral("CA_DISP_YA"),
-                        {c.refNo, c.refNo}, {c.ya, c.ya});
-        case 10:
-            mWindowTitle = QStringLiteral("Fixed Assets Reconciliation Report");
-            return false;
-        case 11:
-            mWindowTitle = QStringLiteral("Report : Employment Income");
-            range("INCOME_EMPLOYMENT", "EI_REF_NO", "EI_YA");
-            return none(QStringLiteral("INCOME_EMPLOYMENT"), QStringLiteral("EI_REF_NO"), QStringLiteral("EI_YA"), ref,
-                        year);
-        case 12:
-            mWindowTitle = QStringLiteral("Partnership Income");
-            range("INCOME_PARTNERSHIP", "PN_REF_NO", "PN_YA");
-            return none(QStringLiteral("INCOME_PARTNERSHIP"), QStringLiteral("PN_REF_NO"), QStringLiteral("PN_YA"), ref,
-                        year);
-        default:
-            return false;
+        mSelectionFormula = rangeOf("TAX_COMPUTATION", "TC_REF_NO", "TC_YA", ref, year);
+        return !AnyRow(
+            gConnMain,
+            QStringLiteral("SELECT 1 FROM TAX_COMPUTATION INNER JOIN TAXP_PROFILE ON %1 "
+                           "WHERE TC_REF_NO >= ? AND TC_REF_NO <= ? AND TC_YA >= ? AND TC_YA <= ? AND %2")
+                .arg(taxpayerOfComputation(), resident ? QStringLiteral("TP_NONRESIDENT <> 'Yes'")
+                                                       : QStringLiteral("TP_NONRESIDENT = 'Yes'")),
+            {r, r, y, y});
     }
+    for (const MenuSelection& m : kMenuSelections) {
+        if (m.position != c.position)
+            continue;
+        mWindowTitle = QString::fromLatin1(m.title);
+        if (!m.table)
+            return false;
+        if (m.formula)
+            mSelectionFormula = rangeOf(m.table, m.refCol, m.yaCol, ref, year);
+        const Range rr = m.asChosen ? Range{c.refNo, c.refNo} : ref;
+        const Range yy = m.asChosen ? Range{c.ya, c.ya} : year;
+        return !AnyRowInRanges(gConnMain, QLatin1String(m.table), QLatin1String(m.refCol), rr,
+                               QLatin1String(m.yaCol), yy);
+    }
+    return false;
 }
+
+namespace {
+
+// The search fields of a capital-allowance list: the reference number and the year chosen, as
+// both ends of their ranges.
+void searchParameters(QStringList& p, const QString& list, const ReportsChoice& c)
+{
+    p[0] = ParameterField(QStringLiteral("Search_%1_RefNo;").arg(list), c.refNo);
+    p[1] = ParameterField(QStringLiteral("Search_%1_toRefNo;").arg(list), c.refNo);
+    p[2] = ParameterField(QStringLiteral("Search_%1_YA;").arg(list), c.ya);
+    p[3] = ParameterField(QStringLiteral("Search_%1_toYA;").arg(list), c.ya);
+}
+
+}  // namespace
 
 QStringList ReportsMenuRun::BuildReportParameters(const ReportsChoice& c)
 {
@@ -482,17 +504,11 @@ QStringList ReportsMenuRun::BuildReportParameters(const ReportsChoice& c)
             p[3] = ParameterField(QStringLiteral("BusinessEntity;"), mSource.businessEntity);
             break;
         case 8:
-            p[0] = ParameterField(QStringLiteral("Search_CAAdd_RefNo;"), c.refNo);
-            p[1] = ParameterField(QStringLiteral("Search_CAAdd_toRefNo;"), c.refNo);
-            p[2] = ParameterField(QStringLiteral("Search_CAAdd_YA;"), c.ya);
-            p[3] = ParameterField(QStringLiteral("Search_CAAdd_toYA;"), c.ya);
+            searchParameters(p, QStringLiteral("CAAdd"), c);
             break;
         case 9:
             FillCACategoryTemp(gConnMain, DisposalsInRanges(gConnMain, c.refNo, c.refNo, c.ya, c.ya));
-            p[0] = ParameterField(QStringLiteral("Search_CADisp_RefNo;"), c.refNo);
-            p[1] = ParameterField(QStringLiteral("Search_CADisp_toRefNo;"), c.refNo);
-            p[2] = ParameterField(QStringLiteral("Search_CADisp_YA;"), c.ya);
-            p[3] = ParameterField(QStringLiteral("Search_CADisp_toYA;"), c.ya);
+            searchParameters(p, QStringLiteral("CADisp"), c);
             break;
         case 11:
             p[0] = QStringLiteral("PrintDetails; 1;TRUE");
@@ -666,18 +682,25 @@ bool PrintIncomeCalculation(const IncomeCalculationChoice& c, const PrintRights&
 
 TaxpayerRecordsReport TaxpayerRecordsReportFor(const QString& callerCaption)
 {
-    if (callerCaption == QLatin1String("Profile - Client File Info"))
-        return {TaxpayerRecordsKind::ClientFileDetails, QStringLiteral("Client File Details"),
-                QStringLiteral("Client File Details Printing"), QStringLiteral("rptClientFileDetails.rpt")};
-    if (callerCaption == QLatin1String("Tax Computation - Opening Balance"))
-        return {TaxpayerRecordsKind::OpeningBalance, QStringLiteral("Opening Balance"),
-                QStringLiteral("Opening Balance Printing"), QStringLiteral("rptOpeningBalance.rpt")};
-    if (callerCaption == QLatin1String("Tax Computation - Partnership Income"))
-        return {TaxpayerRecordsKind::PartnershipIncome, QStringLiteral("Partnership Income"),
-                QStringLiteral("Partnership Income Printing"), QStringLiteral("rptPartnershipIncome.rpt")};
-    if (callerCaption == QLatin1String("Balance Sheet"))
-        return {TaxpayerRecordsKind::BalanceSheet, QStringLiteral("Balance Sheet"),
-                QStringLiteral("Balance Sheet Printing"), QStringLiteral("rptBalanceSheet.rpt")};
+    struct Caller {
+        const char* caption;
+        TaxpayerRecordsKind kind;
+        const char* name;  // the dialog is "<name> Printing"
+        const char* file;
+    };
+    static const Caller callers[] = {
+        {"Profile - Client File Info", TaxpayerRecordsKind::ClientFileDetails, "Client File Details",
+         "rptClientFileDetails.rpt"},
+        {"Tax Computation - Opening Balance", TaxpayerRecordsKind::OpeningBalance, "Opening Balance",
+         "rptOpeningBalance.rpt"},
+        {"Tax Computation - Partnership Income", TaxpayerRecordsKind::PartnershipIncome, "Partnership Income",
+         "rptPartnershipIncome.rpt"},
+        {"Balance Sheet", TaxpayerRecordsKind::BalanceSheet, "Balance Sheet", "rptBalanceSheet.rpt"},
+    };
+    for (const Caller& c : callers)
+        if (callerCaption == QLatin1String(c.caption))
+            return {c.kind, QString::fromLatin1(c.name), QString::fromLatin1(c.name) + QStringLiteral(" Printing"),
+                    QString::fromLatin1(c.file)};
     return {};
 }
 
@@ -844,94 +867,87 @@ QString WorkingSheetFile(const QString& base, bool malay, const QString& yearFro
     return ReportFile(base + suffix);
 }
 
-std::optional<QString> CheckWorkingSheetData(const QString& code, const Range& ref, const Range& ya)
+namespace {
+
+// The records a working sheet shows: the sheets' codes, the table whose reference number and
+// year columns choose them, and the table of its lines joined to the computation by its key.
+struct SheetData {
+    QStringList codes;
+    const char* table;
+    const char* refCol;
+    const char* yaCol;
+    const char* joined = nullptr;
+
+    QString from() const
+    {
+        const QString t = QLatin1String(table);
+        if (!joined)
+            return t;
+        return QStringLiteral("%1 INNER JOIN %2 ON %1.TC_KEY = %2.TC_KEY").arg(t, QLatin1String(joined));
+    }
+};
+
+const std::vector<SheetData>& sheetData()
 {
-    struct Check {
-        QStringList codes;
-        QString from;  // tables of the statement
-        QString table, refCol, yaCol;
-    };
-    static const std::vector<Check> checks = {
+    static const std::vector<SheetData> checks = {
         {{QStringLiteral("HK-1"), QStringLiteral("HK-1C"), QStringLiteral("HK-1D")},
-         QStringLiteral("INCOME_ADJUSTED"),
-         QStringLiteral("INCOME_ADJUSTED"),
-         QStringLiteral("ADJ_REF_NO"),
-         QStringLiteral("ADJ_YA")},
-        {{QStringLiteral("HK-1B")},
-         QStringLiteral("INCOME_PARTNERSHIP"),
-         QStringLiteral("INCOME_PARTNERSHIP"),
-         QStringLiteral("PN_REF_NO"),
-         QStringLiteral("PN_YA")},
-        {{QStringLiteral("HK-1.3")},
-         QStringLiteral(
-             "TAX_COMPUTATION INNER JOIN TAX_ADJUSTED_LOSS ON TAX_COMPUTATION.TC_KEY = TAX_ADJUSTED_LOSS.TC_KEY"),
-         QStringLiteral("TAX_COMPUTATION"),
-         QStringLiteral("TC_REF_NO"),
-         QStringLiteral("TC_YA")},
+         "INCOME_ADJUSTED",
+         "ADJ_REF_NO",
+         "ADJ_YA"},
+        {{QStringLiteral("HK-1B")}, "INCOME_PARTNERSHIP", "PN_REF_NO", "PN_YA"},
+        {{QStringLiteral("HK-1.3")}, "TAX_COMPUTATION", "TC_REF_NO", "TC_YA", "TAX_ADJUSTED_LOSS"},
         // The dividend sheet is that of the computation, which takes the dividends of the
         // taxpayer's other-source income and his share of his partnerships' dividends.
-        {{QStringLiteral("HK-3")},
-         QStringLiteral("TAX_COMPUTATION"),
-         QStringLiteral("TAX_COMPUTATION"),
-         QStringLiteral("TC_REF_NO"),
-         QStringLiteral("TC_YA")},
+        {{QStringLiteral("HK-3")}, "TAX_COMPUTATION", "TC_REF_NO", "TC_YA"},
         {{QStringLiteral("HK-4"), QStringLiteral("HK-5"), QStringLiteral("HK-6")},
-         QStringLiteral("INCOME_OTHERSOURCE"),
-         QStringLiteral("INCOME_OTHERSOURCE"),
-         QStringLiteral("OS_REF_NO"),
-         QStringLiteral("OS_YA")},
-        {{QStringLiteral("HK-8"), QStringLiteral("HK-9")},
-         QStringLiteral("TAX_COMPUTATION INNER JOIN TAX_RELIEF_SEC ON TAX_COMPUTATION.TC_KEY = TAX_RELIEF_SEC.TC_KEY"),
-         QStringLiteral("TAX_COMPUTATION"),
-         QStringLiteral("TC_REF_NO"),
-         QStringLiteral("TC_YA")},
-        {{QStringLiteral("HK-10")},
-         QStringLiteral("TAX_INSTALMENT"),
-         QStringLiteral("TAX_INSTALMENT"),
-         QStringLiteral("IN_REF_NO"),
-         QStringLiteral("IN_YA")},
-        {{QStringLiteral("HK-11")},
-         QStringLiteral("NON_RESIDENT"),
-         QStringLiteral("NON_RESIDENT"),
-         QStringLiteral("NR_REF_NO"),
-         QStringLiteral("NR_YA")},
-        {{QStringLiteral("HK-13")},
-         QStringLiteral(
-             "TAX_COMPUTATION INNER JOIN TAX_RELIEF_CHILD ON TAX_COMPUTATION.TC_KEY = TAX_RELIEF_CHILD.TC_KEY"),
-         QStringLiteral("TAX_COMPUTATION"),
-         QStringLiteral("TC_REF_NO"),
-         QStringLiteral("TC_YA")},
-        {{QStringLiteral("HK-14")},
-         QStringLiteral("TAX_COMPUTATION INNER JOIN TAX_RELIEF_14 ON TAX_COMPUTATION.TC_KEY = TAX_RELIEF_14.TC_KEY"),
-         QStringLiteral("TAX_COMPUTATION"),
-         QStringLiteral("TC_REF_NO"),
-         QStringLiteral("TC_YA")},
+         "INCOME_OTHERSOURCE",
+         "OS_REF_NO",
+         "OS_YA"},
+        {{QStringLiteral("HK-8"), QStringLiteral("HK-9")}, "TAX_COMPUTATION", "TC_REF_NO", "TC_YA", "TAX_RELIEF_SEC"},
+        {{QStringLiteral("HK-10")}, "TAX_INSTALMENT", "IN_REF_NO", "IN_YA"},
+        {{QStringLiteral("HK-11")}, "NON_RESIDENT", "NR_REF_NO", "NR_YA"},
+        {{QStringLiteral("HK-13")}, "TAX_COMPUTATION", "TC_REF_NO", "TC_YA", "TAX_RELIEF_CHILD"},
+        {{QStringLiteral("HK-14")}, "TAX_COMPUTATION", "TC_REF_NO", "TC_YA", "TAX_RELIEF_14"},
     };
-    const Check* check = nullptr;
-    for (const Check& c : checks)
+    return checks;
+}
+
+// The set-off sheet needs income that carries a set-off: any record of the range whose
+// amounts do, whichever taxpayer and year comes first (the amounts are texts, added here).
+bool anySetOff(const QString& from, const QString& where, const db::Params& params)
+{
+    db::Recordset rs = gConnMain.query(
+        QStringLiteral("SELECT OS_INT_GROSS_RECEIVED, OS_RY_GROSS_ROYALTY110, OS_SEC4A, OS_OTHER_GAINS110, "
+                       "OS_OTHER_GAINS_TRUSTBODY110 FROM %1%2 ORDER BY OS_REF_NO, OS_YA")
+            .arg(from, where),
+        params);
+    while (rs.next()) {
+        double sum = 0;
+        for (int c = 0; c < 5; ++c)
+            sum += amount::parse(rs.text(c));
+        if (sum != 0)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<QString> CheckWorkingSheetData(const QString& code, const Range& ref, const Range& ya)
+{
+    const SheetData* check = nullptr;
+    for (const SheetData& c : sheetData())
         if (c.codes.contains(code))
             check = &c;
     if (!check)
         return std::nullopt;
-    const QString refCol = check->table + QLatin1Char('.') + check->refCol;
-    const QString yaCol = check->table + QLatin1Char('.') + check->yaCol;
+    const QString refCol = QStringLiteral("%1.%2").arg(QLatin1String(check->table), QLatin1String(check->refCol));
+    const QString yaCol = QStringLiteral("%1.%2").arg(QLatin1String(check->table), QLatin1String(check->yaCol));
     const db::Params params{ref.from.trimmed(), ref.to.trimmed(), ya.from.trimmed(), ya.to.trimmed()};
     const QString where = QStringLiteral(" WHERE %1 >= ? AND %1 <= ? AND %2 >= ? AND %2 <= ?").arg(refCol, yaCol);
     bool found = false;
     if (code == QLatin1String("HK-6")) {
-        // The set-off sheet needs income that carries a set-off: any record of the range whose
-        // amounts do, whichever taxpayer and year comes first (the amounts are texts, added here).
-        db::Recordset rs = gConnMain.query(
-            QStringLiteral("SELECT OS_INT_GROSS_RECEIVED, OS_RY_GROSS_ROYALTY110, OS_SEC4A, OS_OTHER_GAINS110, "
-                           "OS_OTHER_GAINS_TRUSTBODY110 FROM %1%2 ORDER BY OS_REF_NO, OS_YA")
-                .arg(check->from, where),
-            params);
-        while (!found && rs.next()) {
-            double sum = 0;
-            for (int c = 0; c < 5; ++c)
-                sum += amount::parse(rs.text(c));
-            found = sum != 0;
-        }
+        found = anySetOff(check->from(), where, params);
     } else if (code == QLatin1String("HK-3")) {
         // A computation with dividends to show: other-source income or partnership income of the
         // year.
@@ -942,7 +958,7 @@ std::optional<QString> CheckWorkingSheetData(const QString& code, const Range& r
                            .arg(where),
                        params);
     } else {
-        found = AnyRow(gConnMain, QStringLiteral("SELECT 1 FROM %1%2").arg(check->from, where), params);
+        found = AnyRow(gConnMain, QStringLiteral("SELECT 1 FROM %1%2").arg(check->from(), where), params);
     }
     if (!found) {
         caution(QStringLiteral("No Record found !"));

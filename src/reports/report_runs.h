@@ -89,6 +89,11 @@ private:
     struct Several;
     // "No Record found !" of one report: shown, or kept for the end of several.
     void noRecord(const QString& message, const ReportsChoice& c);
+    // The report file, and for a resident's income calculation the one of its reliefs; false
+    // (having said why) when the taxpayer or a file is missing.
+    bool chooseReportFiles(const ReportsChoice& c);
+    // Fills the work tables the report reads; false when they find nothing to print.
+    bool fillWorkTables(const ReportsChoice& c);
 
     PrintRights rights_;
     bool several_ = false;   // printing the ticked reports: no question of each its own

@@ -107,6 +107,14 @@ const std::vector<MenuEntry>& CaptionTable()
             e.partnershipCheck = partnership;
             t.push_back(e);
         };
+        // An entry that opens no window of the program: the tax agent's program, e-Borang.
+        auto other = [&](const char* caption, Target target, const QString& name = QString()) {
+            MenuEntry e;
+            e.caption = QString::fromUtf8(caption);
+            e.target = target;
+            e.name = name;
+            t.push_back(e);
+        };
         const QString ombri = QStringLiteral("OMBRI");
         const QString partnership = QStringLiteral("PARTNERSHIP");
         const char* ca = "CapitalAllowanceForm";
@@ -118,13 +126,7 @@ const std::vector<MenuEntry>& CaptionTable()
         window("A.3   Country Code", "frmCountryCode");
         window("A.4   Business Code", "frmBusinessCode");
         window("A.5   Claim Code", "frmClaimCode");
-        {
-            MenuEntry e;
-            e.caption = QStringLiteral("A.6   Tax Agent Information");
-            e.target = Target::TaxAgentProgram;
-            e.name = QStringLiteral("Dormick.exe");
-            t.push_back(e);
-        }
+        other("A.6   Tax Agent Information", Target::TaxAgentProgram, QStringLiteral("Dormick.exe"));
         window("A.7   Tax Payer Information", "frmClientFileDetails");
         window("A.8   Capital Allowance Rate", "frmCapitalAllowancesRate");
         window("A.9   Capital Allowance Category", "frmCapitalAllowancesCategory");
@@ -175,12 +177,7 @@ const std::vector<MenuEntry>& CaptionTable()
         window("H.6   Form EA", "frmExportToEA");
         window("J.1   Year End Processing", "frmUpdateYear");
         window("K.1   Backup Database", "frmBackupDatabase");
-        {
-            MenuEntry e;
-            e.caption = QStringLiteral("e-Borang C");
-            e.target = Target::EBorang;
-            t.push_back(e);
-        }
+        other("e-Borang C", Target::EBorang);
         component("A.1   Partnership Information", pform, {QStringLiteral("PartnershipInformation"), ombri}, false,
                   true);
         component("A.2   Interest Restrict References - Monthly", pform,

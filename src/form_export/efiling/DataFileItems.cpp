@@ -1,6 +1,7 @@
 #include "form_export/efiling/DataFileItems.h"
 
 #include "computation/engine/gift_lines.h"
+#include "form_export/efiling/item_fill.h"
 #include "form_export/engine/text_rules.h"
 #include "form_export/form_b/FormBFields.h"
 #include "law/reliefs.h"
@@ -9,153 +10,20 @@
 #include "platform/text_chars.h"
 
 #include <QDate>
-#include <QSet>
 
 #include <algorithm>
-#include <cmath>
-#include <functional>
 #include <map>
 
 namespace efiling {
 
 using formb::Record;
 
-QStringList Result::codes() const
-{
-    QStringList out;
-    QSet<QString> seen;
-    for (const Item& i : items)
-        if (!seen.contains(i.code)) {
-            seen.insert(i.code);
-            out << i.code;
-        }
-    return out;
-}
-
 namespace {
 
-QString upper(const QString& s) { return s.toUpper(); }
-
-// One run of the fill: what it writes, and the conversions that name what they cannot convert.
-class Fill {
-public:
-    Fill(db::Connection& conn, const Request& request, const Progress& progress, bool formBE)
-        : db(conn), rq(request), be(formBE), progress_(progress)
-    {
-    }
-
-    db::Connection& db;
-    const Request& rq;
-    const bool be;  // Form BE: no business, its own item codes and empty-field rules
-    Result out;
-
-    void put(const QString& code, const QString& value) { out.items.push_back({code, value}); }
-    void at(int percent)
-    {
-        if (progress_)
-            progress_(percent);
-    }
-
-    Record first(const QString& sql, const db::Params& params) { return Record::first(db, sql, params); }
-    std::vector<Record> all(const QString& sql, const db::Params& params) { return Record::all(db, sql, params); }
-
-    [[noreturn]] static void fail(const QString& item, const char* column, const QString& what)
-    {
-        throw ItemError(QStringLiteral("Item %1: %2 %3.").arg(item, QString::fromLatin1(column), what));
-    }
-
-    // The column as stored; a NULL has no text for the item.
-    static QString stored(const Record& r, const char* column, const QString& item)
-    {
-        if (r.isNull(column))
-            fail(item, column, QStringLiteral("is empty (no value stored)"));
-        return r.raw(column);
-    }
-
-    // The column read as an amount (thousands separators allowed, empty is 0).
-    static double number(const Record& r, const char* column, const QString& item)
-    {
-        const QString text = stored(r, column, item);
-        bool ok = false;
-        const double v = amount::parse(text, &ok);
-        if (!ok)
-            fail(item, column, QStringLiteral("holds \"%1\", which is not an amount").arg(text));
-        return v;
-    }
-
-    static QString whole(const Record& r, const char* column, const QString& item)
-    {
-        return formfill::WholeNumber(number(r, column, item));
-    }
-
-    // The stored text through the format "0": a number is rounded to units, any other text
-    // stays as it is.
-    static QString formatted(const Record& r, const char* column, const QString& item)
-    {
-        const QString text = stored(r, column, item);
-        return amount::isNumeric(text) ? formfill::WholeNumber(amount::parse(text)) : text;
-    }
-
-    // The amount in sen as digits; an amount too large for the item's twelve characters stops
-    // the fill rather than lose its leading digits.
-    static QString senDigits(double value, const QString& item, const char* column)
-    {
-        const auto digits = formfill::SenDigits(value, false, 12);
-        if (!digits)
-            fail(item, column,
-                 QStringLiteral("holds %1, which does not fit the form's boxes").arg(amount::format(value, 2)));
-        return *digits;
-    }
-
-    // A name over one or two items of `width` characters, cut at a word when it is longer.
-    void name(const QString& item1, const QString& item2, const QString& text, int width, bool toUpper,
-              const QStringList& copies1 = {}, const QStringList& copies2 = {})
-    {
-        const auto fix = [&](const QString& s) { return toUpper ? upper(s) : s; };
-        if (text.size() <= width) {
-            put(item1, fix(text));
-            for (const QString& c : copies1)
-                put(c, fix(text));
-            return;
-        }
-        const formfill::Cut cut = formfill::CutLine(text, width);
-        put(item1, fix(cut.first));
-        for (const QString& c : copies1)
-            put(c, fix(cut.first));
-        put(item2, fix(text::leftWhole(cut.rest, width)));
-        for (const QString& c : copies2)
-            put(c, fix(text::leftWhole(cut.rest, width)));
-        if (cut.rest.size() > width)
-            out.cut << item1;
-    }
-
-    // An address joined from three lines over up to three items of `width` characters.
-    void address(int width, const QString& item1, const QString& item2, const QString& item3, const Record& r,
-                 const char* line1, const char* line2, const char* line3)
-    {
-        const QString t = formfill::JoinAddress(r.raw(line1), r.raw(line2), r.raw(line3));
-        if (t.size() <= width) {
-            put(item1, t.trimmed().isEmpty() ? QStringLiteral("-") : t);
-            return;
-        }
-        const formfill::Cut a = formfill::CutLine(t, width);
-        put(item1, upper(a.first));
-        if (a.rest.size() > width) {
-            const formfill::Cut b = formfill::CutLine(a.rest, width);
-            put(item2, upper(b.first));
-            put(item3, upper(text::leftWhole(b.rest, 40)));
-            if (b.rest.size() > 40)
-                out.cut << item1;
-        } else {
-            put(item2, upper(a.rest));
-        }
-    }
-
-private:
-    Progress progress_;
-};
-
-bool blank(const QString& s) { return s.trimmed().isEmpty(); }
+using itemfill::blank;
+using itemfill::Fill;
+using itemfill::upper;
+using itemfill::zeros;
 
 // A column as stored, else the dash default when NULL or blank.
 QString orDash(const Record& r, const char* column, double width)
@@ -175,7 +43,8 @@ QString zeroEmpty(const QString& s) { return s == u"0" ? QString() : s; }
 
 // ---- particulars and part A ----
 
-void particulars(Fill& f, const Record& p)
+// 1 to 7: the name and the numbers that identify the taxpayer.
+void identity(Fill& f, const Record& p)
 {
     f.name(QStringLiteral("1_1"), QStringLiteral("1_2"), Fill::stored(p, "TP_NAME", "1_1"), 28, true,
            {QStringLiteral("Akuan_1")}, {QStringLiteral("Akuan_2")});
@@ -193,7 +62,11 @@ void particulars(Fill& f, const Record& p)
     f.put("5", orDash(p, "TP_POLICE_NO", 12));
     f.put("6", orDash(p, "TP_ARMY_NO", 8));
     f.put("7", orDash(p, "TP_PASSPORT_NO", 12));
+}
 
+// A1 to A9: residence, sex, marriage and the type of assessment.
+void personalStatus(Fill& f, const Record& p)
+{
     f.put("A1", Fill::stored(p, "TP_RESIDENCE", "A1"));
     f.put("A2", blank(p.raw("TP_COUNTRY")) ? QString() : p.raw("TP_COUNTRY"));
     f.put("A3", Fill::stored(p, "TP_GENDER", "A3"));
@@ -208,37 +81,27 @@ void particulars(Fill& f, const Record& p)
     f.put("A7", noSpouse || p.raw("TP_TYPE_ASSESSMENT").isNull() ? QString() : p.raw("TP_TYPE_ASSESSMENT"));
     f.put("A8", noSpouse || blank(p.raw("TP_ASSESSMENTON")) ? QString() : zeroEmpty(p.raw("TP_ASSESSMENTON")));
     f.put("A9", blank(p.raw("TP_KUP")) ? QString() : zeroEmpty(p.raw("TP_KUP")));
+}
 
-    struct Address {
-        const char* item;
-        const char* line1;
-        const char* line2;
-        const char* line3;
-        const char* postcode;
-        const char* city;
-        const char* state;
-        bool fixed;
-    };
-    const auto addressBlock = [&](const Address& a) {
-        const QString i = QString::fromLatin1(a.item);
-        f.address(40, i + "_1", i + "_2", i + "_3", p, a.line1, a.line2, a.line3);
-        f.put(i + "_4", Fill::stored(p, a.postcode, i + "_4"));
-        f.put(i + "_5", upper(Fill::stored(p, a.city, i + "_5")));
-        f.put(i + "_6", blank(p.raw(a.state)) ? QString() : upper(p.raw(a.state)));
-        if (a.fixed)
-            f.put(i + "_7", QStringLiteral("0"));
-    };
-    addressBlock({"A10", "TP_CURR_ADD_LINE1", "TP_CURR_ADD_LINE2", "TP_CURR_ADD_LINE3", "TP_CURR_POSTCODE",
-                  "TP_CURR_CITY", "TP_CURR_STATE", true});
-    addressBlock({"A11", "TP_REG_ADD_LINE1", "TP_REG_ADD_LINE2", "TP_REG_ADD_LINE3", "TP_REG_POSTCODE", "TP_REG_CITY",
-                  "TP_REG_STATE", true});
-    // Form BE has no business address: the items after it are numbered one lower.
-    if (!f.be)
-        addressBlock({"A12", "TP_COM_ADD_LINE1", "TP_COM_ADD_LINE2", "TP_COM_ADD_LINE3", "TP_COM_POSTCODE",
-                      "TP_COM_CITY", "TP_COM_STATE", true});
-    const int n = f.be ? 12 : 13;
+// The address of one kind (CURR, REG, COM, BANK: the profile's columns TP_<kind>_ADD_LINE1 to 3,
+// _POSTCODE, _CITY and _STATE) into the items `item`_1 to _6; "0" into _7 when `fixed`.
+void addressBlock(Fill& f, const Record& p, const QString& item, const char* kind, bool fixed)
+{
+    const auto column = [&](const char* part) { return QByteArray("TP_") + kind + '_' + part; };
+    const QByteArray line1 = column("ADD_LINE1"), line2 = column("ADD_LINE2"), line3 = column("ADD_LINE3");
+    const QByteArray postcode = column("POSTCODE"), city = column("CITY"), state = column("STATE");
+    f.address(40, item + "_1", item + "_2", item + "_3", p, line1.constData(), line2.constData(), line3.constData());
+    f.put(item + "_4", Fill::stored(p, postcode.constData(), item + "_4"));
+    f.put(item + "_5", upper(Fill::stored(p, city.constData(), item + "_5")));
+    f.put(item + "_6", blank(p.raw(state.constData())) ? QString() : upper(p.raw(state.constData())));
+    if (fixed)
+        f.put(item + "_7", QStringLiteral("0"));
+}
+
+// The employer, the telephones, the e-mail and the bank, from item A`n`.
+void employerAndBank(Fill& f, const Record& p, int n)
+{
     const auto a = [&](int k) { return QStringLiteral("A%1").arg(k); };
-
     if (blank(p.raw("TP_EMPLOYERNAME")))
         f.put(a(n) + "_1", formfill::DashFill(26));
     else
@@ -258,9 +121,19 @@ void particulars(Fill& f, const Record& p)
     f.put(a(n + 5), text::leftWhole(p.raw("TP_EMAIL"), 26));
     f.put(a(n + 6), text::leftWhole(p.raw("TP_BANK"), 26));
     f.put(a(n + 7), blank(p.raw("TP_BANK_ACC")) ? formfill::DashFill(26) : p.raw("TP_BANK_ACC"));
-    const QByteArray bank = a(n + 8).toLatin1();
-    addressBlock({bank.constData(), "TP_BANK_ADD_LINE1", "TP_BANK_ADD_LINE2", "TP_BANK_ADD_LINE3", "TP_BANK_POSTCODE",
-                  "TP_BANK_CITY", "TP_BANK_STATE", false});
+    addressBlock(f, p, a(n + 8), "BANK", false);
+}
+
+void particulars(Fill& f, const Record& p)
+{
+    identity(f, p);
+    personalStatus(f, p);
+    addressBlock(f, p, QStringLiteral("A10"), "CURR", true);
+    addressBlock(f, p, QStringLiteral("A11"), "REG", true);
+    // Form BE has no business address: the items after it are numbered one lower.
+    if (!f.be)
+        addressBlock(f, p, QStringLiteral("A12"), "COM", true);
+    employerAndBank(f, p, f.be ? 12 : 13);
     if (f.be)
         f.at(28);
 }
@@ -286,6 +159,37 @@ void partB(Fill& f, const Record& p)
         f.at(32);
 }
 
+// The rental income taxed as a business (section 4A), when the other sources hold one above 0.
+double businessRental(Fill& f)
+{
+    const Record os = f.first(QStringLiteral("SELECT OS_RT_SEC4A_RENTAL FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND "
+                                             "OS_REF_NO = ?"),
+                              {f.rq.ya, f.rq.refNo});
+    if (os.exists() && !os.isNull("OS_RT_SEC4A_RENTAL")) {
+        bool ok = false;
+        const double v = amount::parse(os.raw("OS_RT_SEC4A_RENTAL"), &ok);
+        if (ok && v > 0)
+            return v;
+    }
+    return 0;
+}
+
+// The income of slot C`slot` as a whole number; returns what it shows.
+double slotIncome(Fill& f, const Record& row, const char* column, int slot)
+{
+    const QString item = QStringLiteral("C%1_2").arg(slot);
+    const QString w = Fill::whole(row, column, item);
+    f.put(item, w);
+    return amount::parse(w);
+}
+
+// The three slots from C`first` of which `filled` hold an income: "0" in the others.
+void zeroEmptySlots(Fill& f, int first, int filled)
+{
+    for (int k = std::max(filled, 0); k < 3; ++k)
+        f.put(QStringLiteral("C%1_2").arg(first + k), "0");
+}
+
 void businessSlots(Fill& f)
 {
     const std::vector<Record> rows = f.all(
@@ -294,16 +198,7 @@ void businessSlots(Fill& f)
         {f.rq.refNo, f.rq.ya});
     int n = static_cast<int>(rows.size());
     double s = 0;
-    double rental = 0;
-    const Record os = f.first(QStringLiteral("SELECT OS_RT_SEC4A_RENTAL FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND "
-                                             "OS_REF_NO = ?"),
-                              {f.rq.ya, f.rq.refNo});
-    if (os.exists() && !os.isNull("OS_RT_SEC4A_RENTAL")) {
-        bool ok = false;
-        const double v = amount::parse(os.raw("OS_RT_SEC4A_RENTAL"), &ok);
-        if (ok && v > 0)
-            rental = v;
-    }
+    const double rental = businessRental(f);
     const auto code = [&](int slot, const Record& row) {
         const QString item = QStringLiteral("C%1_1").arg(slot);
         const Record bc = f.first(QStringLiteral("SELECT BC_CODE FROM BUSINESS_SOURCE WHERE BC_KEY = ? AND BC_YA = ? "
@@ -315,10 +210,7 @@ void businessSlots(Fill& f)
     for (int slot = 1; slot <= 2 && slot <= n; ++slot) {
         const Record& row = rows[static_cast<size_t>(slot - 1)];
         code(slot, row);
-        const QString item = QStringLiteral("C%1_2").arg(slot);
-        const QString w = Fill::whole(row, "ADJSI_NET_STAT_INCOME", item);
-        f.put(item, w);
-        s += amount::parse(w);
+        s += slotIncome(f, row, "ADJSI_NET_STAT_INCOME", slot);
     }
     if (n > 2) {
         if (rental > 0 || n > 3) {
@@ -339,12 +231,7 @@ void businessSlots(Fill& f)
     }
     if (rental > 0)
         ++n;
-    if (n == 0)
-        f.put("C1_2", "0");
-    if (n <= 1)
-        f.put("C2_2", "0");
-    if (n <= 2)
-        f.put("C3_2", "0");
+    zeroEmptySlots(f, 1, n);
     f.at(24);
 }
 
@@ -366,10 +253,7 @@ void partnershipSlots(Fill& f)
         const QString fileItem = QStringLiteral("C%1_1").arg(slot);
         if (tp.exists())
             f.put(fileItem, Fill::stored(tp, "PS_FILE_NO2", fileItem) + Fill::stored(tp, "PS_FILE_NO3", fileItem));
-        const QString item = QStringLiteral("C%1_2").arg(slot);
-        const QString w = Fill::whole(row, "PS_SCH_7A_STAT_INCOME", item);
-        f.put(item, w);
-        s += amount::parse(w);
+        s += slotIncome(f, row, "PS_SCH_7A_STAT_INCOME", slot);
     }
     if (m > 2) {
         double total = 0;
@@ -379,125 +263,126 @@ void partnershipSlots(Fill& f)
         if (rest > 0)
             f.put("C6_2", formfill::WholeNumber(rest));
     }
-    if (m == 0)
-        f.put("C4_2", "0");
-    if (m <= 1)
-        f.put("C5_2", "0");
-    if (m <= 2)
-        f.put("C6_2", "0");
+    zeroEmptySlots(f, 4, m);
     f.at(28);
 }
 
 // ---- the computation: C8 to F3, K1a, K1b ----
 
-// Writes "0" to each item; "|N" sets the progress to N.
-void zeros(Fill& f, std::initializer_list<const char*> items)
+// No computation stored: every amount item is "0".
+void noComputation(Fill& f)
 {
-    for (const char* z : items) {
-        if (z[0] == '|')
-            f.at(QString::fromLatin1(z + 1).toInt());
-        else
-            f.put(z, "0");
-    }
-}
-
-void computation(Fill& f, const Record& tc)
-{
-    if (!tc.exists()) {
-        if (f.be) {
-            zeros(f, {"C1", "C2", "C3", "C4", "C5", "C6", "|36", "C8", "C9", "C10", "C11", "C12", "C13", "C15",
-                      "C17b", "C18b", "|40", "D1", "D2", "D3", "D4", "D5", "D6", "D7", "D8", "D9", "|44", "D14a_2",
-                      "D14a_4", "D14c_2", "D14c_4", "|56", "D15", "D16", "D17", "D18", "E6", "E7", "E8", "E11",
-                      "E12", "E13", "E14", "F2", "F3", "|60"});
-            return;
-        }
-        f.put("C8", "0");
-        f.at(32);
-        zeros(f, {"C10", "C11", "C12", "C13", "C14", "C15", "C16", "C17", "C18", "C19", "C20", "C21", "C22", "|36",
-                  "C23", "C24", "C25", "C26", "C27", "C28", "C29", "C31", "C32A", "C33b", "C34b", "|40", "D1", "D2",
-                  "D3", "D4", "D5", "D6", "D7", "D8", "D9", "|44", "D14a_2", "D14a_4", "D14c_2", "D14c_4", "|56",
-                  "D15", "D16", "D17", "D18", "E6", "E7", "E8", "E11", "E12", "E13", "E14", "F2", "F3", "|60", "K1a",
-                  "K1b"});
+    if (f.be) {
+        zeros(f, {"C1", "C2", "C3", "C4", "C5", "C6", "|36", "C8", "C9", "C10", "C11", "C12", "C13", "C15", "C17b",
+                  "C18b", "|40", "D1", "D2", "D3", "D4", "D5", "D6", "D7", "D8", "D9", "|44", "D14a_2", "D14a_4",
+                  "D14c_2", "D14c_4", "|56", "D15", "D16", "D17", "D18", "E6", "E7", "E8", "E11", "E12", "E13", "E14",
+                  "F2", "F3", "|60"});
         return;
     }
-    const auto whole = [&](const char* item, const char* column) { f.put(item, Fill::whole(tc, column, item)); };
-    const auto plainSum = [&](const char* item, const char* a, const char* b) {
-        const double v = Fill::number(tc, a, item) + (b ? Fill::number(tc, b, item) : 0);
-        f.put(item, amount::general(v));
-    };
-    const auto sen = [&](const char* item, const char* column, bool blankIsZero) {
-        if (blankIsZero && blank(tc.raw(column))) {
-            f.put(item, "0");
-            return;
-        }
-        f.put(item, Fill::senDigits(Fill::number(tc, column, item), item, column));
-    };
-    const QVariant key = tc.value("TC_KEY");
-    // The gift lines found, in key order, into consecutive items from `first`: each what the
-    // computation deducted of it (a line limited to 7 % of the aggregate income no more than the
-    // limit let through; TC_DONATION_GIFT is the gifts deducted in all).
-    const auto gifts = [&](int first) {
-        std::map<int, double> entered;
-        std::vector<std::pair<int, QString>> items;
-        int giftItem = first;
-        for (int k = 1; k <= 9; ++k) {
-            const Record g = f.first(
-                QStringLiteral("SELECT TCG_AMOUNT FROM TAX_GIFTS WHERE TC_KEY = ? AND TCG_KEY = ? ORDER BY TCG_KEY"),
-                {key, k});
-            if (!g.exists())
-                continue;
-            if (k > 6) {
-                // Lines 7 and above have no item; what they hold counts towards the limit.
-                entered[k] = amount::parse(g.raw("TCG_AMOUNT"));
-                continue;
-            }
-            const QString item = QStringLiteral("C%1").arg(giftItem++);
-            entered[k] = Fill::number(g, "TCG_AMOUNT", item);
-            items.emplace_back(k, item);
-        }
-        if (items.empty())
-            return;
-        const std::map<int, double> deducted = computation::GiftLinesAsDeducted(
-            f.rq.ya, entered, Fill::number(tc, "TC_DONATION_GIFT", items.front().second));
-        for (const auto& [k, item] : items)
-            f.put(item, formfill::WholeNumber(deducted.at(k)));
-    };
+    f.put("C8", "0");
+    f.at(32);
+    zeros(f, {"C10", "C11", "C12", "C13", "C14", "C15", "C16", "C17", "C18", "C19", "C20", "C21", "C22", "|36",
+              "C23", "C24", "C25", "C26", "C27", "C28", "C29", "C31", "C32A", "C33b", "C34b", "|40", "D1", "D2", "D3",
+              "D4", "D5", "D6", "D7", "D8", "D9", "|44", "D14a_2", "D14a_4", "D14c_2", "D14c_4", "|56", "D15", "D16",
+              "D17", "D18", "E6", "E7", "E8", "E11", "E12", "E13", "E14", "F2", "F3", "|60", "K1a", "K1b"});
+}
 
-    if (f.be) {
-        whole("C1", "TC_EMPLOYMENT_INCOME");
-        whole("C2", "TC_DIVIDEND");
-        plainSum("C3", "TC_DISCOUNT", "TC_INTEREST");
-        plainSum("C4", "TC_PREMIUM", "TC_RENTAL_ROYALTY");
-        whole("C5", "TC_PENSION_AND_ETC");
-        plainSum("C6", "TC_SEC4A", "TC_OTHER_GAIN_PROFIT");
-        f.at(36);
-        gifts(8);
-        whole("C15", "TC_OTHER_DEDUCTION");
-        sen("C17b", "TC_TAX_DED_TRANSFER_TO_HW", false);
-        whole("C18b", "TC_INCOME_TRANSFER_FROM_HW");
-    } else {
-        whole("C8", "TC_BUSINESSLOSS_BF");
-        f.at(32);
-        whole("C10", "TC_EMPLOYMENT_INCOME");
-        whole("C11", "TC_DIVIDEND");
-        plainSum("C12", "TC_DISCOUNT", "TC_INTEREST");
-        plainSum("C13", "TC_PREMIUM", "TC_RENTAL_ROYALTY");
-        whole("C14", "TC_PENSION_AND_ETC");
-        plainSum("C15", "TC_SEC4A", "TC_OTHER_GAIN_PROFIT");
-        plainSum("C16", "TC_ADDITION_43", nullptr);
-        plainSum("C19", "TC_BUSINESSLOSS_CY", nullptr);
-        plainSum("C21", "TC_PROSPECTING", nullptr);
-        plainSum("C22", "TC_QUALIFYING_AG_EXP", nullptr);
-        f.at(36);
-        gifts(24);
-        whole("C31", "TC_OTHER_DEDUCTION");
-        f.put("C32A", blank(tc.raw("TC_3")) ? QStringLiteral("0") : Fill::whole(tc, "TC_3", "C32A"));
-        sen("C33b", "TC_TAX_DED_TRANSFER_TO_HW", false);
-        whole("C34b", "TC_INCOME_TRANSFER_FROM_HW");
+// The computation's column as a whole number.
+void putWhole(Fill& f, const Record& tc, const char* item, const char* column)
+{
+    f.put(item, Fill::whole(tc, column, item));
+}
+
+// One or two of the computation's columns added, as a plain number.
+void putSum(Fill& f, const Record& tc, const char* item, const char* a, const char* b = nullptr)
+{
+    const double v = Fill::number(tc, a, item) + (b ? Fill::number(tc, b, item) : 0);
+    f.put(item, amount::general(v));
+}
+
+// The computation's column in sen; `blankIsZero` writes "0" for a blank column.
+void putSen(Fill& f, const Record& tc, const char* item, const char* column, bool blankIsZero)
+{
+    if (blankIsZero && blank(tc.raw(column))) {
+        f.put(item, "0");
+        return;
     }
-    f.at(40);
-    // Relief lines: 1 to 13 and 17 to 19 must exist; line 4 and 10 to 13 stored as "0" are
-    // left empty.
+    f.put(item, Fill::senDigits(Fill::number(tc, column, item), item, column));
+}
+
+// The gift lines found, in key order, into consecutive items from `first`: each what the
+// computation deducted of it (a line limited to 7 % of the aggregate income no more than the
+// limit let through; TC_DONATION_GIFT is the gifts deducted in all).
+void giftItems(Fill& f, const Record& tc, int first)
+{
+    const QVariant key = tc.value("TC_KEY");
+    std::map<int, double> entered;
+    std::vector<std::pair<int, QString>> items;
+    int giftItem = first;
+    for (int k = 1; k <= 9; ++k) {
+        const Record g = f.first(
+            QStringLiteral("SELECT TCG_AMOUNT FROM TAX_GIFTS WHERE TC_KEY = ? AND TCG_KEY = ? ORDER BY TCG_KEY"),
+            {key, k});
+        if (!g.exists())
+            continue;
+        if (k > 6) {
+            // Lines 7 and above have no item; what they hold counts towards the limit.
+            entered[k] = amount::parse(g.raw("TCG_AMOUNT"));
+            continue;
+        }
+        const QString item = QStringLiteral("C%1").arg(giftItem++);
+        entered[k] = Fill::number(g, "TCG_AMOUNT", item);
+        items.emplace_back(k, item);
+    }
+    if (items.empty())
+        return;
+    const std::map<int, double> deducted = computation::GiftLinesAsDeducted(
+        f.rq.ya, entered, Fill::number(tc, "TC_DONATION_GIFT", items.front().second));
+    for (const auto& [k, item] : items)
+        f.put(item, formfill::WholeNumber(deducted.at(k)));
+}
+
+// The incomes, the gifts and the transfers between husband and wife (C1 to C18b, C8 to C34b).
+void incomeItems(Fill& f, const Record& tc)
+{
+    if (f.be) {
+        putWhole(f, tc, "C1", "TC_EMPLOYMENT_INCOME");
+        putWhole(f, tc, "C2", "TC_DIVIDEND");
+        putSum(f, tc, "C3", "TC_DISCOUNT", "TC_INTEREST");
+        putSum(f, tc, "C4", "TC_PREMIUM", "TC_RENTAL_ROYALTY");
+        putWhole(f, tc, "C5", "TC_PENSION_AND_ETC");
+        putSum(f, tc, "C6", "TC_SEC4A", "TC_OTHER_GAIN_PROFIT");
+        f.at(36);
+        giftItems(f, tc, 8);
+        putWhole(f, tc, "C15", "TC_OTHER_DEDUCTION");
+        putSen(f, tc, "C17b", "TC_TAX_DED_TRANSFER_TO_HW", false);
+        putWhole(f, tc, "C18b", "TC_INCOME_TRANSFER_FROM_HW");
+        return;
+    }
+    putWhole(f, tc, "C8", "TC_BUSINESSLOSS_BF");
+    f.at(32);
+    putWhole(f, tc, "C10", "TC_EMPLOYMENT_INCOME");
+    putWhole(f, tc, "C11", "TC_DIVIDEND");
+    putSum(f, tc, "C12", "TC_DISCOUNT", "TC_INTEREST");
+    putSum(f, tc, "C13", "TC_PREMIUM", "TC_RENTAL_ROYALTY");
+    putWhole(f, tc, "C14", "TC_PENSION_AND_ETC");
+    putSum(f, tc, "C15", "TC_SEC4A", "TC_OTHER_GAIN_PROFIT");
+    putSum(f, tc, "C16", "TC_ADDITION_43");
+    putSum(f, tc, "C19", "TC_BUSINESSLOSS_CY");
+    putSum(f, tc, "C21", "TC_PROSPECTING");
+    putSum(f, tc, "C22", "TC_QUALIFYING_AG_EXP");
+    f.at(36);
+    giftItems(f, tc, 24);
+    putWhole(f, tc, "C31", "TC_OTHER_DEDUCTION");
+    f.put("C32A", blank(tc.raw("TC_3")) ? QStringLiteral("0") : Fill::whole(tc, "TC_3", "C32A"));
+    putSen(f, tc, "C33b", "TC_TAX_DED_TRANSFER_TO_HW", false);
+    putWhole(f, tc, "C34b", "TC_INCOME_TRANSFER_FROM_HW");
+}
+
+// Relief lines: 1 to 13 and 17 to 19 must exist; line 4 and 10 to 13 stored as "0" are
+// left empty.
+void reliefItems(Fill& f, const QVariant& key)
+{
     const auto relief = [&](int line) {
         const Record r = f.first(QStringLiteral("SELECT TCC_AMOUNT FROM TAX_RELIEF WHERE TC_KEY = ? AND TCC_KEY = ?"),
                                  {key, line});
@@ -526,7 +411,11 @@ void computation(Fill& f, const Record& tc)
         line20 += Fill::number(r, "TCC_AMOUNT", QStringLiteral("D18"));
     f.put("D18", amount::general(line20));
     f.at(48);
+}
 
+// The children's counts (D14a, D14c) and the children of the studying line (D14b, D14d).
+void childItems(Fill& f, const Record& tc)
+{
     f.put("D14a_2", Fill::stored(tc, "TC_CHILD_BELOW18_100", "D14a_2"));
     f.put("D14a_4", Fill::stored(tc, "TC_CHILD_BELOW18_50", "D14a_4"));
     f.put("D14c_2", Fill::stored(tc, "TC_CHILD_DISABLE_100", "D14c_2"));
@@ -534,7 +423,7 @@ void computation(Fill& f, const Record& tc)
     // The children of the studying line: one row each, full-rate children first, five rows.
     const std::vector<Record> children = f.all(
         QStringLiteral("SELECT TCC_100, TCC_50 FROM TAX_RELIEF_CHILD WHERE TC_KEY = ? AND TCC_KEY = ?"),
-        {key, law::reliefRow(law::kChildStudyingLine)});
+        {tc.value("TC_KEY"), law::reliefRow(law::kChildStudyingLine)});
     const auto none = [](const Record& r, const char* column) {
         return r.isNull(column) || r.raw(column) == u" ";
     };
@@ -561,32 +450,50 @@ void computation(Fill& f, const Record& tc)
         item += 2;
     }
     f.at(56);
+}
 
+// The rebates, the set-offs, the instalments paid and the losses (E6 to F3, K1a, K1b).
+void rebatesAndPayments(Fill& f, const Record& tc)
+{
     for (int k = 3; k <= 5; ++k) {
         const Record r = f.first(QStringLiteral("SELECT TCR_AMOUNT FROM TAX_REBATE WHERE TC_KEY = ? AND TCR_KEY = ?"),
-                                 {key, k});
+                                 {tc.value("TC_KEY"), k});
         if (!r.exists())
             continue;
         const QString code = QStringLiteral("E%1").arg(k + 3);
         const double v = Fill::number(r, "TCR_AMOUNT", code);
         f.put(code, formfill::WholeNumber(k == 4 ? v : v * 100));
     }
-    sen("E11", "TC_SEC110_DIVIDEND", false);
-    sen("E12", "TC_SEC110_OTHERS", false);
-    sen("E13", "TC_1", true);
-    sen("E14", "TC_2", true);
-    sen("F2", "TC_INSTALLMENT_PAYMENT_SELF", false);
-    sen("F3", "TC_INSTALLMENT_PAYMENT_HW", false);
+    putSen(f, tc, "E11", "TC_SEC110_DIVIDEND", false);
+    putSen(f, tc, "E12", "TC_SEC110_OTHERS", false);
+    putSen(f, tc, "E13", "TC_1", true);
+    putSen(f, tc, "E14", "TC_2", true);
+    putSen(f, tc, "F2", "TC_INSTALLMENT_PAYMENT_SELF", false);
+    putSen(f, tc, "F3", "TC_INSTALLMENT_PAYMENT_HW", false);
     f.at(60);
     if (!f.be) {
-        whole("K1a", "TC_AL_CY_UNASORBED_LOSS");
-        whole("K1b", "TC_AL_BAL_UNASORBED_LOSS");
+        putWhole(f, tc, "K1a", "TC_AL_CY_UNASORBED_LOSS");
+        putWhole(f, tc, "K1b", "TC_AL_BAL_UNASORBED_LOSS");
     }
+}
+
+void computation(Fill& f, const Record& tc)
+{
+    if (!tc.exists()) {
+        noComputation(f);
+        return;
+    }
+    incomeItems(f, tc);
+    f.at(40);
+    reliefItems(f, tc.value("TC_KEY"));
+    childItems(f, tc);
+    rebatesAndPayments(f, tc);
 }
 
 // ---- K1d, G, H, J ----
 
-void pioneerAndParticulars(Fill& f, const Record& tc)
+// K1d: the pioneer income and what of it is carried forward.
+void pioneerItems(Fill& f, const Record& tc)
 {
     if (f.be) {
         // Form BE has no pioneer items.
@@ -597,7 +504,11 @@ void pioneerAndParticulars(Fill& f, const Record& tc)
         f.put("K1d_1", "0");
         f.put("K1d_2", "0");
     }
+}
 
+// G: up to three incomes of preceding years received in this one.
+void precedingYears(Fill& f)
+{
     int count = 0;
     const Record py = f.first(QStringLiteral("SELECT PY_KEY FROM PRECEDING_YEAR WHERE PY_REF_NO = ? AND PY_YA = ? "
                                              "ORDER BY PY_KEY"),
@@ -626,7 +537,11 @@ void pioneerAndParticulars(Fill& f, const Record& tc)
         f.put(g + "4", "0");
     }
     f.at(64);
+}
 
+// H: the disposal of real property and its declaration.
+void disposal(Fill& f)
+{
     const Record dp = f.first(QStringLiteral("SELECT DP_DISPOSAL, DP_DECLARE FROM DISPOSAL WHERE DP_REF_NO = ? AND "
                                              "DP_YA = ? ORDER BY DP_KEY"),
                               {f.rq.refNo, f.rq.ya});
@@ -644,7 +559,11 @@ void pioneerAndParticulars(Fill& f, const Record& tc)
         yesNo("H2", "DP_DECLARE");
     }
     f.at(68);
+}
 
+// J: the administrator of a deceased taxpayer's estate.
+void administrator(Fill& f)
+{
     const Record p = f.first(QStringLiteral("SELECT * FROM TAXP_PROFILE WHERE COALESCE(TP_REF_NO1, '') || "
                                             "COALESCE(TP_REF_NO2, '') || COALESCE(TP_REF_NO3, '') = ?"),
                              {f.rq.refNo});
@@ -669,11 +588,19 @@ void pioneerAndParticulars(Fill& f, const Record& tc)
     dashed("J6", "TP_ADM_PASSPORT_NO");
 }
 
+void pioneerAndParticulars(Fill& f, const Record& tc)
+{
+    pioneerItems(f, tc);
+    precedingYears(f);
+    disposal(f);
+    administrator(f);
+}
+
 // ---- K2, K3, L, M ----
 
-void allowancesAndClaims(Fill& f, const Record& tc)
+// K2: the first two sources by id, then the rest of them together.
+void capitalAllowances(Fill& f)
 {
-    // K2: the first two sources by id, then the rest of them together.
     struct Run {
         const char* table;
         const char* ref;
@@ -720,8 +647,11 @@ void allowancesAndClaims(Fill& f, const Record& tc)
         }
         f.at(r.progress);
     }
+}
 
-    // K3: one pair per withholding section 1 to 4, from the first four rows.
+// K3: one pair per withholding section 1 to 4, from the first four rows.
+void withholdings(Fill& f)
+{
     bool marked[5] = {};
     const std::vector<Record> nr = f.all(QStringLiteral("SELECT NR_SECTION, NR_GROSS_TOTAL, NR_WITHHOLD FROM NON_RESIDENT "
                                                         "WHERE NR_REF_NO = ? AND NR_YA = ? ORDER BY NR_SECTION"),
@@ -740,8 +670,11 @@ void allowancesAndClaims(Fill& f, const Record& tc)
             f.put(k3(section) + "_1", "0");
             f.put(k3(section) + "_2", "0");
         }
+}
 
-    // L: the first four further-deduction lines, record by record.
+// L: the first four further-deduction lines, record by record.
+void furtherDeductions(Fill& f)
+{
     int slot = 1;
     for (const Record& adj : f.all(QStringLiteral("SELECT ADJ_KEY FROM INCOME_ADJUSTED WHERE ADJ_REF_NO = ? AND "
                                                   "ADJ_YA = ? ORDER BY ADJ_BUSINESS, ADJ_KEY"),
@@ -771,8 +704,11 @@ void allowancesAndClaims(Fill& f, const Record& tc)
     for (; slot <= 4; ++slot)
         f.put(QStringLiteral("L%1_2").arg(slot), "0");
     f.at(80);
+}
 
-    // M: incentive claims and the exempt pioneer income.
+// M: incentive claims and the exempt pioneer income.
+void incentiveClaims(Fill& f, const Record& tc)
+{
     if (!tc.exists()) {
         zeros(f, {"M1_1", "M1_2", "M2_1", "M2_2", "M3", "M4", "M5"});
     } else {
@@ -794,167 +730,12 @@ void allowancesAndClaims(Fill& f, const Record& tc)
     f.at(84);
 }
 
-// ---- part N: the main business's profit and loss account and balance sheet ----
-
-struct ExaLine {
-    int type = 0;
-    double amount = 0;
-    bool notDeductible = false;
-};
-
-void accounts(Fill& f)
+void allowancesAndClaims(Fill& f, const Record& tc)
 {
-    std::vector<Record> chosen = f.all(QStringLiteral("SELECT * FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND "
-                                                      "PL_YA = ? AND PL_MAINCOMPANY = '1' ORDER BY PL_KEY"),
-                                       {f.rq.refNo, f.rq.ya});
-    if (chosen.empty())
-        chosen = f.all(QStringLiteral("SELECT * FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ? ORDER BY "
-                                      "PL_KEY"),
-                       {f.rq.refNo, f.rq.ya});
-    QString source;
-    double d = 0;
-    if (chosen.empty()) {
-        f.put("N1", QString());
-        zeros(f, {"N2", "N3", "N4", "N5", "N8", "N9", "N10", "N11", "N12", "N14", "N15", "N16", "N17", "N18", "N19",
-                  "N20", "N21", "N23_2"});
-    } else {
-        const Record& acc = chosen.front();
-        const QVariant key = acc.value("PL_KEY");
-        source = Fill::stored(acc, "PL_MAIN_BUSINESS", "N1").trimmed();
-        const Record bc = f.first(QStringLiteral("SELECT BC_CODE FROM BUSINESS_SOURCE WHERE BC_KEY = ? AND BC_YA = ? "
-                                                 "AND BC_BUSINESSSOURCE = ?"),
-                                  {f.rq.refNo, f.rq.ya, source});
-        if (bc.exists())
-            f.put("N1", Fill::stored(bc, "BC_CODE", "N1"));
-        // Lines of the main business source only; amounts summed here, never in SQL.
-        const auto trading = [&](const char* table) {
-            double sum = 0;
-            for (const Record& r : f.all(QStringLiteral("SELECT PL_AMOUNT FROM %1 WHERE PL_KEY = ? AND PL_SOURCENO = ?")
-                                             .arg(QString::fromLatin1(table)),
-                                         {key, source}))
-                sum += r.amount("PL_AMOUNT");
-            return sum;
-        };
-        // Expense tables flag each line deductible or not; income tables have no such flag.
-        const auto lines = [&](const char* table, bool expense) {
-            std::vector<ExaLine> out;
-            for (const Record& r : f.all(QStringLiteral("SELECT * FROM %1 WHERE EXA_KEY = ? AND EXA_SOURCENO = ?")
-                                             .arg(QString::fromLatin1(table)),
-                                         {key, source}))
-                out.push_back({r.value("EXA_PLTYPE").toInt(), r.amount("EXA_AMOUNT"),
-                               expense && r.text("EXA_DEDUCTIBLE").compare(u"No", Qt::CaseInsensitive) == 0});
-            return out;
-        };
-        const auto sum = [](const std::vector<ExaLine>& ls, const std::function<bool(const ExaLine&)>& take) {
-            double t = 0;
-            for (const ExaLine& l : ls)
-                if (take(l))
-                    t += l.amount;
-            return t;
-        };
-        const auto any = [](const ExaLine&) { return true; };
-        const auto type = [](std::initializer_list<int> types) {
-            return [types](const ExaLine& l) { return std::find(types.begin(), types.end(), l.type) != types.end(); };
-        };
-        const auto w = [&](const char* item, double v) { f.put(item, formfill::WholeNumber(v)); };
-
-        const std::vector<ExaLine> production = lines("PL_PRODUCTION_COST", true);
-        const std::vector<ExaLine> otherBusiness = lines("PL_INCOME_OTHERBUSINESS", false);
-        const std::vector<ExaLine> nonTaxable = lines("PL_INCOME_NONTAXABLE", false);
-        const std::vector<ExaLine> nonBusiness = lines("PL_INCOME_NONBUSINESS", false);
-        const std::vector<ExaLine> expenses = lines("PL_EXPENSES", true);
-        const std::vector<ExaLine> nonAllowLoss = lines("PL_EXP_NONALLOWLOSS", true);
-        const std::vector<ExaLine> nonAllowExp = lines("PL_EXP_NONALLOWEXPEND", true);
-        const std::vector<ExaLine> personal = lines("PL_EXP_PERSONAL", true);
-
-        const double sales = trading("PL_SALES");
-        const double open = trading("PL_OPENSTOCK");
-        const double purchases = trading("PL_PURCHASE") + sum(production, any);
-        const double close = trading("PL_CLOSESTOCK");
-        w("N2", sales);
-        w("N3", open);
-        w("N4", purchases);
-        w("N5", close);
-        const double gross = sales - (open + purchases - close);
-        const double otherIncome = sum(otherBusiness, any);
-        double others = 0;
-        for (const Record& r : f.all(QStringLiteral("SELECT PL_KEY, PL_GROSS_PROFIT FROM PROFIT_LOSS_ACCOUNT WHERE "
-                                                    "PL_REF_NO = ? AND PL_YA = ? AND PL_KEY <> ?"),
-                                     {f.rq.refNo, f.rq.ya, key}))
-            others += r.amount("PL_GROSS_PROFIT");
-        w("N8", Fill::number(acc, "PL_GROSS_PROFIT", "N8") - gross + otherIncome + others);
-        const double n9 = sum(nonBusiness, type({47}));
-        const double n10 = sum(nonBusiness, type({50}));
-        const double n11 = sum(nonBusiness, type({48, 49}));
-        const double n12 = sum(nonBusiness, type({51})) + sum(nonTaxable, any);
-        w("N9", n9);
-        w("N10", n10);
-        w("N11", n11);
-        w("N12", n12);
-        double spent = 0;
-        for (int t = 11; t <= 17; ++t) {
-            const double v = sum(expenses, type({t}));
-            spent += v;
-            w(QStringLiteral("N%1").arg(t + 3).toLatin1().constData(), v);
-        }
-        const double n21 =
-            sum(expenses, type({18, 19, 20, 46})) + sum(nonAllowLoss, any) + sum(nonAllowExp, any) + sum(personal, any);
-        spent += n21;
-        w("N21", n21);
-        const double net = gross + otherIncome + n9 + n10 + n11 + n12 - spent;
-        if (net < 0)
-            f.put("N23_1", "X");
-        w("N23_2", std::fabs(net));
-        d = sum(expenses, [](const ExaLine& l) { return l.notDeductible; }) + sum(nonAllowExp, [](const ExaLine& l) {
-                return l.notDeductible;
-            }) + sum(personal, [](const ExaLine& l) { return l.notDeductible; }) +
-            sum(production, [](const ExaLine& l) { return l.notDeductible && (l.type == 43 || l.type == 45); });
-    }
-    f.at(88);
-    f.put("N24", formfill::WholeNumber(d));
-
-    // The balance sheet of the main business source (none when there is no account).
-    const Record bs = f.first(QStringLiteral("SELECT * FROM BALANCE_SHEET WHERE BS_REF_NO = ? AND BS_YA = ? AND "
-                                             "COALESCE(BS_SOURCENO, '') = ? ORDER BY BS_SOURCENO, BS_KEY"),
-                              {f.rq.refNo, f.rq.ya, source});
-    if (!bs.exists()) {
-        zeros(f, {"N25", "N26", "N27", "N28", "|92", "N30", "N31", "N32", "N33", "N34", "N35", "N36", "N39", "N40",
-                  "N41", "N43", "N44_2", "N45_2", "N46_2", "N47_2"});
-        f.at(96);
-        return;
-    }
-    const auto value = [&](const char* column, const char* item) { return Fill::number(bs, column, item); };
-    const auto plain = [&](const char* item, const char* column) {
-        f.put(item, formfill::WholeNumber(value(column, item)));
-    };
-    plain("N25", "BS_LAND");
-    plain("N26", "BS_MACHINERY");
-    plain("N27", "BS_TRANSPORT");
-    plain("N28", "BS_OTH_FA");
-    f.at(92);
-    plain("N30", "BS_INVESTMENT");
-    plain("N31", "BS_STOCK");
-    plain("N32", "BS_TRADE_DEBTORS");
-    plain("N33", "BS_OTH_DEBTORS");
-    plain("N34", "BS_CASH");
-    plain("N35", "BS_BANK");
-    plain("N36", "BS_OTH_CA");
-    plain("N39", "BS_LOAN");
-    plain("N40", "BS_TRADE_CR");
-    f.put("N41", formfill::WholeNumber(value("BS_OTH_LIAB", "N41") + value("BS_OTHER_CR", "N41") +
-                                       value("BS_LT_LIAB", "N41")));
-    plain("N43", "BS_CAPITALACCOUNT");
-    const auto signedPair = [&](const char* item, double v) {
-        const QString i = QString::fromLatin1(item);
-        if (v < 0)
-            f.put(i + "_1", "X");
-        f.put(i + "_2", formfill::WholeNumber(std::fabs(v)));
-    };
-    signedPair("N44", value("BS_BROUGHT_FORWARD", "N44_2"));
-    signedPair("N45", value("BS_CY_PROFITLOSS", "N45_2"));
-    signedPair("N46", value("BS_CAP_CONTRIBUTION", "N46_2") - value("BS_DRAWING", "N46_2"));
-    signedPair("N47", value("BS_CARRIED_FORWARD", "N47_2"));
-    f.at(96);
+    capitalAllowances(f);
+    withholdings(f);
+    furtherDeductions(f);
+    incentiveClaims(f, tc);
 }
 
 // ---- the declaration and the tax agent ----

@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 
+#include <optional>
+
 namespace efiling {
 
 namespace {
@@ -51,23 +53,20 @@ void WriteDataFile(const QString& templatePath, const QString& savePath, const I
     doc.saveAs(savePath);
 }
 
-PostResult Post(db::Connection& main, const PostInput& in)
+namespace {
+
+using Check = std::optional<PostResult>;
+
+QString formLetters(Form form)
 {
-    const bool b = in.form == Form::B;
-    const QString mark = b ? QStringLiteral("BorangB") : QStringLiteral("BorangBE");
+    return form == Form::B ? QStringLiteral("B") : QStringLiteral("BE");
+}
+
+// The data file chosen and the file to save, as names: both chosen, XML files, not the same one.
+Check filesRefused(const PostInput& in, const QString& open, const QString& save)
+{
     const QString browse0 = QStringLiteral("cmdBrowse0");
     const QString browse1 = QStringLiteral("cmdBrowse1");
-
-    // Everything about the choices and the data file is checked before any question is asked,
-    // so that a wrong file is named at once rather than after the questions.
-    if (in.refNo.isEmpty() || in.ya.isEmpty())
-        return refuse(QStringLiteral("Please select a Reference No and Year of Assessment to proceed "),
-                      msgbox::vbOKOnly, QString(), QString());
-    const QString refNo = in.refNo.trimmed();
-    const QString ya = in.ya.trimmed();
-
-    const QString open = in.templatePath.trimmed();
-    const QString save = in.savePath.trimmed();
     if (open.isEmpty())
         return refuse(QStringLiteral("Please select an export file !"), msgbox::vbExclamation, msgbox::kCaution, browse0);
     // Plain existence: a pattern left by a cancelled dialog names no file.
@@ -83,65 +82,85 @@ PostResult Post(db::Connection& main, const PostInput& in)
     if (QFileInfo(save).exists() && QFileInfo(save).canonicalFilePath() == QFileInfo(open).canonicalFilePath())
         return refuse(QStringLiteral("The Save As file cannot be the data file chosen to fill !"),
                       msgbox::vbExclamation, msgbox::kCaution, browse1);
+    return std::nullopt;
+}
 
+// The data file is the form's, of the one year the e-filing data files are filled for.
+Check dataFileRefused(const PostInput& in, const QString& open)
+{
+    const QString mark = in.form == Form::B ? QStringLiteral("BorangB") : QStringLiteral("BorangBE");
     const QString expected = mark + kEFilingYear + QStringLiteral("_Data.xml");
     if (!open.contains(mark) || (in.ya == kEFilingYear && !open.contains(mark + in.ya + QStringLiteral("_Data"))))
         return refuse(QStringLiteral("Invalid file ! The e-filing data file of Form %1 is the tax authority's %2; "
                                      "%3 is not it.")
-                          .arg(b ? QStringLiteral("B") : QStringLiteral("BE"), expected, QFileInfo(open).fileName()),
-                      msgbox::vbCritical, msgbox::kCaution, browse0);
+                          .arg(formLetters(in.form), expected, QFileInfo(open).fileName()),
+                      msgbox::vbCritical, msgbox::kCaution, QStringLiteral("cmdBrowse0"));
     if (in.ya != kEFilingYear) {
         msgbox::MsgBox(QStringLiteral("e-Filing unable for year %1! The e-filing data file of Form %2 is filled for "
                                       "the year of assessment %3 only.")
-                           .arg(in.ya, b ? QStringLiteral("B") : QStringLiteral("BE"), kEFilingYear),
+                           .arg(in.ya, formLetters(in.form), kEFilingYear),
                        msgbox::vbCritical, msgbox::kCaution);
-        return {PostResult::Refused, {}};
+        return PostResult{PostResult::Refused, {}};
     }
+    return std::nullopt;
+}
 
-    // The data file as an XML reader takes it (one that is not well-formed is refused before the
-    // return is worked out), then the items of the return and its room for every one of them.
-    Result items;
+// The data file as an XML reader takes it (one that is not well-formed is refused before the
+// return is worked out), then the items of the return and its room for every one of them.
+Check readItems(db::Connection& main, const PostInput& in, const QString& open, Result& items)
+{
+    const QString browse0 = QStringLiteral("cmdBrowse0");
     try {
         const xmldata::XmlDataFile chosen = xmldata::XmlDataFile::load(open);
-        const Request rq{in.prefix.trimmed(), refNo, ya, in.taxAgentKey, QDate::currentDate()};
+        const Request rq{in.prefix.trimmed(), in.refNo.trimmed(), in.ya.trimmed(), in.taxAgentKey,
+                         QDate::currentDate()};
         items = ReturnItems(main, in.form, rq);
         const QStringList lacking = chosen.missing(items.codes());
         if (!lacking.isEmpty())
             return refuse(QStringLiteral("The data file %1 lacks these items of Form %2: %3. Choose the official data "
                                          "file of the form.")
-                              .arg(QFileInfo(open).fileName(), b ? QStringLiteral("B") : QStringLiteral("BE"),
+                              .arg(QFileInfo(open).fileName(), formLetters(in.form),
                                    lacking.join(QStringLiteral(", "))),
                           msgbox::vbCritical, msgbox::kCaution, browse0);
     } catch (const ItemError& e) {
         msgbox::MsgBox(e.description(), msgbox::vbCritical, QStringLiteral("Error"));
-        return {PostResult::Failed, {}};
+        return PostResult{PostResult::Failed, {}};
     } catch (const xmldata::XmlDataError& e) {
         return refuse(e.description(), msgbox::vbCritical, msgbox::kCaution, browse0);
     } catch (const db::DbError& e) {
         msgbox::MsgBox(e.description(), msgbox::vbCritical, QStringLiteral("Error"));
-        return {PostResult::Failed, {}};
+        return PostResult{PostResult::Failed, {}};
     }
+    return std::nullopt;
+}
 
-    // An instalment figure of zero is asked about.
-    {
-        db::Recordset rs = main.query(QStringLiteral("SELECT TC_INSTALLMENT_PAYMENT_HW FROM TAX_COMPUTATION WHERE "
-                                                     "TC_REF_NO = ? AND TC_YA = ?"),
-                                      {in.refNo, in.ya});
-        const QString paid = rs.next() ? rs.text(QStringLiteral("TC_INSTALLMENT_PAYMENT_HW")) : QString();
-        if (amount::leadingNumber(paid) == 0 &&
-            msgbox::MsgBox(computation::ZeroInstalmentsQuestion(QStringLiteral("the data file is filled")),
-                           msgbox::vbYesNo | msgbox::vbInformation, msgbox::appTitle()) != msgbox::vbYes)
-            return {PostResult::Declined, {}};
-    }
-    if (msgbox::MsgBox(QStringLiteral("Export %1's file to XML ?").arg(refNo), msgbox::vbYesNo | msgbox::vbQuestion) !=
-        msgbox::vbYes)
-        return {PostResult::Declined, {}};
+// The questions before the file is written: an instalment figure of zero, the export itself,
+// and a file to replace.
+Check questionsDeclined(db::Connection& main, const PostInput& in, const QString& save)
+{
+    db::Recordset rs = main.query(QStringLiteral("SELECT TC_INSTALLMENT_PAYMENT_HW FROM TAX_COMPUTATION WHERE "
+                                                 "TC_REF_NO = ? AND TC_YA = ?"),
+                                  {in.refNo, in.ya});
+    const QString paid = rs.next() ? rs.text(QStringLiteral("TC_INSTALLMENT_PAYMENT_HW")) : QString();
+    if (amount::leadingNumber(paid) == 0 &&
+        msgbox::MsgBox(computation::ZeroInstalmentsQuestion(QStringLiteral("the data file is filled")),
+                       msgbox::vbYesNo | msgbox::vbInformation, msgbox::appTitle()) != msgbox::vbYes)
+        return PostResult{PostResult::Declined, {}};
+    if (msgbox::MsgBox(QStringLiteral("Export %1's file to XML ?").arg(in.refNo.trimmed()),
+                       msgbox::vbYesNo | msgbox::vbQuestion) != msgbox::vbYes)
+        return PostResult{PostResult::Declined, {}};
     if (QFileInfo(save).exists() &&
         msgbox::MsgBox(QStringLiteral("The file %1 already exists.\nDo you want to replace it ?").arg(save),
                        msgbox::vbYesNo | msgbox::vbQuestion | msgbox::vbDefaultButton2, msgbox::kCaution) != msgbox::vbYes)
-        return {PostResult::Declined, browse1};
+        return PostResult{PostResult::Declined, QStringLiteral("cmdBrowse1")};
+    return std::nullopt;
+}
 
-    progress::Show(QStringLiteral("Exporting Form %1 %2 to XML format...").arg(b ? "B" : "BE", in.ya));
+// Writes the data file under the progress window, and says what was cut to fit.
+PostResult writeItems(const PostInput& in, const QString& open, const QString& save, const Result& items)
+{
+    progress::Show(
+        QStringLiteral("Exporting Form %1 %2 to XML format...").arg(in.form == Form::B ? "B" : "BE", in.ya));
     try {
         progress::SetValue(50);
         WriteDataFile(open, save, items.items);
@@ -157,6 +176,29 @@ PostResult Post(db::Connection& main, const PostInput& in)
         done += QStringLiteral("\n\nThese items were cut to fit the form: ") + items.cut.join(QStringLiteral(", "));
     msgbox::MsgBox(done, msgbox::vbInformation, QStringLiteral("Process Completed"));
     return {PostResult::Written, {}};
+}
+
+}  // namespace
+
+PostResult Post(db::Connection& main, const PostInput& in)
+{
+    // Everything about the choices and the data file is checked before any question is asked,
+    // so that a wrong file is named at once rather than after the questions.
+    if (in.refNo.isEmpty() || in.ya.isEmpty())
+        return refuse(QStringLiteral("Please select a Reference No and Year of Assessment to proceed "),
+                      msgbox::vbOKOnly, QString(), QString());
+    const QString open = in.templatePath.trimmed();
+    const QString save = in.savePath.trimmed();
+    if (Check refused = filesRefused(in, open, save))
+        return *refused;
+    if (Check refused = dataFileRefused(in, open))
+        return *refused;
+    Result items;
+    if (Check refused = readItems(main, in, open, items))
+        return *refused;
+    if (Check declined = questionsDeclined(main, in, save))
+        return *declined;
+    return writeItems(in, open, save, items);
 }
 
 }  // namespace efiling

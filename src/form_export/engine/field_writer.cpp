@@ -169,6 +169,129 @@ void FormFill::place(const QString& section, const QString& key, const FieldValu
     place(layout_.find(section, key), v, row);
 }
 
+namespace {
+
+// A field's value as text: `text` decides the rows of a cut text and the empty mark, `rows` are
+// the rows to draw (none yet for a text the field cuts itself), `listText` goes to the value list.
+struct FieldText {
+    QString text;
+    QStringList rows;
+    QString listText;
+    bool multiRow = false;
+};
+
+// The value's text as the field's kind lays it; what does not fit is named in `notFit`.
+FieldText fieldText(const FormYear& config, const Placement& p, const FieldValue& v, const QString& label,
+                    NotFitList& notFit)
+{
+    const double width = p.rowWidth();
+    const int length = HalfEven(width);
+    FieldText t;
+    t.listText = v.listText;
+    auto layEmpty = [&] {
+        t.text = DashFill(width);
+        t.rows = QStringList{t.text};
+        t.listText.clear();
+    };
+
+    FieldValue::Kind kind = v.kind;
+    if (kind == FieldValue::Kind::Text && config.identityKeys.contains(p.key))
+        kind = FieldValue::Kind::Identity;
+
+    switch (kind) {
+        case FieldValue::Kind::None:
+            break;
+        case FieldValue::Kind::Empty:
+            layEmpty();
+            break;
+        case FieldValue::Kind::Text:
+            t.text = v.text;
+            if (config.multilineKeys.contains(p.key) && p.lines > 1) {
+                t.multiRow = true;
+                if (IsEmptyMark(t.text)) {
+                    t.rows = QStringList{t.text};
+                } else {
+                    const RowSplit split = SplitRows(t.text, length, p.lines);
+                    t.rows = split.lines;
+                    if (!split.fits)
+                        notFit.add(label);
+                }
+            } else if (t.text.size() > p.boxes) {
+                // Every text cut to its boxes is named: a cut licence or name is a wrong form.
+                notFit.add(label);
+            }
+            if (!v.fits)
+                notFit.add(label);
+            break;
+        case FieldValue::Kind::Rows:
+            t.multiRow = true;
+            t.rows = v.rows;
+            t.text = v.rows.join(QLatin1Char(' '));
+            if (!v.fits)
+                notFit.add(label);
+            break;
+        case FieldValue::Kind::Identity: {
+            const QString number = v.text;
+            t.listText = number;
+            if (number.size() > width) {
+                notFit.add(label);
+                t.text = text::leftWhole(number, length);
+            } else {
+                t.text = QString(HalfEven(width - number.size()), QLatin1Char(' ')) + number;
+            }
+            break;
+        }
+        case FieldValue::Kind::Whole:
+        case FieldValue::Kind::Number:
+            t.text = kind == FieldValue::Kind::Whole ? WholeNumber(v.amount) : amount::general(v.amount);
+            if (t.text.size() > p.boxes) {
+                notFit.add(label);
+                layEmpty();
+            }
+            break;
+        case FieldValue::Kind::Sen: {
+            const std::optional<QString> digits = SenDigits(v.amount, v.absolute, p.boxes);
+            if (!digits || digits->startsWith(QLatin1Char('-'))) {
+                notFit.add(label);
+                layEmpty();
+            } else {
+                t.text = *digits;
+            }
+            break;
+        }
+    }
+    return t;
+}
+
+// The rows drawn: a field of several rows draws up to its last row with text in it (a row
+// beyond the field's rows is named in `notFit`); a text the field cuts itself takes the rows
+// its length needs.
+int drawnRows(const Placement& p, FieldText& t, const QString& label, NotFitList& notFit)
+{
+    const double width = p.rowWidth();
+    int count = 1;
+    if (t.multiRow) {
+        for (int i = 0; i < t.rows.size(); ++i) {
+            if (t.rows[i].trimmed().isEmpty())
+                continue;
+            if (i < p.lines)
+                count = i + 1;
+            else
+                notFit.add(label);  // a row the field has no room for
+        }
+        while (t.rows.size() < count)
+            t.rows << QString();
+    } else if (t.rows.isEmpty()) {
+        count = rowsFor(t.text.size(), width, p.boxes, p.lines);
+        t.rows = chunk(t.text, width, count);
+    } else {
+        count = static_cast<int>(t.rows.size());
+    }
+    return count;
+}
+
+}  // namespace
+
 void FormFill::place(const Placement& p, const FieldValue& v, int row)
 {
     section_ = p.section;
@@ -190,129 +313,30 @@ void FormFill::place(const Placement& p, const FieldValue& v, int row)
         placeText(p, v.kind == FieldValue::Kind::Rows ? v.rows : QStringList{v.text}, row);
         return;
     }
-    const std::optional<document::TextStyle> style = config_.fieldStyle(p.mode, p.key);
-    if (!style)
+    if (!config_.fieldStyle(p.mode, p.key))
         return;
 
-    const double width = p.rowWidth();
-    const int length = HalfEven(width);
-    const bool keepCase = config_.keepCaseKeys.contains(p.key);
-    QString text;      // the field text: decides the rows of a cut text and the empty mark
-    QStringList rows;  // the rows to draw
-    QString listText = v.listText;
-    bool multiRow = false;
-
-    auto layEmpty = [&] {
-        text = DashFill(width);
-        rows = QStringList{text};
-        listText.clear();
-    };
-
-    FieldValue::Kind kind = v.kind;
-    if (kind == FieldValue::Kind::Text && config_.identityKeys.contains(p.key))
-        kind = FieldValue::Kind::Identity;
-
-    switch (kind) {
-        case FieldValue::Kind::None:
-            return;
-        case FieldValue::Kind::Empty:
-            layEmpty();
-            break;
-        case FieldValue::Kind::Text:
-            text = v.text;
-            if (config_.multilineKeys.contains(p.key) && p.lines > 1) {
-                multiRow = true;
-                if (IsEmptyMark(text)) {
-                    rows = QStringList{text};
-                } else {
-                    const RowSplit split = SplitRows(text, length, p.lines);
-                    rows = split.lines;
-                    if (!split.fits)
-                        notFit_.add(label);
-                }
-            } else if (text.size() > p.boxes) {
-                // Every text cut to its boxes is named: a cut licence or name is a wrong form.
-                notFit_.add(label);
-            }
-            if (!v.fits)
-                notFit_.add(label);
-            break;
-        case FieldValue::Kind::Rows:
-            multiRow = true;
-            rows = v.rows;
-            text = v.rows.join(QLatin1Char(' '));
-            if (!v.fits)
-                notFit_.add(label);
-            break;
-        case FieldValue::Kind::Identity: {
-            const QString number = v.text;
-            listText = number;
-            if (number.size() > width) {
-                notFit_.add(label);
-                text = text::leftWhole(number, length);
-            } else {
-                text = QString(HalfEven(width - number.size()), QLatin1Char(' ')) + number;
-            }
-            break;
-        }
-        case FieldValue::Kind::Whole:
-        case FieldValue::Kind::Number:
-            text = kind == FieldValue::Kind::Whole ? WholeNumber(v.amount) : amount::general(v.amount);
-            if (text.size() > p.boxes) {
-                notFit_.add(label);
-                layEmpty();
-            }
-            break;
-        case FieldValue::Kind::Sen: {
-            const std::optional<QString> digits = SenDigits(v.amount, v.absolute, p.boxes);
-            if (!digits || digits->startsWith(QLatin1Char('-'))) {
-                notFit_.add(label);
-                layEmpty();
-            } else {
-                text = *digits;
-            }
-            break;
-        }
-    }
-
-    int count = 1;
-    if (multiRow) {
-        count = 1;
-        for (int i = 0; i < rows.size(); ++i) {
-            if (rows[i].trimmed().isEmpty())
-                continue;
-            if (i < p.lines)
-                count = i + 1;
-            else
-                notFit_.add(label);  // a row the field has no room for
-        }
-        while (rows.size() < count)
-            rows << QString();
-    } else if (rows.isEmpty()) {
-        count = rowsFor(text.size(), width, p.boxes, p.lines);
-        rows = chunk(text, width, count);
-    } else {
-        count = static_cast<int>(rows.size());
-    }
-    for (QString& r : rows)
-        if (!keepCase)
+    FieldText t = fieldText(config_, p, v, label, notFit_);
+    const int count = drawnRows(p, t, label, notFit_);
+    if (!config_.keepCaseKeys.contains(p.key))
+        for (QString& r : t.rows)
             r = r.toUpper();
 
-    const bool skip = IsEmptyMark(text);
+    const bool skip = IsEmptyMark(t.text);
     const int slot = config_.valueCount > 0 ? config_.slot(p.key, p.index > 0 ? p.index : row) : 0;
     if (const int cut = config_.slotWidth(p.key); cut > 0)
-        listText = text::leftWhole(listText.trimmed(), cut);
+        t.listText = text::leftWhole(t.listText.trimmed(), cut);
 
     for (int i = 0; i < count && i < 3; ++i) {
         document::TextBox box = *RowBox(p, config_, i, row);
-        box.text = rows[i];
+        box.text = t.rows[i];
         box.caption = i == 0 ? (formCaption.isEmpty() ? label : formCaption) : QString();
         doc_.addTextBox(box);
         if (slot > 0 && !skip) {
-            if (listText.trimmed().isEmpty())
-                store(slot + i, rows[i], label);
+            if (t.listText.trimmed().isEmpty())
+                store(slot + i, t.rows[i], label);
             else if (i == 0)
-                store(slot, listText, label);
+                store(slot, t.listText, label);
         }
     }
 }

@@ -165,147 +165,204 @@ FormYear FormYear::load(const QString& path)
     return parse(text, path);
 }
 
+namespace {
+
+// The words of a line without its comment; none for a blank line.
+QStringList wordsOf(const QString& raw, QString& line)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    line = raw;
+    const qsizetype hash = line.indexOf(QLatin1Char('#'));
+    if (hash >= 0)
+        line.truncate(hash);
+    line = line.trimmed();
+    if (line.isEmpty())
+        return {};
+    return line.split(blanks);
+}
+
+// mode <code> <left|right> <spacing> [margins=l,r,t,b]
+ModeStyle modeLine(const Parser& p, const QStringList& w)
+{
+    p.need(w, 4, QStringLiteral("mode <code> <left|right> <spacing> [margins=l,r,t,b]"));
+    ModeStyle m;
+    m.align = p.align(w[2]);
+    m.spacing = p.number(w[3]);
+    const auto o = p.options(w, 4, {QStringLiteral("margins")});
+    if (o.count(QStringLiteral("margins")))
+        m.margins = p.margins(o.at(QStringLiteral("margins")));
+    return m;
+}
+
+// width <min chars> <points>|per=<points> [upto=] [keys=] [modes=]
+WidthRule widthLine(const Parser& p, const QStringList& w)
+{
+    p.need(w, 3, QStringLiteral("width <min chars> <points>|per=<points> [upto=] [keys=] [modes=]"));
+    WidthRule r;
+    r.minChars = p.number(w[1]);
+    int from = 2;
+    if (!w[2].contains(QLatin1Char('='))) {
+        r.points = p.number(w[2]);
+        from = 3;
+    }
+    const auto o = p.options(
+        w, from, {QStringLiteral("upto"), QStringLiteral("keys"), QStringLiteral("modes"), QStringLiteral("per")});
+    if (o.count(QStringLiteral("upto")))
+        r.upto = p.number(o.at(QStringLiteral("upto")));
+    if (o.count(QStringLiteral("per")))
+        r.perChar = p.number(o.at(QStringLiteral("per")));
+    if (o.count(QStringLiteral("keys")))
+        r.keys = o.at(QStringLiteral("keys")).split(QLatin1Char(','));
+    if (o.count(QStringLiteral("modes")))
+        r.modes = o.at(QStringLiteral("modes")).split(QLatin1Char(','));
+    if (from == 2 && r.perChar == 0)
+        p.fail(QStringLiteral("a width rule gives points or per="));
+    return r;
+}
+
+// text <kind> <width> <height> <spacing> <left|right> [size=] [margins=] [fit=]
+TextKind textLine(const Parser& p, const QStringList& w)
+{
+    p.need(w, 6, QStringLiteral("text <kind> <width> <height> <spacing> <left|right> [size=] [margins=] [fit=]"));
+    TextKind k;
+    k.width = p.number(w[2]);
+    k.height = p.number(w[3]);
+    k.style.spacingPt = p.number(w[4]);
+    k.style.align = p.align(w[5]);
+    k.style.fontPt = 0;  // the form's font, whatever line sets it
+    const auto o = p.options(w, 6, {QStringLiteral("size"), QStringLiteral("margins"), QStringLiteral("fit")});
+    if (o.count(QStringLiteral("size")))
+        k.style.fontPt = p.number(o.at(QStringLiteral("size")));
+    if (o.count(QStringLiteral("fit")))
+        k.fitDownTo = p.number(o.at(QStringLiteral("fit")));
+    if (o.count(QStringLiteral("margins")))
+        k.style.margins = p.margins(o.at(QStringLiteral("margins")));
+    return k;
+}
+
+// slot <key> <slot> [row=n | rows=a-b [step=s]]: the slots by (key, row), row 0 for any row.
+std::vector<std::pair<std::pair<QString, int>, int>> slotLine(const Parser& p, const QStringList& w, int valueCount)
+{
+    p.need(w, 3, QStringLiteral("slot <key> <slot> [row=n | rows=a-b [step=s]]"));
+    const QString key = w[1];
+    const int first = p.whole(w[2]);
+    const auto o = p.options(w, 3, {QStringLiteral("row"), QStringLiteral("rows"), QStringLiteral("step")});
+    std::vector<std::pair<std::pair<QString, int>, int>> out;
+    auto put = [&](int row, int slot) {
+        if (slot < 1 || (valueCount > 0 && slot > valueCount))
+            p.fail(QStringLiteral("slot %1 lies outside the value list of %2 slots").arg(slot).arg(valueCount));
+        out.push_back({{key, row}, slot});
+    };
+    if (o.count(QStringLiteral("rows"))) {
+        const QStringList range = o.at(QStringLiteral("rows")).split(QLatin1Char('-'));
+        if (range.size() != 2)
+            p.fail(QStringLiteral("rows= takes a range such as 1-6"));
+        const int from = p.whole(range[0], kMostRows);
+        const int to = p.whole(range[1], kMostRows);
+        const int step = o.count(QStringLiteral("step")) ? p.whole(o.at(QStringLiteral("step")), kMostRows) : 1;
+        if (from < 1 || to < from)
+            p.fail(QStringLiteral("rows= counts from 1 upward"));
+        if (step < 1)
+            p.fail(QStringLiteral("step= is at least 1"));
+        for (int r = from; r <= to; ++r)
+            put(r, first + (r - from) * step);
+    } else if (o.count(QStringLiteral("row"))) {
+        const int row = p.whole(o.at(QStringLiteral("row")), kMostRows);
+        if (row < 1)
+            p.fail(QStringLiteral("row= counts from 1"));
+        put(row, first);
+    } else {
+        put(0, first);
+    }
+    return out;
+}
+
+// One line's directive (every one but slot), `l` the line without its comment.
+void directiveLine(const Parser& p, const QString& l, const QStringList& w, FormYear& y)
+{
+    const QString& d = w[0];
+    // The settings of one size in points.
+    static const std::pair<const char*, double FormYear::*> sizes[] = {
+        {"font", &FormYear::fontPt}, {"line3", &FormYear::line3}, {"rowheight", &FormYear::rowHeight}};
+    for (const auto& [word, size] : sizes) {
+        if (d == QLatin1String(word)) {
+            p.need(w, 2, QStringLiteral("%1 <points>").arg(QLatin1String(word)));
+            y.*size = p.number(w[1]);
+            return;
+        }
+    }
+    // The settings of one count, and the least it may be.
+    struct Count {
+        const char* word;
+        const char* usage;
+        int FormYear::*member;
+        int least;
+        const char* tooFew;
+    };
+    static const Count counts[] = {
+        {"pages", "pages <count>", &FormYear::pages, 1, "a form has at least one page"},
+        {"values", "values <slots>", &FormYear::valueCount, 0, "a value list has no fewer than 0 slots"}};
+    for (const Count& c : counts) {
+        if (d == QLatin1String(c.word)) {
+            p.need(w, 2, QLatin1String(c.usage));
+            y.*c.member = p.whole(w[1]);
+            if (y.*c.member < c.least)
+                p.fail(QLatin1String(c.tooFew));
+            return;
+        }
+    }
+    if (d == QLatin1String("title")) {
+        y.title = l.mid(d.size()).trimmed();
+    } else if (d == QLatin1String("mode")) {
+        const ModeStyle m = modeLine(p, w);
+        y.modes[w[1]] = m;
+    } else if (d == QLatin1String("spacing")) {
+        p.need(w, 4, QStringLiteral("spacing <mode> <spacing> <keys...>"));
+        auto it = y.modes.find(w[1]);
+        if (it == y.modes.end())
+            p.fail(QStringLiteral("the mode \"%1\" is not defined above").arg(w[1]));
+        const double s = p.number(w[2]);
+        for (int i = 3; i < w.size(); ++i)
+            it->second.keySpacing[w[i]] = s;
+    } else if (d == QLatin1String("width")) {
+        y.widths.push_back(widthLine(p, w));
+    } else if (d == QLatin1String("text")) {
+        const TextKind k = textLine(p, w);
+        y.texts[w[1]] = k;
+    } else if (d == QLatin1String("identity") || d == QLatin1String("multiline") || d == QLatin1String("keepcase")) {
+        QSet<QString>& set = d == QLatin1String("identity")    ? y.identityKeys
+                             : d == QLatin1String("multiline") ? y.multilineKeys
+                                                               : y.keepCaseKeys;
+        for (int i = 1; i < w.size(); ++i)
+            set.insert(w[i]);
+    } else if (d == QLatin1String("slotwidth")) {
+        p.need(w, 3, QStringLiteral("slotwidth <characters> <keys...>"));
+        const int width = p.whole(w[1]);
+        for (int i = 2; i < w.size(); ++i)
+            y.slotWidths[w[i]] = width;
+    } else {
+        p.fail(QStringLiteral("\"%1\" is not a directive of a form's configuration").arg(d));
+    }
+}
+
+}  // namespace
+
 FormYear FormYear::parse(const QString& text, const QString& name)
 {
     FormYear y;
     Parser p{name, 0};
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (const QString& raw : lines) {
         ++p.line;
-        QString l = raw;
-        const qsizetype hash = l.indexOf(QLatin1Char('#'));
-        if (hash >= 0)
-            l.truncate(hash);
-        l = l.trimmed();
-        if (l.isEmpty())
+        QString l;
+        const QStringList w = wordsOf(raw, l);
+        if (w.isEmpty())
             continue;
-        const QStringList w = l.split(blanks);
-        const QString& d = w[0];
-        if (d == QLatin1String("title")) {
-            y.title = l.mid(d.size()).trimmed();
-        } else if (d == QLatin1String("pages")) {
-            p.need(w, 2, QStringLiteral("pages <count>"));
-            y.pages = p.whole(w[1]);
-            if (y.pages < 1)
-                p.fail(QStringLiteral("a form has at least one page"));
-        } else if (d == QLatin1String("font")) {
-            p.need(w, 2, QStringLiteral("font <points>"));
-            y.fontPt = p.number(w[1]);
-        } else if (d == QLatin1String("line3")) {
-            p.need(w, 2, QStringLiteral("line3 <points>"));
-            y.line3 = p.number(w[1]);
-        } else if (d == QLatin1String("rowheight")) {
-            p.need(w, 2, QStringLiteral("rowheight <points>"));
-            y.rowHeight = p.number(w[1]);
-        } else if (d == QLatin1String("mode")) {
-            p.need(w, 4, QStringLiteral("mode <code> <left|right> <spacing> [margins=l,r,t,b]"));
-            ModeStyle m;
-            m.align = p.align(w[2]);
-            m.spacing = p.number(w[3]);
-            const auto o = p.options(w, 4, {QStringLiteral("margins")});
-            if (o.count(QStringLiteral("margins")))
-                m.margins = p.margins(o.at(QStringLiteral("margins")));
-            y.modes[w[1]] = m;
-        } else if (d == QLatin1String("spacing")) {
-            p.need(w, 4, QStringLiteral("spacing <mode> <spacing> <keys...>"));
-            auto it = y.modes.find(w[1]);
-            if (it == y.modes.end())
-                p.fail(QStringLiteral("the mode \"%1\" is not defined above").arg(w[1]));
-            const double s = p.number(w[2]);
-            for (int i = 3; i < w.size(); ++i)
-                it->second.keySpacing[w[i]] = s;
-        } else if (d == QLatin1String("width")) {
-            p.need(w, 3, QStringLiteral("width <min chars> <points>|per=<points> [upto=] [keys=] [modes=]"));
-            WidthRule r;
-            r.minChars = p.number(w[1]);
-            int from = 2;
-            if (!w[2].contains(QLatin1Char('='))) {
-                r.points = p.number(w[2]);
-                from = 3;
-            }
-            const auto o = p.options(
-                w, from,
-                {QStringLiteral("upto"), QStringLiteral("keys"), QStringLiteral("modes"), QStringLiteral("per")});
-            if (o.count(QStringLiteral("upto")))
-                r.upto = p.number(o.at(QStringLiteral("upto")));
-            if (o.count(QStringLiteral("per")))
-                r.perChar = p.number(o.at(QStringLiteral("per")));
-            if (o.count(QStringLiteral("keys")))
-                r.keys = o.at(QStringLiteral("keys")).split(QLatin1Char(','));
-            if (o.count(QStringLiteral("modes")))
-                r.modes = o.at(QStringLiteral("modes")).split(QLatin1Char(','));
-            if (from == 2 && r.perChar == 0)
-                p.fail(QStringLiteral("a width rule gives points or per="));
-            y.widths.push_back(r);
-        } else if (d == QLatin1String("text")) {
-            p.need(w, 6,
-                   QStringLiteral("text <kind> <width> <height> <spacing> <left|right> [size=] [margins=] [fit=]"));
-            TextKind k;
-            k.width = p.number(w[2]);
-            k.height = p.number(w[3]);
-            k.style.spacingPt = p.number(w[4]);
-            k.style.align = p.align(w[5]);
-            k.style.fontPt = 0;  // the form's font, whatever line sets it
-            const auto o = p.options(w, 6, {QStringLiteral("size"), QStringLiteral("margins"), QStringLiteral("fit")});
-            if (o.count(QStringLiteral("size")))
-                k.style.fontPt = p.number(o.at(QStringLiteral("size")));
-            if (o.count(QStringLiteral("fit")))
-                k.fitDownTo = p.number(o.at(QStringLiteral("fit")));
-            if (o.count(QStringLiteral("margins")))
-                k.style.margins = p.margins(o.at(QStringLiteral("margins")));
-            y.texts[w[1]] = k;
-        } else if (d == QLatin1String("identity") || d == QLatin1String("multiline") ||
-                   d == QLatin1String("keepcase")) {
-            QSet<QString>& set = d == QLatin1String("identity")    ? y.identityKeys
-                                 : d == QLatin1String("multiline") ? y.multilineKeys
-                                                                   : y.keepCaseKeys;
-            for (int i = 1; i < w.size(); ++i)
-                set.insert(w[i]);
-        } else if (d == QLatin1String("values")) {
-            p.need(w, 2, QStringLiteral("values <slots>"));
-            y.valueCount = p.whole(w[1]);
-            if (y.valueCount < 0)
-                p.fail(QStringLiteral("a value list has no fewer than 0 slots"));
-        } else if (d == QLatin1String("slotwidth")) {
-            p.need(w, 3, QStringLiteral("slotwidth <characters> <keys...>"));
-            const int width = p.whole(w[1]);
-            for (int i = 2; i < w.size(); ++i)
-                y.slotWidths[w[i]] = width;
-        } else if (d == QLatin1String("slot")) {
-            p.need(w, 3, QStringLiteral("slot <key> <slot> [row=n | rows=a-b [step=s]]"));
-            const QString key = w[1];
-            const int first = p.whole(w[2]);
-            const auto o = p.options(w, 3, {QStringLiteral("row"), QStringLiteral("rows"), QStringLiteral("step")});
-            auto put = [&](int row, int slot) {
-                if (slot < 1 || (y.valueCount > 0 && slot > y.valueCount))
-                    p.fail(
-                        QStringLiteral("slot %1 lies outside the value list of %2 slots").arg(slot).arg(y.valueCount));
-                y.slots_[{key, row}] = slot;
-            };
-            if (o.count(QStringLiteral("rows"))) {
-                const QStringList range = o.at(QStringLiteral("rows")).split(QLatin1Char('-'));
-                if (range.size() != 2)
-                    p.fail(QStringLiteral("rows= takes a range such as 1-6"));
-                const int from = p.whole(range[0], kMostRows);
-                const int to = p.whole(range[1], kMostRows);
-                const int step = o.count(QStringLiteral("step")) ? p.whole(o.at(QStringLiteral("step")), kMostRows) : 1;
-                if (from < 1 || to < from)
-                    p.fail(QStringLiteral("rows= counts from 1 upward"));
-                if (step < 1)
-                    p.fail(QStringLiteral("step= is at least 1"));
-                for (int r = from; r <= to; ++r)
-                    put(r, first + (r - from) * step);
-            } else if (o.count(QStringLiteral("row"))) {
-                const int row = p.whole(o.at(QStringLiteral("row")), kMostRows);
-                if (row < 1)
-                    p.fail(QStringLiteral("row= counts from 1"));
-                put(row, first);
-            } else {
-                put(0, first);
-            }
+        if (w[0] == QLatin1String("slot")) {
+            for (const auto& [at, slot] : slotLine(p, w, y.valueCount))
+                y.slots_[at] = slot;
         } else {
-            p.fail(QStringLiteral("\"%1\" is not a directive of a form's configuration").arg(d));
+            directiveLine(p, l, w, y);
         }
     }
     if (y.modes.empty())

@@ -92,6 +92,129 @@ Layout Layout::load(const QString& path, const FormYear& config)
                  Captions::load(file.dir().filePath(QStringLiteral("captions.tsv")), file.completeBaseName()));
 }
 
+namespace {
+
+// One line of a layout file, its tab-separated fields, and the readings that name the line
+// when they fail.
+struct PlacementLine {
+    const QString& name;
+    int lineNo;
+    QStringList f;
+
+    [[noreturn]] void fail(const QString& problem) const { throw FormFileError(name, lineNo, problem); }
+
+    // Positions are points on a page, counts those of a form's boxes and rows: far beyond them
+    // (or "nan", "inf") a row is a fault of the file, never laid.
+    double finite(const QString& s, double v, const char* what) const
+    {
+        if (!std::isfinite(v) || std::fabs(v) > kMostPoints)
+            fail(QStringLiteral("%1 \"%2\" lies far outside any page").arg(QLatin1String(what), s));
+        return v;
+    }
+
+    double number(int i, const char* what) const
+    {
+        bool ok = false;
+        const double v = f[i].trimmed().toDouble(&ok);
+        if (!ok)
+            fail(QStringLiteral("%1 \"%2\" is not a number").arg(QLatin1String(what), f[i]));
+        return finite(f[i], v, what);
+    }
+
+    int whole(const QString& s, const char* what) const
+    {
+        bool ok = false;
+        const int v = s.trimmed().toInt(&ok);
+        if (!ok)
+            fail(QStringLiteral("%1 \"%2\" is not a whole number").arg(QLatin1String(what), s));
+        if (v > kMostCount)
+            fail(QStringLiteral("%1 \"%2\" is more than a form holds (at most %3)")
+                     .arg(QLatin1String(what), s)
+                     .arg(kMostCount));
+        return v;
+    }
+};
+
+// The options after the ten fields: rows=, step=, index=, caption= and designed.
+void readOptions(const PlacementLine& l, Placement& p)
+{
+    for (int i = 10; i < l.f.size(); ++i) {
+        const QString opt = l.f[i].trimmed();
+        if (opt.isEmpty())
+            continue;
+        if (opt == QLatin1String("designed")) {
+            p.designed = true;
+            continue;
+        }
+        const qsizetype eq = opt.indexOf(QLatin1Char('='));
+        const QString key = eq < 0 ? opt : opt.left(eq);
+        const QString value = opt.mid(eq + 1);
+        if (eq < 0)
+            l.fail(QStringLiteral("\"%1\" is not an option (rows=, step=, index=, caption=, designed)").arg(opt));
+        if (key == QLatin1String("rows"))
+            p.rows = l.whole(value, "rows=");
+        else if (key == QLatin1String("step")) {
+            bool ok = false;
+            p.step = value.toDouble(&ok);
+            if (!ok)
+                l.fail(QStringLiteral("step= \"%1\" is not a number").arg(value));
+            l.finite(value, p.step, "step=");
+        } else if (key == QLatin1String("index"))
+            p.index = l.whole(value, "index=");
+        else if (key == QLatin1String("caption"))
+            p.caption = value;
+        else
+            l.fail(QStringLiteral("\"%1\" is not an option (rows=, step=, index=, caption=, designed)").arg(opt));
+    }
+}
+
+// A placement read lies on a page of the form, in a mode or text kind of it, with room for its rows.
+void checkPlacement(const PlacementLine& l, const Placement& p, const FormYear& config)
+{
+    if (p.section.isEmpty() || p.key.isEmpty())
+        l.fail(QStringLiteral("a placement needs a section and a key"));
+    if (p.page < 1 || p.page > config.pages)
+        l.fail(QStringLiteral("page %1 is not a page of the form (1 to %2)").arg(p.page).arg(config.pages));
+    if (p.rows < 1 || p.rows > kMostRows)
+        l.fail(QStringLiteral("rows= is at least 1 and at most %1").arg(kMostRows));
+    if (p.index < 0 || p.index > kMostRows)
+        l.fail(QStringLiteral("index= is at least 0 and at most %1").arg(kMostRows));
+    if (config.isFieldMode(p.mode)) {
+        if (p.lines < 1 || p.lines > 3)
+            l.fail(QStringLiteral("a field has 1 to 3 rows, not %1").arg(p.lines));
+        if (p.boxes < p.lines)
+            l.fail(QStringLiteral("a field of %1 rows has at least as many boxes, not %2").arg(p.lines).arg(p.boxes));
+    } else if (!config.isTextKind(p.mode)) {
+        l.fail(QStringLiteral("\"%1\" is neither a placement mode nor a text kind of the form").arg(p.mode));
+    }
+}
+
+Placement readPlacement(const PlacementLine& l, const FormYear& config)
+{
+    const QStringList& f = l.f;
+    if (f.size() < 10)
+        l.fail(QStringLiteral("a placement has ten fields separated by tabs (section, page, mode, key, x1, x2, "
+                              "y1, y2, boxes, lines); this line has %1")
+                   .arg(f.size()));
+    Placement p;
+    p.line = l.lineNo;
+    p.section = f[0].trimmed();
+    p.page = l.whole(f[1], "the page");
+    p.mode = f[2].trimmed();
+    p.key = f[3].trimmed();
+    p.x1 = l.number(4, "x1");
+    p.x2 = l.number(5, "x2");
+    p.y1 = l.number(6, "y1");
+    p.y2 = l.number(7, "y2");
+    p.boxes = l.whole(f[8], "boxes");
+    p.lines = l.whole(f[9], "lines");
+    readOptions(l, p);
+    checkPlacement(l, p, config);
+    return p;
+}
+
+}  // namespace
+
 Layout Layout::parse(const QString& text, const QString& name, const FormYear& config, const Captions& captions)
 {
     Layout layout;
@@ -108,93 +231,7 @@ Layout Layout::parse(const QString& text, const QString& name, const FormYear& c
         const QStringList f = raw.split(QLatin1Char('\t'));
         if (f.value(0).trimmed() == QLatin1String("section") && layout.rows_.empty())
             continue;
-        auto fail = [&](const QString& problem) { throw FormFileError(name, lineNo, problem); };
-        if (f.size() < 10)
-            fail(QStringLiteral("a placement has ten fields separated by tabs (section, page, mode, key, x1, x2, "
-                                "y1, y2, boxes, lines); this line has %1")
-                     .arg(f.size()));
-        // Positions are points on a page, counts those of a form's boxes and rows: far beyond them
-        // (or "nan", "inf") a row is a fault of the file, never laid.
-        auto finite = [&](const QString& s, double v, const char* what) {
-            if (!std::isfinite(v) || std::fabs(v) > kMostPoints)
-                fail(QStringLiteral("%1 \"%2\" lies far outside any page").arg(QLatin1String(what), s));
-            return v;
-        };
-        auto number = [&](int i, const char* what) {
-            bool ok = false;
-            const double v = f[i].trimmed().toDouble(&ok);
-            if (!ok)
-                fail(QStringLiteral("%1 \"%2\" is not a number").arg(QLatin1String(what), f[i]));
-            return finite(f[i], v, what);
-        };
-        auto whole = [&](const QString& s, const char* what) {
-            bool ok = false;
-            const int v = s.trimmed().toInt(&ok);
-            if (!ok)
-                fail(QStringLiteral("%1 \"%2\" is not a whole number").arg(QLatin1String(what), s));
-            if (v > kMostCount)
-                fail(QStringLiteral("%1 \"%2\" is more than a form holds (at most %3)")
-                         .arg(QLatin1String(what), s)
-                         .arg(kMostCount));
-            return v;
-        };
-        Placement p;
-        p.line = lineNo;
-        p.section = f[0].trimmed();
-        p.page = whole(f[1], "the page");
-        p.mode = f[2].trimmed();
-        p.key = f[3].trimmed();
-        p.x1 = number(4, "x1");
-        p.x2 = number(5, "x2");
-        p.y1 = number(6, "y1");
-        p.y2 = number(7, "y2");
-        p.boxes = whole(f[8], "boxes");
-        p.lines = whole(f[9], "lines");
-        for (int i = 10; i < f.size(); ++i) {
-            const QString opt = f[i].trimmed();
-            if (opt.isEmpty())
-                continue;
-            if (opt == QLatin1String("designed")) {
-                p.designed = true;
-                continue;
-            }
-            const qsizetype eq = opt.indexOf(QLatin1Char('='));
-            const QString key = eq < 0 ? opt : opt.left(eq);
-            const QString value = opt.mid(eq + 1);
-            if (eq < 0)
-                fail(QStringLiteral("\"%1\" is not an option (rows=, step=, index=, caption=, designed)").arg(opt));
-            if (key == QLatin1String("rows"))
-                p.rows = whole(value, "rows=");
-            else if (key == QLatin1String("step")) {
-                bool ok = false;
-                p.step = value.toDouble(&ok);
-                if (!ok)
-                    fail(QStringLiteral("step= \"%1\" is not a number").arg(value));
-                finite(value, p.step, "step=");
-            } else if (key == QLatin1String("index"))
-                p.index = whole(value, "index=");
-            else if (key == QLatin1String("caption"))
-                p.caption = value;
-            else
-                fail(QStringLiteral("\"%1\" is not an option (rows=, step=, index=, caption=, designed)").arg(opt));
-        }
-        if (p.section.isEmpty() || p.key.isEmpty())
-            fail(QStringLiteral("a placement needs a section and a key"));
-        if (p.page < 1 || p.page > config.pages)
-            fail(QStringLiteral("page %1 is not a page of the form (1 to %2)").arg(p.page).arg(config.pages));
-        if (p.rows < 1 || p.rows > kMostRows)
-            fail(QStringLiteral("rows= is at least 1 and at most %1").arg(kMostRows));
-        if (p.index < 0 || p.index > kMostRows)
-            fail(QStringLiteral("index= is at least 0 and at most %1").arg(kMostRows));
-        if (config.isFieldMode(p.mode)) {
-            if (p.lines < 1 || p.lines > 3)
-                fail(QStringLiteral("a field has 1 to 3 rows, not %1").arg(p.lines));
-            if (p.boxes < p.lines)
-                fail(QStringLiteral("a field of %1 rows has at least as many boxes, not %2").arg(p.lines).arg(p.boxes));
-        } else if (!config.isTextKind(p.mode)) {
-            fail(QStringLiteral("\"%1\" is neither a placement mode nor a text kind of the form").arg(p.mode));
-        }
-        layout.rows_.push_back(p);
+        layout.rows_.push_back(readPlacement(PlacementLine{name, lineNo, f}, config));
     }
     layout.inheritCaptions(config);
     return layout;

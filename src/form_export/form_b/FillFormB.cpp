@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -901,85 +902,84 @@ const QStringList& profitLossKeys()
     return keys;
 }
 
+namespace {
 
-ProfitLoss ReadProfitLoss(db::Connection& db, const QString& refNo, const QString& ya, const AccountStyle& style)
+// The account marked main, else the year's first one; none when the year has no account.
+std::optional<Record> mainAccount(db::Connection& db, const QString& refNo, const QString& ya)
 {
-    ProfitLoss pl;
-    pl.businessCode = QStringLiteral(" ");
-    for (const QString& key : profitLossKeys())
-        pl.lines[key] = 0;
-
     const QString accounts =
         QStringLiteral("SELECT * FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ?%1 ORDER BY PL_KEY");
     db::Recordset rs = db.query(accounts.arg(QStringLiteral(" AND PL_MAINCOMPANY = '1'")), {refNo, ya});
     if (rs.isEmpty())
         rs = db.query(accounts.arg(QString()), {refNo, ya});
     if (!rs.next())
-        return pl;
-    const Record account = Record::current(rs);
-    pl.found = true;
-    pl.key = account.value("PL_KEY").toLongLong();
-    pl.mainBusiness = account.raw("PL_MAIN_BUSINESS");
+        return std::nullopt;
+    return Record::current(rs);
+}
 
-    QString company;
+// The business code of the account's main business; returns the company of that source.
+QString readBusinessCode(db::Connection& db, const QString& refNo, const QString& ya, ProfitLoss& pl)
+{
     db::Recordset source = db.query(QStringLiteral("SELECT BC_CODE, BC_COMPANY FROM BUSINESS_SOURCE WHERE BC_KEY = ? "
                                                    "AND BC_YA = ? AND BC_BUSINESSSOURCE = ?"),
                                     {refNo, ya, pl.mainBusiness.trimmed()});
-    if (source.next()) {
-        pl.codeFound = true;
-        pl.businessCode = source.text(0).isNull() ? QStringLiteral(" ") : source.text(0);
-        company = source.text(1);
-    }
+    if (!source.next())
+        return QString();
+    pl.codeFound = true;
+    pl.businessCode = source.text(0).isNull() ? QStringLiteral(" ") : source.text(0);
+    return source.text(1);
+}
 
-    // The trading account.
-    double sales, opening, purchases, closing;
-    if (style.storedTrading) {
-        sales = account.amount("PL_SALES");
-        opening = account.amount("PL_OP_STK");
-        purchases = account.amount("PL_PURCHASES_PRO_COST");
-        closing = account.amount("PL_CLS_STK");
-    } else {
-        sales = tradingSum(db, "PL_SALES", pl.key);
-        opening = tradingSum(db, "PL_OPENSTOCK", pl.key);
-        purchases = tradingSum(db, "PL_PURCHASE", pl.key) +
-                    sumLines(itemLines(db, "PL_PRODUCTION_COST", pl.key, false));
-        closing = tradingSum(db, "PL_CLOSESTOCK", pl.key);
-    }
-    const double cost = opening + purchases - closing;
-    const double gross = sales - cost;
+struct Trading {
+    double sales = 0;
+    double opening = 0;
+    double purchases = 0;
+    double closing = 0;
+};
 
-    // Other business income: the account's own, and the part of the year's other accounts.
-    const double own = sumLines(itemLines(db, "PL_INCOME_OTHERBUSINESS", pl.key, false));
+// The trading account: as stored on the account, or summed from its lines.
+Trading readTrading(db::Connection& db, const Record& account, qint64 key, const AccountStyle& style)
+{
+    if (style.storedTrading)
+        return {account.amount("PL_SALES"), account.amount("PL_OP_STK"), account.amount("PL_PURCHASES_PRO_COST"),
+                account.amount("PL_CLS_STK")};
+    Trading t;
+    t.sales = tradingSum(db, "PL_SALES", key);
+    t.opening = tradingSum(db, "PL_OPENSTOCK", key);
+    t.purchases = tradingSum(db, "PL_PURCHASE", key) + sumLines(itemLines(db, "PL_PRODUCTION_COST", key, false));
+    t.closing = tradingSum(db, "PL_CLOSESTOCK", key);
+    return t;
+}
+
+// Other business income: the account's own (`own`), and the part of the year's other accounts.
+double otherBusinessIncome(db::Connection& db, const QString& refNo, const QString& ya, const Record& account,
+                           const ProfitLoss& pl, const QString& company, double gross, double own,
+                           const AccountStyle& style)
+{
     double other = own;
-    const std::vector<Record> others = [&] {
-        db::Recordset o = db.query(QStringLiteral("SELECT PL_KEY, PL_GROSS_PROFIT FROM PROFIT_LOSS_ACCOUNT WHERE "
-                                                  "PL_REF_NO = ? AND PL_YA = ? AND PL_KEY <> ? ORDER BY PL_KEY"),
-                                   {refNo, ya, pl.key});
-        std::vector<Record> out;
-        while (o.next())
-            out.push_back(Record::current(o));
-        return out;
-    }();
+    db::Recordset o = db.query(QStringLiteral("SELECT PL_KEY, PL_GROSS_PROFIT FROM PROFIT_LOSS_ACCOUNT WHERE "
+                                              "PL_REF_NO = ? AND PL_YA = ? AND PL_KEY <> ? ORDER BY PL_KEY"),
+                               {refNo, ya, pl.key});
+    std::vector<Record> others;
+    while (o.next())
+        others.push_back(Record::current(o));
     if (style.storedTrading) {
         // The stored gross profit may differ from the one worked out here: the difference is
         // other business income, as are the other accounts' gross profits, losses included.
         other += account.amount("PL_GROSS_PROFIT") - gross;
-        for (const Record& o : others)
-            other += o.amount("PL_GROSS_PROFIT");
+        for (const Record& r : others)
+            other += r.amount("PL_GROSS_PROFIT");
     } else if (!style.ownIncomeOnly) {
-        for (const Record& o : others)
-            other += SumOtherSourcesPL(db, o.value("PL_KEY").toLongLong(), company, pl.mainBusiness, refNo, ya);
+        for (const Record& r : others)
+            other += SumOtherSourcesPL(db, r.value("PL_KEY").toLongLong(), company, pl.mainBusiness, refNo, ya);
     }
-    const double otherAccounts = other - own;
+    return other;
+}
 
-    const std::vector<ItemLine> nonBusiness = itemLines(db, "PL_INCOME_NONBUSINESS", pl.key, false);
-    const double dividends = sumLines(nonBusiness, {47});
-    const double interest = sumLines(nonBusiness, {50});
-    const double rents = sumLines(nonBusiness, {48, 49});
-    const double otherIncome =
-        sumLines(nonBusiness, {51}) + sumLines(itemLines(db, "PL_INCOME_NONTAXABLE", pl.key, false));
-    const double income = other + dividends + interest + rents + otherIncome;
-
+// The expenses by kind and their total, the net result (`result` less the expenses) and what
+// of the expenses is not allowable.
+void expenseLines(db::Connection& db, const AccountStyle& style, double result, ProfitLoss& pl)
+{
     const std::vector<ItemLine> expenses = itemLines(db, "PL_EXPENSES", pl.key, true);
     const std::vector<ItemLine> nonAllowableLoss = itemLines(db, "PL_EXP_NONALLOWLOSS", pl.key, true);
     const std::vector<ItemLine> nonAllowable = itemLines(db, "PL_EXP_NONALLOWEXPEND", pl.key, true);
@@ -992,18 +992,6 @@ ProfitLoss ReadProfitLoss(db::Connection& db, const QString& refNo, const QStrin
                                  sumLines(nonAllowableLoss) + sumLines(nonAllowable) + sumLines(personal);
 
     std::map<QString, double>& l = pl.lines;
-    l[QStringLiteral("JUALANN")] = sales;
-    l[QStringLiteral("STOKAWALN")] = opening;
-    l[QStringLiteral("BELIANN")] = purchases;
-    l[QStringLiteral("STOKAKHIRN")] = closing;
-    l[QStringLiteral("KOSJUALAN")] = cost;
-    l[QStringLiteral("UNTUNGKASARN")] = gross;
-    l[QStringLiteral("PERNIAGAANLAINN")] = other;
-    l[QStringLiteral("DIVIDENN")] = dividends;
-    l[QStringLiteral("FAEDAHN")] = interest;
-    l[QStringLiteral("SEWAN")] = rents;
-    l[QStringLiteral("PENDAPATANLAINN")] = otherIncome;
-    l[QStringLiteral("JUMLAHN")] = income;
     const std::pair<const char*, int> lines[] = {{"FAEDAHPINJAMANN", 11}, {"GAJIN", 12},    {"SEWAPAJAKANN", 13},
                                                  {"KONTRAKN", 14},        {"KOMISENN", 15}, {"HUTANGLAPUKN", 16},
                                                  {"PERJALANANN", 17}};
@@ -1018,13 +1006,63 @@ ProfitLoss ReadProfitLoss(db::Connection& db, const QString& refNo, const QStrin
     l[QStringLiteral("PERBELANJAANLAINN")] = otherExpenses;
     totalExpenses += repairs + promotion + otherExpenses;
     l[QStringLiteral("JUMLAHPERBELANJAANN")] = totalExpenses;
-    // The net result counts the account's own income only: the other accounts' part shows in
-    // the other business income and its total, not in this account's profit.
-    l[QStringLiteral("UNTUNGRUGIBERSIHN")] = gross + income - otherAccounts - totalExpenses;
+    l[QStringLiteral("UNTUNGRUGIBERSIHN")] = result - totalExpenses;
     const double otherNotAllowable =
         style.otherExpensesNotAllowable ? sumLines(expenses, {18, 19, 20, 46}) : sumLines(expenses, {}, true);
     l[QStringLiteral("TAKDIBENARKANN")] = otherNotAllowable + sumLines(nonAllowable, {}, true) +
                                           sumLines(personal, {}, true) + sumLines(production, {43, 45}, true);
+}
+
+}  // namespace
+
+ProfitLoss ReadProfitLoss(db::Connection& db, const QString& refNo, const QString& ya, const AccountStyle& style)
+{
+    ProfitLoss pl;
+    pl.businessCode = QStringLiteral(" ");
+    for (const QString& key : profitLossKeys())
+        pl.lines[key] = 0;
+
+    const std::optional<Record> found = mainAccount(db, refNo, ya);
+    if (!found)
+        return pl;
+    const Record& account = *found;
+    pl.found = true;
+    pl.key = account.value("PL_KEY").toLongLong();
+    pl.mainBusiness = account.raw("PL_MAIN_BUSINESS");
+    const QString company = readBusinessCode(db, refNo, ya, pl);
+
+    const Trading t = readTrading(db, account, pl.key, style);
+    const double cost = t.opening + t.purchases - t.closing;
+    const double gross = t.sales - cost;
+
+    const double own = sumLines(itemLines(db, "PL_INCOME_OTHERBUSINESS", pl.key, false));
+    const double other = otherBusinessIncome(db, refNo, ya, account, pl, company, gross, own, style);
+    const double otherAccounts = other - own;
+
+    const std::vector<ItemLine> nonBusiness = itemLines(db, "PL_INCOME_NONBUSINESS", pl.key, false);
+    const double dividends = sumLines(nonBusiness, {47});
+    const double interest = sumLines(nonBusiness, {50});
+    const double rents = sumLines(nonBusiness, {48, 49});
+    const double otherIncome =
+        sumLines(nonBusiness, {51}) + sumLines(itemLines(db, "PL_INCOME_NONTAXABLE", pl.key, false));
+    const double income = other + dividends + interest + rents + otherIncome;
+
+    std::map<QString, double>& l = pl.lines;
+    l[QStringLiteral("JUALANN")] = t.sales;
+    l[QStringLiteral("STOKAWALN")] = t.opening;
+    l[QStringLiteral("BELIANN")] = t.purchases;
+    l[QStringLiteral("STOKAKHIRN")] = t.closing;
+    l[QStringLiteral("KOSJUALAN")] = cost;
+    l[QStringLiteral("UNTUNGKASARN")] = gross;
+    l[QStringLiteral("PERNIAGAANLAINN")] = other;
+    l[QStringLiteral("DIVIDENN")] = dividends;
+    l[QStringLiteral("FAEDAHN")] = interest;
+    l[QStringLiteral("SEWAN")] = rents;
+    l[QStringLiteral("PENDAPATANLAINN")] = otherIncome;
+    l[QStringLiteral("JUMLAHN")] = income;
+    // The net result counts the account's own income only: the other accounts' part shows in
+    // the other business income and its total, not in this account's profit.
+    expenseLines(db, style, gross + income - otherAccounts, pl);
     return pl;
 }
 

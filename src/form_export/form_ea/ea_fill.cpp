@@ -83,42 +83,9 @@ QString dateText(const QVariant& v)
     return v.isNull() ? QString() : formfill::DdSlashMmYyyy(v.toDate());
 }
 
-void employment(db::Connection& main, const Request& r, Cells& out)
+// The receipt items by number, in the three groups of the statement, with the gratuity.
+void receiptCells(db::Connection& main, qint64 key, double gratuity, Cells& out)
 {
-    db::Recordset em = main.query(
-        QStringLiteral("SELECT * FROM TAXP_EMPLOYMENT WHERE EM_KEY = ? AND EM_YA = ? AND "
-                       "COALESCE(EM_EMP_NO2, '') || COALESCE(EM_EMP_NO3, '') LIKE ? %1 ORDER BY EM_SOURCENO")
-            .arg(QLatin1String(db::kLikeEscape)),
-        {r.refNo.trimmed(), r.ya.trimmed(), db::likeBeginsWith(r.employerNo.trimmed())});
-    if (!em.next())
-        return;
-    out.stored(11, col(r, 8, 10), em.value(QStringLiteral("EM_EMP_DESIGNATION")));
-    out.add(15, 12, dateText(em.value(QStringLiteral("EM_COMMENCE_DATE"))));
-    out.add(16, 12, dateText(em.value(QStringLiteral("EM_CESSATION_DATE"))));
-    out.stored(70, col(r, 24, 26), em.value(QStringLiteral("EM_EMP_NAME")));
-    out.stored(11, 35, em.value(QStringLiteral("EM_STAFFNO")));
-    out.add(71, col(r, 24, 26),
-            joinPresent({em.text(QStringLiteral("EM_CURR_ADD_LINE1")), em.text(QStringLiteral("EM_CURR_ADD_LINE2"))}));
-    out.add(72, col(r, 24, 26),
-            joinPresent({em.text(QStringLiteral("EM_CURR_ADD_LINE3")), em.text(QStringLiteral("EM_CURR_POSTCODE")),
-                         em.text(QStringLiteral("EM_CURR_CITY")), em.text(QStringLiteral("EM_CURR_STATE"))}));
-
-    db::Recordset ei =
-        main.query(QStringLiteral("SELECT * FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = ? AND EI_YA = ? AND "
-                                  "EI_SOURCE_NO = ? ORDER BY EI_KEY"),
-                   {em.value(QStringLiteral("EM_KEY")), em.value(QStringLiteral("EM_YA")),
-                    em.integer(QStringLiteral("EM_SOURCENO"))});
-    if (!ei.next())
-        return;
-    const qint64 key = ei.integer(QStringLiteral("EI_KEY"));
-    out.stored(24, kAmountColumn, ei.value(QStringLiteral("EI_TAX_ALLOWANCE")));
-    out.stored(39, kAmountColumn, ei.value(QStringLiteral("EI_BENEFIT_ACCOM")));
-    out.stored(40, kAmountColumn, ei.value(QStringLiteral("EI_PROVIDENT_REFUND")));
-    out.stored(41, kAmountColumn, ei.value(QStringLiteral("EI_LOSSONJOB")));
-    out.stored(63, 36, ei.value(QStringLiteral("EI_TAX_AXEMPT")));
-    const double gratuity = amountOf(ei.value(QStringLiteral("EI_GRATUITY")), 23, kAmountColumn, QStringLiteral("the gratuity"));
-
-    // The receipt items by number, in the three groups of the statement.
     Sum salary, fees, others;
     std::optional<QVariant> note;
     db::Recordset receipts = main.query(
@@ -141,7 +108,11 @@ void employment(db::Connection& main, const Request& r, Cells& out)
     out.add(23, kAmountColumn, amount::general(others.any ? std::nearbyint(others.total) + gratuity : gratuity));
     if (note)
         out.stored(23, 28, *note);
+}
 
+// The benefits in kind: some rows show one item as stored, others the sum of several.
+void benefitCells(db::Connection& main, qint64 key, Cells& out)
+{
     std::map<qint64, Sum> benefit;
     std::map<qint64, QVariant> firstBenefit;
     db::Recordset benefits = main.query(
@@ -176,6 +147,45 @@ void employment(db::Connection& main, const Request& r, Cells& out)
     group(37, {11, 15});
 }
 
+// The employment with the employer: its particulars, then the year's income from it.
+void employment(db::Connection& main, const Request& r, Cells& out)
+{
+    db::Recordset em = main.query(
+        QStringLiteral("SELECT * FROM TAXP_EMPLOYMENT WHERE EM_KEY = ? AND EM_YA = ? AND "
+                       "COALESCE(EM_EMP_NO2, '') || COALESCE(EM_EMP_NO3, '') LIKE ? %1 ORDER BY EM_SOURCENO")
+            .arg(QLatin1String(db::kLikeEscape)),
+        {r.refNo.trimmed(), r.ya.trimmed(), db::likeBeginsWith(r.employerNo.trimmed())});
+    if (!em.next())
+        return;
+    out.stored(11, col(r, 8, 10), em.value(QStringLiteral("EM_EMP_DESIGNATION")));
+    out.add(15, 12, dateText(em.value(QStringLiteral("EM_COMMENCE_DATE"))));
+    out.add(16, 12, dateText(em.value(QStringLiteral("EM_CESSATION_DATE"))));
+    out.stored(70, col(r, 24, 26), em.value(QStringLiteral("EM_EMP_NAME")));
+    out.stored(11, 35, em.value(QStringLiteral("EM_STAFFNO")));
+    out.add(71, col(r, 24, 26),
+            joinPresent({em.text(QStringLiteral("EM_CURR_ADD_LINE1")), em.text(QStringLiteral("EM_CURR_ADD_LINE2"))}));
+    out.add(72, col(r, 24, 26),
+            joinPresent({em.text(QStringLiteral("EM_CURR_ADD_LINE3")), em.text(QStringLiteral("EM_CURR_POSTCODE")),
+                         em.text(QStringLiteral("EM_CURR_CITY")), em.text(QStringLiteral("EM_CURR_STATE"))}));
+
+    db::Recordset ei =
+        main.query(QStringLiteral("SELECT * FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = ? AND EI_YA = ? AND "
+                                  "EI_SOURCE_NO = ? ORDER BY EI_KEY"),
+                   {em.value(QStringLiteral("EM_KEY")), em.value(QStringLiteral("EM_YA")),
+                    em.integer(QStringLiteral("EM_SOURCENO"))});
+    if (!ei.next())
+        return;
+    const qint64 key = ei.integer(QStringLiteral("EI_KEY"));
+    out.stored(24, kAmountColumn, ei.value(QStringLiteral("EI_TAX_ALLOWANCE")));
+    out.stored(39, kAmountColumn, ei.value(QStringLiteral("EI_BENEFIT_ACCOM")));
+    out.stored(40, kAmountColumn, ei.value(QStringLiteral("EI_PROVIDENT_REFUND")));
+    out.stored(41, kAmountColumn, ei.value(QStringLiteral("EI_LOSSONJOB")));
+    out.stored(63, 36, ei.value(QStringLiteral("EI_TAX_AXEMPT")));
+    const double gratuity = amountOf(ei.value(QStringLiteral("EI_GRATUITY")), 23, kAmountColumn, QStringLiteral("the gratuity"));
+    receiptCells(main, key, gratuity, out);
+    benefitCells(main, key, out);
+}
+
 // The sum of an amount column over the rows of a record whose employer column equals the
 // employer's number.
 Sum sumOf(db::Connection& main, const QString& sql, const QVariantList& params, const QString& column, int row)
@@ -190,15 +200,9 @@ Sum sumOf(db::Connection& main, const QString& sql, const QVariantList& params, 
     return s;
 }
 
-}  // namespace
-
-std::vector<Cell> StatementCells(db::Connection& main, const Request& r)
+// The window's values, and the boxes that are always 0.
+void windowCells(const Request& r, Cells& out)
 {
-    Cells out;
-    const QString refNo = r.refNo.trimmed();
-    const QString ya = r.ya.trimmed();
-
-    // The window's values.
     out.add(3, 31, r.prefix + r.refNo);
     out.add(4, 26, r.ya);
     out.add(4, 5, r.employerNo);
@@ -207,95 +211,124 @@ std::vector<Cell> StatementCells(db::Connection& main, const Request& r)
     out.add(68, col(r, 24, 26), r.designation);
     for (int row : {32, 33, 34})
         out.add(row, kAmountColumn, QStringLiteral("0"));
+}
 
-    {
-        db::Recordset rs =
-            main.query(QStringLiteral("SELECT TP_LHDNM_BRANCH FROM TAXP_PROFILE2 WHERE TP_REF_NO = ?"), {refNo});
-        if (rs.next())
-            out.stored(4, kAmountColumn, rs.value(0));
+// The revenue branch that keeps the taxpayer's file.
+void branchCell(db::Connection& main, const QString& refNo, Cells& out)
+{
+    db::Recordset rs =
+        main.query(QStringLiteral("SELECT TP_LHDNM_BRANCH FROM TAXP_PROFILE2 WHERE TP_REF_NO = ?"), {refNo});
+    if (rs.next())
+        out.stored(4, kAmountColumn, rs.value(0));
+}
+
+// The taxpayer's identity card and passport numbers.
+void identityCells(db::Connection& main, const Request& r, const QString& refNo, Cells& out)
+{
+    db::Recordset rs = main.query(
+        QStringLiteral("SELECT TP_IC_NEW_1, TP_IC_NEW_2, TP_IC_NEW_3, TP_PASSPORT_NO FROM TAXP_PROFILE WHERE "
+                       "COALESCE(TP_REF_NO1, '') || COALESCE(TP_REF_NO2, '') || COALESCE(TP_REF_NO3, '') LIKE ? %1 "
+                       "ORDER BY COALESCE(TP_REF_NO1, '') || COALESCE(TP_REF_NO2, '') || COALESCE(TP_REF_NO3, '')")
+            .arg(QLatin1String(db::kLikeEscape)),
+        {db::likeBeginsWith(refNo)});
+    if (rs.next()) {
+        out.add(12, col(r, 8, 10), rs.text(0) + rs.text(1) + rs.text(2));
+        out.stored(12, 35, rs.value(3));
     }
+}
 
+// The first key of the year's record in `table`; none when the year has no such record.
+std::optional<QVariant> yearKey(db::Connection& main, const char* table, const char* key, const char* refColumn,
+                                const char* yaColumn, const QVariant& refNo, const QVariant& ya)
+{
+    const QVariant k = main.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? ORDER BY %1")
+                                       .arg(QLatin1String(key), QLatin1String(table), QLatin1String(refColumn),
+                                            QLatin1String(yaColumn)),
+                                   {refNo, ya});
+    if (!k.isValid() || k.isNull())
+        return std::nullopt;
+    return k;
+}
+
+// The insurance premium the employer deducted, as the computation's relief line shows it.
+void insuranceCells(db::Connection& main, const Request& r, Cells& out)
+{
+    const auto tcKey = yearKey(main, "TAX_COMPUTATION", "TC_KEY", "TC_REF_NO", "TC_YA", r.refNo, r.ya);
+    if (!tcKey)
+        return;
+    db::Recordset rs =
+        main.query(QStringLiteral("SELECT TCR_POLICYNO, TCR_NAME, TCR_AMOUNT FROM TAX_RELIEF_14 WHERE TC_KEY = ? AND "
+                                  "TCR_EMP_EA_SHOW = 1 AND TCR_EMP_NO = ? ORDER BY TCR_LINE"),
+                   {*tcKey, r.employerNo});
+    if (rs.next()) {
+        out.stored(13, col(r, 8, 10), rs.value(0));
+        out.stored(54, col(r, 9, 10), rs.value(1));
+        out.stored(55, 36, rs.value(2));
+    }
+}
+
+// The other sources' lines the employer paid, by the row of the statement they post to.
+void otherSourceCells(db::Connection& main, const Request& r, const QString& refNo, const QString& ya, Cells& out)
+{
+    const auto osKey = yearKey(main, "INCOME_OTHERSOURCE", "OS_KEY", "OS_REF_NO", "OS_YA", refNo, ya);
+    if (!osKey)
+        return;
+    for (const auto& [row, post] : {std::pair{44, "1"}, std::pair{45, "2"}}) {
+        const Sum s = sumOf(main,
+                            QStringLiteral("SELECT OSD_AMOUNT FROM INCOME_OS_OTHERS WHERE OS_KEY = ? AND "
+                                           "OSD_EMP_NO = ? AND OSD_EMP_POST_EA = ?"),
+                            {*osKey, r.employerNo, QString::fromLatin1(post)}, QStringLiteral("OSD_AMOUNT"), row);
+        out.add(row, kAmountColumn, s.any ? s.text() : QStringLiteral("0"));
+    }
+}
+
+// The deductions from the pay: the monthly tax, the CP38 instalments and the zakat.
+void instalmentCells(db::Connection& main, const Request& r, const QString& refNo, const QString& ya, Cells& out)
+{
+    const auto inKey = yearKey(main, "TAX_INSTALMENT", "IN_KEY", "IN_REF_NO", "IN_YA", refNo, ya);
+    if (!inKey)
+        return;
+    const QString sql = QStringLiteral("SELECT %1 FROM TAX_INSTALMENT_DETAIL WHERE IN_KEY = ? AND IND_EMP_FILENO = ?");
+    for (const auto& [row, column] :
+         {std::pair{49, "IND_STD"}, std::pair{50, "IND_CP38"}, std::pair{51, "IND_ZAKAT"}}) {
+        const QString c = QString::fromLatin1(column);
+        const Sum s = sumOf(main, sql.arg(c), {*inKey, r.employerNo}, c, row);
+        out.add(row, kAmountColumn, s.any ? s.text() : QStringLiteral(" "));
+    }
+}
+
+// Up to two incomes of preceding years the employer paid, the latest first.
+void precedingYearCells(db::Connection& main, const Request& r, const QString& refNo, const QString& ya, Cells& out)
+{
+    const auto pyKey = yearKey(main, "PRECEDING_YEAR", "PY_KEY", "PY_REF_NO", "PY_YA", refNo, ya);
+    if (!pyKey)
+        return;
+    db::Recordset rs = main.query(
+        QStringLiteral("SELECT PY_PAYMENT_YEAR, PY_INCOME_TYPE, PY_AMOUNT, PY_EPF, PY_STD_DEDUCTION FROM "
+                       "PRECEDING_YEAR_DETAIL WHERE PY_KEY = ? AND PY_EMP_NO = ? "
+                       "ORDER BY PY_PAYMENT_YEAR DESC, PY_DKEY"),
+        {*pyKey, r.employerNo.trimmed()});
+    const int columns[] = {2, 9, 17, 25, 35};
+    for (int n = 1; n <= 2 && rs.next(); ++n)
+        for (int i = 0; i < 5; ++i)
+            out.add(59 + n, columns[i], rs.isNull(rs.columnNames().at(i)) ? QStringLiteral("0") : rs.text(i));
+}
+
+}  // namespace
+
+std::vector<Cell> StatementCells(db::Connection& main, const Request& r)
+{
+    Cells out;
+    const QString refNo = r.refNo.trimmed();
+    const QString ya = r.ya.trimmed();
+    windowCells(r, out);
+    branchCell(main, refNo, out);
     employment(main, r, out);
-
-    {
-        db::Recordset rs = main.query(
-            QStringLiteral("SELECT TP_IC_NEW_1, TP_IC_NEW_2, TP_IC_NEW_3, TP_PASSPORT_NO FROM TAXP_PROFILE WHERE "
-                           "COALESCE(TP_REF_NO1, '') || COALESCE(TP_REF_NO2, '') || COALESCE(TP_REF_NO3, '') LIKE ? %1 "
-                           "ORDER BY COALESCE(TP_REF_NO1, '') || COALESCE(TP_REF_NO2, '') || COALESCE(TP_REF_NO3, '')")
-                .arg(QLatin1String(db::kLikeEscape)),
-            {db::likeBeginsWith(refNo)});
-        if (rs.next()) {
-            out.add(12, col(r, 8, 10), rs.text(0) + rs.text(1) + rs.text(2));
-            out.stored(12, 35, rs.value(3));
-        }
-    }
-
-    {
-        const QVariant tcKey = main.scalar(
-            QStringLiteral("SELECT TC_KEY FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = ? ORDER BY TC_KEY"),
-            {r.refNo, r.ya});
-        if (tcKey.isValid() && !tcKey.isNull()) {
-            db::Recordset rs = main.query(
-                QStringLiteral("SELECT TCR_POLICYNO, TCR_NAME, TCR_AMOUNT FROM TAX_RELIEF_14 WHERE TC_KEY = ? AND "
-                               "TCR_EMP_EA_SHOW = 1 AND TCR_EMP_NO = ? ORDER BY TCR_LINE"),
-                {tcKey, r.employerNo});
-            if (rs.next()) {
-                out.stored(13, col(r, 8, 10), rs.value(0));
-                out.stored(54, col(r, 9, 10), rs.value(1));
-                out.stored(55, 36, rs.value(2));
-            }
-        }
-    }
-
-    {
-        const QVariant osKey = main.scalar(
-            QStringLiteral("SELECT OS_KEY FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ? AND OS_YA = ? ORDER BY OS_KEY"),
-            {refNo, ya});
-        if (osKey.isValid() && !osKey.isNull()) {
-            for (const auto& [row, post] : {std::pair{44, "1"}, std::pair{45, "2"}}) {
-                const Sum s = sumOf(main,
-                                    QStringLiteral("SELECT OSD_AMOUNT FROM INCOME_OS_OTHERS WHERE OS_KEY = ? AND "
-                                                   "OSD_EMP_NO = ? AND OSD_EMP_POST_EA = ?"),
-                                    {osKey, r.employerNo, QString::fromLatin1(post)}, QStringLiteral("OSD_AMOUNT"), row);
-                out.add(row, kAmountColumn, s.any ? s.text() : QStringLiteral("0"));
-            }
-        }
-    }
-
-    {
-        const QVariant inKey = main.scalar(
-            QStringLiteral("SELECT IN_KEY FROM TAX_INSTALMENT WHERE IN_REF_NO = ? AND IN_YA = ? ORDER BY IN_KEY"),
-            {refNo, ya});
-        if (inKey.isValid() && !inKey.isNull()) {
-            for (const auto& [row, column] :
-                 {std::pair{49, "IND_STD"}, std::pair{50, "IND_CP38"}, std::pair{51, "IND_ZAKAT"}}) {
-                const QString c = QString::fromLatin1(column);
-                const Sum s = sumOf(main,
-                                    QStringLiteral("SELECT %1 FROM TAX_INSTALMENT_DETAIL WHERE IN_KEY = ? AND "
-                                                   "IND_EMP_FILENO = ?")
-                                        .arg(c),
-                                    {inKey, r.employerNo}, c, row);
-                out.add(row, kAmountColumn, s.any ? s.text() : QStringLiteral(" "));
-            }
-        }
-    }
-
-    {
-        const QVariant pyKey = main.scalar(
-            QStringLiteral("SELECT PY_KEY FROM PRECEDING_YEAR WHERE PY_REF_NO = ? AND PY_YA = ? ORDER BY PY_KEY"),
-            {refNo, ya});
-        if (pyKey.isValid() && !pyKey.isNull()) {
-            db::Recordset rs = main.query(
-                QStringLiteral("SELECT PY_PAYMENT_YEAR, PY_INCOME_TYPE, PY_AMOUNT, PY_EPF, PY_STD_DEDUCTION FROM "
-                               "PRECEDING_YEAR_DETAIL WHERE PY_KEY = ? AND PY_EMP_NO = ? "
-                               "ORDER BY PY_PAYMENT_YEAR DESC, PY_DKEY"),
-                {pyKey, r.employerNo.trimmed()});
-            const int columns[] = {2, 9, 17, 25, 35};
-            for (int n = 1; n <= 2 && rs.next(); ++n)
-                for (int i = 0; i < 5; ++i)
-                    out.add(59 + n, columns[i], rs.isNull(rs.columnNames().at(i)) ? QStringLiteral("0") : rs.text(i));
-        }
-    }
+    identityCells(main, r, refNo, out);
+    insuranceCells(main, r, out);
+    otherSourceCells(main, r, refNo, ya, out);
+    instalmentCells(main, r, refNo, ya, out);
+    precedingYearCells(main, r, refNo, ya, out);
     return out.take();
 }
 

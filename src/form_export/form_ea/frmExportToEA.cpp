@@ -54,9 +54,7 @@ auto lookup(F&& f) -> decltype(f())
 
 frmExportToEA::frmExportToEA()
 {
-    setObjectName(QStringLiteral("frmExportToEA"));
-    setWindowTitle(QStringLiteral("Form EA - Export To Excel"));
-    setWindowFlag(Qt::Dialog);
+    forms::setUpDialog(this, QStringLiteral("frmExportToEA"), QStringLiteral("Form EA - Export To Excel"));
     auto* v = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     grid->setColumnMinimumWidth(1, forms::twipsToPixels(6200));

@@ -40,7 +40,8 @@ void otherRates(formb::Run& r, const FormMFields& fields)
     r.section(fields.chargeable.exists() ? QStringLiteral("other_rates") : QStringLiteral("other_rates_fill"));
 }
 
-void fillForm(formb::Run& r, FormMFields& fields)
+// The taxpayer, the addresses and the spouse.
+void fillParticulars(formb::Run& r, FormMFields& fields)
 {
     const formb::Record& profile = fields.s.profile;
     // The 2005 form repeats the name and identity number on its page 10.
@@ -58,9 +59,13 @@ void fillForm(formb::Run& r, FormMFields& fields)
     fields.birthDate = formb::DateOf(fields.profile2.value("TP_HW_DOB"));
     r.section(QStringLiteral("spouse"));
     progress::SetValue(20);
-    // The income page: business and partnership rows, then the computation's figures. The rest
-    // of the business sources is shown from 2006 even when it is 0, that of the partnerships
-    // only above 0; exactly three partnerships leave no rest.
+}
+
+// The income page: business and partnership rows, then the computation's figures. The rest
+// of the business sources is shown from 2006 even when it is 0, that of the partnerships
+// only above 0; exactly three partnerships leave no rest.
+void fillIncome(formb::Run& r, FormMFields& fields)
+{
     r.optionalSection(QStringLiteral("sources_head"));
     formb::businessLines(r, fields.edition() >= law::Edition::Of2006);
     progress::SetValue(24);
@@ -68,11 +73,10 @@ void fillForm(formb::Run& r, FormMFields& fields)
     progress::SetValue(28);
     fields.chargeable = r.first(QStringLiteral("SELECT * FROM CHARGEABLE_INCOME WHERE TC_KEY = ? ORDER BY TC_KEY"),
                                 {r.computationKey()});
-    // The income taxed at other rates lies among the computation's figures from 2006; the 2005
-    // form asks for it after the declaration.
-    const bool ratesWithComputation = fields.edition() >= law::Edition::Of2006;
-    const bool withComputation = fields.s.computation.exists();
-    if (withComputation) {
+    if (fields.s.computation.exists()) {
+        // The income taxed at other rates lies among the computation's figures from 2006; the
+        // 2005 form asks for it after the declaration (fillDeclaration).
+        const bool ratesWithComputation = fields.edition() >= law::Edition::Of2006;
         r.section(QStringLiteral("statutory_income"));
         progress::SetValue(36);
         r.optionalSection(QStringLiteral("total_income"));
@@ -90,7 +94,12 @@ void fillForm(formb::Run& r, FormMFields& fields)
         r.section(QStringLiteral("losses"));
     }
     r.optionalSection(QStringLiteral("page_heads"));
+}
 
+// The preceding years, the disposals, the administrator, the allowances and the claims.
+void fillClaims(formb::Run& r, const FormMFields& fields)
+{
+    const bool withComputation = fields.s.computation.exists();
     formb::precedingYears(r);
     progress::SetValue(64);
     // Only the 2005 form asks about disposals.
@@ -112,22 +121,30 @@ void fillForm(formb::Run& r, FormMFields& fields)
         r.optionalSection(QStringLiteral("incentives_fill"));
     if (r.find(QStringLiteral("exempted"), QStringLiteral("PIONEEREXEMPTED")))
         r.section(withComputation ? QStringLiteral("exempted") : QStringLiteral("exempted_fill"));
+}
 
-    // The account shows the main business's own figures, so that it adds up as printed; the
-    // 2005 form counts the other expenses as not allowable as a whole, and has no lines of
-    // their own for repairs and promotion.
+// The account shows the main business's own figures, so that it adds up as printed; the
+// 2005 form counts the other expenses as not allowable as a whole, and has no lines of
+// their own for repairs and promotion.
+void fillAccount(formb::Run& r, const FormMFields& fields)
+{
     formb::AccountStyle style;
     style.separateRepairs = fields.edition() >= law::Edition::Of2006;
     style.ownIncomeOnly = true;
     style.otherExpensesNotAllowable = fields.edition() == law::Edition::Of2005;
     formb::profitLossAndBalanceSheet(r, style);
     progress::SetValue(96);
+}
 
-    // The declaration: in 2005 its date alone (the name and identity number head the page); from
-    // 2006 the taxpayer's own, or the declarer's on the taxpayer's behalf.
+// The declaration: in 2005 its date alone (the name and identity number head the page); from
+// 2006 the taxpayer's own, or the declarer's on the taxpayer's behalf. Then the tax agent, the
+// 2005 form's income at other rates and, from 2006, the payment slip of the last page.
+void fillDeclaration(formb::Run& r, const FormMFields& fields)
+{
     r.optionalSection(QStringLiteral("declaration"));
     r.optionalSection(QStringLiteral("declaration_head"));
-    if (fields.edition() >= law::Edition::Of2006) {
+    const bool from2006 = fields.edition() >= law::Edition::Of2006;
+    if (from2006) {
         const int declaration = r.f.request().declarationKind;
         if (declaration == 1)
             r.section(QStringLiteral("declaration_own"));
@@ -136,16 +153,25 @@ void fillForm(formb::Run& r, FormMFields& fields)
     }
     if (fields.s.agent.exists())
         r.section(QStringLiteral("agent"));
-    if (!ratesWithComputation) {
+    if (!from2006) {
         otherIncome(r, fields);
         otherRates(r, fields);
     }
     r.section(QStringLiteral("closing_head"));
-    // The payment slip of the last page, from 2006.
-    if (fields.edition() >= law::Edition::Of2006)
+    if (from2006)
         formb::closingPage(r);
     progress::SetValue(100);
 }
+
+void fillForm(formb::Run& r, FormMFields& fields)
+{
+    fillParticulars(r, fields);
+    fillIncome(r, fields);
+    fillClaims(r, fields);
+    fillAccount(r, fields);
+    fillDeclaration(r, fields);
+}
+
 
 }  // namespace
 

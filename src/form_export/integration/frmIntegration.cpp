@@ -73,9 +73,7 @@ RightAnswer mayExport(const QString& refNo, const QString& ya)
 
 frmIntegration::frmIntegration()
 {
-    setObjectName(QStringLiteral("frmIntegration"));
-    setWindowTitle(QStringLiteral("Integration"));
-    setWindowFlag(Qt::Dialog);
+    forms::setUpDialog(this, QStringLiteral("frmIntegration"), QStringLiteral("Integration"));
     auto* v = new QVBoxLayout(this);
     auto* frame = forms::namedChild<QGroupBox>(this, QStringLiteral("Frame1"));
     auto* g = new QGridLayout(frame);

@@ -43,18 +43,13 @@ void WriteReturnValue(QWidget* control, const QString& value)
 
 frmFinderB::frmFinderB()
 {
-    setObjectName(QStringLiteral("frmFinderB"));
-    setWindowFlag(Qt::Dialog);
-    setWindowTitle(QStringLiteral("Finder"));
-    forms::sizeTwips(this, 9000, 6300);
+    forms::setUpDialog(this, QStringLiteral("frmFinderB"), QStringLiteral("Finder"), 9000, 6300);
 
     fraSearch = forms::placedTwips<QGroupBox>(this, QStringLiteral("fraSearch"), {120, 60, 8760, 1300},
                                               QStringLiteral("Search"));
-    lblSearchBy = new QLabel(QStringLiteral("Search By"), fraSearch);
-    forms::placeTwips(lblSearchBy, 120, 330, 1100, 300);
+    lblSearchBy = forms::labelTwips(fraSearch, QStringLiteral("Search By"), {120, 330, 1100, 300});
     cboSearchBy = forms::placedTwips<QComboBox>(fraSearch, QStringLiteral("cboSearchBy"), {1260, 300, 2600, 315});
-    lblSearchText = new QLabel(QStringLiteral("Search Text"), fraSearch);
-    forms::placeTwips(lblSearchText, 120, 780, 1100, 300);
+    lblSearchText = forms::labelTwips(fraSearch, QStringLiteral("Search Text"), {120, 780, 1100, 300});
     txtSearch = forms::placedTwips<QLineEdit>(fraSearch, QStringLiteral("txtSearch"), {1260, 750, 4400, 315});
     cmdSearch = forms::placedTwips<QPushButton>(fraSearch, QStringLiteral("cmdSearch"), {5700, 735, 420, 345},
                                                 QStringLiteral("..."));

@@ -28,10 +28,7 @@ void setText(QWidget* control, const QString& value)
 
 frmFinderBusinessCode::frmFinderBusinessCode()
 {
-    setObjectName(QStringLiteral("frmFinderBusinessCode"));
-    setWindowFlag(Qt::Dialog);
-    setWindowTitle(QStringLiteral("Business Code Finder"));
-    forms::sizeTwips(this, 11000, 6600);
+    forms::setUpDialog(this, QStringLiteral("frmFinderBusinessCode"), QStringLiteral("Business Code Finder"), 11000, 6600);
 
     fraAuto = forms::placedTwips<QGroupBox>(this, QStringLiteral("fraAuto"), {120, 60, 10760, 1260},
                                             QStringLiteral("Auto Search"));

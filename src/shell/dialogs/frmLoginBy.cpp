@@ -21,6 +21,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <functional>
+
 namespace {
 
 void nameNotFound(const QString& typed, int icon)
@@ -56,10 +58,7 @@ void guarded(F&& f)
 
 frmLoginBy::frmLoginBy()
 {
-    setObjectName(QStringLiteral("frmLoginBy"));
-    setWindowFlag(Qt::Dialog);
-    setWindowTitle(QStringLiteral("Default Account"));
-    forms::sizeTwips(this, 5400, 2300);
+    forms::setUpDialog(this, QStringLiteral("frmLoginBy"), QStringLiteral("Default Account"), 5400, 2300);
 
     Frame1 = forms::placedTwips<QGroupBox>(this, QStringLiteral("Frame1"), {120, 60, 5160, 1380},
                                            QStringLiteral("Default Account"));
@@ -148,14 +147,24 @@ void frmLoginBy::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+namespace {
+
+// A box whose text names nothing stored is emptied for the finder's choice.
+void clearIfUnknown(QLineEdit* box, const std::function<bool(const QString&)>& stored)
+{
+    const QString text = box->text().trimmed();
+    if (!text.isEmpty() && !stored(text)) {
+        box->clear();
+        box->setFocus();
+    }
+}
+
+}  // namespace
+
 void frmLoginBy::Toolbar1_ButtonClick()
 {
     guarded([&] {
-        const QString name = txtCompany->text().trimmed();
-        if (!name.isEmpty() && !defaultaccount::TaxpayerNameExists(name)) {
-            txtCompany->clear();
-            txtCompany->setFocus();
-        }
+        clearIfUnknown(txtCompany, defaultaccount::TaxpayerNameExists);
         gFinderTarget = txtReference;
         FindTaxpayer(QString(), QStringLiteral("Default Account"));
     });
@@ -164,11 +173,7 @@ void frmLoginBy::Toolbar1_ButtonClick()
 void frmLoginBy::Toolbar2_ButtonClick()
 {
     guarded([&] {
-        const QString year = txtYA->text().trimmed();
-        if (!year.isEmpty() && !defaultaccount::StoredYear(year)) {
-            txtYA->clear();
-            txtYA->setFocus();
-        }
+        clearIfUnknown(txtYA, [](const QString& year) { return defaultaccount::StoredYear(year).has_value(); });
         gFinderTarget = txtYA;
         FindYearOfAssessment(QStringLiteral("Default Account"));
     });

@@ -14,9 +14,7 @@
 
 frmNote::frmNote() : forms::LineDialog(false)
 {
-    setObjectName(QStringLiteral("frmNote"));
-    setWindowFlag(Qt::Dialog);
-    forms::sizeTwips(this, 6000, 3200);
+    forms::setUpDialog(this, QStringLiteral("frmNote"), QString(), 6000, 3200);
     lblDesc =
         forms::placedTwips<QLabel>(this, QStringLiteral("lblDesc"), {120, 120, 1200, 300}, QStringLiteral("Note"));
     txtDesc = forms::placedTwips<QPlainTextEdit>(this, QStringLiteral("txtDesc"), {120, 420, 5760, 2100});

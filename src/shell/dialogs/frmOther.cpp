@@ -50,6 +50,27 @@ void setCells(QTreeWidgetItem* item, const QStringList& row)
         item->setText(j, row.at(j));
 }
 
+// Opens the window of one line (frmOtherAdd or frmOtherEdit) for the list, unless it is open.
+template <class LineWindow>
+void openLineWindow(frmOther* list, const QString& suffix)
+{
+    if (forms::loaded<LineWindow>())
+        return;
+    auto* w = forms::form<LineWindow>();
+    w->setWindowTitle(gItemTitle + suffix);
+    w->Form_Load(list);
+    forms::showModeless(w);
+}
+
+// An edit or a deletion needs a line to work on.
+bool anyLineListed(const QTreeWidget* list)
+{
+    if (list->topLevelItemCount() > 0)
+        return true;
+    msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical, msgbox::kCaution);
+    return false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -57,9 +78,7 @@ void setCells(QTreeWidgetItem* item, const QStringList& row)
 
 frmOther::frmOther()
 {
-    setObjectName(QStringLiteral("frmOther"));
-    setWindowFlag(Qt::Dialog);
-    forms::sizeTwips(this, 9400, 4600);
+    forms::setUpDialog(this, QStringLiteral("frmOther"), QString(), 9400, 4600);
     lstView = forms::namedChild<QTreeWidget>(this, QStringLiteral("lstView"));
     lstView->setRootIsDecorated(false);
     lstView->setAllColumnsShowFocus(true);
@@ -151,34 +170,19 @@ std::vector<itemised::Line> frmOther::lines() const
 
 void frmOther::cmdAdd_Click()
 {
-    if (forms::loaded<frmOtherAdd>())
-        return;
-    auto* w = forms::form<frmOtherAdd>();
-    w->setWindowTitle(gItemTitle + QStringLiteral(" - Add"));
-    w->Form_Load(this);
-    forms::showModeless(w);
+    openLineWindow<frmOtherAdd>(this, QStringLiteral(" - Add"));
 }
 
 void frmOther::cmdEdit_Click()
 {
-    if (lstView->topLevelItemCount() == 0) {
-        msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical, msgbox::kCaution);
-        return;
-    }
-    if (forms::loaded<frmOtherEdit>())
-        return;
-    auto* w = forms::form<frmOtherEdit>();
-    w->setWindowTitle(gItemTitle + QStringLiteral(" - Edit"));
-    w->Form_Load(this);
-    forms::showModeless(w);
+    if (anyLineListed(lstView))
+        openLineWindow<frmOtherEdit>(this, QStringLiteral(" - Edit"));
 }
 
 void frmOther::cmdDelete_Click()
 {
-    if (lstView->topLevelItemCount() == 0) {
-        msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbCritical, msgbox::kCaution);
+    if (!anyLineListed(lstView))
         return;
-    }
     if (!questions::DeleteConfirmed())
         return;
     QTreeWidgetItem* row = lstView->currentItem() ? lstView->currentItem() : lstView->topLevelItem(0);
@@ -230,29 +234,22 @@ void frmOther::closeEvent(QCloseEvent* event)
 
 frmOtherLine::frmOtherLine(bool edit) : forms::LineDialog(edit), isEdit_(edit)
 {
-    setObjectName(edit ? QStringLiteral("frmOtherEdit") : QStringLiteral("frmOtherAdd"));
-    setWindowFlag(Qt::Dialog);
-    forms::sizeTwips(this, 6600, 3400);
+    forms::setUpDialog(this, edit ? QStringLiteral("frmOtherEdit") : QStringLiteral("frmOtherAdd"), QString(), 6600,
+                       3400);
 
-    lblDesc = new QLabel(QStringLiteral("Item"), this);
-    forms::placeTwips(lblDesc, 120, 180, 1800, 300);
+    lblDesc = forms::labelTwips(this, QStringLiteral("Item"), {120, 180, 1800, 300});
     txtDesc = forms::placedTwips<QLineEdit>(this, QStringLiteral("txtDesc"), {2040, 150, 4400, 315});
-    lblAmount = new QLabel(QStringLiteral("Amount (RM)"), this);
-    forms::placeTwips(lblAmount, 120, 600, 1800, 300);
+    lblAmount = forms::labelTwips(this, QStringLiteral("Amount (RM)"), {120, 600, 1800, 300});
     txtAmount = new AmountBox(this, QStringLiteral("txtAmount"), {true, false});
     forms::placeTwips(txtAmount, 2040, 570, 1800, 315);
-    lblRate = new QLabel(QStringLiteral("Tax Rate"), this);
-    forms::placeTwips(lblRate, 120, 1020, 1800, 300);
+    lblRate = forms::labelTwips(this, QStringLiteral("Tax Rate"), {120, 1020, 1800, 300});
     txtRate = new AmountBox(this, QStringLiteral("txtRate"));
     txtRate->setText(QStringLiteral("0"));
     txtRate->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     forms::placeTwips(txtRate, 2040, 990, 900, 315);
-    lblPercent = new QLabel(QStringLiteral("%"), this);
-    forms::placeTwips(lblPercent, 3000, 1020, 300, 300);
-    lblEmpNo = new QLabel(QStringLiteral("Employment File No"), this);
-    forms::placeTwips(lblEmpNo, 120, 1440, 1800, 300);
-    lblE = new QLabel(QStringLiteral("E"), this);
-    forms::placeTwips(lblE, 2040, 1440, 200, 300);
+    lblPercent = forms::labelTwips(this, QStringLiteral("%"), {3000, 1020, 300, 300});
+    lblEmpNo = forms::labelTwips(this, QStringLiteral("Employment File No"), {120, 1440, 1800, 300});
+    lblE = forms::labelTwips(this, QStringLiteral("E"), {2040, 1440, 200, 300});
     cboEmpNo = NewDropDownCombo(this, QStringLiteral("cboEmpNo"));
     forms::placeTwips(cboEmpNo, 2280, 1410, 2400, 315);
     PostEAfra = forms::placedTwips<QGroupBox>(this, QStringLiteral("PostEAfra"), {120, 1860, 6360, 900},

@@ -16,15 +16,10 @@
 
 frmPartnershipDefaultAccount::frmPartnershipDefaultAccount()
 {
-    setObjectName(QStringLiteral("frmPartnershipDefaultAccount"));
-    setWindowFlag(Qt::Dialog);
-    setWindowTitle(QStringLiteral("Default Account (Partnership)"));
-    forms::sizeTwips(this, 5000, 1900);
-    lblRefNo = new QLabel(QStringLiteral("Reference No"), this);
-    forms::placeTwips(lblRefNo, 120, 180, 1400, 300);
+    forms::setUpDialog(this, QStringLiteral("frmPartnershipDefaultAccount"), QStringLiteral("Default Account (Partnership)"), 5000, 1900);
+    lblRefNo = forms::labelTwips(this, QStringLiteral("Reference No"), {120, 180, 1400, 300});
     cboRefNo = forms::placedTwips<QComboBox>(this, QStringLiteral("cboRefNo"), {1560, 150, 3240, 315});
-    lblYA = new QLabel(QStringLiteral("Y/A"), this);
-    forms::placeTwips(lblYA, 120, 600, 1400, 300);
+    lblYA = forms::labelTwips(this, QStringLiteral("Y/A"), {120, 600, 1400, 300});
     cboYA = forms::placedTwips<QComboBox>(this, QStringLiteral("cboYA"), {1560, 570, 1400, 315});
     cmdOk =
         forms::placedTwips<QPushButton>(this, QStringLiteral("cmdOk"), {2280, 1140, 1200, 420}, QStringLiteral("&Ok"));

@@ -9,12 +9,9 @@
 
 frmProcessing::frmProcessing()
 {
-    setObjectName(QStringLiteral("frmProcessing"));
-    setWindowFlag(Qt::Dialog);
+    forms::setUpDialog(this, QStringLiteral("frmProcessing"), QStringLiteral("Processing"), 5200, 1500);
     // It stands while the work goes on and goes with it: Escape does not take it away.
     setProperty(forms::kKeepsOnEscape, true);
-    setWindowTitle(QStringLiteral("Processing"));
-    forms::sizeTwips(this, 5200, 1500);
     ProgressBar1 = forms::placedTwips<QProgressBar>(this, QStringLiteral("ProgressBar1"), {240, 240, 4700, 360});
     Label1 = forms::placedTwips<QLabel>(this, QStringLiteral("Label1"), {240, 780, 4700, 300},
                                         QStringLiteral("Processing..... Please Wait."));
@@ -29,12 +26,9 @@ void frmProcessing::Form_Load()
 
 frmDownload::frmDownload()
 {
-    setObjectName(QStringLiteral("frmDownload"));
-    setWindowFlag(Qt::Dialog);
+    forms::setUpDialog(this, QStringLiteral("frmDownload"), QStringLiteral("Document Downloading"), 5200, 2100);
     // It stands while the work goes on and goes with it: Escape does not take it away.
     setProperty(forms::kKeepsOnEscape, true);
-    setWindowTitle(QStringLiteral("Document Downloading"));
-    forms::sizeTwips(this, 5200, 2100);
     Animation1 = forms::placedTwips<QLabel>(this, QStringLiteral("Animation1"), {240, 120, 600, 600});
     Animation1->setPixmap(style()->standardIcon(QStyle::SP_ArrowDown).pixmap(32, 32));
     ProgressBar1 = forms::placedTwips<QProgressBar>(this, QStringLiteral("ProgressBar1"), {240, 840, 4700, 360});

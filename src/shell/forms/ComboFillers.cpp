@@ -132,6 +132,14 @@ public:
             return false;
         }
         fresh_ = false;
+        return monthDigit(c);
+    }
+
+private:
+    // A month typed by its number: one digit 2 to 9, or two digits 01 to 12 (a "1" shows
+    // January at once and may still become 10 to 12); a number that is no month is refused.
+    bool monthDigit(QChar c)
+    {
         if (!digits_.isEmpty() && digits_.at(0).isLetter())
             digits_.clear();
         digits_ += c;
@@ -151,7 +159,6 @@ public:
         return true;
     }
 
-private:
     // A month typed by the letters of its name ("Jan", "d", "SEP"): each letter narrows it to the
     // first month whose short name begins with the letters so far; the third letter, or a
     // separator, moves on to the year. A letter that begins no month's name is refused.

@@ -1,6 +1,7 @@
 #include "shell/forms/FormHelpers.h"
 
 #include "platform/window_stacking.h"
+#include "shell/forms/DesignLayout.h"
 #include "shell/forms/LayoutHolding.h"
 #include "shell/forms/TabRows.h"
 
@@ -37,7 +38,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -114,256 +114,6 @@ private:
     QPointer<QWidget> window_;
 };
 
-// Lays out the controls of a window or frame that stand at fixed places: at the design size
-// each stands where it was placed; the room gained beyond it goes to the growing controls, and
-// the others keep their places beside them (see growWithWindow).
-class DesignLayout : public QLayout {
-public:
-    explicit DesignLayout(QWidget* container) : QLayout(container)
-    {
-        setContentsMargins(0, 0, 0, 0);
-        setSpacing(0);
-        QRect bounds;
-        int left = INT_MAX;
-        int top = INT_MAX;
-        for (QObject* o : container->children()) {
-            auto* w = qobject_cast<QWidget*>(o);
-            if (!w || w->isWindow())
-                continue;
-            entries_.push_back({w, w->geometry(), QRect(), {}, QRect()});
-            bounds |= w->geometry();
-            left = std::min(left, w->x());
-            top = std::min(top, w->y());
-        }
-        // A window or frame was given its size; a tab page is sized by its tab control, so its
-        // design is what its controls take, with the margins they keep at the top left.
-        if (container->isWindow() || container->testAttribute(Qt::WA_Resized) || entries_.empty())
-            design_ = container->size();
-        else
-            design_ = QSize(bounds.right() + 1 + std::max(0, left), bounds.bottom() + 1 + std::max(0, top));
-    }
-
-    // A control added after the layout was made (a Close placed beside the window's buttons)
-    // keeps its place beside them as the window grows. The container's design takes the room the
-    // control was given.
-    void adopt(QWidget* child)
-    {
-        entries_.push_back({child, child->geometry(), QRect(), {}, QRect()});
-        if (QWidget* container = parentWidget())
-            design_ = design_.expandedTo(QSize(child->geometry().right() + 1, container->height()));
-        invalidate();
-    }
-
-    void setGrowing(QWidget* child, Qt::Orientations directions)
-    {
-        for (Entry& e : entries_)
-            if (e.widget == child)
-                e.grow |= directions;
-        invalidate();
-    }
-
-    void addItem(QLayoutItem* item) override { delete item; }
-    int count() const override { return 0; }
-    QLayoutItem* itemAt(int) const override { return nullptr; }
-    QLayoutItem* takeAt(int) override { return nullptr; }
-    QSize sizeHint() const override { return minimumSize(); }
-
-    Qt::Orientations expandingDirections() const override
-    {
-        Qt::Orientations o;
-        for (const Entry& e : entries_)
-            o |= e.grow;
-        return o;
-    }
-
-    QSize minimumSize() const override
-    {
-        // What the growing controls need beyond their design, for the share of the gain each gets.
-        const Plan plan = makePlan();
-        int extraX = 0;
-        int extraY = 0;
-        for (size_t i = 0; i < entries_.size(); ++i) {
-            const Entry& e = entries_[i];
-            if (!e.widget || !e.grow)
-                continue;
-            const QSize need = e.widget->minimumSizeHint().expandedTo(e.widget->minimumSize());
-            if ((e.grow & Qt::Horizontal) && need.width() > e.design.width())
-                extraX =
-                    std::max(extraX, static_cast<int>(std::ceil((need.width() - e.design.width()) / plan.shareX[i])));
-            if ((e.grow & Qt::Vertical) && need.height() > e.design.height())
-                extraY =
-                    std::max(extraY, static_cast<int>(std::ceil((need.height() - e.design.height()) / plan.shareY[i])));
-        }
-        // The layout system adds the container's own margins (a frame's title): the design
-        // holds them already.
-        const QMargins m = parentWidget() ? parentWidget()->contentsMargins() : QMargins();
-        return design_ + QSize(extraX, extraY) - QSize(m.left() + m.right(), m.top() + m.bottom());
-    }
-
-    void setGeometry(const QRect& r) override
-    {
-        QLayout::setGeometry(r);
-        // A control the program moved or sized since the last layout keeps that as its design.
-        for (Entry& e : entries_) {
-            if (!e.widget)
-                continue;
-            if (!e.placed.isValid())
-                e.design = e.widget->geometry();  // moved before the window was first laid out
-            else if (e.widget->geometry() != e.placed)
-                e.design = QRect(e.widget->pos() - e.offset.topLeft(),
-                                 e.widget->size() - QSize(e.offset.width(), e.offset.height()));
-        }
-        // Positions are the container's own (a frame's title is part of its design), so the
-        // gain is that of the container's whole size.
-        const QSize whole = parentWidget() ? parentWidget()->size() : r.size();
-        const int dx = std::max(0, whole.width() - design_.width());
-        const int dy = std::max(0, whole.height() - design_.height());
-        const Plan plan = makePlan();
-        for (size_t i = 0; i < entries_.size(); ++i) {
-            Entry& e = entries_[i];
-            if (!e.widget)
-                continue;
-            const QRect o(
-                static_cast<int>(std::lround(plan.moveX[i] * dx)), static_cast<int>(std::lround(plan.moveY[i] * dy)),
-                static_cast<int>(std::lround(plan.growX[i] * dx)), static_cast<int>(std::lround(plan.growY[i] * dy)));
-            e.widget->setGeometry(
-                QRect(e.design.topLeft() + o.topLeft(), e.design.size() + QSize(o.width(), o.height())));
-            e.offset = o;
-            e.placed = e.widget->geometry();
-        }
-    }
-
-private:
-    struct Entry {
-        QPointer<QWidget> widget;
-        QRect design;
-        QRect placed;  // where the last layout put it
-        Qt::Orientations grow;
-        QRect offset;  // the move (top left) and growth (size) of the last layout
-    };
-
-    // Per control, the part of the gain it moves by and the part it grows by.
-    struct Plan {
-        std::vector<double> shareX, shareY, moveX, moveY, growX, growY;
-    };
-
-    Plan makePlan() const
-    {
-        constexpr int tol = 6;  // pixels within which two edges count as lined up
-        const size_t n = entries_.size();
-        Plan p{std::vector<double>(n, 0.0), std::vector<double>(n, 0.0), std::vector<double>(n, 0.0),
-               std::vector<double>(n, 0.0), std::vector<double>(n, 0.0), std::vector<double>(n, 0.0)};
-        auto growing = [&](size_t i, Qt::Orientation o) { return entries_[i].widget && (entries_[i].grow & o); };
-        auto overlap = [](int a0, int a1, int b0, int b1) { return std::min(a1, b1) > std::max(a0, b0); };
-        // Growing controls side by side share the width gained; stacked ones the height.
-        for (size_t i = 0; i < n; ++i) {
-            const QRect& a = entries_[i].design;
-            int sideBySide = 0;
-            int stacked = 0;
-            for (size_t j = 0; j < n; ++j) {
-                const QRect& b = entries_[j].design;
-                if (growing(j, Qt::Horizontal) && overlap(a.top(), a.bottom(), b.top(), b.bottom()))
-                    ++sideBySide;
-                if (growing(j, Qt::Vertical) && overlap(a.left(), a.right(), b.left(), b.right()))
-                    ++stacked;
-            }
-            p.shareX[i] = growing(i, Qt::Horizontal) ? 1.0 / std::max(1, sideBySide) : 0.0;
-            p.shareY[i] = growing(i, Qt::Vertical) ? 1.0 / std::max(1, stacked) : 0.0;
-        }
-        // Where each edge of a growing control ends up: it moves with the growing controls to
-        // its left (above it) and grows by its share; the others follow the edges they stand by.
-        auto place = [&](Qt::Orientation o, const std::vector<double>& share, std::vector<double>& move,
-                         std::vector<double>& grow) {
-            const bool h = o == Qt::Horizontal;
-            auto lo = [h](const QRect& r) { return h ? r.left() : r.top(); };
-            auto hi = [h](const QRect& r) { return h ? r.right() : r.bottom(); };
-            std::vector<size_t> order;
-            for (size_t i = 0; i < n; ++i)
-                if (growing(i, o))
-                    order.push_back(i);
-            std::sort(order.begin(), order.end(),
-                      [&](size_t a, size_t b) { return lo(entries_[a].design) < lo(entries_[b].design); });
-            for (size_t i : order) {
-                for (size_t j : order)
-                    if (j != i && lo(entries_[i].design) >= hi(entries_[j].design) - tol)
-                        move[i] = std::max(move[i], move[j] + share[j]);
-                grow[i] = share[i];
-            }
-            for (size_t i = 0; i < n; ++i) {
-                if (growing(i, o))
-                    continue;
-                const QRect& c = entries_[i].design;
-                for (size_t j : order) {
-                    const QRect& g = entries_[j].design;
-                    if (std::abs(lo(c) - lo(g)) <= tol && std::abs(hi(c) - hi(g)) <= tol) {
-                        move[i] = std::max(move[i], move[j]);  // spans the same width: grows with it
-                        grow[i] = std::max(grow[i], share[j]);
-                    } else if (lo(c) >= hi(g) - tol || std::abs(hi(c) - hi(g)) <= tol) {
-                        move[i] = std::max(move[i], move[j] + share[j]);
-                    }
-                }
-            }
-        };
-        place(Qt::Horizontal, p.shareX, p.moveX, p.growX);
-        place(Qt::Vertical, p.shareY, p.moveY, p.growY);
-        // A row of buttons moves as one: controls of one height side by side, close together,
-        // follow the one of them that moves furthest (and a column of them likewise).
-        constexpr int gap = 16;
-        for (int pass = 0; pass < 2; ++pass) {
-            bool changed = true;
-            while (changed) {
-                changed = false;
-                for (size_t i = 0; i < n; ++i) {
-                    for (size_t j = 0; j < n; ++j) {
-                        if (i == j || entries_[i].grow || entries_[j].grow)
-                            continue;
-                        const QRect& a = entries_[i].design;
-                        const QRect& b = entries_[j].design;
-                        if (pass == 0) {
-                            const bool row =
-                                std::abs(a.top() - b.top()) <= tol && std::abs(a.height() - b.height()) <= tol &&
-                                (std::abs(b.left() - a.right()) <= gap || std::abs(a.left() - b.right()) <= gap);
-                            if (row && p.moveX[j] > p.moveX[i]) {
-                                p.moveX[i] = p.moveX[j];
-                                changed = true;
-                            }
-                        } else {
-                            const bool column =
-                                std::abs(a.left() - b.left()) <= tol && std::abs(a.width() - b.width()) <= tol &&
-                                (std::abs(b.top() - a.bottom()) <= gap || std::abs(a.top() - b.bottom()) <= gap);
-                            if (column && p.moveY[j] > p.moveY[i]) {
-                                p.moveY[i] = p.moveY[j];
-                                changed = true;
-                            }
-                        }
-                    }
-                }
-            }
-        }
-        return p;
-    }
-
-    QSize design_;
-    std::vector<Entry> entries_;
-};
-
-// Whether the controls of `w` stand where the program placed them, so that a design layout
-// can take them over: plain windows, frames and tab pages without a layout of their own.
-bool placedByHand(QWidget* w)
-{
-    if (qobject_cast<QTabWidget*>(w) || qobject_cast<QStackedWidget*>(w) || qobject_cast<QAbstractScrollArea*>(w) ||
-        qobject_cast<QSplitter*>(w))
-        return false;
-    return !w->layout() || dynamic_cast<DesignLayout*>(w->layout());
-}
-
-DesignLayout* designLayoutOf(QWidget* w)
-{
-    if (auto* l = dynamic_cast<DesignLayout*>(w->layout()))
-        return l;
-    return new DesignLayout(w);
-}
-
 }  // namespace
 
 int twipsToPixels(int twips)
@@ -384,6 +134,27 @@ void placeTwips(QWidget* w, int left, int top, int width, int height)
 void sizeTwips(QWidget* w, int width, int height)
 {
     w->resize(twipsToPixels(width), twipsToPixels(height));
+}
+
+QLabel* labelTwips(QWidget* parent, const QString& text, const QRect& twips)
+{
+    auto* label = new QLabel(text, parent);
+    placeTwips(label, twips.x(), twips.y(), twips.width(), twips.height());
+    return label;
+}
+
+void setUpDialog(QWidget* w, const QString& name, const QString& title)
+{
+    w->setObjectName(name);
+    w->setWindowFlag(Qt::Dialog);
+    if (!title.isNull())
+        w->setWindowTitle(title);
+}
+
+void setUpDialog(QWidget* w, const QString& name, const QString& title, int width, int height)
+{
+    setUpDialog(w, name, title);
+    sizeTwips(w, width, height);
 }
 
 QWidget* detail::find(std::type_index kind)
@@ -668,40 +439,46 @@ bool hasWayOut(const QWidget* window)
     return false;
 }
 
+namespace {
+
+// A Close button in `parent` that closes `window`.
+QPushButton* newClose(QWidget* window, QWidget* parent)
+{
+    auto* close = forms::namedChild<QPushButton>(parent, QStringLiteral("cmdClose"), QStringLiteral("&Close"));
+    close->setAutoDefault(false);
+    QObject::connect(close, &QPushButton::clicked, window, [window] { window->close(); });
+    return close;
+}
+
+// The Close beside the button `anchor`, after it in the tab order.
+void placeBesideButton(QPushButton* anchor, QPushButton* close)
+{
+    if (!placeInLayout(anchor, close)) {
+        placeBeside(anchor, close);
+        adoptPlaced(close);
+    }
+    QWidget::setTabOrder(anchor, close);
+}
+
+}  // namespace
+
 QPushButton* addCloseBesideSave(QWidget* window)
 {
     QPushButton* save = saveButtonOf(window);
     if (!save || hasWayOut(window))
         return nullptr;
-    auto* close =
-        forms::namedChild<QPushButton>(save->parentWidget(), QStringLiteral("cmdClose"), QStringLiteral("&Close"));
-    close->setAutoDefault(false);
-    QObject::connect(close, &QPushButton::clicked, window, [window] { window->close(); });
-    if (!placeInLayout(save, close)) {
-        placeBeside(save, close);
-        adoptPlaced(close);
-    }
-    QWidget::setTabOrder(save, close);
+    QPushButton* close = newClose(window, save->parentWidget());
+    placeBesideButton(save, close);
     close->show();
     return close;
 }
 
-QPushButton* addCloseIfNone(QWidget* window)
+namespace {
+
+// Beside the lowest, rightmost button of the window itself (not one on a tab page or in a
+// list), where the window's own buttons stand; an entry window's Close stands beside its Save.
+QPushButton* closeAnchor(QWidget* window)
 {
-    static const char* const kChecked = "movrelCloseChecked";
-    if (!window || window->property(kChecked).toBool())
-        return nullptr;
-    window->setProperty(kChecked, true);
-    if (!ClosesOnEscape(window))
-        return nullptr;
-    for (const QPushButton* b : window->findChildren<QPushButton*>())
-        if (b->isVisibleTo(window) && b->isEnabled() && leaves(b))
-            return nullptr;
-    window->ensurePolished();
-    if (QLayout* l = window->layout())
-        l->activate();
-    // Beside the lowest, rightmost button of the window itself (not one on a tab page or in a
-    // list), where the window's own buttons stand.
     QPushButton* anchor = nullptr;
     QPoint best(-1, -1);
     for (QPushButton* b : window->findChildren<QPushButton*>()) {
@@ -719,19 +496,17 @@ QPushButton* addCloseIfNone(QWidget* window)
             anchor = b;
         }
     }
-    // An entry window's Close stands beside its Save.
     if (QPushButton* save = saveButtonOf(window); save && save->isVisibleTo(window))
         anchor = save;
-    auto* close = forms::namedChild<QPushButton>(anchor ? anchor->parentWidget() : window, QStringLiteral("cmdClose"),
-                                                 QStringLiteral("&Close"));
-    close->setAutoDefault(false);
-    QObject::connect(close, &QPushButton::clicked, window, [window] { window->close(); });
+    return anchor;
+}
+
+// Places the Close beside its anchor, else at the end of the window's layout, else at the foot
+// of a window laid out at fixed places, on the right (the window grows to take it).
+void placeClose(QWidget* window, QPushButton* anchor, QPushButton* close)
+{
     if (anchor) {
-        if (!placeInLayout(anchor, close)) {
-            placeBeside(anchor, close);
-            adoptPlaced(close);
-        }
-        QWidget::setTabOrder(anchor, close);
+        placeBesideButton(anchor, close);
     } else if (auto* box = qobject_cast<QBoxLayout*>(window->layout())) {
         auto* row = new QHBoxLayout;
         row->addStretch(1);
@@ -740,7 +515,6 @@ QPushButton* addCloseIfNone(QWidget* window)
     } else if (auto* grid = qobject_cast<QGridLayout*>(window->layout())) {
         grid->addWidget(close, grid->rowCount(), std::max(0, grid->columnCount() - 1), Qt::AlignRight);
     } else {
-        // A window laid out at fixed places without a button: Close at its foot, on the right.
         const int gap = twipsToPixels(120);
         const QSize size = close->sizeHint().expandedTo(QSize(twipsToPixels(1035), twipsToPixels(375)));
         QRect room = window->childrenRect();
@@ -754,6 +528,27 @@ QPushButton* addCloseIfNone(QWidget* window)
                 window->resize(window->width(), window->height() + grow);
         }
     }
+}
+
+}  // namespace
+
+QPushButton* addCloseIfNone(QWidget* window)
+{
+    static const char* const kChecked = "movrelCloseChecked";
+    if (!window || window->property(kChecked).toBool())
+        return nullptr;
+    window->setProperty(kChecked, true);
+    if (!ClosesOnEscape(window))
+        return nullptr;
+    for (const QPushButton* b : window->findChildren<QPushButton*>())
+        if (b->isVisibleTo(window) && b->isEnabled() && leaves(b))
+            return nullptr;
+    window->ensurePolished();
+    if (QLayout* l = window->layout())
+        l->activate();
+    QPushButton* anchor = closeAnchor(window);
+    QPushButton* close = newClose(window, anchor ? anchor->parentWidget() : window);
+    placeClose(window, anchor, close);
     close->show();
     return close;
 }

@@ -15,6 +15,7 @@ class QGridLayout;
 #include <typeindex>
 #include <utility>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -27,6 +28,10 @@ int pixelsToTwips(int pixels);
 void placeTwips(QWidget* w, int left, int top, int width, int height);
 // Sizes a window's client area in twips.
 void sizeTwips(QWidget* w, int width, int height);
+// Makes `w` a dialog window named `name`, with the caption `title` (none when null), and with
+// its client area sized in twips.
+void setUpDialog(QWidget* w, const QString& name, const QString& title);
+void setUpDialog(QWidget* w, const QString& name, const QString& title, int width, int height);
 // A new control of `parent` (made with `args` before the parent, as Qt's constructors take
 // them), named `name`.
 template <class W, class... Args>
@@ -44,6 +49,9 @@ W* placedTwips(QWidget* parent, const QString& name, const QRect& twips, Args&&.
     placeTwips(w, twips.x(), twips.y(), twips.width(), twips.height());
     return w;
 }
+
+// A label without a name of its own, placed at `twips` (left, top, width, height).
+QLabel* labelTwips(QWidget* parent, const QString& text, const QRect& twips);
 
 // A box the user reads but does not type into (a name the window was opened for, a total it
 // works out): read-only, drawn in the colour of a button face so that it does not look like a

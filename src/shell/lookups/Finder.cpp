@@ -163,11 +163,11 @@ Settings YearOfAssessment(const QString& callerName)
     return s;
 }
 
-Settings Taxpayer(const QString& ya, const QString& callerName)
+namespace {
+
+// The taxpayer finder's columns: the profile's particulars, the codes shown as words.
+std::vector<Column> taxpayerColumns()
 {
-    Settings s;
-    s.Finder_DSN = kMain;
-    s.table = QStringLiteral("TAXP_PROFILE");
     auto c = [](const char* name) { return col(QString::fromLatin1(name)); };
     auto dashed = [&](std::initializer_list<const char*> names) {
         QStringList parts;
@@ -178,7 +178,7 @@ Settings Taxpayer(const QString& ya, const QString& callerName)
         }
         return concat(parts);
     };
-    s.columns = {
+    return {
         column(c("TP_REF_NO_PREFIX"), "OG/SG"),
         column(refNo(), "Reference No"),
         column(c("TP_FILE_NO"), "File No"),
@@ -221,36 +221,52 @@ Settings Taxpayer(const QString& ya, const QString& callerName)
         column(concat({c("TP_EMPLOYER_NO1"), c("TP_EMPLOYER_NO2"), c("TP_EMPLOYER_NO3")}), "Employer No"),
         column(dashed({"TP_EMPLOYER_TEL1", "TP_EMPLOYER_TEL2"}), "Emp Tel No"),
     };
-    s.Finder_ColumnWidth = QStringLiteral("800");
-    s.Finder_ReturnColumn = 1;
-    s.Finder_SearchBy = {field("OG/SG", c("TP_REF_NO_PREFIX")), field("Reference No", refNo()),
-                         field("File No", c("TP_FILE_NO")), field("Name", c("TP_NAME"))};
-    s.Finder_InitSearchField = 2;
-    s.Finder_Mode = QStringLiteral("P");
-    const QString year = ya.trimmed();
-    // The subqueries leave out rows without a reference number: a NULL among the values of
-    // NOT IN would hide every taxpayer.
+}
+
+// The taxpayers a calling window offers in the year. The subqueries leave out rows without a
+// reference number: a NULL among the values of NOT IN would hide every taxpayer.
+std::vector<Condition> taxpayerFilter(const QString& year, const QString& callerName)
+{
     if (callerName == QLatin1String("Adjusted Income"))
-        s.Finder_Filter = {
+        return {
             {QStringLiteral("%1 IN (SELECT PL_REF_NO FROM PROFIT_LOSS_ACCOUNT WHERE PL_YA = ?)").arg(refNo()), {year}}};
-    else if (callerName == QLatin1String("Profit and Loss") && !year.isEmpty())
+    if (callerName == QLatin1String("Profit and Loss") && !year.isEmpty())
         // An account belongs to a company: a taxpayer is offered while one of the companies of
         // its business sources in the year has no account yet.
-        s.Finder_Filter = {{QStringLiteral("%1 IN (SELECT BC_KEY FROM BUSINESS_SOURCE WHERE BC_YA = ? AND BC_KEY IS NOT "
-                                           "NULL AND NOT EXISTS (SELECT 1 FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = "
-                                           "BC_KEY AND PL_YA = BC_YA AND PL_COMPANY = BC_COMPANY))")
-                                .arg(refNo()),
-                            {year}}};
-    else if (callerName == QLatin1String("Other Source Income") && !year.isEmpty())
-        s.Finder_Filter = {{QStringLiteral("%1 NOT IN (SELECT OS_REF_NO FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND "
-                                           "OS_REF_NO IS NOT NULL)")
-                                .arg(refNo()),
-                            {year}}};
-    else if (callerName == QLatin1String("Instalment") && !year.isEmpty())
-        s.Finder_Filter = {{QStringLiteral("%1 NOT IN (SELECT IN_REF_NO FROM TAX_INSTALMENT WHERE IN_YA = ? AND "
-                                           "IN_REF_NO IS NOT NULL)")
-                                .arg(refNo()),
-                            {year}}};
+        return {{QStringLiteral("%1 IN (SELECT BC_KEY FROM BUSINESS_SOURCE WHERE BC_YA = ? AND BC_KEY IS NOT "
+                                "NULL AND NOT EXISTS (SELECT 1 FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = "
+                                "BC_KEY AND PL_YA = BC_YA AND PL_COMPANY = BC_COMPANY))")
+                     .arg(refNo()),
+                 {year}}};
+    if (callerName == QLatin1String("Other Source Income") && !year.isEmpty())
+        return {{QStringLiteral("%1 NOT IN (SELECT OS_REF_NO FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND "
+                                "OS_REF_NO IS NOT NULL)")
+                     .arg(refNo()),
+                 {year}}};
+    if (callerName == QLatin1String("Instalment") && !year.isEmpty())
+        return {{QStringLiteral("%1 NOT IN (SELECT IN_REF_NO FROM TAX_INSTALMENT WHERE IN_YA = ? AND "
+                                "IN_REF_NO IS NOT NULL)")
+                     .arg(refNo()),
+                 {year}}};
+    return {};
+}
+
+}  // namespace
+
+Settings Taxpayer(const QString& ya, const QString& callerName)
+{
+    Settings s;
+    s.Finder_DSN = kMain;
+    s.table = QStringLiteral("TAXP_PROFILE");
+    s.columns = taxpayerColumns();
+    s.Finder_ColumnWidth = QStringLiteral("800");
+    s.Finder_ReturnColumn = 1;
+    s.Finder_SearchBy = {field("OG/SG", col(QStringLiteral("TP_REF_NO_PREFIX"))), field("Reference No", refNo()),
+                         field("File No", col(QStringLiteral("TP_FILE_NO"))),
+                         field("Name", col(QStringLiteral("TP_NAME")))};
+    s.Finder_InitSearchField = 2;
+    s.Finder_Mode = QStringLiteral("P");
+    s.Finder_Filter = taxpayerFilter(ya.trimmed(), callerName);
     return s;
 }
 
@@ -316,38 +332,45 @@ Settings simple(const char* table, std::vector<Column> columns, const char* widt
 }
 }  // namespace
 
+namespace {
+
+// A lookup of one column, searched by it.
+Settings oneColumn(const char* table, const char* name, const char* caption, const char* width)
+{
+    const QString c = col(QString::fromLatin1(name));
+    return simple(table, {column(c, caption)}, width, 0, {field(caption, c)});
+}
+
+// A lookup of a code and what it stands for, searched by either.
+Settings codeAndName(const char* table, const char* code, const char* codeCaption, const char* name,
+                     const char* nameCaption, int returnColumn)
+{
+    const QString c = col(QString::fromLatin1(code));
+    const QString n = col(QString::fromLatin1(name));
+    return simple(table, {column(c, codeCaption), column(n, nameCaption)}, "2000, 6000", returnColumn,
+                  {field(codeCaption, c), field(nameCaption, n)});
+}
+
+}  // namespace
+
 Settings CARate()
 {
-    return simple("CA_RATE", {column(col(QStringLiteral("CA_RATE")), "Rate")}, "5000", 0,
-                  {field("Rate", col(QStringLiteral("CA_RATE")))});
+    return oneColumn("CA_RATE", "CA_RATE", "Rate", "5000");
 }
 
 Settings CACategory()
 {
-    return simple("CA_CATEGORY",
-                  {column(col(QStringLiteral("CA_CODE")), "Category Code"),
-                   column(col(QStringLiteral("CA_CATEGORY")), "Category")},
-                  "2000, 6000", 0,
-                  {field("Category Code", col(QStringLiteral("CA_CODE"))),
-                   field("Category", col(QStringLiteral("CA_CATEGORY")))});
+    return codeAndName("CA_CATEGORY", "CA_CODE", "Category Code", "CA_CATEGORY", "Category", 0);
 }
 
 Settings Country()
 {
-    return simple(
-        "COUNTRY",
-        {column(col(QStringLiteral("CT_CODE")), "Country Code"), column(col(QStringLiteral("CT_DESC")), "Country")},
-        "2000, 6000", 1,
-        {field("Country Code", col(QStringLiteral("CT_CODE"))), field("Country", col(QStringLiteral("CT_DESC")))});
+    return codeAndName("COUNTRY", "CT_CODE", "Country Code", "CT_DESC", "Country", 1);
 }
 
 Settings State()
 {
-    return simple(
-        "STATES",
-        {column(col(QStringLiteral("CT_CODE")), "Country Code"), column(col(QStringLiteral("ST_DESC")), "State")},
-        "2000, 6000", 1,
-        {field("Country Code", col(QStringLiteral("CT_CODE"))), field("State", col(QStringLiteral("ST_DESC")))});
+    return codeAndName("STATES", "CT_CODE", "Country Code", "ST_DESC", "State", 1);
 }
 
 Settings BusinessCode()
@@ -367,18 +390,14 @@ Settings BusinessCode()
 
 Settings ClaimCode()
 {
-    Settings s = simple(
-        "CLAIM", {column(col(QStringLiteral("CL_CODE")), "Claim Code"), column(col(QStringLiteral("CL_DESC")), "Desc")},
-        "2000, 6000", 0,
-        {field("Claim Code", col(QStringLiteral("CL_CODE"))), field("Desc", col(QStringLiteral("CL_DESC")))});
+    Settings s = codeAndName("CLAIM", "CL_CODE", "Claim Code", "CL_DESC", "Desc", 0);
     s.Finder_Filter = {{QStringLiteral("CL_ACTIVATE = 'Yes'"), {}}};
     return s;
 }
 
 Settings Bank()
 {
-    return simple("BANK", {column(col(QStringLiteral("BK_NAME")), "Name")}, "6000", 0,
-                  {field("Name", col(QStringLiteral("BK_NAME")))});
+    return oneColumn("BANK", "BK_NAME", "Name", "6000");
 }
 
 Settings BusinessSource(const QString& ya, const QString& refNo, const QString& company)
