@@ -111,9 +111,10 @@ bool NonResidentTaxRateEntry::ratesValid()
     return true;
 }
 
-db::Row NonResidentTaxRateEntry::rateColumns() const
+db::Row NonResidentTaxRateEntry::rowOf(const QString& country) const
 {
-    return {{QStringLiteral("COUNTRY_CODE"), txtCountryCode->text().trimmed()},
+    return {{QStringLiteral("COUNTRY"), country.trimmed()},
+            {QStringLiteral("COUNTRY_CODE"), txtCountryCode->text().trimmed()},
             {QStringLiteral("INTEREST_RATE"), txtInterestRate->text().trimmed()},
             {QStringLiteral("ROYALTY_RATE"), txtRoyaltyRate->text().trimmed()},
             {QStringLiteral("TECHNICAL_SERVICE_RATE"), txtTServiceRate->text().trimmed()},
@@ -152,10 +153,7 @@ bool frmNonResidentTaxRateAdd::ValidateEntry()
 
 bool frmNonResidentTaxRateAdd::storeEntry()
 {
-    db::Row row{{QStringLiteral("COUNTRY"), cboCountry->currentText().trimmed()}};
-    for (auto& column : rateColumns())
-        row.push_back(column);
-    gConnMain.insertRow(QStringLiteral("NON_RESIDENTS_TAX_RATE"), row);
+    gConnMain.insertRow(QStringLiteral("NON_RESIDENTS_TAX_RATE"), rowOf(cboCountry->currentText()));
     return true;
 }
 
@@ -208,9 +206,7 @@ bool frmNonResidentTaxRateEdit::ValidateEntry()
 bool frmNonResidentTaxRateEdit::storeEntry()
 {
     // Every row of the country: the list edits and deletes rows by the country's name.
-    db::Row values{{QStringLiteral("COUNTRY"), txtCountry->text().trimmed()}};
-    for (auto& column : rateColumns())
-        values.push_back(column);
+    const db::Row values = rowOf(txtCountry->text());
     QStringList sets;
     db::Params params;
     for (const auto& [column, value] : values) {

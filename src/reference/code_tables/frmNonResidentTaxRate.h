@@ -27,7 +27,8 @@ protected:
     std::array<QLineEdit*, 4> rateBoxes() const { return {txtInterestRate, txtRoyaltyRate, txtTServiceRate, txtSec4A}; }
     // Every rate given reads as a number of at most 100; a refusal has been shown when not.
     bool ratesValid();
-    db::Row rateColumns() const;
+    // The row stored for `country`: its name, code and rates, each trimmed.
+    db::Row rowOf(const QString& country) const;
 };
 
 class frmNonResidentTaxRateAdd : public NonResidentTaxRateEntry, public codetable::CountryBoxes {

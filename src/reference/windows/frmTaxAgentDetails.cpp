@@ -85,15 +85,7 @@ QWidget* frmTaxAgentDetails::buildStateRow()
     cboState = forms::namedChild<QComboBox>(stateRow, QStringLiteral("cboState"));
     cboState->setEditable(true);
     cboState->setInsertPolicy(QComboBox::NoInsert);
-    Toolbar1 = new QToolBar(stateRow);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    for (const char* key : {"New", "Search"}) {
-        QAction* a = Toolbar1->addAction(QString::fromLatin1(key));
-        a->setObjectName(QString::fromLatin1(key));
-        const QString k = QString::fromLatin1(key);
-        connect(a, &QAction::triggered, this, [this, k] { Toolbar1_ButtonClick(k); });
-    }
-    Toolbar1->setMinimumWidth(Toolbar1->sizeHint().width());
+    Toolbar1 = codetable::NewCodeToolbar(stateRow, [this](const QString& key) { Toolbar1_ButtonClick(key); });
     h->addWidget(cboState, 1);
     h->addWidget(Toolbar1);
     return stateRow;

@@ -560,11 +560,8 @@ struct Write {
     db::Row row;
 };
 
-// The source rows of the three lists; a date cell that reads as no date refuses the save.
-std::optional<Refusal> sourceRows(const TaxpayerProfile& p, ProfileMode mode, std::vector<Write>& out)
+void businessRows(const TaxpayerProfile& p, const QString& prefix, const QString& key, std::vector<Write>& out)
 {
-    const QString prefix = p.prefix.trimmed();
-    const QString key = p.joinedRefNo();
     const auto& business = p.sources.business;
     for (size_t i = 0; i < business.size(); ++i) {
         const BusinessSourceRow& r = business[i];
@@ -578,6 +575,11 @@ std::optional<Refusal> sourceRows(const TaxpayerProfile& p, ProfileMode mode, st
                         col("BC_BUSINESSSOURCE",
                             r.companyCode + QLatin1Char('-') + (number ? QString::number(*number) : r.sourceNo))}});
     }
+}
+
+void partnershipRows(const TaxpayerProfile& p, ProfileMode mode, const QString& prefix, const QString& key,
+                     std::vector<Write>& out)
+{
     const auto& partnership = p.sources.partnership;
     for (size_t i = 0; i < partnership.size(); ++i) {
         const PartnershipSourceRow& r = partnership[i];
@@ -592,6 +594,12 @@ std::optional<Refusal> sourceRows(const TaxpayerProfile& p, ProfileMode mode, st
               col("PS_FILE_NO1", QStringLiteral("D")), col("PS_FILE_NO2", file.first), col("PS_FILE_NO3", file.second),
               col("PS_TYPE", r.businessType), col("PS_COM_REG_NO", r.regNo), col("PS_COM_NAME", name)}});
     }
+}
+
+// A date cell that reads as no date refuses the save.
+std::optional<Refusal> employmentRows(const TaxpayerProfile& p, const QString& prefix, const QString& key,
+                                      std::vector<Write>& out)
+{
     const auto& employment = p.sources.employment;
     for (size_t i = 0; i < employment.size(); ++i) {
         const EmploymentSourceRow& r = employment[i];
@@ -631,6 +639,16 @@ std::optional<Refusal> sourceRows(const TaxpayerProfile& p, ProfileMode mode, st
                         col("EM_CURR_STATE", r.state)}});
     }
     return std::nullopt;
+}
+
+// The source rows of the three lists; a date cell that reads as no date refuses the save.
+std::optional<Refusal> sourceRows(const TaxpayerProfile& p, ProfileMode mode, std::vector<Write>& out)
+{
+    const QString prefix = p.prefix.trimmed();
+    const QString key = p.joinedRefNo();
+    businessRows(p, prefix, key, out);
+    partnershipRows(p, mode, prefix, key, out);
+    return employmentRows(p, prefix, key, out);
 }
 
 // A record's copies of the taxpayer's name, file number and identity number, by table: every
@@ -794,6 +812,57 @@ store::Answer SaveNewProfile(db::Connection& main, TaxpayerProfile& p)
     });
 }
 
+namespace {
+
+// The profile row of the taxpayer `key`, every column the save writes.
+void updateProfileRow(db::Connection& main, const QString& key, const db::Row& profile)
+{
+    QStringList sets;
+    db::Params params;
+    for (const auto& [column, value] : profile) {
+        sets << column + QStringLiteral(" = ?");
+        params << value;
+    }
+    params << key;
+    main.execute(QStringLiteral("UPDATE TAXP_PROFILE SET %1 WHERE %2 = ?").arg(sets.join(QStringLiteral(", ")), JoinedRefSql()),
+                 params);
+}
+
+// The partnership income of the year and source of a partnership row written for the taxpayer
+// `key` follows the partnership's details.
+void partnershipIncomeFollows(db::Connection& main, const QString& key, const db::Row& partnership)
+{
+    QVariant year, sourceNo, type, regNo, file2, file3;
+    for (const auto& [column, value] : partnership) {
+        if (column == QLatin1String("PS_YA"))
+            year = value;
+        else if (column == QLatin1String("PS_SOURCENO"))
+            sourceNo = value;
+        else if (column == QLatin1String("PS_TYPE"))
+            type = value;
+        else if (column == QLatin1String("PS_COM_REG_NO"))
+            regNo = value;
+        else if (column == QLatin1String("PS_FILE_NO2"))
+            file2 = value;
+        else if (column == QLatin1String("PS_FILE_NO3"))
+            file3 = value;
+    }
+    if (sourceNo.isNull())
+        return;
+    const QVariant first =
+        main.scalar(QStringLiteral("SELECT MIN(PN_KEY) FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? "
+                                   "AND PN_YA = ? AND PS_SOURCE = ?"),
+                    {key, year, sourceNo});
+    if (first.isNull() || !first.isValid())
+        return;
+    main.execute(
+        QStringLiteral(
+            "UPDATE INCOME_PARTNERSHIP SET PS_PFILENO = ?, PS_TYPE = ?, PS_REG_NO = ? WHERE PN_KEY = ?"),
+        {file2.toString().trimmed() + QLatin1Char('-') + file3.toString().trimmed(), type, regNo, first});
+}
+
+}  // namespace
+
 store::Answer SaveEditedProfile(db::Connection& main, TaxpayerProfile& p, db::RecordVersion* version)
 {
     return store::Answered([&] {
@@ -810,16 +879,7 @@ store::Answer SaveEditedProfile(db::Connection& main, TaxpayerProfile& p, db::Re
             r.style = msgbox::vbExclamation;
             throw store::Refused(r);
         }
-        QStringList sets;
-        db::Params params;
-        for (const auto& [column, value] : s.profile) {
-            sets << column + QStringLiteral(" = ?");
-            params << value;
-        }
-        params << key;
-        main.execute(QStringLiteral("UPDATE TAXP_PROFILE SET %1 WHERE %2 = ?")
-                         .arg(sets.join(QStringLiteral(", ")), JoinedRefSql()),
-                     params);
+        updateProfileRow(main, key, s.profile);
         writeProfile2AndSpouses(main, p, s);
 
         // The sources are replaced by the lists: deleted and written again in this transaction, so
@@ -829,36 +889,8 @@ store::Answer SaveEditedProfile(db::Connection& main, TaxpayerProfile& p, db::Re
         main.execute(QStringLiteral("DELETE FROM TAXP_PARTNERSHIP WHERE PS_KEY = ?"), {key});
         for (const Write& w : s.sources) {
             main.insertRow(w.table, w.row);
-            if (w.table != QLatin1String("TAXP_PARTNERSHIP"))
-                continue;
-            // The partnership income of that year and source follows the partnership's details.
-            QVariant year, sourceNo, type, regNo, file2, file3;
-            for (const auto& [column, value] : w.row) {
-                if (column == QLatin1String("PS_YA"))
-                    year = value;
-                else if (column == QLatin1String("PS_SOURCENO"))
-                    sourceNo = value;
-                else if (column == QLatin1String("PS_TYPE"))
-                    type = value;
-                else if (column == QLatin1String("PS_COM_REG_NO"))
-                    regNo = value;
-                else if (column == QLatin1String("PS_FILE_NO2"))
-                    file2 = value;
-                else if (column == QLatin1String("PS_FILE_NO3"))
-                    file3 = value;
-            }
-            if (sourceNo.isNull())
-                continue;
-            const QVariant first =
-                main.scalar(QStringLiteral("SELECT MIN(PN_KEY) FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? "
-                                           "AND PN_YA = ? AND PS_SOURCE = ?"),
-                            {key, year, sourceNo});
-            if (first.isNull() || !first.isValid())
-                continue;
-            main.execute(
-                QStringLiteral(
-                    "UPDATE INCOME_PARTNERSHIP SET PS_PFILENO = ?, PS_TYPE = ?, PS_REG_NO = ? WHERE PN_KEY = ?"),
-                {file2.toString().trimmed() + QLatin1Char('-') + file3.toString().trimmed(), type, regNo, first});
+            if (w.table == QLatin1String("TAXP_PARTNERSHIP"))
+                partnershipIncomeFollows(main, key, w.row);
         }
 
         for (const ProfileCopy& c : copyValues(p))

@@ -8,6 +8,9 @@
 #include "taxpayer/sources/source_lists.h"
 #include "taxpayer/windows/SourceKindDialog.h"
 
+#include <utility>
+#include <vector>
+
 namespace tpui {
 class DatePicker;
 }
@@ -55,6 +58,11 @@ protected:
     void startAdd() override;
     void showSource(const taxpayer::EmploymentSourceRow& source) override;
     void clearEntry() override;
+
+private:
+    void addCorrespondenceRows(QGridLayout* g, int& r);
+    // The entry's texts, each with its box (the source number apart: the dialog's own).
+    std::vector<std::pair<QLineEdit*, QString taxpayer::EmploymentEntry::*>> textBoxes() const;
 };
 
 class frmClientFileEmploymentAdd : public SourceDialogMode<frmClientFileEmploymentAdd, EmploymentSourceWindow, false> {};

@@ -7,6 +7,9 @@
 #include "taxpayer/sources/source_lists.h"
 #include "taxpayer/windows/SourceKindDialog.h"
 
+#include <utility>
+#include <vector>
+
 class QLabel;
 class QLineEdit;
 
@@ -40,6 +43,10 @@ protected:
 
     void showSource(const taxpayer::PartnershipSourceRow& source) override;
     void clearEntry() override;
+
+private:
+    // The entry's texts, each with its box (the source number apart: the dialog's own).
+    std::vector<std::pair<QLineEdit*, QString taxpayer::PartnershipEntry::*>> textBoxes() const;
 };
 
 class frmClientFilePartnershipAdd : public SourceDialogMode<frmClientFilePartnershipAdd, PartnershipSourceWindow, false> {};
