@@ -58,7 +58,16 @@ QGroupBox* typeFrame(QWidget* parent, QRadioButton*& admin, QRadioButton*& user)
     return frame;
 }
 
-// The rows of a new account: its id, name, password and the password again.
+// The boxes of a new account: its id, name, password and the password again.
+void makeNewAccountBoxes(QWidget* w, QLineEdit*& id, QLineEdit*& name, QLineEdit*& password, QLineEdit*& confirm)
+{
+    id = lineEdit(w, "txtUSERID");
+    name = lineEdit(w, "txtUserName");
+    password = lineEdit(w, "txtPassword", true);
+    confirm = lineEdit(w, "txtConfirmPassword", true);
+}
+
+// The rows of a new account's boxes.
 QFormLayout* newAccountRows(QLineEdit* id, QLineEdit* name, QLineEdit* password, QLineEdit* confirm)
 {
     return labelledRows({{QStringLiteral("User ID"), id},
@@ -104,10 +113,7 @@ frmFirstAdministrator::frmFirstAdministrator()
 {
     setObjectName(QStringLiteral("frmFirstAdministrator"));
     setWindowTitle(QStringLiteral("Create the first administrator"));
-    txtUSERID = lineEdit(this, "txtUSERID");
-    txtUserName = lineEdit(this, "txtUserName");
-    txtPassword = lineEdit(this, "txtPassword", true);
-    txtConfirmPassword = lineEdit(this, "txtConfirmPassword", true);
+    makeNewAccountBoxes(this, txtUSERID, txtUserName, txtPassword, txtConfirmPassword);
     cmdOK = button(this, "cmdOK", QStringLiteral("&OK"));
     cmdCancel = button(this, "cmdCancel", QStringLiteral("&Cancel"));
     cmdOK->setDefault(true);
@@ -348,10 +354,7 @@ frmSystemAdminAdd::frmSystemAdminAdd()
 {
     setObjectName(QStringLiteral("frmSystemAdminAdd"));
     setWindowTitle(QStringLiteral("System Admin - Add"));
-    txtUSERID = lineEdit(this, "txtUSERID");
-    txtUserName = lineEdit(this, "txtUserName");
-    txtPassword = lineEdit(this, "txtPassword", true);
-    txtConfirmPassword = lineEdit(this, "txtConfirmPassword", true);
+    makeNewAccountBoxes(this, txtUSERID, txtUserName, txtPassword, txtConfirmPassword);
     QGroupBox* type = typeFrame(this, optAdmin, optUser);
     optUser->setChecked(true);
     cmdSave = button(this, "cmdSave", QStringLiteral("&Save"));
@@ -386,8 +389,7 @@ frmSystemAdminEdit::frmSystemAdminEdit()
 {
     setObjectName(QStringLiteral("frmSystemAdminEdit"));
     setWindowTitle(QStringLiteral("System Admin - Edit"));
-    txtUSERID = lineEdit(this, "txtUSERID");
-    adminui::greyReadOnly(txtUSERID);
+    txtUSERID = readOnlyBox(this, "txtUSERID");
     txtUserName = lineEdit(this, "txtUserName");
     QGroupBox* type = typeFrame(this, optAdmin, optUser);
     cmdSave = button(this, "cmdSave", QStringLiteral("&Save"));
@@ -445,10 +447,8 @@ frmChangePassword::frmChangePassword()
 {
     setObjectName(QStringLiteral("frmChangePassword"));
     setWindowTitle(QStringLiteral("Change Password"));
-    txtUSERID = lineEdit(this, "txtUSERID");
-    adminui::greyReadOnly(txtUSERID);
-    txtName = lineEdit(this, "txtName");
-    adminui::greyReadOnly(txtName);
+    txtUSERID = readOnlyBox(this, "txtUSERID");
+    txtName = readOnlyBox(this, "txtName");
     txtPassword = lineEdit(this, "txtPassword", true);
     txtNewPassword = lineEdit(this, "txtNewPassword", true);
     txtConfirmNewPassword = lineEdit(this, "txtConfirmNewPassword", true);

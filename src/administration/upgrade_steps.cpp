@@ -264,21 +264,35 @@ void wholeReferenceNumbers(Ctx& c)  // step 73
     }
 }
 
+// The five figures of a reinvestment allowance, by their columns' stem ("ADJ_B7A_"): brought
+// forward, claimed in the year, their total, used in the year and carried forward.
+QStringList reinvestmentColumns(const char* stem)
+{
+    QStringList columns;
+    for (const char* figure : {"BF", "CURR_CLAIM", "TOTAL", "CURR_CLAIM_UTIL", "CF"})
+        columns << q(stem) + q(figure);
+    return columns;
+}
+
+// The condition of a row whose figures in `columns` are all still "0".
+QString allZero(const QStringList& columns)
+{
+    QStringList untouched;
+    for (const QString& col : columns)
+        untouched << QStringLiteral("%1 = '0'").arg(col);
+    return untouched.join(QStringLiteral(" AND "));
+}
+
 // Conversion B: the computation's reinvestment-allowance figures into the adjusted income of
 // every company's source number 1, where those figures are still all "0".
 void reinvestmentIntoAdjustedIncome(Ctx& c)  // step 75
 {
     if (!c.has(QStringLiteral("INCOME_ADJUSTED")) || !c.has(QStringLiteral("TAX_COMPUTATION")))
         return;
-    const QStringList adj{QStringLiteral("ADJ_B7A_BF"), QStringLiteral("ADJ_B7A_CURR_CLAIM"), QStringLiteral("ADJ_B7A_TOTAL"),
-                          QStringLiteral("ADJ_B7A_CURR_CLAIM_UTIL"), QStringLiteral("ADJ_B7A_CF")};
-    const QStringList tc{QStringLiteral("TC_B7A_BF"), QStringLiteral("TC_B7A_CURR_CLAIM"), QStringLiteral("TC_B7A_TOTAL"),
-                         QStringLiteral("TC_B7A_CURR_CLAIM_UTIL"), QStringLiteral("TC_B7A_CF")};
-    QStringList untouched;
-    for (const QString& col : adj)
-        untouched << QStringLiteral("%1 = '0'").arg(col);
+    const QStringList adj = reinvestmentColumns("ADJ_B7A_");
+    const QStringList tc = reinvestmentColumns("TC_B7A_");
     db::Recordset rs = c.conn.query(QStringLiteral("SELECT ADJ_KEY, ADJ_REF_NO, ADJ_YA, ADJ_BUSINESS FROM INCOME_ADJUSTED WHERE %1")
-                                        .arg(untouched.join(QStringLiteral(" AND "))));
+                                        .arg(allZero(adj)));
     while (rs.next()) {
         const QString business = rs.text(QStringLiteral("ADJ_BUSINESS"));
         const QStringList pieces = business.split(QLatin1Char('-'));
@@ -371,14 +385,9 @@ void partnershipReinvestment(Ctx& c)  // step 76
 {
     if (!c.has(QStringLiteral("INCOME_PARTNERSHIP")) || !c.has(QStringLiteral("TAX_COMPUTATION")))
         return;
-    const QStringList ps{QStringLiteral("PS_P7A_BF"), QStringLiteral("PS_P7A_CURR_CLAIM"), QStringLiteral("PS_P7A_TOTAL"),
-                         QStringLiteral("PS_P7A_CURR_CLAIM_UTIL"), QStringLiteral("PS_P7A_CF")};
-    const QStringList tc{QStringLiteral("TC_P7A_BF"), QStringLiteral("TC_P7A_CURR_CLAIM"), QStringLiteral("TC_P7A_TOTAL"),
-                         QStringLiteral("TC_P7A_CURR_CLAIM_UTIL"), QStringLiteral("TC_P7A_CF")};
+    const QStringList ps = reinvestmentColumns("PS_P7A_");
+    const QStringList tc = reinvestmentColumns("TC_P7A_");
     db::Recordset comp = c.conn.query(QStringLiteral("SELECT TC_REF_NO, TC_YA, %1 FROM TAX_COMPUTATION").arg(tc.join(QStringLiteral(", "))));
-    QStringList untouched;
-    for (const QString& col : ps)
-        untouched << QStringLiteral("%1 = '0'").arg(col);
     while (comp.next()) {
         db::Row values;
         for (int i = 0; i < ps.size(); ++i)
@@ -391,7 +400,7 @@ void partnershipReinvestment(Ctx& c)  // step 76
         }
         params << comp.value(QStringLiteral("TC_REF_NO")) << comp.value(QStringLiteral("TC_YA"));
         c.conn.execute(QStringLiteral("UPDATE INCOME_PARTNERSHIP SET %1 WHERE PN_REF_NO = ? AND PN_YA = ? AND PS_SOURCE = 1 AND %2")
-                           .arg(sets.join(QStringLiteral(", ")), untouched.join(QStringLiteral(" AND "))),
+                           .arg(sets.join(QStringLiteral(", ")), allZero(ps)),
                        params);
     }
 }
@@ -602,8 +611,8 @@ void reportsAndPublicRulings(Ctx& c)
 // the accommodation items and the section 110 lines of other gains.
 void reinvestmentBankAndSection110(Ctx& c)
 {
-    for (const char* col : {"PS_P7A_BF", "PS_P7A_CURR_CLAIM", "PS_P7A_TOTAL", "PS_P7A_CURR_CLAIM_UTIL", "PS_P7A_CF"})
-        fillEmpty(c, QStringLiteral("INCOME_PARTNERSHIP"), q(col), QStringLiteral("0"));
+    for (const QString& col : reinvestmentColumns("PS_P7A_"))
+        fillEmpty(c, QStringLiteral("INCOME_PARTNERSHIP"), col, QStringLiteral("0"));
     partnershipReinvestment(c);
     fillEmpty(c, QStringLiteral("BANK"), QStringLiteral("BK_DESC"), QString());
     fillEmpty(c, QStringLiteral("BANK"), QStringLiteral("BK_CODE"), QString());
@@ -816,8 +825,8 @@ void addStepsUpTo79(std::map<int, Step>& s)
     s[73] = wholeReferenceNumbers;
     s[74] = reportsAndPublicRulings;
     s[75] = [](Ctx& c) {
-        for (const char* col : {"ADJ_B7A_BF", "ADJ_B7A_CURR_CLAIM", "ADJ_B7A_TOTAL", "ADJ_B7A_CURR_CLAIM_UTIL", "ADJ_B7A_CF"})
-            fillEmpty(c, QStringLiteral("INCOME_ADJUSTED"), q(col), QStringLiteral("0"));
+        for (const QString& col : reinvestmentColumns("ADJ_B7A_"))
+            fillEmpty(c, QStringLiteral("INCOME_ADJUSTED"), col, QStringLiteral("0"));
         reinvestmentIntoAdjustedIncome(c);
     };
     s[76] = reinvestmentBankAndSection110;
@@ -901,6 +910,21 @@ std::optional<QString> identifierOfSourceNumber(const QString& sourceNumber)
     return QStringLiteral("1-") + n;
 }
 
+namespace {
+
+// A database that is current already is left as it is, unless the options ask for the upgrade
+// all the same: true when it is (the transaction is committed then).
+template <class IsCurrent>
+bool leftCurrent(db::Transaction& tx, const Options& options, IsCurrent isCurrentNow)
+{
+    if (options.evenWhenCurrent || !isCurrentNow())
+        return false;
+    tx.commit();
+    return true;
+}
+
+}  // namespace
+
 Outcome run(db::Connection& conn, const Options& options)
 {
     Outcome out;
@@ -909,10 +933,8 @@ Outcome run(db::Connection& conn, const Options& options)
     // is locked against every other writer until the upgrade ends.
     if (conn.dialect() == db::Dialect::PostgreSQL)
         conn.execute(QStringLiteral("LOCK TABLE DATABASEID IN EXCLUSIVE MODE"));
-    if (!options.evenWhenCurrent && isCurrent(conn)) {
-        tx.commit();
+    if (leftCurrent(tx, options, [&] { return isCurrent(conn); }))
         return out;
-    }
     Ctx c = startUpgrade(conn, out);
     conformStructure(c, DataSource::MovrelB);
     static const std::map<int, Step> steps = buildSteps();
@@ -1043,10 +1065,8 @@ Outcome runPartnership(db::Connection& conn, const Options& options)
     db::Transaction tx(conn);
     if (conn.dialect() == db::Dialect::PostgreSQL)
         conn.lockName(QStringLiteral("partnership database upgrade"));
-    if (!options.evenWhenCurrent && isPartnershipCurrent(conn)) {
-        tx.commit();
+    if (leftCurrent(tx, options, [&] { return isPartnershipCurrent(conn); }))
         return out;
-    }
     Ctx c = startUpgrade(conn, out);
     if (options.progress)
         options.progress(1);

@@ -6,7 +6,8 @@
 #include <QHash>
 
 #include <algorithm>
-
+#include <array>
+#include <utility>
 #include <vector>
 
 using schema::DataSource;
@@ -390,6 +391,15 @@ QString ProfileFieldCaption(const QString& table, const QString& column)
 
 namespace {
 
+// An address's six columns, by how their names end, each with its line (Address or const Address).
+template <class A>
+auto addressColumns(A& a)
+{
+    return std::array{std::pair{"ADD_LINE1", &a.line1}, std::pair{"ADD_LINE2", &a.line2},
+                      std::pair{"ADD_LINE3", &a.line3}, std::pair{"POSTCODE", &a.postcode},
+                      std::pair{"CITY", &a.city},       std::pair{"STATE", &a.state}};
+}
+
 QVariant dateOrNull(const std::optional<QDate>& d)
 {
     return d && d->isValid() ? QVariant(*d) : db::Null();
@@ -413,6 +423,13 @@ using R = std::pair<QString, QVariant>;
 inline R col(const char* name, const QVariant& v)
 {
     return {QString::fromLatin1(name), v};
+}
+
+// The address's lines as stored, after the columns' `base`.
+void addAddress(db::Row& row, const char* base, const Address& a)
+{
+    for (const auto& [column, line] : addressColumns(a))
+        row.push_back({QString::fromLatin1(base) + QString::fromLatin1(column), *line});
 }
 
 db::Row profileRow(const TaxpayerProfile& p, const ProfileCodes& c, ProfileMode mode)
@@ -453,16 +470,9 @@ db::Row profileRow(const TaxpayerProfile& p, const ProfileCodes& c, ProfileMode 
     };
     const std::pair<const char*, const Address*> addresses[] = {
         {"TP_CURR_", &p.correspondence}, {"TP_REG_", &p.residenceAddress}, {"TP_COM_", &p.businessAddress}};
-    for (const auto& [base, a] : addresses) {
-        const QString b = QString::fromLatin1(base);
-        row.push_back({b + QStringLiteral("ADD_LINE1"), a->line1});
-        row.push_back({b + QStringLiteral("ADD_LINE2"), a->line2});
-        row.push_back({b + QStringLiteral("ADD_LINE3"), a->line3});
-        row.push_back({b + QStringLiteral("POSTCODE"), a->postcode});
-        row.push_back({b + QStringLiteral("CITY"), a->city});
-        row.push_back({b + QStringLiteral("STATE"), a->state});
-    }
-    const db::Row rest = {
+    for (const auto& [base, a] : addresses)
+        addAddress(row, base, *a);
+    const db::Row employer = {
         col("TP_EMPLOYERNAME", p.employerName),
         col("TP_STAFF_NO", p.staffNo),
         col("TP_EMPLOYER_NO1", QStringLiteral("E")),
@@ -472,12 +482,10 @@ db::Row profileRow(const TaxpayerProfile& p, const ProfileCodes& c, ProfileMode 
         col("TP_EMPLOYER_TEL2", p.employerTel2.trimmed()),
         col("TP_BANK", p.bank),
         col("TP_BANK_ACC", p.bankAccount),
-        col("TP_BANK_ADD_LINE1", p.bankAddress.line1),
-        col("TP_BANK_ADD_LINE2", p.bankAddress.line2),
-        col("TP_BANK_ADD_LINE3", p.bankAddress.line3),
-        col("TP_BANK_POSTCODE", p.bankAddress.postcode),
-        col("TP_BANK_CITY", p.bankAddress.city),
-        col("TP_BANK_STATE", p.bankAddress.state),
+    };
+    row.insert(row.end(), employer.begin(), employer.end());
+    addAddress(row, "TP_BANK_", p.bankAddress);
+    const db::Row rest = {
         col("TP_HW_NAME", s.name),
         col("TP_HW_REF_NO_PREFIX", s.prefix),
         col("TP_HW_REF_NO1", s.refNo),
@@ -945,6 +953,15 @@ struct ProfileColumns {
     std::optional<QDate> date(const char* c) const { return storedDate(rs, QString::fromLatin1(c)); }
 };
 
+// The address whose columns begin with `base`, each line only from a stored text other than empty.
+void readAddress(const ProfileColumns& r, const char* base, Address& a)
+{
+    for (const auto& [column, line] : addressColumns(a)) {
+        const QByteArray c = QByteArray(base) + column;
+        r.notEmpty(c.constData(), *line);
+    }
+}
+
 void readIdentity(db::Connection& main, const ProfileColumns& r, TaxpayerProfile& p)
 {
     p.name = r.t("TP_NAME");
@@ -1014,15 +1031,8 @@ void readDatesAndContacts(const ProfileColumns& r, TaxpayerProfile& p)
     r.notEmpty("TP_EMAIL", p.email);
     const std::pair<const char*, Address*> addresses[] = {
         {"TP_CURR_", &p.correspondence}, {"TP_REG_", &p.residenceAddress}, {"TP_COM_", &p.businessAddress}};
-    for (const auto& [base, a] : addresses) {
-        const QByteArray b(base);
-        r.notEmpty((b + "ADD_LINE1").constData(), a->line1);
-        r.notEmpty((b + "ADD_LINE2").constData(), a->line2);
-        r.notEmpty((b + "ADD_LINE3").constData(), a->line3);
-        r.notEmpty((b + "POSTCODE").constData(), a->postcode);
-        r.notEmpty((b + "CITY").constData(), a->city);
-        r.notEmpty((b + "STATE").constData(), a->state);
-    }
+    for (const auto& [base, a] : addresses)
+        readAddress(r, base, *a);
 }
 
 void readEmployerAndBank(const ProfileColumns& r, TaxpayerProfile& p)
@@ -1035,12 +1045,7 @@ void readEmployerAndBank(const ProfileColumns& r, TaxpayerProfile& p)
     r.notEmpty("TP_EMPLOYER_TEL2", p.employerTel2);
     r.notEmpty("TP_BANK", p.bank);
     r.notEmpty("TP_BANK_ACC", p.bankAccount);
-    r.notEmpty("TP_BANK_ADD_LINE1", p.bankAddress.line1);
-    r.notEmpty("TP_BANK_ADD_LINE2", p.bankAddress.line2);
-    r.notEmpty("TP_BANK_ADD_LINE3", p.bankAddress.line3);
-    r.notEmpty("TP_BANK_POSTCODE", p.bankAddress.postcode);
-    r.notEmpty("TP_BANK_CITY", p.bankAddress.city);
-    r.notEmpty("TP_BANK_STATE", p.bankAddress.state);
+    readAddress(r, "TP_BANK_", p.bankAddress);
 }
 
 void readSpouseAndAdministrator(db::Connection& main, const ProfileColumns& r, TaxpayerProfile& p)

@@ -612,11 +612,9 @@ ProfileWindow::SpouseBoxes ProfileWindow::spouseNumberBoxes() const
 SpouseFields ProfileWindow::readSpouseFields() const
 {
     SpouseFields f;
-    for (const auto& [box, field] : spouseNameBoxes())
-        f.*field = box->text();
+    tpui::ReadTexts(spouseNameBoxes(), f);
     f.prefix = cboHWPrefix->currentText();
-    for (const auto& [box, field] : spouseNumberBoxes())
-        f.*field = box->text();
+    tpui::ReadTexts(spouseNumberBoxes(), f);
     f.passportDue = dtppassport2->date();
     f.dateOfBirth = dtpHW_DOB->date();
     f.nonResident = chkNonResident->isChecked();

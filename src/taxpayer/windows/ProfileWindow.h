@@ -9,10 +9,10 @@
 #include "taxpayer/profile/profile.h"
 #include "taxpayer/register/lookups.h"
 #include "taxpayer/windows/ProfileSourceLists.h"
+#include "taxpayer/windows/TextBoxes.h"
 
 #include <QPointer>
 
-#include <utility>
 #include <vector>
 
 namespace tpui {
@@ -224,7 +224,7 @@ protected:
 private:
     // The husband's or wife's texts, each with its box: those before the prefix combo (order, key
     // and name), and the numbers after it.
-    using SpouseBoxes = std::vector<std::pair<QLineEdit*, QString taxpayer::SpouseFields::*>>;
+    using SpouseBoxes = tpui::TextBoxes<taxpayer::SpouseFields>;
     SpouseBoxes spouseNameBoxes() const;
     SpouseBoxes spouseNumberBoxes() const;
     void readIdentity(taxpayer::TaxpayerProfile& p) const;

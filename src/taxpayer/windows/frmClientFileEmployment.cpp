@@ -93,7 +93,7 @@ void EmploymentSourceWindow::startAdd()
     dtpCommence->clearToToday();
 }
 
-std::vector<std::pair<QLineEdit*, QString EmploymentEntry::*>> EmploymentSourceWindow::textBoxes() const
+tpui::TextBoxes<EmploymentEntry> EmploymentSourceWindow::textBoxes() const
 {
     return {{txtEmpName, &EmploymentEntry::employerName},
             {txtStaffNo, &EmploymentEntry::staffNo},
@@ -112,8 +112,7 @@ std::vector<std::pair<QLineEdit*, QString EmploymentEntry::*>> EmploymentSourceW
 void EmploymentSourceWindow::showSource(const EmploymentSourceRow& source)
 {
     const EmploymentEntry e = EmploymentEntryOfRow(source);
-    for (const auto& [box, field] : textBoxes())
-        box->setText(e.*field);
+    tpui::ShowTexts(textBoxes(), e);
     dtpCommence->setDate(e.commenced);
     dtpCessation->setDate(e.ceased);
     cboCorrAddState->setEditText(e.state);
@@ -123,8 +122,7 @@ EmploymentEntry EmploymentSourceWindow::entry() const
 {
     EmploymentEntry e;
     e.sourceNo = txtSourceNo->text();
-    for (const auto& [box, field] : textBoxes())
-        e.*field = box->text();
+    tpui::ReadTexts(textBoxes(), e);
     e.commenced = dtpCommence->date();
     e.ceased = dtpCessation->date();
     e.state = cboCorrAddState->currentText();
@@ -134,7 +132,6 @@ EmploymentEntry EmploymentSourceWindow::entry() const
 void EmploymentSourceWindow::clearEntry()
 {
     txtSourceNo->clear();
-    for (const auto& [box, field] : textBoxes())
-        box->clear();
+    tpui::ClearTexts(textBoxes());
     cboCorrAddState->setEditText(QString());
 }

@@ -7,9 +7,7 @@
 #include "shell/forms/WidgetsFwd.h"
 #include "taxpayer/sources/source_lists.h"
 #include "taxpayer/windows/SourceKindDialog.h"
-
-#include <utility>
-#include <vector>
+#include "taxpayer/windows/TextBoxes.h"
 
 namespace tpui {
 class DatePicker;
@@ -62,7 +60,7 @@ protected:
 private:
     void addCorrespondenceRows(QGridLayout* g, int& r);
     // The entry's texts, each with its box (the source number apart: the dialog's own).
-    std::vector<std::pair<QLineEdit*, QString taxpayer::EmploymentEntry::*>> textBoxes() const;
+    tpui::TextBoxes<taxpayer::EmploymentEntry> textBoxes() const;
 };
 
 class frmClientFileEmploymentAdd : public SourceDialogMode<frmClientFileEmploymentAdd, EmploymentSourceWindow, false> {};

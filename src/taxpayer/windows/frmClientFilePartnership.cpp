@@ -44,7 +44,7 @@ PartnershipSourceWindow::PartnershipSourceWindow(bool edit) : SourceKindDialog(e
     addSaveButton(g, r);
 }
 
-std::vector<std::pair<QLineEdit*, QString PartnershipEntry::*>> PartnershipSourceWindow::textBoxes() const
+tpui::TextBoxes<PartnershipEntry> PartnershipSourceWindow::textBoxes() const
 {
     return {{txtFileNo1, &PartnershipEntry::fileNo1},
             {txtFileNo2, &PartnershipEntry::fileNo2},
@@ -56,22 +56,19 @@ std::vector<std::pair<QLineEdit*, QString PartnershipEntry::*>> PartnershipSourc
 void PartnershipSourceWindow::showSource(const PartnershipSourceRow& source)
 {
     const PartnershipEntry e = PartnershipEntryOfRow(source);
-    for (const auto& [box, field] : textBoxes())
-        box->setText(e.*field);
+    tpui::ShowTexts(textBoxes(), e);
 }
 
 PartnershipEntry PartnershipSourceWindow::entry() const
 {
     PartnershipEntry e;
     e.sourceNo = txtSourceNo->text();
-    for (const auto& [box, field] : textBoxes())
-        e.*field = box->text();
+    tpui::ReadTexts(textBoxes(), e);
     return e;
 }
 
 void PartnershipSourceWindow::clearEntry()
 {
     txtSourceNo->clear();
-    for (const auto& [box, field] : textBoxes())
-        box->clear();
+    tpui::ClearTexts(textBoxes());
 }

@@ -6,9 +6,7 @@
 
 #include "taxpayer/sources/source_lists.h"
 #include "taxpayer/windows/SourceKindDialog.h"
-
-#include <utility>
-#include <vector>
+#include "taxpayer/windows/TextBoxes.h"
 
 class QLabel;
 class QLineEdit;
@@ -46,7 +44,7 @@ protected:
 
 private:
     // The entry's texts, each with its box (the source number apart: the dialog's own).
-    std::vector<std::pair<QLineEdit*, QString taxpayer::PartnershipEntry::*>> textBoxes() const;
+    tpui::TextBoxes<taxpayer::PartnershipEntry> textBoxes() const;
 };
 
 class frmClientFilePartnershipAdd : public SourceDialogMode<frmClientFilePartnershipAdd, PartnershipSourceWindow, false> {};
