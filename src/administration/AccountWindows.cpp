@@ -24,6 +24,8 @@
 #include <QVBoxLayout>
 
 using adminui::button;
+using adminui::labelledRows;
+using adminui::layOutForm;
 using adminui::lineEdit;
 using adminui::readOnlyBox;
 
@@ -56,17 +58,31 @@ QGroupBox* typeFrame(QWidget* parent, QRadioButton*& admin, QRadioButton*& user)
     return frame;
 }
 
+// The boxes of a new account: its id, name, password and the password again.
+void makeNewAccountBoxes(QWidget* w, QLineEdit*& id, QLineEdit*& name, QLineEdit*& password, QLineEdit*& confirm)
+{
+    id = lineEdit(w, "txtUSERID");
+    name = lineEdit(w, "txtUserName");
+    password = lineEdit(w, "txtPassword", true);
+    confirm = lineEdit(w, "txtConfirmPassword", true);
+}
+
+// The rows of a new account's boxes.
+QFormLayout* newAccountRows(QLineEdit* id, QLineEdit* name, QLineEdit* password, QLineEdit* confirm)
+{
+    return labelledRows({{QStringLiteral("User ID"), id},
+                         {QStringLiteral("User Name"), name},
+                         {QStringLiteral("Password"), password},
+                         {QStringLiteral("Confirm Password"), confirm}});
+}
+
 // A note above a form, OK and Cancel at the bottom right: the layout of the account dialogs.
 void layOutNoteFormAndButtons(QDialog* d, QLabel* note, QFormLayout* form, QPushButton* ok, QPushButton* cancel)
 {
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* l = new QVBoxLayout(d);
     l->addWidget(note);
     l->addLayout(form);
-    l->addLayout(buttons);
+    l->addLayout(adminui::buttonRow({ok, cancel}));
     QObject::connect(ok, &QPushButton::clicked, d, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, d, &QDialog::reject);
 }
@@ -85,16 +101,9 @@ frmLogin::frmLogin()
     cmdOK = button(this, "cmdOK", QStringLiteral("&OK"));
     cmdCancel = button(this, "cmdCancel", QStringLiteral("&Cancel"));
     cmdOK->setDefault(true);
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("User ID"), txtUserId);
-    form->addRow(QStringLiteral("Password"), txtPassword);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
     auto* l = new QVBoxLayout(this);
-    l->addLayout(form);
-    l->addLayout(buttons);
+    l->addLayout(labelledRows({{QStringLiteral("User ID"), txtUserId}, {QStringLiteral("Password"), txtPassword}}));
+    l->addLayout(adminui::buttonRow({cmdOK, cmdCancel}));
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(360);
@@ -104,10 +113,7 @@ frmFirstAdministrator::frmFirstAdministrator()
 {
     setObjectName(QStringLiteral("frmFirstAdministrator"));
     setWindowTitle(QStringLiteral("Create the first administrator"));
-    txtUSERID = lineEdit(this, "txtUSERID");
-    txtUserName = lineEdit(this, "txtUserName");
-    txtPassword = lineEdit(this, "txtPassword", true);
-    txtConfirmPassword = lineEdit(this, "txtConfirmPassword", true);
+    makeNewAccountBoxes(this, txtUSERID, txtUserName, txtPassword, txtConfirmPassword);
     cmdOK = button(this, "cmdOK", QStringLiteral("&OK"));
     cmdCancel = button(this, "cmdCancel", QStringLiteral("&Cancel"));
     cmdOK->setDefault(true);
@@ -115,12 +121,8 @@ frmFirstAdministrator::frmFirstAdministrator()
         new QLabel(QStringLiteral("This database has no administrator yet. The administrator manages the accounts\n"
                                   "and the locks of the other users."),
                    this);
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("User ID"), txtUSERID);
-    form->addRow(QStringLiteral("User Name"), txtUserName);
-    form->addRow(QStringLiteral("Password"), txtPassword);
-    form->addRow(QStringLiteral("Confirm Password"), txtConfirmPassword);
-    layOutNoteFormAndButtons(this, note, form, cmdOK, cmdCancel);
+    layOutNoteFormAndButtons(this, note, newAccountRows(txtUSERID, txtUserName, txtPassword, txtConfirmPassword),
+                             cmdOK, cmdCancel);
 }
 
 frmNewPassword::frmNewPassword(const QString& id)
@@ -139,11 +141,11 @@ frmNewPassword::frmNewPassword(const QString& id)
                                            "characters;\nblanks count.")
                                 .arg(accounts::kMinPasswordLength),
                             this);
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("User ID"), txtUSERID);
-    form->addRow(QStringLiteral("New Password"), txtNewPassword);
-    form->addRow(QStringLiteral("Confirm New Password"), txtConfirmNewPassword);
-    layOutNoteFormAndButtons(this, note, form, cmdOK, cmdCancel);
+    layOutNoteFormAndButtons(this, note,
+                             labelledRows({{QStringLiteral("User ID"), txtUSERID},
+                                           {QStringLiteral("New Password"), txtNewPassword},
+                                           {QStringLiteral("Confirm New Password"), txtConfirmNewPassword}}),
+                             cmdOK, cmdCancel);
     txtNewPassword->setFocus();
 }
 
@@ -352,24 +354,12 @@ frmSystemAdminAdd::frmSystemAdminAdd()
 {
     setObjectName(QStringLiteral("frmSystemAdminAdd"));
     setWindowTitle(QStringLiteral("System Admin - Add"));
-    txtUSERID = lineEdit(this, "txtUSERID");
-    txtUserName = lineEdit(this, "txtUserName");
-    txtPassword = lineEdit(this, "txtPassword", true);
-    txtConfirmPassword = lineEdit(this, "txtConfirmPassword", true);
+    makeNewAccountBoxes(this, txtUSERID, txtUserName, txtPassword, txtConfirmPassword);
     QGroupBox* type = typeFrame(this, optAdmin, optUser);
     optUser->setChecked(true);
     cmdSave = button(this, "cmdSave", QStringLiteral("&Save"));
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("User ID"), txtUSERID);
-    form->addRow(QStringLiteral("User Name"), txtUserName);
-    form->addRow(QStringLiteral("Password"), txtPassword);
-    form->addRow(QStringLiteral("Confirm Password"), txtConfirmPassword);
-    auto* l = new QVBoxLayout(this);
-    l->addLayout(form);
-    l->addWidget(type);
-    auto* bl = adminui::buttonRow({cmdSave});
-    l->addLayout(bl);
-    resize(380, 240);
+    layOutForm(this, newAccountRows(txtUSERID, txtUserName, txtPassword, txtConfirmPassword), type,
+               adminui::buttonRow({cmdSave}), QSize(380, 240));
     connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
 }
 
@@ -399,21 +389,13 @@ frmSystemAdminEdit::frmSystemAdminEdit()
 {
     setObjectName(QStringLiteral("frmSystemAdminEdit"));
     setWindowTitle(QStringLiteral("System Admin - Edit"));
-    txtUSERID = lineEdit(this, "txtUSERID");
-    adminui::greyReadOnly(txtUSERID);
+    txtUSERID = readOnlyBox(this, "txtUSERID");
     txtUserName = lineEdit(this, "txtUserName");
     QGroupBox* type = typeFrame(this, optAdmin, optUser);
     cmdSave = button(this, "cmdSave", QStringLiteral("&Save"));
     cmdChangePassword = button(this, "cmdChangePassword", QStringLiteral("&Change Password"));
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("User ID"), txtUSERID);
-    form->addRow(QStringLiteral("User Name"), txtUserName);
-    auto* l = new QVBoxLayout(this);
-    l->addLayout(form);
-    l->addWidget(type);
-    auto* bl = adminui::buttonRow({cmdChangePassword, cmdSave});
-    l->addLayout(bl);
-    resize(380, 200);
+    layOutForm(this, labelledRows({{QStringLiteral("User ID"), txtUSERID}, {QStringLiteral("User Name"), txtUserName}}),
+               type, adminui::buttonRow({cmdChangePassword, cmdSave}), QSize(380, 200));
     connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
     connect(cmdChangePassword, &QPushButton::clicked, this, &frmSystemAdminEdit::cmdChangePassword_Click);
 }
@@ -465,27 +447,21 @@ frmChangePassword::frmChangePassword()
 {
     setObjectName(QStringLiteral("frmChangePassword"));
     setWindowTitle(QStringLiteral("Change Password"));
-    txtUSERID = lineEdit(this, "txtUSERID");
-    adminui::greyReadOnly(txtUSERID);
-    txtName = lineEdit(this, "txtName");
-    adminui::greyReadOnly(txtName);
+    txtUSERID = readOnlyBox(this, "txtUSERID");
+    txtName = readOnlyBox(this, "txtName");
     txtPassword = lineEdit(this, "txtPassword", true);
     txtNewPassword = lineEdit(this, "txtNewPassword", true);
     txtConfirmNewPassword = lineEdit(this, "txtConfirmNewPassword", true);
     txtNewPassword->setMaxLength(64);
     txtConfirmNewPassword->setMaxLength(64);
     cmdSave = button(this, "cmdSave", QStringLiteral("&Save"));
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("User ID"), txtUSERID);
-    form->addRow(QStringLiteral("Name"), txtName);
-    form->addRow(QStringLiteral("Old Password"), txtPassword);
-    form->addRow(QStringLiteral("New Password"), txtNewPassword);
-    form->addRow(QStringLiteral("Confirm New Password"), txtConfirmNewPassword);
-    auto* l = new QVBoxLayout(this);
-    l->addLayout(form);
-    auto* bl = adminui::buttonRow({cmdSave});
-    l->addLayout(bl);
-    resize(380, 220);
+    layOutForm(this,
+               labelledRows({{QStringLiteral("User ID"), txtUSERID},
+                             {QStringLiteral("Name"), txtName},
+                             {QStringLiteral("Old Password"), txtPassword},
+                             {QStringLiteral("New Password"), txtNewPassword},
+                             {QStringLiteral("Confirm New Password"), txtConfirmNewPassword}}),
+               nullptr, adminui::buttonRow({cmdSave}), QSize(380, 220));
     connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
 }
 

@@ -434,26 +434,30 @@ void refuseAnotherWay(const QString& folder, const std::optional<ServerOptions>&
 
 }  // namespace
 
-void setUpProgramFolder(const QString& folderArg, const std::optional<ServerOptions>& serverArg,
-                        const std::function<void(const QString&)>& log, const QString& restoreArg)
+namespace {
+
+// What one set-up works with, from the folder's marker to the databases it makes.
+struct SetupRun {
+    QString folder;
+    std::function<void(const QString&)> say;
+    Marker marker;
+    std::optional<ServerOptions> server;
+    QString restore;  // the backup restored, when one is
+    std::vector<Target> targets;
+    std::unique_ptr<db::Connection> admin;  // on a server: its maintenance database
+    std::vector<const Target*> toCreate;  // on a server: the databases the set-up makes
+    std::optional<ServerRestoreMark> takeOver;
+    std::unique_ptr<db::OfficeBackup> backup;
+    QStringList leftOut;
+    bool setUpBefore = false;
+
+    QString copyOf(schema::DataSource source) const { return backup ? backup->fileOf(source) : QString(); }
+};
+
+// The backup a set-up restores: the one asked for, or the one an unfinished set-up began with.
+QString settleRestore(const QString& folder, const Marker& marker, const QString& restoreArg,
+                      const std::function<void(const QString&)>& say)
 {
-    auto say = [&](const QString& line) {
-        if (log)
-            log(line);
-    };
-    const QString folder = QDir(folderArg).absolutePath();
-    if (const auto reason = unusableFolder(folder))
-        throw SetupError(SetupError::Refused, *reason);
-    Marker marker = readMarker(folder);
-    // What a killed set-up left of its work (the databases it took out of a backup) goes first.
-    if (marker.present)
-        db::removeAbandonedCopies(folder);
-    const std::optional<ServerOptions> server = settleWay(folder, marker, serverArg, say);
-    if (server)
-        if (const auto why = server->unusablePrefix())
-            refuse(*why);
-    if (!marker.present)
-        refuseAnotherWay(folder, server);
     // A set-up that stopped half-way is finished with the backup it began with, or without one.
     QString restore = restoreArg.trimmed().isEmpty() ? QString() : QFileInfo(restoreArg.trimmed()).absoluteFilePath();
     if (marker.present && marker.known && restore != marker.restore) {
@@ -476,118 +480,137 @@ void setUpProgramFolder(const QString& folderArg, const std::optional<ServerOpti
         refuse(QStringLiteral("The backup %1 cannot be restored under that name: it holds a control character. Rename "
                               "it, then restore it.")
                    .arg(db::visibleText(restore)));
+    return restore;
+}
 
+// Every database of the system, where the set-up puts it.
+std::vector<Target> targetsOf(const QString& folder, const std::optional<ServerOptions>& server)
+{
     std::vector<Target> targets;
     for (schema::DataSource ds : schema::allDataSources()) {
         const QString dsn = schema::dsnName(ds);
         targets.push_back({ds, dsn, server ? server->databaseName(dsn) : databaseFilePath(folder, dsn)});
     }
+    return targets;
+}
 
-    // Never overwrite databases that a finished set-up made.
-    if (!marker.present && !server) {
-        for (const Target& t : targets)
-            if (QFileInfo::exists(t.location))
-                refuse(QStringLiteral("%1 already holds the database %2; set-up leaves existing databases alone.")
-                           .arg(folder, t.location));
+// A restore onto the server that has not finished, this folder's own or another workstation's:
+// its mark is on the server. Another's is taken over from the same backup; one finished from
+// elsewhere leaves this workstation sharing its databases.
+void settleUnfinishedRestore(SetupRun& s)
+{
+    std::optional<ServerRestoreMark> unfinished;
+    try {
+        unfinished = readRestoreMark(*s.admin, *s.server);
+    } catch (const db::DbError& e) {
+        fail(QStringLiteral("Cannot read the server %1: %2").arg(s.server->url(), e.description()));
     }
-
-    // On a server, find out first what it holds, before anything is written anywhere.
-    std::unique_ptr<db::Connection> admin;
-    std::vector<const Target*> toCreate;
-    std::optional<ServerRestoreMark> takeOver;
-    if (server) {
-        admin = std::make_unique<db::Connection>();
-        try {
-            admin->open(server->connectionText(QStringLiteral("postgres")));
-        } catch (const db::DbError& e) {
-            fail(QStringLiteral("Cannot reach the PostgreSQL server %1:%2: %3").arg(server->host).arg(server->port).arg(e.description()));
-        }
-        if (const std::optional<QString> risk = superuserRisk(*admin))
-            say(*risk);
-        // A restore onto the server that has not finished, this folder's own or another
-        // workstation's: its mark is on the server.
-        std::optional<ServerRestoreMark> unfinished;
-        try {
-            unfinished = readRestoreMark(*admin, *server);
-        } catch (const db::DbError& e) {
-            fail(QStringLiteral("Cannot read the server %1: %2").arg(server->url(), e.description()));
-        }
-        if (unfinished && !marker.restoreId.isEmpty() && (unfinished->id == marker.restoreId || unfinished->id.isEmpty())) {
-            // This folder's own restore: finished below from its backup.
-        } else if (unfinished) {
-            if (restore.isEmpty())
-                refuse(unfinishedRestoreMessage(*unfinished, *server, folder));
-            // Taken over from the same backup: every database of the prefix is the restore's.
-            takeOver = unfinished;
-            for (const Target& t : targets)
-                if (!marker.created.contains(t.location))
-                    marker.created << t.location;
-            say(QStringLiteral("Finishing the restore onto the server %1 that %2 began.")
-                    .arg(server->url(), db::visibleText(unfinished->folder)));
-        } else if (!marker.restoreId.isEmpty() && !marker.created.isEmpty()) {
-            // The mark is gone: the restore this folder began was finished, from another workstation.
-            say(QStringLiteral("The restore of %1 onto the server %2 was finished from another workstation: this "
-                               "workstation shares its databases.")
-                    .arg(restore, server->url()));
-            restore.clear();
-            marker.restore.clear();
-            marker.restoreId.clear();
-            marker.created.clear();
-        }
-        int kept = 0;
-        for (const Target& t : targets) {
-            const bool exists =
-                admin->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {t.location}).toLongLong() > 0;
-            if (!exists) {
-                toCreate.push_back(&t);
-                continue;
-            }
-            std::optional<QString> why;
-            try {
-                db::Connection conn;
-                conn.open(server->connectionText(t.location));
-                // What runs statements, and the settings every session would start with, go
-                // before the first row is read (a further workstation's set-up reads the marks).
-                if (holdsTablesOf(conn, t.source)) {
-                    QStringList removed;
-                    for (const db::ForeignObject& o : db::dropForeignObjects(conn))
-                        removed << o.description();
-                    if (!removed.isEmpty()) {
-                        const QString text = QStringLiteral("Removed from %1 (%2) what Movrel Ombri does not make "
-                                                            "(it could change data behind its back): %3")
-                                                 .arg(t.dsn, t.location, removed.join(QStringLiteral("; ")));
-                        say(text);
-                    }
-                }
-                why = whyNotCurrent(conn, t.source);
-            } catch (const db::DbError& e) {
-                fail(QStringLiteral("Cannot read the database %1: %2").arg(t.location, e.description()));
-            }
-            if (!why && !restore.isEmpty() && !marker.created.contains(t.location)) {
-                refuse(QStringLiteral("The server holds the database %1 already: a backup is restored only into "
-                                      "databases that the set-up makes. Set up with a prefix of its own "
-                                      "(--server postgresql://USER@HOST:PORT/PREFIX).")
-                           .arg(t.location));
-            } else if (!why && restore.isEmpty()) {
-                ++kept;
-                say(QStringLiteral("Keeping %1 (%2): the server holds it already.").arg(t.dsn, t.location));
-            } else if (marker.created.contains(t.location)) {
-                toCreate.push_back(&t);  // begun by the unfinished set-up of this folder
-            } else {
-                refuse(QStringLiteral("The server's database %1 %2; set-up leaves it alone. (A set-up that another "
-                                      "workstation has not finished yet may have left it: finish that one first.)")
-                           .arg(t.location, *why));
-            }
-        }
-        if (kept == static_cast<int>(targets.size()))
-            say(QStringLiteral("The server holds every database of this system already: this workstation shares them."));
+    Marker& marker = s.marker;
+    if (unfinished && !marker.restoreId.isEmpty() && (unfinished->id == marker.restoreId || unfinished->id.isEmpty())) {
+        // This folder's own restore: finished below from its backup.
+    } else if (unfinished) {
+        if (s.restore.isEmpty())
+            refuse(unfinishedRestoreMessage(*unfinished, *s.server, s.folder));
+        // Taken over from the same backup: every database of the prefix is the restore's.
+        s.takeOver = unfinished;
+        for (const Target& t : s.targets)
+            if (!marker.created.contains(t.location))
+                marker.created << t.location;
+        s.say(QStringLiteral("Finishing the restore onto the server %1 that %2 began.")
+                  .arg(s.server->url(), db::visibleText(unfinished->folder)));
+    } else if (!marker.restoreId.isEmpty() && !marker.created.isEmpty()) {
+        // The mark is gone: the restore this folder began was finished, from another workstation.
+        s.say(QStringLiteral("The restore of %1 onto the server %2 was finished from another workstation: this "
+                             "workstation shares its databases.")
+                  .arg(s.restore, s.server->url()));
+        s.restore.clear();
+        marker.restore.clear();
+        marker.restoreId.clear();
+        marker.created.clear();
     }
+}
 
-    // The folder and its databases hold the accounts' password hashes and the taxpayers: a folder
-    // made here is its owner's alone (an office that shares it gives it to a group, README).
+// Why the server's database `t` may not serve as it is; nothing when it is current. What runs
+// statements, and the settings every session would start with, go before the first row is read
+// (a further workstation's set-up reads the marks).
+std::optional<QString> whyServerDatabaseNotCurrent(const SetupRun& s, const Target& t)
+{
+    try {
+        db::Connection conn;
+        conn.open(s.server->connectionText(t.location));
+        if (holdsTablesOf(conn, t.source)) {
+            QStringList removed;
+            for (const db::ForeignObject& o : db::dropForeignObjects(conn))
+                removed << o.description();
+            if (!removed.isEmpty()) {
+                const QString text = QStringLiteral("Removed from %1 (%2) what Movrel Ombri does not make "
+                                                    "(it could change data behind its back): %3")
+                                         .arg(t.dsn, t.location, removed.join(QStringLiteral("; ")));
+                s.say(text);
+            }
+        }
+        return whyNotCurrent(conn, t.source);
+    } catch (const db::DbError& e) {
+        fail(QStringLiteral("Cannot read the database %1: %2").arg(t.location, e.description()));
+    }
+}
+
+// Which of the server's databases are kept and which the set-up makes; one it may not touch
+// refuses the set-up.
+void sortServerDatabases(SetupRun& s)
+{
+    int kept = 0;
+    for (const Target& t : s.targets) {
+        const bool exists =
+            s.admin->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {t.location}).toLongLong() > 0;
+        if (!exists) {
+            s.toCreate.push_back(&t);
+            continue;
+        }
+        const std::optional<QString> why = whyServerDatabaseNotCurrent(s, t);
+        if (!why && !s.restore.isEmpty() && !s.marker.created.contains(t.location)) {
+            refuse(QStringLiteral("The server holds the database %1 already: a backup is restored only into "
+                                  "databases that the set-up makes. Set up with a prefix of its own "
+                                  "(--server postgresql://USER@HOST:PORT/PREFIX).")
+                       .arg(t.location));
+        } else if (!why && s.restore.isEmpty()) {
+            ++kept;
+            s.say(QStringLiteral("Keeping %1 (%2): the server holds it already.").arg(t.dsn, t.location));
+        } else if (s.marker.created.contains(t.location)) {
+            s.toCreate.push_back(&t);  // begun by the unfinished set-up of this folder
+        } else {
+            refuse(QStringLiteral("The server's database %1 %2; set-up leaves it alone. (A set-up that another "
+                                  "workstation has not finished yet may have left it: finish that one first.)")
+                       .arg(t.location, *why));
+        }
+    }
+    if (kept == static_cast<int>(s.targets.size()))
+        s.say(QStringLiteral("The server holds every database of this system already: this workstation shares them."));
+}
+
+// On a server, what it holds is found out first, before anything is written anywhere.
+void surveyServer(SetupRun& s)
+{
+    s.admin = std::make_unique<db::Connection>();
+    try {
+        s.admin->open(s.server->connectionText(QStringLiteral("postgres")));
+    } catch (const db::DbError& e) {
+        fail(QStringLiteral("Cannot reach the PostgreSQL server %1:%2: %3").arg(s.server->host).arg(s.server->port).arg(e.description()));
+    }
+    if (const std::optional<QString> risk = superuserRisk(*s.admin))
+        s.say(*risk);
+    settleUnfinishedRestore(s);
+    sortServerDatabases(s);
+}
+
+// The folder and its databases hold the accounts' password hashes and the taxpayers: a folder
+// made here is its owner's alone (an office that shares it gives it to a group, README). Gives
+// the folders it made, the innermost first.
+QStringList makeProgramFolders(const QString& folder, bool onServer)
+{
     const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
     QStringList madeFolders;
-    for (const QString& f : server ? QStringList{folder} : QStringList{folder, folder + QStringLiteral("/Database")}) {
+    for (const QString& f : onServer ? QStringList{folder} : QStringList{folder, folder + QStringLiteral("/Database")}) {
         const bool made = !QFileInfo::exists(f);
         if (!QDir().mkpath(f))
             fail(QStringLiteral("Cannot create the program folder %1.").arg(folder));
@@ -596,137 +619,151 @@ void setUpProgramFolder(const QString& folderArg, const std::optional<ServerOpti
             madeFolders.prepend(f);
         }
     }
-    // The backup's databases are taken out of it and checked whole before anything is made: a
-    // backup that fails is refused with the folder as it was (one made for it is gone again).
-    std::unique_ptr<db::OfficeBackup> backup;
-    if (!restore.isEmpty()) {
-        try {
-            try {
-                backup = std::make_unique<db::OfficeBackup>(restore, folder + QStringLiteral("/restore"));
-            } catch (const db::DbError& e) {
-                refuse(restoreFailure(e.description(), folder, false));
-            }
-            checkBackupBeforeRestore(*backup, server ? QString() : folder + QStringLiteral("/Database"));
-            if (takeOver && !takeOver->noteHash.isEmpty() && takeOver->noteHash != noteHash(backup->note()))
-                refuse(QStringLiteral("The backup %1 is not the one whose restore onto the server has not finished. %2")
-                           .arg(restore, unfinishedRestoreMessage(*takeOver, *server, folder)));
-        } catch (const SetupError&) {
-            backup.reset();
-            for (const QString& f : madeFolders)
-                QDir().rmdir(f);
-            throw;
-        }
-        say(QStringLiteral("Restoring the backup %1: %2").arg(restore, db::visibleText(backup->note().value(1))));
-    }
-    QStringList leftOut;
-    const auto copyOf = [&](schema::DataSource source) { return backup ? backup->fileOf(source) : QString(); };
+    return madeFolders;
+}
 
-    const bool repairing = marker.present;
-    // A folder set up before (a workstation registering its data sources on the server again)
-    // keeps its own files: adjusted code lists, the e-Borang C path, this workstation's user.
-    const bool setUpBefore = !repairing && QFileInfo::exists(folder + QStringLiteral("/MovrelB.ini"));
-    marker.present = marker.known = true;
-    marker.server = server;
-    marker.restore = restore;
-    if (!restore.isEmpty() && marker.restoreId.isEmpty())
-        marker.restoreId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    writeMarker(folder, marker);
-    // On a server the restore's mark is written before it makes any database, and removed last.
-    if (server && backup) {
+// The backup's databases are taken out of it and checked whole before anything is made: a
+// backup that fails is refused with the folder as it was (one made for it is gone again).
+void openBackup(SetupRun& s, const QStringList& madeFolders)
+{
+    try {
         try {
-            writeRestoreMark(*admin, *server,
-                             {marker.restoreId, noteHash(backup->note()), restore, folder, QSysInfo::machineHostName(),
-                              QDateTime::currentDateTime().toString(Qt::ISODate)});
+            s.backup = std::make_unique<db::OfficeBackup>(s.restore, s.folder + QStringLiteral("/restore"));
         } catch (const db::DbError& e) {
-            fail(QStringLiteral("Cannot mark the restore on the server %1: %2").arg(server->url(), e.description()));
+            refuse(restoreFailure(e.description(), s.folder, false));
+        }
+        checkBackupBeforeRestore(*s.backup, s.server ? QString() : s.folder + QStringLiteral("/Database"));
+        if (s.takeOver && !s.takeOver->noteHash.isEmpty() && s.takeOver->noteHash != noteHash(s.backup->note()))
+            refuse(QStringLiteral("The backup %1 is not the one whose restore onto the server has not finished. %2")
+                       .arg(s.restore, unfinishedRestoreMessage(*s.takeOver, *s.server, s.folder)));
+    } catch (const SetupError&) {
+        s.backup.reset();
+        for (const QString& f : madeFolders)
+            QDir().rmdir(f);
+        throw;
+    }
+    s.say(QStringLiteral("Restoring the backup %1: %2").arg(s.restore, db::visibleText(s.backup->note().value(1))));
+}
+
+// The marker says from here on that a set-up is under way, and how; on a server the restore's
+// mark is written before it makes any database, and removed last.
+void markSetUpBegun(SetupRun& s)
+{
+    Marker& marker = s.marker;
+    marker.present = marker.known = true;
+    marker.server = s.server;
+    marker.restore = s.restore;
+    if (!s.restore.isEmpty() && marker.restoreId.isEmpty())
+        marker.restoreId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    writeMarker(s.folder, marker);
+    if (s.server && s.backup) {
+        try {
+            writeRestoreMark(*s.admin, *s.server,
+                             {marker.restoreId, noteHash(s.backup->note()), s.restore, s.folder,
+                              QSysInfo::machineHostName(), QDateTime::currentDateTime().toString(Qt::ISODate)});
+        } catch (const db::DbError& e) {
+            fail(QStringLiteral("Cannot mark the restore on the server %1: %2").arg(s.server->url(), e.description()));
         }
     }
-    if (repairing)
-        say(QStringLiteral("An earlier set-up of %1 stopped half-way: finishing it.").arg(folder));
+}
 
-    say(QStringLiteral("Copying the shipped data from %1").arg(shippedDataFolder()));
-    copyTree(shippedDataFolder(), folder, !setUpBefore);
+void sayCreating(const SetupRun& s, const Target& t, const QString& copy)
+{
+    s.say(QString::fromLatin1(copy.isEmpty() ? "Creating %1 (%2)" : "Restoring %1 (%2) from the backup")
+              .arg(t.dsn, t.location));
+}
 
-    if (server) {
-        for (const Target* t : toCreate) {
-            const QString copy = copyOf(t->source);
-            say(QString::fromLatin1(copy.isEmpty() ? "Creating %1 (%2)" : "Restoring %1 (%2) from the backup")
-                    .arg(t->dsn, t->location));
-            // Recorded before it exists: a set-up stopped from here on may make it again.
-            if (!marker.created.contains(t->location)) {
-                marker.created << t->location;
-                writeMarker(folder, marker);
-            }
-            try {
-                admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(t->location));
-                admin->execute(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8'").arg(t->location));
-                db::Connection conn;
-                conn.open(server->connectionText(t->location));
-                // A new database is a copy of the server's template: what that holds beyond the
-                // schema would run at the set-up's own statements.
-                QStringList removed;
-                for (const db::ForeignObject& o : db::dropForeignObjects(conn))
-                    removed << o.description();
-                if (!removed.isEmpty())
-                    say(QStringLiteral("Removed from the new %1 (%2) what Movrel Ombri does not make, which the "
-                                       "server's template gave it: %3")
-                            .arg(t->dsn, t->location, removed.join(QStringLiteral("; "))));
-                if (!copy.isEmpty()) {
-                    leftOut << fillDatabaseFromBackup(conn, t->source, copy);
-                } else {
-                    fillDatabase(conn, t->source, folder);
-                }
-                stepDone(QStringLiteral("made ") + t->dsn);
-            } catch (const db::DbError& e) {
-                fail(restoreFailure(
-                    QStringLiteral("Cannot create the database %1: %2").arg(t->location, e.description()), folder, true));
-            }
+[[noreturn]] void failToCreate(const SetupRun& s, const Target& t, const db::DbError& e)
+{
+    fail(restoreFailure(QStringLiteral("Cannot create the database %1: %2").arg(t.location, e.description()), s.folder,
+                        true));
+}
+
+void createServerDatabases(SetupRun& s)
+{
+    for (const Target* t : s.toCreate) {
+        const QString copy = s.copyOf(t->source);
+        sayCreating(s, *t, copy);
+        // Recorded before it exists: a set-up stopped from here on may make it again.
+        if (!s.marker.created.contains(t->location)) {
+            s.marker.created << t->location;
+            writeMarker(s.folder, s.marker);
         }
-    } else {
-        for (const Target& t : targets) {
-            const QString copy = copyOf(t.source);
-            say(QString::fromLatin1(copy.isEmpty() ? "Creating %1 (%2)" : "Restoring %1 (%2) from the backup")
-                    .arg(t.dsn, t.location));
-            try {
-                if (!copy.isEmpty()) {
-                    copyDatabaseFile(copy, t.location);
-                    stepDone(QStringLiteral("made ") + t.dsn);
-                    continue;
-                }
-                QFile::remove(t.location);
-                db::Connection conn;
-                db::openDatabaseFile(conn, t.location, true);
-                fillDatabase(conn, t.source, folder);
-            } catch (const db::DbError& e) {
-                fail(restoreFailure(
-                    QStringLiteral("Cannot create the database %1: %2").arg(t.location, e.description()), folder, true));
+        try {
+            s.admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(t->location));
+            s.admin->execute(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8'").arg(t->location));
+            db::Connection conn;
+            conn.open(s.server->connectionText(t->location));
+            // A new database is a copy of the server's template: what that holds beyond the
+            // schema would run at the set-up's own statements.
+            QStringList removed;
+            for (const db::ForeignObject& o : db::dropForeignObjects(conn))
+                removed << o.description();
+            if (!removed.isEmpty())
+                s.say(QStringLiteral("Removed from the new %1 (%2) what Movrel Ombri does not make, which the "
+                                     "server's template gave it: %3")
+                          .arg(t->dsn, t->location, removed.join(QStringLiteral("; "))));
+            if (!copy.isEmpty()) {
+                s.leftOut << fillDatabaseFromBackup(conn, t->source, copy);
+            } else {
+                fillDatabase(conn, t->source, s.folder);
             }
+            stepDone(QStringLiteral("made ") + t->dsn);
+        } catch (const db::DbError& e) {
+            failToCreate(s, *t, e);
         }
     }
+}
 
-    if (backup) {
-        for (schema::DataSource ds : schema::allDataSources())
-            if (copyOf(ds).isEmpty())
-                say(QStringLiteral("The backup holds no copy of %1: it is a new database.").arg(schema::dsnName(ds)));
-        if (!leftOut.isEmpty())
-            say(QStringLiteral("Not restored (no part of this program's databases): %1")
-                    .arg(db::visibleText(leftOut.join(QStringLiteral("; ")))));
+void createDatabaseFiles(const SetupRun& s)
+{
+    for (const Target& t : s.targets) {
+        const QString copy = s.copyOf(t.source);
+        sayCreating(s, t, copy);
+        try {
+            if (!copy.isEmpty()) {
+                copyDatabaseFile(copy, t.location);
+                stepDone(QStringLiteral("made ") + t.dsn);
+                continue;
+            }
+            QFile::remove(t.location);
+            db::Connection conn;
+            db::openDatabaseFile(conn, t.location, true);
+            fillDatabase(conn, t.source, s.folder);
+        } catch (const db::DbError& e) {
+            failToCreate(s, t, e);
+        }
     }
+}
 
-    say(QStringLiteral("Registering the ODBC data sources in %1").arg(db::userOdbcIniPath()));
+void sayWhatTheBackupLacked(const SetupRun& s)
+{
+    for (schema::DataSource ds : schema::allDataSources())
+        if (s.copyOf(ds).isEmpty())
+            s.say(QStringLiteral("The backup holds no copy of %1: it is a new database.").arg(schema::dsnName(ds)));
+    if (!s.leftOut.isEmpty())
+        s.say(QStringLiteral("Not restored (no part of this program's databases): %1")
+                  .arg(db::visibleText(s.leftOut.join(QStringLiteral("; ")))));
+}
+
+// The data sources, and the folder's files that name them.
+void registerTheDataSources(const SetupRun& s)
+{
+    const QString& folder = s.folder;
+    s.say(QStringLiteral("Registering the ODBC data sources in %1").arg(db::userOdbcIniPath()));
     auto binding = [&](const QString& dsn, const QString& location) {
         DataSourceBinding b;
         b.dsn = dsn;
-        b.server = server;
+        b.server = s.server;
         b.location = location;
         return b;
     };
-    for (const Target& t : targets)
+    for (const Target& t : s.targets)
         registerDataSource(binding(t.dsn, t.location));
-    registerDataSource(binding(QString::fromLatin1(schema::kReportDsn), targets.front().location));
+    registerDataSource(binding(QString::fromLatin1(schema::kReportDsn), s.targets.front().location));
 
     auto lineOf = [&](schema::DataSource ds) {
-        for (const Target& t : targets)
+        for (const Target& t : s.targets)
             if (t.source == ds)
                 return binding(t.dsn, t.location).describe();
         return QString();
@@ -735,7 +772,7 @@ void setUpProgramFolder(const QString& folderArg, const std::optional<ServerOpti
     // No such program comes with the system, so the last line stays empty until the office
     // enters its path.
     QString eBorang;
-    if (setUpBefore) {
+    if (s.setUpBefore) {
         try {
             const QStringList lines = files::readLines(folder + QStringLiteral("/MovrelB.ini"));
             if (lines.size() > 1)
@@ -745,7 +782,7 @@ void setUpProgramFolder(const QString& folderArg, const std::optional<ServerOpti
     }
     writeLines(folder + QStringLiteral("/MovrelB.ini"), {lineOf(schema::DataSource::MovrelB), eBorang});
     writeLines(folder + QStringLiteral("/MovrelP.ini"), {lineOf(schema::DataSource::MovrelP)});
-    if (!setUpBefore || !QFileInfo::exists(folder + QStringLiteral("/UserId.ini")))
+    if (!s.setUpBefore || !QFileInfo::exists(folder + QStringLiteral("/UserId.ini")))
         writeLines(folder + QStringLiteral("/UserId.ini"), {QString::fromLatin1(kFirstUserId)});
 
     // The rights checker's set-up reads Quenda.ini in the folder above the program folder; it
@@ -753,20 +790,86 @@ void setUpProgramFolder(const QString& folderArg, const std::optional<ServerOpti
     const QString quenda = QFileInfo(folder + QStringLiteral("/../Quenda.ini")).absoluteFilePath();
     if (!QFileInfo::exists(quenda)) {
         writeLines(quenda, {QStringLiteral("QUENDARIS")});
-        say(QStringLiteral("Wrote %1 (read by the rights checker).").arg(quenda));
+        s.say(QStringLiteral("Wrote %1 (read by the rights checker).").arg(quenda));
     }
+}
 
-    if (server && !restore.isEmpty()) {
+// The restore's mark on the server, then the folder's marker, go last.
+void finishSetUp(const SetupRun& s)
+{
+    if (s.server && !s.restore.isEmpty()) {
         try {
-            removeRestoreMark(*admin, *server);
+            removeRestoreMark(*s.admin, *s.server);
         } catch (const db::DbError& e) {
-            fail(QStringLiteral("Cannot finish the restore on the server %1: %2").arg(server->url(), e.description()));
+            fail(QStringLiteral("Cannot finish the restore on the server %1: %2").arg(s.server->url(), e.description()));
         }
     }
     stepDone(QStringLiteral("restore mark removed"));
-    if (!QFile::remove(markerPath(folder)))
-        fail(QStringLiteral("Cannot finish the set-up of %1.").arg(folder));
-    say(QStringLiteral("Program folder %1 is ready; user id %2.").arg(folder, QString::fromLatin1(kFirstUserId)));
+    if (!QFile::remove(markerPath(s.folder)))
+        fail(QStringLiteral("Cannot finish the set-up of %1.").arg(s.folder));
+    s.say(QStringLiteral("Program folder %1 is ready; user id %2.").arg(s.folder, QString::fromLatin1(kFirstUserId)));
+}
+
+}  // namespace
+
+void setUpProgramFolder(const QString& folderArg, const std::optional<ServerOptions>& serverArg,
+                        const std::function<void(const QString&)>& log, const QString& restoreArg)
+{
+    SetupRun s;
+    s.say = [&](const QString& line) {
+        if (log)
+            log(line);
+    };
+    s.folder = QDir(folderArg).absolutePath();
+    const QString& folder = s.folder;
+    if (const auto reason = unusableFolder(folder))
+        throw SetupError(SetupError::Refused, *reason);
+    s.marker = readMarker(folder);
+    // What a killed set-up left of its work (the databases it took out of a backup) goes first.
+    if (s.marker.present)
+        db::removeAbandonedCopies(folder);
+    s.server = settleWay(folder, s.marker, serverArg, s.say);
+    if (s.server)
+        if (const auto why = s.server->unusablePrefix())
+            refuse(*why);
+    if (!s.marker.present)
+        refuseAnotherWay(folder, s.server);
+    s.restore = settleRestore(folder, s.marker, restoreArg, s.say);
+    s.targets = targetsOf(folder, s.server);
+
+    // Never overwrite databases that a finished set-up made.
+    if (!s.marker.present && !s.server) {
+        for (const Target& t : s.targets)
+            if (QFileInfo::exists(t.location))
+                refuse(QStringLiteral("%1 already holds the database %2; set-up leaves existing databases alone.")
+                           .arg(folder, t.location));
+    }
+    if (s.server)
+        surveyServer(s);
+
+    const QStringList madeFolders = makeProgramFolders(folder, s.server.has_value());
+    if (!s.restore.isEmpty())
+        openBackup(s, madeFolders);
+
+    const bool repairing = s.marker.present;
+    // A folder set up before (a workstation registering its data sources on the server again)
+    // keeps its own files: adjusted code lists, the e-Borang C path, this workstation's user.
+    s.setUpBefore = !repairing && QFileInfo::exists(folder + QStringLiteral("/MovrelB.ini"));
+    markSetUpBegun(s);
+    if (repairing)
+        s.say(QStringLiteral("An earlier set-up of %1 stopped half-way: finishing it.").arg(folder));
+
+    s.say(QStringLiteral("Copying the shipped data from %1").arg(shippedDataFolder()));
+    copyTree(shippedDataFolder(), folder, !s.setUpBefore);
+
+    if (s.server)
+        createServerDatabases(s);
+    else
+        createDatabaseFiles(s);
+    if (s.backup)
+        sayWhatTheBackupLacked(s);
+    registerTheDataSources(s);
+    finishSetUp(s);
 }
 
 std::optional<QString> whyFolderCannotStart(const QString& folderArg)

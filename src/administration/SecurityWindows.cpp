@@ -112,6 +112,19 @@ QStringList allYears()
     return years;
 }
 
+// A lock window: its form above the list of locks, the function boxes under the list, then its
+// buttons.
+void layOutLocks(QWidget* w, QFormLayout* form, QTreeWidget* list, FunctionLockBoxes* functions, QHBoxLayout* buttons,
+                 QSize size)
+{
+    auto* l = new QVBoxLayout(w);
+    l->addLayout(form);
+    l->addWidget(list, 1);
+    l->addWidget(functions->frame());
+    l->addLayout(buttons);
+    w->resize(size);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -571,13 +584,7 @@ frmSystemSecurityLockYearReferenceNo1::frmSystemSecurityLockYearReferenceNo1()
     yearRow->addWidget(Toolbar2);
     yearRow->addStretch(1);
     form->addRow(QStringLiteral("Year Of Assessment"), yearRow);
-    auto* bl = adminui::buttonRow({cmdModule, cmdlock});
-    auto* l = new QVBoxLayout(this);
-    l->addLayout(form);
-    l->addWidget(ListView1, 1);
-    l->addWidget(functions->frame());
-    l->addLayout(bl);
-    resize(1000, 520);
+    layOutLocks(this, form, ListView1, functions, adminui::buttonRow({cmdModule, cmdlock}), QSize(1000, 520));
     connect(cboYear, &QComboBox::currentTextChanged, this, &frmSystemSecurityLockYearReferenceNo1::cboYear_Change);
     connect(cmdlock, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
     connect(cmdModule, &QPushButton::clicked, this, &frmSystemSecurityLockYearReferenceNo1::cmdModule_Click);
@@ -755,13 +762,7 @@ frmSystemSecurityLockModule::frmSystemSecurityLockModule()
     form->addRow(QStringLiteral("User ID"), txtUSERID);
     form->addRow(QStringLiteral("Year Of Assessment"), txtyear);
     form->addRow(QStringLiteral("Reference No"), txtReferenceNo);
-    auto* bl = adminui::buttonRow({cmdSave});
-    auto* l = new QVBoxLayout(this);
-    l->addLayout(form);
-    l->addWidget(ListView1, 1);
-    l->addWidget(functions->frame());
-    l->addLayout(bl);
-    resize(1190, 560);
+    layOutLocks(this, form, ListView1, functions, adminui::buttonRow({cmdSave}), QSize(1190, 560));
     connect(cmdSave, &QPushButton::clicked, this, &forms::RecordEntryWindow::cmdSave_Click);
 }
 

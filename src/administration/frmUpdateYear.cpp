@@ -27,6 +27,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <optional>
+
 namespace {
 
 const QString kCaller = QStringLiteral("Year End Processing");
@@ -51,9 +54,35 @@ int weight(yearend::Step s)
     }
 }
 
+// A box left with the start of a value is completed to the first value found; one that starts
+// none is said, and keeps the focus.
+void completeOrSayNotFound(QComboBox* box, notfound::Kind kind,
+                           const std::function<std::optional<QString>(const QString&)>& firstStartingWith)
+{
+    const QString text = box->currentText().trimmed();
+    if (text.isEmpty())
+        return;
+    std::optional<QString> found;
+    if (!forms::Reported([&] { found = firstStartingWith(text); }))
+        return;
+    if (found) {
+        box->setEditText(*found);
+        return;
+    }
+    msgbox::MsgBox(notfound::Message(kind, text), msgbox::vbExclamation, QStringLiteral("Caution"));
+    box->setFocus();
+}
+
 }  // namespace
 
 frmUpdateYear::frmUpdateYear()
+{
+    makeControls();
+    layOutControls();
+    connectControls();
+}
+
+void frmUpdateYear::makeControls()
 {
     setObjectName(QStringLiteral("frmUpdateYear"));
     setWindowTitle(QStringLiteral("Year End Processing"));
@@ -87,7 +116,10 @@ frmUpdateYear::frmUpdateYear()
     cmdCancel->setEnabled(false);
     // Cancel stops a run of the whole office; Close leaves the window between runs.
     cmdClose = tpui::NewButton(this, QStringLiteral("cmdClose"), QStringLiteral("C&lose"));
+}
 
+void frmUpdateYear::layOutControls()
+{
     auto* grid = new QGridLayout;
     grid->addWidget(Label1, 0, 0);
     grid->addWidget(lblPrefix, 0, 1);
@@ -112,7 +144,10 @@ frmUpdateYear::frmUpdateYear()
     bottom->addWidget(cmdClose);
     v->addLayout(bottom);
     resize(forms::twipsToPixels(6000), forms::twipsToPixels(4400));
+}
 
+void frmUpdateYear::connectControls()
+{
     cboRefNo->onDropDown = [this] {
         forms::Reported([&] {
             const QString typed = cboRefNo->currentText();
@@ -266,42 +301,21 @@ void frmUpdateYear::cboRefNo_Change()
 
 void frmUpdateYear::cboRefNo_LostFocus()
 {
-    const QString text = cboRefNo->currentText().trimmed();
-    if (text.isEmpty())
-        return;
-    std::optional<QString> found;
-    if (!forms::Reported([&] {
-            // Only a taxpayer the user may see completes the text.
-            const taxpayer::VisibleCheck visible = tpui::PayerVisible();
-            for (const QString& ref : taxpayer::LookupValues(gConnMain, taxpayer::LookupList::ReferenceNumber))
-                if (ref.startsWith(text) && visible(QString(), ref)) {
-                    found = ref;
-                    return;
-                }
-        }))
-        return;
-    if (found) {
-        cboRefNo->setEditText(*found);
-        return;
-    }
-    msgbox::MsgBox(notfound::Message(notfound::Kind::Taxpayer, text), msgbox::vbExclamation, QStringLiteral("Caution"));
-    cboRefNo->setFocus();
+    completeOrSayNotFound(cboRefNo, notfound::Kind::Taxpayer, [](const QString& text) -> std::optional<QString> {
+        // Only a taxpayer the user may see completes the text.
+        const taxpayer::VisibleCheck visible = tpui::PayerVisible();
+        for (const QString& ref : taxpayer::LookupValues(gConnMain, taxpayer::LookupList::ReferenceNumber))
+            if (ref.startsWith(text) && visible(QString(), ref))
+                return ref;
+        return std::nullopt;
+    });
 }
 
 void frmUpdateYear::cboYA_LostFocus()
 {
-    const QString text = cboYA->currentText().trimmed();
-    if (text.isEmpty())
-        return;
-    std::optional<QString> found;
-    if (!forms::Reported([&] { found = taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::Year, text); }))
-        return;
-    if (found) {
-        cboYA->setEditText(*found);
-        return;
-    }
-    msgbox::MsgBox(notfound::Message(notfound::Kind::Year, text), msgbox::vbExclamation, QStringLiteral("Caution"));
-    cboYA->setFocus();
+    completeOrSayNotFound(cboYA, notfound::Kind::Year, [](const QString& text) {
+        return taxpayer::FirstStartingWith(gConnMain, taxpayer::LookupList::Year, text);
+    });
 }
 
 void frmUpdateYear::Toolbar_ButtonClick(tpui::LookupBar* bar)

@@ -59,6 +59,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void makeControls();
+    void layOutControls();
+    void connectControls();
     void cboRefNo_Change();
     void chkAllTaxpayers_Click();
     void runOffice();

@@ -121,6 +121,129 @@ QString automaticBackupPath(const QString& databaseFile)
     return databaseFile + QStringLiteral(".before-") + QString::fromLatin1(kMainDatabaseVersion);
 }
 
+namespace {
+
+// Once a start, into the log and on the terminal: the set-up said it to whoever set the
+// workstation up, and a box at every start would be clicked away unread.
+void warnOfSuperuserOnce(db::Connection& conn, bool& warned)
+{
+    if (warned)
+        return;
+    warned = true;
+    if (const std::optional<QString> risk = setup::superuserRisk(conn)) {
+        files::appendToLog(*risk);
+        std::fprintf(stderr, "%s\n", risk->toLocal8Bit().constData());
+    }
+}
+
+// Whether the database is of the main kind; a database of something else is refused, and said so,
+// before anything is asked or created in it.
+bool isMainKind(db::Connection& conn)
+{
+    switch (upgrade::databaseKind(conn)) {
+    case upgrade::Kind::NoKindTable:
+        msgbox::MsgBox(QStringLiteral("Invalid Database !"), msgbox::vbCritical);
+        return false;
+    case upgrade::Kind::Other:
+        msgbox::MsgBox(QStringLiteral("This database is not belong to Movrel Ombri !"), msgbox::vbExclamation,
+                       QStringLiteral("Caution"));
+        return false;
+    case upgrade::Kind::Main:
+        break;
+    }
+    return true;
+}
+
+// The databases beside the main one are brought in with it: a trigger in the rights database
+// would run at every check of a right, one in the e-filing database at every export.
+void sweepDatabasesBeside()
+{
+    for (const auto& [source, name] : {std::pair{schema::DataSource::MovrelCaB, "the capital-allowance database"},
+                                       std::pair{schema::DataSource::Quendaris, "the rights database"},
+                                       std::pair{schema::DataSource::EFilingSystem, "the e-filing database"}}) {
+        db::Connection beside;
+        try {
+            beside.open(schema::dsnName(source));
+        } catch (const db::DbError&) {
+            // A database that cannot be opened is reported when the program opens it.
+            continue;
+        }
+        // A trigger that cannot be dropped is said (and "Resume ?" asked), never kept.
+        RemoveForeignObjects(beside, QString::fromLatin1(name));
+        if (source == schema::DataSource::Quendaris)
+            completeKeys(QString::fromLatin1(name),
+                         [&] { return upgrade::lacksRowKeys(beside, schema::DataSource::Quendaris); },
+                         [&] { upgrade::giveRowKeys(beside, schema::DataSource::Quendaris); });
+    }
+}
+
+// A current main database: its menu and its capital-allowance partner's keys completed, and the
+// computations the law changed worked out again.
+void completeCurrentDatabase(db::Connection& conn)
+{
+    completeMenu(conn);
+    // A current main database beside a capital-allowance database that an earlier
+    // version left without the keys of its rows.
+    db::Connection ca;
+    try {
+        ca.open(schema::dsnName(schema::DataSource::MovrelCaB));
+    } catch (const db::DbError&) {
+        // Reported when the program opens it.
+    }
+    if (ca.isOpen())
+        completeKeys(QStringLiteral("the capital-allowance database"),
+                     [&] { return !upgrade::isCapitalAllowanceCurrent(ca); },
+                     [&] { upgrade::runCapitalAllowance(ca); });
+    upgrade::Outcome outcome;
+    recomputeWhatTheLawChanged(conn, outcome);
+    if (!outcome.recomputed.isEmpty() || !outcome.skipped.isEmpty())
+        SayDatabaseUpdated(outcome, QStringLiteral("These computations were left as they were:"));
+}
+
+// The copy of the file before the first change; false when it failed and the user would not
+// go on without one.
+bool copiedOrGoingOnWithout(const QString& path)
+{
+    try {
+        db::backupDatabaseFile(path, automaticBackupPath(path));
+    } catch (const db::DbError& e) {
+        if (msgbox::MsgBox(QStringLiteral("The database could not be copied to %1 before the update:\n\n%2"
+                                          "\n\nUpdate the database WITHOUT a copy ?\n(No ends the program; "
+                                          "nothing has been changed.)")
+                               .arg(automaticBackupPath(path), e.description()),
+                           msgbox::vbYesNo | msgbox::vbCritical | msgbox::vbDefaultButton2,
+                           QStringLiteral("Error")) != msgbox::vbYes)
+            return false;
+    }
+    return true;
+}
+
+// The main database and its capital-allowance partner are brought up to date as one change:
+// once the main database is stamped nothing else would bring the partner up to date.
+upgrade::Outcome upgradeWithPartner(db::Connection& conn, const upgrade::Options& options)
+{
+    ProgressDialog dialog;
+    db::Connection ca;
+    ca.open(schema::dsnName(schema::DataSource::MovrelCaB));
+    db::TransactionGroup unit;
+    unit.join(conn, schema::dsnName(schema::DataSource::MovrelB));
+    unit.describe(QStringLiteral("the update of the structure of the main and capital-allowance databases"));
+    unit.join(ca, schema::dsnName(schema::DataSource::MovrelCaB));
+    upgrade::Options run = options;
+    run.progress = [&](int step) {
+        progress::SetValue(100.0 * step / (upgrade::kStepCount + 1));
+        if (options.progress)
+            options.progress(step);
+    };
+    upgrade::Outcome outcome = upgrade::run(conn, run);
+    upgrade::runCapitalAllowance(ca);
+    unit.commitAll();
+    progress::SetValue(100);
+    return outcome;
+}
+
+}  // namespace
+
 bool UpgradeMainDatabase(const QString& pathArg, const upgrade::Options& options)
 {
     const QString path = pathArg.trimmed();
@@ -149,66 +272,12 @@ bool UpgradeMainDatabase(const QString& pathArg, const upgrade::Options& options
             // What runs statements goes before any of its tables is read (a policy on the mark's
             // table would run at the first read of it).
             RemoveForeignObjects(conn, QStringLiteral("the main database"));
-            // Once a start, into the log and on the terminal: the set-up said it to whoever set
-            // the workstation up, and a box at every start would be clicked away unread.
-            if (!warnedOfSuperuser) {
-                warnedOfSuperuser = true;
-                if (const std::optional<QString> risk = setup::superuserRisk(conn)) {
-                    files::appendToLog(*risk);
-                    std::fprintf(stderr, "%s\n", risk->toLocal8Bit().constData());
-                }
-            }
-            // Then the kind: a database of something else is refused before anything is asked
-            // or created in it.
-            switch (upgrade::databaseKind(conn)) {
-            case upgrade::Kind::NoKindTable:
-                msgbox::MsgBox(QStringLiteral("Invalid Database !"), msgbox::vbCritical);
+            warnOfSuperuserOnce(conn, warnedOfSuperuser);
+            if (!isMainKind(conn))
                 return false;
-            case upgrade::Kind::Other:
-                msgbox::MsgBox(QStringLiteral("This database is not belong to Movrel Ombri !"), msgbox::vbExclamation,
-                               QStringLiteral("Caution"));
-                return false;
-            case upgrade::Kind::Main:
-                break;
-            }
-            // The databases beside it are brought in with it: a trigger in the rights database
-            // would run at every check of a right, one in the e-filing database at every export.
-            for (const auto& [source, name] :
-                 {std::pair{schema::DataSource::MovrelCaB, "the capital-allowance database"},
-                  std::pair{schema::DataSource::Quendaris, "the rights database"},
-                  std::pair{schema::DataSource::EFilingSystem, "the e-filing database"}}) {
-                db::Connection beside;
-                try {
-                    beside.open(schema::dsnName(source));
-                } catch (const db::DbError&) {
-                    // A database that cannot be opened is reported when the program opens it.
-                    continue;
-                }
-                // A trigger that cannot be dropped is said (and "Resume ?" asked), never kept.
-                RemoveForeignObjects(beside, QString::fromLatin1(name));
-                if (source == schema::DataSource::Quendaris)
-                    completeKeys(QString::fromLatin1(name),
-                                 [&] { return upgrade::lacksRowKeys(beside, schema::DataSource::Quendaris); },
-                                 [&] { upgrade::giveRowKeys(beside, schema::DataSource::Quendaris); });
-            }
+            sweepDatabasesBeside();
             if (upgrade::isCurrent(conn)) {
-                completeMenu(conn);
-                // A current main database beside a capital-allowance database that an earlier
-                // version left without the keys of its rows.
-                db::Connection ca;
-                try {
-                    ca.open(schema::dsnName(schema::DataSource::MovrelCaB));
-                } catch (const db::DbError&) {
-                    // Reported when the program opens it.
-                }
-                if (ca.isOpen())
-                    completeKeys(QStringLiteral("the capital-allowance database"),
-                                 [&] { return !upgrade::isCapitalAllowanceCurrent(ca); },
-                                 [&] { upgrade::runCapitalAllowance(ca); });
-                upgrade::Outcome outcome;
-                recomputeWhatTheLawChanged(conn, outcome);
-                if (!outcome.recomputed.isEmpty() || !outcome.skipped.isEmpty())
-                    SayDatabaseUpdated(outcome, QStringLiteral("These computations were left as they were:"));
+                completeCurrentDatabase(conn);
                 return true;
             }
             if (!accepted) {
@@ -218,43 +287,11 @@ bool UpgradeMainDatabase(const QString& pathArg, const upgrade::Options& options
                 accepted = true;
             }
             if (!copied) {
-                try {
-                    db::backupDatabaseFile(path, automaticBackupPath(path));
-                } catch (const db::DbError& e) {
-                    if (msgbox::MsgBox(QStringLiteral("The database could not be copied to %1 before the update:\n\n%2"
-                                                      "\n\nUpdate the database WITHOUT a copy ?\n(No ends the program; "
-                                                      "nothing has been changed.)")
-                                           .arg(automaticBackupPath(path), e.description()),
-                                       msgbox::vbYesNo | msgbox::vbCritical | msgbox::vbDefaultButton2,
-                                       QStringLiteral("Error")) != msgbox::vbYes)
-                        return declined();
-                }
+                if (!copiedOrGoingOnWithout(path))
+                    return declined();
                 copied = true;
             }
-            upgrade::Outcome outcome;
-            {
-                ProgressDialog dialog;
-                // The main database and its capital-allowance partner are brought up to date as
-                // one change: once the main database is stamped nothing else would bring the
-                // partner up to date.
-                db::Connection ca;
-                ca.open(schema::dsnName(schema::DataSource::MovrelCaB));
-                db::TransactionGroup unit;
-                unit.join(conn, schema::dsnName(schema::DataSource::MovrelB));
-                unit.describe(
-                    QStringLiteral("the update of the structure of the main and capital-allowance databases"));
-                unit.join(ca, schema::dsnName(schema::DataSource::MovrelCaB));
-                upgrade::Options run = options;
-                run.progress = [&](int step) {
-                    progress::SetValue(100.0 * step / (upgrade::kStepCount + 1));
-                    if (options.progress)
-                        options.progress(step);
-                };
-                outcome = upgrade::run(conn, run);
-                upgrade::runCapitalAllowance(ca);
-                unit.commitAll();
-                progress::SetValue(100);
-            }
+            upgrade::Outcome outcome = upgradeWithPartner(conn, options);
             recomputeWhatTheLawChanged(conn, outcome);
             SayDatabaseUpdated(outcome, QStringLiteral("These rows could not be converted and were left as they were:"));
             return true;

@@ -34,7 +34,10 @@ std::optional<db::DatabaseMark> markOf(schema::DataSource source)
 
 }  // namespace
 
-void checkBackupBeforeRestore(const db::OfficeBackup& backup, const QString& copiesInto)
+namespace {
+
+// The backup's note names, line by line, databases of this program and nothing else.
+std::vector<db::NotedDatabase> notedDatabasesOf(const db::OfficeBackup& backup)
 {
     const QString note = QString::fromLatin1(db::kBackupNote);
     QString unread;
@@ -51,6 +54,14 @@ void checkBackupBeforeRestore(const db::OfficeBackup& backup, const QString& cop
             refuse(backup, QStringLiteral("its note %1 lists \"%2\", which is no database of this program")
                                .arg(note, db::visibleText(n.member.left(200))));
     }
+    return noted;
+}
+
+// Each member is one its note lists, restorable, and holds the tables and rows the note says;
+// gives the bytes the members take.
+qint64 checkMembers(const db::OfficeBackup& backup, const std::vector<db::NotedDatabase>& noted)
+{
+    const QString note = QString::fromLatin1(db::kBackupNote);
     qint64 bytes = 0;
     for (schema::DataSource ds : schema::allDataSources()) {
         const QString member = schema::fileName(ds);
@@ -81,11 +92,16 @@ void checkBackupBeforeRestore(const db::OfficeBackup& backup, const QString& cop
                                .arg(n->rows));
         bytes += QFileInfo(file).size();
     }
+    return bytes;
+}
+
+// The main database is there, with its accounts: an office restored without one could be signed
+// in to by whoever starts it first, and made its administrator.
+void checkMainDatabase(const db::OfficeBackup& backup)
+{
     if (backup.fileOf(schema::DataSource::MovrelB).isEmpty())
         refuse(backup, QStringLiteral("it holds no copy of the main database (%1)")
                            .arg(schema::fileName(schema::DataSource::MovrelB)));
-    // The main database's accounts: an office restored without one could be signed in to by
-    // whoever starts it first, and made its administrator.
     try {
         db::Connection main;
         db::openDatabaseFile(main, backup.fileOf(schema::DataSource::MovrelB));
@@ -97,6 +113,14 @@ void checkBackupBeforeRestore(const db::OfficeBackup& backup, const QString& cop
         refuse(backup, QStringLiteral("its main database (%1) cannot be read: %2")
                            .arg(schema::fileName(schema::DataSource::MovrelB), e.description()));
     }
+}
+
+}  // namespace
+
+void checkBackupBeforeRestore(const db::OfficeBackup& backup, const QString& copiesInto)
+{
+    const qint64 bytes = checkMembers(backup, notedDatabasesOf(backup));
+    checkMainDatabase(backup);
     if (!copiesInto.isEmpty()) {
         if (const qint64 room = db::freeSpaceIn(copiesInto); bytes > room)
             throw SetupError(SetupError::Refused,

@@ -34,15 +34,137 @@ namespace upgrade {
 
 using namespace detail;
 
+namespace {
+
+// The lines of a page of computations that the check of their figures reads beside their rows.
+struct LinesOfPage {
+    // The gift lines, the first row of each line (as the returns read them).
+    std::map<qint64, std::map<int, double>> gifts;
+    // The relief lines (the first row of each line).
+    std::map<qint64, std::array<std::optional<double>, law::kReliefLines>> reliefs;
+    // The rebates for the purchase of a personal computer.
+    std::map<qint64, double> computerRebates;
+    // The computations whose income at the flat rate of a non-resident (row 0 of the income at
+    // other rates) bears no tax.
+    QSet<qint64> untaxedAtTheFlatRate;
+};
+
+// Which of the tables of lines the database holds.
+struct LineTables {
+    bool gifts = false;
+    bool chargeable = false;
+    bool reliefs = false;
+    bool rebates = false;
+};
+
+LinesOfPage linesOfPage(db::Connection& conn, const LineTables& tables, qint64 first, qint64 last)
+{
+    LinesOfPage p;
+    const db::Params range{first, last};
+    if (tables.gifts) {
+        db::Recordset g = conn.query(QStringLiteral("SELECT TC_KEY, TCG_KEY, TCG_AMOUNT FROM TAX_GIFTS WHERE TC_KEY "
+                                                    ">= ? AND TC_KEY <= ? ORDER BY TC_KEY, TCG_KEY"),
+                                     range);
+        while (g.next())
+            if (const std::optional<double> a = amount::parsed(g.text(2)))
+                p.gifts[g.integer(QStringLiteral("TC_KEY"))].emplace(static_cast<int>(g.integer(QStringLiteral("TCG_KEY"))),
+                                                                     *a);
+    }
+    if (tables.reliefs) {
+        db::Recordset r = conn.query(QStringLiteral("SELECT TC_KEY, TCC_KEY, TCC_AMOUNT FROM TAX_RELIEF WHERE TC_KEY "
+                                                    ">= ? AND TC_KEY <= ? ORDER BY TC_KEY, TCC_KEY, TCC_LINENO"),
+                                     range);
+        std::optional<std::pair<qint64, qint64>> before;
+        while (r.next()) {
+            const std::pair<qint64, qint64> line{r.integer(QStringLiteral("TC_KEY")), r.integer(QStringLiteral("TCC_KEY"))};
+            const qint64 n = line.second - law::reliefRow(law::kSelfLine);
+            if (line == before || n < 0 || n >= law::kReliefLines)
+                continue;
+            before = line;
+            p.reliefs[line.first][static_cast<size_t>(n)] = amount::parsed(r.text(2));
+        }
+    }
+    if (tables.rebates) {
+        db::Recordset r = conn.query(QStringLiteral("SELECT TC_KEY, TCR_AMOUNT FROM TAX_REBATE WHERE TC_KEY >= ? AND "
+                                                    "TC_KEY <= ? AND TCR_KEY = ?"),
+                                     {first, last, computation::kComputerRebateLine});
+        while (r.next())
+            if (const std::optional<double> a = amount::parsed(r.text(1)); a && *a > 0)
+                p.computerRebates.emplace(r.integer(QStringLiteral("TC_KEY")), *a);
+    }
+    if (tables.chargeable) {
+        db::Recordset c = conn.query(
+            QStringLiteral("SELECT TC_KEY, CHARGEABLE0, INCOME0 FROM CHARGEABLE_INCOME WHERE TC_KEY >= ? AND TC_KEY <= ?"),
+            range);
+        while (c.next())
+            if (amount::parsed(c.text(1)).value_or(0) > 0 && amount::parsed(c.text(2)).value_or(-1) == 0)
+                p.untaxedAtTheFlatRate.insert(c.integer(QStringLiteral("TC_KEY")));
+    }
+    return p;
+}
+
+// Whether the law of its year gives the computation at the row of `rs` (its key, year, type,
+// aggregate income, special relief, gifts deducted, dividend tax set off, dividends and a husband's
+// or wife's dividends) other figures than it stores.
+bool lawChangesFiguresOf(const db::Recordset& rs, const LinesOfPage& p)
+{
+    const qint64 key = rs.integer(QStringLiteral("TC_KEY"));
+    const QString ya = rs.text(1);
+    const bool nonResident = rs.text(2).trimmed() == QLatin1String("M");
+    const std::optional<double> aggregate = amount::parsed(rs.text(3));
+    // A set-off of dividend tax in a year whose dividends are single-tier (from YA 2014).
+    if (!law::dividendsCarryTaxCredit(ya) && amount::parsed(rs.text(6)).value_or(0) != 0)
+        return true;
+    // Dividends counted in the income of a year whose dividends are exempt (single-tier,
+    // from YA 2014), the taxpayer's own or a husband's or wife's.
+    if (law::dividendsExempt(ya) &&
+        (amount::parsed(rs.text(7)).value_or(0) != 0 || amount::parsed(rs.text(8)).value_or(0) != 0))
+        return true;
+    // A non-resident's income at the flat rate left untaxed for want of a country (it is
+    // taxed at the rate of the year whatever his country).
+    if (nonResident && p.untaxedAtTheFlatRate.contains(key))
+        return true;
+    // Gifts deducted above what the law of the year lets through (stored before the limit of
+    // 7 % of the aggregate income reached the lines of the year).
+    if (const auto lines = p.gifts.find(key); lines != p.gifts.end() && aggregate) {
+        const double most = computation::DeductionOfGifts(ya, lines->second, *aggregate).deducted();
+        if (amount::parsed(rs.text(5)).value_or(0) > amount::round(most, 0) + 0.5)
+            return true;
+    }
+    // A computer rebate stored above what the year gives (its limit; none in a year
+    // without it or to a non-resident).
+    if (const auto rebate = p.computerRebates.find(key);
+        rebate != p.computerRebates.end() &&
+        computation::ComputerRebateGiven(ya, nonResident, rebate->second) != rebate->second)
+        return true;
+    if (nonResident)
+        return false;
+    // A relief line, or the total of a premium list, stored above what the law of the
+    // year gives it (stored by a version or an import that took it unchecked).
+    if (const auto lines = p.reliefs.find(key); lines != p.reliefs.end()) {
+        const computation::ReliefsByLaw byLaw = computation::GiveReliefLimitsOf(ya, lines->second);
+        if (std::ranges::find(byLaw.changed, true) != byLaw.changed.end())
+            return true;
+    }
+    const double relief = law::specialRelief(ya);
+    const std::optional<double> stored = amount::parsed(rs.text(4));
+    // A year without the relief (earlier versions gave YA 2015's to the years after it): one
+    // stored for it is taken out again.
+    if (relief == 0)
+        return stored.value_or(0) != 0;
+    return aggregate && *aggregate <= law::kSpecialReliefIncomeLimit && stored.value_or(0) != relief;
+}
+
+}  // namespace
+
 std::vector<qint64> computationsTheLawChanged(db::Connection& conn)
 {
     std::vector<qint64> keys;
     if (!conn.tableExists(QStringLiteral("TAX_COMPUTATION")))
         return keys;
-    const bool hasGifts = conn.tableExists(QStringLiteral("TAX_GIFTS"));
-    const bool hasChargeable = conn.tableExists(QStringLiteral("CHARGEABLE_INCOME"));
-    const bool hasReliefs = conn.tableExists(QStringLiteral("TAX_RELIEF"));
-    const bool hasRebates = conn.tableExists(QStringLiteral("TAX_REBATE"));
+    const LineTables tables{conn.tableExists(QStringLiteral("TAX_GIFTS")),
+                            conn.tableExists(QStringLiteral("CHARGEABLE_INCOME")),
+                            conn.tableExists(QStringLiteral("TAX_RELIEF")), conn.tableExists(QStringLiteral("TAX_REBATE"))};
     // A page of computations at a time, with the gift lines and the income at other rates of that
     // page's keys alone: an office of any size is checked in the memory of one page.
     constexpr int kPage = 1000;
@@ -62,120 +184,10 @@ std::vector<qint64> computationsTheLawChanged(db::Connection& conn)
             break;
         const qint64 first = rs.at(0, 0).toLongLong();
         const qint64 last = rs.at(rs.recordCount() - 1, 0).toLongLong();
-        const db::Params range{first, last};
-        // The gift lines of the page's computations, the first row of each line (as the returns
-        // read them).
-        std::map<qint64, std::map<int, double>> gifts;
-        if (hasGifts) {
-            db::Recordset g = conn.query(QStringLiteral("SELECT TC_KEY, TCG_KEY, TCG_AMOUNT FROM TAX_GIFTS WHERE TC_KEY "
-                                                        ">= ? AND TC_KEY <= ? ORDER BY TC_KEY, TCG_KEY"),
-                                         range);
-            while (g.next())
-                if (const std::optional<double> a = amount::parsed(g.text(2)))
-                    gifts[g.integer(QStringLiteral("TC_KEY"))].emplace(
-                        static_cast<int>(g.integer(QStringLiteral("TCG_KEY"))), *a);
-        }
-        // The relief lines of the page's computations (the first row of each line) and their
-        // rebates for the purchase of a personal computer.
-        std::map<qint64, std::array<std::optional<double>, law::kReliefLines>> reliefs;
-        if (hasReliefs) {
-            db::Recordset r = conn.query(QStringLiteral("SELECT TC_KEY, TCC_KEY, TCC_AMOUNT FROM TAX_RELIEF WHERE TC_KEY "
-                                                        ">= ? AND TC_KEY <= ? ORDER BY TC_KEY, TCC_KEY, TCC_LINENO"),
-                                         range);
-            std::optional<std::pair<qint64, qint64>> before;
-            while (r.next()) {
-                const std::pair<qint64, qint64> line{r.integer(QStringLiteral("TC_KEY")),
-                                                     r.integer(QStringLiteral("TCC_KEY"))};
-                const qint64 n = line.second - law::reliefRow(law::kSelfLine);
-                if (line == before || n < 0 || n >= law::kReliefLines)
-                    continue;
-                before = line;
-                reliefs[line.first][static_cast<size_t>(n)] = amount::parsed(r.text(2));
-            }
-        }
-        std::map<qint64, double> computerRebates;
-        if (hasRebates) {
-            db::Recordset r = conn.query(QStringLiteral("SELECT TC_KEY, TCR_AMOUNT FROM TAX_REBATE WHERE TC_KEY >= ? AND "
-                                                        "TC_KEY <= ? AND TCR_KEY = ?"),
-                                         {first, last, computation::kComputerRebateLine});
-            while (r.next())
-                if (const std::optional<double> a = amount::parsed(r.text(1)); a && *a > 0)
-                    computerRebates.emplace(r.integer(QStringLiteral("TC_KEY")), *a);
-        }
-        // The computations whose income at the flat rate of a non-resident (row 0 of the income at
-        // other rates) bears no tax.
-        QSet<qint64> untaxedAtTheFlatRate;
-        if (hasChargeable) {
-            db::Recordset c = conn.query(
-                QStringLiteral("SELECT TC_KEY, CHARGEABLE0, INCOME0 FROM CHARGEABLE_INCOME WHERE TC_KEY >= ? AND TC_KEY <= ?"),
-                range);
-            while (c.next())
-                if (amount::parsed(c.text(1)).value_or(0) > 0 && amount::parsed(c.text(2)).value_or(-1) == 0)
-                    untaxedAtTheFlatRate.insert(c.integer(QStringLiteral("TC_KEY")));
-        }
-        while (rs.next()) {
-            const qint64 key = rs.integer(QStringLiteral("TC_KEY"));
-            const QString ya = rs.text(1);
-            const bool nonResident = rs.text(2).trimmed() == QLatin1String("M");
-            const std::optional<double> aggregate = amount::parsed(rs.text(3));
-            // A set-off of dividend tax in a year whose dividends are single-tier (from YA 2014).
-            if (!law::dividendsCarryTaxCredit(ya) && amount::parsed(rs.text(6)).value_or(0) != 0) {
-                keys.push_back(key);
-                continue;
-            }
-            // Dividends counted in the income of a year whose dividends are exempt (single-tier,
-            // from YA 2014), the taxpayer's own or a husband's or wife's.
-            if (law::dividendsExempt(ya) &&
-                (amount::parsed(rs.text(7)).value_or(0) != 0 || amount::parsed(rs.text(8)).value_or(0) != 0)) {
-                keys.push_back(key);
-                continue;
-            }
-            // A non-resident's income at the flat rate left untaxed for want of a country (it is
-            // taxed at the rate of the year whatever his country).
-            if (nonResident && untaxedAtTheFlatRate.contains(key)) {
-                keys.push_back(key);
-                continue;
-            }
-            // Gifts deducted above what the law of the year lets through (stored before the limit of
-            // 7 % of the aggregate income reached the lines of the year).
-            if (const auto lines = gifts.find(key); lines != gifts.end() && aggregate) {
-                const double most = computation::DeductionOfGifts(ya, lines->second, *aggregate).deducted();
-                if (amount::parsed(rs.text(5)).value_or(0) > amount::round(most, 0) + 0.5) {
-                    keys.push_back(key);
-                    continue;
-                }
-            }
-            // A computer rebate stored above what the year gives (its limit; none in a year
-            // without it or to a non-resident).
-            if (const auto rebate = computerRebates.find(key);
-                rebate != computerRebates.end() &&
-                computation::ComputerRebateGiven(ya, nonResident, rebate->second) != rebate->second) {
-                keys.push_back(key);
-                continue;
-            }
-            if (nonResident)
-                continue;
-            // A relief line, or the total of a premium list, stored above what the law of the
-            // year gives it (stored by a version or an import that took it unchecked).
-            if (const auto lines = reliefs.find(key); lines != reliefs.end()) {
-                const computation::ReliefsByLaw byLaw = computation::GiveReliefLimitsOf(ya, lines->second);
-                if (std::ranges::find(byLaw.changed, true) != byLaw.changed.end()) {
-                    keys.push_back(key);
-                    continue;
-                }
-            }
-            const double relief = law::specialRelief(ya);
-            const std::optional<double> stored = amount::parsed(rs.text(4));
-            // A year without the relief (earlier versions gave YA 2015's to the years after it): one
-            // stored for it is taken out again.
-            if (relief == 0) {
-                if (stored.value_or(0) != 0)
-                    keys.push_back(key);
-                continue;
-            }
-            if (aggregate && *aggregate <= law::kSpecialReliefIncomeLimit && stored.value_or(0) != relief)
-                keys.push_back(key);
-        }
+        const LinesOfPage lines = linesOfPage(conn, tables, first, last);
+        while (rs.next())
+            if (lawChangesFiguresOf(rs, lines))
+                keys.push_back(rs.integer(QStringLiteral("TC_KEY")));
         if (rs.recordCount() < kPage)
             break;
         after = last;
@@ -366,6 +378,47 @@ void markCheckedAgainstThisLaw(db::Connection& conn)
     tx.commit();
 }
 
+namespace {
+
+// What the recomputation reads of the computations it works out again.
+struct ComputationsRead {
+    QHash<qint64, int> yearOf;
+    // A computation that transfers its income to the husband or wife goes first: the one
+    // assessed takes in what the other stored. Each is named by its taxpayer and year.
+    QSet<qint64> transferring;
+    QHash<qint64, QString> names;
+};
+
+ComputationsRead readComputations(db::Connection& conn, const std::vector<qint64>& keys)
+{
+    ComputationsRead read;
+    // Only the computations found are read, a hundred keys to a statement.
+    constexpr size_t kKeysRead = 100;
+    for (size_t from = 0; from < keys.size(); from += kKeysRead) {
+        const size_t n = std::min(kKeysRead, keys.size() - from);
+        db::Params some;
+        for (size_t i = from; i < from + n; ++i)
+            some << keys[i];
+        QStringList marks;
+        for (size_t i = 0; i < n; ++i)
+            marks << QStringLiteral("?");
+        db::Recordset t = conn.query(QStringLiteral("SELECT TC_KEY, TC_INCOME_TRANSFER_TO_HW, TC_PREFIX, TC_REF_NO, "
+                                                    "TC_YA FROM TAX_COMPUTATION WHERE TC_KEY IN (%1)")
+                                         .arg(marks.join(QLatin1Char(','))),
+                                     some);
+        while (t.next()) {
+            const qint64 key = t.integer(QStringLiteral("TC_KEY"));
+            if (amount::parsed(t.text(1)).value_or(0) != 0)
+                read.transferring.insert(key);
+            read.names.insert(key, t.text(2).trimmed() + t.text(3).trimmed() + QLatin1Char(' ') + t.text(4).trimmed());
+            read.yearOf.insert(key, law::yearOf(t.text(4)));
+        }
+    }
+    return read;
+}
+
+}  // namespace
+
 void recomputeWhatTheLawChanged(computation::ComputationContext& ctx, Outcome& out, const std::vector<qint64>* found,
                                 const std::vector<qint64>* ofChangedYears)
 {
@@ -379,33 +432,10 @@ void recomputeWhatTheLawChanged(computation::ComputationContext& ctx, Outcome& o
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     out.reliefFilled.clear();
-    QHash<qint64, int> yearOf;
-    // A computation that transfers its income to the husband or wife goes first: the one
-    // assessed takes in what the other stored. Each is named by its taxpayer and year.
-    QSet<qint64> transferring;
-    QHash<qint64, QString> names;
-    // Only the computations found are read, a hundred keys to a statement.
-    constexpr size_t kKeysRead = 100;
-    for (size_t from = 0; from < keys.size(); from += kKeysRead) {
-        const size_t n = std::min(kKeysRead, keys.size() - from);
-        db::Params some;
-        for (size_t i = from; i < from + n; ++i)
-            some << keys[i];
-        QStringList marks;
-        for (size_t i = 0; i < n; ++i)
-            marks << QStringLiteral("?");
-        db::Recordset t = ctx.main.query(QStringLiteral("SELECT TC_KEY, TC_INCOME_TRANSFER_TO_HW, TC_PREFIX, TC_REF_NO, "
-                                                        "TC_YA FROM TAX_COMPUTATION WHERE TC_KEY IN (%1)")
-                                             .arg(marks.join(QLatin1Char(','))),
-                                         some);
-        while (t.next()) {
-            const qint64 key = t.integer(QStringLiteral("TC_KEY"));
-            if (amount::parsed(t.text(1)).value_or(0) != 0)
-                transferring.insert(key);
-            names.insert(key, t.text(2).trimmed() + t.text(3).trimmed() + QLatin1Char(' ') + t.text(4).trimmed());
-            yearOf.insert(key, law::yearOf(t.text(4)));
-        }
-    }
+    const ComputationsRead read = readComputations(ctx.main, keys);
+    const QHash<qint64, int>& yearOf = read.yearOf;
+    const QHash<qint64, QString>& names = read.names;
+    const QSet<qint64>& transferring = read.transferring;
     std::stable_partition(keys.begin(), keys.end(), [&](qint64 k) { return transferring.contains(k); });
     // The stored row of a computation, every column, to tell whether working it out changed it.
     const auto row = [&](qint64 key) {
@@ -443,6 +473,117 @@ void recomputeWhatTheLawChanged(computation::ComputationContext& ctx, Outcome& o
                               .arg(count == 1 ? QString() : QStringLiteral("s"),
                                    count == 1 ? QStringLiteral("it was") : QStringLiteral("they were"));
 }
+
+namespace {
+
+// The figures of a CP30 row that a partnership's year is divided by.
+const char* const kDividedFigures[] = {
+    "CP_B_DIV_INCOME_LOSS",   "CP_B_P_BEBEFIT_TOTAL",   "CP_B_BAL_CHARGE",           "CP_B_BAL_ALLOWANCE",
+    "CP_B_7A_ALLOWANCE",      "CP_B_EXP_ALLOWANCE",     "CP_OP_DIV_INCOME_LOSS",     "CP_OP_BAL_CHARGE",
+    "CP_OP_BAL_ALLOWANCE",    "CP_DIV_MALDIV",          "CP_DIV_CTRY_W_AVDANCE",     "CP_DIV_CTRY_WTOUT_AVDANCE",
+    "CP_DIVISIBLE_INT_DIS",   "CP_DIVISIBLE_RENT_ROY_PRE", "CP_DIVISIBLE_NOTLISTED", "CP_DIVISIBLE_ADD_43"};
+
+struct StoredYear {
+    qint64 pKey;
+    QString refNo, ya;
+};
+
+struct YearPartner {
+    qint64 key;
+    QString share, basis;  // today's
+    QString prefix, refNo, name;
+    std::map<QString, double> figures;
+    QString kept;
+};
+
+std::vector<StoredYear> storedPartnershipYears(db::Connection& conn)
+{
+    std::vector<StoredYear> years;
+    db::Recordset rs = conn.query(QStringLiteral("SELECT P_KEY, P_REF_NO, P_YA FROM PARTNERSHIP_INCOME ORDER BY "
+                                                 "P_REF_NO, P_YA, P_KEY"));
+    while (rs.next())
+        years.push_back({rs.value(0).toLongLong(), rs.text(1).trimmed(), rs.text(2).trimmed()});
+    return years;
+}
+
+// The partnership's partners as its list holds them today.
+std::vector<YearPartner> todaysPartners(db::Connection& conn, qint64 ptKey)
+{
+    std::vector<YearPartner> partners;
+    db::Recordset rs = conn.query(QStringLiteral("SELECT PN_KEY, PN_SHARE, PN_BASIS_APP, PN_PREFIX, PN_REF_NO, "
+                                                 "PN_NAME FROM TAXP_PARTNERS WHERE PT_KEY = ? ORDER BY PN_KEY"),
+                                  {ptKey});
+    while (rs.next())
+        partners.push_back({rs.value(0).toLongLong(), rs.text(1).trimmed(), rs.text(2).trimmed(), rs.text(3), rs.text(4),
+                            rs.text(5), {}, {}});
+    return partners;
+}
+
+// The partners the year's rows were written for, with their figures.
+std::vector<YearPartner> dividedPartners(db::Connection& conn, qint64 pKey, std::vector<YearPartner>& partners)
+{
+    std::vector<YearPartner> divided;
+    for (YearPartner& n : partners) {
+        db::Recordset rs = conn.query(QStringLiteral("SELECT * FROM CP30 WHERE P_KEY = ? AND CP_KEY = ?"), {pKey, n.key});
+        if (!rs.next())
+            continue;
+        for (const char* f : kDividedFigures)
+            n.figures[q(f)] = amount::parsed(rs.text(q(f))).value_or(0);
+        // Whom the year was divided for, which the list may no longer hold under his number.
+        if (rs.text(QStringLiteral("CP_REF_NO")).trimmed() != n.refNo.trimmed()) {
+            n.prefix = rs.text(QStringLiteral("CP_PREFIX"));
+            n.refNo = rs.text(QStringLiteral("CP_REF_NO"));
+            n.name.clear();
+        }
+        divided.push_back(n);
+    }
+    return divided;
+}
+
+// Gives each partner divided for the share the year was divided at (`kept`), worked back from the
+// figure they hold most of, or today's shares when there is none; says how.
+QString workBackShares(std::vector<YearPartner>& divided, const std::vector<YearPartner>& partners)
+{
+    // The figure the partners hold most of tells their shares best.
+    QString best;
+    double bestTotal = 0;
+    for (const char* f : kDividedFigures) {
+        double total = 0;
+        for (const YearPartner& n : divided)
+            total += n.figures.at(q(f));
+        if (std::fabs(total) > std::fabs(bestTotal)) {
+            best = q(f);
+            bestTotal = total;
+        }
+    }
+    if (divided.empty() || std::fabs(bestTotal) < 1) {
+        divided = partners;
+        for (YearPartner& n : divided)
+            n.kept = n.share;
+        return QStringLiteral("no CP30 figures to work them back from; today's shares");
+    }
+    double together = 0;
+    for (const YearPartner& n : divided)
+        together += amount::parsed(n.share).value_or(0);
+    // What the rounding of each partner's figure to the ringgit may hide of his share.
+    const double hidden = together * static_cast<double>(divided.size()) / std::fabs(bestTotal);
+    bool todays = true;
+    for (YearPartner& n : divided) {
+        const double share = n.figures[best] / bestTotal * together;
+        const double today = amount::parsed(n.share).value_or(0);
+        if (std::fabs(share - today) <= hidden + 1e-9) {
+            n.kept = n.share;
+            continue;
+        }
+        todays = false;
+        n.kept = std::fabs(share - std::round(share)) <= hidden + 1e-9 ? amount::general(std::round(share))
+                                                                       : amount::general(amount::round(share, 2));
+    }
+    return todays ? QStringLiteral("worked back from its CP30 rows, today's shares")
+                  : QStringLiteral("worked back from its CP30 rows");
+}
+
+}  // namespace
 
 namespace detail {
 
@@ -499,23 +640,7 @@ void specialReliefOfStoredComputations(Ctx& c)
 // none with a figure is given today's. Each year given shares is named, with how.
 void sharesOfStoredYears(Ctx& c)
 {
-    const char* const figures[] = {
-        "CP_B_DIV_INCOME_LOSS",   "CP_B_P_BEBEFIT_TOTAL",   "CP_B_BAL_CHARGE",           "CP_B_BAL_ALLOWANCE",
-        "CP_B_7A_ALLOWANCE",      "CP_B_EXP_ALLOWANCE",     "CP_OP_DIV_INCOME_LOSS",     "CP_OP_BAL_CHARGE",
-        "CP_OP_BAL_ALLOWANCE",    "CP_DIV_MALDIV",          "CP_DIV_CTRY_W_AVDANCE",     "CP_DIV_CTRY_WTOUT_AVDANCE",
-        "CP_DIVISIBLE_INT_DIS",   "CP_DIVISIBLE_RENT_ROY_PRE", "CP_DIVISIBLE_NOTLISTED", "CP_DIVISIBLE_ADD_43"};
-    struct Year {
-        qint64 pKey;
-        QString refNo, ya;
-    };
-    std::vector<Year> years;
-    {
-        db::Recordset rs = c.conn.query(QStringLiteral("SELECT P_KEY, P_REF_NO, P_YA FROM PARTNERSHIP_INCOME ORDER BY "
-                                                       "P_REF_NO, P_YA, P_KEY"));
-        while (rs.next())
-            years.push_back({rs.value(0).toLongLong(), rs.text(1).trimmed(), rs.text(2).trimmed()});
-    }
-    for (const Year& y : years) {
+    for (const StoredYear& y : storedPartnershipYears(c.conn)) {
         const qint64 ptKey = c.conn
                                  .scalar(QStringLiteral("SELECT MIN(PT_KEY) FROM TAXP_PROFILE WHERE PT_REF_NO = ?"),
                                          {y.refNo})
@@ -527,83 +652,14 @@ void sharesOfStoredYears(Ctx& c)
                         {ptKey, y.ya})
                 .toLongLong() > 0)
             continue;
-        struct Partner {
-            qint64 key;
-            QString share, basis;  // today's
-            QString prefix, refNo, name;
-            std::map<QString, double> figures;
-            QString kept;
-        };
-        std::vector<Partner> partners;
-        {
-            db::Recordset rs = c.conn.query(QStringLiteral("SELECT PN_KEY, PN_SHARE, PN_BASIS_APP, PN_PREFIX, PN_REF_NO, "
-                                                           "PN_NAME FROM TAXP_PARTNERS WHERE PT_KEY = ? ORDER BY PN_KEY"),
-                                            {ptKey});
-            while (rs.next())
-                partners.push_back({rs.value(0).toLongLong(), rs.text(1).trimmed(), rs.text(2).trimmed(), rs.text(3),
-                                    rs.text(4), rs.text(5), {}, {}});
-        }
+        std::vector<YearPartner> partners = todaysPartners(c.conn, ptKey);
         if (partners.empty())
             continue;
-        // The partners the year's rows were written for, with their figures.
-        std::vector<Partner> divided;
-        for (Partner& n : partners) {
-            db::Recordset rs =
-                c.conn.query(QStringLiteral("SELECT * FROM CP30 WHERE P_KEY = ? AND CP_KEY = ?"), {y.pKey, n.key});
-            if (!rs.next())
-                continue;
-            for (const char* f : figures)
-                n.figures[q(f)] = amount::parsed(rs.text(q(f))).value_or(0);
-            // Whom the year was divided for, which the list may no longer hold under his number.
-            if (rs.text(QStringLiteral("CP_REF_NO")).trimmed() != n.refNo.trimmed()) {
-                n.prefix = rs.text(QStringLiteral("CP_PREFIX"));
-                n.refNo = rs.text(QStringLiteral("CP_REF_NO"));
-                n.name.clear();
-            }
-            divided.push_back(n);
-        }
+        std::vector<YearPartner> divided = dividedPartners(c.conn, y.pKey, partners);
         const QString named = QStringLiteral("D%1 Y/A %2").arg(y.refNo, y.ya);
-        // The figure the partners hold most of tells their shares best.
-        QString best;
-        double bestTotal = 0;
-        for (const char* f : figures) {
-            double total = 0;
-            for (const Partner& n : divided)
-                total += n.figures.at(q(f));
-            if (std::fabs(total) > std::fabs(bestTotal)) {
-                best = q(f);
-                bestTotal = total;
-            }
-        }
-        QString how;
-        if (divided.empty() || std::fabs(bestTotal) < 1) {
-            divided = partners;
-            for (Partner& n : divided)
-                n.kept = n.share;
-            how = QStringLiteral("no CP30 figures to work them back from; today's shares");
-        } else {
-            double together = 0;
-            for (const Partner& n : divided)
-                together += amount::parsed(n.share).value_or(0);
-            // What the rounding of each partner's figure to the ringgit may hide of his share.
-            const double hidden = together * static_cast<double>(divided.size()) / std::fabs(bestTotal);
-            bool todays = true;
-            for (Partner& n : divided) {
-                const double share = n.figures[best] / bestTotal * together;
-                const double today = amount::parsed(n.share).value_or(0);
-                if (std::fabs(share - today) <= hidden + 1e-9) {
-                    n.kept = n.share;
-                    continue;
-                }
-                todays = false;
-                n.kept = std::fabs(share - std::round(share)) <= hidden + 1e-9 ? amount::general(std::round(share))
-                                                                               : amount::general(amount::round(share, 2));
-            }
-            how = todays ? QStringLiteral("worked back from its CP30 rows, today's shares")
-                         : QStringLiteral("worked back from its CP30 rows");
-        }
+        const QString how = workBackShares(divided, partners);
         QStringList shares;
-        for (const Partner& n : divided) {
+        for (const YearPartner& n : divided) {
             c.conn.insertRow(QStringLiteral("TAXP_PARTNER_YEAR"), {{QStringLiteral("PT_KEY"), ptKey},
                                                                    {QStringLiteral("PN_KEY"), n.key},
                                                                    {QStringLiteral("PNY_YA"), y.ya},

@@ -264,21 +264,35 @@ void wholeReferenceNumbers(Ctx& c)  // step 73
     }
 }
 
+// The five figures of a reinvestment allowance, by their columns' stem ("ADJ_B7A_"): brought
+// forward, claimed in the year, their total, used in the year and carried forward.
+QStringList reinvestmentColumns(const char* stem)
+{
+    QStringList columns;
+    for (const char* figure : {"BF", "CURR_CLAIM", "TOTAL", "CURR_CLAIM_UTIL", "CF"})
+        columns << q(stem) + q(figure);
+    return columns;
+}
+
+// The condition of a row whose figures in `columns` are all still "0".
+QString allZero(const QStringList& columns)
+{
+    QStringList untouched;
+    for (const QString& col : columns)
+        untouched << QStringLiteral("%1 = '0'").arg(col);
+    return untouched.join(QStringLiteral(" AND "));
+}
+
 // Conversion B: the computation's reinvestment-allowance figures into the adjusted income of
 // every company's source number 1, where those figures are still all "0".
 void reinvestmentIntoAdjustedIncome(Ctx& c)  // step 75
 {
     if (!c.has(QStringLiteral("INCOME_ADJUSTED")) || !c.has(QStringLiteral("TAX_COMPUTATION")))
         return;
-    const QStringList adj{QStringLiteral("ADJ_B7A_BF"), QStringLiteral("ADJ_B7A_CURR_CLAIM"), QStringLiteral("ADJ_B7A_TOTAL"),
-                          QStringLiteral("ADJ_B7A_CURR_CLAIM_UTIL"), QStringLiteral("ADJ_B7A_CF")};
-    const QStringList tc{QStringLiteral("TC_B7A_BF"), QStringLiteral("TC_B7A_CURR_CLAIM"), QStringLiteral("TC_B7A_TOTAL"),
-                         QStringLiteral("TC_B7A_CURR_CLAIM_UTIL"), QStringLiteral("TC_B7A_CF")};
-    QStringList untouched;
-    for (const QString& col : adj)
-        untouched << QStringLiteral("%1 = '0'").arg(col);
+    const QStringList adj = reinvestmentColumns("ADJ_B7A_");
+    const QStringList tc = reinvestmentColumns("TC_B7A_");
     db::Recordset rs = c.conn.query(QStringLiteral("SELECT ADJ_KEY, ADJ_REF_NO, ADJ_YA, ADJ_BUSINESS FROM INCOME_ADJUSTED WHERE %1")
-                                        .arg(untouched.join(QStringLiteral(" AND "))));
+                                        .arg(allZero(adj)));
     while (rs.next()) {
         const QString business = rs.text(QStringLiteral("ADJ_BUSINESS"));
         const QStringList pieces = business.split(QLatin1Char('-'));
@@ -371,14 +385,9 @@ void partnershipReinvestment(Ctx& c)  // step 76
 {
     if (!c.has(QStringLiteral("INCOME_PARTNERSHIP")) || !c.has(QStringLiteral("TAX_COMPUTATION")))
         return;
-    const QStringList ps{QStringLiteral("PS_P7A_BF"), QStringLiteral("PS_P7A_CURR_CLAIM"), QStringLiteral("PS_P7A_TOTAL"),
-                         QStringLiteral("PS_P7A_CURR_CLAIM_UTIL"), QStringLiteral("PS_P7A_CF")};
-    const QStringList tc{QStringLiteral("TC_P7A_BF"), QStringLiteral("TC_P7A_CURR_CLAIM"), QStringLiteral("TC_P7A_TOTAL"),
-                         QStringLiteral("TC_P7A_CURR_CLAIM_UTIL"), QStringLiteral("TC_P7A_CF")};
+    const QStringList ps = reinvestmentColumns("PS_P7A_");
+    const QStringList tc = reinvestmentColumns("TC_P7A_");
     db::Recordset comp = c.conn.query(QStringLiteral("SELECT TC_REF_NO, TC_YA, %1 FROM TAX_COMPUTATION").arg(tc.join(QStringLiteral(", "))));
-    QStringList untouched;
-    for (const QString& col : ps)
-        untouched << QStringLiteral("%1 = '0'").arg(col);
     while (comp.next()) {
         db::Row values;
         for (int i = 0; i < ps.size(); ++i)
@@ -391,7 +400,7 @@ void partnershipReinvestment(Ctx& c)  // step 76
         }
         params << comp.value(QStringLiteral("TC_REF_NO")) << comp.value(QStringLiteral("TC_YA"));
         c.conn.execute(QStringLiteral("UPDATE INCOME_PARTNERSHIP SET %1 WHERE PN_REF_NO = ? AND PN_YA = ? AND PS_SOURCE = 1 AND %2")
-                           .arg(sets.join(QStringLiteral(", ")), untouched.join(QStringLiteral(" AND "))),
+                           .arg(sets.join(QStringLiteral(", ")), allZero(ps)),
                        params);
     }
 }
@@ -587,9 +596,147 @@ void numberAgents(Ctx& c)
 
 using Step = std::function<void(Ctx&)>;
 
-std::map<int, Step> buildSteps()
+// The reports menu's printing item and the public rulings, with the rulings' list.
+void reportsAndPublicRulings(Ctx& c)
 {
-    std::map<int, Step> s;
+    addMenuItem(c, "Reports", "G.5   Printing Reports", 11, 705);
+    addMenuItem(c, "MasterData", "A.16   Public Rulings", 2, 116);
+    // Adds only the rulings not stored yet; a missing or unreadable list is reported and
+    // the upgrade goes on without it.
+    if (c.has(QStringLiteral("PUBLIC_RULINGS")))
+        reference::ImportPublicRulings(c.conn);
+}
+
+// Reinvestment allowance carried in the adjusted and partnership income, the banks' official codes,
+// the accommodation items and the section 110 lines of other gains.
+void reinvestmentBankAndSection110(Ctx& c)
+{
+    for (const QString& col : reinvestmentColumns("PS_P7A_"))
+        fillEmpty(c, QStringLiteral("INCOME_PARTNERSHIP"), col, QStringLiteral("0"));
+    partnershipReinvestment(c);
+    fillEmpty(c, QStringLiteral("BANK"), QStringLiteral("BK_DESC"), QString());
+    fillEmpty(c, QStringLiteral("BANK"), QStringLiteral("BK_CODE"), QString());
+    bankCodes(c);
+    accommodationItems(c);
+    for (const char* col : {"OS_OTHER_GAINS110", "OS_OTHER_GAINS_TRUSTBODY110", "OS_OTHER_GAINS_TOTAL"})
+        fillEmpty(c, QStringLiteral("INCOME_OTHERSOURCE"), q(col), QStringLiteral("0"));
+    section110Lines(c);
+    if (c.has(QStringLiteral("INCOME_OS_OTHERS")))
+        c.conn.execute(QStringLiteral("UPDATE INCOME_OS_OTHERS SET OSD_1 = '0' WHERE OSD_KEY = 3 AND OSD_1 IS NULL"));
+}
+
+// The regrossed dividend, its tax deduction and its net, first as the older columns held them.
+void regrossedOtherSourceDividends(Ctx& c)
+{
+    const QStringList to{QStringLiteral("OS_DV_REGROSS_DIVIDEND"), QStringLiteral("OS_DV_TAX_DEDUCTION"), QStringLiteral("OS_DV_TOTAL_NET_DIVIDEND")};
+    for (const QString& col : to)
+        fillEmpty(c, QStringLiteral("INCOME_OTHERSOURCE"), col, QString());
+    copyWhereEmpty(c, QStringLiteral("INCOME_OTHERSOURCE"), {QStringLiteral("OS_KEY")}, to,
+                   {QStringLiteral("OS_DV_REGROSS_X"), QStringLiteral("OS_DV_REGROSS_Y"), QStringLiteral("OS_DV_NET_DIVIDEND")});
+}
+
+// A dividend's regrossing, its rate, and its regrossed figures, first as the older columns held them.
+void regrossedDividends(Ctx& c)
+{
+    fillEmpty(c, QStringLiteral("INCOME_OS_DIVIDEND"), QStringLiteral("DIV_REGROSS"), QStringLiteral("No"));
+    fillEmpty(c, QStringLiteral("INCOME_OS_DIVIDEND"), QStringLiteral("DIV_TAX_RATE"), QStringLiteral("0"));
+    const QStringList to{QStringLiteral("DIV_REGROSS_DIVIDEND"), QStringLiteral("DIV_TAX_DEDUCTION"), QStringLiteral("DIV_NET_DEDUCTION")};
+    for (const QString& col : to)
+        fillEmpty(c, QStringLiteral("INCOME_OS_DIVIDEND"), col, QString());
+    copyWhereEmpty(c, QStringLiteral("INCOME_OS_DIVIDEND"), {QStringLiteral("OS_KEY"), QStringLiteral("DIV_DIVIDENDKEY")}, to,
+                   {QStringLiteral("DIV_GROSS"), QStringLiteral("DIV_TAX"), QStringLiteral("DIV_NET")});
+}
+
+// Export allowances, dividend year ends, agents' keys, the capital allowance menu, withdrawals of
+// reinvestment allowance and the employment's current address and dates.
+void exportAllowancesAgentsAndEmployment(Ctx& c)
+{
+    for (const char* col : {"ADJSI_EA_BAL_BF", "ADJSI_EA_CURR", "ADJSI_EA_PREVIOUS", "ADJSI_EA_RATE1", "ADJSI_EA_ALLOWANCE",
+                            "ADJSI_EA_TOTAL", "ADJSI_EA_RATE2", "ADJSI_EA_RESTRICT", "ADJSI_EA_ABSORBED", "ADJ_EA_BF",
+                            "ADJ_EA_CURR_CLAIM", "ADJ_EA_TOTAL", "ADJ_EA_CURR_CLAIM_UTIL", "ADJ_EA_CF"})
+        fillEmpty(c, QStringLiteral("INCOME_ADJUSTED"), q(col), QStringLiteral("0"));
+    for (const char* col : {"PS_EA_BF", "PS_EA_CURR_CLAIM", "PS_EA_TOTAL", "PS_EA_CURR_CLAIM_UTIL", "PS_EA_CF"})
+        fillEmpty(c, QStringLiteral("INCOME_PARTNERSHIP"), q(col), QStringLiteral("0"));
+    fillNull(c, QStringLiteral("INCOME_OS_DIVIDEND"), QStringLiteral("DIV_YEAR_END"), QDate(1900, 1, 1));
+    fillEmpty(c, QStringLiteral("INCOME_OS_DIVIDEND"), QStringLiteral("DIV_RATE"), QStringLiteral("0"));
+    numberAgents(c);
+    fillNull(c, QStringLiteral("TAXA_PROFILE"), QStringLiteral("TA_DEFAULT"), QStringLiteral("1"));
+    capitalAllowanceMenu(c);
+    for (const char* col : {"ADJ_B7A_RA_WITHDRAWAL", "ADJ_B7A_RA_ADJUSTMENT", "ADJSI_EA_WITHDRAWAL"})
+        fillNull(c, QStringLiteral("INCOME_ADJUSTED"), q(col), QStringLiteral("0"));
+    for (const char* col : {"PS_P7A_RA_WITHDRAWAL", "PS_P7A_RA_ADJUSTMENT"})
+        fillNull(c, QStringLiteral("INCOME_PARTNERSHIP"), q(col), QStringLiteral("0"));
+    fillEmpty(c, QStringLiteral("INCOME_EMP_ACCOM"), QStringLiteral("EIA_ESOS"), QStringLiteral("0"));
+    fillEmpty(c, QStringLiteral("TAX_ADJUSTED_LOSS"), QStringLiteral("TCA_CBL"), QStringLiteral("0"));
+    for (const char* col : {"EM_CURR_ADD_LINE1", "EM_CURR_ADD_LINE2", "EM_CURR_ADD_LINE3", "EM_CURR_POSTCODE", "EM_CURR_CITY",
+                            "EM_CURR_STATE", "EM_EMP_DESIGNATION"})
+        fillEmpty(c, QStringLiteral("TAXP_EMPLOYMENT"), q(col), QString());
+    for (const char* col : {"EM_COMMENCE_DATE", "EM_CESSATION_DATE"})
+        fillNull(c, QStringLiteral("TAXP_EMPLOYMENT"), q(col), QDate(1900, 1, 1));
+}
+
+// Two entries of the official bank list that older lists held under other names.
+// An empty list is filled from the code-list file, which has them already.
+void officialBankNames(Ctx& c)
+{
+    if (!c.has(QStringLiteral("BANK_CODE")) || !c.conn.scalar(QStringLiteral("SELECT BKC_CODE FROM BANK_CODE")).isValid())
+        return;
+    const std::pair<const char*, const char*> banks[] = {{"SUMITOMO MITSUI BANKING CORPORATION", "SMBC"},
+                                                         {"AL RAJHI BANKING & INVESTMENT CORPORATION", "RJHI"}};
+    for (const auto& [name, code] : banks)
+        c.conn.execute(QStringLiteral("DELETE FROM BANK_CODE WHERE BKC_CODE = ?"), {q(code)});
+    for (const auto& [name, code] : banks)
+        c.conn.insertRow(QStringLiteral("BANK_CODE"), {{QStringLiteral("BKC_DESC"), q(name)}, {QStringLiteral("BKC_CODE"), q(code)}});
+}
+
+// Steps that fill a new column of older rows, each with its value; a step that does more fills
+// them after the rest.
+void addColumnFills(std::map<int, Step>& s)
+{
+    struct Fill {
+        int step;
+        const char *table, *column, *value;
+    };
+    constexpr Fill fills[] = {
+        {83, "TAXP_PROFILE2", "TP_LHDNM_BRANCH", ""},
+        {84, "PL_PURCHASE", "PL_DEDUCTIBLE", "Yes"},
+        {85, "PL_PURCHASE_DETAIL", "PLD_DEDUCTIBLE", "Yes"},
+        {86, "PRECEDING_YEAR_DETAIL", "PY_EMP_PREFIX", ""},
+        {86, "PRECEDING_YEAR_DETAIL", "PY_EMP_NO", ""},
+        {86, "PRECEDING_YEAR_DETAIL", "PY_STD_DEDUCTION", "0"},
+        {87, "INCOME_OS_OTHERS", "OSD_EMP_PREFIX", ""},
+        {87, "INCOME_OS_OTHERS", "OSD_EMP_NO", ""},
+        {87, "INCOME_OS_OTHERS", "OSD_EMP_POST_EA", "0"},
+        {88, "INCOME_EMPLOYMENT", "EI_TAX_AXEMPT", "0"},
+        {88, "INCOME_EMPLOYMENT", "EI_TAX_AXEMPT_NOTE", ""},
+        {88, "INCOME_EMPLOYMENT", "EI_SCHEDULE1_APPLY", "0"},
+        {88, "INCOME_EMPLOYMENT", "EI_COMMENCED_DAY", "0"},
+        {88, "INCOME_EMPLOYMENT", "EI_SCHEDULE1", "0"},
+        {88, "INCOME_EMPLOYMENT", "EI_YE_DATE", ""},
+        {89, "TAX_RELIEF_14", "TCR_EMP_PREFIX", ""},
+        {89, "TAX_RELIEF_14", "TCR_EMP_NO", ""},
+        {90, "TAX_COMPUTATION", "TC_TAX_SCH1_INCOME", "0"},
+        {90, "TAX_COMPUTATION", "TC_TAX_SCH1_TAX", "0"},
+        {90, "TAX_COMPUTATION", "TC_TAX_SCH1_RATE", "0"},
+        {93, "TAXP_PROFILE2", "TP_COM_ADD_STATUS", "0"},
+        {94, "TAX_COMPUTATION", "TC_HK3_TRANSFER_FROM_HW", "0"},
+        {95, "TAX_COMPUTATION", "TC_EXHK3_TRANSFER_FROM_HW", "0"},
+        {96, "INCOME_EMPLOYMENT2", "EILJ_COMPENSATION_LOSS", "0"},
+        {97, "INCOME_EMPLOYMENT2", "EILJ_CHK_COMPENSATION_LOSS", "0"},
+        {100, "TAX_COMPUTATION", "TC_EXPERT_TAX", "0"},
+    };
+    for (const Fill& f : fills) {
+        Step before = s.count(f.step) ? s[f.step] : Step();
+        s[f.step] = [before, f](Ctx& c) {
+            if (before)
+                before(c);
+            fillEmpty(c, q(f.table), q(f.column), q(f.value));
+        };
+    }
+}
+
+void addStepsUpTo59(std::map<int, Step>& s)
+{
     s[1] = businessSources;
     s[2] = openingBalanceSources;
     s[3] = [](Ctx& c) { fillEmpty(c, QStringLiteral("BALANCE_SHEET"), QStringLiteral("BS_SOURCENO"), QStringLiteral("1-1")); };
@@ -634,6 +781,10 @@ std::map<int, Step> buildSteps()
         for (const char* col : {"TCC_AMOUNT_CONT", "TCC_RELIEF_FULL", "TCC_ELIGIBLE_RATE", "TCC_RELIEF"})
             fillEmpty(c, QStringLiteral("TAX_RELIEF_CHILD"), q(col), QStringLiteral("0"));
     };
+}
+
+void addStepsUpTo79(std::map<int, Step>& s)
+{
     s[61] = [](Ctx& c) {
         addMenuItem(c, "Integration", "H.4   e-Filing - Form B", 10, 1104);
         addMenuItem(c, "Integration", "H.5   e-Filing - Form BE", 10, 1105);
@@ -672,49 +823,15 @@ std::map<int, Step> buildSteps()
         fillEmpty(c, QStringLiteral("TAX_RELIEF_14"), QStringLiteral("TCR_ACTUALPREMIUMPAID"), QStringLiteral("0"));
     };
     s[73] = wholeReferenceNumbers;
-    s[74] = [](Ctx& c) {
-        addMenuItem(c, "Reports", "G.5   Printing Reports", 11, 705);
-        addMenuItem(c, "MasterData", "A.16   Public Rulings", 2, 116);
-        // Adds only the rulings not stored yet; a missing or unreadable list is reported and
-        // the upgrade goes on without it.
-        if (c.has(QStringLiteral("PUBLIC_RULINGS")))
-            reference::ImportPublicRulings(c.conn);
-    };
+    s[74] = reportsAndPublicRulings;
     s[75] = [](Ctx& c) {
-        for (const char* col : {"ADJ_B7A_BF", "ADJ_B7A_CURR_CLAIM", "ADJ_B7A_TOTAL", "ADJ_B7A_CURR_CLAIM_UTIL", "ADJ_B7A_CF"})
-            fillEmpty(c, QStringLiteral("INCOME_ADJUSTED"), q(col), QStringLiteral("0"));
+        for (const QString& col : reinvestmentColumns("ADJ_B7A_"))
+            fillEmpty(c, QStringLiteral("INCOME_ADJUSTED"), col, QStringLiteral("0"));
         reinvestmentIntoAdjustedIncome(c);
     };
-    s[76] = [](Ctx& c) {
-        for (const char* col : {"PS_P7A_BF", "PS_P7A_CURR_CLAIM", "PS_P7A_TOTAL", "PS_P7A_CURR_CLAIM_UTIL", "PS_P7A_CF"})
-            fillEmpty(c, QStringLiteral("INCOME_PARTNERSHIP"), q(col), QStringLiteral("0"));
-        partnershipReinvestment(c);
-        fillEmpty(c, QStringLiteral("BANK"), QStringLiteral("BK_DESC"), QString());
-        fillEmpty(c, QStringLiteral("BANK"), QStringLiteral("BK_CODE"), QString());
-        bankCodes(c);
-        accommodationItems(c);
-        for (const char* col : {"OS_OTHER_GAINS110", "OS_OTHER_GAINS_TRUSTBODY110", "OS_OTHER_GAINS_TOTAL"})
-            fillEmpty(c, QStringLiteral("INCOME_OTHERSOURCE"), q(col), QStringLiteral("0"));
-        section110Lines(c);
-        if (c.has(QStringLiteral("INCOME_OS_OTHERS")))
-            c.conn.execute(QStringLiteral("UPDATE INCOME_OS_OTHERS SET OSD_1 = '0' WHERE OSD_KEY = 3 AND OSD_1 IS NULL"));
-    };
-    s[77] = [](Ctx& c) {
-        const QStringList to{QStringLiteral("OS_DV_REGROSS_DIVIDEND"), QStringLiteral("OS_DV_TAX_DEDUCTION"), QStringLiteral("OS_DV_TOTAL_NET_DIVIDEND")};
-        for (const QString& col : to)
-            fillEmpty(c, QStringLiteral("INCOME_OTHERSOURCE"), col, QString());
-        copyWhereEmpty(c, QStringLiteral("INCOME_OTHERSOURCE"), {QStringLiteral("OS_KEY")}, to,
-                       {QStringLiteral("OS_DV_REGROSS_X"), QStringLiteral("OS_DV_REGROSS_Y"), QStringLiteral("OS_DV_NET_DIVIDEND")});
-    };
-    s[78] = [](Ctx& c) {
-        fillEmpty(c, QStringLiteral("INCOME_OS_DIVIDEND"), QStringLiteral("DIV_REGROSS"), QStringLiteral("No"));
-        fillEmpty(c, QStringLiteral("INCOME_OS_DIVIDEND"), QStringLiteral("DIV_TAX_RATE"), QStringLiteral("0"));
-        const QStringList to{QStringLiteral("DIV_REGROSS_DIVIDEND"), QStringLiteral("DIV_TAX_DEDUCTION"), QStringLiteral("DIV_NET_DEDUCTION")};
-        for (const QString& col : to)
-            fillEmpty(c, QStringLiteral("INCOME_OS_DIVIDEND"), col, QString());
-        copyWhereEmpty(c, QStringLiteral("INCOME_OS_DIVIDEND"), {QStringLiteral("OS_KEY"), QStringLiteral("DIV_DIVIDENDKEY")}, to,
-                       {QStringLiteral("DIV_GROSS"), QStringLiteral("DIV_TAX"), QStringLiteral("DIV_NET")});
-    };
+    s[76] = reinvestmentBankAndSection110;
+    s[77] = regrossedOtherSourceDividends;
+    s[78] = regrossedDividends;
     s[79] = [](Ctx& c) {
         fillEmpty(c, QStringLiteral("INCOME_ADJUSTED"), QStringLiteral("ADCA_BC"), QString());
         copyWhereEmpty(c, QStringLiteral("INCOME_ADJUSTED"), {QStringLiteral("ADJ_KEY")}, {QStringLiteral("ADCA_BC")},
@@ -724,70 +841,12 @@ std::map<int, Step> buildSteps()
         businessLossCompanies(c);
         partnershipWithLoss(c);
     };
-    s[82] = [](Ctx& c) {
-        for (const char* col : {"ADJSI_EA_BAL_BF", "ADJSI_EA_CURR", "ADJSI_EA_PREVIOUS", "ADJSI_EA_RATE1", "ADJSI_EA_ALLOWANCE",
-                                "ADJSI_EA_TOTAL", "ADJSI_EA_RATE2", "ADJSI_EA_RESTRICT", "ADJSI_EA_ABSORBED", "ADJ_EA_BF",
-                                "ADJ_EA_CURR_CLAIM", "ADJ_EA_TOTAL", "ADJ_EA_CURR_CLAIM_UTIL", "ADJ_EA_CF"})
-            fillEmpty(c, QStringLiteral("INCOME_ADJUSTED"), q(col), QStringLiteral("0"));
-        for (const char* col : {"PS_EA_BF", "PS_EA_CURR_CLAIM", "PS_EA_TOTAL", "PS_EA_CURR_CLAIM_UTIL", "PS_EA_CF"})
-            fillEmpty(c, QStringLiteral("INCOME_PARTNERSHIP"), q(col), QStringLiteral("0"));
-        fillNull(c, QStringLiteral("INCOME_OS_DIVIDEND"), QStringLiteral("DIV_YEAR_END"), QDate(1900, 1, 1));
-        fillEmpty(c, QStringLiteral("INCOME_OS_DIVIDEND"), QStringLiteral("DIV_RATE"), QStringLiteral("0"));
-        numberAgents(c);
-        fillNull(c, QStringLiteral("TAXA_PROFILE"), QStringLiteral("TA_DEFAULT"), QStringLiteral("1"));
-        capitalAllowanceMenu(c);
-        for (const char* col : {"ADJ_B7A_RA_WITHDRAWAL", "ADJ_B7A_RA_ADJUSTMENT", "ADJSI_EA_WITHDRAWAL"})
-            fillNull(c, QStringLiteral("INCOME_ADJUSTED"), q(col), QStringLiteral("0"));
-        for (const char* col : {"PS_P7A_RA_WITHDRAWAL", "PS_P7A_RA_ADJUSTMENT"})
-            fillNull(c, QStringLiteral("INCOME_PARTNERSHIP"), q(col), QStringLiteral("0"));
-        fillEmpty(c, QStringLiteral("INCOME_EMP_ACCOM"), QStringLiteral("EIA_ESOS"), QStringLiteral("0"));
-        fillEmpty(c, QStringLiteral("TAX_ADJUSTED_LOSS"), QStringLiteral("TCA_CBL"), QStringLiteral("0"));
-        for (const char* col : {"EM_CURR_ADD_LINE1", "EM_CURR_ADD_LINE2", "EM_CURR_ADD_LINE3", "EM_CURR_POSTCODE", "EM_CURR_CITY",
-                                "EM_CURR_STATE", "EM_EMP_DESIGNATION"})
-            fillEmpty(c, QStringLiteral("TAXP_EMPLOYMENT"), q(col), QString());
-        for (const char* col : {"EM_COMMENCE_DATE", "EM_CESSATION_DATE"})
-            fillNull(c, QStringLiteral("TAXP_EMPLOYMENT"), q(col), QDate(1900, 1, 1));
-    };
-    struct Fill {
-        int step;
-        const char *table, *column, *value;
-    };
-    constexpr Fill fills[] = {
-        {83, "TAXP_PROFILE2", "TP_LHDNM_BRANCH", ""},
-        {84, "PL_PURCHASE", "PL_DEDUCTIBLE", "Yes"},
-        {85, "PL_PURCHASE_DETAIL", "PLD_DEDUCTIBLE", "Yes"},
-        {86, "PRECEDING_YEAR_DETAIL", "PY_EMP_PREFIX", ""},
-        {86, "PRECEDING_YEAR_DETAIL", "PY_EMP_NO", ""},
-        {86, "PRECEDING_YEAR_DETAIL", "PY_STD_DEDUCTION", "0"},
-        {87, "INCOME_OS_OTHERS", "OSD_EMP_PREFIX", ""},
-        {87, "INCOME_OS_OTHERS", "OSD_EMP_NO", ""},
-        {87, "INCOME_OS_OTHERS", "OSD_EMP_POST_EA", "0"},
-        {88, "INCOME_EMPLOYMENT", "EI_TAX_AXEMPT", "0"},
-        {88, "INCOME_EMPLOYMENT", "EI_TAX_AXEMPT_NOTE", ""},
-        {88, "INCOME_EMPLOYMENT", "EI_SCHEDULE1_APPLY", "0"},
-        {88, "INCOME_EMPLOYMENT", "EI_COMMENCED_DAY", "0"},
-        {88, "INCOME_EMPLOYMENT", "EI_SCHEDULE1", "0"},
-        {88, "INCOME_EMPLOYMENT", "EI_YE_DATE", ""},
-        {89, "TAX_RELIEF_14", "TCR_EMP_PREFIX", ""},
-        {89, "TAX_RELIEF_14", "TCR_EMP_NO", ""},
-        {90, "TAX_COMPUTATION", "TC_TAX_SCH1_INCOME", "0"},
-        {90, "TAX_COMPUTATION", "TC_TAX_SCH1_TAX", "0"},
-        {90, "TAX_COMPUTATION", "TC_TAX_SCH1_RATE", "0"},
-        {93, "TAXP_PROFILE2", "TP_COM_ADD_STATUS", "0"},
-        {94, "TAX_COMPUTATION", "TC_HK3_TRANSFER_FROM_HW", "0"},
-        {95, "TAX_COMPUTATION", "TC_EXHK3_TRANSFER_FROM_HW", "0"},
-        {96, "INCOME_EMPLOYMENT2", "EILJ_COMPENSATION_LOSS", "0"},
-        {97, "INCOME_EMPLOYMENT2", "EILJ_CHK_COMPENSATION_LOSS", "0"},
-        {100, "TAX_COMPUTATION", "TC_EXPERT_TAX", "0"},
-    };
-    for (const Fill& f : fills) {
-        Step before = s.count(f.step) ? s[f.step] : Step();
-        s[f.step] = [before, f](Ctx& c) {
-            if (before)
-                before(c);
-            fillEmpty(c, q(f.table), q(f.column), q(f.value));
-        };
-    }
+}
+
+void addStepsFrom82(std::map<int, Step>& s)
+{
+    s[82] = exportAllowancesAgentsAndEmployment;
+    addColumnFills(s);
     s[89] = [before = s[89]](Ctx& c) {
         before(c);
         fillNull(c, QStringLiteral("TAX_RELIEF_14"), QStringLiteral("TCR_EMP_EA_SHOW"), 0);
@@ -795,18 +854,17 @@ std::map<int, Step> buildSteps()
     s[98] = partnershipMenu;
     s[100] = [before = s[100]](Ctx& c) {
         before(c);
-        // Two entries of the official bank list that older lists held under other names.
-        // An empty list is filled from the code-list file, which has them already.
-        if (!c.has(QStringLiteral("BANK_CODE")) || !c.conn.scalar(QStringLiteral("SELECT BKC_CODE FROM BANK_CODE")).isValid())
-            return;
-        const std::pair<const char*, const char*> banks[] = {{"SUMITOMO MITSUI BANKING CORPORATION", "SMBC"},
-                                                             {"AL RAJHI BANKING & INVESTMENT CORPORATION", "RJHI"}};
-        for (const auto& [name, code] : banks)
-            c.conn.execute(QStringLiteral("DELETE FROM BANK_CODE WHERE BKC_CODE = ?"), {q(code)});
-        for (const auto& [name, code] : banks)
-            c.conn.insertRow(QStringLiteral("BANK_CODE"), {{QStringLiteral("BKC_DESC"), q(name)}, {QStringLiteral("BKC_CODE"), q(code)}});
+        officialBankNames(c);
     };
     s[101] = [](Ctx& c) { fillNull(c, QStringLiteral("TAX_COMPUTATION"), QStringLiteral("TC_EXPERT_CHECK"), QStringLiteral("0")); };
+}
+
+std::map<int, Step> buildSteps()
+{
+    std::map<int, Step> s;
+    addStepsUpTo59(s);
+    addStepsUpTo79(s);
+    addStepsFrom82(s);
     return s;
 }
 
@@ -852,6 +910,21 @@ std::optional<QString> identifierOfSourceNumber(const QString& sourceNumber)
     return QStringLiteral("1-") + n;
 }
 
+namespace {
+
+// A database that is current already is left as it is, unless the options ask for the upgrade
+// all the same: true when it is (the transaction is committed then).
+template <class IsCurrent>
+bool leftCurrent(db::Transaction& tx, const Options& options, IsCurrent isCurrentNow)
+{
+    if (options.evenWhenCurrent || !isCurrentNow())
+        return false;
+    tx.commit();
+    return true;
+}
+
+}  // namespace
+
 Outcome run(db::Connection& conn, const Options& options)
 {
     Outcome out;
@@ -860,10 +933,8 @@ Outcome run(db::Connection& conn, const Options& options)
     // is locked against every other writer until the upgrade ends.
     if (conn.dialect() == db::Dialect::PostgreSQL)
         conn.execute(QStringLiteral("LOCK TABLE DATABASEID IN EXCLUSIVE MODE"));
-    if (!options.evenWhenCurrent && isCurrent(conn)) {
-        tx.commit();
+    if (leftCurrent(tx, options, [&] { return isCurrent(conn); }))
         return out;
-    }
     Ctx c = startUpgrade(conn, out);
     conformStructure(c, DataSource::MovrelB);
     static const std::map<int, Step> steps = buildSteps();
@@ -994,10 +1065,8 @@ Outcome runPartnership(db::Connection& conn, const Options& options)
     db::Transaction tx(conn);
     if (conn.dialect() == db::Dialect::PostgreSQL)
         conn.lockName(QStringLiteral("partnership database upgrade"));
-    if (!options.evenWhenCurrent && isPartnershipCurrent(conn)) {
-        tx.commit();
+    if (leftCurrent(tx, options, [&] { return isPartnershipCurrent(conn); }))
         return out;
-    }
     Ctx c = startUpgrade(conn, out);
     if (options.progress)
         options.progress(1);

@@ -4,11 +4,14 @@
 
 #include "shell/forms/FormHelpers.h"
 
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <initializer_list>
+#include <utility>
 
 namespace adminui {
 
@@ -49,6 +52,26 @@ inline QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons)
     for (QWidget* b : buttons)
         l->addWidget(b);
     return l;
+}
+
+// A form of labelled boxes, a row each.
+inline QFormLayout* labelledRows(std::initializer_list<std::pair<QString, QWidget*>> rows)
+{
+    auto* form = new QFormLayout;
+    for (const auto& [label, box] : rows)
+        form->addRow(label, box);
+    return form;
+}
+
+// A window of `size`: its form, what stands below the form (nothing when null), then its buttons.
+inline void layOutForm(QWidget* w, QFormLayout* form, QWidget* below, QHBoxLayout* buttons, QSize size)
+{
+    auto* l = new QVBoxLayout(w);
+    l->addLayout(form);
+    if (below)
+        l->addWidget(below);
+    l->addLayout(buttons);
+    w->resize(size);
 }
 
 }  // namespace adminui

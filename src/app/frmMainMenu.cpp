@@ -132,13 +132,9 @@ QRect availableArea(const QWidget* w)
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
-}  // namespace
-
-frmMainMenu::frmMainMenu()
+// The windows below the menu reach the loaded main window through these.
+void provideMainWindowServices()
 {
-    setObjectName(QStringLiteral("frmMainMenu"));
-    setWindowTitle(QString::fromLatin1(kProductTitle));
-    // The windows below the menu reach the loaded main window through these.
     mainwindow::provide({
         [] { return static_cast<QWidget*>(forms::loaded<frmMainMenu>()); },
         [] {
@@ -154,6 +150,33 @@ frmMainMenu::frmMainMenu()
                 main->sbPanel[0]->setText(text.isEmpty() ? QStringLiteral("Ready") : text);
         },
     });
+}
+
+// Whether the signed-in user may open the module; a refusal is said.
+bool rightToOpen(int moduleNo)
+{
+    bool allowed = false;
+    try {
+        allowed = gSecurity.SecMaster(gUserId, moduleNo);
+    } catch (const db::DbError& e) {
+        // A rights check that cannot answer refuses, and says why rather than blaming
+        // the user's rights.
+        msgbox::MsgBox(e.description(), msgbox::vbCritical, QStringLiteral("Caution"));
+        return false;
+    }
+    if (!allowed)
+        msgbox::MsgBox(QStringLiteral("You have no right to access to this module !"), msgbox::vbExclamation,
+                       QStringLiteral("Caution"));
+    return allowed;
+}
+
+}  // namespace
+
+frmMainMenu::frmMainMenu()
+{
+    setObjectName(QStringLiteral("frmMainMenu"));
+    setWindowTitle(QString::fromLatin1(kProductTitle));
+    provideMainWindowServices();
     ImagelstTreeView = treeImages(style());
 
     client_ = forms::namedChild<QWidget>(this, QStringLiteral("client"));
@@ -173,7 +196,25 @@ frmMainMenu::frmMainMenu()
     }
     lblTitle[0]->setText(QStringLiteral("Menu"));
     lblTitle[1]->setText(QStringLiteral("Menu Items"));
+    makeMenuPanes();
+    makeStatusBar();
 
+    // The clock: the window system decides how often a timer really fires; a few times a
+    // second keeps the seconds right without keeping the processor busy.
+    Timer1 = forms::namedChild<QTimer>(this, QStringLiteral("Timer1"));
+    Timer1->setInterval(250);
+    connect(Timer1, &QTimer::timeout, this, &frmMainMenu::Timer1_Timer);
+
+    buildMenuBar();
+    // An opener that gives up after the program went on still gets its answer to the user.
+    shell::setLateFailureHandler([](const QString& path) { SayDocumentCannotBeOpened(path); });
+    addToolbarButtons();
+    imgSplitter->raise();
+    picSplitter->raise();
+}
+
+void frmMainMenu::makeMenuPanes()
+{
     tvTreeView = forms::namedChild<QTreeWidget>(client_, QStringLiteral("tvTreeView"));
     tvTreeView->setHeaderHidden(true);
     tvTreeView->setRootIsDecorated(true);
@@ -201,7 +242,10 @@ frmMainMenu::frmMainMenu()
     grey.setColor(QPalette::Window, QColor(128, 128, 128));
     picSplitter->setPalette(grey);
     picSplitter->hide();
+}
 
+void frmMainMenu::makeStatusBar()
+{
     sbStatusBar = forms::namedChild<QStatusBar>(client_, QStringLiteral("sbStatusBar"));
     sbStatusBar->setSizeGripEnabled(false);
     for (int i = 0; i < 3; ++i) {
@@ -215,16 +259,10 @@ frmMainMenu::frmMainMenu()
             sbStatusBar->addPermanentWidget(sbPanel[i]);
     }
     sbPanel[0]->setText(QStringLiteral("Ready"));
+}
 
-    // The clock: the window system decides how often a timer really fires; a few times a
-    // second keeps the seconds right without keeping the processor busy.
-    Timer1 = forms::namedChild<QTimer>(this, QStringLiteral("Timer1"));
-    Timer1->setInterval(250);
-    connect(Timer1, &QTimer::timeout, this, &frmMainMenu::Timer1_Timer);
-
-    buildMenuBar();
-    // An opener that gives up after the program went on still gets its answer to the user.
-    shell::setLateFailureHandler([](const QString& path) { SayDocumentCannotBeOpened(path); });
+void frmMainMenu::addToolbarButtons()
+{
     // The toolbar's three buttons are short ways to the menu's most used commands.
     const std::pair<QAction*, QStyle::StandardPixmap> buttons[] = {
         {mnuLogin, QStyle::SP_FileDialogContentsView},
@@ -240,8 +278,6 @@ frmMainMenu::frmMainMenu()
                 : QStringLiteral("%1 (%2)").arg(text, action->shortcut().toString(QKeySequence::NativeText)));
         tbToolBar->addAction(action);
     }
-    imgSplitter->raise();
-    picSplitter->raise();
 }
 
 frmMainMenu::~frmMainMenu()
@@ -256,6 +292,16 @@ frmMainMenu::~frmMainMenu()
 void frmMainMenu::buildMenuBar()
 {
     QMenuBar* bar = menuBar();
+    addFileMenu(bar);
+    addSystemMenu(bar);
+    addViewMenu(bar);
+    addHelpMenu(bar);
+    mmuRSteps = bar->addAction(QStringLiteral("&R-Steps"), this, &frmMainMenu::mmuRSteps_Click);
+    mmuRSteps->setObjectName(QStringLiteral("mmuRSteps"));
+}
+
+void frmMainMenu::addFileMenu(QMenuBar* bar)
+{
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
     mnuLogin = file->addAction(QStringLiteral("Default &Account"), this, &frmMainMenu::mnuLogin_Click);
@@ -268,7 +314,10 @@ void frmMainMenu::buildMenuBar()
     file->addSeparator()->setObjectName(QStringLiteral("mnuS1"));
     Quit = file->addAction(QStringLiteral("&Quit"), this, &frmMainMenu::Quit_Click);
     Quit->setObjectName(QStringLiteral("Quit"));
+}
 
+void frmMainMenu::addSystemMenu(QMenuBar* bar)
+{
     QMenu* system = bar->addMenu(QStringLiteral("&System"));
     mnuConfiguration =
         system->addAction(QStringLiteral("Form P System Configuration"), this, &frmMainMenu::mnuConfiguration_Click);
@@ -291,7 +340,10 @@ void frmMainMenu::buildMenuBar()
         system->addAction(QStringLiteral("Change Password"), this, &frmMainMenu::mnuChangePassword_Click);
     mnuChangePassword->setObjectName(QStringLiteral("mnuChangePassword"));
     applySignedInUser();
+}
 
+void frmMainMenu::addViewMenu(QMenuBar* bar)
+{
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
     mnuViewToolbar = view->addAction(QStringLiteral("&Toolbar"));
     mnuViewToolbar->setObjectName(QStringLiteral("mnuViewToolbar"));
@@ -303,7 +355,10 @@ void frmMainMenu::buildMenuBar()
     mnuViewStatusBar->setCheckable(true);
     mnuViewStatusBar->setChecked(true);
     connect(mnuViewStatusBar, &QAction::triggered, this, &frmMainMenu::applyStatusBar);
+}
 
+void frmMainMenu::addHelpMenu(QMenuBar* bar)
+{
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     mnuHelpSearchForHelpOn =
         help->addAction(QStringLiteral("&User Guideline"), this, &frmMainMenu::mnuHelpSearchForHelpOn_Click);
@@ -311,9 +366,6 @@ void frmMainMenu::buildMenuBar()
     help->addSeparator()->setObjectName(QStringLiteral("mnuHelpBar0"));
     mnuHelpAbout = help->addAction(QStringLiteral("&About "), this, &frmMainMenu::mnuHelpAbout_Click);
     mnuHelpAbout->setObjectName(QStringLiteral("mnuHelpAbout"));
-
-    mmuRSteps = bar->addAction(QStringLiteral("&R-Steps"), this, &frmMainMenu::mmuRSteps_Click);
-    mmuRSteps->setObjectName(QStringLiteral("mmuRSteps"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -358,32 +410,9 @@ bool frmMainMenu::Form_Load()
             return false;
         }
         applySignedInUser();
-
-        // The toolbar is ticked in the design: the first toggle hides it.
-        mnuViewToolbar_Click();
-        setWindowTitle(MainCaption(gConnMain));
-        FillMenuTree();
-        splitterLeft_ = designSplit();
-
-        lvListView->setMouseTracking(true);
-        lvListView->setAttribute(Qt::WA_Hover);
-        lvListView->setStyleSheet(
-            QStringLiteral("QTreeView::item:hover { background: palette(highlight); "
-                           "color: palette(highlighted-text); }"));
-        lvListView->setColumnWidth(0, px(kModuleColumnWidth));
-        restorePlacement();
-        InitProfitLossItemNames();
-
-        ConnectPartnershipDatabases(QStringLiteral("LOGIN"));
-        if (IsPartnershipConnected()) {
-            if (!UpgradePartnershipDatabase(partnershipLine_.trimmed())) {
-                EndProgram();
-                return false;
-            }
-            // The upgrade leaves the connections closed when the database is not usable.
-            if (IsPartnershipConnected())
-                ConnectPartnershipDatabases(QStringLiteral("LOGIN"));
-        }
+        showMenu();
+        if (!connectPartnershipDatabases())
+            return false;
         // Every database is open now: a change that the last run left half-stored is completed
         // before anyone works on it.
         FinishInterruptedChanges();
@@ -397,6 +426,41 @@ bool frmMainMenu::Form_Load()
     Timer1_Timer();
     Timer1->start();
     loaded_ = true;
+    return true;
+}
+
+// The menu tree, the list of its items, and the window where it was left.
+void frmMainMenu::showMenu()
+{
+    // The toolbar is ticked in the design: the first toggle hides it.
+    mnuViewToolbar_Click();
+    setWindowTitle(MainCaption(gConnMain));
+    FillMenuTree();
+    splitterLeft_ = designSplit();
+
+    lvListView->setMouseTracking(true);
+    lvListView->setAttribute(Qt::WA_Hover);
+    lvListView->setStyleSheet(
+        QStringLiteral("QTreeView::item:hover { background: palette(highlight); "
+                       "color: palette(highlighted-text); }"));
+    lvListView->setColumnWidth(0, px(kModuleColumnWidth));
+    restorePlacement();
+    InitProfitLossItemNames();
+}
+
+// The partnership databases, brought up to date when they are connected; false when the program ends.
+bool frmMainMenu::connectPartnershipDatabases()
+{
+    ConnectPartnershipDatabases(QStringLiteral("LOGIN"));
+    if (IsPartnershipConnected()) {
+        if (!UpgradePartnershipDatabase(partnershipLine_.trimmed())) {
+            EndProgram();
+            return false;
+        }
+        // The upgrade leaves the connections closed when the database is not usable.
+        if (IsPartnershipConnected())
+            ConnectPartnershipDatabases(QStringLiteral("LOGIN"));
+    }
     return true;
 }
 
@@ -558,22 +622,8 @@ void frmMainMenu::lvListView_DblClick()
         gScheduleYA = gCurYA;
     if (entry->partnershipCheck && !CheckPartnershipConnection())
         return;
-    if (entry->target != menu::Target::EBorang) {
-        bool allowed = false;
-        try {
-            allowed = gSecurity.SecMaster(gUserId, ModuleNo);
-        } catch (const db::DbError& e) {
-            // A rights check that cannot answer refuses, and says why rather than blaming
-            // the user's rights.
-            msgbox::MsgBox(e.description(), msgbox::vbCritical, QStringLiteral("Caution"));
-            return;
-        }
-        if (!allowed) {
-            msgbox::MsgBox(QStringLiteral("You have no right to access to this module !"), msgbox::vbExclamation,
-                           QStringLiteral("Caution"));
-            return;
-        }
-    }
+    if (entry->target != menu::Target::EBorang && !rightToOpen(ModuleNo))
+        return;
     switch (entry->target) {
         case menu::Target::Window: {
             const menu::WindowFactory factory = menu::findMenuWindow(entry->name);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class QMenuBar;
 class QTimer;
 
 namespace menu {
@@ -125,11 +126,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void makeMenuPanes();
+    void makeStatusBar();
+    void addToolbarButtons();
     void buildMenuBar();
+    void addFileMenu(QMenuBar* bar);
+    void addSystemMenu(QMenuBar* bar);
+    void addViewMenu(QMenuBar* bar);
+    void addHelpMenu(QMenuBar* bar);
     void openSystemWindow(const QString& window, const QString& caption, bool administratorsOnly);
     void applyToolbar(bool visible);
     void applyStatusBar(bool visible);
     void restorePlacement();
+    void showMenu();
+    bool connectPartnershipDatabases();
     void savePlacement();
     void openComponent(const QString& componentClass, const QString& title, const QStringList& arguments,
                        bool callsOpenModule);

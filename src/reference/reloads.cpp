@@ -9,6 +9,7 @@
 
 #include <QDate>
 
+#include <functional>
 #include <set>
 
 namespace reference {
@@ -62,43 +63,50 @@ Parsed<Row> notEmpty(Parsed<Row> parsed, const char* file, const char* what)
     return parsed;
 }
 
+// Replaces every row of `table` by the rows of the program folder's list `file` (of `what`s),
+// one a line.
+template <class Line>
+bool replaceFromFile(db::Connection& conn, const char* file, const char* what,
+                     Parsed<Line> (*read)(const QString& path), const char* table,
+                     const std::function<db::Row(const Line&)>& rowOf)
+{
+    return reload(
+        conn, [&] { return notEmpty(read(inProgramFolder(file)), file, what); },
+        [&](const std::vector<Line>& rows) {
+            conn.execute(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
+            for (const Line& r : rows)
+                conn.insertRow(QString::fromLatin1(table), rowOf(r));
+        });
+}
+
 }  // namespace
 
 bool ReloadClaimCodes(db::Connection& conn)
 {
-    return reload(
-        conn, [] { return notEmpty(readClaimCodes(inProgramFolder("ClaimCode.txt")), "ClaimCode.txt", "claim code"); },
-        [&](const std::vector<ClaimCodeLine>& rows) {
-            conn.execute(QStringLiteral("DELETE FROM CLAIM"));
-            for (const ClaimCodeLine& r : rows)
-                conn.insertRow(QStringLiteral("CLAIM"), {{QStringLiteral("CL_CODE"), r.code},
-                                                         {QStringLiteral("CL_DESC"), r.description},
-                                                         {QStringLiteral("CL_ACTIVATE"), QStringLiteral("Yes")}});
-        });
+    return replaceFromFile<ClaimCodeLine>(conn, "ClaimCode.txt", "claim code", readClaimCodes, "CLAIM",
+                                          [](const ClaimCodeLine& r) -> db::Row {
+                                              return {{QStringLiteral("CL_CODE"), r.code},
+                                                      {QStringLiteral("CL_DESC"), r.description},
+                                                      {QStringLiteral("CL_ACTIVATE"), QStringLiteral("Yes")}};
+                                          });
 }
 
 bool ReloadBankCodes(db::Connection& conn)
 {
-    return reload(
-        conn, [] { return notEmpty(readBankCodes(inProgramFolder("BANKCODE.txt")), "BANKCODE.txt", "bank code"); },
-        [&](const std::vector<BankCodeLine>& rows) {
-            conn.execute(QStringLiteral("DELETE FROM BANK_CODE"));
-            for (const BankCodeLine& r : rows)
-                conn.insertRow(QStringLiteral("BANK_CODE"),
-                               {{QStringLiteral("BKC_DESC"), r.name}, {QStringLiteral("BKC_CODE"), r.code}});
-        });
+    return replaceFromFile<BankCodeLine>(conn, "BANKCODE.txt", "bank code", readBankCodes, "BANK_CODE",
+                                         [](const BankCodeLine& r) -> db::Row {
+                                             return {{QStringLiteral("BKC_DESC"), r.name},
+                                                     {QStringLiteral("BKC_CODE"), r.code}};
+                                         });
 }
 
 bool ReloadCountries(db::Connection& conn)
 {
-    return reload(
-        conn, [] { return notEmpty(readCountries(inProgramFolder("Country.txt")), "Country.txt", "country"); },
-        [&](const std::vector<CountryLine>& rows) {
-            conn.execute(QStringLiteral("DELETE FROM COUNTRY"));
-            for (const CountryLine& r : rows)
-                conn.insertRow(QStringLiteral("COUNTRY"),
-                               {{QStringLiteral("CT_CODE"), r.code}, {QStringLiteral("CT_DESC"), r.name}});
-        });
+    return replaceFromFile<CountryLine>(conn, "Country.txt", "country", readCountries, "COUNTRY",
+                                        [](const CountryLine& r) -> db::Row {
+                                            return {{QStringLiteral("CT_CODE"), r.code},
+                                                    {QStringLiteral("CT_DESC"), r.name}};
+                                        });
 }
 
 bool ImportPublicRulings(db::Connection& conn)
@@ -176,6 +184,12 @@ void ResetNonResidentTaxRates(db::Connection& conn)
 {
     db::Transaction tx(conn);
     conn.execute(QStringLiteral("DELETE FROM NON_RESIDENTS_TAX_RATE"));
+    InsertBuiltInNonResidentTaxRates(conn);
+    tx.commit();
+}
+
+void InsertBuiltInNonResidentTaxRates(db::Connection& conn)
+{
     for (const NonResidentTaxRate& r : builtInNonResidentTaxRates())
         conn.insertRow(QStringLiteral("NON_RESIDENTS_TAX_RATE"),
                        {{QStringLiteral("COUNTRY"), r.country},
@@ -184,7 +198,6 @@ void ResetNonResidentTaxRates(db::Connection& conn)
                         {QStringLiteral("ROYALTY_RATE"), r.royalty},
                         {QStringLiteral("TECHNICAL_SERVICE_RATE"), r.technicalService},
                         {QStringLiteral("SEC_4A_INCOME"), r.sec4A}});
-    tx.commit();
 }
 
 void loadTaxScaleYear(db::Connection& conn, const QString& yearText)

@@ -50,6 +50,8 @@ bool ReloadBusinessCodeTable(db::Connection& conn);
 void ReloadMalaysianStates(db::Connection& conn);
 // NON_RESIDENTS_TAX_RATE replaced by the built-in rows.
 void ResetNonResidentTaxRates(db::Connection& conn);
+// The built-in withholding rates, every one, added to NON_RESIDENTS_TAX_RATE as they are.
+void InsertBuiltInNonResidentTaxRates(db::Connection& conn);
 
 // Brings the scale of a year in TAX_SCHE_TAXCHARGE up to date from TaxSchedule.txt; an empty
 // year text stands for the calendar year before the current one. A year before 2009 that the

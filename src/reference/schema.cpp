@@ -2,6 +2,7 @@
 #include "law/year.h"
 #include "platform/db/schema_catalog.h"
 #include "reference/builtin_lists.h"
+#include "reference/reloads.h"
 
 using schema::DataSource;
 
@@ -143,13 +144,6 @@ void registerReferenceSchema(schema::Registry& r)
     });
 
     r.seed(B, 10, QStringLiteral("non-resident withholding rates"), [](db::Connection& c) {
-        for (const auto& row : reference::builtInNonResidentTaxRates())
-            c.insertRow(QStringLiteral("NON_RESIDENTS_TAX_RATE"),
-                        {{QStringLiteral("COUNTRY"), row.country},
-                         {QStringLiteral("COUNTRY_CODE"), row.countryCode},
-                         {QStringLiteral("INTEREST_RATE"), row.interest},
-                         {QStringLiteral("ROYALTY_RATE"), row.royalty},
-                         {QStringLiteral("TECHNICAL_SERVICE_RATE"), row.technicalService},
-                         {QStringLiteral("SEC_4A_INCOME"), row.sec4A}});
+        reference::InsertBuiltInNonResidentTaxRates(c);
     });
 }

@@ -111,6 +111,15 @@ QString PickerDateText(const QDate& date)
     return QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy"));
 }
 
+Refusal UntitledRefusal(const QString& message, int style)
+{
+    Refusal r;
+    r.message = message;
+    r.style = style;
+    r.title.clear();
+    return r;
+}
+
 Refusal NoRightRefusal(const QString& why)
 {
     Refusal r;

@@ -36,6 +36,9 @@ using VisibleCheck = std::function<bool(const QString& year, const QString& refN
 // A check that failed: the box to show and where the window puts the focus.
 using Refusal = store::Refusal;
 
+// A box with the icon `style` under the application's title, focusing nothing.
+Refusal UntitledRefusal(const QString& message, int style);
+
 // The box that says the user may not do what was asked.
 // "You have no right to access to this module !", followed by which lock or right refuses it
 // when that is known.

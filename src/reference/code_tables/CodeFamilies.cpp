@@ -7,6 +7,25 @@
 
 using namespace codetable;
 
+namespace {
+
+// The checks of a code (box 0) and its description (box 1): when adding, both given and the
+// code not stored yet; when editing, the description given. Each is said as "<caption>
+// expected !" or "<code caption> already exists !".
+void checkCodeAndDescription(CodeFamily& c, const QString& code, const QString& description,
+                             const QString& descriptionOnEdit = {}, int codeTakenStyle = msgbox::vbCritical)
+{
+    using Check = EntryCheck::Kind;
+    const QString expected = QStringLiteral(" expected !");
+    c.addChecks = {{Check::Given, 0, code + expected, msgbox::vbCritical},
+                   {Check::Given, 1, description + expected, msgbox::vbCritical},
+                   {Check::Unused, 0, code + QStringLiteral(" already exists !"), codeTakenStyle}};
+    c.editChecks = {{Check::Given, 1, (descriptionOnEdit.isEmpty() ? description : descriptionOnEdit) + expected,
+                     msgbox::vbInformation}};
+}
+
+}  // namespace
+
 const CodeFamily& CountryCodes::family()
 {
     static const CodeFamily family = [] {
@@ -32,11 +51,8 @@ const CodeFamily& CountryCodes::family()
                                   QStringLiteral("Country Code"), 2, true),
                    EntryBox::text(QStringLiteral("txtCountryDesc"), QStringLiteral("CT_DESC"),
                                   QStringLiteral("Country"), 100)};
-        using Check = EntryCheck::Kind;
-        c.addChecks = {{Check::Given, 0, QStringLiteral("Country Code expected !"), msgbox::vbCritical},
-                       {Check::Given, 1, QStringLiteral("Country expected !"), msgbox::vbCritical},
-                       {Check::Unused, 0, QStringLiteral("Country Code already exists !"), msgbox::vbInformation}};
-        c.editChecks = {{Check::Given, 1, QStringLiteral("Country expected !"), msgbox::vbInformation}};
+        checkCodeAndDescription(c, QStringLiteral("Country Code"), QStringLiteral("Country"), QString(),
+                                msgbox::vbInformation);
         c.editFocus = 1;
         c.openerCombos = {
             {{QStringLiteral("frmClientFileDetailsAdd"), QStringLiteral("frmClientFileDetailsEdit")},
@@ -79,11 +95,7 @@ const CodeFamily& ClaimCodes::family()
                    EntryBox::text(QStringLiteral("txtClaim"), QStringLiteral("CL_DESC"), QStringLiteral("Claim"), 255),
                    EntryBox::check(QStringLiteral("chkActivated"), QStringLiteral("CL_ACTIVATE"),
                                    QStringLiteral("Activated ?"))};
-        using Check = EntryCheck::Kind;
-        c.addChecks = {{Check::Given, 0, QStringLiteral("Claim Code expected !"), msgbox::vbCritical},
-                       {Check::Given, 1, QStringLiteral("Claim expected !"), msgbox::vbCritical},
-                       {Check::Unused, 0, QStringLiteral("Claim Code already exists !"), msgbox::vbCritical}};
-        c.editChecks = {{Check::Given, 1, QStringLiteral("Claim expected !"), msgbox::vbInformation}};
+        checkCodeAndDescription(c, QStringLiteral("Claim Code"), QStringLiteral("Claim"));
         c.selectAll = CodeFamily::SelectAll::WhenAdding;
         c.editCloses = true;
         return c;
@@ -115,11 +127,7 @@ const CodeFamily& CapitalAllowancesCategories::family()
                                   QStringLiteral("Category Code"), 20, true),
                    EntryBox::text(QStringLiteral("txtCategory"), QStringLiteral("CA_CATEGORY"),
                                   QStringLiteral("Category"), 255)};
-        using Check = EntryCheck::Kind;
-        c.addChecks = {{Check::Given, 0, QStringLiteral("Category Code expected !"), msgbox::vbCritical},
-                       {Check::Given, 1, QStringLiteral("Category Description expected !"), msgbox::vbCritical},
-                       {Check::Unused, 0, QStringLiteral("Category Code already exists !"), msgbox::vbCritical}};
-        c.editChecks = {{Check::Given, 1, QStringLiteral("Category Description expected !"), msgbox::vbInformation}};
+        checkCodeAndDescription(c, QStringLiteral("Category Code"), QStringLiteral("Category Description"));
         // The capital-allowance windows' category combo.
         c.openerCombos = {{{}, QStringLiteral("cboCategory"), FillCACategoryCombo}};
         return c;
@@ -157,11 +165,7 @@ const CodeFamily& PropertyCodes::family()
                    EntryBox::text(QStringLiteral("txtPropertyDesc"), QStringLiteral("PY_TYPE"),
                                   QStringLiteral("Property Type"), 100)};
         c.boxes[1].editLabel = QStringLiteral("Property");
-        using Check = EntryCheck::Kind;
-        c.addChecks = {{Check::Given, 0, QStringLiteral("Property Code expected !"), msgbox::vbCritical},
-                       {Check::Given, 1, QStringLiteral("Type expected !"), msgbox::vbCritical},
-                       {Check::Unused, 0, QStringLiteral("Property Code already exists !"), msgbox::vbCritical}};
-        c.editChecks = {{Check::Given, 1, QStringLiteral("Property expected !"), msgbox::vbInformation}};
+        checkCodeAndDescription(c, QStringLiteral("Property Code"), QStringLiteral("Type"), QStringLiteral("Property"));
         return c;
     }();
     return family;

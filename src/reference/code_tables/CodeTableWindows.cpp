@@ -516,22 +516,28 @@ QDateEdit* EntryWindow::addYearPicker(const QString& name, const QString& label)
     return picker;
 }
 
-QToolBar* EntryWindow::addToolbar(QWidget* parent, const std::function<void(const QString&)>& onButton)
+QToolBar* NewCodeToolbar(QWidget* parent, const std::function<void(const QString&)>& onButton)
 {
     auto* bar = new QToolBar(parent);
     bar->setObjectName(QStringLiteral("Toolbar1"));
+    for (const char* key : {"New", "Search"}) {
+        QAction* a = bar->addAction(QString::fromLatin1(key));
+        a->setObjectName(QString::fromLatin1(key));
+        const QString k = QString::fromLatin1(key);
+        QObject::connect(a, &QAction::triggered, bar, [onButton, k] { onButton(k); });
+    }
+    bar->setMinimumWidth(bar->sizeHint().width());
+    return bar;
+}
+
+QToolBar* EntryWindow::addToolbar(QWidget* parent, const std::function<void(const QString&)>& onButton)
+{
+    QToolBar* bar = NewCodeToolbar(parent, onButton);
     if (!parent->layout()) {
         auto* h = new QHBoxLayout(parent);
         h->setContentsMargins(0, 0, 0, 0);
         h->addWidget(bar);
     }
-    for (const char* key : {"New", "Search"}) {
-        QAction* a = bar->addAction(QString::fromLatin1(key));
-        a->setObjectName(QString::fromLatin1(key));
-        const QString k = QString::fromLatin1(key);
-        connect(a, &QAction::triggered, this, [onButton, k] { onButton(k); });
-    }
-    bar->setMinimumWidth(bar->sizeHint().width());
     return bar;
 }
 

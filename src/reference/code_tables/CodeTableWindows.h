@@ -129,6 +129,10 @@ RightAnswer allowedQuietly(const QString& moduleText, const QString& function, c
 void warn(const QString& text);
 void failed(const QString& description);
 
+// The "New" and "Search" buttons beside a box that a code table fills ("Toolbar1"), as wide as
+// they need; a click gives the button's key to `onButton`.
+QToolBar* NewCodeToolbar(QWidget* parent, const std::function<void(const QString&)>& onButton);
+
 class ListWindow : public forms::RecordListWindow {
 public:
     explicit ListWindow(ListFamily family);

@@ -111,13 +111,21 @@ bool NonResidentTaxRateEntry::ratesValid()
     return true;
 }
 
-db::Row NonResidentTaxRateEntry::rateColumns() const
+std::vector<std::pair<QString, QLineEdit*>> NonResidentTaxRateEntry::columnBoxes() const
 {
-    return {{QStringLiteral("COUNTRY_CODE"), txtCountryCode->text().trimmed()},
-            {QStringLiteral("INTEREST_RATE"), txtInterestRate->text().trimmed()},
-            {QStringLiteral("ROYALTY_RATE"), txtRoyaltyRate->text().trimmed()},
-            {QStringLiteral("TECHNICAL_SERVICE_RATE"), txtTServiceRate->text().trimmed()},
-            {QStringLiteral("SEC_4A_INCOME"), txtSec4A->text().trimmed()}};
+    return {{QStringLiteral("COUNTRY_CODE"), txtCountryCode},
+            {QStringLiteral("INTEREST_RATE"), txtInterestRate},
+            {QStringLiteral("ROYALTY_RATE"), txtRoyaltyRate},
+            {QStringLiteral("TECHNICAL_SERVICE_RATE"), txtTServiceRate},
+            {QStringLiteral("SEC_4A_INCOME"), txtSec4A}};
+}
+
+db::Row NonResidentTaxRateEntry::rowOf(const QString& country) const
+{
+    db::Row row{{QStringLiteral("COUNTRY"), country.trimmed()}};
+    for (const auto& [column, box] : columnBoxes())
+        row.push_back({column, box->text().trimmed()});
+    return row;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -152,10 +160,7 @@ bool frmNonResidentTaxRateAdd::ValidateEntry()
 
 bool frmNonResidentTaxRateAdd::storeEntry()
 {
-    db::Row row{{QStringLiteral("COUNTRY"), cboCountry->currentText().trimmed()}};
-    for (auto& column : rateColumns())
-        row.push_back(column);
-    gConnMain.insertRow(QStringLiteral("NON_RESIDENTS_TAX_RATE"), row);
+    gConnMain.insertRow(QStringLiteral("NON_RESIDENTS_TAX_RATE"), rowOf(cboCountry->currentText()));
     return true;
 }
 
@@ -186,11 +191,8 @@ bool frmNonResidentTaxRateEdit::load()
     if (!rs.next())
         return false;
     txtCountry->setText(rs.text(QStringLiteral("COUNTRY")));
-    txtCountryCode->setText(rs.text(QStringLiteral("COUNTRY_CODE")));
-    txtInterestRate->setText(rs.text(QStringLiteral("INTEREST_RATE")));
-    txtRoyaltyRate->setText(rs.text(QStringLiteral("ROYALTY_RATE")));
-    txtTServiceRate->setText(rs.text(QStringLiteral("TECHNICAL_SERVICE_RATE")));
-    txtSec4A->setText(rs.text(QStringLiteral("SEC_4A_INCOME")));
+    for (const auto& [column, box] : columnBoxes())
+        box->setText(rs.text(column));
     return true;
 }
 
@@ -208,9 +210,7 @@ bool frmNonResidentTaxRateEdit::ValidateEntry()
 bool frmNonResidentTaxRateEdit::storeEntry()
 {
     // Every row of the country: the list edits and deletes rows by the country's name.
-    db::Row values{{QStringLiteral("COUNTRY"), txtCountry->text().trimmed()}};
-    for (auto& column : rateColumns())
-        values.push_back(column);
+    const db::Row values = rowOf(txtCountry->text());
     QStringList sets;
     db::Params params;
     for (const auto& [column, value] : values) {

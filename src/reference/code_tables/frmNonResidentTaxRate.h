@@ -7,6 +7,8 @@
 #include "reference/code_tables/CountryPicker.h"
 
 #include <array>
+#include <utility>
+#include <vector>
 
 // The four rate boxes that both windows have, after the country.
 class NonResidentTaxRateEntry : public codetable::EntryWindow {
@@ -27,7 +29,10 @@ protected:
     std::array<QLineEdit*, 4> rateBoxes() const { return {txtInterestRate, txtRoyaltyRate, txtTServiceRate, txtSec4A}; }
     // Every rate given reads as a number of at most 100; a refusal has been shown when not.
     bool ratesValid();
-    db::Row rateColumns() const;
+    // The columns of the code and the rates, each with its box.
+    std::vector<std::pair<QString, QLineEdit*>> columnBoxes() const;
+    // The row stored for `country`: its name, code and rates, each trimmed.
+    db::Row rowOf(const QString& country) const;
 };
 
 class frmNonResidentTaxRateAdd : public NonResidentTaxRateEntry, public codetable::CountryBoxes {

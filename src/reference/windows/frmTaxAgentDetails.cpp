@@ -85,15 +85,7 @@ QWidget* frmTaxAgentDetails::buildStateRow()
     cboState = forms::namedChild<QComboBox>(stateRow, QStringLiteral("cboState"));
     cboState->setEditable(true);
     cboState->setInsertPolicy(QComboBox::NoInsert);
-    Toolbar1 = new QToolBar(stateRow);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    for (const char* key : {"New", "Search"}) {
-        QAction* a = Toolbar1->addAction(QString::fromLatin1(key));
-        a->setObjectName(QString::fromLatin1(key));
-        const QString k = QString::fromLatin1(key);
-        connect(a, &QAction::triggered, this, [this, k] { Toolbar1_ButtonClick(k); });
-    }
-    Toolbar1->setMinimumWidth(Toolbar1->sizeHint().width());
+    Toolbar1 = codetable::NewCodeToolbar(stateRow, [this](const QString& key) { Toolbar1_ButtonClick(key); });
     h->addWidget(cboState, 1);
     h->addWidget(Toolbar1);
     return stateRow;
@@ -116,6 +108,24 @@ void frmTaxAgentDetails::Form_Load(QWidget* caller)
     SnapshotFormValues(this);
 }
 
+std::vector<std::pair<QLineEdit*, QString reference::TaxAgentDetails::*>> frmTaxAgentDetails::textBoxes() const
+{
+    using D = reference::TaxAgentDetails;
+    return {{txtFirm, &D::TA_CO_NAME},
+            {txtAddress1, &D::TA_ADD_LINE1},
+            {txtAddress2, &D::TA_ADD_LINE2},
+            {txtAddress3, &D::TA_ADD_LINE3},
+            {txtPost, &D::TA_ADD_POSTCODE},
+            {txtCity, &D::TA_ADD_CITY},
+            {txtTel, &D::TA_TEL_NO},
+            {txtFax, &D::TA_FAX},
+            {txtLicense, &D::TA_LICENSE},
+            {txtCoReg, &D::TA_ROC_NO},
+            {txtEMail, &D::TA_EMAIL},
+            {txtWeb, &D::TA_WEBSITE},
+            {txtMobile, &D::TA_MOBILE}};
+}
+
 void frmTaxAgentDetails::LoadTaxAgentDetails()
 {
     // What the save checks is read first: a change that lands after it makes the save stale.
@@ -124,19 +134,8 @@ void frmTaxAgentDetails::LoadTaxAgentDetails()
     if (!agent)
         return;
     const reference::TaxAgentDetails& d = agent->details;
-    txtFirm->setText(d.TA_CO_NAME);
-    txtAddress1->setText(d.TA_ADD_LINE1);
-    txtAddress2->setText(d.TA_ADD_LINE2);
-    txtAddress3->setText(d.TA_ADD_LINE3);
-    txtPost->setText(d.TA_ADD_POSTCODE);
-    txtCity->setText(d.TA_ADD_CITY);
-    txtTel->setText(d.TA_TEL_NO);
-    txtFax->setText(d.TA_FAX);
-    txtLicense->setText(d.TA_LICENSE);
-    txtCoReg->setText(d.TA_ROC_NO);
-    txtEMail->setText(d.TA_EMAIL);
-    txtWeb->setText(d.TA_WEBSITE);
-    txtMobile->setText(d.TA_MOBILE);
+    for (const auto& [box, field] : textBoxes())
+        box->setText(d.*field);
     if (!d.TA_ADD_STATE.isEmpty())
         cboState->setCurrentText(d.TA_ADD_STATE);
 }
@@ -181,19 +180,8 @@ bool frmTaxAgentDetails::saveAllowed() const
 store::Answer frmTaxAgentDetails::store()
 {
     reference::TaxAgentDetails d;
-    d.TA_CO_NAME = txtFirm->text();
-    d.TA_ADD_LINE1 = txtAddress1->text();
-    d.TA_ADD_LINE2 = txtAddress2->text();
-    d.TA_ADD_LINE3 = txtAddress3->text();
-    d.TA_ADD_POSTCODE = txtPost->text();
-    d.TA_ADD_CITY = txtCity->text();
-    d.TA_TEL_NO = txtTel->text();
-    d.TA_FAX = txtFax->text();
-    d.TA_LICENSE = txtLicense->text();
-    d.TA_ROC_NO = txtCoReg->text();
-    d.TA_EMAIL = txtEMail->text();
-    d.TA_WEBSITE = txtWeb->text();
-    d.TA_MOBILE = txtMobile->text();
+    for (const auto& [box, field] : textBoxes())
+        d.*field = box->text();
     adding_ = !reference::windowTaxAgent(gConnMain).has_value();
     // A new agent's state is stored trimmed; an update keeps the text as typed and stores a
     // blank for an empty mobile number.

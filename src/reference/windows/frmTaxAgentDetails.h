@@ -4,10 +4,14 @@
 // stored (as the default agent) and updates it otherwise, and prints the details.
 
 #include "platform/db/record_version.h"
+#include "reference/tax_agent.h"
 #include "shell/forms/RecordEntryWindow.h"
 #include "shell/forms/WidgetsFwd.h"
 
 #include <QPointer>
+
+#include <utility>
+#include <vector>
 
 class frmTaxAgentDetails : public forms::RecordEntryWindow {
 public:
@@ -53,6 +57,8 @@ protected:
     void afterStored() override;
 
 private:
+    // The agent's texts, each with its box (the state apart: its combo).
+    std::vector<std::pair<QLineEdit*, QString reference::TaxAgentDetails::*>> textBoxes() const;
     QWidget* buildStateRow();
 
     bool adding_ = false;        // the save adds the first agent

@@ -6,7 +6,8 @@
 #include <QHash>
 
 #include <algorithm>
-
+#include <array>
+#include <utility>
 #include <vector>
 
 using schema::DataSource;
@@ -390,6 +391,15 @@ QString ProfileFieldCaption(const QString& table, const QString& column)
 
 namespace {
 
+// An address's six columns, by how their names end, each with its line (Address or const Address).
+template <class A>
+auto addressColumns(A& a)
+{
+    return std::array{std::pair{"ADD_LINE1", &a.line1}, std::pair{"ADD_LINE2", &a.line2},
+                      std::pair{"ADD_LINE3", &a.line3}, std::pair{"POSTCODE", &a.postcode},
+                      std::pair{"CITY", &a.city},       std::pair{"STATE", &a.state}};
+}
+
 QVariant dateOrNull(const std::optional<QDate>& d)
 {
     return d && d->isValid() ? QVariant(*d) : db::Null();
@@ -413,6 +423,13 @@ using R = std::pair<QString, QVariant>;
 inline R col(const char* name, const QVariant& v)
 {
     return {QString::fromLatin1(name), v};
+}
+
+// The address's lines as stored, after the columns' `base`.
+void addAddress(db::Row& row, const char* base, const Address& a)
+{
+    for (const auto& [column, line] : addressColumns(a))
+        row.push_back({QString::fromLatin1(base) + QString::fromLatin1(column), *line});
 }
 
 db::Row profileRow(const TaxpayerProfile& p, const ProfileCodes& c, ProfileMode mode)
@@ -453,16 +470,9 @@ db::Row profileRow(const TaxpayerProfile& p, const ProfileCodes& c, ProfileMode 
     };
     const std::pair<const char*, const Address*> addresses[] = {
         {"TP_CURR_", &p.correspondence}, {"TP_REG_", &p.residenceAddress}, {"TP_COM_", &p.businessAddress}};
-    for (const auto& [base, a] : addresses) {
-        const QString b = QString::fromLatin1(base);
-        row.push_back({b + QStringLiteral("ADD_LINE1"), a->line1});
-        row.push_back({b + QStringLiteral("ADD_LINE2"), a->line2});
-        row.push_back({b + QStringLiteral("ADD_LINE3"), a->line3});
-        row.push_back({b + QStringLiteral("POSTCODE"), a->postcode});
-        row.push_back({b + QStringLiteral("CITY"), a->city});
-        row.push_back({b + QStringLiteral("STATE"), a->state});
-    }
-    const db::Row rest = {
+    for (const auto& [base, a] : addresses)
+        addAddress(row, base, *a);
+    const db::Row employer = {
         col("TP_EMPLOYERNAME", p.employerName),
         col("TP_STAFF_NO", p.staffNo),
         col("TP_EMPLOYER_NO1", QStringLiteral("E")),
@@ -472,12 +482,10 @@ db::Row profileRow(const TaxpayerProfile& p, const ProfileCodes& c, ProfileMode 
         col("TP_EMPLOYER_TEL2", p.employerTel2.trimmed()),
         col("TP_BANK", p.bank),
         col("TP_BANK_ACC", p.bankAccount),
-        col("TP_BANK_ADD_LINE1", p.bankAddress.line1),
-        col("TP_BANK_ADD_LINE2", p.bankAddress.line2),
-        col("TP_BANK_ADD_LINE3", p.bankAddress.line3),
-        col("TP_BANK_POSTCODE", p.bankAddress.postcode),
-        col("TP_BANK_CITY", p.bankAddress.city),
-        col("TP_BANK_STATE", p.bankAddress.state),
+    };
+    row.insert(row.end(), employer.begin(), employer.end());
+    addAddress(row, "TP_BANK_", p.bankAddress);
+    const db::Row rest = {
         col("TP_HW_NAME", s.name),
         col("TP_HW_REF_NO_PREFIX", s.prefix),
         col("TP_HW_REF_NO1", s.refNo),
@@ -560,11 +568,8 @@ struct Write {
     db::Row row;
 };
 
-// The source rows of the three lists; a date cell that reads as no date refuses the save.
-std::optional<Refusal> sourceRows(const TaxpayerProfile& p, ProfileMode mode, std::vector<Write>& out)
+void businessRows(const TaxpayerProfile& p, const QString& prefix, const QString& key, std::vector<Write>& out)
 {
-    const QString prefix = p.prefix.trimmed();
-    const QString key = p.joinedRefNo();
     const auto& business = p.sources.business;
     for (size_t i = 0; i < business.size(); ++i) {
         const BusinessSourceRow& r = business[i];
@@ -578,6 +583,11 @@ std::optional<Refusal> sourceRows(const TaxpayerProfile& p, ProfileMode mode, st
                         col("BC_BUSINESSSOURCE",
                             r.companyCode + QLatin1Char('-') + (number ? QString::number(*number) : r.sourceNo))}});
     }
+}
+
+void partnershipRows(const TaxpayerProfile& p, ProfileMode mode, const QString& prefix, const QString& key,
+                     std::vector<Write>& out)
+{
     const auto& partnership = p.sources.partnership;
     for (size_t i = 0; i < partnership.size(); ++i) {
         const PartnershipSourceRow& r = partnership[i];
@@ -592,6 +602,12 @@ std::optional<Refusal> sourceRows(const TaxpayerProfile& p, ProfileMode mode, st
               col("PS_FILE_NO1", QStringLiteral("D")), col("PS_FILE_NO2", file.first), col("PS_FILE_NO3", file.second),
               col("PS_TYPE", r.businessType), col("PS_COM_REG_NO", r.regNo), col("PS_COM_NAME", name)}});
     }
+}
+
+// A date cell that reads as no date refuses the save.
+std::optional<Refusal> employmentRows(const TaxpayerProfile& p, const QString& prefix, const QString& key,
+                                      std::vector<Write>& out)
+{
     const auto& employment = p.sources.employment;
     for (size_t i = 0; i < employment.size(); ++i) {
         const EmploymentSourceRow& r = employment[i];
@@ -631,6 +647,16 @@ std::optional<Refusal> sourceRows(const TaxpayerProfile& p, ProfileMode mode, st
                         col("EM_CURR_STATE", r.state)}});
     }
     return std::nullopt;
+}
+
+// The source rows of the three lists; a date cell that reads as no date refuses the save.
+std::optional<Refusal> sourceRows(const TaxpayerProfile& p, ProfileMode mode, std::vector<Write>& out)
+{
+    const QString prefix = p.prefix.trimmed();
+    const QString key = p.joinedRefNo();
+    businessRows(p, prefix, key, out);
+    partnershipRows(p, mode, prefix, key, out);
+    return employmentRows(p, prefix, key, out);
 }
 
 // A record's copies of the taxpayer's name, file number and identity number, by table: every
@@ -794,6 +820,57 @@ store::Answer SaveNewProfile(db::Connection& main, TaxpayerProfile& p)
     });
 }
 
+namespace {
+
+// The profile row of the taxpayer `key`, every column the save writes.
+void updateProfileRow(db::Connection& main, const QString& key, const db::Row& profile)
+{
+    QStringList sets;
+    db::Params params;
+    for (const auto& [column, value] : profile) {
+        sets << column + QStringLiteral(" = ?");
+        params << value;
+    }
+    params << key;
+    main.execute(QStringLiteral("UPDATE TAXP_PROFILE SET %1 WHERE %2 = ?").arg(sets.join(QStringLiteral(", ")), JoinedRefSql()),
+                 params);
+}
+
+// The partnership income of the year and source of a partnership row written for the taxpayer
+// `key` follows the partnership's details.
+void partnershipIncomeFollows(db::Connection& main, const QString& key, const db::Row& partnership)
+{
+    QVariant year, sourceNo, type, regNo, file2, file3;
+    for (const auto& [column, value] : partnership) {
+        if (column == QLatin1String("PS_YA"))
+            year = value;
+        else if (column == QLatin1String("PS_SOURCENO"))
+            sourceNo = value;
+        else if (column == QLatin1String("PS_TYPE"))
+            type = value;
+        else if (column == QLatin1String("PS_COM_REG_NO"))
+            regNo = value;
+        else if (column == QLatin1String("PS_FILE_NO2"))
+            file2 = value;
+        else if (column == QLatin1String("PS_FILE_NO3"))
+            file3 = value;
+    }
+    if (sourceNo.isNull())
+        return;
+    const QVariant first =
+        main.scalar(QStringLiteral("SELECT MIN(PN_KEY) FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? "
+                                   "AND PN_YA = ? AND PS_SOURCE = ?"),
+                    {key, year, sourceNo});
+    if (first.isNull() || !first.isValid())
+        return;
+    main.execute(
+        QStringLiteral(
+            "UPDATE INCOME_PARTNERSHIP SET PS_PFILENO = ?, PS_TYPE = ?, PS_REG_NO = ? WHERE PN_KEY = ?"),
+        {file2.toString().trimmed() + QLatin1Char('-') + file3.toString().trimmed(), type, regNo, first});
+}
+
+}  // namespace
+
 store::Answer SaveEditedProfile(db::Connection& main, TaxpayerProfile& p, db::RecordVersion* version)
 {
     return store::Answered([&] {
@@ -810,16 +887,7 @@ store::Answer SaveEditedProfile(db::Connection& main, TaxpayerProfile& p, db::Re
             r.style = msgbox::vbExclamation;
             throw store::Refused(r);
         }
-        QStringList sets;
-        db::Params params;
-        for (const auto& [column, value] : s.profile) {
-            sets << column + QStringLiteral(" = ?");
-            params << value;
-        }
-        params << key;
-        main.execute(QStringLiteral("UPDATE TAXP_PROFILE SET %1 WHERE %2 = ?")
-                         .arg(sets.join(QStringLiteral(", ")), JoinedRefSql()),
-                     params);
+        updateProfileRow(main, key, s.profile);
         writeProfile2AndSpouses(main, p, s);
 
         // The sources are replaced by the lists: deleted and written again in this transaction, so
@@ -829,36 +897,8 @@ store::Answer SaveEditedProfile(db::Connection& main, TaxpayerProfile& p, db::Re
         main.execute(QStringLiteral("DELETE FROM TAXP_PARTNERSHIP WHERE PS_KEY = ?"), {key});
         for (const Write& w : s.sources) {
             main.insertRow(w.table, w.row);
-            if (w.table != QLatin1String("TAXP_PARTNERSHIP"))
-                continue;
-            // The partnership income of that year and source follows the partnership's details.
-            QVariant year, sourceNo, type, regNo, file2, file3;
-            for (const auto& [column, value] : w.row) {
-                if (column == QLatin1String("PS_YA"))
-                    year = value;
-                else if (column == QLatin1String("PS_SOURCENO"))
-                    sourceNo = value;
-                else if (column == QLatin1String("PS_TYPE"))
-                    type = value;
-                else if (column == QLatin1String("PS_COM_REG_NO"))
-                    regNo = value;
-                else if (column == QLatin1String("PS_FILE_NO2"))
-                    file2 = value;
-                else if (column == QLatin1String("PS_FILE_NO3"))
-                    file3 = value;
-            }
-            if (sourceNo.isNull())
-                continue;
-            const QVariant first =
-                main.scalar(QStringLiteral("SELECT MIN(PN_KEY) FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? "
-                                           "AND PN_YA = ? AND PS_SOURCE = ?"),
-                            {key, year, sourceNo});
-            if (first.isNull() || !first.isValid())
-                continue;
-            main.execute(
-                QStringLiteral(
-                    "UPDATE INCOME_PARTNERSHIP SET PS_PFILENO = ?, PS_TYPE = ?, PS_REG_NO = ? WHERE PN_KEY = ?"),
-                {file2.toString().trimmed() + QLatin1Char('-') + file3.toString().trimmed(), type, regNo, first});
+            if (w.table == QLatin1String("TAXP_PARTNERSHIP"))
+                partnershipIncomeFollows(main, key, w.row);
         }
 
         for (const ProfileCopy& c : copyValues(p))
@@ -912,6 +952,15 @@ struct ProfileColumns {
     }
     std::optional<QDate> date(const char* c) const { return storedDate(rs, QString::fromLatin1(c)); }
 };
+
+// The address whose columns begin with `base`, each line only from a stored text other than empty.
+void readAddress(const ProfileColumns& r, const char* base, Address& a)
+{
+    for (const auto& [column, line] : addressColumns(a)) {
+        const QByteArray c = QByteArray(base) + column;
+        r.notEmpty(c.constData(), *line);
+    }
+}
 
 void readIdentity(db::Connection& main, const ProfileColumns& r, TaxpayerProfile& p)
 {
@@ -982,15 +1031,8 @@ void readDatesAndContacts(const ProfileColumns& r, TaxpayerProfile& p)
     r.notEmpty("TP_EMAIL", p.email);
     const std::pair<const char*, Address*> addresses[] = {
         {"TP_CURR_", &p.correspondence}, {"TP_REG_", &p.residenceAddress}, {"TP_COM_", &p.businessAddress}};
-    for (const auto& [base, a] : addresses) {
-        const QByteArray b(base);
-        r.notEmpty((b + "ADD_LINE1").constData(), a->line1);
-        r.notEmpty((b + "ADD_LINE2").constData(), a->line2);
-        r.notEmpty((b + "ADD_LINE3").constData(), a->line3);
-        r.notEmpty((b + "POSTCODE").constData(), a->postcode);
-        r.notEmpty((b + "CITY").constData(), a->city);
-        r.notEmpty((b + "STATE").constData(), a->state);
-    }
+    for (const auto& [base, a] : addresses)
+        readAddress(r, base, *a);
 }
 
 void readEmployerAndBank(const ProfileColumns& r, TaxpayerProfile& p)
@@ -1003,12 +1045,7 @@ void readEmployerAndBank(const ProfileColumns& r, TaxpayerProfile& p)
     r.notEmpty("TP_EMPLOYER_TEL2", p.employerTel2);
     r.notEmpty("TP_BANK", p.bank);
     r.notEmpty("TP_BANK_ACC", p.bankAccount);
-    r.notEmpty("TP_BANK_ADD_LINE1", p.bankAddress.line1);
-    r.notEmpty("TP_BANK_ADD_LINE2", p.bankAddress.line2);
-    r.notEmpty("TP_BANK_ADD_LINE3", p.bankAddress.line3);
-    r.notEmpty("TP_BANK_POSTCODE", p.bankAddress.postcode);
-    r.notEmpty("TP_BANK_CITY", p.bankAddress.city);
-    r.notEmpty("TP_BANK_STATE", p.bankAddress.state);
+    readAddress(r, "TP_BANK_", p.bankAddress);
 }
 
 void readSpouseAndAdministrator(db::Connection& main, const ProfileColumns& r, TaxpayerProfile& p)

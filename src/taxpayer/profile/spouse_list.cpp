@@ -3,6 +3,7 @@
 
 
 #include <algorithm>
+#include <utility>
 
 namespace taxpayer {
 
@@ -10,13 +11,18 @@ namespace {
 const QString kYes = QStringLiteral("Yes");
 const QString kNo = QStringLiteral("No");
 
+// The numbers the list keeps as the boxes hold them.
+const std::pair<QString SpouseEntry::*, QString SpouseFields::*> kNumbersAsTyped[] = {
+    {&SpouseEntry::icOld, &SpouseFields::icOld},
+    {&SpouseEntry::policeNo, &SpouseFields::policeNo},
+    {&SpouseEntry::armyNo, &SpouseFields::armyNo},
+    {&SpouseEntry::passportNo, &SpouseFields::passportNo},
+    {&SpouseEntry::lastPassportNo, &SpouseFields::lastPassportNo},
+};
+
 Refusal warning(const QString& message)
 {
-    Refusal r;
-    r.message = message;
-    r.style = msgbox::vbExclamation;
-    r.title.clear();
-    return r;
+    return UntitledRefusal(message, msgbox::vbExclamation);
 }
 }  // namespace
 
@@ -27,11 +33,8 @@ SpouseEntry SpouseEntry::fromFields(const SpouseFields& f)
     e.name = f.name;
     e.refNo = f.prefix + f.refNo;
     e.ic = f.ic1 + QLatin1Char('-') + f.ic2 + QLatin1Char('-') + f.ic3;
-    e.icOld = f.icOld;
-    e.policeNo = f.policeNo;
-    e.armyNo = f.armyNo;
-    e.passportNo = f.passportNo;
-    e.lastPassportNo = f.lastPassportNo;
+    for (const auto& [inList, inBoxes] : kNumbersAsTyped)
+        e.*inList = f.*inBoxes;
     e.passportDue = ListDateText(f.passportDue);
     e.dateOfBirth = ListDateText(f.dateOfBirth);
     e.nonResident = f.nonResident ? kYes : kNo;
@@ -118,15 +121,9 @@ void SpouseList::resetEntry(SpouseFields& f)
     loadedOrder = next;
 }
 
-std::optional<Refusal> SpouseList::insertOrUpdate(SpouseFields& f, bool taxpayerNonResident, bool combinedAssessment,
-                                                  ProfileMode mode)
+// Another entry with the reference, identity-card or passport number of the entry typed.
+std::optional<Refusal> SpouseList::numberOfAnother(const SpouseFields& f) const
 {
-    const double order = amount::leadingNumber(f.order);
-    if (order == 0)
-        return Refusal{QString(), 0, QString(), QString()};
-    if (f.name.isEmpty())
-        return warning(QStringLiteral("Husband /Wife Name expected!"));
-
     if (!f.refNo.isEmpty() && f.refNo != QLatin1String("-"))
         for (const auto& e : entries)
             if (isOther(e, f) && e.refNo.mid(2) == f.refNo)
@@ -141,6 +138,20 @@ std::optional<Refusal> SpouseList::insertOrUpdate(SpouseFields& f, bool taxpayer
         for (const auto& e : entries)
             if (isOther(e, f) && e.passportNo == f.passportNo)
                 return warning(QStringLiteral("Passport Number already exist. Please enter other passport number."));
+    return std::nullopt;
+}
+
+std::optional<Refusal> SpouseList::insertOrUpdate(SpouseFields& f, bool taxpayerNonResident, bool combinedAssessment,
+                                                  ProfileMode mode)
+{
+    const double order = amount::leadingNumber(f.order);
+    if (order == 0)
+        return Refusal{QString(), 0, QString(), QString()};
+    if (f.name.isEmpty())
+        return warning(QStringLiteral("Husband /Wife Name expected!"));
+
+    if (auto clash = numberOfAnother(f))
+        return clash;
 
     const double key = amount::leadingNumber(f.key);
     const bool updating = positionOfKey(key) > 0;
@@ -212,11 +223,8 @@ void SpouseList::loadRow(int position, SpouseFields& f, db::Connection* registry
         f.ic2.clear();
         f.ic3.clear();
     }
-    f.icOld = e.icOld;
-    f.policeNo = e.policeNo;
-    f.armyNo = e.armyNo;
-    f.passportNo = e.passportNo;
-    f.lastPassportNo = e.lastPassportNo;
+    for (const auto& [inList, inBoxes] : kNumbersAsTyped)
+        f.*inBoxes = e.*inList;
     f.passportDue = ListDateFromText(e.passportDue);
     f.dateOfBirth = ListDateFromText(e.dateOfBirth);
     f.nonResident = e.nonResident != kNo;
@@ -238,11 +246,7 @@ std::optional<Refusal> SpouseList::checkDelete() const
 {
     if (!entries.empty())
         return std::nullopt;
-    Refusal r;
-    r.message = QStringLiteral("No record is listed !");
-    r.style = msgbox::vbCritical;
-    r.title.clear();
-    return r;
+    return UntitledRefusal(QStringLiteral("No record is listed !"), msgbox::vbCritical);
 }
 
 void SpouseList::remove(int selectedPosition, SpouseFields& f)

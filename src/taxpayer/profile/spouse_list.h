@@ -109,6 +109,7 @@ public:
 private:
     void sort();
     bool isOther(const SpouseEntry& e, const SpouseFields& f) const;
+    std::optional<Refusal> numberOfAnother(const SpouseFields& f) const;
 };
 
 // The spouse's own register entry: when the fields' number belongs to a registered taxpayer,

@@ -234,11 +234,7 @@ std::optional<Refusal> CheckChosenFile(const QString& path)
 {
     if (QFileInfo(path).exists())
         return std::nullopt;
-    Refusal r;
-    r.message = QStringLiteral("Invalid File Path");
-    r.style = msgbox::vbCritical;
-    r.title.clear();
-    return r;
+    return UntitledRefusal(QStringLiteral("Invalid File Path"), msgbox::vbCritical);
 }
 
 std::optional<Refusal> OpenAttachment(const QString& path)

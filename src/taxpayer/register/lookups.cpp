@@ -30,23 +30,24 @@ namespace {
 struct ListSource {
     QString table;
     QString value;
+    notfound::Kind notFound = notfound::Kind::Taxpayer;  // what a value not in the list is said to be
 };
 
 ListSource sourceOf(LookupList list)
 {
     switch (list) {
         case LookupList::ReferenceNumber:
-            return {QStringLiteral("TAXP_PROFILE"), JoinedRefSql()};
+            return {QStringLiteral("TAXP_PROFILE"), JoinedRefSql(), notfound::Kind::Taxpayer};
         case LookupList::Year:
-            return {QStringLiteral("YEAR_ASSESSMENT"), QStringLiteral("YA")};
+            return {QStringLiteral("YEAR_ASSESSMENT"), QStringLiteral("YA"), notfound::Kind::Year};
         case LookupList::Country:
-            return {QStringLiteral("COUNTRY"), QStringLiteral("CT_DESC")};
+            return {QStringLiteral("COUNTRY"), QStringLiteral("CT_DESC"), notfound::Kind::Country};
         case LookupList::State:
-            return {QStringLiteral("STATES"), QStringLiteral("ST_DESC")};
+            return {QStringLiteral("STATES"), QStringLiteral("ST_DESC"), notfound::Kind::State};
         case LookupList::Bank:
-            return {QStringLiteral("BANK"), QStringLiteral("BK_NAME")};
+            return {QStringLiteral("BANK"), QStringLiteral("BK_NAME"), notfound::Kind::Bank};
         case LookupList::CACategory:
-            return {QStringLiteral("CA_CATEGORY"), QStringLiteral("CA_CODE")};
+            return {QStringLiteral("CA_CATEGORY"), QStringLiteral("CA_CODE"), notfound::Kind::CACategory};
     }
     return {};
 }
@@ -66,28 +67,7 @@ std::optional<QString> FirstStartingWith(db::Connection& main, LookupList list, 
 
 QString NotFoundMessage(LookupList list, const QString& typed)
 {
-    using notfound::Kind;
-    Kind kind = Kind::Taxpayer;
-    switch (list) {
-        case LookupList::ReferenceNumber:
-            break;
-        case LookupList::Year:
-            kind = Kind::Year;
-            break;
-        case LookupList::Country:
-            kind = Kind::Country;
-            break;
-        case LookupList::State:
-            kind = Kind::State;
-            break;
-        case LookupList::Bank:
-            kind = Kind::Bank;
-            break;
-        case LookupList::CACategory:
-            kind = Kind::CACategory;
-            break;
-    }
-    return notfound::Message(kind, typed);
+    return notfound::Message(sourceOf(list).notFound, typed);
 }
 
 QStringList LookupValues(db::Connection& main, LookupList list)
@@ -217,6 +197,75 @@ const db::ListShape& ClientFileListShape()
     return shape;
 }
 
+namespace {
+
+// The countries' names by their codes, the first of a code twice.
+QHash<QString, QString> countryNames(db::Connection& main)
+{
+    QHash<QString, QString> countries;
+    db::Recordset c = main.query(QStringLiteral("SELECT CT_CODE, CT_DESC FROM COUNTRY"));
+    while (c.next())
+        if (!countries.contains(c.text(0)))
+            countries.insert(c.text(0), c.text(1));
+    return countries;
+}
+
+// The cells of the register's row `r`; nothing for a taxpayer the user may not see.
+std::optional<QStringList> clientFileCells(const QHash<QString, QString>& countries, const VisibleCheck& visible,
+                                           const db::Recordset& rs, int r)
+{
+    auto value = [&](const char* c) -> const QVariant& { return rs.at(r, rs.columnIndex(QString::fromLatin1(c))); };
+    auto isNull = [&](const char* c) { return value(c).isNull() || !value(c).isValid(); };
+    auto t = [&](const char* c) { return isNull(c) ? QString() : value(c).toString(); };
+    const QString number = t("TP_REF_NO1").trimmed() + t("TP_REF_NO2").trimmed() + t("TP_REF_NO3").trimmed();
+    if (visible && !visible(QString(), number))
+        return std::nullopt;
+    // A number not given (empty, or blanks an earlier version stored) shows empty, not "--".
+    const bool noIc = (t("TP_IC_NEW_1") + t("TP_IC_NEW_2") + t("TP_IC_NEW_3")).trimmed().isEmpty();
+    const QString ic = noIc || isNull("TP_IC_NEW_1") || isNull("TP_IC_NEW_2") || isNull("TP_IC_NEW_3")
+                           ? QString()
+                           : t("TP_IC_NEW_1").trimmed() + QLatin1Char('-') + t("TP_IC_NEW_2").trimmed() +
+                                 QLatin1Char('-') + t("TP_IC_NEW_3").trimmed();
+    const QString dash = QStringLiteral("-");
+    return QStringList{
+        t("TP_REF_NO_PREFIX"),
+        number,
+        t("TP_FILE_NO"),
+        t("TP_NAME"),
+        ic,
+        t("TP_IC_OLD"),
+        t("TP_PASSPORT_NO"),
+        t("TP_POLICE_NO"),
+        t("TP_ARMY_NO"),
+        coded(t("TP_RESIDENCE"), {"Yes", "No"}),
+        countries.value(t("TP_COUNTRY")),
+        coded(t("TP_GENDER"), {"M", "F"}),
+        coded(t("TP_STATUS"), {"Single", "Married", "Widow/Widower", "Deceased"}),
+        RegisterDateText(value("TP_DATE_MARRIAGE")),
+        RegisterDateText(value("TP_DATE_DIVORCE")),
+        coded(t("TP_TYPE_ASSESSMENT"), {"Combined", "Separated"}),
+        coded(t("TP_ASSESSMENTON"), {"Husband", "Wife"}),
+        coded(t("TP_KUP"), {"Yes", "No"}),
+        t("TP_MOBILE1") + dash + t("TP_MOBILE2"),
+        t("TP_TEL1") + dash + t("TP_TEL2"),
+        t("TP_FAX1") + dash + t("TP_FAX2"),
+        t("TP_EMAIL"),
+        t("TP_CURR_ADD_LINE1") + QLatin1Char(' ') + t("TP_CURR_ADD_LINE2") + QLatin1Char(' ') +
+            t("TP_CURR_ADD_LINE3"),
+        t("TP_CURR_POSTCODE"),
+        t("TP_CURR_CITY"),
+        t("TP_CURR_STATE"),
+        t("TP_EMPLOYERNAME"),
+        t("TP_STAFF_NO"),
+        t("TP_EMPLOYER_NO1") + t("TP_EMPLOYER_NO2") + t("TP_EMPLOYER_NO3"),
+        t("TP_EMPLOYER_TEL1") + dash + t("TP_EMPLOYER_TEL2"),
+        t("TP_BANK"),
+        t("TP_BANK_ACC"),
+    };
+}
+
+}  // namespace
+
 std::unique_ptr<db::RowPages> ClientFileListPages(db::Connection& main, ClientSearch option, const QString& searchText,
                                                   const VisibleCheck& visible)
 {
@@ -237,62 +286,9 @@ std::unique_ptr<db::RowPages> ClientFileListPages(db::Connection& main, ClientSe
             .arg(JoinedRefSql(),
                  condition.isEmpty() ? QString() : QLatin1Char('(') + condition + QStringLiteral(") AND "),
                  QStringLiteral("%1"), order.join(QStringLiteral(", ")));
-    QHash<QString, QString> countries;
-    if (!keys.nothing) {
-        db::Recordset c = main.query(QStringLiteral("SELECT CT_CODE, CT_DESC FROM COUNTRY"));
-        while (c.next())
-            if (!countries.contains(c.text(0)))
-                countries.insert(c.text(0), c.text(1));
-    }
-    auto cells = [countries, visible](const db::Recordset& rs, int r) -> std::optional<QStringList> {
-        auto value = [&](const char* c) -> const QVariant& { return rs.at(r, rs.columnIndex(QString::fromLatin1(c))); };
-        auto isNull = [&](const char* c) { return value(c).isNull() || !value(c).isValid(); };
-        auto t = [&](const char* c) { return isNull(c) ? QString() : value(c).toString(); };
-        const QString number = t("TP_REF_NO1").trimmed() + t("TP_REF_NO2").trimmed() + t("TP_REF_NO3").trimmed();
-        if (visible && !visible(QString(), number))
-            return std::nullopt;
-        // A number not given (empty, or blanks an earlier version stored) shows empty, not "--".
-        const bool noIc = (t("TP_IC_NEW_1") + t("TP_IC_NEW_2") + t("TP_IC_NEW_3")).trimmed().isEmpty();
-        const QString ic = noIc || isNull("TP_IC_NEW_1") || isNull("TP_IC_NEW_2") || isNull("TP_IC_NEW_3")
-                               ? QString()
-                               : t("TP_IC_NEW_1").trimmed() + QLatin1Char('-') + t("TP_IC_NEW_2").trimmed() +
-                                     QLatin1Char('-') + t("TP_IC_NEW_3").trimmed();
-        const QString dash = QStringLiteral("-");
-        return QStringList{
-            t("TP_REF_NO_PREFIX"),
-            number,
-            t("TP_FILE_NO"),
-            t("TP_NAME"),
-            ic,
-            t("TP_IC_OLD"),
-            t("TP_PASSPORT_NO"),
-            t("TP_POLICE_NO"),
-            t("TP_ARMY_NO"),
-            coded(t("TP_RESIDENCE"), {"Yes", "No"}),
-            countries.value(t("TP_COUNTRY")),
-            coded(t("TP_GENDER"), {"M", "F"}),
-            coded(t("TP_STATUS"), {"Single", "Married", "Widow/Widower", "Deceased"}),
-            RegisterDateText(value("TP_DATE_MARRIAGE")),
-            RegisterDateText(value("TP_DATE_DIVORCE")),
-            coded(t("TP_TYPE_ASSESSMENT"), {"Combined", "Separated"}),
-            coded(t("TP_ASSESSMENTON"), {"Husband", "Wife"}),
-            coded(t("TP_KUP"), {"Yes", "No"}),
-            t("TP_MOBILE1") + dash + t("TP_MOBILE2"),
-            t("TP_TEL1") + dash + t("TP_TEL2"),
-            t("TP_FAX1") + dash + t("TP_FAX2"),
-            t("TP_EMAIL"),
-            t("TP_CURR_ADD_LINE1") + QLatin1Char(' ') + t("TP_CURR_ADD_LINE2") + QLatin1Char(' ') +
-                t("TP_CURR_ADD_LINE3"),
-            t("TP_CURR_POSTCODE"),
-            t("TP_CURR_CITY"),
-            t("TP_CURR_STATE"),
-            t("TP_EMPLOYERNAME"),
-            t("TP_STAFF_NO"),
-            t("TP_EMPLOYER_NO1") + t("TP_EMPLOYER_NO2") + t("TP_EMPLOYER_NO3"),
-            t("TP_EMPLOYER_TEL1") + dash + t("TP_EMPLOYER_TEL2"),
-            t("TP_BANK"),
-            t("TP_BANK_ACC"),
-        };
+    const QHash<QString, QString> countries = keys.nothing ? QHash<QString, QString>() : countryNames(main);
+    auto cells = [countries, visible](const db::Recordset& rs, int r) {
+        return clientFileCells(countries, visible, rs, r);
     };
     return std::make_unique<db::KeyedPages>(main, keys, rows, keys.params, QStringLiteral("LIST_KEY"), cells);
 }

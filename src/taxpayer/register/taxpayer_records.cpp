@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <memory>
+#include <utility>
 
 using schema::DataSource;
 
@@ -100,24 +101,18 @@ std::vector<LeftAlone> buildLeftAlone()
 // The connection of a data source, or nullptr when it is missing or closed.
 db::Connection* connectionOf(TaxpayerStores& stores, DataSource ds)
 {
-    db::Connection* c = nullptr;
-    switch (ds) {
-        case DataSource::MovrelB:
-            c = stores.main;
-            break;
-        case DataSource::MovrelCaB:
-            c = stores.capitalAllowance;
-            break;
-        case DataSource::Quendaris:
-            c = stores.suite;
-            break;
-        case DataSource::MovrelP:
-            c = stores.partnership;
-            break;
-        default:
-            break;
-    }
-    return c && c->isOpen() ? c : nullptr;
+    static constexpr std::pair<DataSource, db::Connection* TaxpayerStores::*> kStoreOf[] = {
+        {DataSource::MovrelB, &TaxpayerStores::main},
+        {DataSource::MovrelCaB, &TaxpayerStores::capitalAllowance},
+        {DataSource::Quendaris, &TaxpayerStores::suite},
+        {DataSource::MovrelP, &TaxpayerStores::partnership},
+    };
+    for (const auto& [source, store] : kStoreOf)
+        if (source == ds) {
+            db::Connection* c = stores.*store;
+            return c && c->isOpen() ? c : nullptr;
+        }
+    return nullptr;
 }
 
 // The condition that picks a taxpayer's rows of a table, with its one parameter.

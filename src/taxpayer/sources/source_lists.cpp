@@ -4,6 +4,7 @@
 #include "platform/db/schema.h"
 
 #include <cmath>
+#include <functional>
 
 namespace taxpayer {
 
@@ -188,77 +189,78 @@ QVariant WholeNumberOrNull(const QString& text)
     return n ? QVariant(*n) : db::Null();
 }
 
-std::vector<BusinessSourceRow> LoadBusinessSources(db::Connection& c, const QString& refNo)
+namespace {
+
+// The rows of a source table for the taxpayer `refNo`, in `order`. Its columns begin with
+// `prefix`: the taxpayer's KEY, the row's SOURCEKEY (its "No."), YA and SOURCENO; `readRest`
+// reads the others.
+template <class Row>
+std::vector<Row> loadSources(db::Connection& c, const char* table, const char* prefix, const char* order,
+                             const QString& refNo, const std::function<void(const db::Recordset&, Row&)>& readRest)
 {
-    db::Recordset rs = c.query(
-        QStringLiteral("SELECT * FROM BUSINESS_SOURCE WHERE BC_KEY = ? ORDER BY BC_YA, BC_COMPANY, BC_SOURCENO"),
-        {refNo.trimmed()});
-    std::vector<BusinessSourceRow> out;
+    const QString p = QString::fromLatin1(prefix);
+    db::Recordset rs = c.query(QStringLiteral("SELECT * FROM %1 WHERE %2KEY = ? ORDER BY %3")
+                                   .arg(QString::fromLatin1(table), p, QString::fromLatin1(order)),
+                               {refNo.trimmed()});
+    std::vector<Row> out;
     while (rs.next()) {
-        BusinessSourceRow r;
-        r.no = text(rs, "BC_SOURCEKEY");
-        r.year = text(rs, "BC_YA");
-        r.companyCode = rs.isNull(QStringLiteral("BC_COMPANY")) ? QStringLiteral("1") : text(rs, "BC_COMPANY");
-        r.sourceNo = text(rs, "BC_SOURCENO");
-        r.regNo = text(rs, "BC_BUS_REG_NO");
-        r.entity = text(rs, "BC_BUS_ENTITY");
-        r.businessCode = text(rs, "BC_CODE");
-        r.businessType = text(rs, "BC_TYPE");
+        Row r;
+        r.no = rs.text(p + QStringLiteral("SOURCEKEY"));
+        r.year = rs.text(p + QStringLiteral("YA"));
+        r.sourceNo = rs.text(p + QStringLiteral("SOURCENO"));
+        readRest(rs, r);
         out.push_back(r);
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<BusinessSourceRow> LoadBusinessSources(db::Connection& c, const QString& refNo)
+{
+    return loadSources<BusinessSourceRow>(
+        c, "BUSINESS_SOURCE", "BC_", "BC_YA, BC_COMPANY, BC_SOURCENO", refNo,
+        [](const db::Recordset& rs, BusinessSourceRow& r) {
+            r.companyCode = rs.isNull(QStringLiteral("BC_COMPANY")) ? QStringLiteral("1") : text(rs, "BC_COMPANY");
+            r.regNo = text(rs, "BC_BUS_REG_NO");
+            r.entity = text(rs, "BC_BUS_ENTITY");
+            r.businessCode = text(rs, "BC_CODE");
+            r.businessType = text(rs, "BC_TYPE");
+        });
 }
 
 std::vector<EmploymentSourceRow> LoadEmploymentSources(db::Connection& c, const QString& refNo)
 {
-    db::Recordset rs =
-        c.query(QStringLiteral("SELECT * FROM TAXP_EMPLOYMENT WHERE EM_KEY = ? ORDER BY EM_YA, EM_SOURCENO"),
-                {refNo.trimmed()});
-    std::vector<EmploymentSourceRow> out;
-    while (rs.next()) {
-        EmploymentSourceRow r;
-        r.no = text(rs, "EM_SOURCEKEY");
-        r.year = text(rs, "EM_YA");
-        r.sourceNo = text(rs, "EM_SOURCENO");
-        r.employerName = text(rs, "EM_EMP_NAME");
-        r.staffNo = text(rs, "EM_STAFFNO");
-        r.employmentNo = text(rs, "EM_EMP_NO1") + text(rs, "EM_EMP_NO2") + QLatin1Char('-') + text(rs, "EM_EMP_NO3");
-        r.telNo = TelNoCell(text(rs, "EM_EMP_TEL1"), text(rs, "EM_EMP_TEL2"));
-        r.designation = blankIfNull(rs, "EM_EMP_DESIGNATION");
-        for (auto [column, target] :
-             {std::pair{"EM_COMMENCE_DATE", &r.commenced}, std::pair{"EM_CESSATION_DATE", &r.ceased}}) {
-            const QVariant v = rs.value(QString::fromLatin1(column));
-            *target = v.isNull() || !v.isValid() ? QStringLiteral(" ") : ListDateText(v.toDate());
-        }
-        r.address1 = blankIfNull(rs, "EM_CURR_ADD_LINE1");
-        r.address2 = blankIfNull(rs, "EM_CURR_ADD_LINE2");
-        r.address3 = blankIfNull(rs, "EM_CURR_ADD_LINE3");
-        r.postcode = blankIfNull(rs, "EM_CURR_POSTCODE");
-        r.city = blankIfNull(rs, "EM_CURR_CITY");
-        r.state = blankIfNull(rs, "EM_CURR_STATE");
-        out.push_back(r);
-    }
-    return out;
+    return loadSources<EmploymentSourceRow>(
+        c, "TAXP_EMPLOYMENT", "EM_", "EM_YA, EM_SOURCENO", refNo, [](const db::Recordset& rs, EmploymentSourceRow& r) {
+            r.employerName = text(rs, "EM_EMP_NAME");
+            r.staffNo = text(rs, "EM_STAFFNO");
+            r.employmentNo = text(rs, "EM_EMP_NO1") + text(rs, "EM_EMP_NO2") + QLatin1Char('-') + text(rs, "EM_EMP_NO3");
+            r.telNo = TelNoCell(text(rs, "EM_EMP_TEL1"), text(rs, "EM_EMP_TEL2"));
+            r.designation = blankIfNull(rs, "EM_EMP_DESIGNATION");
+            for (auto [column, target] :
+                 {std::pair{"EM_COMMENCE_DATE", &r.commenced}, std::pair{"EM_CESSATION_DATE", &r.ceased}}) {
+                const QVariant v = rs.value(QString::fromLatin1(column));
+                *target = v.isNull() || !v.isValid() ? QStringLiteral(" ") : ListDateText(v.toDate());
+            }
+            r.address1 = blankIfNull(rs, "EM_CURR_ADD_LINE1");
+            r.address2 = blankIfNull(rs, "EM_CURR_ADD_LINE2");
+            r.address3 = blankIfNull(rs, "EM_CURR_ADD_LINE3");
+            r.postcode = blankIfNull(rs, "EM_CURR_POSTCODE");
+            r.city = blankIfNull(rs, "EM_CURR_CITY");
+            r.state = blankIfNull(rs, "EM_CURR_STATE");
+        });
 }
 
 std::vector<PartnershipSourceRow> LoadPartnershipSources(db::Connection& c, const QString& refNo)
 {
-    db::Recordset rs =
-        c.query(QStringLiteral("SELECT * FROM TAXP_PARTNERSHIP WHERE PS_KEY = ? ORDER BY PS_YA, PS_SOURCENO"),
-                {refNo.trimmed()});
-    std::vector<PartnershipSourceRow> out;
-    while (rs.next()) {
-        PartnershipSourceRow r;
-        r.no = text(rs, "PS_SOURCEKEY");
-        r.year = text(rs, "PS_YA");
-        r.sourceNo = text(rs, "PS_SOURCENO");
-        r.fileNo = text(rs, "PS_FILE_NO1") + text(rs, "PS_FILE_NO2") + QLatin1Char('-') + text(rs, "PS_FILE_NO3");
-        r.businessType = text(rs, "PS_TYPE");
-        r.regNo = text(rs, "PS_COM_REG_NO");
-        r.companyName = blankIfNull(rs, "PS_COM_NAME");
-        out.push_back(r);
-    }
-    return out;
+    return loadSources<PartnershipSourceRow>(
+        c, "TAXP_PARTNERSHIP", "PS_", "PS_YA, PS_SOURCENO", refNo, [](const db::Recordset& rs, PartnershipSourceRow& r) {
+            r.fileNo = text(rs, "PS_FILE_NO1") + text(rs, "PS_FILE_NO2") + QLatin1Char('-') + text(rs, "PS_FILE_NO3");
+            r.businessType = text(rs, "PS_TYPE");
+            r.regNo = text(rs, "PS_COM_REG_NO");
+            r.companyName = blankIfNull(rs, "PS_COM_NAME");
+        });
 }
 
 SourceLists LoadSourceLists(db::Connection& main, const QString& refNo)

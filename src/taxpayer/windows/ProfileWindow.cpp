@@ -591,22 +591,30 @@ void ProfileWindow::showAddress(const AddressBoxes& a, const Address& v)
     setComboText(a.state, v.state);
 }
 
+ProfileWindow::SpouseBoxes ProfileWindow::spouseNameBoxes() const
+{
+    return {{txtHWOrder, &SpouseFields::order}, {txtHWKey, &SpouseFields::key}, {txtHWName, &SpouseFields::name}};
+}
+
+ProfileWindow::SpouseBoxes ProfileWindow::spouseNumberBoxes() const
+{
+    return {{txtHWRefNo, &SpouseFields::refNo},
+            {txtHWIC_No1, &SpouseFields::ic1},
+            {txtHWIC_No2, &SpouseFields::ic2},
+            {txtHWIC_No3, &SpouseFields::ic3},
+            {txtHWIC_Old, &SpouseFields::icOld},
+            {txtHWPolice_No, &SpouseFields::policeNo},
+            {txtHWArmy_No, &SpouseFields::armyNo},
+            {txtHWPassport_No, &SpouseFields::passportNo},
+            {txtHWPassport_No_Last, &SpouseFields::lastPassportNo}};
+}
+
 SpouseFields ProfileWindow::readSpouseFields() const
 {
     SpouseFields f;
-    f.order = txtHWOrder->text();
-    f.key = txtHWKey->text();
-    f.name = txtHWName->text();
+    tpui::ReadTexts(spouseNameBoxes(), f);
     f.prefix = cboHWPrefix->currentText();
-    f.refNo = txtHWRefNo->text();
-    f.ic1 = txtHWIC_No1->text();
-    f.ic2 = txtHWIC_No2->text();
-    f.ic3 = txtHWIC_No3->text();
-    f.icOld = txtHWIC_Old->text();
-    f.policeNo = txtHWPolice_No->text();
-    f.armyNo = txtHWArmy_No->text();
-    f.passportNo = txtHWPassport_No->text();
-    f.lastPassportNo = txtHWPassport_No_Last->text();
+    tpui::ReadTexts(spouseNumberBoxes(), f);
     f.passportDue = dtppassport2->date();
     f.dateOfBirth = dtpHW_DOB->date();
     f.nonResident = chkNonResident->isChecked();
@@ -616,19 +624,11 @@ SpouseFields ProfileWindow::readSpouseFields() const
 
 void ProfileWindow::showSpouseFields(const SpouseFields& f)
 {
-    setText(txtHWOrder, f.order);
-    setText(txtHWKey, f.key);
-    setText(txtHWName, f.name);
+    for (const auto& [box, field] : spouseNameBoxes())
+        setText(box, f.*field);
     setComboText(cboHWPrefix, f.prefix);
-    setText(txtHWRefNo, f.refNo);
-    setText(txtHWIC_No1, f.ic1);
-    setText(txtHWIC_No2, f.ic2);
-    setText(txtHWIC_No3, f.ic3);
-    setText(txtHWIC_Old, f.icOld);
-    setText(txtHWPolice_No, f.policeNo);
-    setText(txtHWArmy_No, f.armyNo);
-    setText(txtHWPassport_No, f.passportNo);
-    setText(txtHWPassport_No_Last, f.lastPassportNo);
+    for (const auto& [box, field] : spouseNumberBoxes())
+        setText(box, f.*field);
     dtppassport2->setDate(f.passportDue);
     dtpHW_DOB->setDate(f.dateOfBirth);
     chkNonResident->setChecked(f.nonResident);
@@ -676,9 +676,9 @@ void ProfileWindow::showAssessment(const AssessmentOptions& o)
     optUnder.button(2)->setEnabled(o.wifeEnabled);
 }
 
-TaxpayerProfile ProfileWindow::readProfile() const
+// The taxpayer's name, numbers, residence, family status and ruling.
+void ProfileWindow::readIdentity(TaxpayerProfile& p) const
 {
-    TaxpayerProfile p = TaxpayerProfile::forNewTaxpayer();
     p.name = txtName->text();
     p.prefix = cboRefNo->currentText();
     p.refNo1 = txtRefNo1->text();
@@ -706,7 +706,11 @@ TaxpayerProfile ProfileWindow::readProfile() const
     p.rulingYes = chkPRC1->isChecked();
     p.rulingNo = chkPRC2->isChecked();
     p.branch = txtBranch->text();
+}
 
+// The taxpayer's telephones, mail and addresses.
+void ProfileWindow::readContact(TaxpayerProfile& p) const
+{
     p.mobile1 = txtMobileNo1->text();
     p.mobile2 = txtMobileNo2->text();
     p.tel1 = txtTelNo1->text();
@@ -721,6 +725,13 @@ TaxpayerProfile ProfileWindow::readProfile() const
     p.agentAddress = chkAgentAddress->isChecked();
     p.agentAddressFlag = agentAddressFlag_;
     p.sameAddress = chkSameAddress->isChecked();
+}
+
+TaxpayerProfile ProfileWindow::readProfile() const
+{
+    TaxpayerProfile p = TaxpayerProfile::forNewTaxpayer();
+    readIdentity(p);
+    readContact(p);
 
     p.employerName = txtEmpName->text();
     p.staffNo = txtStaff_No->text();
@@ -757,9 +768,8 @@ TaxpayerProfile ProfileWindow::readProfile() const
     return p;
 }
 
-void ProfileWindow::showProfile(const TaxpayerProfile& p)
+void ProfileWindow::showIdentity(const TaxpayerProfile& p)
 {
-    Updating u(updating_);
     setText(txtName, p.name);
     setComboText(cboRefNo, p.prefix);
     setText(txtRefNo1, p.refNo1);
@@ -787,7 +797,10 @@ void ProfileWindow::showProfile(const TaxpayerProfile& p)
     chkPRC1->setChecked(p.rulingYes);
     chkPRC2->setChecked(p.rulingNo);
     setText(txtBranch, p.branch);
+}
 
+void ProfileWindow::showContact(const TaxpayerProfile& p)
+{
     setText(txtMobileNo1, p.mobile1);
     setText(txtMobileNo2, p.mobile2);
     setText(txtTelNo1, p.tel1);
@@ -802,6 +815,13 @@ void ProfileWindow::showProfile(const TaxpayerProfile& p)
     showAddress(corr, p.correspondence);
     showAddress(res, p.residenceAddress);
     showAddress(bs, p.businessAddress);
+}
+
+void ProfileWindow::showProfile(const TaxpayerProfile& p)
+{
+    Updating u(updating_);
+    showIdentity(p);
+    showContact(p);
 
     setText(txtEmpName, p.employerName);
     setText(txtStaff_No, p.staffNo);

@@ -9,6 +9,7 @@
 #include "taxpayer/profile/profile.h"
 #include "taxpayer/register/lookups.h"
 #include "taxpayer/windows/ProfileSourceLists.h"
+#include "taxpayer/windows/TextBoxes.h"
 
 #include <QPointer>
 
@@ -221,6 +222,15 @@ protected:
     bool updating_ = false;
 
 private:
+    // The husband's or wife's texts, each with its box: those before the prefix combo (order, key
+    // and name), and the numbers after it.
+    using SpouseBoxes = tpui::TextBoxes<taxpayer::SpouseFields>;
+    SpouseBoxes spouseNameBoxes() const;
+    SpouseBoxes spouseNumberBoxes() const;
+    void readIdentity(taxpayer::TaxpayerProfile& p) const;
+    void readContact(taxpayer::TaxpayerProfile& p) const;
+    void showIdentity(const taxpayer::TaxpayerProfile& p);
+    void showContact(const taxpayer::TaxpayerProfile& p);
     void buildGeneralInfo(QWidget* page);
     void buildIdentityRows(QWidget* page, QGridLayout* g, int& r);
     void buildResidenceRows(QWidget* page, QGridLayout* g, int& r);

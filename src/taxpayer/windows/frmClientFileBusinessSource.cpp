@@ -118,13 +118,18 @@ void BusinessSourceWindow::addButtons(QGridLayout* g, int r)
     g->addLayout(buttons, r++, 0, 1, 3);
 }
 
+tpui::TextBoxes<BusinessEntry> BusinessSourceWindow::textBoxes() const
+{
+    return {{txtCompanyCode, &BusinessEntry::companyCode},
+            {txtSourceNo, &BusinessEntry::sourceNo},
+            {txtRegNo, &BusinessEntry::regNo},
+            {txtEntity, &BusinessEntry::entity}};
+}
+
 BusinessEntry BusinessSourceWindow::entry() const
 {
     BusinessEntry e;
-    e.companyCode = txtCompanyCode->text();
-    e.sourceNo = txtSourceNo->text();
-    e.regNo = txtRegNo->text();
-    e.entity = txtEntity->text();
+    tpui::ReadTexts(textBoxes(), e);
     e.business = cboBusiness->currentText();
     return e;
 }
@@ -196,8 +201,7 @@ store::Answer frmClientFileBusinessSourceAdd::store()
 void frmClientFileBusinessSourceAdd::readyForNext()
 {
     tpui::TickAll(lstView, false);
-    for (QLineEdit* b : {txtCompanyCode, txtSourceNo, txtRegNo, txtEntity})
-        b->clear();
+    tpui::ClearTexts(textBoxes());
     cboBusiness->setEditText(QString());
 }
 

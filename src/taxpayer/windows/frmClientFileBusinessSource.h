@@ -8,6 +8,7 @@
 #include "shell/forms/WidgetsFwd.h"
 #include "taxpayer/sources/source_lists.h"
 #include "taxpayer/windows/SourceDialog.h"
+#include "taxpayer/windows/TextBoxes.h"
 
 namespace tpui {
 class LookupBar;
@@ -31,6 +32,8 @@ public:
 protected:
     explicit BusinessSourceWindow(bool edit);
     bool editsStored() const override { return edit_; }
+    // The entry's texts, each with its box (the business apart: its combo).
+    tpui::TextBoxes<taxpayer::BusinessEntry> textBoxes() const;
     bool edit_;
 
 private:

@@ -54,6 +54,18 @@ EmploymentSourceWindow::EmploymentSourceWindow(bool edit) : SourceKindDialog(edi
     g->addWidget(dtpCommence, r++, 1);
     g->addWidget(caption(QStringLiteral("Date of cessation"), QStringLiteral("Date of cessation")), r, 0);
     g->addWidget(dtpCessation, r++, 1);
+    addCorrespondenceRows(g, r);
+    addSaveButton(g, r);
+    // An employer's name and address lines show whole (40 characters, as the address lines
+    // hold), not cut at the width of the shorter boxes.
+    const int wide = txtEmpName->fontMetrics().averageCharWidth() * 40;
+    for (QLineEdit* b : {txtEmpName, txtCorrAdd1, txtCorrAdd2, txtCorrAdd3})
+        b->setMinimumWidth(wide);
+}
+
+// The employment's correspondence address: three lines, postal code, city and state.
+void EmploymentSourceWindow::addCorrespondenceRows(QGridLayout* g, int& r)
+{
     txtCorrAdd1 = tpui::NewBox(this, QStringLiteral("txtCorrAdd1"));
     txtCorrAdd2 = tpui::NewBox(this, QStringLiteral("txtCorrAdd2"));
     txtCorrAdd3 = tpui::NewBox(this, QStringLiteral("txtCorrAdd3"));
@@ -73,12 +85,6 @@ EmploymentSourceWindow::EmploymentSourceWindow(bool edit) : SourceKindDialog(edi
     cboCorrAddState->onDropDown = [this] {
         forms::Reported([&] { RefillKeepingText(cboCorrAddState, FillStateCombo); });
     };
-    addSaveButton(g, r);
-    // An employer's name and address lines show whole (40 characters, as the address lines
-    // hold), not cut at the width of the shorter boxes.
-    const int wide = txtEmpName->fontMetrics().averageCharWidth() * 40;
-    for (QLineEdit* b : {txtEmpName, txtCorrAdd1, txtCorrAdd2, txtCorrAdd3})
-        b->setMinimumWidth(wide);
 }
 
 void EmploymentSourceWindow::startAdd()
@@ -87,23 +93,28 @@ void EmploymentSourceWindow::startAdd()
     dtpCommence->clearToToday();
 }
 
+tpui::TextBoxes<EmploymentEntry> EmploymentSourceWindow::textBoxes() const
+{
+    return {{txtEmpName, &EmploymentEntry::employerName},
+            {txtStaffNo, &EmploymentEntry::staffNo},
+            {txtEmpNo1, &EmploymentEntry::empNo1},
+            {txtEmpNo2, &EmploymentEntry::empNo2},
+            {txtEmpTel1, &EmploymentEntry::tel1},
+            {txtEmpTel2, &EmploymentEntry::tel2},
+            {txtDesignation, &EmploymentEntry::designation},
+            {txtCorrAdd1, &EmploymentEntry::address1},
+            {txtCorrAdd2, &EmploymentEntry::address2},
+            {txtCorrAdd3, &EmploymentEntry::address3},
+            {txtCorrAddPost, &EmploymentEntry::postcode},
+            {txtCorrAddCity, &EmploymentEntry::city}};
+}
+
 void EmploymentSourceWindow::showSource(const EmploymentSourceRow& source)
 {
     const EmploymentEntry e = EmploymentEntryOfRow(source);
-    txtEmpName->setText(e.employerName);
-    txtStaffNo->setText(e.staffNo);
-    txtEmpNo1->setText(e.empNo1);
-    txtEmpNo2->setText(e.empNo2);
-    txtEmpTel1->setText(e.tel1);
-    txtEmpTel2->setText(e.tel2);
-    txtDesignation->setText(e.designation);
+    tpui::ShowTexts(textBoxes(), e);
     dtpCommence->setDate(e.commenced);
     dtpCessation->setDate(e.ceased);
-    txtCorrAdd1->setText(e.address1);
-    txtCorrAdd2->setText(e.address2);
-    txtCorrAdd3->setText(e.address3);
-    txtCorrAddPost->setText(e.postcode);
-    txtCorrAddCity->setText(e.city);
     cboCorrAddState->setEditText(e.state);
 }
 
@@ -111,28 +122,16 @@ EmploymentEntry EmploymentSourceWindow::entry() const
 {
     EmploymentEntry e;
     e.sourceNo = txtSourceNo->text();
-    e.employerName = txtEmpName->text();
-    e.staffNo = txtStaffNo->text();
-    e.empNo1 = txtEmpNo1->text();
-    e.empNo2 = txtEmpNo2->text();
-    e.tel1 = txtEmpTel1->text();
-    e.tel2 = txtEmpTel2->text();
-    e.designation = txtDesignation->text();
+    tpui::ReadTexts(textBoxes(), e);
     e.commenced = dtpCommence->date();
     e.ceased = dtpCessation->date();
-    e.address1 = txtCorrAdd1->text();
-    e.address2 = txtCorrAdd2->text();
-    e.address3 = txtCorrAdd3->text();
-    e.postcode = txtCorrAddPost->text();
-    e.city = txtCorrAddCity->text();
     e.state = cboCorrAddState->currentText();
     return e;
 }
 
 void EmploymentSourceWindow::clearEntry()
 {
-    for (QLineEdit* b : {txtSourceNo, txtEmpName, txtStaffNo, txtEmpNo1, txtEmpNo2, txtEmpTel1, txtEmpTel2,
-                         txtDesignation, txtCorrAdd1, txtCorrAdd2, txtCorrAdd3, txtCorrAddPost, txtCorrAddCity})
-        b->clear();
+    txtSourceNo->clear();
+    tpui::ClearTexts(textBoxes());
     cboCorrAddState->setEditText(QString());
 }

@@ -7,6 +7,7 @@
 #include "shell/forms/WidgetsFwd.h"
 #include "taxpayer/sources/source_lists.h"
 #include "taxpayer/windows/SourceKindDialog.h"
+#include "taxpayer/windows/TextBoxes.h"
 
 namespace tpui {
 class DatePicker;
@@ -55,6 +56,11 @@ protected:
     void startAdd() override;
     void showSource(const taxpayer::EmploymentSourceRow& source) override;
     void clearEntry() override;
+
+private:
+    void addCorrespondenceRows(QGridLayout* g, int& r);
+    // The entry's texts, each with its box (the source number apart: the dialog's own).
+    tpui::TextBoxes<taxpayer::EmploymentEntry> textBoxes() const;
 };
 
 class frmClientFileEmploymentAdd : public SourceDialogMode<frmClientFileEmploymentAdd, EmploymentSourceWindow, false> {};

@@ -44,30 +44,31 @@ PartnershipSourceWindow::PartnershipSourceWindow(bool edit) : SourceKindDialog(e
     addSaveButton(g, r);
 }
 
+tpui::TextBoxes<PartnershipEntry> PartnershipSourceWindow::textBoxes() const
+{
+    return {{txtFileNo1, &PartnershipEntry::fileNo1},
+            {txtFileNo2, &PartnershipEntry::fileNo2},
+            {txtType, &PartnershipEntry::type},
+            {txtRegNo, &PartnershipEntry::regNo},
+            {txtCompanyName, &PartnershipEntry::companyName}};
+}
+
 void PartnershipSourceWindow::showSource(const PartnershipSourceRow& source)
 {
     const PartnershipEntry e = PartnershipEntryOfRow(source);
-    txtFileNo1->setText(e.fileNo1);
-    txtFileNo2->setText(e.fileNo2);
-    txtType->setText(e.type);
-    txtRegNo->setText(e.regNo);
-    txtCompanyName->setText(e.companyName);
+    tpui::ShowTexts(textBoxes(), e);
 }
 
 PartnershipEntry PartnershipSourceWindow::entry() const
 {
     PartnershipEntry e;
     e.sourceNo = txtSourceNo->text();
-    e.fileNo1 = txtFileNo1->text();
-    e.fileNo2 = txtFileNo2->text();
-    e.type = txtType->text();
-    e.regNo = txtRegNo->text();
-    e.companyName = txtCompanyName->text();
+    tpui::ReadTexts(textBoxes(), e);
     return e;
 }
 
 void PartnershipSourceWindow::clearEntry()
 {
-    for (QLineEdit* b : {txtSourceNo, txtFileNo1, txtFileNo2, txtType, txtRegNo, txtCompanyName})
-        b->clear();
+    txtSourceNo->clear();
+    tpui::ClearTexts(textBoxes());
 }

@@ -6,6 +6,7 @@
 
 #include "taxpayer/sources/source_lists.h"
 #include "taxpayer/windows/SourceKindDialog.h"
+#include "taxpayer/windows/TextBoxes.h"
 
 class QLabel;
 class QLineEdit;
@@ -40,6 +41,10 @@ protected:
 
     void showSource(const taxpayer::PartnershipSourceRow& source) override;
     void clearEntry() override;
+
+private:
+    // The entry's texts, each with its box (the source number apart: the dialog's own).
+    tpui::TextBoxes<taxpayer::PartnershipEntry> textBoxes() const;
 };
 
 class frmClientFilePartnershipAdd : public SourceDialogMode<frmClientFilePartnershipAdd, PartnershipSourceWindow, false> {};
