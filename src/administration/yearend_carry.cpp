@@ -32,15 +32,14 @@ void carrySources(Carry& r)
     };
     for (const SourceTable& s : kSourceTables) {
         const Copied& t = r.run.copied(s.table);
-        Recordset rs = r.c.query(
-            statement("SELECT * FROM %1 WHERE %2 = ? AND %3 = ? ORDER BY %4", {t.table->name, s.key, s.ya, s.number}),
-            {r.ref, r.ya});
         // A current year without sources of a kind leaves the next year's of that kind alone.
-        if (rs.isEmpty())
-            continue;
-        r.c.execute(statement("DELETE FROM %1 WHERE %2 = ? AND %3 = ?", {t.table->name, s.key, s.ya}), {r.ref, r.next});
+        r.c.execute(statement("DELETE FROM %1 WHERE %2 = ? AND %3 = ? AND EXISTS (SELECT 1 FROM %1 WHERE %2 = ? AND "
+                              "%3 = ?)",
+                              {t.table->name, s.key, s.ya}),
+                    {r.ref, r.next, r.ref, r.ya});
         // Each source keeps its own row number.
-        insertCopies(r.c, t, rs, {{s.prefix, r.prefix}, {s.key, r.ref}, {s.ya, r.next}});
+        copyInEngine(r.c, r.run, t, statement("%1 = ? AND %2 = ? ORDER BY %3", {s.key, s.ya, s.number}), {r.ref, r.ya},
+                     {{s.prefix, r.prefix}, {s.key, r.ref}, {s.ya, r.next}});
     }
 
     // The next year's opening balance is rebuilt whole (the user agreed to replace it): every
@@ -426,10 +425,8 @@ void carryEmployment(Carry& r)
     // Employers keep their own numbers.
     const Copied& employers = r.run.copied(QStringLiteral("TAXP_EMPLOYMENT"));
     r.c.execute(QStringLiteral("DELETE FROM TAXP_EMPLOYMENT WHERE EM_KEY = ? AND EM_YA = ?"), {r.ref, r.next});
-    Recordset em =
-        r.c.query(QStringLiteral("SELECT * FROM TAXP_EMPLOYMENT WHERE EM_KEY = ? AND EM_YA = ? ORDER BY EM_SOURCEKEY"),
-                  {r.ref, r.ya});
-    insertCopies(r.c, employers, em, {{QStringLiteral("EM_KEY"), r.ref}, {QStringLiteral("EM_YA"), r.next}});
+    copyInEngine(r.c, r.run, employers, S("EM_KEY = ? AND EM_YA = ? ORDER BY EM_SOURCEKEY"), {r.ref, r.ya},
+                 {{S("EM_KEY"), r.ref}, {S("EM_YA"), r.next}});
 
     const Recordset old = r.c.query(
         QStringLiteral("SELECT EI_KEY FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = ? AND EI_YA = ?"), {r.ref, r.next});

@@ -86,11 +86,20 @@ public:
         return it->second;
     }
 
+    // The statement that copies rows of a table inside the engine (copyInEngine), by what it is
+    // made of, with the widths of the text columns whose values it binds.
+    struct EngineCopy {
+        QString sql;
+        std::vector<std::pair<size_t, int>> widths;  // (column, width) of each column given a value
+    };
+    std::unordered_map<QString, EngineCopy> engineCopies;
+
 private:
     std::unordered_map<QString, Copied> copied_;  // its entries stay where they are as it grows
 };
 
-void insertCopies(Connection& c, const Copied& t, Recordset& rs, const Overrides& set);
+int copyInEngine(Connection& c, Run& run, const Copied& t, const QString& where, const Params& whereValues,
+                 const Overrides& set);
 void copyChildren(Connection& c, Run& run, const QString& table, const QString& keyColumn, qint64 oldKey, qint64 newKey,
                   Overrides set = {});
 void deleteWithDetails(Connection& c, const schema::Table& header, qint64 key);

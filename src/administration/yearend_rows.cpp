@@ -1,6 +1,7 @@
 #include "administration/yearend.h"
 #include "administration/yearend_internal.h"
 
+#include "platform/db/db_error.h"
 #include "platform/text_chars.h"
 #include "taxpayer/common.h"
 
@@ -119,7 +120,8 @@ const std::vector<int>& resultColumnsOf(const schema::Table& t, const Recordset&
     bool same = f.result.constData() == result.constData() && f.result.size() == result.size() &&
                 f.columns.size() == t.columns.size();
     for (size_t i = 0; same && i < t.columns.size(); ++i)
-        same = f.columns[i].constData() == t.columns[i].name.constData() && f.columns[i].size() == t.columns[i].name.size();
+        same = f.columns[i].constData() == t.columns[i].name.constData() &&
+               f.columns[i].size() == t.columns[i].name.size();
     if (!same) {
         f.result = result;
         f.columns.clear();
@@ -197,36 +199,69 @@ Row copyOf(const schema::Table& t, const Recordset& rs, const Overrides& set)
 
 // --- what a run keeps -----------------------------------------------------------------------------
 
-// Writes a copy of every row of `rs` (from its first) into `t`, as appendCopy makes each, in one
-// write of many rows.
-void insertCopies(Connection& c, const Copied& t, Recordset& rs, const Overrides& set)
+// Copies, inside the engine and in one statement, every row of `t` that `where` picks (a condition
+// on its columns with a "?" for each of `whereValues`, and an ORDER BY after it where the rows'
+// order counts), each registered column as stored but those `set` gives a value: INSERT INTO t
+// (columns) SELECT ... FROM t WHERE .... The rows never pass through the program, so nothing is
+// read, converted and written back; the values given are bound, never put into the text, and a
+// text given is held to its column's width as a whole-row write holds it. Returns the rows copied.
+int copyInEngine(Connection& c, Run& run, const Copied& t, const QString& where, const Params& whereValues,
+                 const Overrides& set)
 {
-    if (rs.isEmpty())
-        return;
     const std::vector<const QVariant*> given = givenBy(*t.table, set);
-    const std::vector<int> found = resultColumnsOf(*t.table, rs);
-    rs.seek(-1);
-    if (rs.recordCount() == 1) {
-        // The same statement as a write of many rows makes for one, found without the count.
-        rs.next();
-        c.insertRow(t.table->name, copyOf(*t.table, rs, found, given));
-        return;
+    // The statement is made once for a table, a condition and the columns given values.
+    QString key = t.table->name;
+    key += QLatin1Char('\n');
+    key += where;
+    for (size_t i = 0; i < given.size(); ++i)
+        if (given[i])
+            key += QChar(static_cast<char16_t>(0x100 + i));
+    auto made = run.engineCopies.find(key);
+    if (made == run.engineCopies.end()) {
+        Run::EngineCopy copy;
+        QString columns, values;
+        for (size_t i = 0; i < t.table->columns.size(); ++i) {
+            const schema::Column& column = t.table->columns[i];
+            if (i > 0) {
+                columns += QLatin1String(", ");
+                values += QLatin1String(", ");
+            }
+            columns += column.name;
+            if (!given[i]) {
+                values += column.name;
+                continue;
+            }
+            // Bound: the column it goes into gives it its type, on either engine.
+            values += QLatin1Char('?');
+            if (const int width = column.width(); width > 0)
+                copy.widths.emplace_back(i, width);
+        }
+        copy.sql =
+            QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4").arg(t.table->name, columns, values, where);
+        made = run.engineCopies.emplace(std::move(key), std::move(copy)).first;
     }
-    std::vector<Params> rows;
-    rows.reserve(static_cast<size_t>(rs.recordCount()));
-    while (rs.next())
-        appendCopy(*t.table, rs, found, given, rows.emplace_back());
-    c.insertRows(t.table->name, t.columns, rows);
+    for (const auto& [at, width] : made->second.widths) {
+        const QVariant& value = *given[at];
+        if (value.typeId() == QMetaType::QString && value.toString().size() > width)
+            throw db::ValueTooLong(t.table->name.toUpper(), t.table->columns[at].name.toUpper(), QString(), width,
+                                   value.toString());
+    }
+    Params params;
+    params.reserve(static_cast<qsizetype>(set.size()) + whereValues.size());
+    for (const QVariant* value : given)
+        if (value)
+            params.push_back(*value);
+    params += whereValues;
+    return c.execute(made->second.sql, params);
 }
 
-// Copies every row of `table` whose `keyColumn` holds `oldKey`, under `newKey`.
+// Copies every row of `table` whose `keyColumn` holds `oldKey`, under `newKey`, inside the engine.
 void copyChildren(Connection& c, Run& run, const QString& table, const QString& keyColumn, qint64 oldKey, qint64 newKey,
                   Overrides set)
 {
     const Copied& t = run.copied(table);
-    Recordset rows = c.query(statement("SELECT * FROM %1 WHERE %2 = ?", {t.table->name, keyColumn}), {oldKey});
     set.emplace_back(keyColumn, newKey);
-    insertCopies(c, t, rows, set);
+    copyInEngine(c, run, t, statement("%1 = ?", {keyColumn}), {oldKey}, set);
 }
 
 // Deletes a row of `header` by its key, with the rows of every detail table the catalogue hangs on it.

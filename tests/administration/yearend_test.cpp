@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 using namespace testing_support;
 
@@ -734,6 +735,69 @@ TEST_P(YearEndTest, TheOfficeRunMeetingAFullDiskPartWayStopsWithWholeGroupsAndSa
     if (!server) {
         EXPECT_TRUE(summary.contains(QString::fromLatin1(db::kDiskFullMessage))) << summary.toStdString();
     }
+}
+
+// The sources, the employers and the items of an employment record are copied inside the engine:
+// each next-year row holds what the current year's holds, column by column, whatever the value
+// (a text with a quote, a question mark and letters beyond Latin, an empty text, a fraction, a
+// 29 February, NULL), but for the columns the carry sets (the year, the record's new key, the
+// emptied spare column). A kind of source the current year lacks leaves the next year's alone.
+TEST_P(YearEndTest, SharedSpeedRowsCopiedInTheEngineHoldWhatTheCurrentYearHolds)
+{
+    seed();
+    const QString awkward = QString::fromUtf8("O'Neil ? & S\xc3\xb6hne \xe2\x80\x94 \xe6\xa0\xaa\xe5\xbc\x8f");
+    db().execute(S("UPDATE BUSINESS_SOURCE SET BC_BUS_REG_NO = ?, BC_TYPE = ? WHERE BC_YA = '2009' AND BC_SOURCEKEY = 2"),
+                 {awkward, S("")});
+    db().execute(S("UPDATE INCOME_EMPLOYMENT2 SET EIG_GRATUITY = ?, EIG_PERIODSERVICE1 = ?, EIG_YEAR = ? WHERE EI_KEY = 9"),
+                 {1234.5678, QDate(2012, 2, 29), 7});
+    db().execute(S("UPDATE TAXP_EMPLOYMENT SET EM_STAFFNO = ?, EM_EMP_DESIGNATION = ? WHERE EM_SOURCEKEY = 2"),
+                 {awkward, S("")});
+    // The partnership of 2009 gone, one of 2010 entered.
+    db().execute(S("DELETE FROM TAXP_PARTNERSHIP"));
+    add("TAXP_PARTNERSHIP", {{S("PS_KEY"), S("123")}, {S("PS_PREFIX"), S("OG")}, {S("PS_YA"), S("2010")},
+                             {S("PS_SOURCENO"), 1}, {S("PS_SOURCEKEY"), 1}, {S("PS_COM_NAME"), S("Entered for 2010")}});
+    queueYes(kQuestions);
+    ASSERT_EQ(runYearEnd(kEveryOption).outcome, yearend::Outcome::Done) << boxes->texts().back().toStdString();
+
+    // The rows of a table under the current year's (`before`) and the next year's condition, in
+    // the same order, column by column: equal but for `set`.
+    const auto sameBut = [&](const char* table, const char* before, const char* after, const char* order,
+                             const QStringList& set) {
+        db::Recordset was = db().query(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3").arg(S(table), S(before), S(order)));
+        db::Recordset is = db().query(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3").arg(S(table), S(after), S(order)));
+        ASSERT_GT(was.recordCount(), 0) << table;
+        ASSERT_EQ(was.recordCount(), is.recordCount()) << table;
+        while (was.next() && is.next()) {
+            for (const QString& column : was.columnNames()) {
+                if (!set.contains(column, Qt::CaseInsensitive)) {
+                    EXPECT_EQ(cell(is.value(column)).toStdString(), cell(was.value(column)).toStdString())
+                        << table << "." << column.toStdString();
+                }
+            }
+        }
+    };
+    sameBut("BUSINESS_SOURCE", "BC_YA = '2009'", "BC_YA = '2010'", "BC_SOURCEKEY", {S("BC_YA")});
+    sameBut("TAXP_EMPLOYMENT", "EM_YA = '2009'", "EM_YA = '2010'", "EM_SOURCEKEY", {S("EM_YA")});
+    EXPECT_EQ(db().scalar(S("SELECT BC_BUS_REG_NO FROM BUSINESS_SOURCE WHERE BC_YA = '2010' AND BC_SOURCEKEY = 2"))
+                  .toString(),
+              awkward);
+    const qint64 carried =
+        db().scalar(S("SELECT EI_KEY FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = '123' AND EI_YA = '2010'")).toLongLong();
+    ASSERT_NE(carried, 9);
+    const QByteArray next = QByteArray::number(carried);
+    for (const auto& [table, order, spare] :
+         {std::tuple{"INCOME_EMPLOYMENT2", "EI_KEY", ""}, std::tuple{"INCOME_EMP_RECEIPT", "EIR_ID", "EIR_1"},
+          std::tuple{"INCOME_EMP_TA", "EITA_ID", "EITA_1"}, std::tuple{"INCOME_EMP_BENEFIT_DET", "EIBD_ID", "EIBD_1"}})
+        sameBut(table, "EI_KEY = 9", ("EI_KEY = " + next).constData(), order, {S("EI_KEY"), S(spare)});
+    EXPECT_DOUBLE_EQ(db().scalar(S("SELECT EIG_GRATUITY FROM INCOME_EMPLOYMENT2 WHERE EI_KEY = ?"), {carried}).toDouble(),
+                     1234.5678);
+    EXPECT_EQ(db().scalar(S("SELECT EIG_PERIODSERVICE1 FROM INCOME_EMPLOYMENT2 WHERE EI_KEY = ?"), {carried}).toDate(),
+              QDate(2012, 2, 29));
+    EXPECT_EQ(db().scalar(S("SELECT EITA_1 FROM INCOME_EMP_TA WHERE EI_KEY = ?"), {carried}).toString(), S(""));
+
+    // No partnership in 2009: the one of 2010 stays as entered.
+    EXPECT_EQ(db().scalar(S("SELECT PS_COM_NAME FROM TAXP_PARTNERSHIP WHERE PS_KEY = '123' AND PS_YA = '2010'")).toString(),
+              S("Entered for 2010"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, YearEndTest, MOVREL_ENGINES);
