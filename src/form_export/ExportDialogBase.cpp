@@ -34,6 +34,12 @@ const QString kPdfFilter = QStringLiteral("Portable Document Format (*.pdf)");
 
 namespace exportui {
 
+void SayNotFound(notfound::Kind kind, const QString& typed, QWidget* box)
+{
+    msgbox::MsgBox(notfound::Message(kind, typed), msgbox::vbExclamation, msgbox::kCaution);
+    box->setFocus();
+}
+
 std::optional<std::pair<QString, QString>> ChosenReferenceAndYear(const QComboBox* refNo, const QComboBox* ya)
 {
     const QString r = refNo->currentText().trimmed();
