@@ -115,6 +115,11 @@ protected:
     std::vector<QString> taxAgentKeys_;
 
 private:
+    // The frame of the template and the file to produce, and the remark on the years the form
+    // is no submission for.
+    void buildExportFrame();
+    void buildRemark(formfill::FormKind form);
+
     QGridLayout* grid_ = nullptr;
     int row_ = 0;
 };

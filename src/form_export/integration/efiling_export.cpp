@@ -81,6 +81,8 @@ public:
 private:
     void profitAndLoss();
     void balanceSheet();
+    void firstRocRow(const QString& roc);
+    void clearDirectorsAfter(int slot);
     db::Row key() const { return {{QStringLiteral("RF_REFERENCE"), ref_}, {QStringLiteral("RF_YA"), ya_}}; }
     db::Row returnKey() const { return {{QStringLiteral("RF_TP_REFNUM"), ref_}, {QStringLiteral("RF_ASM"), ya_}}; }
     bool exists(const char* table)
@@ -237,20 +239,30 @@ void Run::directors()
                 .add(ref_).add(ya_).insertInto(x_, "EFILLING8");
         else
             update("EFILLING8", values);
-        if (slot == 1 && !exists("EFILLING10")) {
-            db::Row row;
-            for (const char* c : {"RF_TA_NAME", "RF_TA_LINE1", "RF_TA_LINE2", "RF_TA_LINE3", "RF_TA_POSTCODE",
-                                  "RF_TA_CITY", "RF_TA_STATE", "RF_TA_PHONE", "RF_TA_LICENSE", "RF_TA_ROC",
-                                  "RF_TA_EMAIL"})
-                row.emplace_back(QString::fromLatin1(c), kDash);
-            row.emplace_back(QStringLiteral("RF_ROC_TYPE1"), roc);
-            row.emplace_back(QStringLiteral("RF_REFERENCE"), ref_);
-            row.emplace_back(QStringLiteral("RF_YA"), ya_);
-            x_.insertRow(QStringLiteral("EFILLING10"), row);
-        } else {
+        if (slot == 1 && !exists("EFILLING10"))
+            firstRocRow(roc);
+        else
             update("EFILLING10", {{QStringLiteral("RF_ROC_TYPE%1").arg(slot), roc}});
-        }
     }
+    clearDirectorsAfter(slot);
+}
+
+// The row of the first director's registration type, with no tax agent yet.
+void Run::firstRocRow(const QString& roc)
+{
+    db::Row row;
+    for (const char* c : {"RF_TA_NAME", "RF_TA_LINE1", "RF_TA_LINE2", "RF_TA_LINE3", "RF_TA_POSTCODE", "RF_TA_CITY",
+                          "RF_TA_STATE", "RF_TA_PHONE", "RF_TA_LICENSE", "RF_TA_ROC", "RF_TA_EMAIL"})
+        row.emplace_back(QString::fromLatin1(c), kDash);
+    row.emplace_back(QStringLiteral("RF_ROC_TYPE1"), roc);
+    row.emplace_back(QStringLiteral("RF_REFERENCE"), ref_);
+    row.emplace_back(QStringLiteral("RF_YA"), ya_);
+    x_.insertRow(QStringLiteral("EFILLING10"), row);
+}
+
+// The directors' slots after the last one filled are dashes.
+void Run::clearDirectorsAfter(int slot)
+{
     if (slot == 1) {
         db::Row empty;
         for (const char* c : {"NAME", "IC", "REFNUM", "EQUITY", "SALARY", "ALLOW"})
