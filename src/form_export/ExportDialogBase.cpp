@@ -34,6 +34,12 @@ const QString kPdfFilter = QStringLiteral("Portable Document Format (*.pdf)");
 
 namespace exportui {
 
+void SayNotFound(notfound::Kind kind, const QString& typed, QWidget* box)
+{
+    msgbox::MsgBox(notfound::Message(kind, typed), msgbox::vbExclamation, msgbox::kCaution);
+    box->setFocus();
+}
+
 std::optional<std::pair<QString, QString>> ChosenReferenceAndYear(const QComboBox* refNo, const QComboBox* ya)
 {
     const QString r = refNo->currentText().trimmed();
@@ -72,7 +78,19 @@ ExportDialogBase::ExportDialogBase(formfill::FormKind form, const QString& name,
     tpui::Lock(txtFileNo);
     txtName = tpui::NewBox(this, QStringLiteral("txtName"));
     tpui::Lock(txtName);
+    buildExportFrame();
+    buildRemark(form);
+    cmdRefresh = tpui::NewButton(this, QStringLiteral("cmdRefresh"), QStringLiteral("Refresh"));
+    cmdPost = tpui::NewButton(this, QStringLiteral("cmdPost"), QStringLiteral("&Post"));
+    connect(cmdPost, &QPushButton::clicked, this, &ExportDialogBase::cmdPost_Click);
+    connect(cboRefNo, &QComboBox::editTextChanged, this, [this] { followSubject(); });
+    connect(cboYA, &QComboBox::editTextChanged, this, [this] { followSubject(); });
+    connect(cmdRefresh, &QPushButton::clicked, this, &ExportDialogBase::cmdRefresh_Click);
+    Toolbar2->onButton = [this](const QString& key) { Toolbar2_ButtonClick(key); };
+}
 
+void ExportDialogBase::buildExportFrame()
+{
     fraExport = forms::namedChild<QGroupBox>(this, QStringLiteral("fraExport"), QStringLiteral("Export"));
     auto* g = new QGridLayout(fraExport);
     // A file's path is typed, pasted or chosen with "...".
@@ -93,7 +111,10 @@ ExportDialogBase::ExportDialogBase(formfill::FormKind form, const QString& name,
     g->addWidget(txtSaveAs, 1, 1);
     g->addWidget(cmdBrowse[1], 1, 2);
     g->setColumnStretch(1, 1);
+}
 
+void ExportDialogBase::buildRemark(formfill::FormKind form)
+{
     lblRemark = forms::namedChild<QLabel>(this, QStringLiteral("lblRemark"));
     lblRemark->setText(QStringLiteral("Remark: YA %1 and onwards, %2 PDF format is not for submission to LHDNM by Tax "
                                       "Agent")
@@ -112,13 +133,6 @@ ExportDialogBase::ExportDialogBase(formfill::FormKind form, const QString& name,
     lblRemark->setSizePolicy(keep);
     lblRemark->setMinimumHeight(2 * lblRemark->fontMetrics().lineSpacing());
     lblRemark->hide();
-    cmdRefresh = tpui::NewButton(this, QStringLiteral("cmdRefresh"), QStringLiteral("Refresh"));
-    cmdPost = tpui::NewButton(this, QStringLiteral("cmdPost"), QStringLiteral("&Post"));
-    connect(cmdPost, &QPushButton::clicked, this, &ExportDialogBase::cmdPost_Click);
-    connect(cboRefNo, &QComboBox::editTextChanged, this, [this] { followSubject(); });
-    connect(cboYA, &QComboBox::editTextChanged, this, [this] { followSubject(); });
-    connect(cmdRefresh, &QPushButton::clicked, this, &ExportDialogBase::cmdRefresh_Click);
-    Toolbar2->onButton = [this](const QString& key) { Toolbar2_ButtonClick(key); };
 }
 
 QWidget* ExportDialogBase::referenceField()

@@ -10,6 +10,7 @@
 // buttons), txtSaveAs, lblRemark, cmdRefresh, cmdPost.
 
 #include "form_export/export_road.h"
+#include "shell/NotFound.h"
 #include "shell/forms/WidgetsFwd.h"
 
 #include <QWidget>
@@ -31,6 +32,8 @@ std::optional<std::pair<QString, QString>> ChosenReferenceAndYear(const QComboBo
 // What the template's browse button proposes: the box's file, or the program folder's templates
 // that match `pattern` ("*.pdf").
 QString TemplateProposal(const QLineEdit* box, const QString& pattern);
+// Says that no record of `kind` begins with the text typed, and gives the box the focus back.
+void SayNotFound(notfound::Kind kind, const QString& typed, QWidget* box);
 
 }  // namespace exportui
 
@@ -112,6 +115,11 @@ protected:
     std::vector<QString> taxAgentKeys_;
 
 private:
+    // The frame of the template and the file to produce, and the remark on the years the form
+    // is no submission for.
+    void buildExportFrame();
+    void buildRemark(formfill::FormKind form);
+
     QGridLayout* grid_ = nullptr;
     int row_ = 0;
 };

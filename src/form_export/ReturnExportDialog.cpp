@@ -160,8 +160,7 @@ void ReturnExportDialog::cboRefNo_LostFocus()
             return;
         if (!t) {
             showTaxpayer(std::nullopt);
-            msgbox::MsgBox(notfound::Message(notfound::Kind::Taxpayer, text), msgbox::vbExclamation, msgbox::kCaution);
-            cboRefNo->setFocus();
+            exportui::SayNotFound(notfound::Kind::Taxpayer, text, cboRefNo);
             return;
         }
         cboRefNo->setEditText(t->refNo);
@@ -190,9 +189,7 @@ void ReturnExportDialog::cboYA_LostFocus()
         if (!forms::Reported([&] { year = formexport::FirstYearStartingWith(gConnMain, cboYA->currentText()); }))
             return;
         if (!year) {
-            msgbox::MsgBox(notfound::Message(notfound::Kind::Year, cboYA->currentText()), msgbox::vbExclamation,
-                           msgbox::kCaution);
-            cboYA->setFocus();
+            exportui::SayNotFound(notfound::Kind::Year, cboYA->currentText(), cboYA);
             return;
         }
         cboYA->setEditText(*year);

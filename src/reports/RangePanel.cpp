@@ -57,6 +57,14 @@ RangePanel* SetUpPrintDialog(QWidget* dialog, const QString& name, const QString
     return new RangePanel(dialog, print, yearTop);
 }
 
+void LoadFromOpener(QWidget* dialog, QWidget* opener, reports::PrintRights& rights, QPointer<QWidget>& openerForm)
+{
+    rights.moduleNo = tpui::ModuleNoText();
+    openerForm = opener;
+    if (opener)
+        forms::disableCallerWhileOpen(dialog, opener);
+}
+
 void Guarded(const std::function<void()>& step)
 {
     try {
@@ -242,10 +250,7 @@ RangePanel::RangePanel(QWidget* parent, QPushButton* print, QString yearTop)
 
 void RangePanel::Load(QWidget* dialog, QWidget* opener, const QString& refNo, const QString& ya)
 {
-    rights.moduleNo = tpui::ModuleNoText();
-    OpenerForm = opener;
-    if (opener)
-        forms::disableCallerWhileOpen(dialog, opener);
+    LoadFromOpener(dialog, opener, rights, OpenerForm);
     ref[0]->setText(refNo);
     year[0]->setText(ya);
     ref[0]->changed();

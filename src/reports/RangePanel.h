@@ -134,6 +134,10 @@ public:
 RangePanel* SetUpPrintDialog(QWidget* dialog, const QString& name, const QString& title, QPushButton*& print,
                              const QString& yearTop);
 
+// A printing dialog's share of its load: the rights checked on the module open now, and the
+// opener (kept in `openerForm`) disabled while the dialog is open.
+void LoadFromOpener(QWidget* dialog, QWidget* opener, reports::PrintRights& rights, QPointer<QWidget>& openerForm);
+
 // Runs a print step; a database failure is shown with its description ("Caution").
 void Guarded(const std::function<void()>& step);
 

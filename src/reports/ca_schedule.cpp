@@ -413,6 +413,12 @@ struct ScheduleFill {
         conn.insertRow(tableName(table), row);
         ++added;
     }
+    // The row with its category, whose name is looked up once for each code.
+    void addOfCategory(db::Row row, const QString& code)
+    {
+        const QString name = categoryName(conn, code, categories);
+        add(std::move(row), code, !categories.value(code.trimmed()).isNull(), name);
+    }
     void openingBalances();
     void additions();
 };
@@ -435,15 +441,12 @@ void ScheduleFill::openingBalances()
         QString desc = text(6);
         if (options.spaceForEmptyDescription && desc.isEmpty())
             desc = QStringLiteral(" ");
-        PoolFigures figures;
-        figures.qualifyingCost = text(4);
-        figures.writtenDown = text(5);
-        db::Row row = scheduleRow(pools.at(i, 0).toLongLong(), text(1), text(2), pools.at(i, 3).toDouble(), figures,
-                                  desc, QStringLiteral("CA_OPENING"), text(7));
+        db::Row row = scheduleRow(pools.at(i, 0).toLongLong(), text(1), text(2), pools.at(i, 3).toDouble(),
+                                  {.qualifyingCost = text(4), .writtenDown = text(5)}, desc,
+                                  QStringLiteral("CA_OPENING"), text(7));
         if (recon)
             addReconciliation(row, text(9), text(10), text(10), kZero);
-        const QString name = categoryName(conn, text(8), categories);
-        add(std::move(row), text(8), !categories.value(text(8).trimmed()).isNull(), name);
+        addOfCategory(std::move(row), text(8));
     }
 }
 
@@ -460,15 +463,12 @@ void ScheduleFill::additions()
             continue;
         const auto text = [&](int c) { return rows.at(i, c).isNull() ? QString() : rows.at(i, c).toString(); };
         const bool allowances = rows.at(i, 3).toDouble() != 0 || rows.at(i, 6).toDouble() != 0;
-        PoolFigures figures;
-        figures.added = text(7);
-        figures.writtenDownAdded = allowances ? text(7) : kZero;
-        db::Row row = scheduleRow(rows.at(i, 0).toLongLong(), text(1), text(2), rows.at(i, 3).toDouble(), figures,
-                                  text(4), QStringLiteral("CA_ADDITION"), text(2));
+        db::Row row = scheduleRow(rows.at(i, 0).toLongLong(), text(1), text(2), rows.at(i, 3).toDouble(),
+                                  {.added = text(7), .writtenDownAdded = allowances ? text(7) : kZero}, text(4),
+                                  QStringLiteral("CA_ADDITION"), text(2));
         if (recon)
             addReconciliation(row, text(9), kZero, text(5), text(5));
-        const QString name = categoryName(conn, text(8), categories);
-        add(std::move(row), text(8), !categories.value(text(8).trimmed()).isNull(), name);
+        addOfCategory(std::move(row), text(8));
     }
 }
 

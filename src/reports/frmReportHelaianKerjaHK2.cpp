@@ -3,7 +3,6 @@
 #include "reports/RangePanel.h"
 #include "reports/report_runs.h"
 #include "shell/forms/FormHelpers.h"
-#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -39,10 +38,7 @@ frmReportHelaianKerjaHK2::frmReportHelaianKerjaHK2()
 
 void frmReportHelaianKerjaHK2::Form_Load(QWidget* opener)
 {
-    rights_.moduleNo = tpui::ModuleNoText();
-    OpenerForm = opener;
-    if (opener)
-        forms::disableCallerWhileOpen(this, opener);
+    reportui::LoadFromOpener(this, opener, rights_, OpenerForm);
     FillSubSheetList();
 }
 

@@ -5,7 +5,6 @@
 #include "reports/work_tables.h"
 #include "shell/MainModule.h"
 #include "shell/forms/FormHelpers.h"
-#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,10 +52,7 @@ frmReportHelaianKerjaLampiranH::frmReportHelaianKerjaLampiranH()
 
 void frmReportHelaianKerjaLampiranH::Form_Load(QWidget* opener)
 {
-    rights_.moduleNo = tpui::ModuleNoText();
-    OpenerForm = opener;
-    if (opener)
-        forms::disableCallerWhileOpen(this, opener);
+    reportui::LoadFromOpener(this, opener, rights_, OpenerForm);
     FillPublicRulingsAnswers();
 }
 

@@ -5,7 +5,6 @@
 #include "shell/Questions.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/WhyDisabled.h"
-#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -15,6 +14,30 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <utility>
+
+namespace {
+
+// The From and To rows of a frame from `row` on: the caption, the picker's box, the prefix shown
+// beside a reference number (none beside a year) and the lookup bar.
+void addFromTo(QGridLayout* g, int row, QWidget* frame,
+               std::initializer_list<std::pair<reportui::LookupPicker*, QWidget*>> pickers)
+{
+    bool first = true;
+    for (const auto& [p, prefix] : pickers) {
+        p->lookupCaller = QStringLiteral("Report Printing");
+        g->addWidget(new QLabel(first ? QStringLiteral("From") : QStringLiteral("To"), frame), row, 0);
+        g->addWidget(p->combo, row, 1);
+        if (prefix)
+            g->addWidget(prefix, row, 2);
+        g->addWidget(p->bar, row, prefix ? 3 : 2);
+        first = false;
+        ++row;
+    }
+}
+
+}  // namespace
 
 frmReportPrinting::frmReportPrinting()
 {
@@ -57,15 +80,7 @@ QGroupBox* frmReportPrinting::buildReferenceFrame()
                                       QStringLiteral("Toolbar1"));
     refTo = new reportui::RefPicker(refFrame, QStringLiteral("cboRefNoTo"), QStringLiteral("lblPrefixTo"),
                                     QStringLiteral("Toolbar2"));
-    int row = 0;
-    for (reportui::RefPicker* p : {refFrom, refTo}) {
-        p->lookupCaller = QStringLiteral("Report Printing");
-        rg->addWidget(new QLabel(row == 0 ? QStringLiteral("From") : QStringLiteral("To"), refFrame), row, 0);
-        rg->addWidget(p->combo, row, 1);
-        rg->addWidget(p->prefix, row, 2);
-        rg->addWidget(p->bar, row, 3);
-        ++row;
-    }
+    addFromTo(rg, 0, refFrame, {{refFrom, refFrom->prefix}, {refTo, refTo->prefix}});
     return refFrame;
 }
 
@@ -78,14 +93,7 @@ QGroupBox* frmReportPrinting::buildYearFrame()
     yg->addWidget(lblYear, 0, 0, 1, 3);
     yaFrom = new reportui::YearPicker(yaFrame, QStringLiteral("cboYA"), QStringLiteral("Toolbar3"), reportui::OnMiss::Empty);
     yaTo = new reportui::YearPicker(yaFrame, QStringLiteral("cboYATo"), QStringLiteral("Toolbar4"), reportui::OnMiss::Empty);
-    int row = 1;
-    for (reportui::YearPicker* p : {yaFrom, yaTo}) {
-        p->lookupCaller = QStringLiteral("Report Printing");
-        yg->addWidget(new QLabel(row == 1 ? QStringLiteral("From") : QStringLiteral("To"), yaFrame), row, 0);
-        yg->addWidget(p->combo, row, 1);
-        yg->addWidget(p->bar, row, 2);
-        ++row;
-    }
+    addFromTo(yg, 1, yaFrame, {{yaFrom, nullptr}, {yaTo, nullptr}});
     return yaFrame;
 }
 
@@ -117,10 +125,7 @@ void frmReportPrinting::Form_Load(QWidget* opener, const QString& identity)
 
 void frmReportPrinting::SetUpReportKind(QWidget* opener, const QString& identity)
 {
-    rights_.moduleNo = tpui::ModuleNoText();
-    OpenerForm = opener;
-    if (opener)
-        forms::disableCallerWhileOpen(this, opener);
+    reportui::LoadFromOpener(this, opener, rights_, OpenerForm);
     reportui::Guarded([&] {
         FillRefNoCombo(refFrom->combo);
         FillRefNoCombo(refTo->combo);

@@ -2,20 +2,12 @@
 
 #include "platform/db/db.h"
 #include "platform/msgbox.h"
+#include "shell/connections.h"
 
 #include <QCoreApplication>
 
-namespace {
-
-db::Connection& makeConnection()
-{
-    return *new db::Connection;
-}
-
-}  // namespace
-
-db::Connection& gConnP = makeConnection();
-db::Connection& gConnCAP = makeConnection();
+db::Connection& gConnP = LastingConnection();
+db::Connection& gConnCAP = LastingConnection();
 
 void OpenPartnershipConnections(const QString& mode)
 {

@@ -6,6 +6,11 @@ namespace db {
 class Connection;
 }
 
+// A connection made once and never destroyed: the connections outlive every window, and the
+// program ends without tearing them down in an order that the SQL layer's own globals might not
+// survive.
+db::Connection& LastingConnection();
+
 // Connections held for the whole run (opened at start-up; the e-filing one on demand).
 extern db::Connection& gConnMain;
 extern db::Connection& gConnCA;

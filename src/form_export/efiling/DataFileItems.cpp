@@ -342,41 +342,49 @@ void giftItems(Fill& f, const Record& tc, int first)
         f.put(item, formfill::WholeNumber(deducted.at(k)));
 }
 
+// The incomes by source: Form BE's item, Form B's, the column and the one added to it (the
+// sums shown as plain numbers, the single columns as whole ones).
+struct IncomeLine {
+    const char* be;
+    const char* b;
+    const char* column;
+    const char* plus;
+};
+constexpr IncomeLine kIncomeLines[] = {
+    {"C1", "C10", "TC_EMPLOYMENT_INCOME", nullptr},
+    {"C2", "C11", "TC_DIVIDEND", nullptr},
+    {"C3", "C12", "TC_DISCOUNT", "TC_INTEREST"},
+    {"C4", "C13", "TC_PREMIUM", "TC_RENTAL_ROYALTY"},
+    {"C5", "C14", "TC_PENSION_AND_ETC", nullptr},
+    {"C6", "C15", "TC_SEC4A", "TC_OTHER_GAIN_PROFIT"},
+};
+
 // The incomes, the gifts and the transfers between husband and wife (C1 to C18b, C8 to C34b).
 void incomeItems(Fill& f, const Record& tc)
 {
-    if (f.be) {
-        putWhole(f, tc, "C1", "TC_EMPLOYMENT_INCOME");
-        putWhole(f, tc, "C2", "TC_DIVIDEND");
-        putSum(f, tc, "C3", "TC_DISCOUNT", "TC_INTEREST");
-        putSum(f, tc, "C4", "TC_PREMIUM", "TC_RENTAL_ROYALTY");
-        putWhole(f, tc, "C5", "TC_PENSION_AND_ETC");
-        putSum(f, tc, "C6", "TC_SEC4A", "TC_OTHER_GAIN_PROFIT");
-        f.at(36);
-        giftItems(f, tc, 8);
-        putWhole(f, tc, "C15", "TC_OTHER_DEDUCTION");
-        putSen(f, tc, "C17b", "TC_TAX_DED_TRANSFER_TO_HW", false);
-        putWhole(f, tc, "C18b", "TC_INCOME_TRANSFER_FROM_HW");
-        return;
+    if (!f.be) {
+        putWhole(f, tc, "C8", "TC_BUSINESSLOSS_BF");
+        f.at(32);
     }
-    putWhole(f, tc, "C8", "TC_BUSINESSLOSS_BF");
-    f.at(32);
-    putWhole(f, tc, "C10", "TC_EMPLOYMENT_INCOME");
-    putWhole(f, tc, "C11", "TC_DIVIDEND");
-    putSum(f, tc, "C12", "TC_DISCOUNT", "TC_INTEREST");
-    putSum(f, tc, "C13", "TC_PREMIUM", "TC_RENTAL_ROYALTY");
-    putWhole(f, tc, "C14", "TC_PENSION_AND_ETC");
-    putSum(f, tc, "C15", "TC_SEC4A", "TC_OTHER_GAIN_PROFIT");
-    putSum(f, tc, "C16", "TC_ADDITION_43");
-    putSum(f, tc, "C19", "TC_BUSINESSLOSS_CY");
-    putSum(f, tc, "C21", "TC_PROSPECTING");
-    putSum(f, tc, "C22", "TC_QUALIFYING_AG_EXP");
+    for (const IncomeLine& l : kIncomeLines) {
+        if (l.plus)
+            putSum(f, tc, f.be ? l.be : l.b, l.column, l.plus);
+        else
+            putWhole(f, tc, f.be ? l.be : l.b, l.column);
+    }
+    if (!f.be) {
+        putSum(f, tc, "C16", "TC_ADDITION_43");
+        putSum(f, tc, "C19", "TC_BUSINESSLOSS_CY");
+        putSum(f, tc, "C21", "TC_PROSPECTING");
+        putSum(f, tc, "C22", "TC_QUALIFYING_AG_EXP");
+    }
     f.at(36);
-    giftItems(f, tc, 24);
-    putWhole(f, tc, "C31", "TC_OTHER_DEDUCTION");
-    f.put("C32A", blank(tc.raw("TC_3")) ? QStringLiteral("0") : Fill::whole(tc, "TC_3", "C32A"));
-    putSen(f, tc, "C33b", "TC_TAX_DED_TRANSFER_TO_HW", false);
-    putWhole(f, tc, "C34b", "TC_INCOME_TRANSFER_FROM_HW");
+    giftItems(f, tc, f.be ? 8 : 24);
+    putWhole(f, tc, f.be ? "C15" : "C31", "TC_OTHER_DEDUCTION");
+    if (!f.be)
+        f.put("C32A", blank(tc.raw("TC_3")) ? QStringLiteral("0") : Fill::whole(tc, "TC_3", "C32A"));
+    putSen(f, tc, f.be ? "C17b" : "C33b", "TC_TAX_DED_TRANSFER_TO_HW", false);
+    putWhole(f, tc, f.be ? "C18b" : "C34b", "TC_INCOME_TRANSFER_FROM_HW");
 }
 
 // Relief lines: 1 to 13 and 17 to 19 must exist; line 4 and 10 to 13 stored as "0" are

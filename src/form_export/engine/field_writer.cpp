@@ -180,12 +180,49 @@ struct FieldText {
     bool multiRow = false;
 };
 
+// A text in a field of several rows is split between words over them; any other text is cut to
+// the field's boxes.
+void layText(const FormYear& config, const Placement& p, const FieldValue& v, const QString& label,
+             NotFitList& notFit, FieldText& t)
+{
+    t.text = v.text;
+    if (config.multilineKeys.contains(p.key) && p.lines > 1) {
+        t.multiRow = true;
+        if (IsEmptyMark(t.text)) {
+            t.rows = QStringList{t.text};
+        } else {
+            const RowSplit split = SplitRows(t.text, HalfEven(p.rowWidth()), p.lines);
+            t.rows = split.lines;
+            if (!split.fits)
+                notFit.add(label);
+        }
+    } else if (t.text.size() > p.boxes) {
+        // Every text cut to its boxes is named: a cut licence or name is a wrong form.
+        notFit.add(label);
+    }
+    if (!v.fits)
+        notFit.add(label);
+}
+
+// An identity number stands at the right of its boxes, cut at their left when too long.
+void layIdentity(const Placement& p, const FieldValue& v, const QString& label, NotFitList& notFit, FieldText& t)
+{
+    const double width = p.rowWidth();
+    const QString number = v.text;
+    t.listText = number;
+    if (number.size() > width) {
+        notFit.add(label);
+        t.text = text::leftWhole(number, HalfEven(width));
+    } else {
+        t.text = QString(HalfEven(width - number.size()), QLatin1Char(' ')) + number;
+    }
+}
+
 // The value's text as the field's kind lays it; what does not fit is named in `notFit`.
 FieldText fieldText(const FormYear& config, const Placement& p, const FieldValue& v, const QString& label,
                     NotFitList& notFit)
 {
     const double width = p.rowWidth();
-    const int length = HalfEven(width);
     FieldText t;
     t.listText = v.listText;
     auto layEmpty = [&] {
@@ -205,23 +242,7 @@ FieldText fieldText(const FormYear& config, const Placement& p, const FieldValue
             layEmpty();
             break;
         case FieldValue::Kind::Text:
-            t.text = v.text;
-            if (config.multilineKeys.contains(p.key) && p.lines > 1) {
-                t.multiRow = true;
-                if (IsEmptyMark(t.text)) {
-                    t.rows = QStringList{t.text};
-                } else {
-                    const RowSplit split = SplitRows(t.text, length, p.lines);
-                    t.rows = split.lines;
-                    if (!split.fits)
-                        notFit.add(label);
-                }
-            } else if (t.text.size() > p.boxes) {
-                // Every text cut to its boxes is named: a cut licence or name is a wrong form.
-                notFit.add(label);
-            }
-            if (!v.fits)
-                notFit.add(label);
+            layText(config, p, v, label, notFit, t);
             break;
         case FieldValue::Kind::Rows:
             t.multiRow = true;
@@ -230,17 +251,9 @@ FieldText fieldText(const FormYear& config, const Placement& p, const FieldValue
             if (!v.fits)
                 notFit.add(label);
             break;
-        case FieldValue::Kind::Identity: {
-            const QString number = v.text;
-            t.listText = number;
-            if (number.size() > width) {
-                notFit.add(label);
-                t.text = text::leftWhole(number, length);
-            } else {
-                t.text = QString(HalfEven(width - number.size()), QLatin1Char(' ')) + number;
-            }
+        case FieldValue::Kind::Identity:
+            layIdentity(p, v, label, notFit, t);
             break;
-        }
         case FieldValue::Kind::Whole:
         case FieldValue::Kind::Number:
             t.text = kind == FieldValue::Kind::Whole ? WholeNumber(v.amount) : amount::general(v.amount);

@@ -73,6 +73,72 @@ bool HasLayout(FormKind form, const QString& ya)
            QFileInfo::exists(LayoutPath(form, *year));
 }
 
+namespace {
+
+// Loads the year's configuration and layout into `fill` and runs the fill; a failure is kept in
+// `out.error`.
+void runProcedure(const FillProcedure& procedure, const ExportRequest& request, const QString& year,
+                  std::optional<FormFill>& fill, FillOutcome& out)
+{
+    try {
+        const FormYear config = FormYear::load(ConfigPath(request.form, year));
+        const Layout layout = Layout::load(LayoutPath(request.form, year), config);
+        fill.emplace(config, layout);
+        procedure(*fill, request);
+    } catch (const FormFileError& e) {
+        out.error = e.description();
+    } catch (const db::DbError& e) {
+        out.error = e.description();
+    } catch (const document::DocumentError& e) {
+        out.error = e.description();
+    } catch (const files::FileError& e) {
+        out.error = e.description();
+    } catch (const std::exception& e) {
+        out.error = QString::fromLocal8Bit(e.what());
+    }
+}
+
+// Saves the document, on the blank form when there is one; a fill that `failed` is saved beside
+// the output as "_incomplete.pdf". Returns whether the export failed, before or now.
+bool saveDocument(const FormFill& fill, const ExportRequest& request, const QString& blank, bool failed,
+                  FillOutcome& out)
+{
+    const QString path =
+        failed ? SiblingPath(request.outputPath, QStringLiteral("_incomplete.pdf")) : request.outputPath;
+    const bool withBlank = !blank.isEmpty() && QFileInfo(blank).isFile();
+    progress::SetValue(90);
+    try {
+        const document::SaveResult saved = document::Save(fill.document(), path, withBlank ? blank : QString());
+        out.output = path;
+        out.warnings = saved.warnings;
+        out.layoutCopy = saved.layoutCopy;
+    } catch (const document::DocumentError& e) {
+        if (!failed) {
+            out.section = QStringLiteral("writing the PDF");
+            out.error = e.description();
+        }
+        failed = true;
+    }
+    return failed;
+}
+
+// Writes the value list beside the output; false when it could not be written.
+bool writeValueList(const FormFill& fill, const ExportRequest& request, FillOutcome& out)
+{
+    const QString list = ValueListPath(request.outputPath);
+    try {
+        fill.values().write(list);
+        out.valueList = list;
+        return true;
+    } catch (const files::FileError& e) {
+        out.section = QStringLiteral("writing the value list");
+        out.error = e.description();
+        return false;
+    }
+}
+
+}  // namespace
+
 FillOutcome RunFill(const ExportRequest& request, const QString& blank, const WriteAnyway& writeAnyway)
 {
     FillOutcome out;
@@ -86,22 +152,7 @@ FillOutcome RunFill(const ExportRequest& request, const QString& blank, const Wr
     progress::Show(QStringLiteral("Exporting %1 to PDF...").arg(FormName(request.form)));
     progress::SetValue(0);
     std::optional<FormFill> fill;
-    try {
-        const FormYear config = FormYear::load(ConfigPath(request.form, *year));
-        const Layout layout = Layout::load(LayoutPath(request.form, *year), config);
-        fill.emplace(config, layout);
-        (*procedure)(*fill, request);
-    } catch (const FormFileError& e) {
-        out.error = e.description();
-    } catch (const db::DbError& e) {
-        out.error = e.description();
-    } catch (const document::DocumentError& e) {
-        out.error = e.description();
-    } catch (const files::FileError& e) {
-        out.error = e.description();
-    } catch (const std::exception& e) {
-        out.error = QString::fromLocal8Bit(e.what());
-    }
+    runProcedure(*procedure, request, *year, fill, out);
     bool failed = !out.error.isEmpty();
     if (fill) {
         out.section = failed ? fill->currentSection() : QString();
@@ -116,33 +167,9 @@ FillOutcome RunFill(const ExportRequest& request, const QString& blank, const Wr
             }
             progress::Show(QStringLiteral("Exporting %1 to PDF...").arg(FormName(request.form)));
         }
-        const QString path =
-            failed ? SiblingPath(request.outputPath, QStringLiteral("_incomplete.pdf")) : request.outputPath;
-        const bool withBlank = !blank.isEmpty() && QFileInfo(blank).isFile();
-        progress::SetValue(90);
-        try {
-            const document::SaveResult saved = document::Save(fill->document(), path, withBlank ? blank : QString());
-            out.output = path;
-            out.warnings = saved.warnings;
-            out.layoutCopy = saved.layoutCopy;
-        } catch (const document::DocumentError& e) {
-            if (!failed) {
-                out.section = QStringLiteral("writing the PDF");
-                out.error = e.description();
-            }
-            failed = true;
-        }
-        if (!failed && fill->config().valueCount > 0) {
-            const QString list = ValueListPath(request.outputPath);
-            try {
-                fill->values().write(list);
-                out.valueList = list;
-            } catch (const files::FileError& e) {
-                out.section = QStringLiteral("writing the value list");
-                out.error = e.description();
-                failed = true;
-            }
-        }
+        failed = saveDocument(*fill, request, blank, failed, out);
+        if (!failed && fill->config().valueCount > 0)
+            failed = !writeValueList(*fill, request, out);
     }
     progress::SetValue(100);
     progress::Close();

@@ -277,8 +277,8 @@ std::vector<std::pair<std::pair<QString, int>, int>> slotLine(const Parser& p, c
     return out;
 }
 
-// One line's directive (every one but slot), `l` the line without its comment.
-void directiveLine(const Parser& p, const QString& l, const QStringList& w, FormYear& y)
+// A setting of one number (a size in points, a count); false when `w` is no such line.
+bool numberLine(const Parser& p, const QStringList& w, FormYear& y)
 {
     const QString& d = w[0];
     // The settings of one size in points.
@@ -288,7 +288,7 @@ void directiveLine(const Parser& p, const QString& l, const QStringList& w, Form
         if (d == QLatin1String(word)) {
             p.need(w, 2, QStringLiteral("%1 <points>").arg(QLatin1String(word)));
             y.*size = p.number(w[1]);
-            return;
+            return true;
         }
     }
     // The settings of one count, and the least it may be.
@@ -308,9 +308,18 @@ void directiveLine(const Parser& p, const QString& l, const QStringList& w, Form
             y.*c.member = p.whole(w[1]);
             if (y.*c.member < c.least)
                 p.fail(QLatin1String(c.tooFew));
-            return;
+            return true;
         }
     }
+    return false;
+}
+
+// One line's directive (every one but slot), `l` the line without its comment.
+void directiveLine(const Parser& p, const QString& l, const QStringList& w, FormYear& y)
+{
+    if (numberLine(p, w, y))
+        return;
+    const QString& d = w[0];
     if (d == QLatin1String("title")) {
         y.title = l.mid(d.size()).trimmed();
     } else if (d == QLatin1String("mode")) {

@@ -82,7 +82,13 @@ frmExportToEA::frmExportToEA()
     addRow(QStringLiteral("Employment File No"),
            tpui::InRow(this, {tpui::NewLabel(this, QStringLiteral("E"), true), cboEmpNo}));
     addRow(QStringLiteral("Language"), tpui::InRow(this, {OptEng, OptMal}));
+    v->addWidget(buildDeclaration());
+    v->addWidget(buildExport());
+    connectEvents();
+}
 
+QGroupBox* frmExportToEA::buildDeclaration()
+{
     auto* fraDeclaration =
         forms::namedChild<QGroupBox>(this, QStringLiteral("fraDeclaration"), QStringLiteral("Declaration"));
     auto* d = new QGridLayout(fraDeclaration);
@@ -100,8 +106,11 @@ frmExportToEA::frmExportToEA()
     d->addWidget(tpui::NewLabel(fraDeclaration, QStringLiteral("Date")), 2, 0);
     d->addWidget(dtpDeclaration, 2, 1);
     d->setColumnStretch(2, 1);
-    v->addWidget(fraDeclaration);
+    return fraDeclaration;
+}
 
+QGroupBox* frmExportToEA::buildExport()
+{
     auto* fraExport = forms::namedChild<QGroupBox>(this, QStringLiteral("fraExport"), QStringLiteral("Export"));
     auto* g = new QGridLayout(fraExport);
     txtOpenFile = tpui::NewBox(fraExport, QStringLiteral("txtOpenFile"));
@@ -120,9 +129,12 @@ frmExportToEA::frmExportToEA()
     cmdPost = tpui::NewButton(fraExport, QStringLiteral("cmdPost"), QStringLiteral("&Post"));
     g->addWidget(cmdPost, 2, 2);
     g->setColumnStretch(1, 1);
-    v->addWidget(fraExport);
     connect(cmdPost, &QPushButton::clicked, this, &frmExportToEA::cmdPost_Click);
+    return fraExport;
+}
 
+void frmExportToEA::connectEvents()
+{
     connect(cboRefNo, &QComboBox::editTextChanged, this, [this] { cboRefNo_Change(); });
     connect(cboRefNo, &QComboBox::activated, this, [this] { cboRefNo_Change(); });
     FillOnDropDown(cboRefNo, [this] { FillResidentRefNoCombo(cboRefNo); });
@@ -196,9 +208,7 @@ void frmExportToEA::cboRefNo_LostFocus()
         const auto t = lookup(
             [&] { return formexport::FirstTaxpayerStartingWith(gConnMain, cboRefNo->currentText(), Residence::Any); });
         if (!t) {
-            msgbox::MsgBox(notfound::Message(notfound::Kind::Taxpayer, cboRefNo->currentText()), msgbox::vbExclamation,
-                           msgbox::kCaution);
-            cboRefNo->setFocus();
+            exportui::SayNotFound(notfound::Kind::Taxpayer, cboRefNo->currentText(), cboRefNo);
             return;
         }
         cboRefNo->setEditText(t->refNo.trimmed());
@@ -224,9 +234,7 @@ void frmExportToEA::cboYA_LostFocus()
     if (!cboYA->currentText().isEmpty()) {
         const auto year = lookup([&] { return formexport::FirstYearStartingWith(gConnMain, cboYA->currentText()); });
         if (!year) {
-            msgbox::MsgBox(notfound::Message(notfound::Kind::Year, cboYA->currentText()), msgbox::vbExclamation,
-                           msgbox::kCaution);
-            cboYA->setFocus();
+            exportui::SayNotFound(notfound::Kind::Year, cboYA->currentText(), cboYA);
             return;
         }
         cboYA->setEditText(year->trimmed());
@@ -300,7 +308,7 @@ void frmExportToEA::cmdBrowse_Click(int index)
     }
 }
 
-void frmExportToEA::cmdPost_Click()
+bool frmExportToEA::choicesReady()
 {
     // The template shipped is the statement of YA 2010 onward: an earlier year is refused, never
     // written on a later year's statement.
@@ -310,28 +318,34 @@ void frmExportToEA::cmdPost_Click()
                                       "Form EA template in this version, and nothing was written.")
                            .arg(ya),
                        msgbox::vbExclamation, msgbox::kCaution);
-        return;
+        return false;
     }
     if (cboEmpNo->currentText().trimmed().isEmpty()) {
-        msgbox::MsgBox(QStringLiteral("Please select a Employee File No to proceed !"), msgbox::vbCritical, msgbox::kCaution);
-        return;
+        msgbox::MsgBox(QStringLiteral("Please select a Employee File No to proceed !"), msgbox::vbCritical,
+                       msgbox::kCaution);
+        return false;
     }
     const QString saveAs = txtSaveAs->text().trimmed();
     if (saveAs.isEmpty()) {
         msgbox::MsgBox(QStringLiteral("Please select a Save As file !"), msgbox::vbExclamation, msgbox::kCaution);
         cmdBrowse[1]->setFocus();
-        return;
+        return false;
     }
     if (!saveAs.endsWith(QLatin1String(".xlsx"))) {
         msgbox::MsgBox(QStringLiteral("Invalid File Name !"), msgbox::vbExclamation, msgbox::kCaution);
         cmdBrowse[1]->setFocus();
-        return;
+        return false;
     }
+    return true;
+}
+
+bool frmExportToEA::postingAllowed()
+{
     // The button follows the last change of the selectors; the right counts now.
     const RightAnswer posting =
         tpui::AskAllowed(moduleNo_, cboYA->currentText(), cboRefNo->currentText(), QStringLiteral("Posting"));
     if (posting == RightAnswer::Unanswered)
-        return;  // the failure was said
+        return false;  // the failure was said
     if (posting == RightAnswer::Refused) {
         const QString why =
             forms::WhyRefused(moduleNo_, cboYA->currentText(), cboRefNo->currentText(), QStringLiteral("Posting"));
@@ -339,14 +353,20 @@ void frmExportToEA::cmdPost_Click()
             QStringLiteral("You have no right to export this form for the reference number and year chosen !") +
                 (why.isEmpty() ? QString() : QStringLiteral("\r\r") + why),
             msgbox::vbExclamation, msgbox::kCaution);
-        return;
+        return false;
     }
+    return true;
+}
+
+std::optional<std::pair<QString, QString>> frmExportToEA::chosenFiles()
+{
+    const QString saveAs = txtSaveAs->text().trimmed();
     const QString templatePath = QDir::fromNativeSeparators(txtOpenFile->text().trimmed());
     if (templatePath.isEmpty() || !QFileInfo(templatePath).isFile()) {
         msgbox::MsgBox(QStringLiteral("Template file not found: %1 !").arg(txtOpenFile->text().trimmed()),
                        msgbox::vbExclamation, msgbox::kCaution);
         cmdBrowse[0]->setFocus();
-        return;
+        return std::nullopt;
     }
     const QString target = QDir::fromNativeSeparators(saveAs);
     if (QFileInfo(target).canonicalFilePath() == QFileInfo(templatePath).canonicalFilePath()) {
@@ -354,13 +374,17 @@ void frmExportToEA::cmdPost_Click()
                                       "file !"),
                        msgbox::vbExclamation, msgbox::kCaution);
         cmdBrowse[1]->setFocus();
-        return;
+        return std::nullopt;
     }
     if (QFileInfo::exists(target) &&
         msgbox::MsgBox(QStringLiteral("%1 already exists. Do you want to replace it?").arg(saveAs),
                        msgbox::vbYesNo | msgbox::vbQuestion, QStringLiteral("Save As")) != msgbox::vbYes)
-        return;
+        return std::nullopt;
+    return std::pair{templatePath, target};
+}
 
+void frmExportToEA::writeStatement(const QString& templatePath, const QString& target)
+{
     formea::Request r;
     r.refNo = cboRefNo->currentText();
     r.ya = cboYA->currentText();
@@ -380,7 +404,15 @@ void frmExportToEA::cmdPost_Click()
     }
     cmdPost->setEnabled(true);
     if (!shell::OpenDocument(target))
-        msgbox::MsgBox(
-            QStringLiteral("The statement was saved as %1, but no program could be started to show it.").arg(saveAs),
-            msgbox::vbInformation);
+        msgbox::MsgBox(QStringLiteral("The statement was saved as %1, but no program could be started to show it.")
+                           .arg(txtSaveAs->text().trimmed()),
+                       msgbox::vbInformation);
+}
+
+void frmExportToEA::cmdPost_Click()
+{
+    if (!choicesReady() || !postingAllowed())
+        return;
+    if (const auto files = chosenFiles())
+        writeStatement(files->first, files->second);
 }

@@ -7,6 +7,9 @@
 
 #include <QWidget>
 
+#include <optional>
+#include <utility>
+
 namespace tpui {
 class LookupBar;
 }
@@ -48,6 +51,18 @@ public:
 private:
     void CheckPostRight(const QString& ya, const QString& refNo);
     bool selectorsSet() const;
+
+    // The window's frames of the declaration and of the files, and its events.
+    QGroupBox* buildDeclaration();
+    QGroupBox* buildExport();
+    void connectEvents();
+    // The steps of a Post: the year, the employer and the Save As file chosen; the right to post,
+    // asked now; the template and the file to write (with / separators); each false or none when
+    // refused, having said why.
+    bool choicesReady();
+    bool postingAllowed();
+    std::optional<std::pair<QString, QString>> chosenFiles();
+    void writeStatement(const QString& templatePath, const QString& target);
 
     QString moduleNo_;
 };

@@ -32,6 +32,12 @@ public:
         values_.push_back(v);
         return *this;
     }
+    Values& addAll(const std::vector<QString>& texts)
+    {
+        for (const QString& t : texts)
+            values_.push_back(t);
+        return *this;
+    }
     Values& dashes(int n)
     {
         for (int i = 0; i < n; ++i)
@@ -73,6 +79,10 @@ public:
     ExportOutcome outcome;
 
 private:
+    void profitAndLoss();
+    void balanceSheet();
+    void firstRocRow(const QString& roc);
+    void clearDirectorsAfter(int slot);
     db::Row key() const { return {{QStringLiteral("RF_REFERENCE"), ref_}, {QStringLiteral("RF_YA"), ya_}}; }
     db::Row returnKey() const { return {{QStringLiteral("RF_TP_REFNUM"), ref_}, {QStringLiteral("RF_ASM"), ya_}}; }
     bool exists(const char* table)
@@ -229,20 +239,30 @@ void Run::directors()
                 .add(ref_).add(ya_).insertInto(x_, "EFILLING8");
         else
             update("EFILLING8", values);
-        if (slot == 1 && !exists("EFILLING10")) {
-            db::Row row;
-            for (const char* c : {"RF_TA_NAME", "RF_TA_LINE1", "RF_TA_LINE2", "RF_TA_LINE3", "RF_TA_POSTCODE",
-                                  "RF_TA_CITY", "RF_TA_STATE", "RF_TA_PHONE", "RF_TA_LICENSE", "RF_TA_ROC",
-                                  "RF_TA_EMAIL"})
-                row.emplace_back(QString::fromLatin1(c), kDash);
-            row.emplace_back(QStringLiteral("RF_ROC_TYPE1"), roc);
-            row.emplace_back(QStringLiteral("RF_REFERENCE"), ref_);
-            row.emplace_back(QStringLiteral("RF_YA"), ya_);
-            x_.insertRow(QStringLiteral("EFILLING10"), row);
-        } else {
+        if (slot == 1 && !exists("EFILLING10"))
+            firstRocRow(roc);
+        else
             update("EFILLING10", {{QStringLiteral("RF_ROC_TYPE%1").arg(slot), roc}});
-        }
     }
+    clearDirectorsAfter(slot);
+}
+
+// The row of the first director's registration type, with no tax agent yet.
+void Run::firstRocRow(const QString& roc)
+{
+    db::Row row;
+    for (const char* c : {"RF_TA_NAME", "RF_TA_LINE1", "RF_TA_LINE2", "RF_TA_LINE3", "RF_TA_POSTCODE", "RF_TA_CITY",
+                          "RF_TA_STATE", "RF_TA_PHONE", "RF_TA_LICENSE", "RF_TA_ROC", "RF_TA_EMAIL"})
+        row.emplace_back(QString::fromLatin1(c), kDash);
+    row.emplace_back(QStringLiteral("RF_ROC_TYPE1"), roc);
+    row.emplace_back(QStringLiteral("RF_REFERENCE"), ref_);
+    row.emplace_back(QStringLiteral("RF_YA"), ya_);
+    x_.insertRow(QStringLiteral("EFILLING10"), row);
+}
+
+// The directors' slots after the last one filled are dashes.
+void Run::clearDirectorsAfter(int slot)
+{
     if (slot == 1) {
         db::Row empty;
         for (const char* c : {"NAME", "IC", "REFNUM", "EQUITY", "SALARY", "ALLOW"})
@@ -310,43 +330,51 @@ void Run::shareholders()
     }
 }
 
-void Run::accounts()
+// The amounts of the columns of a record, as the exchange tables take them.
+std::vector<QString> exchangeAmounts(const db::Recordset& rs, const char* table,
+                                     std::initializer_list<const char*> columns)
 {
     const QStringList zero{QStringLiteral("0")};
-    auto amounts = [&](const db::Recordset& rs, const char* table, std::initializer_list<const char*> columns) {
-        std::vector<QString> out;
-        for (const char* c : columns) {
-            const QString column = QString::fromLatin1(c);
-            out.push_back(ExchangeAmount(rs.text(column), zero, 0, QStringLiteral("%1.%2").arg(QLatin1String(table), column)));
-        }
-        return out;
-    };
-    {
-        db::Recordset pl = main_.query(
-            QStringLiteral("SELECT * FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ? ORDER BY PL_KEY"),
-            {ref_, ya_});
-        if (pl.recordCount() > 1)
-            outcome.notes << QStringLiteral("The year has %1 profit and loss accounts; the first was exported.")
-                                 .arg(pl.recordCount());
-        if (pl.next()) {
-            const auto a = amounts(pl, "PROFIT_LOSS_ACCOUNT",
+    std::vector<QString> out;
+    for (const char* c : columns) {
+        const QString column = QString::fromLatin1(c);
+        out.push_back(
+            ExchangeAmount(rs.text(column), zero, 0, QStringLiteral("%1.%2").arg(QLatin1String(table), column)));
+    }
+    return out;
+}
+
+void Run::profitAndLoss()
+{
+    db::Recordset pl = main_.query(
+        QStringLiteral("SELECT * FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ? ORDER BY PL_KEY"),
+        {ref_, ya_});
+    if (pl.recordCount() > 1)
+        outcome.notes << QStringLiteral("The year has %1 profit and loss accounts; the first was exported.")
+                             .arg(pl.recordCount());
+    if (!pl.next())
+        return;
+    const auto a = exchangeAmounts(pl, "PROFIT_LOSS_ACCOUNT",
                                    {"PL_SALES", "PL_OP_STK", "PL_PURCHASES_PRO_COST", "PL_CLS_STK", "PL_COGS",
                                     "PL_GROSS_PROFIT", "PL_OTH_BSIN", "PL_OTH_IN", "PL_NONTAX_IN", "PL_EXP_INT",
                                     "PL_LAWYER_COST", "PL_CONTRACT_EXP", "PL_EXP_SALARY", "PL_ROYALTY"});
-            const auto e = amounts(pl, "PROFIT_LOSS_ACCOUNT",
+    const auto e = exchangeAmounts(pl, "PROFIT_LOSS_ACCOUNT",
                                    {"PL_EXP_RENT", "PL_EXP_MAINTENANCE", "PL_RND", "PL_ADVERT", "PL_TRAVEL",
                                     "PL_OTHER_EXP", "PL_TOT_EXP", "PL_NET_PROFIT_LOSS", "PL_DISALLOWED_EXP"});
-            Values r2;
-            r2.add(kDash).add(QString()).add(QString()).add(mainBusinessCode_);
-            for (const QString& t : a)
-                r2.add(t);
-            r2.add(ref_).add(ya_).insertInto(x_, "EFILLING2");
-            Values r3;
-            for (const QString& t : e)
-                r3.add(t);
-            r3.dashes(9).add(ref_).add(ya_).insertInto(x_, "EFILLING3");
-        }
-    }
+    Values()
+        .add(kDash)
+        .add(QString())
+        .add(QString())
+        .add(mainBusinessCode_)
+        .addAll(a)
+        .add(ref_)
+        .add(ya_)
+        .insertInto(x_, "EFILLING2");
+    Values().addAll(e).dashes(9).add(ref_).add(ya_).insertInto(x_, "EFILLING3");
+}
+
+void Run::balanceSheet()
+{
     db::Recordset bs = main_.query(
         QStringLiteral("SELECT * FROM BALANCE_SHEET WHERE BS_REF_NO = ? AND BS_YA = ? ORDER BY BS_KEY"), {ref_, ya_});
     if (bs.recordCount() > 1)
@@ -355,30 +383,29 @@ void Run::accounts()
         return;
     const char* const assetColumns[] = {"RF_TRANSPORT", "RF_MACHINERY", "RF_LAND", "RF_OTH_FA", "RF_TOT_FA",
                                         "RF_INVESTMENT", "RF_TRADE_DEBTORS", "RF_OTH_DEBTORS", "RF_LOAN2DIRECTOR"};
-    const auto assets = amounts(bs, "BALANCE_SHEET",
-                                {"BS_TRANSPORT", "BS_MACHINERY", "BS_LAND", "BS_OTH_FA", "BS_TOT_FA", "BS_INVESTMENT",
-                                 "BS_TRADE_DEBTORS", "BS_OTH_DEBTORS", "BS_LOAN_DIRECTOR"});
-    const auto rest = amounts(bs, "BALANCE_SHEET",
-                              {"BS_CASH", "BS_OTH_CA", "BS_TOT_CA", "BS_TOT_ASSETS", "BS_LOAN", "BS_TRADE_CR",
-                               "BS_OTHER_CR", "BS_LOAN_FR_DIR", "BS_OTH_LIAB", "BS_TOT_CUR_LIAB", "BS_LT_LIAB",
-                               "BS_TOT_LIAB", "BS_CAPITAL", "BS_PNL_APPR_ACC", "BS_RESERVE_ACC", "BS_TOT_EQUITY",
-                               "BS_TOT_LIAB_EQ"});
+    const auto assets = exchangeAmounts(bs, "BALANCE_SHEET",
+                                        {"BS_TRANSPORT", "BS_MACHINERY", "BS_LAND", "BS_OTH_FA", "BS_TOT_FA",
+                                         "BS_INVESTMENT", "BS_TRADE_DEBTORS", "BS_OTH_DEBTORS", "BS_LOAN_DIRECTOR"});
+    const auto rest =
+        exchangeAmounts(bs, "BALANCE_SHEET",
+                        {"BS_CASH", "BS_OTH_CA", "BS_TOT_CA", "BS_TOT_ASSETS", "BS_LOAN", "BS_TRADE_CR", "BS_OTHER_CR",
+                         "BS_LOAN_FR_DIR", "BS_OTH_LIAB", "BS_TOT_CUR_LIAB", "BS_LT_LIAB", "BS_TOT_LIAB", "BS_CAPITAL",
+                         "BS_PNL_APPR_ACC", "BS_RESERVE_ACC", "BS_TOT_EQUITY", "BS_TOT_LIAB_EQ"});
     if (exists("EFILLING3")) {
         db::Row values;
         for (size_t i = 0; i < assets.size(); ++i)
             values.emplace_back(QString::fromLatin1(assetColumns[i]), assets[i]);
         update("EFILLING3", values);
     } else {
-        Values r3;
-        r3.dashes(9);
-        for (const QString& t : assets)
-            r3.add(t);
-        r3.add(ref_).add(ya_).insertInto(x_, "EFILLING3");
+        Values().dashes(9).addAll(assets).add(ref_).add(ya_).insertInto(x_, "EFILLING3");
     }
-    Values r4;
-    for (const QString& t : rest)
-        r4.add(t);
-    r4.add(kDash).add(ref_).add(ya_).insertInto(x_, "EFILLING4");
+    Values().addAll(rest).add(kDash).add(ref_).add(ya_).insertInto(x_, "EFILLING4");
+}
+
+void Run::accounts()
+{
+    profitAndLoss();
+    balanceSheet();
 }
 
 void Run::computation()

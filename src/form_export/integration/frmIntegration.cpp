@@ -1,5 +1,6 @@
 #include "form_export/integration/frmIntegration.h"
 
+#include "form_export/ExportDialogBase.h"
 #include "form_export/export_lookups.h"
 #include "form_export/integration/efiling_export.h"
 #include "platform/db/db.h"
@@ -138,9 +139,7 @@ void frmIntegration::cboRefNo_LostFocus()
         }))
         return;
     if (!t) {
-        msgbox::MsgBox(notfound::Message(notfound::Kind::Taxpayer, cboRefNo->currentText()), msgbox::vbExclamation,
-                       msgbox::kCaution);
-        cboRefNo->setFocus();
+        exportui::SayNotFound(notfound::Kind::Taxpayer, cboRefNo->currentText(), cboRefNo);
         return;
     }
     cboRefNo->setEditText(t->refNo.trimmed());
