@@ -203,21 +203,13 @@ double DefaultInitialAllowanceRate(double annualRatePercent)
 
 std::optional<taxpayer::Refusal> CheckAdditionEntries(const Addition& a)
 {
-    if (blank(a.refNo))
-        return refusal("Reference No. expected !", "cboRefNo");
-    if (blank(a.ya))
-        return refusal("Y/A expected !", "cboYA");
-    if (blank(a.rate))
-        return refusal("Rate expected !", "cboRate");
-    if (blank(a.assets))
-        return refusal("Assets Description expected !", "txtAssets");
-    if (blank(a.amount))
-        return refusal("Amount expected !", "txtAmount");
-    if (blank(a.sourceNo))
-        return refusal("Source No. expected !", "cboSourceNo");
-    if (blank(a.category))
-        return refusal("Category code for asset expected !", "cboCategory");
-    return std::nullopt;
+    return firstBlank({{a.refNo, "Reference No. expected !", "cboRefNo"},
+                       {a.ya, "Y/A expected !", "cboYA"},
+                       {a.rate, "Rate expected !", "cboRate"},
+                       {a.assets, "Assets Description expected !", "txtAssets"},
+                       {a.amount, "Amount expected !", "txtAmount"},
+                       {a.sourceNo, "Source No. expected !", "cboSourceNo"},
+                       {a.category, "Category code for asset expected !", "cboCategory"}});
 }
 
 bool ValidateAddition(db::Connection& conn, const Addition& a, const Ask& ask, taxpayer::Refusal* refused)

@@ -16,7 +16,7 @@
 
 namespace capital_allowances {
 
-using detail::blank;
+using detail::firstBlank;
 using detail::refusal;
 
 namespace {
@@ -341,18 +341,13 @@ std::optional<AssetFigures> LoadAssetFigures(db::Connection& conn, const QString
 
 std::optional<taxpayer::Refusal> CheckDisposalEntries(db::Connection& conn, const Disposal& d)
 {
-    if (blank(d.refNo))
-        return refusal("Reference No. expected !", "cboRefNo");
-    if (blank(d.ya))
-        return refusal("Y/A expected !", "cboYA");
-    if (blank(d.sourceNo))
-        return refusal("Source No. expected !", "txtSourceNo");
-    if (blank(d.rate))
-        return refusal("AA Rate expected !", "txtRate");
-    if (blank(d.assets))
-        return refusal("Assets Description expected !", "txtAssets");
-    if (blank(d.qualifyingCost))
-        return refusal("Qualifying Cost expected !", "txtQC");
+    if (const auto r = firstBlank({{d.refNo, "Reference No. expected !", "cboRefNo"},
+                                   {d.ya, "Y/A expected !", "cboYA"},
+                                   {d.sourceNo, "Source No. expected !", "txtSourceNo"},
+                                   {d.rate, "AA Rate expected !", "txtRate"},
+                                   {d.assets, "Assets Description expected !", "txtAssets"},
+                                   {d.qualifyingCost, "Qualifying Cost expected !", "txtQC"}}))
+        return r;
     const int year = YearNumber(d.ya);
     if (d.table.trimmed() == kOpn) {
         const QVariant current = conn.scalar(
@@ -377,10 +372,9 @@ std::optional<taxpayer::Refusal> CheckDisposalEntries(db::Connection& conn, cons
 
 std::optional<taxpayer::Refusal> CheckDisposalAmendment(const Disposal& d)
 {
-    if (blank(d.assets))
-        return refusal("Asset Description expected !", "txtAssets");
-    if (blank(d.qualifyingCost))
-        return refusal("Qualifying Cost expected !", "txtQC");
+    if (const auto r = firstBlank({{d.assets, "Asset Description expected !", "txtAssets"},
+                                   {d.qualifyingCost, "Qualifying Cost expected !", "txtQC"}}))
+        return r;
     return checkDates(d);
 }
 

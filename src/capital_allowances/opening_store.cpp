@@ -106,6 +106,14 @@ bool blank(const QString& s)
     return s.trimmed().isEmpty();
 }
 
+std::optional<taxpayer::Refusal> firstBlank(std::initializer_list<Required> required)
+{
+    for (const Required& r : required)
+        if (blank(r.text))
+            return refusal(r.message, r.control);
+    return std::nullopt;
+}
+
 double rateOf(const QString& text)
 {
     bool ok = false;
@@ -464,40 +472,29 @@ int YearNumber(const QString& text)
 std::optional<taxpayer::Refusal> CheckOpeningEntries(const OpeningBalance& b, EntryMode mode)
 {
     const bool lateYear = YearNumber(b.purchaseYa) > YearNumber(b.currentYa);
+    const Required currentYa{b.currentYa, "Current Y/A expected !", "cboCurrYA"};
+    const Required category{b.category, "Category code for asset expected !", "cboCategory"};
+    const Required qualifyingCost{b.qualifyingCost, "Qualifying Cost Balance b/f expected !", "txtQCBal"};
+    const Required writtenDownValue{b.writtenDownValue, "TWDV Balance b/f expected !", "txtTWDVBal"};
     if (mode == EntryMode::Add) {
-        if (blank(b.refNo))
-            return refusal("Reference No. expected !", "cboRefNo");
-        if (blank(b.purchaseYa))
-            return refusal("Purchase Y/A expected !", "cboYA");
-        if (blank(b.currentYa))
-            return refusal("Current Y/A expected !", "cboCurrYA");
+        if (const auto r = firstBlank({{b.refNo, "Reference No. expected !", "cboRefNo"},
+                                       {b.purchaseYa, "Purchase Y/A expected !", "cboYA"},
+                                       currentYa}))
+            return r;
         if (lateYear)
             return refusal("Purchase Y/A cannot be later than Current Y/A !", "cboYA");
-        if (blank(b.category))
-            return refusal("Category code for asset expected !", "cboCategory");
-        if (blank(b.rate))
-            return refusal("Rate expected !", "cboRate");
-        if (blank(b.purchaseCost))
-            return refusal("Purchase Cost Balance b/f expected !", "txtPurCost");
-        if (blank(b.qualifyingCost))
-            return refusal("Qualifying Cost Balance b/f expected !", "txtQCBal");
-        if (blank(b.writtenDownValue))
-            return refusal("TWDV Balance b/f expected !", "txtTWDVBal");
-        if (blank(b.sourceNo))
-            return refusal("Source No. expected !", "cboSourceNo");
-        return std::nullopt;
+        return firstBlank({category,
+                           {b.rate, "Rate expected !", "cboRate"},
+                           {b.purchaseCost, "Purchase Cost Balance b/f expected !", "txtPurCost"},
+                           qualifyingCost,
+                           writtenDownValue,
+                           {b.sourceNo, "Source No. expected !", "cboSourceNo"}});
     }
-    if (blank(b.qualifyingCost))
-        return refusal("Qualifying Cost Balance b/f expected !", "txtQCBal");
-    if (blank(b.writtenDownValue))
-        return refusal("TWDV Balance b/f expected !", "txtTWDVBal");
-    if (blank(b.currentYa))
-        return refusal("Current Y/A expected !", "cboCurrYA");
+    if (const auto r = firstBlank({qualifyingCost, writtenDownValue, currentYa}))
+        return r;
     if (lateYear)
         return refusal("Purchase Y/A cannot be later than Current Y/A !", "cboCurrYA");
-    if (blank(b.category))
-        return refusal("Category code for asset expected !", "cboCategory");
-    return std::nullopt;
+    return firstBlank({category});
 }
 
 HirePurchaseAsset HirePurchaseAssetOf(const OpeningBalance& b, qint64 exceptOpeningKey)

@@ -9,6 +9,7 @@
 #include "taxpayer/common.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -24,6 +25,14 @@ namespace capital_allowances::detail {
 
 taxpayer::Refusal refusal(const char* text, const char* control, int style = msgbox::vbInformation);
 bool blank(const QString& s);
+// A text the save needs, and what refuses it when it is blank.
+struct Required {
+    const QString& text;
+    const char* message;
+    const char* control;
+};
+// The refusal of the first blank text, in the order given; nothing when every one is filled.
+std::optional<taxpayer::Refusal> firstBlank(std::initializer_list<Required> required);
 // The numeric rate of a text; a text that holds no number is refused as "Rate expected !".
 double rateOf(const QString& text);
 // An entered amount: the windows keep numbers only, but a text from elsewhere is checked.

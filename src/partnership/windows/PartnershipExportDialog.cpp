@@ -16,6 +16,8 @@
 #include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -143,4 +145,15 @@ bool PartnershipExportDialog::acceptYear()
     cboYA->setEditText(QString());
     cboYA->setFocus();
     return false;
+}
+
+QGridLayout* PartnershipExportDialog::positionFrame(QGroupBox*& frame, const char* frameName, const char* title,
+                                                    QLineEdit*& position, const char* boxName, const char* caption)
+{
+    frame = forms::namedChild<QGroupBox>(this, QLatin1String(frameName), QLatin1String(title));
+    auto* grid = new QGridLayout(frame);
+    position = tpui::NewBox(frame, QLatin1String(boxName));
+    grid->addWidget(tpui::NewLabel(frame, QLatin1String(caption)), 0, 0);
+    grid->addWidget(position, 0, 1);
+    return grid;
 }

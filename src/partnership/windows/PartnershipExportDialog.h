@@ -31,4 +31,8 @@ protected:
     // A year chosen or left must be stored: otherwise "Record not found !", the box emptied and
     // given the focus, and false.
     bool acceptYear();
+    // A frame (`frameName`, titled `title`) whose first row is the signer's position: a box named
+    // `boxName` under `caption`. Its grid takes further rows.
+    QGridLayout* positionFrame(QGroupBox*& frame, const char* frameName, const char* title, QLineEdit*& position,
+                               const char* boxName, const char* caption);
 };

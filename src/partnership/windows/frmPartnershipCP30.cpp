@@ -314,12 +314,7 @@ QLineEdit* frmPartnershipCP30::box(const QString& control) const
 
 frmPartnershipCP30* frmPartnershipCP30::Open(QWidget* opener, const CP30EditorContext& context)
 {
-    if (auto* open = forms::loaded<frmPartnershipCP30>()) {
-        forms::showModeless(open);
-        return open;
-    }
-    auto* w = forms::form<frmPartnershipCP30>();
-    w->Form_Load(opener, context);
+    auto* w = forms::loadedOr<frmPartnershipCP30>([&](frmPartnershipCP30* f) { f->Form_Load(opener, context); });
     forms::showModeless(w);
     return w;
 }

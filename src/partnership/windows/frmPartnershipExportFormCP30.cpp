@@ -32,11 +32,7 @@ frmPartnershipExportFormCP30::frmPartnershipExportFormCP30()
     addRow(QStringLiteral("Name"), txtName);
     buildPartnerList();
 
-    fraPreparedBy = forms::namedChild<QGroupBox>(this, QStringLiteral("fraPreparedBy"), QStringLiteral("Prepared By"));
-    auto* p = new QGridLayout(fraPreparedBy);
-    txtPosition = tpui::NewBox(fraPreparedBy, QStringLiteral("txtPosition"));
-    p->addWidget(tpui::NewLabel(fraPreparedBy, QStringLiteral("Position ")), 0, 0);
-    p->addWidget(txtPosition, 0, 1);
+    positionFrame(fraPreparedBy, "fraPreparedBy", "Prepared By", txtPosition, "txtPosition", "Position ");
     finish(QStringLiteral("Refresh Form CP30"));
     // The position belongs below the file choice.
     static_cast<QBoxLayout*>(layout())->insertWidget(layout()->indexOf(fraExport) + 1, fraPreparedBy);

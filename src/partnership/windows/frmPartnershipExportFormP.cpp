@@ -31,23 +31,15 @@ frmPartnershipExportFormP::frmPartnershipExportFormP()
     chkKeepRecord->setChecked(true);
     addRow(QString(), chkKeepRecord);
 
-    fraDeclaration =
-        forms::namedChild<QGroupBox>(this, QStringLiteral("fraDeclaration"), QStringLiteral("Declaration"));
-    auto* d = new QGridLayout(fraDeclaration);
-    txtPositionAkuan = tpui::NewBox(fraDeclaration, QStringLiteral("txtPositionAkuan"));
+    QGridLayout* d = positionFrame(fraDeclaration, "fraDeclaration", "Declaration", txtPositionAkuan,
+                                   "txtPositionAkuan", "Position");
     dtpDeclaration = newDatePicker(QStringLiteral("dtpDeclaration"));
     dtpDeclaration->setParent(fraDeclaration);
-    d->addWidget(tpui::NewLabel(fraDeclaration, QStringLiteral("Position")), 0, 0);
-    d->addWidget(txtPositionAkuan, 0, 1);
     d->addWidget(tpui::NewLabel(fraDeclaration, QStringLiteral("Date")), 1, 0);
     d->addWidget(dtpDeclaration, 1, 1, Qt::AlignLeft);
     addWholeRow(fraDeclaration);
 
-    fraTaxAgent = forms::namedChild<QGroupBox>(this, QStringLiteral("fraTaxAgent"), QStringLiteral("Tax Agent"));
-    auto* t = new QGridLayout(fraTaxAgent);
-    txtPositionFirma = tpui::NewBox(fraTaxAgent, QStringLiteral("txtPositionFirma"));
-    t->addWidget(tpui::NewLabel(fraTaxAgent, QStringLiteral("Position")), 0, 0);
-    t->addWidget(txtPositionFirma, 0, 1);
+    positionFrame(fraTaxAgent, "fraTaxAgent", "Tax Agent", txtPositionFirma, "txtPositionFirma", "Position");
     addWholeRow(fraTaxAgent);
     finish(QStringLiteral("Refresh Form &P"));
 

@@ -475,22 +475,18 @@ void PartnershipIncomePWindow::cmdAddClaims_Click()
 {
     if (!CheckYAAndRefNo())
         return;
-    if (auto* open = forms::loaded<frmAdjustedIncomeFurtherDeductAdd>()) {
-        forms::showModeless(open);
-        return;
-    }
     QPointer<PartnershipIncomePWindow> self = this;
-    auto* w = forms::form<frmAdjustedIncomeFurtherDeductAdd>();
-    w->setWindowTitle(S("Claims - Add"));
-    w->Form_Load(this, [self](const adjusted::FurtherDeduction& d) {
-        if (!self)
-            return;
-        std::vector<ClaimLine> lines = self->claimLines();
-        lines.push_back({QString::number(lines.size() + 1), d.claimCode.trimmed(), d.claim.trimmed(),
-                         d.deduction.trimmed(), d.amount.trimmed()});
-        self->showClaims(lines);
-    });
-    forms::showModeless(w);
+    forms::showModeless(forms::loadedOr<frmAdjustedIncomeFurtherDeductAdd>([&](frmAdjustedIncomeFurtherDeductAdd* w) {
+        w->setWindowTitle(S("Claims - Add"));
+        w->Form_Load(this, [self](const adjusted::FurtherDeduction& d) {
+            if (!self)
+                return;
+            std::vector<ClaimLine> lines = self->claimLines();
+            lines.push_back({QString::number(lines.size() + 1), d.claimCode.trimmed(), d.claim.trimmed(),
+                             d.deduction.trimmed(), d.amount.trimmed()});
+            self->showClaims(lines);
+        });
+    }));
 }
 
 void PartnershipIncomePWindow::cmdEditClaims_Click()
@@ -538,24 +534,21 @@ void PartnershipIncomePWindow::cmdAdd2_Click()
 {
     if (!CheckYAAndRefNo())
         return;
-    if (auto* open = forms::loaded<frmPrecedingYearDetailAdd>()) {
-        forms::showModeless(open);
-        return;
-    }
-    const PrecedingYearDetailHeader header{partnership::kRefPrefix, refNoText(), txtFileNo->text(), yearText(), true};
     QPointer<PartnershipIncomePWindow> self = this;
-    auto* w = forms::form<frmPrecedingYearDetailAdd>();
-    w->Form_Load(this, header, [self](const preceding_year::IncomeLine& line) {
-        if (!self)
-            return;
-        std::vector<PrecedingLine> lines = self->precedingLines();
-        PrecedingLine l = PrecedingLine::fromCells(line.cells());
-        l.mode = S("P");
-        lines.push_back(l);
-        taxpayer::RenumberRows(lines);
-        self->setPrecedingLines(lines);
-    });
-    forms::showModeless(w);
+    forms::showModeless(forms::loadedOr<frmPrecedingYearDetailAdd>([&](frmPrecedingYearDetailAdd* w) {
+        const PrecedingYearDetailHeader header{partnership::kRefPrefix, refNoText(), txtFileNo->text(), yearText(),
+                                               true};
+        w->Form_Load(this, header, [self](const preceding_year::IncomeLine& line) {
+            if (!self)
+                return;
+            std::vector<PrecedingLine> lines = self->precedingLines();
+            PrecedingLine l = PrecedingLine::fromCells(line.cells());
+            l.mode = S("P");
+            lines.push_back(l);
+            taxpayer::RenumberRows(lines);
+            self->setPrecedingLines(lines);
+        });
+    }));
 }
 
 void PartnershipIncomePWindow::cmdEdit2_Click()

@@ -204,12 +204,9 @@ frmPartnershipIncomePDetailsAdd* frmPartnershipIncomePDetailsAdd::Open(QWidget* 
                                                                        const Lines& lines, int editIndex,
                                                                        Changed changed)
 {
-    if (auto* open = forms::loaded<frmPartnershipIncomePDetailsAdd>()) {
-        forms::showModeless(open);
-        return open;
-    }
-    auto* w = forms::form<frmPartnershipIncomePDetailsAdd>();
-    w->Form_Load(caller, ya, partnershipRefNo, lines, editIndex, std::move(changed));
+    auto* w = forms::loadedOr<frmPartnershipIncomePDetailsAdd>([&](frmPartnershipIncomePDetailsAdd* f) {
+        f->Form_Load(caller, ya, partnershipRefNo, lines, editIndex, std::move(changed));
+    });
     forms::showModeless(w);
     return w;
 }

@@ -202,13 +202,7 @@ void frmPartnershipReport::RunPartnershipReport()
 
 void ShowPartnershipReport(QWidget* opener)
 {
-    if (auto* open = forms::loaded<frmPartnershipReport>()) {
-        forms::showModeless(open);
-        return;
-    }
-    auto* w = forms::form<frmPartnershipReport>();
-    w->Form_Load(opener);
-    forms::showModeless(w);
+    forms::showModeless(forms::loadedOr<frmPartnershipReport>([&](frmPartnershipReport* w) { w->Form_Load(opener); }));
 }
 
 void ShowPartnershipReportOf(QWidget* opener, const std::optional<std::pair<QString, QString>>& refNoAndYa)

@@ -196,28 +196,34 @@ partnership::LinkOutcome runLink(QPushButton* button, const partnership::LinkTax
 
 }  // namespace
 
-bool frmPartnershipTransfer::taxpayerChosen(const QString& refNo)
+namespace {
+
+// Whether the window's box names a taxpayer of the register, its lists show his, and the
+// partnership database is there; the user is told what is missing.
+bool taxpayerChosen(frmPartnershipTransfer& w, const QString& refNo)
 {
     if (refNo.isEmpty()) {
         msgbox::MsgBox(S("Reference No. expected !"), msgbox::vbExclamation, msgbox::kCaution);
-        cboRefNo->setFocus();
+        w.cboRefNo->setFocus();
         return false;
     }
     // The list and the boxes are those of the taxpayer the box names now.
-    cboRefNo_Change();
-    if (lblPrefix->text() == kNoTaxpayer) {
+    w.cboRefNo_Change();
+    if (w.lblPrefix->text() == kNoTaxpayer) {
         msgbox::MsgBox(notfound::Message(notfound::Kind::Taxpayer, refNo, notfound::Match::Whole),
                        msgbox::vbExclamation, msgbox::kCaution);
-        cboRefNo->setFocus();
+        w.cboRefNo->setFocus();
         return false;
     }
     return CheckPartnershipConnection();
 }
 
+}  // namespace
+
 void frmPartnershipTransfer::cmdTransfer_Click()
 {
     const QString refNo = cboRefNo->currentText().trimmed();
-    if (!taxpayerChosen(refNo))
+    if (!taxpayerChosen(*this, refNo))
         return;
 
     partnership::LinkTaxpayer t;

@@ -30,11 +30,6 @@ public:
     QLineEdit* txtICNo = nullptr;
     QTreeWidget* lstViewPartnership = nullptr;
     QPushButton* cmdTransfer = nullptr;
-
-private:
-    // Whether the box names a taxpayer of the register, the lists show his, and the partnership
-    // database is there; the user is told what is missing.
-    bool taxpayerChosen(const QString& refNo);
 };
 
 void registerPartnershipTransferWindow();
