@@ -66,13 +66,9 @@ adjusted::ListSearch searchOf(search::Option option)
 }  // namespace
 
 frmAdjustedIncome::frmAdjustedIncome()
-    : forms::RecordListWindow(QStringLiteral("frmAdjustedIncome"), QStringLiteral("Adjusted Income"),
-                              TaxpayerYearOptions(), kYearColumn, kRefNoColumn, adjustedRowAllowed)
+    : TaxpayerYearList(QStringLiteral("frmAdjustedIncome"), QStringLiteral("Adjusted Income"), kYearColumn,
+                       kRefNoColumn, adjustedRowAllowed)
 {
-    optRefNo = option(0);
-    optFileNo = option(1);
-    optYA = option(2);
-    optAll = option(3);
     search_ = {Frame1, optRefNo, optFileNo, optYA, optAll, txtSearch, cmdSearch};
     placeSearchInTwips({{660, 200, 1560, 255}, {2280, 200, 1100, 255}, {3420, 200, 2300, 255}, {5760, 200, 1400, 255}},
                        {7200, 180, 2535, 315});
@@ -86,7 +82,6 @@ frmAdjustedIncome::frmAdjustedIncome()
     for (int c = 7; c < 33; ++c)
         lstView->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
 
-    connect(optAll, &QRadioButton::clicked, this, &frmAdjustedIncome::optAll_Click);
     // Keys move the selection too: the buttons follow whichever row is selected.
     connect(lstView, &QTreeWidget::currentItemChanged, this, [this] { rights_->applyToSelection(); });
     // A double-click edits, as the Edit button would; on an empty list it says so.
@@ -122,21 +117,6 @@ void frmAdjustedIncome::RefreshAdjustedIncomeList()
         lstView->clear();
         forms::ReportFailure(f);
     }
-}
-
-void frmAdjustedIncome::refreshListed()
-{
-    RefreshAdjustedIncomeList();
-}
-
-void frmAdjustedIncome::optAll_Click()
-{
-    RefreshAdjustedIncomeList();
-}
-
-void frmAdjustedIncome::cmdSearch_Click()
-{
-    runSearch(TaxpayerYearWords());
 }
 
 bool frmAdjustedIncome::holdsNoRecord()

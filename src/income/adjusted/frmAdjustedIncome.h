@@ -6,12 +6,12 @@
 // columns, search and store: the buttons follow the user's rights on the selected row, and an
 // action the row's right refuses says so.
 
-#include "shell/forms/RecordListWindow.h"
+#include "income/common/TaxpayerYearList.h"
 #include "shell/forms/RecordSearch.h"
 
 #include <QString>
 
-class frmAdjustedIncome : public forms::RecordListWindow {
+class frmAdjustedIncome : public income_ui::TaxpayerYearList {
 public:
     frmAdjustedIncome();
 
@@ -19,16 +19,8 @@ public:
     // Refills the list by the selected option and search text, without a message.
     void RefreshAdjustedIncomeList();
 
-    void cmdSearch_Click() override;
-    void refreshListed() override;
-    void optAll_Click();
-
-    QRadioButton* optRefNo = nullptr;
-    QRadioButton* optFileNo = nullptr;
-    QRadioButton* optYA = nullptr;
-    QRadioButton* optAll = nullptr;
-
 protected:
+    void refill() override { RefreshAdjustedIncomeList(); }
     void addRecord() override;
     void editRecord(const Selection& row) override;
     bool deleteRecord(const Selection& row) override;

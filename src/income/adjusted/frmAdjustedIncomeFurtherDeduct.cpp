@@ -2,6 +2,7 @@
 
 #include "computation/windows/WorksheetWindows.h"
 #include "income/adjusted/adjusted_store.h"
+#include "income/common/entry_lines.h"
 #include "income/common/header_controls.h"
 #include "income/common/record_refused.h"
 #include "platform/amount.h"
@@ -60,7 +61,7 @@ frmAdjustedIncomeFurtherDeduct::frmAdjustedIncomeFurtherDeduct()
     lstView = tpui::NewList(this, QStringLiteral("lstView"), {"No", "Claim Code", "Claim", "Deduction", "Amount"},
                             {600, 1300, 2800, 2800, 1500});
     lstView->headerItem()->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
-    lstView->installEventFilter(this);
+    income_ui::OnDeleteKey(lstView, [this] { cmdDelete_Click(); });
     cmdAdd = tpui::NewButton(this, QStringLiteral("cmdAdd"), QStringLiteral("&Add"));
     cmdEdit = tpui::NewButton(this, QStringLiteral("cmdEdit"), QStringLiteral("&Edit"));
     cmdDelete = tpui::NewButton(this, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
@@ -183,15 +184,6 @@ void frmAdjustedIncomeFurtherDeduct::cmdDelete_Click()
     delete row;
     for (int i = 0; i < lstView->topLevelItemCount(); ++i)
         lstView->topLevelItem(i)->setText(0, QString::number(i + 1));
-}
-
-bool frmAdjustedIncomeFurtherDeduct::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == lstView && tpui::IsPlainDeleteKey(event)) {
-        cmdDelete_Click();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void frmAdjustedIncomeFurtherDeduct::closeEvent(QCloseEvent* event)

@@ -31,15 +31,11 @@ void reportFailure(const db::DbError& e)
 
 IncomeListWindow::IncomeListWindow(const QString& objectName, const QString& caption, const ListSource& source,
                                    int yaCell, int refCell)
-    : forms::RecordListWindow(objectName, caption, TaxpayerYearOptions(), yaCell, refCell, tpui::AskAllowed),
+    : TaxpayerYearList(objectName, caption, yaCell, refCell, tpui::AskAllowed),
       source_(source),
       yaCell_(yaCell),
       refCell_(refCell)
 {
-    optRefNo = option(0);
-    optFileNo = option(1);
-    optYA = option(2);
-    optAll = option(3);
     placeSearchInTwips({{240, 220, 1800, 255}, {2100, 220, 1200, 255}, {3360, 220, 2300, 255}, {5700, 220, 1450, 255}},
                        {7200, 180, 2535, 315});
 
@@ -57,7 +53,6 @@ IncomeListWindow::IncomeListWindow(const QString& objectName, const QString& cap
     }
     // The buttons follow the selected row, whether the mouse or a key selected it.
     followCurrentRow();
-    connect(optAll, &QRadioButton::clicked, this, &IncomeListWindow::optAll_Click);
     placeInTwips();
 }
 
@@ -113,7 +108,7 @@ void IncomeListWindow::Form_Load(QWidget* caller)
     endLoad();
 }
 
-void IncomeListWindow::refreshListed()
+void IncomeListWindow::refill()
 {
     forms::Reported([&] { RefreshList(); });
 }
@@ -154,11 +149,6 @@ std::unique_ptr<db::RowPages> IncomeListWindow::listPages(ListSearch search, con
 void IncomeListWindow::RefreshList()
 {
     fill(listPages(search(), txtSearch->text(), false));
-}
-
-void IncomeListWindow::optAll_Click()
-{
-    forms::Reported([&] { RefreshList(); });
 }
 
 void IncomeListWindow::cmdSearch_Click()

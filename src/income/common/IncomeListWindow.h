@@ -6,9 +6,9 @@
 // them. A kind of record derives from this window and supplies what its buttons do: the windows
 // Add and Edit open, the report Print opens (none: no Print button), and its delete.
 
+#include "income/common/TaxpayerYearList.h"
 #include "income/common/record_list.h"
 #include "income/common/record_windows.h"
-#include "shell/forms/RecordListWindow.h"
 
 #include <functional>
 
@@ -16,24 +16,17 @@ class QRadioButton;
 
 namespace income {
 
-class IncomeListWindow : public forms::RecordListWindow {
+class IncomeListWindow : public income_ui::TaxpayerYearList {
 public:
     void Form_Load(QWidget* caller);
     // Refills the list with the current search option and text.
     void RefreshList();
 
     void cmdSearch_Click() override;
-    void refreshListed() override;
-    void optAll_Click();
 
     const QString& moduleText() const { return moduleNo(); }
     // What the list shows of its table, and in which orders it reads them.
     const ListSource& source() const { return source_; }
-
-    QRadioButton* optRefNo = nullptr;
-    QRadioButton* optFileNo = nullptr;
-    QRadioButton* optYA = nullptr;
-    QRadioButton* optAll = nullptr;
 
 protected:
     // `yaCell` and `refCell` are the positions of the year and the reference number in a row.
@@ -69,6 +62,8 @@ protected:
     void addRecord() override;
     void editRecord(const Selection& row) override;
     void printRecords(const std::optional<Selection>& row) override;
+    // A refresh and the "All Record" option: RefreshList, a failure reported.
+    void refill() override;
 
 private:
     ListSearch search() const;

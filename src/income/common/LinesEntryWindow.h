@@ -132,8 +132,6 @@ protected:
     // the window stays open on it.
     void reloadStored() override { Form_Load(nullptr, moduleNo_, loaded_.key); }
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
     QString moduleNo_;
     Record loaded_;              // edit mode: the key and identity of the opened record
     db::RecordVersion version_;  // edit mode: of the record as it was opened
@@ -236,7 +234,7 @@ QVBoxLayout* LinesEntryWindow<Record, Line, AddDialog, EditDialog, DialogHead>::
                                                                                            QTreeWidget* list)
 {
     lstView = list;
-    lstView->installEventFilter(this);
+    OnDeleteKey(lstView, [this] { cmdDelete_Click(); });
     cmdAdd = tpui::NewButton(frame, QStringLiteral("cmdAdd"), QStringLiteral("&Add"));
     cmdEdit = tpui::NewButton(frame, QStringLiteral("cmdEdit"), QStringLiteral("&Edit"));
     cmdDelete = tpui::NewButton(frame, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
@@ -324,16 +322,6 @@ void LinesEntryWindow<Record, Line, AddDialog, EditDialog, DialogHead>::readyFor
     header->clear();
     header->cboYA->setEditText(year);
     firstBox_->setFocus();
-}
-
-template <class Record, class Line, class AddDialog, class EditDialog, class DialogHead>
-bool LinesEntryWindow<Record, Line, AddDialog, EditDialog, DialogHead>::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == lstView && tpui::IsPlainDeleteKey(event)) {
-        cmdDelete_Click();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace income_ui

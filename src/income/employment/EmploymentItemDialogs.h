@@ -160,7 +160,6 @@ public:
 
 protected:
     void load() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     bool handBack() override;
 };
 

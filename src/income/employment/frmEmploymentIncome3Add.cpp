@@ -49,7 +49,7 @@ frmEmploymentIncome3Add::frmEmploymentIncome3Add()
         {600, 1800, 3300, 2400});
     lstView->headerItem()->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
     forms::placeTwips(lstView, 120, 2580, 8760, 2400);
-    lstView->installEventFilter(this);
+    income_ui::OnDeleteKey(lstView, [this] { cmdDelete_Click(); });
     cmdAdd = button(this, QStringLiteral("cmdAdd"), QStringLiteral("&Add"), 120, 5100);
     cmdEdit = button(this, QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), 1200, 5100);
     cmdDelete = button(this, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), 2280, 5100);
@@ -140,15 +140,6 @@ bool frmEmploymentIncome3Add::handBack()
     details_.TaxAllowancePreYA = txtPreYA->text();
     giveBack(txtTotal->text());
     return true;
-}
-
-bool frmEmploymentIncome3Add::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == lstView && tpui::IsPlainDeleteKey(event)) {
-        cmdDelete_Click();
-        return true;
-    }
-    return ItemDialog::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------------------------

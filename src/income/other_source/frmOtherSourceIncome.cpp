@@ -36,14 +36,9 @@ constexpr int kYearColumn = 3;
 }  // namespace
 
 frmOtherSourceIncome::frmOtherSourceIncome()
-    : forms::RecordListWindow(QStringLiteral("frmOtherSourceIncome"),
-                              QStringLiteral("Tax Computation - Other Source Income"), TaxpayerYearOptions(),
-                              kYearColumn, kRefNoColumn, tpui::AskAllowed)
+    : TaxpayerYearList(QStringLiteral("frmOtherSourceIncome"), QStringLiteral("Tax Computation - Other Source Income"),
+                       kYearColumn, kRefNoColumn, tpui::AskAllowed)
 {
-    optRefNo = option(0);
-    optFileNo = option(1);
-    optYA = option(2);
-    optAll = option(3);
     arrangeSearchInRow();
     printNeedsRight_ = false;
     deleteNeedsRight_ = false;
@@ -57,7 +52,6 @@ frmOtherSourceIncome::frmOtherSourceIncome()
 
     placeInColumn({}, {});
     resize(forms::twipsToPixels(13200), forms::twipsToPixels(6600));
-    connect(optAll, &QRadioButton::clicked, this, &frmOtherSourceIncome::optAll_Click);
 }
 
 void frmOtherSourceIncome::Form_Load(QWidget* caller)
@@ -85,16 +79,6 @@ void frmOtherSourceIncome::RefreshOtherSourceIncomeList()
         lstView->setCurrentItem(lstView->topLevelItem(0));
 }
 
-void frmOtherSourceIncome::refreshListed()
-{
-    RefreshOtherSourceIncomeList();
-}
-
-void frmOtherSourceIncome::cmdSearch_Click()
-{
-    runSearch(TaxpayerYearWords());
-}
-
 bool frmOtherSourceIncome::holdsNoRecord()
 {
     return TableEmpty(gConnMain);
@@ -111,11 +95,6 @@ bool frmOtherSourceIncome::listSearched(bool narrowed)
     }
     RefreshOtherSourceIncomeList();
     return true;
-}
-
-void frmOtherSourceIncome::optAll_Click()
-{
-    RefreshOtherSourceIncomeList();
 }
 
 void frmOtherSourceIncome::rowRefused(QPushButton*, const QString& why)

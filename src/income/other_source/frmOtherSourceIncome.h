@@ -6,25 +6,17 @@
 // the store itself asks the right of a delete, after the question, and the list is refilled
 // whatever the answer.
 
-#include "shell/forms/RecordListWindow.h"
+#include "income/common/TaxpayerYearList.h"
 
-class frmOtherSourceIncome : public forms::RecordListWindow {
+class frmOtherSourceIncome : public income_ui::TaxpayerYearList {
 public:
     frmOtherSourceIncome();
 
     void Form_Load(QWidget* caller);
     void RefreshOtherSourceIncomeList();
 
-    void cmdSearch_Click() override;
-    void refreshListed() override;
-    void optAll_Click();
-
-    QRadioButton* optRefNo = nullptr;
-    QRadioButton* optFileNo = nullptr;
-    QRadioButton* optYA = nullptr;
-    QRadioButton* optAll = nullptr;
-
 protected:
+    void refill() override { RefreshOtherSourceIncomeList(); }
     bool holdsNoRecord() override;
     bool listSearched(bool narrowed) override;
     void addRecord() override;

@@ -1,6 +1,7 @@
 #include "income/other_source/frmOtherSourceIncomeTaxDeduction.h"
 
 #include "income/common/entry_boxes.h"
+#include "income/common/entry_lines.h"
 #include "income/other_source/other_source_rules.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
@@ -80,7 +81,7 @@ void frmOtherSourceIncomeTaxDeduction::createBoxes()
     ListView1->headerItem()->setTextAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
     ListView1->headerItem()->setTextAlignment(6, Qt::AlignRight | Qt::AlignVCenter);
     forms::fitColumnsToHeaders(ListView1);
-    ListView1->installEventFilter(this);
+    income_ui::OnDeleteKey(ListView1, [this] { cmdDelete_Click(); });
     txtGrossIncome = entryboxes::NewAmountBox(this, QStringLiteral("txtGrossIncome"), true);
     txtTaxDeducted = entryboxes::NewAmountBox(this, QStringLiteral("txtTaxDeducted"), true);
     txtGrossIncome->setText(QStringLiteral("0.00"));
@@ -193,15 +194,6 @@ bool frmOtherSourceIncomeTaxDeduction::handBack()
     if (saved_)
         saved_(lines());
     return true;
-}
-
-bool frmOtherSourceIncomeTaxDeduction::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == ListView1 && tpui::IsPlainDeleteKey(event)) {
-        cmdDelete_Click();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------------------------

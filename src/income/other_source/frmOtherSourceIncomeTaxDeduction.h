@@ -53,7 +53,6 @@ public:
     QPushButton* cmdSave = nullptr;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // Save gives the kind's lines back to the caller and closes the dialog, without a message.
     bool handBack() override;
     QString handedMessage() const override { return {}; }

@@ -396,27 +396,43 @@ void ApplyOtherGains(Header& h)
 
 // --- section 110 ---------------------------------------------------------------------------
 
+namespace {
+
+// The kinds of income from which tax was deducted under section 110, by code: the box of the
+// entry window that holds their total, and the heading of their lines.
+struct Sec110Kind {
+    const char* code;
+    const char* box;
+    const char* heading;
+};
+const Sec110Kind kSec110Kinds[] = {
+    {"3", "txtInterestGrossInterest100", "Gross Interest Income (Under Section 110)"},
+    {"5", "txtRoyalty110", "Gross Royalty Income (Under Section 110)"},
+    {"6", "txtOtherSec4A", "Sec 4A Income (Under Section 110)"},
+    {"7", "txtIncomeTrust110", "Income from Trust Body (Under Section 110)"},
+    {"8", "txtOtherGainProfit110", "Any Other Gains or Profits (Under Section 110)"},
+};
+
+const Sec110Kind* sec110Kind(const QString& code)
+{
+    for (const Sec110Kind& k : kSec110Kinds)
+        if (code.trimmed() == QLatin1String(k.code))
+            return &k;
+    return nullptr;
+}
+
+}  // namespace
+
 QString Sec110Box(const QString& code)
 {
-    static const std::map<QString, QString> boxes{{QStringLiteral("3"), QStringLiteral("txtInterestGrossInterest100")},
-                                                  {QStringLiteral("5"), QStringLiteral("txtRoyalty110")},
-                                                  {QStringLiteral("6"), QStringLiteral("txtOtherSec4A")},
-                                                  {QStringLiteral("7"), QStringLiteral("txtIncomeTrust110")},
-                                                  {QStringLiteral("8"), QStringLiteral("txtOtherGainProfit110")}};
-    const auto it = boxes.find(code.trimmed());
-    return it == boxes.end() ? QString() : it->second;
+    const Sec110Kind* k = sec110Kind(code);
+    return k ? QString::fromLatin1(k->box) : QString();
 }
 
 QString Sec110Heading(const QString& code)
 {
-    static const std::map<QString, QString> headings{
-        {QStringLiteral("3"), QStringLiteral("Gross Interest Income (Under Section 110)")},
-        {QStringLiteral("5"), QStringLiteral("Gross Royalty Income (Under Section 110)")},
-        {QStringLiteral("6"), QStringLiteral("Sec 4A Income (Under Section 110)")},
-        {QStringLiteral("7"), QStringLiteral("Income from Trust Body (Under Section 110)")},
-        {QStringLiteral("8"), QStringLiteral("Any Other Gains or Profits (Under Section 110)")}};
-    const auto it = headings.find(code.trimmed());
-    return it == headings.end() ? QString() : it->second;
+    const Sec110Kind* k = sec110Kind(code);
+    return k ? QString::fromLatin1(k->heading) : QString();
 }
 
 std::vector<Sec110Line> LinesOfCode(const std::vector<Sec110Line>& lines, const QString& code)

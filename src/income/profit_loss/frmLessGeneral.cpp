@@ -40,26 +40,6 @@ bool confirmDelete()
     return questions::DeleteConfirmed();
 }
 
-// The Delete key without Shift, Ctrl or Alt on a list runs `f`.
-void onDeleteKey(QTreeWidget* list, std::function<void()> f)
-{
-    struct Filter : QObject {
-        std::function<void()> f;
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            if (tpui::IsPlainDeleteKey(e)) {
-                f();
-                return true;
-            }
-            return false;
-        }
-    };
-    auto* filter = new Filter;
-    filter->setParent(list);
-    filter->f = std::move(f);
-    list->installEventFilter(filter);
-}
-
 // An amount box of a line or of its breakdown: it may be negative, and once left it shows in
 // whole ringgit.
 AmountBox* amountEntry(QWidget* parent)
@@ -229,7 +209,7 @@ frmLessGeneral::frmLessGeneral()
     connect(cmdEdit, &QPushButton::clicked, this, &frmLessGeneral::cmdEdit_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmLessGeneral::cmdDelete_Click);
     connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { cmdEdit_Click(); });
-    onDeleteKey(lstView, [this] { cmdDelete_Click(); });
+    income_ui::OnDeleteKey(lstView, [this] { cmdDelete_Click(); });
 }
 
 frmLessGeneral* frmLessGeneral::Open(QWidget* caller, const LessGeneralContext& context,
@@ -446,7 +426,7 @@ void LessGeneralLine::connectControls()
     for (QPushButton* save : {cmdSave, cmdSaveD})
         connect(save, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
     connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { cmdEditD_Click(); });
-    onDeleteKey(lstView, [this] { cmdDeleteD_Click(); });
+    income_ui::OnDeleteKey(lstView, [this] { cmdDeleteD_Click(); });
     OnLostFocus(cboSourceNo, [this] {
         const QString s = cboSourceNo->currentText().trimmed();
         if (s.isEmpty())
