@@ -121,8 +121,8 @@ frmFirstAdministrator::frmFirstAdministrator()
         new QLabel(QStringLiteral("This database has no administrator yet. The administrator manages the accounts\n"
                                   "and the locks of the other users."),
                    this);
-    layOutNoteFormAndButtons(this, note, newAccountRows(txtUSERID, txtUserName, txtPassword, txtConfirmPassword),
-                             cmdOK, cmdCancel);
+    layOutNoteFormAndButtons(this, note, newAccountRows(txtUSERID, txtUserName, txtPassword, txtConfirmPassword), cmdOK,
+                             cmdCancel);
 }
 
 frmNewPassword::frmNewPassword(const QString& id)

@@ -154,6 +154,23 @@ bool isMainKind(db::Connection& conn)
     return true;
 }
 
+// Whether the database is one of this system's main databases, swept of what this system does not
+// make; one that is not is refused, and said so.
+bool isThisSystemsMainDatabase(db::Connection& conn, bool& warnedOfSuperuser)
+{
+    // A database without the table that marks this system's databases is refused, by its
+    // catalog alone, before anything is asked, created or removed in it.
+    if (!conn.tableExists(QStringLiteral("DATABASEID"))) {
+        msgbox::MsgBox(QStringLiteral("Invalid Database !"), msgbox::vbCritical);
+        return false;
+    }
+    // What runs statements goes before any of its tables is read (a policy on the mark's
+    // table would run at the first read of it).
+    RemoveForeignObjects(conn, QStringLiteral("the main database"));
+    warnOfSuperuserOnce(conn, warnedOfSuperuser);
+    return isMainKind(conn);
+}
+
 // The databases beside the main one are brought in with it: a trigger in the rights database
 // would run at every check of a right, one in the e-filing database at every export.
 void sweepDatabasesBeside()
@@ -263,17 +280,7 @@ bool UpgradeMainDatabase(const QString& pathArg, const upgrade::Options& options
         try {
             db::Connection conn;
             openAt(conn, path);
-            // A database without the table that marks this system's databases is refused, by its
-            // catalog alone, before anything is asked, created or removed in it.
-            if (!conn.tableExists(QStringLiteral("DATABASEID"))) {
-                msgbox::MsgBox(QStringLiteral("Invalid Database !"), msgbox::vbCritical);
-                return false;
-            }
-            // What runs statements goes before any of its tables is read (a policy on the mark's
-            // table would run at the first read of it).
-            RemoveForeignObjects(conn, QStringLiteral("the main database"));
-            warnOfSuperuserOnce(conn, warnedOfSuperuser);
-            if (!isMainKind(conn))
+            if (!isThisSystemsMainDatabase(conn, warnedOfSuperuser))
                 return false;
             sweepDatabasesBeside();
             if (upgrade::isCurrent(conn)) {

@@ -196,6 +196,7 @@ frmMainMenu::frmMainMenu()
     }
     lblTitle[0]->setText(QStringLiteral("Menu"));
     lblTitle[1]->setText(QStringLiteral("Menu Items"));
+
     makeMenuPanes();
     makeStatusBar();
 

@@ -113,6 +113,33 @@ Parsed<Row> readWith(const QString& path, const ListLimit& limit, Parse parse)
     return parsed;
 }
 
+// The first byte of a file read as Windows-1252 that the code page leaves without a character,
+// with its line; nothing when every byte is one.
+std::optional<LineError> firstByteOutsideCp1252(QByteArrayView body, const QString& file)
+{
+    int line = 1;
+    for (char c : body) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == '\n')
+            ++line;
+        else if (undefinedInCp1252(b))
+            return LineError{file, line,
+                             QStringLiteral("the byte 0x%1 is no character of the Windows-1252 code page "
+                                            "(nor is the file UTF-8)")
+                                 .arg(hex(b, 2))};
+    }
+    return std::nullopt;
+}
+
+// Why a line may not stand in a list: the first control character it holds.
+std::optional<QString> controlCharacterIn(const QString& line)
+{
+    for (const QChar c : line)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || (c.unicode() >= 0x80 && c.unicode() < 0xA0))
+            return QStringLiteral("the line holds the control character U+%1").arg(hex(c.unicode(), 4));
+    return std::nullopt;
+}
+
 }  // namespace
 
 ListLines readListLines(const QString& path, const ListLimit& limit)
@@ -139,21 +166,8 @@ ListLines listLinesOf(const QByteArray& bytes, const QString& file, const ListLi
     const bool bom = bytes.startsWith("\xEF\xBB\xBF");
     const QByteArrayView body = QByteArrayView(bytes).sliced(bom ? 3 : 0);
     const bool utf8 = bom || body.isValidUtf8();
-    if (!utf8) {
-        int line = 1;
-        for (char c : body) {
-            const auto b = static_cast<unsigned char>(c);
-            if (b == '\n')
-                ++line;
-            else if (undefinedInCp1252(b)) {
-                out.error = LineError{file, line,
-                                      QStringLiteral("the byte 0x%1 is no character of the Windows-1252 code page "
-                                                     "(nor is the file UTF-8)")
-                                          .arg(hex(b, 2))};
-                break;
-            }
-        }
-    }
+    if (!utf8)
+        out.error = firstByteOutsideCp1252(body, file);
 
     // Each line is decoded on its own: the file is never held as one text beside its lines.
     const int badLine = out.error ? out.error->line : -1;
@@ -168,12 +182,9 @@ ListLines listLinesOf(const QByteArray& bytes, const QString& file, const ListLi
         if (piece.endsWith('\r'))
             piece = piece.first(piece.size() - 1);
         const QString l = utf8 ? QString::fromUtf8(piece) : files::fromCp1252(piece.toByteArray());
-        for (const QChar c : l) {
-            if (c.unicode() < 0x20 || c.unicode() == 0x7F || (c.unicode() >= 0x80 && c.unicode() < 0xA0)) {
-                out.error = LineError{
-                    file, line, QStringLiteral("the line holds the control character U+%1").arg(hex(c.unicode(), 4))};
-                return out;
-            }
+        if (const std::optional<QString> why = controlCharacterIn(l)) {
+            out.error = LineError{file, line, *why};
+            return out;
         }
         if (end < 0) {
             out.error = LineError{file, line, QStringLiteral("the last line has no line end: the file seems cut off")};

@@ -93,20 +93,18 @@ bool ReloadClaimCodes(db::Connection& conn)
 
 bool ReloadBankCodes(db::Connection& conn)
 {
-    return replaceFromFile<BankCodeLine>(conn, "BANKCODE.txt", "bank code", readBankCodes, "BANK_CODE",
-                                         [](const BankCodeLine& r) -> db::Row {
-                                             return {{QStringLiteral("BKC_DESC"), r.name},
-                                                     {QStringLiteral("BKC_CODE"), r.code}};
-                                         });
+    return replaceFromFile<BankCodeLine>(
+        conn, "BANKCODE.txt", "bank code", readBankCodes, "BANK_CODE", [](const BankCodeLine& r) -> db::Row {
+            return {{QStringLiteral("BKC_DESC"), r.name}, {QStringLiteral("BKC_CODE"), r.code}};
+        });
 }
 
 bool ReloadCountries(db::Connection& conn)
 {
-    return replaceFromFile<CountryLine>(conn, "Country.txt", "country", readCountries, "COUNTRY",
-                                        [](const CountryLine& r) -> db::Row {
-                                            return {{QStringLiteral("CT_CODE"), r.code},
-                                                    {QStringLiteral("CT_DESC"), r.name}};
-                                        });
+    return replaceFromFile<CountryLine>(
+        conn, "Country.txt", "country", readCountries, "COUNTRY", [](const CountryLine& r) -> db::Row {
+            return {{QStringLiteral("CT_CODE"), r.code}, {QStringLiteral("CT_DESC"), r.name}};
+        });
 }
 
 bool ImportPublicRulings(db::Connection& conn)

@@ -143,7 +143,6 @@ void registerReferenceSchema(schema::Registry& r)
             c.insertRow(QStringLiteral("PROPERTY"), {{QStringLiteral("PY_ID"), t.code}, {QStringLiteral("PY_TYPE"), t.type}});
     });
 
-    r.seed(B, 10, QStringLiteral("non-resident withholding rates"), [](db::Connection& c) {
-        reference::InsertBuiltInNonResidentTaxRates(c);
-    });
+    r.seed(B, 10, QStringLiteral("non-resident withholding rates"),
+           [](db::Connection& c) { reference::InsertBuiltInNonResidentTaxRates(c); });
 }

@@ -111,18 +111,12 @@ void frmTaxAgentDetails::Form_Load(QWidget* caller)
 std::vector<std::pair<QLineEdit*, QString reference::TaxAgentDetails::*>> frmTaxAgentDetails::textBoxes() const
 {
     using D = reference::TaxAgentDetails;
-    return {{txtFirm, &D::TA_CO_NAME},
-            {txtAddress1, &D::TA_ADD_LINE1},
-            {txtAddress2, &D::TA_ADD_LINE2},
-            {txtAddress3, &D::TA_ADD_LINE3},
-            {txtPost, &D::TA_ADD_POSTCODE},
-            {txtCity, &D::TA_ADD_CITY},
-            {txtTel, &D::TA_TEL_NO},
-            {txtFax, &D::TA_FAX},
-            {txtLicense, &D::TA_LICENSE},
-            {txtCoReg, &D::TA_ROC_NO},
-            {txtEMail, &D::TA_EMAIL},
-            {txtWeb, &D::TA_WEBSITE},
+    return {{txtFirm, &D::TA_CO_NAME},       {txtAddress1, &D::TA_ADD_LINE1},
+            {txtAddress2, &D::TA_ADD_LINE2}, {txtAddress3, &D::TA_ADD_LINE3},
+            {txtPost, &D::TA_ADD_POSTCODE},  {txtCity, &D::TA_ADD_CITY},
+            {txtTel, &D::TA_TEL_NO},         {txtFax, &D::TA_FAX},
+            {txtLicense, &D::TA_LICENSE},    {txtCoReg, &D::TA_ROC_NO},
+            {txtEMail, &D::TA_EMAIL},        {txtWeb, &D::TA_WEBSITE},
             {txtMobile, &D::TA_MOBILE}};
 }
 

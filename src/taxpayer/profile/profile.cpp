@@ -832,8 +832,9 @@ void updateProfileRow(db::Connection& main, const QString& key, const db::Row& p
         params << value;
     }
     params << key;
-    main.execute(QStringLiteral("UPDATE TAXP_PROFILE SET %1 WHERE %2 = ?").arg(sets.join(QStringLiteral(", ")), JoinedRefSql()),
-                 params);
+    main.execute(
+        QStringLiteral("UPDATE TAXP_PROFILE SET %1 WHERE %2 = ?").arg(sets.join(QStringLiteral(", ")), JoinedRefSql()),
+        params);
 }
 
 // The partnership income of the year and source of a partnership row written for the taxpayer
@@ -857,15 +858,13 @@ void partnershipIncomeFollows(db::Connection& main, const QString& key, const db
     }
     if (sourceNo.isNull())
         return;
-    const QVariant first =
-        main.scalar(QStringLiteral("SELECT MIN(PN_KEY) FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? "
-                                   "AND PN_YA = ? AND PS_SOURCE = ?"),
-                    {key, year, sourceNo});
+    const QVariant first = main.scalar(QStringLiteral("SELECT MIN(PN_KEY) FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? "
+                                                      "AND PN_YA = ? AND PS_SOURCE = ?"),
+                                       {key, year, sourceNo});
     if (first.isNull() || !first.isValid())
         return;
     main.execute(
-        QStringLiteral(
-            "UPDATE INCOME_PARTNERSHIP SET PS_PFILENO = ?, PS_TYPE = ?, PS_REG_NO = ? WHERE PN_KEY = ?"),
+        QStringLiteral("UPDATE INCOME_PARTNERSHIP SET PS_PFILENO = ?, PS_TYPE = ?, PS_REG_NO = ? WHERE PN_KEY = ?"),
         {file2.toString().trimmed() + QLatin1Char('-') + file3.toString().trimmed(), type, regNo, first});
 }
 

@@ -250,8 +250,7 @@ std::optional<QStringList> clientFileCells(const QHash<QString, QString>& countr
         t("TP_TEL1") + dash + t("TP_TEL2"),
         t("TP_FAX1") + dash + t("TP_FAX2"),
         t("TP_EMAIL"),
-        t("TP_CURR_ADD_LINE1") + QLatin1Char(' ') + t("TP_CURR_ADD_LINE2") + QLatin1Char(' ') +
-            t("TP_CURR_ADD_LINE3"),
+        t("TP_CURR_ADD_LINE1") + QLatin1Char(' ') + t("TP_CURR_ADD_LINE2") + QLatin1Char(' ') + t("TP_CURR_ADD_LINE3"),
         t("TP_CURR_POSTCODE"),
         t("TP_CURR_CITY"),
         t("TP_CURR_STATE"),

@@ -235,7 +235,8 @@ std::vector<EmploymentSourceRow> LoadEmploymentSources(db::Connection& c, const 
         c, "TAXP_EMPLOYMENT", "EM_", "EM_YA, EM_SOURCENO", refNo, [](const db::Recordset& rs, EmploymentSourceRow& r) {
             r.employerName = text(rs, "EM_EMP_NAME");
             r.staffNo = text(rs, "EM_STAFFNO");
-            r.employmentNo = text(rs, "EM_EMP_NO1") + text(rs, "EM_EMP_NO2") + QLatin1Char('-') + text(rs, "EM_EMP_NO3");
+            r.employmentNo =
+                text(rs, "EM_EMP_NO1") + text(rs, "EM_EMP_NO2") + QLatin1Char('-') + text(rs, "EM_EMP_NO3");
             r.telNo = TelNoCell(text(rs, "EM_EMP_TEL1"), text(rs, "EM_EMP_TEL2"));
             r.designation = blankIfNull(rs, "EM_EMP_DESIGNATION");
             for (auto [column, target] :
@@ -254,13 +255,14 @@ std::vector<EmploymentSourceRow> LoadEmploymentSources(db::Connection& c, const 
 
 std::vector<PartnershipSourceRow> LoadPartnershipSources(db::Connection& c, const QString& refNo)
 {
-    return loadSources<PartnershipSourceRow>(
-        c, "TAXP_PARTNERSHIP", "PS_", "PS_YA, PS_SOURCENO", refNo, [](const db::Recordset& rs, PartnershipSourceRow& r) {
-            r.fileNo = text(rs, "PS_FILE_NO1") + text(rs, "PS_FILE_NO2") + QLatin1Char('-') + text(rs, "PS_FILE_NO3");
-            r.businessType = text(rs, "PS_TYPE");
-            r.regNo = text(rs, "PS_COM_REG_NO");
-            r.companyName = blankIfNull(rs, "PS_COM_NAME");
-        });
+    return loadSources<PartnershipSourceRow>(c, "TAXP_PARTNERSHIP", "PS_", "PS_YA, PS_SOURCENO", refNo,
+                                             [](const db::Recordset& rs, PartnershipSourceRow& r) {
+                                                 r.fileNo = text(rs, "PS_FILE_NO1") + text(rs, "PS_FILE_NO2") +
+                                                            QLatin1Char('-') + text(rs, "PS_FILE_NO3");
+                                                 r.businessType = text(rs, "PS_TYPE");
+                                                 r.regNo = text(rs, "PS_COM_REG_NO");
+                                                 r.companyName = blankIfNull(rs, "PS_COM_NAME");
+                                             });
 }
 
 SourceLists LoadSourceLists(db::Connection& main, const QString& refNo)
@@ -381,42 +383,55 @@ EmploymentSourceRow employmentRow(const QString& year, const EmploymentEntry& e)
     r.state = e.state.trimmed();
     return r;
 }
+
+// Appends the row `rowOf(year)` for every ticked year and numbers the list again. A year whose
+// source the list holds already (`holds(row, year)`) refuses the whole entry with `message`,
+// naming that year, and nothing is added.
+template <class Row, class Holds, class RowOf>
+std::optional<Refusal> addRowsOfYears(std::vector<Row>& rows, const QStringList& years, const QString& message,
+                                      Holds holds, RowOf rowOf)
+{
+    for (const QString& y : years)
+        for (const auto& r : rows)
+            if (holds(r, y.trimmed()))
+                return clash(message, y.trimmed());
+    for (const QString& y : years)
+        rows.push_back(rowOf(y.trimmed()));
+    RenumberRows(rows);
+    return std::nullopt;
+}
+
+const QString kSourceTaken = QStringLiteral("Source No. already exists for selected year ");
+
 }  // namespace
 
 std::optional<Refusal> AddEmploymentRows(std::vector<EmploymentSourceRow>& rows, const QStringList& years,
                                          const EmploymentEntry& e)
 {
     const QString sourceNo = e.sourceNo.trimmed();
-    for (const QString& y : years)
-        for (const auto& r : rows)
-            if (r.year == y.trimmed() && r.sourceNo == sourceNo)
-                return clash(QStringLiteral("Source No. already exists for selected year "), y.trimmed());
-    for (const QString& y : years)
-        rows.push_back(employmentRow(y.trimmed(), e));
-    RenumberRows(rows);
-    return std::nullopt;
+    return addRowsOfYears(
+        rows, years, kSourceTaken,
+        [&](const EmploymentSourceRow& r, const QString& year) { return r.year == year && r.sourceNo == sourceNo; },
+        [&](const QString& year) { return employmentRow(year, e); });
 }
 
 std::optional<Refusal> AddPartnershipRows(std::vector<PartnershipSourceRow>& rows, const QStringList& years,
                                           const PartnershipEntry& e)
 {
     const QString sourceNo = e.sourceNo.trimmed();
-    for (const QString& y : years)
-        for (const auto& r : rows)
-            if (r.year == y.trimmed() && r.sourceNo == sourceNo)
-                return clash(QStringLiteral("Source No. already exists for selected year "), y.trimmed());
-    for (const QString& y : years) {
-        PartnershipSourceRow r;
-        r.year = y.trimmed();
-        r.sourceNo = sourceNo;
-        r.fileNo = PartnershipFileNoCell(e.fileNo1, e.fileNo2);
-        r.businessType = e.type;
-        r.regNo = e.regNo;
-        r.companyName = e.companyName;
-        rows.push_back(r);
-    }
-    RenumberRows(rows);
-    return std::nullopt;
+    return addRowsOfYears(
+        rows, years, kSourceTaken,
+        [&](const PartnershipSourceRow& r, const QString& year) { return r.year == year && r.sourceNo == sourceNo; },
+        [&](const QString& year) {
+            PartnershipSourceRow r;
+            r.year = year;
+            r.sourceNo = sourceNo;
+            r.fileNo = PartnershipFileNoCell(e.fileNo1, e.fileNo2);
+            r.businessType = e.type;
+            r.regNo = e.regNo;
+            r.companyName = e.companyName;
+            return r;
+        });
 }
 
 std::optional<Refusal> AddBusinessRows(std::vector<BusinessSourceRow>& rows, const QStringList& years,
@@ -424,25 +439,23 @@ std::optional<Refusal> AddBusinessRows(std::vector<BusinessSourceRow>& rows, con
 {
     const QString company = e.companyCode.trimmed();
     const QString sourceNo = e.sourceNo.trimmed();
-    for (const QString& y : years)
-        for (const auto& r : rows)
-            if (r.year == y.trimmed() && r.companyCode == company && r.sourceNo == sourceNo)
-                return clash(QStringLiteral("Company Code and Source No. already exists for selected year "),
-                             y.trimmed());
     const BusinessChoice b = ParseBusinessText(e.business);
-    for (const QString& y : years) {
-        BusinessSourceRow r;
-        r.year = y.trimmed();
-        r.companyCode = company;
-        r.sourceNo = sourceNo;
-        r.regNo = e.regNo.trimmed();
-        r.entity = e.entity.trimmed();
-        r.businessCode = b.code;
-        r.businessType = b.type;
-        rows.push_back(r);
-    }
-    RenumberRows(rows);
-    return std::nullopt;
+    return addRowsOfYears(
+        rows, years, QStringLiteral("Company Code and Source No. already exists for selected year "),
+        [&](const BusinessSourceRow& r, const QString& year) {
+            return r.year == year && r.companyCode == company && r.sourceNo == sourceNo;
+        },
+        [&](const QString& year) {
+            BusinessSourceRow r;
+            r.year = year;
+            r.companyCode = company;
+            r.sourceNo = sourceNo;
+            r.regNo = e.regNo.trimmed();
+            r.entity = e.entity.trimmed();
+            r.businessCode = b.code;
+            r.businessType = b.type;
+            return r;
+        });
 }
 
 void UpdateEmploymentRow(std::vector<EmploymentSourceRow>& rows, int index, const EmploymentEntry& e)
