@@ -11,6 +11,8 @@
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/MenuWindows.h"
 
+#include <QCoreApplication>
+
 namespace shelltest {
 
 class WholeProgramTest : public testing_support::ProgramFolderTest {
@@ -31,9 +33,15 @@ protected:
         main_->show();
     }
 
-    // After the case has closed the windows it opened.
+    // After the case has closed the windows it opened; the main window and whatever a failed case
+    // left open go too, so the next case's main window loads afresh.
     void TearDown() override
     {
+        for (QWidget* w : forms::loadedForms()) {
+            w->setAttribute(Qt::WA_DeleteOnClose, false);
+            delete w;
+        }
+        QCoreApplication::processEvents();
         ResetMainModule();
         menu::clearRegistrations();
         setEndProgramHook(nullptr);
