@@ -174,7 +174,8 @@ void carryProfitLoss(Carry& r)
 {
     // The next year's accounts go with every row that carries their key, and the next year's
     // adjustment lines with them, whatever their category.
-    const schema::Table& accounts = *r.run.copied(QStringLiteral("PROFIT_LOSS_ACCOUNT")).table;
+    const Copied& copiedAccounts = r.run.copied(QStringLiteral("PROFIT_LOSS_ACCOUNT"));
+    const schema::Table& accounts = *copiedAccounts.table;
     const Recordset old = r.c.query(
         QStringLiteral("SELECT PL_KEY FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ?"), {r.ref, r.next});
     for (int i = 0; i < old.recordCount(); ++i)
@@ -187,30 +188,25 @@ void carryProfitLoss(Carry& r)
     if (rs.isEmpty())
         return;
     while (rs.next()) {
-        const qint64 oldKey = rs.integer(QStringLiteral("PL_KEY"));
-        const qint64 newKey = r.c.insertWithNewKey(accounts.name, QStringLiteral("PL_KEY"),
-                                                   copyOf(accounts, rs,
-                                                          {{QStringLiteral("PL_KEY"), QVariant()},
-                                                           {QStringLiteral("PL_REF_PREFIX"), r.prefix},
-                                                           {QStringLiteral("PL_REF_NO"), r.ref},
-                                                           {QStringLiteral("PL_FILENO"), r.fileNo},
-                                                           {QStringLiteral("PL_NAME"), r.name},
-                                                           {QStringLiteral("PL_YA"), r.next}}));
+        const qint64 oldKey = rs.integer(S("PL_KEY"));
+        const qint64 newKey = copyWithNewKey(r.c, r.run, copiedAccounts, S("PL_KEY"), oldKey,
+                                             {{S("PL_REF_PREFIX"), r.prefix},
+                                              {S("PL_REF_NO"), r.ref},
+                                              {S("PL_FILENO"), r.fileNo},
+                                              {S("PL_NAME"), r.name},
+                                              {S("PL_YA"), r.next}});
         for (const schema::Table::Detail& d : accounts.details)
             copyChildren(r.c, r.run, d.table, d.column, oldKey, newKey);
     }
     // The adjustment lines belong to the taxpayer and year, not to an account: carried once.
     for (const AdjustmentTable& a : kAdjustmentTables) {
-        const schema::Table& t = *r.run.copied(S(a.table)).table;
-        Recordset lines = r.c.query(
-            statement("SELECT * FROM %1 WHERE %2 = ? AND %3 = ? ORDER BY %4", {t.name, S(a.ref), S(a.ya), S(a.key)}),
-            {r.ref, r.ya});
-        if (lines.isEmpty())
-            continue;
-        const Overrides set = {{S(a.key), QVariant()}, {S(a.prefix), r.prefix}, {S(a.ref), r.ref}, {S(a.ya), r.next}};
-        const std::vector<const QVariant*> given = givenBy(t, set);
-        while (lines.next())
-            r.c.insertWithNewKey(t.name, S(a.key), copyOf(t, lines, given));
+        const Copied& t = r.run.copied(S(a.table));
+        const Recordset lines = r.c.query(statement("SELECT %4 FROM %1 WHERE %2 = ? AND %3 = ? ORDER BY %4",
+                                                    {t.table->name, S(a.ref), S(a.ya), S(a.key)}),
+                                          {r.ref, r.ya});
+        for (int i = 0; i < lines.recordCount(); ++i)
+            copyWithNewKey(r.c, r.run, t, S(a.key), lines.at(i, 0).toLongLong(),
+                           {{S(a.prefix), r.prefix}, {S(a.ref), r.ref}, {S(a.ya), r.next}});
     }
 }
 
@@ -219,7 +215,7 @@ void carryProfitLoss(Carry& r)
 void carryBalanceSheets(Carry& r)
 {
     r.c.execute(QStringLiteral("DELETE FROM BALANCE_SHEET WHERE BS_REF_NO = ? AND BS_YA = ?"), {r.ref, r.next});
-    const schema::Table& t = *r.run.copied(QStringLiteral("BALANCE_SHEET")).table;
+    const Copied& t = r.run.copied(QStringLiteral("BALANCE_SHEET"));
     Recordset rs = readOnce(r, r.balanceSheets, kBalanceSheetsSql);
     while (rs.next()) {
         const QString closing = rs.text(QStringLiteral("BS_CARRIED_FORWARD"));
@@ -228,16 +224,14 @@ void carryBalanceSheets(Carry& r)
         const double carried = amount::parse(closing) + amount::parse(rs.text(QStringLiteral("BS_CAP_CONTRIBUTION"))) +
                                amount::parse(rs.text(QStringLiteral("BS_CY_PROFITLOSS"))) -
                                amount::parse(rs.text(QStringLiteral("BS_DRAWING")));
-        r.c.insertWithNewKey(t.name, QStringLiteral("BS_KEY"),
-                             copyOf(t, rs,
-                                    {{QStringLiteral("BS_KEY"), QVariant()},
-                                     {QStringLiteral("BS_REF_PREFIX"), r.prefix},
-                                     {QStringLiteral("BS_REF_NO"), r.ref},
-                                     {QStringLiteral("BS_YA"), r.next},
-                                     {QStringLiteral("BS_NAME"), r.name},
-                                     {QStringLiteral("BS_FILE_NO"), r.fileNo},
-                                     {QStringLiteral("BS_BROUGHT_FORWARD"), closing},
-                                     {QStringLiteral("BS_CARRIED_FORWARD"), amount::formatWhole(carried)}}));
+        copyWithNewKey(r.c, r.run, t, S("BS_KEY"), rs.integer(S("BS_KEY")),
+                       {{S("BS_REF_PREFIX"), r.prefix},
+                        {S("BS_REF_NO"), r.ref},
+                        {S("BS_YA"), r.next},
+                        {S("BS_NAME"), r.name},
+                        {S("BS_FILE_NO"), r.fileNo},
+                        {S("BS_BROUGHT_FORWARD"), closing},
+                        {S("BS_CARRIED_FORWARD"), amount::formatWhole(carried)}});
 
         // One "Balance Sheet" line per business source, updated in place when it exists.
         const qint64 obKey = findOrAddOpeningBalance(r);
@@ -313,17 +307,18 @@ int columnAt(const schema::Table& t, const QString& name)
 void carryOtherSource(Carry& r, const OtherSourceKind& kind)
 {
     const QString prefix = S(kind.prefix);
-    const schema::Table& t = *r.run.copied(QStringLiteral("INCOME_OTHERSOURCE")).table;
-    // Both kinds read the current year's record, which neither changes.
-    if (!r.otherSource)
-        r.otherSource = r.c.query(
-            QStringLiteral("SELECT * FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ? AND OS_YA = ? ORDER BY OS_KEY"),
-            {r.ref, r.ya});
-    Recordset& cur = *r.otherSource;
-    if (cur.isEmpty())
+    const Copied& copied = r.run.copied(QStringLiteral("INCOME_OTHERSOURCE"));
+    const schema::Table& t = *copied.table;
+    const QString keyOfYear =
+        QStringLiteral("SELECT OS_KEY FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ? AND OS_YA = ? ORDER BY OS_KEY");
+    // Both kinds copy from the current year's record, which neither changes.
+    if (!r.otherSource) {
+        const QVariant found = r.c.scalar(keyOfYear, {r.ref, r.ya});
+        r.otherSource = found.isValid() && !found.isNull() ? std::optional<qint64>(found.toLongLong()) : std::nullopt;
+    }
+    if (!*r.otherSource)
         return;
-    cur.moveFirst();
-    const qint64 curKey = cur.integer(QStringLiteral("OS_KEY"));
+    const qint64 curKey = **r.otherSource;
     std::vector<OtherSourceColumn>& roles = r.run.otherSourceColumns[prefix];
     if (roles.empty())
         for (const schema::Column& c : t.columns)
@@ -334,30 +329,39 @@ void carryOtherSource(Carry& r, const OtherSourceKind& kind)
                             : kOtherSourceIdentity.contains(c.name, Qt::CaseInsensitive)
                                 ? OtherSourceColumn::Identity
                                 : OtherSourceColumn::OtherFigure);
-    Row carried;
-    for (size_t i = 0; i < t.columns.size(); ++i)
-        if (roles[i] == OtherSourceColumn::KindFigure)
-            carried.emplace_back(t.columns[i].name, storedValue(cur, t.columns[i].name));
 
     // The next year's record, once a kind has found or made it, is the one the other kind finds.
     if (!r.nextOtherSource) {
-        const QVariant found = r.c.scalar(
-            QStringLiteral("SELECT OS_KEY FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ? AND OS_YA = ? ORDER BY OS_KEY"),
-            {r.ref, r.next});
+        const QVariant found = r.c.scalar(keyOfYear, {r.ref, r.next});
         if (found.isValid() && !found.isNull())
             r.nextOtherSource = found.toLongLong();
     }
     if (r.nextOtherSource) {
-        r.c.updateRow(t.name, carried, {{QStringLiteral("OS_KEY"), *r.nextOtherSource}});
+        // The kind's figures of the current year's record, as stored, copied inside the engine.
+        QString& sql = r.run.otherSourceUpdates[prefix];
+        if (sql.isEmpty()) {
+            QString sets;
+            for (size_t i = 0; i < t.columns.size(); ++i)
+                if (roles[i] == OtherSourceColumn::KindFigure)
+                    sets += (sets.isEmpty() ? QString() : QStringLiteral(", ")) +
+                            QStringLiteral("%1 = (SELECT s.%1 FROM %2 s WHERE s.OS_KEY = ?)")
+                                .arg(t.columns[i].name, t.name);
+            sql = QStringLiteral("UPDATE %1 SET %2 WHERE OS_KEY = ?").arg(t.name, sets);
+        }
+        Params params;
+        for (size_t i = 0; i < t.columns.size(); ++i)
+            if (roles[i] == OtherSourceColumn::KindFigure)
+                params.push_back(curKey);
+        if (!params.isEmpty()) {
+            params.push_back(*r.nextOtherSource);
+            r.c.execute(sql, params);
+        }
     } else {
         // Its identity, the kind's figures as they stand, 0 in every other figure.
-        const QVariant none, year = r.next, ref = r.ref, zero = QStringLiteral("0");
+        const QVariant year = r.next, ref = r.ref, zero = QStringLiteral("0");
         std::vector<const QVariant*> given(t.columns.size(), nullptr);
         for (size_t i = 0; i < t.columns.size(); ++i)
             switch (roles[i]) {
-                case OtherSourceColumn::Key:
-                    given[i] = &none;
-                    break;
                 case OtherSourceColumn::Year:
                     given[i] = &year;
                     break;
@@ -367,11 +371,12 @@ void carryOtherSource(Carry& r, const OtherSourceKind& kind)
                 case OtherSourceColumn::OtherFigure:
                     given[i] = &zero;
                     break;
+                case OtherSourceColumn::Key:
                 case OtherSourceColumn::KindFigure:
                 case OtherSourceColumn::Identity:
                     break;
             }
-        r.nextOtherSource = r.c.insertWithNewKey(t.name, QStringLiteral("OS_KEY"), copyOf(t, cur, given));
+        r.nextOtherSource = copyWithNewKey(r.c, r.run, copied, S("OS_KEY"), curKey, std::move(given));
     }
     const qint64 nextKey = *r.nextOtherSource;
 
@@ -430,7 +435,8 @@ void carryEmployment(Carry& r)
 
     const Recordset old = r.c.query(
         QStringLiteral("SELECT EI_KEY FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = ? AND EI_YA = ?"), {r.ref, r.next});
-    const schema::Table& records = *r.run.copied(QStringLiteral("INCOME_EMPLOYMENT")).table;
+    const Copied& copiedRecords = r.run.copied(QStringLiteral("INCOME_EMPLOYMENT"));
+    const schema::Table& records = *copiedRecords.table;
     for (int i = 0; i < old.recordCount(); ++i)
         deleteWithDetails(r.c, records, old.at(i, 0).toLongLong());
 
@@ -448,14 +454,12 @@ void carryEmployment(Carry& r)
     std::map<qint64, qint64> carriedKeys;
     while (rs.next()) {
         const qint64 oldKey = rs.integer(QStringLiteral("EI_KEY"));
-        Overrides set = {{QStringLiteral("EI_KEY"), QVariant()},
-                         {QStringLiteral("EI_YA"), r.next},
-                         {QStringLiteral("EI_REF_NO"), r.ref}};
+        Overrides set = {{S("EI_YA"), r.next}, {S("EI_REF_NO"), r.ref}};
         if (const std::optional<QString> ended = yearEndedMovedOn(rs.text(QStringLiteral("EI_YE_DATE"))))
             set.emplace_back(QStringLiteral("EI_YE_DATE"), *ended);
         for (const QString& column : spareOfRecord)
             set.emplace_back(column, QString());
-        const qint64 newKey = r.c.insertWithNewKey(records.name, QStringLiteral("EI_KEY"), copyOf(records, rs, set));
+        const qint64 newKey = copyWithNewKey(r.c, r.run, copiedRecords, S("EI_KEY"), oldKey, std::move(set));
         carriedKeys[oldKey] = newKey;
         for (const schema::Table::Detail& d : records.details) {
             const auto emptied = std::find_if(std::begin(kSpare), std::end(kSpare), [&](const auto& spare) {

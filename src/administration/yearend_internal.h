@@ -72,6 +72,7 @@ enum class OtherSourceColumn : char { Key, Year, RefNo, KindFigure, Identity, Ot
 class Run {
 public:
     std::map<QString, std::vector<OtherSourceColumn>> otherSourceColumns;  // by the kind's prefix
+    std::map<QString, QString> otherSourceUpdates;  // the update of each kind's figures, by its prefix
 
     const Copied& copied(const QString& table)
     {
@@ -100,6 +101,12 @@ private:
 
 int copyInEngine(Connection& c, Run& run, const Copied& t, const QString& where, const Params& whereValues,
                  const Overrides& set);
+int copyInEngine(Connection& c, Run& run, const Copied& t, const QString& where, const Params& whereValues,
+                 const std::vector<const QVariant*>& given);
+qint64 copyWithNewKey(Connection& c, Run& run, const Copied& t, const QString& keyColumn, qint64 oldKey,
+                      const Overrides& set);
+qint64 copyWithNewKey(Connection& c, Run& run, const Copied& t, const QString& keyColumn, qint64 oldKey,
+                      std::vector<const QVariant*> given);
 void copyChildren(Connection& c, Run& run, const QString& table, const QString& keyColumn, qint64 oldKey, qint64 newKey,
                   Overrides set = {});
 void deleteWithDetails(Connection& c, const schema::Table& header, qint64 key);
@@ -124,9 +131,9 @@ struct Carry {
     // nothing of the carry changes it in between. The current year's balance sheets, accounts
     // and employment records, when the office run's look at the kinds the year holds read them:
     std::optional<Recordset> balanceSheets = {}, accounts = {}, employment = {};
-    std::optional<qint64> openingBalance = {};   // the next year's opening-balance header
-    std::optional<Recordset> otherSource = {};   // the current year's other-source records
-    std::optional<qint64> nextOtherSource = {};  // the next year's other-source record
+    std::optional<qint64> openingBalance = {};              // the next year's opening-balance header
+    std::optional<std::optional<qint64>> otherSource = {};  // the current year's other-source record, if any
+    std::optional<qint64> nextOtherSource = {};             // the next year's other-source record
 };
 
 Recordset readOnce(Carry& r, std::optional<Recordset>& read, const QString& sql);

@@ -2,11 +2,13 @@
 #include "administration/yearend_internal.h"
 
 #include "platform/db/db_error.h"
+#include "platform/db/new_keys.h"
 #include "platform/text_chars.h"
 #include "taxpayer/common.h"
 
 #include <QDate>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <unordered_map>
@@ -208,7 +210,13 @@ Row copyOf(const schema::Table& t, const Recordset& rs, const Overrides& set)
 int copyInEngine(Connection& c, Run& run, const Copied& t, const QString& where, const Params& whereValues,
                  const Overrides& set)
 {
-    const std::vector<const QVariant*> given = givenBy(*t.table, set);
+    return copyInEngine(c, run, t, where, whereValues, givenBy(*t.table, set));
+}
+
+// The same, with the value given to each registered column of `t` (null for the value stored).
+int copyInEngine(Connection& c, Run& run, const Copied& t, const QString& where, const Params& whereValues,
+                 const std::vector<const QVariant*>& given)
+{
     // The statement is made once for a table, a condition and the columns given values.
     QString key = t.table->name;
     key += QLatin1Char('\n');
@@ -247,12 +255,52 @@ int copyInEngine(Connection& c, Run& run, const Copied& t, const QString& where,
                                    value.toString());
     }
     Params params;
-    params.reserve(static_cast<qsizetype>(set.size()) + whereValues.size());
+    params.reserve(static_cast<qsizetype>(given.size()) + whereValues.size());
     for (const QVariant* value : given)
         if (value)
             params.push_back(*value);
     params += whereValues;
     return c.execute(made->second.sql, params);
+}
+
+// Copies the row of `t` whose `keyColumn` holds `oldKey` inside the engine under a new key, chosen
+// as Connection::insertWithNewKey chooses one: the highest there is plus one, under the server's
+// lock on the table's new keys; a key another workstation took meanwhile leaves the copy out (ON
+// CONFLICT DO NOTHING) and the next free one is tried. `set` gives the other columns the carry
+// sets. Returns the new key.
+qint64 copyWithNewKey(Connection& c, Run& run, const Copied& t, const QString& keyColumn, qint64 oldKey,
+                      const Overrides& set)
+{
+    return copyWithNewKey(c, run, t, keyColumn, oldKey, givenBy(*t.table, set));
+}
+
+// The same, with the value given to each registered column of `t` (null for the value stored);
+// the key column's is the new key.
+qint64 copyWithNewKey(Connection& c, Run& run, const Copied& t, const QString& keyColumn, qint64 oldKey,
+                      std::vector<const QVariant*> given)
+{
+    const auto keyAt =
+        std::find_if(t.table->columns.begin(), t.table->columns.end(),
+                     [&](const schema::Column& column) { return text::sameButCase(column.name, keyColumn); });
+    if (keyAt == t.table->columns.end())
+        throw std::logic_error("year end: " + keyColumn.toStdString() + " is no column of " +
+                               t.table->name.toStdString());
+    db::Transaction tx(c);
+    db::lockNewKeys(c, t.table->name);
+    qint64 key = c.nextKey(t.table->name, keyColumn);
+    QVariant newKey;
+    given[static_cast<size_t>(keyAt - t.table->columns.begin())] = &newKey;
+    const QString where = statement("%1 = ? ON CONFLICT DO NOTHING", {keyColumn});
+    for (int attempt = 0;; ++attempt) {
+        newKey = key;
+        if (copyInEngine(c, run, t, where, {oldKey}, given) > 0)
+            break;
+        if (attempt >= 20)
+            throw db::DbError(QStringLiteral("No free key could be found for a new row of %1").arg(t.table->name));
+        key = std::max(key + 1, c.nextKey(t.table->name, keyColumn));
+    }
+    tx.commit();
+    return key;
 }
 
 // Copies every row of `table` whose `keyColumn` holds `oldKey`, under `newKey`, inside the engine.
@@ -292,13 +340,15 @@ QVariant shiftDateOneYear(const QVariant& v)
 
 // --- the run's identity -----------------------------------------------------------------------------
 
-// The current year's rows of the kinds whose records a carry copies with their details.
+// The current year's records of the kinds that a carry copies with their details, by their keys,
+// with what the carry works out of them: the rows themselves are copied inside the engine.
 const QString kAccountsSql =
-    QStringLiteral("SELECT * FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ? ORDER BY PL_KEY");
-const QString kBalanceSheetsSql =
-    QStringLiteral("SELECT * FROM BALANCE_SHEET WHERE BS_REF_NO = ? AND BS_YA = ? ORDER BY BS_KEY");
-const QString kEmploymentSql =
-    QStringLiteral("SELECT * FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = ? AND EI_YA = ? ORDER BY EI_KEY");
+    QStringLiteral("SELECT PL_KEY FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ? ORDER BY PL_KEY");
+const QString kBalanceSheetsSql = QStringLiteral(
+    "SELECT BS_KEY, BS_CARRIED_FORWARD, BS_CAP_CONTRIBUTION, BS_CY_PROFITLOSS, BS_DRAWING, BS_SOURCENO "
+    "FROM BALANCE_SHEET WHERE BS_REF_NO = ? AND BS_YA = ? ORDER BY BS_KEY");
+const QString kEmploymentSql = QStringLiteral(
+    "SELECT EI_KEY, EI_YE_DATE FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = ? AND EI_YA = ? ORDER BY EI_KEY");
 
 // The rows `read` holds, taken from it, else those `sql` reads now.
 Recordset readOnce(Carry& r, std::optional<Recordset>& read, const QString& sql)

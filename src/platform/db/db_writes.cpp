@@ -3,6 +3,7 @@
 
 #include "platform/db/db.h"
 #include "platform/db/db_internal.h"
+#include "platform/db/new_keys.h"
 #include "platform/text_chars.h"
 
 #include <algorithm>
@@ -324,6 +325,12 @@ int Connection::deleteRows(const QString& table, const Row& where)
     return execute(sql, params);
 }
 
+void lockNewKeys(Connection& conn, const QString& table)
+{
+    if (conn.dialect() == Dialect::PostgreSQL)
+        conn.scalar(QStringLiteral("SELECT pg_catalog.pg_advisory_xact_lock(pg_catalog.hashtext(?))"), {table.toUpper()});
+}
+
 qint64 Connection::nextKey(const QString& table, const QString& keyColumn)
 {
     const QVariant v = scalar(madeText({QStringLiteral("N"), QString(), table, keyColumn}, [&] {
@@ -338,12 +345,8 @@ qint64 Connection::nextKey(const QString& table, const QString& keyColumn)
 qint64 Connection::insertWithNewKey(const QString& table, const QString& keyColumn, Row row)
 {
     Transaction tx(*this);
-    // Workstations on one server choose keys one at a time per table: a key another transaction
-    // has inserted but not yet committed is invisible to MAX(), so without this lock two savers
-    // pick the same key and the later one fails. The lock lasts until the transaction ends.
-    // (The embedded database needs none: its transactions take the write lock when they begin.)
-    if (dialect_ == Dialect::PostgreSQL)
-        scalar(QStringLiteral("SELECT pg_catalog.pg_advisory_xact_lock(pg_catalog.hashtext(?))"), {table.toUpper()});
+    // Without the lock two savers on one server pick the same key and the later one fails.
+    lockNewKeys(*this, table);
     qint64 key = nextKey(table, keyColumn);
     auto slot =
         std::find_if(row.begin(), row.end(), [&](const auto& p) { return text::sameButCase(p.first, keyColumn); });
