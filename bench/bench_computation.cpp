@@ -13,10 +13,12 @@
 //                                           server's CPU, the round trips); --pg-settings appends
 //                                           driver settings to measure their effect;
 //                                           --sqlite-only leaves the server out
-//   bench_computation --trace [--taxpayers N]
+//   bench_computation --trace [--taxpayers N] [--server-only] [--runs N]
 //                                           print each statement of an UpdateComputation after a
-//                                           change and of a RecalcAllComputations, on both engines,
-//                                           with the median time from each to the next
+//                                           change and of a RecalcAllComputations, on both engines
+//                                           (the server's alone with --server-only, for a profile
+//                                           of it), with the median time from each to the next
+//                                           (over N runs of each, 40 and 20 when not given)
 //   bench_computation --generate DIR [--taxpayers N] [--server postgresql://USER@HOST:PORT/PREFIX]
 //                                           set up DIR as a program folder with that database (its
 //                                           databases on that server when given)
@@ -69,6 +71,8 @@ using bench::percentile;
 
 // The taxpayers generated: 500 unless --taxpayers says otherwise.
 int gTaxpayers = 500;
+// The runs of each operation --trace times: 40 and 20 unless --runs says.
+int gTraceRuns = 0;
 const auto& kYears = office::kYears;
 
 void generate(const QString& folder, const bench::Engine& engine = {})
@@ -638,23 +642,24 @@ void trace(const bench::Engine& engine, const QString& root)
     };
     printStatements(engine.name + QStringLiteral(": UpdateComputation of ") + ref +
                         QStringLiteral(", 2009, after a change of its employment income"),
-                    40, changeIncome, [&] { update("2009"); });
+                    gTraceRuns > 0 ? gTraceRuns : 40, changeIncome, [&] { update("2009"); });
     auto changeInstalments = [&](int rep) {
         main.execute(QStringLiteral("UPDATE TAX_INSTALMENT SET IN_GRAND_TOTAL = ? WHERE IN_REF_NO = ?"),
                      {amount::formatTwo(3000 + rep), ref});
     };
     printStatements(engine.name + QStringLiteral(": RecalcAllComputations of ") + ref +
                         QStringLiteral(" after a change of its instalments"),
-                    20, changeInstalments, [&] { computation::RecalcAllComputations(ctx, QStringLiteral("SG"), ref); });
+                    gTraceRuns > 0 ? gTraceRuns : 20, changeInstalments, [&] { computation::RecalcAllComputations(ctx, QStringLiteral("SG"), ref); });
 }
 
-int measureAll(const QString& pgSettings, bool tracing, bool embeddedOnly)
+int measureAll(const QString& pgSettings, bool tracing, bool embeddedOnly, bool serverOnly)
 {
     QTemporaryDir root(QDir::tempPath() + QStringLiteral("/movrel-bench-XXXXXX"));
     isolate(root.path());
     std::vector<std::pair<bench::Engine, Figures>> runs;
     if (tracing) {
-        trace(bench::Engine{}, root.path());
+        if (!serverOnly)
+            trace(bench::Engine{}, root.path());
     } else {
         runs.push_back({bench::Engine{}, measure(bench::Engine{}, root.path())});
     }
@@ -824,6 +829,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    gTraceRuns = option("--runs").toInt();
     try {
         if (!option("--generate").isEmpty()) {
             const QString folder = QDir(option("--generate")).absolutePath();
@@ -839,7 +845,7 @@ int main(int argc, char** argv)
         if (!option("--folder").isEmpty())
             return check(QDir(option("--folder")).absolutePath(), option("--ref"), option("--ya"));
         return measureAll(option("--pg-settings"), args.contains(QLatin1String("--trace")),
-                          args.contains(QLatin1String("--sqlite-only")));
+                          args.contains(QLatin1String("--sqlite-only")), args.contains(QLatin1String("--server-only")));
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
     } catch (const setup::SetupError& e) {

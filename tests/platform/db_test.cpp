@@ -1430,6 +1430,125 @@ TEST(DbServerRoadsTest, SharedSpeedAConnectionLostInTheMiddleIsReportedAsThrough
     EXPECT_EQ(stored[1], 1);
 }
 
+// A write inside a transaction travels with the statement after it on the client library's road
+// (its count unread), yet says what the driver's road says, where the program looks: its failure
+// comes before anything after it runs (a sequence's number, which no rollback gives back, is not
+// taken) and nothing of the transaction is stored; a count read late is the count; a part of a
+// transaction that runs nothing costs nothing, and the parts around it keep their rows.
+TEST(DbServerRoadsTest, SharedSpeedAWriteSentAheadFailsWhereItIsLookedAtAndNothingAfterItRuns)
+{
+    const auto server = testPgServer();
+    if (!server)
+        GTEST_SKIP() << "no PostgreSQL server for the tests (set MOVREL_TEST_PG; scripts/test does)";
+    QStringList said[2];
+    quint64 emptyParts[2] = {0, 0};
+    for (const bool throughDriver : {true, false}) {
+        SCOPED_TRACE(throughDriver ? "through the driver" : "through the client library");
+        PgScratchDatabase scratch(*server);
+        const std::unique_ptr<db::Connection> conn = onRoad(scratch.connectionText(), throughDriver);
+        db::Connection& c = *conn;
+        c.execute(QStringLiteral("CREATE TABLE T_SENT (K INTEGER NOT NULL PRIMARY KEY, N VARCHAR(10))"));
+        c.execute(QStringLiteral("CREATE SEQUENCE S_SENT"));
+        QStringList& out = said[throughDriver ? 0 : 1];
+        const auto insert = [&](int k) { c.insertRow(QStringLiteral("T_SENT"), {{QStringLiteral("K"), k}}); };
+        const auto attempt = [&](const std::function<void()>& work) {
+            try {
+                work();
+                out << QStringLiteral("done");
+            } catch (const db::DbError& e) {
+                out << e.message() + QStringLiteral(" | ") + e.statement() + QStringLiteral(" | ") + e.driverText();
+            }
+            out << QStringLiteral("depth %1").arg(c.transactionDepth());
+        };
+        const auto stored = [&] {
+            QStringList keys;
+            const db::Recordset rs = c.query(QStringLiteral("SELECT K, N FROM T_SENT ORDER BY K"));
+            for (int r = 0; r < rs.recordCount(); ++r)
+                keys << rs.at(r, 0).toString() + rs.at(r, 1).toString();
+            return keys.join(QLatin1Char(' '));
+        };
+        // A failed write, then a statement whose effect would last: it never runs.
+        attempt([&] {
+            db::Transaction tx(c);
+            insert(1);
+            insert(1);
+            out << c.scalar(QStringLiteral("SELECT nextval('S_SENT')")).toString();
+            tx.commit();
+        });
+        out << stored() << c.scalar(QStringLiteral("SELECT is_called FROM S_SENT")).toString();
+        // A failed write whose count is read: the failure is thrown there.
+        attempt([&] {
+            db::Transaction tx(c);
+            insert(1);
+            const db::Rows rows = c.execute(QStringLiteral("INSERT INTO T_SENT (K) VALUES (1)"));
+            out << QString::number(int(rows));
+            tx.commit();
+        });
+        // A failed write with nothing after it but the commit: nothing is committed, and the
+        // connection goes on.
+        attempt([&] {
+            db::Transaction tx(c);
+            insert(10);
+            insert(11);
+            insert(10);
+            tx.commit();
+        });
+        out << stored();
+        // Counts read after later statements are each write's own.
+        attempt([&] {
+            db::Transaction tx(c);
+            insert(1);
+            insert(2);
+            insert(3);
+            const db::Rows some = c.execute(QStringLiteral("UPDATE T_SENT SET N = 'x' WHERE K <= ?"), {2});
+            const db::Rows none = c.execute(QStringLiteral("DELETE FROM T_SENT WHERE K = ?"), {9});
+            const db::Rows one = c.updateRow(QStringLiteral("T_SENT"), {{QStringLiteral("N"), QStringLiteral("y")}},
+                                             {{QStringLiteral("K"), 3}});
+            out << c.scalar(QStringLiteral("SELECT COUNT(*) FROM T_SENT")).toString();
+            out << QStringLiteral("%1 %2 %3").arg(int(some)).arg(int(none)).arg(int(one));
+            tx.commit();
+        });
+        out << stored();
+        // Parts of a transaction: empty ones, one kept, one that failed and is undone alone.
+        attempt([&] {
+            db::Transaction tx(c);
+            insert(20);
+            const quint64 before = db::statementCount();
+            {
+                db::Savepoint part(c);
+                part.release();
+            }
+            { db::Savepoint part(c); }
+            emptyParts[throughDriver ? 0 : 1] = db::statementCount() - before;
+            {
+                db::Savepoint part(c);
+                insert(21);
+                part.release();
+            }
+            try {
+                db::Savepoint part(c);
+                insert(22);
+                insert(20);
+                part.release();
+            } catch (const db::DbError& e) {
+                out << e.statement();
+            }
+            insert(23);
+            tx.commit();
+        });
+        out << stored();
+    }
+    EXPECT_EQ(said[1].join(QLatin1String("\n")).toStdString(), said[0].join(QLatin1String("\n")).toStdString());
+    // The failure named the write that failed, and the sequence was never moved on.
+    ASSERT_GE(said[1].size(), 4);
+    EXPECT_TRUE(said[1][0].contains(QStringLiteral("INSERT INTO T_SENT"))) << said[1][0].toStdString();
+    EXPECT_EQ(said[1][2], QString());
+    EXPECT_FALSE(QVariant(said[1][3]).toBool()) << said[1][3].toStdString();
+    EXPECT_TRUE(said[1].contains(QStringLiteral("2 0 1")));
+    EXPECT_EQ(said[1].last(), QStringLiteral("1x 2x 3y 20 21 23"));
+    EXPECT_EQ(emptyParts[1], 0u);
+}
+
 // The office's setting sends the server's statements through its ODBC driver again (for a server
 // the client library cannot serve); without it they go through the client library. Either way the
 // rows are the same.

@@ -219,6 +219,27 @@ void readNumbers(const Recordset& rs, T& into, std::initializer_list<std::pair<d
 
 class Transaction;
 
+namespace detail {
+struct SentWrite;
+}
+
+// The rows a write changed, read as an int. On the server a write inside a transaction travels
+// with the statement that follows it (one round trip for both) unless its count is read first:
+// reading it waits for the server's answer. A write that failed throws its DbError at the first
+// of the two places its connection is used next or its count is read, and nothing sent after it
+// in the transaction runs.
+class Rows {
+public:
+    Rows(int rows = 0) : rows_(rows) {}
+    operator int() const;
+
+private:
+    friend class Connection;
+    explicit Rows(std::shared_ptr<detail::SentWrite> sent) : sent_(std::move(sent)) {}
+    int rows_ = 0;
+    std::shared_ptr<detail::SentWrite> sent_;
+};
+
 // One query of several sent together: its text (one statement, without ";") and its values.
 struct Query {
     QString sql;
@@ -256,8 +277,10 @@ public:
 
     // Runs a query with bound parameters and returns all its rows.
     Recordset query(const QString& sql, const Params& params = {});
-    // Runs a statement with bound parameters; returns the number of rows it affected.
-    int execute(const QString& sql, const Params& params = {});
+    // Runs a statement with bound parameters; returns the number of rows it affected (see Rows:
+    // on the server a write inside a transaction is answered with the next statement unless the
+    // count is read first).
+    Rows execute(const QString& sql, const Params& params = {});
     // Runs several queries and returns the rows of each, in the order given. On a server they
     // travel together, one round trip for all (the driver binds the values into the text it
     // sends); the embedded engine runs them one by one. Counted as one statement on a server.
@@ -270,8 +293,8 @@ public:
     // Inserts rows of the same columns (each row one value per column, in that order) in as few
     // statements as the engines take: many rows to a statement, each a round trip on a server.
     void insertRows(const QString& table, const QStringList& columns, const std::vector<Params>& rows);
-    int updateRow(const QString& table, const Row& values, const Row& where);
-    int deleteRows(const QString& table, const Row& where);
+    Rows updateRow(const QString& table, const Row& values, const Row& where);
+    Rows deleteRows(const QString& table, const Row& where);
 
     // The highest key plus one (1 on an empty table).
     qint64 nextKey(const QString& table, const QString& keyColumn);
@@ -311,6 +334,7 @@ public:
 private:
     friend class Transaction;
     friend class Savepoint;
+    friend class Rows;
     struct Statement;
     Statement& prepared(const QString& sql);
     // Throws ValueTooLong for the first text that its column cannot hold.
@@ -348,7 +372,7 @@ private:
     // What a server that cannot be reached is said as: a read outside a transaction stored
     // nothing and was to store nothing; anything else says that nothing was saved.
     const char* serverGoneMessage(bool read) const;
-    int run(const QString& sql, const Params& params);
+    Rows run(const QString& sql, const Params& params);
     // The same on an embedded file reached through SQLite's library.
     bool embedded() const;
     void prepareEmbedded(Statement& st, const QString& sql);
@@ -358,9 +382,21 @@ private:
     // server the first time, the transaction's BEGIN sent with it while it waits), and several
     // sent together in one pipeline.
     struct ServerCall;
+    struct SentStep;
     bool serverLibrary() const;
     void execServer(Statement& st, const QString& sql, const Params& params);
+    // Sends what waits (the BEGIN, the savepoints and releases held back) and `calls`, and reads
+    // their answers after those of the writes sent ahead.
     void exchangeServer(std::vector<ServerCall>& calls);
+    // Whether a write may travel with the next statement: on the server, inside a transaction
+    // that has run a statement already, outside every savepoint, not recorded.
+    bool sendsAhead(const QString& sql) const;
+    // Sends a write without waiting for its answer (see Rows).
+    void sendAhead(ServerCall& call);
+    // Reads the answers of the writes sent ahead (throws the DbError of one that failed).
+    void settleSent();
+    // Gives up the answers of the writes sent ahead, unread (the transaction ends without them).
+    void dropSent(const QString& why);
     int runDirectlyServer(const QString& sql);
     std::vector<Recordset> queryTogetherServer(const std::vector<Query>& queries);
     Recordset readServerRows(Statement& st, size_t result, const QString& sql);
@@ -430,6 +466,9 @@ public:
 
 private:
     void rollback();
+    // On the server: closes the part's count, and takes its savepoint back when it was never
+    // sent (nothing ran inside it); true then.
+    bool heldBack();
 
     Connection& conn_;
     QString name_;

@@ -237,6 +237,8 @@ void Connection::close()
 {
     lost_ = false;
     recorder_ = nullptr;
+    // A write sent ahead and not yet answered is given up with its transaction.
+    dropSent(QStringLiteral("The connection was closed before the server answered the statement"));
     cache_->dropStatements();
     cache_->serverNames.clear();
     if (cache_->server) {

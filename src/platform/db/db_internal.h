@@ -129,6 +129,29 @@ struct Connection::ServerCall {
     PGresult* result = nullptr;
 };
 
+namespace detail {
+
+// A write sent to the server ahead of its answer (see Rows): the rows it changed once answered,
+// or the failure it met; the connection that owes the answer until then.
+struct SentWrite {
+    Connection* conn = nullptr;
+    bool answered = false;
+    int rows = -1;
+    std::optional<DbError> error;
+};
+
+}  // namespace detail
+
+// What was sent to the server in its pipeline and is still to be answered, in order: the
+// transaction's BEGIN, a savepoint, a statement's preparation, a write (with its count).
+struct Connection::SentStep {
+    enum class Kind { Plain, Prepare, Write } kind = Kind::Plain;
+    QString sql;
+    Statement* statement = nullptr;
+    std::shared_ptr<detail::SentWrite> write;
+    bool begin = false;
+};
+
 struct Connection::Cache {
     // Freed before the connection closes: closing it frees its statements behind our back.
     std::unordered_map<QString, std::unique_ptr<Statement>, SampledTextHash> statements;
@@ -191,6 +214,15 @@ struct Connection::Cache {
     std::vector<ServerCall> serverCall = std::vector<ServerCall>(1);
     int serverStatements = 0;
     bool serverNamesLeft = false;
+    // Sent in the pipeline and not yet answered (the connection is in pipeline mode while any).
+    std::vector<SentStep> sent;
+    // The write being run is sent ahead (set by run() for execServer).
+    bool sendWriteAhead = false;
+    // The savepoints open in the transaction, and the savepoints and releases not yet sent: each
+    // goes with the next statement, and a savepoint released or rolled back before any statement
+    // ran inside it costs nothing.
+    int savepoints = 0;
+    std::vector<QString> held;
 };
 
 // What the files of a connection share.
@@ -213,6 +245,17 @@ size_t slotOf(const QChar* at, size_t size);
 
 // Counts a statement sent to a database and shows it to the observer (setStatementObserver).
 void countStatement(const QString& sql);
+
+// What the statements of every road share (db_statements.cpp): whether a value binds as NULL,
+// a value as it is bound, the refusal of a text holding a NUL, and the statement tracer
+// (db_trace.h), with whether one is set and whether the queries sent together are being passed
+// on one by one.
+bool nullValue(const QVariant& v);
+QVariant boundValue(const QVariant& v);
+void requireNoNul(const QString& sql, const Params& params);
+void trace(Connection& conn, const QString& sql, const Params& params);
+bool tracing();
+bool tracedApart();
 
 // The name itself, or DbError when it is no plain identifier (it is pasted into a statement).
 QString requireIdentifier(const QString& name);

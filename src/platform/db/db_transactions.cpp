@@ -71,6 +71,7 @@ void Connection::openTransaction()
     txDoomed_ = false;
     txEnded_.clear();
     txStatements_ = 0;
+    cache_->savepoints = 0;
 }
 
 // Ends the outermost transaction. The embedded database's transactions are begun by statement
@@ -81,9 +82,17 @@ bool Connection::endTransaction(QSqlDatabase& db, bool commit, QString* failure)
         // A transaction that sent nothing has nothing to end.
         if (beginPending_) {
             beginPending_ = false;
+            cache_->held.clear();
+            cache_->savepoints = 0;
             return true;
         }
         const QString word = commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK");
+        // Whatever was sent ahead is undone with the rest on a rollback (a commit has had it
+        // answered first); a savepoint or release held back is ended with the transaction.
+        if (!commit)
+            dropSent(QStringLiteral("The transaction was rolled back before the server answered the statement"));
+        cache_->held.clear();
+        cache_->savepoints = 0;
         detail::countStatement(word);
         PGresult* r = PQexec(cache_->server, commit ? "COMMIT" : "ROLLBACK");
         const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
@@ -137,7 +146,16 @@ void Connection::commitScope()
     }
     txDepth_ = 0;
     QString text;
-    if (!endTransaction(db, true, &text)) {
+    // The writes sent ahead are answered before the commit is sent: one that failed fails the
+    // transaction as it would have failed at its own statement, and nothing is committed.
+    try {
+        settleSent();
+    } catch (const DbError&) {
+        endTransaction(db, false);
+        throw;
+    }
+    const bool committed = endTransaction(db, true, &text);
+    if (!committed) {
         DbError e = failure({}, text, QStringLiteral("Cannot commit the transaction"));
         if (lost_)
             throw DbError(QString::fromLatin1(kServerGoneAtCommitMessage), {}, text);
@@ -204,7 +222,15 @@ Savepoint::Savepoint(Connection& conn) : conn_(conn)
     depth_ = conn_.txDepth_;
     doomedBefore_ = conn_.txDoomed_;
     name_ = QStringLiteral("MOVREL_PART_%1").arg(depth_);
-    conn_.execute(QStringLiteral("SAVEPOINT ") + name_);
+    if (conn_.serverLibrary()) {
+        // A write sent ahead is answered before the part begins: its failure is not the part's.
+        conn_.settleSent();
+        // Sent with the first statement inside the part; a part that runs none costs nothing.
+        conn_.cache_->held.push_back(QStringLiteral("SAVEPOINT ") + name_);
+        ++conn_.cache_->savepoints;
+    } else {
+        conn_.execute(QStringLiteral("SAVEPOINT ") + name_);
+    }
     // The guards inside the part nest in the transaction as they would without it.
     ++conn_.txDepth_;
 }
@@ -219,12 +245,27 @@ Savepoint::~Savepoint()
     }
 }
 
+bool Savepoint::heldBack()
+{
+    if (!conn_.serverLibrary())
+        return false;
+    if (conn_.cache_->savepoints > 0)
+        --conn_.cache_->savepoints;
+    std::vector<QString>& held = conn_.cache_->held;
+    if (held.empty() || held.back() != QStringLiteral("SAVEPOINT ") + name_)
+        return false;
+    held.pop_back();
+    return true;
+}
+
 void Savepoint::rollback()
 {
     open_ = false;
     conn_.txDepth_ = depth_;
-    conn_.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name_);
-    conn_.execute(QStringLiteral("RELEASE SAVEPOINT ") + name_);
+    if (!heldBack()) {
+        conn_.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name_);
+        conn_.execute(QStringLiteral("RELEASE SAVEPOINT ") + name_);
+    }
     conn_.txDoomed_ = doomedBefore_;
 }
 
@@ -238,7 +279,13 @@ void Savepoint::release()
     }
     open_ = false;
     conn_.txDepth_ = depth_;
-    conn_.execute(QStringLiteral("RELEASE SAVEPOINT ") + name_);
+    if (heldBack())
+        return;
+    // On the server the release goes with the next statement.
+    if (conn_.serverLibrary())
+        conn_.cache_->held.push_back(QStringLiteral("RELEASE SAVEPOINT ") + name_);
+    else
+        conn_.execute(QStringLiteral("RELEASE SAVEPOINT ") + name_);
 }
 
 }  // namespace db

@@ -280,7 +280,7 @@ void whereParts(std::vector<QString>& parts, const Row& where)
 
 }  // namespace
 
-int Connection::updateRow(const QString& table, const Row& values, const Row& where)
+Rows Connection::updateRow(const QString& table, const Row& values, const Row& where)
 {
     if (values.empty())
         return 0;
@@ -310,7 +310,7 @@ int Connection::updateRow(const QString& table, const Row& values, const Row& wh
     return execute(sql, params);
 }
 
-int Connection::deleteRows(const QString& table, const Row& where)
+Rows Connection::deleteRows(const QString& table, const Row& where)
 {
     std::vector<QString> parts{QStringLiteral("D"), QString(), table};
     whereParts(parts, where);

@@ -287,6 +287,14 @@ QString rowsNoLongerThere(Connection& conn, const JournalStep& step)
                      .arg(step.table, missing.join(QStringLiteral("; ")));
 }
 
+// Marks a unit's part as stored in `conn`'s open transaction, the server's answer read at once
+// (see Rows): a mark that cannot be stored fails here, never at a later statement.
+void markPart(Connection& conn, const QString& unit)
+{
+    const int marked = conn.execute(QStringLiteral("INSERT INTO %1 (UNIT_ID) VALUES (?)").arg(kDone), {unit});
+    static_cast<void>(marked);
+}
+
 // Stores one database's part of a unit with its mark, in one transaction. Answers false, storing
 // nothing, when the database has the part already, or when `stillPending` says the unit was
 // completed meanwhile (by the program that made it: its marks are cleared after its journal).
@@ -303,7 +311,7 @@ bool storePart(Connection& conn, const QString& unit, const std::vector<JournalS
     try {
         // The mark first: on a server it waits for another program that is storing the same part
         // at this moment, and then finds it taken.
-        conn.insertRow(kDone, {{QStringLiteral("UNIT_ID"), unit}});
+        markPart(conn, unit);
     } catch (const DbError&) {
         tx.rollback();
         if (marked(conn, unit))
@@ -844,7 +852,8 @@ void TransactionGroup::commitAll()
     for (size_t i = 1; i < members_.size(); ++i) {
         Member& m = *members_[i];
         ensureTable(*m.conn, kDone);
-        m.conn->insertRow(kDone, {{QStringLiteral("UNIT_ID"), unit}});
+        // Stored, or failed, before the lead commits.
+        markPart(*m.conn, unit);
         others.push_back(m.conn);
         if (i == 1)
             ensureTable(*lead.conn, kJournal);

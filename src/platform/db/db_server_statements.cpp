@@ -1,0 +1,509 @@
+// Statements on the server reached through its client library: each prepared on the server the
+// first time it runs and kept, the transaction's BEGIN and the savepoints held back sent with the
+// statement that follows them, several queries sent together in one pipeline, and a write inside
+// a transaction sent ahead of its answer, which comes with the next statement (see Rows).
+
+#include "platform/db/db.h"
+#include "platform/db/db_internal.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace db {
+
+namespace {
+
+bool serverSucceeded(const PGresult* r)
+{
+    const ExecStatusType status = PQresultStatus(r);
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY;
+}
+
+// Binds a statement's values as the driver sends them: each a text of no declared type (binary
+// data as itself), a NULL as none. The texts are kept in `texts` until the statement has run.
+void bindServer(std::vector<QByteArray>& texts, const Params& params, std::vector<const char*>& values,
+                std::vector<int>& lengths, std::vector<int>& formats, std::vector<Oid>& types)
+{
+    const size_t n = static_cast<size_t>(params.size());
+    texts.resize(n);
+    values.assign(n, nullptr);
+    lengths.assign(n, 0);
+    formats.assign(n, 0);
+    types.assign(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const QVariant v = detail::boundValue(params[static_cast<qsizetype>(i)]);
+        if (detail::nullValue(v))
+            continue;
+        unsigned int type = 0;
+        server::text(v, texts[i], type);
+        values[i] = texts[i].constData();
+        lengths[i] = static_cast<int>(texts[i].size());
+        formats[i] = type != 0 ? 1 : 0;
+        types[i] = type;
+    }
+}
+
+}  // namespace
+
+void Connection::execServer(Statement& st, const QString& sql, const Params& params)
+{
+    std::vector<ServerCall>& calls = cache_->serverCall;
+    ServerCall& call = calls[0];
+    call.statement = &st;
+    call.sql = &sql;
+    call.prepare = false;
+    call.name.clear();
+    call.result = nullptr;
+    bindServer(st.texts, params, call.values, call.lengths, call.formats, call.types);
+    if (cache_->sendWriteAhead) {
+        cache_->sendWriteAhead = false;
+        sendAhead(call);
+        st.serverResult = nullptr;
+        st.cursor = false;
+        return;
+    }
+    exchangeServer(calls);
+    st.serverResult = call.result;
+    st.cursor = PQresultStatus(call.result) == PGRES_TUPLES_OK;
+}
+
+void Connection::exchangeServer(std::vector<ServerCall>& calls)
+{
+    PGconn* c = cache_->server;
+    cache_->sendWriteAhead = false;
+    const bool begin = beginPending_;
+    // What was sent before and is still to be answered, in order, then what waits to go first.
+    std::vector<SentStep> steps = std::move(cache_->sent);
+    cache_->sent.clear();
+    const std::vector<QString> held = std::move(cache_->held);
+    cache_->held.clear();
+    bool piped =
+        begin || calls.size() > 1 || !steps.empty() || !held.empty() || PQpipelineStatus(c) != PQ_PIPELINE_OFF;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        ServerCall& call = calls[i];
+        Statement& st = *call.statement;
+        if (!st.serverName.isEmpty() && st.serverTypes == call.types) {
+            call.name = st.serverName;
+            continue;
+        }
+        // The same statement twice among those sent together is prepared once.
+        for (size_t k = 0; k < i && call.name.isEmpty(); ++k)
+            if (calls[k].statement == &st && calls[k].prepare && calls[k].types == call.types)
+                call.name = calls[k].name;
+        if (!call.name.isEmpty())
+            continue;
+        call.prepare = true;
+        call.name = QByteArrayLiteral("movrel_") + QByteArray::number(++cache_->serverStatements);
+        piped = true;
+    }
+    if (!piped && calls.empty())
+        return;
+    if (!piped) {
+        ServerCall& one = calls[0];
+        PGresult* r = PQexecPrepared(c, one.name.constData(), static_cast<int>(one.values.size()), one.values.data(),
+                                     one.lengths.data(), one.formats.data(), 0);
+        if (!r || !serverSucceeded(r)) {
+            const QString text = server::failureText(c, r, false);
+            PQclear(r);
+            throw failure(*one.sql, text);
+        }
+        one.result = r;
+        return;
+    }
+    const QString first = !calls.empty() ? *calls[0].sql
+                          : !steps.empty()  ? steps[0].sql
+                          : !held.empty()   ? held[0]
+                                            : QString();
+    // The failure of a write sent ahead is its own, also to whoever reads its count later.
+    const auto answerUnanswered = [&](const DbError& e) {
+        for (SentStep& step : steps)
+            if (step.write && !step.write->answered) {
+                step.write->error = e;
+                step.write->conn = nullptr;
+            }
+    };
+    if (PQpipelineStatus(c) == PQ_PIPELINE_OFF && PQenterPipelineMode(c) != 1) {
+        const DbError e = failure(first, server::failureText(c, nullptr, false));
+        answerUnanswered(e);
+        throw e;
+    }
+    bool sent = true;
+    if (begin) {
+        sent = PQsendQueryParams(c, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+        SentStep step;
+        step.begin = true;
+        steps.push_back(std::move(step));
+    }
+    for (const QString& text : held) {
+        detail::countStatement(text);
+        detail::trace(*this, text, {});
+        if (sent)
+            sent = PQsendQueryParams(c, text.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+        SentStep step;
+        step.sql = text;
+        steps.push_back(std::move(step));
+    }
+    for (ServerCall& call : calls) {
+        if (sent && call.prepare) {
+            int markers = 0;
+            const QByteArray text = server::numbered(*call.sql, markers);
+            std::vector<Oid> types = call.types;
+            types.resize(static_cast<size_t>(std::max<int>(markers, static_cast<int>(types.size()))), 0);
+            sent = PQsendPrepare(c, call.name.constData(), text.constData(), markers, types.data()) == 1;
+        }
+        if (sent)
+            sent = PQsendQueryPrepared(c, call.name.constData(), static_cast<int>(call.values.size()),
+                                       call.values.data(), call.lengths.data(), call.formats.data(), 0) == 1;
+    }
+    if (sent)
+        sent = PQpipelineSync(c) == 1;
+    QString failedText;
+    const QString* failedSql = nullptr;
+    bool failedBegin = false;
+    bool broken = !sent;
+    if (broken)
+        failedText = server::failureText(c, nullptr, false);
+    // The result of one command sent, and the end of its results; false once nothing more comes.
+    const auto take = [&](bool preparing, const QString* sql, PGresult** keep) -> bool {
+        if (broken)
+            return false;
+        PGresult* r = PQgetResult(c);
+        if (!r) {
+            broken = true;
+            if (failedText.isEmpty()) {
+                failedText = server::failureText(c, nullptr, preparing);
+                failedSql = sql;
+            }
+            return false;
+        }
+        const ExecStatusType status = PQresultStatus(r);
+        bool ok = false;
+        if (serverSucceeded(r)) {
+            ok = true;
+            if (keep)
+                *keep = r;
+            else
+                PQclear(r);
+        } else {
+            if (status != PGRES_PIPELINE_ABORTED && failedText.isEmpty()) {
+                failedText = server::failureText(c, r, preparing);
+                failedSql = sql;
+                failedBegin = sql == nullptr;
+            }
+            PQclear(r);
+            if (PQstatus(c) == CONNECTION_BAD) {
+                broken = true;
+                return false;
+            }
+        }
+        if (PGresult* end = PQgetResult(c))
+            PQclear(end);
+        return ok;
+    };
+    for (SentStep& step : steps) {
+        PGresult* r = nullptr;
+        const bool ok = take(step.kind == SentStep::Kind::Prepare, step.begin ? nullptr : &step.sql,
+                             step.kind == SentStep::Kind::Write ? &r : nullptr);
+        if (step.begin && ok)
+            beginPending_ = false;
+        if (step.kind == SentStep::Kind::Prepare && !ok && step.statement)
+            step.statement->serverName.clear();
+        if (step.write && ok) {
+            step.write->answered = true;
+            step.write->rows = server::affectedRows(r);
+            step.write->conn = nullptr;
+        }
+        PQclear(r);
+    }
+    for (ServerCall& call : calls) {
+        if (call.prepare && take(true, call.sql, nullptr)) {
+            call.statement->serverName = call.name;
+            call.statement->serverTypes = call.types;
+        }
+        take(false, call.sql, &call.result);
+    }
+    if (!broken) {
+        PGresult* r = PQgetResult(c);
+        while (r && PQresultStatus(r) != PGRES_PIPELINE_SYNC) {
+            PQclear(r);
+            r = PQgetResult(c);
+        }
+        PQclear(r);
+    }
+    PQexitPipelineMode(c);
+    if (failedText.isEmpty() && !broken)
+        return;
+    for (ServerCall& call : calls) {
+        PQclear(call.result);
+        call.result = nullptr;
+    }
+    if (failedText.isEmpty())
+        failedText = server::failureText(c, nullptr, false);
+    const DbError e = failedBegin ? failure({}, failedText, QStringLiteral("Cannot start a transaction"))
+                                  : failure(failedSql ? *failedSql : first, failedText);
+    answerUnanswered(e);
+    throw e;
+}
+
+bool Connection::sendsAhead(const QString& sql) const
+{
+    if (!serverLibrary() || txDepth_ == 0 || txStatements_ == 0 || beginPending_ || cache_->savepoints > 0 ||
+        recorder_ || lost_ || !txEnded_.isEmpty() || detail::tracedApart())
+        return false;
+    qsizetype at = 0;
+    while (at < sql.size() && sql.at(at).isSpace())
+        ++at;
+    const QStringView head = QStringView(sql).mid(at);
+    const bool write = head.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive) ||
+                       head.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive) ||
+                       head.startsWith(QLatin1String("DELETE"), Qt::CaseInsensitive);
+    // A write that returns rows is a query.
+    return write && !sql.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive);
+}
+
+void Connection::sendAhead(ServerCall& call)
+{
+    PGconn* c = cache_->server;
+    Statement& st = *call.statement;
+    if (PQpipelineStatus(c) == PQ_PIPELINE_OFF && PQenterPipelineMode(c) != 1)
+        throw failure(*call.sql, server::failureText(c, nullptr, false));
+    bool sent = true;
+    if (st.serverName.isEmpty() || st.serverTypes != call.types) {
+        const QByteArray name = QByteArrayLiteral("movrel_") + QByteArray::number(++cache_->serverStatements);
+        int markers = 0;
+        const QByteArray text = server::numbered(*call.sql, markers);
+        std::vector<Oid> types = call.types;
+        types.resize(static_cast<size_t>(std::max<int>(markers, static_cast<int>(types.size()))), 0);
+        sent = PQsendPrepare(c, name.constData(), text.constData(), markers, types.data()) == 1;
+        SentStep step;
+        step.kind = SentStep::Kind::Prepare;
+        step.sql = *call.sql;
+        step.statement = &st;
+        cache_->sent.push_back(std::move(step));
+        // Taken as prepared from now on; given up again should the preparation fail.
+        st.serverName = name;
+        st.serverTypes = call.types;
+    }
+    if (sent)
+        sent = PQsendQueryPrepared(c, st.serverName.constData(), static_cast<int>(call.values.size()),
+                                   call.values.data(), call.lengths.data(), call.formats.data(), 0) == 1;
+    SentStep step;
+    step.kind = SentStep::Kind::Write;
+    step.sql = *call.sql;
+    step.statement = &st;
+    step.write = std::make_shared<detail::SentWrite>();
+    step.write->conn = this;
+    cache_->sent.push_back(std::move(step));
+    // The connection failed: what it says is read and thrown now.
+    if (!sent)
+        settleSent();
+}
+
+void Connection::settleSent()
+{
+    if (!serverLibrary() || cache_->sent.empty())
+        return;
+    std::vector<ServerCall> none;
+    exchangeServer(none);
+}
+
+void Connection::dropSent(const QString& why)
+{
+    std::vector<SentStep> steps = std::move(cache_->sent);
+    cache_->sent.clear();
+    cache_->held.clear();
+    cache_->savepoints = 0;
+    const DbError e(why);
+    for (SentStep& step : steps) {
+        if (step.statement && step.kind == SentStep::Kind::Prepare)
+            step.statement->serverName.clear();
+        if (step.write && !step.write->answered) {
+            step.write->error = e;
+            step.write->conn = nullptr;
+        }
+    }
+    PGconn* c = cache_->server;
+    if (!c || PQpipelineStatus(c) == PQ_PIPELINE_OFF)
+        return;
+    // Their answers are read and let go.
+    if (PQstatus(c) == CONNECTION_OK && PQpipelineSync(c) == 1) {
+        int empty = 0;
+        while (empty < 2) {
+            PGresult* r = PQgetResult(c);
+            if (!r) {
+                ++empty;
+                continue;
+            }
+            empty = 0;
+            const bool end = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+            PQclear(r);
+            if (end)
+                break;
+        }
+    }
+    PQexitPipelineMode(c);
+}
+
+Rows::operator int() const
+{
+    if (!sent_)
+        return rows_;
+    if (!sent_->answered && !sent_->error && sent_->conn)
+        sent_->conn->settleSent();
+    if (sent_->error)
+        throw *sent_->error;
+    return sent_->rows;
+}
+
+int Connection::runDirectlyServer(const QString& sql)
+{
+    PGconn* c = cache_->server;
+    // What waits goes first (and is answered).
+    if (!cache_->sent.empty() || !cache_->held.empty()) {
+        std::vector<ServerCall> none;
+        exchangeServer(none);
+    }
+    if (beginPending_) {
+        PGresult* r = PQexec(c, "BEGIN");
+        if (!r || !serverSucceeded(r)) {
+            const QString text = server::failureText(c, r, false);
+            PQclear(r);
+            throw failure({}, text, QStringLiteral("Cannot start a transaction"));
+        }
+        PQclear(r);
+        beginPending_ = false;
+    }
+    PGresult* r = PQexec(c, sql.toUtf8().constData());
+    if (!r || !serverSucceeded(r)) {
+        const QString text = server::failureText(c, r, false);
+        PQclear(r);
+        throw failure(sql, text);
+    }
+    const int affected = std::max(0, server::affectedRows(r));
+    PQclear(r);
+    return affected;
+}
+
+void Connection::forgetServerStatements()
+{
+    // The writes sent ahead are answered before their statements go.
+    settleSent();
+    bool named = false;
+    for (const auto& [sql, st] : cache_->statements)
+        named = named || !st->serverName.isEmpty();
+    cache_->dropStatements();
+    if (!named || !serverLibrary())
+        return;
+    // Their names are given up on the server too (in a transaction that failed this fails as
+    // well, and the names are simply never used again).
+    detail::countStatement(QStringLiteral("DEALLOCATE ALL"));
+    PQclear(PQexec(cache_->server, "DEALLOCATE ALL"));
+}
+
+std::vector<Recordset> Connection::queryTogetherServer(const std::vector<Query>& queries)
+{
+    if (cache_->statements.size() + queries.size() >= 512)
+        forgetServerStatements();
+    for (const Query& one : queries)
+        detail::requireNoNul(one.sql, one.params);
+    std::vector<ServerCall> calls(queries.size());
+    std::vector<std::vector<QByteArray>> texts(queries.size());
+    QString together;
+    for (size_t i = 0; i < queries.size(); ++i) {
+        const Query& one = queries[i];
+        Statement& st = prepared(one.sql);
+        closeCursor(st);
+        ServerCall& call = calls[i];
+        call.statement = &st;
+        call.sql = &one.sql;
+        bindServer(texts[i], one.params, call.values, call.lengths, call.formats, call.types);
+        if (!together.isEmpty())
+            together += QLatin1String(";\n");
+        together += one.sql;
+    }
+    // One round trip for all of them.
+    if (beginPending_)
+        detail::countStatement(QStringLiteral("BEGIN"));
+    detail::countStatement(together);
+    if (detail::tracing())
+        for (const Query& one : queries)
+            detail::trace(*this, one.sql, one.params);
+    exchangeServer(calls);
+    std::vector<Recordset> sets;
+    sets.reserve(queries.size());
+    for (size_t i = 0; i < queries.size(); ++i) {
+        Statement& st = *calls[i].statement;
+        st.serverResult = calls[i].result;
+        calls[i].result = nullptr;
+        st.cursor = PQresultStatus(st.serverResult) == PGRES_TUPLES_OK;
+        try {
+            sets.push_back(readServerRows(st, 0, queries[i].sql));
+        } catch (...) {
+            closeCursor(st);
+            for (size_t k = i + 1; k < queries.size(); ++k)
+                PQclear(calls[k].result);
+            throw;
+        }
+        closeCursor(st);
+    }
+    return sets;
+}
+
+Recordset Connection::readServerRows(Statement& st, size_t result, const QString& sql)
+{
+    (void)sql;
+    Recordset rs;
+    const PGresult* r = st.serverResult;
+    if (!st.cursor || !r)
+        return rs;
+    const int n = PQnfields(r);
+    if (n <= 0)
+        return rs;
+    if (st.results.size() <= result)
+        st.results.resize(result + 1);
+    ResultColumns& d = st.results[result];
+    bool same = d.known && d.count == n;
+    for (int i = 0; same && i < n; ++i)
+        same = d.serverTypes[static_cast<size_t>(i)] == PQftype(r, i);
+    if (!same) {
+        d = ResultColumns();
+        d.count = static_cast<SQLSMALLINT>(n);
+        d.columns->names.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            d.columns->add(QString::fromUtf8(PQfname(r, i)));
+            d.serverTypes.push_back(PQftype(r, i));
+            d.reads.push_back(server::readOf(PQftype(r, i)));
+        }
+        d.known = true;
+    }
+    rs.columns_ = d.columns;
+    rs.width_ = n;
+    const int rows = PQntuples(r);
+    rs.cells_.reserve(static_cast<qsizetype>(rows) * n);
+    d.serverLast.resize(static_cast<size_t>(n));
+    for (int row = 0; row < rows; ++row) {
+        for (int i = 0; i < n; ++i) {
+            const auto c = static_cast<size_t>(i);
+            if (PQgetisnull(r, row, i)) {
+                rs.cells_.emplace_back(server::read("", 0, true, d.reads[c], d.serverTypes[c]));
+                continue;
+            }
+            const char* text = PQgetvalue(r, row, i);
+            const int length = PQgetlength(r, row, i);
+            ResultColumns::LastRead& last = d.serverLast[c];
+            if (last.value.isValid() && last.text.size() == static_cast<size_t>(length) &&
+                std::memcmp(last.text.data(), text, static_cast<size_t>(length)) == 0) {
+                rs.cells_.emplace_back(last.value);
+                continue;
+            }
+            last.text.assign(text, static_cast<size_t>(length));
+            last.value = server::read(text, length, false, d.reads[c], d.serverTypes[c]);
+            rs.cells_.emplace_back(last.value);
+        }
+    }
+    rs.rowCount_ = rows;
+    return rs;
+}
+
+}  // namespace db
