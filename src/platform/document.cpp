@@ -302,6 +302,49 @@ std::vector<Candidate> candidates(const Room& room, const QRectF& cells, double 
     return out;
 }
 
+// A second column of the same items (the figures of a pioneer business beside the others') is
+// named once, as the form does; and so are the rows of a list (lines of preceding years' income):
+// the caption of the first row heads the column. Whether a box `named` already names `b` so.
+bool namedAlready(const TextBox& b, const std::vector<const TextBox*>& named)
+{
+    const QRectF cells = cellArea(b);
+    for (const TextBox* n : named) {
+        const QRectF other = cellArea(*n);
+        if (n->caption != b.caption)
+            continue;
+        const bool sameRow = std::min(other.bottom(), cells.bottom()) > std::max(other.top(), cells.top());
+        const bool nextInColumn = qAbs(other.left() - cells.left()) < 1 && qAbs(other.right() - cells.right()) < 1 &&
+                                  qAbs(other.top() - cells.top()) < 2 * cells.height();
+        if (sameRow || nextInColumn)
+            return true;
+    }
+    return false;
+}
+
+// Whole before cut; beside or above the cells before below them, even in the smaller type; then
+// the larger type, then the more of the caption.
+bool betterPlace(const Candidate& c, const Candidate& than)
+{
+    if (c.whole != than.whole)
+        return c.whole;
+    if (c.below != than.below)
+        return !c.below;
+    if (c.whole && c.sizePt != than.sizePt)
+        return c.sizePt > than.sizePt;
+    return c.shown > than.shown;
+}
+
+// The best free place for a caption of the cells, in the ordinary type or the smaller one.
+std::optional<Candidate> bestPlace(const Room& room, const QRectF& cells, const QString& caption)
+{
+    std::optional<Candidate> best;
+    for (const double size : {kLabelPt, kSmallLabelPt})
+        for (const Candidate& c : candidates(room, cells, size, caption))
+            if (c.valid() && room.free(c.rect) && (!best || betterPlace(c, *best)))
+                best = c;
+    return best;
+}
+
 }  // namespace
 
 double labelPitch(double sizePt)
@@ -328,25 +371,12 @@ std::vector<CopyLabel> layoutCopyLabels(const Document& doc, int page)
         out.push_back(CopyLabel{b, c.rect, c.lines, c.sizePt, c.rightAligned});
         named.push_back(b);
     };
-    // A second column of the same items (the figures of a pioneer business beside the others')
-    // is named once, as the form does; and so are the rows of a list (lines of preceding years'
-    // income): the caption of the first row heads the column.
+    // A caption a box named already names (namedAlready) is not placed again.
     auto namedOnItsRow = [&](const TextBox* b) {
-        const QRectF cells = cellArea(*b);
-        for (const TextBox* n : named) {
-            const QRectF other = cellArea(*n);
-            if (n->caption != b->caption)
-                continue;
-            const bool sameRow = std::min(other.bottom(), cells.bottom()) > std::max(other.top(), cells.top());
-            const bool nextInColumn = qAbs(other.left() - cells.left()) < 1 &&
-                                      qAbs(other.right() - cells.right()) < 1 &&
-                                      qAbs(other.top() - cells.top()) < 2 * cells.height();
-            if (sameRow || nextInColumn) {
-                named.push_back(b);
-                return true;
-            }
-        }
-        return false;
+        if (!namedAlready(*b, named))
+            return false;
+        named.push_back(b);
+        return true;
     };
     // First every caption that stands whole in the ordinary type left of its cells, where the
     // form prints captions; then the others where they show whole in the ordinary type, else in
@@ -364,24 +394,7 @@ std::vector<CopyLabel> layoutCopyLabels(const Document& doc, int page)
     for (const TextBox* b : later) {
         if (namedOnItsRow(b))
             continue;
-        const QRectF cells = cellArea(*b);
-        std::optional<Candidate> best;
-        // Whole before cut; beside or above the cells before below them, even in the smaller
-        // type; then the larger type, then the more of the caption.
-        auto better = [](const Candidate& c, const Candidate& than) {
-            if (c.whole != than.whole)
-                return c.whole;
-            if (c.below != than.below)
-                return !c.below;
-            if (c.whole && c.sizePt != than.sizePt)
-                return c.sizePt > than.sizePt;
-            return c.shown > than.shown;
-        };
-        for (const double size : {kLabelPt, kSmallLabelPt})
-            for (const Candidate& c : candidates(room, cells, size, b->caption))
-                if (c.valid() && room.free(c.rect) && (!best || better(c, *best)))
-                    best = c;
-        if (best)
+        if (const std::optional<Candidate> best = bestPlace(room, cellArea(*b), b->caption))
             place(b, *best);
     }
     return out;

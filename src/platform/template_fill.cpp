@@ -215,6 +215,113 @@ TemplateFill TemplateFill::open(const QString& path)
 }
 
 // A sheet is read when it is first used: a template's other sheets are saved as they are.
+namespace {
+
+WorkbookError damagedPart(const QString& part, const QString& why = {})
+{
+    return WorkbookError(QStringLiteral("The workbook's part '%1' is damaged%2")
+                             .arg(part, why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why));
+}
+
+// A sheet's part read for where its cell data, its rows and their cells stand in its text.
+struct SheetScan {
+    SheetScan(TemplateFill::SheetXml& sheet, detail::ReadSource& source, const QString& name, QXmlStreamReader& reader)
+        : s(sheet), src(source), sheetName(name), x(reader)
+    {
+    }
+
+    TemplateFill::SheetXml& s;
+    detail::ReadSource& src;
+    const QString& sheetName;
+    QXmlStreamReader& x;
+    int depth = 0;
+    qint64 lastEnd = 0;
+    TemplateFill::RowXml row;
+    int previousRow = 0;
+
+    bool inData() const { return s.dataStart >= 0 && s.dataEnd < 0; }
+
+    void startRow(qint64 before)
+    {
+        src.budget.takeCell(sheetName);
+        row = TemplateFill::RowXml();
+        const std::optional<int> r = rowOf(x.attributes(), previousRow);
+        if (!r)
+            throw damagedPart(s.part);
+        row.row = *r;
+        row.gapFrom = lastEnd;
+        row.gapTo = before;
+        row.from = before;
+        row.startTo = x.characterOffset();
+    }
+
+    void readCell(qint64 before)
+    {
+        src.budget.takeCell(sheetName);
+        const QStringView ref = x.attributes().value(QLatin1String("r"));
+        int r = row.row;
+        int c = row.cells.empty() ? 1 : row.cells.back().column + 1;
+        if (!ref.isEmpty() ? !parseReference(ref, &r, &c) : c > kMaxColumn)
+            throw damagedPart(s.part);
+        x.skipCurrentElement();
+        --depth;
+        TemplateFill::CellXml cell{c, before, x.characterOffset(), QString()};
+        if (ref.isEmpty()) {  // a cell placed by its order alone gets its reference
+            QString xml = s.slice(cell.from, cell.to).toString();
+            xml.insert(xml.indexOf(QLatin1String("c")) + 1, QStringLiteral(" r=\"%1\"").arg(CellName(r, c)));
+            cell = TemplateFill::CellXml{c, -1, -1, xml};
+        }
+        row.cells.push_back(std::move(cell));
+    }
+
+    void start(qint64 before)
+    {
+        ++depth;
+        const QString name = localName(x.qualifiedName());
+        if (depth == 2 && name == QLatin1String("sheetData") && s.dataStart < 0) {
+            s.dataStart = before;
+            s.prefix = prefixOf(x.qualifiedName());
+            s.openTo = x.characterOffset();
+            lastEnd = x.characterOffset();
+        } else if (depth == 3 && inData() && name == QLatin1String("row")) {
+            startRow(before);
+        } else if (depth == 4 && inData() && name == QLatin1String("c")) {
+            readCell(before);
+        }
+    }
+
+    void end(qint64 before)
+    {
+        if (depth == 3 && inData()) {
+            row.endFrom = before;
+            row.to = x.characterOffset();
+            lastEnd = x.characterOffset();
+            previousRow = row.row;
+            s.rows.push_back(std::move(row));
+            row = TemplateFill::RowXml();
+        } else if (depth == 2 && inData()) {
+            s.tailFrom = lastEnd;
+            s.closeFrom = before;
+            s.dataEnd = x.characterOffset();
+        }
+        --depth;
+    }
+
+    void read()
+    {
+        while (!x.atEnd()) {
+            const qint64 before = x.characterOffset();
+            const QXmlStreamReader::TokenType token = x.readNext();
+            if (token == QXmlStreamReader::StartElement)
+                start(before);
+            else if (token == QXmlStreamReader::EndElement)
+                end(before);
+        }
+    }
+};
+
+}  // namespace
+
 TemplateFill::SheetXml& TemplateFill::sheetAt(int sheet) const
 {
     if (const auto it = sheets_.find(sheet); it != sheets_.end())
@@ -224,87 +331,25 @@ TemplateFill::SheetXml& TemplateFill::sheetAt(int sheet) const
     detail::ReadSource& src = *source_;
     const QString part = sheetParts_[static_cast<size_t>(sheet - 1)];
     const QString& sheetName = sheetNames_[static_cast<size_t>(sheet - 1)];
-    const auto damaged = [&part](const QString& why = {}) {
-        return WorkbookError(QStringLiteral("The workbook's part '%1' is damaged%2").arg(part, why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why));
-    };
     auto s = std::make_unique<SheetXml>();
     s->part = part;
     QByteArray bytes = src.zip.read(part, src.budget);
     // The reader counts characters as the text holds them: both must read the bytes as UTF-8,
     // the one encoding a workbook's parts are written in.
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
-        throw damaged(QStringLiteral("it is not written in UTF-8"));
+        throw damagedPart(part, QStringLiteral("it is not written in UTF-8"));
     s->text = QString::fromUtf8(bytes);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QXmlStreamReader x(&buffer);
     x.setNamespaceProcessing(false);
-    int depth = 0;
-    qint64 lastEnd = 0;
-    RowXml row;
-    int previousRow = 0;
-    while (!x.atEnd()) {
-        const qint64 before = x.characterOffset();
-        const QXmlStreamReader::TokenType token = x.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            ++depth;
-            const QString name = localName(x.qualifiedName());
-            if (depth == 2 && name == QLatin1String("sheetData") && s->dataStart < 0) {
-                s->dataStart = before;
-                s->prefix = prefixOf(x.qualifiedName());
-                s->openTo = x.characterOffset();
-                lastEnd = x.characterOffset();
-            } else if (depth == 3 && s->dataStart >= 0 && s->dataEnd < 0 && name == QLatin1String("row")) {
-                src.budget.takeCell(sheetName);
-                row = RowXml();
-                const std::optional<int> r = rowOf(x.attributes(), previousRow);
-                if (!r)
-                    throw damaged();
-                row.row = *r;
-                row.gapFrom = lastEnd;
-                row.gapTo = before;
-                row.from = before;
-                row.startTo = x.characterOffset();
-            } else if (depth == 4 && s->dataStart >= 0 && s->dataEnd < 0 && name == QLatin1String("c")) {
-                src.budget.takeCell(sheetName);
-                const QStringView ref = x.attributes().value(QLatin1String("r"));
-                int r = row.row;
-                int c = row.cells.empty() ? 1 : row.cells.back().column + 1;
-                if (!ref.isEmpty() ? !parseReference(ref, &r, &c) : c > kMaxColumn)
-                    throw damaged();
-                x.skipCurrentElement();
-                --depth;
-                CellXml cell{c, before, x.characterOffset(), QString()};
-                if (ref.isEmpty()) {  // a cell placed by its order alone gets its reference
-                    QString xml = s->slice(cell.from, cell.to).toString();
-                    xml.insert(xml.indexOf(QLatin1String("c")) + 1,
-                               QStringLiteral(" r=\"%1\"").arg(CellName(r, c)));
-                    cell = CellXml{c, -1, -1, xml};
-                }
-                row.cells.push_back(std::move(cell));
-            }
-        } else if (token == QXmlStreamReader::EndElement) {
-            if (depth == 3 && s->dataStart >= 0 && s->dataEnd < 0) {
-                row.endFrom = before;
-                row.to = x.characterOffset();
-                lastEnd = x.characterOffset();
-                previousRow = row.row;
-                s->rows.push_back(std::move(row));
-                row = RowXml();
-            } else if (depth == 2 && s->dataStart >= 0 && s->dataEnd < 0) {
-                s->tailFrom = lastEnd;
-                s->closeFrom = before;
-                s->dataEnd = x.characterOffset();
-            }
-            --depth;
-        }
-    }
+    SheetScan(*s, src, sheetName, x).read();
     if (x.hasError())
-        throw damaged(x.errorString());
+        throw damagedPart(part, x.errorString());
     if (!x.documentEncoding().isEmpty() && x.documentEncoding().compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0)
-        throw damaged(QStringLiteral("it is not written in UTF-8"));
+        throw damagedPart(part, QStringLiteral("it is not written in UTF-8"));
     if (s->dataStart < 0 || s->dataEnd < 0)
-        throw damaged(QStringLiteral("it has no cells"));
+        throw damagedPart(part, QStringLiteral("it has no cells"));
     return *(sheets_[sheet] = std::move(s));
 }
 

@@ -83,121 +83,169 @@ Workbook Workbook::open(const QString& path)
     return wb;
 }
 
+// A sheet's part read element by element: its rows, its columns' widths and formats, its
+// protection and its cells.
+struct Workbook::SheetReader {
+    Sheet& sheet;
+    detail::ReadSource& src;
+    QXmlStreamReader& xml;
+    int row = 0;
+    int column = 0;
+
+    SheetReader(Sheet& s, detail::ReadSource& source, QXmlStreamReader& reader) : sheet(s), src(source), xml(reader) {}
+
+    CellStyle styleAt(const QXmlStreamAttributes& at, const char* attribute) const
+    {
+        const QStringView v = at.value(QLatin1String(attribute));
+        bool ok = false;
+        const int index = v.toInt(&ok);
+        return ok && index >= 0 && static_cast<size_t>(index) < src.styles.size()
+                   ? src.styles[static_cast<size_t>(index)]
+                   : CellStyle{};
+    }
+
+    WorkbookError damaged() const
+    {
+        return WorkbookError(QStringLiteral("The workbook's sheet '%1' is damaged.").arg(sheet.name));
+    }
+
+    void readRow(const QXmlStreamAttributes& at)
+    {
+        src.budget.takeCell(sheet.name);
+        const std::optional<int> r = rowOf(at, row);
+        if (!r)
+            throw damaged();
+        row = *r;
+        column = 0;
+    }
+
+    // A range's first 65 columns, within the sheet: the widths of the columns read.
+    void readColumns(const QXmlStreamAttributes& at)
+    {
+        bool ok = false;
+        const int first = at.value(QLatin1String("min")).toInt(&ok);
+        if (!ok || first < 1 || first > kMaxColumn)
+            return;
+        const int last = std::min({at.value(QLatin1String("max")).toInt(), kMaxColumn, first + 64});
+        const CellStyle style = styleAt(at, "style");
+        for (int c = first; c <= last; ++c) {
+            Column& col = sheet.columns[c];
+            col.width = at.value(QLatin1String("width")).toDouble();
+            col.unlocked = style.unlocked;
+            col.numberFormat = style.numberFormat;
+        }
+    }
+
+    void readProtection(const QXmlStreamAttributes& at)
+    {
+        sheet.isProtected = at.value(QLatin1String("sheet")) == QLatin1String("1") ||
+                            at.value(QLatin1String("sheet")) == QLatin1String("true");
+        sheet.legacyHash = at.value(QLatin1String("password")).toString();
+        sheet.algorithm = at.value(QLatin1String("algorithmName")).toString();
+        sheet.hashValue = at.value(QLatin1String("hashValue")).toString();
+        sheet.saltValue = at.value(QLatin1String("saltValue")).toString();
+        sheet.spinCount = at.value(QLatin1String("spinCount")).toInt();
+    }
+
+    // The cell's value: <v>, or the text runs of an inline string; <f> holds a formula, whose
+    // value is the one the spreadsheet program last worked out. Whether it has a value.
+    bool readValue(QString& value, bool& formula)
+    {
+        bool haveValue = false;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isEndElement() && xml.name() == QLatin1String("c"))
+                break;
+            if (xml.isStartElement() && xml.name() == QLatin1String("f")) {
+                formula = true;
+                xml.skipCurrentElement();
+            } else if (xml.isStartElement() && (xml.name() == QLatin1String("v") || xml.name() == QLatin1String("t"))) {
+                value += xml.readElementText();
+                haveValue = true;
+            }
+        }
+        return haveValue;
+    }
+
+    // A cell's text as its type `type` (a shared string, a truth value, a number, a text) gives it.
+    void setText(Cell& cell, const QString& type, const QString& value) const
+    {
+        if (type == QLatin1String("s")) {
+            const int index = value.toInt();
+            if (index < 0 || index >= src.strings.size())
+                throw damaged();
+            cell.text = src.strings.at(index);
+        } else if (type == QLatin1String("b")) {
+            cell.text = value == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        } else if (type.isEmpty() || type == QLatin1String("n")) {
+            cell.text = numberText(value);
+            cell.number = true;
+        } else {
+            cell.text = value;  // inline and formula strings, errors
+        }
+    }
+
+    void readCell(const QXmlStreamAttributes& at)
+    {
+        src.budget.takeCell(sheet.name);
+        int r = row;
+        int c = column + 1;
+        if (at.hasAttribute(QLatin1String("r"))) {
+            if (!parseReference(at.value(QLatin1String("r")), &r, &c))
+                throw damaged();
+        } else if (r < 1 || c > kMaxColumn) {
+            throw damaged();  // placed by its order alone, outside any row or past the last column
+        }
+        column = c;
+        const CellStyle style = styleAt(at, "s");
+        const QString type = at.value(QLatin1String("t")).toString();
+        QString value;
+        bool formula = false;
+        const bool haveValue = readValue(value, formula);
+        if (!haveValue && !formula)
+            return;
+        Cell cell;
+        cell.formula = formula;
+        if (!haveValue) {
+            sheet.cells[{r, c}] = cell;  // a formula never worked out: no value
+            return;
+        }
+        setText(cell, type, value);
+        cell.styled = true;
+        cell.unlocked = style.unlocked;
+        cell.numberFormat = style.numberFormat;
+        if (!cell.text.isEmpty() || cell.formula)
+            sheet.cells[{r, c}] = cell;
+    }
+
+    void read()
+    {
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement())
+                continue;
+            const QStringView name = xml.name();
+            const QXmlStreamAttributes at = xml.attributes();
+            if (name == QLatin1String("row"))
+                readRow(at);
+            else if (name == QLatin1String("col"))
+                readColumns(at);
+            else if (name == QLatin1String("sheetProtection"))
+                readProtection(at);
+            else if (name == QLatin1String("c"))
+                readCell(at);
+        }
+    }
+};
+
 void Workbook::load(Sheet& sheet)
 {
     if (sheet.loaded)
         return;
     detail::ReadSource& src = *source_;
-    const std::vector<CellStyle>& styles = src.styles;
-    const auto styleAt = [&](const QXmlStreamAttributes& at, const char* attribute) {
-        const QStringView v = at.value(QLatin1String(attribute));
-        bool ok = false;
-        const int index = v.toInt(&ok);
-        return ok && index >= 0 && static_cast<size_t>(index) < styles.size() ? styles[static_cast<size_t>(index)]
-                                                                              : CellStyle{};
-    };
-    const auto damaged = [&sheet] {
-        return WorkbookError(QStringLiteral("The workbook's sheet '%1' is damaged.").arg(sheet.name));
-    };
-
     const std::unique_ptr<PartDevice> device = src.zip.open(sheet.part, src.budget);
     QXmlStreamReader xml(device.get());
-    int row = 0;
-    int column = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        const QStringView name = xml.name();
-        const QXmlStreamAttributes at = xml.attributes();
-        if (name == QLatin1String("row")) {
-            src.budget.takeCell(sheet.name);
-            const std::optional<int> r = rowOf(at, row);
-            if (!r)
-                throw damaged();
-            row = *r;
-            column = 0;
-        } else if (name == QLatin1String("col")) {
-            // A range's first 65 columns, within the sheet: the widths of the columns read.
-            bool ok = false;
-            const int first = at.value(QLatin1String("min")).toInt(&ok);
-            if (!ok || first < 1 || first > kMaxColumn)
-                continue;
-            const int last = std::min({at.value(QLatin1String("max")).toInt(), kMaxColumn, first + 64});
-            const CellStyle style = styleAt(at, "style");
-            for (int c = first; c <= last; ++c) {
-                Column& col = sheet.columns[c];
-                col.width = at.value(QLatin1String("width")).toDouble();
-                col.unlocked = style.unlocked;
-                col.numberFormat = style.numberFormat;
-            }
-        } else if (name == QLatin1String("sheetProtection")) {
-            sheet.isProtected = at.value(QLatin1String("sheet")) == QLatin1String("1") ||
-                                at.value(QLatin1String("sheet")) == QLatin1String("true");
-            sheet.legacyHash = at.value(QLatin1String("password")).toString();
-            sheet.algorithm = at.value(QLatin1String("algorithmName")).toString();
-            sheet.hashValue = at.value(QLatin1String("hashValue")).toString();
-            sheet.saltValue = at.value(QLatin1String("saltValue")).toString();
-            sheet.spinCount = at.value(QLatin1String("spinCount")).toInt();
-        } else if (name == QLatin1String("c")) {
-            src.budget.takeCell(sheet.name);
-            int r = row;
-            int c = column + 1;
-            if (at.hasAttribute(QLatin1String("r"))) {
-                if (!parseReference(at.value(QLatin1String("r")), &r, &c))
-                    throw damaged();
-            } else if (r < 1 || c > kMaxColumn) {
-                throw damaged();  // placed by its order alone, outside any row or past the last column
-            }
-            column = c;
-            const CellStyle style = styleAt(at, "s");
-            const QString type = at.value(QLatin1String("t")).toString();
-            QString value;
-            bool haveValue = false;
-            bool formula = false;
-            // The cell's value: <v>, or the text runs of an inline string; <f> holds a
-            // formula, whose value is the one the spreadsheet program last worked out.
-            while (!xml.atEnd()) {
-                xml.readNext();
-                if (xml.isEndElement() && xml.name() == QLatin1String("c"))
-                    break;
-                if (xml.isStartElement() && xml.name() == QLatin1String("f")) {
-                    formula = true;
-                    xml.skipCurrentElement();
-                } else if (xml.isStartElement() &&
-                           (xml.name() == QLatin1String("v") || xml.name() == QLatin1String("t"))) {
-                    value += xml.readElementText();
-                    haveValue = true;
-                }
-            }
-            if (!haveValue && !formula)
-                continue;
-            Cell cell;
-            cell.formula = formula;
-            if (!haveValue) {
-                sheet.cells[{r, c}] = cell;  // a formula never worked out: no value
-                continue;
-            }
-            if (type == QLatin1String("s")) {
-                const int index = value.toInt();
-                if (index < 0 || index >= src.strings.size())
-                    throw damaged();
-                cell.text = src.strings.at(index);
-            } else if (type == QLatin1String("b")) {
-                cell.text = value == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-            } else if (type.isEmpty() || type == QLatin1String("n")) {
-                cell.text = numberText(value);
-                cell.number = true;
-            } else {
-                cell.text = value;  // inline and formula strings, errors
-            }
-            cell.styled = true;
-            cell.unlocked = style.unlocked;
-            cell.numberFormat = style.numberFormat;
-            if (!cell.text.isEmpty() || cell.formula)
-                sheet.cells[{r, c}] = cell;
-        }
-    }
+    SheetReader(sheet, src, xml).read();
     checkXml(xml, sheet.part);
     sheet.loaded = true;
 }
@@ -340,28 +388,17 @@ void Workbook::save()
     saveAs(path_);
 }
 
-void Workbook::saveAs(const QString& path)
-{
-    // The sheets not read yet are read now, to be written with the others.
-    for (Sheet& s : sheets_)
-        load(s);
-    // The workbook holds a taxpayer's figures: it is written beside its name and takes it only
-    // once it is whole.
-    std::optional<files::NewFile> file;
-    try {
-        file.emplace(path, files::Holds::TaxpayerFigures);
-    } catch (const files::FileError& e) {
-        throw WorkbookError(e.description());
-    }
-    const QString tempPath = file->temporaryPath();
-    lxw_workbook* wb = workbook_new(QFile::encodeName(tempPath).constData());
-    if (!wb)
-        throw WorkbookError(QStringLiteral("'%1' cannot be written.").arg(path));
-    lxw_format* bold = workbook_add_format(wb);
-    format_set_bold(bold);
-    // One format per pair of locking and number format that a column or a cell uses.
+// The sheets written into a new workbook of the writer's, with one format per pair of locking
+// and number format that a column or a cell uses.
+struct Workbook::SheetWriter {
+    lxw_workbook* wb;
+    lxw_format* bold = nullptr;
     std::map<std::pair<bool, QString>, lxw_format*> formats;
-    const auto formatFor = [&](bool open, const QString& numberFormat) -> lxw_format* {
+
+    explicit SheetWriter(lxw_workbook* w) : wb(w), bold(workbook_add_format(w)) { format_set_bold(bold); }
+
+    lxw_format* formatFor(bool open, const QString& numberFormat)
+    {
         if (!open && numberFormat.isEmpty())
             return nullptr;
         lxw_format*& f = formats[{open, numberFormat}];
@@ -373,18 +410,10 @@ void Workbook::saveAs(const QString& path)
                 format_set_num_format(f, numberFormat.toUtf8().constData());
         }
         return f;
-    };
-    lxw_error error = LXW_NO_ERROR;
-    for (const Sheet& s : sheets_) {
-        lxw_worksheet* ws = workbook_add_worksheet(wb, s.name.toUtf8().constData());
-        if (!ws) {
-            error = LXW_ERROR_SHEETNAME_ALREADY_USED;
-            break;
-        }
-        for (const auto& [c, col] : s.columns)
-            worksheet_set_column(ws, static_cast<lxw_col_t>(c - 1), static_cast<lxw_col_t>(c - 1),
-                                 col.width > 0 ? col.width : LXW_DEF_COL_WIDTH,
-                                 formatFor(col.unlocked, col.numberFormat));
+    }
+
+    lxw_error writeCells(lxw_worksheet* ws, const Sheet& s)
+    {
         for (const auto& [at, cell] : s.cells) {
             const auto colIt = s.columns.find(at.second);
             const bool hasColumn = colIt != s.columns.end();
@@ -404,17 +433,56 @@ void Workbook::saveAs(const QString& path)
             // A character XML has no place for is never written: the workbook would not open again,
             // here or in a spreadsheet program (the writer spells control characters its own way,
             // but passes U+FFFE and U+FFFF as they are).
-            error = cell.number ? worksheet_write_number(ws, r, c, cell.text.toDouble(), f)
-                                : worksheet_write_string(
-                                      ws, r, c, text::withoutUnwanted(cell.text, true).toUtf8().constData(), f);
+            const lxw_error error =
+                cell.number
+                    ? worksheet_write_number(ws, r, c, cell.text.toDouble(), f)
+                    : worksheet_write_string(ws, r, c, text::withoutUnwanted(cell.text, true).toUtf8().constData(), f);
             if (error != LXW_NO_ERROR)
-                break;
+                return error;
         }
+        return LXW_NO_ERROR;
+    }
+
+    lxw_error write(const Sheet& s)
+    {
+        lxw_worksheet* ws = workbook_add_worksheet(wb, s.name.toUtf8().constData());
+        if (!ws)
+            return LXW_ERROR_SHEETNAME_ALREADY_USED;
+        for (const auto& [c, col] : s.columns)
+            worksheet_set_column(ws, static_cast<lxw_col_t>(c - 1), static_cast<lxw_col_t>(c - 1),
+                                 col.width > 0 ? col.width : LXW_DEF_COL_WIDTH,
+                                 formatFor(col.unlocked, col.numberFormat));
+        const lxw_error error = writeCells(ws, s);
         if (s.isProtected) {
             // A sheet read protected and never unprotected keeps its protection, though the
             // password it had cannot be written back without being known.
             worksheet_protect(ws, s.password.isEmpty() ? nullptr : s.password.toUtf8().constData(), nullptr);
         }
+        return error;
+    }
+};
+
+void Workbook::saveAs(const QString& path)
+{
+    // The sheets not read yet are read now, to be written with the others.
+    for (Sheet& s : sheets_)
+        load(s);
+    // The workbook holds a taxpayer's figures: it is written beside its name and takes it only
+    // once it is whole.
+    std::optional<files::NewFile> file;
+    try {
+        file.emplace(path, files::Holds::TaxpayerFigures);
+    } catch (const files::FileError& e) {
+        throw WorkbookError(e.description());
+    }
+    const QString tempPath = file->temporaryPath();
+    lxw_workbook* wb = workbook_new(QFile::encodeName(tempPath).constData());
+    if (!wb)
+        throw WorkbookError(QStringLiteral("'%1' cannot be written.").arg(path));
+    SheetWriter writer(wb);
+    lxw_error error = LXW_NO_ERROR;
+    for (const Sheet& s : sheets_) {
+        error = writer.write(s);
         if (error != LXW_NO_ERROR)
             break;
     }

@@ -130,6 +130,9 @@ private:
     Sheet& sheetAt(int sheet);
     const Sheet& sheetAt(int sheet) const;
     void load(Sheet& sheet);
+    // The reading of a sheet's part (load) and the writing of the sheets into a file (saveAs).
+    struct SheetReader;
+    struct SheetWriter;
 
     QString path_;
     std::vector<Sheet> sheets_;

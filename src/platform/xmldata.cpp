@@ -12,33 +12,6 @@ namespace xmldata {
 
 namespace {
 
-// The file's code units: bytes, or the 16-bit units of a UTF-16 file.
-struct Units {
-    const QByteArray* bytes = nullptr;
-    const QString* wide = nullptr;
-
-    qsizetype size() const { return bytes ? bytes->size() : wide->size(); }
-    char16_t at(qsizetype i) const
-    {
-        return bytes ? static_cast<char16_t>(static_cast<unsigned char>(bytes->at(i))) : wide->at(i).unicode();
-    }
-    bool startsWith(qsizetype i, const char* ascii) const
-    {
-        for (qsizetype k = 0; ascii[k]; ++k)
-            if (i + k >= size() || at(i + k) != static_cast<char16_t>(ascii[k]))
-                return false;
-        return true;
-    }
-    // The position of `ascii` at or after i, or -1.
-    qsizetype find(qsizetype i, const char* ascii) const
-    {
-        for (; i < size(); ++i)
-            if (startsWith(i, ascii))
-                return i;
-        return -1;
-    }
-};
-
 bool isSpace(char16_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool endsName(char16_t c) { return isSpace(c) || c == '>' || c == '/' || c == '=' || c == '<'; }
 
@@ -183,68 +156,66 @@ XmlDataFile XmlDataFile::load(const QString& path)
     return doc;
 }
 
-XmlDataFile XmlDataFile::parse(const QByteArray& bytes, const QString& source)
-{
-    XmlDataFile doc;
-    doc.raw_ = bytes;
-    const auto fail = [&](const QString& what) {
-        return XmlDataError(QStringLiteral("The data file cannot be read: %1%2")
-                                .arg(source.isEmpty() ? QString() : source + QStringLiteral(": "), what));
+// A file's bytes read into the document: its encoding, its code units, then its text scanned tag by
+// tag for the items, with every fault that makes it no data file refused by where it stands.
+struct XmlDataFile::Scan {
+    Scan(XmlDataFile& d, const QString& s) : doc(d), source(s) {}
+
+    // The file's code units: bytes, or the 16-bit units of a UTF-16 file.
+    struct Units {
+        const QByteArray* bytes = nullptr;
+        const QString* wide = nullptr;
+
+        qsizetype size() const { return bytes ? bytes->size() : wide->size(); }
+        char16_t at(qsizetype i) const
+        {
+            return bytes ? static_cast<char16_t>(static_cast<unsigned char>(bytes->at(i))) : wide->at(i).unicode();
+        }
+        bool startsWith(qsizetype i, const char* ascii) const
+        {
+            for (qsizetype k = 0; ascii[k]; ++k)
+                if (i + k >= size() || at(i + k) != static_cast<char16_t>(ascii[k]))
+                    return false;
+            return true;
+        }
+        // The position of `ascii` at or after i, or -1.
+        qsizetype find(qsizetype i, const char* ascii) const
+        {
+            for (; i < size(); ++i)
+                if (startsWith(i, ascii))
+                    return i;
+            return -1;
+        }
     };
 
-    // The encoding: a byte-order mark, else the declaration.
-    auto b = [&](qsizetype i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : -1; };
-    if (b(0) == 0xFF && b(1) == 0xFE)
-        doc.enc_ = Enc::Utf16LE;
-    else if (b(0) == 0xFE && b(1) == 0xFF)
-        doc.enc_ = Enc::Utf16BE;
-    else if (b(0) == '<' && b(1) == 0 && b(2) == '?' && b(3) == 0)
-        doc.enc_ = Enc::Utf16LE;
-    else if (b(0) == 0 && b(1) == '<' && b(2) == 0 && b(3) == '?')
-        doc.enc_ = Enc::Utf16BE;
-    else {
-        qsizetype from = (b(0) == 0xEF && b(1) == 0xBB && b(2) == 0xBF) ? 3 : 0;
-        doc.start_ = from;
-        if (bytes.mid(from, 5) == "<?xml") {
-            const qsizetype end = bytes.indexOf("?>", from);
-            if (end < 0)
-                throw fail(QStringLiteral("the declaration is not closed (line 1)"));
-            static const QRegularExpression re(QStringLiteral("encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
-            const auto m = re.match(QString::fromLatin1(bytes.mid(from, end - from)));
-            if (m.hasMatch()) {
-                const QString e = m.captured(1).toLower();
-                if (e == u"utf-8" || e == u"utf8" || e == u"us-ascii" || e == u"ascii")
-                    doc.enc_ = Enc::Utf8;
-                else if (e == u"iso-8859-1" || e == u"latin1" || e == u"iso_8859-1" || e == u"latin-1")
-                    doc.enc_ = Enc::Latin1;
-                else if (e == u"windows-1252" || e == u"cp1252")
-                    doc.enc_ = Enc::Cp1252;
-                else if (e.startsWith(u"utf-16"))
-                    throw fail(QStringLiteral("the file declares UTF-16 but has no byte-order mark"));
-                else
-                    throw fail(QStringLiteral("the encoding \"%1\" is not supported").arg(m.captured(1)));
-            }
-        }
-    }
-    if (doc.wide()) {
-        if (bytes.size() % 2 != 0)
-            throw fail(QStringLiteral("the UTF-16 file has an odd number of bytes"));
-        doc.units_.resize(bytes.size() / 2);
-        for (qsizetype i = 0; i < doc.units_.size(); ++i) {
-            const auto lo = static_cast<unsigned char>(bytes[2 * i + (doc.enc_ == Enc::Utf16LE ? 0 : 1)]);
-            const auto hi = static_cast<unsigned char>(bytes[2 * i + (doc.enc_ == Enc::Utf16LE ? 1 : 0)]);
-            doc.units_[i] = QChar(static_cast<char16_t>(lo | (hi << 8)));
-        }
-        doc.start_ = (!doc.units_.isEmpty() && doc.units_[0] == QChar(0xFEFF)) ? 1 : 0;
+    XmlDataFile& doc;
+    const QString& source;
+    Units u;
+    qsizetype n = 0;
+    struct Open {
+        QString name;
+        int field = -1;
+    };
+    std::vector<Open> stack;
+    bool sawRoot = false;
+
+    // What a start tag holds beyond its name.
+    struct Tag {
+        QString itemName;
+        bool hasItemName = false;
+        bool selfClosing = false;
+        qsizetype slash = -1;  // where a self-closing tag's "/>" stands
+        qsizetype end = 0;     // the first unit after the tag
+    };
+
+    XmlDataError fail(const QString& what) const
+    {
+        return XmlDataError(QStringLiteral("The data file cannot be read: %1%2")
+                                .arg(source.isEmpty() ? QString() : source + QStringLiteral(": "), what));
     }
 
-    Units u;
-    if (doc.wide())
-        u.wide = &doc.units_;
-    else
-        u.bytes = &doc.raw_;
-    const qsizetype n = u.size();
-    const auto where = [&](qsizetype pos) {
+    QString where(qsizetype pos) const
+    {
         int line = 1;
         qsizetype lineStart = doc.start_;
         for (qsizetype i = doc.start_; i < pos && i < n; ++i)
@@ -253,173 +224,285 @@ XmlDataFile XmlDataFile::parse(const QByteArray& bytes, const QString& source)
                 lineStart = i + 1;
             }
         return QStringLiteral("line %1, column %2").arg(line).arg(pos - lineStart + 1);
-    };
-    const auto text = [&](qsizetype from, qsizetype to) { return doc.decodeRange(from, to); };
+    }
 
-    struct Open {
-        QString name;
-        int field = -1;
-    };
-    std::vector<Open> stack;
-    bool sawRoot = false;
-    qsizetype i = doc.start_;
-    while (i < n) {
-        if (u.at(i) != '<') {
-            ++i;
-            continue;
+    QString text(qsizetype from, qsizetype to) const { return doc.decodeRange(from, to); }
+
+    // The encoding: a byte-order mark, else the declaration.
+    void readEncoding(const QByteArray& bytes)
+    {
+        auto b = [&](qsizetype i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : -1; };
+        if (b(0) == 0xFF && b(1) == 0xFE)
+            doc.enc_ = Enc::Utf16LE;
+        else if (b(0) == 0xFE && b(1) == 0xFF)
+            doc.enc_ = Enc::Utf16BE;
+        else if (b(0) == '<' && b(1) == 0 && b(2) == '?' && b(3) == 0)
+            doc.enc_ = Enc::Utf16LE;
+        else if (b(0) == 0 && b(1) == '<' && b(2) == 0 && b(3) == '?')
+            doc.enc_ = Enc::Utf16BE;
+        else
+            readDeclaration(bytes);
+    }
+
+    void readDeclaration(const QByteArray& bytes)
+    {
+        const qsizetype from = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        doc.start_ = from;
+        if (bytes.mid(from, 5) != "<?xml")
+            return;
+        const qsizetype end = bytes.indexOf("?>", from);
+        if (end < 0)
+            throw fail(QStringLiteral("the declaration is not closed (line 1)"));
+        static const QRegularExpression re(QStringLiteral("encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
+        const auto m = re.match(QString::fromLatin1(bytes.mid(from, end - from)));
+        if (!m.hasMatch())
+            return;
+        const QString e = m.captured(1).toLower();
+        if (e == u"utf-8" || e == u"utf8" || e == u"us-ascii" || e == u"ascii")
+            doc.enc_ = Enc::Utf8;
+        else if (e == u"iso-8859-1" || e == u"latin1" || e == u"iso_8859-1" || e == u"latin-1")
+            doc.enc_ = Enc::Latin1;
+        else if (e == u"windows-1252" || e == u"cp1252")
+            doc.enc_ = Enc::Cp1252;
+        else if (e.startsWith(u"utf-16"))
+            throw fail(QStringLiteral("the file declares UTF-16 but has no byte-order mark"));
+        else
+            throw fail(QStringLiteral("the encoding \"%1\" is not supported").arg(m.captured(1)));
+    }
+
+    // The code units the scan reads: a UTF-16 file's 16-bit units, else its bytes.
+    void readUnits(const QByteArray& bytes)
+    {
+        if (doc.wide()) {
+            if (bytes.size() % 2 != 0)
+                throw fail(QStringLiteral("the UTF-16 file has an odd number of bytes"));
+            doc.units_.resize(bytes.size() / 2);
+            for (qsizetype i = 0; i < doc.units_.size(); ++i) {
+                const auto lo = static_cast<unsigned char>(bytes[2 * i + (doc.enc_ == Enc::Utf16LE ? 0 : 1)]);
+                const auto hi = static_cast<unsigned char>(bytes[2 * i + (doc.enc_ == Enc::Utf16LE ? 1 : 0)]);
+                doc.units_[i] = QChar(static_cast<char16_t>(lo | (hi << 8)));
+            }
+            doc.start_ = (!doc.units_.isEmpty() && doc.units_[0] == QChar(0xFEFF)) ? 1 : 0;
+            u.wide = &doc.units_;
+        } else {
+            u.bytes = &doc.raw_;
         }
+        n = u.size();
+    }
+
+    // Past a comment, a CDATA section, a processing instruction or a declaration at `i`; -1 where
+    // none stands there.
+    qsizetype pastMarkup(qsizetype i) const
+    {
         const qsizetype tagStart = i;
         if (u.startsWith(i, "<!--")) {
             const qsizetype e = u.find(i + 4, "-->");
             if (e < 0)
                 throw fail(QStringLiteral("a comment is not closed (%1)").arg(where(tagStart)));
-            i = e + 3;
-        } else if (u.startsWith(i, "<![CDATA[")) {
+            return e + 3;
+        }
+        if (u.startsWith(i, "<![CDATA[")) {
             const qsizetype e = u.find(i + 9, "]]>");
             if (e < 0)
                 throw fail(QStringLiteral("a CDATA section is not closed (%1)").arg(where(tagStart)));
-            i = e + 3;
-        } else if (u.startsWith(i, "<?")) {
+            return e + 3;
+        }
+        if (u.startsWith(i, "<?")) {
             const qsizetype e = u.find(i + 2, "?>");
             if (e < 0)
                 throw fail(QStringLiteral("a processing instruction is not closed (%1)").arg(where(tagStart)));
-            i = e + 2;
-        } else if (u.startsWith(i, "<!")) {
-            // A document type declaration, with its internal subset and quoted texts.
-            int depth = 0;
-            char16_t quote = 0;
-            for (i += 2; i < n; ++i) {
-                const char16_t c = u.at(i);
-                if (quote) {
-                    if (c == quote)
-                        quote = 0;
-                } else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '[')
-                    ++depth;
-                else if (c == ']')
-                    --depth;
-                else if (c == '>' && depth <= 0)
-                    break;
-            }
-            if (i >= n)
-                throw fail(QStringLiteral("a declaration is not closed (%1)").arg(where(tagStart)));
-            ++i;
-        } else if (u.startsWith(i, "</")) {
-            qsizetype j = i + 2;
-            while (j < n && !endsName(u.at(j)))
-                ++j;
-            const QString name = text(i + 2, j);
+            return e + 2;
+        }
+        if (!u.startsWith(i, "<!"))
+            return -1;
+        // A document type declaration, with its internal subset and quoted texts.
+        int depth = 0;
+        char16_t quote = 0;
+        for (i += 2; i < n; ++i) {
+            const char16_t c = u.at(i);
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'')
+                quote = c;
+            else if (c == '[')
+                ++depth;
+            else if (c == ']')
+                --depth;
+            else if (c == '>' && depth <= 0)
+                break;
+        }
+        if (i >= n)
+            throw fail(QStringLiteral("a declaration is not closed (%1)").arg(where(tagStart)));
+        return i + 1;
+    }
+
+    // Where the name that starts at `from` ends.
+    qsizetype nameEnd(qsizetype from) const
+    {
+        while (from < n && !endsName(u.at(from)))
+            ++from;
+        return from;
+    }
+
+    // The end tag at `i`, which closes the element open last; returns the first unit after it.
+    qsizetype endTag(qsizetype i)
+    {
+        const qsizetype tagStart = i;
+        qsizetype j = nameEnd(i + 2);
+        const QString name = text(i + 2, j);
+        while (j < n && isSpace(u.at(j)))
+            ++j;
+        if (j >= n || u.at(j) != '>')
+            throw fail(QStringLiteral("the end tag \"%1\" is not closed (%2)").arg(name, where(tagStart)));
+        if (stack.empty() || stack.back().name != name)
+            throw fail(QStringLiteral("the end tag \"%1\" matches no open element (%2)").arg(name, where(tagStart)));
+        if (stack.back().field >= 0)
+            doc.fields_[stack.back().field].contentEnd = tagStart;
+        stack.pop_back();
+        return j + 1;
+    }
+
+    // The attributes of the start tag `name` from `j` on, to its end.
+    Tag attributes(const QString& name, qsizetype j, qsizetype tagStart) const
+    {
+        Tag tag;
+        for (;;) {
             while (j < n && isSpace(u.at(j)))
                 ++j;
-            if (j >= n || u.at(j) != '>')
-                throw fail(QStringLiteral("the end tag \"%1\" is not closed (%2)").arg(name, where(tagStart)));
-            if (stack.empty() || stack.back().name != name)
-                throw fail(QStringLiteral("the end tag \"%1\" matches no open element (%2)").arg(name, where(tagStart)));
-            if (stack.back().field >= 0)
-                doc.fields_[stack.back().field].contentEnd = tagStart;
-            stack.pop_back();
-            i = j + 1;
-        } else {
-            qsizetype j = i + 1;
-            while (j < n && !endsName(u.at(j)))
-                ++j;
-            const QString name = text(i + 1, j);
-            if (name.isEmpty())
-                throw fail(QStringLiteral("a tag has no name (%1)").arg(where(tagStart)));
-            if (stack.empty() && sawRoot)
-                throw fail(QStringLiteral("a second root element \"%1\" (%2)").arg(name, where(tagStart)));
-            sawRoot = true;
-            QString itemName;
-            bool hasItemName = false;
-            bool selfClosing = false;
-            qsizetype slash = -1;
-            for (;;) {
-                while (j < n && isSpace(u.at(j)))
-                    ++j;
-                if (j >= n)
-                    throw fail(QStringLiteral("the tag \"%1\" is not closed (%2)").arg(name, where(tagStart)));
-                if (u.at(j) == '>') {
-                    ++j;
-                    break;
-                }
-                if (u.at(j) == '/' && j + 1 < n && u.at(j + 1) == '>') {
-                    selfClosing = true;
-                    slash = j;
-                    j += 2;
-                    break;
-                }
-                const qsizetype an = j;
-                while (j < n && !endsName(u.at(j)))
-                    ++j;
-                const QString attr = text(an, j);
-                while (j < n && isSpace(u.at(j)))
-                    ++j;
-                if (attr.isEmpty() || j >= n || u.at(j) != '=')
-                    throw fail(QStringLiteral("a malformed attribute in \"%1\" (%2)").arg(name, where(j)));
-                ++j;
-                while (j < n && isSpace(u.at(j)))
-                    ++j;
-                if (j >= n || (u.at(j) != '"' && u.at(j) != '\''))
-                    throw fail(QStringLiteral("an attribute value without quotes in \"%1\" (%2)").arg(name, where(j)));
-                const char16_t q = u.at(j);
-                const qsizetype vs = ++j;
-                while (j < n && u.at(j) != q && u.at(j) != '<')
-                    ++j;
-                if (j >= n || u.at(j) != q)
-                    throw fail(QStringLiteral("an attribute value is not closed in \"%1\" (%2)").arg(name, where(vs)));
-                if (attr == u"name" && !hasItemName) {
-                    itemName = unescape(text(vs, j));
-                    hasItemName = true;
-                }
-                ++j;
+            if (j >= n)
+                throw fail(QStringLiteral("the tag \"%1\" is not closed (%2)").arg(name, where(tagStart)));
+            if (u.at(j) == '>') {
+                tag.end = j + 1;
+                return tag;
             }
-            int fieldIndex = -1;
-            if (name == u"field" && hasItemName) {
-                // An item's text replaces all that lies between its tags: one inside it would be
-                // written over, and its own text written into the middle of the other's.
-                for (const Open& o : stack)
-                    if (o.field >= 0)
-                        throw fail(QStringLiteral("the item \"%1\" stands inside the item \"%2\" (%3)")
-                                       .arg(itemName, doc.fields_[o.field].name, where(tagStart)));
-                Field f;
-                f.name = itemName;
-                f.selfClosing = selfClosing;
-                f.contentBegin = selfClosing ? slash : j;
-                f.contentEnd = selfClosing ? j : -1;
-                fieldIndex = static_cast<int>(doc.fields_.size());
-                doc.fields_.push_back(f);
-                if (!doc.index_.contains(itemName))
-                    doc.index_.insert(itemName, fieldIndex);
+            if (u.at(j) == '/' && j + 1 < n && u.at(j + 1) == '>') {
+                tag.selfClosing = true;
+                tag.slash = j;
+                tag.end = j + 2;
+                return tag;
             }
-            if (!selfClosing)
-                stack.push_back({name, fieldIndex});
-            i = j;
+            const qsizetype an = j;
+            j = nameEnd(j);
+            const QString attr = text(an, j);
+            while (j < n && isSpace(u.at(j)))
+                ++j;
+            if (attr.isEmpty() || j >= n || u.at(j) != '=')
+                throw fail(QStringLiteral("a malformed attribute in \"%1\" (%2)").arg(name, where(j)));
+            ++j;
+            while (j < n && isSpace(u.at(j)))
+                ++j;
+            if (j >= n || (u.at(j) != '"' && u.at(j) != '\''))
+                throw fail(QStringLiteral("an attribute value without quotes in \"%1\" (%2)").arg(name, where(j)));
+            const char16_t q = u.at(j);
+            const qsizetype vs = ++j;
+            while (j < n && u.at(j) != q && u.at(j) != '<')
+                ++j;
+            if (j >= n || u.at(j) != q)
+                throw fail(QStringLiteral("an attribute value is not closed in \"%1\" (%2)").arg(name, where(vs)));
+            if (attr == u"name" && !tag.hasItemName) {
+                tag.itemName = unescape(text(vs, j));
+                tag.hasItemName = true;
+            }
+            ++j;
         }
     }
-    if (!stack.empty())
-        throw fail(QStringLiteral("the element \"%1\" is not closed at the end of the file").arg(stack.back().name));
-    if (!sawRoot)
-        throw fail(QStringLiteral("the file holds no element"));
+
+    // An item: a `field` element with a name. An item's text replaces all that lies between its
+    // tags: one inside it would be written over, and its own text written into the middle of the
+    // other's.
+    int addItem(const Tag& tag, qsizetype tagStart)
+    {
+        for (const Open& o : stack)
+            if (o.field >= 0)
+                throw fail(QStringLiteral("the item \"%1\" stands inside the item \"%2\" (%3)")
+                               .arg(tag.itemName, doc.fields_[o.field].name, where(tagStart)));
+        Field f;
+        f.name = tag.itemName;
+        f.selfClosing = tag.selfClosing;
+        f.contentBegin = tag.selfClosing ? tag.slash : tag.end;
+        f.contentEnd = tag.selfClosing ? tag.end : -1;
+        const int fieldIndex = static_cast<int>(doc.fields_.size());
+        doc.fields_.push_back(f);
+        if (!doc.index_.contains(tag.itemName))
+            doc.index_.insert(tag.itemName, fieldIndex);
+        return fieldIndex;
+    }
+
+    // The start tag at `i`; returns the first unit after it.
+    qsizetype startTag(qsizetype i)
+    {
+        const qsizetype tagStart = i;
+        const qsizetype j = nameEnd(i + 1);
+        const QString name = text(i + 1, j);
+        if (name.isEmpty())
+            throw fail(QStringLiteral("a tag has no name (%1)").arg(where(tagStart)));
+        if (stack.empty() && sawRoot)
+            throw fail(QStringLiteral("a second root element \"%1\" (%2)").arg(name, where(tagStart)));
+        sawRoot = true;
+        const Tag tag = attributes(name, j, tagStart);
+        const int fieldIndex = name == u"field" && tag.hasItemName ? addItem(tag, tagStart) : -1;
+        if (!tag.selfClosing)
+            stack.push_back({name, fieldIndex});
+        return tag.end;
+    }
+
+    void tags()
+    {
+        qsizetype i = doc.start_;
+        while (i < n) {
+            if (u.at(i) != '<') {
+                ++i;
+                continue;
+            }
+            if (const qsizetype past = pastMarkup(i); past >= 0)
+                i = past;
+            else if (u.startsWith(i, "</"))
+                i = endTag(i);
+            else
+                i = startTag(i);
+        }
+        if (!stack.empty())
+            throw fail(
+                QStringLiteral("the element \"%1\" is not closed at the end of the file").arg(stack.back().name));
+        if (!sawRoot)
+            throw fail(QStringLiteral("the file holds no element"));
+    }
+
     // Bytes that are no character of the file's encoding would be read as replacement characters,
     // and the file written would not be the one read; then the document as an XML reader takes
-    // it, which refuses what the scan above passes over (a control character, a bare "&", an
-    // attribute twice, ...).
-    if (doc.enc_ == Enc::Utf8) {
-        if (const qsizetype bad = firstBadUtf8(doc.raw_, doc.start_); bad >= 0)
-            throw fail(QStringLiteral("the byte 0x%1 is no part of a UTF-8 character (%2)")
-                           .arg(QString::number(static_cast<unsigned char>(doc.raw_[bad]), 16).toUpper(), where(bad)));
-    } else if (doc.wide()) {
-        if (const qsizetype bad = firstLoneSurrogate(doc.units_, doc.start_); bad >= 0)
-            throw fail(QStringLiteral("half of a UTF-16 character stands alone (%1)").arg(where(bad)));
+    // it, which refuses what the scan passes over (a control character, a bare "&", an attribute
+    // twice, ...).
+    void checkAsXml() const
+    {
+        if (doc.enc_ == Enc::Utf8) {
+            if (const qsizetype bad = firstBadUtf8(doc.raw_, doc.start_); bad >= 0)
+                throw fail(
+                    QStringLiteral("the byte 0x%1 is no part of a UTF-8 character (%2)")
+                        .arg(QString::number(static_cast<unsigned char>(doc.raw_[bad]), 16).toUpper(), where(bad)));
+        } else if (doc.wide()) {
+            if (const qsizetype bad = firstLoneSurrogate(doc.units_, doc.start_); bad >= 0)
+                throw fail(QStringLiteral("half of a UTF-16 character stands alone (%1)").arg(where(bad)));
+        }
+        const Reading reading = readAsXml(text(doc.start_, n));
+        if (!reading.fault.isEmpty())
+            throw fail(QStringLiteral("it is not well-formed XML: %1").arg(reading.fault));
+        // The items are patched where the scan found them: that must be where the reader finds
+        // them too.
+        if (doc.items() != reading.items)
+            throw fail(QStringLiteral("its items cannot be told apart"));
     }
-    const Reading reading = readAsXml(text(doc.start_, n));
-    if (!reading.fault.isEmpty())
-        throw fail(QStringLiteral("it is not well-formed XML: %1").arg(reading.fault));
-    // The items are patched where the scan above found them: that must be where the reader finds
-    // them too.
-    if (doc.items() != reading.items)
-        throw fail(QStringLiteral("its items cannot be told apart"));
+};
+
+XmlDataFile XmlDataFile::parse(const QByteArray& bytes, const QString& source)
+{
+    XmlDataFile doc;
+    doc.raw_ = bytes;
+    Scan scan(doc, source);
+    scan.readEncoding(bytes);
+    scan.readUnits(bytes);
+    scan.tags();
+    scan.checkAsXml();
     return doc;
 }
 

@@ -75,6 +75,9 @@ private:
         bool selfClosing = false;  // then contentBegin..contentEnd is the "/>"
     };
 
+    // The reading of a file's bytes into a document (parse).
+    struct Scan;
+
     bool wide() const { return enc_ == Enc::Utf16LE || enc_ == Enc::Utf16BE; }
     QString decodeRange(qsizetype begin, qsizetype end) const;
     QByteArray encodeText(const QString& text) const;

@@ -288,19 +288,134 @@ std::vector<NotedDatabase> notedDatabases(const QStringList& note, QString* unre
     return out;
 }
 
+namespace {
+
+// A table as the file declares it.
+struct HeldTable {
+    QString name;
+    QString sql;
+};
+
+// Why the file is no database file of the engine's, read by its first bytes; none where it is one.
+std::optional<QString> whyNoDatabaseFile(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot be read: %1").arg(f.errorString());
+    if (f.size() == 0)
+        return QStringLiteral("is empty: it holds no database");
+    if (f.read(16) != QByteArray("SQLite format 3\0", 16))
+        return QStringLiteral("is no database file of this program (encrypted, damaged or another program's)");
+    return std::nullopt;
+}
+
+std::vector<HeldTable> heldTables(DatabaseReader& r)
+{
+    std::vector<HeldTable> tables;
+    backup_reading::each(
+        r, QStringLiteral("SELECT name, COALESCE(sql, '') FROM sqlite_master WHERE type = 'table' ORDER BY name"), {},
+        [&](sqlite3_stmt* s) {
+            tables.push_back({backup_reading::columnText(s, 0), backup_reading::columnText(s, 1)});
+            return true;
+        });
+    return tables;
+}
+
+const HeldTable* heldTable(const std::vector<HeldTable>& tables, const QString& name)
+{
+    for (const HeldTable& h : tables)
+        if (h.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &h;
+    return nullptr;
+}
+
+// Why the database is not of this program's kind and structure version, by its marks.
+std::optional<QString> whyNotMarked(DatabaseReader& r, const DatabaseMark& mark, const std::vector<HeldTable>& tables)
+{
+    const bool kind =
+        heldTable(tables, mark.kindTable) &&
+        backup_reading::number(
+            r, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %1 = ?").arg(backup_reading::quoted(mark.kindTable)),
+            {mark.kind}) > 0;
+    if (!kind)
+        return QStringLiteral("is not a database of Movrel Ombri (it has no %1 mark \"%2\")")
+            .arg(mark.kindTable, mark.kind);
+    const bool version =
+        heldTable(tables, mark.versionTable) &&
+        backup_reading::number(
+            r,
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE VERSION = ?").arg(backup_reading::quoted(mark.versionTable)),
+            {mark.version}) > 0;
+    if (!version)
+        return QStringLiteral("is not at the structure version %1 that this program works with").arg(mark.version);
+    return std::nullopt;
+}
+
+// Why the table `h` the file holds cannot be restored as the structure's table `t`: not a table of
+// rows, a column missing or computed, no numbers of its rows, a value its column refuses.
+std::optional<QString> whyTableRefused(DatabaseReader& r, const schema::Table& t, const HeldTable& h)
+{
+    if (h.sql.trimmed().startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive))
+        return QStringLiteral("holds the table %1 as a virtual table, not as a table of rows").arg(t.name);
+    // The columns as the file declares them; one whose value a formula computes is no
+    // column of this program (it would compute whatever it was written to, at every read).
+    QStringList present;
+    QString generated;
+    backup_reading::each(r, QStringLiteral("SELECT name, hidden FROM pragma_table_xinfo(?)"), {h.name},
+                         [&](sqlite3_stmt* s) {
+                             const QString name = backup_reading::columnText(s, 0);
+                             const int hidden = sqlite3_column_int(s, 1);
+                             if ((hidden == 2 || hidden == 3) && generated.isEmpty())
+                                 generated = name;
+                             present << name.toUpper();
+                             return true;
+                         });
+    if (!generated.isEmpty())
+        return QStringLiteral("holds the column %1 of the table %2 as one whose values a formula computes")
+            .arg(generated, t.name);
+    std::vector<const schema::Column*> columns;
+    for (const schema::Column& c : t.columns) {
+        if (!present.contains(c.name.toUpper()))
+            return QStringLiteral("lacks the column %1 of the table %2").arg(c.name, t.name);
+        columns.push_back(&c);
+    }
+    // The restore reads a table by its rows' numbers.
+    try {
+        backup_reading::number(r, QStringLiteral("SELECT rowid FROM %1 LIMIT 1").arg(backup_reading::quoted(h.name)));
+    } catch (const ReadFailed&) {
+        return QStringLiteral("holds the table %1 without the numbers of its rows").arg(t.name);
+    }
+    if (!columns.empty())
+        if (auto why = backup_reading::firstRefusedValue(r, t, columns))
+            return why;
+    return std::nullopt;
+}
+
+// What the file holds, as the backup counted it: from a server's database, only the tables of
+// the structure.
+void countHeld(DatabaseReader& r, schema::DataSource source, const std::vector<HeldTable>& tables, bool fromServer,
+               HeldCounts& counts)
+{
+    QStringList known;
+    for (const schema::Table* t : schema::registry().tables(source))
+        known << t->name.toUpper();
+    for (const HeldTable& h : tables) {
+        if (!isIdentifier(h.name) || (fromServer && !known.contains(h.name.toUpper())))
+            continue;
+        ++counts.tables;
+        counts.rows +=
+            backup_reading::number(r, QStringLiteral("SELECT COUNT(*) FROM %1").arg(backup_reading::quoted(h.name)));
+    }
+}
+
+}  // namespace
+
 std::optional<QString> whyNotRestorable(schema::DataSource source, const QString& file,
                                         const std::optional<DatabaseMark>& mark, bool fromServer, HeldCounts& counts)
 {
     counts = {};
-    {
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly))
-            return QStringLiteral("cannot be read: %1").arg(f.errorString());
-        if (f.size() == 0)
-            return QStringLiteral("is empty: it holds no database");
-        if (f.read(16) != QByteArray("SQLite format 3\0", 16))
-            return QStringLiteral("is no database file of this program (encrypted, damaged or another program's)");
-    }
+    if (auto why = whyNoDatabaseFile(file))
+        return why;
     DatabaseReader r;
     if (sqlite3_open_v2(QFile::encodeName(file).constData(), &r.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK)
@@ -318,89 +433,19 @@ std::optional<QString> whyNotRestorable(schema::DataSource source, const QString
         });
         if (verdict != QLatin1String("ok"))
             return QStringLiteral("fails the database engine's integrity check: %1").arg(verdict.left(200));
-
-        // The tables as the file declares them.
-        struct Held {
-            QString name;
-            QString sql;
-        };
-        std::vector<Held> tables;
-        backup_reading::each(r, QStringLiteral("SELECT name, COALESCE(sql, '') FROM sqlite_master WHERE type = 'table' ORDER BY name"),
-             {}, [&](sqlite3_stmt* s) {
-                 tables.push_back({backup_reading::columnText(s, 0), backup_reading::columnText(s, 1)});
-                 return true;
-             });
-        const auto held = [&](const QString& name) -> const Held* {
-            for (const Held& h : tables)
-                if (h.name.compare(name, Qt::CaseInsensitive) == 0)
-                    return &h;
-            return nullptr;
-        };
-
-        if (mark) {
-            const bool kind = held(mark->kindTable) &&
-                              backup_reading::number(r, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %1 = ?").arg(backup_reading::quoted(mark->kindTable)),
-                                     {mark->kind}) > 0;
-            if (!kind)
-                return QStringLiteral("is not a database of Movrel Ombri (it has no %1 mark \"%2\")")
-                    .arg(mark->kindTable, mark->kind);
-            const bool version =
-                held(mark->versionTable) &&
-                backup_reading::number(r, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE VERSION = ?").arg(backup_reading::quoted(mark->versionTable)),
-                       {mark->version}) > 0;
-            if (!version)
-                return QStringLiteral("is not at the structure version %1 that this program works with").arg(mark->version);
-        }
-
+        const std::vector<HeldTable> tables = heldTables(r);
+        if (mark)
+            if (auto why = whyNotMarked(r, *mark, tables))
+                return why;
         for (const schema::Table* t : schema::registry().tables(source)) {
-            const Held* h = held(t->name);
+            const HeldTable* h = heldTable(tables, t->name);
             if (!h)
                 return QStringLiteral("lacks the table %1 of this program's databases").arg(t->name);
-            if (h->sql.trimmed().startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive))
-                return QStringLiteral("holds the table %1 as a virtual table, not as a table of rows").arg(t->name);
-            // The columns as the file declares them; one whose value a formula computes is no
-            // column of this program (it would compute whatever it was written to, at every read).
-            QStringList present;
-            QString generated;
-            backup_reading::each(r, QStringLiteral("SELECT name, hidden FROM pragma_table_xinfo(?)"), {h->name}, [&](sqlite3_stmt* s) {
-                const QString name = backup_reading::columnText(s, 0);
-                const int hidden = sqlite3_column_int(s, 1);
-                if ((hidden == 2 || hidden == 3) && generated.isEmpty())
-                    generated = name;
-                present << name.toUpper();
-                return true;
-            });
-            if (!generated.isEmpty())
-                return QStringLiteral("holds the column %1 of the table %2 as one whose values a formula computes")
-                    .arg(generated, t->name);
-            std::vector<const schema::Column*> columns;
-            for (const schema::Column& c : t->columns) {
-                if (!present.contains(c.name.toUpper()))
-                    return QStringLiteral("lacks the column %1 of the table %2").arg(c.name, t->name);
-                columns.push_back(&c);
-            }
-            // The restore reads a table by its rows' numbers.
-            try {
-                backup_reading::number(r, QStringLiteral("SELECT rowid FROM %1 LIMIT 1").arg(backup_reading::quoted(h->name)));
-            } catch (const ReadFailed&) {
-                return QStringLiteral("holds the table %1 without the numbers of its rows").arg(t->name);
-            }
-            if (!columns.empty())
-                if (auto why = backup_reading::firstRefusedValue(r, *t, columns))
-                    return why;
+            if (auto why = whyTableRefused(r, *t, *h))
+                return why;
             r.limit(backup_reading::kLongValueBytes + 1);
         }
-
-        // What it holds, as the backup counted it.
-        QStringList known;
-        for (const schema::Table* t : schema::registry().tables(source))
-            known << t->name.toUpper();
-        for (const Held& h : tables) {
-            if (!isIdentifier(h.name) || (fromServer && !known.contains(h.name.toUpper())))
-                continue;
-            ++counts.tables;
-            counts.rows += backup_reading::number(r, QStringLiteral("SELECT COUNT(*) FROM %1").arg(backup_reading::quoted(h.name)));
-        }
+        countHeld(r, source, tables, fromServer, counts);
     } catch (const ReadFailed& e) {
         return QStringLiteral("cannot be read as a database: %1").arg(e.why);
     }

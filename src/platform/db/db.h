@@ -409,6 +409,13 @@ private:
     std::vector<Recordset> queryTogether(const std::vector<Query>& queries);
     // The rows of the statement's current result (the `result`-th of those it returns).
     Recordset readRows(Statement& st, size_t result, const QString& sql);
+    // The same from each way a statement runs: the embedded engine's own interface, the SQL
+    // plug-in, the ODBC driver.
+    Recordset readEmbeddedRows(Statement& st, const QString& sql);
+    Recordset readPluginRows(Statement& st, const QString& sql);
+    Recordset readOdbcRows(Statement& st, size_t result, const QString& sql);
+    // Opens `connectionText` through the ODBC driver manager (open names `dataSource` to the user).
+    void openThroughDriver(const QString& dataSource, const QString& connectionText);
     // Closes the statement's open result, if any.
     void closeCursor(Statement& st);
     void beginScope();

@@ -170,6 +170,17 @@ bool seesNoMore(const ServerSnapshot& earlier, const ServerSnapshot& later)
     return true;
 }
 
+// Joins every thread of `threads` still running on every way out of its scope.
+struct JoinOnExit {
+    std::vector<std::thread>& threads;
+    ~JoinOnExit()
+    {
+        for (std::thread& t : threads)
+            if (t.joinable())
+                t.join();
+    }
+};
+
 // Begins the read of every database at one moment. The embedded files: a read transaction on
 // each, which holds the engine's shared lock and so lets no commit into the file until this
 // program lets it go (a writer that waits for it, then gives up, says that the database is busy;
@@ -281,88 +292,98 @@ struct ServerCopy {
 qint64 gPagesForGroups = 4096;
 constexpr size_t kGroups = 3;
 
-// Makes the new database file of the current structure for the rows of a server's database, as
-// its read sees them, and writes them a row at a time where they do not travel in bulk. Answers
-// what the structure lacks in `leftOut`. On the connections of this thread.
-std::unique_ptr<ServerCopy> prepareServerCopy(Reader& r, const QString& to, QStringList& leftOut)
+// The tables and columns of a server's database the copy holds: those the structure has too.
+// Answers the columns the structure lacks in `leftOut`.
+void listCopiedTables(ServerCopy& sc, const Reader& r, QStringList& leftOut)
 {
-    auto sc = std::make_unique<ServerCopy>();
-    sc->reader = &r;
-    sc->to = to;
-    BackedUpDatabase& out = sc->out;
-    out.source = r.database->source;
-    out.location = r.database->location;
     const QStringList present = upper(r.tables);
-    for (const schema::Table* t : schema::registry().tables(out.source)) {
+    for (const schema::Table* t : schema::registry().tables(sc.out.source)) {
         if (!present.contains(t->name.toUpper()))
             continue;
         const QStringList serverColumns = r.conn->columnNames(t->name);
         const QStringList columns = sharedColumns(*t, serverColumns);
         for (const QString& c : serverColumns)
             if (!t->column(c))
-                leftOut << QStringLiteral("%1: the column %2 of %3").arg(schema::dsnName(out.source), c, t->name);
+                leftOut << QStringLiteral("%1: the column %2 of %3").arg(schema::dsnName(sc.out.source), c, t->name);
         if (!columns.isEmpty())
-            sc->copied.emplace_back(t, columns);
+            sc.copied.emplace_back(t, columns);
     }
-    // In bulk: a second connection through the server's own library, in a read that sees exactly
-    // what this one sees (the read this connection began, shared with it), the rows of each table
-    // in one stream. A database with a column of a type the stream does not carry as the row-by-row
-    // read did is read that way.
-    sc->kinds.resize(sc->copied.size());
-    if (gServerRowsInBulk) {
-        const QString snapshot = r.conn->scalar(QStringLiteral("SELECT pg_catalog.pg_export_snapshot()")).toString();
-        sc->link = std::make_unique<bulk::ServerLink>(r.database->connection);
-        sc->link->beginInSnapshot(snapshot);
-        for (size_t i = 0; i < sc->copied.size() && sc->link; ++i)
-            if (!sc->link->serverKinds(sc->copied[i].first->name, sc->copied[i].second, sc->kinds[i]))
-                sc->link.reset();
-        // The tables' sizes as the server last counted them, the largest first, each given to the
-        // group that holds the least so far.
-        std::vector<std::pair<qint64, size_t>> sizes;
-        qint64 pages = 0;
-        if (sc->link) {
-            const Recordset rs = r.conn->query(QStringLiteral(
-                "SELECT c.relname, c.relpages FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
-                "c.relnamespace WHERE c.relkind = 'r' AND n.nspname = pg_catalog.current_schema()"));
-            std::map<QString, qint64> pagesOf;
-            for (int i = 0; i < rs.recordCount(); ++i)
-                pagesOf[rs.at(i, 0).toString().toUpper()] = rs.at(i, 1).toLongLong();
-            for (size_t i = 0; i < sc->copied.size(); ++i) {
-                const qint64 p = pagesOf.count(sc->copied[i].first->name.toUpper()) ? pagesOf[sc->copied[i].first->name.toUpper()] : 0;
-                sizes.emplace_back(p, i);
-                pages += p;
-            }
-        }
-        const size_t groups = pages >= gPagesForGroups && sizes.size() >= kGroups ? kGroups : 1;
-        std::sort(sizes.begin(), sizes.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-        sc->groups.resize(groups);
-        std::vector<qint64> held(groups, 0);
-        for (const auto& [p, i] : sizes) {
-            const size_t g = static_cast<size_t>(std::min_element(held.begin(), held.end()) - held.begin());
-            sc->groups[g].push_back(i);
-            held[g] += std::max<qint64>(p, 1);
-        }
-        for (size_t g = 1; g < groups; ++g) {
-            sc->groupLinks.push_back(std::make_unique<bulk::ServerLink>(r.database->connection));
-            sc->groupLinks.back()->beginInSnapshot(snapshot);
+}
+
+// The tables' sizes as the server last counted them, the largest first, each given to the group
+// that holds the least so far; each group but the first with a stream of its own in the read.
+void groupBySize(ServerCopy& sc, const Reader& r, const QString& snapshot)
+{
+    std::vector<std::pair<qint64, size_t>> sizes;
+    qint64 pages = 0;
+    if (sc.link) {
+        const Recordset rs = r.conn->query(QStringLiteral(
+            "SELECT c.relname, c.relpages FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
+            "c.relnamespace WHERE c.relkind = 'r' AND n.nspname = pg_catalog.current_schema()"));
+        std::map<QString, qint64> pagesOf;
+        for (int i = 0; i < rs.recordCount(); ++i)
+            pagesOf[rs.at(i, 0).toString().toUpper()] = rs.at(i, 1).toLongLong();
+        for (size_t i = 0; i < sc.copied.size(); ++i) {
+            const qint64 p =
+                pagesOf.count(sc.copied[i].first->name.toUpper()) ? pagesOf[sc.copied[i].first->name.toUpper()] : 0;
+            sizes.emplace_back(p, i);
+            pages += p;
         }
     }
+    const size_t groups = pages >= gPagesForGroups && sizes.size() >= kGroups ? kGroups : 1;
+    std::sort(sizes.begin(), sizes.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    sc.groups.resize(groups);
+    std::vector<qint64> held(groups, 0);
+    for (const auto& [p, i] : sizes) {
+        const size_t g = static_cast<size_t>(std::min_element(held.begin(), held.end()) - held.begin());
+        sc.groups[g].push_back(i);
+        held[g] += std::max<qint64>(p, 1);
+    }
+    for (size_t g = 1; g < groups; ++g) {
+        sc.groupLinks.push_back(std::make_unique<bulk::ServerLink>(r.database->connection));
+        sc.groupLinks.back()->beginInSnapshot(snapshot);
+    }
+}
+
+// In bulk: a second connection through the server's own library, in a read that sees exactly
+// what this one sees (the read this connection began, shared with it), the rows of each table
+// in one stream. A database with a column of a type the stream does not carry as the row-by-row
+// read did is read that way.
+void linkInBulk(ServerCopy& sc, const Reader& r)
+{
+    sc.kinds.resize(sc.copied.size());
+    if (!gServerRowsInBulk)
+        return;
+    const QString snapshot = r.conn->scalar(QStringLiteral("SELECT pg_catalog.pg_export_snapshot()")).toString();
+    sc.link = std::make_unique<bulk::ServerLink>(r.database->connection);
+    sc.link->beginInSnapshot(snapshot);
+    for (size_t i = 0; i < sc.copied.size() && sc.link; ++i)
+        if (!sc.link->serverKinds(sc.copied[i].first->name, sc.copied[i].second, sc.kinds[i]))
+            sc.link.reset();
+    groupBySize(sc, r, snapshot);
+}
+
+// The copy's file of the current structure, with the rows that do not travel in bulk (a table
+// at a time through a cursor of the read), without its indexes where they do.
+void writeRowByRow(ServerCopy& sc, const Reader& r)
+{
+    BackedUpDatabase& out = sc.out;
     Connection copy;
-    openDatabaseFile(copy, to, true);
+    openDatabaseFile(copy, sc.to, true);
     Transaction tx(copy);
     schema::createDatabase(copy, out.source);
     emptyTables(copy, out.source);
-    if (sc->link) {
+    if (sc.link) {
         for (const schema::Index* i : schema::registry().indexes(out.source)) {
             copy.execute(QStringLiteral("DROP INDEX %1").arg(i->name));
-            sc->indexes << schema::createIndexSql(*i, copy.dialect());
+            sc.indexes << schema::createIndexSql(*i, copy.dialect());
         }
     }
     // The rows come as the server holds them, whatever order their links would ask for.
     copy.execute(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
-    for (const auto& [t, columns] : sc->copied) {
+    for (const auto& [t, columns] : sc.copied) {
         ++out.tables;
-        if (sc->link)
+        if (sc.link)
             continue;
         // A cursor of its own for each table: a statement's text names the columns it reads.
         const QString cursor = QStringLiteral("MOVREL_BACKUP_") + t->name;
@@ -378,16 +399,75 @@ std::unique_ptr<ServerCopy> prepareServerCopy(Reader& r, const QString& to, QStr
         r.conn->execute(QStringLiteral("CLOSE %1").arg(cursor));
     }
     tx.commit();
+}
+
+// Makes the new database file of the current structure for the rows of a server's database, as
+// its read sees them, and writes them a row at a time where they do not travel in bulk. Answers
+// what the structure lacks in `leftOut`. On the connections of this thread.
+std::unique_ptr<ServerCopy> prepareServerCopy(Reader& r, const QString& to, QStringList& leftOut)
+{
+    auto sc = std::make_unique<ServerCopy>();
+    sc->reader = &r;
+    sc->to = to;
+    const schema::DataSource source = r.database->source;
+    sc->out.source = source;
+    sc->out.location = r.database->location;
+    listCopiedTables(*sc, r, leftOut);
+    linkInBulk(*sc, r);
+    writeRowByRow(*sc, r);
     const QStringList known = [&] {
         QStringList names;
-        for (const schema::Table* t : schema::registry().tables(out.source))
+        for (const schema::Table* t : schema::registry().tables(source))
             names << t->name.toUpper();
         return names;
     }();
     for (const QString& t : r.tables)
         if (!known.contains(t.toUpper()))
-            leftOut << QStringLiteral("%1: the table %2").arg(schema::dsnName(out.source), t);
+            leftOut << QStringLiteral("%1: the table %2").arg(schema::dsnName(source), t);
     return sc;
+}
+
+// The rows of a group of tables, streamed through `link` into the file `into`.
+qint64 loadGroup(const ServerCopy& sc, bulk::ServerLink& link, const std::vector<size_t>& group, sqlite3* into)
+{
+    qint64 rows = 0;
+    for (const size_t i : group)
+        rows += link.copyToFile(sc.copied[i].first->name, sc.copied[i].second, sc.kinds[i], into);
+    return rows;
+}
+
+// The other groups' files, each new and the owner's alone.
+std::vector<QString> createGroupFiles(const ServerCopy& sc)
+{
+    std::vector<QString> parts;
+    for (size_t g = 1; g < sc.groups.size(); ++g) {
+        parts.push_back(sc.to + QStringLiteral(".part%1").arg(g));
+        QFile part(parts.back());
+        if (!part.open(QIODevice::WriteOnly) || !part.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            throw DbError(QStringLiteral("Cannot write the backup: %1").arg(part.errorString()));
+    }
+    return parts;
+}
+
+// Each other group's tables moved into the copy as the engine keeps them, record by record (a
+// file is attached outside a transaction), then the copy's indexes made.
+void completeCopyFile(bulk::FileWriter& file, const ServerCopy& sc, const std::vector<QString>& parts)
+{
+    if (!parts.empty()) {
+        file.commit();
+        for (size_t g = 1; g < sc.groups.size(); ++g)
+            file.attach(parts[g - 1], QStringLiteral("part%1").arg(g));
+        file.begin();
+        for (size_t g = 1; g < sc.groups.size(); ++g)
+            for (const size_t i : sc.groups[g])
+                file.exec(
+                    QStringLiteral("INSERT INTO main.%1 SELECT * FROM part%2.%1").arg(sc.copied[i].first->name).arg(g));
+    }
+    for (const QString& index : sc.indexes)
+        file.exec(index);
+    file.commit();
+    for (size_t g = 1; g < sc.groups.size(); ++g)
+        file.detach(QStringLiteral("part%1").arg(g));
 }
 
 // Writes the rows that travel in bulk into the copy, straight into the file (a new one that nothing
@@ -398,40 +478,19 @@ void loadServerCopy(ServerCopy& sc)
 {
     if (!sc.link)
         return;
-    const auto load = [&](bulk::ServerLink& link, const std::vector<size_t>& group, sqlite3* into) {
-        qint64 rows = 0;
-        for (const size_t i : group)
-            rows += link.copyToFile(sc.copied[i].first->name, sc.copied[i].second, sc.kinds[i], into);
-        return rows;
-    };
-    // The other groups' files, each with the tables of its group as the copy has them.
-    std::vector<QString> parts;
-    for (size_t g = 1; g < sc.groups.size(); ++g) {
-        parts.push_back(sc.to + QStringLiteral(".part%1").arg(g));
-        QFile part(parts.back());
-        if (!part.open(QIODevice::WriteOnly) || !part.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            throw DbError(QStringLiteral("Cannot write the backup: %1").arg(part.errorString()));
-    }
+    const std::vector<QString> parts = createGroupFiles(sc);
     std::vector<qint64> rows(sc.groups.size(), 0);
     std::vector<std::exception_ptr> failures(sc.groups.size());
     {
         std::vector<std::thread> others;
-        struct Join {
-            std::vector<std::thread>& threads;
-            ~Join()
-            {
-                for (std::thread& t : threads)
-                    if (t.joinable())
-                        t.join();
-            }
-        } join{others};
+        const JoinOnExit join{others};
         for (size_t g = 1; g < sc.groups.size(); ++g)
             others.emplace_back([&, g] {
                 try {
                     bulk::FileWriter file(parts[g - 1]);
                     for (const size_t i : sc.groups[g])
                         file.exec(schema::createTableSql(*sc.copied[i].first, Dialect::SQLite));
-                    rows[g] = load(*sc.groupLinks[g - 1], sc.groups[g], file.handle());
+                    rows[g] = loadGroup(sc, *sc.groupLinks[g - 1], sc.groups[g], file.handle());
                     file.commit();
                 } catch (...) {
                     failures[g] = std::current_exception();
@@ -439,7 +498,7 @@ void loadServerCopy(ServerCopy& sc)
             });
         bulk::FileWriter file(sc.to);
         try {
-            rows[0] = sc.groups.empty() ? 0 : load(*sc.link, sc.groups[0], file.handle());
+            rows[0] = sc.groups.empty() ? 0 : loadGroup(sc, *sc.link, sc.groups[0], file.handle());
         } catch (...) {
             failures[0] = std::current_exception();
         }
@@ -448,22 +507,7 @@ void loadServerCopy(ServerCopy& sc)
         for (const std::exception_ptr& f : failures)
             if (f)
                 std::rethrow_exception(f);
-        // Each other group's tables moved into the copy as the engine keeps them, record by record
-        // (a file is attached outside a transaction).
-        if (!parts.empty()) {
-            file.commit();
-            for (size_t g = 1; g < sc.groups.size(); ++g)
-                file.attach(parts[g - 1], QStringLiteral("part%1").arg(g));
-            file.begin();
-            for (size_t g = 1; g < sc.groups.size(); ++g)
-                for (const size_t i : sc.groups[g])
-                    file.exec(QStringLiteral("INSERT INTO main.%1 SELECT * FROM part%2.%1").arg(sc.copied[i].first->name).arg(g));
-        }
-        for (const QString& index : sc.indexes)
-            file.exec(index);
-        file.commit();
-        for (size_t g = 1; g < sc.groups.size(); ++g)
-            file.detach(QStringLiteral("part%1").arg(g));
+        completeCopyFile(file, sc, parts);
     }
     for (const QString& part : parts)
         QFile::remove(part);
@@ -614,11 +658,10 @@ std::vector<BackedUpDatabase> backupOffice(const std::vector<OfficeDatabase>& da
 }
 
 namespace {
-std::vector<BackedUpDatabase> backupOfficeInto(const std::vector<OfficeDatabase>& databases, const QString& destination)
+
+// Refuses a destination the backup cannot be written to; answers its folder.
+QString checkDestination(const QString& destination)
 {
-    removeAbandonedBackups();
-    if (databases.empty())
-        throw DbError(QStringLiteral("There is no database to back up."));
     const QString folder = QFileInfo(destination).absolutePath();
     if (!QFileInfo(folder).isDir())
         throw DbError(QStringLiteral("The folder of %1 does not exist.").arg(destination));
@@ -628,8 +671,12 @@ std::vector<BackedUpDatabase> backupOfficeInto(const std::vector<OfficeDatabase>
     if (const auto reason = unsafeConnectionValue(folder))
         throw DbError(QStringLiteral("The backup cannot be written into %1: the path %2. Choose a folder without it.")
                           .arg(QDir::toNativeSeparators(folder), *reason));
+    return folder;
+}
 
-    std::vector<Reader> readers(databases.size());
+// A connection to each database, of a kind the backup reads; none writes over the destination.
+void openReaders(std::vector<Reader>& readers, const std::vector<OfficeDatabase>& databases, const QString& destination)
+{
     QStringList liveFiles;
     for (size_t i = 0; i < databases.size(); ++i) {
         Reader& r = readers[i];
@@ -646,11 +693,13 @@ std::vector<BackedUpDatabase> backupOfficeInto(const std::vector<OfficeDatabase>
     }
     if (const auto why = overwritesLiveDatabase(destination, liveFiles))
         throw DbError(QStringLiteral("Cannot overwrite a database of the office: %1").arg(*why));
+}
 
-    PartialFolder work(partialPath(destination));
-    std::vector<BackedUpDatabase> held;
-    QStringList leftOut;
-    beginReadingAtOneMoment(readers);
+// Copies every database, as its read sees it, into the work folder; answers the servers' copies,
+// counted. The databases are let go once every one is copied.
+std::vector<BackedUpDatabase> copyEveryDatabase(std::vector<Reader>& readers, const PartialFolder& work,
+                                                QStringList& leftOut)
+{
     std::vector<std::unique_ptr<ServerCopy>> serverCopies;
     for (Reader& r : readers) {
         const QString to = work.file(memberName(r.database->source));
@@ -679,6 +728,7 @@ std::vector<BackedUpDatabase> backupOfficeInto(const std::vector<OfficeDatabase>
             if (f)
                 std::rethrow_exception(f);
     }
+    std::vector<BackedUpDatabase> held;
     for (const auto& sc : serverCopies)
         held.push_back(sc->out);
     // Every database is copied: the others' saves go on.
@@ -686,12 +736,19 @@ std::vector<BackedUpDatabase> backupOfficeInto(const std::vector<OfficeDatabase>
         r.end();
         r.conn->close();
     }
+    return held;
+}
+
+// Checks every copy and writes the archive of them, with its note, into the work folder. The
+// copies of the servers' databases, written by this program, are checked by the engine while the
+// archive is written, each in a thread of its own; nothing is moved into place until every check
+// has said that its copy is whole. Answers what the archive holds.
+std::vector<BackedUpDatabase> checkAndArchive(const std::vector<Reader>& readers, const PartialFolder& work,
+                                              const std::vector<BackedUpDatabase>& held, const QStringList& leftOut)
+{
     std::vector<BackedUpDatabase> checked;
-    // The copies of the servers' databases, written by this program, are checked by the engine
-    // while the archive is written, each in a thread of its own; nothing is moved into place until
-    // every check has said that its copy is whole.
     std::vector<std::pair<QString, QString>> serverCopiesToCheck;  // the copy, where it came from
-    for (Reader& r : readers) {
+    for (const Reader& r : readers) {
         const QString copy = work.file(memberName(r.database->source));
         if (r.file.isEmpty()) {
             serverCopiesToCheck.emplace_back(copy, r.database->location);
@@ -706,15 +763,7 @@ std::vector<BackedUpDatabase> backupOfficeInto(const std::vector<OfficeDatabase>
     std::vector<std::exception_ptr> checkFailures(serverCopiesToCheck.size());
     {
         std::vector<std::thread> checks;
-        struct Join {
-            std::vector<std::thread>& threads;
-            ~Join()
-            {
-                for (std::thread& t : threads)
-                    if (t.joinable())
-                        t.join();
-            }
-        } join{checks};
+        const JoinOnExit join{checks};
         for (size_t i = 0; i < serverCopiesToCheck.size(); ++i)
             checks.emplace_back([&, i] {
                 try {
@@ -734,6 +783,23 @@ std::vector<BackedUpDatabase> backupOfficeInto(const std::vector<OfficeDatabase>
         if (verdicts[i] != QLatin1String("ok"))
             throw DbError(QStringLiteral("The backup copy of %1 is damaged: %2").arg(serverCopiesToCheck[i].second, verdicts[i]));
     }
+    return checked;
+}
+
+std::vector<BackedUpDatabase> backupOfficeInto(const std::vector<OfficeDatabase>& databases, const QString& destination)
+{
+    removeAbandonedBackups();
+    if (databases.empty())
+        throw DbError(QStringLiteral("There is no database to back up."));
+    const QString folder = checkDestination(destination);
+    std::vector<Reader> readers(databases.size());
+    openReaders(readers, databases, destination);
+
+    PartialFolder work(partialPath(destination));
+    QStringList leftOut;
+    beginReadingAtOneMoment(readers);
+    const std::vector<BackedUpDatabase> held = copyEveryDatabase(readers, work, leftOut);
+    std::vector<BackedUpDatabase> checked = checkAndArchive(readers, work, held, leftOut);
     const QString archive = work.file(QStringLiteral("backup.zip"));
     ::chmod(QFile::encodeName(archive).constData(), modeIn(folder, 0600, 0660));
     syncFile(archive);

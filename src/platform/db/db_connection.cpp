@@ -126,6 +126,47 @@ std::vector<Connection*> openConnections()
     return all;
 }
 
+namespace {
+
+// Closes the connection just opened and says that `shown` is no database it can use, with what
+// the statement that found it out met.
+[[noreturn]] void refuseUnusable(Connection& conn, const QString& shown, const DbError& e)
+{
+    conn.close();
+    throw DbError(QStringLiteral("The data source %1 is not a usable database").arg(shown), e.statement(),
+                  e.driverText());
+}
+
+// A server lets a statement wait for another workstation's lock for ever; give up after the
+// time the embedded database waits, so that the user hears the same on both.
+void startServerSession(Connection& conn, const QString& dataSource)
+{
+    // A session that was not started with the office's search path (a data source of another
+    // driver's text, statements the driver was told to run once connected) has already run
+    // statements with a path that the database's owner or anyone who could write its settings
+    // chose: it is closed before the program sends one.
+    QString path;
+    try {
+        path = conn.scalar(QStringLiteral("SELECT pg_catalog.current_setting('search_path')")).toString();
+    } catch (const DbError& e) {
+        refuseUnusable(conn, dataSource, e);
+    }
+    if (QString(path).remove(QLatin1Char(' ')) != QString(pinnedSearchPath()).remove(QLatin1Char(' '))) {
+        conn.close();
+        throw DbError(QStringLiteral("The data source %1 opened a session on the server whose search path is "
+                                     "\"%2\", not the office's \"%3\": it is not used. Register the data source "
+                                     "again with the set-up (movrel --setup).")
+                          .arg(dataSource, path, pinnedSearchPath()));
+    }
+    try {
+        conn.execute(QStringLiteral("SET lock_timeout = %1").arg(kLockTimeoutMs));
+    } catch (const DbError& e) {
+        refuseUnusable(conn, shownSource(dataSource), e);
+    }
+}
+
+}  // namespace
+
 void Connection::open(const QString& dataSource)
 {
     close();
@@ -163,59 +204,10 @@ void Connection::open(const QString& dataSource)
         dataSource_ = dataSource;
         dialect_ = Dialect::PostgreSQL;
     } else {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
-        // A server session starts with the office's search path, before the driver's first
-        // statement. A data source named alone (its registration unread) is opened by its name
-        // with the pin added: a driver of embedded files passes over an attribute it does not know.
-        const auto [pinKey, pinValue] = serverSessionAttribute();
-        db.setDatabaseName(connectionText.contains(QLatin1Char('='))
-                               ? withPinnedSession(connectionText)
-                               : QStringLiteral("DSN=%1;%2=%3").arg(connectionText, pinKey, pinValue));
-        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=10;SQL_ATTR_CONNECTION_TIMEOUT=10"));
-        if (!db.open()) {
-            const QString text = detail::driverText(db.lastError());
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name_);
-            // Connecting stores nothing: a save that needed the connection says so itself
-            // (reconnect).
-            if (detail::serverGone(text))
-                throw DbError(QString::fromLatin1(kServerGoneReadMessage), {}, text);
-            throw DbError(QStringLiteral("Cannot open the data source %1").arg(shownSource(dataSource)), {}, text);
-        }
-        dataSource_ = dataSource;
-        cache_->dbc = connectionHandle(db);
-        dialect_ = detectDialect(cache_->dbc);
+        openThroughDriver(dataSource, connectionText);
     }
-    // A server lets a statement wait for another workstation's lock for ever; give up after the
-    // time the embedded database waits, so that the user hears the same on both.
-    if (dialect_ == Dialect::PostgreSQL) {
-        // A session that was not started with the office's search path (a data source of another
-        // driver's text, statements the driver was told to run once connected) has already run
-        // statements with a path that the database's owner or anyone who could write its settings
-        // chose: it is closed before the program sends one.
-        QString path;
-        try {
-            path = scalar(QStringLiteral("SELECT pg_catalog.current_setting('search_path')")).toString();
-        } catch (const DbError& e) {
-            close();
-            throw DbError(QStringLiteral("The data source %1 is not a usable database").arg(dataSource), e.statement(),
-                          e.driverText());
-        }
-        if (QString(path).remove(QLatin1Char(' ')) != QString(pinnedSearchPath()).remove(QLatin1Char(' '))) {
-            close();
-            throw DbError(QStringLiteral("The data source %1 opened a session on the server whose search path is "
-                                         "\"%2\", not the office's \"%3\": it is not used. Register the data source "
-                                         "again with the set-up (movrel --setup).")
-                              .arg(dataSource, path, pinnedSearchPath()));
-        }
-        try {
-            execute(QStringLiteral("SET lock_timeout = %1").arg(kLockTimeoutMs));
-        } catch (const DbError& e) {
-            close();
-            throw DbError(QStringLiteral("The data source %1 is not a usable database").arg(shownSource(dataSource)),
-                          e.statement(), e.driverText());
-        }
-    }
+    if (dialect_ == Dialect::PostgreSQL)
+        startServerSession(*this, dataSource);
     // The driver may open a file that is not a database without complaint: ask it something.
     // The embedded engine keeps the links between tables (rows deleted with the row they belong
     // to) only on a connection that asks for them, as a server always does.
@@ -227,10 +219,34 @@ void Connection::open(const QString& dataSource)
             scalar(QStringLiteral("SELECT 1"));
         }
     } catch (const DbError& e) {
-        close();
-        throw DbError(QStringLiteral("The data source %1 is not a usable database").arg(shownSource(dataSource)),
-                      e.statement(), e.driverText());
+        refuseUnusable(*this, shownSource(dataSource), e);
     }
+}
+
+void Connection::openThroughDriver(const QString& dataSource, const QString& connectionText)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
+    // A server session starts with the office's search path, before the driver's first
+    // statement. A data source named alone (its registration unread) is opened by its name
+    // with the pin added: a driver of embedded files passes over an attribute it does not know.
+    const auto [pinKey, pinValue] = serverSessionAttribute();
+    db.setDatabaseName(connectionText.contains(QLatin1Char('='))
+                           ? withPinnedSession(connectionText)
+                           : QStringLiteral("DSN=%1;%2=%3").arg(connectionText, pinKey, pinValue));
+    db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=10;SQL_ATTR_CONNECTION_TIMEOUT=10"));
+    if (!db.open()) {
+        const QString text = detail::driverText(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+        // Connecting stores nothing: a save that needed the connection says so itself
+        // (reconnect).
+        if (detail::serverGone(text))
+            throw DbError(QString::fromLatin1(kServerGoneReadMessage), {}, text);
+        throw DbError(QStringLiteral("Cannot open the data source %1").arg(shownSource(dataSource)), {}, text);
+    }
+    dataSource_ = dataSource;
+    cache_->dbc = connectionHandle(db);
+    dialect_ = detectDialect(cache_->dbc);
 }
 
 void Connection::close()

@@ -367,6 +367,105 @@ bool ServerLink::serverKinds(const QString& table, const QStringList& columns, s
 
 // --- from the server into a file -----------------------------------------------------------------
 
+namespace {
+
+// The statement's end as the server reports it once the rows went through, every result taken.
+bool copyEnded(pg_conn* conn)
+{
+    PGresult* r = PQgetResult(conn);
+    const ExecStatusType st = PQresultStatus(r);
+    PQclear(r);
+    while ((r = PQgetResult(conn)))
+        PQclear(r);
+    return st == PGRES_COMMAND_OK;
+}
+
+// Ends a copy onto the server without its rows, `why` its reason, every result taken.
+void abandonCopy(pg_conn* conn, const char* why)
+{
+    PQputCopyEnd(conn, why);
+    while (PGresult* r = PQgetResult(conn))
+        PQclear(r);
+}
+
+// "yyyy-mm-dd", as the embedded files keep a date.
+bool isDate(const char* p, size_t len)
+{
+    return len >= 10 && digitsAt(p, 4) && p[4] == '-' && digitsAt(p + 5, 2) && p[7] == '-' && digitsAt(p + 8, 2);
+}
+
+// " hh:mm:ss" after a date.
+bool isTimeOfDay(const char* p)
+{
+    return p[10] == ' ' && digitsAt(p + 11, 2) && p[13] == ':' && digitsAt(p + 14, 2) && p[16] == ':' &&
+           digitsAt(p + 17, 2);
+}
+
+// A number's field as a C string in `buf`, cut to its size (no number's text is longer).
+template <size_t N>
+char* numberText(char (&buf)[N], const char* p, size_t len)
+{
+    const size_t k = std::min(len, N - 1);
+    std::memcpy(buf, p, k);
+    buf[k] = '\0';
+    return buf;
+}
+
+// One field of a row the server sent (COPY's text form, `len` characters at `p`) bound to the
+// statement's `mark`, as the embedded file keeps its kind; `refused` gets what the backup cannot
+// keep as it is. `scratch` keeps a text bound until the row is written.
+int bindServerField(sqlite3_stmt* stmt, int mark, Kind kind, const char* p, size_t len, std::string& scratch,
+                    QString& refused)
+{
+    if (len == 2 && p[0] == '\\' && p[1] == 'N')
+        return sqlite3_bind_null(stmt, mark);
+    switch (kind) {
+        case Kind::Integer: {
+            char buf[32];
+            numberText(buf, p, len);
+            char* stop = nullptr;
+            const long long v = std::strtoll(buf, &stop, 10);
+            if (stop == buf || *stop)
+                refused = QStringLiteral("the integer %1").arg(QString::fromUtf8(buf));
+            return sqlite3_bind_int64(stmt, mark, v);
+        }
+        case Kind::Number: {
+            char buf[64];
+            numberText(buf, p, len);
+            char* stop = nullptr;
+            const double v = strtod_l(buf, &stop, cLocale());
+            if (stop == buf || *stop)
+                refused = QStringLiteral("the number %1").arg(QString::fromUtf8(buf));
+            return sqlite3_bind_double(stmt, mark, v);
+        }
+        case Kind::Text: {
+            const auto [text, size] = unescaped(p, len, scratch);
+            return sqlite3_bind_text(stmt, mark, text, static_cast<int>(size), SQLITE_STATIC);
+        }
+        case Kind::Date:
+            if (len != 10 || !isDate(p, len))
+                refused = QStringLiteral("the date %1").arg(QString::fromUtf8(p, static_cast<qsizetype>(len)));
+            return sqlite3_bind_text(stmt, mark, p, static_cast<int>(len), SQLITE_STATIC);
+        case Kind::Stamp: {
+            // "yyyy-mm-dd hh:mm:ss[.ffffff]": kept to the thousandth of a second, as the
+            // embedded files keep a time stamp.
+            if (len < 19 || !isDate(p, len) || !isTimeOfDay(p) ||
+                (len > 19 && (p[19] != '.' || !digitsAt(p + 20, static_cast<int>(len) - 20)))) {
+                refused = QStringLiteral("the time %1").arg(QString::fromUtf8(p, static_cast<qsizetype>(len)));
+                return sqlite3_bind_null(stmt, mark);
+            }
+            scratch.assign(p, 19);
+            scratch.push_back('.');
+            for (size_t k = 20; k < 23; ++k)
+                scratch.push_back(k < len ? p[k] : '0');
+            return sqlite3_bind_text(stmt, mark, scratch.data(), static_cast<int>(scratch.size()), SQLITE_STATIC);
+        }
+    }
+    return SQLITE_OK;
+}
+
+}  // namespace
+
 qint64 ServerLink::copyToFile(const QString& table, const QStringList& columns, const std::vector<Kind>& kinds,
                               sqlite3* into)
 {
@@ -387,7 +486,6 @@ qint64 ServerLink::copyToFile(const QString& table, const QStringList& columns, 
     startCopy(sql, false, what);
     const int width = static_cast<int>(columns.size());
     std::vector<std::string> scratch(static_cast<size_t>(width));
-    std::vector<std::string> stamps(static_cast<size_t>(width));
     qint64 rows = 0;
     char* line = nullptr;
     int n = 0;
@@ -400,70 +498,8 @@ qint64 ServerLink::copyToFile(const QString& table, const QStringList& columns, 
         for (int c = 0; c < width; ++c) {
             const char* tab = static_cast<const char*>(std::memchr(p, '\t', static_cast<size_t>(end - p)));
             const char* fieldEnd = tab && c + 1 < width ? tab : end;
-            const size_t len = static_cast<size_t>(fieldEnd - p);
-            const int mark = c + 1;
-            int rc = SQLITE_OK;
-            if (len == 2 && p[0] == '\\' && p[1] == 'N') {
-                rc = sqlite3_bind_null(stmt, mark);
-            } else {
-                switch (kinds[static_cast<size_t>(c)]) {
-                    case Kind::Integer: {
-                        char buf[32];
-                        const size_t k = std::min(len, sizeof buf - 1);
-                        std::memcpy(buf, p, k);
-                        buf[k] = '\0';
-                        char* stop = nullptr;
-                        const long long v = std::strtoll(buf, &stop, 10);
-                        if (stop == buf || *stop)
-                            refused = QStringLiteral("the integer %1").arg(QString::fromUtf8(buf));
-                        rc = sqlite3_bind_int64(stmt, mark, v);
-                        break;
-                    }
-                    case Kind::Number: {
-                        char buf[64];
-                        const size_t k = std::min(len, sizeof buf - 1);
-                        std::memcpy(buf, p, k);
-                        buf[k] = '\0';
-                        char* stop = nullptr;
-                        const double v = strtod_l(buf, &stop, cLocale());
-                        if (stop == buf || *stop)
-                            refused = QStringLiteral("the number %1").arg(QString::fromUtf8(buf));
-                        rc = sqlite3_bind_double(stmt, mark, v);
-                        break;
-                    }
-                    case Kind::Text: {
-                        const auto [text, size] = unescaped(p, len, scratch[static_cast<size_t>(c)]);
-                        rc = sqlite3_bind_text(stmt, mark, text, static_cast<int>(size), SQLITE_STATIC);
-                        break;
-                    }
-                    case Kind::Date:
-                        // "yyyy-mm-dd", as the embedded files keep a date.
-                        if (len != 10 || !digitsAt(p, 4) || p[4] != '-' || !digitsAt(p + 5, 2) || p[7] != '-' ||
-                            !digitsAt(p + 8, 2))
-                            refused = QStringLiteral("the date %1").arg(QString::fromUtf8(p, static_cast<qsizetype>(len)));
-                        rc = sqlite3_bind_text(stmt, mark, p, static_cast<int>(len), SQLITE_STATIC);
-                        break;
-                    case Kind::Stamp: {
-                        // "yyyy-mm-dd hh:mm:ss[.ffffff]": kept to the thousandth of a second, as the
-                        // embedded files keep a time stamp.
-                        if (len < 19 || !digitsAt(p, 4) || p[4] != '-' || !digitsAt(p + 5, 2) || p[7] != '-' ||
-                            !digitsAt(p + 8, 2) || p[10] != ' ' || !digitsAt(p + 11, 2) || p[13] != ':' ||
-                            !digitsAt(p + 14, 2) || p[16] != ':' || !digitsAt(p + 17, 2) ||
-                            (len > 19 && (p[19] != '.' || !digitsAt(p + 20, static_cast<int>(len) - 20)))) {
-                            refused = QStringLiteral("the time %1").arg(QString::fromUtf8(p, static_cast<qsizetype>(len)));
-                            rc = sqlite3_bind_null(stmt, mark);
-                            break;
-                        }
-                        std::string& s = stamps[static_cast<size_t>(c)];
-                        s.assign(p, 19);
-                        s.push_back('.');
-                        for (size_t k = 20; k < 23; ++k)
-                            s.push_back(k < len ? p[k] : '0');
-                        rc = sqlite3_bind_text(stmt, mark, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
-                        break;
-                    }
-                }
-            }
+            const int rc = bindServerField(stmt, c + 1, kinds[static_cast<size_t>(c)], p,
+                                           static_cast<size_t>(fieldEnd - p), scratch[static_cast<size_t>(c)], refused);
             if (rc != SQLITE_OK) {
                 PQfreemem(line);
                 sqliteFail(into, QStringLiteral("Cannot write the backup's copy of %1").arg(table));
@@ -484,19 +520,118 @@ qint64 ServerLink::copyToFile(const QString& table, const QStringList& columns, 
         if (++rows % kObservedEvery == 0)
             observe(table, rows);
     }
-    if (n == -2)
-        fail(what, sql);
-    PGresult* r = PQgetResult(conn_);
-    const ExecStatusType st = PQresultStatus(r);
-    PQclear(r);
-    while ((r = PQgetResult(conn_)))
-        PQclear(r);
-    if (st != PGRES_COMMAND_OK)
+    if (n == -2 || !copyEnded(conn_))
         fail(what, sql);
     return rows;
 }
 
 // --- from a file onto the server -----------------------------------------------------------------
+
+namespace {
+
+void appendWhole(std::string& out, long long v)
+{
+    char buf[32];
+    const int k = std::snprintf(buf, sizeof buf, "%lld", v);
+    out.append(buf, static_cast<size_t>(k));
+}
+
+// A number the file keeps as a text: none where it is empty, the text as it is where the server
+// reads it as a number (a whole one where `whole`); else what the restore refuses.
+QString appendNumberText(std::string& out, sqlite3_stmt* stmt, int c, bool whole)
+{
+    const QByteArray t =
+        QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c))
+            .trimmed();
+    if (t.isEmpty()) {
+        out += "\\N";  // an empty text where a number belongs reads as none
+        return {};
+    }
+    char* stop = nullptr;
+    if (whole)
+        std::strtoll(t.constData(), &stop, 10);
+    else
+        strtod_l(t.constData(), &stop, cLocale());
+    if (stop && stop != t.constData() && *stop == '\0' && !t.contains('\0')) {
+        out.append(t.constData(), static_cast<size_t>(t.size()));
+        return {};
+    }
+    return QStringLiteral("the text \"%1\" where a %2 belongs")
+        .arg(QString::fromUtf8(t.left(40)), whole ? QStringLiteral("whole number") : QStringLiteral("number"));
+}
+
+// A date (`date`) or a time stamp the file keeps as the text `t`: as it is where it is written
+// as the embedded files write one, none where it is empty; else what the restore refuses.
+QString appendTimeText(std::string& out, const char* t, size_t len, bool date)
+{
+    const bool canonical = isDate(t, len) && (date ? len == 10
+                                                   : (len == 19 || len == 23) && isTimeOfDay(t) &&
+                                                         (len == 19 || (t[19] == '.' && digitsAt(t + 20, 3))));
+    if (canonical) {
+        out.append(t, len);
+    } else if (QByteArray(t, static_cast<qsizetype>(len)).trimmed().isEmpty()) {
+        out += "\\N";
+    } else {
+        return QStringLiteral("the text \"%1\" where a %2 belongs")
+            .arg(QString::fromUtf8(t, static_cast<qsizetype>(std::min<size_t>(len, 40))),
+                 date ? QStringLiteral("date") : QStringLiteral("time"));
+    }
+    return {};
+}
+
+// One field of a row of the file, not none (of the SQLite `type`), put into COPY's text form
+// for a column of `kind`; what the restore refuses where the server could not take it as the
+// file keeps it.
+QString appendFileField(std::string& out, sqlite3_stmt* stmt, int c, int type, Kind kind)
+{
+    switch (kind) {
+        case Kind::Integer:
+            if (type == SQLITE_INTEGER) {
+                appendWhole(out, static_cast<long long>(sqlite3_column_int64(stmt, c)));
+            } else if (type == SQLITE_FLOAT) {
+                const double v = sqlite3_column_double(stmt, c);
+                if (!(v >= -9.2e18 && v <= 9.2e18) || v != std::trunc(v))
+                    return QStringLiteral("the fraction %1 where a whole number belongs")
+                        .arg(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c))));
+                appendWhole(out, static_cast<long long>(v));
+            } else {
+                return appendNumberText(out, stmt, c, true);
+            }
+            return {};
+        case Kind::Number:
+            if (type == SQLITE_INTEGER) {
+                appendWhole(out, static_cast<long long>(sqlite3_column_int64(stmt, c)));
+            } else if (type == SQLITE_FLOAT) {
+                // The number the copy holds, to its last digit: the shortest text that
+                // reads back as the same number.
+                char buf[64];
+                const auto [end, error] = std::to_chars(buf, buf + sizeof buf, sqlite3_column_double(stmt, c));
+                out.append(buf, error == std::errc() ? static_cast<size_t>(end - buf) : 0);
+            } else {
+                return appendNumberText(out, stmt, c, false);
+            }
+            return {};
+        case Kind::Text: {
+            const unsigned char* t = type == SQLITE_BLOB
+                                         ? static_cast<const unsigned char*>(sqlite3_column_blob(stmt, c))
+                                         : sqlite3_column_text(stmt, c);
+            const size_t size = static_cast<size_t>(sqlite3_column_bytes(stmt, c));
+            if (size && std::memchr(t, '\0', size))
+                return QStringLiteral("a text with a NUL character, which the server cannot hold");
+            if (!validUtf8(t, size))
+                return QStringLiteral("a text that is not written in UTF-8");
+            appendEscaped(out, reinterpret_cast<const char*>(t), size);
+            return {};
+        }
+        case Kind::Date:
+        case Kind::Stamp:
+            return appendTimeText(out, reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                                  static_cast<size_t>(sqlite3_column_bytes(stmt, c)), kind == Kind::Date);
+    }
+    return {};
+}
+
+}  // namespace
 
 qint64 ServerLink::copyFromFile(sqlite3* from, const QString& table, const QStringList& columns,
                                 const std::vector<Kind>& kinds, const QString& serverTable,
@@ -513,14 +648,6 @@ qint64 ServerLink::copyFromFile(sqlite3* from, const QString& table, const QStri
     observe(table, 0);
     const QString sql = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(serverTable, columns.join(QStringLiteral(", ")));
     startCopy(sql, true, what);
-    const auto refuse = [&](int c, const QString& why) {
-        PQputCopyEnd(conn_, "refused");
-        while (PGresult* r = PQgetResult(conn_))
-            PQclear(r);
-        throw DbError(QStringLiteral("The backup's copy of %1 holds in the column %2 of %3 %4: nothing of it was "
-                                     "restored.")
-                          .arg(databaseName, columns.at(c), table, why));
-    };
     const auto send = [&](std::string& out) {
         if (PQputCopyData(conn_, out.data(), static_cast<int>(out.size())) != 1)
             fail(what, sql);
@@ -532,7 +659,6 @@ qint64 ServerLink::copyFromFile(sqlite3* from, const QString& table, const QStri
     out.reserve(1 << 18);
     qint64 rows = 0;
     int step = 0;
-    char buf[64];
     while ((step = sqlite3_step(stmt)) == SQLITE_ROW) {
         for (int c = 0; c < width; ++c) {
             if (c)
@@ -542,92 +668,12 @@ qint64 ServerLink::copyFromFile(sqlite3* from, const QString& table, const QStri
                 out += "\\N";
                 continue;
             }
-            switch (kinds[static_cast<size_t>(c)]) {
-                case Kind::Integer:
-                    if (type == SQLITE_INTEGER) {
-                        const int k = std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(sqlite3_column_int64(stmt, c)));
-                        out.append(buf, static_cast<size_t>(k));
-                    } else if (type == SQLITE_FLOAT) {
-                        const double v = sqlite3_column_double(stmt, c);
-                        if (!(v >= -9.2e18 && v <= 9.2e18) || v != std::trunc(v))
-                            refuse(c, QStringLiteral("the fraction %1 where a whole number belongs")
-                                          .arg(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)))));
-                        const int k = std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
-                        out.append(buf, static_cast<size_t>(k));
-                    } else {
-                        const QByteArray t = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                                                        sqlite3_column_bytes(stmt, c))
-                                                 .trimmed();
-                        char* stop = nullptr;
-                        if (!t.isEmpty())
-                            std::strtoll(t.constData(), &stop, 10);
-                        if (t.isEmpty()) {
-                            out += "\\N";  // an empty text where a number belongs reads as none
-                        } else if (stop && stop != t.constData() && *stop == '\0' && !t.contains('\0')) {
-                            out.append(t.constData(), static_cast<size_t>(t.size()));
-                        } else {
-                            refuse(c, QStringLiteral("the text \"%1\" where a whole number belongs").arg(QString::fromUtf8(t.left(40))));
-                        }
-                    }
-                    break;
-                case Kind::Number:
-                    if (type == SQLITE_INTEGER) {
-                        const int k = std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(sqlite3_column_int64(stmt, c)));
-                        out.append(buf, static_cast<size_t>(k));
-                    } else if (type == SQLITE_FLOAT) {
-                        // The number the copy holds, to its last digit: the shortest text that
-                        // reads back as the same number.
-                        const auto [end, error] = std::to_chars(buf, buf + sizeof buf, sqlite3_column_double(stmt, c));
-                        out.append(buf, error == std::errc() ? static_cast<size_t>(end - buf) : 0);
-                    } else {
-                        const QByteArray t = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                                                        sqlite3_column_bytes(stmt, c))
-                                                 .trimmed();
-                        char* stop = nullptr;
-                        if (!t.isEmpty())
-                            strtod_l(t.constData(), &stop, cLocale());
-                        if (t.isEmpty()) {
-                            out += "\\N";
-                        } else if (stop && stop != t.constData() && *stop == '\0' && !t.contains('\0')) {
-                            out.append(t.constData(), static_cast<size_t>(t.size()));
-                        } else {
-                            refuse(c, QStringLiteral("the text \"%1\" where a number belongs").arg(QString::fromUtf8(t.left(40))));
-                        }
-                    }
-                    break;
-                case Kind::Text: {
-                    const unsigned char* t = type == SQLITE_BLOB ? static_cast<const unsigned char*>(sqlite3_column_blob(stmt, c))
-                                                                 : sqlite3_column_text(stmt, c);
-                    const size_t size = static_cast<size_t>(sqlite3_column_bytes(stmt, c));
-                    if (size && std::memchr(t, '\0', size))
-                        refuse(c, QStringLiteral("a text with a NUL character, which the server cannot hold"));
-                    if (!validUtf8(t, size))
-                        refuse(c, QStringLiteral("a text that is not written in UTF-8"));
-                    appendEscaped(out, reinterpret_cast<const char*>(t), size);
-                    break;
-                }
-                case Kind::Date:
-                case Kind::Stamp: {
-                    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-                    const size_t len = static_cast<size_t>(sqlite3_column_bytes(stmt, c));
-                    const bool date = kinds[static_cast<size_t>(c)] == Kind::Date;
-                    const bool canonical =
-                        len >= 10 && digitsAt(t, 4) && t[4] == '-' && digitsAt(t + 5, 2) && t[7] == '-' && digitsAt(t + 8, 2) &&
-                        (date ? len == 10
-                              : (len == 19 || len == 23) && t[10] == ' ' && digitsAt(t + 11, 2) && t[13] == ':' &&
-                                    digitsAt(t + 14, 2) && t[16] == ':' && digitsAt(t + 17, 2) &&
-                                    (len == 19 || (t[19] == '.' && digitsAt(t + 20, 3))));
-                    if (canonical) {
-                        out.append(t, len);
-                    } else if (QByteArray(t, static_cast<qsizetype>(len)).trimmed().isEmpty()) {
-                        out += "\\N";
-                    } else {
-                        refuse(c, QStringLiteral("the text \"%1\" where a %2 belongs")
-                                      .arg(QString::fromUtf8(t, static_cast<qsizetype>(std::min<size_t>(len, 40))),
-                                           date ? QStringLiteral("date") : QStringLiteral("time")));
-                    }
-                    break;
-                }
+            const QString why = appendFileField(out, stmt, c, type, kinds[static_cast<size_t>(c)]);
+            if (!why.isEmpty()) {
+                abandonCopy(conn_, "refused");
+                throw DbError(QStringLiteral("The backup's copy of %1 holds in the column %2 of %3 %4: nothing of it "
+                                             "was restored.")
+                                  .arg(databaseName, columns.at(c), table, why));
             }
         }
         out.push_back('\n');
@@ -637,37 +683,38 @@ qint64 ServerLink::copyFromFile(sqlite3* from, const QString& table, const QStri
             observe(table, rows);
     }
     if (step != SQLITE_DONE) {
-        PQputCopyEnd(conn_, "the copy cannot be read");
-        while (PGresult* r = PQgetResult(conn_))
-            PQclear(r);
+        abandonCopy(conn_, "the copy cannot be read");
         sqliteFail(from, QStringLiteral("Cannot read the backup's copy of %1").arg(table));
     }
     if (!out.empty())
         send(out);
-    if (PQputCopyEnd(conn_, nullptr) != 1)
-        fail(what, sql);
-    PGresult* r = PQgetResult(conn_);
-    const ExecStatusType st = PQresultStatus(r);
-    PQclear(r);
-    while ((r = PQgetResult(conn_)))
-        PQclear(r);
-    if (st != PGRES_COMMAND_OK)
+    if (PQputCopyEnd(conn_, nullptr) != 1 || !copyEnded(conn_))
         fail(what, sql);
     return rows;
 }
 
 // --- the embedded files --------------------------------------------------------------------------
 
-FileWriter::FileWriter(const QString& path)
+namespace {
+
+// Opens the copy at `path` with the engine's `flags`; `what` says what could not be done with it.
+sqlite3* openCopy(const QString& path, int flags, const char* what)
 {
     // The engine takes a file's name in UTF-8.
     const QByteArray name = path.toUtf8();
-    if (sqlite3_open_v2(name.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        const QString why = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString();
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
-        throw DbError(QStringLiteral("Cannot write the backup's copy %1: %2").arg(path, why));
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        const QString why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+        sqlite3_close_v2(db);
+        throw DbError(QStringLiteral("Cannot %1 the backup's copy %2: %3").arg(QLatin1String(what), path, why));
     }
+    return db;
+}
+
+}  // namespace
+
+FileWriter::FileWriter(const QString& path) : db_(openCopy(path, SQLITE_OPEN_READWRITE, "write"))
+{
     // A copy under way is thrown away whole on any failure: nothing of it need survive a crash
     // until it is committed and checked.
     // Room for the pages of an index being made, within what one backup may take.
@@ -726,16 +773,7 @@ void FileWriter::commit()
     open_ = false;
 }
 
-FileReader::FileReader(const QString& path)
-{
-    const QByteArray name = path.toUtf8();
-    if (sqlite3_open_v2(name.constData(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        const QString why = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString();
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
-        throw DbError(QStringLiteral("Cannot read the backup's copy %1: %2").arg(path, why));
-    }
-}
+FileReader::FileReader(const QString& path) : db_(openCopy(path, SQLITE_OPEN_READONLY, "read")) {}
 
 QString FileReader::integrityCheck()
 {

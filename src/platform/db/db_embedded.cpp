@@ -194,6 +194,19 @@ struct Stamp {
     quint32 fraction = 0;  // nanoseconds
 };
 
+// Brings `unit`, moved by at most one `base` out of its range 0 to base - 1, back into it, carried
+// into `next`.
+void carry(int& unit, int& next, int base)
+{
+    if (static_cast<short>(unit) < 0) {
+        next -= 1;
+        unit += base;
+    } else if (unit >= base) {
+        next += 1;
+        unit -= base;
+    }
+}
+
 // Adds a time zone written after an ISO 8601 time ("+08:00"), the result in UTC.
 void applyZone(const char* str, const char* p, Stamp& s)
 {
@@ -209,21 +222,9 @@ void applyZone(const char* str, const char* p, Stamp& s)
         return;
     const int minutes = static_cast<int>(std::strtol(end + 1, nullptr, 10));
     s.minute += minutes * factor;
-    if (static_cast<short>(s.minute) < 0) {
-        s.hour -= 1;
-        s.minute += 60;
-    } else if (s.minute >= 60) {
-        s.hour += 1;
-        s.minute -= 60;
-    }
+    carry(s.minute, s.hour, 60);
     s.hour += hours * factor;
-    if (static_cast<short>(s.hour) < 0) {
-        s.day -= 1;
-        s.hour += 24;
-    } else if (s.hour >= 24) {
-        s.day += 1;
-        s.hour -= 24;
-    }
+    carry(s.hour, s.day, 24);
     if (static_cast<short>(s.day) < 1 || s.day >= 28) {
         const int days = monthDays(s.year, s.month);
         int before = s.month - 1;
@@ -246,15 +247,192 @@ void applyZone(const char* str, const char* p, Stamp& s)
     }
 }
 
+// "YYYYMMDDhhmmss[f...]": a date and time packed, `digits` digits from `p`.
+void readPackedStamp(const char* p, int digits, Stamp& s)
+{
+    s.year = leading(p, 4);
+    s.month = leading(p + 4, 2);
+    s.day = leading(p + 6, 2);
+    s.hour = leading(p + 8, 2);
+    s.minute = leading(p + 10, 2);
+    s.second = leading(p + 12, 2);
+    if (digits > 14) {
+        char buf[16];
+        int m = std::min(digits - 14, 9);
+        std::memcpy(buf, p + 14, static_cast<size_t>(m));
+        while (m < 9)
+            buf[m++] = '0';
+        buf[m] = '\0';
+        s.fraction = static_cast<quint32>(std::strtol(buf, nullptr, 10));
+    }
+}
+
+// A date and time of separated numbers read number by number, as the driver reads them: the
+// separator after a number says which part it begins (`in`), until the date, the time and the
+// fraction are read or the text ends.
+struct SeparatedStamp {
+    Stamp& s;
+    int seen = 0;  // 1: the date, 2: the time, 4: the fraction, 8: the date before the time
+    bool err = false;
+    int ampm = -1;
+    char separator = '\0';  // the date's
+    char in = '\0';         // the part being read: '-' or '/' the date, ':' the time, '.' the fraction
+    int field = 0;          // its number being read
+
+    // The part a number ended by `at` begins, where none is being read.
+    void enter(char at)
+    {
+        switch (at) {
+            case '-':
+            case '/':
+                if ((seen & 1) == 0) {
+                    in = at;
+                    field = 0;
+                }
+                break;
+            case ':':
+                if ((seen & 2) == 0) {
+                    in = at;
+                    field = 0;
+                }
+                break;
+            case ' ':
+            case '.':
+                break;
+            default:
+                in = '\0';
+                field = 0;
+                break;
+        }
+    }
+
+    // The number being read of a part of three numbers (the date's, the time's) into the first,
+    // second or third of them; whether it was the last, the part read whole (`seen` holds `bit`).
+    bool setField(int n, int& first, int& second, int& third, int bit, const char*& end)
+    {
+        (field == 0 ? first : field == 1 ? second : third) = n;
+        if (++field < 3) {
+            ++end;
+            return false;
+        }
+        field = 0;
+        seen |= bit;
+        return true;
+    }
+
+    // A number of the date; whether the date is read whole.
+    bool dateField(int n, const char*& end)
+    {
+        if (!separator)
+            separator = in;
+        if (!setField(n, s.year, s.month, s.day, 1, end))
+            return false;
+        if (!(seen & 2))
+            seen |= 8;
+        return true;
+    }
+
+    // A number of the time; whether the time is read whole (`keepIn` where its fraction follows).
+    bool timeField(int n, const char*& end, bool& keepIn)
+    {
+        if (!setField(n, s.hour, s.minute, s.second, 2, end))
+            return false;
+        if (*end == '.') {
+            in = '.';
+            keepIn = true;
+        } else if (*end == ' ') {
+            bool dateFollows = false;
+            if ((seen & 1) == 0) {
+                char* e = nullptr;
+                (void)std::strtol(end + 1, &e, 10);
+                dateFollows = e && *e == '-';
+            }
+            if (!dateFollows) {
+                in = '.';
+                keepIn = true;
+            }
+        }
+        return true;
+    }
+
+    // The fraction of a second, its digits from `p` to `end`, in nanoseconds.
+    void fraction(int n, const char* p, const char* end)
+    {
+        int ndig = static_cast<int>(end - p);
+        if (p[0] == '+' || p[0] == '-')
+            --ndig;
+        while (ndig < 9) {
+            n *= 10;
+            ++ndig;
+        }
+        s.fraction = static_cast<quint32>(n);
+        seen |= 4;
+        field = 0;
+    }
+
+    // To the next digit, reading "am" and "pm" on the way.
+    void skipToDigit(const char*& end)
+    {
+        while (*end && !isDigit(*end)) {
+            if ((end[0] == 'a' || end[0] == 'A') && (end[1] == 'm' || end[1] == 'M')) {
+                ampm = 0;
+                ++end;
+            } else if ((end[0] == 'p' || end[0] == 'P') && (end[1] == 'm' || end[1] == 'M')) {
+                ampm = 1;
+                ++end;
+            }
+            ++end;
+        }
+    }
+
+    // Reads from `p`, its first digit; returns where the reading stopped.
+    const char* read(const char* p)
+    {
+        while ((seen & 7) != 7) {
+            char* endp = nullptr;
+            const int n = static_cast<int>(std::strtol(p, &endp, 10));
+            const char* end = endp;
+            if (end == p && *end == '\0') {
+                if (seen < 1)
+                    err = true;
+                break;
+            }
+            if (in == '\0')
+                enter(*end);
+            bool skipSeparators = false;
+            bool keepIn = false;
+            switch (in) {
+                case '-':
+                case '/':
+                    skipSeparators = dateField(n, end);
+                    break;
+                case ':':
+                    skipSeparators = timeField(n, end, keepIn);
+                    break;
+                case '.':
+                    fraction(n, p, end);
+                    skipSeparators = true;
+                    break;
+                default:
+                    skipSeparators = true;
+                    break;
+            }
+            if (skipSeparators) {
+                if (!keepIn)
+                    in = '\0';
+                skipToDigit(end);
+            }
+            p = end;
+        }
+        return p;
+    }
+};
+
 // A date and time: "YYYY-MM-DD hh:mm:ss.fff", "YYYY/MM/DD ...", "hh:mm:ss YYYY-MM-DD",
 // "YYYYMMDDhhmmss[f...]" and ISO 8601 with a zone; a time alone is of today.
 bool parseStamp(const char* str, Stamp& s)
 {
     s = {};
-    bool err = false;
-    int ampm = -1;
-    char in = '\0';
-    char separator = '\0';
     const char* p = str;
     while (*p && !isDigit(*p))
         ++p;
@@ -264,147 +442,24 @@ bool parseStamp(const char* str, Stamp& s)
         ++digits;
         ++q;
     }
-    int seen = 0;  // 1: the date, 2: the time, 4: the fraction, 8: the date before the time
+    SeparatedStamp read{s};
     if (digits >= 14) {
-        s.year = leading(p, 4);
-        s.month = leading(p + 4, 2);
-        s.day = leading(p + 6, 2);
-        s.hour = leading(p + 8, 2);
-        s.minute = leading(p + 10, 2);
-        s.second = leading(p + 12, 2);
-        if (digits > 14) {
-            char buf[16];
-            int m = std::min(digits - 14, 9);
-            std::memcpy(buf, p + 14, static_cast<size_t>(m));
-            while (m < 9)
-                buf[m++] = '0';
-            buf[m] = '\0';
-            s.fraction = static_cast<quint32>(std::strtol(buf, nullptr, 10));
-        }
-        seen = 7;
+        readPackedStamp(p, digits, s);
+        read.seen = 7;
     } else {
-        int field = 0;
-        while ((seen & 7) != 7) {
-            char* endp = nullptr;
-            int n = static_cast<int>(std::strtol(p, &endp, 10));
-            const char* end = endp;
-            if (end == p && *end == '\0') {
-                if (seen < 1)
-                    err = true;
-                break;
-            }
-            if (in == '\0') {
-                switch (*end) {
-                    case '-':
-                    case '/':
-                        if ((seen & 1) == 0) {
-                            in = *end;
-                            field = 0;
-                        }
-                        break;
-                    case ':':
-                        if ((seen & 2) == 0) {
-                            in = *end;
-                            field = 0;
-                        }
-                        break;
-                    case ' ':
-                    case '.':
-                        break;
-                    default:
-                        in = '\0';
-                        field = 0;
-                        break;
-                }
-            }
-            bool skipSeparators = false;  // to the next digit, reading "am" and "pm" on the way
-            bool keepIn = false;
-            switch (in) {
-                case '-':
-                case '/':
-                    if (!separator)
-                        separator = in;
-                    (field == 0 ? s.year : field == 1 ? s.month : s.day) = n;
-                    if (++field >= 3) {
-                        field = 0;
-                        seen |= 1;
-                        if (!(seen & 2))
-                            seen |= 8;
-                        skipSeparators = true;
-                    } else {
-                        ++end;
-                    }
-                    break;
-                case ':':
-                    (field == 0 ? s.hour : field == 1 ? s.minute : s.second) = n;
-                    if (++field >= 3) {
-                        field = 0;
-                        seen |= 2;
-                        skipSeparators = true;
-                        if (*end == '.') {
-                            in = '.';
-                            keepIn = true;
-                        } else if (*end == ' ') {
-                            bool dateFollows = false;
-                            if ((seen & 1) == 0) {
-                                char* e = nullptr;
-                                (void)std::strtol(end + 1, &e, 10);
-                                dateFollows = e && *e == '-';
-                            }
-                            if (!dateFollows) {
-                                in = '.';
-                                keepIn = true;
-                            }
-                        }
-                    } else {
-                        ++end;
-                    }
-                    break;
-                case '.': {
-                    int ndig = static_cast<int>(end - p);
-                    if (p[0] == '+' || p[0] == '-')
-                        --ndig;
-                    while (ndig < 9) {
-                        n *= 10;
-                        ++ndig;
-                    }
-                    s.fraction = static_cast<quint32>(n);
-                    seen |= 4;
-                    field = 0;
-                    skipSeparators = true;
-                    break;
-                }
-                default:
-                    skipSeparators = true;
-                    break;
-            }
-            if (skipSeparators) {
-                if (!keepIn)
-                    in = '\0';
-                while (*end && !isDigit(*end)) {
-                    if ((end[0] == 'a' || end[0] == 'A') && (end[1] == 'm' || end[1] == 'M')) {
-                        ampm = 0;
-                        ++end;
-                    } else if ((end[0] == 'p' || end[0] == 'P') && (end[1] == 'm' || end[1] == 'M')) {
-                        ampm = 1;
-                        ++end;
-                    }
-                    ++end;
-                }
-            }
-            p = end;
-        }
-        if ((seen & 7) > 1 && (seen & 8))
+        p = read.read(p);
+        if ((read.seen & 7) > 1 && (read.seen & 8))
             applyZone(str, p, s);
     }
+    const int seen = read.seen;
     if ((seen & 1) && (s.month < 1 || s.month > 12 || s.day < 1 || s.day > monthDays(s.year, s.month)) &&
-        separator == '/') {
+        read.separator == '/') {
         const Stamp t = s;
         s.year = t.day;
         s.day = t.month;
         s.month = t.year;
     }
-    if (!err && (seen & 1) == 0) {
+    if (!read.err && (seen & 1) == 0) {
         const std::time_t now = std::time(nullptr);
         std::tm local{};
         localtime_r(&now, &local);
@@ -412,13 +467,13 @@ bool parseStamp(const char* str, Stamp& s)
         s.month = local.tm_mon + 1;
         s.day = local.tm_mday;
     }
-    if (err || s.month < 1 || s.month > 12 || s.day < 1 || s.day > monthDays(s.year, s.month) || s.hour > 23 ||
+    if (read.err || s.month < 1 || s.month > 12 || s.day < 1 || s.day > monthDays(s.year, s.month) || s.hour > 23 ||
         s.minute > 59 || s.second > 59)
         return false;
     if ((seen & 7) > 1) {
-        if (ampm > 0 && s.hour < 12)
+        if (read.ampm > 0 && s.hour < 12)
             s.hour += 12;
-        else if (ampm == 0 && s.hour == 12)
+        else if (read.ampm == 0 && s.hour == 12)
             s.hour = 0;
     }
     return (seen & 7) >= 1;
@@ -722,101 +777,179 @@ Column describe(sqlite3_stmt* stmt, int column)
     return c;
 }
 
+namespace {
+
+// A whole number read as int or uint: the engine's number cut to 32 bits, or the number its text
+// starts with; none where it starts with none.
+QVariant wholeValue(sqlite3_stmt* stmt, int column, int type, bool isSigned)
+{
+    const QMetaType nullType = QMetaType::fromType<int>();
+    if (type == SQLITE_NULL)
+        return QVariant(nullType);
+    long v = 0;
+    if (type == SQLITE_INTEGER) {
+        v = static_cast<long>(sqlite3_column_int64(stmt, column));
+    } else {
+        const QByteArray text = storedText(stmt, column);
+        char* end = nullptr;
+        v = std::strtol(text.constData(), &end, 0);
+        if (end == text.constData())
+            return QVariant(nullType);
+    }
+    const auto narrow = static_cast<qint32>(v);
+    return isSigned ? QVariant(int(narrow)) : QVariant(uint(narrow));
+}
+
+QVariant bigValue(sqlite3_stmt* stmt, int column, int type, bool isSigned)
+{
+    const QMetaType nullType = QMetaType::fromType<qlonglong>();
+    if (type == SQLITE_NULL)
+        return QVariant(nullType);
+    if (type == SQLITE_INTEGER) {
+        const qint64 v = sqlite3_column_int64(stmt, column);
+        return isSigned ? QVariant(qlonglong(v)) : QVariant(qulonglong(v));
+    }
+    const QByteArray text = storedText(stmt, column);
+    char* end = nullptr;
+    if (isSigned) {
+        const long long v = std::strtoll(text.constData(), &end, 0);
+        return end == text.constData() ? QVariant(nullType) : QVariant(qlonglong(v));
+    }
+    const unsigned long long v = std::strtoull(text.constData(), &end, 0);
+    return end == text.constData() ? QVariant(nullType) : QVariant(qulonglong(v));
+}
+
+QVariant doubleValue(sqlite3_stmt* stmt, int column, int type)
+{
+    const QMetaType nullType = QMetaType::fromType<double>();
+    if (type == SQLITE_NULL)
+        return QVariant(nullType);
+    if (type == SQLITE_INTEGER)
+        return QVariant(static_cast<double>(sqlite3_column_int64(stmt, column)));
+    // The engine's text of the number (fifteen digits), read back: the same stored number
+    // always reads back the same, and the numbers last read so are kept with what they
+    // read as (the scale of tax, read at every computation, is a few dozen of them).
+    if (type == SQLITE_FLOAT) {
+        struct Read {
+            quint64 bits = 0;
+            double value = 0;
+            bool known = false;
+        };
+        thread_local std::array<Read, 256> reads;
+        const double stored = sqlite3_column_double(stmt, column);
+        quint64 bits = 0;
+        std::memcpy(&bits, &stored, sizeof bits);
+        Read& r = reads[static_cast<size_t>((bits * 0x9E3779B97F4A7C15ULL) >> 56)];
+        if (r.known && r.bits == bits)
+            return QVariant(r.value);
+        const QByteArray text = storedText(stmt, column);
+        char* end = nullptr;
+        const double v = strtod_l(text.constData(), &end, cLocale());
+        if (end == text.constData())
+            return QVariant(nullType);
+        r = {bits, v, true};
+        return QVariant(v);
+    }
+    const QByteArray text = storedText(stmt, column);
+    char* end = nullptr;
+    const double v = strtod_l(text.constData(), &end, cLocale());
+    return end == text.constData() ? QVariant(nullType) : QVariant(v);
+}
+
+QVariant textValue(sqlite3_stmt* stmt, int column, int type, Column& how)
+{
+    if (type == SQLITE_NULL)
+        return QVariant();
+    if (type == SQLITE_BLOB) {
+        const QByteArray text = storedText(stmt, column);
+        return QString::fromUtf8(text.constData(), text.size());
+    }
+    // The driver keeps a C string: a text ends at its first zero byte.
+    const char* text = cText(stmt, column);
+    const size_t size = std::strlen(text);
+    if (size == 0)
+        return QString::fromUtf8(text, 0);
+    if (how.lastText.isNull() || size != how.lastBytes.size() || std::memcmp(text, how.lastBytes.data(), size) != 0) {
+        how.lastText = QString::fromUtf8(text, static_cast<qsizetype>(size));
+        how.lastBytes.assign(text, size);
+    }
+    return how.lastText;
+}
+
+QVariant stampValue(sqlite3_stmt* stmt, int column, int type, const Column& how)
+{
+    if (type == SQLITE_NULL)
+        return QVariant(QMetaType::fromType<QDateTime>());
+    Stamp s;
+    if (!parseStamp(type == SQLITE_BLOB ? storedText(stmt, column).constData() : cText(stmt, column), s))
+        return QVariant(QMetaType::fromType<QDateTime>());
+    quint32 fraction = s.fraction;
+    if (how.fractionDigits == 0)
+        fraction = 0;
+    else if (how.fractionDigits == 1)
+        fraction = fraction / 100000000 * 100000000;
+    else if (how.fractionDigits == 2)
+        fraction = fraction / 10000000 * 10000000;
+    return QVariant(QDateTime(
+        QDate(static_cast<short>(s.year), static_cast<unsigned short>(s.month), static_cast<unsigned short>(s.day)),
+        QTime(static_cast<unsigned short>(s.hour), static_cast<unsigned short>(s.minute),
+              static_cast<unsigned short>(s.second), static_cast<int>(fraction / 1000000))));
+}
+
+// A text written as X'...' is read as the bytes it spells (as many pairs of digits as its length
+// holds); one it misspells reads as none. Any other text as its bytes.
+QByteArray bytesOfText(const QByteArray& text)
+{
+    if (text.size() < 2 || (text.at(0) != 'x' && text.at(0) != 'X') || text.at(1) != '\'' || !text.endsWith('\''))
+        return text;
+    const auto digit = [](char c) {
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                      : -1;
+    };
+    const qsizetype pairs = (text.size() - 2) / 2;
+    QByteArray decoded;
+    for (qsizetype k = 0; k < pairs; ++k) {
+        const int hi = digit(text.at(2 + 2 * k));
+        const int lo = 3 + 2 * k < text.size() ? digit(text.at(3 + 2 * k)) : -1;
+        if (hi < 0 || lo < 0)
+            return QByteArray();
+        decoded.append(static_cast<char>((hi << 4) | lo));
+    }
+    return decoded;
+}
+
+QVariant bytesValue(sqlite3_stmt* stmt, int column, int type)
+{
+    if (type == SQLITE_NULL)
+        return QVariant(QMetaType::fromType<QByteArray>());
+    QByteArray bytes;
+    if (type == SQLITE_BLOB) {
+        bytes.append(static_cast<const char*>(sqlite3_column_blob(stmt, column)), sqlite3_column_bytes(stmt, column));
+        return bytes;
+    }
+    bytes.append(bytesOfText(storedText(stmt, column)));
+    return bytes;
+}
+
+}  // namespace
+
 QVariant read(sqlite3_stmt* stmt, int column, Column& how)
 {
     const int type = sqlite3_column_type(stmt, column);
     switch (how.read) {
         case ColumnRead::Int:
-        case ColumnRead::UInt: {
-            const QMetaType nullType = QMetaType::fromType<int>();
-            if (type == SQLITE_NULL)
-                return QVariant(nullType);
-            long v = 0;
-            if (type == SQLITE_INTEGER) {
-                v = static_cast<long>(sqlite3_column_int64(stmt, column));
-            } else {
-                const QByteArray text = storedText(stmt, column);
-                char* end = nullptr;
-                v = std::strtol(text.constData(), &end, 0);
-                if (end == text.constData())
-                    return QVariant(nullType);
-            }
-            const auto narrow = static_cast<qint32>(v);
-            return how.read == ColumnRead::Int ? QVariant(int(narrow)) : QVariant(uint(narrow));
-        }
+        case ColumnRead::UInt:
+            return wholeValue(stmt, column, type, how.read == ColumnRead::Int);
         case ColumnRead::LongLong:
-        case ColumnRead::ULongLong: {
-            const QMetaType nullType = QMetaType::fromType<qlonglong>();
-            if (type == SQLITE_NULL)
-                return QVariant(nullType);
-            if (type == SQLITE_INTEGER) {
-                const qint64 v = sqlite3_column_int64(stmt, column);
-                return how.read == ColumnRead::LongLong ? QVariant(qlonglong(v)) : QVariant(qulonglong(v));
-            }
-            const QByteArray text = storedText(stmt, column);
-            char* end = nullptr;
-            if (how.read == ColumnRead::LongLong) {
-                const long long v = std::strtoll(text.constData(), &end, 0);
-                return end == text.constData() ? QVariant(nullType) : QVariant(qlonglong(v));
-            }
-            const unsigned long long v = std::strtoull(text.constData(), &end, 0);
-            return end == text.constData() ? QVariant(nullType) : QVariant(qulonglong(v));
-        }
-        case ColumnRead::Double: {
-            const QMetaType nullType = QMetaType::fromType<double>();
-            if (type == SQLITE_NULL)
-                return QVariant(nullType);
-            if (type == SQLITE_INTEGER)
-                return QVariant(static_cast<double>(sqlite3_column_int64(stmt, column)));
-            // The engine's text of the number (fifteen digits), read back: the same stored number
-            // always reads back the same, and the numbers last read so are kept with what they
-            // read as (the scale of tax, read at every computation, is a few dozen of them).
-            if (type == SQLITE_FLOAT) {
-                struct Read {
-                    quint64 bits = 0;
-                    double value = 0;
-                    bool known = false;
-                };
-                thread_local std::array<Read, 256> reads;
-                const double stored = sqlite3_column_double(stmt, column);
-                quint64 bits = 0;
-                std::memcpy(&bits, &stored, sizeof bits);
-                Read& r = reads[static_cast<size_t>((bits * 0x9E3779B97F4A7C15ULL) >> 56)];
-                if (r.known && r.bits == bits)
-                    return QVariant(r.value);
-                const QByteArray text = storedText(stmt, column);
-                char* end = nullptr;
-                const double v = strtod_l(text.constData(), &end, cLocale());
-                if (end == text.constData())
-                    return QVariant(nullType);
-                r = {bits, v, true};
-                return QVariant(v);
-            }
-            const QByteArray text = storedText(stmt, column);
-            char* end = nullptr;
-            const double v = strtod_l(text.constData(), &end, cLocale());
-            return end == text.constData() ? QVariant(nullType) : QVariant(v);
-        }
+        case ColumnRead::ULongLong:
+            return bigValue(stmt, column, type, how.read == ColumnRead::LongLong);
+        case ColumnRead::Double:
+            return doubleValue(stmt, column, type);
         case ColumnRead::Text:
-        case ColumnRead::NarrowText: {
-            if (type == SQLITE_NULL)
-                return QVariant();
-            if (type == SQLITE_BLOB) {
-                const QByteArray text = storedText(stmt, column);
-                return QString::fromUtf8(text.constData(), text.size());
-            }
-            // The driver keeps a C string: a text ends at its first zero byte.
-            const char* text = cText(stmt, column);
-            const size_t size = std::strlen(text);
-            if (size == 0)
-                return QString::fromUtf8(text, 0);
-            if (how.lastText.isNull() || size != how.lastBytes.size() ||
-                std::memcmp(text, how.lastBytes.data(), size) != 0) {
-                how.lastText = QString::fromUtf8(text, static_cast<qsizetype>(size));
-                how.lastBytes.assign(text, size);
-            }
-            return how.lastText;
-        }
+        case ColumnRead::NarrowText:
+            return textValue(stmt, column, type, how);
         case ColumnRead::Date: {
             if (type == SQLITE_NULL)
                 return QVariant(QMetaType::fromType<QDate>());
@@ -835,59 +968,10 @@ QVariant read(sqlite3_stmt* stmt, int column, Column& how)
             return QVariant(QTime(static_cast<unsigned short>(t.hour), static_cast<unsigned short>(t.minute),
                                   static_cast<unsigned short>(t.second)));
         }
-        case ColumnRead::DateTime: {
-            if (type == SQLITE_NULL)
-                return QVariant(QMetaType::fromType<QDateTime>());
-            Stamp s;
-            if (!parseStamp(type == SQLITE_BLOB ? storedText(stmt, column).constData() : cText(stmt, column), s))
-                return QVariant(QMetaType::fromType<QDateTime>());
-            quint32 fraction = s.fraction;
-            if (how.fractionDigits == 0)
-                fraction = 0;
-            else if (how.fractionDigits == 1)
-                fraction = fraction / 100000000 * 100000000;
-            else if (how.fractionDigits == 2)
-                fraction = fraction / 10000000 * 10000000;
-            return QVariant(QDateTime(
-                QDate(static_cast<short>(s.year), static_cast<unsigned short>(s.month), static_cast<unsigned short>(s.day)),
-                QTime(static_cast<unsigned short>(s.hour), static_cast<unsigned short>(s.minute),
-                      static_cast<unsigned short>(s.second), static_cast<int>(fraction / 1000000))));
-        }
-        case ColumnRead::Bytes: {
-            if (type == SQLITE_NULL)
-                return QVariant(QMetaType::fromType<QByteArray>());
-            QByteArray bytes;
-            if (type == SQLITE_BLOB) {
-                bytes.append(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
-                             sqlite3_column_bytes(stmt, column));
-                return bytes;
-            }
-            const QByteArray text = storedText(stmt, column);
-            // A text written as X'...' is read as the bytes it spells (as many pairs of digits as
-            // its length holds); one it misspells reads as none.
-            if (text.size() >= 2 && (text.at(0) == 'x' || text.at(0) == 'X') && text.at(1) == '\'' &&
-                text.endsWith('\'')) {
-                const auto digit = [](char c) {
-                    return c >= '0' && c <= '9'   ? c - '0'
-                           : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                           : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                  : -1;
-                };
-                const qsizetype pairs = (text.size() - 2) / 2;
-                QByteArray decoded;
-                for (qsizetype k = 0; k < pairs; ++k) {
-                    const int hi = digit(text.at(2 + 2 * k));
-                    const int lo = 3 + 2 * k < text.size() ? digit(text.at(3 + 2 * k)) : -1;
-                    if (hi < 0 || lo < 0)
-                        return QByteArray();
-                    decoded.append(static_cast<char>((hi << 4) | lo));
-                }
-                bytes.append(decoded);
-                return bytes;
-            }
-            bytes.append(text);
-            return bytes;
-        }
+        case ColumnRead::DateTime:
+            return stampValue(stmt, column, type, how);
+        case ColumnRead::Bytes:
+            return bytesValue(stmt, column, type);
     }
     return QVariant();
 }
@@ -918,43 +1002,73 @@ QVariant nothing(const Column& how)
     return QVariant();
 }
 
+namespace {
+
+// A text's bytes for the engine, in `text`: most texts bound are plain ASCII, written straight
+// into the bytes kept for this mark from the last run, no new buffer made for them.
+void narrowText(const QString& s, QByteArray& text)
+{
+    const char16_t* from = reinterpret_cast<const char16_t*>(s.constData());
+    const qsizetype n = s.size();
+    if (text.size() != n)
+        text.resize(n);
+    char* to = text.data();
+    char16_t seen = 0;
+    qsizetype k = 0;
+#if defined(__SSE2__)
+    // Eight characters at a time, each narrowed to its low byte (a wider one makes the
+    // text's UTF-8 be taken instead).
+    __m128i seenWide = _mm_setzero_si128();
+    for (; k + 8 <= n; k += 8) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
+        seenWide = _mm_or_si128(seenWide, chars);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to + k), _mm_packus_epi16(chars, chars));
+    }
+    const __m128i beyondAscii = _mm_and_si128(seenWide, _mm_set1_epi16(static_cast<short>(0xFF80)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyondAscii, _mm_setzero_si128())) != 0xFFFF)
+        seen = 0x80;
+#endif
+    for (; k < n; ++k) {
+        seen |= from[k];
+        to[k] = static_cast<char>(from[k]);
+    }
+    if (seen >= 0x80)
+        text = s.toUtf8();
+}
+
+// A date, a time or a time stamp as the driver writes it (a time stamp to the millisecond, as
+// the driver writes one bound with the size it gives them).
+QByteArray timeText(const QVariant& value)
+{
+    char buf[48];
+    if (value.typeId() == QMetaType::QDate) {
+        const QDate d = value.toDate();
+        std::snprintf(buf, sizeof(buf), "%04d-%02d-%02d", static_cast<short>(d.year()),
+                      static_cast<unsigned short>(d.month()), static_cast<unsigned short>(d.day()));
+    } else if (value.typeId() == QMetaType::QTime) {
+        const QTime t = value.toTime();
+        std::snprintf(buf, sizeof(buf), "%02d:%02d:%02d", t.hour(), t.minute(), t.second());
+    } else {
+        const QDateTime at = value.toDateTime();
+        const QDate d = at.date();
+        const QTime t = at.time();
+        std::snprintf(buf, sizeof(buf), "%04d-%02d-%02d %02d:%02d:%02d.%03d", static_cast<short>(d.year()),
+                      static_cast<unsigned short>(d.month()), static_cast<unsigned short>(d.day()), t.hour(),
+                      t.minute(), t.second(), t.msec() % 1000);
+    }
+    return QByteArray(buf);
+}
+
+}  // namespace
+
 bool bind(sqlite3_stmt* stmt, int number, const QVariant& value, QByteArray& text)
 {
     int rc = SQLITE_OK;
     switch (value.typeId()) {
-        case QMetaType::QString: {
-            // Most texts bound are plain ASCII: written straight into the bytes kept for this mark
-            // from the last run, no new buffer made for them.
-            const QString& s = *static_cast<const QString*>(value.constData());
-            const char16_t* from = reinterpret_cast<const char16_t*>(s.constData());
-            const qsizetype n = s.size();
-            if (text.size() != n)
-                text.resize(n);
-            char* to = text.data();
-            char16_t seen = 0;
-            qsizetype k = 0;
-#if defined(__SSE2__)
-            // Eight characters at a time, each narrowed to its low byte (a wider one makes the
-            // text's UTF-8 be taken instead).
-            __m128i seenWide = _mm_setzero_si128();
-            for (; k + 8 <= n; k += 8) {
-                const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
-                seenWide = _mm_or_si128(seenWide, chars);
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(to + k), _mm_packus_epi16(chars, chars));
-            }
-            const __m128i beyondAscii = _mm_and_si128(seenWide, _mm_set1_epi16(static_cast<short>(0xFF80)));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyondAscii, _mm_setzero_si128())) != 0xFFFF)
-                seen = 0x80;
-#endif
-            for (; k < n; ++k) {
-                seen |= from[k];
-                to[k] = static_cast<char>(from[k]);
-            }
-            if (seen >= 0x80)
-                text = s.toUtf8();
+        case QMetaType::QString:
+            narrowText(*static_cast<const QString*>(value.constData()), text);
             rc = sqlite3_bind_text(stmt, number, text.constData(), static_cast<int>(text.size()), SQLITE_STATIC);
             break;
-        }
         case QMetaType::Int:
             rc = sqlite3_bind_int(stmt, number, value.toInt());
             break;
@@ -971,36 +1085,12 @@ bool bind(sqlite3_stmt* stmt, int number, const QVariant& value, QByteArray& tex
         case QMetaType::Bool:
             rc = sqlite3_bind_int(stmt, number, value.toBool() ? 1 : 0);
             break;
-        case QMetaType::QDate: {
-            const QDate d = value.toDate();
-            char buf[32];
-            std::snprintf(buf, sizeof(buf), "%04d-%02d-%02d", static_cast<short>(d.year()),
-                          static_cast<unsigned short>(d.month()), static_cast<unsigned short>(d.day()));
-            text = buf;
+        case QMetaType::QDate:
+        case QMetaType::QTime:
+        case QMetaType::QDateTime:
+            text = timeText(value);
             rc = sqlite3_bind_text(stmt, number, text.constData(), static_cast<int>(text.size()), SQLITE_STATIC);
             break;
-        }
-        case QMetaType::QTime: {
-            const QTime t = value.toTime();
-            char buf[32];
-            std::snprintf(buf, sizeof(buf), "%02d:%02d:%02d", t.hour(), t.minute(), t.second());
-            text = buf;
-            rc = sqlite3_bind_text(stmt, number, text.constData(), static_cast<int>(text.size()), SQLITE_STATIC);
-            break;
-        }
-        case QMetaType::QDateTime: {
-            // Milliseconds, as the driver writes a timestamp bound with the size it gives them.
-            const QDateTime at = value.toDateTime();
-            const QDate d = at.date();
-            const QTime t = at.time();
-            char buf[48];
-            std::snprintf(buf, sizeof(buf), "%04d-%02d-%02d %02d:%02d:%02d.%03d", static_cast<short>(d.year()),
-                          static_cast<unsigned short>(d.month()), static_cast<unsigned short>(d.day()), t.hour(),
-                          t.minute(), t.second(), t.msec() % 1000);
-            text = buf;
-            rc = sqlite3_bind_text(stmt, number, text.constData(), static_cast<int>(text.size()), SQLITE_STATIC);
-            break;
-        }
         case QMetaType::QByteArray:
             text = value.toByteArray();
             rc = sqlite3_bind_blob(stmt, number, text.constData(), static_cast<int>(text.size()), SQLITE_STATIC);

@@ -121,22 +121,47 @@ const char* Connection::serverGoneMessage(bool read) const
     return read && txDepth_ == 0 ? kServerGoneReadMessage : kServerGoneMessage;
 }
 
+namespace {
+
+// A disk that is full, in the engine's or the server's words.
+bool saysDiskFull(Dialect dialect, const QString& text)
+{
+    return dialect == Dialect::SQLite
+               ? text.contains(QLatin1String("disk is full"), Qt::CaseInsensitive)
+               : text.contains(QLatin1String("53100")) ||
+                     text.contains(QLatin1String("No space left on device"), Qt::CaseInsensitive);
+}
+
+bool saysDiskFailed(Dialect dialect, const QString& text)
+{
+    return dialect == Dialect::SQLite ? text.contains(QLatin1String("disk I/O error"), Qt::CaseInsensitive)
+                                      : text.contains(QLatin1String("58030"));
+}
+
+// Another workstation held a lock for longer than the lock timeout (the embedded database's write
+// lock, a row or a name on the server), or the server broke a deadlock between two saves by
+// stopping this one.
+bool saysBusy(Dialect dialect, const QString& text)
+{
+    return dialect == Dialect::SQLite
+               ? text.contains(QLatin1String("locked"), Qt::CaseInsensitive) ||
+                     text.contains(QLatin1String("busy"), Qt::CaseInsensitive)
+               : (text.contains(QLatin1String("lock timeout"), Qt::CaseInsensitive) ||
+                  text.contains(QLatin1String("deadlock detected"), Qt::CaseInsensitive) ||
+                  text.contains(QLatin1String("55P03")) || text.contains(QLatin1String("40P01")));
+}
+
+}  // namespace
+
 DbError Connection::failure(const QString& sql, const QString& text, const QString& otherwise)
 {
     if (dialect_ == Dialect::SQLite && txDepth_ > 0 && txEnded_.isEmpty() && engineEndedTransaction())
         txEnded_ = text.isEmpty() ? otherwise : text;
     // A disk that is full or failing: the user is told first that nothing was saved and what to
     // do, then the engine's words.
-    const bool full = dialect_ == Dialect::SQLite
-                          ? text.contains(QLatin1String("disk is full"), Qt::CaseInsensitive)
-                          : text.contains(QLatin1String("53100")) ||
-                                text.contains(QLatin1String("No space left on device"), Qt::CaseInsensitive);
-    if (full)
+    if (saysDiskFull(dialect_, text))
         return DbError(QString::fromLatin1(kDiskFullMessage), sql, text);
-    const bool diskFailed = dialect_ == Dialect::SQLite
-                                ? text.contains(QLatin1String("disk I/O error"), Qt::CaseInsensitive)
-                                : text.contains(QLatin1String("58030"));
-    if (diskFailed)
+    if (saysDiskFailed(dialect_, text))
         return DbError(QString::fromLatin1(kDiskFailedMessage), sql, text);
     if (dialect_ == Dialect::PostgreSQL && detail::serverGone(text)) {
         lost_ = true;
@@ -144,17 +169,9 @@ DbError Connection::failure(const QString& sql, const QString& text, const QStri
         const bool read = head.startsWith(QLatin1String("SELECT")) || head.startsWith(QLatin1String("WITH"));
         return DbError(QString::fromLatin1(serverGoneMessage(read)), sql, text);
     }
-    // Another workstation held a lock for longer than the lock timeout (the embedded database's
-    // write lock, a row or a name on the server), or the server broke a deadlock between two
-    // saves by stopping this one: say so plainly, so the user knows nothing was saved and can
-    // try again.
-    const bool busy = dialect_ == Dialect::SQLite
-                          ? text.contains(QLatin1String("locked"), Qt::CaseInsensitive) ||
-                                text.contains(QLatin1String("busy"), Qt::CaseInsensitive)
-                          : (text.contains(QLatin1String("lock timeout"), Qt::CaseInsensitive) ||
-                             text.contains(QLatin1String("deadlock detected"), Qt::CaseInsensitive) ||
-                             text.contains(QLatin1String("55P03")) || text.contains(QLatin1String("40P01")));
-    if (busy)
+    // A lock held too long, or a deadlock broken: said plainly, so the user knows nothing was
+    // saved and can try again.
+    if (saysBusy(dialect_, text))
         return DbError(QString::fromLatin1(kBusyMessage), sql, text);
     // The engine calls a database file that was deleted or moved away while it was open
     // "readonly": name the file and what became of it.

@@ -37,35 +37,42 @@ struct OfficeBackup::Work {
     explicit Work(const QString& path) : folder(path) {}
 };
 
-OfficeBackup::OfficeBackup(const QString& archive, const QString& workBeside) : archive_(archive)
-{
-    removeAbandonedBackups();
-    int error = 0;
-    zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
-    if (!zip) {
-        if (!QFileInfo::exists(archive))
-            throw DbError(QStringLiteral("The backup %1 does not exist.").arg(archive));
-        throw DbError(
-            QStringLiteral("%1 is not a backup of Movrel Ombri: it is no archive that can be read.").arg(archive));
+namespace {
+
+// A backup's archive opened to be restored from: what each member says it holds, before any of it
+// is read, and each member read no further than that.
+class BackupArchive {
+public:
+    explicit BackupArchive(const QString& archive) : archive_(archive)
+    {
+        int error = 0;
+        zip_ = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+        if (!zip_) {
+            if (!QFileInfo::exists(archive))
+                throw DbError(QStringLiteral("The backup %1 does not exist.").arg(archive));
+            throw DbError(
+                QStringLiteral("%1 is not a backup of Movrel Ombri: it is no archive that can be read.").arg(archive));
+        }
     }
-    struct Closer {
-        zip_t* z;
-        ~Closer() { zip_discard(z); }
-    } closer{zip};
-    // What each member says it holds, before any of it is read: a member that is encrypted is
-    // no backup's, and what the members unpack to must fit the disk they are taken out to.
-    const auto sizeOf = [&](const QString& name) -> std::optional<qint64> {
+    ~BackupArchive() { zip_discard(zip_); }
+    BackupArchive(const BackupArchive&) = delete;
+    BackupArchive& operator=(const BackupArchive&) = delete;
+
+    // The size a member says it unpacks to; none where the archive holds no such member. A member
+    // that is encrypted is no backup's.
+    std::optional<qint64> sizeOf(const QString& name) const
+    {
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat(zip, name.toUtf8().constData(), 0, &st) != 0)
+        if (zip_stat(zip_, name.toUtf8().constData(), 0, &st) != 0)
             return std::nullopt;
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
             throw DbError(QStringLiteral("The backup %1 cannot be restored: its member %2 is encrypted, and a backup "
                                          "of Movrel Ombri never is.")
-                              .arg(archive, name));
+                              .arg(archive_, name));
         if (!(st.valid & ZIP_STAT_SIZE) || st.size > static_cast<zip_uint64_t>(std::numeric_limits<qint64>::max()))
             throw DbError(QStringLiteral("The backup %1 cannot be restored: its member %2 does not say its size.")
-                              .arg(archive, name));
+                              .arg(archive_, name));
         // A database file packs to a tenth or a fiftieth of its size; what unpacks to a thousand
         // times more than it takes is made of nothing (zeros), made to fill the disk.
         constexpr zip_uint64_t kLargeMember = 64 << 20;
@@ -73,18 +80,20 @@ OfficeBackup::OfficeBackup(const QString& archive, const QString& workBeside) : 
         if ((st.valid & ZIP_STAT_COMP_SIZE) && st.size > kLargeMember && st.size / kMostPacking > st.comp_size)
             throw DbError(QStringLiteral("The backup %1 cannot be restored: its member %2 unpacks to %3 MB from %4 KB, "
                                          "which no database does (it is made to fill the disk). Nothing was restored.")
-                              .arg(archive, name)
+                              .arg(archive_, name)
                               .arg(st.size >> 20)
                               .arg((st.comp_size + 1023) >> 10));
         return static_cast<qint64>(st.size);
-    };
+    }
+
     // A member is read no further than the size it says: one that holds more is damaged, or
     // made to fill the disk.
-    const auto readMember = [&](const QString& name, qint64 size, const std::function<void(const char*, qint64)>& take) {
-        zip_file_t* f = zip_fopen(zip, name.toUtf8().constData(), 0);
+    void readMember(const QString& name, qint64 size, const std::function<void(const char*, qint64)>& take) const
+    {
+        zip_file_t* f = zip_fopen(zip_, name.toUtf8().constData(), 0);
         if (!f)
             throw DbError(QStringLiteral("The backup %1 is damaged: %2 cannot be read (%3).")
-                              .arg(archive, name, QString::fromUtf8(zip_strerror(zip))));
+                              .arg(archive_, name, QString::fromUtf8(zip_strerror(zip_))));
         QByteArray buffer(static_cast<qsizetype>(std::min<qint64>(1 << 20, size + 1)), Qt::Uninitialized);
         zip_int64_t n = 0;
         qint64 read = 0;
@@ -98,62 +107,75 @@ OfficeBackup::OfficeBackup(const QString& archive, const QString& workBeside) : 
         if (read > size)
             throw DbError(QStringLiteral("The backup %1 cannot be restored: its member %2 holds more than the %3 bytes "
                                          "it says.")
-                              .arg(archive, name)
+                              .arg(archive_, name)
                               .arg(size));
         if (n < 0 || read != size)
-            throw DbError(QStringLiteral("The backup %1 is damaged: %2 cannot be read.").arg(archive, name));
-    };
-    QByteArray note;
-    constexpr qint64 kNoteLimit = 64 * 1024;
-    const std::optional<qint64> noteSize = sizeOf(QString::fromLatin1(kBackupNote));
-    if (noteSize && *noteSize > kNoteLimit)
-        throw DbError(QStringLiteral("%1 is not a backup of Movrel Ombri: its note %2 holds %3 bytes, far more than a "
-                                     "backup's note.")
-                          .arg(archive, QString::fromLatin1(kBackupNote))
-                          .arg(*noteSize));
-    if (noteSize)
-        readMember(QString::fromLatin1(kBackupNote), *noteSize, [&](const char* data, qint64 n) { note.append(data, n); });
-    note_ = QString::fromUtf8(note).split(QLatin1Char('\n'));
-    if (!noteSize || note_.value(0).trimmed() != QLatin1String(kBackupTitle))
-        throw DbError(QStringLiteral("%1 is not a backup of Movrel Ombri: it holds no note %2 of one.")
-                          .arg(archive, QString::fromLatin1(kBackupNote)));
-    while (!note_.isEmpty() && note_.last().isEmpty())
-        note_.removeLast();
+            throw DbError(QStringLiteral("The backup %1 is damaged: %2 cannot be read.").arg(archive_, name));
+    }
 
-    std::map<schema::DataSource, qint64> sizes;
-    qint64 total = 0;
-    QString largest;
-    qint64 largestSize = -1;
-    for (schema::DataSource source : schema::allDataSources())
-        if (const std::optional<qint64> size = sizeOf(memberName(source))) {
-            sizes[source] = *size;
-            total += *size;
-            if (*size > largestSize) {
-                largestSize = *size;
-                largest = memberName(source);
+    // The note's lines, without the empty ones it ends with; refused when it is no backup's note.
+    QStringList note() const
+    {
+        QByteArray note;
+        constexpr qint64 kNoteLimit = 64 * 1024;
+        const std::optional<qint64> noteSize = sizeOf(QString::fromLatin1(kBackupNote));
+        if (noteSize && *noteSize > kNoteLimit)
+            throw DbError(
+                QStringLiteral("%1 is not a backup of Movrel Ombri: its note %2 holds %3 bytes, far more than "
+                               "a backup's note.")
+                    .arg(archive_, QString::fromLatin1(kBackupNote))
+                    .arg(*noteSize));
+        if (noteSize)
+            readMember(QString::fromLatin1(kBackupNote), *noteSize,
+                       [&](const char* data, qint64 n) { note.append(data, n); });
+        QStringList lines = QString::fromUtf8(note).split(QLatin1Char('\n'));
+        if (!noteSize || lines.value(0).trimmed() != QLatin1String(kBackupTitle))
+            throw DbError(QStringLiteral("%1 is not a backup of Movrel Ombri: it holds no note %2 of one.")
+                              .arg(archive_, QString::fromLatin1(kBackupNote)));
+        while (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+
+    // The size of each database the archive holds; refused when they do not fit the disk of the
+    // folder `beside`, which they are taken out to.
+    std::map<schema::DataSource, qint64> databaseSizes(const QString& beside) const
+    {
+        std::map<schema::DataSource, qint64> sizes;
+        qint64 total = 0;
+        QString largest;
+        qint64 largestSize = -1;
+        for (schema::DataSource source : schema::allDataSources())
+            if (const std::optional<qint64> size = sizeOf(memberName(source))) {
+                sizes[source] = *size;
+                total += *size;
+                if (*size > largestSize) {
+                    largestSize = *size;
+                    largest = memberName(source);
+                }
             }
-        }
-    const QString beside = QFileInfo(workBeside).absolutePath();
-    const auto megabytes = [](qint64 bytes) { return (bytes + (1 << 20) - 1) >> 20; };
-    if (const qint64 room = freeSpaceIn(beside); total > room)
-        throw DbError(QStringLiteral("The backup %1 cannot be restored here: its databases unpack to %2 MB (its member "
-                                     "%3 to %4 MB), and the disk that holds %5 has %6 MB free. Nothing was restored. "
-                                     "Make room on that disk, or restore into a folder on another one.")
-                          .arg(archive)
-                          .arg(megabytes(total))
-                          .arg(largest)
-                          .arg(megabytes(largestSize))
-                          .arg(beside)
-                          .arg(room >> 20));
+        const auto megabytes = [](qint64 bytes) { return (bytes + (1 << 20) - 1) >> 20; };
+        if (const qint64 room = freeSpaceIn(beside); total > room)
+            throw DbError(QStringLiteral("The backup %1 cannot be restored here: its databases unpack to %2 MB (its "
+                                         "member %3 to %4 MB), and the disk that holds %5 has %6 MB free. Nothing was "
+                                         "restored. Make room on that disk, or restore into a folder on another one.")
+                              .arg(archive_)
+                              .arg(megabytes(total))
+                              .arg(largest)
+                              .arg(megabytes(largestSize))
+                              .arg(beside)
+                              .arg(room >> 20));
+        return sizes;
+    }
 
-    work_ = std::make_unique<Work>(partialPath(workBeside));
-    for (const auto& [source, size] : sizes) {
-        const QString file = work_->folder.file(memberName(source));
+    // Takes the member `name` of `size` bytes out into `file`, in the folder `beside`.
+    void takeOut(const QString& name, qint64 size, const QString& file, const QString& beside) const
+    {
         QFile out(file);
         if (!out.open(QIODevice::WriteOnly))
             throw DbError(QStringLiteral("Cannot take the backup's databases out: %1").arg(out.errorString()));
         QString failed;
-        readMember(memberName(source), size, [&](const char* data, qint64 n) {
+        readMember(name, size, [&](const char* data, qint64 n) {
             if (const int err = files::writeFaultFor(file); err && failed.isEmpty())
                 failed = QString::fromLocal8Bit(strerror(err));
             if (failed.isEmpty() && out.write(data, n) != n)
@@ -164,6 +186,26 @@ OfficeBackup::OfficeBackup(const QString& archive, const QString& workBeside) : 
         out.close();
         if (!failed.isEmpty())
             throw DbError(QStringLiteral("Cannot take the backup's databases out into %1: %2").arg(beside, failed));
+    }
+
+private:
+    QString archive_;
+    zip_t* zip_ = nullptr;
+};
+
+}  // namespace
+
+OfficeBackup::OfficeBackup(const QString& archive, const QString& workBeside) : archive_(archive)
+{
+    removeAbandonedBackups();
+    const BackupArchive zip(archive);
+    note_ = zip.note();
+    const QString beside = QFileInfo(workBeside).absolutePath();
+    const std::map<schema::DataSource, qint64> sizes = zip.databaseSizes(beside);
+    work_ = std::make_unique<Work>(partialPath(workBeside));
+    for (const auto& [source, size] : sizes) {
+        const QString file = work_->folder.file(memberName(source));
+        zip.takeOut(memberName(source), size, file, beside);
         work_->files[source] = file;
     }
     if (work_->files.empty())
@@ -204,69 +246,87 @@ bool bulkKinds(const std::vector<std::pair<const schema::Table*, QStringList>>& 
     return true;
 }
 
+// Streams the rows of every table restored from the copy into tables of their own in the schema
+// `stage`, committed there; answers how many rows each took.
+std::vector<qint64> streamIntoStage(bulk::ServerLink& link, const QString& stage, schema::DataSource source,
+                                    const QString& copyFile,
+                                    const std::vector<std::pair<const schema::Table*, QStringList>>& restored,
+                                    const std::vector<std::vector<bulk::Kind>>& kinds)
+{
+    std::vector<qint64> rows;
+    bulk::FileReader file(copyFile);
+    link.exec(QStringLiteral("BEGIN"));
+    link.exec(QStringLiteral("CREATE SCHEMA %1").arg(stage));
+    for (size_t i = 0; i < restored.size(); ++i) {
+        const auto& [t, columns] = restored[i];
+        QStringList definitions;
+        for (const QString& name : columns)
+            definitions << name + QLatin1Char(' ') + t->column(name)->type;
+        link.exec(QStringLiteral("CREATE UNLOGGED TABLE %1.%2 (%3)")
+                      .arg(stage, t->name, definitions.join(QStringLiteral(", "))));
+        rows.push_back(link.copyFromFile(file.handle(), t->name, columns, kinds[i], stage + QLatin1Char('.') + t->name,
+                                         schema::dsnName(source)));
+    }
+    link.exec(QStringLiteral("COMMIT"));
+    return rows;
+}
+
+// Moves the rows streamed into `stage` into the tables restored, in the caller's transaction on
+// `target`, each table's in one statement, then drops the stage. The tables' indexes and links
+// are made again once every row is in, each index sorted once and each link checked in one pass.
+void moveFromStage(Connection& target, const QString& stage, schema::DataSource source,
+                   const std::vector<std::pair<const schema::Table*, QStringList>>& restored,
+                   const std::vector<qint64>& rows)
+{
+    QStringList remake;
+    for (const auto& [t, columns] : restored) {
+        for (const schema::ForeignKey& fk : t->foreignKeys) {
+            target.execute(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(t->name, fk.name));
+            remake << QStringLiteral(
+                          "ALTER TABLE %1 ADD CONSTRAINT %2 FOREIGN KEY (%3) REFERENCES %4 (%5) ON DELETE CASCADE")
+                          .arg(t->name, fk.name, fk.column, fk.parent, fk.parentColumn);
+        }
+    }
+    QStringList indexes;
+    for (const schema::Index* i : schema::registry().indexes(source)) {
+        const bool restoredTable = std::any_of(restored.begin(), restored.end(), [&](const auto& r) {
+            return r.first->name.compare(i->table, Qt::CaseInsensitive) == 0;
+        });
+        if (!restoredTable)
+            continue;
+        target.execute(QStringLiteral("DROP INDEX %1").arg(i->name));
+        indexes << schema::createIndexSql(*i, Dialect::PostgreSQL);
+    }
+    for (size_t i = 0; i < restored.size(); ++i) {
+        const auto& [t, columns] = restored[i];
+        const QString list = columns.join(QStringLiteral(", "));
+        const int moved =
+            target.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3.%1").arg(t->name, list, stage));
+        // A transaction that reads one snapshot throughout (a server whose transactions are
+        // serializable by default) began before the rows were there.
+        if (moved != rows[i])
+            throw DbError(QStringLiteral("The restore of %1 into %2 wrote %3 rows of the %4 of the backup: nothing "
+                                         "was restored.")
+                              .arg(t->name, schema::dsnName(source))
+                              .arg(moved)
+                              .arg(rows[i]));
+        // Rows written later without their numbered key come after those restored.
+        schema::numberAfterRows(target, *t);
+    }
+    for (const QString& sql : indexes + remake)
+        target.execute(sql);
+    target.execute(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(stage));
+}
+
 void restoreInBulk(Connection& target, schema::DataSource source, const QString& copyFile,
                    const std::vector<std::pair<const schema::Table*, QStringList>>& restored,
                    const std::vector<std::vector<bulk::Kind>>& kinds)
 {
     const QString stage = QStringLiteral("movrel_restore_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
     bulk::ServerLink link(target.dataSource());
-    std::vector<qint64> rows;
-    {
-        bulk::FileReader file(copyFile);
-        link.exec(QStringLiteral("BEGIN"));
-        link.exec(QStringLiteral("CREATE SCHEMA %1").arg(stage));
-        for (size_t i = 0; i < restored.size(); ++i) {
-            const auto& [t, columns] = restored[i];
-            QStringList definitions;
-            for (const QString& name : columns)
-                definitions << name + QLatin1Char(' ') + t->column(name)->type;
-            link.exec(QStringLiteral("CREATE UNLOGGED TABLE %1.%2 (%3)")
-                          .arg(stage, t->name, definitions.join(QStringLiteral(", "))));
-            rows.push_back(link.copyFromFile(file.handle(), t->name, columns, kinds[i],
-                                             stage + QLatin1Char('.') + t->name, schema::dsnName(source)));
-        }
-        link.exec(QStringLiteral("COMMIT"));
-    }
+    const std::vector<qint64> rows = streamIntoStage(link, stage, source, copyFile, restored, kinds);
     try {
-        // The tables' indexes and links are made again once every row is in, each index sorted
-        // once and each link checked in one pass, in the same transaction.
-        QStringList remake;
-        for (const auto& [t, columns] : restored) {
-            for (const schema::ForeignKey& fk : t->foreignKeys) {
-                target.execute(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(t->name, fk.name));
-                remake << QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 FOREIGN KEY (%3) REFERENCES %4 (%5) ON DELETE CASCADE")
-                              .arg(t->name, fk.name, fk.column, fk.parent, fk.parentColumn);
-            }
-        }
-        QStringList indexes;
-        for (const schema::Index* i : schema::registry().indexes(source)) {
-            const bool restoredTable = std::any_of(restored.begin(), restored.end(), [&](const auto& r) {
-                return r.first->name.compare(i->table, Qt::CaseInsensitive) == 0;
-            });
-            if (!restoredTable)
-                continue;
-            target.execute(QStringLiteral("DROP INDEX %1").arg(i->name));
-            indexes << schema::createIndexSql(*i, Dialect::PostgreSQL);
-        }
-        for (size_t i = 0; i < restored.size(); ++i) {
-            const auto& [t, columns] = restored[i];
-            const QString list = columns.join(QStringLiteral(", "));
-            const int moved = target.execute(
-                QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3.%1").arg(t->name, list, stage));
-            // A transaction that reads one snapshot throughout (a server whose transactions are
-            // serializable by default) began before the rows were there.
-            if (moved != rows[i])
-                throw DbError(QStringLiteral("The restore of %1 into %2 wrote %3 rows of the %4 of the backup: nothing "
-                                             "was restored.")
-                                  .arg(t->name, schema::dsnName(source))
-                                  .arg(moved)
-                                  .arg(rows[i]));
-            // Rows written later without their numbered key come after those restored.
-            schema::numberAfterRows(target, *t);
-        }
-        for (const QString& sql : indexes + remake)
-            target.execute(sql);
-        target.execute(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(stage));
+        moveFromStage(target, stage, source, restored, rows);
     } catch (const DbError&) {
         // The rows streamed in stay nowhere: dropped now when nothing holds them any more (the
         // caller's connection was lost), else with the database, which the set-up makes again.
@@ -276,6 +336,54 @@ void restoreInBulk(Connection& target, schema::DataSource source, const QString&
         } catch (const DbError&) {
         }
         throw;
+    }
+}
+
+// The tables and columns the copy holds that the structure has too, the tables in the
+// structure's order. Answers what the structure lacks in `leftOut`.
+std::vector<std::pair<const schema::Table*, QStringList>> restoredTables(Connection& copy, schema::DataSource source,
+                                                                         const QStringList& have, QStringList& leftOut)
+{
+    std::vector<std::pair<const schema::Table*, QStringList>> restored;
+    for (const schema::Table* t : schema::registry().tables(source)) {
+        if (!have.contains(t->name.toUpper()))
+            continue;
+        const QStringList copyColumns = copy.columnNames(t->name);
+        const QStringList columns = sharedColumns(*t, copyColumns);
+        const QStringList structure = [&] {
+            QStringList names;
+            for (const schema::Column& c : t->columns)
+                names << c.name.toUpper();
+            return names;
+        }();
+        for (const QString& c : copyColumns)
+            if (!structure.contains(c.toUpper()))
+                leftOut << QStringLiteral("%1: the column %2 of %3").arg(schema::dsnName(source), c, t->name);
+        if (!columns.isEmpty())
+            restored.emplace_back(t, columns);
+    }
+    return restored;
+}
+
+// The rows of the copy written into `target` a page at a time, in the order the file keeps
+// them: a large table never fills the memory.
+void restoreRowByRow(Connection& target, Connection& copy,
+                     const std::vector<std::pair<const schema::Table*, QStringList>>& restored)
+{
+    for (const auto& [t, columns] : restored) {
+        const QString select = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid > ? ORDER BY rowid LIMIT %3")
+                                   .arg(columns.join(QStringLiteral(", ")), t->name)
+                                   .arg(kRowsAtOnce);
+        qint64 after = std::numeric_limits<qint64>::min();
+        for (;;) {
+            const Recordset rs = copy.query(select, {after});
+            if (rs.isEmpty())
+                break;
+            after = rs.at(rs.recordCount() - 1, 0).toLongLong();
+            target.insertRows(t->name, columns, rowsOf(rs, 1, columns.size()));
+        }
+        // Rows written later without their numbered key come after those restored.
+        schema::numberAfterRows(target, *t);
     }
 }
 
@@ -308,48 +416,14 @@ QStringList restoreRows(Connection& target, schema::DataSource source, const QSt
     for (auto t = tables.rbegin(); t != tables.rend(); ++t)
         if (have.contains((*t)->name.toUpper()))
             target.execute(QStringLiteral("DELETE FROM %1").arg((*t)->name));
-    // The tables and columns the copy holds that the structure has too.
-    std::vector<std::pair<const schema::Table*, QStringList>> restored;
-    for (const schema::Table* t : tables) {
-        if (!have.contains(t->name.toUpper()))
-            continue;
-        const QStringList copyColumns = copy.columnNames(t->name);
-        const QStringList columns = sharedColumns(*t, copyColumns);
-        const QStringList structure = [&] {
-            QStringList names;
-            for (const schema::Column& c : t->columns)
-                names << c.name.toUpper();
-            return names;
-        }();
-        for (const QString& c : copyColumns)
-            if (!structure.contains(c.toUpper()))
-                leftOut << QStringLiteral("%1: the column %2 of %3").arg(schema::dsnName(source), c, t->name);
-        if (!columns.isEmpty())
-            restored.emplace_back(t, columns);
-    }
+    const auto restored = restoredTables(copy, source, have, leftOut);
     std::vector<std::vector<bulk::Kind>> kinds;
     if (gServerRowsInBulk && target.dialect() == Dialect::PostgreSQL && bulkKinds(restored, kinds)) {
         copy.close();
         restoreInBulk(target, source, copyFile, restored, kinds);
         return leftOut;
     }
-    for (const auto& [t, columns] : restored) {
-        // A page at a time, in the order the file keeps its rows: a large table never fills the
-        // memory.
-        const QString select = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid > ? ORDER BY rowid LIMIT %3")
-                                   .arg(columns.join(QStringLiteral(", ")), t->name)
-                                   .arg(kRowsAtOnce);
-        qint64 after = std::numeric_limits<qint64>::min();
-        for (;;) {
-            const Recordset rs = copy.query(select, {after});
-            if (rs.isEmpty())
-                break;
-            after = rs.at(rs.recordCount() - 1, 0).toLongLong();
-            target.insertRows(t->name, columns, rowsOf(rs, 1, columns.size()));
-        }
-        // Rows written later without their numbered key come after those restored.
-        schema::numberAfterRows(target, *t);
-    }
+    restoreRowByRow(target, copy, restored);
     return leftOut;
 }
 

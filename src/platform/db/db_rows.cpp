@@ -99,72 +99,76 @@ QVariant readFixed(SQLHANDLE stmt, SQLUSMALLINT column, SQLSMALLINT cType, T& va
     return QVariant::fromValue(value);
 }
 
+// A value of a fixed size read as `T`, given as `Out`; a null of `nullType` for SQL NULL.
+template <typename T, typename Out>
+QVariant readAs(SQLHANDLE stmt, SQLUSMALLINT column, SQLSMALLINT cType, QMetaType nullType)
+{
+    T v = 0;
+    const QVariant got = readFixed(stmt, column, cType, v, nullType);
+    return got.isNull() ? got : QVariant(Out(v));
+}
+
+enum class Pieces { Read, Null, Failed };
+
+// A value of no fixed size read in pieces of `N` units of `cType`, each handed to `take` (the last
+// with `last` set); a text's pieces keep a unit back for the terminator the driver writes.
+template <typename Unit, qsizetype N, typename Take>
+Pieces readPieces(SQLHANDLE stmt, SQLUSMALLINT column, SQLSMALLINT cType, bool terminated, Take take)
+{
+    Unit buf[N];
+    const qsizetype room = terminated ? N - 1 : N;
+    for (;;) {
+        SQLLEN indicator = 0;
+        const SQLRETURN r = SQLGetData(stmt, column, cType, buf, sizeof(buf), &indicator);
+        if (r == SQL_NO_DATA)
+            return Pieces::Read;
+        if (!SQL_SUCCEEDED(r))
+            return Pieces::Failed;
+        if (indicator == SQL_NULL_DATA)
+            return Pieces::Null;
+        if (indicator != SQL_NO_TOTAL && indicator <= SQLLEN(room * qsizetype(sizeof(Unit)))) {
+            take(buf, indicator / qsizetype(sizeof(Unit)), true);
+            return Pieces::Read;
+        }
+        take(buf, room, false);
+    }
+}
+
 // A text in pieces of a small buffer: the embedded engine's as its UTF-8 bytes, the server
 // driver's as UTF-16, each as the driver keeps it (no conversion by the driver manager).
 QVariant readText(SQLHANDLE stmt, SQLUSMALLINT column, bool wide)
 {
     if (wide) {
-        char16_t buf[256];
         QString text;
-        for (;;) {
-            SQLLEN indicator = 0;
-            const SQLRETURN r = SQLGetData(stmt, column, SQL_C_WCHAR, buf, sizeof(buf), &indicator);
-            if (r == SQL_NO_DATA)
-                return text;
-            if (!SQL_SUCCEEDED(r))
-                return QVariant();
-            if (indicator == SQL_NULL_DATA)
-                return QVariant();
-            const qsizetype room = qsizetype(std::size(buf)) - 1;
-            if (indicator != SQL_NO_TOTAL && indicator <= SQLLEN(room * qsizetype(sizeof(char16_t)))) {
-                text.append(QStringView(buf, indicator / qsizetype(sizeof(char16_t))));
-                return text;
-            }
-            text.append(QStringView(buf, room));
-        }
+        const Pieces read =
+            readPieces<char16_t, 256>(stmt, column, SQL_C_WCHAR, true,
+                                      [&](const char16_t* p, qsizetype n, bool) { text.append(QStringView(p, n)); });
+        return read == Pieces::Read ? QVariant(text) : QVariant();
     }
-    char buf[512];
     QByteArray bytes;
-    for (;;) {
-        SQLLEN indicator = 0;
-        const SQLRETURN r = SQLGetData(stmt, column, SQL_C_CHAR, buf, sizeof(buf), &indicator);
-        if (r == SQL_NO_DATA)
-            return QString::fromUtf8(bytes);
-        if (!SQL_SUCCEEDED(r))
-            return QVariant();
-        if (indicator == SQL_NULL_DATA)
-            return QVariant();
-        const qsizetype room = qsizetype(sizeof(buf)) - 1;
-        if (indicator != SQL_NO_TOTAL && indicator <= SQLLEN(room)) {
-            if (bytes.isEmpty())
-                return QString::fromUtf8(buf, indicator);
-            bytes.append(buf, indicator);
-            return QString::fromUtf8(bytes);
-        }
-        bytes.append(buf, room);
-    }
+    QString whole;  // a text read in one piece, taken as it is
+    bool inOnePiece = false;
+    const Pieces read =
+        readPieces<char, 512>(stmt, column, SQL_C_CHAR, true, [&](const char* p, qsizetype n, bool last) {
+            if (last && bytes.isEmpty()) {
+                whole = QString::fromUtf8(p, n);
+                inOnePiece = true;
+            } else {
+                bytes.append(p, n);
+            }
+        });
+    if (read != Pieces::Read)
+        return QVariant();
+    return inOnePiece ? whole : QString::fromUtf8(bytes);
 }
 
 // Binary data in pieces; no piece is kept back for a terminator.
 QVariant readBytes(SQLHANDLE stmt, SQLUSMALLINT column)
 {
-    char buf[4096];
     QByteArray bytes;
-    for (;;) {
-        SQLLEN indicator = 0;
-        const SQLRETURN r = SQLGetData(stmt, column, SQL_C_BINARY, buf, sizeof(buf), &indicator);
-        if (r == SQL_NO_DATA)
-            return bytes;
-        if (!SQL_SUCCEEDED(r))
-            return bytes;
-        if (indicator == SQL_NULL_DATA)
-            return QVariant(QMetaType::fromType<QByteArray>());
-        if (indicator != SQL_NO_TOTAL && indicator <= SQLLEN(sizeof(buf))) {
-            bytes.append(buf, indicator);
-            return bytes;
-        }
-        bytes.append(buf, sizeof(buf));
-    }
+    const Pieces read = readPieces<char, 4096>(stmt, column, SQL_C_BINARY, false,
+                                               [&](const char* p, qsizetype n, bool) { bytes.append(p, n); });
+    return read == Pieces::Null ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(bytes);
 }
 
 QVariant readColumn(SQLHANDLE stmt, SQLUSMALLINT column, ColumnRead read, bool wide)
@@ -174,21 +178,12 @@ QVariant readColumn(SQLHANDLE stmt, SQLUSMALLINT column, ColumnRead read, bool w
             SQLINTEGER v = 0;
             return readFixed(stmt, column, SQL_C_SLONG, v, QMetaType::fromType<int>());
         }
-        case ColumnRead::UInt: {
-            SQLUINTEGER v = 0;
-            const QVariant got = readFixed(stmt, column, SQL_C_ULONG, v, QMetaType::fromType<int>());
-            return got.isNull() ? got : QVariant(uint(v));
-        }
-        case ColumnRead::LongLong: {
-            SQLBIGINT v = 0;
-            const QVariant got = readFixed(stmt, column, SQL_C_SBIGINT, v, QMetaType::fromType<qlonglong>());
-            return got.isNull() ? got : QVariant(qlonglong(v));
-        }
-        case ColumnRead::ULongLong: {
-            SQLUBIGINT v = 0;
-            const QVariant got = readFixed(stmt, column, SQL_C_UBIGINT, v, QMetaType::fromType<qlonglong>());
-            return got.isNull() ? got : QVariant(qulonglong(v));
-        }
+        case ColumnRead::UInt:
+            return readAs<SQLUINTEGER, uint>(stmt, column, SQL_C_ULONG, QMetaType::fromType<int>());
+        case ColumnRead::LongLong:
+            return readAs<SQLBIGINT, qlonglong>(stmt, column, SQL_C_SBIGINT, QMetaType::fromType<qlonglong>());
+        case ColumnRead::ULongLong:
+            return readAs<SQLUBIGINT, qulonglong>(stmt, column, SQL_C_UBIGINT, QMetaType::fromType<qlonglong>());
         case ColumnRead::Double: {
             SQLDOUBLE v = 0;
             return readFixed(stmt, column, SQL_C_DOUBLE, v, QMetaType::fromType<double>());
@@ -427,80 +422,136 @@ double Recordset::number(const QString& column, double ifNull) const
     return v.toDouble();
 }
 
+namespace {
+
+// The columns of an embedded statement's result, described from its current row.
+void describeEmbedded(sqlite3_stmt* h, ResultColumns& d)
+{
+    const int columns = sqlite3_column_count(h);
+    d = ResultColumns();
+    d.count = static_cast<SQLSMALLINT>(columns);
+    d.columns->names.reserve(columns);
+    for (int i = 0; i < columns; ++i) {
+        embedded::Column c = embedded::describe(h, i);
+        d.columns->add(c.name);
+        d.embedded.push_back(std::move(c));
+    }
+    d.known = true;
+}
+
+// The `n` columns of a result of the ODBC driver: their names, and how each is read.
+void describeOdbc(SQLHANDLE h, SQLSMALLINT n, ResultColumns& d)
+{
+    d = ResultColumns();
+    d.count = n;
+    d.columns->names.reserve(n);
+    for (SQLSMALLINT i = 0; i < n; ++i) {
+        SQLWCHAR name[256];
+        SQLSMALLINT nameLength = 0;
+        SQLSMALLINT type = 0;
+        SQLULEN size = 0;
+        SQLSMALLINT scale = 0;
+        SQLSMALLINT nullable = 0;
+        QString column;
+        ColumnRead read = ColumnRead::NarrowText;  // what the plug-in reads a column it cannot describe as
+        const SQLUSMALLINT number = static_cast<SQLUSMALLINT>(i + 1);
+        if (SQLDescribeColW(h, number, name, SQLSMALLINT(std::size(name)), &nameLength, &type, &size, &scale,
+                            &nullable) == SQL_SUCCESS) {
+            SQLLEN isUnsigned = SQL_FALSE;
+            SQLColAttributeW(h, number, SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &isUnsigned);
+            qsizetype length = std::min<qsizetype>(nameLength, qsizetype(std::size(name)));
+            if (length > 0 && name[length - 1] == 0)
+                --length;
+            column = QString::fromUtf16(reinterpret_cast<const char16_t*>(name), length);
+            read = columnRead(type, isUnsigned == SQL_FALSE);
+        }
+        d.columns->add(column);
+        d.reads.push_back(read);
+    }
+    d.known = true;
+}
+
+}  // namespace
+
 Recordset Connection::readRows(Statement& st, size_t result, const QString& sql)
 {
     if (serverLibrary())
         return readServerRows(st, result, sql);
+    if (st.native)
+        return readEmbeddedRows(st, sql);
+    if (st.viaPlugin)
+        return readPluginRows(st, sql);
+    return readOdbcRows(st, result, sql);
+}
+
+Recordset Connection::readEmbeddedRows(Statement& st, const QString& sql)
+{
     Recordset rs;
-    if (st.native) {
-        if (!st.cursor)
-            return rs;
-        sqlite3_stmt* h = st.native;
-        if (st.results.empty())
-            st.results.resize(1);
-        ResultColumns& d = st.results[0];
-        // Described once, from the first run's first row, and read so from then on, as the
-        // driver kept the description of a statement it kept (a table another connection
-        // changed meanwhile is read in the columns it had; one this connection changes makes
-        // every statement prepared again).
-        if (!d.known) {
-            const int columns = sqlite3_column_count(h);
-            d = ResultColumns();
-            d.count = static_cast<SQLSMALLINT>(columns);
-            d.columns->names.reserve(columns);
-            for (int i = 0; i < columns; ++i) {
-                embedded::Column c = embedded::describe(h, i);
-                d.columns->add(c.name);
-                d.embedded.push_back(std::move(c));
-            }
-            d.known = true;
-        }
-        rs.columns_ = d.columns;
-        rs.width_ = d.count;
-        const int n = d.count;
-        const int present = sqlite3_column_count(h);
-        int rc = st.stepped;
-        if (rc == SQLITE_ROW)
-            rs.cells_.reserve(std::max<qsizetype>(n, std::min<qsizetype>(qsizetype(n) * d.lastRows, 1024)));
-        const int given = std::min(n, present);
-        while (rc == SQLITE_ROW) {
-            for (int i = 0; i < given; ++i)
-                rs.cells_.emplace_back(embedded::read(h, i, d.embedded[static_cast<size_t>(i)]));
-            for (int i = given; i < n; ++i)
-                rs.cells_.emplace_back(embedded::nothing(d.embedded[static_cast<size_t>(i)]));
-            ++rs.rowCount_;
-            rc = sqlite3_step(h);
-        }
-        d.lastRows = rs.rowCount_;
-        st.stepped = rc;
-        if (rc != SQLITE_DONE) {
-            const QString text = embedded::failureText(cache_->file.db, rc);
-            closeCursor(st);
-            throw DbError(QStringLiteral("Reading the rows failed"), sql, text);
-        }
+    if (!st.cursor)
         return rs;
+    sqlite3_stmt* h = st.native;
+    if (st.results.empty())
+        st.results.resize(1);
+    ResultColumns& d = st.results[0];
+    // Described once, from the first run's first row, and read so from then on, as the
+    // driver kept the description of a statement it kept (a table another connection
+    // changed meanwhile is read in the columns it had; one this connection changes makes
+    // every statement prepared again).
+    if (!d.known)
+        describeEmbedded(h, d);
+    rs.columns_ = d.columns;
+    rs.width_ = d.count;
+    const int n = d.count;
+    const int present = sqlite3_column_count(h);
+    int rc = st.stepped;
+    if (rc == SQLITE_ROW)
+        rs.cells_.reserve(std::max<qsizetype>(n, std::min<qsizetype>(qsizetype(n) * d.lastRows, 1024)));
+    const int given = std::min(n, present);
+    while (rc == SQLITE_ROW) {
+        for (int i = 0; i < given; ++i)
+            rs.cells_.emplace_back(embedded::read(h, i, d.embedded[static_cast<size_t>(i)]));
+        for (int i = given; i < n; ++i)
+            rs.cells_.emplace_back(embedded::nothing(d.embedded[static_cast<size_t>(i)]));
+        ++rs.rowCount_;
+        rc = sqlite3_step(h);
     }
-    if (st.viaPlugin) {
-        QSqlQuery& q = *st.plugin;
-        const QSqlRecord rec = q.record();
-        const int n = rec.count();
-        auto columns = std::make_shared<Recordset::Columns>();
+    d.lastRows = rs.rowCount_;
+    st.stepped = rc;
+    if (rc != SQLITE_DONE) {
+        const QString text = embedded::failureText(cache_->file.db, rc);
+        closeCursor(st);
+        throw DbError(QStringLiteral("Reading the rows failed"), sql, text);
+    }
+    return rs;
+}
+
+Recordset Connection::readPluginRows(Statement& st, const QString& sql)
+{
+    Recordset rs;
+    QSqlQuery& q = *st.plugin;
+    const QSqlRecord rec = q.record();
+    const int n = rec.count();
+    auto columns = std::make_shared<Recordset::Columns>();
+    for (int i = 0; i < n; ++i)
+        columns->add(rec.fieldName(i));
+    rs.columns_ = std::move(columns);
+    rs.width_ = n;
+    while (q.next()) {
         for (int i = 0; i < n; ++i)
-            columns->add(rec.fieldName(i));
-        rs.columns_ = std::move(columns);
-        rs.width_ = n;
-        while (q.next()) {
-            for (int i = 0; i < n; ++i)
-                rs.cells_.push_back(q.value(i));
-            ++rs.rowCount_;
-        }
-        if (q.lastError().isValid()) {
-            const QString text = detail::driverText(q.lastError());
-            q.finish();
-            throw DbError(QStringLiteral("Reading the rows failed"), sql, text);
-        }
-        return rs;
+            rs.cells_.push_back(q.value(i));
+        ++rs.rowCount_;
     }
+    if (q.lastError().isValid()) {
+        const QString text = detail::driverText(q.lastError());
+        q.finish();
+        throw DbError(QStringLiteral("Reading the rows failed"), sql, text);
+    }
+    return rs;
+}
+
+Recordset Connection::readOdbcRows(Statement& st, size_t result, const QString& sql)
+{
+    Recordset rs;
     SQLHANDLE h = st.handle;
     SQLSMALLINT n = 0;
     if (!st.cursor || !SQL_SUCCEEDED(SQLNumResultCols(h, &n)) || n <= 0)
@@ -510,35 +561,8 @@ Recordset Connection::readRows(Statement& st, size_t result, const QString& sql)
     if (st.results.size() <= result)
         st.results.resize(result + 1);
     ResultColumns& d = st.results[result];
-    if (!d.known || d.count != n) {
-        d = ResultColumns();
-        d.count = n;
-        d.columns->names.reserve(n);
-        for (SQLSMALLINT i = 0; i < n; ++i) {
-            SQLWCHAR name[256];
-            SQLSMALLINT nameLength = 0;
-            SQLSMALLINT type = 0;
-            SQLULEN size = 0;
-            SQLSMALLINT scale = 0;
-            SQLSMALLINT nullable = 0;
-            QString column;
-            ColumnRead read = ColumnRead::NarrowText;  // what the plug-in reads a column it cannot describe as
-            const SQLUSMALLINT number = static_cast<SQLUSMALLINT>(i + 1);
-            if (SQLDescribeColW(h, number, name, SQLSMALLINT(std::size(name)), &nameLength, &type, &size, &scale,
-                                &nullable) == SQL_SUCCESS) {
-                SQLLEN isUnsigned = SQL_FALSE;
-                SQLColAttributeW(h, number, SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &isUnsigned);
-                qsizetype length = std::min<qsizetype>(nameLength, qsizetype(std::size(name)));
-                if (length > 0 && name[length - 1] == 0)
-                    --length;
-                column = QString::fromUtf16(reinterpret_cast<const char16_t*>(name), length);
-                read = columnRead(type, isUnsigned == SQL_FALSE);
-            }
-            d.columns->add(column);
-            d.reads.push_back(read);
-        }
-        d.known = true;
-    }
+    if (!d.known || d.count != n)
+        describeOdbc(h, n, d);
     rs.columns_ = d.columns;
     rs.width_ = d.count;
     const bool wide = dialect_ == Dialect::PostgreSQL;

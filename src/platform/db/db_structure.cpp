@@ -86,63 +86,84 @@ QString normalType(const QString& typeArg)
     return t;
 }
 
+namespace {
+
+// The first column of every row of `rs`, in capitals.
+QStringList namesIn(Recordset& rs)
+{
+    QStringList names;
+    while (rs.next())
+        names << rs.text(0).toUpper();
+    return names;
+}
+
+// The columns, the key and the indexes of a table on the server, as its catalog lists them.
+void describeServerTable(Connection& conn, const QString& table, TableInfo& info)
+{
+    const QString name = table.toLower();
+    Recordset rs = conn.query(QStringLiteral("SELECT column_name, data_type, character_maximum_length, is_identity "
+                                             "FROM information_schema.columns "
+                                             "WHERE table_schema = pg_catalog.current_schema() AND table_name = ? "
+                                             "ORDER BY ordinal_position"),
+                              {name});
+    while (rs.next()) {
+        QString type = rs.text(1);
+        if (!rs.isNull(QStringLiteral("character_maximum_length")))
+            type += QStringLiteral("(%1)").arg(rs.text(2));
+        info.columns.push_back({rs.text(0), normalType(type), false, rs.text(3) == QLatin1String("YES")});
+    }
+    Recordset keys =
+        conn.query(QStringLiteral("SELECT kcu.column_name FROM information_schema.table_constraints tc "
+                                  "JOIN information_schema.key_column_usage kcu "
+                                  "ON kcu.constraint_name = tc.constraint_name "
+                                  "AND kcu.table_schema = tc.table_schema "
+                                  "WHERE tc.table_schema = pg_catalog.current_schema() AND tc.table_name = ? "
+                                  "AND tc.constraint_type = 'PRIMARY KEY' ORDER BY kcu.ordinal_position"),
+                   {name});
+    info.key << namesIn(keys);
+    Recordset ix = conn.query(QStringLiteral("SELECT i.relname FROM pg_index x "
+                                             "JOIN pg_class i ON i.oid = x.indexrelid "
+                                             "JOIN pg_class t ON t.oid = x.indrelid "
+                                             "JOIN pg_namespace n ON n.oid = t.relnamespace "
+                                             "WHERE n.nspname = pg_catalog.current_schema() AND t.relname = ? "
+                                             "AND NOT x.indisprimary"),
+                              {name});
+    info.indexes << namesIn(ix);
+}
+
+// The same of a table of an embedded file.
+void describeFileTable(Connection& conn, const QString& table, TableInfo& info)
+{
+    Recordset rs = conn.query(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid"), {table});
+    std::vector<std::pair<int, QString>> keyOrder;
+    while (rs.next()) {
+        const int pk = static_cast<int>(rs.integer(QStringLiteral("pk")));
+        info.columns.push_back({rs.text(0), normalType(rs.text(1)), pk > 0});
+        if (pk > 0)
+            keyOrder.emplace_back(pk, rs.text(0).toUpper());
+    }
+    std::sort(keyOrder.begin(), keyOrder.end());
+    for (const auto& [order, name] : keyOrder)
+        info.key << name;
+    // Only the indexes made by CREATE INDEX: the engine's own (for a key) have no statement.
+    Recordset ix = conn.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' "
+                                             "AND tbl_name = ? COLLATE NOCASE AND sql IS NOT NULL"),
+                              {table});
+    info.indexes << namesIn(ix);
+}
+
+}  // namespace
+
 TableInfo describe(Connection& conn, const QString& table)
 {
     if (!isIdentifier(table))
         throw DbError(QStringLiteral("\"%1\" is not a table name").arg(table));
     TableInfo info;
     info.name = table;
-    if (conn.dialect() == Dialect::PostgreSQL) {
-        const QString name = table.toLower();
-        Recordset rs = conn.query(QStringLiteral("SELECT column_name, data_type, character_maximum_length, is_identity "
-                                                 "FROM information_schema.columns "
-                                                 "WHERE table_schema = pg_catalog.current_schema() AND table_name = ? "
-                                                 "ORDER BY ordinal_position"),
-                                  {name});
-        while (rs.next()) {
-            QString type = rs.text(1);
-            if (!rs.isNull(QStringLiteral("character_maximum_length")))
-                type += QStringLiteral("(%1)").arg(rs.text(2));
-            info.columns.push_back({rs.text(0), normalType(type), false, rs.text(3) == QLatin1String("YES")});
-        }
-        Recordset keys = conn.query(QStringLiteral("SELECT kcu.column_name FROM information_schema.table_constraints tc "
-                                                   "JOIN information_schema.key_column_usage kcu "
-                                                   "ON kcu.constraint_name = tc.constraint_name "
-                                                   "AND kcu.table_schema = tc.table_schema "
-                                                   "WHERE tc.table_schema = pg_catalog.current_schema() AND tc.table_name = ? "
-                                                   "AND tc.constraint_type = 'PRIMARY KEY' ORDER BY kcu.ordinal_position"),
-                                    {name});
-        while (keys.next())
-            info.key << keys.text(0).toUpper();
-        Recordset ix = conn.query(QStringLiteral("SELECT i.relname FROM pg_index x "
-                                                 "JOIN pg_class i ON i.oid = x.indexrelid "
-                                                 "JOIN pg_class t ON t.oid = x.indrelid "
-                                                 "JOIN pg_namespace n ON n.oid = t.relnamespace "
-                                                 "WHERE n.nspname = pg_catalog.current_schema() AND t.relname = ? "
-                                                 "AND NOT x.indisprimary"),
-                                  {name});
-        while (ix.next())
-            info.indexes << ix.text(0).toUpper();
-    } else {
-        Recordset rs = conn.query(
-            QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid"), {table});
-        std::vector<std::pair<int, QString>> keyOrder;
-        while (rs.next()) {
-            const int pk = static_cast<int>(rs.integer(QStringLiteral("pk")));
-            info.columns.push_back({rs.text(0), normalType(rs.text(1)), pk > 0});
-            if (pk > 0)
-                keyOrder.emplace_back(pk, rs.text(0).toUpper());
-        }
-        std::sort(keyOrder.begin(), keyOrder.end());
-        for (const auto& [order, name] : keyOrder)
-            info.key << name;
-        // Only the indexes made by CREATE INDEX: the engine's own (for a key) have no statement.
-        Recordset ix = conn.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' "
-                                                 "AND tbl_name = ? COLLATE NOCASE AND sql IS NOT NULL"),
-                                  {table});
-        while (ix.next())
-            info.indexes << ix.text(0).toUpper();
-    }
+    if (conn.dialect() == Dialect::PostgreSQL)
+        describeServerTable(conn, table, info);
+    else
+        describeFileTable(conn, table, info);
     for (ColumnInfo& c : info.columns) {
         c.primaryKey = c.primaryKey || info.key.contains(c.name.toUpper());
         if (conn.dialect() != Dialect::PostgreSQL)
@@ -292,26 +313,33 @@ QString notOfAnExtension(const char* catalog, const char* oid)
         .arg(QLatin1String(catalog), QLatin1String(oid));
 }
 
-// What a server database holds that runs or rewrites statements, in the order it is dropped:
-// event triggers first (they would run at the drops themselves), then what hangs on tables, then
-// views, and the functions last, once nothing of the program's still names them.
-std::vector<ForeignObject> serverObjects(Connection& conn)
-{
+// The server database's objects found so far, in the order they are dropped, and how a message
+// names the table one hangs on.
+struct ServerObjects {
+    explicit ServerObjects(Connection& c) : conn(c) {}
+
+    Connection& conn;
+    // The schema the program works in.
+    QString current = conn.scalar(QStringLiteral("SELECT pg_catalog.current_schema()")).toString();
+    QString schemas = QString::fromLatin1(kUserSchemas);
     std::vector<ForeignObject> out;
-    const QString current = conn.scalar(QStringLiteral("SELECT pg_catalog.current_schema()")).toString();
+
     // A table of the schema the program works in by its name alone, as a message names it; one
     // of another schema with that schema before it.
-    const auto shown = [&](const QString& schemaName, const QString& name) {
+    QString shown(const QString& schemaName, const QString& name) const
+    {
         return schemaName == current ? name : schemaName + QLatin1Char('.') + name;
-    };
-    const auto qualified = [](const QString& schemaName, const QString& name) {
+    }
+    static QString qualified(const QString& schemaName, const QString& name)
+    {
         return quotedName(schemaName) + QLatin1Char('.') + quotedName(name);
-    };
-    const QString schemas = QString::fromLatin1(kUserSchemas);
+    }
+
     // What hangs on a table, from its catalog (its row there named o): its name, its table's
     // schema and name; `drop` drops it by its name and its table.
-    const auto onTables = [&](const char* kind, const char* catalog, const char* name, const char* table,
-                              const char* only, const char* drop) {
+    void onTables(const char* kind, const char* catalog, const char* name, const char* table, const char* only,
+                  const char* drop)
+    {
         Recordset rs = conn.query(QStringLiteral("SELECT o.%2, n.nspname, c.relname FROM %1 o "
                                                  "JOIN pg_class c ON c.oid = o.%3 "
                                                  "JOIN pg_namespace n ON n.oid = c.relnamespace "
@@ -324,248 +352,302 @@ std::vector<ForeignObject> serverObjects(Connection& conn)
                            shown(rs.text(1), rs.text(2)),
                            QString::fromLatin1(drop).arg(quotedName(rs.text(0)), qualified(rs.text(1), rs.text(2))),
                            {}});
-    };
-
-    // An event trigger runs at every change of the structure of the whole database.
-    Recordset events = conn.query(QStringLiteral("SELECT t.evtname FROM pg_event_trigger t WHERE %1 ORDER BY t.evtname")
-                                      .arg(notOfAnExtension("pg_event_trigger", "t.oid")));
-    while (events.next())
-        out.push_back({QStringLiteral("event trigger"),
-                       events.text(0),
-                       {},
-                       QStringLiteral("DROP EVENT TRIGGER IF EXISTS %1").arg(quotedName(events.text(0))),
-                       {}});
-
-    // The database's own settings and its roles' settings in it (ALTER DATABASE ... SET, ALTER ROLE
-    // ... IN DATABASE ... SET) apply to every session that starts on it: a search path, a library
-    // to load, a role to become. The program's sessions pin their search path over them
-    // (server_session.h); the rest goes.
-    const QString database = conn.scalar(QStringLiteral("SELECT pg_catalog.current_database()")).toString();
-    Recordset settings = conn.query(
-        QStringLiteral("SELECT s.setrole, r.rolname, pg_catalog.array_to_string(s.setconfig, ', ') "
-                       "FROM pg_catalog.pg_db_role_setting s "
-                       "JOIN pg_catalog.pg_database d ON d.oid = s.setdatabase "
-                       "LEFT JOIN pg_catalog.pg_roles r ON r.oid = s.setrole "
-                       "WHERE d.datname = pg_catalog.current_database() ORDER BY s.setrole"));
-    while (settings.next()) {
-        const bool ofDatabase = settings.value(0).toLongLong() == 0;
-        out.push_back({ofDatabase ? QStringLiteral("database setting") : QStringLiteral("role setting"),
-                       ofDatabase ? settings.text(2) : settings.text(1) + QStringLiteral(": ") + settings.text(2),
-                       {},
-                       ofDatabase ? QStringLiteral("ALTER DATABASE %1 RESET ALL").arg(quotedName(database))
-                                  : QStringLiteral("ALTER ROLE %1 IN DATABASE %2 RESET ALL")
-                                        .arg(quotedName(settings.text(1)), quotedName(database)),
-                       {}});
     }
 
-    // A publication sends the tables' changes elsewhere, and one of every table makes each delete
-    // on a table without a key fail.
-    Recordset publications =
-        conn.query(QStringLiteral("SELECT p.pubname FROM pg_catalog.pg_publication p ORDER BY p.pubname"));
-    while (publications.next())
-        out.push_back({QStringLiteral("publication"),
-                       publications.text(0),
-                       {},
-                       QStringLiteral("DROP PUBLICATION IF EXISTS %1").arg(quotedName(publications.text(0))),
-                       {}});
-
-    // A subscription writes rows from another server into the tables. It is let go of its slot
-    // there first (which is the other server's to remove), so that it goes without reaching it.
-    Recordset subscriptions = conn.query(QStringLiteral(
-        "SELECT s.subname FROM pg_catalog.pg_subscription s JOIN pg_catalog.pg_database d ON d.oid = s.subdbid "
-        "WHERE d.datname = pg_catalog.current_database() ORDER BY s.subname"));
-    while (subscriptions.next()) {
-        const QString name = quotedName(subscriptions.text(0));
-        out.push_back({QStringLiteral("subscription"),
-                       subscriptions.text(0),
-                       {},
-                       QStringLiteral("DROP SUBSCRIPTION IF EXISTS %1").arg(name),
-                       {},
-                       {QStringLiteral("ALTER SUBSCRIPTION %1 DISABLE").arg(name),
-                        QStringLiteral("ALTER SUBSCRIPTION %1 SET (slot_name = NONE)").arg(name)}});
+    // An object known by its name alone, the first column of `sql`'s rows; `drop` drops it by
+    // that name.
+    void byName(const char* kind, const QString& sql, const char* drop)
+    {
+        Recordset rs = conn.query(sql);
+        while (rs.next())
+            out.push_back(
+                {QString::fromLatin1(kind), rs.text(0), {}, QString::fromLatin1(drop).arg(quotedName(rs.text(0))), {}});
     }
 
-    // The server's own triggers (those that keep the links between tables) are internal.
-    onTables("trigger", "pg_trigger", "tgname", "tgrelid", "NOT o.tgisinternal", "DROP TRIGGER IF EXISTS %1 ON %2");
-    // A rule rewrites a statement on a table into others (ON INSERT ... DO ALSO UPDATE ...); the
-    // rule that makes a view what it is is not listed here, and goes with its view.
-    onTables("rule", "pg_rewrite", "rulename", "ev_class", "o.rulename <> '_RETURN'", "DROP RULE IF EXISTS %1 ON %2");
-    // A policy adds its own conditions to every statement on its table; row security, switched
-    // on without one, hides every row from whoever does not own the table.
-    onTables("policy", "pg_policy", "polname", "polrelid", "TRUE", "DROP POLICY IF EXISTS %1 ON %2");
-    Recordset secured = conn.query(QStringLiteral("SELECT c.relname, n.nspname FROM pg_class c "
-                                                  "JOIN pg_namespace n ON n.oid = c.relnamespace "
-                                                  "WHERE (c.relrowsecurity OR c.relforcerowsecurity) AND %1 "
-                                                  "ORDER BY n.nspname, c.relname")
-                                       .arg(schemas));
-    while (secured.next())
-        out.push_back({QStringLiteral("row security"),
-                       {},
-                       shown(secured.text(1), secured.text(0)),
-                       QStringLiteral("ALTER TABLE %1 NO FORCE ROW LEVEL SECURITY, DISABLE ROW LEVEL SECURITY")
-                           .arg(qualified(secured.text(1), secured.text(0))),
-                       {}});
+    // What works on the whole database: event triggers, settings, publications, subscriptions.
+    void findDatabaseWide()
+    {
+        // An event trigger runs at every change of the structure of the whole database.
+        byName("event trigger",
+               QStringLiteral("SELECT t.evtname FROM pg_event_trigger t WHERE %1 ORDER BY t.evtname")
+                   .arg(notOfAnExtension("pg_event_trigger", "t.oid")),
+               "DROP EVENT TRIGGER IF EXISTS %1");
 
-    // A column the server works out itself (GENERATED ALWAYS AS ...) cannot be written: a
-    // password kept in one can never be changed. It keeps the values it holds and is written as
-    // any other from now on.
-    Recordset generated = conn.query(QStringLiteral("SELECT a.attname, n.nspname, c.relname FROM pg_catalog.pg_attribute a "
-                                                    "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
-                                                    "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-                                                    "WHERE a.attgenerated <> '' AND a.attnum > 0 AND NOT a.attisdropped "
-                                                    "AND c.relkind IN ('r', 'p') AND %1 AND %2 "
-                                                    "ORDER BY n.nspname, c.relname, a.attnum")
-                                         .arg(schemas, notOfAnExtension("pg_class", "c.oid")));
-    while (generated.next())
-        out.push_back({QStringLiteral("generated column"),
-                       generated.text(0),
-                       shown(generated.text(1), generated.text(2)),
-                       QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 DROP EXPRESSION IF EXISTS")
-                           .arg(qualified(generated.text(1), generated.text(2)), quotedName(generated.text(0))),
-                       {}});
+        // The database's own settings and its roles' settings in it (ALTER DATABASE ... SET, ALTER ROLE
+        // ... IN DATABASE ... SET) apply to every session that starts on it: a search path, a library
+        // to load, a role to become. The program's sessions pin their search path over them
+        // (server_session.h); the rest goes.
+        const QString database = conn.scalar(QStringLiteral("SELECT pg_catalog.current_database()")).toString();
+        Recordset settings =
+            conn.query(QStringLiteral("SELECT s.setrole, r.rolname, pg_catalog.array_to_string(s.setconfig, ', ') "
+                                      "FROM pg_catalog.pg_db_role_setting s "
+                                      "JOIN pg_catalog.pg_database d ON d.oid = s.setdatabase "
+                                      "LEFT JOIN pg_catalog.pg_roles r ON r.oid = s.setrole "
+                                      "WHERE d.datname = pg_catalog.current_database() ORDER BY s.setrole"));
+        while (settings.next()) {
+            const bool ofDatabase = settings.value(0).toLongLong() == 0;
+            out.push_back({ofDatabase ? QStringLiteral("database setting") : QStringLiteral("role setting"),
+                           ofDatabase ? settings.text(2) : settings.text(1) + QStringLiteral(": ") + settings.text(2),
+                           {},
+                           ofDatabase ? QStringLiteral("ALTER DATABASE %1 RESET ALL").arg(quotedName(database))
+                                      : QStringLiteral("ALTER ROLE %1 IN DATABASE %2 RESET ALL")
+                                            .arg(quotedName(settings.text(1)), quotedName(database)),
+                           {}});
+        }
 
-    // The schema declares no check: one refuses the program's own writes (a password that can
-    // never be changed again), or calls a function at every write.
-    Recordset checks = conn.query(QStringLiteral("SELECT o.conname, n.nspname, c.relname, "
-                                                 "pg_catalog.pg_get_constraintdef(o.oid) FROM pg_catalog.pg_constraint o "
-                                                 "JOIN pg_catalog.pg_class c ON c.oid = o.conrelid "
-                                                 "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-                                                 "WHERE o.contype = 'c' AND %1 AND %2 ORDER BY n.nspname, c.relname, o.conname")
-                                      .arg(schemas, notOfAnExtension("pg_class", "c.oid")));
-    while (checks.next())
-        out.push_back({QStringLiteral("check constraint"),
-                       QStringLiteral("%1 %2").arg(checks.text(0), checks.text(3)),
-                       shown(checks.text(1), checks.text(2)),
-                       QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT IF EXISTS %2")
-                           .arg(qualified(checks.text(1), checks.text(2)), quotedName(checks.text(0))),
-                       {}});
+        // A publication sends the tables' changes elsewhere, and one of every table makes each delete
+        // on a table without a key fail.
+        byName("publication", QStringLiteral("SELECT p.pubname FROM pg_catalog.pg_publication p ORDER BY p.pubname"),
+               "DROP PUBLICATION IF EXISTS %1");
 
-    // A default the schema does not declare runs at every insert that leaves its column out (a
-    // function's call above all); one it declares otherwise is set back to the declared one.
-    Recordset defaults = conn.query(QStringLiteral("SELECT a.attname, n.nspname, c.relname, "
-                                                   "pg_catalog.pg_get_expr(d.adbin, d.adrelid) FROM pg_catalog.pg_attrdef d "
-                                                   "JOIN pg_catalog.pg_attribute a ON a.attrelid = d.adrelid AND a.attnum = d.adnum "
-                                                   "JOIN pg_catalog.pg_class c ON c.oid = d.adrelid "
-                                                   "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-                                                   "WHERE a.attgenerated = '' AND NOT a.attisdropped AND %1 AND %2 "
-                                                   "ORDER BY n.nspname, c.relname, a.attnum")
-                                        .arg(schemas, notOfAnExtension("pg_class", "c.oid")));
-    while (defaults.next()) {
-        QString declared;
-        const bool ours = defaults.text(1) == QLatin1String(kOfficeSchema) || defaults.text(1) == current;
-        if (ours && defaultIsDeclared(defaults.text(2), defaults.text(0), defaults.text(3), &declared))
-            continue;
-        if (!ours)
-            declared.clear();
-        out.push_back({QStringLiteral("default"),
-                       QStringLiteral("%1 of column %2").arg(defaults.text(3), defaults.text(0)),
-                       shown(defaults.text(1), defaults.text(2)),
-                       QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 %3")
-                           .arg(qualified(defaults.text(1), defaults.text(2)), quotedName(defaults.text(0)),
-                                declared.isEmpty() ? QStringLiteral("DROP DEFAULT")
-                                                   : QStringLiteral("SET DEFAULT ") + declared),
-                       {}});
+        // A subscription writes rows from another server into the tables. It is let go of its slot
+        // there first (which is the other server's to remove), so that it goes without reaching it.
+        Recordset subscriptions = conn.query(QStringLiteral(
+            "SELECT s.subname FROM pg_catalog.pg_subscription s JOIN pg_catalog.pg_database d ON d.oid = s.subdbid "
+            "WHERE d.datname = pg_catalog.current_database() ORDER BY s.subname"));
+        while (subscriptions.next()) {
+            const QString name = quotedName(subscriptions.text(0));
+            out.push_back({QStringLiteral("subscription"),
+                           subscriptions.text(0),
+                           {},
+                           QStringLiteral("DROP SUBSCRIPTION IF EXISTS %1").arg(name),
+                           {},
+                           {QStringLiteral("ALTER SUBSCRIPTION %1 DISABLE").arg(name),
+                            QStringLiteral("ALTER SUBSCRIPTION %1 SET (slot_name = NONE)").arg(name)}});
+        }
     }
 
-    // Views of every kind stand where the program expects a table: a view, a materialized view
-    // (whose refresh runs its query), a foreign table (read from somewhere else).
-    Recordset views = conn.query(QStringLiteral("SELECT c.relname, n.nspname, CAST(c.relkind AS VARCHAR(1)) "
-                                                "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                                                "WHERE c.relkind IN ('v', 'm', 'f') AND %1 AND %2 "
-                                                "ORDER BY n.nspname, c.relname")
-                                     .arg(schemas, notOfAnExtension("pg_class", "c.oid")));
-    while (views.next()) {
-        const QString kind = views.text(2) == QLatin1String("m")   ? QStringLiteral("materialized view")
-                             : views.text(2) == QLatin1String("f") ? QStringLiteral("foreign table")
-                                                                   : QStringLiteral("view");
-        // CASCADE: a view built on this one goes with it (and is listed, and passed over, itself).
+    // What hangs on a table and changes what a statement on it does or may write.
+    void findOnTables()
+    {
+        // The server's own triggers (those that keep the links between tables) are internal.
+        onTables("trigger", "pg_trigger", "tgname", "tgrelid", "NOT o.tgisinternal", "DROP TRIGGER IF EXISTS %1 ON %2");
+        // A rule rewrites a statement on a table into others (ON INSERT ... DO ALSO UPDATE ...); the
+        // rule that makes a view what it is is not listed here, and goes with its view.
+        onTables("rule", "pg_rewrite", "rulename", "ev_class", "o.rulename <> '_RETURN'",
+                 "DROP RULE IF EXISTS %1 ON %2");
+        // A policy adds its own conditions to every statement on its table; row security, switched
+        // on without one, hides every row from whoever does not own the table.
+        onTables("policy", "pg_policy", "polname", "polrelid", "TRUE", "DROP POLICY IF EXISTS %1 ON %2");
+        Recordset secured = conn.query(QStringLiteral("SELECT c.relname, n.nspname FROM pg_class c "
+                                                      "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                                      "WHERE (c.relrowsecurity OR c.relforcerowsecurity) AND %1 "
+                                                      "ORDER BY n.nspname, c.relname")
+                                           .arg(schemas));
+        while (secured.next())
+            out.push_back({QStringLiteral("row security"),
+                           {},
+                           shown(secured.text(1), secured.text(0)),
+                           QStringLiteral("ALTER TABLE %1 NO FORCE ROW LEVEL SECURITY, DISABLE ROW LEVEL SECURITY")
+                               .arg(qualified(secured.text(1), secured.text(0))),
+                           {}});
+    }
+
+    // The rows of `sql`, a query of the tables of the database's own schemas (those two
+    // conditions its %1 and %2), none of an extension.
+    Recordset ofOwnTables(const char* sql) const
+    {
+        return conn.query(QString::fromLatin1(sql).arg(schemas, notOfAnExtension("pg_class", "c.oid")));
+    }
+
+    // The rows of `sql`, a query of a catalog's objects of the database's own (its %1 what the
+    // database added, by the object's `oid`, and %2 none of an extension).
+    Recordset ofOwnObjects(const char* sql, const char* catalog, const char* oid) const
+    {
+        return conn.query(
+            QString::fromLatin1(sql).arg(QString::fromLatin1(kUserSchemasAndCatalogAdditions).arg(QLatin1String(oid)),
+                                         notOfAnExtension(catalog, oid)));
+    }
+
+    // A part of a table its row names (its second and third columns the table's schema and
+    // name), which `change` of the table removes or sets back.
+    void onTable(const QString& kind, const QString& name, const Recordset& rs, const QString& change)
+    {
         out.push_back({kind,
-                       shown(views.text(1), views.text(0)),
-                       {},
-                       QStringLiteral("DROP %1 IF EXISTS %2 CASCADE")
-                           .arg(kind.toUpper(), qualified(views.text(1), views.text(0))),
+                       name,
+                       shown(rs.text(1), rs.text(2)),
+                       QStringLiteral("ALTER TABLE ") + qualified(rs.text(1), rs.text(2)) + QLatin1Char(' ') + change,
                        {}});
     }
 
-    // The database's extensions: the program makes none, and what an extension holds is passed
-    // over below, so that one is a place to keep anything out of sight. The language the server
-    // makes every database with stays, with its own three functions; anything added to it
-    // (ALTER EXTENSION ... ADD) is taken out of it and goes with the rest.
-    Recordset extensions = conn.query(QStringLiteral("SELECT x.extname FROM pg_catalog.pg_extension x "
-                                                     "WHERE x.extname <> 'plpgsql' ORDER BY x.extname"));
-    while (extensions.next())
-        out.push_back({QStringLiteral("extension"),
-                       extensions.text(0),
-                       {},
-                       QStringLiteral("DROP EXTENSION IF EXISTS %1").arg(quotedName(extensions.text(0))),
-                       {}});
-    Recordset added = conn.query(QStringLiteral(
-        "SELECT i.type, i.identity, x.extname FROM pg_catalog.pg_depend e "
-        "JOIN pg_catalog.pg_extension x ON x.oid = e.refobjid "
-        "CROSS JOIN LATERAL pg_catalog.pg_identify_object(e.classid, e.objid, e.objsubid) i "
-        "WHERE e.refclassid = 'pg_catalog.pg_extension'::pg_catalog.regclass AND e.deptype = 'e' "
-        "AND x.extname = 'plpgsql' AND NOT (e.classid = 'pg_catalog.pg_language'::pg_catalog.regclass) "
-        "AND NOT (e.classid = 'pg_catalog.pg_proc'::pg_catalog.regclass AND e.objid IN "
-        "(SELECT p.oid FROM pg_catalog.pg_proc p WHERE p.pronamespace = 'pg_catalog'::pg_catalog.regnamespace "
-        "AND p.proname IN ('plpgsql_call_handler', 'plpgsql_inline_handler', 'plpgsql_validator'))) ORDER BY 1, 2"));
-    while (added.next())
-        out.push_back({added.text(0) + QStringLiteral(" added to the extension ") + added.text(2),
-                       added.text(1),
-                       {},
-                       QStringLiteral("ALTER EXTENSION %1 DROP %2 %3")
-                           .arg(quotedName(added.text(2)), added.text(0).toUpper(), added.text(1)),
-                       {}});
+    // What the server does to a column's values: works them out, checks them, fills them in.
+    void findColumnRules()
+    {
+        // A column the server works out itself (GENERATED ALWAYS AS ...) cannot be written: a
+        // password kept in one can never be changed. It keeps the values it holds and is written as
+        // any other from now on.
+        Recordset generated = ofOwnTables(
+            "SELECT a.attname, n.nspname, c.relname FROM pg_catalog.pg_attribute a "
+            "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+            "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+            "WHERE a.attgenerated <> '' AND a.attnum > 0 AND NOT a.attisdropped "
+            "AND c.relkind IN ('r', 'p') AND %1 AND %2 "
+            "ORDER BY n.nspname, c.relname, a.attnum");
+        while (generated.next())
+            onTable(QStringLiteral("generated column"), generated.text(0), generated,
+                    QStringLiteral("ALTER COLUMN %1 DROP EXPRESSION IF EXISTS").arg(quotedName(generated.text(0))));
 
-    // An operator of the database's own stands in the place of the server's wherever its types
-    // fit better (a text compared by a function of someone's choosing).
-    Recordset operators = conn.query(QStringLiteral("SELECT CAST(CAST(o.oid AS pg_catalog.regoperator) AS TEXT) "
-                                                    "FROM pg_catalog.pg_operator o "
-                                                    "JOIN pg_catalog.pg_namespace n ON n.oid = o.oprnamespace "
-                                                    "WHERE %1 AND %2 ORDER BY 1")
-                                         .arg(QString::fromLatin1(kUserSchemasAndCatalogAdditions).arg(QStringLiteral("o.oid")),
-                                              notOfAnExtension("pg_operator", "o.oid")));
-    while (operators.next())
-        out.push_back({QStringLiteral("operator"),
-                       operators.text(0),
-                       {},
-                       QStringLiteral("DROP OPERATOR IF EXISTS %1 CASCADE").arg(operators.text(0)),
-                       {}});
-
-    // Every function, procedure and aggregate of the database's schemas: the program makes none,
-    // and one behind a column's default, a check, an index or an operator runs inside the
-    // program's own statements (one named like a built-in function can stand in its place).
-    Recordset routines = conn.query(QStringLiteral("SELECT p.oid, CAST(CAST(p.oid AS regprocedure) AS TEXT), "
-                                                   "CAST(p.prokind AS VARCHAR(1)) FROM pg_proc p "
-                                                   "JOIN pg_namespace n ON n.oid = p.pronamespace "
-                                                   "WHERE %1 AND %2 ORDER BY n.nspname, p.proname, p.oid")
-                                        .arg(QString::fromLatin1(kUserSchemasAndCatalogAdditions).arg(QStringLiteral("p.oid")),
-                                             notOfAnExtension("pg_proc", "p.oid")));
-    while (routines.next()) {
-        const QString kind = routines.text(2);
-        // The signature as the server spells it (its names quoted where they need it, with their
-        // schema where the search path would not find them) names it in the drop; CASCADE drops
-        // what calls it with it.
-        ForeignObject o{kind == QLatin1String("p")   ? QStringLiteral("procedure")
-                        : kind == QLatin1String("a") ? QStringLiteral("aggregate")
-                                                     : QStringLiteral("function"),
-                        routines.text(1),
-                        {},
-                        QStringLiteral("DROP ROUTINE IF EXISTS %1 CASCADE").arg(routines.text(1)),
-                        {}};
-        // What goes with it, named: a default, a check, an index, an operator that calls it (the
-        // triggers, rules and views that call it are named on their own).
-        Recordset uses = conn.query(QStringLiteral("SELECT DISTINCT pg_catalog.pg_describe_object(d.classid, d.objid, d.objsubid) "
-                                                   "FROM pg_depend d WHERE d.refclassid = 'pg_proc'::regclass "
-                                                   "AND d.refobjid = ? AND d.deptype = 'n' "
-                                                   "AND d.classid NOT IN ('pg_proc'::regclass, 'pg_trigger'::regclass, "
-                                                   "'pg_rewrite'::regclass, 'pg_policy'::regclass, "
-                                                   "'pg_event_trigger'::regclass) ORDER BY 1"),
-                                    {routines.value(0).toLongLong()});
-        while (uses.next())
-            o.dependents << uses.text(0);
-        out.push_back(std::move(o));
+        // The schema declares no check: one refuses the program's own writes (a password that can
+        // never be changed again), or calls a function at every write.
+        Recordset checks = ofOwnTables(
+            "SELECT o.conname, n.nspname, c.relname, "
+            "pg_catalog.pg_get_constraintdef(o.oid) FROM pg_catalog.pg_constraint o "
+            "JOIN pg_catalog.pg_class c ON c.oid = o.conrelid "
+            "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+            "WHERE o.contype = 'c' AND %1 AND %2 ORDER BY n.nspname, c.relname, o.conname");
+        while (checks.next())
+            onTable(QStringLiteral("check constraint"), QStringLiteral("%1 %2").arg(checks.text(0), checks.text(3)),
+                    checks, QStringLiteral("DROP CONSTRAINT IF EXISTS %1").arg(quotedName(checks.text(0))));
     }
-    return out;
+
+    // The columns' defaults.
+    void findDefaults()
+    {
+        // A default the schema does not declare runs at every insert that leaves its column out (a
+        // function's call above all); one it declares otherwise is set back to the declared one.
+        Recordset defaults = ofOwnTables(
+            "SELECT a.attname, n.nspname, c.relname, "
+            "pg_catalog.pg_get_expr(d.adbin, d.adrelid) FROM pg_catalog.pg_attrdef d "
+            "JOIN pg_catalog.pg_attribute a ON a.attrelid = d.adrelid AND a.attnum = d.adnum "
+            "JOIN pg_catalog.pg_class c ON c.oid = d.adrelid "
+            "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+            "WHERE a.attgenerated = '' AND NOT a.attisdropped AND %1 AND %2 "
+            "ORDER BY n.nspname, c.relname, a.attnum");
+        while (defaults.next()) {
+            QString declared;
+            const bool ours = defaults.text(1) == QLatin1String(kOfficeSchema) || defaults.text(1) == current;
+            if (ours && defaultIsDeclared(defaults.text(2), defaults.text(0), defaults.text(3), &declared))
+                continue;
+            if (!ours)
+                declared.clear();
+            onTable(
+                QStringLiteral("default"), QStringLiteral("%1 of column %2").arg(defaults.text(3), defaults.text(0)),
+                defaults,
+                QStringLiteral("ALTER COLUMN %1 %2")
+                    .arg(quotedName(defaults.text(0)), declared.isEmpty() ? QStringLiteral("DROP DEFAULT")
+                                                                          : QStringLiteral("SET DEFAULT ") + declared));
+        }
+    }
+
+    // Views of every kind, the extensions and what was added to the server's own.
+    void findViewsAndExtensions()
+    {
+        // Views of every kind stand where the program expects a table: a view, a materialized view
+        // (whose refresh runs its query), a foreign table (read from somewhere else).
+        Recordset views = ofOwnTables(
+            "SELECT c.relname, n.nspname, CAST(c.relkind AS VARCHAR(1)) "
+            "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+            "WHERE c.relkind IN ('v', 'm', 'f') AND %1 AND %2 "
+            "ORDER BY n.nspname, c.relname");
+        while (views.next()) {
+            const QString kind = views.text(2) == QLatin1String("m")   ? QStringLiteral("materialized view")
+                                 : views.text(2) == QLatin1String("f") ? QStringLiteral("foreign table")
+                                                                       : QStringLiteral("view");
+            // CASCADE: a view built on this one goes with it (and is listed, and passed over, itself).
+            out.push_back({kind,
+                           shown(views.text(1), views.text(0)),
+                           {},
+                           QStringLiteral("DROP %1 IF EXISTS %2 CASCADE")
+                               .arg(kind.toUpper(), qualified(views.text(1), views.text(0))),
+                           {}});
+        }
+
+        // The database's extensions: the program makes none, and what an extension holds is passed
+        // over below, so that one is a place to keep anything out of sight. The language the server
+        // makes every database with stays, with its own three functions; anything added to it
+        // (ALTER EXTENSION ... ADD) is taken out of it and goes with the rest.
+        byName("extension",
+               QStringLiteral("SELECT x.extname FROM pg_catalog.pg_extension x "
+                              "WHERE x.extname <> 'plpgsql' ORDER BY x.extname"),
+               "DROP EXTENSION IF EXISTS %1");
+        Recordset added = conn.query(QStringLiteral(
+            "SELECT i.type, i.identity, x.extname FROM pg_catalog.pg_depend e "
+            "JOIN pg_catalog.pg_extension x ON x.oid = e.refobjid "
+            "CROSS JOIN LATERAL pg_catalog.pg_identify_object(e.classid, e.objid, e.objsubid) i "
+            "WHERE e.refclassid = 'pg_catalog.pg_extension'::pg_catalog.regclass AND e.deptype = 'e' "
+            "AND x.extname = 'plpgsql' AND NOT (e.classid = 'pg_catalog.pg_language'::pg_catalog.regclass) "
+            "AND NOT (e.classid = 'pg_catalog.pg_proc'::pg_catalog.regclass AND e.objid IN "
+            "(SELECT p.oid FROM pg_catalog.pg_proc p WHERE p.pronamespace = 'pg_catalog'::pg_catalog.regnamespace "
+            "AND p.proname IN ('plpgsql_call_handler', 'plpgsql_inline_handler', 'plpgsql_validator'))) ORDER BY 1, "
+            "2"));
+        while (added.next())
+            out.push_back({added.text(0) + QStringLiteral(" added to the extension ") + added.text(2),
+                           added.text(1),
+                           {},
+                           QStringLiteral("ALTER EXTENSION %1 DROP %2 %3")
+                               .arg(quotedName(added.text(2)), added.text(0).toUpper(), added.text(1)),
+                           {}});
+    }
+
+    // The operators and routines of the database's own, with what calls each.
+    void findRoutines()
+    {
+        // An operator of the database's own stands in the place of the server's wherever its types
+        // fit better (a text compared by a function of someone's choosing).
+        Recordset operators = ofOwnObjects(
+            "SELECT CAST(CAST(o.oid AS pg_catalog.regoperator) AS TEXT) "
+            "FROM pg_catalog.pg_operator o "
+            "JOIN pg_catalog.pg_namespace n ON n.oid = o.oprnamespace "
+            "WHERE %1 AND %2 ORDER BY 1",
+            "pg_operator", "o.oid");
+        while (operators.next())
+            out.push_back({QStringLiteral("operator"),
+                           operators.text(0),
+                           {},
+                           QStringLiteral("DROP OPERATOR IF EXISTS %1 CASCADE").arg(operators.text(0)),
+                           {}});
+
+        // Every function, procedure and aggregate of the database's schemas: the program makes none,
+        // and one behind a column's default, a check, an index or an operator runs inside the
+        // program's own statements (one named like a built-in function can stand in its place).
+        Recordset routines = ofOwnObjects(
+            "SELECT p.oid, CAST(CAST(p.oid AS regprocedure) AS TEXT), "
+            "CAST(p.prokind AS VARCHAR(1)) FROM pg_proc p "
+            "JOIN pg_namespace n ON n.oid = p.pronamespace "
+            "WHERE %1 AND %2 ORDER BY n.nspname, p.proname, p.oid",
+            "pg_proc", "p.oid");
+        while (routines.next()) {
+            const QString kind = routines.text(2);
+            // The signature as the server spells it (its names quoted where they need it, with their
+            // schema where the search path would not find them) names it in the drop; CASCADE drops
+            // what calls it with it.
+            ForeignObject o{kind == QLatin1String("p")   ? QStringLiteral("procedure")
+                            : kind == QLatin1String("a") ? QStringLiteral("aggregate")
+                                                         : QStringLiteral("function"),
+                            routines.text(1),
+                            {},
+                            QStringLiteral("DROP ROUTINE IF EXISTS %1 CASCADE").arg(routines.text(1)),
+                            {}};
+            // What goes with it, named: a default, a check, an index, an operator that calls it (the
+            // triggers, rules and views that call it are named on their own).
+            Recordset uses = conn.query(
+                QStringLiteral("SELECT DISTINCT pg_catalog.pg_describe_object(d.classid, d.objid, d.objsubid) "
+                               "FROM pg_depend d WHERE d.refclassid = 'pg_proc'::regclass "
+                               "AND d.refobjid = ? AND d.deptype = 'n' "
+                               "AND d.classid NOT IN ('pg_proc'::regclass, 'pg_trigger'::regclass, "
+                               "'pg_rewrite'::regclass, 'pg_policy'::regclass, "
+                               "'pg_event_trigger'::regclass) ORDER BY 1"),
+                {routines.value(0).toLongLong()});
+            while (uses.next())
+                o.dependents << uses.text(0);
+            out.push_back(std::move(o));
+        }
+    }
+};
+
+// What a server database holds that runs or rewrites statements, in the order it is dropped:
+// event triggers first (they would run at the drops themselves), then what hangs on tables, then
+// views, and the functions last, once nothing of the program's still names them.
+std::vector<ForeignObject> serverObjects(Connection& conn)
+{
+    ServerObjects found(conn);
+    found.findDatabaseWide();
+    found.findOnTables();
+    found.findColumnRules();
+    found.findDefaults();
+    found.findViewsAndExtensions();
+    found.findRoutines();
+    return std::move(found.out);
 }
 
 // What a table of an embedded file holds beyond what the schema makes: a column the engine works
@@ -689,6 +771,50 @@ SweepError::SweepError(const QString& message, std::vector<ForeignObject> left, 
 {
 }
 
+namespace {
+
+// The engine's links switched off on a connection to an embedded file while it lives (the engine
+// takes the switch only outside a transaction), when `on`.
+struct LinksOff {
+    Connection& conn;
+    bool on;
+    ~LinksOff()
+    {
+        if (on) {
+            try {
+                conn.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+            } catch (const DbError&) {
+            }
+        }
+    }
+};
+
+// Drops one object found, or writes its table anew (once: `rebuilt` names the tables written so).
+void dropForeignObject(Connection& conn, const ForeignObject& o, QSet<QString>& rebuilt,
+                       const std::vector<ForeignObject>& found)
+{
+    try {
+        if (o.drop.isEmpty()) {
+            if (!rebuilt.contains(o.table.toUpper()))
+                rebuildWithoutForeignParts(conn, o.table);
+            rebuilt.insert(o.table.toUpper());
+        } else {
+            for (const QString& sql : o.before)
+                conn.execute(sql);
+            conn.execute(o.drop);
+        }
+    } catch (const DbError& e) {
+        throw SweepError(
+            QStringLiteral("The database holds %1, which Movrel Ombri does not make: it could not be removed, "
+                           "and Movrel Ombri does not work on the database while it is there. Have it "
+                           "removed (%2) by whoever may, then start again.")
+                .arg(o.description(), o.drop.isEmpty() ? QStringLiteral("the table written anew") : o.drop),
+            found, e.statement(), e.driverText());
+    }
+}
+
+}  // namespace
+
 std::vector<ForeignObject> dropForeignObjects(Connection& conn)
 {
     std::vector<ForeignObject> removed;
@@ -703,43 +829,14 @@ std::vector<ForeignObject> dropForeignObjects(Connection& conn)
         // that belong to its rows would go with it. They are switched off around the transaction
         // (the engine takes the switch only outside one).
         const bool rebuilds = std::any_of(found.begin(), found.end(), [](const ForeignObject& o) { return o.drop.isEmpty(); });
-        struct LinksOff {
-            Connection& conn;
-            bool on;
-            ~LinksOff()
-            {
-                if (on) {
-                    try {
-                        conn.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
-                    } catch (const DbError&) {
-                    }
-                }
-            }
-        } linksOff{conn, rebuilds && conn.dialect() == Dialect::SQLite};
+        const LinksOff linksOff{conn, rebuilds && conn.dialect() == Dialect::SQLite};
         if (linksOff.on)
             conn.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
         QSet<QString> rebuilt;
         {
             Transaction tx(conn);
             for (const ForeignObject& o : found) {
-                try {
-                    if (o.drop.isEmpty()) {
-                        if (!rebuilt.contains(o.table.toUpper()))
-                            rebuildWithoutForeignParts(conn, o.table);
-                        rebuilt.insert(o.table.toUpper());
-                    } else {
-                        for (const QString& sql : o.before)
-                            conn.execute(sql);
-                        conn.execute(o.drop);
-                    }
-                } catch (const DbError& e) {
-                    throw SweepError(
-                        QStringLiteral("The database holds %1, which Movrel Ombri does not make: it could not be removed, "
-                                       "and Movrel Ombri does not work on the database while it is there. Have it "
-                                       "removed (%2) by whoever may, then start again.")
-                            .arg(o.description(), o.drop.isEmpty() ? QStringLiteral("the table written anew") : o.drop),
-                        found, e.statement(), e.driverText());
-                }
+                dropForeignObject(conn, o, rebuilt, found);
                 settings = settings || o.kind.endsWith(QLatin1String(" setting"));
             }
             tx.commit();

@@ -58,53 +58,41 @@ struct UpdatedColumns {
     std::vector<int> widths;
 };
 
-UpdatedColumns updatedColumns(const QString& sql)
-{
-    UpdatedColumns out;
+// An UPDATE statement's text read from its start: its table, then its SET list assignment by
+// assignment, the markers passed counted.
+struct SetList {
+    const QString& sql;
     qsizetype i = 0;
-    const auto skipBlanks = [&] {
+    qsizetype marker = 0;
+
+    explicit SetList(const QString& text) : sql(text) {}
+
+    bool at(char c) const { return i < sql.size() && sql.at(i) == QLatin1Char(c); }
+    bool atWord(const char* word) const { return wordAt(sql, i, QLatin1String(word)); }
+
+    void skipBlanks()
+    {
         while (i < sql.size() && sql.at(i).isSpace())
             ++i;
-    };
-    const auto identifier = [&] {
+    }
+
+    QString identifier()
+    {
         const qsizetype from = i;
         while (i < sql.size() && identifierChar(sql.at(i)))
             ++i;
         return sql.mid(from, i - from);
-    };
-    skipBlanks();
-    if (!wordAt(sql, i, QLatin1String("UPDATE")))
-        return out;
-    i += 6;
-    skipBlanks();
-    const QString table = identifier();
-    skipBlanks();
-    if (table.isEmpty() || !wordAt(sql, i, QLatin1String("SET")))
-        return out;
-    i += 3;
-    out.table = table;
-    qsizetype marker = 0;
-    for (;;) {
-        // One assignment: "column = ?" as it stands, or anything else, whose markers are counted.
-        skipBlanks();
-        const QString column = identifier();
-        skipBlanks();
-        bool plain = false;
-        if (!column.isEmpty() && i < sql.size() && sql.at(i) == QLatin1Char('=')) {
-            ++i;
-            skipBlanks();
-            if (i < sql.size() && sql.at(i) == QLatin1Char('?')) {
-                ++i;
-                skipBlanks();
-                plain = i == sql.size() || sql.at(i) == QLatin1Char(',') || wordAt(sql, i, QLatin1String("WHERE")) ||
-                        wordAt(sql, i, QLatin1String("FROM")) || wordAt(sql, i, QLatin1String("RETURNING"));
-                if (plain)
-                    out.markers.emplace_back(marker, column);
-                ++marker;
-            }
-        }
-        // To the end of the assignment: a comma, or the end of the SET list, outside brackets and
-        // quoted texts.
+    }
+
+    // Whether an assignment ends here: a comma, the clause after the SET list, the end.
+    bool atAssignmentEnd() const
+    {
+        return i == sql.size() || at(',') || atWord("WHERE") || atWord("FROM") || atWord("RETURNING");
+    }
+
+    // To the end of the assignment, outside brackets and quoted texts.
+    void toAssignmentEnd()
+    {
         int depth = 0;
         QChar quote;  // the quote a text or a name is open with (a doubled one closes and opens)
         for (; i < sql.size(); ++i) {
@@ -120,14 +108,47 @@ UpdatedColumns updatedColumns(const QString& sql)
                 --depth;
             else if (c == QLatin1Char('?'))
                 ++marker;
-            else if (depth == 0 &&
-                     (c == QLatin1Char(',') || wordAt(sql, i, QLatin1String("WHERE")) ||
-                      wordAt(sql, i, QLatin1String("FROM")) || wordAt(sql, i, QLatin1String("RETURNING"))))
+            else if (depth == 0 && atAssignmentEnd())
                 break;
         }
-        if (i >= sql.size() || sql.at(i) != QLatin1Char(','))
+    }
+};
+
+UpdatedColumns updatedColumns(const QString& sql)
+{
+    UpdatedColumns out;
+    SetList s(sql);
+    s.skipBlanks();
+    if (!s.atWord("UPDATE"))
+        return out;
+    s.i += 6;
+    s.skipBlanks();
+    const QString table = s.identifier();
+    s.skipBlanks();
+    if (table.isEmpty() || !s.atWord("SET"))
+        return out;
+    s.i += 3;
+    out.table = table;
+    for (;;) {
+        // One assignment: "column = ?" as it stands, or anything else, whose markers are counted.
+        s.skipBlanks();
+        const QString column = s.identifier();
+        s.skipBlanks();
+        if (!column.isEmpty() && s.at('=')) {
+            ++s.i;
+            s.skipBlanks();
+            if (s.at('?')) {
+                ++s.i;
+                s.skipBlanks();
+                if (s.atAssignmentEnd())
+                    out.markers.emplace_back(s.marker, column);
+                ++s.marker;
+            }
+        }
+        s.toAssignmentEnd();
+        if (!s.at(','))
             return out;
-        ++i;
+        ++s.i;
     }
 }
 

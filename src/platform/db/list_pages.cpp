@@ -204,36 +204,37 @@ QVariant boundAs(const ListTerm& term, const QVariant& value)
 
 }  // namespace
 
+size_t KeyedPages::readKeys(const QString& after, const Params& params, size_t wanted)
+{
+    const QString from = keys_.alias.isEmpty() ? keys_.table : keys_.table + QLatin1Char(' ') + keys_.alias;
+    QStringList conditions;
+    if (!keys_.where.isEmpty())
+        conditions << QLatin1Char('(') + keys_.where + QLatin1Char(')');
+    if (!after.isEmpty())
+        conditions << after;
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(joinedTerms(terms_), from);
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY %1 LIMIT ?").arg(joinedTerms(terms_));
+    Params all = keys_.params;
+    all += params;
+    all << static_cast<qint64>(wanted);
+    const Recordset rs = conn_.query(sql, all);
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        std::vector<QVariant> values;
+        values.reserve(terms_.size());
+        for (int c = 0; c < static_cast<int>(terms_.size()); ++c)
+            values.push_back(rs.at(r, c));
+        ahead_.push_back(values);
+        last_ = std::move(values);
+    }
+    return static_cast<size_t>(rs.recordCount());
+}
+
 void KeyedPages::readAhead(size_t count)
 {
     if (keysEnded_ || ahead_.size() >= count)
         return;
-    const QString from = keys_.alias.isEmpty() ? keys_.table : keys_.table + QLatin1Char(' ') + keys_.alias;
-    const QString head = QStringLiteral("SELECT %1 FROM %2").arg(joinedTerms(terms_), from);
-    const QString tail = QStringLiteral(" ORDER BY %1 LIMIT ?").arg(joinedTerms(terms_));
-    const auto readKeys = [&](const QString& after, Params params, size_t wanted) {
-        QStringList conditions;
-        if (!keys_.where.isEmpty())
-            conditions << QLatin1Char('(') + keys_.where + QLatin1Char(')');
-        if (!after.isEmpty())
-            conditions << after;
-        QString sql = head;
-        if (!conditions.isEmpty())
-            sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-        Params all = keys_.params;
-        all += params;
-        all << static_cast<qint64>(wanted);
-        const Recordset rs = conn_.query(sql + tail, all);
-        for (int r = 0; r < rs.recordCount(); ++r) {
-            std::vector<QVariant> values;
-            values.reserve(terms_.size());
-            for (int c = 0; c < static_cast<int>(terms_.size()); ++c)
-                values.push_back(rs.at(r, c));
-            ahead_.push_back(values);
-            last_ = std::move(values);
-        }
-        return static_cast<size_t>(rs.recordCount());
-    };
     const size_t n = static_cast<size_t>(terms_.size());
     while (ahead_.size() < count && !keysEnded_) {
         const size_t wanted = count - ahead_.size();

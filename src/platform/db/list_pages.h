@@ -113,6 +113,9 @@ public:
 private:
     // Reads keys after the last one read until `ahead_` holds `count` of them or the keys end.
     void readAhead(size_t count);
+    // Reads at most `wanted` keys in their order, those `after` selects (with its `params`) where
+    // it is given; answers how many it read.
+    size_t readKeys(const QString& after, const Params& params, size_t wanted);
 
     Connection& conn_;
     ListQuery keys_;

@@ -372,30 +372,39 @@ void Registry::listIndexes(DataSource source, const db::ListShape& list)
     }
 }
 
+namespace {
+
+// The declarations of `source` among `all`, in their order.
+template <typename Declared>
+std::vector<const Declared*> ofSource(const std::vector<Declared>& all, DataSource source)
+{
+    std::vector<const Declared*> out;
+    for (const Declared& d : all)
+        if (d.source == source)
+            out.push_back(&d);
+    return out;
+}
+
+}  // namespace
+
 std::vector<const Index*> Registry::indexes(DataSource source) const
 {
-    std::vector<const Index*> out;
-    for (const Index& i : indexes_) {
-        if (i.source != source)
-            continue;
+    const std::vector<const Index*> out = ofSource(indexes_, source);
+    for (const Index* index : out) {
+        const Index& i = *index;
         const Table* t = find(source, i.table);
         if (!t)
             throw std::logic_error(QStringLiteral("index %1: no table %2").arg(i.name, i.table).toStdString());
         for (const QString& c : i.columns)
             if (!t->column(c))
                 throw std::logic_error(QStringLiteral("index %1: no column %2").arg(i.name, c).toStdString());
-        out.push_back(&i);
     }
     return out;
 }
 
 std::vector<const Table*> Registry::tables(DataSource source) const
 {
-    std::vector<const Table*> out;
-    for (const Table& t : tables_)
-        if (t.source == source)
-            out.push_back(&t);
-    return out;
+    return ofSource(tables_, source);
 }
 
 const Table* Registry::find(DataSource source, const QString& name) const
@@ -408,10 +417,7 @@ const Table* Registry::find(DataSource source, const QString& name) const
 
 std::vector<const Seed*> Registry::seeds(DataSource source) const
 {
-    std::vector<const Seed*> out;
-    for (const Seed& s : seeds_)
-        if (s.source == source)
-            out.push_back(&s);
+    std::vector<const Seed*> out = ofSource(seeds_, source);
     std::stable_sort(out.begin(), out.end(), [](const Seed* a, const Seed* b) { return a->order < b->order; });
     return out;
 }

@@ -22,6 +22,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -143,6 +144,37 @@ QRawFont fontFor(const QTextLine& line, int at, const QString& character)
     return {};
 }
 
+// A glyph of the PDF's unseen text: its font, its index in it, its advance.
+struct UnseenGlyph {
+    QRawFont font;
+    quint32 index;
+    double advance;
+};
+
+// The glyph the PDF's text takes for `character` (at `at` in the line's text): from its font's
+// own map where the PDF writer reaches it, else its stand-in's; none where no font holds it.
+std::optional<UnseenGlyph> unseenGlyph(const QTextLine& line, const QString& character, int at)
+{
+    QRawFont font;
+    quint32 index = 0;
+    if (character.size() == 2) {
+        if (const char16_t s = standInFor(character.toUcs4().value(0)); s != 0) {
+            font = standIns().font;
+            // The size of the glyph it stands under; the width is fitted when it is laid.
+            const QList<QGlyphRun> shown = line.glyphRuns(at, 2);
+            font.setPixelSize(shown.isEmpty() ? line.ascent() + line.descent() : shown.first().rawFont().pixelSize());
+            index = font.glyphIndexesForString(QString(QChar(s))).value(0);
+        }
+    } else {
+        font = fontFor(line, at, character);
+        index = font.isValid() ? font.glyphIndexesForString(character).value(0) : 0;
+    }
+    if (index == 0)
+        return std::nullopt;
+    const double advance = font.advancesForGlyphIndexes({index}).value(0).x();
+    return UnseenGlyph{font, index, advance};
+}
+
 // The characters of a piece [from, to) of the line, one glyph each, unseen, spread over the width
 // [left, right] that the piece takes on the page: the PDF's text takes them. A character of the
 // PDF writer's reach comes from its font's own map, one beyond it as its stand-in. A piece
@@ -150,36 +182,16 @@ QRawFont fontFor(const QTextLine& line, int at, const QString& character)
 void layUnseen(QPainter& p, double left, double right, double baseline, const QTextLine& line, const QString& text,
                int from, int to, bool rightToLeft)
 {
-    struct Glyph {
-        QRawFont font;
-        quint32 index;
-        double advance;
-    };
-    std::vector<Glyph> glyphs;
+    std::vector<UnseenGlyph> glyphs;
     double width = 0;
     for (int i = from; i < to; ++i) {
         const QString character = text.mid(i, text.at(i).isHighSurrogate() ? 2 : 1);
         const int at = i;
         i += static_cast<int>(character.size()) - 1;
-        QRawFont font;
-        quint32 index = 0;
-        if (character.size() == 2) {
-            if (const char16_t s = standInFor(character.toUcs4().value(0)); s != 0) {
-                font = standIns().font;
-                // The size of the glyph it stands under; the width is fitted below.
-                const QList<QGlyphRun> shown = line.glyphRuns(at, 2);
-                font.setPixelSize(shown.isEmpty() ? line.ascent() + line.descent() : shown.first().rawFont().pixelSize());
-                index = font.glyphIndexesForString(QString(QChar(s))).value(0);
-            }
-        } else {
-            font = fontFor(line, at, character);
-            index = font.isValid() ? font.glyphIndexesForString(character).value(0) : 0;
+        if (const std::optional<UnseenGlyph> glyph = unseenGlyph(line, character, at)) {
+            glyphs.push_back(*glyph);
+            width += glyph->advance;
         }
-        if (index == 0)
-            continue;
-        const double advance = font.advancesForGlyphIndexes({index}).value(0).x();
-        glyphs.push_back({font, index, advance});
-        width += advance;
     }
     if (glyphs.empty() || width <= 0)
         return;
@@ -353,16 +365,16 @@ QString quoted(const QString& text)
 
 // The stand-ins' text in a ToUnicode map of the stand-in font: each code whose character is a
 // stand-in maps to the character it stands in for.
-QByteArray remap(const QByteArray& cmap, const QHash<char16_t, char32_t>& character)
+uint hexNumber(const QString& s)
 {
-    const qsizetype head = cmap.indexOf("endcodespacerange");
-    const qsizetype tail = cmap.indexOf("endcmap");
-    if (head < 0 || tail < head)
-        return cmap;
-    const qsizetype bodyStart = head + qsizetype(qstrlen("endcodespacerange"));
-    const QString body = QString::fromLatin1(cmap.mid(bodyStart, tail - bodyStart));
-    std::map<uint, QString> codes;  // glyph code -> hex of its text
-    const auto hex = [](const QString& s) { return s.toUInt(nullptr, 16); };
+    return s.toUInt(nullptr, 16);
+}
+
+// The text of each glyph code that a character map's body gives, as the hexadecimal digits of
+// its units: its ranges, then its single characters.
+std::map<uint, QString> codesOf(const QString& body)
+{
+    std::map<uint, QString> codes;
     static const QRegularExpression ranges(
         QStringLiteral("beginbfrange(.*?)endbfrange"), QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression range(QStringLiteral("<([0-9A-Fa-f]+)>\\s*<([0-9A-Fa-f]+)>\\s*(\\[[^\\]]*\\]|<[0-9A-Fa-f]+>)"));
@@ -374,8 +386,8 @@ QByteArray remap(const QByteArray& cmap, const QHash<char16_t, char32_t>& charac
         const QString block = blocks.next().captured(1);
         for (auto m = range.globalMatch(block); m.hasNext();) {
             const QRegularExpressionMatch r = m.next();
-            const uint from = hex(r.captured(1));
-            const uint to = hex(r.captured(2));
+            const uint from = hexNumber(r.captured(1));
+            const uint to = hexNumber(r.captured(2));
             const QString target = r.captured(3);
             if (target.startsWith(QLatin1Char('['))) {
                 uint code = from;
@@ -383,7 +395,7 @@ QByteArray remap(const QByteArray& cmap, const QHash<char16_t, char32_t>& charac
                     codes[code] = t.next().captured(1);
             } else {
                 const QString first = target.mid(1, target.size() - 2);
-                const uint last = hex(first.right(4));
+                const uint last = hexNumber(first.right(4));
                 for (uint code = from; code <= to && code - from < 0x10000; ++code)
                     codes[code] = first.left(first.size() - 4) +
                                   QStringLiteral("%1").arg(last + (code - from), 4, 16, QLatin1Char('0'));
@@ -394,28 +406,45 @@ QByteArray remap(const QByteArray& cmap, const QHash<char16_t, char32_t>& charac
         const QString block = blocks.next().captured(1);
         for (auto m = pair.globalMatch(block); m.hasNext();) {
             const QRegularExpressionMatch r = m.next();
-            codes[hex(r.captured(1))] = r.captured(2);
+            codes[hexNumber(r.captured(1))] = r.captured(2);
         }
     }
+    return codes;
+}
+
+// A glyph's text of one unit that stands for a character beyond it (`character`) as that
+// character's units.
+QString remappedTarget(QString target, const QHash<char16_t, char32_t>& character)
+{
+    if (target.size() != 4)
+        return target;
+    if (const auto it = character.constFind(static_cast<char16_t>(hexNumber(target))); it != character.constEnd()) {
+        const char32_t c = it.value();
+        const QString units = QString::fromUcs4(&c, 1);
+        target.clear();
+        for (const QChar u : units)
+            target += QStringLiteral("%1").arg(u.unicode(), 4, 16, QLatin1Char('0'));
+    }
+    return target;
+}
+
+QByteArray remap(const QByteArray& cmap, const QHash<char16_t, char32_t>& character)
+{
+    const qsizetype head = cmap.indexOf("endcodespacerange");
+    const qsizetype tail = cmap.indexOf("endcmap");
+    if (head < 0 || tail < head)
+        return cmap;
+    const qsizetype bodyStart = head + qsizetype(qstrlen("endcodespacerange"));
+    const std::map<uint, QString> codes = codesOf(QString::fromLatin1(cmap.mid(bodyStart, tail - bodyStart)));
     QByteArray out = cmap.left(bodyStart) + '\n';
     std::vector<std::pair<uint, QString>> entries(codes.begin(), codes.end());
     // A block holds at most 100 entries.
     for (size_t i = 0; i < entries.size(); i += 100) {
         const size_t n = std::min<size_t>(100, entries.size() - i);
         out += QByteArray::number(static_cast<qulonglong>(n)) + " beginbfchar\n";
-        for (size_t k = i; k < i + n; ++k) {
-            QString target = entries[k].second;
-            if (target.size() == 4)
-                if (const auto it = character.constFind(static_cast<char16_t>(hex(target))); it != character.constEnd()) {
-                    const char32_t c = it.value();
-                    const QString units = QString::fromUcs4(&c, 1);
-                    target.clear();
-                    for (const QChar u : units)
-                        target += QStringLiteral("%1").arg(u.unicode(), 4, 16, QLatin1Char('0'));
-                }
+        for (size_t k = i; k < i + n; ++k)
             out += '<' + QByteArray::number(entries[k].first, 16).rightJustified(4, '0').toUpper() + "> <" +
-                   target.toUpper().toLatin1() + ">\n";
-        }
+                   remappedTarget(entries[k].second, character).toUpper().toLatin1() + ">\n";
         out += "endbfchar\n";
     }
     out += cmap.mid(tail);

@@ -74,6 +74,54 @@ std::pair<QString, QString> parameterEntry(const QString& entry)
     return {parts[0].trimmed(), parts[1].trimmed()};
 }
 
+namespace {
+
+// Without the taxpayer of each record the user's rights cannot leave out what he may not see:
+// such a layout prints no taxpayers' records.
+void refuseRecordsOfNoOne(const Definition& def, const Request& request)
+{
+    if (!request.allowed || def.refField)
+        return;
+    QStringList read;
+    for (const QString& t : def.printedTables())
+        if (request.taxpayerTables.isEmpty() || request.taxpayerTables.contains(t, Qt::CaseInsensitive))
+            read << t;
+    if (!read.isEmpty())
+        throw ReportError(QStringLiteral("The report layout %1 reads taxpayers' records (%2) but does not say "
+                                         "whose they are (a \"taxpayer\" statement): it cannot be printed.")
+                              .arg(QFileInfo(request.file).fileName(), read.join(QStringLiteral(", "))));
+}
+
+// The definition's parameters with the values the request gives them.
+std::map<QString, QString> parametersOf(const Definition& def, const Request& request)
+{
+    std::map<QString, QString> params = def.parameters;
+    for (const QString& entry : request.parameterFields) {
+        const auto [name, value] = parameterEntry(entry);
+        if (!name.isEmpty())
+            params[name] = value;
+    }
+    return params;
+}
+
+// The taxpayers whose records the rows are, each once, in their order.
+QStringList taxpayersOf(const Definition& def, const detail::Data& data, const std::map<QString, QString>& params)
+{
+    QStringList refs;
+    QSet<QString> seen;
+    for (const detail::Row& r : data.rows) {
+        const QString ref =
+            formula::evaluate(def.refField, detail::rowScope(def, data.master, r, params)).text.trimmed();
+        if (!seen.contains(ref)) {
+            seen.insert(ref);
+            refs << ref;
+        }
+    }
+    return refs;
+}
+
+}  // namespace
+
 Document build(const Request& request)
 {
     if (!request.connection || !request.connection->isOpen())
@@ -83,24 +131,8 @@ Document build(const Request& request)
     using detail::Row;
     const detail::SourceScope scope(request.dataSource);
     Definition def = loadDefinition(reportPath(request.file));
-    if (request.allowed && !def.refField) {
-        // Without the taxpayer of each record the user's rights cannot leave out what he may
-        // not see: such a layout prints no taxpayers' records.
-        QStringList read;
-        for (const QString& t : def.printedTables())
-            if (request.taxpayerTables.isEmpty() || request.taxpayerTables.contains(t, Qt::CaseInsensitive))
-                read << t;
-        if (!read.isEmpty())
-            throw ReportError(QStringLiteral("The report layout %1 reads taxpayers' records (%2) but does not say "
-                                             "whose they are (a \"taxpayer\" statement): it cannot be printed.")
-                                  .arg(QFileInfo(request.file).fileName(), read.join(QStringLiteral(", "))));
-    }
-    std::map<QString, QString> params = def.parameters;
-    for (const QString& entry : request.parameterFields) {
-        const auto [name, value] = parameterEntry(entry);
-        if (!name.isEmpty())
-            params[name] = value;
-    }
+    refuseRecordsOfNoOne(def, request);
+    std::map<QString, QString> params = parametersOf(def, request);
     def.chooseLanguage([&params](const QString& name) {
         const auto it = params.find(name);
         return it == params.end() ? QString() : it->second;
@@ -117,19 +149,8 @@ Document build(const Request& request)
     const auto lay = [&](std::vector<Row>&& rows) {
         data.rows = std::move(rows);
         detail::applyRights(def, request, params, data, refused);
-        if (byTaxpayer && !data.rows.empty()) {
-            QStringList refs;
-            QSet<QString> seen;
-            for (const Row& r : data.rows) {
-                const QString ref =
-                    formula::evaluate(def.refField, detail::rowScope(def, data.master, r, params)).text.trimmed();
-                if (!seen.contains(ref)) {
-                    seen.insert(ref);
-                    refs << ref;
-                }
-            }
-            profiles = detail::readProfiles(*request.connection, refs);
-        }
+        if (byTaxpayer && !data.rows.empty())
+            profiles = detail::readProfiles(*request.connection, taxpayersOf(def, data, params));
         layout.lay();
     };
     if (byTaxpayer) {

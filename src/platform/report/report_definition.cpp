@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace report {
 
@@ -34,22 +36,8 @@ std::vector<Tok> splitStatement(const QString& line, const std::function<void(co
         Tok t;
         if (line[i] == QLatin1Char('"')) {
             QString text;
-            ++i;
-            bool closed = false;
-            while (i < n) {
-                if (line[i] == QLatin1Char('"')) {
-                    if (i + 1 < n && line[i + 1] == QLatin1Char('"')) {
-                        text += QLatin1Char('"');
-                        i += 2;
-                        continue;
-                    }
-                    closed = true;
-                    ++i;
-                    break;
-                }
-                text += line[i++];
-            }
-            if (!closed)
+            i = formula::unquoted(line, i, text);
+            if (i < 0)
                 fail(QStringLiteral("a text without its closing quote"));
             if (i < n && !line[i].isSpace()) {
                 // A quoted text run into more characters is part of an expression.
@@ -325,19 +313,31 @@ private:
         return parts.join(QLatin1Char(' '));
     }
 
+    // The statements a report and each of its lists share: which of their rows they read, and in
+    // what order. Whether `kw` is one.
+    template <typename Reading>
+    bool selection(const QString& kw, const std::vector<Tok>& toks, Reading& reading)
+    {
+        if (kw == QLatin1String("where"))
+            reading.where = expr(rest(toks, 1));
+        else if (kw == QLatin1String("order"))
+            reading.order = orderKeys(toks);
+        else
+            return false;
+        return true;
+    }
+
     void listStatement(const QString& kw, const std::vector<Tok>& toks)
     {
         ListSpec& l = list_->list;
+        if (selection(kw, toks, l))
+            return;
         if (kw == QLatin1String("link")) {
             l.link = expr(rest(toks, 1));
         } else if (kw == QLatin1String("join")) {
             if (toks.size() < 4 || toks[2].raw != QLatin1String("on"))
                 fail(QStringLiteral("a join names its table and its condition after \"on\""));
             l.joins.push_back({identifier(toks[1]), expr(rest(toks, 3))});
-        } else if (kw == QLatin1String("where")) {
-            l.where = expr(rest(toks, 1));
-        } else if (kw == QLatin1String("order")) {
-            l.order = orderKeys(toks);
         } else if (kw == QLatin1String("if")) {
             list_->condition = withConditions(expr(rest(toks, 1)));
         } else if (kw == QLatin1String("col")) {
@@ -357,6 +357,45 @@ private:
         }
     }
 
+    // "include name": the definition starts from the one it includes.
+    void include(const std::vector<Tok>& toks, int depth)
+    {
+        if (depth >= kMostIncludeDepth || !loader_)
+            fail(QStringLiteral("the definition %1 cannot be included here").arg(toks[1].raw));
+        // What stood before would be lost, so only the first statement includes, once (and a
+        // layout of thousands of includes is refused at its second).
+        if (statements_ > 0)
+            fail(QStringLiteral("\"include\" stands only as the first statement of a definition"));
+        const QString name = toks[1].quoted ? toks[1].text : toks[1].raw;
+        const int line0 = lineNo_;
+        const QString outer = def_.name;
+        const QString included = loader_(name);
+        if (*read_ + included.size() > kMostLayoutCharacters)
+            fail(tooLarge());
+        DefinitionParser inner(name, loader_, read_);
+        def_ = inner.run(included, depth + 1);
+        def_.name = outer;
+        lineNo_ = line0;
+    }
+
+    // "group field ["caption"] [page]".
+    GroupSpec group(const std::vector<Tok>& toks)
+    {
+        GroupSpec g;
+        g.value = expr(toks[1].raw);
+        for (size_t i = 2; i < toks.size(); ++i) {
+            if (toks[i].quoted)
+                g.caption = toks[i].text;
+            else if (toks[i].raw == QLatin1String("page"))
+                g.newPage = true;
+            else
+                fail(QStringLiteral("\"%1\" was not expected here").arg(toks[i].raw));
+        }
+        if (!g.value)
+            fail(QStringLiteral("a group needs the field it groups by"));
+        return g;
+    }
+
     void statement(const QString& line, int depth)
     {
         const std::vector<Tok> toks = splitStatement(line, [this](const QString& w) { fail(w); });
@@ -369,25 +408,11 @@ private:
             if (toks.size() < n)
                 fail(QStringLiteral("\"%1\" needs more").arg(kw));
         };
+        if (selection(kw, toks, def_))
+            return;
         if (kw == QLatin1String("include")) {
             need(2);
-            if (depth >= kMostIncludeDepth || !loader_)
-                fail(QStringLiteral("the definition %1 cannot be included here").arg(toks[1].raw));
-            // The definition starts from the one it includes: what stood before would be lost, so
-            // only the first statement includes, once (and a layout of thousands of includes is
-            // refused at its second).
-            if (statements_ > 0)
-                fail(QStringLiteral("\"include\" stands only as the first statement of a definition"));
-            const QString name = toks[1].quoted ? toks[1].text : toks[1].raw;
-            const int line0 = lineNo_;
-            const QString outer = def_.name;
-            const QString included = loader_(name);
-            if (*read_ + included.size() > kMostLayoutCharacters)
-                fail(tooLarge());
-            DefinitionParser inner(name, loader_, read_);
-            def_ = inner.run(included, depth + 1);
-            def_.name = outer;
-            lineNo_ = line0;
+            include(toks, depth);
         } else if (kw == QLatin1String("title")) {
             need(2);
             def_.title = toks[1].quoted ? toks[1].text : rest(toks, 1);
@@ -415,10 +440,6 @@ private:
             if (toks[2].raw != QLatin1String("on"))
                 fail(QStringLiteral("a join names its condition after \"on\""));
             def_.joins.push_back({identifier(toks[1]), expr(rest(toks, 3))});
-        } else if (kw == QLatin1String("where")) {
-            def_.where = expr(rest(toks, 1));
-        } else if (kw == QLatin1String("order")) {
-            def_.order = orderKeys(toks);
         } else if (kw == QLatin1String("taxpayer")) {
             need(2);
             def_.refField = expr(toks[1].raw);
@@ -428,19 +449,7 @@ private:
             def_.head = !(toks.size() > 1 && toks[1].raw == QLatin1String("none"));
         } else if (kw == QLatin1String("group")) {
             need(2);
-            GroupSpec g;
-            g.value = expr(toks[1].raw);
-            for (size_t i = 2; i < toks.size(); ++i) {
-                if (toks[i].quoted)
-                    g.caption = toks[i].text;
-                else if (toks[i].raw == QLatin1String("page"))
-                    g.newPage = true;
-                else
-                    fail(QStringLiteral("\"%1\" was not expected here").arg(toks[i].raw));
-            }
-            if (!g.value)
-                fail(QStringLiteral("a group needs the field it groups by"));
-            def_.groups.push_back(g);
+            def_.groups.push_back(group(toks));
         } else if (kw == QLatin1String("columns")) {
             def_.tableMode = true;
         } else if (kw == QLatin1String("col")) {
@@ -468,32 +477,24 @@ private:
 
     void item(const QString& kw, const std::vector<Tok>& toks)
     {
-        Item it;
-        Parsed p;
-        if (kw == QLatin1String("heading")) {
-            it.kind = Item::Heading;
-            p = tail(toks, 1, true);
-        } else if (kw == QLatin1String("line")) {
-            it.kind = Item::Line;
-            p = tail(toks, 1, true);
-        } else if (kw == QLatin1String("rule")) {
-            it.kind = Item::Rule;
-            p = tail(toks, 1, false);
-        } else if (kw == QLatin1String("double")) {
-            it.kind = Item::DoubleRule;
-            p = tail(toks, 1, false);
-        } else if (kw == QLatin1String("gap")) {
-            it.kind = Item::Gap;
-            p = tail(toks, 1, false);
-        } else if (kw == QLatin1String("text")) {
-            it.kind = Item::Text;
-            p = tail(toks, 1, true);
-        } else if (kw == QLatin1String("newpage")) {
-            it.kind = Item::NewPage;
-            p = tail(toks, 1, false);
-        } else {
+        // The statements of one item each: its kind, and whether a label may follow.
+        struct Statement {
+            const char* keyword;
+            Item::Kind kind;
+            bool labelled;
+        };
+        static const Statement statements[] = {
+            {"heading", Item::Heading, true},    {"line", Item::Line, true}, {"rule", Item::Rule, false},
+            {"double", Item::DoubleRule, false}, {"gap", Item::Gap, false},  {"text", Item::Text, true},
+            {"newpage", Item::NewPage, false},
+        };
+        const auto* statement = std::find_if(std::begin(statements), std::end(statements),
+                                             [&](const Statement& st) { return kw == QLatin1String(st.keyword); });
+        if (statement == std::end(statements))
             fail(QStringLiteral("\"%1\" is no statement of a report definition").arg(toks.front().raw));
-        }
+        Item it;
+        it.kind = statement->kind;
+        const Parsed p = tail(toks, 1, statement->labelled);
         if (def_.tableMode)
             fail(QStringLiteral("a table report cannot hold \"%1\"").arg(kw));
         it.label = p.label;

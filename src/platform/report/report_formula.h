@@ -133,6 +133,10 @@ bool holds(const NodePtr& node, const EvalScope& scope);  // a null formula hold
 
 // A text written as a double-quoted literal of the formula language (a quote inside doubled).
 QString quoted(const QString& text);
+// The text of the literal whose quote stands at `at` in `s` (the quote doubled inside it stands
+// for itself) into `text`: where the literal ends, after its closing quote; -1 when it is not
+// closed.
+int unquoted(const QString& s, int at, QString& text);
 
 }  // namespace formula
 }  // namespace report

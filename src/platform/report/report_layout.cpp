@@ -477,41 +477,47 @@ void Layout::closeGroupsFrom(size_t level)
     }
 }
 
+void Layout::openGroupsOf(const formula::EvalScope& s)
+{
+    const size_t levels = def_.groups.size();
+    TableRun& t = run_;
+    size_t changed = levels;
+    for (size_t l = 0; l < levels; ++l) {
+        const QString v = formula::evaluate(def_.groups[l].value, s).text.trimmed();
+        if (t.first || v != t.open[l]) {
+            changed = l;
+            break;
+        }
+    }
+    if (changed >= levels)
+        return;
+    if (changed == 0)
+        ++t.firstLevelGroups;
+    flushPending();
+    if (!t.first)
+        closeGroupsFrom(changed);
+    for (size_t l = changed; l < levels; ++l) {
+        t.open[l] = formula::evaluate(def_.groups[l].value, s).text.trimmed();
+        if (def_.groups[l].newPage && !t.first) {
+            std::optional<Head> head = currentHead_;
+            newPage(head ? &*head : nullptr);
+        }
+        ensure(3 * kLine);
+        y_ += 1;
+        add({QRectF(left_ + 3.0 * static_cast<double>(l), y_, width_, kLine),
+             def_.tr(def_.groups[l].caption) + QStringLiteral(" : ") + t.open[l], Align::Left, 9, true});
+        y_ += kLine;
+    }
+}
+
 void Layout::tableRows(const std::vector<size_t>& rows)
 {
     const std::vector<Column>& cols = def_.columns;
-    const size_t levels = def_.groups.size();
     TableRun& t = run_;
     for (size_t r : rows) {
         const Row& row = data_.rows[r];
         const formula::EvalScope s = scope(row);
-        size_t changed = levels;
-        for (size_t l = 0; l < levels; ++l) {
-            const QString v = formula::evaluate(def_.groups[l].value, s).text.trimmed();
-            if (t.first || v != t.open[l]) {
-                changed = l;
-                break;
-            }
-        }
-        if (changed < levels) {
-            if (changed == 0)
-                ++t.firstLevelGroups;
-            flushPending();
-            if (!t.first)
-                closeGroupsFrom(changed);
-            for (size_t l = changed; l < levels; ++l) {
-                t.open[l] = formula::evaluate(def_.groups[l].value, s).text.trimmed();
-                if (def_.groups[l].newPage && !t.first) {
-                    std::optional<Head> head = currentHead_;
-                    newPage(head ? &*head : nullptr);
-                }
-                ensure(3 * kLine);
-                y_ += 1;
-                add({QRectF(left_ + 3.0 * static_cast<double>(l), y_, width_, kLine),
-                     def_.tr(def_.groups[l].caption) + QStringLiteral(" : ") + t.open[l], Align::Left, 9, true});
-                y_ += kLine;
-            }
-        }
+        openGroupsOf(s);
         t.first = false;
         std::vector<std::vector<double>*> sums{&t.groupTotals, &grandTotals_};
         for (auto& s2 : t.sub)
@@ -588,36 +594,9 @@ void Layout::item(const Item& it, size_t index, const Row& row)
             add({QRectF(left_ + indent, y_, width_ - indent, kLine + 0.5), def_.tr(it.label), Align::Left, 10, true});
             y_ += kLine + 0.8;
             return;
-        case Item::Line: {
-            const double amountLeft1 = amountRight(1) - kAmountWidth;
-            const QString label = it.labelValue ? formula::evaluate(it.labelValue, s).text : def_.tr(it.label);
-            if (!it.value) {
-                ensure(kLine);
-                add({QRectF(left_ + indent, y_, amountLeft1 - 2 - left_ - indent, kLine), label, Align::Left, 9,
-                     it.bold});
-                y_ += kLine;
-                return;
-            }
-            const formula::Value v = formula::evaluate(it.value, s);
-            if (it.nonzero && isZero(v))
-                return;
-            ensure(kLine);
-            if (it.format == Format::Text) {
-                const double labelW = 55;
-                add({QRectF(left_ + indent, y_, labelW - indent, kLine), label, Align::Left, 9, it.bold});
-                add({QRectF(left_ + labelW, y_, width_ - labelW, kLine), def_.tr(v.text), Align::Left, 9, it.bold});
-            } else {
-                add({QRectF(left_ + indent, y_, amountLeft1 - 2 - left_ - indent, kLine), label, Align::Left, 9,
-                     it.bold});
-                add({QRectF(amountRight(it.column) - kAmountWidth, y_, kAmountWidth, kLine), display(v, it.format),
-                     Align::Right, 9, it.bold});
-                if (it.inner)
-                    add({QRectF(amountLeft1, y_, kAmountWidth, kLine),
-                         display(formula::evaluate(it.inner, s), Format::Amount), Align::Right, 9, it.bold});
-            }
-            y_ += kLine;
+        case Item::Line:
+            lineItem(it, s, indent);
             return;
-        }
         case Item::Rule:
             ensure(1.2);
             rule(amountRight(it.column) - kAmountWidth, amountRight(it.column), y_ + 0.3);
@@ -637,27 +616,60 @@ void Layout::item(const Item& it, size_t index, const Row& row)
             newPage(head ? &*head : nullptr);
             return;
         }
-        case Item::Text: {
-            const QString text = it.value ? formula::evaluate(it.value, s).text : def_.tr(it.label);
-            if (text.trimmed().isEmpty())
-                return;
-            // About 1.75 mm a character at 9 points; a paragraph keeps the lines it needs.
-            const double perLine = std::max(20.0, (width_ - indent) / 1.75);
-            int lines = 0;
-            for (const QString& para : text.split(QLatin1Char('\n')))
-                lines += std::max(1, static_cast<int>(std::ceil(para.size() / perLine)));
-            const double h = lines * 4.2 + 0.6;
-            ensure(h);
-            TextBox t{QRectF(left_ + indent, y_, width_ - indent, h), text, Align::Left, 9, it.bold};
-            t.wrap = true;
-            add(t);
-            y_ += h;
+        case Item::Text:
+            textItem(it, s, indent);
             return;
-        }
         case Item::List:
             list(it, index, row);
             return;
     }
+}
+
+void Layout::lineItem(const Item& it, const formula::EvalScope& s, double indent)
+{
+    const double amountLeft1 = amountRight(1) - kAmountWidth;
+    const QString label = it.labelValue ? formula::evaluate(it.labelValue, s).text : def_.tr(it.label);
+    if (!it.value) {
+        ensure(kLine);
+        add({QRectF(left_ + indent, y_, amountLeft1 - 2 - left_ - indent, kLine), label, Align::Left, 9, it.bold});
+        y_ += kLine;
+        return;
+    }
+    const formula::Value v = formula::evaluate(it.value, s);
+    if (it.nonzero && isZero(v))
+        return;
+    ensure(kLine);
+    if (it.format == Format::Text) {
+        const double labelW = 55;
+        add({QRectF(left_ + indent, y_, labelW - indent, kLine), label, Align::Left, 9, it.bold});
+        add({QRectF(left_ + labelW, y_, width_ - labelW, kLine), def_.tr(v.text), Align::Left, 9, it.bold});
+    } else {
+        add({QRectF(left_ + indent, y_, amountLeft1 - 2 - left_ - indent, kLine), label, Align::Left, 9, it.bold});
+        add({QRectF(amountRight(it.column) - kAmountWidth, y_, kAmountWidth, kLine), display(v, it.format),
+             Align::Right, 9, it.bold});
+        if (it.inner)
+            add({QRectF(amountLeft1, y_, kAmountWidth, kLine), display(formula::evaluate(it.inner, s), Format::Amount),
+                 Align::Right, 9, it.bold});
+    }
+    y_ += kLine;
+}
+
+void Layout::textItem(const Item& it, const formula::EvalScope& s, double indent)
+{
+    const QString text = it.value ? formula::evaluate(it.value, s).text : def_.tr(it.label);
+    if (text.trimmed().isEmpty())
+        return;
+    // About 1.75 mm a character at 9 points; a paragraph keeps the lines it needs.
+    const double perLine = std::max(20.0, (width_ - indent) / 1.75);
+    int lines = 0;
+    for (const QString& para : text.split(QLatin1Char('\n')))
+        lines += std::max(1, static_cast<int>(std::ceil(para.size() / perLine)));
+    const double h = lines * 4.2 + 0.6;
+    ensure(h);
+    TextBox t{QRectF(left_ + indent, y_, width_ - indent, h), text, Align::Left, 9, it.bold};
+    t.wrap = true;
+    add(t);
+    y_ += h;
 }
 
 const std::vector<Row>& Layout::listLines(const Item& it, size_t index, const Row& row)

@@ -108,6 +108,9 @@ private:
     void closeGroupsFrom(size_t level);
 
     void tableRows(const std::vector<size_t>& rows);
+    // The groups a row of the table opens (those from the first whose value it changes), each
+    // under its heading, the groups they follow closed.
+    void openGroupsOf(const formula::EvalScope& s);
 
     void tableEnd();
 
@@ -118,6 +121,9 @@ private:
     void records(const std::vector<size_t>& rows, bool following = false);
 
     void item(const Item& it, size_t index, const Row& row);
+    // A line item (a label and its amount or text) and a text item (a paragraph), `indent` in.
+    void lineItem(const Item& it, const formula::EvalScope& s, double indent);
+    void textItem(const Item& it, const formula::EvalScope& s, double indent);
 
     // The lines of a list that the record prints, read once per record.
     const std::vector<Row>& listLines(const Item& it, size_t index, const Row& row);

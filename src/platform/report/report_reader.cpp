@@ -102,39 +102,40 @@ std::vector<Row> Reader::masterRows(Data& d)
     return rowsOf(conn().query(sql, params), d.master);
 }
 
-void Reader::masterRowsInGroups(Data& d, size_t batchKeys, const std::function<QString(const Row&)>& groupOf,
-                                const std::function<void(std::vector<Row>&&)>& lay)
+namespace {
+
+// What tells the rows of a table apart, as the report's statement names it, and its type on the
+// server; none where nothing does.
+struct RowKey {
+    QString key;
+    QString type = QStringLiteral("text");
+};
+
+RowKey rowKeyOf(const schema::Table& table, const QString& from, bool server)
 {
-    const bool server = conn().dialect() == db::Dialect::PostgreSQL;
-    const schema::Table& table = tableOf(def_.from);
-    QString rowKey;
-    QString keyType = QStringLiteral("text");
+    RowKey k;
     if (table.key.size() == 1) {
-        rowKey = fieldKey(def_.from, table.key.front());
+        k.key = fieldKey(from, table.key.front());
         const QString type = table.column(table.key.front())->type.toUpper();
         if (type == QLatin1String("INTEGER") || type == QLatin1String("SMALLINT") || type == QLatin1String("BIGINT"))
-            keyType = QStringLiteral("bigint");
+            k.type = QStringLiteral("bigint");
     } else if (!table.identity.isEmpty()) {
-        rowKey = table.identity;
+        k.key = table.identity;
     } else if (!server) {
         // The embedded engine keeps a row's number through every change of the row.
-        rowKey = fieldKey(def_.from, QStringLiteral("rowid"));
-        keyType = QStringLiteral("bigint");
+        k.key = fieldKey(from, QStringLiteral("rowid"));
+        k.type = QStringLiteral("bigint");
     }
-    if (rowKey.isEmpty()) {
-        // Nothing tells the rows apart: they are read at once.
-        std::vector<Row> rows = masterRows(d);
-        if (!rows.empty())
-            lay(std::move(rows));
-        return;
-    }
-    const bool numberKey = keyType == QLatin1String("bigint");
-    db::Params keyParams;
-    const db::Recordset keySet = conn().query(masterSql(keyParams, rowKey), keyParams);
+    return k;
+}
+
+// The keys the rows hold, each once, in their order; `keyless` when a row holds none.
+std::vector<QVariant> distinctKeys(const db::Recordset& keySet, bool& keyless)
+{
     std::vector<QVariant> keys;
     keys.reserve(static_cast<size_t>(keySet.recordCount()));
     QSet<QString> seen;
-    bool keyless = false;
+    keyless = false;
     for (int r = 0; r < keySet.recordCount(); ++r) {
         const QVariant key = keySet.at(r, 0);
         if (key.isNull()) {
@@ -147,18 +148,53 @@ void Reader::masterRowsInGroups(Data& d, size_t batchKeys, const std::function<Q
             keys.push_back(key);
         }
     }
-    seen.clear();
-    // A report of a few taxpayers reads its rows at once, as it always did (also a row whose
-    // key is empty, which no list of keys finds).
-    if (keys.size() <= batchKeys || keyless) {
+    return keys;
+}
+
+// Lays the rows read so far but the last group's, which may go on in the next batch and waits
+// for it.
+void layCompleteGroups(std::vector<Row>& pending, const std::function<QString(const Row&)>& groupOf,
+                       const std::function<void(std::vector<Row>&&)>& lay)
+{
+    const QString open = groupOf(pending.back());
+    size_t done = pending.size();
+    while (done > 0 && groupOf(pending[done - 1]) == open)
+        --done;
+    if (done == 0)
+        return;
+    std::vector<Row> ready(std::make_move_iterator(pending.begin()),
+                           std::make_move_iterator(pending.begin() + static_cast<std::ptrdiff_t>(done)));
+    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(done));
+    lay(std::move(ready));
+}
+
+}  // namespace
+
+void Reader::masterRowsInGroups(Data& d, size_t batchKeys, const std::function<QString(const Row&)>& groupOf,
+                                const std::function<void(std::vector<Row>&&)>& lay)
+{
+    const bool server = conn().dialect() == db::Dialect::PostgreSQL;
+    const RowKey rowKey = rowKeyOf(tableOf(def_.from), def_.from, server);
+    const auto layAll = [&] {
         std::vector<Row> rows = masterRows(d);
         if (!rows.empty())
             lay(std::move(rows));
-        return;
-    }
+    };
+    // Nothing tells the rows apart: they are read at once.
+    if (rowKey.key.isEmpty())
+        return layAll();
+    const bool numberKey = rowKey.type == QLatin1String("bigint");
+    db::Params keyParams;
+    const db::Recordset keySet = conn().query(masterSql(keyParams, rowKey.key), keyParams);
+    bool keyless = false;
+    const std::vector<QVariant> keys = distinctKeys(keySet, keyless);
+    // A report of a few taxpayers reads its rows at once, as it always did (also a row whose
+    // key is empty, which no list of keys finds).
+    if (keys.size() <= batchKeys || keyless)
+        return layAll();
     // The keys of a batch go as one value, an array the index of the key finds each in.
-    const QString inBatch = server ? QStringLiteral("%1 = ANY(CAST(? AS %2[]))").arg(rowKey, keyType)
-                                   : QStringLiteral("%1 IN (SELECT value FROM json_each(?))").arg(rowKey);
+    const QString inBatch = server ? QStringLiteral("%1 = ANY(CAST(? AS %2[]))").arg(rowKey.key, rowKey.type)
+                                   : QStringLiteral("%1 IN (SELECT value FROM json_each(?))").arg(rowKey.key);
     std::vector<Row> pending;
     for (size_t first = 0; first < keys.size(); first += batchKeys) {
         const size_t end = std::min(keys.size(), first + batchKeys);
@@ -176,17 +212,7 @@ void Reader::masterRowsInGroups(Data& d, size_t batchKeys, const std::function<Q
             pending.clear();
             continue;
         }
-        // The last group may go on in the next batch: it waits for it.
-        const QString open = groupOf(pending.back());
-        size_t done = pending.size();
-        while (done > 0 && groupOf(pending[done - 1]) == open)
-            --done;
-        if (done == 0)
-            continue;
-        std::vector<Row> ready(std::make_move_iterator(pending.begin()),
-                               std::make_move_iterator(pending.begin() + static_cast<std::ptrdiff_t>(done)));
-        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(done));
-        lay(std::move(ready));
+        layCompleteGroups(pending, groupOf, lay);
     }
     if (!pending.empty())
         lay(std::move(pending));

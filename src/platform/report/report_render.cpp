@@ -382,29 +382,11 @@ QString seriesNote(const QStringList& titles, int index)
     return note;
 }
 
-QWidget* openPreview(const Document& document)
-{
-    return openPreview(document, QString(), QString());
-}
+namespace {
 
-QWidget* openPreview(const Document& document, const QString& position, const QString& note)
+// Print and Save as PDF.
+void addFileActions(QToolBar* bar, const std::shared_ptr<const Document>& doc, QWidget* window)
 {
-    auto doc = std::make_shared<const Document>(document);
-    auto* window = new QWidget(nullptr, Qt::Window);
-    window->setObjectName(QStringLiteral("frmPreview"));
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    // Not the title of the window that printed it, which stays open beneath.
-    const QString title = document.title.isEmpty() ? msgbox::appTitle() : pdftext::printable(document.title);
-    window->setWindowTitle(title + QStringLiteral(" - Preview") +
-                           (position.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(position)));
-    auto* bar = new QToolBar(window);
-    auto* view = new PagesView(doc, window);
-    auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(view, 1);
-
     QAction* print = bar->addAction(QStringLiteral("Print..."));
     print->setObjectName(QStringLiteral("actPrint"));
     QObject::connect(print, &QAction::triggered, window, [doc, window] { printDocument(*doc, window); });
@@ -424,7 +406,11 @@ QWidget* openPreview(const Document& document, const QString& position, const QS
             msgbox::MsgBox(e.description(), msgbox::vbExclamation, QStringLiteral("Caution"));
         }
     });
-    bar->addSeparator();
+}
+
+// The zoom, and the way from page to page with the page's number.
+void addPageActions(QToolBar* bar, PagesView* view)
+{
     QObject::connect(bar->addAction(QStringLiteral("Zoom In")), &QAction::triggered, view,
                      [view] { view->setZoom(view->zoom() * 1.25); });
     QObject::connect(bar->addAction(QStringLiteral("Zoom Out")), &QAction::triggered, view,
@@ -452,6 +438,62 @@ QWidget* openPreview(const Document& document, const QString& position, const QS
         const QSignalBlocker quiet(pageBox);
         pageBox->setValue(page + 1);
     };
+}
+
+// Maximised; the screen's size too, for a desktop that does not maximise windows itself. Above
+// the window it was asked from, which the user goes back to when it closes.
+void showMaximisedAboveOpener(QWidget* window)
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window->setGeometry(screen->availableGeometry());
+    window->setWindowState(Qt::WindowMaximized);
+    if (QWidget* opener = QApplication::activeWindow(); opener && opener != window) {
+        window->winId();
+        platform::setTransientFor(window->windowHandle(), opener->windowHandle());
+    }
+    window->show();
+}
+
+// A character that no font holds is named once, as the report opens, not on every page drawn,
+// printed or saved. The pages are looked at one at a time (those of a long report read back from
+// its file in turn) and only the characters missing are kept.
+void sayUnheldCharacters(const Document& document)
+{
+    pdftext::UnheldCharacters unheld;
+    for (size_t i = 0; i < document.pages.size(); ++i)
+        for (const TextBox& t : document.pages[i].texts)
+            unheld.add(t.text);
+    if (const QString notice = unheld.notice(); !notice.isEmpty())
+        msgbox::MsgBox(notice, msgbox::vbExclamation, QStringLiteral("Caution"));
+}
+
+}  // namespace
+
+QWidget* openPreview(const Document& document)
+{
+    return openPreview(document, QString(), QString());
+}
+
+QWidget* openPreview(const Document& document, const QString& position, const QString& note)
+{
+    auto doc = std::make_shared<const Document>(document);
+    auto* window = new QWidget(nullptr, Qt::Window);
+    window->setObjectName(QStringLiteral("frmPreview"));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    // Not the title of the window that printed it, which stays open beneath.
+    const QString title = document.title.isEmpty() ? msgbox::appTitle() : pdftext::printable(document.title);
+    window->setWindowTitle(title + QStringLiteral(" - Preview") +
+                           (position.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(position)));
+    auto* bar = new QToolBar(window);
+    auto* view = new PagesView(doc, window);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(view, 1);
+    addFileActions(bar, doc, window);
+    bar->addSeparator();
+    addPageActions(bar, view);
     if (!note.isEmpty()) {
         // A line of its own under the tool bar, which has no room left for it on a small screen.
         auto* series = new QLabel(note, window);
@@ -463,27 +505,9 @@ QWidget* openPreview(const Document& document, const QString& position, const QS
         series->setFont(bold);
         layout->insertWidget(1, series);
     }
-
-    // Maximised; the screen's size too, for a desktop that does not maximise windows itself.
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        window->setGeometry(screen->availableGeometry());
-    window->setWindowState(Qt::WindowMaximized);
-    // Above the window it was asked from, which the user goes back to when it closes.
-    if (QWidget* opener = QApplication::activeWindow(); opener && opener != window) {
-        window->winId();
-        platform::setTransientFor(window->windowHandle(), opener->windowHandle());
-    }
-    window->show();
+    showMaximisedAboveOpener(window);
     view->fitWidth();
-    // A character that no font holds is named once, as the report opens, not on every page
-    // drawn, printed or saved. The pages are looked at one at a time (those of a long report
-    // read back from its file in turn) and only the characters missing are kept.
-    pdftext::UnheldCharacters unheld;
-    for (size_t i = 0; i < document.pages.size(); ++i)
-        for (const TextBox& t : document.pages[i].texts)
-            unheld.add(t.text);
-    if (const QString notice = unheld.notice(); !notice.isEmpty())
-        msgbox::MsgBox(notice, msgbox::vbExclamation, QStringLiteral("Caution"));
+    sayUnheldCharacters(document);
     return window;
 }
 

@@ -21,22 +21,15 @@ namespace {
 
 QMessageBox::StandardButton buttonOf(msgbox::Answer a)
 {
-    switch (a) {
-    case msgbox::vbOK:
-        return QMessageBox::Ok;
-    case msgbox::vbCancel:
-        return QMessageBox::Cancel;
-    case msgbox::vbAbort:
-        return QMessageBox::Abort;
-    case msgbox::vbRetry:
-        return QMessageBox::Retry;
-    case msgbox::vbIgnore:
-        return QMessageBox::Ignore;
-    case msgbox::vbYes:
-        return QMessageBox::Yes;
-    case msgbox::vbNo:
-        return QMessageBox::No;
-    }
+    static const std::pair<msgbox::Answer, QMessageBox::StandardButton> buttons[] = {
+        {msgbox::vbOK, QMessageBox::Ok},         {msgbox::vbCancel, QMessageBox::Cancel},
+        {msgbox::vbAbort, QMessageBox::Abort},   {msgbox::vbRetry, QMessageBox::Retry},
+        {msgbox::vbIgnore, QMessageBox::Ignore}, {msgbox::vbYes, QMessageBox::Yes},
+        {msgbox::vbNo, QMessageBox::No},
+    };
+    for (const auto& [answer, button] : buttons)
+        if (answer == a)
+            return button;
     return QMessageBox::Ok;
 }
 
@@ -50,22 +43,16 @@ public:
         QString shown = text;
         shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
         box.setText(shown);
-        switch (msgbox::iconOf(style)) {
-        case msgbox::Icon::Critical:
-            box.setIcon(QMessageBox::Critical);
-            break;
-        case msgbox::Icon::Question:
-            box.setIcon(QMessageBox::Question);
-            break;
-        case msgbox::Icon::Exclamation:
-            box.setIcon(QMessageBox::Warning);
-            break;
-        case msgbox::Icon::Information:
-            box.setIcon(QMessageBox::Information);
-            break;
-        case msgbox::Icon::None:
-            break;
-        }
+        static const std::pair<msgbox::Icon, QMessageBox::Icon> icons[] = {
+            {msgbox::Icon::Critical, QMessageBox::Critical},
+            {msgbox::Icon::Question, QMessageBox::Question},
+            {msgbox::Icon::Exclamation, QMessageBox::Warning},
+            {msgbox::Icon::Information, QMessageBox::Information},
+        };
+        const msgbox::Icon wanted = msgbox::iconOf(style);
+        for (const auto& [icon, shownIcon] : icons)
+            if (icon == wanted)
+                box.setIcon(shownIcon);
         const auto answers = msgbox::answersOf(style);
         for (msgbox::Answer a : answers)
             box.addButton(buttonOf(a));
