@@ -37,6 +37,10 @@ QLineEdit* textBox(QWidget* parent, const QString& name);
 // order).
 void setLocked(QLineEdit* box, bool locked);
 QLabel* label(QWidget* parent, const QString& text, bool wrap = false, const QString& name = {});
+// Shows the widget's text in bold.
+void makeBold(QWidget* w);
+// A caption placed in twips on a page laid out by position, bold or not.
+QLabel* placedLabel(QWidget* parent, const char* caption, int left, int top, int width, bool bold = false);
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption);
 // A sunken horizontal line between parts of a window.
 QWidget* separator(QWidget* parent);

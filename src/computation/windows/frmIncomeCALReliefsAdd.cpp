@@ -628,21 +628,23 @@ void frmIncomeCALReliefsHK14Add::showRows()
 
 void frmIncomeCALReliefsHK14Add::cmdAdd_Click()
 {
-    if (forms::loaded<frmIncomeCALReliefsHK14DetailsAdd>())
-        return;
-    auto* w = forms::form<frmIncomeCALReliefsHK14DetailsAdd>();
-    w->Form_Load(this, false);
-    forms::disableCallerWhileOpen(w, this);
-    forms::showModeless(w);
+    openDetails(false);
 }
 
 void frmIncomeCALReliefsHK14Add::cmdEdit_Click()
 {
-    if (model_->rows().empty() || dialogs::selectedRow(lvInsurance) < 0 ||
-        forms::loaded<frmIncomeCALReliefsHK14DetailsAdd>())
+    if (model_->rows().empty() || dialogs::selectedRow(lvInsurance) < 0)
+        return;
+    openDetails(true);
+}
+
+// The line dialog, for a new line or the selected one; one at a time.
+void frmIncomeCALReliefsHK14Add::openDetails(bool edit)
+{
+    if (forms::loaded<frmIncomeCALReliefsHK14DetailsAdd>())
         return;
     auto* w = forms::form<frmIncomeCALReliefsHK14DetailsAdd>();
-    w->Form_Load(this, true);
+    w->Form_Load(this, edit);
     forms::disableCallerWhileOpen(w, this);
     forms::showModeless(w);
 }
@@ -672,9 +674,7 @@ frmIncomeCALReliefsHK14DetailsAdd::frmIncomeCALReliefsHK14DetailsAdd() : forms::
     auto* g = new QGridLayout(this);
     Label6 = dialogs::label(this, QStringLiteral("Employment File No"), false, QStringLiteral("Label6"));
     Label7 = dialogs::label(this, QStringLiteral("E"), false, QStringLiteral("Label7"));
-    QFont bold = Label7->font();
-    bold.setBold(true);
-    Label7->setFont(bold);
+    dialogs::makeBold(Label7);
     cboEmpNo = new DropDownCombo(this);
     cboEmpNo->setObjectName(QStringLiteral("cboEmpNo"));
     cboEmpNo->setEditable(true);

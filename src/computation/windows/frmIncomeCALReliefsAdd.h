@@ -132,6 +132,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void openDetails(bool edit);
     QPointer<frmIncomeCALReliefsAdd> reliefs_;
 };
 

@@ -36,9 +36,7 @@ void frmRA::Form_Load(frmIncomeCalculationEdit* worksheet, const QString& fRAMod
     auto shown = [this](const char* name) { return dialogs::shownBox(this, QLatin1String(name)); };
     dialogs::sourceRows(this, rows, QStringLiteral("Business Source"));
     lblCaption = dialogs::label(this, model_->lblCaption(), false, QStringLiteral("lblCaption"));
-    QFont bold = lblCaption->font();
-    bold.setBold(true);
-    lblCaption->setFont(bold);
+    dialogs::makeBold(lblCaption);
     g->addWidget(lblCaption, rows.row(), 0);
     g->addWidget(dialogs::label(this, QStringLiteral("RM")), rows.row(), 2, Qt::AlignRight);
     rows.skip();
@@ -112,9 +110,7 @@ void frmEA::Form_Load(frmIncomeCalculationEdit* worksheet, const QString& fEAMod
     auto shown = [this](const char* name) { return dialogs::shownBox(this, QLatin1String(name)); };
     dialogs::sourceRows(this, rows, QStringLiteral("Business Source"));
     QLabel* caption = dialogs::label(this, QStringLiteral("Exports Allowance"), false, QStringLiteral("lblCaption"));
-    QFont bold = caption->font();
-    bold.setBold(true);
-    caption->setFont(bold);
+    dialogs::makeBold(caption);
     g->addWidget(caption, rows.row(), 0);
     g->addWidget(dialogs::label(this, QStringLiteral("RM")), rows.row(), 1, Qt::AlignRight);
     rows.skip();
