@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCloseEvent>
 #include <QFont>
 #include <QFrame>
 #include <QGridLayout>
@@ -83,6 +84,11 @@ QLineEdit* textBox(QWidget* parent, const QString& name)
 void setLocked(QLineEdit* b, bool locked)
 {
     forms::setReadOnlyBox(b, locked);
+}
+
+void EntryLineDialog::closeEvent(QCloseEvent* event)
+{
+    event->accept();
 }
 
 void makeBold(QWidget* w)

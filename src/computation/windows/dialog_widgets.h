@@ -140,6 +140,19 @@ void editItems(QWidget* window, QTreeWidget* items, const QString& title, const 
 
 // A window over a model of its own, which it makes when it loads: the model holds what the
 // window shows and works it out.
+// A line dialog of a list the user fills line after line: each line goes back without a
+// message, an added one leaves the boxes cleared (clearFields) for the next, and closing drops
+// what was entered without a question.
+class EntryLineDialog : public forms::LineDialog {
+protected:
+    using forms::LineDialog::LineDialog;
+
+    QString handedMessage() const override { return {}; }
+    void readyForNext() override { clearFields(); }
+    void closeEvent(QCloseEvent* event) override;
+    virtual void clearFields() = 0;
+};
+
 template <class Model, class Base = QWidget>
 class ModelWindow : public Base {
 public:

@@ -392,7 +392,7 @@ void frmIncomeCALReliefsAdd::closeEvent(QCloseEvent* event)
 
 // --- frmIncomeCALReliefsOtherAdd -----------------------------------------------------------------
 
-frmIncomeCALReliefsOtherAdd::frmIncomeCALReliefsOtherAdd() : forms::LineDialog(false)
+frmIncomeCALReliefsOtherAdd::frmIncomeCALReliefsOtherAdd() : EntryLineDialog(false)
 {
     dialogs::setUpWindow(this, QStringLiteral("frmIncomeCALReliefsOtherAdd"), QStringLiteral("Child Relief - Add"));
     auto* g = new QGridLayout(this);
@@ -568,11 +568,6 @@ bool frmIncomeCALReliefsOtherAdd::handBack()
     return true;
 }
 
-void frmIncomeCALReliefsOtherAdd::closeEvent(QCloseEvent* event)
-{
-    event->accept();
-}
-
 // --- frmIncomeCALReliefsHK14Add -----------------------------------------------------------------
 
 frmIncomeCALReliefsHK14Add::frmIncomeCALReliefsHK14Add()
@@ -668,7 +663,7 @@ void frmIncomeCALReliefsHK14Add::closeEvent(QCloseEvent* event)
 
 // --- frmIncomeCALReliefsHK14DetailsAdd -----------------------------------------------------------
 
-frmIncomeCALReliefsHK14DetailsAdd::frmIncomeCALReliefsHK14DetailsAdd() : forms::LineDialog(false)
+frmIncomeCALReliefsHK14DetailsAdd::frmIncomeCALReliefsHK14DetailsAdd() : EntryLineDialog(false)
 {
     dialogs::setUpWindow(this, QStringLiteral("frmIncomeCALReliefsHK14DetailsAdd"));
     auto* g = new QGridLayout(this);
@@ -792,9 +787,4 @@ bool frmIncomeCALReliefsHK14DetailsAdd::handBack()
     }
     list_->showRows();
     return true;
-}
-
-void frmIncomeCALReliefsHK14DetailsAdd::closeEvent(QCloseEvent* event)
-{
-    event->accept();
 }
