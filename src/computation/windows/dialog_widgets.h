@@ -9,6 +9,7 @@
 #include "shell/forms/LineDialog.h"
 #include "shell/forms/WidgetsFwd.h"
 
+#include <QCloseEvent>
 #include <QString>
 #include <QStringList>
 
@@ -163,6 +164,14 @@ protected:
     ModelWindow(const QString& name, const QString& title, BaseArgs&&... args) : Base(std::forward<BaseArgs>(args)...)
     {
         setUpWindow(this, name, title);
+    }
+
+    // The close of a list without a cancel: what the list holds goes back through the model.
+    void handBackOnClose(QCloseEvent* event)
+    {
+        if (model_)
+            model_->close();
+        event->accept();
     }
 
     std::unique_ptr<Model> model_;

@@ -656,9 +656,7 @@ void frmIncomeCALReliefsHK14Add::cmdDelete_Click()
 void frmIncomeCALReliefsHK14Add::closeEvent(QCloseEvent* event)
 {
     // Closing commits the lines to the reliefs dialog, which keeps them until its own save.
-    if (model_)
-        model_->close();
-    event->accept();
+    handBackOnClose(event);
 }
 
 // --- frmIncomeCALReliefsHK14DetailsAdd -----------------------------------------------------------

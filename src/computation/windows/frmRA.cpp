@@ -206,14 +206,12 @@ void frmRAITA::cmdDelete_Click()
 void frmRAITA::closeEvent(QCloseEvent* event)
 {
     // The list has no cancel: closing hands the items back.
-    if (model_)
-        model_->close();
-    event->accept();
+    handBackOnClose(event);
 }
 
 // --- frmRAITADetail --------------------------------------------------------------------------------
 
-frmRAITADetail::frmRAITADetail() : forms::LineDialog(false)
+frmRAITADetail::frmRAITADetail() : EntryLineDialog(false)
 {
     dialogs::setUpWindow(this, QStringLiteral("frmRAITADetail"));
     auto* g = new QGridLayout(this);
@@ -285,9 +283,4 @@ void frmRAITADetail::readyForNext()
 {
     if (!row_)
         clearFields();
-}
-
-void frmRAITADetail::closeEvent(QCloseEvent* event)
-{
-    event->accept();
 }
