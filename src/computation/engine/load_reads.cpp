@@ -71,19 +71,11 @@ auto kept(Map* map, const typename Map::key_type& key, Read read) -> typename Ma
 // same text (a text or a whole number compared as it is, any other value by the text it gives).
 bool sameValue(const QVariant& a, const QVariant& b)
 {
-    const int type = a.typeId();
-    if (type != b.typeId() || a.isNull() != b.isNull())
+    if (a.typeId() != b.typeId() || a.isNull() != b.isNull())
         return false;
-    switch (type) {
-        case QMetaType::QString:
-            return *static_cast<const QString*>(a.constData()) == *static_cast<const QString*>(b.constData());
-        case QMetaType::Int:
-            return *static_cast<const int*>(a.constData()) == *static_cast<const int*>(b.constData());
-        case QMetaType::LongLong:
-            return *static_cast<const qlonglong*>(a.constData()) == *static_cast<const qlonglong*>(b.constData());
-        default:
-            return a.toString() == b.toString();
-    }
+    if (const std::optional<bool> equal = equalAsHeld(a, b))
+        return *equal;
+    return a.toString() == b.toString();
 }
 
 // A text folded into a hash: by its length and its last characters (a reference number or a year
@@ -100,6 +92,20 @@ size_t textHash(const QString& text)
 }
 
 }  // namespace
+
+std::optional<bool> equalAsHeld(const QVariant& a, const QVariant& b)
+{
+    switch (a.typeId()) {
+        case QMetaType::QString:
+            return *static_cast<const QString*>(a.constData()) == *static_cast<const QString*>(b.constData());
+        case QMetaType::Int:
+            return *static_cast<const int*>(a.constData()) == *static_cast<const int*>(b.constData());
+        case QMetaType::LongLong:
+            return *static_cast<const qlonglong*>(a.constData()) == *static_cast<const qlonglong*>(b.constData());
+        default:
+            return std::nullopt;
+    }
+}
 
 QueryKey::QueryKey(const db::Connection& connection, const QString& text, const db::Params& values)
     : conn(&connection), sql(text), params(values)

@@ -77,6 +77,10 @@ struct LoadReads {
 // each time, so that a set of rows finds the column again without reading its name through.
 QString columnNamed(const char* column);
 
+// Whether two values of one type are equal, for the types that compare as they are held (a text
+// and a whole number); nothing for the others, which compare by the text they give.
+std::optional<bool> equalAsHeld(const QVariant& a, const QVariant& b);
+
 // The profiles whose joined reference number equals `ref` (compared as given), in the order the
 // database gives them.
 std::vector<ProfileRow> profilesOf(Worksheet& ws, const QString& ref);

@@ -85,23 +85,12 @@ bool unchanged(const QVariant& stored, const QVariant& wanted)
     // Two texts are compared as they stand, and two whole numbers or two numbers of the same bits
     // read back as the same text: only the others are made into texts to be compared (each line
     // of a recomputation's save is compared so).
-    const int type = stored.typeId();
-    if (type == wanted.typeId()) {
-        switch (type) {
-            case QMetaType::QString:
-                return *static_cast<const QString*>(stored.constData()) == *static_cast<const QString*>(wanted.constData());
-            case QMetaType::Int:
-                return *static_cast<const int*>(stored.constData()) == *static_cast<const int*>(wanted.constData());
-            case QMetaType::LongLong:
-                return *static_cast<const qlonglong*>(stored.constData()) ==
-                       *static_cast<const qlonglong*>(wanted.constData());
-            case QMetaType::Double:
-                if (std::memcmp(stored.constData(), wanted.constData(), sizeof(double)) == 0)
-                    return true;
-                break;
-            default:
-                break;
-        }
+    if (stored.typeId() == wanted.typeId()) {
+        if (const std::optional<bool> equal = loading::equalAsHeld(stored, wanted))
+            return *equal;
+        if (stored.typeId() == QMetaType::Double &&
+            std::memcmp(stored.constData(), wanted.constData(), sizeof(double)) == 0)
+            return true;
     }
     return stored.toString() == wanted.toString();
 }

@@ -10,6 +10,23 @@
 
 namespace computation::save {
 
+namespace {
+
+// A relief line and the table of the lines behind it.
+using LineGroup = std::pair<int, const LineTable*>;
+
+// Calls `each` with every line of the groups in turn: its relief line, its number in the group
+// (from 1) and its cells.
+template <class Each>
+void forEachLine(std::initializer_list<LineGroup> groups, Each each)
+{
+    for (const auto& [reliefLine, lines] : groups)
+        for (int i = 1; i <= lines->count(); ++i)
+            each(reliefLine, i, (*lines)[i]);
+}
+
+}  // namespace
+
 void saveReliefs(const Target& t, const ComputationRecord& rec)
 {
     const QString table = QStringLiteral("TAX_RELIEF");
@@ -46,25 +63,23 @@ void saveChildReliefs(const Target& t, const ComputationRecord& rec)
     const QString table = QStringLiteral("TAX_RELIEF_CHILD");
     deleteStored(t, table, {{QStringLiteral("TC_KEY"), t.key}}, loading::kChildReliefLines, {t.key});
     std::vector<db::Params> rows;
-    const std::pair<int, const LineTable*> groups[] = {
-        {law::reliefRow(law::kChildStudyingLine), &rec.ChildStudyingRows},
-        {law::reliefRow(law::kChildBelow18Line), &rec.ChildBelow18Rows},
-        {law::reliefRow(law::kChildDisabledLine), &rec.ChildDisabledRows}};
-    for (const auto& [reliefLine, lines] : groups) {
-        for (int i = 1; i <= lines->count(); ++i) {
-            const QStringList& c = (*lines)[i];
-            const QString full = c.value(6);
-            const QString half = c.value(7);
-            // A line with the 100 % amount filled in (a "0" counts) is claimed in full; the full
-            // relief of a line claimed at 50 % is twice what is claimed.
-            const bool atFull = !full.isEmpty();
-            const QString claimed = atFull ? full : half;
-            const double fullRelief = amountValue(claimed, "The amount claimed for a child") * (atFull ? 1 : 2);
-            rows.push_back({t.key, reliefLine, i, QStringLiteral("Child"), c.value(0), c.value(1), c.value(2),
-                            c.value(3), c.value(4), c.value(5), full, half,
-                            atFull ? QStringLiteral("1") : QStringLiteral("2"), claimed, amount::general(fullRelief)});
-        }
-    }
+    forEachLine({{law::reliefRow(law::kChildStudyingLine), &rec.ChildStudyingRows},
+                 {law::reliefRow(law::kChildBelow18Line), &rec.ChildBelow18Rows},
+                 {law::reliefRow(law::kChildDisabledLine), &rec.ChildDisabledRows}},
+                [&](int reliefLine, int i, const QStringList& c) {
+                    const QString full = c.value(6);
+                    const QString half = c.value(7);
+                    // A line with the 100 % amount filled in (a "0" counts) is claimed in full;
+                    // the full relief of a line claimed at 50 % is twice what is claimed.
+                    const bool atFull = !full.isEmpty();
+                    const QString claimed = atFull ? full : half;
+                    const double fullRelief =
+                        amountValue(claimed, "The amount claimed for a child") * (atFull ? 1 : 2);
+                    rows.push_back({t.key, reliefLine, i, QStringLiteral("Child"), c.value(0), c.value(1),
+                                    c.value(2), c.value(3), c.value(4), c.value(5), full, half,
+                                    atFull ? QStringLiteral("1") : QStringLiteral("2"), claimed,
+                                    amount::general(fullRelief)});
+                });
     t.db.insertRows(
         table,
         {QStringLiteral("TC_KEY"), QStringLiteral("TCC_KEY"), QStringLiteral("TCC_LINENO"), QStringLiteral("TCC_TYPE"),
@@ -89,27 +104,24 @@ void savePremiumReliefs(const Target& t, const ComputationRecord& rec)
         QStringList{QStringLiteral("TCR_EMP_PREFIX"), QStringLiteral("TCR_EMP_NO"), QStringLiteral("TCR_EMP_EA_SHOW")};
     std::vector<db::Params> fundRows;
     std::vector<db::Params> rows;
-    const std::pair<int, const LineTable*> groups[] = {
-        {law::reliefRow(law::kLifeLine), &rec.LifePremiumRows},
-        {law::reliefRow(law::kEducationInsuranceLine), &rec.EducationPremiumRows},
-        {law::reliefRow(law::kAnnuityPremiumLine), &rec.AnnuityPremiumRows}};
-    for (const auto& [reliefLine, lines] : groups) {
-        for (int i = 1; i <= lines->count(); ++i) {
-            const QStringList& c = (*lines)[i];
-            db::Params row = {t.key, reliefLine, i, c.value(0), c.value(1), c.value(2), c.value(3), c.value(4)};
-            // The employer and the Form EA flag belong to the provident-fund lines alone. A flag
-            // that was never set stays unset.
-            if (reliefLine == law::reliefRow(law::kLifeLine)) {
-                const QString flag = c.value(7);
-                row << c.value(5) << c.value(6)
-                    << (flag.trimmed().isEmpty() ? db::Null()
-                                                 : QVariant(wholeNumber(flag, "The Form EA flag of a premium")));
-                fundRows.push_back(row);
-            } else {
-                rows.push_back(row);
-            }
-        }
-    }
+    forEachLine({{law::reliefRow(law::kLifeLine), &rec.LifePremiumRows},
+                 {law::reliefRow(law::kEducationInsuranceLine), &rec.EducationPremiumRows},
+                 {law::reliefRow(law::kAnnuityPremiumLine), &rec.AnnuityPremiumRows}},
+                [&](int reliefLine, int i, const QStringList& c) {
+                    db::Params row = {t.key,      reliefLine, i, c.value(0), c.value(1),
+                                      c.value(2), c.value(3), c.value(4)};
+                    // The employer and the Form EA flag belong to the provident-fund lines alone.
+                    // A flag that was never set stays unset.
+                    if (reliefLine != law::reliefRow(law::kLifeLine)) {
+                        rows.push_back(row);
+                        return;
+                    }
+                    const QString flag = c.value(7);
+                    row << c.value(5) << c.value(6)
+                        << (flag.trimmed().isEmpty() ? db::Null()
+                                                     : QVariant(wholeNumber(flag, "The Form EA flag of a premium")));
+                    fundRows.push_back(row);
+                });
     t.db.insertRows(table, fundColumns, fundRows);
     t.db.insertRows(table, columns, rows);
 }

@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCloseEvent>
+#include <QFont>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -82,6 +84,27 @@ QLineEdit* textBox(QWidget* parent, const QString& name)
 void setLocked(QLineEdit* b, bool locked)
 {
     forms::setReadOnlyBox(b, locked);
+}
+
+void EntryLineDialog::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+}
+
+void makeBold(QWidget* w)
+{
+    QFont f = w->font();
+    f.setBold(true);
+    w->setFont(f);
+}
+
+QLabel* placedLabel(QWidget* parent, const char* caption, int left, int top, int width, bool bold)
+{
+    auto* l = new QLabel(QLatin1String(caption), parent);
+    if (bold)
+        makeBold(l);
+    forms::placeTwips(l, left, top + 30, width, 255);
+    return l;
 }
 
 QLabel* label(QWidget* parent, const QString& text, bool wrap, const QString& name)

@@ -9,6 +9,7 @@
 #include "shell/forms/LineDialog.h"
 #include "shell/forms/WidgetsFwd.h"
 
+#include <QCloseEvent>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +38,10 @@ QLineEdit* textBox(QWidget* parent, const QString& name);
 // order).
 void setLocked(QLineEdit* box, bool locked);
 QLabel* label(QWidget* parent, const QString& text, bool wrap = false, const QString& name = {});
+// Shows the widget's text in bold.
+void makeBold(QWidget* w);
+// A caption placed in twips on a page laid out by position, bold or not.
+QLabel* placedLabel(QWidget* parent, const char* caption, int left, int top, int width, bool bold = false);
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption);
 // A sunken horizontal line between parts of a window.
 QWidget* separator(QWidget* parent);
@@ -136,6 +141,19 @@ void editItems(QWidget* window, QTreeWidget* items, const QString& title, const 
 
 // A window over a model of its own, which it makes when it loads: the model holds what the
 // window shows and works it out.
+// A line dialog of a list the user fills line after line: each line goes back without a
+// message, an added one leaves the boxes cleared (clearFields) for the next, and closing drops
+// what was entered without a question.
+class EntryLineDialog : public forms::LineDialog {
+protected:
+    using forms::LineDialog::LineDialog;
+
+    QString handedMessage() const override { return {}; }
+    void readyForNext() override { clearFields(); }
+    void closeEvent(QCloseEvent* event) override;
+    virtual void clearFields() = 0;
+};
+
 template <class Model, class Base = QWidget>
 class ModelWindow : public Base {
 public:
@@ -146,6 +164,14 @@ protected:
     ModelWindow(const QString& name, const QString& title, BaseArgs&&... args) : Base(std::forward<BaseArgs>(args)...)
     {
         setUpWindow(this, name, title);
+    }
+
+    // The close of a list without a cancel: what the list holds goes back through the model.
+    void handBackOnClose(QCloseEvent* event)
+    {
+        if (model_)
+            model_->close();
+        event->accept();
     }
 
     std::unique_ptr<Model> model_;

@@ -33,6 +33,20 @@ QLineEdit* shownWith(QWidget* parent, const char* name, const QString& text)
     return b;
 }
 
+// A view's list "lstView" in a group box of its own (`title`), at least `width` by `height`
+// twips, filled with `rows` (amounts from column 4); returns the box's layout.
+QVBoxLayout* framedList(QWidget* parent, QTreeWidget*& list, const QString& title, const QStringList& headers,
+                        const std::vector<QStringList>& rows, int width, int height)
+{
+    auto* frame = new QGroupBox(title, parent);
+    auto* layout = new QVBoxLayout(frame);
+    list = dialogs::list(frame, QStringLiteral("lstView"), headers, 4);
+    list->setMinimumSize(forms::twipsToPixels(width), forms::twipsToPixels(height));
+    dialogs::fillList(list, rows, 4);
+    layout->addWidget(list);
+    return layout;
+}
+
 // A figure shown on a row: its caption and the box that shows it.
 struct ShownRow {
     QString caption;
@@ -72,20 +86,15 @@ void frmIncomeCALDividendIncome::Form_Load(frmIncomeCalculationEdit* worksheet, 
                                                   SetType == QLatin1String("0"));
     });
     auto* top = new QVBoxLayout(this);
-    auto* frame = new QGroupBox(QStringLiteral("List of Dividend Income"), this);
-    auto* frameLayout = new QVBoxLayout(frame);
-    lstView = dialogs::list(
-        frame, QStringLiteral("lstView"),
+    QVBoxLayout* frame = framedList(
+        this, lstView, QStringLiteral("List of Dividend Income"),
         {QStringLiteral("No."), QStringLiteral("Payment Date"), QStringLiteral("Warrant No /Serial No"),
          QStringLiteral("Company Name"), QStringLiteral("Gross Dividend"), QStringLiteral("Tax Deduction"),
          QStringLiteral("Nett Dividend"), QStringLiteral("Re-Gross"), QStringLiteral("Re-gross Tax Rate"),
          QStringLiteral("Total Re-Gross Dividend"), QStringLiteral("Total Tax Deduction"),
          QStringLiteral("Total Nett Dividend"), QStringLiteral("For The Year Ended"), QStringLiteral("Tax Rate")},
-        4);
-    lstView->setMinimumSize(forms::twipsToPixels(10500), forms::twipsToPixels(2400));
-    dialogs::fillList(lstView, view.vouchers, 4);
-    frameLayout->addWidget(lstView);
-    top->addWidget(frame);
+        view.vouchers, 10500, 2400);
+    top->addWidget(frame->parentWidget());
 
     auto* g = new QGridLayout;
     top->addLayout(g);
@@ -163,17 +172,13 @@ void frmIncomeCALRentalIncome::Form_Load(frmIncomeCalculationEdit* worksheet, co
     total->addWidget(txtTotal);
     top->addLayout(total);
 
-    auto* frame = new QGroupBox(QStringLiteral("List of Rented Property / Asset"), this);
-    auto* f = new QVBoxLayout(frame);
-    lstView = dialogs::list(
-        frame, QStringLiteral("lstView"),
+    QVBoxLayout* f = framedList(
+        this, lstView, QStringLiteral("List of Rented Property / Asset"),
         {QStringLiteral("No."), QStringLiteral("Type of Property / Asset"),
          QStringLiteral("Address of Property / Address of Landlord"), QStringLiteral("Rental Date"),
          QStringLiteral("Rent Received"), QStringLiteral("Direct Expenses"), QStringLiteral("Total Rent Income")},
-        4);
-    lstView->setMinimumSize(forms::twipsToPixels(9600), forms::twipsToPixels(1800));
-    dialogs::fillList(lstView, view.properties, 4);
-    f->addWidget(lstView);
+        view.properties, 9600, 1800);
+    QWidget* frame = f->parentWidget();
     f->addWidget(dialogs::label(frame,
                                 QStringLiteral("Note : Property refers to house, factory, land and other "
                                                "immovable property. Assets refer to plant, machinery, furniture "
@@ -283,9 +288,7 @@ void frmIncomeCalculationGrossIncome::Form_Load(frmIncomeCalculationEdit* worksh
     auto* g = new QGridLayout(this);
     QLabel* heading = dialogs::label(this, QStringLiteral("Gross Income Subject To Tax at Other Rates"), false,
                                      QStringLiteral("lblPctOnChargeable"));
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
+    dialogs::makeBold(heading);
     g->addWidget(heading, 0, 0, 1, 3);
     const std::pair<const char*, const char*> rows[] = {{"txtInterest", "Interest"},
                                                         {"txtRentalRoyalty", "Royalties"},

@@ -191,9 +191,7 @@ frmIncomeCALEmploymentIncome::frmIncomeCALEmploymentIncome()
     txtSourceNo = shown(this, "txtSourceNo", 2040, 120, 735, false);
     txtSource = shown(this, "txtSource", 2880, 120, 6840, false);
     auto* title = caption(this, QStringLiteral("Computation of Statutory Employment Income"), 120, 540, 6000);
-    QFont f = title->font();
-    f.setBold(true);
-    title->setFont(f);
+    dialogs::makeBold(title);
     SSTab1 = forms::placedTwips<QTabWidget>(this, QStringLiteral("SSTab1"), {120, 900, 9600, 6120});
     QWidget* pages[2] = {new QWidget, new QWidget};
     SSTab1->addTab(pages[0], QStringLiteral("&Employment Income 1"));

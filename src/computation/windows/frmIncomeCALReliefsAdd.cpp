@@ -392,7 +392,7 @@ void frmIncomeCALReliefsAdd::closeEvent(QCloseEvent* event)
 
 // --- frmIncomeCALReliefsOtherAdd -----------------------------------------------------------------
 
-frmIncomeCALReliefsOtherAdd::frmIncomeCALReliefsOtherAdd() : forms::LineDialog(false)
+frmIncomeCALReliefsOtherAdd::frmIncomeCALReliefsOtherAdd() : EntryLineDialog(false)
 {
     dialogs::setUpWindow(this, QStringLiteral("frmIncomeCALReliefsOtherAdd"), QStringLiteral("Child Relief - Add"));
     auto* g = new QGridLayout(this);
@@ -568,11 +568,6 @@ bool frmIncomeCALReliefsOtherAdd::handBack()
     return true;
 }
 
-void frmIncomeCALReliefsOtherAdd::closeEvent(QCloseEvent* event)
-{
-    event->accept();
-}
-
 // --- frmIncomeCALReliefsHK14Add -----------------------------------------------------------------
 
 frmIncomeCALReliefsHK14Add::frmIncomeCALReliefsHK14Add()
@@ -628,21 +623,23 @@ void frmIncomeCALReliefsHK14Add::showRows()
 
 void frmIncomeCALReliefsHK14Add::cmdAdd_Click()
 {
-    if (forms::loaded<frmIncomeCALReliefsHK14DetailsAdd>())
-        return;
-    auto* w = forms::form<frmIncomeCALReliefsHK14DetailsAdd>();
-    w->Form_Load(this, false);
-    forms::disableCallerWhileOpen(w, this);
-    forms::showModeless(w);
+    openDetails(false);
 }
 
 void frmIncomeCALReliefsHK14Add::cmdEdit_Click()
 {
-    if (model_->rows().empty() || dialogs::selectedRow(lvInsurance) < 0 ||
-        forms::loaded<frmIncomeCALReliefsHK14DetailsAdd>())
+    if (model_->rows().empty() || dialogs::selectedRow(lvInsurance) < 0)
+        return;
+    openDetails(true);
+}
+
+// The line dialog, for a new line or the selected one; one at a time.
+void frmIncomeCALReliefsHK14Add::openDetails(bool edit)
+{
+    if (forms::loaded<frmIncomeCALReliefsHK14DetailsAdd>())
         return;
     auto* w = forms::form<frmIncomeCALReliefsHK14DetailsAdd>();
-    w->Form_Load(this, true);
+    w->Form_Load(this, edit);
     forms::disableCallerWhileOpen(w, this);
     forms::showModeless(w);
 }
@@ -659,22 +656,18 @@ void frmIncomeCALReliefsHK14Add::cmdDelete_Click()
 void frmIncomeCALReliefsHK14Add::closeEvent(QCloseEvent* event)
 {
     // Closing commits the lines to the reliefs dialog, which keeps them until its own save.
-    if (model_)
-        model_->close();
-    event->accept();
+    handBackOnClose(event);
 }
 
 // --- frmIncomeCALReliefsHK14DetailsAdd -----------------------------------------------------------
 
-frmIncomeCALReliefsHK14DetailsAdd::frmIncomeCALReliefsHK14DetailsAdd() : forms::LineDialog(false)
+frmIncomeCALReliefsHK14DetailsAdd::frmIncomeCALReliefsHK14DetailsAdd() : EntryLineDialog(false)
 {
     dialogs::setUpWindow(this, QStringLiteral("frmIncomeCALReliefsHK14DetailsAdd"));
     auto* g = new QGridLayout(this);
     Label6 = dialogs::label(this, QStringLiteral("Employment File No"), false, QStringLiteral("Label6"));
     Label7 = dialogs::label(this, QStringLiteral("E"), false, QStringLiteral("Label7"));
-    QFont bold = Label7->font();
-    bold.setBold(true);
-    Label7->setFont(bold);
+    dialogs::makeBold(Label7);
     cboEmpNo = new DropDownCombo(this);
     cboEmpNo->setObjectName(QStringLiteral("cboEmpNo"));
     cboEmpNo->setEditable(true);
@@ -792,9 +785,4 @@ bool frmIncomeCALReliefsHK14DetailsAdd::handBack()
     }
     list_->showRows();
     return true;
-}
-
-void frmIncomeCALReliefsHK14DetailsAdd::closeEvent(QCloseEvent* event)
-{
-    event->accept();
 }

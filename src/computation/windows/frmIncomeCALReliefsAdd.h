@@ -70,7 +70,7 @@ private:
 };
 
 // "Child Relief - Add" / "Child Relief - Edit": one child of a kind of the reliefs dialog.
-class frmIncomeCALReliefsOtherAdd : public forms::LineDialog {
+class frmIncomeCALReliefsOtherAdd : public dialogs::EntryLineDialog {
 public:
     frmIncomeCALReliefsOtherAdd();
 
@@ -94,15 +94,11 @@ public:
 
 protected:
     // The child into the reliefs window's list of its kind, after the message of what is
-    // missing; an added child leaves the entry ready for the next, nothing is said. Closing
-    // drops what was entered without a question.
+    // missing.
     bool handBack() override;
-    QString handedMessage() const override { return {}; }
-    void readyForNext() override { clearFields(); }
-    void closeEvent(QCloseEvent* event) override;
 
 private:
-    void clearFields();
+    void clearFields() override;
     computation::ChildEntry entry() const;
     void showEntry(const computation::ChildEntry& e);
     QPointer<frmIncomeCALReliefsAdd> reliefs_;
@@ -132,11 +128,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void openDetails(bool edit);
     QPointer<frmIncomeCALReliefsAdd> reliefs_;
 };
 
 // One line of a premium list.
-class frmIncomeCALReliefsHK14DetailsAdd : public forms::LineDialog {
+class frmIncomeCALReliefsHK14DetailsAdd : public dialogs::EntryLineDialog {
 public:
     frmIncomeCALReliefsHK14DetailsAdd();
 
@@ -152,16 +149,11 @@ public:
     QPushButton* cmdSave = nullptr;
 
 protected:
-    // The line into the premium list, after the message of what is refused; an added line
-    // leaves the boxes ready for the next, nothing is said. Closing drops what was entered
-    // without a question.
+    // The line into the premium list, after the message of what is refused.
     bool handBack() override;
-    QString handedMessage() const override { return {}; }
-    void readyForNext() override { clearFields(); }
-    void closeEvent(QCloseEvent* event) override;
 
 private:
-    void clearFields();
+    void clearFields() override;
     QPointer<frmIncomeCALReliefsHK14Add> list_;
     int row_ = -1;
 };

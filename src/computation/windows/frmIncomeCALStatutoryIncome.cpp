@@ -131,6 +131,22 @@ void frmIncomeCALStatutoryIncome::closeEvent(QCloseEvent* event)
         event->accept();
 }
 
+namespace {
+
+// The restriction of an allowance to a part of the statutory business income: the rate (`rate`,
+// in `column`) times the income, and the restriction, on row `r` and the caption below.
+void addRestrictionRows(QWidget* w, QGridLayout* g, int& r, int column, QWidget* rate)
+{
+    g->addWidget(rate, r, column);
+    g->addWidget(dialogs::label(w, QStringLiteral("%    X")), r, column + 1);
+    g->addWidget(dialogs::shownBox(w, QStringLiteral("txtStatutoryIncome")), r, column + 2);
+    g->addWidget(dialogs::label(w, QStringLiteral("=")), r, column + 4);
+    g->addWidget(dialogs::shownBox(w, QStringLiteral("txtRestriction")), r++, column + 5);
+    g->addWidget(dialogs::label(w, QStringLiteral("(Statutory Business Income)")), r++, column + 2, 1, 2);
+}
+
+}  // namespace
+
 // --- frmIncomeCALStatutoryIncomeSCH7A ------------------------------------------------------------
 
 frmIncomeCALStatutoryIncomeSCH7A::frmIncomeCALStatutoryIncomeSCH7A()
@@ -169,12 +185,7 @@ void frmIncomeCALStatutoryIncomeSCH7A::Form_Load(frmIncomeCALStatutoryIncome* pa
     g->addWidget(text("B"), r, 0);
     g->addWidget(text("Restriction On Statutory Income"), r, 1, 1, 6);
     ++r;
-    g->addWidget(rate("txtRate2"), r, 2);
-    g->addWidget(text("%    X"), r, 3);
-    g->addWidget(shown("txtStatutoryIncome"), r, 4);
-    g->addWidget(text("="), r, 6);
-    g->addWidget(shown("txtRestriction"), r++, 7);
-    g->addWidget(text("(Statutory Business Income)"), r++, 4, 1, 2);
+    addRestrictionRows(this, g, r, 2, rate("txtRate2"));
     g->addWidget(text("C"), r, 0);
     g->addWidget(text("Reinvestment Allowance SCH 7A (A3 or B) whichever is lower", true), r, 1, 1, 6);
     g->addWidget(shown("txtSCH7A"), r++, 7);
@@ -232,12 +243,7 @@ void frmIncomeCALStatutoryIncomeExportAllowance::Form_Load(frmIncomeCALStatutory
     row(nullptr, "6. Total (A1 + A5)", shown("txtTotal"));
     g->addWidget(text("B"), r, 0);
     g->addWidget(text("Restriction on Statutory Income"), r++, 1, 1, 5);
-    g->addWidget(typed("txtRate2"), r, 1);
-    g->addWidget(text("%    X"), r, 2);
-    g->addWidget(shown("txtStatutoryIncome"), r, 3);
-    g->addWidget(text("="), r, 5);
-    g->addWidget(shown("txtRestriction"), r++, 6);
-    g->addWidget(text("(Statutory Business Income)"), r++, 3, 1, 2);
+    addRestrictionRows(this, g, r, 1, typed("txtRate2"));
     row("C", "Increased Exports Allowance for Qualifying Services absorbed (A6 or B) whichever is lower",
         shown("txtExportsAllowanceAbsorbed"));
     cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Update"));

@@ -113,17 +113,21 @@ void frmIncomeCALTaxRelief::showLines()
 
 void frmIncomeCALTaxRelief::cmdAdd_Click()
 {
-    auto* w = forms::form<frmIncomeCALTaxReliefDetails>();
-    w->Form_Load(this, QStringLiteral("Add"));
-    forms::showModeless(w);
+    openDetails(QStringLiteral("Add"));
 }
 
 void frmIncomeCALTaxRelief::cmdEdit_Click()
 {
     if (model_->lines().empty())
         return;
+    openDetails(QStringLiteral("Edit"));
+}
+
+// The line dialog in `mode` ("Add" or "Edit").
+void frmIncomeCALTaxRelief::openDetails(const QString& mode)
+{
     auto* w = forms::form<frmIncomeCALTaxReliefDetails>();
-    w->Form_Load(this, QStringLiteral("Edit"));
+    w->Form_Load(this, mode);
     forms::showModeless(w);
 }
 

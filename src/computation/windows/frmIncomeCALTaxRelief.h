@@ -42,6 +42,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    void openDetails(const QString& mode);
 };
 
 class frmIncomeCALTaxReliefDetails : public forms::LineDialog {

@@ -31,14 +31,7 @@ QLineEdit* box(QWidget* parent, const QString& name, int left, int top, bool dis
 
 QLabel* label(QWidget* parent, const char* caption, int left, int top, int width, bool bold = false)
 {
-    auto* l = new QLabel(QLatin1String(caption), parent);
-    if (bold) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    forms::placeTwips(l, left, top + 30, width, 255);
-    return l;
+    return dialogs::placedLabel(parent, caption, left, top, width, bold);
 }
 
 }  // namespace

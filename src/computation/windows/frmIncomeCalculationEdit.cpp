@@ -5,6 +5,7 @@
 
 #include "computation/ComputationContext.h"
 #include "computation/engine/Worksheet.h"
+#include "computation/windows/dialog_widgets.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
@@ -203,13 +204,7 @@ QLineEdit* frmIncomeCalculationEdit::addBox(QWidget* page, const char* name, int
 QLabel* frmIncomeCalculationEdit::addLabel(QWidget* page, const char* caption, int left, int top, int width, bool bold,
                                            const char* name)
 {
-    auto* l = new QLabel(QLatin1String(caption), page);
-    if (bold) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    forms::placeTwips(l, left, top + 30, width, 255);
+    QLabel* l = dialogs::placedLabel(page, caption, left, top, width, bold);
     if (name)
         registerControl(l, QLatin1String(name));
     return l;

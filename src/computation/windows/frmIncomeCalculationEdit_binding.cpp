@@ -239,26 +239,34 @@ void frmIncomeCalculationEdit::showOtherDeductions()
     syncing_ = false;
 }
 
+namespace {
+
+// The items of a hidden work list, one made from each row.
+template <class Make>
+auto itemsOf(const QTreeWidget* list, Make make)
+{
+    std::vector<decltype(make(list->topLevelItem(0)))> items;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        items.push_back(make(list->topLevelItem(i)));
+    return items;
+}
+
+}  // namespace
+
 void frmIncomeCalculationEdit::takeNotes()
 {
-    if (!ws_)
-        return;
-    ws_->lvNote.clear();
-    for (int i = 0; i < lvNote->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = lvNote->topLevelItem(i);
-        ws_->lvNote.push_back({item->text(0), item->text(1)});
-    }
+    if (ws_)
+        ws_->lvNote = itemsOf(lvNote, [](const QTreeWidgetItem* row) {
+            return computation::NoteItem{row->text(0), row->text(1)};
+        });
 }
 
 void frmIncomeCalculationEdit::takeOtherDeductions()
 {
-    if (!ws_)
-        return;
-    ws_->lvOther.clear();
-    for (int i = 0; i < lvOther->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = lvOther->topLevelItem(i);
-        ws_->lvOther.push_back({item->text(0), item->text(1), item->text(2), item->text(3)});
-    }
+    if (ws_)
+        ws_->lvOther = itemsOf(lvOther, [](const QTreeWidgetItem* row) {
+            return computation::OtherDeductionItem{row->text(0), row->text(1), row->text(2), row->text(3)};
+        });
 }
 
 void frmIncomeCalculationEdit::setLocked(QLineEdit* b, bool locked)

@@ -36,9 +36,7 @@ void frmRA::Form_Load(frmIncomeCalculationEdit* worksheet, const QString& fRAMod
     auto shown = [this](const char* name) { return dialogs::shownBox(this, QLatin1String(name)); };
     dialogs::sourceRows(this, rows, QStringLiteral("Business Source"));
     lblCaption = dialogs::label(this, model_->lblCaption(), false, QStringLiteral("lblCaption"));
-    QFont bold = lblCaption->font();
-    bold.setBold(true);
-    lblCaption->setFont(bold);
+    dialogs::makeBold(lblCaption);
     g->addWidget(lblCaption, rows.row(), 0);
     g->addWidget(dialogs::label(this, QStringLiteral("RM")), rows.row(), 2, Qt::AlignRight);
     rows.skip();
@@ -112,9 +110,7 @@ void frmEA::Form_Load(frmIncomeCalculationEdit* worksheet, const QString& fEAMod
     auto shown = [this](const char* name) { return dialogs::shownBox(this, QLatin1String(name)); };
     dialogs::sourceRows(this, rows, QStringLiteral("Business Source"));
     QLabel* caption = dialogs::label(this, QStringLiteral("Exports Allowance"), false, QStringLiteral("lblCaption"));
-    QFont bold = caption->font();
-    bold.setBold(true);
-    caption->setFont(bold);
+    dialogs::makeBold(caption);
     g->addWidget(caption, rows.row(), 0);
     g->addWidget(dialogs::label(this, QStringLiteral("RM")), rows.row(), 1, Qt::AlignRight);
     rows.skip();
@@ -210,14 +206,12 @@ void frmRAITA::cmdDelete_Click()
 void frmRAITA::closeEvent(QCloseEvent* event)
 {
     // The list has no cancel: closing hands the items back.
-    if (model_)
-        model_->close();
-    event->accept();
+    handBackOnClose(event);
 }
 
 // --- frmRAITADetail --------------------------------------------------------------------------------
 
-frmRAITADetail::frmRAITADetail() : forms::LineDialog(false)
+frmRAITADetail::frmRAITADetail() : EntryLineDialog(false)
 {
     dialogs::setUpWindow(this, QStringLiteral("frmRAITADetail"));
     auto* g = new QGridLayout(this);
@@ -289,9 +283,4 @@ void frmRAITADetail::readyForNext()
 {
     if (!row_)
         clearFields();
-}
-
-void frmRAITADetail::closeEvent(QCloseEvent* event)
-{
-    event->accept();
 }

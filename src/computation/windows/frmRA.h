@@ -80,7 +80,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 };
 
-class frmRAITADetail : public forms::LineDialog {
+class frmRAITADetail : public dialogs::EntryLineDialog {
 public:
     frmRAITADetail();
 
@@ -93,15 +93,13 @@ public:
 
 protected:
     // The item into the list, which the model says; the dialog stays open, an added item's
-    // boxes cleared for the next. Closing asks nothing: what was saved stays in the list.
+    // boxes cleared for the next (an edited item's stay). What was saved stays in the list.
     bool handBack() override;
-    QString handedMessage() const override { return {}; }
     bool closesAfterHandBack() const override { return false; }
     void readyForNext() override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
-    void clearFields();
+    void clearFields() override;
     QPointer<frmRAITA> list_;
     std::optional<size_t> row_;
 };
