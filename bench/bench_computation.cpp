@@ -42,12 +42,14 @@
 #include "platform/db/db_trace.h"
 #include "platform/files.h"
 #include "platform/db/schema.h"
+#include "shell/accounts.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <libpq-fe.h>
 #include <sched.h>
@@ -83,6 +85,13 @@ void generate(const QString& folder, const bench::Engine& engine = {})
     db::Connection ca;
     ca.open(engine.dataSource(folder, "MOVREL_CA_B"));
     office::generate(main, ca, gTaxpayers);
+    // An office in use has its administrator (the first start asks for one, and a restore refuses
+    // a backup without). Nobody signs in to a generated office: its password is made and forgotten.
+    const QString password = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const store::Answer admin =
+        accounts::createFirstAdministrator(main, {QStringLiteral("ADMIN"), QStringLiteral("Administrator"), password, password, {}});
+    if (!admin)
+        throw std::runtime_error("the generated office's administrator: " + admin.refusal().message.toStdString());
 }
 
 double peakMegabytes()
