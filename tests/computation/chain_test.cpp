@@ -32,6 +32,12 @@ void combinedInSpousesName(Worksheet& ws)
     ws.AssessmentBasis.AssessedPerson = QString::fromLatin1(computation::kHusbandWife);
 }
 
+void combinedInOwnName(Worksheet& ws)
+{
+    ws.AssessmentBasis.IsCombinedAssessment = true;
+    ws.AssessmentBasis.AssessedPerson = QString::fromLatin1(computation::kSelf);
+}
+
 void noReliefs(Worksheet& ws)
 {
     ws.gCurComputation.ReliefRows[1][computation::ComputationRecord::Amount] = QStringLiteral("0");
@@ -559,6 +565,9 @@ TEST_F(EngineTest, SharedSpeedChargeableIncomeFollowsTheLastWriteOfEveryStep)
         const char* assessedPerson;
         const char* medical;  // the parents' medical expenses stored (none when null)
         Figures expected;
+        // Worked out first combined in the taxpayer's name from 20,000 of employment income
+        // (the basis changed between two runs).
+        bool earlierInOwnName = false;
     };
     // YA 2010, no relief but the one a case stores: employment income of 30,000 and 5,000
     // transferred in from the husband or wife before the basis is applied.
@@ -590,6 +599,17 @@ TEST_F(EngineTest, SharedSpeedChargeableIncomeFollowsTheLastWriteOfEveryStep)
           {Fig::txtChargeableIncome_0, "0"},
           {Fig::txtChargeableIncome_2, "0"},
           {Fig::txtTotalIncomeTax, "0.00"}}},
+        {"changed to the spouse's name, the chargeable income follows the transfer in put back to 0",
+         true,
+         computation::kHusbandWife,
+         nullptr,
+         {{Fig::txtTotalIncome_1, "0"},
+          {Fig::txtSelfTotalIncome, "0"},
+          {Fig::txtIncomeTransferFrom, "0"},
+          {Fig::txtTotalIncomeAll, "0"},
+          {Fig::txtChargeableIncome_0, "0"},
+          {Fig::txtChargeableIncome_2, "0"}},
+         true},
         // The parents' medical expenses are limited to 5,000 in YA 2010 (Income Tax Act 1967,
         // section 46(1)(c), as in the revenue authority's relief table of YA 2010).
         {"a relief line over its limit is given the limit",
@@ -603,6 +623,11 @@ TEST_F(EngineTest, SharedSpeedChargeableIncomeFollowsTheLastWriteOfEveryStep)
         auto ws = blank(QStringLiteral("2010"));
         noReliefs(*ws);
         ws->set(Fig::txtIncomeTransferFrom, QStringLiteral("5,000"));
+        if (c.earlierInOwnName) {
+            combinedInOwnName(*ws);
+            ws->set(Fig::txtEmployment, QStringLiteral("20,000"));
+            ASSERT_EQ(ws->text(Fig::txtChargeableIncome_0).toStdString(), "25,000");
+        }
         ws->AssessmentBasis.IsCombinedAssessment = c.combined;
         ws->AssessmentBasis.AssessedPerson = QString::fromLatin1(c.assessedPerson);
         if (c.medical)
