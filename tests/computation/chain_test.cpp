@@ -32,6 +32,12 @@ void combinedInSpousesName(Worksheet& ws)
     ws.AssessmentBasis.AssessedPerson = QString::fromLatin1(computation::kHusbandWife);
 }
 
+void combinedInOwnName(Worksheet& ws)
+{
+    ws.AssessmentBasis.IsCombinedAssessment = true;
+    ws.AssessmentBasis.AssessedPerson = QString::fromLatin1(computation::kSelf);
+}
+
 void noReliefs(Worksheet& ws)
 {
     ws.gCurComputation.ReliefRows[1][computation::ComputationRecord::Amount] = QStringLiteral("0");
@@ -543,4 +549,97 @@ TEST_F(EngineTest, SharedSpeedFiguresWrittenTogetherEndAsEachWrittenAlone)
     // Afterwards every write runs its rules at once again.
     ws->set(Fig::txtInterest, QStringLiteral("4,000"));
     EXPECT_EQ(ws->text(Fig::txtAggregateOtherSource), QStringLiteral("4,000"));
+}
+
+// The chargeable income is worked out once where a second run would read the same figures; it
+// still follows whatever the steps write after its first run: the transfer between husband and
+// wife writes the total income after the transfer first and the figures transferred after it,
+// and a relief line over its limit is given the limit before the total of the reliefs is taken.
+TEST_F(EngineTest, SharedSpeedChargeableIncomeFollowsTheLastWriteOfEveryStep)
+{
+    using computation::Fig;
+    using Row = computation::ComputationRecord;
+    struct Case {
+        const char* what;
+        bool combined;
+        const char* assessedPerson;
+        const char* medical;  // the parents' medical expenses stored (none when null)
+        Figures expected;
+        // Worked out first combined in the taxpayer's name from 20,000 of employment income
+        // (the basis changed between two runs).
+        bool earlierInOwnName = false;
+    };
+    // YA 2010, no relief but the one a case stores: employment income of 30,000 and 5,000
+    // transferred in from the husband or wife before the basis is applied.
+    const Case cases[] = {
+        {"assessed alone, the transfer in is put back to 0 after the total income",
+         false,
+         computation::kSelf,
+         nullptr,
+         {{Fig::txtTotalIncome_1, "30,000"},
+          {Fig::txtIncomeTransferFrom, "0"},
+          {Fig::txtTotalIncomeAll, "0"},
+          {Fig::txtChargeableIncome_0, "30,000"},
+          {Fig::txtChargeableIncome_2, "30,000"}}},
+        {"combined in the taxpayer's name, the transfer in stays",
+         true,
+         computation::kSelf,
+         nullptr,
+         {{Fig::txtTotalIncome_1, "30,000"},
+          {Fig::txtSelfTotalIncome, "30,000"},
+          {Fig::txtTotalIncomeAll, "35,000"},
+          {Fig::txtChargeableIncome_0, "35,000"}}},
+        {"combined in the spouse's name, the transfer in goes to 0 after the total income did",
+         true,
+         computation::kHusbandWife,
+         nullptr,
+         {{Fig::txtTotalIncome_1, "0"},
+          {Fig::txtIncomeTransferTo, "30,000"},
+          {Fig::txtIncomeTransferFrom, "0"},
+          {Fig::txtChargeableIncome_0, "0"},
+          {Fig::txtChargeableIncome_2, "0"},
+          {Fig::txtTotalIncomeTax, "0.00"}}},
+        {"changed to the spouse's name, the chargeable income follows the transfer in put back to 0",
+         true,
+         computation::kHusbandWife,
+         nullptr,
+         {{Fig::txtTotalIncome_1, "0"},
+          {Fig::txtSelfTotalIncome, "0"},
+          {Fig::txtIncomeTransferFrom, "0"},
+          {Fig::txtTotalIncomeAll, "0"},
+          {Fig::txtChargeableIncome_0, "0"},
+          {Fig::txtChargeableIncome_2, "0"}},
+         true},
+        // The parents' medical expenses are limited to 5,000 in YA 2010 (Income Tax Act 1967,
+        // section 46(1)(c), as in the revenue authority's relief table of YA 2010).
+        {"a relief line over its limit is given the limit",
+         false,
+         computation::kSelf,
+         "8,000",
+         {{Fig::txtRelief, "5,000"}, {Fig::txtChargeableIncome_0, "25,000"}, {Fig::txtChargeableIncome_2, "25,000"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto ws = blank(QStringLiteral("2010"));
+        noReliefs(*ws);
+        ws->set(Fig::txtIncomeTransferFrom, QStringLiteral("5,000"));
+        if (c.earlierInOwnName) {
+            combinedInOwnName(*ws);
+            ws->set(Fig::txtEmployment, QStringLiteral("20,000"));
+            ASSERT_EQ(ws->text(Fig::txtChargeableIncome_0).toStdString(), "25,000");
+        }
+        ws->AssessmentBasis.IsCombinedAssessment = c.combined;
+        ws->AssessmentBasis.AssessedPerson = QString::fromLatin1(c.assessedPerson);
+        if (c.medical)
+            ws->gCurComputation.ReliefRows[law::reliefRow(law::kMedicalLine)][Row::Amount] =
+                QString::fromLatin1(c.medical);
+        ws->set(Fig::txtEmployment, QStringLiteral("30,000"));
+        for (const auto& [figure, text] : c.expected)
+            EXPECT_EQ(ws->text(figure).toStdString(), text) << computation::figureName(figure);
+        if (c.medical) {
+            // Named once, however often the step looked at the line.
+            ASSERT_EQ(ws->ReliefsGiven.size(), 1) << ws->ReliefsGiven.join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(law::reliefLineLimit(QStringLiteral("2010"), law::kMedicalLine), 5000);
+        }
+    }
 }

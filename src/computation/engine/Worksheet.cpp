@@ -47,11 +47,17 @@ void Worksheet::Slot::read() const
 
 void Worksheet::set(Fig figure, const QString& text)
 {
+    setLeaving(figure, text, nullptr);
+}
+
+void Worksheet::setLeaving(Fig figure, const QString& text, Rule leaving)
+{
     const int i = figureIndex(figure);
     Slot& value = values_[static_cast<size_t>(i)];
     if (value.text == text)
         return;
     value.text = text;
+    ++changes_;
     value.reading = Slot::Reading::Unread;
     for (const auto& o : observers_)
         o.second(figureName(figure));
@@ -63,7 +69,8 @@ void Worksheet::set(Fig figure, const QString& text)
     // The rule list of a figure never changes after the catalogue is built, so iterating it
     // while a rule writes further figures is safe.
     for (const Rule rule : f.rules)
-        rule(*this);
+        if (rule != leaving)
+            rule(*this);
 }
 
 void Worksheet::runDeferring(Rule stage)
@@ -159,6 +166,7 @@ void Worksheet::transact(const std::function<void()>& change)
             if (values_[i].text == before[i].text)
                 continue;
             values_[i] = before[i];
+            ++changes_;
             for (const auto& o : observers_)
                 o.second(kFigureNames[i]);
         }

@@ -22,6 +22,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -134,6 +135,13 @@ public:
     // working record go back to what they held before (the observers are told of each figure
     // put back) and the failure is passed on.
     void setAllOrNothing(Fig figure, const QString& text);
+    // Writes a figure as set() does, but leaves out one of its rules: the rule that is writing
+    // it and goes on from the new text itself (a run of it from the write would work out the
+    // same figures, and the rule then writes each of them again unchanged).
+    void setLeaving(Fig figure, const QString& text, Rule leaving);
+    // How many writes have changed a figure's text (or put one back) so far: a step that finds
+    // the count where it was when it last ran reads the same figures.
+    std::uint64_t figureChanges() const { return changes_; }
     // Runs a load stage that writes many figures: the rules of the figures the catalogue marks
     // as deferred in a load run once, at the end of the stage (in the catalogue's order), instead
     // of at every change. When the stage fails, they are not run.
@@ -214,6 +222,14 @@ public:
     // What the worksheet says of the relief lines given less (or, given in full or not at all,
     // other) than the database stored for them (GiveReliefLimits).
     QStringList ReliefsGiven;
+    // The last run of the chargeable income to its end (CalcChargeableIncome): how many have
+    // ended, the count of figure changes when it ended, and whether it left the relief lines as
+    // it found them (so that a run from the same figures gives them again unchanged).
+    struct ChargeableRun {
+        std::uint64_t runs = 0;
+        std::uint64_t atChange = 0;
+        bool linesSettled = false;
+    } lastChargeableRun;
     AssessmentBasisState AssessmentBasis;
     double OwnInstalments = 0;
     // The section 110 set-off (others) that the other-source records and the partnerships' shares
@@ -302,6 +318,7 @@ private:
     ComputationContext& context_;
     const FigureCatalog& catalog_;
     std::vector<Slot> values_;
+    std::uint64_t changes_ = 0;
     // While a deferring run lasts: the figures whose rules wait for its end.
     bool deferring_ = false;
     // While setTogether lasts: every figure's rules wait, not only those marked deferred.

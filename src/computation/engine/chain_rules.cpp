@@ -33,8 +33,16 @@ void onTotalIncome(Worksheet& ws, bool ownIncome)
 {
     if (ws.IsNonResident)
         CalcGrandTotal(ws);
-    if (ownIncome)
+    if (ownIncome) {
+        const std::uint64_t runsBefore = ws.lastChargeableRun.runs;
         CalcSpouseTransfer(ws);
+        // The transfer's writes (the total income after it first) mostly work the chargeable
+        // income out themselves; once they have, and nothing changed after that run, another
+        // would read the same figures and relief lines and give the same.
+        const Worksheet::ChargeableRun& last = ws.lastChargeableRun;
+        if (last.runs != runsBefore && last.linesSettled && last.atChange == ws.figureChanges())
+            return;
+    }
     CalcChargeableIncome(ws);
 }
 

@@ -150,14 +150,24 @@ void CalcChargeableIncome(Worksheet& ws)
     ws.numericGuard(Fig::txtTotalIncomeAll);
     ws.numericGuard(Fig::txtRelief);
     const QString ya = ws.text(Fig::txtYA);
+    // A line is noted each time it is given less than is stored.
+    const qsizetype notesBefore = ws.ReliefsGiven.size();
     GiveReliefLimits(ws);
+    const bool linesSettled = ws.ReliefsGiven.size() == notesBefore;
     // A line the year does not have counts in no total; what was stored for it is named.
     const double reliefs = ReliefTotal(ya, [&](int line) {
         return cellValue(
             ws, ws.gCurComputation.ReliefRows[static_cast<size_t>(law::reliefRow(line))][ComputationRecord::Amount],
             "a relief line");
     });
-    ws.set(Fig::txtRelief, ws.IsNonResident ? QStringLiteral("0") : whole(reliefs));
+    const QString relief = ws.IsNonResident ? QStringLiteral("0") : whole(reliefs);
+    // The total of the reliefs runs this step again when it changes; when the lines came through
+    // the limits unchanged, that run would find them so again and write what the rest of this
+    // one writes, so the step goes on by itself. Lines given less are looked at once more.
+    if (linesSettled)
+        ws.setLeaving(Fig::txtRelief, relief, CalcChargeableIncome);
+    else
+        ws.set(Fig::txtRelief, relief);
     ws.set(Fig::lblLawNotice, LawNotice(ws));
 
     ws.set(Fig::txtChargeableIncome_0,
@@ -184,6 +194,7 @@ void CalcChargeableIncome(Worksheet& ws)
         ws.set(Fig::txtChargeableIncome_1, whole(c0));
     }
     ws.set(Fig::txtChargeableIncome_2, ws.text(Fig::txtChargeableIncome_1));
+    ws.lastChargeableRun = {ws.lastChargeableRun.runs + 1, ws.figureChanges(), linesSettled};
 }
 
 QString LawNotice(const Worksheet& ws)
