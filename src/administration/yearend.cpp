@@ -469,133 +469,160 @@ Result run(computation::ComputationContext& ctx, Request& request)
     return result;
 }
 
-OfficeResult runOffice(computation::ComputationContext& ctx, OfficeRequest& request)
+namespace {
+
+// The taxpayers with a computation of the year, in reference-number order, once the year and the
+// options are found good; nothing (a box has said why) when the run cannot begin.
+std::optional<std::vector<QString>> officeTaxpayers(Connection& c, const OfficeRequest& request, const QString& ya,
+                                                    const QString& next)
 {
-    OfficeResult result;
-    Connection& c = ctx.main;
-    const QString ya = request.ya.trimmed();
-    const QString next = NextYear(ya);
-    std::vector<QString> refs;
     try {
         if (ya.isEmpty()) {
             msgbox::MsgBox(S("Year of Assessment expected !"), msgbox::vbInformation, msgbox::kCaution);
-            return result;
+            return std::nullopt;
         }
         if (!request.options.any()) {
             msgbox::MsgBox(S("Please select an option to update !"), msgbox::vbInformation, msgbox::kCaution);
-            return result;
+            return std::nullopt;
         }
         if (next.isEmpty() || !any(c, S("SELECT 1 FROM YEAR_ASSESSMENT WHERE TRIM(YA) = ?"), {ya})) {
             msgbox::MsgBox(S("Record not found !"), msgbox::vbExclamation, msgbox::kCaution);
-            return result;
+            return std::nullopt;
         }
         const Recordset rs =
             c.query(S("SELECT DISTINCT TC_REF_NO FROM TAX_COMPUTATION WHERE TC_YA = ? ORDER BY TC_REF_NO"), {ya});
+        std::vector<QString> refs;
         refs.reserve(static_cast<size_t>(rs.recordCount()));
         for (int r = 0; r < rs.recordCount(); ++r)
             if (const QString ref = rs.at(r, 0).toString().trimmed(); !ref.isEmpty())
                 refs.push_back(ref);
+        return refs;
     } catch (const db::DbError& e) {
         msgbox::MsgBox(e.description(), msgbox::vbCritical);
-        return result;
+        return std::nullopt;
     }
-    result.total = static_cast<int>(refs.size());
-    if (refs.empty()) {
-        msgbox::MsgBox(QStringLiteral("No taxpayer has a computation of the year of assessment %1 !").arg(ya),
-                       msgbox::vbExclamation, msgbox::kCaution);
-        return result;
-    }
-    if (!askYes(QStringLiteral("Are you sure you want to update the current year of every taxpayer with a computation "
-                               "of %1 (%2 of them) to the following year ?\n\nWhat the following year holds of "
-                               "the ticked kinds is replaced.")
-                    .arg(ya, QLocale::c().toString(result.total))))
-        return result;
+}
 
-    result.outcome = Outcome::Done;
-    result.nextYear = next;
+// An office run under way: its taxpayers, the next one to carry, and where it stopped before its
+// end (the first taxpayer of the group then open, the one being carried, and what stopped it).
+struct OfficeRun {
+    OfficeRun(computation::ComputationContext& context, OfficeRequest& asked, OfficeResult& told,
+              const std::vector<QString>& taxpayers, const QString& year, const QString& nextYear, int groupSize)
+        : ctx(context), request(asked), result(told), refs(taxpayers), ya(year), next(nextYear), perCommit(groupSize)
+    {
+    }
+
+    computation::ComputationContext& ctx;
+    OfficeRequest& request;
+    OfficeResult& result;
+    const std::vector<QString>& refs;
+    QString ya, next;
+    int perCommit;
     QElapsedTimer clock;
-    clock.start();
-    const int perCommit = std::max(1, request.taxpayersPerCommit);
-    const QLocale number = QLocale::c();
+    Run run;
     size_t i = 0;
-    // Where the run stopped before its end: the first taxpayer of the group then open, the one
-    // being carried, and what stopped it.
     size_t stoppedGroup = 0;
     QString stoppedAt;
-    Run run;
-    while (i < refs.size() && !result.cancelled && result.stoppedBy.isEmpty()) {
-        // The taxpayers carried in this transaction, and those that failed alone in it: both are
-        // told only once it is committed.
-        std::vector<QString> inGroup;
-        std::vector<std::pair<QString, QString>> failedInGroup;
-        int refusedInGroup = 0;
-        const size_t groupStart = i;
-        try {
-            db::Transaction tx(c);
-            while (i < refs.size() && static_cast<int>(inGroup.size()) < perCommit && !result.cancelled) {
-                const QString& ref = refs[i++];
-                OfficeProgress p;
-                if (!request.allowed || !request.allowed(ya, ref, S("Posting")) ||
-                    !request.allowed(next, ref, S("Posting"))) {
-                    ++refusedInGroup;
-                } else {
-                    Step step = Step::Sources;
-                    const QString failure = failureOf([&] {
-                        db::Savepoint part(c);
-                        carryTaxpayer(
-                            ctx, run, ref, ya, next, request.options, true,
-                            [&](Step s) {
-                                step = s;
-                                if (request.beforeStep)
-                                    request.beforeStep(ref, s);
-                            },
-                            &p.name);
-                        part.release();
-                        inGroup.push_back(ref);
-                    });
-                    if (!failure.isEmpty()) {
-                        // The database gave up the whole transaction (the embedded engine rolls
-                        // it back by itself after a full disk or an I/O error; a server connection
-                        // lost): the run ends here, nothing of this group stored, and nobody after
-                        // him is tried.
-                        if (c.transactionEnded()) {
-                            stoppedAt = ref;
-                            throw db::DbError(QStringLiteral("%1: %2").arg(StepName(step), failure));
-                        }
-                        failedInGroup.emplace_back(ref, QStringLiteral("%1: %2").arg(StepName(step), failure));
-                    }
-                }
-                p.done = static_cast<int>(i);
-                p.total = result.total;
-                p.refNo = ref;
-                if (p.done < p.total)
-                    p.msLeft = clock.elapsed() * (p.total - p.done) / std::max(1, p.done);
-                else
-                    p.msLeft = 0;
-                if (request.progress && !request.progress(p))
-                    result.cancelled = i < refs.size();
-            }
-            tx.commit();
-            result.carried += static_cast<int>(inGroup.size());
-            result.carriedRefs.insert(result.carriedRefs.end(), inGroup.begin(), inGroup.end());
-            result.refused += refusedInGroup;
-            result.failed.insert(result.failed.end(), failedInGroup.begin(), failedInGroup.end());
-        } catch (const db::DbError& e) {
-            // Nothing of the group was stored: the group could not begin or commit, or the
-            // database ended its transaction. The run stops where it stands; the taxpayers from
-            // the group's first on are as they were.
-            result.cancelled = false;
-            stoppedGroup = groupStart;
-            // A group that could not begin stops at its first taxpayer, one whose commit failed at
-            // its last.
-            if (stoppedAt.isEmpty())
-                stoppedAt = i > groupStart ? refs[i - 1] : refs[i];
-            result.stoppedBy = e.description();
-        }
-    }
-    if (!result.stoppedBy.isEmpty())
-        result.leftAsTheyWere.assign(refs.begin() + static_cast<std::ptrdiff_t>(stoppedGroup), refs.end());
+};
 
+// The taxpayers carried in one transaction, and those that failed alone in it or were left out:
+// all are told only once it is committed.
+struct OfficeGroup {
+    std::vector<QString> carried;
+    std::vector<std::pair<QString, QString>> failed;
+    int refused = 0;
+};
+
+// One taxpayer of the open group, in a part of the transaction of his own; `name` takes his name.
+// Throws db::DbError when the database gave up the whole transaction.
+void carryInGroup(OfficeRun& o, const QString& ref, OfficeGroup& group, QString& name)
+{
+    OfficeRequest& request = o.request;
+    if (!request.allowed || !request.allowed(o.ya, ref, S("Posting")) || !request.allowed(o.next, ref, S("Posting"))) {
+        ++group.refused;
+        return;
+    }
+    Connection& c = o.ctx.main;
+    Step step = Step::Sources;
+    const QString failure = failureOf([&] {
+        db::Savepoint part(c);
+        carryTaxpayer(
+            o.ctx, o.run, ref, o.ya, o.next, request.options, true,
+            [&](Step s) {
+                step = s;
+                if (request.beforeStep)
+                    request.beforeStep(ref, s);
+            },
+            &name);
+        part.release();
+        group.carried.push_back(ref);
+    });
+    if (failure.isEmpty())
+        return;
+    // The database gave up the whole transaction (the embedded engine rolls it back by itself
+    // after a full disk or an I/O error; a server connection lost): the run ends here, nothing of
+    // this group stored, and nobody after him is tried.
+    if (c.transactionEnded()) {
+        o.stoppedAt = ref;
+        throw db::DbError(QStringLiteral("%1: %2").arg(StepName(step), failure));
+    }
+    group.failed.emplace_back(ref, QStringLiteral("%1: %2").arg(StepName(step), failure));
+}
+
+// Tells the progress after the taxpayer just worked on; a No cancels the run before the next.
+void tellProgress(OfficeRun& o, const QString& ref, OfficeProgress& p)
+{
+    p.done = static_cast<int>(o.i);
+    p.total = o.result.total;
+    p.refNo = ref;
+    if (p.done < p.total)
+        p.msLeft = o.clock.elapsed() * (p.total - p.done) / std::max(1, p.done);
+    else
+        p.msLeft = 0;
+    if (o.request.progress && !o.request.progress(p))
+        o.result.cancelled = o.i < o.refs.size();
+}
+
+// The next group of taxpayers in one transaction, counted in the result once it is committed.
+void carryGroup(OfficeRun& o)
+{
+    OfficeResult& result = o.result;
+    OfficeGroup group;
+    const size_t groupStart = o.i;
+    try {
+        db::Transaction tx(o.ctx.main);
+        while (o.i < o.refs.size() && static_cast<int>(group.carried.size()) < o.perCommit && !result.cancelled) {
+            const QString& ref = o.refs[o.i++];
+            OfficeProgress p;
+            carryInGroup(o, ref, group, p.name);
+            tellProgress(o, ref, p);
+        }
+        tx.commit();
+        result.carried += static_cast<int>(group.carried.size());
+        result.carriedRefs.insert(result.carriedRefs.end(), group.carried.begin(), group.carried.end());
+        result.refused += group.refused;
+        result.failed.insert(result.failed.end(), group.failed.begin(), group.failed.end());
+    } catch (const db::DbError& e) {
+        // Nothing of the group was stored: the group could not begin or commit, or the
+        // database ended its transaction. The run stops where it stands; the taxpayers from
+        // the group's first on are as they were.
+        result.cancelled = false;
+        o.stoppedGroup = groupStart;
+        // A group that could not begin stops at its first taxpayer, one whose commit failed at
+        // its last.
+        if (o.stoppedAt.isEmpty())
+            o.stoppedAt = o.i > groupStart ? o.refs[o.i - 1] : o.refs[o.i];
+        result.stoppedBy = e.description();
+    }
+}
+
+// What the summary box says at the end of a run: how many were carried, and which were left out,
+// failed, or are as they were after a stop.
+QString officeSummary(const OfficeRun& o)
+{
+    const OfficeResult& result = o.result;
+    const QString& next = o.next;
+    const QLocale number = QLocale::c();
     QString summary =
         result.cancelled
             ? QStringLiteral(
@@ -622,8 +649,8 @@ OfficeResult runOffice(computation::ComputationContext& ctx, OfficeRequest& requ
                       "work of his group of %4, and nobody after him was tried.\n\n%5\n\n%6\nAs they were: %7 "
                       "taxpayer(s), from %8 to %9.\n\nRun Year End Processing again once the database can be "
                       "written.")
-                      .arg(stoppedAt, number.toString(static_cast<int>(i)), number.toString(result.total),
-                           number.toString(perCommit), result.stoppedBy, carriedText,
+                      .arg(o.stoppedAt, number.toString(static_cast<int>(o.i)), number.toString(result.total),
+                           number.toString(o.perCommit), result.stoppedBy, carriedText,
                            number.toString(static_cast<int>(result.leftAsTheyWere.size())),
                            result.leftAsTheyWere.front(), result.leftAsTheyWere.back());
     }
@@ -640,8 +667,42 @@ OfficeResult runOffice(computation::ComputationContext& ctx, OfficeRequest& requ
         if (shown < result.failed.size())
             summary += QStringLiteral("\n...");
     }
-    msgbox::MsgBox(summary, result.failed.empty() && result.stoppedBy.isEmpty() ? msgbox::vbInformation
-                                                                              : msgbox::vbExclamation);
+    return summary;
+}
+
+}  // namespace
+
+OfficeResult runOffice(computation::ComputationContext& ctx, OfficeRequest& request)
+{
+    OfficeResult result;
+    const QString ya = request.ya.trimmed();
+    const QString next = NextYear(ya);
+    const std::optional<std::vector<QString>> found = officeTaxpayers(ctx.main, request, ya, next);
+    if (!found)
+        return result;
+    const std::vector<QString>& refs = *found;
+    result.total = static_cast<int>(refs.size());
+    if (refs.empty()) {
+        msgbox::MsgBox(QStringLiteral("No taxpayer has a computation of the year of assessment %1 !").arg(ya),
+                       msgbox::vbExclamation, msgbox::kCaution);
+        return result;
+    }
+    if (!askYes(QStringLiteral("Are you sure you want to update the current year of every taxpayer with a computation "
+                               "of %1 (%2 of them) to the following year ?\n\nWhat the following year holds of "
+                               "the ticked kinds is replaced.")
+                    .arg(ya, QLocale::c().toString(result.total))))
+        return result;
+
+    result.outcome = Outcome::Done;
+    result.nextYear = next;
+    OfficeRun o{ctx, request, result, refs, ya, next, std::max(1, request.taxpayersPerCommit)};
+    o.clock.start();
+    while (o.i < refs.size() && !result.cancelled && result.stoppedBy.isEmpty())
+        carryGroup(o);
+    if (!result.stoppedBy.isEmpty())
+        result.leftAsTheyWere.assign(refs.begin() + static_cast<std::ptrdiff_t>(o.stoppedGroup), refs.end());
+    msgbox::MsgBox(officeSummary(o), result.failed.empty() && result.stoppedBy.isEmpty() ? msgbox::vbInformation
+                                                                                        : msgbox::vbExclamation);
     return result;
 }
 
