@@ -19,7 +19,10 @@ namespace yearend::internal {
 
 // --- sources and brought-forward balances -----------------------------------------------------------
 
-void carrySources(Carry& r)
+namespace {
+
+// The business and partnership sources of the next year, replaced by the current year's.
+void replaceSources(Carry& r)
 {
     struct SourceTable {
         QString table, key, ya, prefix, number;
@@ -41,70 +44,69 @@ void carrySources(Carry& r)
         copyInEngine(r.c, r.run, t, statement("%1 = ? AND %2 = ? ORDER BY %3", {s.key, s.ya, s.number}), {r.ref, r.ya},
                      {{s.prefix, r.prefix}, {s.key, r.ref}, {s.ya, r.next}});
     }
+}
 
-    // The next year's opening balance is rebuilt whole (the user agreed to replace it): every
-    // header of the year is deleted, so the lines hang on a new one.
-    const Recordset headers = r.c.query(
-        QStringLiteral("SELECT OB_KEY FROM OPENING_BALANCE WHERE TRIM(OB_REF_NO) = ? AND OB_YA = ?"), {r.ref, r.next});
-    for (int i = 0; i < headers.recordCount(); ++i)
-        deleteWithDetails(r.c, *r.run.copied(QStringLiteral("OPENING_BALANCE")).table, headers.at(i, 0).toLongLong());
-    const qint64 obKey = addOpeningBalance(r);
+// A kind of brought-forward balance's figures, by source.
+using SharesBySource = std::map<QString, double>;
 
-    // What the link put into the next year's lines of a partnership source as the year's own
-    // share (beside what this year carried forward when it linked): kept in the lines rebuilt, so
-    // that they hold what a link would bring forward now. By kind, then source.
-    std::map<int, std::map<QString, double>> nextYearShares;
-    {
-        const std::pair<int, const char*> shareColumns[] = {
-            {4, "PS_P7A_YEAR_SHARE"}, {6, "PSCA_YEAR_SHARE"}, {9, "PS_EA_YEAR_SHARE"}};
-        Recordset rs =
-            r.c.query(QStringLiteral("SELECT PS_SOURCE, PS_P7A_YEAR_SHARE, PSCA_YEAR_SHARE, PS_EA_YEAR_SHARE FROM "
-                                     "INCOME_PARTNERSHIP WHERE PN_REF_NO = ? AND PN_YA = ? ORDER BY PN_KEY"),
-                      {r.ref, r.next});
+// What the link put into the next year's lines of a partnership source as the year's own share
+// (beside what this year carried forward when it linked): kept in the lines rebuilt, so that they
+// hold what a link would bring forward now. By kind, then source.
+std::map<int, SharesBySource> nextYearSharesOf(Carry& r)
+{
+    std::map<int, SharesBySource> nextYearShares;
+    const std::pair<int, const char*> shareColumns[] = {
+        {4, "PS_P7A_YEAR_SHARE"}, {6, "PSCA_YEAR_SHARE"}, {9, "PS_EA_YEAR_SHARE"}};
+    Recordset rs =
+        r.c.query(QStringLiteral("SELECT PS_SOURCE, PS_P7A_YEAR_SHARE, PSCA_YEAR_SHARE, PS_EA_YEAR_SHARE FROM "
+                                 "INCOME_PARTNERSHIP WHERE PN_REF_NO = ? AND PN_YA = ? ORDER BY PN_KEY"),
+                  {r.ref, r.next});
+    for (const auto& [id, column] : shareColumns)
+        nextYearShares[id];
+    while (rs.next()) {
+        const QString source = rs.text(QStringLiteral("PS_SOURCE")).trimmed();
         for (const auto& [id, column] : shareColumns)
-            nextYearShares[id];
-        while (rs.next()) {
-            const QString source = rs.text(QStringLiteral("PS_SOURCE")).trimmed();
-            for (const auto& [id, column] : shareColumns)
-                nextYearShares[id].try_emplace(source, amount::parse(rs.text(S(column))));
-        }
+            nextYearShares[id].try_emplace(source, amount::parse(rs.text(S(column))));
     }
-    // The lines, in the order they are made, written together at the end.
+    return nextYearShares;
+}
+
+// The lines of the next year's opening balance, in the order they are made, written together at
+// the end.
+struct OpeningLines {
+    qint64 obKey;
     std::vector<Params> lines;
-    const auto writeLine = [&](int id, int& line, const QString& source, double value) {
+
+    void add(int id, int& line, const QString& source, double value)
+    {
         lines.push_back(
             {obKey, id, S(opening_balance::KindOfLineType(id)->type), line++, source, amount::formatTwo(value)});
-    };
-    const auto writeLines = [&] {
+    }
+    // The share of a source this year carries nothing forward for is a line of its own, as the
+    // link writes it without a row of the year before.
+    void addSharesLeft(int id, int& line, const SharesBySource& shares)
+    {
+        for (const auto& [source, share] : shares)
+            if (share > 0)
+                add(id, line, source, share);
+    }
+    void write(Connection& c) const
+    {
         static const QStringList columns = {QStringLiteral("OB_KEY"),       QStringLiteral("OBD_ID"),
                                             QStringLiteral("OBD_TYPE"),     QStringLiteral("OBD_LINE"),
                                             QStringLiteral("OBD_SOURCENO"), QStringLiteral("OBD_AMOUNT")};
         if (!lines.empty())
-            r.c.insertRows(QStringLiteral("OPENING_BALANCE_DE"), columns, lines);
-    };
-    // The share of a source this year carries nothing forward for is a line of its own, as the
-    // link writes it without a row of the year before.
-    const auto writeSharesLeft = [&](int id, int& line) {
-        for (const auto& [source, share] : nextYearShares[id])
-            if (share > 0)
-                writeLine(id, line, source, share);
-    };
-
-    const QVariant tc = r.c.scalar(
-        QStringLiteral("SELECT TC_KEY FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = ? ORDER BY TC_KEY"),
-        {r.ref, r.ya});
-    if (!tc.isValid() || tc.isNull()) {
-        for (const int id : {4, 6, 9}) {
-            int line = 1;
-            writeSharesLeft(id, line);
-        }
-        writeLines();
-        return;
+            c.insertRows(QStringLiteral("OPENING_BALANCE_DE"), columns, lines);
     }
+};
 
-    // Losses come from the computation's adjusted-loss lines, the allowance balances from the
-    // source records, so no balance has two origins. A record's balances of every kind are read
-    // together.
+// The balances the current year's computation `tc` carries forward, each kind with the next
+// year's own shares of it. Losses come from the computation's adjusted-loss lines, the allowance
+// balances from the source records, so no balance has two origins. A record's balances of every
+// kind are read together.
+void addBalancesCarried(Carry& r, const QVariant& tc, std::map<int, SharesBySource>& nextYearShares,
+                        OpeningLines& lines)
+{
     const char* const loss = "SELECT TCA_BALANCE_CF AS AMOUNT, %1 AS SOURCE FROM TAX_ADJUSTED_LOSS WHERE TC_KEY = ? AND "
                              "TCA_MODE = ?";
     Recordset businessLosses =
@@ -133,7 +135,7 @@ void carrySources(Carry& r)
     };
     for (const Kind& k : kinds) {
         Recordset& rs = *k.rows;
-        std::map<QString, double>& shares = nextYearShares[k.id];
+        SharesBySource& shares = nextYearShares[k.id];
         int line = 1;
         rs.seek(-1);
         while (rs.next()) {
@@ -142,18 +144,46 @@ void carrySources(Carry& r)
             const auto share = shares.find(source);
             if (share == shares.end() || share->second == 0) {
                 if (amount != QLatin1String("0"))
-                    writeLine(k.id, line, source, amount::parse(amount));
+                    lines.add(k.id, line, source, amount::parse(amount));
                 continue;
             }
             // What this year carries forward with the next year's own, as a link brings it forward.
             const double broughtForward = amount::parse(amount) + share->second;
             shares.erase(share);
             if (broughtForward > 0)
-                writeLine(k.id, line, source, broughtForward);
+                lines.add(k.id, line, source, broughtForward);
         }
-        writeSharesLeft(k.id, line);
+        lines.addSharesLeft(k.id, line, shares);
     }
-    writeLines();
+}
+
+}  // namespace
+
+void carrySources(Carry& r)
+{
+    replaceSources(r);
+
+    // The next year's opening balance is rebuilt whole (the user agreed to replace it): every
+    // header of the year is deleted, so the lines hang on a new one.
+    const Recordset headers = r.c.query(
+        QStringLiteral("SELECT OB_KEY FROM OPENING_BALANCE WHERE TRIM(OB_REF_NO) = ? AND OB_YA = ?"), {r.ref, r.next});
+    for (int i = 0; i < headers.recordCount(); ++i)
+        deleteWithDetails(r.c, *r.run.copied(QStringLiteral("OPENING_BALANCE")).table, headers.at(i, 0).toLongLong());
+    OpeningLines lines{addOpeningBalance(r), {}};
+
+    std::map<int, SharesBySource> nextYearShares = nextYearSharesOf(r);
+    const QVariant tc = r.c.scalar(
+        QStringLiteral("SELECT TC_KEY FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = ? ORDER BY TC_KEY"),
+        {r.ref, r.ya});
+    if (!tc.isValid() || tc.isNull()) {
+        for (const int id : {4, 6, 9}) {
+            int line = 1;
+            lines.addSharesLeft(id, line, nextYearShares[id]);
+        }
+    } else {
+        addBalancesCarried(r, tc, nextYearShares, lines);
+    }
+    lines.write(r.c);
 }
 
 // --- profit and loss accounts -------------------------------------------------------------------------
@@ -299,26 +329,22 @@ int columnAt(const schema::Table& t, const QString& name)
     return -1;
 }
 
-}  // namespace
+const QString kOtherSourceKeyOfYear =
+    QStringLiteral("SELECT OS_KEY FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ? AND OS_YA = ? ORDER BY OS_KEY");
 
-// The other-source record of the next year takes the carried columns of the kind from the current
-// year's; a record it creates holds 0 in every other figure. The kind's lines are replaced by
-// copies of the current year's.
-void carryOtherSource(Carry& r, const OtherSourceKind& kind)
+// The current year's other-source record, if any. Both kinds copy from it, which neither changes.
+std::optional<qint64> currentOtherSource(Carry& r)
 {
-    const QString prefix = S(kind.prefix);
-    const Copied& copied = r.run.copied(QStringLiteral("INCOME_OTHERSOURCE"));
-    const schema::Table& t = *copied.table;
-    const QString keyOfYear =
-        QStringLiteral("SELECT OS_KEY FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ? AND OS_YA = ? ORDER BY OS_KEY");
-    // Both kinds copy from the current year's record, which neither changes.
     if (!r.otherSource) {
-        const QVariant found = r.c.scalar(keyOfYear, {r.ref, r.ya});
+        const QVariant found = r.c.scalar(kOtherSourceKeyOfYear, {r.ref, r.ya});
         r.otherSource = found.isValid() && !found.isNull() ? std::optional<qint64>(found.toLongLong()) : std::nullopt;
     }
-    if (!*r.otherSource)
-        return;
-    const qint64 curKey = **r.otherSource;
+    return *r.otherSource;
+}
+
+// What each column of the other-source record `t` is to the kind of `prefix`, found once a run.
+const std::vector<OtherSourceColumn>& otherSourceRoles(Carry& r, const schema::Table& t, const QString& prefix)
+{
     std::vector<OtherSourceColumn>& roles = r.run.otherSourceColumns[prefix];
     if (roles.empty())
         for (const schema::Column& c : t.columns)
@@ -329,57 +355,62 @@ void carryOtherSource(Carry& r, const OtherSourceKind& kind)
                             : kOtherSourceIdentity.contains(c.name, Qt::CaseInsensitive)
                                 ? OtherSourceColumn::Identity
                                 : OtherSourceColumn::OtherFigure);
+    return roles;
+}
 
-    // The next year's record, once a kind has found or made it, is the one the other kind finds.
-    if (!r.nextOtherSource) {
-        const QVariant found = r.c.scalar(keyOfYear, {r.ref, r.next});
-        if (found.isValid() && !found.isNull())
-            r.nextOtherSource = found.toLongLong();
-    }
-    if (r.nextOtherSource) {
-        // The kind's figures of the current year's record, as stored, copied inside the engine.
-        QString& sql = r.run.otherSourceUpdates[prefix];
-        if (sql.isEmpty()) {
-            QString sets;
-            for (size_t i = 0; i < t.columns.size(); ++i)
-                if (roles[i] == OtherSourceColumn::KindFigure)
-                    sets += (sets.isEmpty() ? QString() : QStringLiteral(", ")) +
-                            QStringLiteral("%1 = (SELECT s.%1 FROM %2 s WHERE s.OS_KEY = ?)")
-                                .arg(t.columns[i].name, t.name);
-            sql = QStringLiteral("UPDATE %1 SET %2 WHERE OS_KEY = ?").arg(t.name, sets);
-        }
-        Params params;
+// The kind's figures of the current year's record `curKey`, as stored, copied inside the engine
+// into the next year's record.
+void updateNextOtherSource(Carry& r, const schema::Table& t, const QString& prefix,
+                           const std::vector<OtherSourceColumn>& roles, qint64 curKey)
+{
+    QString& sql = r.run.otherSourceUpdates[prefix];
+    if (sql.isEmpty()) {
+        QString sets;
         for (size_t i = 0; i < t.columns.size(); ++i)
             if (roles[i] == OtherSourceColumn::KindFigure)
-                params.push_back(curKey);
-        if (!params.isEmpty()) {
-            params.push_back(*r.nextOtherSource);
-            r.c.execute(sql, params);
-        }
-    } else {
-        // Its identity, the kind's figures as they stand, 0 in every other figure.
-        const QVariant year = r.next, ref = r.ref, zero = QStringLiteral("0");
-        std::vector<const QVariant*> given(t.columns.size(), nullptr);
-        for (size_t i = 0; i < t.columns.size(); ++i)
-            switch (roles[i]) {
-                case OtherSourceColumn::Year:
-                    given[i] = &year;
-                    break;
-                case OtherSourceColumn::RefNo:
-                    given[i] = &ref;
-                    break;
-                case OtherSourceColumn::OtherFigure:
-                    given[i] = &zero;
-                    break;
-                case OtherSourceColumn::Key:
-                case OtherSourceColumn::KindFigure:
-                case OtherSourceColumn::Identity:
-                    break;
-            }
-        r.nextOtherSource = copyWithNewKey(r.c, r.run, copied, S("OS_KEY"), curKey, std::move(given));
+                sets += (sets.isEmpty() ? QString() : QStringLiteral(", ")) +
+                        QStringLiteral("%1 = (SELECT s.%1 FROM %2 s WHERE s.OS_KEY = ?)").arg(t.columns[i].name, t.name);
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE OS_KEY = ?").arg(t.name, sets);
     }
-    const qint64 nextKey = *r.nextOtherSource;
+    Params params;
+    for (size_t i = 0; i < t.columns.size(); ++i)
+        if (roles[i] == OtherSourceColumn::KindFigure)
+            params.push_back(curKey);
+    if (!params.isEmpty()) {
+        params.push_back(*r.nextOtherSource);
+        r.c.execute(sql, params);
+    }
+}
 
+// The next year's record made from the current year's `curKey`: its identity, the kind's figures
+// as they stand, 0 in every other figure.
+qint64 addNextOtherSource(Carry& r, const Copied& copied, const std::vector<OtherSourceColumn>& roles, qint64 curKey)
+{
+    const schema::Table& t = *copied.table;
+    const QVariant year = r.next, ref = r.ref, zero = QStringLiteral("0");
+    std::vector<const QVariant*> given(t.columns.size(), nullptr);
+    for (size_t i = 0; i < t.columns.size(); ++i)
+        switch (roles[i]) {
+            case OtherSourceColumn::Year:
+                given[i] = &year;
+                break;
+            case OtherSourceColumn::RefNo:
+                given[i] = &ref;
+                break;
+            case OtherSourceColumn::OtherFigure:
+                given[i] = &zero;
+                break;
+            case OtherSourceColumn::Key:
+            case OtherSourceColumn::KindFigure:
+            case OtherSourceColumn::Identity:
+                break;
+        }
+    return copyWithNewKey(r.c, r.run, copied, S("OS_KEY"), curKey, std::move(given));
+}
+
+// The kind's lines of the next year's record `nextKey`, replaced by copies of those of `curKey`.
+void copyOtherSourceLines(Carry& r, const OtherSourceKind& kind, qint64 curKey, qint64 nextKey)
+{
     for (const LineCopy& l : kind.lines) {
         const Copied& lt = r.run.copied(S(l.table));
         r.c.execute(statement("DELETE FROM %1 WHERE OS_KEY = ?", {lt.table->name}), {nextKey});
@@ -406,6 +437,34 @@ void carryOtherSource(Carry& r, const OtherSourceKind& kind)
     }
 }
 
+}  // namespace
+
+// The other-source record of the next year takes the carried columns of the kind from the current
+// year's; a record it creates holds 0 in every other figure. The kind's lines are replaced by
+// copies of the current year's.
+void carryOtherSource(Carry& r, const OtherSourceKind& kind)
+{
+    const QString prefix = S(kind.prefix);
+    const Copied& copied = r.run.copied(QStringLiteral("INCOME_OTHERSOURCE"));
+    const std::optional<qint64> current = currentOtherSource(r);
+    if (!current)
+        return;
+    const qint64 curKey = *current;
+    const std::vector<OtherSourceColumn>& roles = otherSourceRoles(r, *copied.table, prefix);
+
+    // The next year's record, once a kind has found or made it, is the one the other kind finds.
+    if (!r.nextOtherSource) {
+        const QVariant found = r.c.scalar(kOtherSourceKeyOfYear, {r.ref, r.next});
+        if (found.isValid() && !found.isNull())
+            r.nextOtherSource = found.toLongLong();
+    }
+    if (r.nextOtherSource)
+        updateNextOtherSource(r, *copied.table, prefix, roles, curKey);
+    else
+        r.nextOtherSource = addNextOtherSource(r, copied, roles, curKey);
+    copyOtherSourceLines(r, kind, curKey, *r.nextOtherSource);
+}
+
 // --- employment income --------------------------------------------------------------------------------
 
 namespace {
@@ -423,9 +482,9 @@ std::optional<QString> yearEndedMovedOn(const QString& stored)
     return QString::number(year + 1);
 }
 
-}  // namespace
-
-void carryEmployment(Carry& r)
+// The employers and employment records of the next year, replaced by the current year's; the
+// carried records' new keys, by their old.
+std::map<qint64, qint64> carryEmploymentRecords(Carry& r)
 {
     // Employers keep their own numbers.
     const Copied& employers = r.run.copied(QStringLiteral("TAXP_EMPLOYMENT"));
@@ -450,7 +509,6 @@ void carryEmployment(Carry& r)
     static const QString spareOfRecord[] = {QStringLiteral("EI_1"), QStringLiteral("EI_2"), QStringLiteral("EI_3"),
                                             QStringLiteral("EI_4"), QStringLiteral("EI_5")};
     Recordset rs = readOnce(r, r.employment, kEmploymentSql);
-    // The carried records under their new keys, for the preceding-year lines that name them.
     std::map<qint64, qint64> carriedKeys;
     while (rs.next()) {
         const qint64 oldKey = rs.integer(QStringLiteral("EI_KEY"));
@@ -469,10 +527,14 @@ void carryEmployment(Carry& r)
                          emptied == std::end(kSpare) ? Overrides{} : Overrides{{emptied->second, QString()}});
         }
     }
+    return carriedKeys;
+}
 
-    // Preceding-year income: only the lines the employment records generate (mode "E") are
-    // replaced; lines entered for the next year stay, and each carried line keeps its mode and
-    // its EPF figure.
+// Preceding-year income: only the lines the employment records generate (mode "E") are
+// replaced; lines entered for the next year stay, and each carried line keeps its mode and its
+// EPF figure. A line of a carried record belongs to its copy (`carriedKeys`).
+void carryPrecedingYear(Carry& r, const std::map<qint64, qint64>& carriedKeys)
+{
     const Recordset nextHeaders =
         r.c.query(QStringLiteral("SELECT PY_KEY FROM PRECEDING_YEAR WHERE PY_REF_NO = ? AND PY_YA = ? ORDER BY PY_KEY"),
                   {r.ref, r.next});
@@ -515,6 +577,13 @@ void carryEmployment(Carry& r)
                                                   {QStringLiteral("PY_EI_KEY"), owner}}));
         }
     }
+}
+
+}  // namespace
+
+void carryEmployment(Carry& r)
+{
+    carryPrecedingYear(r, carryEmploymentRecords(r));
 }
 
 }  // namespace yearend::internal
