@@ -353,6 +353,8 @@ private:
     void requireUpdateFits(const QString& sql, const Params& params) const;
     // Counts and passes on the statement, binds its values and runs it; throws DbError.
     void bindAndExec(Statement& st, const QString& sql, const Params& params);
+    // The same through the ODBC driver on the statement's own handle.
+    void execOdbc(Statement& st, const QString& sql, const Params& params);
     // The error of a statement that failed with the driver's text: a lock waited for too long
     // and a deadlock say that the database is busy, a database file that has gone says so, a
     // server that has gone says so (and the connection is marked lost). `otherwise` is the
@@ -373,10 +375,15 @@ private:
     // nothing and was to store nothing; anything else says that nothing was saved.
     const char* serverGoneMessage(bool read) const;
     Rows run(const QString& sql, const Params& params);
+    // The steps of that: a statement run directly, unprepared (`structure` when it changes the
+    // structure), and the count of rows a prepared one changed (its cursor closed).
+    int runDirect(const QString& sql, const Params& params, bool structure);
+    int affectedBy(Statement& st);
     // The same on an embedded file reached through SQLite's library.
     bool embedded() const;
     void prepareEmbedded(Statement& st, const QString& sql);
     void execEmbedded(Statement& st, const QString& sql, const Params& params);
+    void bindEmbedded(Statement& st, const QString& sql, const Params& params);
     int runDirectlyEmbedded(const QString& sql);
     // The same on the server reached through its client library: a statement (prepared on the
     // server the first time, the transaction's BEGIN sent with it while it waits), and several
@@ -388,6 +395,15 @@ private:
     // Sends what waits (the BEGIN, the savepoints and releases held back) and `calls`, and reads
     // their answers after those of the writes sent ahead.
     void exchangeServer(std::vector<ServerCall>& calls);
+    // The steps of that: names the calls (true when one is to be prepared first), runs one call
+    // alone, sends the pipeline (false when the connection took not all of it), and reads its
+    // answers in the order sent.
+    struct PipelineAnswers;
+    bool nameServerCalls(std::vector<ServerCall>& calls);
+    void execServerAlone(ServerCall& one);
+    bool sendPipeline(bool begin, const std::vector<QString>& held, std::vector<ServerCall>& calls,
+                      std::vector<SentStep>& steps);
+    void readPipeline(PipelineAnswers& answers, std::vector<SentStep>& steps, std::vector<ServerCall>& calls);
     // Whether a write may travel with the next statement: on the server, inside a transaction
     // that has run a statement already, outside every savepoint, not recorded.
     bool sendsAhead(const QString& sql) const;
@@ -407,6 +423,11 @@ private:
     // Whether the embedded engine has left the transaction it was in (see transactionEnded).
     bool engineEndedTransaction();
     std::vector<Recordset> queryTogether(const std::vector<Query>& queries);
+    // The steps of that: the text that executes each query by the name it is prepared under
+    // (preparing those not prepared yet) with all their values in `params`, and the move to
+    // the result of the `i`-th query.
+    QString togetherText(const std::vector<Query>& queries, Params& params);
+    void nextTogetherResult(Statement& st, size_t i, const std::vector<Query>& queries);
     // The rows of the statement's current result (the `result`-th of those it returns).
     Recordset readRows(Statement& st, size_t result, const QString& sql);
     // The same from each way a statement runs: the embedded engine's own interface, the SQL

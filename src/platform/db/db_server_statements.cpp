@@ -68,104 +68,18 @@ void Connection::execServer(Statement& st, const QString& sql, const Params& par
     st.cursor = PQresultStatus(call.result) == PGRES_TUPLES_OK;
 }
 
-void Connection::exchangeServer(std::vector<ServerCall>& calls)
-{
-    PGconn* c = cache_->server;
-    cache_->sendWriteAhead = false;
-    const bool begin = beginPending_;
-    // What was sent before and is still to be answered, in order, then what waits to go first.
-    std::vector<SentStep> steps = std::move(cache_->sent);
-    cache_->sent.clear();
-    const std::vector<QString> held = std::move(cache_->held);
-    cache_->held.clear();
-    bool piped =
-        begin || calls.size() > 1 || !steps.empty() || !held.empty() || PQpipelineStatus(c) != PQ_PIPELINE_OFF;
-    for (size_t i = 0; i < calls.size(); ++i) {
-        ServerCall& call = calls[i];
-        Statement& st = *call.statement;
-        if (!st.serverName.isEmpty() && st.serverTypes == call.types) {
-            call.name = st.serverName;
-            continue;
-        }
-        // The same statement twice among those sent together is prepared once.
-        for (size_t k = 0; k < i && call.name.isEmpty(); ++k)
-            if (calls[k].statement == &st && calls[k].prepare && calls[k].types == call.types)
-                call.name = calls[k].name;
-        if (!call.name.isEmpty())
-            continue;
-        call.prepare = true;
-        call.name = QByteArrayLiteral("movrel_") + QByteArray::number(++cache_->serverStatements);
-        piped = true;
-    }
-    if (!piped && calls.empty())
-        return;
-    if (!piped) {
-        ServerCall& one = calls[0];
-        PGresult* r = PQexecPrepared(c, one.name.constData(), static_cast<int>(one.values.size()), one.values.data(),
-                                     one.lengths.data(), one.formats.data(), 0);
-        if (!r || !serverSucceeded(r)) {
-            const QString text = server::failureText(c, r, false);
-            PQclear(r);
-            throw failure(*one.sql, text);
-        }
-        one.result = r;
-        return;
-    }
-    const QString first = !calls.empty() ? *calls[0].sql
-                          : !steps.empty()  ? steps[0].sql
-                          : !held.empty()   ? held[0]
-                                            : QString();
-    // The failure of a write sent ahead is its own, also to whoever reads its count later.
-    const auto answerUnanswered = [&](const DbError& e) {
-        for (SentStep& step : steps)
-            if (step.write && !step.write->answered) {
-                step.write->error = e;
-                step.write->conn = nullptr;
-            }
-    };
-    if (PQpipelineStatus(c) == PQ_PIPELINE_OFF && PQenterPipelineMode(c) != 1) {
-        const DbError e = failure(first, server::failureText(c, nullptr, false));
-        answerUnanswered(e);
-        throw e;
-    }
-    bool sent = true;
-    if (begin) {
-        sent = PQsendQueryParams(c, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-        SentStep step;
-        step.begin = true;
-        steps.push_back(std::move(step));
-    }
-    for (const QString& text : held) {
-        detail::countStatement(text);
-        detail::trace(*this, text, {});
-        if (sent)
-            sent = PQsendQueryParams(c, text.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-        SentStep step;
-        step.sql = text;
-        steps.push_back(std::move(step));
-    }
-    for (ServerCall& call : calls) {
-        if (sent && call.prepare) {
-            int markers = 0;
-            const QByteArray text = server::numbered(*call.sql, markers);
-            std::vector<Oid> types = call.types;
-            types.resize(static_cast<size_t>(std::max<int>(markers, static_cast<int>(types.size()))), 0);
-            sent = PQsendPrepare(c, call.name.constData(), text.constData(), markers, types.data()) == 1;
-        }
-        if (sent)
-            sent = PQsendQueryPrepared(c, call.name.constData(), static_cast<int>(call.values.size()),
-                                       call.values.data(), call.lengths.data(), call.formats.data(), 0) == 1;
-    }
-    if (sent)
-        sent = PQpipelineSync(c) == 1;
+// What the answers of a pipeline tell, read one command at a time: the first failure's text and
+// statement, and whether the connection broke so that nothing more comes.
+struct Connection::PipelineAnswers {
+    PGconn* c = nullptr;
     QString failedText;
     const QString* failedSql = nullptr;
     bool failedBegin = false;
-    bool broken = !sent;
-    if (broken)
-        failedText = server::failureText(c, nullptr, false);
+    bool broken = false;
+
     // The result of one command sent, and the end of its results; false once nothing more comes.
-    const auto take = [&](bool preparing, const QString* sql, PGresult** keep) -> bool {
+    bool take(bool preparing, const QString* sql, PGresult** keep)
+    {
         if (broken)
             return false;
         PGresult* r = PQgetResult(c);
@@ -200,11 +114,101 @@ void Connection::exchangeServer(std::vector<ServerCall>& calls)
         if (PGresult* end = PQgetResult(c))
             PQclear(end);
         return ok;
-    };
+    }
+
+    // Reads what is left up to the pipeline's end, unless the connection broke.
+    void skipToSync()
+    {
+        if (broken)
+            return;
+        PGresult* r = PQgetResult(c);
+        while (r && PQresultStatus(r) != PGRES_PIPELINE_SYNC) {
+            PQclear(r);
+            r = PQgetResult(c);
+        }
+        PQclear(r);
+    }
+};
+
+bool Connection::nameServerCalls(std::vector<ServerCall>& calls)
+{
+    bool preparing = false;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        ServerCall& call = calls[i];
+        Statement& st = *call.statement;
+        if (!st.serverName.isEmpty() && st.serverTypes == call.types) {
+            call.name = st.serverName;
+            continue;
+        }
+        // The same statement twice among those sent together is prepared once.
+        for (size_t k = 0; k < i && call.name.isEmpty(); ++k)
+            if (calls[k].statement == &st && calls[k].prepare && calls[k].types == call.types)
+                call.name = calls[k].name;
+        if (!call.name.isEmpty())
+            continue;
+        call.prepare = true;
+        call.name = QByteArrayLiteral("movrel_") + QByteArray::number(++cache_->serverStatements);
+        preparing = true;
+    }
+    return preparing;
+}
+
+void Connection::execServerAlone(ServerCall& one)
+{
+    PGconn* c = cache_->server;
+    PGresult* r = PQexecPrepared(c, one.name.constData(), static_cast<int>(one.values.size()), one.values.data(),
+                                 one.lengths.data(), one.formats.data(), 0);
+    if (!r || !serverSucceeded(r)) {
+        const QString text = server::failureText(c, r, false);
+        PQclear(r);
+        throw failure(*one.sql, text);
+    }
+    one.result = r;
+}
+
+bool Connection::sendPipeline(bool begin, const std::vector<QString>& held, std::vector<ServerCall>& calls,
+                              std::vector<SentStep>& steps)
+{
+    PGconn* c = cache_->server;
+    bool sent = true;
+    if (begin) {
+        sent = PQsendQueryParams(c, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+        SentStep step;
+        step.begin = true;
+        steps.push_back(std::move(step));
+    }
+    for (const QString& text : held) {
+        detail::countStatement(text);
+        detail::trace(*this, text, {});
+        if (sent)
+            sent = PQsendQueryParams(c, text.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+        SentStep step;
+        step.sql = text;
+        steps.push_back(std::move(step));
+    }
+    for (ServerCall& call : calls) {
+        if (sent && call.prepare) {
+            int markers = 0;
+            const QByteArray text = server::numbered(*call.sql, markers);
+            std::vector<Oid> types = call.types;
+            types.resize(static_cast<size_t>(std::max<int>(markers, static_cast<int>(types.size()))), 0);
+            sent = PQsendPrepare(c, call.name.constData(), text.constData(), markers, types.data()) == 1;
+        }
+        if (sent)
+            sent = PQsendQueryPrepared(c, call.name.constData(), static_cast<int>(call.values.size()),
+                                       call.values.data(), call.lengths.data(), call.formats.data(), 0) == 1;
+    }
+    if (sent)
+        sent = PQpipelineSync(c) == 1;
+    return sent;
+}
+
+void Connection::readPipeline(PipelineAnswers& answers, std::vector<SentStep>& steps, std::vector<ServerCall>& calls)
+{
     for (SentStep& step : steps) {
         PGresult* r = nullptr;
-        const bool ok = take(step.kind == SentStep::Kind::Prepare, step.begin ? nullptr : &step.sql,
-                             step.kind == SentStep::Kind::Write ? &r : nullptr);
+        const bool ok = answers.take(step.kind == SentStep::Kind::Prepare, step.begin ? nullptr : &step.sql,
+                                     step.kind == SentStep::Kind::Write ? &r : nullptr);
         if (step.begin && ok)
             beginPending_ = false;
         if (step.kind == SentStep::Kind::Prepare && !ok && step.statement)
@@ -217,31 +221,70 @@ void Connection::exchangeServer(std::vector<ServerCall>& calls)
         PQclear(r);
     }
     for (ServerCall& call : calls) {
-        if (call.prepare && take(true, call.sql, nullptr)) {
+        if (call.prepare && answers.take(true, call.sql, nullptr)) {
             call.statement->serverName = call.name;
             call.statement->serverTypes = call.types;
         }
-        take(false, call.sql, &call.result);
+        answers.take(false, call.sql, &call.result);
     }
-    if (!broken) {
-        PGresult* r = PQgetResult(c);
-        while (r && PQresultStatus(r) != PGRES_PIPELINE_SYNC) {
-            PQclear(r);
-            r = PQgetResult(c);
-        }
-        PQclear(r);
+    answers.skipToSync();
+}
+
+void Connection::exchangeServer(std::vector<ServerCall>& calls)
+{
+    PGconn* c = cache_->server;
+    cache_->sendWriteAhead = false;
+    const bool begin = beginPending_;
+    // What was sent before and is still to be answered, in order, then what waits to go first.
+    std::vector<SentStep> steps = std::move(cache_->sent);
+    cache_->sent.clear();
+    const std::vector<QString> held = std::move(cache_->held);
+    cache_->held.clear();
+    bool piped =
+        begin || calls.size() > 1 || !steps.empty() || !held.empty() || PQpipelineStatus(c) != PQ_PIPELINE_OFF;
+    if (nameServerCalls(calls))
+        piped = true;
+    if (!piped && calls.empty())
+        return;
+    if (!piped) {
+        execServerAlone(calls[0]);
+        return;
     }
+    const QString first = !calls.empty() ? *calls[0].sql
+                          : !steps.empty()  ? steps[0].sql
+                          : !held.empty()   ? held[0]
+                                            : QString();
+    // The failure of a write sent ahead is its own, also to whoever reads its count later.
+    const auto answerUnanswered = [&](const DbError& e) {
+        for (SentStep& step : steps)
+            if (step.write && !step.write->answered) {
+                step.write->error = e;
+                step.write->conn = nullptr;
+            }
+    };
+    if (PQpipelineStatus(c) == PQ_PIPELINE_OFF && PQenterPipelineMode(c) != 1) {
+        const DbError e = failure(first, server::failureText(c, nullptr, false));
+        answerUnanswered(e);
+        throw e;
+    }
+    PipelineAnswers answers;
+    answers.c = c;
+    answers.broken = !sendPipeline(begin, held, calls, steps);
+    if (answers.broken)
+        answers.failedText = server::failureText(c, nullptr, false);
+    readPipeline(answers, steps, calls);
     PQexitPipelineMode(c);
-    if (failedText.isEmpty() && !broken)
+    if (answers.failedText.isEmpty() && !answers.broken)
         return;
     for (ServerCall& call : calls) {
         PQclear(call.result);
         call.result = nullptr;
     }
-    if (failedText.isEmpty())
-        failedText = server::failureText(c, nullptr, false);
-    const DbError e = failedBegin ? failure({}, failedText, QStringLiteral("Cannot start a transaction"))
-                                  : failure(failedSql ? *failedSql : first, failedText);
+    if (answers.failedText.isEmpty())
+        answers.failedText = server::failureText(c, nullptr, false);
+    const DbError e = answers.failedBegin
+                          ? failure({}, answers.failedText, QStringLiteral("Cannot start a transaction"))
+                          : failure(answers.failedSql ? *answers.failedSql : first, answers.failedText);
     answerUnanswered(e);
     throw e;
 }

@@ -317,6 +317,116 @@ void setStatementTracer(StatementTracer tracer)
     gTracer = std::move(tracer);
 }
 
+namespace {
+
+// Binds a date and time as the SQL plug-in does: to the fraction of a second the column keeps.
+SQLRETURN bindOdbcTimestamp(SQLHANDLE h, SQLUSMALLINT number, const QDateTime& at, BoundValue& b, int precision,
+                            SQLLEN* nullIndicator)
+{
+    const QDate d = at.date();
+    const QTime t = at.time();
+    // The digits of a second beyond the 20 characters up to the seconds' point.
+    const int digits = precision - 20;
+    SQLUINTEGER fraction = 0;
+    if (digits > 0) {
+        fraction = SQLUINTEGER(t.msec()) * 1000000;
+        SQLUINTEGER keep = 1;
+        for (int k = 0; k < 9 - std::min(9, digits); ++k)
+            keep *= 10;
+        fraction = (fraction / keep) * keep;
+    }
+    b.stamp = {SQLSMALLINT(d.year()),
+               SQLUSMALLINT(d.month()),
+               SQLUSMALLINT(d.day()),
+               SQLUSMALLINT(t.hour()),
+               SQLUSMALLINT(t.minute()),
+               SQLUSMALLINT(t.second()),
+               fraction};
+    return SQLBindParameter(h, number, SQL_PARAM_INPUT, SQL_C_TIMESTAMP, SQL_TIMESTAMP, SQLULEN(precision),
+                            SQLSMALLINT(std::max(0, digits)), &b.stamp, 0, nullIndicator);
+}
+
+// Binds a text as the SQL plug-in does, as UTF-16 (`wide`) or as the UTF-8 the embedded engine's
+// driver keeps.
+SQLRETURN bindOdbcText(SQLHANDLE h, SQLUSMALLINT number, const QString& text, BoundValue& b, bool wide, bool null)
+{
+    b.text = text;
+    // The plug-in's size: the UTF-16 bytes with a terminator; longer texts than
+    // 254 bytes go as long texts.
+    const SQLULEN size = SQLULEN(b.text.size() + 1) * sizeof(char16_t);
+    const SQLSMALLINT sqlType = size > 254 ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
+    if (wide) {
+        if (!null)
+            b.indicator = SQLLEN(b.text.size()) * SQLLEN(sizeof(char16_t));
+        return SQLBindParameter(h, number, SQL_PARAM_INPUT, SQL_C_WCHAR, sqlType, size, 0,
+                                const_cast<ushort*>(b.text.utf16()), SQLLEN(size), &b.indicator);
+    }
+    b.bytes = b.text.toUtf8();
+    if (!null)
+        b.indicator = SQLLEN(b.bytes.size());
+    return SQLBindParameter(h, number, SQL_PARAM_INPUT, SQL_C_CHAR, sqlType, size, 0,
+                            const_cast<char*>(b.bytes.constData()), SQLLEN(b.bytes.size() + 1), &b.indicator);
+}
+
+// Binds the `number`-th value as the SQL plug-in binds it (the same C and SQL types); a kind of
+// value not bound here gives SQL_ERROR.
+SQLRETURN bindOdbcValue(SQLHANDLE h, SQLUSMALLINT number, const QVariant& v, BoundValue& b, bool wide,
+                        int precision)
+{
+    const bool null = isNullValue(v);
+    b.indicator = null ? SQL_NULL_DATA : 0;
+    SQLLEN* nullIndicator = null ? &b.indicator : nullptr;
+    switch (v.typeId()) {
+        case QMetaType::QDate: {
+            const QDate d = v.toDate();
+            b.date = {SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day())};
+            return SQLBindParameter(h, number, SQL_PARAM_INPUT, SQL_C_DATE, SQL_DATE, 0, 0, &b.date, 0,
+                                    nullIndicator);
+        }
+        case QMetaType::QTime: {
+            const QTime t = v.toTime();
+            b.time = {SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second())};
+            return SQLBindParameter(h, number, SQL_PARAM_INPUT, SQL_C_TIME, SQL_TIME, 0, 0, &b.time, 0,
+                                    nullIndicator);
+        }
+        case QMetaType::QDateTime:
+            return bindOdbcTimestamp(h, number, v.toDateTime(), b, precision, nullIndicator);
+        case QMetaType::Int:
+            b.integer = v.toInt();
+            return SQLBindParameter(h, number, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &b.integer, 0,
+                                    nullIndicator);
+        case QMetaType::UInt:
+            b.unsignedInteger = v.toUInt();
+            return SQLBindParameter(h, number, SQL_PARAM_INPUT, SQL_C_ULONG, SQL_NUMERIC, 15, 0,
+                                    &b.unsignedInteger, 0, nullIndicator);
+        case QMetaType::LongLong:
+            b.big = v.toLongLong();
+            return SQLBindParameter(h, number, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &b.big, 0,
+                                    nullIndicator);
+        case QMetaType::Double:
+            b.number = v.toDouble();
+            return SQLBindParameter(h, number, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &b.number, 0,
+                                    nullIndicator);
+        case QMetaType::Bool:
+            b.bit = v.toBool() ? 1 : 0;
+            return SQLBindParameter(h, number, SQL_PARAM_INPUT, SQL_C_BIT, SQL_BIT, 0, 0, &b.bit, 0,
+                                    nullIndicator);
+        case QMetaType::QString:
+            return bindOdbcText(h, number, v.toString(), b, wide, null);
+        case QMetaType::QByteArray:
+            b.bytes = v.toByteArray();
+            if (!null)
+                b.indicator = SQLLEN(b.bytes.size());
+            return SQLBindParameter(h, number, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_LONGVARBINARY,
+                                    SQLULEN(b.bytes.size()), 0, const_cast<char*>(b.bytes.constData()),
+                                    SQLLEN(b.bytes.size()), &b.indicator);
+        default:
+            return SQL_ERROR;
+    }
+}
+
+}  // namespace
+
 void Connection::bindAndExec(Statement& st, const QString& sql, const Params& params)
 {
     refuseNul(sql, params);
@@ -335,143 +445,17 @@ void Connection::bindAndExec(Statement& st, const QString& sql, const Params& pa
         return;
     }
     st.viaPlugin = !st.handle || !std::all_of(params.begin(), params.end(), bindsDirectly);
-    if (st.handle && st.viaPlugin) {
-        // A kind of value not bound here: the plug-in runs this one (on a handle of its own).
-        if (!st.plugin) {
-            QSqlQuery q(database());
-            q.setForwardOnly(true);
-            if (!q.prepare(sql))
-                throw DbError(QStringLiteral("Cannot prepare the statement"), sql, detail::driverText(q.lastError()));
-            st.plugin.emplace(std::move(q));
-        }
-    } else if (st.handle) {
-        SQLHANDLE h = st.handle;
-        // The values as the SQL plug-in binds them (the same C and SQL types, so that the
-        // engines see the same values), except that the embedded engine's driver gets its texts
-        // as the UTF-8 it keeps them in, not as UTF-16 that it would convert.
-        const bool wide = dialect_ != Dialect::SQLite;
-        st.bound.resize(static_cast<size_t>(params.size()));
-        for (qsizetype i = 0; i < params.size(); ++i) {
-            const QVariant v = bindable(params[i]);
-            BoundValue& b = st.bound[static_cast<size_t>(i)];
-            const bool null = isNullValue(v);
-            b.indicator = null ? SQL_NULL_DATA : 0;
-            SQLLEN* nullIndicator = null ? &b.indicator : nullptr;
-            const auto number = static_cast<SQLUSMALLINT>(i + 1);
-            SQLRETURN r = SQL_ERROR;
-            switch (v.typeId()) {
-                case QMetaType::QDate: {
-                    const QDate d = v.toDate();
-                    b.date = {SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day())};
-                    r = SQLBindParameter(h, number, SQL_PARAM_INPUT, SQL_C_DATE, SQL_DATE, 0, 0, &b.date, 0,
-                                         nullIndicator);
-                    break;
-                }
-                case QMetaType::QTime: {
-                    const QTime t = v.toTime();
-                    b.time = {SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second())};
-                    r = SQLBindParameter(h, number, SQL_PARAM_INPUT, SQL_C_TIME, SQL_TIME, 0, 0, &b.time, 0,
-                                         nullIndicator);
-                    break;
-                }
-                case QMetaType::QDateTime: {
-                    if (cache_->datetimePrecision < 0)
-                        cache_->datetimePrecision = timestampColumnSize(cache_->dbc);
-                    const QDateTime at = v.toDateTime();
-                    const QDate d = at.date();
-                    const QTime t = at.time();
-                    // The digits of a second beyond the 20 characters up to the seconds' point.
-                    const int digits = cache_->datetimePrecision - 20;
-                    SQLUINTEGER fraction = 0;
-                    if (digits > 0) {
-                        fraction = SQLUINTEGER(t.msec()) * 1000000;
-                        SQLUINTEGER keep = 1;
-                        for (int k = 0; k < 9 - std::min(9, digits); ++k)
-                            keep *= 10;
-                        fraction = (fraction / keep) * keep;
-                    }
-                    b.stamp = {SQLSMALLINT(d.year()),
-                               SQLUSMALLINT(d.month()),
-                               SQLUSMALLINT(d.day()),
-                               SQLUSMALLINT(t.hour()),
-                               SQLUSMALLINT(t.minute()),
-                               SQLUSMALLINT(t.second()),
-                               fraction};
-                    r = SQLBindParameter(h, number, SQL_PARAM_INPUT, SQL_C_TIMESTAMP, SQL_TIMESTAMP,
-                                         SQLULEN(cache_->datetimePrecision), SQLSMALLINT(std::max(0, digits)), &b.stamp,
-                                         0, nullIndicator);
-                    break;
-                }
-                case QMetaType::Int:
-                    b.integer = v.toInt();
-                    r = SQLBindParameter(h, number, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &b.integer, 0,
-                                         nullIndicator);
-                    break;
-                case QMetaType::UInt:
-                    b.unsignedInteger = v.toUInt();
-                    r = SQLBindParameter(h, number, SQL_PARAM_INPUT, SQL_C_ULONG, SQL_NUMERIC, 15, 0,
-                                         &b.unsignedInteger, 0, nullIndicator);
-                    break;
-                case QMetaType::LongLong:
-                    b.big = v.toLongLong();
-                    r = SQLBindParameter(h, number, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &b.big, 0,
-                                         nullIndicator);
-                    break;
-                case QMetaType::Double:
-                    b.number = v.toDouble();
-                    r = SQLBindParameter(h, number, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &b.number, 0,
-                                         nullIndicator);
-                    break;
-                case QMetaType::Bool:
-                    b.bit = v.toBool() ? 1 : 0;
-                    r = SQLBindParameter(h, number, SQL_PARAM_INPUT, SQL_C_BIT, SQL_BIT, 0, 0, &b.bit, 0,
-                                         nullIndicator);
-                    break;
-                case QMetaType::QString: {
-                    b.text = v.toString();
-                    // The plug-in's size: the UTF-16 bytes with a terminator; longer texts than
-                    // 254 bytes go as long texts.
-                    const SQLULEN size = SQLULEN(b.text.size() + 1) * sizeof(char16_t);
-                    const SQLSMALLINT sqlType = size > 254 ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
-                    if (wide) {
-                        if (!null)
-                            b.indicator = SQLLEN(b.text.size()) * SQLLEN(sizeof(char16_t));
-                        r = SQLBindParameter(h, number, SQL_PARAM_INPUT, SQL_C_WCHAR, sqlType, size, 0,
-                                             const_cast<ushort*>(b.text.utf16()), SQLLEN(size), &b.indicator);
-                    } else {
-                        b.bytes = b.text.toUtf8();
-                        if (!null)
-                            b.indicator = SQLLEN(b.bytes.size());
-                        r = SQLBindParameter(h, number, SQL_PARAM_INPUT, SQL_C_CHAR, sqlType, size, 0,
-                                             const_cast<char*>(b.bytes.constData()), SQLLEN(b.bytes.size() + 1),
-                                             &b.indicator);
-                    }
-                    break;
-                }
-                case QMetaType::QByteArray:
-                    b.bytes = v.toByteArray();
-                    if (!null)
-                        b.indicator = SQLLEN(b.bytes.size());
-                    r = SQLBindParameter(h, number, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_LONGVARBINARY,
-                                         SQLULEN(b.bytes.size()), 0, const_cast<char*>(b.bytes.constData()),
-                                         SQLLEN(b.bytes.size()), &b.indicator);
-                    break;
-                default:
-                    break;
-            }
-            if (!SQL_SUCCEEDED(r))
-                throw failure(sql, detail::callFailure(cache_->dbc, h, "Unable to bind variable"));
-        }
-        const SQLRETURN r = SQLExecute(h);
-        if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA) {
-            const QString text = detail::callFailure(cache_->dbc, h, "Unable to execute statement");
-            SQLFreeStmt(h, SQL_CLOSE);
-            throw failure(sql, text);
-        }
-        SQLSMALLINT columns = 0;
-        SQLNumResultCols(h, &columns);
-        st.cursor = columns > 0;
+    if (st.handle && !st.viaPlugin) {
+        execOdbc(st, sql, params);
         return;
+    }
+    if (st.handle && !st.plugin) {
+        // A kind of value not bound here: the plug-in runs this one (on a handle of its own).
+        QSqlQuery q(database());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw DbError(QStringLiteral("Cannot prepare the statement"), sql, detail::driverText(q.lastError()));
+        st.plugin.emplace(std::move(q));
     }
     QSqlQuery& q = *st.plugin;
     for (int i = 0; i < params.size(); ++i)
@@ -481,6 +465,34 @@ void Connection::bindAndExec(Statement& st, const QString& sql, const Params& pa
         q.finish();
         throw failure(sql, text);
     }
+}
+
+void Connection::execOdbc(Statement& st, const QString& sql, const Params& params)
+{
+    SQLHANDLE h = st.handle;
+    // The values as the SQL plug-in binds them (the same C and SQL types, so that the engines
+    // see the same values), except that the embedded engine's driver gets its texts as the
+    // UTF-8 it keeps them in, not as UTF-16 that it would convert.
+    const bool wide = dialect_ != Dialect::SQLite;
+    st.bound.resize(static_cast<size_t>(params.size()));
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        const QVariant v = bindable(params[i]);
+        if (v.typeId() == QMetaType::QDateTime && cache_->datetimePrecision < 0)
+            cache_->datetimePrecision = timestampColumnSize(cache_->dbc);
+        const SQLRETURN r = bindOdbcValue(h, static_cast<SQLUSMALLINT>(i + 1), v, st.bound[static_cast<size_t>(i)],
+                                          wide, cache_->datetimePrecision);
+        if (!SQL_SUCCEEDED(r))
+            throw failure(sql, detail::callFailure(cache_->dbc, h, "Unable to bind variable"));
+    }
+    const SQLRETURN r = SQLExecute(h);
+    if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA) {
+        const QString text = detail::callFailure(cache_->dbc, h, "Unable to execute statement");
+        SQLFreeStmt(h, SQL_CLOSE);
+        throw failure(sql, text);
+    }
+    SQLSMALLINT columns = 0;
+    SQLNumResultCols(h, &columns);
+    st.cursor = columns > 0;
 }
 
 void Connection::prepareEmbedded(Statement& st, const QString& sql)
@@ -542,6 +554,25 @@ void Connection::execEmbedded(Statement& st, const QString& sql, const Params& p
     }
     if (params.size() < st.markers)
         throw failure(sql, embedded::driverText("unbound parameters in query"));
+    bindEmbedded(st, sql, params);
+    sqlite3_stmt* h = st.native;
+    st.live = true;
+    const int rc = embedded::step(cache_->file, h, st.kind);
+    st.stepped = rc;
+    if (rc == SQLITE_ROW) {
+        st.cursor = true;
+    } else if (rc == SQLITE_DONE) {
+        st.cursor = st.kind == embedded::Kind::Query && sqlite3_column_count(h) > 0;
+    } else {
+        const QString failed = embedded::failureText(db, rc);
+        sqlite3_reset(h);
+        st.live = false;
+        throw failure(sql, failed);
+    }
+}
+
+void Connection::bindEmbedded(Statement& st, const QString& sql, const Params& params)
+{
     sqlite3_stmt* h = st.native;
     if (st.texts.size() < static_cast<size_t>(params.size()))
         st.texts.resize(static_cast<size_t>(params.size()));
@@ -574,19 +605,6 @@ void Connection::execEmbedded(Statement& st, const QString& sql, const Params& p
         } else if (!embedded::bind(h, number, v, st.texts[static_cast<size_t>(i)])) {
             throw failure(sql, embedded::driverText("unsupported parameter type"));
         }
-    }
-    st.live = true;
-    const int rc = embedded::step(cache_->file, h, st.kind);
-    st.stepped = rc;
-    if (rc == SQLITE_ROW) {
-        st.cursor = true;
-    } else if (rc == SQLITE_DONE) {
-        st.cursor = st.kind == embedded::Kind::Query && sqlite3_column_count(h) > 0;
-    } else {
-        const QString failed = embedded::failureText(db, rc);
-        sqlite3_reset(h);
-        st.live = false;
-        throw failure(sql, failed);
     }
 }
 
@@ -681,13 +699,37 @@ std::vector<Recordset> Connection::queryTogether(const std::vector<Query>& queri
 {
     std::vector<Recordset> sets;
     sets.reserve(queries.size());
+    Params params;
+    const QString sql = togetherText(queries, params);
+    if (gTracer)
+        for (const Query& one : queries)
+            gTracer(*this, one.sql, one.params);
+    Statement& st = prepared(sql);
+    gTracedApart = true;
+    try {
+        bindAndExec(st, sql, params);
+    } catch (...) {
+        gTracedApart = false;
+        throw;
+    }
+    gTracedApart = false;
+    for (size_t i = 0; i < queries.size(); ++i) {
+        if (i > 0)
+            nextTogetherResult(st, i, queries);
+        sets.push_back(readRows(st, i, queries[i].sql));
+    }
+    closeCursor(st);
+    return sets;
+}
+
+QString Connection::togetherText(const std::vector<Query>& queries, Params& params)
+{
     // The driver sends several statements as one text, its values written in by the driver,
     // which the server would parse and plan afresh each time: each query runs instead as a
     // statement prepared on the server once per connection (its plan kept), executed by name.
     QString prepare;
     std::vector<std::pair<QString, QString>> named;
     QString sql;
-    Params params;
     for (const Query& one : queries) {
         // Our own texts only; a ";" inside one would split it where the driver counts statements.
         if (one.sql.contains(QLatin1Char(';')))
@@ -729,49 +771,35 @@ std::vector<Recordset> Connection::queryTogether(const std::vector<Query>& queri
         for (const auto& [text, name] : named)
             cache_->serverNames.emplace(text, name);
     }
-    if (gTracer)
-        for (const Query& one : queries)
-            gTracer(*this, one.sql, one.params);
-    Statement& st = prepared(sql);
-    gTracedApart = true;
-    try {
-        bindAndExec(st, sql, params);
-    } catch (...) {
-        gTracedApart = false;
-        throw;
-    }
-    gTracedApart = false;
-    for (size_t i = 0; i < queries.size(); ++i) {
-        if (i > 0) {
-            QString text;
-            bool more = true;
-            if (st.viaPlugin) {
-                more = st.plugin->nextResult();
-                if (!more)
-                    text = detail::driverText(st.plugin->lastError());
-            } else {
-                const SQLRETURN r = SQLMoreResults(st.handle);
-                if (r == SQL_SUCCESS || r == SQL_SUCCESS_WITH_INFO) {
-                    SQLSMALLINT columns = 0;
-                    SQLNumResultCols(st.handle, &columns);
-                    st.cursor = columns > 0;
-                } else {
-                    more = false;
-                    st.cursor = true;  // whatever is left is closed below
-                    if (r != SQL_NO_DATA)
-                        text = detail::callFailure(cache_->dbc, st.handle, "Unable to fetch last");
-                }
-            }
-            if (!more) {
-                closeCursor(st);
-                throw DbError(QStringLiteral("The rows of query %1 of %2 did not come").arg(i + 1).arg(queries.size()),
-                              queries[i].sql, text);
-            }
+    return sql;
+}
+
+void Connection::nextTogetherResult(Statement& st, size_t i, const std::vector<Query>& queries)
+{
+    QString text;
+    bool more = true;
+    if (st.viaPlugin) {
+        more = st.plugin->nextResult();
+        if (!more)
+            text = detail::driverText(st.plugin->lastError());
+    } else {
+        const SQLRETURN r = SQLMoreResults(st.handle);
+        if (r == SQL_SUCCESS || r == SQL_SUCCESS_WITH_INFO) {
+            SQLSMALLINT columns = 0;
+            SQLNumResultCols(st.handle, &columns);
+            st.cursor = columns > 0;
+        } else {
+            more = false;
+            st.cursor = true;  // whatever is left is closed below
+            if (r != SQL_NO_DATA)
+                text = detail::callFailure(cache_->dbc, st.handle, "Unable to fetch last");
         }
-        sets.push_back(readRows(st, i, queries[i].sql));
     }
-    closeCursor(st);
-    return sets;
+    if (!more) {
+        closeCursor(st);
+        throw DbError(QStringLiteral("The rows of query %1 of %2 did not come").arg(i + 1).arg(queries.size()),
+                      queries[i].sql, text);
+    }
 }
 
 namespace {
@@ -813,36 +841,8 @@ Rows Connection::run(const QString& sql, const Params& params)
                            !head.startsWith(QLatin1String("SET "));
     // On the server reached through its client library the parts of a transaction a run takes
     // again and again (a savepoint, its release or rollback) are kept prepared like the rest.
-    if (direct && (structure || !serverLibrary())) {
-        if (!isOpen())
-            throw DbError(QStringLiteral("Operation is not allowed when the object is closed."), sql);
-        if (structure) {
-            forgetServerStatements();
-            // Prepared again under new names: a changed table may change what they return.
-            cache_->serverNames.clear();
-        }
-        if (beginPending_ && serverLibrary())
-            detail::countStatement(QStringLiteral("BEGIN"));
-        detail::countStatement(sql);
-        if (gTracer)
-            gTracer(*this, sql, {});
-        if (recorder_)
-            recorder_->before(*this, sql, params);
-        int affected = 0;
-        if (embedded()) {
-            affected = runDirectlyEmbedded(sql);
-        } else if (serverLibrary()) {
-            affected = runDirectlyServer(sql);
-        } else {
-            QSqlQuery q(database());
-            if (!q.exec(sql))
-                throw failure(sql, detail::driverText(q.lastError()));
-            affected = q.numRowsAffected();
-        }
-        if (recorder_)
-            recorder_->ran(sql, params);
-        return affected;
-    }
+    if (direct && (structure || !serverLibrary()))
+        return runDirect(sql, params, structure);
     if (recorder_)
         recorder_->before(*this, sql, params);
     Statement& st = prepared(sql);
@@ -856,6 +856,46 @@ Rows Connection::run(const QString& sql, const Params& params)
     }
     if (ahead)
         return Rows(cache_->sent.back().write);
+    const int affected = affectedBy(st);
+    if (recorder_)
+        recorder_->ran(sql, params);
+    return affected;
+}
+
+int Connection::runDirect(const QString& sql, const Params& params, bool structure)
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("Operation is not allowed when the object is closed."), sql);
+    if (structure) {
+        forgetServerStatements();
+        // Prepared again under new names: a changed table may change what they return.
+        cache_->serverNames.clear();
+    }
+    if (beginPending_ && serverLibrary())
+        detail::countStatement(QStringLiteral("BEGIN"));
+    detail::countStatement(sql);
+    if (gTracer)
+        gTracer(*this, sql, {});
+    if (recorder_)
+        recorder_->before(*this, sql, params);
+    int affected = 0;
+    if (embedded()) {
+        affected = runDirectlyEmbedded(sql);
+    } else if (serverLibrary()) {
+        affected = runDirectlyServer(sql);
+    } else {
+        QSqlQuery q(database());
+        if (!q.exec(sql))
+            throw failure(sql, detail::driverText(q.lastError()));
+        affected = q.numRowsAffected();
+    }
+    if (recorder_)
+        recorder_->ran(sql, params);
+    return affected;
+}
+
+int Connection::affectedBy(Statement& st)
+{
     int affected = -1;
     if (st.native) {
         affected = st.kind == embedded::Kind::Change ? sqlite3_changes(cache_->file.db) : 0;
@@ -874,8 +914,6 @@ Rows Connection::run(const QString& sql, const Params& params)
     // the database file locked for reading until closed.
     if (st.viaPlugin ? st.plugin->isSelect() : st.cursor)
         closeCursor(st);
-    if (recorder_)
-        recorder_->ran(sql, params);
     return affected;
 }
 

@@ -397,6 +397,60 @@ std::map<QString, std::vector<JournalRow>> readJournal(Connection& lead)
     return units;
 }
 
+// The parts that `rows` of a unit's journal hold; a row that cannot be read is said in
+// `unreadable` instead.
+std::vector<std::pair<const JournalRow*, Part>> readJournalParts(const std::vector<JournalRow>& rows,
+                                                                 QStringList& unreadable)
+{
+    std::vector<std::pair<const JournalRow*, Part>> parts;
+    for (const JournalRow& row : rows) {
+        try {
+            parts.emplace_back(&row, decode(row.statements, row.name));
+        } catch (const DbError& e) {
+            unreadable << QStringLiteral("%1: %2").arg(row.name, e.description());
+        }
+    }
+    return parts;
+}
+
+// Stores each of a unit's `parts` on its database, adding to `reached` each database stored
+// on and to `out` what could not be stored; true when every part was. `whole` turns false when
+// a part was stored without rows that are no longer as the change found them (see
+// completeJournal).
+bool storeJournalParts(const QString& unit, const std::vector<std::pair<const JournalRow*, Part>>& parts,
+                       const QString& description, const std::vector<Connection*>& preferred,
+                       const std::vector<Connection*>& connections, bool inPart,
+                       const std::function<bool()>& stillPending, InterruptedUnits& out,
+                       std::vector<Connection*>& reached, bool& whole)
+{
+    bool complete = true;
+    // Stored in part only where every database is here: a part stored so now and its change
+    // completed at a later start would be said complete then.
+    const bool allHere = std::all_of(parts.begin(), parts.end(), [&](const auto& p) {
+        return reaching(p.first->target, preferred, connections) != nullptr;
+    });
+    for (const auto& [row, part] : parts) {
+        Connection* target = reaching(row->target, preferred, connections);
+        if (!target) {
+            out.pending << QStringLiteral("%1: %2 is not connected").arg(description, row->name);
+            complete = false;
+            continue;
+        }
+        try {
+            QStringList gone;
+            storePart(*target, unit, part.steps, stillPending, inPart && allHere ? &gone : nullptr);
+            reached.push_back(target);
+            for (const QString& g : gone)
+                out.notFound << QStringLiteral("%1: %2: %3").arg(description, row->name, g);
+            whole = whole && gone.isEmpty();
+        } catch (const DbError& e) {
+            out.pending << QStringLiteral("%1: %2: %3").arg(description, row->name, e.description());
+            complete = false;
+        }
+    }
+    return complete;
+}
+
 // Completes the units of `lead`'s journal that `wanted` picks (all when it is empty), their
 // databases found among `preferred` and `connections`; adds to `out` what it finished and what
 // stays pending.
@@ -416,15 +470,8 @@ void completeJournal(Connection& lead, const std::vector<Connection*>& preferred
     }
     for (const auto& [unit, rows] : units) {
         const auto stillPending = [&lead, unitId = unit] { return journalHolds(lead, unitId); };
-        std::vector<std::pair<const JournalRow*, Part>> parts;
         QStringList unreadable;
-        for (const JournalRow& row : rows) {
-            try {
-                parts.emplace_back(&row, decode(row.statements, row.name));
-            } catch (const DbError& e) {
-                unreadable << QStringLiteral("%1: %2").arg(row.name, e.description());
-            }
-        }
+        const std::vector<std::pair<const JournalRow*, Part>> parts = readJournalParts(rows, unreadable);
         // A part that cannot be read may claim anything: it is reported to every question.
         if (wanted && unreadable.isEmpty() && !parts.empty() && !wanted(parts.front().second))
             continue;
@@ -434,34 +481,10 @@ void completeJournal(Connection& lead, const std::vector<Connection*>& preferred
                 out.pending << description + QStringLiteral(": ") + line;
             continue;
         }
-        bool complete = true;
         bool whole = true;
         std::vector<Connection*> reached;
-        // Stored in part only where every database is here: a part stored so now and its change
-        // completed at a later start would be said complete then.
-        const bool allHere = std::all_of(parts.begin(), parts.end(), [&](const auto& p) {
-            return reaching(p.first->target, preferred, connections) != nullptr;
-        });
-        for (const auto& [row, part] : parts) {
-            Connection* target = reaching(row->target, preferred, connections);
-            if (!target) {
-                out.pending << QStringLiteral("%1: %2 is not connected").arg(description, row->name);
-                complete = false;
-                continue;
-            }
-            try {
-                QStringList gone;
-                storePart(*target, unit, part.steps, stillPending, inPart && allHere ? &gone : nullptr);
-                reached.push_back(target);
-                for (const QString& g : gone)
-                    out.notFound << QStringLiteral("%1: %2: %3").arg(description, row->name, g);
-                whole = whole && gone.isEmpty();
-            } catch (const DbError& e) {
-                out.pending << QStringLiteral("%1: %2: %3").arg(description, row->name, e.description());
-                complete = false;
-            }
-        }
-        if (!complete)
+        if (!storeJournalParts(unit, parts, description, preferred, connections, inPart, stillPending, out, reached,
+                               whole))
             continue;
         try {
             lead.execute(QStringLiteral("DELETE FROM %1 WHERE UNIT_ID = ?").arg(kJournal), {unit});
@@ -822,6 +845,53 @@ bool TransactionGroup::joined(const Connection& conn) const
     return false;
 }
 
+namespace {
+
+// Keeps the parts left behind for the next save to those databases or the next start, and says
+// where the change is stored and where not yet; `others` are the databases other than the lead.
+[[noreturn]] void throwLeftBehind(std::vector<Unfinished>& behind, const std::vector<Connection*>& others,
+                                  const QStringList& committed, const QString& why)
+{
+    QStringList names;
+    for (Unfinished& b : behind) {
+        names << b.name;
+        for (Connection* other : others)
+            b.others << other->dataSource();
+        rememberUnfinished(std::move(b));
+    }
+    throw DbError(
+        QStringLiteral("The change is stored in %1 but not yet in %2. Movrel Ombri completes it before it "
+                       "saves anything more to %3, or the next time it starts with %3 connected; until "
+                       "then %3 does not show it.")
+            .arg(committed.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")),
+                 names.size() == 1 ? QStringLiteral("that database") : QStringLiteral("those databases")),
+        {}, why);
+}
+
+}  // namespace
+
+std::vector<Connection*> TransactionGroup::journalOthers(Member& lead, const QString& unit, const QString& description)
+{
+    std::vector<Connection*> others;
+    int seq = 0;
+    for (size_t i = 1; i < members_.size(); ++i) {
+        Member& m = *members_[i];
+        ensureTable(*m.conn, kDone);
+        // Stored, or failed, before the lead commits.
+        markPart(*m.conn, unit);
+        others.push_back(m.conn);
+        if (i == 1)
+            ensureTable(*lead.conn, kJournal);
+        lead.conn->insertRow(kJournal,
+                             {{QStringLiteral("UNIT_ID"), unit},
+                              {QStringLiteral("SEQ"), ++seq},
+                              {QStringLiteral("TARGET"), targetOf(*m.conn)},
+                              {QStringLiteral("TARGET_NAME"), m.name},
+                              {QStringLiteral("STATEMENTS"), encode({description, claims_, m.log.statements})}});
+    }
+    return others;
+}
+
 void TransactionGroup::commitAll()
 {
     if (outer_) {
@@ -847,23 +917,7 @@ void TransactionGroup::commitAll()
     Member& lead = *members_.front();
     const QString unit = newUnitId(*lead.conn);
     const QString description = description_.isEmpty() ? kSomeChange : description_;
-    std::vector<Connection*> others;
-    int seq = 0;
-    for (size_t i = 1; i < members_.size(); ++i) {
-        Member& m = *members_[i];
-        ensureTable(*m.conn, kDone);
-        // Stored, or failed, before the lead commits.
-        markPart(*m.conn, unit);
-        others.push_back(m.conn);
-        if (i == 1)
-            ensureTable(*lead.conn, kJournal);
-        lead.conn->insertRow(kJournal,
-                             {{QStringLiteral("UNIT_ID"), unit},
-                              {QStringLiteral("SEQ"), ++seq},
-                              {QStringLiteral("TARGET"), targetOf(*m.conn)},
-                              {QStringLiteral("TARGET_NAME"), m.name},
-                              {QStringLiteral("STATEMENTS"), encode({description, claims_, m.log.statements})}});
-    }
+    const std::vector<Connection*> others = journalOthers(lead, unit, description);
     // Nothing is stored anywhere until this commit; everything is, or will be, after it.
     lead.tx->commit();
     committed_ << lead.name;
@@ -887,23 +941,8 @@ void TransactionGroup::commitAll()
         }
         committed_ << m.name;
     }
-    if (!behind.empty()) {
-        QStringList names;
-        for (Unfinished& b : behind) {
-            names << b.name;
-            for (const auto& m : members_)
-                if (m.get() != &lead)
-                    b.others << m->conn->dataSource();
-            rememberUnfinished(std::move(b));
-        }
-        throw DbError(
-            QStringLiteral("The change is stored in %1 but not yet in %2. Movrel Ombri completes it before it "
-                           "saves anything more to %3, or the next time it starts with %3 connected; until "
-                           "then %3 does not show it.")
-                .arg(committed_.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")),
-                     names.size() == 1 ? QStringLiteral("that database") : QStringLiteral("those databases")),
-            {}, why);
-    }
+    if (!behind.empty())
+        throwLeftBehind(behind, others, committed_, why);
     try {
         lead.conn->execute(QStringLiteral("DELETE FROM %1 WHERE UNIT_ID = ?").arg(kJournal), {unit});
     } catch (const DbError&) {

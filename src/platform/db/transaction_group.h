@@ -79,6 +79,9 @@ private:
     class Log;
     void stopRecording();
     TransactionGroup& outermost();
+    // Marks each database but the lead (`lead`) as taking part in `unit` and writes its part to
+    // the lead's journal; the databases so marked, in order.
+    std::vector<Connection*> journalOthers(Member& lead, const QString& unit, const QString& description);
 
     std::vector<std::unique_ptr<Member>> members_;
     QStringList committed_;
