@@ -17,6 +17,9 @@
 #include <QWindow>
 #include <QHeaderView>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 class Window : public QWidget {};
@@ -58,6 +61,35 @@ TEST(FormHelpers, CallerIsDisabledWhileTheWindowItOpenedIsUp)
     delete second;  // destroyed without being hidden first
     EXPECT_TRUE(caller.isEnabled());
     delete dialog;
+}
+
+// The caller closed (Escape, its cross) while the window it opened is up: the window closes
+// first, inside the caller's close, and the caller closes after it; what watched the two goes
+// once the close is over, not in the middle of it.
+TEST(FormHelpers, ACallerClosedWhileItsWindowIsUpClosesThatWindowFirst)
+{
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        auto* caller = new QWidget;
+        caller->setAttribute(Qt::WA_DeleteOnClose);
+        const QPointer<QWidget> callerAlive = caller;
+        caller->show();
+        auto* dialog = new QDialog;
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        const QPointer<QDialog> dialogAlive = dialog;
+        forms::disableCallerWhileOpen(dialog, caller);
+        forms::showModeless(dialog);
+        ASSERT_FALSE(caller->isEnabled());
+        // Memory freed in the middle of the close is taken again at once by what follows.
+        EXPECT_TRUE(caller->close());
+        std::vector<std::unique_ptr<QObject>> reuse;
+        for (int i = 0; i < 64; ++i)
+            reuse.push_back(std::make_unique<QObject>());
+        EXPECT_TRUE(!dialogAlive || !dialogAlive->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(dialogAlive.isNull());
+        EXPECT_TRUE(callerAlive.isNull());
+    }
 }
 
 TEST(FormHelpers, TwipsFollowTheScreenResolution)

@@ -212,10 +212,13 @@ void disableCallerWhileOpen(QWidget* window, QWidget* caller)
     const QPointer<QObject> first = new ClosesFirst(window, caller);
     // Enabled again when the window it waits for is hidden or destroyed. A window the user
     // minimises is hidden by the window system, not closed: that keeps the caller disabled.
+    // The watch fires while the window closes, which may be inside the filter's own call (the
+    // caller closed, the filter closing the window first): the filter goes once that call is over.
     new CloseWatch(window, [caller = QPointer<QWidget>(caller), first] {
         if (caller)
             caller->setEnabled(true);
-        delete first.data();
+        if (first)
+            first->deleteLater();
     });
     // The disabled caller must never come up over the window it waits for.
     keepAboveOpener(window, caller);
