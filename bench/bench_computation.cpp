@@ -92,6 +92,28 @@ void generate(const QString& folder, const bench::Engine& engine = {})
         accounts::createFirstAdministrator(main, {QStringLiteral("ADMIN"), QStringLiteral("Administrator"), password, password, {}});
     if (!admin)
         throw std::runtime_error("the generated office's administrator: " + admin.refusal().message.toStdString());
+    // A server's autovacuum gathers the statistics of a table once some fifty rows of it have
+    // changed, within a minute or so; the office is measured at once, so the tables that hold
+    // that many are given theirs as in an office in use. Without, the planner takes the
+    // computation table for one of ten pages, and a lookup by reference number and year walks it
+    // whole; an empty table is left as autovacuum leaves it (a table analysed empty is read
+    // whole ever after, however many rows the runs add).
+    if (engine.server)
+        for (db::Connection* c : {&main, &ca}) {
+            db::Recordset tables = c->query(QStringLiteral(
+                "SELECT c.relname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                "WHERE c.relkind = 'r' AND n.nspname = 'public' ORDER BY c.relname"));
+            QStringList names;
+            while (tables.next())
+                names << tables.text(QStringLiteral("relname"));
+            for (const QString& name : std::as_const(names)) {
+                if (!db::isIdentifier(name))
+                    continue;
+                db::Recordset many = c->query(QStringLiteral("SELECT 1 FROM %1 OFFSET 49 LIMIT 1").arg(name));
+                if (many.next())
+                    c->execute(QStringLiteral("ANALYZE ") + name);
+            }
+        }
 }
 
 double peakMegabytes()

@@ -42,8 +42,9 @@ TEST(KeptReadings, AQueryIsTheSameOnlyWithTheSameConnectionStatementAndTypedValu
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.a == c.b, c.same) << c.what;
-        if (c.same)
+        if (c.same) {
             EXPECT_EQ(QueryKeyHash{}(c.a), QueryKeyHash{}(c.b)) << c.what;
+        }
     }
 }
 

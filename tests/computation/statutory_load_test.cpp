@@ -247,11 +247,13 @@ TEST_F(StatutoryLoadTest, AdjustedLossesSetOffMainCompanyFirstAndCarryBackBySour
     addAdjusted(kYear, kRef, QStringLiteral("2-2"), {{QStringLiteral("ADJ_INCOME_LOSS"), QStringLiteral("-12,000")}});
     addPartnership(kYear, kRef, 3, {{QStringLiteral("PS_ADJ_LOSS"), QStringLiteral("8,000")}});
     addPartnership(kYear, kRef, 4, {{QStringLiteral("PS_ADJ_LOSS"), QStringLiteral("1,000")}});
-    db().insertWithNewKey(QStringLiteral("PROFIT_LOSS_ACCOUNT"), QStringLiteral("PL_KEY"),
-                          {{QStringLiteral("PL_REF_NO"), kRef},
-                           {QStringLiteral("PL_YA"), kYear},
-                           {QStringLiteral("PL_COMPANY"), QStringLiteral("2")},
-                           {QStringLiteral("PL_MAINCOMPANY"), QStringLiteral("1")}});
+    // The main company's account is not the first entered.
+    for (const char* company : {"1", "2"})
+        db().insertWithNewKey(QStringLiteral("PROFIT_LOSS_ACCOUNT"), QStringLiteral("PL_KEY"),
+                              {{QStringLiteral("PL_REF_NO"), kRef},
+                               {QStringLiteral("PL_YA"), kYear},
+                               {QStringLiteral("PL_COMPANY"), QLatin1String(company)},
+                               {QStringLiteral("PL_MAINCOMPANY"), QLatin1String(company[0] == '2' ? "1" : "0")}});
     addOpeningBalance(kYear, kRef,
                       {{1, QStringLiteral("1"), QStringLiteral("10,000")},
                        {1, QStringLiteral("2"), QStringLiteral("25,000")},

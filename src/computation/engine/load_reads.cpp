@@ -187,8 +187,6 @@ const QString kOtherSourceOfYear =
     QStringLiteral("SELECT * FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY");
 const QString kEmploymentOfYear = QStringLiteral(
     "SELECT EI_SCHEDULE1, EI_GROSS, EI_STATUTORY_INCOME FROM INCOME_EMPLOYMENT WHERE EI_YA = ? AND EI_REF_NO = ?");
-const QString kAdjustedLossLines = QStringLiteral(
-    "SELECT TCA_MODE, TCA_COMPANY, TCA_SOURCE, TCA_CBL FROM TAX_ADJUSTED_LOSS WHERE TC_KEY = ? ORDER BY TCA_KEY");
 const QString kAdjustedLossRows = QStringLiteral("SELECT * FROM TAX_ADJUSTED_LOSS WHERE TC_KEY = ? ORDER BY TCA_KEY");
 const QString kChargeableIncomeRows = QStringLiteral("SELECT * FROM CHARGEABLE_INCOME WHERE TC_KEY = ?");
 
@@ -247,10 +245,8 @@ const QString kPartnershipOfYear =
     QStringLiteral("SELECT * FROM INCOME_PARTNERSHIP WHERE PN_YA = ? AND PN_REF_NO = ? ORDER BY PS_SOURCE, PN_KEY");
 const QString kOpeningBalanceOfYear =
     QStringLiteral("SELECT OB_KEY FROM OPENING_BALANCE WHERE OB_REF_NO = ? AND OB_YA = ? ORDER BY OB_KEY");
-const QString kProfitLossSalesOfYear =
-    QStringLiteral("SELECT PL_SALES FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ? ORDER BY PL_KEY");
-const QString kMainCompanyOfYear = QStringLiteral(
-    "SELECT PL_COMPANY FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ? AND PL_MAINCOMPANY = '1' "
+const QString kProfitLossOfYear = QStringLiteral(
+    "SELECT PL_SALES, PL_COMPANY, PL_MAINCOMPANY FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ? "
     "ORDER BY PL_KEY");
 const QString kSec110OfYear =
     QStringLiteral("SELECT SEC_AMOUNT FROM INCOME_OS_SEC110 WHERE OS_KEY = (SELECT MIN(OS_KEY) FROM INCOME_OTHERSOURCE "
@@ -419,17 +415,15 @@ void queueYearReads(LoadBatch& l, const QString& yaText, const QString& refText)
     l.once(kEmploymentOfYear, {ya, ref});
     l.once(kOtherSourceOfYear, {ya, ref});
     l.once(kSec110OfYear, {ya, ref});
-    l.once(kProfitLossSalesOfYear, {refText, yaText});
+    l.once(kProfitLossOfYear, {refText, yaText});
 }
 
-void queueSourceReads(LoadBatch& l, qint64 key, const QString& ya, const QString& ref)
+void queueSourceReads(LoadBatch& l, const QString& ya, const QString& ref)
 {
-    l.once(kAdjustedLossLines, {key});
     l.once(kBusinessSourcesOfYear, {ref, ya});
     l.once(kAdjustedIncomeOfYear, {ya, ref});
     l.once(kPartnershipOfYear, {ya, ref});
     l.once(kOpeningBalanceOfYear, {ref, ya});
-    l.once(kMainCompanyOfYear, {ref, ya});
     l.forTaxpayer(l.batch, l.main, kPoolsOfTaxpayer, {ref});
     l.forTaxpayer(l.batch, l.main, kPoolBalancesOfTaxpayer, {ref});
     l.forTaxpayer(l.batch, l.main, kPoolDisposalsOfTaxpayer, {QStringLiteral("OPN"), ref});
@@ -470,7 +464,7 @@ void ReadAheadForLoad(Worksheet& ws)
     const QString refText = row.text(QStringLiteral("TC_REF_NO"));
     LoadBatch l{*ws.loadReads, *ws.loadReads->taxpayer, ws.db(), {}};
     queueYearReads(l, yaText, refText);
-    queueSourceReads(l, key, yaText.trimmed(), refText.trimmed());
+    queueSourceReads(l, yaText.trimmed(), refText.trimmed());
     queueComputationLines(l, key, yaText, refText);
     l.batch.run(l.main);
 

@@ -128,10 +128,8 @@ db::Recordset readOnceForTaxpayer(Worksheet& ws, db::Connection& conn, const QSt
 extern const QString kOtherSourceOfYear;
 // The employment records of a year and reference number (bound in that order).
 extern const QString kEmploymentOfYear;
-// The adjusted-loss lines of a computation key, in line order.
-extern const QString kAdjustedLossLines;
-// Every column of the adjusted-loss lines and of the income at other rates of a computation key,
-// which the save compares with what it would write.
+// Every column of the adjusted-loss lines (in line order) and of the income at other rates of a
+// computation key: what the load reads, and the save compares with what it would write.
 extern const QString kAdjustedLossRows;
 extern const QString kChargeableIncomeRows;
 
@@ -163,10 +161,9 @@ extern const QString kAdjustedIncomeOfYear;
 extern const QString kPartnershipOfYear;
 // The opening balances (reference number, year).
 extern const QString kOpeningBalanceOfYear;
-// The sales of the profit and loss accounts (reference number, year).
-extern const QString kProfitLossSalesOfYear;
-// The main company of the profit and loss accounts (reference number, year).
-extern const QString kMainCompanyOfYear;
+// The profit and loss accounts' sales, company and whether it is the main company, in the
+// order entered (reference number, year).
+extern const QString kProfitLossOfYear;
 // The instalments (year, reference number).
 extern const QString kInstalmentsOfYear;
 // The section 110 deductions of the first other-source record (year, reference number).

@@ -206,7 +206,7 @@ void loadStoredLedgers(Worksheet& ws, const db::Recordset& rs)
 // amounts are texts.
 void loadCarryBackTotal(Worksheet& ws, qint64 key)
 {
-    db::Recordset rs = readOnce(ws, kAdjustedLossLines, {key});
+    db::Recordset rs = readOnce(ws, kAdjustedLossRows, {key});
     if (rs.isEmpty())
         return;
     double total = 0;

@@ -48,7 +48,7 @@ Schedule1Records readSchedule1Records(Worksheet& ws)
 
     // The sales of one account only, also when the taxpayer has accounts for several
     // companies in the year: the first entered.
-    db::Recordset pl = loading::takeReadAhead(ws, loading::kProfitLossSalesOfYear, {ref, ya});
+    db::Recordset pl = loading::readOnce(ws, loading::kProfitLossOfYear, {ref, ya});
     if (pl.next())
         r.total += addend(pl, "PL_SALES");
 

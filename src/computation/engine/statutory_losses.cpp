@@ -44,7 +44,7 @@ void readCarryBacks(Worksheet& ws, LossRecords& r)
     const qint64 key = ws.gComputationKey.trimmed().toLongLong(&ok);
     if (!ok)
         return;
-    db::Recordset cbl = loading::readOnce(ws, loading::kAdjustedLossLines, {key});
+    db::Recordset cbl = loading::readOnce(ws, loading::kAdjustedLossRows, {key});
     while (cbl.next()) {
         const QString mode = cbl.text(QStringLiteral("TCA_MODE"));
         const QString amountText = storedOrZero(cbl, "TCA_CBL");
@@ -64,11 +64,13 @@ LossRecords readLossRecords(Worksheet& ws)
     r.ya = ya;
     db::Connection& db = ws.db();
 
-    db::Recordset pl = loading::takeReadAhead(ws, loading::kMainCompanyOfYear, {ref, ya});
-    if (pl.next()) {
-        r.hasMainCompany = true;
-        r.mainCompany = pl.text(QStringLiteral("PL_COMPANY"));
-    }
+    db::Recordset pl = loading::readOnce(ws, loading::kProfitLossOfYear, {ref, ya});
+    while (pl.next())
+        if (pl.text(QStringLiteral("PL_MAINCOMPANY")) == QLatin1String("1")) {
+            r.hasMainCompany = true;
+            r.mainCompany = pl.text(QStringLiteral("PL_COMPANY"));
+            break;
+        }
 
     // The year's own losses of the sources, as the load read them; read here when the load has
     // not (a run before the sources were loaded).

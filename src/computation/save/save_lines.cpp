@@ -196,7 +196,7 @@ void saveAdjustedLosses(const Target& t, const SourceLists& lists)
     // Most recomputations leave the losses as they were: then nothing is written.
     if (t.ws && storedAlready(storedRows(t, loading::kAdjustedLossRows, {t.key}), columns, rows))
         return;
-    deleteStored(t, table, {{QStringLiteral("TC_KEY"), t.key}}, loading::kAdjustedLossLines, {t.key});
+    deleteStored(t, table, {{QStringLiteral("TC_KEY"), t.key}}, loading::kAdjustedLossRows, {t.key});
     t.db.insertRows(table, columns, rows);
 }
 
