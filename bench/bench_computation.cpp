@@ -96,8 +96,8 @@ void generate(const QString& folder, const bench::Engine& engine = {})
     // changed, within a minute or so; the office is measured at once, so the tables that hold
     // that many are given theirs as in an office in use. Without, the planner takes the
     // computation table for one of ten pages, and a lookup by reference number and year walks it
-    // whole; an empty table is left as autovacuum leaves it (a table analysed empty is read
-    // whole ever after, however many rows the runs add).
+    // whole; an empty table is left as autovacuum leaves it (analysed empty, the planner would
+    // read it whole, with every row the runs add, until autovacuum came round to it again).
     if (engine.server)
         for (db::Connection* c : {&main, &ca}) {
             db::Recordset tables = c->query(QStringLiteral(
