@@ -5,7 +5,10 @@
 #include "TestText.h"
 #include "engine_fixture.h"
 
+#include "computation/engine/Worksheet.h"
+#include "computation/engine/loading.h"
 #include "computation/save/computation_store.h"
+#include "computation/save/recompute.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,6 +108,43 @@ TEST_P(GoldenTest, NonResidentWithExemption)
     setStored(key, S("TC_SEC130"), S("250.00"));
     computation::RecalcComputation(ctx(), ya, S("SG"), S("N1"));
     compare(S("nonresident_2015"), key);
+}
+
+// A run over every year of a taxpayer reads each year's row together with that year's records
+// (on a server, in one round trip): it stores what each year recomputed alone stores. A load told
+// of other texts than its row holds works out what the row holds.
+TEST_P(GoldenTest, SharedSpeedEveryYearTogetherStoresWhatEachYearAloneStores)
+{
+    const QString ref = S("880101");
+    addProfile(ref);
+    addEmployment(S("2009"), ref, S("52,000"));
+    addEmployment(S("2010"), ref, S("61,500"));
+    const qint64 key2009 = update(S("2009"), ref);
+    const qint64 key2010 = update(S("2010"), ref);
+    for (const char* ya : {"2009", "2010"})
+        computation::RecalcComputation(ctx(), S(ya), S("SG"), ref);
+    const QStringList alone2009 = computation::StoredComputationFigures(db(), key2009);
+    const QStringList alone2010 = computation::StoredComputationFigures(db(), key2010);
+    db().execute(S("UPDATE TAX_COMPUTATION SET TC_CHARGEABLE_INCOME = '1' WHERE TC_REF_NO = ?"), {ref});
+
+    computation::RecalcAllComputations(ctx(), S("SG"), ref);
+    EXPECT_EQ(computation::StoredComputationFigures(db(), key2009), alone2009);
+    EXPECT_EQ(computation::StoredComputationFigures(db(), key2010), alone2010);
+    // YA 2010: 61,500 less the self relief of 9,000 is 52,500, taxed 3,325 on the first 50,000
+    // and 19 % on the 2,500 above (the scale of Schedule 1 for YA 2010).
+    EXPECT_EQ(stored(key2010, S("TC_CHARGEABLE_INCOME")), S("52,500"));
+
+    // The 2010 row loaded as if it held 2009: its own year's figures, not 2009's.
+    computation::Worksheet told(ctx());
+    told.gComputationKey = QString::number(key2010);
+    computation::LoadWorksheet(told, nullptr, false, std::nullopt, computation::loading::KnownRowTexts{S("2009"), ref});
+    computation::Worksheet plain(ctx());
+    plain.gComputationKey = QString::number(key2010);
+    computation::LoadWorksheet(plain);
+    for (const computation::Fig f : {computation::Fig::txtTotalIncome_0, computation::Fig::txtChargeableIncome_0,
+                                     computation::Fig::txtTotalIncomeTax})
+        EXPECT_EQ(told.text(f), plain.text(f)) << plain.text(f).toStdString();
+    EXPECT_EQ(plain.text(computation::Fig::txtChargeableIncome_0), S("52,500"));
 }
 
 MOVREL_ON_BOTH_ENGINES(GoldenTest);

@@ -456,17 +456,27 @@ void ReadAheadForLoad(Worksheet& ws)
     if (!ws.loadReads || ws.db().dialect() != db::Dialect::PostgreSQL)
         return;
     const qint64 key = ws.gComputationKey.trimmed().toLongLong();
+    // As the stages bind them: the stored texts, most of them trimmed.
+    const auto queueReads = [&](LoadBatch& l, const QString& yaText, const QString& refText) {
+        queueYearReads(l, yaText, refText);
+        queueSourceReads(l, yaText.trimmed(), refText.trimmed());
+        queueComputationLines(l, key, yaText, refText);
+    };
+    if (const std::optional<KnownRowTexts>& known = ws.loadReads->known;
+        known && !readByLoad(ws, kComputationRow, {key})) {
+        LoadBatch ahead{*ws.loadReads, *ws.loadReads->taxpayer, ws.db(), {}};
+        ahead.once(kComputationRow, {key});
+        queueReads(ahead, known->ya, known->ref);
+        ahead.batch.run(ahead.main);
+    }
     db::Recordset row = storedComputationRow(ws, key);
     if (!row.next())
         return;
-    // As the stages bind them: the stored texts, most of them trimmed.
-    const QString yaText = row.text(QStringLiteral("TC_YA"));
-    const QString refText = row.text(QStringLiteral("TC_REF_NO"));
+    // Nothing is left to send when the row held the texts it was known to.
     LoadBatch l{*ws.loadReads, *ws.loadReads->taxpayer, ws.db(), {}};
-    queueYearReads(l, yaText, refText);
-    queueSourceReads(l, yaText.trimmed(), refText.trimmed());
-    queueComputationLines(l, key, yaText, refText);
+    queueReads(l, row.text(QStringLiteral("TC_YA")), row.text(QStringLiteral("TC_REF_NO")));
     l.batch.run(l.main);
+    const QString refText = row.text(QStringLiteral("TC_REF_NO"));
 
     if (db::Connection* ca = ws.context().capitalAllowance; ca && ca->isOpen()) {
         Batch assets;

@@ -67,10 +67,20 @@ struct TaxpayerReads {
 };
 
 // What one load has read.
+// The year and reference number that a computation's row holds as stored (TC_YA, TC_REF_NO), as
+// its caller read them before the load.
+struct KnownRowTexts {
+    QString ya;
+    QString ref;
+};
+
 struct LoadReads {
     std::shared_ptr<TaxpayerReads> taxpayer = std::make_shared<TaxpayerReads>();
     // The rows of the queries run through readOnce, by the statement and the values bound.
     QueryRows queries;
+    // What the row is known to hold, when its caller knows: the read-ahead then sends the row's
+    // read together with the reads bound by them.
+    std::optional<KnownRowTexts> known;
 };
 
 // The text of a column's name written as a literal ("OS_SEC4A"): the same text for the same name
@@ -115,6 +125,8 @@ db::Recordset takeReadAhead(Worksheet& ws, const QString& sql, const db::Params&
 // server one round trip per connection instead of one a query. Each stage still asks for its
 // rows as before and reads them itself when the read-ahead did not fetch them (a year or
 // reference number stored with blanks around it, say), so that it only ever saves round trips.
+// With the row's texts known (LoadReads::known) and the row not yet read, the row goes in the
+// same round trip; should it hold other texts, what it holds is read in a second.
 // Only on a server: the embedded engine has no round trips to save.
 void ReadAheadForLoad(Worksheet& ws);
 

@@ -259,7 +259,7 @@ void LoadAndComputeComputation(Worksheet& ws)
 }
 
 void LoadWorksheet(Worksheet& ws, std::shared_ptr<loading::TaxpayerReads> taxpayer, bool keepReads,
-                   std::optional<db::Recordset> storedRow)
+                   std::optional<db::Recordset> storedRow, std::optional<loading::KnownRowTexts> known)
 {
     // The reads are kept for this load alone, whichever way it ends (unless asked to keep them
     // for the save that follows it, when it ends well).
@@ -277,16 +277,18 @@ void LoadWorksheet(Worksheet& ws, std::shared_ptr<loading::TaxpayerReads> taxpay
     } forget{ws};
     if (storedRow)
         keepStoredComputationRow(ws, computationKey(ws), std::move(*storedRow));
-    try {
-        LoadComputationYearSettings(ws);
-    } catch (const db::DbError& e) {
-        throw ComputationError(QStringLiteral("Reading the year of the computation failed: %1").arg(e.description()));
-    }
+    ws.loadReads->known = std::move(known);
+    // First, so that a row not yet read goes with the rest when its texts are known.
     try {
         ReadAheadForLoad(ws);
     } catch (const db::DbError& e) {
         throw ComputationError(
             QStringLiteral("Reading the records of the computation failed: %1").arg(e.description()));
+    }
+    try {
+        LoadComputationYearSettings(ws);
+    } catch (const db::DbError& e) {
+        throw ComputationError(QStringLiteral("Reading the year of the computation failed: %1").arg(e.description()));
     }
     ws.IsNonResident = false;
     ws.ReliefsGiven.clear();

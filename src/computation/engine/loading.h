@@ -6,6 +6,7 @@
 // loadStages(). A stage that fails stops the load: the error (ComputationError, naming the
 // stage) reaches the caller, and nothing of a half-worked computation is stored.
 
+#include "computation/engine/load_reads.h"
 #include "platform/db/db.h"
 
 #include <QString>
@@ -17,9 +18,6 @@
 namespace computation {
 
 class Worksheet;
-namespace loading {
-struct TaxpayerReads;
-}
 
 // The whole load of the worksheet: the year settings, the sixteen stages, and for a
 // non-resident the non-resident layout, which works the tax out once more. The records that
@@ -28,9 +26,12 @@ struct TaxpayerReads;
 // With `keepReads`, what the load read stays with the worksheet after it (ws.loadReads) for a save
 // that follows at once, in the same transaction, and drops it; else it is dropped at the end.
 // `storedRow`, when given, is the stored TAX_COMPUTATION row of the worksheet's key as the caller
-// has just read it (every column), which the load then does not read again.
+// has just read it (every column), which the load then does not read again; `known`, what the
+// caller read of the row's year and reference number, so that on a server the row is read
+// together with the rest.
 void LoadWorksheet(Worksheet& ws, std::shared_ptr<loading::TaxpayerReads> taxpayer = nullptr, bool keepReads = false,
-                   std::optional<db::Recordset> storedRow = std::nullopt);
+                   std::optional<db::Recordset> storedRow = std::nullopt,
+                   std::optional<loading::KnownRowTexts> known = std::nullopt);
 
 // Resets the working records for the computation's year (labels, limits, rebates, rates).
 void LoadComputationYearSettings(Worksheet& ws);

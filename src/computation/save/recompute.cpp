@@ -80,14 +80,15 @@ std::optional<db::Recordset> findComputationRow(db::Connection& conn, const QStr
 }
 
 void recomputeLoaded(ComputationContext& ctx, qint64 key, std::shared_ptr<loading::TaxpayerReads> taxpayer = nullptr,
-                     std::optional<db::Recordset> storedRow = std::nullopt)
+                     std::optional<db::Recordset> storedRow = std::nullopt,
+                     std::optional<loading::KnownRowTexts> known = std::nullopt)
 {
     Worksheet ws(ctx);
     ws.gComputationKey = QString::number(key);
     ws.gSilentRecalc = true;
     // The save follows at once, in the same transaction with the taxpayer locked: it takes the
     // stored lines the load read instead of reading them again.
-    LoadWorksheet(ws, std::move(taxpayer), true, std::move(storedRow));
+    LoadWorksheet(ws, std::move(taxpayer), true, std::move(storedRow), std::move(known));
     ws.set(Fig::txtBtnCheck, QStringLiteral("True"));
     ToUpdate_IncomeCalc(ws);
     ws.loadReads.reset();
@@ -161,7 +162,9 @@ void RecalcAllComputations(ComputationContext& ctx, const QString&, const QStrin
         const auto taxpayer = std::make_shared<loading::TaxpayerReads>();
         while (rs.next()) {
             year = rs.text(QStringLiteral("TC_YA"));
-            recomputeLoaded(ctx, rs.integer(QStringLiteral("TC_KEY")), taxpayer);
+            // The row holds the year just read and the reference number it was found by.
+            recomputeLoaded(ctx, rs.integer(QStringLiteral("TC_KEY")), taxpayer, std::nullopt,
+                            loading::KnownRowTexts{year, refNo.trimmed()});
         }
         tx.commit();
     } catch (const ComputationError& e) {
