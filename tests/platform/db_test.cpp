@@ -1430,6 +1430,57 @@ TEST(DbServerRoadsTest, SharedSpeedAConnectionLostInTheMiddleIsReportedAsThrough
     EXPECT_EQ(stored[1], 1);
 }
 
+// A lock on a name travels with the statement after it on the client library's road: the
+// server takes it before that statement runs, so a workstation that finds it taken waits and,
+// past its lock timeout, is refused at that statement as on the driver's road, with nothing of
+// its transaction stored. The name reaches the server as it is (a quote and a backslash in it
+// name the same lock on both roads), and another name is not held up.
+TEST(DbServerRoadsTest, SharedSpeedALockTakenWithTheNextStatementHoldsAndRefusesAsItsOwnStatementDid)
+{
+    const auto server = testPgServer();
+    if (!server)
+        GTEST_SKIP() << "no PostgreSQL server for the tests (set MOVREL_TEST_PG; scripts/test does)";
+    const QString name = QStringLiteral("TAXPAYER O'Brien \\ 1");
+    QStringList said[2];
+    for (const bool throughDriver : {true, false}) {
+        SCOPED_TRACE(throughDriver ? "through the driver" : "through the client library");
+        PgScratchDatabase scratch(*server);
+        const std::unique_ptr<db::Connection> holder = onRoad(scratch.connectionText(), throughDriver);
+        const std::unique_ptr<db::Connection> other = onRoad(scratch.connectionText(), throughDriver);
+        holder->execute(QStringLiteral("CREATE TABLE T_LOCKED (K INTEGER NOT NULL PRIMARY KEY)"));
+        other->execute(QStringLiteral("SET lock_timeout = 300"));
+        QStringList& out = said[throughDriver ? 0 : 1];
+        db::Transaction held(*holder);
+        holder->lockName(name);
+        holder->insertRow(QStringLiteral("T_LOCKED"), {{QStringLiteral("K"), 1}});
+        const auto attempt = [&](const QString& lock, int key) {
+            try {
+                db::Transaction tx(*other);
+                other->lockName(lock);
+                other->insertRow(QStringLiteral("T_LOCKED"), {{QStringLiteral("K"), key}});
+                tx.commit();
+                out << QStringLiteral("stored %1").arg(key);
+            } catch (const db::DbError& e) {
+                out << e.message();
+            }
+            out << QStringLiteral("depth %1").arg(other->transactionDepth());
+        };
+        attempt(name, 2);
+        attempt(QStringLiteral("TAXPAYER O'Brien \\ 2"), 3);
+        held.commit();
+        const db::Recordset rs = other->query(QStringLiteral("SELECT K FROM T_LOCKED ORDER BY K"));
+        QStringList keys;
+        for (int r = 0; r < rs.recordCount(); ++r)
+            keys << rs.at(r, 0).toString();
+        out << keys.join(QLatin1Char(' '));
+        attempt(name, 4);
+    }
+    EXPECT_EQ(said[1].join(QLatin1Char(';')).toStdString(), said[0].join(QLatin1Char(';')).toStdString());
+    ASSERT_EQ(said[1].size(), 7) << said[1].join(QLatin1Char(';')).toStdString();
+    EXPECT_NE(said[1][0].toStdString(), "stored 2");
+    EXPECT_EQ(said[1].mid(1).join(QLatin1Char(';')).toStdString(), "depth 0;stored 3;depth 0;1 3;stored 4;depth 0");
+}
+
 // A write inside a transaction travels with the statement after it on the client library's road
 // (its count unread), yet says what the driver's road says, where the program looks: its failure
 // comes before anything after it runs (a sequence's number, which no rollback gives back, is not
