@@ -95,6 +95,11 @@ public:
     };
     std::unordered_map<QString, EngineCopy> engineCopies;
 
+    // The years of assessment found in the table in the transaction open (never one that a
+    // taxpayer's own part of it added: that goes if his part is undone). Emptied at each new
+    // transaction.
+    QStringList yearsFound;
+
 private:
     std::unordered_map<QString, Copied> copied_;  // its entries stay where they are as it grows
 };
