@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <array>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -94,6 +95,16 @@ public:
         std::vector<std::pair<size_t, int>> widths;  // (column, width) of each column given a value
     };
     std::unordered_map<QString, EngineCopy> engineCopies;
+    // The statement last found for a table, a condition and the columns given values, by where
+    // their texts lie: the same table and condition (a text the entry holds, so that its
+    // characters stay where they are) find it again without its key being made and looked up.
+    struct RecentCopy {
+        const schema::Table* table = nullptr;
+        QString where;
+        std::vector<bool> given;
+        const EngineCopy* copy = nullptr;
+    };
+    std::array<RecentCopy, 64> recentCopies;
 
     // The years of assessment found in the table in the transaction open (never one that a
     // taxpayer's own part of it added: that goes if his part is undone). Emptied at each new
