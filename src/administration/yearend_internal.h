@@ -72,6 +72,11 @@ enum class OtherSourceColumn : char { Key, Year, RefNo, KindFigure, Identity, Ot
 // run goes on, and this goes with the run.
 class Run {
 public:
+    Run() = default;
+    // What it keeps points into itself.
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
     std::map<QString, std::vector<OtherSourceColumn>> otherSourceColumns;  // by the kind's prefix
     std::map<QString, QString> otherSourceUpdates;  // the update of each kind's figures, by its prefix
 
