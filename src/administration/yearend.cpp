@@ -2,6 +2,7 @@
 #include "administration/yearend_internal.h"
 
 #include "computation/ComputationContext.h"
+#include "computation/engine/Worksheet.h"
 #include "computation/save/recompute.h"
 #include "income/common/taxpayer_identity.h"
 #include "platform/amount.h"
@@ -262,8 +263,12 @@ void carryTaxpayer(computation::ComputationContext& ctx, Run& run, const QString
         carryEmployment(r);
     }
     begin(Step::YearOfAssessment);
-    if (!any(c, QStringLiteral("SELECT 1 FROM YEAR_ASSESSMENT WHERE TRIM(YA) = ?"), {next}))
-        c.insertRow(QStringLiteral("YEAR_ASSESSMENT"), {{QStringLiteral("YA"), next}});
+    if (!run.yearsFound.contains(next)) {
+        if (any(c, QStringLiteral("SELECT 1 FROM YEAR_ASSESSMENT WHERE TRIM(YA) = ?"), {next}))
+            run.yearsFound.push_back(next);
+        else
+            c.insertRow(QStringLiteral("YEAR_ASSESSMENT"), {{QStringLiteral("YA"), next}});
+    }
     // What was carried counts in the next year's computation, not the current one's.
     begin(Step::Computation);
     computation::UpdateComputation(ctx, next, r.prefix, ref, r.fileNo, r.name, r.ic);
@@ -583,12 +588,33 @@ void tellProgress(OfficeRun& o, const QString& ref, OfficeProgress& p)
         o.result.cancelled = o.i < o.refs.size();
 }
 
+// The scales of tax charged a group's computations share, for as long as the group is carried.
+class ScalesOfGroup {
+public:
+    ScalesOfGroup(computation::ComputationContext& ctx, computation::TaxScalesOfRun& scales)
+        : ctx_(ctx), before_(ctx.taxScalesOfRun)
+    {
+        ctx_.taxScalesOfRun = &scales;
+    }
+    ~ScalesOfGroup() { ctx_.taxScalesOfRun = before_; }
+    ScalesOfGroup(const ScalesOfGroup&) = delete;
+    ScalesOfGroup& operator=(const ScalesOfGroup&) = delete;
+
+private:
+    computation::ComputationContext& ctx_;
+    computation::TaxScalesOfRun* before_;
+};
+
 // The next group of taxpayers in one transaction, counted in the result once it is committed.
 void carryGroup(OfficeRun& o)
 {
     OfficeResult& result = o.result;
     OfficeGroup group;
     const size_t groupStart = o.i;
+    // The scale of tax charged is read once a group: its transaction holds the table as it is.
+    computation::TaxScalesOfRun scales;
+    const ScalesOfGroup kept(o.ctx, scales);
+    o.run.yearsFound.clear();
     try {
         db::Transaction tx(o.ctx.main);
         while (o.i < o.refs.size() && static_cast<int>(group.carried.size()) < o.perCommit && !result.cancelled) {

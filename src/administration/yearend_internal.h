@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <array>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -71,6 +72,11 @@ enum class OtherSourceColumn : char { Key, Year, RefNo, KindFigure, Identity, Ot
 // run goes on, and this goes with the run.
 class Run {
 public:
+    Run() = default;
+    // What it keeps points into itself.
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
     std::map<QString, std::vector<OtherSourceColumn>> otherSourceColumns;  // by the kind's prefix
     std::map<QString, QString> otherSourceUpdates;  // the update of each kind's figures, by its prefix
 
@@ -94,6 +100,21 @@ public:
         std::vector<std::pair<size_t, int>> widths;  // (column, width) of each column given a value
     };
     std::unordered_map<QString, EngineCopy> engineCopies;
+    // The statement last found for a table, a condition and the columns given values, by where
+    // their texts lie: the same table and condition (a text the entry holds, so that its
+    // characters stay where they are) find it again without its key being made and looked up.
+    struct RecentCopy {
+        const schema::Table* table = nullptr;
+        QString where;
+        std::vector<bool> given;
+        const EngineCopy* copy = nullptr;
+    };
+    std::array<RecentCopy, 64> recentCopies;
+
+    // The years of assessment found in the table in the transaction open (never one that a
+    // taxpayer's own part of it added: that goes if his part is undone). Emptied at each new
+    // transaction.
+    QStringList yearsFound;
 
 private:
     std::unordered_map<QString, Copied> copied_;  // its entries stay where they are as it grows

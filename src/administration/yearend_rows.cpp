@@ -137,16 +137,47 @@ const std::vector<int>& resultColumnsOf(const schema::Table& t, const Recordset&
 }
 
 // For each registered column of `t`, the value `set` gives it (the first entry that names it), or
-// null where the column keeps the value stored.
+// null where the column keeps the value stored. The column each entry names is found once for the
+// same table and names (each held where the names found it lay, as constants are), not again at
+// every copy; an entry keeps the names it was found for, so that no other can come to stand there.
 std::vector<const QVariant*> givenBy(const schema::Table& t, const Overrides& set)
 {
+    struct Found {
+        const schema::Table* table = nullptr;
+        std::vector<QString> names;
+        std::vector<int> at;  // the column of each name; -1 for none, or one an earlier name took
+    };
+    thread_local std::array<Found, 64> found;
+    quint64 h = static_cast<quint64>(reinterpret_cast<quintptr>(&t));
+    for (const auto& entry : set)
+        h = (h ^ static_cast<quint64>(reinterpret_cast<quintptr>(entry.first.constData())) ^
+             (static_cast<quint64>(entry.first.size()) << 48)) *
+            0x100000001B3ULL;
+    Found& f = found[static_cast<size_t>((h * 0x9E3779B97F4A7C15ULL) >> 58)];
+    bool same = f.table == &t && f.names.size() == set.size();
+    for (size_t k = 0; same && k < set.size(); ++k)
+        same = f.names[k].constData() == set[k].first.constData() && f.names[k].size() == set[k].first.size();
+    if (!same) {
+        f.table = &t;
+        f.names.clear();
+        f.at.clear();
+        std::vector<bool> taken(t.columns.size(), false);
+        for (const auto& [name, value] : set) {
+            f.names.push_back(name);
+            int at = -1;
+            for (size_t i = 0; i < t.columns.size(); ++i)
+                if (!taken[i] && text::sameButCase(name, t.columns[i].name)) {
+                    taken[i] = true;
+                    at = static_cast<int>(i);
+                    break;
+                }
+            f.at.push_back(at);
+        }
+    }
     std::vector<const QVariant*> given(t.columns.size(), nullptr);
-    for (const auto& [name, value] : set)
-        for (size_t i = 0; i < t.columns.size(); ++i)
-            if (!given[i] && text::sameButCase(name, t.columns[i].name)) {
-                given[i] = &value;
-                break;
-            }
+    for (size_t k = 0; k < set.size(); ++k)
+        if (f.at[k] >= 0)
+            given[static_cast<size_t>(f.at[k])] = &set[k].second;
     return given;
 }
 
@@ -201,6 +232,36 @@ Row copyOf(const schema::Table& t, const Recordset& rs, const Overrides& set)
 
 // --- what a run keeps -----------------------------------------------------------------------------
 
+namespace {
+
+// The statement that copies rows of `t` that `where` picks inside the engine, each registered
+// column as stored but those `given` a value, which are bound.
+Run::EngineCopy engineCopyOf(const Copied& t, const QString& where, const std::vector<const QVariant*>& given)
+{
+    Run::EngineCopy copy;
+    QString columns, values;
+    for (size_t i = 0; i < t.table->columns.size(); ++i) {
+        const schema::Column& column = t.table->columns[i];
+        if (i > 0) {
+            columns += QLatin1String(", ");
+            values += QLatin1String(", ");
+        }
+        columns += column.name;
+        if (!given[i]) {
+            values += column.name;
+            continue;
+        }
+        // Bound: the column it goes into gives it its type, on either engine.
+        values += QLatin1Char('?');
+        if (const int width = column.width(); width > 0)
+            copy.widths.emplace_back(i, width);
+    }
+    copy.sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4").arg(t.table->name, columns, values, where);
+    return copy;
+}
+
+}  // namespace
+
 // Copies, inside the engine and in one statement, every row of `t` that `where` picks (a condition
 // on its columns with a "?" for each of `whereValues`, and an ORDER BY after it where the rows'
 // order counts), each registered column as stored but those `set` gives a value: INSERT INTO t
@@ -218,37 +279,37 @@ int copyInEngine(Connection& c, Run& run, const Copied& t, const QString& where,
                  const std::vector<const QVariant*>& given)
 {
     // The statement is made once for a table, a condition and the columns given values.
-    QString key = t.table->name;
-    key += QLatin1Char('\n');
-    key += where;
+    quint64 h = (static_cast<quint64>(reinterpret_cast<quintptr>(t.table)) ^
+                 static_cast<quint64>(reinterpret_cast<quintptr>(where.constData())) ^
+                 (static_cast<quint64>(where.size()) << 48)) *
+                0x100000001B3ULL;
     for (size_t i = 0; i < given.size(); ++i)
         if (given[i])
-            key += QChar(static_cast<char16_t>(0x100 + i));
-    auto made = run.engineCopies.find(key);
-    if (made == run.engineCopies.end()) {
-        Run::EngineCopy copy;
-        QString columns, values;
-        for (size_t i = 0; i < t.table->columns.size(); ++i) {
-            const schema::Column& column = t.table->columns[i];
-            if (i > 0) {
-                columns += QLatin1String(", ");
-                values += QLatin1String(", ");
-            }
-            columns += column.name;
-            if (!given[i]) {
-                values += column.name;
-                continue;
-            }
-            // Bound: the column it goes into gives it its type, on either engine.
-            values += QLatin1Char('?');
-            if (const int width = column.width(); width > 0)
-                copy.widths.emplace_back(i, width);
-        }
-        copy.sql =
-            QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4").arg(t.table->name, columns, values, where);
-        made = run.engineCopies.emplace(std::move(key), std::move(copy)).first;
+            h = (h ^ i) * 0x100000001B3ULL;
+    Run::RecentCopy& recent = run.recentCopies[static_cast<size_t>((h * 0x9E3779B97F4A7C15ULL) >> 58)];
+    bool same = recent.copy && recent.table == t.table && recent.where.constData() == where.constData() &&
+                recent.where.size() == where.size() && recent.given.size() == given.size();
+    for (size_t i = 0; same && i < given.size(); ++i)
+        same = recent.given[i] == (given[i] != nullptr);
+    if (!same) {
+        QString key = t.table->name;
+        key += QLatin1Char('\n');
+        key += where;
+        for (size_t i = 0; i < given.size(); ++i)
+            if (given[i])
+                key += QChar(static_cast<char16_t>(0x100 + i));
+        auto made = run.engineCopies.find(key);
+        if (made == run.engineCopies.end())
+            made = run.engineCopies.emplace(std::move(key), engineCopyOf(t, where, given)).first;
+        recent.table = t.table;
+        recent.where = where;
+        recent.given.assign(given.size(), false);
+        for (size_t i = 0; i < given.size(); ++i)
+            recent.given[i] = given[i] != nullptr;
+        recent.copy = &made->second;
     }
-    for (const auto& [at, width] : made->second.widths) {
+    const Run::EngineCopy& copy = *recent.copy;
+    for (const auto& [at, width] : copy.widths) {
         const QVariant& value = *given[at];
         if (value.typeId() == QMetaType::QString && value.toString().size() > width)
             throw db::ValueTooLong(t.table->name.toUpper(), t.table->columns[at].name.toUpper(), QString(), width,
@@ -260,7 +321,7 @@ int copyInEngine(Connection& c, Run& run, const Copied& t, const QString& where,
         if (value)
             params.push_back(*value);
     params += whereValues;
-    return c.execute(made->second.sql, params);
+    return c.execute(copy.sql, params);
 }
 
 // Copies the row of `t` whose `keyColumn` holds `oldKey` inside the engine under a new key, chosen

@@ -13,6 +13,8 @@ class Connection;
 
 namespace computation {
 
+struct TaxScalesOfRun;
+
 struct ComputationContext {
     explicit ComputationContext(db::Connection& mainConnection) : main(mainConnection) {}
 
@@ -25,6 +27,10 @@ struct ComputationContext {
     db::Connection* partnershipCapitalAllowance = nullptr;
     // The current user.
     QString userId;
+    // The scale of tax charged of each year as a run of many computations in one transaction
+    // found it (the year end): brought up to date and read at its first computation of a year,
+    // taken as it stands at the others. None: each computation brings it up to date itself.
+    TaxScalesOfRun* taxScalesOfRun = nullptr;
 };
 
 // A computation that could not be worked out. The description is what a message box shows.

@@ -7,6 +7,8 @@
 
 #include "administration/yearend.h"
 #include "computation/ComputationContext.h"
+#include "computation/save/computation_store.h"
+#include "computation/save/recompute.h"
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
 #include "shell/locks.h"
@@ -665,6 +667,49 @@ TEST_P(YearEndTest, TheOfficeRunKeepsEachTaxpayerWholeAndStopsBetweenTwo)
     boxes->queue(msgbox::vbNo);
     EXPECT_EQ(yearend::runOffice(*ctx_, r).outcome, yearend::Outcome::Stopped);
     EXPECT_TRUE(carried().isEmpty());
+}
+
+// An office run reads the scale of tax charged once for each group of taxpayers it commits
+// together, and looks for the next year of assessment only until it finds it. Five taxpayers two
+// to a commit, their incomes in different bands, the next year neither in the years of assessment
+// nor in the scale table (the first computation of a group stores it from the scale file): each
+// next-year computation holds what it holds when it is worked out again on its own, reading the
+// scale itself, and the year is added once.
+TEST_P(YearEndTest, SharedSpeedTheScaleReadOnceAGroupGivesEachTaxpayerTheFiguresOfHisOwnComputation)
+{
+    const QStringList refs = {S("301"), S("302"), S("303"), S("304"), S("305")};
+    seedEmployees(refs);
+    const QStringList incomes = {S("15,000"), S("40,000"), S("90,000"), S("250,000"), S("600,000")};
+    for (qsizetype i = 0; i < refs.size(); ++i)
+        db().execute(S("UPDATE INCOME_EMPLOYMENT SET EI_GROSS = ?, EI_STATUTORY_INCOME = ? WHERE EI_REF_NO = ?"),
+                     {incomes[i], incomes[i], refs[i]});
+    db().execute(S("DELETE FROM YEAR_ASSESSMENT WHERE TRIM(YA) = '2010'"));
+    db().execute(S("DELETE FROM TAX_SCHE_TAXCHARGE WHERE TC_YEAR = '2010'"));
+    yearend::OfficeRequest r;
+    r.ya = S("2009");
+    r.options.employment = true;
+    r.taxpayersPerCommit = 2;
+    r.allowed = [](const QString&, const QString&, const QString&) { return true; };
+    queueYes(1);
+    const yearend::OfficeResult result = yearend::runOffice(*ctx_, r);
+    ASSERT_EQ(result.outcome, yearend::Outcome::Done) << boxes->texts().back().toStdString();
+    ASSERT_EQ(result.carried, 5) << boxes->texts().back().toStdString();
+    EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM YEAR_ASSESSMENT WHERE TRIM(YA) = '2010'")).toInt(), 1);
+
+    QStringList taxes;
+    for (const QString& ref : refs) {
+        const qint64 key =
+            db().scalar(S("SELECT TC_KEY FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = '2010'"), {ref})
+                .toLongLong();
+        ASSERT_GT(key, 0) << ref.toStdString();
+        const QStringList carried = computation::StoredComputationFigures(db(), key);
+        computation::RecomputeComputation(*ctx_, key);
+        EXPECT_EQ(carried, computation::StoredComputationFigures(db(), key)) << ref.toStdString();
+        taxes << db().scalar(S("SELECT TC_INCOME_TAX_CHARGED FROM TAX_COMPUTATION WHERE TC_KEY = ?"), {key}).toString();
+    }
+    // The incomes fall in different bands of the scale: each taxpayer's tax is his own.
+    taxes.removeDuplicates();
+    EXPECT_EQ(taxes.size(), refs.size()) << taxes.join(S(", ")).toStdString();
 }
 
 // The database fails part-way through the run, four taxpayers to a commit: on the embedded files

@@ -24,6 +24,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -113,6 +114,14 @@ struct TaxScaleBand {
     bool last = false;       // TC_ROWSTATUS "L": the top band, open-ended
 
     bool holds(double x) const { return x >= incomeFirst && (last || x <= incomeNext); }
+};
+
+// The bands of each year's scale that a run of many computations has read and found up to date
+// (ComputationContext::taxScalesOfRun). Only a run that holds one transaction throughout keeps
+// them: nobody else can change the table meanwhile. A year whose rows a computation rewrote is
+// not kept then: the next computation of the year reads them again.
+struct TaxScalesOfRun {
+    std::map<QString, std::vector<TaxScaleBand>> bands;  // by year
 };
 
 class Worksheet final : public FigureAccess {

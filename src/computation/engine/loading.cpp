@@ -441,6 +441,14 @@ bool sameBands(db::Recordset& rs, const std::vector<reference::TaxBand>& bands)
 
 void MakeTaxScaleCurrent(Worksheet& ws, const QString& year)
 {
+    TaxScalesOfRun* run = ws.context().taxScalesOfRun;
+    if (run && !year.isEmpty())
+        if (const auto kept = run->bands.find(year); kept != run->bands.end()) {
+            ws.scaleBands = kept->second;
+            ws.scaleBandsYear = year;
+            ws.scaleBandsRead = true;
+            return;
+        }
     try {
         // The scale file is read at every computation, so that a changed file takes effect at
         // the next one; the year's rows are only rewritten when they differ from it, which
@@ -464,6 +472,8 @@ void MakeTaxScaleCurrent(Worksheet& ws, const QString& year)
             ws.scaleBandsRead = false;
         } else {
             keepScaleBands(ws, rs, year);
+            if (run && !year.isEmpty())
+                run->bands.insert_or_assign(year, ws.scaleBands);
         }
     } catch (const files::FileError& e) {
         throw ComputationError(

@@ -121,7 +121,8 @@ db::Recordset lockedStoredRow(Worksheet& ws, const save::Target& t, const db::Re
     taxpayer::LockTaxpayer(t.db, stored.text(QStringLiteral("TC_REF_NO")));
     // A window's worksheet holds figures read when it was loaded: a computation that changed
     // since is not overwritten with them.
-    db::checkUnchanged(t.db, ComputationRows(t.key), loaded ? *loaded : db::RecordVersion());
+    if (loaded && loaded->isRead())
+        db::checkUnchanged(t.db, ComputationRows(t.key), *loaded);
     return stored;
 }
 
