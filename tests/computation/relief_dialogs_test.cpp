@@ -127,10 +127,11 @@ TEST_F(ReliefDialogsTest, ClerkThirdAReliefAmountIsCheckedAgainstTheLimitOfItsYe
             EXPECT_EQ(boxes->shown[before].title, S("Caution"));
             // ClerkThird: a limit notice is no error: it informs of a relief given in full and
             // warns of one cut to its limit.
-            if (S(c.message).contains(S(" is given to ")))
+            if (S(c.message).contains(S(" is given to "))) {
                 EXPECT_EQ(boxes->shown[before].icon, msgbox::Icon::Information);
-            else if (S(c.message).contains(S(" is limited to ")))
+            } else if (S(c.message).contains(S(" is limited to "))) {
                 EXPECT_EQ(boxes->shown[before].icon, msgbox::Icon::Exclamation);
+            }
             EXPECT_TRUE(refocus);
         } else {
             EXPECT_EQ(boxes->shown.size(), before);

@@ -298,7 +298,7 @@ QString lineAmount(double value)
 }
 
 void writeOpeningLines(db::Connection& main, qint64 obKey, const LinkTaxpayer& t, const QString& ya, qint64 sourceNo,
-                       const CP30Figures& f, const BroughtForward& bf)
+                       const BroughtForward& bf)
 {
     const QString source = QString::number(sourceNo);
     // The share of each kind the link put into the lines when it last carried this year and
@@ -746,7 +746,7 @@ private:
     {
         const qint64 obKey = openingBalanceKey(main_, t_, share.ya);
         const BroughtForward bf = broughtForward(main_, t_, share.ya, source.sourceNo, share.figures);
-        writeOpeningLines(main_, obKey, t_, share.ya, source.sourceNo, share.figures, bf);
+        writeOpeningLines(main_, obKey, t_, share.ya, source.sourceNo, bf);
         const QString linked = computation::LinkedFiguresDigest(p_, t_.refNo, t_.prefix, share.ya, share.refNo);
         writtenRows_.insert(writeIncomeRow(main_, t_, share, source, regNo, bf, linked));
         written_.insert(share.ya);
