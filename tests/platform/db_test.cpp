@@ -1440,7 +1440,7 @@ TEST(DbServerRoadsTest, SharedSpeedALockTakenWithTheNextStatementHoldsAndRefuses
     const auto server = testPgServer();
     if (!server)
         GTEST_SKIP() << "no PostgreSQL server for the tests (set MOVREL_TEST_PG; scripts/test does)";
-    const QString name = QStringLiteral("TAXPAYER O'Brien \\ 1");
+    const QString name = QStringLiteral("TAXPAYER O'Brien \\\\ 1");
     QStringList said[2];
     for (const bool throughDriver : {true, false}) {
         SCOPED_TRACE(throughDriver ? "through the driver" : "through the client library");
@@ -1448,15 +1448,20 @@ TEST(DbServerRoadsTest, SharedSpeedALockTakenWithTheNextStatementHoldsAndRefuses
         const std::unique_ptr<db::Connection> holder = onRoad(scratch.connectionText(), throughDriver);
         const std::unique_ptr<db::Connection> other = onRoad(scratch.connectionText(), throughDriver);
         holder->execute(QStringLiteral("CREATE TABLE T_LOCKED (K INTEGER NOT NULL PRIMARY KEY)"));
+        holder->execute(QStringLiteral("CREATE SEQUENCE S_LOCKED"));
         other->execute(QStringLiteral("SET lock_timeout = 300"));
         QStringList& out = said[throughDriver ? 0 : 1];
         db::Transaction held(*holder);
         holder->lockName(name);
         holder->insertRow(QStringLiteral("T_LOCKED"), {{QStringLiteral("K"), 1}});
+        // After a first statement of its transaction, the lock, then writes whose counts nobody
+        // reads (one taking a number of a sequence, which no rollback gives back).
         const auto attempt = [&](const QString& lock, int key) {
             try {
                 db::Transaction tx(*other);
+                other->scalar(QStringLiteral("SELECT COUNT(*) FROM T_LOCKED"));
                 other->lockName(lock);
+                other->execute(QStringLiteral("INSERT INTO T_LOCKED (K) VALUES (nextval('S_LOCKED') + 100)"));
                 other->insertRow(QStringLiteral("T_LOCKED"), {{QStringLiteral("K"), key}});
                 tx.commit();
                 out << QStringLiteral("stored %1").arg(key);
@@ -1466,7 +1471,8 @@ TEST(DbServerRoadsTest, SharedSpeedALockTakenWithTheNextStatementHoldsAndRefuses
             out << QStringLiteral("depth %1").arg(other->transactionDepth());
         };
         attempt(name, 2);
-        attempt(QStringLiteral("TAXPAYER O'Brien \\ 2"), 3);
+        out << other->scalar(QStringLiteral("SELECT is_called FROM S_LOCKED")).toString();
+        attempt(QStringLiteral("TAXPAYER O'Brien \\\\ 2"), 3);
         held.commit();
         const db::Recordset rs = other->query(QStringLiteral("SELECT K FROM T_LOCKED ORDER BY K"));
         QStringList keys;
@@ -1476,9 +1482,10 @@ TEST(DbServerRoadsTest, SharedSpeedALockTakenWithTheNextStatementHoldsAndRefuses
         attempt(name, 4);
     }
     EXPECT_EQ(said[1].join(QLatin1Char(';')).toStdString(), said[0].join(QLatin1Char(';')).toStdString());
-    ASSERT_EQ(said[1].size(), 7) << said[1].join(QLatin1Char(';')).toStdString();
+    ASSERT_EQ(said[1].size(), 8) << said[1].join(QLatin1Char(';')).toStdString();
     EXPECT_NE(said[1][0].toStdString(), "stored 2");
-    EXPECT_EQ(said[1].mid(1).join(QLatin1Char(';')).toStdString(), "depth 0;stored 3;depth 0;1 3;stored 4;depth 0");
+    EXPECT_EQ(said[1].mid(1).join(QLatin1Char(';')).toStdString(),
+              "depth 0;0;stored 3;depth 0;1 3 101;stored 4;depth 0");
 }
 
 // A write inside a transaction travels with the statement after it on the client library's road

@@ -405,7 +405,8 @@ private:
                       std::vector<SentStep>& steps);
     void readPipeline(PipelineAnswers& answers, std::vector<SentStep>& steps, std::vector<ServerCall>& calls);
     // Whether a write may travel with the next statement: on the server, inside a transaction
-    // that has run a statement already, outside every savepoint, not recorded.
+    // that has run a statement already, outside every savepoint, behind nothing held back to go
+    // first, not recorded.
     bool sendsAhead(const QString& sql) const;
     // Sends a write without waiting for its answer (see Rows).
     void sendAhead(ServerCall& call);

@@ -291,8 +291,10 @@ void Connection::exchangeServer(std::vector<ServerCall>& calls)
 
 bool Connection::sendsAhead(const QString& sql) const
 {
+    // Never past what is held back to go first (a lock, a savepoint's release), which would then
+    // run after it.
     if (!serverLibrary() || txDepth_ == 0 || txStatements_ == 0 || beginPending_ || cache_->savepoints > 0 ||
-        recorder_ || lost_ || !txEnded_.isEmpty() || detail::tracedApart())
+        !cache_->held.empty() || recorder_ || lost_ || !txEnded_.isEmpty() || detail::tracedApart())
         return false;
     qsizetype at = 0;
     while (at < sql.size() && sql.at(at).isSpace())
