@@ -473,10 +473,10 @@ void ReadAheadForLoad(Worksheet& ws)
     if (!row.next())
         return;
     // Nothing is left to send when the row held the texts it was known to.
-    LoadBatch l{*ws.loadReads, *ws.loadReads->taxpayer, ws.db(), {}};
-    queueReads(l, row.text(QStringLiteral("TC_YA")), row.text(QStringLiteral("TC_REF_NO")));
-    l.batch.run(l.main);
     const QString refText = row.text(QStringLiteral("TC_REF_NO"));
+    LoadBatch l{*ws.loadReads, *ws.loadReads->taxpayer, ws.db(), {}};
+    queueReads(l, row.text(QStringLiteral("TC_YA")), refText);
+    l.batch.run(l.main);
 
     if (db::Connection* ca = ws.context().capitalAllowance; ca && ca->isOpen()) {
         Batch assets;

@@ -34,6 +34,7 @@ void Connection::lockName(const QString& name)
     if (dialect_ != Dialect::PostgreSQL || heldNames_.contains(name))
         return;
     // Names live in a key space of their own (two keys), apart from the per-table key locks.
+    const QString lock = QStringLiteral("SELECT pg_catalog.pg_advisory_xact_lock(2, pg_catalog.hashtext(?))");
     if (serverLibrary() && cache_->server) {
         // Sent with the next statement, as BEGIN is: the server takes the lock before it runs
         // that statement, and a lock not granted in time fails it, named as the lock. The name
@@ -41,13 +42,12 @@ void Connection::lockName(const QString& name)
         const QByteArray utf8 = name.toUtf8();
         char* literal = PQescapeLiteral(cache_->server, utf8.constData(), static_cast<size_t>(utf8.size()));
         if (!literal)
-            throw failure(QStringLiteral("SELECT pg_catalog.pg_advisory_xact_lock(2, pg_catalog.hashtext(?))"),
-                          server::failureText(cache_->server, nullptr, false));
-        cache_->held.push_back(QStringLiteral("SELECT pg_catalog.pg_advisory_xact_lock(2, pg_catalog.hashtext(%1))")
-                                   .arg(QString::fromUtf8(literal)));
+            throw failure(lock, server::failureText(cache_->server, nullptr, false));
+        QString text = lock;
+        cache_->held.push_back(text.replace(QLatin1Char('?'), QString::fromUtf8(literal)));
         PQfreemem(literal);
     } else {
-        scalar(QStringLiteral("SELECT pg_catalog.pg_advisory_xact_lock(2, pg_catalog.hashtext(?))"), {name});
+        scalar(lock, {name});
     }
     heldNames_ << name;
 }
