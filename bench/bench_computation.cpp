@@ -7,7 +7,8 @@
 //                                           and RecalcAllComputations (of 500 of them at most,
 //                                           spread over the office, one at a time and all in turn),
 //                                           on SQLite and on PostgreSQL (the server MOVREL_TEST_PG
-//                                           names, else a throw-away one), side by side with the
+//                                           names, else a throw-away one), in turns (a twentieth
+//                                           of the runs at a time on each), side by side with the
 //                                           statements per run and where the time of one
 //                                           UpdateComputation goes (this process's CPU, the local
 //                                           server's CPU, the round trips); --pg-settings appends
@@ -60,6 +61,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -369,141 +371,272 @@ struct Figures {
     int replayFailures = 0;
 };
 
-Figures measure(const bench::Engine& engine, const QString& root)
-{
-    Figures f;
-    const QString folder = root + QStringLiteral("/program-") + engine.name.toLower();
-    QElapsedTimer clock;
-    clock.start();
-    generate(folder, engine);
-    f.generateSeconds = static_cast<double>(clock.elapsed()) / 1000.0;
-    // The office just written is still being flushed to the disk by the system: every commit
-    // measured meanwhile would wait for that flush too (hundreds of megabytes for a large
-    // office), which no workstation of an office meets in its day's work.
-    ::sync();
+// The measured runs of one engine, in steps: each step runs a part of the taxpayers, so that
+// the engines' runs can be made in turns (a change of the machine's load between them then
+// weighs on both sides of a ratio alike).
+class EngineRun {
+public:
+    EngineRun(const bench::Engine& engine, const QString& root)
+        : engine_(engine), folder_(root + QStringLiteral("/program-") + engine.name.toLower())
+    {
+        clock_.start();
+        generate(folder_, engine_);
+        f_.generateSeconds = static_cast<double>(clock_.elapsed()) / 1000.0;
+        // The office just written is still being flushed to the disk by the system: every commit
+        // measured meanwhile would wait for that flush too (hundreds of megabytes for a large
+        // office), which no workstation of an office meets in its day's work.
+        ::sync();
 
-    // On the server, copies of its two databases as they stand now, for the replay.
-    std::optional<ServerReplay> replay;
-    std::map<const char*, QString> copies;
-    if (engine.server) {
-        db::Connection admin;
-        admin.open(engine.server->connectionText(QStringLiteral("postgres")));
-        for (const char* dsn : {"MOVREL_B", "MOVREL_CA_B"}) {
-            const QString name = engine.server->databaseName(QLatin1String(dsn));
-            const QString copy = name + QStringLiteral("_replay");
-            if (!db::isIdentifier(copy))
-                continue;
-            admin.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + copy);
-            admin.execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(copy, name));
-            copies[dsn] = engine.server->connectionText(copy);
+        // On the server, copies of its two databases as they stand now, for the replay.
+        std::map<const char*, QString> copies;
+        if (engine_.server) {
+            db::Connection admin;
+            admin.open(engine_.server->connectionText(QStringLiteral("postgres")));
+            for (const char* dsn : {"MOVREL_B", "MOVREL_CA_B"}) {
+                const QString name = engine_.server->databaseName(QLatin1String(dsn));
+                const QString copy = name + QStringLiteral("_replay");
+                if (!db::isIdentifier(copy))
+                    continue;
+                admin.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + copy);
+                admin.execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(copy, name));
+                copies[dsn] = engine_.server->connectionText(copy);
+            }
         }
+        opened_.emplace(engine_, folder_);
+        if (copies.size() == 2) {
+            replay_.emplace();
+            if (!replay_->copy(opened_->main, copies["MOVREL_B"]) || !replay_->copy(opened_->ca, copies["MOVREL_CA_B"]))
+                replay_.reset();
+        }
+        db::Connection& main = opened_->main;
+
+        // What one write transaction costs: most of a recomputation when the disk is slow to flush.
+        std::vector<double> commits;
+        for (int i = 0; i < 200; ++i) {
+            clock_.restart();
+            db::Transaction tx(main);
+            main.execute(QStringLiteral("UPDATE TAX_COMPUTATION SET TC_NAME = ? WHERE TC_KEY = 1"),
+                         {QStringLiteral("Taxpayer %1").arg(i)});
+            tx.commit();
+            commits.push_back(static_cast<double>(clock_.nsecsElapsed()) / 1e6);
+        }
+        f_.commit = median(commits);
+
+        // One trivial query: the least a statement costs, the round trip on a server.
+        std::vector<double> trips;
+        for (int i = 0; i < 1000; ++i) {
+            clock_.restart();
+            main.scalar(QStringLiteral("SELECT 1"));
+            trips.push_back(static_cast<double>(clock_.nsecsElapsed()) / 1e6);
+        }
+        f_.roundTrip = median(trips);
+        if (engine_.server)
+            for (db::Connection* conn : {&main, &opened_->ca})
+                serverPids_.push_back(conn->scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong());
     }
 
-    Opened opened(engine, folder);
-    db::Connection& main = opened.main;
-    computation::ComputationContext& ctx = opened.ctx;
-    if (copies.size() == 2) {
-        replay.emplace();
-        if (!replay->copy(main, copies["MOVREL_B"]) || !replay->copy(opened.ca, copies["MOVREL_CA_B"]))
-            replay.reset();
+    // The server's processes of this run (its replay's too), for putting them on one core.
+    std::vector<qint64> processes()
+    {
+        std::vector<qint64> pids = serverPids_;
+        if (replay_)
+            for (db::Connection* conn : {&opened_->main, &opened_->ca})
+                pids.push_back(replay_->backendPid(*conn));
+        return pids;
     }
-    if (replay)
-        db::setStatementTracer(
-            [&](db::Connection& c, const QString& sql, const QVariantList& params) { replay->record(c, sql, params); });
-    QElapsedTimer replayClock;
-    // The CPU time of this process the replay took, which the program's own figures leave out.
-    double replayCpu = 0;
-    double replaySystemCpu = 0;
+
+    // The first computation of these taxpayers' rows.
+    void firsts(const std::vector<int>& taxpayers) { firstStatements_ += updateAll(taxpayers, firsts_, nullptr, &firstReplays_); }
+
+    // As after a data window's save, the recomputation once the source data changed (a
+    // computation whose figures do not change writes nothing and would flatter the figure).
+    void changeIncome()
+    {
+        files::setProgramFolder(folder_);
+        observeMarks();
+        opened_->main.execute(QStringLiteral("UPDATE INCOME_EMPLOYMENT SET EI_STATUTORY_INCOME = '50,000'"));
+        db::setStatementObserver({});
+    }
+
+    // The recomputation of these taxpayers' rows after the change, with where its time goes.
+    void updates(const std::vector<int>& taxpayers)
+    {
+        const double clientBefore = bench::processCpuMs() - replayCpu_;
+        const double clientSystemBefore = bench::processSystemCpuMs() - replaySystemCpu_;
+        const double serverBefore = serverCpu();
+        updateStatements_ += updateAll(taxpayers, updates_, &commitTimes_, &updateReplays_);
+        clientCpu_ += bench::processCpuMs() - replayCpu_ - clientBefore;
+        clientSystemCpu_ += bench::processSystemCpuMs() - replaySystemCpu_ - clientSystemBefore;
+        const double serverAfter = serverCpu();
+        if (serverBefore >= 0 && serverAfter >= 0)
+            serverCpuSum_ += serverAfter - serverBefore;
+        else
+            serverCpuKnown_ = false;
+    }
+
+    // RecalcAllComputations of these taxpayers, each after a change of his instalments.
+    void recalcs(const std::vector<int>& taxpayers)
+    {
+        files::setProgramFolder(folder_);
+        db::Connection& main = opened_->main;
+        double commitStart = -1;
+        double inCommits = 0;
+        db::setStatementObserver([&](const QString& sql) {
+            if (replay_)
+                replay_->mark(sql);
+            const double now = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
+            if (commitStart >= 0)
+                inCommits += now - commitStart;
+            commitStart = sql.startsWith(QLatin1String("COMMIT")) ? now : -1;
+        });
+        setTracer();
+        for (int t : taxpayers) {
+            const QString ref = office::refNo(t);
+            main.execute(QStringLiteral("UPDATE TAX_INSTALMENT SET IN_GRAND_TOTAL = '3,000.00' WHERE IN_REF_NO = ?"),
+                         {ref});
+            replayNow(nullptr);
+            const quint64 before = db::statementCount();
+            clock_.restart();
+            commitStart = -1;
+            inCommits = 0;
+            computation::RecalcAllComputations(opened_->ctx, QStringLiteral("SG"), ref);
+            const double ms = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
+            alls_.push_back(ms);
+            allsWithoutCommits_.push_back(ms - inCommits - (commitStart >= 0 ? ms - commitStart : 0));
+            allStatements_ += db::statementCount() - before;
+            replayNow(&allReplays_);
+        }
+        db::setStatementObserver({});
+        db::setStatementTracer({});
+    }
+
+    // The office's recomputation: every measured taxpayer's three years, one after another,
+    // after a change of data that reaches all of them.
+    void office(const std::vector<int>& taxpayers)
+    {
+        files::setProgramFolder(folder_);
+        opened_->main.execute(QStringLiteral("UPDATE TAX_INSTALMENT SET IN_GRAND_TOTAL = '3,500.00'"));
+        clock_.restart();
+        for (int t : taxpayers)
+            computation::RecalcAllComputations(opened_->ctx, QStringLiteral("SG"), office::refNo(t));
+        f_.officeSeconds = static_cast<double>(clock_.nsecsElapsed()) / 1e9;
+        f_.officeTaxpayers = static_cast<int>(taxpayers.size());
+    }
+
+    Figures figures()
+    {
+        Figures f = f_;
+        if (replay_) {
+            f.replayed = true;
+            f.firstReplay = median(firstReplays_);
+            f.updateReplay = median(updateReplays_);
+            f.allReplay = median(allReplays_);
+            f.replayFailures = replay_->failures();
+        }
+        f.first = median(firsts_);
+        f.firstP90 = percentile(firsts_, 0.9);
+        f.firstStatements = firsts_.empty() ? 0 : firstStatements_ / static_cast<double>(firsts_.size());
+        f.update = median(updates_);
+        f.updateP90 = percentile(updates_, 0.9);
+        f.updateRuns = updates_.size();
+        const double runs = static_cast<double>(updates_.size());
+        f.updateStatements = updateStatements_ / runs;
+        f.updateClientCpu = clientCpu_ / runs;
+        f.updateClientSystemCpu = clientSystemCpu_ / runs;
+        f.updateServerCpu = serverPids_.empty() || !serverCpuKnown_ ? -1 : serverCpuSum_ / runs;
+        double sum = 0;
+        double commitSum = 0;
+        std::vector<double> withoutCommits;
+        for (size_t i = 0; i < updates_.size(); ++i) {
+            sum += updates_[i];
+            withoutCommits.push_back(updates_[i] - commitTimes_[i]);
+            commitSum += commitTimes_[i];
+        }
+        f.updateMean = sum / runs;
+        f.updateWithoutCommit = median(withoutCommits);
+        f.updateCommitMean = commitSum / runs;
+        f.all = median(alls_);
+        f.allWithoutCommit = median(allsWithoutCommits_);
+        f.allRuns = alls_.size();
+        f.allStatements = static_cast<double>(allStatements_) / static_cast<double>(alls_.size());
+        return f;
+    }
+
+private:
+    void observeMarks()
+    {
+        db::setStatementObserver([this](const QString& sql) {
+            if (replay_)
+                replay_->mark(sql);
+        });
+    }
+    void setTracer()
+    {
+        if (replay_)
+            db::setStatementTracer([this](db::Connection& c, const QString& sql, const QVariantList& params) {
+                replay_->record(c, sql, params);
+            });
+    }
     // Runs the replay of what was sent since the last time; with `times`, timed.
-    const auto replayNow = [&](std::vector<double>* times) {
-        if (!replay)
+    void replayNow(std::vector<double>* times)
+    {
+        if (!replay_)
             return;
         const double cpu = bench::processCpuMs();
         const double system = bench::processSystemCpuMs();
+        QElapsedTimer replayClock;
         replayClock.start();
-        replay->run();
+        replay_->run();
         if (times)
             times->push_back(static_cast<double>(replayClock.nsecsElapsed()) / 1e6);
-        replayCpu += bench::processCpuMs() - cpu;
-        replaySystemCpu += bench::processSystemCpuMs() - system;
-    };
-
-    // What one write transaction costs: most of a recomputation when the disk is slow to flush.
-    std::vector<double> commits;
-    for (int i = 0; i < 200; ++i) {
-        clock.restart();
-        db::Transaction tx(main);
-        main.execute(QStringLiteral("UPDATE TAX_COMPUTATION SET TC_NAME = ? WHERE TC_KEY = 1"),
-                     {QStringLiteral("Taxpayer %1").arg(i)});
-        tx.commit();
-        commits.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        // The CPU time of this process the replay took, which the program's own figures leave out.
+        replayCpu_ += bench::processCpuMs() - cpu;
+        replaySystemCpu_ += bench::processSystemCpuMs() - system;
     }
-    f.commit = median(commits);
-
-    // One trivial query: the least a statement costs, the round trip on a server.
-    std::vector<double> trips;
-    for (int i = 0; i < 1000; ++i) {
-        clock.restart();
-        main.scalar(QStringLiteral("SELECT 1"));
-        trips.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
-    }
-    f.roundTrip = median(trips);
-    std::vector<qint64> serverPids;
-    if (engine.server)
-        for (db::Connection* conn : {&main, &opened.ca})
-            serverPids.push_back(conn->scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong());
-    // Server and client on one core, as the embedded engine works (the replay's server processes too).
-    std::vector<qint64> pinned = serverPids;
-    if (replay)
-        for (db::Connection* conn : {&main, &opened.ca})
-            pinned.push_back(replay->backendPid(*conn));
-    onOneCore(pinned);
-    auto serverCpu = [&] {
-        double sum = serverPids.empty() ? -1 : 0;
-        for (qint64 pid : serverPids) {
+    double serverCpu() const
+    {
+        double sum = serverPids_.empty() ? -1 : 0;
+        for (qint64 pid : serverPids_) {
             const double ms = serverProcessCpuMs(pid);
             if (ms < 0)
                 return -1.0;
             sum += ms;
         }
         return sum;
-    };
-
-    // The taxpayers measured: all of an office of 500 or fewer, else 500 spread evenly over it,
-    // so that one taxpayer's figure is measured over the same number of runs at every size.
-    std::vector<int> measured;
-    for (int i = 0, n = std::min(gTaxpayers, 500); i < n; ++i)
-        measured.push_back(1 + static_cast<int>(static_cast<qint64>(i) * gTaxpayers / n));
-    // Runs an UpdateComputation once per measured taxpayer-year and returns the statements it
-    // sent per run; with `inCommitsOfRuns`, the time each run spent in its commits as well.
-    auto updateAll = [&](std::vector<double>& runs, std::vector<double>* inCommitsOfRuns = nullptr,
-                         std::vector<double>* replays = nullptr) {
+    }
+    // Runs an UpdateComputation once per taxpayer-year and returns the statements it sent; with
+    // `inCommitsOfRuns`, the time each run spent in its commits as well.
+    double updateAll(const std::vector<int>& taxpayers, std::vector<double>& runs,
+                     std::vector<double>* inCommitsOfRuns, std::vector<double>* replays)
+    {
+        files::setProgramFolder(folder_);
+        setTracer();
         replayNow(nullptr);
         const quint64 before = db::statementCount();
         // The start of the COMMIT being sent, if any, and the time the run's commits took so far.
         double commitStart = -1;
         double inCommits = 0;
         db::setStatementObserver([&](const QString& sql) {
-            if (replay)
-                replay->mark(sql);
+            if (replay_)
+                replay_->mark(sql);
             if (!inCommitsOfRuns)
                 return;
-            const double now = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+            const double now = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
             if (commitStart >= 0)
                 inCommits += now - commitStart;
             commitStart = sql.startsWith(QLatin1String("COMMIT")) ? now : -1;
         });
         quint64 replayStatements = 0;
-        for (int t : measured) {
+        for (int t : taxpayers) {
             const QString ref = office::refNo(t);
             for (const char* ya : kYears) {
                 commitStart = -1;
                 inCommits = 0;
-                clock.restart();
-                computation::UpdateComputation(ctx, QLatin1String(ya), QStringLiteral("SG"), ref,
+                clock_.restart();
+                computation::UpdateComputation(opened_->ctx, QLatin1String(ya), QStringLiteral("SG"), ref,
                                                QStringLiteral("F") + ref, QStringLiteral("Taxpayer"),
                                                QStringLiteral("IC") + ref);
-                const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+                const double ms = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
                 runs.push_back(ms);
                 if (inCommitsOfRuns)
                     inCommitsOfRuns->push_back(inCommits + (commitStart >= 0 ? ms - commitStart : 0));
@@ -514,100 +647,65 @@ Figures measure(const bench::Engine& engine, const QString& root)
             }
         }
         db::setStatementObserver({});
-        return static_cast<double>(db::statementCount() - before - replayStatements) / static_cast<double>(runs.size());
+        db::setStatementTracer({});
+        return static_cast<double>(db::statementCount() - before - replayStatements);
+    }
+
+    bench::Engine engine_;
+    QString folder_;
+    QElapsedTimer clock_;
+    Figures f_;
+    std::optional<ServerReplay> replay_;
+    std::optional<Opened> opened_;
+    std::vector<qint64> serverPids_;
+    double replayCpu_ = 0, replaySystemCpu_ = 0;
+    std::vector<double> firsts_, firstReplays_, updates_, commitTimes_, updateReplays_;
+    std::vector<double> alls_, allsWithoutCommits_, allReplays_;
+    double firstStatements_ = 0, updateStatements_ = 0;
+    quint64 allStatements_ = 0;
+    double clientCpu_ = 0, clientSystemCpu_ = 0, serverCpuSum_ = 0;
+    bool serverCpuKnown_ = true;
+};
+
+// Measures every engine's runs in turns, a part of the taxpayers at a time, with every process
+// on one core (the embedded engine works in the program's own process).
+std::vector<Figures> measureInTurns(std::vector<std::unique_ptr<EngineRun>>& engines)
+{
+    std::vector<qint64> pids;
+    for (auto& run : engines)
+        for (qint64 pid : run->processes())
+            pids.push_back(pid);
+    onOneCore(pids);
+    // The taxpayers measured: all of an office of 500 or fewer, else 500 spread evenly over it,
+    // so that one taxpayer's figure is measured over the same number of runs at every size.
+    std::vector<int> measured;
+    for (int i = 0, n = std::min(gTaxpayers, 500); i < n; ++i)
+        measured.push_back(1 + static_cast<int>(static_cast<qint64>(i) * gTaxpayers / n));
+    // Twenty turns for each kind of run.
+    const size_t part = std::max<size_t>(1, (measured.size() + 19) / 20);
+    const auto inTurns = [&](const std::vector<int>& taxpayers, size_t size, auto step) {
+        for (size_t from = 0; from < taxpayers.size(); from += size) {
+            const std::vector<int> some(taxpayers.begin() + static_cast<std::ptrdiff_t>(from),
+                                        taxpayers.begin() + static_cast<std::ptrdiff_t>(std::min(from + size, taxpayers.size())));
+            for (auto& run : engines)
+                step(*run, some);
+        }
     };
-    // The first computation of every measured row; then, as after a data window's save, the
-    // recomputation once the source data changed (a computation whose figures do not change
-    // writes nothing and would flatter the figure).
-    std::vector<double> firsts;
-    std::vector<double> firstReplays;
-    std::vector<double> updateReplays;
-    std::vector<double> allReplays;
-    f.firstStatements = updateAll(firsts, nullptr, &firstReplays);
-    db::setStatementObserver([&](const QString& sql) {
-        if (replay)
-            replay->mark(sql);
-    });
-    main.execute(QStringLiteral("UPDATE INCOME_EMPLOYMENT SET EI_STATUTORY_INCOME = '50,000'"));
-    std::vector<double> updates;
-    std::vector<double> commitTimes;
-    const double clientBefore = bench::processCpuMs() - replayCpu;
-    const double clientSystemBefore = bench::processSystemCpuMs() - replaySystemCpu;
-    const double serverBefore = serverCpu();
-    f.updateStatements = updateAll(updates, &commitTimes, &updateReplays);
-    const double runs = static_cast<double>(updates.size());
-    f.updateClientCpu = (bench::processCpuMs() - replayCpu - clientBefore) / runs;
-    f.updateClientSystemCpu = (bench::processSystemCpuMs() - replaySystemCpu - clientSystemBefore) / runs;
-    if (serverBefore >= 0 && serverCpu() >= 0)
-        f.updateServerCpu = (serverCpu() - serverBefore) / runs;
-    double sum = 0;
-    for (double ms : updates)
-        sum += ms;
-    f.updateMean = sum / runs;
-    std::vector<double> withoutCommits;
-    double commitSum = 0;
-    for (size_t i = 0; i < updates.size(); ++i) {
-        withoutCommits.push_back(updates[i] - commitTimes[i]);
-        commitSum += commitTimes[i];
-    }
-    f.updateWithoutCommit = median(withoutCommits);
-    f.updateCommitMean = commitSum / runs;
-    std::vector<double> alls;
-    std::vector<double> allsWithoutCommits;
-    quint64 allStatements = 0;
-    double allCommitStart = -1;
-    double allInCommits = 0;
-    db::setStatementObserver([&](const QString& sql) {
-        if (replay)
-            replay->mark(sql);
-        const double now = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-        if (allCommitStart >= 0)
-            allInCommits += now - allCommitStart;
-        allCommitStart = sql.startsWith(QLatin1String("COMMIT")) ? now : -1;
-    });
-    for (size_t i = 0; i < measured.size(); i += 5) {
-        const QString ref = office::refNo(measured[i]);
-        main.execute(QStringLiteral("UPDATE TAX_INSTALMENT SET IN_GRAND_TOTAL = '3,000.00' WHERE IN_REF_NO = ?"),
-                     {ref});
-        replayNow(nullptr);
-        const quint64 before = db::statementCount();
-        clock.restart();
-        allCommitStart = -1;
-        allInCommits = 0;
-        computation::RecalcAllComputations(ctx, QStringLiteral("SG"), ref);
-        const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-        alls.push_back(ms);
-        allsWithoutCommits.push_back(ms - allInCommits - (allCommitStart >= 0 ? ms - allCommitStart : 0));
-        allStatements += db::statementCount() - before;
-        replayNow(&allReplays);
-    }
-    db::setStatementObserver({});
-    db::setStatementTracer({});
-    if (replay) {
-        f.replayed = true;
-        f.firstReplay = median(firstReplays);
-        f.updateReplay = median(updateReplays);
-        f.allReplay = median(allReplays);
-        f.replayFailures = replay->failures();
-    }
-    // The office's recomputation: every measured taxpayer's three years, one after another,
-    // after a change of data that reaches all of them.
-    main.execute(QStringLiteral("UPDATE TAX_INSTALMENT SET IN_GRAND_TOTAL = '3,500.00'"));
-    clock.restart();
-    for (int t : measured)
-        computation::RecalcAllComputations(ctx, QStringLiteral("SG"), office::refNo(t));
-    f.officeSeconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-    f.officeTaxpayers = static_cast<int>(measured.size());
-    f.first = median(firsts);
-    f.firstP90 = percentile(firsts, 0.9);
-    f.update = median(updates);
-    f.updateP90 = percentile(updates, 0.9);
-    f.updateRuns = updates.size();
-    f.all = median(alls);
-    f.allWithoutCommit = median(allsWithoutCommits);
-    f.allRuns = alls.size();
-    f.allStatements = static_cast<double>(allStatements) / static_cast<double>(alls.size());
-    return f;
+    inTurns(measured, part, [](EngineRun& run, const std::vector<int>& some) { run.firsts(some); });
+    for (auto& run : engines)
+        run->changeIncome();
+    inTurns(measured, part, [](EngineRun& run, const std::vector<int>& some) { run.updates(some); });
+    std::vector<int> everyFifth;
+    for (size_t i = 0; i < measured.size(); i += 5)
+        everyFifth.push_back(measured[i]);
+    inTurns(everyFifth, std::max<size_t>(1, (everyFifth.size() + 19) / 20),
+            [](EngineRun& run, const std::vector<int>& some) { run.recalcs(some); });
+    for (auto& run : engines)
+        run->office(measured);
+    std::vector<Figures> figures;
+    for (auto& run : engines)
+        figures.push_back(run->figures());
+    return figures;
 }
 
 // Prints each statement that `work` sends, in order, with the median time from its start to the
@@ -691,29 +789,42 @@ int measureAll(const QString& pgSettings, bool tracing, bool embeddedOnly, bool 
     if (tracing) {
         if (!serverOnly)
             trace(bench::Engine{}, root.path());
-    } else {
-        runs.push_back({bench::Engine{}, measure(bench::Engine{}, root.path())});
     }
     std::optional<BenchServer> pg;
     if (!embeddedOnly)
         pg.emplace(root.path());
+    std::optional<bench::Engine> onServer;
     if (pg && pg->server()) {
-        bench::Engine engine;
-        engine.name = QStringLiteral("PostgreSQL");
-        engine.server = pg->server();
-        engine.server->prefix = QStringLiteral("movrelbench%1").arg(QCoreApplication::applicationPid());
-        engine.extraSettings = pgSettings;
-        try {
-            if (tracing)
-                trace(engine, root.path());
-            else
-                runs.push_back({engine, measure(engine, root.path())});
-        } catch (...) {
-            dropDatabases(*engine.server);
-            throw;
-        }
-        dropDatabases(*engine.server);
+        onServer.emplace();
+        onServer->name = QStringLiteral("PostgreSQL");
+        onServer->server = pg->server();
+        onServer->server->prefix = QStringLiteral("movrelbench%1").arg(QCoreApplication::applicationPid());
+        onServer->extraSettings = pgSettings;
     }
+    try {
+        if (tracing) {
+            if (onServer)
+                trace(*onServer, root.path());
+        } else {
+            std::vector<bench::Engine> engines{bench::Engine{}};
+            if (onServer)
+                engines.push_back(*onServer);
+            std::vector<std::unique_ptr<EngineRun>> measuring;
+            for (const bench::Engine& engine : engines)
+                measuring.push_back(std::make_unique<EngineRun>(engine, root.path()));
+            const std::vector<Figures> figures = measureInTurns(measuring);
+            // Their connections closed before the server's databases are dropped.
+            measuring.clear();
+            for (size_t i = 0; i < engines.size(); ++i)
+                runs.push_back({engines[i], figures[i]});
+        }
+    } catch (...) {
+        if (onServer)
+            dropDatabases(*onServer->server);
+        throw;
+    }
+    if (onServer)
+        dropDatabases(*onServer->server);
     if (tracing)
         return 0;
     std::printf(
@@ -803,20 +914,20 @@ int measureAll(const QString& pgSettings, bool tracing, bool embeddedOnly, bool 
     if (runs.size() > 1) {
         const Figures& server = runs.back().second;
         // Server and client on one core, as the embedded engine has: the same work on both.
-        const QString onServer = QStringLiteral("on PostgreSQL through libpq (server and client on one core)");
+        const QString serverSide = QStringLiteral("on PostgreSQL through libpq (server and client on one core)");
         const QString onFiles = QStringLiteral("on the embedded files (one core)");
         bench::ratioGoal(QStringLiteral("UpdateComputation, first computation of the row, on the server"), "ms",
-                         server.first, onServer, lite.first, onFiles, 1.5);
+                         server.first, serverSide, lite.first, onFiles, 1.5);
         bench::ratioGoal(QStringLiteral("UpdateComputation after a change (a save's recomputation) on the server"),
-                         "ms", server.update, onServer, lite.update, onFiles, 1.5);
+                         "ms", server.update, serverSide, lite.update, onFiles, 1.5);
         bench::ratioGoal(QStringLiteral("RecalcAllComputations of one taxpayer on the server"), "ms", server.all,
-                         onServer, lite.all, onFiles, 1.5);
+                         serverSide, lite.all, onFiles, 1.5);
         // The same without the commits: the embedded files' flush to the disk weighs on their
         // side alone (the benchmark's server does not flush), and the disk is shared.
         bench::ratioGoal(QStringLiteral("UpdateComputation after a change on the server, without the commits"), "ms",
-                         server.updateWithoutCommit, onServer, lite.updateWithoutCommit, onFiles, 1.5);
+                         server.updateWithoutCommit, serverSide, lite.updateWithoutCommit, onFiles, 1.5);
         bench::ratioGoal(QStringLiteral("RecalcAllComputations of one taxpayer on the server, without the commits"),
-                         "ms", server.allWithoutCommit, onServer, lite.allWithoutCommit, onFiles, 1.5);
+                         "ms", server.allWithoutCommit, serverSide, lite.allWithoutCommit, onFiles, 1.5);
         if (server.replayed) {
             const QString program = QStringLiteral("through the program");
             const QString replayed = QStringLiteral("its statements replayed through libpq, each kept prepared");
