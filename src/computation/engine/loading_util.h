@@ -43,6 +43,23 @@ inline double numberAt(const db::Recordset& rs, int column)
     return v.typeId() == QMetaType::Double ? *static_cast<const double*>(v.constData()) : v.toDouble();
 }
 
+// The cell of the current row in that place read as Recordset::integer reads it: NULL as
+// `ifNull`, a whole number as it is held, any other value converted (through its number when it
+// is no whole number).
+inline qint64 integerAt(const db::Recordset& rs, int column, qint64 ifNull = 0)
+{
+    const QVariant v = rs.value(column);
+    if (!v.isValid() || v.isNull())
+        return ifNull;
+    if (v.typeId() == QMetaType::LongLong)
+        return *static_cast<const qlonglong*>(v.constData());
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    if (ok)
+        return n;
+    return static_cast<qint64>(v.toDouble());
+}
+
 // A text cell from a column; NULL gives an empty text.
 QString cellOf(const db::Recordset& rs, const char* column);
 
