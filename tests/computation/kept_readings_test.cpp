@@ -123,6 +123,9 @@ TEST_F(EngineTest, SharedSpeedACellReadByItsPlaceReadsAsByItsName)
         {"an empty text", "''"},
         {"a text with a thousands separator", "'1,234.50'"},
         {"a text with blanks around a number", "' 42 '"},
+        {"a text with an exponent", "'1e5'"},
+        {"a text in hexadecimal", "'0x1A'"},
+        {"a negative text with a fraction", "'-7.25'"},
     };
     for (const Case& c : cases) {
         db::Recordset rs = db().query(S("SELECT 1 AS FIRST, %1 AS CELL").arg(QLatin1String(c.expression)));
@@ -134,10 +137,14 @@ TEST_F(EngineTest, SharedSpeedACellReadByItsPlaceReadsAsByItsName)
         EXPECT_EQ(computation::loading::numberAt(rs, at), rs.number(S("CELL"))) << c.what;
         EXPECT_EQ(rs.text(at), rs.text(S("CELL"))) << c.what;
     }
-    // A column the rows lack fails as reading it by its name does.
+    // A column the rows lack fails as reading it by its name does, and so does a read past the rows.
     db::Recordset rs = db().query(S("SELECT 1 AS FIRST"));
     ASSERT_TRUE(rs.next());
     EXPECT_THROW((void)computation::loading::requiredColumn(rs, S("MISSING")), db::DbError);
+    EXPECT_THROW((void)computation::loading::numberAt(rs, 1), db::DbError);
+    EXPECT_FALSE(rs.next());
+    EXPECT_THROW((void)computation::loading::numberAt(rs, 0), db::DbError);
+    EXPECT_THROW((void)computation::loading::integerAt(rs, 0), db::DbError);
 }
 
 // A figure reads as its text: blank (empty or nothing but white space) is no number and is what
