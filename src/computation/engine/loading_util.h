@@ -70,6 +70,8 @@ inline qint64 integerAt(const db::Recordset& rs, int column, qint64 ifNull = 0)
         return ifNull;
     if (v.typeId() == QMetaType::LongLong)
         return *static_cast<const qlonglong*>(v.constData());
+    if (v.typeId() == QMetaType::Int)
+        return *static_cast<const int*>(v.constData());
     bool ok = false;
     const qint64 n = v.toLongLong(&ok);
     if (ok)
