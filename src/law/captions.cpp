@@ -20,7 +20,10 @@ public:
             texts_[i] = captions[i] ? QString::fromLatin1(captions[i]) : QString();
     }
     // The caption of line k (from 1); "" beyond its lines.
-    QString line(int k) const { return k >= 1 && k <= static_cast<int>(N) ? texts_[static_cast<std::size_t>(k - 1)] : QString(); }
+    QString line(int k) const
+    {
+        return k >= 1 && k <= static_cast<int>(N) ? texts_[static_cast<std::size_t>(k - 1)] : QString();
+    }
 
 private:
     std::array<QString, N> texts_;

@@ -307,7 +307,7 @@ double round(double value, int decimals)
     double scaled = value * scale;
     scaled = roundHalfAway(scaled * 1e6) / 1e6;
     const double r = roundHalfAway(scaled) / scale;  // halfway away from zero
-    return r == 0.0 ? 0.0 : r;                    // no "-0"
+    return r == 0.0 ? 0.0 : r;                       // no "-0"
 }
 
 QString format(double value, int decimals, bool separators)

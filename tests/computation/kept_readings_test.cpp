@@ -159,10 +159,10 @@ TEST_F(EngineTest, SharedSpeedAFigureReadsAsTheTextItHolds)
         bool blank;
     };
     const std::vector<Case> cases = {
-        {"", false, 0, true},          {" ", false, 0, true},         {"\t \n", false, 0, true},
-        {"0", true, 0, false},         {" 12 ", true, 12, false},     {"1,234.50", true, 1234.5, false},
-        {"(500)", true, -500, false},  {"abc", false, 0, false},      {" x ", false, 0, false},
-        {"1e5", false, 0, false},      {"-0.25", true, -0.25, false},
+        {"", false, 0, true},         {" ", false, 0, true},         {"\t \n", false, 0, true},
+        {"0", true, 0, false},        {" 12 ", true, 12, false},     {"1,234.50", true, 1234.5, false},
+        {"(500)", true, -500, false}, {"abc", false, 0, false},      {" x ", false, 0, false},
+        {"1e5", false, 0, false},     {"-0.25", true, -0.25, false},
     };
     const auto ws = blank(S("2010"));
     for (const Case& c : cases) {

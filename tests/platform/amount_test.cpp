@@ -227,12 +227,41 @@ TEST(Amount, SharedSpeedRoundsAsTheStandardRoundingDoes)
         const double r = std::round(scaled) / scale;
         return r == 0.0 ? 0.0 : r;
     };
-    std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, 0.49999999999999994, -0.49999999999999994,
-                                  0.3, -0.3, 0.7, -0.7, 2.675, 1.005, -1.005, 1234567.5, -999.5, 0.004, -0.004,
-                                  0.005, -0.005, 123456789012.345, -123456789012.345, 4503599627370495.5,
-                                  4503599627370496.0, -4503599627370497.0, 9007199254740993.0, 1e15, -1e15, 1e300,
-                                  -1e300, std::numeric_limits<double>::infinity(),
-                                  -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::denorm_min()};
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.5,
+                                  -0.5,
+                                  1.5,
+                                  -1.5,
+                                  2.5,
+                                  0.49999999999999994,
+                                  -0.49999999999999994,
+                                  0.3,
+                                  -0.3,
+                                  0.7,
+                                  -0.7,
+                                  2.675,
+                                  1.005,
+                                  -1.005,
+                                  1234567.5,
+                                  -999.5,
+                                  0.004,
+                                  -0.004,
+                                  0.005,
+                                  -0.005,
+                                  123456789012.345,
+                                  -123456789012.345,
+                                  4503599627370495.5,
+                                  4503599627370496.0,
+                                  -4503599627370497.0,
+                                  9007199254740993.0,
+                                  1e15,
+                                  -1e15,
+                                  1e300,
+                                  -1e300,
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::denorm_min()};
     for (int k = -2000; k <= 2000; ++k)
         values.push_back(k / 8.0 + (k % 3) * 1e-9);
     for (const double v : values) {

@@ -113,8 +113,8 @@ Register readRegister(Worksheet& ws, db::Connection& ca, const QString& ref)
         const int balance = requiredColumn(ds, QStringLiteral("CA_DISP_BALANCE"));
         const int adjustment = requiredColumn(ds, QStringLiteral("CA_DISP_BABC"));
         do
-            r.disposals.push_back({integerAt(ds, key), ds.text(year).trimmed(), numberAt(ds, cost),
-                                   numberAt(ds, value), numberAt(ds, balance), numberAt(ds, adjustment)});
+            r.disposals.push_back({integerAt(ds, key), ds.text(year).trimmed(), numberAt(ds, cost), numberAt(ds, value),
+                                   numberAt(ds, balance), numberAt(ds, adjustment)});
         while (ds.next());
     }
     return r;
