@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -29,9 +30,13 @@ public:
     void reset(int n, int columns)
     {
         columns_ = columns;
-        rows_.assign(static_cast<size_t>(n) + 1, QStringList());
+        rows_.resize(static_cast<size_t>(n) + 1);
+        // A row already of that width and empty is kept as it is: every load resets the tables
+        // of a record that has just been made so.
         for (auto& r : rows_)
-            r = QStringList(columns, QString());
+            if (r.size() != columns ||
+                !std::all_of(r.cbegin(), r.cend(), [](const QString& cell) { return cell.isNull(); }))
+                r = QStringList(columns, QString());
     }
     // The number of lines (the highest row number).
     int count() const { return static_cast<int>(rows_.size()) - 1; }

@@ -2,18 +2,32 @@
 
 #include "law/law.h"
 
+#include <array>
 #include <cstddef>
 
 namespace law {
 
 namespace {
 
-// The caption of line k (from 1) of a list of captions; "" beyond its lines.
+// A list of captions made into texts once: every computation's load sets them on its lines, and
+// a copy of a text made once is shared rather than converted again.
 template <std::size_t N>
-QString lineCaption(const char* const (&captions)[N], int k)
-{
-    return k >= 1 && k <= static_cast<int>(N) ? QString::fromLatin1(captions[k - 1]) : QString();
-}
+class Captions {
+public:
+    explicit Captions(const char* const (&captions)[N])
+    {
+        for (std::size_t i = 0; i < N; ++i)
+            texts_[i] = captions[i] ? QString::fromLatin1(captions[i]) : QString();
+    }
+    // The caption of line k (from 1); "" beyond its lines.
+    QString line(int k) const
+    {
+        return k >= 1 && k <= static_cast<int>(N) ? texts_[static_cast<std::size_t>(k - 1)] : QString();
+    }
+
+private:
+    std::array<QString, N> texts_;
+};
 
 // Lines 2 to 9 of the gifts; line 1 is worded as its year words it.
 constexpr const char* kGiftLines[] = {
@@ -54,17 +68,20 @@ QString giftLabel(const QString& ya, int k)
         return of(ya).institutionGiftWording
                    ? QStringLiteral("Gifts of Money to Approved Institutions or Organisations (C)")
                    : QStringLiteral("Gifts of Money to the Government, Local Authority or Approved Institutions");
-    return lineCaption(kGiftLines, k);
+    static const Captions captions(kGiftLines);
+    return captions.line(k);
 }
 
 QString rebateLabel(int k)
 {
-    return lineCaption(kRebateLines, k);
+    static const Captions captions(kRebateLines);
+    return captions.line(k);
 }
 
 QString incentiveClaimLabel(int k)
 {
-    return lineCaption(kIncentiveClaims, k);
+    static const Captions captions(kIncentiveClaims);
+    return captions.line(k);
 }
 
 }  // namespace law

@@ -13,6 +13,20 @@ namespace {
 constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// std::round (halfway away from zero) without the call: below 2^52 a double's whole part is
+// its conversion to a whole number and the rest, worked out exactly, says whether to go one up
+// (a zero may come out without its sign). Larger numbers are whole already; they, and a number
+// that is none, are left to std::round.
+inline double roundHalfAway(double x)
+{
+    if (!(std::fabs(x) < 4503599627370496.0))
+        return std::round(x);
+    double whole = static_cast<double>(static_cast<qint64>(x));
+    if (std::fabs(x - whole) >= 0.5)
+        whole += x < 0 ? -1.0 : 1.0;
+    return whole;
+}
+
 // The digits of a whole number of units, a point before the last `decimals` of them, thousands
 // separators when asked, a minus when asked: written from the last digit back, in one pass.
 QString unitsText(quint64 units, int decimals, bool separators, bool negative)
@@ -53,8 +67,8 @@ QString keptUnitsText(quint64 units, int decimals, bool separators, bool negativ
         bool negative = false;
         QString text;
     };
-    thread_local std::array<Kept, 64> kept;
-    const size_t slot = static_cast<size_t>(((units * 0x9E3779B97F4A7C15ULL) >> 58) ^
+    thread_local std::array<Kept, 256> kept;
+    const size_t slot = static_cast<size_t>(((units * 0x9E3779B97F4A7C15ULL) >> 56) ^
                                             static_cast<quint64>(decimals * 2 + (separators ? 1 : 0))) %
                         kept.size();
     Kept& k = kept[slot];
@@ -291,9 +305,9 @@ double round(double value, int decimals)
     // worked out again for every figure.
     const double scale = decimals >= 0 && decimals <= 6 ? kTens[decimals] : std::pow(10.0, decimals);
     double scaled = value * scale;
-    scaled = std::round(scaled * 1e6) / 1e6;
-    const double r = std::round(scaled) / scale;  // std::round: halfway away from zero
-    return r == 0.0 ? 0.0 : r;                    // no "-0"
+    scaled = roundHalfAway(scaled * 1e6) / 1e6;
+    const double r = roundHalfAway(scaled) / scale;  // halfway away from zero
+    return r == 0.0 ? 0.0 : r;                       // no "-0"
 }
 
 QString format(double value, int decimals, bool separators)
@@ -304,7 +318,7 @@ QString format(double value, int decimals, bool separators)
     if (decimals >= 0 && decimals <= 6) {
         const double units = std::fabs(r) * kTens[decimals];
         if (units < 1e15)
-            return keptUnitsText(static_cast<quint64>(std::llround(units)), decimals, separators, r < 0);
+            return keptUnitsText(static_cast<quint64>(roundHalfAway(units)), decimals, separators, r < 0);
     }
     QString body = QString::number(std::fabs(r), 'f', decimals);
     if (separators) {

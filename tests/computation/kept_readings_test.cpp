@@ -7,6 +7,7 @@
 
 #include "computation/engine/figure_catalog.h"
 #include "computation/engine/load_reads.h"
+#include "computation/engine/loading_util.h"
 
 using namespace engine_test;
 using computation::loading::QueryKey;
@@ -99,4 +100,77 @@ TEST_F(EngineTest, AWorkingRecordsCellReadsAsTheTextItHoldsNow)
     }
     cell = S("(1,250.50)");
     EXPECT_EQ(ws->amountOfText(cell), -1250.5);
+}
+
+// A cell read by the place of its column, found once for all the rows, reads as the same cell
+// read by the column's name: NULL, whole and real numbers, texts that are numbers, that are not,
+// and an empty text.
+TEST_F(EngineTest, SharedSpeedACellReadByItsPlaceReadsAsByItsName)
+{
+    struct Case {
+        const char* what;
+        const char* expression;
+    };
+    const std::vector<Case> cases = {
+        {"NULL", "NULL"},
+        {"a whole number", "7"},
+        {"a negative whole number", "-12"},
+        {"a real number", "2.5"},
+        {"a negative real number", "-3.75"},
+        {"a text of a whole number", "'12'"},
+        {"a text of a number with a fraction", "'12.7'"},
+        {"a text that is no number", "'abc'"},
+        {"an empty text", "''"},
+        {"a text with a thousands separator", "'1,234.50'"},
+        {"a text with blanks around a number", "' 42 '"},
+        {"a text with an exponent", "'1e5'"},
+        {"a text in hexadecimal", "'0x1A'"},
+        {"a negative text with a fraction", "'-7.25'"},
+    };
+    for (const Case& c : cases) {
+        db::Recordset rs = db().query(S("SELECT 1 AS FIRST, %1 AS CELL").arg(QLatin1String(c.expression)));
+        ASSERT_TRUE(rs.next()) << c.what;
+        const int at = computation::loading::requiredColumn(rs, S("CELL"));
+        EXPECT_EQ(at, 1) << c.what;
+        EXPECT_EQ(computation::loading::integerAt(rs, at), rs.integer(S("CELL"))) << c.what;
+        EXPECT_EQ(computation::loading::integerAt(rs, at, -1), rs.integer(S("CELL"), -1)) << c.what;
+        EXPECT_EQ(computation::loading::numberAt(rs, at), rs.number(S("CELL"))) << c.what;
+        EXPECT_EQ(rs.text(at), rs.text(S("CELL"))) << c.what;
+    }
+    // A column the rows lack fails as reading it by its name does, and so does a read past the rows.
+    db::Recordset rs = db().query(S("SELECT 1 AS FIRST"));
+    ASSERT_TRUE(rs.next());
+    EXPECT_THROW((void)computation::loading::requiredColumn(rs, S("MISSING")), db::DbError);
+    EXPECT_THROW((void)computation::loading::numberAt(rs, 1), db::DbError);
+    EXPECT_FALSE(rs.next());
+    EXPECT_THROW((void)computation::loading::numberAt(rs, 0), db::DbError);
+    EXPECT_THROW((void)computation::loading::integerAt(rs, 0), db::DbError);
+}
+
+// A figure reads as its text: blank (empty or nothing but white space) is no number and is what
+// the blank guard replaces, a number with blanks around it is a number, a text that is no number
+// is none and is left by the blank guard.
+TEST_F(EngineTest, SharedSpeedAFigureReadsAsTheTextItHolds)
+{
+    struct Case {
+        const char* text;
+        bool number;
+        double value;
+        bool blank;
+    };
+    const std::vector<Case> cases = {
+        {"", false, 0, true},         {" ", false, 0, true},         {"\t \n", false, 0, true},
+        {"0", true, 0, false},        {" 12 ", true, 12, false},     {"1,234.50", true, 1234.5, false},
+        {"(500)", true, -500, false}, {"abc", false, 0, false},      {" x ", false, 0, false},
+        {"1e5", false, 0, false},     {"-0.25", true, -0.25, false},
+    };
+    const auto ws = blank(S("2010"));
+    for (const Case& c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        ws->set(computation::Fig::txtSec4A, text);
+        EXPECT_EQ(ws->isNumber(computation::Fig::txtSec4A), c.number) << c.text;
+        EXPECT_EQ(ws->number(computation::Fig::txtSec4A), c.value) << c.text;
+        ws->blankGuard(computation::Fig::txtSec4A);
+        EXPECT_EQ(ws->text(computation::Fig::txtSec4A), c.blank ? S("0") : text) << c.text;
+    }
 }

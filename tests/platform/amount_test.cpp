@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -211,6 +213,73 @@ TEST(Amount, RoundsHalfAwayFromZeroDespiteBinaryNoise)
     EXPECT_EQ(amount::round(1.005, 2), 1.01);
     EXPECT_EQ(amount::round(0.4999), 0);
     EXPECT_FALSE(std::signbit(amount::round(-0.2)));
+}
+
+// The rounding works as std::round does, halfway away from zero, with the binary noise of the
+// sixth decimal taken off first: every half and its neighbours, negative numbers, numbers near
+// where a double holds no fraction any more and beyond, and what is no number.
+TEST(Amount, SharedSpeedRoundsAsTheStandardRoundingDoes)
+{
+    const auto byStandard = [](double value, int decimals) {
+        const double scale = std::pow(10.0, decimals);
+        double scaled = value * scale;
+        scaled = std::round(scaled * 1e6) / 1e6;
+        const double r = std::round(scaled) / scale;
+        return r == 0.0 ? 0.0 : r;
+    };
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.5,
+                                  -0.5,
+                                  1.5,
+                                  -1.5,
+                                  2.5,
+                                  0.49999999999999994,
+                                  -0.49999999999999994,
+                                  0.3,
+                                  -0.3,
+                                  0.7,
+                                  -0.7,
+                                  2.675,
+                                  1.005,
+                                  -1.005,
+                                  1234567.5,
+                                  -999.5,
+                                  0.004,
+                                  -0.004,
+                                  0.005,
+                                  -0.005,
+                                  123456789012.345,
+                                  -123456789012.345,
+                                  4503599627370495.5,
+                                  4503599627370496.0,
+                                  -4503599627370497.0,
+                                  9007199254740993.0,
+                                  1e15,
+                                  -1e15,
+                                  1e300,
+                                  -1e300,
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::denorm_min()};
+    for (int k = -2000; k <= 2000; ++k)
+        values.push_back(k / 8.0 + (k % 3) * 1e-9);
+    for (const double v : values) {
+        for (const int decimals : {0, 1, 2, 3, 6}) {
+            SCOPED_TRACE(testing::Message() << v << " to " << decimals);
+            const double expected = byStandard(v, decimals);
+            const double got = amount::round(v, decimals);
+            EXPECT_EQ(got, expected);
+            EXPECT_EQ(std::signbit(got), std::signbit(expected));
+        }
+    }
+    EXPECT_TRUE(std::isnan(amount::round(std::numeric_limits<double>::quiet_NaN(), 2)));
+    // The units written are the units rounded.
+    EXPECT_EQ(amount::formatTwo(0.125), QStringLiteral("0.13"));
+    EXPECT_EQ(amount::formatTwo(-0.125), QStringLiteral("-0.13"));
+    EXPECT_EQ(amount::formatWhole(-0.5), QStringLiteral("-1"));
+    EXPECT_EQ(amount::formatWhole(-0.4), QStringLiteral("0"));
+    EXPECT_EQ(amount::format(999999999999999.4, 0, false), QStringLiteral("999999999999999"));
 }
 
 TEST(Amount, WritesAFixedFormat)

@@ -42,7 +42,10 @@ void Worksheet::Slot::read() const
     amount = amount::parse(text, &ok);
     if (!ok)
         amount = 0;
-    reading = text.trimmed().isEmpty() ? Reading::Blank : ok ? Reading::Amount : Reading::NotAnAmount;
+    // Blank when it holds nothing but white space (seen at the first character of nearly every
+    // figure, without a trimmed copy).
+    const bool blank = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+    reading = blank ? Reading::Blank : ok ? Reading::Amount : Reading::NotAnAmount;
 }
 
 void Worksheet::set(Fig figure, const QString& text)

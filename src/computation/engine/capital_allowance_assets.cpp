@@ -3,6 +3,7 @@
 // the capital allowance each business source utilises against its own income.
 
 #include "computation/engine/load_reads.h"
+#include "computation/engine/loading_util.h"
 #include "computation/engine/statutory_steps.h"
 #include "computation/engine/statutory_util.h"
 #include "law/year.h"
@@ -67,32 +68,55 @@ Register readRegister(Worksheet& ws, db::Connection& ca, const QString& ref)
 {
     Register r;
     r.ref = ref;
+    using loading::integerAt;
+    using loading::numberAt;
+    using loading::requiredColumn;
     db::Recordset rs = loading::readOnceForTaxpayer(ws, ca, loading::kAssetsOfTaxpayer, {ref});
-    while (rs.next()) {
-        Asset a;
-        a.key = rs.integer(QStringLiteral("CA_KEY"));
-        a.source =
-            rs.text(QStringLiteral("CA_COMPANY_CODE")) + QLatin1Char('-') + rs.text(QStringLiteral("CA_SOURCENO"));
-        a.sourceNo = rs.number(QStringLiteral("CA_SOURCENO"));
-        a.yaText = rs.text(QStringLiteral("CA_YA"));
-        a.ya = law::val(a.yaText);
-        a.purchaseYear = law::val(rs.text(QStringLiteral("CA_PURCHASE_YEAR")));
-        a.cost = rs.number(QStringLiteral("CA_QUALIFYING_COST"));
-        a.writtenDown = rs.number(QStringLiteral("CA_TWDV"));
-        a.rateIA = rs.number(QStringLiteral("CA_RATE_IA"));
-        a.rateAA = rs.number(QStringLiteral("CA_RATE_AA"));
-        a.hpCodeNull = rs.isNull(QStringLiteral("HP_CODE"));
-        a.hpCode = rs.text(QStringLiteral("HP_CODE"));
-        r.assets.push_back(std::move(a));
+    if (rs.next()) {
+        // Each column found once for every record, in the order they were read by name.
+        const int key = requiredColumn(rs, QStringLiteral("CA_KEY"));
+        const int company = requiredColumn(rs, QStringLiteral("CA_COMPANY_CODE"));
+        const int sourceNo = requiredColumn(rs, QStringLiteral("CA_SOURCENO"));
+        const int ya = requiredColumn(rs, QStringLiteral("CA_YA"));
+        const int purchaseYear = requiredColumn(rs, QStringLiteral("CA_PURCHASE_YEAR"));
+        const int cost = requiredColumn(rs, QStringLiteral("CA_QUALIFYING_COST"));
+        const int writtenDown = requiredColumn(rs, QStringLiteral("CA_TWDV"));
+        const int rateIA = requiredColumn(rs, QStringLiteral("CA_RATE_IA"));
+        const int rateAA = requiredColumn(rs, QStringLiteral("CA_RATE_AA"));
+        const int hpCode = requiredColumn(rs, QStringLiteral("HP_CODE"));
+        do {
+            Asset a;
+            a.key = integerAt(rs, key);
+            a.source = rs.text(company) + QLatin1Char('-') + rs.text(sourceNo);
+            a.sourceNo = numberAt(rs, sourceNo);
+            a.yaText = rs.text(ya);
+            a.ya = law::val(a.yaText);
+            a.purchaseYear = law::val(rs.text(purchaseYear));
+            a.cost = numberAt(rs, cost);
+            a.writtenDown = numberAt(rs, writtenDown);
+            a.rateIA = numberAt(rs, rateIA);
+            a.rateAA = numberAt(rs, rateAA);
+            const QVariant& hp = rs.at(rs.position(), hpCode);
+            a.hpCodeNull = !hp.isValid() || hp.isNull();
+            a.hpCode = rs.text(hpCode);
+            r.assets.push_back(std::move(a));
+        } while (rs.next());
     }
     if (r.assets.empty())
         return r;
     db::Recordset ds = loading::readOnceForTaxpayer(ws, ca, loading::kAssetDisposalsOfTaxpayer, {ref});
-    while (ds.next())
-        r.disposals.push_back({ds.integer(QStringLiteral("CA_KEY")), ds.text(QStringLiteral("CA_DISP_YA")).trimmed(),
-                               ds.number(QStringLiteral("CA_DISP_QC")), ds.number(QStringLiteral("CA_DISP_TWDV")),
-                               ds.number(QStringLiteral("CA_DISP_BALANCE")),
-                               ds.number(QStringLiteral("CA_DISP_BABC"))});
+    if (ds.next()) {
+        const int key = requiredColumn(ds, QStringLiteral("CA_KEY"));
+        const int year = requiredColumn(ds, QStringLiteral("CA_DISP_YA"));
+        const int cost = requiredColumn(ds, QStringLiteral("CA_DISP_QC"));
+        const int value = requiredColumn(ds, QStringLiteral("CA_DISP_TWDV"));
+        const int balance = requiredColumn(ds, QStringLiteral("CA_DISP_BALANCE"));
+        const int adjustment = requiredColumn(ds, QStringLiteral("CA_DISP_BABC"));
+        do
+            r.disposals.push_back({integerAt(ds, key), ds.text(year).trimmed(), numberAt(ds, cost), numberAt(ds, value),
+                                   numberAt(ds, balance), numberAt(ds, adjustment)});
+        while (ds.next());
+    }
     return r;
 }
 

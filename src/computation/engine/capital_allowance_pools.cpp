@@ -77,7 +77,7 @@ std::map<qint64, double> firstAmounts(Worksheet& ws, const QString& sql, const Q
     db::Recordset rs = loading::readOnceForTaxpayer(ws, ws.db(), sql, {ref});
     std::map<qint64, double> out;
     while (rs.next())
-        out.try_emplace(rs.integer(QLatin1String(keyColumn)), tableAmount(rs, column));
+        out.try_emplace(rs.integer(loading::columnNamed(keyColumn)), tableAmount(rs, column));
     return out;
 }
 

@@ -28,7 +28,7 @@ void fillLines(db::Recordset& rs, const char* keyColumn, int code, const std::ve
     std::vector<int> rows;
     for (int r = 0; r < rs.recordCount(); ++r) {
         rs.seek(r);
-        if (rs.integer(QLatin1String(keyColumn), -1) == code)
+        if (rs.integer(loading::columnNamed(keyColumn), -1) == code)
             rows.push_back(r);
     }
     table.reset(static_cast<int>(rows.size()), tableColumns);
@@ -37,7 +37,7 @@ void fillLines(db::Recordset& rs, const char* keyColumn, int code, const std::ve
         rs.seek(r);
         ++line;
         for (size_t c = 0; c < columns.size(); ++c)
-            table.cell(line, static_cast<int>(c)) = rs.text(QLatin1String(columns[c]));
+            table.cell(line, static_cast<int>(c)) = rs.text(loading::columnNamed(columns[c]));
     }
 }
 

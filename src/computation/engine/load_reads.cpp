@@ -86,9 +86,16 @@ size_t textHash(const QString& text)
     const qsizetype n = text.size();
     const QChar* c = text.constData();
     size_t h = static_cast<size_t>(n);
-    for (qsizetype i = std::max<qsizetype>(0, n - 24); i < n; ++i)
+    qsizetype i = std::max<qsizetype>(0, n - 24);
+    // Four characters at a step.
+    for (; i + 4 <= n; i += 4) {
+        quint64 four = 0;
+        std::memcpy(&four, c + i, sizeof four);
+        h = (h ^ four) * 0x9E3779B97F4A7C15ULL;
+    }
+    for (; i < n; ++i)
         h = h * 31u + c[i].unicode();
-    return h;
+    return h ^ (h >> 31);
 }
 
 }  // namespace
@@ -145,8 +152,10 @@ QString columnNamed(const char* column)
         QByteArray text;
         QString name;
     };
-    thread_local std::array<Named, 64> kept;
-    Named& n = kept[(reinterpret_cast<quintptr>(column) >> 3) % kept.size()];
+    // Room for every name a load reads (a few hundred literals, packed close together): spread by
+    // a multiplicative hash of where each lies, so that neighbours do not push one another out.
+    thread_local std::array<Named, 1024> kept;
+    Named& n = kept[(static_cast<quint64>(reinterpret_cast<quintptr>(column)) * 0x9E3779B97F4A7C15ULL) >> 54];
     if (n.at != column || std::strcmp(n.text.constData(), column) != 0) {
         n.at = column;
         n.text = QByteArray(column);

@@ -33,14 +33,50 @@ inline int requiredColumn(const db::Recordset& rs, const QString& column)
     return at;
 }
 
+// The cell of the current row in that place, without a copy of it; past the rows, or in a place
+// the rows do not have, it fails as Recordset::value does.
+inline const QVariant& cellAt(const db::Recordset& rs, int column)
+{
+    if (rs.eof() || column < 0 || column >= rs.columnCount())
+        (void)rs.value(column);
+    return rs.at(rs.position(), column);
+}
+
 // The cell of the current row in that place read as Recordset::number reads it: NULL as 0, a
-// number as it is held, any other value converted.
+// number as it is held, a text as its conversion to a number reads it (0 when it is none), any
+// other value converted.
 inline double numberAt(const db::Recordset& rs, int column)
 {
-    const QVariant v = rs.value(column);
+    const QVariant& v = cellAt(rs, column);
     if (!v.isValid() || v.isNull())
         return 0;
-    return v.typeId() == QMetaType::Double ? *static_cast<const double*>(v.constData()) : v.toDouble();
+    switch (v.typeId()) {
+        case QMetaType::Double:
+            return *static_cast<const double*>(v.constData());
+        case QMetaType::QString:
+            return static_cast<const QString*>(v.constData())->toDouble();
+        default:
+            return v.toDouble();
+    }
+}
+
+// The cell of the current row in that place read as Recordset::integer reads it: NULL as
+// `ifNull`, a whole number as it is held, any other value converted (through its number when it
+// is no whole number).
+inline qint64 integerAt(const db::Recordset& rs, int column, qint64 ifNull = 0)
+{
+    const QVariant& v = cellAt(rs, column);
+    if (!v.isValid() || v.isNull())
+        return ifNull;
+    if (v.typeId() == QMetaType::LongLong)
+        return *static_cast<const qlonglong*>(v.constData());
+    if (v.typeId() == QMetaType::Int)
+        return *static_cast<const int*>(v.constData());
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    if (ok)
+        return n;
+    return static_cast<qint64>(v.toDouble());
 }
 
 // A text cell from a column; NULL gives an empty text.
