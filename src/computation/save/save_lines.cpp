@@ -177,27 +177,28 @@ void KeptLines::write(qint64 line, std::initializer_list<QVariant> values)
         if (t_.db.updateRow(table_, row, keys) > 0)
             return;
     }
-    db::Params added;
-    added.reserve(2 + columns_.size());
-    added.push_back(t_.key);
-    added.push_back(line);
-    // The values given, and a null one for each column they leave out.
+    // The values given, and a null one for each column they leave out, after those of the lines
+    // added before.
+    // Room for as many lines as a computation keeps of one kind (the relief lines are the most).
+    if (added_.isEmpty())
+        added_.reserve(32 * (2 + columns_.size()));
+    added_.push_back(t_.key);
+    added_.push_back(line);
     const qsizetype kept = std::min(given, columns_.size());
     for (qsizetype c = 0; c < kept; ++c)
-        added.push_back(values.begin()[c]);
-    added.resize(2 + columns_.size());
-    added_.push_back(std::move(added));
+        added_.push_back(values.begin()[c]);
+    added_.resize(added_.size() + columns_.size() - kept);
 }
 
 void KeptLines::flush()
 {
-    if (added_.empty())
+    if (added_.isEmpty())
         return;
     QStringList columns;
     columns.reserve(2 + columns_.size());
     columns << QStringLiteral("TC_KEY") << lineColumn_;
     columns += columns_;
-    t_.db.insertRows(table_, columns, added_);
+    t_.db.insertRowValues(table_, columns, added_);
     added_.clear();
 }
 

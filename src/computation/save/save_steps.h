@@ -126,7 +126,7 @@ private:
     std::vector<int> at_;
     std::vector<std::pair<qint64, int>> lines_;
     bool allKnown_ = true;
-    std::vector<db::Params> added_;  // TC_KEY, the line number, then the columns
+    db::Params added_;  // of each line added: TC_KEY, the line number, then the columns
 };
 
 }  // namespace save

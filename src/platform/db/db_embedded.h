@@ -22,6 +22,13 @@ struct sqlite3_stmt;
 
 namespace db {
 
+// The type of a value as the QVariant keeps it, read in place: typeId() calls into the library
+// for every value bound, read or compared.
+inline int typeOf(const QVariant& v) noexcept
+{
+    return v.data_ptr().typeId();
+}
+
 // How a result column is read: the type of the value it gives (the ODBC path's reading and the
 // embedded files' alike).
 enum class ColumnRead { Int, UInt, LongLong, ULongLong, Double, Text, NarrowText, Date, Time, DateTime, Bytes };
@@ -83,6 +90,10 @@ QVariant nothing(const Column& how);
 // Binds a value as the driver stores the same value bound through it; `text` keeps the bytes of a
 // bound text or date until the statement has run. False for a value of a type not bound here.
 bool bind(sqlite3_stmt* stmt, int number, const QVariant& value, QByteArray& text);
+
+// A text's UTF-8 in `bytes`, written over what it held (a plain ASCII text needs no new buffer
+// when `bytes` was as long before).
+void utf8Into(const QString& text, QByteArray& bytes);
 
 // Steps a statement once, waiting for a lock as the driver does for a statement of its kind.
 int step(File& file, sqlite3_stmt* stmt, Kind kind);
