@@ -243,8 +243,9 @@ TEST_P(DbBackendTest, RowsInsertedManyToAStatement)
 // fill their last row are refused.
 TEST_P(DbBackendTest, SharedSpeedRowsGivenAsOneRunOfValuesGoInAsTheirRowsOneByOne)
 {
-    conn.execute(QStringLiteral("CREATE TABLE T_RUN (U_KEY INTEGER NOT NULL PRIMARY KEY, U_TEXT VARCHAR(40), "
-                                "U_NUM DOUBLE PRECISION, U_DAY DATE)"));
+    conn.execute(
+        QStringLiteral("CREATE TABLE T_RUN (U_KEY INTEGER NOT NULL PRIMARY KEY, U_TEXT VARCHAR(40), "
+                       "U_NUM DOUBLE PRECISION, U_DAY DATE)"));
     const QStringList columns = {QStringLiteral("U_KEY"), QStringLiteral("U_TEXT"), QStringLiteral("U_NUM"),
                                  QStringLiteral("U_DAY")};
     const std::vector<std::pair<QVariant, QVariant>> cells = {
@@ -299,8 +300,7 @@ TEST_P(DbBackendTest, SharedSpeedRowsGivenAsOneRunOfValuesGoInAsTheirRowsOneByOn
     const quint64 before = db::statementCount();
     db::Params nul = {5001, QString(u'a') + QChar(0) + u'b', 1, db::Null(), 5002, QStringLiteral("b"), 2, db::Null()};
     EXPECT_THROW(conn.insertRowValues(QStringLiteral("T_RUN"), columns, nul), db::DbError);
-    EXPECT_THROW(conn.insertRowValues(QStringLiteral("T_RUN"), columns, {6001, QStringLiteral("c"), 3}),
-                 db::DbError);
+    EXPECT_THROW(conn.insertRowValues(QStringLiteral("T_RUN"), columns, {6001, QStringLiteral("c"), 3}), db::DbError);
     EXPECT_EQ(db::statementCount(), before);
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_RUN WHERE U_KEY > 5000")).toLongLong(), 0);
 }

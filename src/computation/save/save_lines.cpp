@@ -97,12 +97,20 @@ bool textOfNumber(const QString& stored, qint64 n)
 // the same text counts; a NULL, or a number the server keeps in another form, is written again.
 bool unchanged(const QVariant& stored, const QVariant& wanted)
 {
-    if (!stored.isValid() || stored.isNull() || !wanted.isValid())
+    // What isValid() and isNull() say, read where the QVariant keeps it (a pointer's null is
+    // asked of the QVariant itself).
+    const QtPrivate::QMetaTypeInterface* storedType = stored.data_ptr().typeInterface();
+    if (!storedType || stored.data_ptr().is_null || !wanted.data_ptr().typeInterface())
         return false;
+    if ((storedType->flags & QMetaType::IsPointer) && stored.isNull())
+        return false;
+    const int type = db::typeOf(stored);
     // Two texts are compared as they stand, and two whole numbers or two numbers of the same bits
     // read back as the same text: only the others are made into texts to be compared (each line
     // of a recomputation's save is compared so).
-    if (stored.typeId() == wanted.typeId()) {
+    if (type == QMetaType::QString && db::typeOf(wanted) == QMetaType::QString)
+        return *static_cast<const QString*>(stored.constData()) == *static_cast<const QString*>(wanted.constData());
+    if (type == db::typeOf(wanted)) {
         if (const std::optional<bool> equal = loading::equalAsHeld(stored, wanted))
             return *equal;
         if (stored.typeId() == QMetaType::Double &&
@@ -111,11 +119,11 @@ bool unchanged(const QVariant& stored, const QVariant& wanted)
     }
     // A whole number written into a column the engine reads back as a text (a line number): the
     // stored text against the number's digits, no text made of the number.
-    if (stored.typeId() == QMetaType::QString) {
-        if (wanted.typeId() == QMetaType::Int)
+    if (type == QMetaType::QString) {
+        if (db::typeOf(wanted) == QMetaType::Int)
             return textOfNumber(*static_cast<const QString*>(stored.constData()),
                                 *static_cast<const int*>(wanted.constData()));
-        if (wanted.typeId() == QMetaType::LongLong)
+        if (db::typeOf(wanted) == QMetaType::LongLong)
             return textOfNumber(*static_cast<const QString*>(stored.constData()),
                                 *static_cast<const qlonglong*>(wanted.constData()));
     }
@@ -149,9 +157,8 @@ bool storedAlready(const db::Recordset& stored, const QStringList& columns, cons
 
 bool KeptLines::mayHold(qint64 line) const
 {
-    return !allKnown_ ||
-           std::binary_search(lines_.begin(), lines_.end(), std::pair<qint64, int>(line, 0),
-                              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return !allKnown_ || std::binary_search(lines_.begin(), lines_.end(), std::pair<qint64, int>(line, 0),
+                                            [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 void KeptLines::write(qint64 line, std::initializer_list<QVariant> values)
@@ -178,8 +185,7 @@ void KeptLines::write(qint64 line, std::initializer_list<QVariant> values)
             return;
     }
     // The values given, and a null one for each column they leave out, after those of the lines
-    // added before.
-    // Room for as many lines as a computation keeps of one kind (the relief lines are the most).
+    // added before (with room for as many lines as a computation keeps of one kind).
     if (added_.isEmpty())
         added_.reserve(32 * (2 + columns_.size()));
     added_.push_back(t_.key);

@@ -36,6 +36,13 @@ namespace db {
 using ColumnWidthOf = std::function<int(const QString& dataSource, const QString& table, const QString& column)>;
 void setColumnWidths(ColumnWidthOf widthOf);
 
+// The type of a value as the QVariant keeps it, read in place: typeId() calls into the library
+// for every value bound, read or compared.
+inline int typeOf(const QVariant& v) noexcept
+{
+    return v.data_ptr().typeId();
+}
+
 // A typed NULL for a bound parameter (QVariant() alone has no type and some drivers refuse it).
 QVariant Null();
 

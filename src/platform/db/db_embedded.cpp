@@ -1,5 +1,7 @@
 #include "platform/db/db_embedded.h"
 
+#include "platform/db/db.h"
+
 #include "platform/db/odbc_ini.h"
 
 #include <QDate>
@@ -1096,7 +1098,8 @@ bool bind(sqlite3_stmt* stmt, int number, const QVariant& value, QByteArray& tex
             rc = sqlite3_bind_blob(stmt, number, text.constData(), static_cast<int>(text.size()), SQLITE_STATIC);
             break;
         case QMetaType::ULongLong:
-            rc = sqlite3_bind_int64(stmt, number, static_cast<sqlite3_int64>(*static_cast<const qulonglong*>(value.constData())));
+            rc = sqlite3_bind_int64(stmt, number,
+                                    static_cast<sqlite3_int64>(*static_cast<const qulonglong*>(value.constData())));
             break;
         case QMetaType::Float:
             rc = sqlite3_bind_double(stmt, number, static_cast<double>(*static_cast<const float*>(value.constData())));

@@ -22,13 +22,6 @@ struct sqlite3_stmt;
 
 namespace db {
 
-// The type of a value as the QVariant keeps it, read in place: typeId() calls into the library
-// for every value bound, read or compared.
-inline int typeOf(const QVariant& v) noexcept
-{
-    return v.data_ptr().typeId();
-}
-
 // How a result column is read: the type of the value it gives (the ODBC path's reading and the
 // embedded files' alike).
 enum class ColumnRead { Int, UInt, LongLong, ULongLong, Double, Text, NarrowText, Date, Time, DateTime, Bytes };

@@ -167,10 +167,9 @@ void Connection::requireUpdateFits(const QString& sql, const Params& params) con
         !QStringView(sql).mid(start).startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive))
         return;
     // Most statements bind no text longer than the narrowest column: no need to read them.
-    if (std::none_of(params.begin(), params.end(),
-                     [](const QVariant& v) {
-                         return typeOf(v) == QMetaType::QString && static_cast<const QString*>(v.constData())->size() > 1;
-                     }))
+    if (std::none_of(params.begin(), params.end(), [](const QVariant& v) {
+            return typeOf(v) == QMetaType::QString && static_cast<const QString*>(v.constData())->size() > 1;
+        }))
         return;
     // A save runs the same few texts again and again: each is read once.
     thread_local std::unordered_map<QString, UpdatedColumns> known;
