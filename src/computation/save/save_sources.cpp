@@ -11,6 +11,7 @@
 #include "platform/msgbox.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <unordered_map>
 
@@ -88,13 +89,22 @@ public:
             it = rows_.emplace(business, Written()).first;
         }
         Written& written = it->second;
-        for (const Mapping& m : mapping) {
-            // Where the row holds the column already, found by its name's hash.
-            const auto [at, added] = written.at.try_emplace(m.column, written.row.size());
-            if (added)
+        if (written.at.empty()) {
+            written.at.assign(businessColumns().size(), -1);
+            written.row.reserve(businessColumns().size());
+        }
+        const std::vector<int>& numbers = numbersOf(mapping);
+        for (size_t i = 0; i < N; ++i) {
+            const Mapping& m = mapping[i];
+            // Where the row holds the column already, by the column's number.
+            int& at = written.at[static_cast<size_t>(numbers[i])];
+            if (at < 0) {
+                at = static_cast<int>(written.row.size());
                 written.row.emplace_back(m.column, cellOf(r, m.cell));
-            else
-                written.row[at->second].second = cellOf(r, m.cell);
+                written.numbers.push_back(numbers[i]);
+            } else {
+                written.row[static_cast<size_t>(at)].second = cellOf(r, m.cell);
+            }
         }
     }
     template <size_t N>
@@ -105,8 +115,11 @@ public:
     }
     void write(db::Connection& db, const QString& refNo, const QString& ya, const db::Recordset* loaded) const
     {
+        // The column of the read of each column number, found once for every business (-2 until
+        // it is looked for).
+        std::vector<int> storedAt(businessColumns().size(), -2);
         for (const QString& business : order_)
-            if (!loaded || !alreadyHeld(*loaded, business, rows_.at(business).row))
+            if (!loaded || !alreadyHeld(*loaded, business, rows_.at(business), storedAt))
                 db.updateRow(QStringLiteral("INCOME_ADJUSTED"), rows_.at(business).row,
                              {{QStringLiteral("ADJ_REF_NO"), refNo},
                               {QStringLiteral("ADJ_YA"), ya},
@@ -114,16 +127,30 @@ public:
     }
 
 private:
+    // The columns of a business's row in the order first given, and where each stands in it (by
+    // the column's number; -1 for none yet).
+    struct Written {
+        db::Row row;
+        std::vector<int> numbers;  // the column number of each of the row's columns
+        std::vector<int> at;
+    };
+
     // Whether every row of the business in `loaded` (the rows the update would match) already
     // holds the values; a column the read lacks counts as changed.
-    static bool alreadyHeld(const db::Recordset& loaded, const QString& business, const db::Row& values)
+    static bool alreadyHeld(const db::Recordset& loaded, const QString& business, const Written& written,
+                            std::vector<int>& storedAt)
     {
+        const db::Row& values = written.row;
         const int businessAt = loaded.columnIndex(QStringLiteral("ADJ_BUSINESS"));
         if (businessAt < 0)
             return false;
         std::vector<int> at;
-        for (const auto& [column, value] : values) {
-            at.push_back(loaded.columnIndex(column));
+        at.reserve(values.size());
+        for (size_t c = 0; c < values.size(); ++c) {
+            int& known = storedAt[static_cast<size_t>(written.numbers[c])];
+            if (known == -2)
+                known = loaded.columnIndex(values[c].first);
+            at.push_back(known);
             if (at.back() < 0)
                 return false;
         }
@@ -155,11 +182,44 @@ private:
         return v.toString() == text;
     }
 
-    // The columns of a business's row in the order first given, and where each stands in it.
-    struct Written {
-        db::Row row;
-        std::unordered_map<QString, size_t, db::SampledTextHash> at;
-    };
+    // Each column of a business's record that the lists write, numbered once by its name.
+    static const std::unordered_map<QString, int, db::SampledTextHash>& businessColumns()
+    {
+        static const std::unordered_map<QString, int, db::SampledTextHash> numbers = [] {
+            std::unordered_map<QString, int, db::SampledTextHash> n;
+            const auto number = [&n](const auto& mapping) {
+                for (const Mapping& m : mapping)
+                    n.try_emplace(m.column, static_cast<int>(n.size()));
+            };
+            number(kBusinessIncome);
+            number(kBusinessCA);
+            number(kBusinessRA);
+            number(kBusinessEA);
+            return n;
+        }();
+        return numbers;
+    }
+
+    // The numbers of the columns of one of the business lists' mappings, in its order.
+    template <size_t N>
+    static const std::vector<int>& numbersOf(const Mapping (&mapping)[N])
+    {
+        using Numbered = std::pair<const Mapping*, std::vector<int>>;
+        static const std::array<Numbered, 4> numbered = [] {
+            const auto of = [](const auto& table) {
+                std::vector<int> n;
+                for (const Mapping& m : table)
+                    n.push_back(businessColumns().at(m.column));
+                return Numbered(table, n);
+            };
+            return std::array<Numbered, 4>{of(kBusinessIncome), of(kBusinessCA), of(kBusinessRA), of(kBusinessEA)};
+        }();
+        for (const Numbered& n : numbered)
+            if (n.first == mapping)
+                return n.second;
+        throw ComputationError(QStringLiteral("The columns of a business list are not known to the save"));
+    }
+
     std::vector<QString> order_;
     std::map<QString, Written> rows_;
 };
