@@ -14,6 +14,8 @@
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
 
+#include <limits>
+
 using namespace engine_test;
 using computation::ListRows;
 using computation::SourceLists;
@@ -243,6 +245,49 @@ TEST_P(SaveStepsTest, KeptLinesWriteOnlyTheLinesThatDiffer)
         stored << QStringList{rs.text(0), rs.text(1), rs.text(2), rs.text(3), rs.text(4)}.join(QLatin1Char(' '));
     EXPECT_EQ(stored, (QStringList{S("6 1 1  1,000"), S("6 2 1  2,000"), S("6 3 1  300"), S("6 3 1  300"),
                                    S("6 4 1  0"), S("6 5 1 new 50"), S("6 8 1  80"), S("7 5 1  other")}));
+}
+
+// A whole number written into a text column is compared with the stored text as its digits read:
+// only the very same text leaves the line alone, a NULL or any other spelling of the number
+// (a nought before it, a blank, a sign, a fraction) is written over with the number.
+TEST_P(SaveStepsTest, SharedSpeedAWholeNumberIsComparedWithTheStoredTextAsItsDigitsRead)
+{
+    struct Case {
+        QVariant stored;
+        QVariant written;
+        bool unchanged;
+    };
+    const Case cases[] = {{S("7"), 7, true},
+                          {S("07"), 7, false},
+                          {S(" 7"), 7, false},
+                          {S("7.0"), 7, false},
+                          {S("-7"), -7, true},
+                          {S("-7"), 7, false},
+                          {S("0"), 0, true},
+                          {S(""), 0, false},
+                          {QVariant(), 0, false},
+                          {S("9000000000"), qlonglong(9000000000LL), true},
+                          {S("-9223372036854775808"), qlonglong(std::numeric_limits<qint64>::min()), true},
+                          {S("9000000001"), qlonglong(9000000000LL), false}};
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        db().insertRow(S("TAX_GIFTS"), {{S("TC_KEY"), 9},
+                                        {S("TCG_KEY"), i + 1},
+                                        {S("TCG_LINENO"), 1},
+                                        {S("TCG_NOTE"), cases[i].stored.isValid() ? cases[i].stored : db::Null()}});
+    }
+    computation::save::KeptLines lines({db(), 9}, computation::loading::kGiftLines, S("TAX_GIFTS"), S("TCG_KEY"),
+                                       {S("TCG_NOTE")});
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        const quint64 before = db::statementCount();
+        lines.write(i + 1, {cases[i].written});
+        EXPECT_EQ(db::statementCount() == before, cases[i].unchanged) << i;
+        EXPECT_EQ(db().scalar(S("SELECT TCG_NOTE FROM TAX_GIFTS WHERE TC_KEY = 9 AND TCG_KEY = ?"), {i + 1}).toString(),
+                  cases[i].unchanged ? cases[i].stored.toString() : cases[i].written.toString())
+            << i;
+    }
+    lines.flush();
+    EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM TAX_GIFTS WHERE TC_KEY = 9")).toLongLong(),
+              static_cast<qint64>(std::size(cases)));
 }
 
 // A recomputation whose figures did not change writes neither the computation's row nor the

@@ -236,6 +236,75 @@ TEST_P(DbBackendTest, RowsInsertedManyToAStatement)
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ROWS WHERE R_KEY > 800")).toLongLong(), 0);
 }
 
+// Rows given as one run of values go in the very statements their rows given one by one take (the
+// same texts, as many, the values bound alike): a non-Latin text, an empty text and a null one
+// (both stored as ''), a NULL, a fraction, a whole number into a text column, a date. A text
+// holding a NUL is refused before anything of its statement is written, and values that do not
+// fill their last row are refused.
+TEST_P(DbBackendTest, SharedSpeedRowsGivenAsOneRunOfValuesGoInAsTheirRowsOneByOne)
+{
+    conn.execute(
+        QStringLiteral("CREATE TABLE T_RUN (U_KEY INTEGER NOT NULL PRIMARY KEY, U_TEXT VARCHAR(40), "
+                       "U_NUM DOUBLE PRECISION, U_DAY DATE)"));
+    const QStringList columns = {QStringLiteral("U_KEY"), QStringLiteral("U_TEXT"), QStringLiteral("U_NUM"),
+                                 QStringLiteral("U_DAY")};
+    const std::vector<std::pair<QVariant, QVariant>> cells = {
+        {QStringLiteral("Ng \u00c9mile \u4e2d\u6587"), 1.5},
+        {QStringLiteral(""), 0.245},
+        {QString(), -3},
+        {db::Null(), db::Null()},
+        {42, qlonglong(1) << 40},
+        {QStringLiteral("1,234.50"), QStringLiteral("7")},
+    };
+    // Enough rows for two statements (at most 999 values to one).
+    auto rowsFrom = [&](int first) {
+        std::vector<db::Params> rows;
+        for (int k = 0; k < 300; ++k) {
+            const auto& [text, number] = cells[static_cast<size_t>(k) % cells.size()];
+            rows.push_back({first + k, text, number, k % 2 ? QVariant(QDate(2010, 1, 1 + k % 28)) : db::Null()});
+        }
+        return rows;
+    };
+    QStringList sent;
+    db::setStatementObserver([&](const QString& sql) { sent << sql; });
+    conn.insertRows(QStringLiteral("T_RUN"), columns, rowsFrom(1));
+    const QStringList oneByOne = sent;
+    sent.clear();
+    db::Params values;
+    for (const db::Params& row : rowsFrom(1001))
+        values += row;
+    conn.insertRowValues(QStringLiteral("T_RUN"), columns, values);
+    db::setStatementObserver({});
+    EXPECT_EQ(sent, oneByOne);
+    EXPECT_EQ(sent.size(), 2);
+
+    const QString read = QStringLiteral(
+        "SELECT U_TEXT, U_NUM, U_DAY, U_TEXT IS NULL, U_NUM IS NULL, U_DAY IS NULL FROM T_RUN WHERE U_KEY %1 ORDER BY "
+        "U_KEY");
+    auto stored = [&](const char* which) {
+        QStringList out;
+        db::Recordset rs = conn.query(read.arg(QLatin1String(which)));
+        while (rs.next())
+            out << QStringList{rs.text(0), rs.text(1), rs.text(2), rs.text(3), rs.text(4), rs.text(5)}.join(u'|');
+        return out;
+    };
+    const QStringList first = stored("< 1000");
+    EXPECT_EQ(first.size(), 300);
+    EXPECT_EQ(stored("> 1000"), first);
+    EXPECT_EQ(first.value(0).section(u'|', 0, 0), QStringLiteral("Ng \u00c9mile \u4e2d\u6587"));
+    EXPECT_EQ(first.value(2).section(u'|', 0, 0), QString());
+    // A null text is stored as '', as an empty one is; a NULL as NULL.
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_RUN WHERE U_TEXT = ''")).toLongLong(), 200);
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_RUN WHERE U_TEXT IS NULL")).toLongLong(), 100);
+
+    const quint64 before = db::statementCount();
+    db::Params nul = {5001, QString(u'a') + QChar(0) + u'b', 1, db::Null(), 5002, QStringLiteral("b"), 2, db::Null()};
+    EXPECT_THROW(conn.insertRowValues(QStringLiteral("T_RUN"), columns, nul), db::DbError);
+    EXPECT_THROW(conn.insertRowValues(QStringLiteral("T_RUN"), columns, {6001, QStringLiteral("c"), 3}), db::DbError);
+    EXPECT_EQ(db::statementCount(), before);
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_RUN WHERE U_KEY > 5000")).toLongLong(), 0);
+}
+
 // Several queries sent together give each its own rows, as one query each would: values bound in
 // order across them (quotes, a backslash and a ";" in a value stay values), NULLs, an empty
 // result, one column or many. On the server they take one round trip.

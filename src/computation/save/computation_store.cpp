@@ -40,6 +40,23 @@ bool storedAs(const db::Recordset& stored, int i, const QVariant& value)
     return now.toString() == value.toString();
 }
 
+// The same for a text (a figure of the worksheet), compared with the stored cell where it lies:
+// what the QVariant of the text would give, without one made or the cell copied.
+bool storedAsText(const db::Recordset& stored, int i, const QString& text)
+{
+    if (i < 0)
+        return false;
+    if (stored.eof() || i >= stored.columnCount())
+        return storedAs(stored, i, text);  // throws as a read of the cell does
+    const QVariant& now = stored.at(stored.position(), i);
+    // A text's QVariant is never null, not even that of a null text.
+    if (now.isNull())
+        return false;
+    if (now.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(now.constData()) == text;
+    return now.toString() == text;
+}
+
 // The worksheet's figures that the record stores, each in its column; with the stored row, only
 // those whose column holds another text.
 db::Row figureColumns(const Worksheet& ws, const db::Recordset* stored)
@@ -52,7 +69,7 @@ db::Row figureColumns(const Worksheet& ws, const db::Recordset* stored)
         if (!f.saved())
             continue;
         const QString& text = ws.text(static_cast<Fig>(i));
-        if (storedAt && storedAs(*stored, (*storedAt)[static_cast<size_t>(i)], text))
+        if (storedAt && storedAsText(*stored, (*storedAt)[static_cast<size_t>(i)], text))
             continue;
         row.emplace_back(f.column, text);
     }

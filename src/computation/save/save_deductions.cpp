@@ -106,6 +106,8 @@ bool keptOrWrittenOver(const Target& t, const QString& table, const db::Row& row
 {
     QStringList columns;
     db::Params values;
+    columns.reserve(static_cast<qsizetype>(row.size()));
+    values.reserve(static_cast<qsizetype>(row.size()));
     for (const auto& [column, value] : row) {
         columns << column;
         values << value;
@@ -113,12 +115,17 @@ bool keptOrWrittenOver(const Target& t, const QString& table, const db::Row& row
     const db::Recordset stored = storedRows(t, loading::kChargeableIncomeRows, {t.key});
     if (storedAlready(stored, columns, {values}))
         return true;
-    bool outside = stored.recordCount() != 1;
-    for (int c = 0; !outside && c < stored.columnCount(); ++c)
-        outside = !columns.contains(stored.columnNames()[c], Qt::CaseInsensitive) && stored.at(0, c).isValid() &&
-                  !stored.at(0, c).isNull();
-    if (outside)
+    if (stored.recordCount() != 1)
         return false;
+    // The stored columns the row writes (a table's columns are named apart, in any case), and
+    // whether any other holds a value.
+    std::vector<bool> written(static_cast<size_t>(stored.columnCount()), false);
+    for (const QString& column : columns)
+        if (const int at = stored.columnIndex(column); at >= 0)
+            written[static_cast<size_t>(at)] = true;
+    for (int c = 0; c < stored.columnCount(); ++c)
+        if (!written[static_cast<size_t>(c)] && stored.at(0, c).isValid() && !stored.at(0, c).isNull())
+            return false;
     // The row's own key stays; its figures are written over.
     t.db.updateRow(table, db::Row(row.begin() + 1, row.end()), {{QStringLiteral("TC_KEY"), t.key}});
     return true;

@@ -50,47 +50,82 @@ void deleteStored(const Target& t, const QString& table, const db::Row& where, c
 
 KeptLines::KeptLines(const Target& t, const QString& storedSql, const QString& table, const QString& lineColumn,
                      const QStringList& columns)
-    : t_(t), table_(table), lineColumn_(lineColumn), columns_(columns)
+    : t_(t), table_(table), lineColumn_(lineColumn), columns_(columns), stored_(storedRows(t, storedSql, {t.key}))
 {
-    const db::Recordset rs = storedRows(t, storedSql, {t.key});
-    std::vector<int> at;
+    at_.reserve(static_cast<size_t>(columns.size()));
     for (const QString& c : columns) {
-        at.push_back(rs.columnIndex(c));
-        if (at.back() < 0)
+        at_.push_back(stored_.columnIndex(c));
+        if (at_.back() < 0)
             throw db::DbError(QStringLiteral("The stored lines of %1 lack the column %2").arg(table, c), storedSql);
     }
-    const int lineAt = rs.columnIndex(lineColumn);
+    const int lineAt = stored_.columnIndex(lineColumn);
     if (lineAt < 0)
         throw db::DbError(QStringLiteral("The stored lines of %1 lack the column %2").arg(table, lineColumn),
                           storedSql);
-    for (int r = 0; r < rs.recordCount(); ++r) {
-        QVariantList row;
-        for (const int c : at)
-            row.push_back(rs.at(r, c));
+    // The rows stay where the read keeps them: each line only names its rows.
+    lines_.reserve(static_cast<size_t>(stored_.recordCount()));
+    for (int r = 0; r < stored_.recordCount(); ++r) {
         bool ok = false;
-        const qint64 line = rs.at(r, lineAt).toLongLong(&ok);
+        const qint64 line = stored_.at(r, lineAt).toLongLong(&ok);
         if (!ok)
             allKnown_ = false;
-        stored_[line].push_back(row);
+        lines_.emplace_back(line, r);
     }
+    // The load reads them in line order; a line's rows keep the order they were read in.
+    if (!std::is_sorted(lines_.begin(), lines_.end()))
+        std::sort(lines_.begin(), lines_.end());
 }
 
 namespace {
+// Whether the text `stored` reads as the whole number `n` does (as QVariant's text of it).
+bool textOfNumber(const QString& stored, qint64 n)
+{
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    quint64 u = n < 0 ? 0 - static_cast<quint64>(n) : static_cast<quint64>(n);
+    do {
+        *--p = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (n < 0)
+        *--p = '-';
+    return stored == QLatin1String(p, end - p);
+}
+
 // Whether writing `wanted` would leave `stored` as it is. Only a stored value that reads back as
 // the same text counts; a NULL, or a number the server keeps in another form, is written again.
 bool unchanged(const QVariant& stored, const QVariant& wanted)
 {
-    if (!stored.isValid() || stored.isNull() || !wanted.isValid())
+    // What isValid() and isNull() say, read where the QVariant keeps it (a pointer's null is
+    // asked of the QVariant itself).
+    const QtPrivate::QMetaTypeInterface* storedType = stored.data_ptr().typeInterface();
+    if (!storedType || stored.data_ptr().is_null || !wanted.data_ptr().typeInterface())
         return false;
+    if ((storedType->flags & QMetaType::IsPointer) && stored.isNull())
+        return false;
+    const int type = db::typeOf(stored);
     // Two texts are compared as they stand, and two whole numbers or two numbers of the same bits
     // read back as the same text: only the others are made into texts to be compared (each line
     // of a recomputation's save is compared so).
-    if (stored.typeId() == wanted.typeId()) {
+    if (type == QMetaType::QString && db::typeOf(wanted) == QMetaType::QString)
+        return *static_cast<const QString*>(stored.constData()) == *static_cast<const QString*>(wanted.constData());
+    if (type == db::typeOf(wanted)) {
         if (const std::optional<bool> equal = loading::equalAsHeld(stored, wanted))
             return *equal;
         if (stored.typeId() == QMetaType::Double &&
             std::memcmp(stored.constData(), wanted.constData(), sizeof(double)) == 0)
             return true;
+    }
+    // A whole number written into a column the engine reads back as a text (a line number): the
+    // stored text against the number's digits, no text made of the number.
+    if (type == QMetaType::QString) {
+        if (db::typeOf(wanted) == QMetaType::Int)
+            return textOfNumber(*static_cast<const QString*>(stored.constData()),
+                                *static_cast<const int*>(wanted.constData()));
+        if (db::typeOf(wanted) == QMetaType::LongLong)
+            return textOfNumber(*static_cast<const QString*>(stored.constData()),
+                                *static_cast<const qlonglong*>(wanted.constData()));
     }
     return stored.toString() == wanted.toString();
 }
@@ -120,46 +155,56 @@ bool storedAlready(const db::Recordset& stored, const QStringList& columns, cons
     return true;
 }
 
-void KeptLines::write(qint64 line, const QVariantList& values)
+bool KeptLines::mayHold(qint64 line) const
 {
-    const auto it = stored_.find(line);
-    if (it != stored_.end() && std::all_of(it->second.begin(), it->second.end(), [&](const QVariantList& row) {
-            for (int c = 0; c < values.size(); ++c)
-                if (c >= row.size() || !unchanged(row.at(c), values[c]))
+    return !allKnown_ || std::binary_search(lines_.begin(), lines_.end(), std::pair<qint64, int>(line, 0),
+                                            [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+void KeptLines::write(qint64 line, std::initializer_list<QVariant> values)
+{
+    const auto [from, to] = std::equal_range(lines_.begin(), lines_.end(), std::pair<qint64, int>(line, 0),
+                                             [](const auto& a, const auto& b) { return a.first < b.first; });
+    const qsizetype given = static_cast<qsizetype>(values.size());
+    if (from != to && std::all_of(from, to, [&](const std::pair<qint64, int>& held) {
+            const QVariant* value = values.begin();
+            for (qsizetype c = 0; c < given; ++c, ++value)
+                if (c >= columns_.size() || !unchanged(stored_.at(held.second, at_[static_cast<size_t>(c)]), *value))
                     return false;
             return true;
         }))
         return;
     // A line with no rows is added (by flush), unless some stored line number could not be read.
-    if (it != stored_.end() || !allKnown_) {
+    if (from != to || !allKnown_) {
         db::Row row;
         row.reserve(static_cast<size_t>(columns_.size()));
-        for (int c = 0; c < columns_.size(); ++c)
-            row.emplace_back(columns_[c], values.value(c));
+        for (qsizetype c = 0; c < columns_.size(); ++c)
+            row.emplace_back(columns_[c], c < given ? values.begin()[c] : QVariant());
         const db::Row keys = {{QStringLiteral("TC_KEY"), t_.key}, {lineColumn_, line}};
         if (t_.db.updateRow(table_, row, keys) > 0)
             return;
     }
-    db::Params added;
-    added.reserve(2 + columns_.size());
-    added.push_back(t_.key);
-    added.push_back(line);
-    // The values given, and a null one for each column they leave out.
-    if (values.size() <= columns_.size())
-        added.append(values);
-    else
-        added.append(values.first(columns_.size()));
-    added.resize(2 + columns_.size());
-    added_.push_back(std::move(added));
+    // The values given, and a null one for each column they leave out, after those of the lines
+    // added before (with room for as many lines as a computation keeps of one kind).
+    if (added_.isEmpty())
+        added_.reserve(32 * (2 + columns_.size()));
+    added_.push_back(t_.key);
+    added_.push_back(line);
+    const qsizetype kept = std::min(given, columns_.size());
+    for (qsizetype c = 0; c < kept; ++c)
+        added_.push_back(values.begin()[c]);
+    added_.resize(added_.size() + columns_.size() - kept);
 }
 
 void KeptLines::flush()
 {
-    if (added_.empty())
+    if (added_.isEmpty())
         return;
-    QStringList columns = {QStringLiteral("TC_KEY"), lineColumn_};
+    QStringList columns;
+    columns.reserve(2 + columns_.size());
+    columns << QStringLiteral("TC_KEY") << lineColumn_;
     columns += columns_;
-    t_.db.insertRows(table_, columns, added_);
+    t_.db.insertRowValues(table_, columns, added_);
     added_.clear();
 }
 

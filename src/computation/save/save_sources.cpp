@@ -11,54 +11,58 @@
 #include "platform/msgbox.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
+#include <unordered_map>
 
 namespace computation {
 
 namespace {
 
+// A cell of a list and the column it is written to; the names are made once, and each is the same
+// text at every save.
 struct Mapping {
     int cell;
-    const char* column;
+    QString column;
 };
 
 // lstView: statutory income of a business source.
-constexpr Mapping kBusinessIncome[] = {{7, "ADJSI_BALANCING_CHARGES"},   {8, "ADJSI_TOTAL"},
-                                       {9, "ADJSI_CA_UTILISED"},         {10, "ADJSI_STAT_BUSINESS_INCOME"},
-                                       {11, "ADJSI_REV_ALL_SCH7A"},      {12, "ADJSI_NET_STAT_INCOME"},
-                                       {13, "ADJSI_7A_RATE1"},           {14, "ADJSI_7A_QUL_CAP_EXP"},
-                                       {15, "ADJSI_7A_QUL_CAP_EXP_TOT"}, {16, "ADJSI_7A_BAL_ALLOWANCE"},
-                                       {17, "ADJSI_7A_TOTAL1"},          {18, "ADJSI_7A_REST_RATE"},
-                                       {19, "ADJSI_7A_RESTRICT"},        {21, "ADJ_INCOME_EXCEMPTED"},
-                                       {22, "ADJSI_EA_BAL_BF"},          {23, "ADJSI_EA_CURR"},
-                                       {24, "ADJSI_EA_PREVIOUS"},        {25, "ADJSI_EA_RATE1"},
-                                       {26, "ADJSI_EA_ALLOWANCE"},       {27, "ADJSI_EA_TOTAL"},
-                                       {28, "ADJSI_EA_RATE2"},           {29, "ADJSI_EA_RESTRICT"},
-                                       {30, "ADJSI_EA_ABSORBED"},        {31, "ADJSI_EA_WITHDRAWAL"}};
+const Mapping kBusinessIncome[] = {{7, QStringLiteral("ADJSI_BALANCING_CHARGES")},   {8, QStringLiteral("ADJSI_TOTAL")},
+                                       {9, QStringLiteral("ADJSI_CA_UTILISED")},         {10, QStringLiteral("ADJSI_STAT_BUSINESS_INCOME")},
+                                       {11, QStringLiteral("ADJSI_REV_ALL_SCH7A")},      {12, QStringLiteral("ADJSI_NET_STAT_INCOME")},
+                                       {13, QStringLiteral("ADJSI_7A_RATE1")},           {14, QStringLiteral("ADJSI_7A_QUL_CAP_EXP")},
+                                       {15, QStringLiteral("ADJSI_7A_QUL_CAP_EXP_TOT")}, {16, QStringLiteral("ADJSI_7A_BAL_ALLOWANCE")},
+                                       {17, QStringLiteral("ADJSI_7A_TOTAL1")},          {18, QStringLiteral("ADJSI_7A_REST_RATE")},
+                                       {19, QStringLiteral("ADJSI_7A_RESTRICT")},        {21, QStringLiteral("ADJ_INCOME_EXCEMPTED")},
+                                       {22, QStringLiteral("ADJSI_EA_BAL_BF")},          {23, QStringLiteral("ADJSI_EA_CURR")},
+                                       {24, QStringLiteral("ADJSI_EA_PREVIOUS")},        {25, QStringLiteral("ADJSI_EA_RATE1")},
+                                       {26, QStringLiteral("ADJSI_EA_ALLOWANCE")},       {27, QStringLiteral("ADJSI_EA_TOTAL")},
+                                       {28, QStringLiteral("ADJSI_EA_RATE2")},           {29, QStringLiteral("ADJSI_EA_RESTRICT")},
+                                       {30, QStringLiteral("ADJSI_EA_ABSORBED")},        {31, QStringLiteral("ADJSI_EA_WITHDRAWAL")}};
 // lstViewCA: capital allowances of a business source.
-constexpr Mapping kBusinessCA[] = {{2, "ADCA_BAL_BF"},  {3, "ADCA_AA"},     {4, "ADCA_IA"}, {5, "ADCA_NA"},
-                                   {6, "ADCA_CA_CURR"}, {7, "ADCA_BA"},     {8, "ADCA_BC"}, {9, "ADCA_CURR_BA"},
-                                   {10, "ADCA_UTIL"},   {11, "ADCA_BAL_CF"}};
-constexpr Mapping kBusinessRA[] = {
-    {1, "ADJ_B7A_BF"}, {2, "ADJ_B7A_CURR_CLAIM"},    {3, "ADJ_B7A_TOTAL"},        {4, "ADJ_B7A_CURR_CLAIM_UTIL"},
-    {5, "ADJ_B7A_CF"}, {7, "ADJ_B7A_RA_WITHDRAWAL"}, {8, "ADJ_B7A_RA_ADJUSTMENT"}};
-constexpr Mapping kBusinessEA[] = {
-    {2, "ADJ_EA_BF"}, {3, "ADJ_EA_CURR_CLAIM"}, {4, "ADJ_EA_TOTAL"}, {5, "ADJ_EA_CURR_CLAIM_UTIL"}, {6, "ADJ_EA_CF"}};
+const Mapping kBusinessCA[] = {{2, QStringLiteral("ADCA_BAL_BF")},  {3, QStringLiteral("ADCA_AA")},     {4, QStringLiteral("ADCA_IA")}, {5, QStringLiteral("ADCA_NA")},
+                                   {6, QStringLiteral("ADCA_CA_CURR")}, {7, QStringLiteral("ADCA_BA")},     {8, QStringLiteral("ADCA_BC")}, {9, QStringLiteral("ADCA_CURR_BA")},
+                                   {10, QStringLiteral("ADCA_UTIL")},   {11, QStringLiteral("ADCA_BAL_CF")}};
+const Mapping kBusinessRA[] = {
+    {1, QStringLiteral("ADJ_B7A_BF")}, {2, QStringLiteral("ADJ_B7A_CURR_CLAIM")},    {3, QStringLiteral("ADJ_B7A_TOTAL")},        {4, QStringLiteral("ADJ_B7A_CURR_CLAIM_UTIL")},
+    {5, QStringLiteral("ADJ_B7A_CF")}, {7, QStringLiteral("ADJ_B7A_RA_WITHDRAWAL")}, {8, QStringLiteral("ADJ_B7A_RA_ADJUSTMENT")}};
+const Mapping kBusinessEA[] = {
+    {2, QStringLiteral("ADJ_EA_BF")}, {3, QStringLiteral("ADJ_EA_CURR_CLAIM")}, {4, QStringLiteral("ADJ_EA_TOTAL")}, {5, QStringLiteral("ADJ_EA_CURR_CLAIM_UTIL")}, {6, QStringLiteral("ADJ_EA_CF")}};
 // lstViewCAPI: capital allowances of a partnership source. Its "Adjusted Income" column is the
 // limit of the allowance, not an allowance: the notional-allowance column of the source record
 // keeps what the partnership windows stored.
-constexpr Mapping kPartnershipCA[] = {{2, "PSCA_BAL_BF"}, {3, "PSCA_AA"},      {4, "PSCA_IA"},   {6, "PSCA_CA_CURR"},
-                                      {7, "PSCA_BA"},     {8, "PSCA_CURR_BA"}, {9, "PSCA_UTIL"}, {10, "PSCA_BAL_CF"}};
+const Mapping kPartnershipCA[] = {{2, QStringLiteral("PSCA_BAL_BF")}, {3, QStringLiteral("PSCA_AA")},      {4, QStringLiteral("PSCA_IA")},   {6, QStringLiteral("PSCA_CA_CURR")},
+                                      {7, QStringLiteral("PSCA_BA")},     {8, QStringLiteral("PSCA_CURR_BA")}, {9, QStringLiteral("PSCA_UTIL")}, {10, QStringLiteral("PSCA_BAL_CF")}};
 // With the allowances set off, whether the user set them himself (the cell of the link's row is
 // read, not stored).
-constexpr Mapping kPartnershipIncome[] = {
-    {12, "PS_CA_BA"}, {13, "PS_STAT_INCOME"},    {14, "PS_SCH_7A"},     {15, "PS_SCH_7A_STAT_INCOME"},
-    {17, "PS_ESA"},   {18, "PS_SCH_7A_BY_HAND"}, {19, "PS_ESA_BY_HAND"}};
-constexpr Mapping kPartnershipRA[] = {
-    {1, "PS_P7A_BF"}, {2, "PS_P7A_CURR_CLAIM"},    {3, "PS_P7A_TOTAL"},        {4, "PS_P7A_CURR_CLAIM_UTIL"},
-    {5, "PS_P7A_CF"}, {7, "PS_P7A_RA_WITHDRAWAL"}, {8, "PS_P7A_RA_ADJUSTMENT"}};
-constexpr Mapping kPartnershipEA[] = {
-    {2, "PS_EA_BF"}, {3, "PS_EA_CURR_CLAIM"}, {4, "PS_EA_TOTAL"}, {5, "PS_EA_CURR_CLAIM_UTIL"}, {6, "PS_EA_CF"}};
+const Mapping kPartnershipIncome[] = {
+    {12, QStringLiteral("PS_CA_BA")}, {13, QStringLiteral("PS_STAT_INCOME")},    {14, QStringLiteral("PS_SCH_7A")},     {15, QStringLiteral("PS_SCH_7A_STAT_INCOME")},
+    {17, QStringLiteral("PS_ESA")},   {18, QStringLiteral("PS_SCH_7A_BY_HAND")}, {19, QStringLiteral("PS_ESA_BY_HAND")}};
+const Mapping kPartnershipRA[] = {
+    {1, QStringLiteral("PS_P7A_BF")}, {2, QStringLiteral("PS_P7A_CURR_CLAIM")},    {3, QStringLiteral("PS_P7A_TOTAL")},        {4, QStringLiteral("PS_P7A_CURR_CLAIM_UTIL")},
+    {5, QStringLiteral("PS_P7A_CF")}, {7, QStringLiteral("PS_P7A_RA_WITHDRAWAL")}, {8, QStringLiteral("PS_P7A_RA_ADJUSTMENT")}};
+const Mapping kPartnershipEA[] = {
+    {2, QStringLiteral("PS_EA_BF")}, {3, QStringLiteral("PS_EA_CURR_CLAIM")}, {4, QStringLiteral("PS_EA_TOTAL")}, {5, QStringLiteral("PS_EA_CURR_CLAIM_UTIL")}, {6, QStringLiteral("PS_EA_CF")}};
 
 template <size_t N>
 db::Row valuesOf(const QStringList& row, const Mapping (&mapping)[N])
@@ -66,7 +70,7 @@ db::Row valuesOf(const QStringList& row, const Mapping (&mapping)[N])
     db::Row values;
     values.reserve(N);
     for (const Mapping& m : mapping)
-        values.emplace_back(QLatin1String(m.column), cellOf(row, m.cell));
+        values.emplace_back(m.column, cellOf(row, m.cell));
     return values;
 }
 
@@ -82,15 +86,25 @@ public:
         auto it = rows_.find(business);
         if (it == rows_.end()) {
             order_.push_back(business);
-            it = rows_.emplace(business, db::Row()).first;
+            it = rows_.emplace(business, Written()).first;
         }
-        for (const auto& [column, value] : valuesOf(r, mapping)) {
-            const auto same =
-                std::find_if(it->second.begin(), it->second.end(), [&](const auto& cv) { return cv.first == column; });
-            if (same != it->second.end())
-                same->second = value;
-            else
-                it->second.emplace_back(column, value);
+        Written& written = it->second;
+        if (written.at.empty()) {
+            written.at.assign(businessColumns().size(), -1);
+            written.row.reserve(businessColumns().size());
+        }
+        const std::vector<int>& numbers = numbersOf(mapping);
+        for (size_t i = 0; i < N; ++i) {
+            const Mapping& m = mapping[i];
+            // Where the row holds the column already, by the column's number.
+            int& at = written.at[static_cast<size_t>(numbers[i])];
+            if (at < 0) {
+                at = static_cast<int>(written.row.size());
+                written.row.emplace_back(m.column, cellOf(r, m.cell));
+                written.numbers.push_back(numbers[i]);
+            } else {
+                written.row[static_cast<size_t>(at)].second = cellOf(r, m.cell);
+            }
         }
     }
     template <size_t N>
@@ -101,43 +115,113 @@ public:
     }
     void write(db::Connection& db, const QString& refNo, const QString& ya, const db::Recordset* loaded) const
     {
+        // The column of the read of each column number, found once for every business (-2 until
+        // it is looked for).
+        std::vector<int> storedAt(businessColumns().size(), -2);
         for (const QString& business : order_)
-            if (!loaded || !alreadyHeld(*loaded, business, rows_.at(business)))
-                db.updateRow(QStringLiteral("INCOME_ADJUSTED"), rows_.at(business),
+            if (!loaded || !alreadyHeld(*loaded, business, rows_.at(business), storedAt))
+                db.updateRow(QStringLiteral("INCOME_ADJUSTED"), rows_.at(business).row,
                              {{QStringLiteral("ADJ_REF_NO"), refNo},
                               {QStringLiteral("ADJ_YA"), ya},
                               {QStringLiteral("ADJ_BUSINESS"), business}});
     }
 
 private:
+    // The columns of a business's row in the order first given, and where each stands in it (by
+    // the column's number; -1 for none yet).
+    struct Written {
+        db::Row row;
+        std::vector<int> numbers;  // the column number of each of the row's columns
+        std::vector<int> at;
+    };
+
     // Whether every row of the business in `loaded` (the rows the update would match) already
     // holds the values; a column the read lacks counts as changed.
-    static bool alreadyHeld(const db::Recordset& loaded, const QString& business, const db::Row& values)
+    static bool alreadyHeld(const db::Recordset& loaded, const QString& business, const Written& written,
+                            std::vector<int>& storedAt)
     {
+        const db::Row& values = written.row;
         const int businessAt = loaded.columnIndex(QStringLiteral("ADJ_BUSINESS"));
         if (businessAt < 0)
             return false;
         std::vector<int> at;
-        for (const auto& [column, value] : values) {
-            at.push_back(loaded.columnIndex(column));
+        at.reserve(values.size());
+        for (size_t c = 0; c < values.size(); ++c) {
+            int& known = storedAt[static_cast<size_t>(written.numbers[c])];
+            if (known == -2)
+                known = loaded.columnIndex(values[c].first);
+            at.push_back(known);
             if (at.back() < 0)
                 return false;
         }
         for (int r = 0; r < loaded.recordCount(); ++r) {
             const QVariant& b = loaded.at(r, businessAt);
-            if (b.isNull() || b.toString() != business)
+            if (b.isNull() || !sameText(b, business))
                 continue;
             for (size_t c = 0; c < at.size(); ++c) {
                 const QVariant& stored = loaded.at(r, at[c]);
-                if (stored.isNull() || stored.toString() != values[c].second.toString())
+                const QVariant& value = values[c].second;
+                if (stored.isNull())
+                    return false;
+                // Texts on both sides (most figures) compared as they stand.
+                if (stored.typeId() == QMetaType::QString && value.typeId() == QMetaType::QString
+                        ? *static_cast<const QString*>(stored.constData()) !=
+                              *static_cast<const QString*>(value.constData())
+                        : stored.toString() != value.toString())
                     return false;
             }
         }
         return true;
     }
 
+    // Whether a value reads as the text given (a text as it stands).
+    static bool sameText(const QVariant& v, const QString& text)
+    {
+        if (v.typeId() == QMetaType::QString)
+            return *static_cast<const QString*>(v.constData()) == text;
+        return v.toString() == text;
+    }
+
+    // Each column of a business's record that the lists write, numbered once by its name.
+    static const std::unordered_map<QString, int, db::SampledTextHash>& businessColumns()
+    {
+        static const std::unordered_map<QString, int, db::SampledTextHash> numbers = [] {
+            std::unordered_map<QString, int, db::SampledTextHash> n;
+            const auto number = [&n](const auto& mapping) {
+                for (const Mapping& m : mapping)
+                    n.try_emplace(m.column, static_cast<int>(n.size()));
+            };
+            number(kBusinessIncome);
+            number(kBusinessCA);
+            number(kBusinessRA);
+            number(kBusinessEA);
+            return n;
+        }();
+        return numbers;
+    }
+
+    // The numbers of the columns of one of the business lists' mappings, in its order.
+    template <size_t N>
+    static const std::vector<int>& numbersOf(const Mapping (&mapping)[N])
+    {
+        using Numbered = std::pair<const Mapping*, std::vector<int>>;
+        static const std::array<Numbered, 4> numbered = [] {
+            const auto of = [](const auto& table) {
+                std::vector<int> n;
+                for (const Mapping& m : table)
+                    n.push_back(businessColumns().at(m.column));
+                return Numbered(table, n);
+            };
+            return std::array<Numbered, 4>{of(kBusinessIncome), of(kBusinessCA), of(kBusinessRA), of(kBusinessEA)};
+        }();
+        for (const Numbered& n : numbered)
+            if (n.first == mapping)
+                return n.second;
+        throw ComputationError(QStringLiteral("The columns of a business list are not known to the save"));
+    }
+
     std::vector<QString> order_;
-    std::map<QString, db::Row> rows_;
+    std::map<QString, Written> rows_;
 };
 
 template <size_t N>

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <initializer_list>
 #include <map>
 #include <vector>
 
@@ -108,20 +109,24 @@ public:
               const QStringList& columns);
     // Writes `values`, one for each of the columns given above, to every row of `line`; a line
     // without rows is added by flush(), together with the others added (one statement for all).
-    void write(qint64 line, const QVariantList& values);
+    void write(qint64 line, std::initializer_list<QVariant> values);
     // Adds the lines written that had no rows. Call it once all lines are written.
     void flush();
     // Whether the table may hold rows of `line` (false only when it surely holds none).
-    bool mayHold(qint64 line) const { return !allKnown_ || stored_.count(line) > 0; }
+    bool mayHold(qint64 line) const;
 
 private:
     Target t_;
     QString table_;
     QString lineColumn_;
     QStringList columns_;
-    std::map<qint64, std::vector<QVariantList>> stored_;
+    // The rows read, the column of each of `columns_` in them, and each row's line number beside
+    // its place (in line order).
+    db::Recordset stored_;
+    std::vector<int> at_;
+    std::vector<std::pair<qint64, int>> lines_;
     bool allKnown_ = true;
-    std::vector<db::Params> added_;  // TC_KEY, the line number, then the columns
+    db::Params added_;  // of each line added: TC_KEY, the line number, then the columns
 };
 
 }  // namespace save

@@ -14,13 +14,8 @@ ListRows rowsOf(const std::vector<Row>& rows)
 {
     ListRows out;
     out.reserve(rows.size());
-    for (const Row& r : rows) {
-        QStringList cells;
-        cells.reserve(static_cast<qsizetype>(r.cells.size()));
-        for (const QString& c : r.cells)
-            cells << c;
-        out.push_back(std::move(cells));
-    }
+    for (const Row& r : rows)
+        out.emplace_back(r.cells.begin(), r.cells.end());
     return out;
 }
 

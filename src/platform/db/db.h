@@ -36,6 +36,13 @@ namespace db {
 using ColumnWidthOf = std::function<int(const QString& dataSource, const QString& table, const QString& column)>;
 void setColumnWidths(ColumnWidthOf widthOf);
 
+// The type of a value as the QVariant keeps it, read in place: typeId() calls into the library
+// for every value bound, read or compared.
+inline int typeOf(const QVariant& v) noexcept
+{
+    return v.data_ptr().typeId();
+}
+
 // A typed NULL for a bound parameter (QVariant() alone has no type and some drivers refuse it).
 QVariant Null();
 
@@ -293,6 +300,9 @@ public:
     // Inserts rows of the same columns (each row one value per column, in that order) in as few
     // statements as the engines take: many rows to a statement, each a round trip on a server.
     void insertRows(const QString& table, const QStringList& columns, const std::vector<Params>& rows);
+    // The same with the rows' values one after another, row by row (as many values as columns to a
+    // row): the same statements, the values bound as they stand where one statement takes them all.
+    void insertRowValues(const QString& table, const QStringList& columns, const Params& values);
     Rows updateRow(const QString& table, const Row& values, const Row& where);
     Rows deleteRows(const QString& table, const Row& where);
 
@@ -347,6 +357,8 @@ private:
     // The text of an INSERT of a whole row (`tail` after it) of the kind `kind`, and the widths of
     // its columns: the text made before for the same table and columns, found by where their
     // characters lie without a list of its parts being made.
+    // The text of an INSERT of `n` rows of `columns` into `table`, and the widths of the columns.
+    QString insertRowsText(const QString& table, const QStringList& columns, size_t n, const std::vector<int>*& widths);
     QString madeInsert(const QString& kind, const QString& table, const Row& row, const QString& tail,
                        const std::vector<int>*& widths);
     // The same for each text an UPDATE statement binds as a column's whole new value.

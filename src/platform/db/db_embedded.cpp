@@ -1,5 +1,7 @@
 #include "platform/db/db_embedded.h"
 
+#include "platform/db/db.h"
+
 #include "platform/db/odbc_ini.h"
 
 #include <QDate>
@@ -1064,26 +1066,26 @@ QByteArray timeText(const QVariant& value)
 bool bind(sqlite3_stmt* stmt, int number, const QVariant& value, QByteArray& text)
 {
     int rc = SQLITE_OK;
-    switch (value.typeId()) {
+    switch (typeOf(value)) {
         case QMetaType::QString:
             narrowText(*static_cast<const QString*>(value.constData()), text);
             rc = sqlite3_bind_text(stmt, number, text.constData(), static_cast<int>(text.size()), SQLITE_STATIC);
             break;
         case QMetaType::Int:
-            rc = sqlite3_bind_int(stmt, number, value.toInt());
+            rc = sqlite3_bind_int(stmt, number, *static_cast<const int*>(value.constData()));
             break;
         case QMetaType::UInt:
             // The driver keeps an unsigned number in a signed one of the same size.
-            rc = sqlite3_bind_int(stmt, number, static_cast<int>(value.toUInt()));
+            rc = sqlite3_bind_int(stmt, number, static_cast<int>(*static_cast<const uint*>(value.constData())));
             break;
         case QMetaType::LongLong:
-            rc = sqlite3_bind_int64(stmt, number, value.toLongLong());
+            rc = sqlite3_bind_int64(stmt, number, *static_cast<const qlonglong*>(value.constData()));
             break;
         case QMetaType::Double:
-            rc = sqlite3_bind_double(stmt, number, value.toDouble());
+            rc = sqlite3_bind_double(stmt, number, *static_cast<const double*>(value.constData()));
             break;
         case QMetaType::Bool:
-            rc = sqlite3_bind_int(stmt, number, value.toBool() ? 1 : 0);
+            rc = sqlite3_bind_int(stmt, number, *static_cast<const bool*>(value.constData()) ? 1 : 0);
             break;
         case QMetaType::QDate:
         case QMetaType::QTime:
@@ -1096,10 +1098,11 @@ bool bind(sqlite3_stmt* stmt, int number, const QVariant& value, QByteArray& tex
             rc = sqlite3_bind_blob(stmt, number, text.constData(), static_cast<int>(text.size()), SQLITE_STATIC);
             break;
         case QMetaType::ULongLong:
-            rc = sqlite3_bind_int64(stmt, number, static_cast<sqlite3_int64>(value.toULongLong()));
+            rc = sqlite3_bind_int64(stmt, number,
+                                    static_cast<sqlite3_int64>(*static_cast<const qulonglong*>(value.constData())));
             break;
         case QMetaType::Float:
-            rc = sqlite3_bind_double(stmt, number, static_cast<double>(value.toFloat()));
+            rc = sqlite3_bind_double(stmt, number, static_cast<double>(*static_cast<const float*>(value.constData())));
             break;
         default:
             if (!value.canConvert<QString>())
@@ -1110,6 +1113,11 @@ bool bind(sqlite3_stmt* stmt, int number, const QVariant& value, QByteArray& tex
     }
     // A value for a mark the statement does not have is given and ignored, as the driver does.
     return rc == SQLITE_OK || rc == SQLITE_RANGE;
+}
+
+void utf8Into(const QString& text, QByteArray& bytes)
+{
+    narrowText(text, bytes);
 }
 
 int step(File& file, sqlite3_stmt* stmt, Kind kind)

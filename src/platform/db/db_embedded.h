@@ -84,6 +84,10 @@ QVariant nothing(const Column& how);
 // bound text or date until the statement has run. False for a value of a type not bound here.
 bool bind(sqlite3_stmt* stmt, int number, const QVariant& value, QByteArray& text);
 
+// A text's UTF-8 in `bytes`, written over what it held (a plain ASCII text needs no new buffer
+// when `bytes` was as long before).
+void utf8Into(const QString& text, QByteArray& bytes);
+
 // Steps a statement once, waiting for a lock as the driver does for a statement of its kind.
 int step(File& file, sqlite3_stmt* stmt, Kind kind);
 

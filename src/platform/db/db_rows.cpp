@@ -507,11 +507,16 @@ Recordset Connection::readEmbeddedRows(Statement& st, const QString& sql)
     if (rc == SQLITE_ROW)
         rs.cells_.reserve(std::max<qsizetype>(n, std::min<qsizetype>(qsizetype(n) * d.lastRows, 1024)));
     const int given = std::min(n, present);
+    embedded::Column* how = d.embedded.data();
     while (rc == SQLITE_ROW) {
+        // The row's cells made in place: each value read is moved into a cell of the block.
+        const qsizetype at = rs.cells_.size();
+        rs.cells_.resize(at + n);
+        QVariant* cell = rs.cells_.data() + at;
         for (int i = 0; i < given; ++i)
-            rs.cells_.emplace_back(embedded::read(h, i, d.embedded[static_cast<size_t>(i)]));
+            cell[i] = embedded::read(h, i, how[i]);
         for (int i = given; i < n; ++i)
-            rs.cells_.emplace_back(embedded::nothing(d.embedded[static_cast<size_t>(i)]));
+            cell[i] = embedded::nothing(how[i]);
         ++rs.rowCount_;
         rc = sqlite3_step(h);
     }

@@ -32,11 +32,20 @@ void bindServer(std::vector<QByteArray>& texts, const Params& params, std::vecto
     formats.assign(n, 0);
     types.assign(n, 0);
     for (size_t i = 0; i < n; ++i) {
-        const QVariant v = detail::boundValue(params[static_cast<qsizetype>(i)]);
-        if (detail::nullValue(v))
-            continue;
+        const QVariant& given = params[static_cast<qsizetype>(i)];
         unsigned int type = 0;
-        server::text(v, texts[i], type);
+        if (typeOf(given) == QMetaType::QString) {
+            // What boundValue() gives a text: a null of its type goes as NULL, a null text as an
+            // empty one; its UTF-8 written into the bytes kept for this mark.
+            if (given.data_ptr().is_null)
+                continue;
+            embedded::utf8Into(*static_cast<const QString*>(given.constData()), texts[i]);
+        } else {
+            const QVariant v = detail::boundValue(given);
+            if (detail::nullValue(v))
+                continue;
+            server::text(v, texts[i], type);
+        }
         values[i] = texts[i].constData();
         lengths[i] = static_cast<int>(texts[i].size());
         formats[i] = type != 0 ? 1 : 0;
@@ -525,13 +534,16 @@ Recordset Connection::readServerRows(Statement& st, size_t result, const QString
     rs.columns_ = d.columns;
     rs.width_ = n;
     const int rows = PQntuples(r);
-    rs.cells_.reserve(static_cast<qsizetype>(rows) * n);
     d.serverLast.resize(static_cast<size_t>(n));
+    // Every cell made at once and each value put in its place: a column's value that repeats the
+    // one before it is shared, not read again.
+    rs.cells_.resize(static_cast<qsizetype>(rows) * n);
+    QVariant* cell = rs.cells_.data();
     for (int row = 0; row < rows; ++row) {
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n; ++i, ++cell) {
             const auto c = static_cast<size_t>(i);
             if (PQgetisnull(r, row, i)) {
-                rs.cells_.emplace_back(server::read("", 0, true, d.reads[c], d.serverTypes[c]));
+                *cell = server::read("", 0, true, d.reads[c], d.serverTypes[c]);
                 continue;
             }
             const char* text = PQgetvalue(r, row, i);
@@ -539,12 +551,12 @@ Recordset Connection::readServerRows(Statement& st, size_t result, const QString
             ResultColumns::LastRead& last = d.serverLast[c];
             if (last.value.isValid() && last.text.size() == static_cast<size_t>(length) &&
                 std::memcmp(last.text.data(), text, static_cast<size_t>(length)) == 0) {
-                rs.cells_.emplace_back(last.value);
+                *cell = last.value;
                 continue;
             }
             last.text.assign(text, static_cast<size_t>(length));
             last.value = server::read(text, length, false, d.reads[c], d.serverTypes[c]);
-            rs.cells_.emplace_back(last.value);
+            *cell = last.value;
         }
     }
     rs.rowCount_ = rows;

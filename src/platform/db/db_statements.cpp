@@ -110,7 +110,7 @@ QVariant bindable(const QVariant& v)
 void refuseNul(const QString& sql, const Params& params)
 {
     for (const QVariant& v : params) {
-        if (v.typeId() != QMetaType::QString)
+        if (typeOf(v) != QMetaType::QString)
             continue;
         const QString& text = *static_cast<const QString*>(v.constData());
         if (!holdsNul(text))
@@ -582,7 +582,7 @@ void Connection::bindEmbedded(Statement& st, const QString& sql, const Params& p
         // As bindable() makes them: a value of no type is a NULL, a null text an empty one. A
         // value of a plain type is null when it was made so (what isNull() reads of it).
         bool null = false;
-        switch (v.typeId()) {
+        switch (typeOf(v)) {
             case QMetaType::UnknownType:
                 null = true;
                 break;

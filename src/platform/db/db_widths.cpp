@@ -4,6 +4,7 @@
 #include "platform/db/db.h"
 #include "platform/db/db_internal.h"
 
+#include <array>
 #include <atomic>
 #include <unordered_map>
 
@@ -166,18 +167,37 @@ void Connection::requireUpdateFits(const QString& sql, const Params& params) con
         !QStringView(sql).mid(start).startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive))
         return;
     // Most statements bind no text longer than the narrowest column: no need to read them.
-    if (std::none_of(params.begin(), params.end(),
-                     [](const QVariant& v) { return v.typeId() == QMetaType::QString && v.toString().size() > 1; }))
+    if (std::none_of(params.begin(), params.end(), [](const QVariant& v) {
+            return typeOf(v) == QMetaType::QString && static_cast<const QString*>(v.constData())->size() > 1;
+        }))
         return;
     // A save runs the same few texts again and again: each is read once.
     thread_local std::unordered_map<QString, UpdatedColumns> known;
-    auto it = known.find(sql);
-    if (it == known.end()) {
-        if (known.size() >= 512)
-            known.clear();
-        it = known.emplace(sql, updatedColumns(sql)).first;
+    // The text a whole-row write makes once is the same text each time: found again by where its
+    // characters lie, without them being hashed (an update of many columns is a long text). Each
+    // entry keeps its text, so that no other text can come to stand where it stood.
+    struct Recent {
+        QString sql;
+        UpdatedColumns* updated = nullptr;
+    };
+    thread_local std::array<Recent, 16> recent;
+    Recent& slot = recent[detail::slotOf(sql.constData(), recent.size())];
+    UpdatedColumns* found = nullptr;
+    if (slot.updated && slot.sql.constData() == sql.constData() && slot.sql.size() == sql.size()) {
+        found = slot.updated;
+    } else {
+        auto it = known.find(sql);
+        if (it == known.end()) {
+            if (known.size() >= 512) {
+                known.clear();
+                recent.fill(Recent{});
+            }
+            it = known.emplace(sql, updatedColumns(sql)).first;
+        }
+        found = &it->second;
+        slot = {sql, found};
     }
-    UpdatedColumns& updated = it->second;
+    UpdatedColumns& updated = *found;
     if (updated.widthsGeneration != detail::gWidthsGeneration || updated.widthsSource != dataSource_) {
         updated.widths.clear();
         for (const auto& [marker, column] : updated.markers)

@@ -90,17 +90,24 @@ bool samePlaces(const std::vector<QString>& a, const std::vector<QString>& b)
 // Throws ValueTooLong for the first text of `values` that the width given for it cannot hold;
 // `nameOf` names the column of a value.
 template <class NameOf>
-void requireFitsIn(const QString& table, const std::vector<int>& widths, const Params& values, NameOf&& nameOf)
+void requireFitsIn(const QString& table, const std::vector<int>& widths, const QVariant* values, qsizetype count,
+                   NameOf&& nameOf)
 {
-    for (qsizetype c = 0; c < values.size(); ++c) {
+    for (qsizetype c = 0; c < count; ++c) {
         const QVariant& value = values[c];
         const int width = widths[static_cast<size_t>(c)];
-        if (width <= 0 || value.typeId() != QMetaType::QString)
+        if (width <= 0 || typeOf(value) != QMetaType::QString)
             continue;
         const QString& text = *static_cast<const QString*>(value.constData());
         if (text.size() > width)
             throw ValueTooLong(table.toUpper(), nameOf(c).toUpper(), QString(), width, text);
     }
+}
+
+template <class NameOf>
+void requireFitsIn(const QString& table, const std::vector<int>& widths, const Params& values, NameOf&& nameOf)
+{
+    requireFitsIn(table, widths, values.constData(), values.size(), std::forward<NameOf>(nameOf));
 }
 
 // The number of rows of a many-row insert as one text per number for the thread's life: a
@@ -199,42 +206,46 @@ void Connection::insertRow(const QString& table, const Row& row)
     execute(sql, params);
 }
 
+QString Connection::insertRowsText(const QString& table, const QStringList& columns, size_t n,
+                                   const std::vector<int>*& widths)
+{
+    std::vector<QString> parts{QStringLiteral("R"), countText(n), table};
+    parts.insert(parts.end(), columns.begin(), columns.end());
+    return madeText(
+        parts,
+        [&] {
+            QString cols;
+            QString marks = QStringLiteral("(");
+            for (const QString& col : columns) {
+                if (!cols.isEmpty()) {
+                    cols += QLatin1String(", ");
+                    marks += QLatin1String(", ");
+                }
+                cols += detail::requireIdentifier(col);
+                marks += QLatin1Char('?');
+            }
+            marks += QLatin1Char(')');
+            QString text = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(detail::requireIdentifier(table), cols);
+            for (size_t r = 0; r < n; ++r) {
+                if (r > 0)
+                    text += QLatin1String(", ");
+                text += marks;
+            }
+            return text;
+        },
+        columns.size(), &widths);
+}
+
 void Connection::insertRows(const QString& table, const QStringList& columns, const std::vector<Params>& rows)
 {
     if (columns.isEmpty())
         throw DbError(QStringLiteral("Nothing to insert into %1").arg(table));
     // The embedded engine takes at most 999 bound values a statement in its older releases.
     const size_t perStatement = std::max<size_t>(1, 999 / static_cast<size_t>(columns.size()));
-    const std::vector<QString> names(columns.begin(), columns.end());
     for (size_t first = 0; first < rows.size(); first += perStatement) {
         const size_t n = std::min(perStatement, rows.size() - first);
-        std::vector<QString> parts{QStringLiteral("R"), countText(n), table};
-        parts.insert(parts.end(), names.begin(), names.end());
         const std::vector<int>* widths = nullptr;
-        const QString sql = madeText(
-            parts,
-            [&] {
-                QString cols;
-                QString marks = QStringLiteral("(");
-                for (const QString& col : columns) {
-                    if (!cols.isEmpty()) {
-                        cols += QLatin1String(", ");
-                        marks += QLatin1String(", ");
-                    }
-                    cols += detail::requireIdentifier(col);
-                    marks += QLatin1Char('?');
-                }
-                marks += QLatin1Char(')');
-                QString text =
-                    QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(detail::requireIdentifier(table), cols);
-                for (size_t r = 0; r < n; ++r) {
-                    if (r > 0)
-                        text += QLatin1String(", ");
-                    text += marks;
-                }
-                return text;
-            },
-            columns.size(), &widths);
+        const QString sql = insertRowsText(table, columns, n, widths);
         Params params;
         params.reserve(static_cast<qsizetype>(n) * columns.size());
         for (size_t r = first; r < first + n; ++r) {
@@ -247,6 +258,33 @@ void Connection::insertRows(const QString& table, const QStringList& columns, co
             params += rows[r];
         }
         execute(sql, params);
+    }
+}
+
+void Connection::insertRowValues(const QString& table, const QStringList& columns, const Params& values)
+{
+    if (columns.isEmpty())
+        throw DbError(QStringLiteral("Nothing to insert into %1").arg(table));
+    const auto width = static_cast<size_t>(columns.size());
+    if (static_cast<size_t>(values.size()) % width != 0)
+        throw DbError(QStringLiteral("%1 values for rows of the %2 columns of %3")
+                          .arg(values.size())
+                          .arg(columns.size())
+                          .arg(table));
+    const size_t rows = static_cast<size_t>(values.size()) / width;
+    // As many rows to a statement as insertRows puts in one.
+    const size_t perStatement = std::max<size_t>(1, 999 / width);
+    for (size_t first = 0; first < rows; first += perStatement) {
+        const size_t n = std::min(perStatement, rows - first);
+        const std::vector<int>* widths = nullptr;
+        const QString sql = insertRowsText(table, columns, n, widths);
+        for (size_t r = first; r < first + n; ++r)
+            requireFitsIn(table, *widths, values.constData() + r * width, columns.size(),
+                          [&](qsizetype c) -> const QString& { return columns[c]; });
+        if (n == rows)
+            execute(sql, values);
+        else
+            execute(sql, values.mid(static_cast<qsizetype>(first * width), static_cast<qsizetype>(n * width)));
     }
 }
 
@@ -286,7 +324,9 @@ Rows Connection::updateRow(const QString& table, const Row& values, const Row& w
         return 0;
     // Its texts are held to their columns' widths by execute(), as every UPDATE's are.
     std::vector<QString> parts{QStringLiteral("U"), QString(), table};
+    parts.reserve(values.size() + 2 * where.size() + 4);
     Params params;
+    params.reserve(static_cast<qsizetype>(values.size() + where.size()));
     for (const auto& [col, val] : values) {
         parts.push_back(col);
         params.push_back(val);
