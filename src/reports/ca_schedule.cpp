@@ -382,7 +382,7 @@ struct ScheduleFill {
     QString ref = choice.refNo.trimmed();
     QString sourceNo = choice.sourceNo.trimmed();
     int year = YearNumber(choice.ya.trimmed());
-    QHash<QString, QVariant> categories;
+    QHash<QString, QVariant> categories{};
     int added = 0;
 
     bool passes(const QString& category, double rate, const QString& hirePurchase) const

@@ -142,15 +142,17 @@ TEST(RecordKind, EveryReferenceNumberAndYearOfATaxpayersRowsHasItsRole)
                 if (refColumn.match(c.name.toUpper()).hasMatch() &&
                     // The spouse number's second and third parts are read only joined to the first.
                     !(c.name.startsWith(QLatin1String("TP_HW_REF_NO"), Qt::CaseInsensitive) &&
-                      !c.name.endsWith(QLatin1Char('1'))))
+                      !c.name.endsWith(QLatin1Char('1')))) {
                     EXPECT_TRUE(c.role == schema::Role::RefNo || c.role == schema::Role::RefNoPart ||
                                 leftAlone.contains(schema::dsnName(ds) + QLatin1Char('.') + t->name.toUpper() +
                                                    QLatin1Char('.') + c.name.toUpper()))
                         << column << ": no role and not left alone";
+                }
                 // A taxpayer's rows of the individual side carry their year under the year role.
                 if (t->taxpayerRows != schema::TaxpayerRows::None && ds != DataSource::MovrelP &&
-                    c.name.endsWith(QLatin1String("_YA"), Qt::CaseInsensitive))
+                    c.name.endsWith(QLatin1String("_YA"), Qt::CaseInsensitive)) {
                     EXPECT_FALSE(t->columnOf(schema::Role::Year).isEmpty()) << column << ": a year without its role";
+                }
             }
             // A detail table belongs to one header, which holds a taxpayer's rows.
             for (const schema::Table::Detail& d : t->details) {
@@ -181,10 +183,11 @@ TEST(RecordKind, EveryTableUnderARecordsKeyIsADeclaredDetailOfIt)
             for (const schema::Table* t : schema::registry().tables(ds))
                 // A session's working rows (SESSION_ID) go with the session, not with the record.
                 if (t != header && t->key.isEmpty() && t->column(key) && !t->column(QStringLiteral("SESSION_ID")) &&
-                    !notDetails.contains(t->name.toUpper()))
+                    !notDetails.contains(t->name.toUpper())) {
                     EXPECT_TRUE(declared.contains(t->name.toUpper()))
                         << schema::dsnName(ds).toStdString() << " " << t->name.toStdString() << "." << key.toStdString()
                         << ": not a declared detail of " << header->name.toStdString();
+                }
         }
 }
 
@@ -304,9 +307,11 @@ TEST_P(Records, ADeleteTellsTheDatabaseItDidNotReach)
     taxpayer::LeftUndone undone;
     ASSERT_TRUE(taxpayer::DeleteTaxpayer(s, kA.refNo(), allowAll, undone).isStored());
     EXPECT_EQ(undone.notReached, QStringList{QStringLiteral("MOVREL_CA_B")});
-    for (const TaxpayerTable& t : taxpayer::TaxpayerTables())
-        if (t.deletedWithTaxpayer)
+    for (const TaxpayerTable& t : taxpayer::TaxpayerTables()) {
+        if (t.deletedWithTaxpayer) {
             EXPECT_EQ(rowsOf(t, kA.refNo()), t.source == DataSource::MovrelCaB ? 1 : 0) << t.table.toStdString();
+        }
+    }
 }
 
 TEST_P(Records, ChangeMovesTheNumberEverywhereAndOnlyTheTaxpayersRows)
