@@ -389,7 +389,7 @@ void restoreRowByRow(Connection& target, Connection& copy,
 
 }  // namespace
 
-QStringList restoreRows(Connection& target, schema::DataSource source, const QString& copyFile)
+QStringList restoreRows(Connection& target, schema::DataSource source, const QString& copyFile, CopyChecked checked)
 {
     // The server's database is swept before a row goes into it: what its template gave it that
     // would run inside the writes (a trigger, a rule, a default's function, a setting).
@@ -397,9 +397,11 @@ QStringList restoreRows(Connection& target, schema::DataSource source, const QSt
         dropForeignObjects(target);
     Connection copy;
     openDatabaseFile(copy, copyFile);
-    const QString verdict = copy.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
-    if (verdict != QLatin1String("ok"))
-        throw DbError(QStringLiteral("The backup's copy of %1 is damaged: %2").arg(schema::dsnName(source), verdict));
+    if (checked == CopyChecked::No) {
+        const QString verdict = copy.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+        if (verdict != QLatin1String("ok"))
+            throw DbError(QStringLiteral("The backup's copy of %1 is damaged: %2").arg(schema::dsnName(source), verdict));
+    }
     const QStringList present = copy.tableNames();
     QStringList leftOut;
     QStringList known;
