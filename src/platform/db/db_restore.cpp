@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+#include <QThread>
 
 #include <zip.h>
 
@@ -19,6 +20,12 @@
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <limits>
 #include <map>
 
@@ -246,37 +253,128 @@ bool bulkKinds(const std::vector<std::pair<const schema::Table*, QStringList>>& 
     return true;
 }
 
-// Streams the rows of every table restored from the copy into tables of their own in the schema
-// `stage`, committed there; answers how many rows each took.
-std::vector<qint64> streamIntoStage(bulk::ServerLink& link, const QString& stage, schema::DataSource source,
-                                    const QString& copyFile,
-                                    const std::vector<std::pair<const schema::Table*, QStringList>>& restored,
-                                    const std::vector<std::vector<bulk::Kind>>& kinds)
-{
+// The streams that carry a database's rows onto the server side by side, each a table at a time.
+constexpr size_t kStreamsAtOnce = 4;
+
+// Where each table restored was streamed: its rows in a table of the same name in the schema
+// `schemas[schemaOf[i]]`.
+struct Stage {
+    std::vector<QString> schemas;
+    std::vector<size_t> schemaOf;
     std::vector<qint64> rows;
-    bulk::FileReader file(copyFile);
-    link.exec(QStringLiteral("BEGIN"));
-    link.exec(QStringLiteral("CREATE SCHEMA %1").arg(stage));
-    for (size_t i = 0; i < restored.size(); ++i) {
-        const auto& [t, columns] = restored[i];
-        QStringList definitions;
-        for (const QString& name : columns)
-            definitions << name + QLatin1Char(' ') + t->column(name)->type;
-        link.exec(QStringLiteral("CREATE UNLOGGED TABLE %1.%2 (%3)")
-                      .arg(stage, t->name, definitions.join(QStringLiteral(", "))));
-        rows.push_back(link.copyFromFile(file.handle(), t->name, columns, kinds[i], stage + QLatin1Char('.') + t->name,
-                                         schema::dsnName(source)));
+};
+
+// Drops the schemas of a stage that a failure left on the server, on a connection of its own:
+// the others may be gone with the failure.
+void dropStage(const QString& dataSource, const std::vector<QString>& schemas)
+{
+    try {
+        bulk::ServerLink link(dataSource);
+        link.exec(QStringLiteral("SET lock_timeout = 2000"));
+        for (const QString& schema : schemas)
+            link.exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema));
+    } catch (const DbError&) {
     }
-    link.exec(QStringLiteral("COMMIT"));
-    return rows;
 }
 
-// Moves the rows streamed into `stage` into the tables restored, in the caller's transaction on
+// Streams the rows of every table restored from the copy into tables of their own, in schemas
+// named after `stage`: a few streams side by side, each on a connection and in a schema of its
+// own, taking the tables one after another. The streams commit once every one has streamed all
+// it took, and none does when one has failed: the failure of the first table in the structure's
+// order that failed is thrown then (the one a single stream would have met first).
+Stage streamIntoStage(const QString& dataSource, const QString& stage, schema::DataSource source,
+                      const QString& copyFile,
+                      const std::vector<std::pair<const schema::Table*, QStringList>>& restored,
+                      const std::vector<std::vector<bulk::Kind>>& kinds)
+{
+    const size_t streams = std::max<size_t>(
+        1, std::min({kStreamsAtOnce, restored.size(), static_cast<size_t>(std::max(1, QThread::idealThreadCount()))}));
+    Stage out;
+    out.rows.assign(restored.size(), 0);
+    out.schemaOf.assign(restored.size(), 0);
+    for (size_t k = 0; k < streams; ++k)
+        out.schemas.push_back(streams == 1 ? stage : stage + QLatin1Char('_') + QString::number(k));
+    std::vector<std::exception_ptr> tableFailures(restored.size());
+    std::vector<std::exception_ptr> streamFailures(streams);
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::mutex lock;
+    std::condition_variable allStreamed;
+    size_t streaming = streams;
+    // Every stream waits here until all have streamed what they took: true when they all did.
+    const auto streamed = [&](bool ok) {
+        std::unique_lock<std::mutex> held(lock);
+        if (!ok)
+            failed = true;
+        if (--streaming == 0)
+            allStreamed.notify_all();
+        else
+            allStreamed.wait(held, [&] { return streaming == 0; });
+        return !failed.load();
+    };
+    const auto stream = [&](size_t k) {
+        std::unique_ptr<bulk::ServerLink> link;
+        bool ok = true;
+        try {
+            link = std::make_unique<bulk::ServerLink>(dataSource);
+            bulk::FileReader file(copyFile);
+            link->exec(QStringLiteral("BEGIN"));
+            link->exec(QStringLiteral("CREATE SCHEMA %1").arg(out.schemas[k]));
+            for (size_t i = next++; i < restored.size() && !failed; i = next++) {
+                const auto& [t, columns] = restored[i];
+                try {
+                    QStringList definitions;
+                    for (const QString& name : columns)
+                        definitions << name + QLatin1Char(' ') + t->column(name)->type;
+                    link->exec(QStringLiteral("CREATE UNLOGGED TABLE %1.%2 (%3)")
+                                   .arg(out.schemas[k], t->name, definitions.join(QStringLiteral(", "))));
+                    out.schemaOf[i] = k;
+                    out.rows[i] = link->copyFromFile(file.handle(), t->name, columns, kinds[i],
+                                                     out.schemas[k] + QLatin1Char('.') + t->name,
+                                                     schema::dsnName(source));
+                } catch (...) {
+                    tableFailures[i] = std::current_exception();
+                    failed = true;
+                    break;
+                }
+            }
+        } catch (...) {
+            streamFailures[k] = std::current_exception();
+            ok = false;
+        }
+        if (!streamed(ok && !failed))
+            return;
+        try {
+            link->exec(QStringLiteral("COMMIT"));
+        } catch (...) {
+            streamFailures[k] = std::current_exception();
+        }
+    };
+    {
+        std::vector<std::thread> others;
+        for (size_t k = 1; k < streams; ++k)
+            others.emplace_back(stream, k);
+        stream(0);
+        for (std::thread& t : others)
+            t.join();
+    }
+    for (const std::exception_ptr& f : tableFailures)
+        if (f)
+            std::rethrow_exception(f);
+    for (const std::exception_ptr& f : streamFailures) {
+        if (f) {
+            dropStage(dataSource, out.schemas);
+            std::rethrow_exception(f);
+        }
+    }
+    return out;
+}
+
+// Moves the rows streamed into the stage into the tables restored, in the caller's transaction on
 // `target`, each table's in one statement, then drops the stage. The tables' indexes and links
 // are made again once every row is in, each index sorted once and each link checked in one pass.
-void moveFromStage(Connection& target, const QString& stage, schema::DataSource source,
-                   const std::vector<std::pair<const schema::Table*, QStringList>>& restored,
-                   const std::vector<qint64>& rows)
+void moveFromStage(Connection& target, const Stage& stage, schema::DataSource source,
+                   const std::vector<std::pair<const schema::Table*, QStringList>>& restored)
 {
     QStringList remake;
     for (const auto& [t, columns] : restored) {
@@ -300,22 +398,26 @@ void moveFromStage(Connection& target, const QString& stage, schema::DataSource 
     for (size_t i = 0; i < restored.size(); ++i) {
         const auto& [t, columns] = restored[i];
         const QString list = columns.join(QStringLiteral(", "));
-        const int moved =
-            target.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3.%1").arg(t->name, list, stage));
+        const int moved = target.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3.%1")
+                                             .arg(t->name, list, stage.schemas[stage.schemaOf[i]]));
         // A transaction that reads one snapshot throughout (a server whose transactions are
         // serializable by default) began before the rows were there.
-        if (moved != rows[i])
+        if (moved != stage.rows[i])
             throw DbError(QStringLiteral("The restore of %1 into %2 wrote %3 rows of the %4 of the backup: nothing "
                                          "was restored.")
                               .arg(t->name, schema::dsnName(source))
                               .arg(moved)
-                              .arg(rows[i]));
+                              .arg(stage.rows[i]));
         // Rows written later without their numbered key come after those restored.
         schema::numberAfterRows(target, *t);
     }
+    // Each index sorted in memory where it fits (the server's default is sized for a session
+    // that runs beside many others); for this transaction only.
+    target.execute(QStringLiteral("SET LOCAL maintenance_work_mem = '256MB'"));
     for (const QString& sql : indexes + remake)
         target.execute(sql);
-    target.execute(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(stage));
+    for (const QString& schema : stage.schemas)
+        target.execute(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
 }
 
 void restoreInBulk(Connection& target, schema::DataSource source, const QString& copyFile,
@@ -323,18 +425,13 @@ void restoreInBulk(Connection& target, schema::DataSource source, const QString&
                    const std::vector<std::vector<bulk::Kind>>& kinds)
 {
     const QString stage = QStringLiteral("movrel_restore_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
-    bulk::ServerLink link(target.dataSource());
-    const std::vector<qint64> rows = streamIntoStage(link, stage, source, copyFile, restored, kinds);
+    const Stage staged = streamIntoStage(target.dataSource(), stage, source, copyFile, restored, kinds);
     try {
-        moveFromStage(target, stage, source, restored, rows);
+        moveFromStage(target, staged, source, restored);
     } catch (const DbError&) {
         // The rows streamed in stay nowhere: dropped now when nothing holds them any more (the
         // caller's connection was lost), else with the database, which the set-up makes again.
-        try {
-            link.exec(QStringLiteral("SET lock_timeout = 2000"));
-            link.exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(stage));
-        } catch (const DbError&) {
-        }
+        dropStage(target.dataSource(), staged.schemas);
         throw;
     }
 }
