@@ -295,13 +295,21 @@ public:
     ~StageStreams()
     {
         stop_ = true;
-        for (std::thread& t : threads_)
-            t.join();
+        end();
     }
     StageStreams(const StageStreams&) = delete;
     StageStreams& operator=(const StageStreams&) = delete;
 
     const std::vector<QString>& schemas() const { return schemas_; }
+
+    // Waits for every stream to end: one that began only once the others had taken every table
+    // has made its schema by then, and nothing more.
+    void end()
+    {
+        for (std::thread& t : threads_)
+            if (t.joinable())
+                t.join();
+    }
 
     // Waits for the table `i` to be on the server: its rows are in the table of its name in the
     // schema answered; `rows` says how many. Throws what failed it.
@@ -444,8 +452,9 @@ void moveFromStage(Connection& target, StageStreams& stage, schema::DataSource s
     target.execute(QStringLiteral("SET LOCAL maintenance_work_mem = '256MB'"));
     for (const QString& sql : indexes + remake)
         target.execute(sql);
+    stage.end();
     for (const QString& schema : stage.schemas())
-        target.execute(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
+        target.execute(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema));
 }
 
 void restoreInBulk(Connection& target, schema::DataSource source, const QString& copyFile,
