@@ -282,12 +282,13 @@ void fillDatabase(db::Connection& conn, schema::DataSource source, const QString
 }
 
 // The same with the rows of a backup's copy of the database instead of the shipped ones, in one
-// transaction; answers what the copy holds that this program's databases do not.
+// transaction; answers what the copy holds that this program's databases do not. The copy is one
+// that openBackup has checked whole.
 QStringList fillDatabaseFromBackup(db::Connection& conn, schema::DataSource source, const QString& copy)
 {
     db::Transaction tx(conn);
     schema::createDatabase(conn, source);
-    const QStringList leftOut = db::restoreRows(conn, source, copy);
+    const QStringList leftOut = db::restoreRows(conn, source, copy, db::CopyChecked::Whole);
     tx.commit();
     return leftOut;
 }

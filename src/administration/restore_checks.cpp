@@ -62,14 +62,26 @@ std::vector<db::NotedDatabase> notedDatabasesOf(const db::OfficeBackup& backup)
 qint64 checkMembers(const db::OfficeBackup& backup, const std::vector<db::NotedDatabase>& noted)
 {
     const QString note = QString::fromLatin1(db::kBackupNote);
-    qint64 bytes = 0;
-    for (schema::DataSource ds : schema::allDataSources()) {
-        const QString member = schema::fileName(ds);
-        const QString file = backup.fileOf(ds);
+    const auto notedAs = [&](const QString& member) -> const db::NotedDatabase* {
         const db::NotedDatabase* n = nullptr;
         for (const db::NotedDatabase& d : noted)
             if (d.member == member)
                 n = &d;
+        return n;
+    };
+    // Every member the note lists is read side by side; each is answered for in turn below.
+    std::vector<db::RestorableFile> files;
+    for (schema::DataSource ds : schema::allDataSources()) {
+        const QString file = backup.fileOf(ds);
+        if (const db::NotedDatabase* n = notedAs(schema::fileName(ds)); n && !file.isEmpty())
+            files.push_back({ds, file, markOf(ds), n->fromServer()});
+    }
+    const std::vector<db::Restorability> verdicts = db::whyNotRestorable(files);
+    qint64 bytes = 0;
+    for (schema::DataSource ds : schema::allDataSources()) {
+        const QString member = schema::fileName(ds);
+        const QString file = backup.fileOf(ds);
+        const db::NotedDatabase* n = notedAs(member);
         if (n && file.isEmpty())
             refuse(backup, QStringLiteral("its note %1 lists %2 with %3 rows, and the backup holds no such member")
                                .arg(note, member)
@@ -78,9 +90,12 @@ qint64 checkMembers(const db::OfficeBackup& backup, const std::vector<db::NotedD
             continue;
         if (!n)
             refuse(backup, QStringLiteral("it holds %1, which its note %2 does not list").arg(member, note));
-        db::HeldCounts counts;
-        if (const auto why = db::whyNotRestorable(ds, file, markOf(ds), n->fromServer(), counts))
+        size_t at = 0;
+        while (files[at].source != ds)
+            ++at;
+        if (const auto& why = verdicts[at].why)
             refuse(backup, QStringLiteral("its member %1 %2").arg(member, *why));
+        const db::HeldCounts& counts = verdicts[at].counts;
         if (counts.tables != n->tables || counts.rows != n->rows)
             refuse(backup, QStringLiteral("its member %1 holds %2 tables and %3 rows, and its note %4 says %5 tables "
                                           "and %6 rows")

@@ -326,6 +326,89 @@ TEST_P(SharedSpeedBackup, ARestoreRefusesByNameAValueTheServerCannotHold)
     }
 }
 
+// The tables stream onto the server side by side: of two tables whose values the server cannot
+// hold, the first in the structure's order is the one named, though its refused value comes last
+// of many rows and the later table's first.
+TEST_P(SharedSpeedBackup, OfTwoTablesRefusedByTheServerTheFirstInOrderIsNamed)
+{
+    if (GetParam() == Engine::SQLite)
+        GTEST_SKIP() << "the embedded files take a backup's copy as it is";
+    const DataSource ds = DataSource::MovrelB;
+    // Tables linked to no other, with keys of whole numbers or texts, and a text column.
+    std::vector<std::pair<const schema::Table*, QString>> tables;
+    for (const schema::Table* t : schema::registry().tables(ds)) {
+        if (!t->foreignKeys.empty() || t->key.isEmpty())
+            continue;
+        bool plainKeys = true;
+        for (const QString& k : t->key) {
+            const QString type = t->column(k)->type.toUpper();
+            plainKeys = plainKeys && (type == S("INTEGER") || t->column(k)->width() >= 8);
+        }
+        QString text;
+        for (const schema::Column& c : t->columns)
+            if (!isKey(*t, c) && c.width() >= 10 && text.isEmpty())
+                text = c.name;
+        if (plainKeys && !text.isEmpty())
+            tables.emplace_back(t, text);
+    }
+    ASSERT_GE(tables.size(), 2u);
+    const auto& [first, firstColumn] = tables.front();
+    const auto& [last, lastColumn] = tables.back();
+    const auto fill = [](const schema::Table& t, const QString& column, int rows) {
+        QStringList names;
+        QStringList values;
+        for (const QString& k : t.key) {
+            names << k;
+            values << (t.column(k)->type.toUpper() == S("INTEGER") ? S("i") : S("'k' || i"));
+        }
+        return S("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                 "INSERT INTO %2 (%3, %4) SELECT %5, 'fine' FROM n")
+            .arg(rows)
+            .arg(t.name, names.join(S(", ")), column, values.join(S(", ")));
+    };
+    const QString copy = path(S("copy.sqlite"));
+    {
+        db::Connection file;
+        db::openDatabaseFile(file, copy, true);
+        schema::createDatabase(file, ds);
+        for (const schema::Table* t : {first, last})
+            file.execute(S("DELETE FROM %1").arg(t->name));
+        file.execute(fill(*first, firstColumn, 20000));
+        file.execute(S("UPDATE %1 SET %2 = CAST(X'41004200' AS TEXT) WHERE rowid = (SELECT MAX(rowid) FROM %1)")
+                         .arg(first->name, firstColumn));
+        file.execute(fill(*last, lastColumn, 1));
+        file.execute(S("UPDATE %1 SET %2 = CAST(X'41004200' AS TEXT)").arg(last->name, lastColumn));
+    }
+    const auto server = on(Engine::PostgreSQL, "twice");
+    const QString database = server->databaseName(schema::dsnName(ds));
+    db::Connection admin;
+    admin.open(server->connectionText(S("postgres")));
+    admin.execute(S("DROP DATABASE IF EXISTS %1").arg(database));
+    admin.execute(S("CREATE DATABASE %1 ENCODING 'UTF8'").arg(database));
+    {
+        db::Connection target;
+        target.open(server->connectionText(database));
+        db::Transaction tx(target);
+        schema::createDatabase(target, ds);
+        try {
+            db::restoreRows(target, ds, copy);
+            ADD_FAILURE() << "restored";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.message().contains(first->name)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(firstColumn)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(S("NUL"))) << e.message().toStdString();
+        }
+    }
+    db::Connection after;
+    after.open(server->connectionText(database));
+    EXPECT_TRUE(after.tableNames().isEmpty());
+    EXPECT_EQ(after.scalar(S("SELECT COUNT(*) FROM pg_catalog.pg_namespace WHERE nspname LIKE 'movrel_restore%'"))
+                  .toLongLong(),
+              0);
+    after.close();
+    admin.execute(S("DROP DATABASE %1 WITH (FORCE)").arg(database));
+}
+
 // The server's connection cut while the rows travel: the backup says so and leaves no archive and
 // no copy behind; the restore says so and leaves the database without a table.
 TEST_P(SharedSpeedBackup, AConnectionLostInTheMiddleIsReportedAndNothingIsMade)

@@ -3,12 +3,19 @@
 #include "platform/db/db.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QThread>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
 #include <sys/statvfs.h>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <thread>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -55,7 +62,7 @@ struct Statement {
 
 class ReadFailed {
 public:
-    explicit ReadFailed(QString why, bool tooBig = false) : why(std::move(why)), tooBig(tooBig) {}
+    explicit ReadFailed(QString reason, bool tooLong = false) : why(std::move(reason)), tooBig(tooLong) {}
     QString why;
     bool tooBig;
 };
@@ -118,101 +125,246 @@ qint64 byteBound(const schema::Column& c)
     return kLongValueBytes;
 }
 
-// An expression that names what is wrong with the column's value in a row, or is NULL when
-// nothing is. Evaluated in order, so that a value is measured only once its type is known.
-QString verdictOf(const schema::Column& c)
+// What a column's values are checked for, by its type.
+enum class ValueKind {
+    SmallInt,  // an integer within -32768 .. 32767
+    Int,       // an integer within -2147483648 .. 2147483647
+    BigInt,    // an integer
+    Number,    // an integer or a real
+    Date,      // a text that begins as a date does
+    Text,      // a text (VARCHAR, TEXT), within its width, without a NUL
+    Other,     // any value, within its width, without a NUL
+};
+
+ValueKind kindOf(const schema::Column& c)
 {
-    const QString col = quoted(c.name);
     const QString type = upperType(c);
-    QStringList whens;
-    const auto when = [&](const QString& test, const QString& verdict) {
-        whens << QStringLiteral("WHEN %1 THEN '%2'").arg(test, verdict);
-    };
-    const auto range = [&](const char* low, const char* high) {
-        when(QStringLiteral("typeof(%1) NOT IN ('integer', 'null')").arg(col), QStringLiteral("type"));
-        when(QStringLiteral("%1 < %2 OR %1 > %3").arg(col, QLatin1String(low), QLatin1String(high)),
-             QStringLiteral("range"));
-    };
-    if (type == QLatin1String("SMALLINT")) {
-        range("-32768", "32767");
-    } else if (type == QLatin1String("INTEGER")) {
-        range("-2147483648", "2147483647");
-    } else if (type == QLatin1String("BIGINT")) {
-        when(QStringLiteral("typeof(%1) NOT IN ('integer', 'null')").arg(col), QStringLiteral("type"));
-    } else if (type == QLatin1String("DOUBLE PRECISION") || type == QLatin1String("REAL") ||
-               type.startsWith(QLatin1String("NUMERIC"))) {
-        when(QStringLiteral("typeof(%1) NOT IN ('integer', 'real', 'null')").arg(col), QStringLiteral("type"));
-    } else if (type == QLatin1String("DATE") || type == QLatin1String("TIMESTAMP")) {
-        when(QStringLiteral("typeof(%1) NOT IN ('text', 'null')").arg(col), QStringLiteral("type"));
-        when(QStringLiteral("%1 IS NOT NULL AND (length(%1) > 40 OR %1 NOT GLOB "
-                            "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*')")
-                 .arg(col),
-             QStringLiteral("date"));
-    } else {
-        if (type.startsWith(QLatin1String("VARCHAR")) || type == QLatin1String("TEXT"))
-            when(QStringLiteral("typeof(%1) NOT IN ('text', 'null')").arg(col), QStringLiteral("type"));
-        if (c.width() > 0)
-            when(QStringLiteral("length(%1) > %2").arg(col).arg(c.width()), QStringLiteral("width"));
-        when(QStringLiteral("typeof(%1) IN ('text', 'blob') AND instr(CAST(%1 AS BLOB), X'00') > 0").arg(col),
-             QStringLiteral("nul"));
-    }
-    return QStringLiteral("CASE %1 END").arg(whens.join(QLatin1Char(' ')));
+    if (type == QLatin1String("SMALLINT"))
+        return ValueKind::SmallInt;
+    if (type == QLatin1String("INTEGER"))
+        return ValueKind::Int;
+    if (type == QLatin1String("BIGINT"))
+        return ValueKind::BigInt;
+    if (type == QLatin1String("DOUBLE PRECISION") || type == QLatin1String("REAL") ||
+        type.startsWith(QLatin1String("NUMERIC")))
+        return ValueKind::Number;
+    if (type == QLatin1String("DATE") || type == QLatin1String("TIMESTAMP"))
+        return ValueKind::Date;
+    if (type.startsWith(QLatin1String("VARCHAR")) || type == QLatin1String("TEXT"))
+        return ValueKind::Text;
+    return ValueKind::Other;
 }
 
-QString describedVerdict(const QString& verdict, const schema::Column& c)
+// What is wrong with a value, in the order in which a value is measured: its type first, then
+// what its type allows.
+enum class Verdict { None, Type, Range, Date, Width, Nul };
+
+// The characters of a text as the engine's length() counts them: up to the first NUL, a
+// character being a byte that does not continue one begun before it.
+qint64 charactersOf(const unsigned char* z, qint64 bytes)
 {
-    if (verdict == QLatin1String("type"))
+    qint64 n = 0;
+    for (qint64 i = 0; i < bytes && z[i] != 0;) {
+        const unsigned char c = z[i++];
+        if (c >= 0xC0)
+            while (i < bytes && (z[i] & 0xC0) == 0x80)
+                ++i;
+        ++n;
+    }
+    return n;
+}
+
+bool isDigit(unsigned char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A text that begins as YYYY-MM-DD does.
+bool beginsAsDate(const unsigned char* z, qint64 bytes)
+{
+    if (bytes < 10)
+        return false;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (!isDigit(z[i]))
+            return false;
+    return z[4] == '-' && z[7] == '-';
+}
+
+struct ColumnCheck {
+    const schema::Column* column;
+    ValueKind kind;
+    int width;
+};
+
+// What is wrong with the value at `i` of the row `s` stands on, for the column `c` (`utf8`: the
+// database keeps its texts as UTF-8, so a text's bytes are those the engine's own functions see).
+Verdict verdictOfValue(sqlite3_stmt* s, int i, const ColumnCheck& c, bool utf8)
+{
+    const int type = sqlite3_column_type(s, i);
+    if (type == SQLITE_NULL)
+        return Verdict::None;
+    switch (c.kind) {
+    case ValueKind::SmallInt:
+    case ValueKind::Int: {
+        if (type != SQLITE_INTEGER)
+            return Verdict::Type;
+        const qint64 v = sqlite3_column_int64(s, i);
+        const qint64 bound = c.kind == ValueKind::SmallInt ? 32767 : 2147483647;
+        return v < -bound - 1 || v > bound ? Verdict::Range : Verdict::None;
+    }
+    case ValueKind::BigInt:
+        return type == SQLITE_INTEGER ? Verdict::None : Verdict::Type;
+    case ValueKind::Number:
+        return type == SQLITE_INTEGER || type == SQLITE_FLOAT ? Verdict::None : Verdict::Type;
+    case ValueKind::Date: {
+        if (type != SQLITE_TEXT)
+            return Verdict::Type;
+        const auto* z = sqlite3_column_text(s, i);
+        const qint64 bytes = sqlite3_column_bytes(s, i);
+        return charactersOf(z, bytes) > 40 || !beginsAsDate(z, bytes) ? Verdict::Date : Verdict::None;
+    }
+    case ValueKind::Text:
+    case ValueKind::Other:
+        break;
+    }
+    if (c.kind == ValueKind::Text && type != SQLITE_TEXT)
+        return Verdict::Type;
+    // A NUL is looked for in the bytes as the file keeps them; a width in characters.
+    bool nul = false;
+    const unsigned char* z = nullptr;
+    qint64 bytes = 0;
+    if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+        z = static_cast<const unsigned char*>(sqlite3_column_blob(s, i));
+        bytes = sqlite3_column_bytes(s, i);
+        nul = z && std::memchr(z, 0, static_cast<size_t>(bytes)) != nullptr;
+    }
+    if (c.width > 0) {
+        if (type == SQLITE_TEXT) {
+            if (!utf8) {
+                z = sqlite3_column_text(s, i);
+                bytes = sqlite3_column_bytes(s, i);
+            }
+            // Never fewer bytes than characters: counted only when the bytes exceed the width.
+            if (bytes > c.width && charactersOf(z, bytes) > c.width)
+                return Verdict::Width;
+        } else if (type == SQLITE_BLOB) {
+            if (bytes > c.width)
+                return Verdict::Width;
+        } else {
+            // A number, by the characters of its text (all of them ASCII).
+            sqlite3_column_text(s, i);
+            if (sqlite3_column_bytes(s, i) > c.width)
+                return Verdict::Width;
+        }
+    }
+    return nul ? Verdict::Nul : Verdict::None;
+}
+
+QString describedVerdict(Verdict verdict, const schema::Column& c)
+{
+    switch (verdict) {
+    case Verdict::Type:
         return QStringLiteral("a value that is not of the column's type %1").arg(c.type);
-    if (verdict == QLatin1String("range"))
+    case Verdict::Range:
         return QStringLiteral("a number beyond what the column's type %1 holds").arg(c.type);
-    if (verdict == QLatin1String("date"))
+    case Verdict::Date:
         return QStringLiteral("a value that is no date");
-    if (verdict == QLatin1String("width"))
+    case Verdict::Width:
         return QStringLiteral("a text longer than the column's %1 characters").arg(c.width());
-    if (verdict == QLatin1String("nul"))
+    case Verdict::Nul:
         return QStringLiteral("a text with the character U+0000 (NUL), which a database cannot keep: everything "
                               "after it would be lost");
-    return verdict;
+    case Verdict::None:
+        break;
+    }
+    return {};
+}
+
+// Whether the database keeps its texts as UTF-8.
+bool keepsUtf8(DatabaseReader& r)
+{
+    QString encoding;
+    each(r, QStringLiteral("PRAGMA encoding"), {}, [&](sqlite3_stmt* s) {
+        encoding = columnText(s, 0);
+        return false;
+    });
+    return encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
+}
+
+// The key of the row `s` stands on, as "KEY = 'value'" with each value's first 40 characters
+// quoted as the engine quotes them.
+QString keyOfRow(DatabaseReader& r, sqlite3_stmt* s, const schema::Table& t, const std::vector<int>& keyAt)
+{
+    Statement q;
+    if (sqlite3_prepare_v2(r.db, "SELECT quote(substr(?1, 1, 40))", -1, &q.stmt, nullptr) != SQLITE_OK)
+        throw ReadFailed(r.error());
+    QStringList where;
+    for (size_t k = 0; k < keyAt.size(); ++k) {
+        sqlite3_reset(q.stmt);
+        sqlite3_bind_value(q.stmt, 1, sqlite3_column_value(s, keyAt[k]));
+        if (sqlite3_step(q.stmt) != SQLITE_ROW)
+            throw ReadFailed(r.error(), sqlite3_errcode(r.db) == SQLITE_TOOBIG);
+        where << QStringLiteral("%1 = %2").arg(t.key[static_cast<qsizetype>(k)], columnText(q.stmt, 0));
+    }
+    return where.join(QStringLiteral(", "));
 }
 
 // The first row of the table whose values one of `columns` refuses, as "holds ... in the column C
-// of the table T (in the row KEY = ...)"; nothing when every row passes.
-std::optional<QString> firstRefusedValue(DatabaseReader& r, const schema::Table& t, const std::vector<const schema::Column*>& columns)
+// of the table T (in the row KEY = ...)"; nothing when every row passes (`rows` then holds how
+// many rows it read). Each value is read within the largest bound of the columns' (byteBound):
+// a longer one fails the read, and is named by its column.
+std::optional<QString> firstRefusedValue(DatabaseReader& r, const schema::Table& t,
+                                         const std::vector<const schema::Column*>& columns, bool utf8, qint64* rows)
 {
     qint64 bound = 64;
     for (const schema::Column* c : columns)
         bound = std::max(bound, byteBound(*c));
     r.limit(bound + 1);
-    QStringList keys;
-    for (const QString& k : t.key)
-        keys << QStringLiteral("quote(substr(%1, 1, 40))").arg(quoted(k));
-    QStringList verdicts;
-    QStringList any;
-    for (size_t i = 0; i < columns.size(); ++i) {
-        verdicts << verdictOf(*columns[i]) + QStringLiteral(" AS v%1").arg(i);
-        any << QStringLiteral("v%1 IS NOT NULL").arg(i);
+    // The columns read: those checked, then each column of the key that is not among them.
+    QStringList names;
+    std::vector<ColumnCheck> checks;
+    for (const schema::Column* c : columns) {
+        names << quoted(c->name);
+        checks.push_back({c, kindOf(*c), c->width()});
     }
-    const QString sql = QStringLiteral("SELECT * FROM (SELECT %1%2 FROM %3) WHERE %4 LIMIT 1")
-                            .arg(keys.isEmpty() ? QString() : keys.join(QStringLiteral(", ")) + QStringLiteral(", "),
-                                 verdicts.join(QStringLiteral(", ")), quoted(t.name), any.join(QStringLiteral(" OR ")));
-    std::optional<QString> found;
+    std::vector<int> keyAt;
+    for (const QString& k : t.key) {
+        int at = -1;
+        for (size_t i = 0; i < columns.size() && at < 0; ++i)
+            if (columns[i]->name.compare(k, Qt::CaseInsensitive) == 0)
+                at = static_cast<int>(i);
+        if (at < 0) {
+            at = static_cast<int>(names.size());
+            names << quoted(k);
+        }
+        keyAt.push_back(at);
+    }
+    const QByteArray sql =
+        QStringLiteral("SELECT %1 FROM %2").arg(names.join(QStringLiteral(", ")), quoted(t.name)).toUtf8();
     try {
-        each(r, sql, {}, [&](sqlite3_stmt* s) {
-            QStringList where;
-            for (int k = 0; k < keys.size(); ++k)
-                where << QStringLiteral("%1 = %2").arg(t.key[k], columnText(s, k));
-            for (size_t i = 0; i < columns.size(); ++i) {
-                const int at = static_cast<int>(keys.size() + i);
-                if (sqlite3_column_type(s, at) == SQLITE_NULL)
-                    continue;
-                found = QStringLiteral("holds %3 in the column %1 of the table %2%4")
-                            .arg(columns[i]->name, t.name, describedVerdict(columnText(s, at), *columns[i]),
-                                 where.isEmpty() ? QString()
-                                                 : QStringLiteral(" (in the row %1)").arg(where.join(QStringLiteral(", "))));
+        Statement st;
+        if (sqlite3_prepare_v2(r.db, sql.constData(), static_cast<int>(sql.size()), &st.stmt, nullptr) != SQLITE_OK)
+            throw ReadFailed(r.error(), sqlite3_errcode(r.db) == SQLITE_TOOBIG);
+        qint64 read = 0;
+        for (;;) {
+            const int rc = sqlite3_step(st.stmt);
+            if (rc == SQLITE_DONE)
                 break;
+            if (rc != SQLITE_ROW)
+                throw ReadFailed(r.error(), rc == SQLITE_TOOBIG || sqlite3_errcode(r.db) == SQLITE_TOOBIG);
+            ++read;
+            for (size_t i = 0; i < checks.size(); ++i) {
+                const Verdict v = verdictOfValue(st.stmt, static_cast<int>(i), checks[i], utf8);
+                if (v == Verdict::None)
+                    continue;
+                const QString where = keyOfRow(r, st.stmt, t, keyAt);
+                return QStringLiteral("holds %3 in the column %1 of the table %2%4")
+                    .arg(checks[i].column->name, t.name, describedVerdict(v, *checks[i].column),
+                         where.isEmpty() ? QString() : QStringLiteral(" (in the row %1)").arg(where));
             }
-            return false;
-        });
+        }
+        if (rows)
+            *rows = read;
     } catch (const ReadFailed& e) {
         if (!e.tooBig)
             throw;
@@ -220,7 +372,7 @@ std::optional<QString> firstRefusedValue(DatabaseReader& r, const schema::Table&
         // within its own bound.
         if (columns.size() > 1) {
             for (const schema::Column* c : columns)
-                if (auto why = firstRefusedValue(r, t, {c}))
+                if (auto why = firstRefusedValue(r, t, {c}, utf8, nullptr))
                     return why;
         }
         return QStringLiteral("holds a value of more than %3 bytes, more than its column takes, in the column %1 of "
@@ -228,7 +380,7 @@ std::optional<QString> firstRefusedValue(DatabaseReader& r, const schema::Table&
             .arg(columns.size() == 1 ? columns.front()->name : QStringLiteral("(one)"), t.name)
             .arg(bound);
     }
-    return found;
+    return std::nullopt;
 }
 
 }  // namespace backup_reading
@@ -351,9 +503,11 @@ std::optional<QString> whyNotMarked(DatabaseReader& r, const DatabaseMark& mark,
     return std::nullopt;
 }
 
-// Why the table `h` the file holds cannot be restored as the structure's table `t`: not a table of
-// rows, a column missing or computed, no numbers of its rows, a value its column refuses.
-std::optional<QString> whyTableRefused(DatabaseReader& r, const schema::Table& t, const HeldTable& h)
+// Why the table `h` the file holds cannot be restored as the structure's table `t` by its shape:
+// not a table of rows, a column missing or computed, no numbers of its rows. Nothing when its
+// shape is that of `t`; `columns` then holds the columns whose values are to be checked.
+std::optional<QString> whyShapeRefused(DatabaseReader& r, const schema::Table& t, const HeldTable& h,
+                                       std::vector<const schema::Column*>& columns)
 {
     if (h.sql.trimmed().startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive))
         return QStringLiteral("holds the table %1 as a virtual table, not as a table of rows").arg(t.name);
@@ -373,7 +527,6 @@ std::optional<QString> whyTableRefused(DatabaseReader& r, const schema::Table& t
     if (!generated.isEmpty())
         return QStringLiteral("holds the column %1 of the table %2 as one whose values a formula computes")
             .arg(generated, t.name);
-    std::vector<const schema::Column*> columns;
     for (const schema::Column& c : t.columns) {
         if (!present.contains(c.name.toUpper()))
             return QStringLiteral("lacks the column %1 of the table %2").arg(c.name, t.name);
@@ -385,38 +538,17 @@ std::optional<QString> whyTableRefused(DatabaseReader& r, const schema::Table& t
     } catch (const ReadFailed&) {
         return QStringLiteral("holds the table %1 without the numbers of its rows").arg(t.name);
     }
-    if (!columns.empty())
-        if (auto why = backup_reading::firstRefusedValue(r, t, columns))
-            return why;
     return std::nullopt;
 }
 
-// What the file holds, as the backup counted it: from a server's database, only the tables of
-// the structure.
-void countHeld(DatabaseReader& r, schema::DataSource source, const std::vector<HeldTable>& tables, bool fromServer,
-               HeldCounts& counts)
+QString unreadable(const ReadFailed& e)
 {
-    QStringList known;
-    for (const schema::Table* t : schema::registry().tables(source))
-        known << t->name.toUpper();
-    for (const HeldTable& h : tables) {
-        if (!isIdentifier(h.name) || (fromServer && !known.contains(h.name.toUpper())))
-            continue;
-        ++counts.tables;
-        counts.rows +=
-            backup_reading::number(r, QStringLiteral("SELECT COUNT(*) FROM %1").arg(backup_reading::quoted(h.name)));
-    }
+    return QStringLiteral("cannot be read as a database: %1").arg(e.why);
 }
 
-}  // namespace
-
-std::optional<QString> whyNotRestorable(schema::DataSource source, const QString& file,
-                                        const std::optional<DatabaseMark>& mark, bool fromServer, HeldCounts& counts)
+// Opens the file `file` for reading only; why it cannot be, if it cannot.
+std::optional<QString> openReader(DatabaseReader& r, const QString& file)
 {
-    counts = {};
-    if (auto why = whyNoDatabaseFile(file))
-        return why;
-    DatabaseReader r;
     if (sqlite3_open_v2(QFile::encodeName(file).constData(), &r.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK)
         return QStringLiteral("cannot be opened as a database: %1").arg(r.error());
@@ -425,31 +557,228 @@ std::optional<QString> whyNotRestorable(schema::DataSource source, const QString
     sqlite3_db_config(r.db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(r.db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     r.limit(backup_reading::kLongValueBytes + 1);
+    // The file's schema is read now, within that bound: a read of values bounds every text it
+    // reads by their columns' widths, those of the schema among them.
     try {
-        QString verdict;
-        backup_reading::each(r, QStringLiteral("PRAGMA integrity_check(1)"), {}, [&](sqlite3_stmt* s) {
-            verdict = backup_reading::columnText(s, 0);
-            return false;
-        });
-        if (verdict != QLatin1String("ok"))
-            return QStringLiteral("fails the database engine's integrity check: %1").arg(verdict.left(200));
-        const std::vector<HeldTable> tables = heldTables(r);
-        if (mark)
-            if (auto why = whyNotMarked(r, *mark, tables))
-                return why;
-        for (const schema::Table* t : schema::registry().tables(source)) {
-            const HeldTable* h = heldTable(tables, t->name);
-            if (!h)
-                return QStringLiteral("lacks the table %1 of this program's databases").arg(t->name);
-            if (auto why = whyTableRefused(r, *t, *h))
-                return why;
-            r.limit(backup_reading::kLongValueBytes + 1);
-        }
-        countHeld(r, source, tables, fromServer, counts);
+        backup_reading::number(r, QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
     } catch (const ReadFailed& e) {
-        return QStringLiteral("cannot be read as a database: %1").arg(e.why);
+        return unreadable(e);
     }
     return std::nullopt;
+}
+
+// One database's check, in the steps whose first refusal is its answer: the engine's integrity
+// check, the mark, each table of the structure in the structure's order, then what it holds.
+// The long steps (the integrity check, the values of each table) are read each on a connection
+// of its own, side by side with the others.
+struct DatabaseCheck {
+    RestorableFile in;
+    std::optional<QString> before;  // why the file is no database at all, before any step
+    std::optional<QString> integrity;
+    std::optional<QString> mark;
+    struct TableStep {
+        const schema::Table* table = nullptr;
+        std::optional<QString> why;  // of its shape, or of a value
+        std::vector<const schema::Column*> columns;
+        qint64 rows = 0;
+    };
+    std::vector<TableStep> tables;
+    std::optional<QString> stopped;  // a read that failed after the last table step made
+    QStringList othersCounted;       // held tables outside the structure that its counts count
+    std::optional<QString> counting;
+    HeldCounts counts;
+    bool utf8 = true;
+
+    std::optional<QString> answer() const
+    {
+        if (before)
+            return before;
+        if (integrity)
+            return integrity;
+        if (mark)
+            return mark;
+        for (const TableStep& t : tables)
+            if (t.why)
+                return t.why;
+        if (stopped)
+            return stopped;
+        return counting;
+    }
+};
+
+// What can be read of the file before its long steps: its tables, mark and shape.
+void readShape(DatabaseCheck& d)
+{
+    if ((d.before = whyNoDatabaseFile(d.in.file)))
+        return;
+    DatabaseReader r;
+    if ((d.before = openReader(r, d.in.file)))
+        return;
+    try {
+        d.utf8 = backup_reading::keepsUtf8(r);
+        const std::vector<HeldTable> tables = heldTables(r);
+        if (d.in.mark)
+            if ((d.mark = whyNotMarked(r, *d.in.mark, tables)))
+                return;
+        for (const schema::Table* t : schema::registry().tables(d.in.source)) {
+            DatabaseCheck::TableStep step;
+            step.table = t;
+            const HeldTable* h = heldTable(tables, t->name);
+            if (!h)
+                step.why = QStringLiteral("lacks the table %1 of this program's databases").arg(t->name);
+            else
+                step.why = whyShapeRefused(r, *t, *h, step.columns);
+            const bool refused = step.why.has_value();
+            d.tables.push_back(std::move(step));
+            if (refused)
+                return;
+        }
+        // What the file holds, as the backup counted it: from a server's database, only the
+        // tables of the structure.
+        QStringList known;
+        for (const schema::Table* t : schema::registry().tables(d.in.source))
+            known << t->name.toUpper();
+        for (const HeldTable& h : tables) {
+            if (!isIdentifier(h.name) || (d.in.fromServer && !known.contains(h.name.toUpper())))
+                continue;
+            if (!known.contains(h.name.toUpper()))
+                d.othersCounted << h.name;
+        }
+    } catch (const ReadFailed& e) {
+        d.stopped = unreadable(e);
+    }
+}
+
+// Runs every task, as many side by side as the machine runs threads; rethrows the first
+// failure of one that is no refusal (memory), once all have ended.
+void runSideBySide(const std::vector<std::function<void()>>& tasks)
+{
+    const size_t threads =
+        std::min(tasks.size(), static_cast<size_t>(std::max(1, QThread::idealThreadCount())));
+    std::vector<std::exception_ptr> failures(tasks.size());
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i = next++; i < tasks.size(); i = next++) {
+            try {
+                tasks[i]();
+            } catch (...) {
+                failures[i] = std::current_exception();
+            }
+        }
+    };
+    {
+        std::vector<std::thread> pool;
+        for (size_t i = 1; i < threads; ++i)
+            pool.emplace_back(work);
+        work();
+        for (std::thread& t : pool)
+            t.join();
+    }
+    for (const std::exception_ptr& f : failures)
+        if (f)
+            std::rethrow_exception(f);
+}
+
+// Runs `step` on a connection of its own to the file: a read that fails answers why.
+std::optional<QString> onOwnConnection(const QString& file, const std::function<std::optional<QString>(DatabaseReader&)>& step)
+{
+    DatabaseReader r;
+    if (auto why = openReader(r, file))
+        return why;
+    try {
+        return step(r);
+    } catch (const ReadFailed& e) {
+        return unreadable(e);
+    }
+}
+
+}  // namespace
+
+std::vector<Restorability> whyNotRestorable(const std::vector<RestorableFile>& files)
+{
+    std::vector<DatabaseCheck> checks(files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        checks[i].in = files[i];
+        readShape(checks[i]);
+    }
+    // The long steps, the largest first so that none is left to run alone at the end: each
+    // file's integrity check, then the values of its tables.
+    std::vector<size_t> bySize(checks.size());
+    for (size_t i = 0; i < checks.size(); ++i)
+        bySize[i] = i;
+    std::stable_sort(bySize.begin(), bySize.end(), [&](size_t a, size_t b) {
+        return QFileInfo(checks[a].in.file).size() > QFileInfo(checks[b].in.file).size();
+    });
+    std::vector<std::function<void()>> tasks;
+    for (size_t i : bySize) {
+        DatabaseCheck& d = checks[i];
+        if (d.before)
+            continue;
+        tasks.emplace_back([&d] {
+            d.integrity = onOwnConnection(d.in.file, [](DatabaseReader& r) -> std::optional<QString> {
+                QString verdict;
+                backup_reading::each(r, QStringLiteral("PRAGMA integrity_check(1)"), {}, [&](sqlite3_stmt* s) {
+                    verdict = backup_reading::columnText(s, 0);
+                    return false;
+                });
+                if (verdict != QLatin1String("ok"))
+                    return QStringLiteral("fails the database engine's integrity check: %1").arg(verdict.left(200));
+                return std::nullopt;
+            });
+        });
+    }
+    for (size_t i : bySize) {
+        DatabaseCheck& d = checks[i];
+        if (d.before || d.mark)
+            continue;
+        for (DatabaseCheck::TableStep& t : d.tables) {
+            if (t.why)
+                continue;
+            tasks.emplace_back([&d, &t] {
+                t.why = onOwnConnection(d.in.file, [&](DatabaseReader& r) -> std::optional<QString> {
+                    if (t.columns.empty()) {
+                        t.rows = backup_reading::number(
+                            r, QStringLiteral("SELECT COUNT(*) FROM %1").arg(backup_reading::quoted(t.table->name)));
+                        return std::nullopt;
+                    }
+                    return backup_reading::firstRefusedValue(r, *t.table, t.columns, d.utf8, &t.rows);
+                });
+            });
+        }
+        if (!d.othersCounted.isEmpty())
+            tasks.emplace_back([&d] {
+                d.counting = onOwnConnection(d.in.file, [&](DatabaseReader& r) -> std::optional<QString> {
+                    for (const QString& name : d.othersCounted) {
+                        d.counts.rows += backup_reading::number(
+                            r, QStringLiteral("SELECT COUNT(*) FROM %1").arg(backup_reading::quoted(name)));
+                        ++d.counts.tables;
+                    }
+                    return std::nullopt;
+                });
+            });
+    }
+    runSideBySide(tasks);
+    std::vector<Restorability> out(checks.size());
+    for (size_t i = 0; i < checks.size(); ++i) {
+        const DatabaseCheck& d = checks[i];
+        out[i].why = d.answer();
+        if (out[i].why)
+            continue;
+        out[i].counts = d.counts;
+        for (const DatabaseCheck::TableStep& t : d.tables) {
+            ++out[i].counts.tables;
+            out[i].counts.rows += t.rows;
+        }
+    }
+    return out;
+}
+
+std::optional<QString> whyNotRestorable(schema::DataSource source, const QString& file,
+                                        const std::optional<DatabaseMark>& mark, bool fromServer, HeldCounts& counts)
+{
+    const Restorability r = whyNotRestorable({RestorableFile{source, file, mark, fromServer}}).front();
+    counts = r.counts;
+    return r.why;
 }
 
 QString visibleText(const QString& line)

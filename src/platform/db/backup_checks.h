@@ -59,6 +59,21 @@ struct HeldCounts {
 std::optional<QString> whyNotRestorable(schema::DataSource source, const QString& file,
                                         const std::optional<DatabaseMark>& mark, bool fromServer, HeldCounts& counts);
 
+// The same for several files at once, read side by side (each file's integrity check and the
+// values of each of its tables on a connection of its own, as many at a time as the machine runs
+// threads); each answer is the one the file alone would give.
+struct RestorableFile {
+    schema::DataSource source;
+    QString file;
+    std::optional<DatabaseMark> mark;
+    bool fromServer = false;
+};
+struct Restorability {
+    std::optional<QString> why;
+    HeldCounts counts;  // when there is no why
+};
+std::vector<Restorability> whyNotRestorable(const std::vector<RestorableFile>& files);
+
 // A line of a backup's note as it may be shown: every control character made visible (a
 // terminal's escape sequence among them), never passed on as it stands.
 QString visibleText(const QString& line);

@@ -94,8 +94,12 @@ private:
 // Replaces every row of `target`, a database of `source` at the current structure, with the rows
 // of the database file `copy` (a database of a backup), table by table and column by column as
 // both have them, within the caller's transaction. Answers what the copy holds that the structure
-// does not (tables and columns), which is not restored. Throws DbError.
-QStringList restoreRows(Connection& target, schema::DataSource source, const QString& copy);
+// does not (tables and columns), which is not restored. The copy is put to the engine's integrity
+// check first, unless the caller has checked it whole (whyNotRestorable) and says so. Throws
+// DbError.
+enum class CopyChecked { No, Whole };
+QStringList restoreRows(Connection& target, schema::DataSource source, const QString& copy,
+                        CopyChecked checked = CopyChecked::No);
 
 // The rows of a server's databases travel in bulk, a table's rows in one stream through the
 // server's own client library, in a backup (in the backup's read of the database) and in a restore

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+#include <QThread>
 
 #include <zip.h>
 
@@ -19,6 +20,12 @@
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <limits>
 #include <map>
 
@@ -246,37 +253,158 @@ bool bulkKinds(const std::vector<std::pair<const schema::Table*, QStringList>>& 
     return true;
 }
 
-// Streams the rows of every table restored from the copy into tables of their own in the schema
-// `stage`, committed there; answers how many rows each took.
-std::vector<qint64> streamIntoStage(bulk::ServerLink& link, const QString& stage, schema::DataSource source,
-                                    const QString& copyFile,
-                                    const std::vector<std::pair<const schema::Table*, QStringList>>& restored,
-                                    const std::vector<std::vector<bulk::Kind>>& kinds)
+// The streams that carry a database's rows onto the server side by side, each a table at a time.
+constexpr size_t kStreamsAtOnce = 4;
+
+// Drops the schemas of a stage that a failure left on the server, on a connection of its own:
+// the others may be gone with the failure.
+void dropStage(const QString& dataSource, const std::vector<QString>& schemas)
 {
-    std::vector<qint64> rows;
-    bulk::FileReader file(copyFile);
-    link.exec(QStringLiteral("BEGIN"));
-    link.exec(QStringLiteral("CREATE SCHEMA %1").arg(stage));
-    for (size_t i = 0; i < restored.size(); ++i) {
-        const auto& [t, columns] = restored[i];
-        QStringList definitions;
-        for (const QString& name : columns)
-            definitions << name + QLatin1Char(' ') + t->column(name)->type;
-        link.exec(QStringLiteral("CREATE UNLOGGED TABLE %1.%2 (%3)")
-                      .arg(stage, t->name, definitions.join(QStringLiteral(", "))));
-        rows.push_back(link.copyFromFile(file.handle(), t->name, columns, kinds[i], stage + QLatin1Char('.') + t->name,
-                                         schema::dsnName(source)));
+    try {
+        bulk::ServerLink link(dataSource);
+        link.exec(QStringLiteral("SET lock_timeout = 2000"));
+        for (const QString& schema : schemas)
+            link.exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema));
+    } catch (const DbError&) {
     }
-    link.exec(QStringLiteral("COMMIT"));
-    return rows;
 }
 
-// Moves the rows streamed into `stage` into the tables restored, in the caller's transaction on
-// `target`, each table's in one statement, then drops the stage. The tables' indexes and links
-// are made again once every row is in, each index sorted once and each link checked in one pass.
-void moveFromStage(Connection& target, const QString& stage, schema::DataSource source,
-                   const std::vector<std::pair<const schema::Table*, QStringList>>& restored,
-                   const std::vector<qint64>& rows)
+// The rows of every table restored streamed from the copy into tables of their own, in schemas
+// named after `stage`: a few streams side by side, each on a connection and in a schema of its
+// own, taking the tables in the structure's order, each table committed once it is whole. The
+// caller takes them in that order too, each as soon as it is there, while the streams go on with
+// the next. Once one table has failed no stream takes another: the tables before it, taken
+// already, still end, so that the first failure in the structure's order is the one met (the
+// one a single stream would have met).
+class StageStreams {
+public:
+    StageStreams(const QString& dataSource, const QString& stage, schema::DataSource source, const QString& copyFile,
+                 const std::vector<std::pair<const schema::Table*, QStringList>>& restored,
+                 const std::vector<std::vector<bulk::Kind>>& kinds)
+        : dataSource_(dataSource), source_(source), copyFile_(copyFile), restored_(restored), kinds_(kinds),
+          tables_(restored.size())
+    {
+        const size_t streams = std::max<size_t>(
+            1, std::min({kStreamsAtOnce, restored.size(), static_cast<size_t>(std::max(1, QThread::idealThreadCount()))}));
+        for (size_t k = 0; k < streams; ++k)
+            schemas_.push_back(streams == 1 ? stage : stage + QLatin1Char('_') + QString::number(k));
+        streamsLeft_ = streams;
+        for (size_t k = 0; k < streams; ++k)
+            threads_.emplace_back([this, k] { stream(k); });
+    }
+    ~StageStreams()
+    {
+        stop_ = true;
+        end();
+    }
+    StageStreams(const StageStreams&) = delete;
+    StageStreams& operator=(const StageStreams&) = delete;
+
+    const std::vector<QString>& schemas() const { return schemas_; }
+
+    // Waits for every stream to end: one that began only once the others had taken every table
+    // has made its schema by then, and nothing more.
+    void end()
+    {
+        for (std::thread& t : threads_)
+            if (t.joinable())
+                t.join();
+    }
+
+    // Waits for the table `i` to be on the server: its rows are in the table of its name in the
+    // schema answered; `rows` says how many. Throws what failed it.
+    QString take(size_t i, qint64& rows)
+    {
+        std::unique_lock<std::mutex> held(lock_);
+        changed_.wait(held, [&] { return tables_[i].state != Table::Pending || streamsLeft_ == 0; });
+        const Table& t = tables_[i];
+        if (t.state == Table::Failed)
+            std::rethrow_exception(t.failure);
+        if (t.state == Table::Pending)
+            std::rethrow_exception(streamFailure_ ? streamFailure_
+                                                  : std::make_exception_ptr(DbError(QStringLiteral(
+                                                        "The restore's streams of rows ended before all were there."))));
+        rows = t.rows;
+        return schemas_[t.schema];
+    }
+
+private:
+    struct Table {
+        enum State { Pending, Done, Failed } state = Pending;
+        size_t schema = 0;
+        qint64 rows = 0;
+        std::exception_ptr failure;
+    };
+
+    void stream(size_t k)
+    {
+        try {
+            bulk::ServerLink link(dataSource_);
+            bulk::FileReader file(copyFile_);
+            link.exec(QStringLiteral("CREATE SCHEMA %1").arg(schemas_[k]));
+            for (size_t i = next_++; i < restored_.size() && !stop_; i = next_++) {
+                const auto& [t, columns] = restored_[i];
+                Table done;
+                done.schema = k;
+                try {
+                    QStringList definitions;
+                    for (const QString& name : columns)
+                        definitions << name + QLatin1Char(' ') + t->column(name)->type;
+                    link.exec(QStringLiteral("BEGIN"));
+                    link.exec(QStringLiteral("CREATE UNLOGGED TABLE %1.%2 (%3)")
+                                  .arg(schemas_[k], t->name, definitions.join(QStringLiteral(", "))));
+                    done.rows = link.copyFromFile(file.handle(), t->name, columns, kinds_[i],
+                                                  schemas_[k] + QLatin1Char('.') + t->name, schema::dsnName(source_));
+                    link.exec(QStringLiteral("COMMIT"));
+                    done.state = Table::Done;
+                } catch (...) {
+                    done.state = Table::Failed;
+                    done.failure = std::current_exception();
+                    stop_ = true;
+                }
+                const bool failed = done.state == Table::Failed;
+                {
+                    const std::lock_guard<std::mutex> held(lock_);
+                    tables_[i] = std::move(done);
+                }
+                changed_.notify_all();
+                if (failed)
+                    break;
+            }
+        } catch (...) {
+            const std::lock_guard<std::mutex> held(lock_);
+            if (!streamFailure_)
+                streamFailure_ = std::current_exception();
+        }
+        {
+            const std::lock_guard<std::mutex> held(lock_);
+            --streamsLeft_;
+        }
+        changed_.notify_all();
+    }
+
+    const QString dataSource_;
+    const schema::DataSource source_;
+    const QString copyFile_;
+    const std::vector<std::pair<const schema::Table*, QStringList>>& restored_;
+    const std::vector<std::vector<bulk::Kind>>& kinds_;
+    std::vector<QString> schemas_;
+    std::vector<Table> tables_;
+    std::atomic<size_t> next_{0};
+    std::atomic<bool> stop_{false};
+    std::mutex lock_;
+    std::condition_variable changed_;
+    size_t streamsLeft_ = 0;
+    std::exception_ptr streamFailure_;
+    std::vector<std::thread> threads_;
+};
+
+// Moves the rows streamed into the stage into the tables restored, in the caller's transaction on
+// `target`, each table's in one statement as soon as it is there, then drops the stage. The
+// tables' indexes and links are made again once every row is in, each index sorted once and each
+// link checked in one pass.
+void moveFromStage(Connection& target, StageStreams& stage, schema::DataSource source,
+                   const std::vector<std::pair<const schema::Table*, QStringList>>& restored)
 {
     QStringList remake;
     for (const auto& [t, columns] : restored) {
@@ -297,25 +425,36 @@ void moveFromStage(Connection& target, const QString& stage, schema::DataSource 
         target.execute(QStringLiteral("DROP INDEX %1").arg(i->name));
         indexes << schema::createIndexSql(*i, Dialect::PostgreSQL);
     }
+    // The moves lock the stage's tables: a move that fails gives them back with its part of the
+    // transaction, so that the stage can be dropped while the caller's transaction lasts.
+    Savepoint moves(target);
     for (size_t i = 0; i < restored.size(); ++i) {
         const auto& [t, columns] = restored[i];
+        qint64 rows = 0;
+        const QString schema = stage.take(i, rows);
         const QString list = columns.join(QStringLiteral(", "));
         const int moved =
-            target.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3.%1").arg(t->name, list, stage));
+            target.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3.%1").arg(t->name, list, schema));
         // A transaction that reads one snapshot throughout (a server whose transactions are
         // serializable by default) began before the rows were there.
-        if (moved != rows[i])
+        if (moved != rows)
             throw DbError(QStringLiteral("The restore of %1 into %2 wrote %3 rows of the %4 of the backup: nothing "
                                          "was restored.")
                               .arg(t->name, schema::dsnName(source))
                               .arg(moved)
-                              .arg(rows[i]));
+                              .arg(rows));
         // Rows written later without their numbered key come after those restored.
         schema::numberAfterRows(target, *t);
     }
+    moves.release();
+    // Each index sorted in memory where it fits (the server's default is sized for a session
+    // that runs beside many others); for this transaction only.
+    target.execute(QStringLiteral("SET LOCAL maintenance_work_mem = '256MB'"));
     for (const QString& sql : indexes + remake)
         target.execute(sql);
-    target.execute(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(stage));
+    stage.end();
+    for (const QString& schema : stage.schemas())
+        target.execute(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema));
 }
 
 void restoreInBulk(Connection& target, schema::DataSource source, const QString& copyFile,
@@ -323,18 +462,16 @@ void restoreInBulk(Connection& target, schema::DataSource source, const QString&
                    const std::vector<std::vector<bulk::Kind>>& kinds)
 {
     const QString stage = QStringLiteral("movrel_restore_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
-    bulk::ServerLink link(target.dataSource());
-    const std::vector<qint64> rows = streamIntoStage(link, stage, source, copyFile, restored, kinds);
+    std::vector<QString> schemas;
     try {
-        moveFromStage(target, stage, source, restored, rows);
+        StageStreams streams(target.dataSource(), stage, source, copyFile, restored, kinds);
+        schemas = streams.schemas();
+        moveFromStage(target, streams, source, restored);
     } catch (const DbError&) {
-        // The rows streamed in stay nowhere: dropped now when nothing holds them any more (the
-        // caller's connection was lost), else with the database, which the set-up makes again.
-        try {
-            link.exec(QStringLiteral("SET lock_timeout = 2000"));
-            link.exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(stage));
-        } catch (const DbError&) {
-        }
+        // The rows streamed in stay nowhere: dropped now, every stream having ended, when nothing
+        // holds them any more (the caller's connection was lost), else with the database, which
+        // the set-up makes again.
+        dropStage(target.dataSource(), schemas);
         throw;
     }
 }
@@ -389,7 +526,7 @@ void restoreRowByRow(Connection& target, Connection& copy,
 
 }  // namespace
 
-QStringList restoreRows(Connection& target, schema::DataSource source, const QString& copyFile)
+QStringList restoreRows(Connection& target, schema::DataSource source, const QString& copyFile, CopyChecked checked)
 {
     // The server's database is swept before a row goes into it: what its template gave it that
     // would run inside the writes (a trigger, a rule, a default's function, a setting).
@@ -397,9 +534,11 @@ QStringList restoreRows(Connection& target, schema::DataSource source, const QSt
         dropForeignObjects(target);
     Connection copy;
     openDatabaseFile(copy, copyFile);
-    const QString verdict = copy.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
-    if (verdict != QLatin1String("ok"))
-        throw DbError(QStringLiteral("The backup's copy of %1 is damaged: %2").arg(schema::dsnName(source), verdict));
+    if (checked == CopyChecked::No) {
+        const QString verdict = copy.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+        if (verdict != QLatin1String("ok"))
+            throw DbError(QStringLiteral("The backup's copy of %1 is damaged: %2").arg(schema::dsnName(source), verdict));
+    }
     const QStringList present = copy.tableNames();
     QStringList leftOut;
     QStringList known;
