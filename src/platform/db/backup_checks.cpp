@@ -17,6 +17,7 @@
 #include <thread>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
 
 namespace db {
@@ -649,18 +650,53 @@ void readShape(DatabaseCheck& d)
     }
 }
 
-// Runs every task, as many side by side as the machine runs threads; rethrows the first
-// failure of one that is no refusal (memory), once all have ended.
-void runSideBySide(const std::vector<std::function<void()>>& tasks)
+// The connections a thread of the check has opened, one to each file it has read: a connection
+// reads the file's schema when it opens, and on a large structure that costs more than a table's
+// values; the engine's allocator takes one lock for all threads, so every schema read anew would
+// also hold up the others.
+class Readers {
+public:
+    // A connection to `file`, opened on first use; why it cannot be, if it cannot.
+    std::optional<QString> of(const QString& file, DatabaseReader*& reader)
+    {
+        auto it = readers_.find(file);
+        if (it == readers_.end()) {
+            auto opened = std::make_unique<DatabaseReader>();
+            if (auto why = openReader(*opened, file))
+                return why;
+            it = readers_.emplace(file, std::move(opened)).first;
+        }
+        reader = it->second.get();
+        // Each step starts from the bound a connection opens with.
+        reader->limit(backup_reading::kLongValueBytes + 1);
+        return std::nullopt;
+    }
+
+private:
+    std::map<QString, std::unique_ptr<DatabaseReader>> readers_;
+};
+
+using Task = std::function<void(Readers&)>;
+
+// The bytes of the databases checked that are worth a thread of their own: each thread reads the
+// schema of every file it checks, which a small office's values take less time to read than.
+constexpr qint64 kBytesAThread = 8LL << 20;
+
+// Runs every task, side by side on as many threads as the machine runs and `bytes` (what the
+// files checked hold) are worth; rethrows the first failure of one that is no refusal (memory),
+// once all have ended.
+void runSideBySide(const std::vector<Task>& tasks, qint64 bytes)
 {
+    const size_t worth = static_cast<size_t>(std::max<qint64>(1, bytes / kBytesAThread));
     const size_t threads =
-        std::min(tasks.size(), static_cast<size_t>(std::max(1, QThread::idealThreadCount())));
+        std::min({tasks.size(), worth, static_cast<size_t>(std::max(1, QThread::idealThreadCount()))});
     std::vector<std::exception_ptr> failures(tasks.size());
     std::atomic<size_t> next{0};
     const auto work = [&] {
+        Readers readers;
         for (size_t i = next++; i < tasks.size(); i = next++) {
             try {
-                tasks[i]();
+                tasks[i](readers);
             } catch (...) {
                 failures[i] = std::current_exception();
             }
@@ -679,14 +715,15 @@ void runSideBySide(const std::vector<std::function<void()>>& tasks)
             std::rethrow_exception(f);
 }
 
-// Runs `step` on a connection of its own to the file: a read that fails answers why.
-std::optional<QString> onOwnConnection(const QString& file, const std::function<std::optional<QString>(DatabaseReader&)>& step)
+// Runs `step` on this thread's connection to the file: a read that fails answers why.
+std::optional<QString> onOwnConnection(Readers& readers, const QString& file,
+                                       const std::function<std::optional<QString>(DatabaseReader&)>& step)
 {
-    DatabaseReader r;
-    if (auto why = openReader(r, file))
+    DatabaseReader* r = nullptr;
+    if (auto why = readers.of(file, r))
         return why;
     try {
-        return step(r);
+        return step(*r);
     } catch (const ReadFailed& e) {
         return unreadable(e);
     }
@@ -709,13 +746,13 @@ std::vector<Restorability> whyNotRestorable(const std::vector<RestorableFile>& f
     std::stable_sort(bySize.begin(), bySize.end(), [&](size_t a, size_t b) {
         return QFileInfo(checks[a].in.file).size() > QFileInfo(checks[b].in.file).size();
     });
-    std::vector<std::function<void()>> tasks;
+    std::vector<Task> tasks;
     for (size_t i : bySize) {
         DatabaseCheck& d = checks[i];
         if (d.before)
             continue;
-        tasks.emplace_back([&d] {
-            d.integrity = onOwnConnection(d.in.file, [](DatabaseReader& r) -> std::optional<QString> {
+        tasks.emplace_back([&d](Readers& readers) {
+            d.integrity = onOwnConnection(readers, d.in.file, [](DatabaseReader& r) -> std::optional<QString> {
                 QString verdict;
                 backup_reading::each(r, QStringLiteral("PRAGMA integrity_check(1)"), {}, [&](sqlite3_stmt* s) {
                     verdict = backup_reading::columnText(s, 0);
@@ -734,8 +771,8 @@ std::vector<Restorability> whyNotRestorable(const std::vector<RestorableFile>& f
         for (DatabaseCheck::TableStep& t : d.tables) {
             if (t.why)
                 continue;
-            tasks.emplace_back([&d, &t] {
-                t.why = onOwnConnection(d.in.file, [&](DatabaseReader& r) -> std::optional<QString> {
+            tasks.emplace_back([&d, &t](Readers& readers) {
+                t.why = onOwnConnection(readers, d.in.file, [&](DatabaseReader& r) -> std::optional<QString> {
                     if (t.columns.empty()) {
                         t.rows = backup_reading::number(
                             r, QStringLiteral("SELECT COUNT(*) FROM %1").arg(backup_reading::quoted(t.table->name)));
@@ -746,8 +783,8 @@ std::vector<Restorability> whyNotRestorable(const std::vector<RestorableFile>& f
             });
         }
         if (!d.othersCounted.isEmpty())
-            tasks.emplace_back([&d] {
-                d.counting = onOwnConnection(d.in.file, [&](DatabaseReader& r) -> std::optional<QString> {
+            tasks.emplace_back([&d](Readers& readers) {
+                d.counting = onOwnConnection(readers, d.in.file, [&](DatabaseReader& r) -> std::optional<QString> {
                     for (const QString& name : d.othersCounted) {
                         d.counts.rows += backup_reading::number(
                             r, QStringLiteral("SELECT COUNT(*) FROM %1").arg(backup_reading::quoted(name)));
@@ -757,7 +794,10 @@ std::vector<Restorability> whyNotRestorable(const std::vector<RestorableFile>& f
                 });
             });
     }
-    runSideBySide(tasks);
+    qint64 bytes = 0;
+    for (const DatabaseCheck& d : checks)
+        bytes += QFileInfo(d.in.file).size();
+    runSideBySide(tasks, bytes);
     std::vector<Restorability> out(checks.size());
     for (size_t i = 0; i < checks.size(); ++i) {
         const DatabaseCheck& d = checks[i];
