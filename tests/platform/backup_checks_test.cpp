@@ -245,6 +245,11 @@ TEST_F(SharedSpeedBackupValues, OfTwoRowsRefusedTheFirstInTheTablesOrderIsNamed)
 
 TEST_F(SharedSpeedBackupValues, ARefusalReadOnAnotherThreadIsAnsweredInTheTablesOrder)
 {
+    // A fixture this small is otherwise read on one thread.
+    db::setBytesAThreadForTests(1);
+    struct Reset {
+        ~Reset() { db::setBytesAThreadForTests(std::nullopt); }
+    } reset;
     const auto varchar = [](const schema::Column& c) { return c.width() >= 3; };
     const Place first = placeOf(varchar, true);
     ASSERT_NE(first.table, nullptr);

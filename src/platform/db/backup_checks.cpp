@@ -31,6 +31,12 @@ std::optional<qint64>& freeSpaceForTests()
     return bytes;
 }
 
+std::optional<qint64>& bytesAThreadForTests()
+{
+    static std::optional<qint64> bytes;
+    return bytes;
+}
+
 // The most bytes a value of a column without a width may hold: far more than any note or code an
 // office types, and little enough that a page of rows read at once stays within memory.
 constexpr qint64 kLongValueBytes = 1024 * 1024;
@@ -407,6 +413,11 @@ void setFreeSpaceForTests(std::optional<qint64> bytes)
     backup_reading::freeSpaceForTests() = bytes;
 }
 
+void setBytesAThreadForTests(std::optional<qint64> bytes)
+{
+    backup_reading::bytesAThreadForTests() = bytes;
+}
+
 bool NotedDatabase::fromServer() const
 {
     return location.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive);
@@ -687,7 +698,8 @@ constexpr qint64 kBytesAThread = 8LL << 20;
 // once all have ended.
 void runSideBySide(const std::vector<Task>& tasks, qint64 bytes)
 {
-    const size_t worth = static_cast<size_t>(std::max<qint64>(1, bytes / kBytesAThread));
+    const qint64 aThread = backup_reading::bytesAThreadForTests().value_or(kBytesAThread);
+    const size_t worth = static_cast<size_t>(std::max<qint64>(1, bytes / std::max<qint64>(1, aThread)));
     const size_t threads =
         std::min({tasks.size(), worth, static_cast<size_t>(std::max(1, QThread::idealThreadCount()))});
     std::vector<std::exception_ptr> failures(tasks.size());

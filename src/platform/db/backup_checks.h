@@ -19,6 +19,9 @@ namespace db {
 qint64 freeSpaceIn(const QString& folder);
 // Tests set what freeSpaceIn answers (nothing: the disk's own answer again).
 void setFreeSpaceForTests(std::optional<qint64> bytes);
+// Tests set what the check of a backup's values takes as worth a thread of its own (nothing: its
+// own measure again), so that a small fixture is read on several threads.
+void setBytesAThreadForTests(std::optional<qint64> bytes);
 
 // A database that a backup's note lists: "MOVREL_B.sqlite: the data source MOVREL_B, 12 tables,
 // 2168 rows, from /office/Database/MOVREL_B.sqlite".
