@@ -30,6 +30,17 @@ namespace bulk = db::bulk;
 
 namespace {
 
+// A new, empty database of `ds` on the server, made through `admin` (left open on the server's
+// own database for the test to drop it): its name.
+QString freshDatabase(db::Connection& admin, const setup::ServerOptions& server, DataSource ds)
+{
+    const QString database = server.databaseName(schema::dsnName(ds));
+    admin.open(server.connectionText(QStringLiteral("postgres")));
+    admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(database));
+    admin.execute(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8'").arg(database));
+    return database;
+}
+
 // Values that the text form of a bulk copy must carry as they are: its own separators and escape,
 // quotes, line ends, letters beyond ASCII and beyond the first 65,536 characters, an empty text
 // beside a missing one; numbers that read back exactly only to their last digit; dates and times
@@ -296,11 +307,8 @@ TEST_P(SharedSpeedBackup, ARestoreRefusesByNameAValueTheServerCannotHold)
             file.execute(S("UPDATE %1 SET %2 = %3").arg(table->name, columnOf.at(c.column), c.sql));
         }
         const auto server = on(Engine::PostgreSQL, "refused");
-        const QString database = server->databaseName(schema::dsnName(ds));
         db::Connection admin;
-        admin.open(server->connectionText(S("postgres")));
-        admin.execute(S("DROP DATABASE IF EXISTS %1").arg(database));
-        admin.execute(S("CREATE DATABASE %1 ENCODING 'UTF8'").arg(database));
+        const QString database = freshDatabase(admin, *server, ds);
         {
             db::Connection target;
             target.open(server->connectionText(database));
@@ -380,11 +388,8 @@ TEST_P(SharedSpeedBackup, OfTwoTablesRefusedByTheServerTheFirstInOrderIsNamed)
         file.execute(S("UPDATE %1 SET %2 = CAST(X'41004200' AS TEXT)").arg(last->name, lastColumn));
     }
     const auto server = on(Engine::PostgreSQL, "twice");
-    const QString database = server->databaseName(schema::dsnName(ds));
     db::Connection admin;
-    admin.open(server->connectionText(S("postgres")));
-    admin.execute(S("DROP DATABASE IF EXISTS %1").arg(database));
-    admin.execute(S("CREATE DATABASE %1 ENCODING 'UTF8'").arg(database));
+    const QString database = freshDatabase(admin, *server, ds);
     {
         db::Connection target;
         target.open(server->connectionText(database));
