@@ -300,6 +300,40 @@ TEST_F(EmploymentWindows, AStoredRecordReopensAndSavesUnchanged)
     EXPECT_EQ(recordRows(mainDb(), key), before);
 }
 
+// A cash receipt stored with sen (a line of whole ringgit, brought in or entered before) reopens
+// in its dialog as stored: saving the dialog for a note leaves the amount and the record as they
+// were, never rounded to whole ringgit behind the user's back.
+TEST_F(EmploymentWindows, AStoredReceiptWithSenReopensInItsDialogAsStored)
+{
+    const qint64 key = storeRecord(S("7001"), S("48,000.50"));
+    const QStringList before = recordRows(mainDb(), key);
+    frmEmploymentIncome* list = openList();
+    list->cmdEdit_Click();
+    auto* edit = forms::loaded<frmEmploymentIncomeEdit>();
+    ASSERT_NE(edit, nullptr);
+    edit->cmdAdd_Click(0);
+    auto* cash = forms::loaded<frmEmploymentIncome1Add>();
+    ASSERT_NE(cash, nullptr);
+    EXPECT_EQ(amount::parse(cash->txtReceipt[0]->text()), 48000.5);
+    saveDialog(cash);
+    EXPECT_EQ(amount::parse(edit->details().ReceiptItems[0].amount), 48000.5);
+    EXPECT_EQ(textOf(edit, S("txtCashReceipt")), S("48,000.50"));
+    edit->cmdSave_Click();
+    processEvents();
+    // The record stored as it was (the line's figure, written as the dialog writes its lines),
+    // and the cash receipt and the income it makes as they were.
+    const auto rowOf = [](const QStringList& rows, const QString& head) {
+        for (const QString& r : rows)
+            if (r.startsWith(head))
+                return r;
+        return QString();
+    };
+    const QStringList after = recordRows(mainDb(), key);
+    EXPECT_EQ(rowOf(after, S("INCOME_EMPLOYMENT:")), rowOf(before, S("INCOME_EMPLOYMENT:")));
+    const QString line = rowOf(after, S("INCOME_EMP_RECEIPT:1|1|"));
+    EXPECT_EQ(amount::parse(line.section(QLatin1Char('|'), 4, 4)), 48000.5) << line.toStdString();
+}
+
 TEST_F(EmploymentWindows, ChangedItemLinesAskBeforeClosing)
 {
     storeRecord(S("7001"), S("48,000"));

@@ -26,6 +26,14 @@ namespace yr = law;
 
 namespace {
 
+// A stored amount as its box shows it, with the decimals it was stored with: a figure with sen on
+// a line held in whole ringgit (brought in, or entered before) is the user's to change, and a
+// save of the dialog for another line must not round it behind his back.
+QString shownAsStored(const QString& stored, bool separators)
+{
+    return shownWithItsDecimals(amount::parse(stored), separators);
+}
+
 // A receipt line as it stands on its page: the box index, its letter and its caption lines.
 struct ReceiptRow {
     int box;
@@ -189,11 +197,11 @@ void frmEmploymentIncome1Add::load()
     for (int r = 1; r <= kReceiptTypes; ++r) {
         const ReceiptItem& item = details_.ReceiptItems[r - 1];
         // Shown without separators until the box is left.
-        txtReceipt[r - 1]->setText(amount::format(amount::parse(item.amount), 0, false));
+        txtReceipt[r - 1]->setText(shownAsStored(item.amount, false));
         new QTreeWidgetItem(lvNote, {QString::number(r), item.note});
     }
     for (int p = 1; p <= kPerquisiteLines; ++p)
-        txtReceiptDet[p - 1]->setText(amount::formatWhole(amount::parse(details_.PerquisiteItems[p - 1].amount)));
+        txtReceiptDet[p - 1]->setText(shownAsStored(details_.PerquisiteItems[p - 1].amount, true));
     receiptChanged();
     SSTab1->setCurrentIndex(0);
 }

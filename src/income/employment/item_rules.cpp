@@ -3,6 +3,8 @@
 #include "law/law.h"
 #include "platform/amount.h"
 
+#include <algorithm>
+
 namespace employment {
 
 PerquisiteFigures perquisiteFigures(const std::array<QString, kPerquisiteLines>& lines)
@@ -16,12 +18,22 @@ PerquisiteFigures perquisiteFigures(const std::array<QString, kPerquisiteLines>&
     return f;
 }
 
+QString shownWithItsDecimals(double value, bool separators)
+{
+    const QString digits = amount::plain(value, 6);
+    const qsizetype point = digits.indexOf(QLatin1Char('.'));
+    // Sen as sen are written, in two places at least.
+    const int decimals = point < 0 ? 0 : std::max(2, static_cast<int>(digits.size() - point - 1));
+    return amount::format(value, decimals, separators);
+}
+
 QString receiptTotal(const std::array<QString, kReceiptTypes>& receipts)
 {
     double sum = 0;
     for (const QString& r : receipts)
         sum += amount::parse(r);
-    return amount::formatWhole(sum);
+    // Whole ringgit as the lines are entered; a line stored with sen keeps them in the total.
+    return shownWithItsDecimals(amount::round(sum, 6), true);
 }
 
 std::optional<AwardRefusal> checkAwardLimits(const QString& ya, const QString& perquisiteJ, const QString& awardsJ5)

@@ -22,8 +22,11 @@ struct PerquisiteFigures {
     QString perquisite;  // receipt line 9 = J + ESOS - J5, whole ringgit
 };
 PerquisiteFigures perquisiteFigures(const std::array<QString, kPerquisiteLines>& lines);
-// The grand total of the 14 receipt lines, whole ringgit.
+// The grand total of the 14 receipt lines: whole ringgit, with the sen of a line stored with sen.
 QString receiptTotal(const std::array<QString, kReceiptTypes>& receipts);
+// An amount with the decimals it holds (none for whole ringgit, two at least for sen), with or
+// without separators.
+QString shownWithItsDecimals(double value, bool separators);
 
 // A failed award limit: the message and the perquisite box that gets the focus (0 for J, 2 for
 // J2).
