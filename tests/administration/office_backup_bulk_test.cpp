@@ -41,6 +41,23 @@ QString freshDatabase(db::Connection& admin, const setup::ServerOptions& server,
     return database;
 }
 
+// What the restore of `copy` into a new database of `ds` on the server says when it refuses it
+// (nothing, a failure of the test, when it restores it); the database is left without a table.
+QString refusedRestore(const setup::ServerOptions& server, const QString& database, DataSource ds, const QString& copy)
+{
+    db::Connection target;
+    target.open(server.connectionText(database));
+    db::Transaction tx(target);
+    schema::createDatabase(target, ds);
+    try {
+        db::restoreRows(target, ds, copy);
+    } catch (const db::DbError& e) {
+        return e.message();
+    }
+    ADD_FAILURE() << "restored";
+    return {};
+}
+
 // Values that the text form of a bulk copy must carry as they are: its own separators and escape,
 // quotes, line ends, letters beyond ASCII and beyond the first 65,536 characters, an empty text
 // beside a missing one; numbers that read back exactly only to their last digit; dates and times
@@ -309,20 +326,10 @@ TEST_P(SharedSpeedBackup, ARestoreRefusesByNameAValueTheServerCannotHold)
         const auto server = on(Engine::PostgreSQL, "refused");
         db::Connection admin;
         const QString database = freshDatabase(admin, *server, ds);
-        {
-            db::Connection target;
-            target.open(server->connectionText(database));
-            db::Transaction tx(target);
-            schema::createDatabase(target, ds);
-            try {
-                db::restoreRows(target, ds, copy);
-                ADD_FAILURE() << "restored";
-            } catch (const db::DbError& e) {
-                EXPECT_TRUE(e.message().contains(table->name)) << e.message().toStdString();
-                EXPECT_TRUE(e.message().contains(columnOf.at(c.column))) << e.message().toStdString();
-                EXPECT_TRUE(e.message().contains(QLatin1String(c.said))) << e.message().toStdString();
-            }
-        }
+        const QString said = refusedRestore(*server, database, ds, copy);
+        EXPECT_TRUE(said.contains(table->name)) << said.toStdString();
+        EXPECT_TRUE(said.contains(columnOf.at(c.column))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QLatin1String(c.said))) << said.toStdString();
         db::Connection after;
         after.open(server->connectionText(database));
         EXPECT_TRUE(after.tableNames().isEmpty());
@@ -390,20 +397,10 @@ TEST_P(SharedSpeedBackup, OfTwoTablesRefusedByTheServerTheFirstInOrderIsNamed)
     const auto server = on(Engine::PostgreSQL, "twice");
     db::Connection admin;
     const QString database = freshDatabase(admin, *server, ds);
-    {
-        db::Connection target;
-        target.open(server->connectionText(database));
-        db::Transaction tx(target);
-        schema::createDatabase(target, ds);
-        try {
-            db::restoreRows(target, ds, copy);
-            ADD_FAILURE() << "restored";
-        } catch (const db::DbError& e) {
-            EXPECT_TRUE(e.message().contains(first->name)) << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(firstColumn)) << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(S("NUL"))) << e.message().toStdString();
-        }
-    }
+    const QString said = refusedRestore(*server, database, ds, copy);
+    EXPECT_TRUE(said.contains(first->name)) << said.toStdString();
+    EXPECT_TRUE(said.contains(firstColumn)) << said.toStdString();
+    EXPECT_TRUE(said.contains(S("NUL"))) << said.toStdString();
     db::Connection after;
     after.open(server->connectionText(database));
     EXPECT_TRUE(after.tableNames().isEmpty());

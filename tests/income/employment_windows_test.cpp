@@ -83,6 +83,13 @@ protected:
         return static_cast<frmEmploymentIncome*>(w);
     }
 
+    // The entry window of the one stored record, opened from the list by its Edit button.
+    frmEmploymentIncomeEdit* openStoredRecord()
+    {
+        openList()->cmdEdit_Click();
+        return forms::loaded<frmEmploymentIncomeEdit>();
+    }
+
     // A stored record of a taxpayer, as the store writes it.
     qint64 storeRecord(const QString& ref, const QString& cash)
     {
@@ -307,9 +314,7 @@ TEST_F(EmploymentWindows, AStoredReceiptWithSenReopensInItsDialogAsStored)
 {
     const qint64 key = storeRecord(S("7001"), S("48,000.50"));
     const QStringList before = recordRows(mainDb(), key);
-    frmEmploymentIncome* list = openList();
-    list->cmdEdit_Click();
-    auto* edit = forms::loaded<frmEmploymentIncomeEdit>();
+    auto* edit = openStoredRecord();
     ASSERT_NE(edit, nullptr);
     edit->cmdAdd_Click(0);
     auto* cash = forms::loaded<frmEmploymentIncome1Add>();
@@ -337,9 +342,7 @@ TEST_F(EmploymentWindows, AStoredReceiptWithSenReopensInItsDialogAsStored)
 TEST_F(EmploymentWindows, ChangedItemLinesAskBeforeClosing)
 {
     storeRecord(S("7001"), S("48,000"));
-    frmEmploymentIncome* list = openList();
-    list->cmdEdit_Click();
-    auto* edit = forms::loaded<frmEmploymentIncomeEdit>();
+    auto* edit = openStoredRecord();
     ASSERT_NE(edit, nullptr);
     // A note on a receipt line changes no total, yet the record changed.
     edit->cmdAdd_Click(0);
@@ -360,9 +363,7 @@ TEST_F(EmploymentWindows, ChangedItemLinesAskBeforeClosing)
 TEST_F(EmploymentWindows, AnItemDialogWithTypedAmountsAsksBeforeClosing)
 {
     storeRecord(S("7001"), S("48,000"));
-    frmEmploymentIncome* list = openList();
-    list->cmdEdit_Click();
-    auto* edit = forms::loaded<frmEmploymentIncomeEdit>();
+    auto* edit = openStoredRecord();
     ASSERT_NE(edit, nullptr);
     edit->cmdAdd_Click(0);
     auto* cash = forms::loaded<frmEmploymentIncome1Add>();
