@@ -14,12 +14,15 @@
 //                                           server's CPU, the round trips); --pg-settings appends
 //                                           driver settings to measure their effect;
 //                                           --sqlite-only leaves the server out
-//   bench_computation --trace [--taxpayers N] [--server-only] [--runs N]
+//   bench_computation --trace [--taxpayers N] [--server-only] [--runs N] [--pause S]
 //                                           print each statement of an UpdateComputation after a
 //                                           change and of a RecalcAllComputations, on both engines
 //                                           (the server's alone with --server-only, for a profile
 //                                           of it), with the median time from each to the next
-//                                           (over N runs of each, 40 and 20 when not given)
+//                                           (over N runs of each, 40 and 20 when not given) and
+//                                           the CPU time of a run, this process's and the server's;
+//                                           --pause names the server's processes and waits S
+//                                           seconds before the runs of each (to start a profile)
 //   bench_computation --generate DIR [--taxpayers N] [--server postgresql://USER@HOST:PORT/PREFIX]
 //                                           set up DIR as a program folder with that database (its
 //                                           databases on that server when given)
@@ -77,6 +80,9 @@ using bench::percentile;
 int gTaxpayers = 500;
 // The runs of each operation --trace times: 40 and 20 unless --runs says.
 int gTraceRuns = 0;
+// The seconds --trace waits before the runs of each operation (--pause), after it has said
+// which server processes serve it: time to attach a profiler to them, or to reset its counts.
+int gTracePause = 0;
 const auto& kYears = office::kYears;
 
 void generate(const QString& folder, const bench::Engine& engine = {})
@@ -712,14 +718,38 @@ std::vector<Figures> measureInTurns(std::vector<std::unique_ptr<EngineRun>>& eng
 // start of the next (the statement, and the client's work up to the next one) over `reps` runs,
 // each after `change`: where the time of an operation goes.
 void printStatements(const QString& caption, int reps, const std::function<void(int rep)>& change,
-                     const std::function<void()>& work)
+                     const std::function<void()>& work, const std::vector<qint64>& serverPids)
 {
     std::vector<QString> texts;
     std::vector<std::vector<double>> times;
     std::vector<double> totals;
     QElapsedTimer clock;
+    // The CPU time of this process and of the server's processes that serve it, over the runs
+    // alone (the changes before them left out).
+    const auto ownCpuMs = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return (static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+                static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3);
+    };
+    const auto serverCpuMs = [&] {
+        double sum = 0;
+        for (const qint64 pid : serverPids)
+            sum += std::max(0.0, serverProcessCpuMs(pid));
+        return sum;
+    };
+    double ownCpu = 0, serverCpu = 0;
+    if (gTracePause > 0) {
+        std::printf("The server's processes:");
+        for (const qint64 pid : serverPids)
+            std::printf(" %lld", static_cast<long long>(pid));
+        std::printf("; the runs start in %d s\n", gTracePause);
+        std::fflush(stdout);
+        ::sleep(static_cast<unsigned>(gTracePause));
+    }
     for (int rep = 0; rep < reps; ++rep) {
         change(rep);
+        const double ownBefore = ownCpuMs(), serverBefore = serverCpuMs();
         std::vector<QString> sent;
         std::vector<double> starts{0};
         db::setStatementObserver([&](const QString& sql) {
@@ -730,6 +760,8 @@ void printStatements(const QString& caption, int reps, const std::function<void(
         work();
         starts.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         db::setStatementObserver({});
+        ownCpu += ownCpuMs() - ownBefore;
+        serverCpu += serverCpuMs() - serverBefore;
         totals.push_back(starts.back());
         if (rep == 0) {
             texts = sent;
@@ -742,6 +774,10 @@ void printStatements(const QString& caption, int reps, const std::function<void(
     }
     std::printf("%s: median %.2f ms over %d runs; per statement, the median ms to the next one\n", qPrintable(caption),
                 median(totals), reps);
+    std::printf("CPU per run: this process %.3f ms", ownCpu / reps);
+    if (!serverPids.empty())
+        std::printf(", the server's processes that serve it %.3f ms (counted in the system's ticks)", serverCpu / reps);
+    std::printf("\n");
     std::printf("%4d %7.3f (before the first statement)\n", 0, median(times[0]));
     for (size_t i = 0; i < texts.size(); ++i)
         std::printf("%4zu %7.3f %s\n", i + 1, median(times[i + 1]), qPrintable(texts[i]));
@@ -757,6 +793,10 @@ void trace(const bench::Engine& engine, const QString& root)
     Opened opened(engine, folder);
     db::Connection& main = opened.main;
     computation::ComputationContext& ctx = opened.ctx;
+    std::vector<qint64> serverPids;
+    if (engine.server)
+        for (db::Connection* conn : {&opened.main, &opened.ca})
+            serverPids.push_back(conn->scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong());
     const QString ref = QStringLiteral("700003");
     auto update = [&](const char* ya) {
         computation::UpdateComputation(ctx, QLatin1String(ya), QStringLiteral("SG"), ref, QStringLiteral("F") + ref,
@@ -771,14 +811,15 @@ void trace(const bench::Engine& engine, const QString& root)
     };
     printStatements(engine.name + QStringLiteral(": UpdateComputation of ") + ref +
                         QStringLiteral(", 2009, after a change of its employment income"),
-                    gTraceRuns > 0 ? gTraceRuns : 40, changeIncome, [&] { update("2009"); });
+                    gTraceRuns > 0 ? gTraceRuns : 40, changeIncome, [&] { update("2009"); }, serverPids);
     auto changeInstalments = [&](int rep) {
         main.execute(QStringLiteral("UPDATE TAX_INSTALMENT SET IN_GRAND_TOTAL = ? WHERE IN_REF_NO = ?"),
                      {amount::formatTwo(3000 + rep), ref});
     };
     printStatements(engine.name + QStringLiteral(": RecalcAllComputations of ") + ref +
                         QStringLiteral(" after a change of its instalments"),
-                    gTraceRuns > 0 ? gTraceRuns : 20, changeInstalments, [&] { computation::RecalcAllComputations(ctx, QStringLiteral("SG"), ref); });
+                    gTraceRuns > 0 ? gTraceRuns : 20, changeInstalments, [&] { computation::RecalcAllComputations(ctx, QStringLiteral("SG"), ref); },
+                    serverPids);
 }
 
 int measureAll(const QString& pgSettings, bool tracing, bool embeddedOnly, bool serverOnly)
@@ -972,6 +1013,7 @@ int main(int argc, char** argv)
         }
     }
     gTraceRuns = option("--runs").toInt();
+    gTracePause = option("--pause").toInt();
     try {
         if (!option("--generate").isEmpty()) {
             const QString folder = QDir(option("--generate")).absolutePath();

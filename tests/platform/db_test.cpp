@@ -1557,6 +1557,81 @@ TEST(DbServerRoadsTest, SharedSpeedALockTakenWithTheNextStatementHoldsAndRefuses
               "depth 0;0;stored 3;depth 0;1 3 101;stored 4;depth 0");
 }
 
+// The statement of the locks on names is kept prepared on the client library's road: two names
+// locked before one statement, a lock taken again once the connection has given up its prepared
+// statements (past the number it keeps), and a lock asked for in a transaction that a failed
+// statement spoiled each end as on the driver's road, and the lock still holds another
+// workstation off.
+TEST(DbServerRoadsTest, SharedSpeedTheKeptLockStatementLocksAsItsOwnTextDid)
+{
+    const auto server = testPgServer();
+    if (!server)
+        GTEST_SKIP() << "no PostgreSQL server for the tests (set MOVREL_TEST_PG; scripts/test does)";
+    QStringList said[2];
+    for (const bool throughDriver : {true, false}) {
+        SCOPED_TRACE(throughDriver ? "through the driver" : "through the client library");
+        PgScratchDatabase scratch(*server);
+        const std::unique_ptr<db::Connection> holder = onRoad(scratch.connectionText(), throughDriver);
+        const std::unique_ptr<db::Connection> other = onRoad(scratch.connectionText(), throughDriver);
+        other->execute(QStringLiteral("SET lock_timeout = 300"));
+        QStringList& out = said[throughDriver ? 0 : 1];
+        const auto attempt = [&](const QStringList& names, const QString& sql) {
+            try {
+                db::Transaction tx(*other);
+                for (const QString& name : names)
+                    other->lockName(name);
+                out << other->scalar(sql).toString();
+                tx.commit();
+            } catch (const db::DbError& e) {
+                out << e.message();
+            }
+            out << QStringLiteral("depth %1").arg(other->transactionDepth());
+        };
+        const auto holding = [&](const QString& name, const std::function<void()>& meanwhile) {
+            db::Transaction held(*holder);
+            holder->lockName(name);
+            holder->scalar(QStringLiteral("SELECT 1"));
+            meanwhile();
+            held.commit();
+        };
+        attempt({QStringLiteral("TAXPAYER 1"), QStringLiteral("TAXPAYER 2")}, QStringLiteral("SELECT 1"));
+        holding(QStringLiteral("TAXPAYER 2"), [&] { attempt({QStringLiteral("TAXPAYER 2")}, QStringLiteral("SELECT 2")); });
+        // More texts than a connection keeps prepared: it gives them all up, the lock's too.
+        for (int k = 0; k < 600; ++k)
+            other->scalar(QStringLiteral("SELECT %1").arg(k));
+        attempt({QStringLiteral("TAXPAYER 3")}, QStringLiteral("SELECT 3"));
+        holding(QStringLiteral("TAXPAYER 3"), [&] { attempt({QStringLiteral("TAXPAYER 3")}, QStringLiteral("SELECT 4")); });
+        try {
+            db::Transaction tx(*other);
+            other->scalar(QStringLiteral("SELECT 1 / 0"));
+        } catch (const db::DbError& e) {
+            out << e.message();
+        }
+        try {
+            db::Transaction tx(*other);
+            try {
+                other->scalar(QStringLiteral("SELECT * FROM T_NOWHERE"));
+            } catch (const db::DbError& e) {
+                out << e.message();
+            }
+            other->lockName(QStringLiteral("TAXPAYER 4"));
+            out << other->scalar(QStringLiteral("SELECT 5")).toString();
+            tx.commit();
+        } catch (const db::DbError& e) {
+            out << e.message();
+        }
+        out << QStringLiteral("depth %1").arg(other->transactionDepth());
+        attempt({QStringLiteral("TAXPAYER 4")}, QStringLiteral("SELECT 6"));
+    }
+    EXPECT_EQ(said[1].join(QLatin1Char(';')).toStdString(), said[0].join(QLatin1Char(';')).toStdString());
+    ASSERT_EQ(said[1].size(), 14) << said[1].join(QLatin1Char(';')).toStdString();
+    EXPECT_EQ(said[1].mid(0, 2).join(QLatin1Char(';')).toStdString(), "1;depth 0");
+    EXPECT_NE(said[1][2].toStdString(), "2");
+    EXPECT_EQ(said[1].mid(3, 2).join(QLatin1Char(';')).toStdString(), "depth 0;3");
+    EXPECT_NE(said[1][6].toStdString(), "4");
+    EXPECT_EQ(said[1].mid(12).join(QLatin1Char(';')).toStdString(), "6;depth 0");
+}
+
 // A write inside a transaction travels with the statement after it on the client library's road
 // (its count unread), yet says what the driver's road says, where the program looks: its failure
 // comes before anything after it runs (a sequence's number, which no rollback gives back, is not

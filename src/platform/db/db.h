@@ -402,6 +402,7 @@ private:
     // sent together in one pipeline.
     struct ServerCall;
     struct SentStep;
+    struct Held;
     bool serverLibrary() const;
     void execServer(Statement& st, const QString& sql, const Params& params);
     // Sends what waits (the BEGIN, the savepoints and releases held back) and `calls`, and reads
@@ -413,7 +414,7 @@ private:
     struct PipelineAnswers;
     bool nameServerCalls(std::vector<ServerCall>& calls);
     void execServerAlone(ServerCall& one);
-    bool sendPipeline(bool begin, const std::vector<QString>& held, std::vector<ServerCall>& calls,
+    bool sendPipeline(bool begin, const std::vector<Held>& held, std::vector<ServerCall>& calls,
                       std::vector<SentStep>& steps);
     void readPipeline(PipelineAnswers& answers, std::vector<SentStep>& steps, std::vector<ServerCall>& calls);
     // Whether a write may travel with the next statement: on the server, inside a transaction

@@ -262,6 +262,7 @@ void Connection::close()
         cache_->server = nullptr;
     }
     cache_->serverNamesLeft = false;
+    cache_->lockStatement.clear();
     beginPending_ = false;
     cache_->dbc = nullptr;
     cache_->datetimePrecision = -1;

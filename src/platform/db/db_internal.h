@@ -36,6 +36,10 @@ extern std::atomic<quint64> gWidthsGeneration;
 
 }  // namespace detail
 
+// The lock on a name a transaction holds on the server (Connection::lockName): names live in a
+// key space of their own (two keys), apart from the per-table key locks.
+inline constexpr char kNameLockStatement[] = "SELECT pg_catalog.pg_advisory_xact_lock(2, pg_catalog.hashtext(?))";
+
 // What the columns of one result of a statement are, read from the driver once: the names and
 // their index as every Recordset of it has them, and how each column is read.
 struct ResultColumns {
@@ -150,6 +154,16 @@ struct Connection::SentStep {
     Statement* statement = nullptr;
     std::shared_ptr<detail::SentWrite> write;
     bool begin = false;
+    // The preparation of the statement of the locks on names, under this name.
+    QByteArray lockStatement;
+};
+
+// A statement held back to go with the next one (a savepoint, its release, a lock on a name):
+// its text as the server would run it, and for a lock the name, bound instead to the lock's
+// statement kept prepared on the connection (the text stays for what is shown of it).
+struct Connection::Held {
+    QString sql;
+    std::optional<QByteArray> lockedName;
 };
 
 struct Connection::Cache {
@@ -222,7 +236,10 @@ struct Connection::Cache {
     // goes with the next statement, and a savepoint released or rolled back before any statement
     // ran inside it costs nothing.
     int savepoints = 0;
-    std::vector<QString> held;
+    std::vector<Held> held;
+    // The name the statement of the locks on names is prepared under on the server (empty
+    // until it is).
+    QByteArray lockStatement;
 };
 
 // What the files of a connection share.

@@ -175,7 +175,7 @@ void Connection::execServerAlone(ServerCall& one)
     one.result = r;
 }
 
-bool Connection::sendPipeline(bool begin, const std::vector<QString>& held, std::vector<ServerCall>& calls,
+bool Connection::sendPipeline(bool begin, const std::vector<Held>& held, std::vector<ServerCall>& calls,
                               std::vector<SentStep>& steps)
 {
     PGconn* c = cache_->server;
@@ -186,13 +186,35 @@ bool Connection::sendPipeline(bool begin, const std::vector<QString>& held, std:
         step.begin = true;
         steps.push_back(std::move(step));
     }
-    for (const QString& text : held) {
-        detail::countStatement(text);
-        detail::trace(*this, text, {});
-        if (sent)
-            sent = PQsendQueryParams(c, text.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    // The lock's statement, prepared with the first lock a connection sends.
+    QByteArray lockStatement = cache_->lockStatement;
+    for (const Held& one : held) {
+        detail::countStatement(one.sql);
+        if (one.lockedName)
+            detail::trace(*this, QString::fromLatin1(kNameLockStatement), {QString::fromUtf8(*one.lockedName)});
+        else
+            detail::trace(*this, one.sql, {});
+        if (sent && one.lockedName && lockStatement.isEmpty()) {
+            lockStatement = QByteArrayLiteral("movrel_") + QByteArray::number(++cache_->serverStatements);
+            int markers = 0;
+            const QByteArray text = server::numbered(QString::fromLatin1(kNameLockStatement), markers);
+            sent = PQsendPrepare(c, lockStatement.constData(), text.constData(), markers, nullptr) == 1;
+            SentStep step;
+            step.kind = SentStep::Kind::Prepare;
+            step.sql = one.sql;
+            step.lockStatement = lockStatement;
+            steps.push_back(std::move(step));
+        }
+        if (sent && one.lockedName) {
+            const char* value = one.lockedName->constData();
+            const int length = static_cast<int>(one.lockedName->size());
+            const int format = 0;
+            sent = PQsendQueryPrepared(c, lockStatement.constData(), 1, &value, &length, &format, 0) == 1;
+        } else if (sent) {
+            sent = PQsendQueryParams(c, one.sql.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+        }
         SentStep step;
-        step.sql = text;
+        step.sql = one.sql;
         steps.push_back(std::move(step));
     }
     for (ServerCall& call : calls) {
@@ -216,10 +238,13 @@ void Connection::readPipeline(PipelineAnswers& answers, std::vector<SentStep>& s
 {
     for (SentStep& step : steps) {
         PGresult* r = nullptr;
-        const bool ok = answers.take(step.kind == SentStep::Kind::Prepare, step.begin ? nullptr : &step.sql,
-                                     step.kind == SentStep::Kind::Write ? &r : nullptr);
+        // The lock's preparation fails as the lock itself would (in a transaction that failed).
+        const bool ok = answers.take(step.kind == SentStep::Kind::Prepare && step.lockStatement.isEmpty(),
+                                     step.begin ? nullptr : &step.sql, step.kind == SentStep::Kind::Write ? &r : nullptr);
         if (step.begin && ok)
             beginPending_ = false;
+        if (!step.lockStatement.isEmpty() && ok)
+            cache_->lockStatement = step.lockStatement;
         if (step.kind == SentStep::Kind::Prepare && !ok && step.statement)
             step.statement->serverName.clear();
         if (step.write && ok) {
@@ -247,7 +272,7 @@ void Connection::exchangeServer(std::vector<ServerCall>& calls)
     // What was sent before and is still to be answered, in order, then what waits to go first.
     std::vector<SentStep> steps = std::move(cache_->sent);
     cache_->sent.clear();
-    const std::vector<QString> held = std::move(cache_->held);
+    const std::vector<Held> held = std::move(cache_->held);
     cache_->held.clear();
     bool piped =
         begin || calls.size() > 1 || !steps.empty() || !held.empty() || PQpipelineStatus(c) != PQ_PIPELINE_OFF;
@@ -261,7 +286,7 @@ void Connection::exchangeServer(std::vector<ServerCall>& calls)
     }
     const QString first = !calls.empty() ? *calls[0].sql
                           : !steps.empty()  ? steps[0].sql
-                          : !held.empty()   ? held[0]
+                          : !held.empty()   ? held[0].sql
                                             : QString();
     // The failure of a write sent ahead is its own, also to whoever reads its count later.
     const auto answerUnanswered = [&](const DbError& e) {
@@ -443,10 +468,11 @@ void Connection::forgetServerStatements()
 {
     // The writes sent ahead are answered before their statements go.
     settleSent();
-    bool named = false;
+    bool named = !cache_->lockStatement.isEmpty();
     for (const auto& [sql, st] : cache_->statements)
         named = named || !st->serverName.isEmpty();
     cache_->dropStatements();
+    cache_->lockStatement.clear();
     if (!named || !serverLibrary())
         return;
     // Their names are given up on the server too (in a transaction that failed this fails as

@@ -34,17 +34,18 @@ void Connection::lockName(const QString& name)
     if (dialect_ != Dialect::PostgreSQL || heldNames_.contains(name))
         return;
     // Names live in a key space of their own (two keys), apart from the per-table key locks.
-    const QString lock = QStringLiteral("SELECT pg_catalog.pg_advisory_xact_lock(2, pg_catalog.hashtext(?))");
+    const QString lock = QString::fromLatin1(kNameLockStatement);
     if (serverLibrary() && cache_->server) {
         // Sent with the next statement, as BEGIN is: the server takes the lock before it runs
         // that statement, and a lock not granted in time fails it, named as the lock. The name
-        // goes as a literal the client library quotes.
+        // is bound to the lock's statement kept prepared (parsed and planned once a connection);
+        // the text shown of it has the name as a literal the client library quotes.
         const QByteArray utf8 = name.toUtf8();
         char* literal = PQescapeLiteral(cache_->server, utf8.constData(), static_cast<size_t>(utf8.size()));
         if (!literal)
             throw failure(lock, server::failureText(cache_->server, nullptr, false));
         QString text = lock;
-        cache_->held.push_back(text.replace(QLatin1Char('?'), QString::fromUtf8(literal)));
+        cache_->held.push_back({text.replace(QLatin1Char('?'), QString::fromUtf8(literal)), utf8});
         PQfreemem(literal);
     } else {
         scalar(lock, {name});
@@ -240,7 +241,7 @@ Savepoint::Savepoint(Connection& conn) : conn_(conn)
         // A write sent ahead is answered before the part begins: its failure is not the part's.
         conn_.settleSent();
         // Sent with the first statement inside the part; a part that runs none costs nothing.
-        conn_.cache_->held.push_back(QStringLiteral("SAVEPOINT ") + name_);
+        conn_.cache_->held.push_back({QStringLiteral("SAVEPOINT ") + name_, std::nullopt});
         ++conn_.cache_->savepoints;
     } else {
         conn_.execute(QStringLiteral("SAVEPOINT ") + name_);
@@ -265,8 +266,8 @@ bool Savepoint::heldBack()
         return false;
     if (conn_.cache_->savepoints > 0)
         --conn_.cache_->savepoints;
-    std::vector<QString>& held = conn_.cache_->held;
-    if (held.empty() || held.back() != QStringLiteral("SAVEPOINT ") + name_)
+    std::vector<Connection::Held>& held = conn_.cache_->held;
+    if (held.empty() || held.back().sql != QStringLiteral("SAVEPOINT ") + name_)
         return false;
     held.pop_back();
     return true;
@@ -297,7 +298,7 @@ void Savepoint::release()
         return;
     // On the server the release goes with the next statement.
     if (conn_.serverLibrary())
-        conn_.cache_->held.push_back(QStringLiteral("RELEASE SAVEPOINT ") + name_);
+        conn_.cache_->held.push_back({QStringLiteral("RELEASE SAVEPOINT ") + name_, std::nullopt});
     else
         conn_.execute(QStringLiteral("RELEASE SAVEPOINT ") + name_);
 }
