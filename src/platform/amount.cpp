@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace amount {
 
@@ -310,7 +311,9 @@ double round(double value, int decimals)
     return r == 0.0 ? 0.0 : r;                       // no "-0"
 }
 
-QString format(double value, int decimals, bool separators)
+namespace {
+
+QString formatAnew(double value, int decimals, bool separators)
 {
     const double r = round(value, decimals);
     // A rounded figure of fewer than 16 digits is its number of units (sen, or ringgit), which
@@ -328,6 +331,36 @@ QString format(double value, int decimals, bool separators)
             body.insert(i, QLatin1Char(','));
     }
     return r < 0 ? QLatin1Char('-') + body : body;
+}
+
+}  // namespace
+
+// The text of a value is what its bits, the decimals and the separators make of it: the texts
+// of the values formatted last are kept by those, and the same value asked for again (a
+// computation writes the same few figures, 0 above all, hundreds of times) is given the text
+// kept, neither rounded nor written again.
+QString format(double value, int decimals, bool separators)
+{
+    struct Kept {
+        quint64 bits = 0;
+        int decimals = -1;
+        bool separators = false;
+        bool made = false;
+        QString text;
+    };
+    thread_local std::array<Kept, 256> kept;
+    quint64 bits = 0;
+    static_assert(sizeof bits == sizeof value);
+    std::memcpy(&bits, &value, sizeof bits);
+    const size_t slot =
+        static_cast<size_t>((((bits ^ (bits >> 29)) * 0x9E3779B97F4A7C15ULL) >> 56) ^
+                            static_cast<quint64>(static_cast<unsigned>(decimals) * 2U + (separators ? 1U : 0U))) %
+        kept.size();
+    Kept& k = kept[slot];
+    if (k.made && k.bits == bits && k.decimals == decimals && k.separators == separators)
+        return k.text;
+    k = {bits, decimals, separators, true, formatAnew(value, decimals, separators)};
+    return k.text;
 }
 
 QString formatWhole(double value)

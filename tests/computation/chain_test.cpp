@@ -551,6 +551,47 @@ TEST_F(EngineTest, SharedSpeedFiguresWrittenTogetherEndAsEachWrittenAlone)
     EXPECT_EQ(ws->text(Fig::txtAggregateOtherSource), QStringLiteral("4,000"));
 }
 
+// The tax on the chargeable income runs once its three figures are written, from the second of
+// them: what it leaves is what a worksheet given the same income at once leaves, whatever the
+// figures held before (the special relief taking the chargeable income to 0 and back, a rebate
+// above the tax and below it, no income for a while).
+TEST_F(EngineTest, SharedSpeedTheTaxFollowsTheChargeableIncomeWhateverItWasBefore)
+{
+    using computation::Fig;
+    using Row = computation::ComputationRecord;
+    const struct {
+        const char* what;
+        const char* ya;
+        bool reliefs;
+        std::vector<const char*> employment;  // written in turn; the last is the one the other gets
+    } cases[] = {
+        {"a year of the special relief, below it and above it", "2013", false, {"50,000", "1,500", "90,000", "1,200"}},
+        {"the rebate above the tax and below it", "2010", true, {"60,000", "31,000", "35,500", "12,000", "33,000"}},
+        {"no income between", "2015", true, {"80,000", "0", "2,500", "0", "500"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto walked = blank(QString::fromLatin1(c.ya));
+        auto direct = blank(QString::fromLatin1(c.ya));
+        for (Worksheet* ws : {walked.get(), direct.get()})
+            if (!c.reliefs)
+                noReliefs(*ws);
+        for (const char* employment : c.employment)
+            walked->set(Fig::txtEmployment, QString::fromLatin1(employment));
+        direct->set(Fig::txtEmployment, QString::fromLatin1(c.employment.back()));
+        for (int i = 0; i < computation::kFigureCount; ++i) {
+            const auto f = static_cast<Fig>(i);
+            EXPECT_EQ(walked->text(f).toStdString(), direct->text(f).toStdString()) << computation::figureName(f);
+        }
+        for (size_t k = 1; k < walked->gCurComputation.RebateRows.size(); ++k)
+            EXPECT_EQ(walked->gCurComputation.RebateRows[k][Row::RebateAmount].toStdString(),
+                      direct->gCurComputation.RebateRows[k][Row::RebateAmount].toStdString())
+                << "rebate line " << k;
+        EXPECT_EQ(walked->ReliefsGiven.join(QLatin1Char('|')).toStdString(),
+                  direct->ReliefsGiven.join(QLatin1Char('|')).toStdString());
+    }
+}
+
 // The chargeable income is worked out once where a second run would read the same figures; it
 // still follows whatever the steps write after its first run: the transfer between husband and
 // wife writes the total income after the transfer first and the figures transferred after it,

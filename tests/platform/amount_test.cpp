@@ -282,6 +282,54 @@ TEST(Amount, SharedSpeedRoundsAsTheStandardRoundingDoes)
     EXPECT_EQ(amount::format(999999999999999.4, 0, false), QStringLiteral("999999999999999"));
 }
 
+// The texts of the values written last are kept by the value's bits, the decimals and the
+// separators: a value written again, for other decimals or separators, or after many others
+// (its kept text long since replaced), is the text the general conversion gives.
+TEST(Amount, SharedSpeedAValueWrittenAgainIsTheTextOfItsOwnDecimalsAndSeparators)
+{
+    const auto byConversion = [](double value, int decimals, bool separators) {
+        const double r = amount::round(value, decimals);
+        QString body = QString::number(std::fabs(r), 'f', decimals);
+        if (separators) {
+            const qsizetype point = body.indexOf(QLatin1Char('.'));
+            for (qsizetype i = (point < 0 ? body.size() : point) - 3; i > 0; i -= 3)
+                body.insert(i, QLatin1Char(','));
+        }
+        return r < 0 ? QLatin1Char('-') + body : body;
+    };
+    std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 0.004, -0.004, 0.005, 2.675, 1.005, -999.5, 1234567.5,
+                                  999999999999999.4, 1e15, -1e15, 123456789012.345, 1e20, -1e20};
+    for (int k = -3000; k <= 3000; ++k)
+        values.push_back(k * 37.25 + (k % 7) * 1e-7);
+    struct Asked {
+        double value;
+        int decimals;
+        bool separators;
+    };
+    std::vector<Asked> asked;
+    for (const double v : values)
+        for (const int decimals : {0, 2, 3})
+            for (const bool separators : {true, false})
+                asked.push_back({v, decimals, separators});
+    // In order, backwards (each text asked again after all the others), and every value with
+    // each of its decimals and separators in turn.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < asked.size(); ++i) {
+            const Asked& a = asked[pass == 0 ? i : asked.size() - 1 - i];
+            SCOPED_TRACE(testing::Message() << a.value << " to " << a.decimals << (a.separators ? " with" : " without")
+                                            << " separators, pass " << pass);
+            EXPECT_EQ(amount::format(a.value, a.decimals, a.separators),
+                      byConversion(a.value, a.decimals, a.separators));
+        }
+    }
+    EXPECT_EQ(amount::formatWhole(-0.0), QStringLiteral("0"));
+    EXPECT_EQ(amount::formatTwo(-0.0), QStringLiteral("0.00"));
+    EXPECT_EQ(amount::format(1234.5, 2, false), QStringLiteral("1234.50"));
+    EXPECT_EQ(amount::format(1234.5, 2, true), QStringLiteral("1,234.50"));
+    EXPECT_EQ(amount::format(1234.5, 0, true), QStringLiteral("1,235"));
+    EXPECT_EQ(amount::format(1234.5, 2, false), QStringLiteral("1234.50"));
+}
+
 TEST(Amount, WritesAFixedFormat)
 {
     EXPECT_EQ(amount::formatWhole(1234567.5), QStringLiteral("1,234,568"));

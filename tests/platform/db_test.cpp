@@ -1203,6 +1203,50 @@ TEST_F(DbSqliteTest, OpeningFailuresSayWhatIsWrong)
     EXPECT_FALSE(c.isOpen());
 }
 
+// Each kind of value bound to the embedded files is stored as its kind (a whole number, a real
+// number, a text, a date as its text), a value made null of any kind and a value of no type as a
+// NULL, a null text as an empty one; a value for a mark the statement lacks is ignored.
+TEST_F(DbSqliteTest, SharedSpeedEveryKindOfValueIsBoundAsItsKindAndEveryNullAsNull)
+{
+    db::Connection c;
+    c.open(QStringLiteral("DRIVER={SQLite3};Database=%1").arg(path(QStringLiteral("bound.sqlite"))));
+    c.execute(QStringLiteral("CREATE TABLE T_B (N INTEGER, V)"));
+    const struct {
+        QVariant value;
+        const char* type;  // typeof() of the value stored
+        const char* text;  // the value stored, as text
+    } cases[] = {
+        {QVariant(), "null", ""},
+        {QVariant(QMetaType::fromType<int>()), "null", ""},
+        {QVariant(QMetaType::fromType<qlonglong>()), "null", ""},
+        {QVariant(QMetaType::fromType<double>()), "null", ""},
+        {QVariant(QMetaType::fromType<QString>()), "null", ""},
+        {QVariant(QMetaType::fromType<bool>()), "null", ""},
+        {db::Null(), "null", ""},
+        {QVariant(-7), "integer", "-7"},
+        {QVariant(static_cast<qlonglong>(9007199254740993LL)), "integer", "9007199254740993"},
+        {QVariant(2.5), "real", "2.5"},
+        {QVariant(true), "integer", "1"},
+        {QVariant(QString()), "text", ""},
+        {QVariant(QStringLiteral("")), "text", ""},
+        {QVariant(QStringLiteral("12,345.60")), "text", "12,345.60"},
+        {QVariant(QStringLiteral("Jalan Ampang \u00e9\u4e2d")), "text", "Jalan Ampang \u00e9\u4e2d"},
+        {QVariant(QDate(2011, 2, 28)), "text", "2011-02-28"},
+    };
+    qint64 n = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(n);
+        c.execute(QStringLiteral("INSERT INTO T_B (N, V) VALUES (?, ?)"), {++n, k.value});
+        const db::Recordset rs = c.query(QStringLiteral("SELECT typeof(V) AS T, COALESCE(CAST(V AS TEXT), '') AS X FROM T_B WHERE N = ?"), {n});
+        ASSERT_EQ(rs.recordCount(), 1);
+        EXPECT_EQ(rs.at(0, 0).toString().toStdString(), k.type);
+        EXPECT_EQ(rs.at(0, 1).toString(), QString::fromUtf8(k.text));
+    }
+    // One value more than the statement's marks: the last is ignored.
+    c.execute(QStringLiteral("INSERT INTO T_B (N, V) VALUES (?, ?)"), {++n, QStringLiteral("kept"), QStringLiteral("more")});
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT V FROM T_B WHERE N = ?"), {n}).toString(), QStringLiteral("kept"));
+}
+
 // A database file deleted while the program has it open: the next save names the file and what
 // became of it, where the engine itself only says "readonly".
 TEST_F(DbSqliteTest, ASaveToADeletedDatabaseFileNamesTheFile)

@@ -57,7 +57,9 @@ void Worksheet::setLeaving(Fig figure, const QString& text, Rule leaving)
 {
     const int i = figureIndex(figure);
     Slot& value = values_[static_cast<size_t>(i)];
-    if (value.text == text)
+    // A text shared with the one held (a figure written again from a text kept for it) is the
+    // same text, its characters unread.
+    if ((value.text.constData() == text.constData() && value.text.size() == text.size()) || value.text == text)
         return;
     value.text = text;
     ++changes_;

@@ -148,6 +148,12 @@ public:
     // it and goes on from the new text itself (a run of it from the write would work out the
     // same figures, and the rule then writes each of them again unchanged).
     void setLeaving(Fig figure, const QString& text, Rule leaving);
+    // Whether a change of the figure now would leave its rules to the end of a deferring run or
+    // of setTogether, instead of running them at once.
+    bool holdsRules(Fig figure) const
+    {
+        return deferring_ && (holdingAll_ || catalog_.at(figure).deferredInLoad);
+    }
     // How many writes have changed a figure's text (or put one back) so far: a step that finds
     // the count where it was when it last ran reads the same figures.
     std::uint64_t figureChanges() const { return changes_; }

@@ -54,6 +54,10 @@ void CalcCurrentYearLossUtilised(Worksheet& ws);     // txtCurrBsLoss changed
 
 // From total income to the balance of tax.
 void CalcChargeableIncome(Worksheet& ws);
+// The rule of the three chargeable-income figures: the Schedule 1 income, the tax charged and
+// the foreign tax reliefs worked out from the second of them (txtChargeableIncome(1)), the only
+// one of the three it reads.
+void CalcTaxOfChargeableIncome(Worksheet& ws);
 // The relief lines whose amount is a total of other figures (the self relief, the children, the
 // premiums, the other reliefs): nobody types them.
 bool IsReliefTotalLine(int line);

@@ -46,15 +46,15 @@ void onTotalIncome(Worksheet& ws, bool ownIncome)
     CalcChargeableIncome(ws);
 }
 
-void onChargeableIncome(Worksheet& ws)
+}  // namespace
+
+void CalcTaxOfChargeableIncome(Worksheet& ws)
 {
     Calculate_Sch1ChargeableIncome(ws);
     CalcIncomeTaxCharged(ws);
     if (!ws.IsNonResident)
         ReCalTaxrelief(ws);
 }
-
-}  // namespace
 
 void registerChainRules(FigureCatalog& c)
 {
@@ -126,7 +126,7 @@ void registerChainRules(FigureCatalog& c)
     c.onChange(Fig::txtRelief, CalcChargeableIncome);
 
     for (Fig f : {Fig::txtChargeableIncome_0, Fig::txtChargeableIncome_1, Fig::txtChargeableIncome_2})
-        c.onChange(f, onChargeableIncome);
+        c.onChange(f, CalcTaxOfChargeableIncome);
 
     c.onChange(Fig::txtTotalIncomeTax, [](Worksheet& ws) {
         CalcTaxAfterRebates(ws);

@@ -170,10 +170,28 @@ void CalcChargeableIncome(Worksheet& ws)
         ws.set(Fig::txtRelief, relief);
     ws.set(Fig::lblLawNotice, LawNotice(ws));
 
-    ws.set(Fig::txtChargeableIncome_0,
-           whole(ws.value(Fig::txtTotalIncome_1) + ws.value(Fig::txtIncomeTransferFrom) - ws.value(Fig::txtRelief)));
+    // The three chargeable-income figures have one rule, the tax on them, which reads the second
+    // alone: a run of it from a change of the first reads the second as it stood before, and a run
+    // from the third comes after one from the second, from the same figures. Each write leaves the
+    // rule out, and it runs once after the last of them when any of them changed; nothing else it
+    // reads is written in between. Where the worksheet holds the rules back, the writes are made
+    // as they always are.
+    const bool together = !ws.holdsRules(Fig::txtChargeableIncome_0) &&
+                          !ws.holdsRules(Fig::txtChargeableIncome_1) && !ws.holdsRules(Fig::txtChargeableIncome_2);
+    bool chargeableChanged = false;
+    const auto setChargeable = [&](Fig figure, const QString& text) {
+        if (!together) {
+            ws.set(figure, text);
+            return;
+        }
+        const std::uint64_t before = ws.figureChanges();
+        ws.setLeaving(figure, text, CalcTaxOfChargeableIncome);
+        chargeableChanged = chargeableChanged || ws.figureChanges() != before;
+    };
+    setChargeable(Fig::txtChargeableIncome_0, whole(ws.value(Fig::txtTotalIncome_1) +
+                                                    ws.value(Fig::txtIncomeTransferFrom) - ws.value(Fig::txtRelief)));
     if (ws.value(Fig::txtChargeableIncome_0) < 0)
-        ws.set(Fig::txtChargeableIncome_0, QStringLiteral("0"));
+        setChargeable(Fig::txtChargeableIncome_0, QStringLiteral("0"));
 
     const double c0 = ws.value(Fig::txtChargeableIncome_0);
     const double special = law::specialRelief(ya);
@@ -182,18 +200,20 @@ void CalcChargeableIncome(Worksheet& ws)
         if (ws.value(Fig::txtAggregateIncome_1) <= law::kSpecialReliefIncomeLimit) {
             ws.set(Fig::txtAggIncomeSR, whole(special));
             const double c1 = c0 - special;
-            ws.set(Fig::txtChargeableIncome_1, c1 > 0 ? whole(c1) : QStringLiteral("0"));
+            setChargeable(Fig::txtChargeableIncome_1, c1 > 0 ? whole(c1) : QStringLiteral("0"));
         } else {
             ws.set(Fig::txtAggIncomeSR, QStringLiteral("0"));
-            ws.set(Fig::txtChargeableIncome_1, whole(c0));
+            setChargeable(Fig::txtChargeableIncome_1, whole(c0));
         }
     } else {
         // A year without the relief stores none, whatever an earlier computation of it held.
         ws.setVisible("txtAggIncomeSR", false);
         ws.set(Fig::txtAggIncomeSR, QStringLiteral("0"));
-        ws.set(Fig::txtChargeableIncome_1, whole(c0));
+        setChargeable(Fig::txtChargeableIncome_1, whole(c0));
     }
-    ws.set(Fig::txtChargeableIncome_2, ws.text(Fig::txtChargeableIncome_1));
+    setChargeable(Fig::txtChargeableIncome_2, ws.text(Fig::txtChargeableIncome_1));
+    if (chargeableChanged)
+        CalcTaxOfChargeableIncome(ws);
     ws.lastChargeableRun = {ws.lastChargeableRun.runs + 1, ws.figureChanges(), linesSettled};
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace computation::save {
 
@@ -188,12 +189,16 @@ void KeptLines::write(qint64 line, std::initializer_list<QVariant> values)
     // added before (with room for as many lines as a computation keeps of one kind).
     if (added_.isEmpty())
         added_.reserve(32 * (2 + columns_.size()));
-    added_.push_back(t_.key);
-    added_.push_back(line);
+    // Each value made where its cell lies, over the empty value the block was grown with (a
+    // value of no type, which holds nothing to undo).
+    const qsizetype at = added_.size();
+    added_.resize(at + 2 + columns_.size());
+    QVariant* cell = added_.data() + at;
+    ::new (static_cast<void*>(cell)) QVariant(t_.key);
+    ::new (static_cast<void*>(cell + 1)) QVariant(line);
     const qsizetype kept = std::min(given, columns_.size());
     for (qsizetype c = 0; c < kept; ++c)
-        added_.push_back(values.begin()[c]);
-    added_.resize(added_.size() + columns_.size() - kept);
+        ::new (static_cast<void*>(cell + 2 + c)) QVariant(values.begin()[c]);
 }
 
 void KeptLines::flush()

@@ -20,6 +20,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <new>
 
 namespace db {
 
@@ -509,14 +510,16 @@ Recordset Connection::readEmbeddedRows(Statement& st, const QString& sql)
     const int given = std::min(n, present);
     embedded::Column* how = d.embedded.data();
     while (rc == SQLITE_ROW) {
-        // The row's cells made in place: each value read is moved into a cell of the block.
+        // The row's cells made in place: each value read is made where its cell lies, over the
+        // empty value the block was grown with (a value of no type, which holds nothing to undo),
+        // so that no value is moved and no emptied one is undone after it.
         const qsizetype at = rs.cells_.size();
         rs.cells_.resize(at + n);
         QVariant* cell = rs.cells_.data() + at;
         for (int i = 0; i < given; ++i)
-            cell[i] = embedded::read(h, i, how[i]);
+            ::new (static_cast<void*>(cell + i)) QVariant(embedded::read(h, i, how[i]));
         for (int i = given; i < n; ++i)
-            cell[i] = embedded::nothing(how[i]);
+            ::new (static_cast<void*>(cell + i)) QVariant(embedded::nothing(how[i]));
         ++rs.rowCount_;
         rc = sqlite3_step(h);
     }

@@ -579,6 +579,55 @@ void Connection::bindEmbedded(Statement& st, const QString& sql, const Params& p
     for (qsizetype i = 0; i < params.size(); ++i) {
         const QVariant& v = params[i];
         const int number = static_cast<int>(i + 1);
+        // The kinds nearly every value is of are bound here, as embedded::bind binds them; a
+        // value of no type, or one made null, is a NULL.
+        int rc = SQLITE_OK;
+        bool bound = true;
+        switch (typeOf(v)) {
+            case QMetaType::UnknownType:
+                sqlite3_bind_null(h, number);
+                continue;
+            case QMetaType::QString: {
+                if (v.data_ptr().is_null) {
+                    sqlite3_bind_null(h, number);
+                    continue;
+                }
+                QByteArray& text = st.texts[static_cast<size_t>(i)];
+                embedded::utf8Into(*static_cast<const QString*>(v.constData()), text);
+                rc = sqlite3_bind_text(h, number, text.constData(), static_cast<int>(text.size()), SQLITE_STATIC);
+                break;
+            }
+            case QMetaType::LongLong:
+                if (v.data_ptr().is_null) {
+                    sqlite3_bind_null(h, number);
+                    continue;
+                }
+                rc = sqlite3_bind_int64(h, number, *static_cast<const qlonglong*>(v.constData()));
+                break;
+            case QMetaType::Int:
+                if (v.data_ptr().is_null) {
+                    sqlite3_bind_null(h, number);
+                    continue;
+                }
+                rc = sqlite3_bind_int(h, number, *static_cast<const int*>(v.constData()));
+                break;
+            case QMetaType::Double:
+                if (v.data_ptr().is_null) {
+                    sqlite3_bind_null(h, number);
+                    continue;
+                }
+                rc = sqlite3_bind_double(h, number, *static_cast<const double*>(v.constData()));
+                break;
+            default:
+                bound = false;
+                break;
+        }
+        if (bound) {
+            // A value for a mark the statement does not have is given and ignored, as the driver does.
+            if (rc != SQLITE_OK && rc != SQLITE_RANGE)
+                throw failure(sql, embedded::driverText("unsupported parameter type"));
+            continue;
+        }
         // As bindable() makes them: a value of no type is a NULL, a null text an empty one. A
         // value of a plain type is null when it was made so (what isNull() reads of it).
         bool null = false;
