@@ -1000,6 +1000,38 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    // An option it does not know (a misspelt --taxpayers, say) would otherwise run the whole
+    // benchmark on its defaults: it is refused, and --help gives the usage.
+    static const char* const kUsage =
+        "usage: bench_computation [--taxpayers N] [--pg-settings K=V;..] [--sqlite-only]\n"
+        "       bench_computation --trace [--taxpayers N] [--server-only] [--runs N] [--pause S]\n"
+        "       bench_computation --generate DIR [--taxpayers N] [--server postgresql://USER@HOST:PORT/PREFIX]\n"
+        "       bench_computation --folder DIR --ref REFNO --ya YEAR\n";
+    {
+        const QStringList withValue{QStringLiteral("--taxpayers"), QStringLiteral("--runs"),
+                                    QStringLiteral("--pause"), QStringLiteral("--generate"),
+                                    QStringLiteral("--server"), QStringLiteral("--folder"),
+                                    QStringLiteral("--ref"), QStringLiteral("--ya"),
+                                    QStringLiteral("--pg-settings")};
+        const QStringList flags{QStringLiteral("--trace"), QStringLiteral("--sqlite-only"),
+                                QStringLiteral("--server-only")};
+        for (qsizetype i = 1; i < args.size(); ++i) {
+            const QString& a = args[i];
+            if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+                std::fputs(kUsage, stdout);
+                return 0;
+            }
+            if (withValue.contains(a) && i + 1 < args.size()) {
+                ++i;
+                continue;
+            }
+            if (flags.contains(a))
+                continue;
+            std::fprintf(stderr, "bench_computation: %s %s\n%s", qPrintable(a),
+                         withValue.contains(a) ? "needs a value" : "is no option of this benchmark", kUsage);
+            return 2;
+        }
+    }
     auto option = [&](const char* name) {
         const int i = static_cast<int>(args.indexOf(QLatin1String(name)));
         return i >= 0 && i + 1 < args.size() ? args[i + 1] : QString();
