@@ -583,39 +583,27 @@ void Connection::bindEmbedded(Statement& st, const QString& sql, const Params& p
         // value of no type, or one made null, is a NULL.
         int rc = SQLITE_OK;
         bool bound = true;
-        switch (typeOf(v)) {
-            case QMetaType::UnknownType:
-                sqlite3_bind_null(h, number);
-                continue;
+        const int type = typeOf(v);
+        const bool plain = type == QMetaType::QString || type == QMetaType::LongLong || type == QMetaType::Int ||
+                           type == QMetaType::Double;
+        if (type == QMetaType::UnknownType || (plain && v.data_ptr().is_null)) {
+            sqlite3_bind_null(h, number);
+            continue;
+        }
+        switch (type) {
             case QMetaType::QString: {
-                if (v.data_ptr().is_null) {
-                    sqlite3_bind_null(h, number);
-                    continue;
-                }
                 QByteArray& text = st.texts[static_cast<size_t>(i)];
                 embedded::utf8Into(*static_cast<const QString*>(v.constData()), text);
                 rc = sqlite3_bind_text(h, number, text.constData(), static_cast<int>(text.size()), SQLITE_STATIC);
                 break;
             }
             case QMetaType::LongLong:
-                if (v.data_ptr().is_null) {
-                    sqlite3_bind_null(h, number);
-                    continue;
-                }
                 rc = sqlite3_bind_int64(h, number, *static_cast<const qlonglong*>(v.constData()));
                 break;
             case QMetaType::Int:
-                if (v.data_ptr().is_null) {
-                    sqlite3_bind_null(h, number);
-                    continue;
-                }
                 rc = sqlite3_bind_int(h, number, *static_cast<const int*>(v.constData()));
                 break;
             case QMetaType::Double:
-                if (v.data_ptr().is_null) {
-                    sqlite3_bind_null(h, number);
-                    continue;
-                }
                 rc = sqlite3_bind_double(h, number, *static_cast<const double*>(v.constData()));
                 break;
             default:
