@@ -58,6 +58,24 @@ QString refusedRestore(const setup::ServerOptions& server, const QString& databa
     return {};
 }
 
+// How many of the restore's staging schemas the database behind `c` still holds.
+qlonglong stagingSchemasIn(db::Connection& c)
+{
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_namespace WHERE nspname LIKE 'movrel_restore%'"))
+        .toLongLong();
+}
+
+// A database a refused restore leaves holds no table and no staging schema; it is dropped then.
+void expectBareAndDrop(db::Connection& admin, const setup::ServerOptions& server, const QString& database)
+{
+    db::Connection after;
+    after.open(server.connectionText(database));
+    EXPECT_TRUE(after.tableNames().isEmpty());
+    EXPECT_EQ(stagingSchemasIn(after), 0);
+    after.close();
+    admin.execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(database));
+}
+
 // Values that the text form of a bulk copy must carry as they are: its own separators and escape,
 // quotes, line ends, letters beyond ASCII and beyond the first 65,536 characters, an empty text
 // beside a missing one; numbers that read back exactly only to their last digit; dates and times
@@ -330,14 +348,7 @@ TEST_P(SharedSpeedBackup, ARestoreRefusesByNameAValueTheServerCannotHold)
         EXPECT_TRUE(said.contains(table->name)) << said.toStdString();
         EXPECT_TRUE(said.contains(columnOf.at(c.column))) << said.toStdString();
         EXPECT_TRUE(said.contains(QLatin1String(c.said))) << said.toStdString();
-        db::Connection after;
-        after.open(server->connectionText(database));
-        EXPECT_TRUE(after.tableNames().isEmpty());
-        EXPECT_EQ(after.scalar(S("SELECT COUNT(*) FROM pg_catalog.pg_namespace WHERE nspname LIKE 'movrel_restore%'"))
-                      .toLongLong(),
-                  0);
-        after.close();
-        admin.execute(S("DROP DATABASE %1 WITH (FORCE)").arg(database));
+        expectBareAndDrop(admin, *server, database);
     }
 }
 
@@ -401,14 +412,7 @@ TEST_P(SharedSpeedBackup, OfTwoTablesRefusedByTheServerTheFirstInOrderIsNamed)
     EXPECT_TRUE(said.contains(first->name)) << said.toStdString();
     EXPECT_TRUE(said.contains(firstColumn)) << said.toStdString();
     EXPECT_TRUE(said.contains(S("NUL"))) << said.toStdString();
-    db::Connection after;
-    after.open(server->connectionText(database));
-    EXPECT_TRUE(after.tableNames().isEmpty());
-    EXPECT_EQ(after.scalar(S("SELECT COUNT(*) FROM pg_catalog.pg_namespace WHERE nspname LIKE 'movrel_restore%'"))
-                  .toLongLong(),
-              0);
-    after.close();
-    admin.execute(S("DROP DATABASE %1 WITH (FORCE)").arg(database));
+    expectBareAndDrop(admin, *server, database);
 }
 
 // The server's connection cut while the rows travel: the backup says so and leaves no archive and
@@ -470,9 +474,7 @@ TEST_P(SharedSpeedBackup, AConnectionLostInTheMiddleIsReportedAndNothingIsMade)
         db::Connection c;
         c.open(server->connectionText(database));
         emptyDatabases += c.tableNames().isEmpty() ? 1 : 0;
-        EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM pg_catalog.pg_namespace WHERE nspname LIKE 'movrel_restore%'"))
-                      .toLongLong(),
-                  0);
+        EXPECT_EQ(stagingSchemasIn(c), 0);
     }
     EXPECT_EQ(emptyDatabases, 1);
     // Finished with the same backup, the restore is whole.
