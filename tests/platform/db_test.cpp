@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <cstring>
 #include <functional>
 #include <latch>
 #include <set>
@@ -1491,6 +1492,153 @@ TEST(DbServerRoadsTest, SharedSpeedEveryKindOfColumnWrittenAndReadAlikeThroughBo
         EXPECT_NE(said[0], QStringLiteral("ran"));
     }
     EXPECT_EQ(driver->scalar(QStringLiteral("SELECT COUNT(*) FROM T_ALL")).toInt(), 12);
+}
+
+namespace {
+
+// Every cell of a set of rows as exactly as it is held: its type, whether it is null, and its value
+// to the last bit (a double's bits, a text's UTF-16 units, a date's day and a time's thousandth).
+// (An empty text is an empty QString on both roads, the driver's not null, the library's null.)
+std::string exactCells(const db::Recordset& rs)
+{
+    std::string out;
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        for (int c = 0; c < rs.columnCount(); ++c) {
+            const QVariant& v = rs.at(r, c);
+            const char* type = v.metaType().name();
+            out += rs.columnNames()[c].toStdString() + "=" + (type ? type : "none") + (v.isNull() ? " NULL " : " ");
+            if (v.typeId() == QMetaType::Double) {
+                const double d = v.toDouble();
+                quint64 bits = 0;
+                std::memcpy(&bits, &d, sizeof bits);
+                out += QByteArray::number(bits, 16).toStdString();
+            } else if (v.typeId() == QMetaType::QString) {
+                const QString t = v.toString();
+                out += QByteArray(reinterpret_cast<const char*>(t.utf16()), t.size() * 2).toHex().toStdString();
+            } else if (v.typeId() == QMetaType::QByteArray) {
+                out += v.toByteArray().toHex().toStdString();
+            } else if (v.typeId() == QMetaType::QDateTime) {
+                out += v.toDateTime().toString(Qt::ISODateWithMs).toStdString();
+            } else {
+                out += v.toString().toStdString();
+            }
+            out += "; ";
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+}  // namespace
+
+// The server's rows as the client library's road reads them, cell for cell what the driver's road
+// reads: a NULL beside an empty text, texts of ASCII alone and with other characters at every place
+// of a run of eight, numbers held as texts, whole numbers and decimals at the edges of every way of
+// reading them (the plain ones and those of more digits, an exponent, not a number, infinities),
+// values that repeat a row or two apart with a NULL between, and rows of many columns.
+TEST(DbServerRoadsTest, SharedSpeedEveryCellOfTheServersRowsReadAsTheDriverReadsIt)
+{
+    const auto server = testPgServer();
+    if (!server)
+        GTEST_SKIP() << "no PostgreSQL server for the tests (set MOVREL_TEST_PG; scripts/test does)";
+    PgScratchDatabase scratch(*server);
+    const std::unique_ptr<db::Connection> driver = onRoad(scratch.connectionText(), true);
+    const std::unique_ptr<db::Connection> library = onRoad(scratch.connectionText(), false);
+    driver->execute(QStringLiteral(
+        "CREATE TABLE T_CELLS (K INTEGER NOT NULL PRIMARY KEY, T TEXT, V VARCHAR(60), I INTEGER, S SMALLINT, "
+        "B BIGINT, N NUMERIC(30,10), D DOUBLE PRECISION, R REAL, O OID)"));
+    const QString e = QStringLiteral("\u00e9");
+    const QStringList texts = {QString(),
+                               QStringLiteral(""),
+                               QStringLiteral(" "),
+                               QStringLiteral("A"),
+                               QStringLiteral("1234.50"),
+                               QStringLiteral("-0.00"),
+                               QStringLiteral("0"),
+                               QStringLiteral("abcdefg"),
+                               QStringLiteral("abcdefgh"),
+                               QStringLiteral("abcdefghijklmnop"),
+                               e + QStringLiteral("bcdefghij"),
+                               QStringLiteral("abcdefg") + e,
+                               QStringLiteral("abcdefgh") + e,
+                               QStringLiteral("abcdefghijklmno") + e + QStringLiteral("q"),
+                               QStringLiteral("Kedai \u4e2d\u6587 \U0001F600"),
+                               QStringLiteral("tab\there\nnew line"),
+                               QStringLiteral("\x7f\x01")};
+    const QStringList wholes = {QStringLiteral("0"),          QStringLiteral("-1"),         QStringLiteral("7"),
+                                QStringLiteral("999999999"),  QStringLiteral("-999999999"), QStringLiteral("1000000000"),
+                                QStringLiteral("2147483647"), QStringLiteral("-2147483648")};
+    const QStringList bigs = {QStringLiteral("0"), QStringLiteral("-1"), QStringLiteral("999999999999999999"),
+                              QStringLiteral("-999999999999999999"), QStringLiteral("1000000000000000000"),
+                              QStringLiteral("9223372036854775807"), QStringLiteral("-9223372036854775808")};
+    const QStringList decimals = {QStringLiteral("0"),
+                                  QStringLiteral("-0.00"),
+                                  QStringLiteral("0.1"),
+                                  QStringLiteral("1234.50"),
+                                  QStringLiteral("-1234.5"),
+                                  QStringLiteral("0.3333333333"),
+                                  QStringLiteral("12345.6789012345"),
+                                  QStringLiteral("123456.7890123456"),
+                                  QStringLiteral("99999999999999999999.9999999999"),
+                                  QStringLiteral("0.0000000001"),
+                                  QStringLiteral("NaN")};
+    const QStringList doubles = {QStringLiteral("0"),        QStringLiteral("-0"),        QStringLiteral("0.1"),
+                                 QStringLiteral("0.30000000000000004"), QStringLiteral("1e300"), QStringLiteral("-1.5"),
+                                 QStringLiteral("123456789012345"), QStringLiteral("1234567890123456"),
+                                 QStringLiteral("5e-324"),   QStringLiteral("Infinity"),  QStringLiteral("-Infinity"),
+                                 QStringLiteral("NaN")};
+    const QStringList reals = {QStringLiteral("0.25"), QStringLiteral("-1.5"), QStringLiteral("3.4028235e38"),
+                               QStringLiteral("1e-45")};
+    const QStringList oids = {QStringLiteral("0"), QStringLiteral("4294967295"), QStringLiteral("123")};
+    // Each list walked through at its own pace, a NULL now and then, so that the rows put every
+    // value beside every other and a value after itself, after a NULL and after another value.
+    const int count = 60;
+    for (int k = 0; k < count; ++k) {
+        const auto pick = [k](const QStringList& from, int step) -> QVariant {
+            if (k % 7 == 6)
+                return db::Null();
+            return from[(k / step) % from.size()];
+        };
+        driver->execute(
+            QStringLiteral("INSERT INTO T_CELLS (K, T, V, I, S, B, N, D, R, O) VALUES (?, ?, ?, CAST(? AS INTEGER), "
+                           "CAST(CAST(? AS INTEGER) % 32768 AS SMALLINT), CAST(? AS BIGINT), CAST(? AS NUMERIC), "
+                           "CAST(? AS DOUBLE PRECISION), CAST(? AS REAL), CAST(? AS OID))"),
+            {k, k % 7 == 6 ? QVariant(texts[k % texts.size()]) : pick(texts, 1), pick(texts, 2), pick(wholes, 1),
+             pick(wholes, 3), pick(bigs, 1), pick(decimals, 1), pick(doubles, 2), pick(reals, 1), pick(oids, 1)});
+    }
+    // Many columns to a row: the same columns again and again, each under a name of its own.
+    QStringList wide;
+    for (int k = 0; k < 12; ++k)
+        wide << QStringLiteral("T AS T%1, V AS V%1, I AS I%1, N AS N%1, D AS D%1, K * %1 AS K%1").arg(k);
+    for (const QString& sql :
+         {QStringLiteral("SELECT * FROM T_CELLS ORDER BY K"), QStringLiteral("SELECT * FROM T_CELLS ORDER BY T, K"),
+          QStringLiteral("SELECT * FROM T_CELLS ORDER BY K DESC"),
+          QStringLiteral("SELECT %1 FROM T_CELLS ORDER BY K").arg(wide.join(QLatin1String(", "))),
+          QStringLiteral("SELECT CAST(N AS TEXT) AS NT, CAST(D AS TEXT) AS DT, CAST(I AS TEXT) AS IT, "
+                         "CAST(B AS NUMERIC) AS BN, CAST(I AS DOUBLE PRECISION) AS ID FROM T_CELLS ORDER BY K")}) {
+        SCOPED_TRACE(sql.left(80).toStdString());
+        const std::string expected = exactCells(driver->query(sql));
+        EXPECT_EQ(exactCells(library->query(sql)), expected);
+        // Read again by the same kept statement, and sent together with another query.
+        EXPECT_EQ(exactCells(library->query(sql)), expected);
+        const std::vector<db::Recordset> both =
+            library->queryMany({{QStringLiteral("SELECT T FROM T_CELLS WHERE K = ?"), {3}}, {sql, {}}});
+        ASSERT_EQ(both.size(), 2u);
+        EXPECT_EQ(exactCells(both[1]), expected);
+    }
+    // A NULL text is no value, an empty one an empty text, on both roads and however it is asked for.
+    for (db::Connection* conn : {driver.get(), library.get()}) {
+        db::Recordset rs = conn->query(QStringLiteral("SELECT T, V FROM T_CELLS WHERE K = ?"), {1});
+        ASSERT_TRUE(rs.next());
+        EXPECT_EQ(rs.value(0).typeId(), QMetaType::QString);
+        EXPECT_FALSE(rs.isNull(QStringLiteral("T")));
+        EXPECT_TRUE(rs.text(QStringLiteral("t")).isEmpty());
+        rs = conn->query(QStringLiteral("SELECT T, V FROM T_CELLS WHERE K = ?"), {6});
+        ASSERT_TRUE(rs.next());
+        EXPECT_FALSE(rs.value(1).isValid());
+        EXPECT_TRUE(rs.isNull(QStringLiteral("v")));
+        EXPECT_TRUE(rs.text(1).isNull());
+    }
 }
 
 // A connection lost in the middle of a transaction, and as a read finds the server away, says on

@@ -57,6 +57,8 @@ struct ResultColumns {
         QVariant value;
     };
     std::vector<LastRead> serverLast;
+    // On the server, what a NULL of each column reads as.
+    std::vector<QVariant> serverNulls;
     // The rows its last run returned: room for as many is made at the next (most statements of a
     // run return as many rows each time).
     int lastRows = 1;

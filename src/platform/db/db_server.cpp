@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <locale.h>
 
 namespace db::server {
 
@@ -85,9 +86,94 @@ QTime timeOf(const char* p, const char* end, bool fraction)
     return QTime(h, mi, s, ms);
 }
 
+// The server writes its numbers with a point whatever the program's locale says.
+locale_t cLocale()
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
+
 QByteArray utf8(const QString& s)
 {
     return s.toUtf8();
+}
+
+// A whole number as strtol and strtoll read the server's text of it, read here without them where
+// the text is a plain one of at most `most` digits (after an optional minus), which no reading of
+// it can overflow; false for any other text, which is left to them.
+bool plainWhole(const char* text, int length, int most, qint64& value)
+{
+    const bool minus = length > 0 && text[0] == '-';
+    const int digits = length - (minus ? 1 : 0);
+    if (digits <= 0 || digits > most)
+        return false;
+    qint64 v = 0;
+    for (const char* p = text + (minus ? 1 : 0); p < text + length; ++p) {
+        const unsigned d = static_cast<unsigned char>(*p) - unsigned('0');
+        if (d > 9)
+            return false;
+        v = v * 10 + d;
+    }
+    value = minus ? -v : v;
+    return true;
+}
+
+// A decimal as strtod reads it, without strtod, for the plain texts the server gives most amounts
+// in ("-1234.50"): at most 15 digits in all and no exponent, so that the digits make a whole number
+// a double holds exactly and the point divides it by a power of ten a double holds exactly too;
+// the one rounding of that division is the correctly rounded value strtod gives. False for any
+// other text (more digits, an exponent, "NaN", "Infinity"), which is left to strtod.
+bool plainDecimal(const char* text, int length, double& value)
+{
+    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* p = text;
+    const char* const end = text + length;
+    const bool minus = p < end && *p == '-';
+    if (minus)
+        ++p;
+    qint64 whole = 0;
+    int digits = 0;
+    int fraction = -1;  // the digits after the point, once there is one
+    for (; p < end; ++p) {
+        const unsigned d = static_cast<unsigned char>(*p) - unsigned('0');
+        if (d <= 9) {
+            whole = whole * 10 + d;
+            ++digits;
+            if (fraction >= 0)
+                ++fraction;
+        } else if (*p == '.' && fraction < 0) {
+            fraction = 0;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || digits > 15)
+        return false;
+    const double v = fraction > 0 ? static_cast<double>(whole) / kTens[fraction] : static_cast<double>(whole);
+    value = minus ? -v : v;
+    return true;
+}
+
+// A text's characters, its UTF-8 decoded as QString::fromUtf8 decodes it: a text of ASCII alone
+// (most of what the server sends) widened as it is, without the decoder. A text of no characters
+// is the decoder's own (an empty text, not a null one).
+QString textOf(const char* text, int length)
+{
+    if (length == 0)
+        return QString::fromUtf8(text, 0);
+    const char* p = text;
+    const char* const end = text + length;
+    for (; end - p >= 8; p += 8) {
+        quint64 eight;
+        std::memcpy(&eight, p, sizeof eight);
+        if (eight & 0x8080808080808080ULL)
+            return QString::fromUtf8(text, length);
+    }
+    for (; p < end; ++p)
+        if (static_cast<unsigned char>(*p) & 0x80)
+            return QString::fromUtf8(text, length);
+    return QString::fromLatin1(text, length);
 }
 
 }  // namespace
@@ -270,23 +356,32 @@ QVariant read(const char* text, int length, bool null, ColumnRead how, unsigned 
 {
     const char* const end = text + length;
     switch (how) {
-        case ColumnRead::Int:
+        case ColumnRead::Int: {
             if (null)
                 return QVariant(QMetaType::fromType<int>());
-            return QVariant(int(std::strtol(text, nullptr, 10)));
-        case ColumnRead::UInt:
+            qint64 v = 0;
+            return QVariant(plainWhole(text, length, 9, v) ? int(v) : int(std::strtol(text, nullptr, 10)));
+        }
+        case ColumnRead::UInt: {
             if (null)
                 return QVariant(QMetaType::fromType<int>());
-            return QVariant(uint(std::strtoul(text, nullptr, 10)));
+            qint64 v = 0;
+            return QVariant(plainWhole(text, length, 9, v) ? uint(v) : uint(std::strtoul(text, nullptr, 10)));
+        }
         case ColumnRead::LongLong:
-        case ColumnRead::ULongLong:
+        case ColumnRead::ULongLong: {
             if (null)
                 return QVariant(QMetaType::fromType<qlonglong>());
-            return QVariant(qlonglong(std::strtoll(text, nullptr, 10)));
-        case ColumnRead::Double:
+            qint64 v = 0;
+            return QVariant(plainWhole(text, length, 18, v) ? qlonglong(v)
+                                                            : qlonglong(std::strtoll(text, nullptr, 10)));
+        }
+        case ColumnRead::Double: {
             if (null)
                 return QVariant(QMetaType::fromType<double>());
-            return QVariant(std::strtod(text, nullptr));
+            double v = 0;
+            return QVariant(plainDecimal(text, length, v) ? v : strtod_l(text, nullptr, cLocale()));
+        }
         case ColumnRead::Date:
             if (null)
                 return QVariant(QMetaType::fromType<QDate>());
@@ -324,7 +419,7 @@ QVariant read(const char* text, int length, bool null, ColumnRead how, unsigned 
         return QString(QLatin1Char(*text == 't' ? '1' : '0'));
     if (type == kUuid)
         return QString::fromLatin1(text, length).toUpper();
-    return QString::fromUtf8(text, length);
+    return textOf(text, length);
 }
 
 bool text(const QVariant& value, QByteArray& into, unsigned int& type)

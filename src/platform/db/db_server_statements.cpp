@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace db {
 
@@ -554,35 +555,38 @@ Recordset Connection::readServerRows(Statement& st, size_t result, const QString
             d.columns->add(QString::fromUtf8(PQfname(r, i)));
             d.serverTypes.push_back(PQftype(r, i));
             d.reads.push_back(server::readOf(PQftype(r, i)));
+            d.serverNulls.push_back(server::read("", 0, true, d.reads.back(), d.serverTypes.back()));
         }
         d.known = true;
     }
+    d.serverLast.resize(static_cast<size_t>(n));
     rs.columns_ = d.columns;
     rs.width_ = n;
     const int rows = PQntuples(r);
-    d.serverLast.resize(static_cast<size_t>(n));
-    // Every cell made at once and each value put in its place: a column's value that repeats the
-    // one before it is shared, not read again.
+    // Every cell made at once, empty (a value of no type, which holds nothing to undo), and each
+    // value then made in its place over it: a NULL as its column's null, a column's value that
+    // repeats the one before it shared, not read again.
     rs.cells_.resize(static_cast<qsizetype>(rows) * n);
     QVariant* cell = rs.cells_.data();
+    const QVariant* nulls = d.serverNulls.data();
+    ResultColumns::LastRead* lastOf = d.serverLast.data();
     for (int row = 0; row < rows; ++row) {
         for (int i = 0; i < n; ++i, ++cell) {
-            const auto c = static_cast<size_t>(i);
-            if (PQgetisnull(r, row, i)) {
-                *cell = server::read("", 0, true, d.reads[c], d.serverTypes[c]);
+            // A NULL is given as a text of no characters: a text of some is none.
+            const int length = PQgetlength(r, row, i);
+            if (length == 0 && PQgetisnull(r, row, i)) {
+                ::new (static_cast<void*>(cell)) QVariant(nulls[i]);
                 continue;
             }
             const char* text = PQgetvalue(r, row, i);
-            const int length = PQgetlength(r, row, i);
-            ResultColumns::LastRead& last = d.serverLast[c];
-            if (last.value.isValid() && last.text.size() == static_cast<size_t>(length) &&
-                std::memcmp(last.text.data(), text, static_cast<size_t>(length)) == 0) {
-                *cell = last.value;
-                continue;
+            ResultColumns::LastRead& last = lastOf[i];
+            const auto size = static_cast<size_t>(length);
+            if (!last.value.isValid() || last.text.size() != size || std::memcmp(last.text.data(), text, size) != 0) {
+                last.text.assign(text, size);
+                last.value = server::read(text, length, false, d.reads[static_cast<size_t>(i)],
+                                          d.serverTypes[static_cast<size_t>(i)]);
             }
-            last.text.assign(text, static_cast<size_t>(length));
-            last.value = server::read(text, length, false, d.reads[c], d.serverTypes[c]);
-            *cell = last.value;
+            ::new (static_cast<void*>(cell)) QVariant(last.value);
         }
     }
     rs.rowCount_ = rows;
