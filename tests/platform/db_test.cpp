@@ -186,6 +186,89 @@ TEST_P(DbBackendTest, ColumnsAreFoundByNameInAnyCaseAmongManyAlike)
         }
 }
 
+// The look-ups by name give what the cell itself says, as QVariant reads it: whether it is null,
+// its whole number (a NULL as the number asked for), its text and its number, for every kind of
+// cell a row holds; a column not there and a row not there are refused in the same words, the
+// column first, however often and by whatever text they are asked for; names made anew for each
+// look-up (texts that may come to lie where one asked before lay) find their own columns.
+TEST_P(DbBackendTest, SharedSpeedCellsFoundByNameReadAsTheCellsThemselves)
+{
+    conn.execute(QStringLiteral("CREATE TABLE T_KINDS (K INTEGER NOT NULL PRIMARY KEY, I INTEGER, B BIGINT, "
+                                "D DOUBLE PRECISION, T VARCHAR(20), DT DATE)"));
+    const std::vector<db::Params> rows = {{1, 7, qlonglong(1) << 40, 2.75, QStringLiteral("12"), QDate(2020, 2, 29)},
+                                          {2, db::Null(), db::Null(), db::Null(), db::Null(), db::Null()},
+                                          {3, -5, qlonglong(-3), -0.5, QStringLiteral(""), QDate(1999, 1, 1)},
+                                          {4, 0, qlonglong(0), 1e15, QStringLiteral("abc"), db::Null()},
+                                          {5, 1, qlonglong(9), 7.0, QStringLiteral("3.9"), db::Null()}};
+    conn.insertRows(QStringLiteral("T_KINDS"),
+                    {QStringLiteral("K"), QStringLiteral("I"), QStringLiteral("B"), QStringLiteral("D"),
+                     QStringLiteral("T"), QStringLiteral("DT")},
+                    rows);
+    db::Recordset rs = conn.query(
+        QStringLiteral("SELECT K, I, B, D, T, DT, T AS t2, I * 2 AS TWICE FROM T_KINDS ORDER BY K"));
+    const QStringList names = {QStringLiteral("K"),  QStringLiteral("I"),  QStringLiteral("B"),
+                               QStringLiteral("d"),  QStringLiteral("T"),  QStringLiteral("Dt"),
+                               QStringLiteral("T2"), QStringLiteral("twice")};
+    const auto refusal = [](const std::function<void()>& look) {
+        try {
+            look();
+        } catch (const db::DbError& e) {
+            return e.message().toStdString();
+        }
+        return std::string("no refusal");
+    };
+    const std::string noRow = "Either BOF or EOF is True, or the current record has been deleted.";
+    // Before the first row: the column's refusal before the row's.
+    EXPECT_EQ(refusal([&] { rs.text(QStringLiteral("NOPE")); }), "Item cannot be found in the collection: NOPE");
+    EXPECT_EQ(refusal([&] { rs.isNull(QStringLiteral("K")); }), noRow);
+    int row = 0;
+    while (rs.next()) {
+        SCOPED_TRACE(row);
+        for (int round = 0; round < 3; ++round) {
+            for (int c = 0; c < names.size(); ++c) {
+                // The kept text, then the same characters made anew each time.
+                const QString asked = round == 0 ? names[c] : QString(names[c].constData(), names[c].size());
+                SCOPED_TRACE(asked.toStdString());
+                const QVariant& cell = rs.at(row, c);
+                const bool null = !cell.isValid() || cell.isNull();
+                EXPECT_EQ(rs.columnIndex(asked), c);
+                EXPECT_EQ(rs.isNull(asked), null);
+                EXPECT_EQ(rs.text(asked), null ? QString() : cell.toString());
+                EXPECT_EQ(rs.text(asked).isNull(), rs.text(c).isNull());
+                qint64 whole = -99;
+                if (!null) {
+                    bool ok = false;
+                    whole = cell.toLongLong(&ok);
+                    if (!ok)
+                        whole = static_cast<qint64>(cell.toDouble());
+                }
+                EXPECT_EQ(rs.integer(asked, -99), whole);
+                const double number = rs.number(asked, -99);
+                EXPECT_EQ(number, null ? -99.0 : cell.toDouble());
+                EXPECT_EQ(rs.value(asked), cell);
+            }
+            // A name no column has, asked for again and again, by one text and by new ones.
+            const QString nope = QStringLiteral("T3");
+            for (const QString& asked : {nope, QString(nope.constData(), nope.size()), nope}) {
+                EXPECT_EQ(rs.columnIndex(asked), -1);
+                EXPECT_FALSE(rs.hasColumn(asked));
+                EXPECT_EQ(refusal([&] { rs.integer(asked); }), "Item cannot be found in the collection: T3");
+                EXPECT_EQ(refusal([&] { rs.isNull(asked); }), "Item cannot be found in the collection: T3");
+            }
+        }
+        ++row;
+    }
+    EXPECT_EQ(row, 5);
+    EXPECT_EQ(refusal([&] { rs.number(QStringLiteral("D")); }), noRow);
+    EXPECT_EQ(refusal([&] { rs.value(QStringLiteral("d2")); }), "Item cannot be found in the collection: d2");
+    // Many names made and let go in turn, each finding its own column or none.
+    rs.moveFirst();
+    for (int k = 0; k < 500; ++k) {
+        const QString made = names[k % names.size()].toLower() + (k % 3 == 2 ? QStringLiteral("x") : QString());
+        EXPECT_EQ(rs.columnIndex(made), k % 3 == 2 ? -1 : k % names.size()) << made.toStdString();
+    }
+}
+
 // Whole rows written to one table under column lists that share their names (the same texts, in
 // another order, fewer of them) each go into the columns they name.
 TEST_P(DbBackendTest, WholeRowsGoIntoTheColumnsTheirListNames)

@@ -176,6 +176,9 @@ private:
     friend class Connection;
     const QVariant& current(int column) const;
     int requireColumn(const QString& column) const;
+    // The current row's cell in the column of that name: a column not there and a row not there
+    // refused as requireColumn() and current() refuse them (for the look-ups by name, in db_rows.cpp).
+    inline const QVariant& named(const QString& column) const;
 
     std::shared_ptr<const Columns> columns_;
     int width_ = 0;

@@ -260,7 +260,11 @@ QString callFailure(SQLHANDLE dbc, SQLHANDLE stmt, const char* what);
 
 // The slot of a table of `size` (a power of two) that a text's characters are kept under: texts
 // a caller keeps lie close together, and their addresses are spread over the whole table.
-size_t slotOf(const QChar* at, size_t size);
+inline size_t slotOf(const QChar* at, size_t size)
+{
+    const auto mixed = static_cast<quint64>(reinterpret_cast<quintptr>(at)) * 0x9E3779B97F4A7C15ULL;
+    return static_cast<size_t>(mixed >> 40) & (size - 1);
+}
 
 // Counts a statement sent to a database and shows it to the observer (setStatementObserver).
 void countStatement(const QString& sql);

@@ -20,6 +20,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace db {
@@ -265,16 +266,6 @@ QString likeBeginsWith(const QString& text)
     return likeLiteral(text) + QLatin1Char('%');
 }
 
-namespace detail {
-
-size_t slotOf(const QChar* at, size_t size)
-{
-    const auto mixed = static_cast<quint64>(reinterpret_cast<quintptr>(at)) * 0x9E3779B97F4A7C15ULL;
-    return static_cast<size_t>(mixed >> 40) & (size - 1);
-}
-
-}  // namespace detail
-
 bool Recordset::next()
 {
     if (pos_ < recordCount())
@@ -293,9 +284,69 @@ const QStringList& Recordset::columnNames() const
     return columns_ ? columns_->names : none;
 }
 
+namespace {
+
+// Whether a cell is null as `!isValid() || isNull()` says, without a call into QVariant for the
+// values of the kinds a row holds: one of no type or made null is; one that holds a pointer is
+// left to isNull(); any other value is not.
+inline bool nullCell(const QVariant& v)
+{
+    const QVariant::Private& d = v.data_ptr();
+    if (d.is_null || !d.typeInterface())
+        return true;
+    if (d.type().flags() & QMetaType::IsPointer)
+        return v.isNull();
+    return false;
+}
+
+// The column a name was last asked for under the very text it is asked by now (see
+// Recordset::Columns::asked): -1 for a name found in none, kNotAsked when that text was not asked
+// for lately.
+constexpr int kNotAsked = -2;
+
+inline int askedBefore(const Recordset::Columns& columns, const QString& column)
+{
+    const QChar* at = column.constData();
+    const Recordset::Columns::Asked* pair = &columns.asked[detail::slotOf(at, columns.asked.size()) & ~size_t(1)];
+    const qsizetype size = column.size();
+    if (size == 0)
+        return kNotAsked;
+    if (pair[0].name.constData() == at && pair[0].name.size() == size)
+        return pair[0].column;
+    if (pair[1].name.constData() == at && pair[1].name.size() == size)
+        return pair[1].column;
+    return kNotAsked;
+}
+
+// The index of a column by name, as Recordset::columnIndex gives it.
+inline int indexOf(const Recordset::Columns* columns, const QString& column)
+{
+    if (!columns)
+        return -1;
+    const int known = askedBefore(*columns, column);
+    return known != kNotAsked ? known : columns->find(column);
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void noSuchColumn(const QString& column)
+{
+    throw DbError(QStringLiteral("Item cannot be found in the collection: %1").arg(column));
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void noCurrentRow()
+{
+    throw DbError(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void noSuchColumnNumber(int column)
+{
+    throw DbError(QStringLiteral("Item cannot be found in the collection: column %1").arg(column));
+}
+
+}  // namespace
+
 int Recordset::columnIndex(const QString& column) const
 {
-    return columns_ ? columns_->find(column) : -1;
+    return indexOf(columns_.get(), column);
 }
 
 void Recordset::Columns::add(const QString& name)
@@ -330,9 +381,14 @@ int Recordset::Columns::findUpper(const QString& name) const
     if (slots.empty())
         return -1;
     const size_t mask = slots.size() - 1;
-    for (size_t at = SampledTextHash{}(name) & mask; slots[at] != 0; at = (at + 1) & mask)
-        if (upper[slots[at] - 1] == name)
+    const qsizetype size = name.size();
+    const QChar* const chars = name.constData();
+    for (size_t at = SampledTextHash{}(name) & mask; slots[at] != 0; at = (at + 1) & mask) {
+        // The same characters, unit for unit, as QString's == compares them.
+        const QString& kept = upper[slots[at] - 1];
+        if (kept.size() == size && std::memcmp(kept.constData(), chars, static_cast<size_t>(size) * sizeof(QChar)) == 0)
             return slots[at] - 1;
+    }
     return -1;
 }
 
@@ -340,15 +396,15 @@ int Recordset::Columns::find(const QString& column) const
 {
     // Two places a text may be kept in, the one found last in front: the few names a loop asks
     // for in turn do not push one another out.
-    Asked* pair = &asked[detail::slotOf(column.constData(), asked.size()) & ~size_t(1)];
-    for (int k = 0; k < 2; ++k)
-        if (pair[k].name.constData() == column.constData() && pair[k].name.size() == column.size() && !column.isEmpty())
-            return pair[k].column;
+    const int known = askedBefore(*this, column);
+    if (known != kNotAsked)
+        return known;
     // Callers mostly name a column in capitals as the schema does: that name is found without
     // making an upper-case copy of it.
     int found = findUpper(column);
     if (found < 0)
         found = findUpper(column.toUpper());
+    Asked* pair = &asked[detail::slotOf(column.constData(), asked.size()) & ~size_t(1)];
     pair[1] = std::move(pair[0]);
     pair[0] = {column, found};
     return found;
@@ -356,24 +412,36 @@ int Recordset::Columns::find(const QString& column) const
 
 int Recordset::requireColumn(const QString& column) const
 {
-    const int i = columnIndex(column);
+    const int i = indexOf(columns_.get(), column);
     if (i < 0)
-        throw DbError(QStringLiteral("Item cannot be found in the collection: %1").arg(column));
+        noSuchColumn(column);
     return i;
 }
 
 const QVariant& Recordset::current(int column) const
 {
     if (eof())
-        throw DbError(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+        noCurrentRow();
     if (column < 0 || column >= columnCount())
-        throw DbError(QStringLiteral("Item cannot be found in the collection: column %1").arg(column));
+        noSuchColumnNumber(column);
     return at(pos_, column);
+}
+
+inline const QVariant& Recordset::named(const QString& column) const
+{
+    const int i = indexOf(columns_.get(), column);
+    if (i < 0)
+        noSuchColumn(column);
+    if (pos_ < 0 || pos_ >= rowCount_)
+        noCurrentRow();
+    if (i >= width_)
+        noSuchColumnNumber(i);
+    return cells_.constData()[static_cast<qsizetype>(pos_) * width_ + i];
 }
 
 QVariant Recordset::value(const QString& column) const
 {
-    return current(requireColumn(column));
+    return named(column);
 }
 
 QVariant Recordset::value(int column) const
@@ -383,31 +451,45 @@ QVariant Recordset::value(int column) const
 
 bool Recordset::isNull(const QString& column) const
 {
-    const QVariant& v = current(requireColumn(column));
-    return !v.isValid() || v.isNull();
+    return nullCell(named(column));
 }
 
-QString Recordset::text(const QString& column) const
-{
-    return text(requireColumn(column));
-}
+namespace {
 
-QString Recordset::text(int column) const
+// A cell's text as Recordset::text gives it.
+inline QString textOfCell(const QVariant& v)
 {
-    const QVariant& v = current(column);
     // Most columns read are texts: given as they are, not converted (a typed NULL as none).
     if (v.data_ptr().type() == QMetaType::fromType<QString>())
         return v.data_ptr().is_null ? QString() : *static_cast<const QString*>(v.constData());
-    if (!v.isValid() || v.isNull())
+    if (nullCell(v))
         return QString();
     return v.toString();
 }
 
+}  // namespace
+
+QString Recordset::text(const QString& column) const
+{
+    return textOfCell(named(column));
+}
+
+QString Recordset::text(int column) const
+{
+    return textOfCell(current(column));
+}
+
 qint64 Recordset::integer(const QString& column, qint64 ifNull) const
 {
-    const QVariant& v = current(requireColumn(column));
-    if (!v.isValid() || v.isNull())
+    const QVariant& v = named(column);
+    if (nullCell(v))
         return ifNull;
+    // A whole number of the kinds a row holds is itself, as toLongLong() gives it.
+    const QMetaType type = v.data_ptr().type();
+    if (type == QMetaType::fromType<int>())
+        return *static_cast<const int*>(v.constData());
+    if (type == QMetaType::fromType<qlonglong>())
+        return *static_cast<const qlonglong*>(v.constData());
     bool ok = false;
     const qint64 n = v.toLongLong(&ok);
     if (ok)
@@ -417,8 +499,8 @@ qint64 Recordset::integer(const QString& column, qint64 ifNull) const
 
 double Recordset::number(const QString& column, double ifNull) const
 {
-    const QVariant& v = current(requireColumn(column));
-    if (!v.isValid() || v.isNull())
+    const QVariant& v = named(column);
+    if (nullCell(v))
         return ifNull;
     return v.toDouble();
 }
