@@ -1709,6 +1709,25 @@ TEST(DbServerRoadsTest, SharedSpeedEveryCellOfTheServersRowsReadAsTheDriverReads
         ASSERT_EQ(both.size(), 2u);
         EXPECT_EQ(exactCells(both[1]), expected);
     }
+    // Many short texts, most of them given again rows apart, beside texts of every length up to
+    // beyond the short ones; a text read and then changed leaves the same text read elsewhere as
+    // it was.
+    const QString many = QStringLiteral(
+        "SELECT g AS K, 'k' || CAST(g * 7919 % 2000 AS TEXT) AS T, REPEAT('a', g % 41) AS R, "
+        "REPEAT('b', g % 41) || '\u00e9' AS RE FROM generate_series(1, 3000) AS g ORDER BY g");
+    const std::string manyExpected = exactCells(driver->query(many));
+    EXPECT_EQ(exactCells(library->query(many)), manyExpected);
+    EXPECT_EQ(exactCells(library->query(many)), manyExpected);
+    {
+        db::Recordset first = library->query(many);
+        db::Recordset again = library->query(many);
+        ASSERT_TRUE(first.next() && again.next());
+        QString changed = first.text(QStringLiteral("T"));
+        changed += QStringLiteral("changed");
+        changed[0] = QLatin1Char('z');
+        EXPECT_EQ(again.text(QStringLiteral("T")), QStringLiteral("k1919"));
+        EXPECT_EQ(first.text(QStringLiteral("T")), QStringLiteral("k1919"));
+    }
     // A NULL text is no value, an empty one an empty text, on both roads and however it is asked for.
     for (db::Connection* conn : {driver.get(), library.get()}) {
         db::Recordset rs = conn->query(QStringLiteral("SELECT T, V FROM T_CELLS WHERE K = ?"), {1});
