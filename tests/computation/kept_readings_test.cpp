@@ -49,6 +49,42 @@ TEST(KeptReadings, AQueryIsTheSameOnlyWithTheSameConnectionStatementAndTypedValu
     }
 }
 
+// A statement's key is found by its text wherever the text lies: the hash of a text is kept by
+// where its characters lie, and a text made, dropped and made anew with other characters (as
+// often as the kept hashes are many, and more) still finds the keys of its own text, and only
+// those; statements that end alike but begin otherwise are different queries.
+TEST(KeptReadings, SharedSpeedAStatementsKeyIsFoundByItsTextWhereverTheTextLies)
+{
+    db::Connection conn;
+    for (int i = 0; i < 600; ++i) {
+        const QString number = QString::number(i % 50);
+        const QString first = S("SELECT * FROM TAX_GIFTS WHERE TC_KEY = ? AND TCG_LINENO = ") + number;
+        const QString again = S("SELECT * FROM TAX_GIFTS WHERE TC_KEY = ? AND TCG_LINENO = ") + number;
+        const QString otherStart = S("SELECT * FROM TAX_REBAT WHERE TC_KEY = ? AND TCG_LINENO = ") + number;
+        ASSERT_EQ(first.size(), otherStart.size());
+        const QueryKey a(conn, first, {qint64(i)});
+        const QueryKey b(conn, again, {qint64(i)});
+        const QueryKey c(conn, otherStart, {qint64(i)});
+        EXPECT_TRUE(a == b) << i;
+        EXPECT_EQ(QueryKeyHash{}(a), QueryKeyHash{}(b)) << i;
+        EXPECT_FALSE(a == c) << i;
+        // A text of the same length, made where a dropped one may have lain.
+        const QueryKey d(conn, S("SELECT * FROM TAX_GIFTS WHERE TC_KEY = ? AND TCG_LINENO = ") + number,
+                         {qint64(i)});
+        EXPECT_TRUE(a == d) << i;
+        EXPECT_EQ(QueryKeyHash{}(a), QueryKeyHash{}(d)) << i;
+    }
+    // The same statement found by its constant and by a copy of its characters, with texts bound
+    // that are shared or held apart.
+    const QString sql = S("SELECT * FROM TAX_RELIEF WHERE TC_KEY = ?");
+    const QString year = S("2010");
+    const QueryKey constant(conn, sql, {year});
+    const QueryKey copy(conn, QString(sql.constData(), sql.size()), {QString(year.constData(), year.size())});
+    EXPECT_TRUE(constant == copy);
+    EXPECT_EQ(QueryKeyHash{}(constant), QueryKeyHash{}(copy));
+    EXPECT_FALSE(constant == QueryKey(conn, sql, {S("2011")}));
+}
+
 // Rows of different shapes give each figure the place its column has in them, however the
 // shapes follow one another (more of them than are kept at once among them).
 TEST_F(EngineTest, AStoredRowsColumnsAreFoundForItsOwnShape)

@@ -45,7 +45,7 @@ std::optional<double> amountOf(const db::Recordset& rs, const char* column)
     bool ok = false;
     const QString t = rs.text(name);
     const double v = amount::parse(t, &ok);
-    if (!ok || t.trimmed().isEmpty())
+    if (!ok || amount::isBlank(t))
         return std::nullopt;
     return v;
 }

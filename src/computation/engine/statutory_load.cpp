@@ -21,7 +21,7 @@ double num(const QString& cell, const char* list, int column)
 {
     bool ok = false;
     const double v = amount::parse(cell, &ok);
-    if (!ok || cell.trimmed().isEmpty())
+    if (!ok || amount::isBlank(cell))
         throw ComputationError(QStringLiteral("Type mismatch: column %1 of %2 holds \"%3\", which is not a number")
                                    .arg(column)
                                    .arg(QLatin1String(list), cell));
@@ -34,7 +34,7 @@ QString storedWhole(const db::Recordset& rs, const char* column)
     const QString t = rs.text(name);
     bool ok = false;
     const double v = amount::parse(t, &ok);
-    if (rs.isNull(name) || !ok || t.trimmed().isEmpty())
+    if (rs.isNull(name) || !ok || amount::isBlank(t))
         throw ComputationError(QStringLiteral("Type mismatch: %1 holds \"%2\", which is not an amount")
                                    .arg(name, rs.isNull(name) ? QStringLiteral("Null") : t));
     return whole(v);
@@ -43,7 +43,7 @@ QString storedWhole(const db::Recordset& rs, const char* column)
 QString storedWholeOrZero(const db::Recordset& rs, const char* column)
 {
     const QString t = rs.text(loading::columnNamed(column));
-    if (t.trimmed().isEmpty())
+    if (amount::isBlank(t))
         return QStringLiteral("0");
     bool ok = false;
     const double v = amount::parse(t, &ok);
@@ -53,7 +53,7 @@ QString storedWholeOrZero(const db::Recordset& rs, const char* column)
 QString storedOrZero(const db::Recordset& rs, const char* column)
 {
     const QString t = rs.text(loading::columnNamed(column));
-    return t.trimmed().isEmpty() ? QStringLiteral("0") : t;
+    return amount::isBlank(t) ? QStringLiteral("0") : t;
 }
 
 SourceLosses& sourceLosses(Worksheet& ws)
