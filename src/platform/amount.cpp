@@ -368,6 +368,17 @@ QString formatAnew(double value, int decimals, bool separators)
 // kept, neither rounded nor written again.
 QString format(double value, int decimals, bool separators)
 {
+    // Zero, the figure a computation writes most, whatever its sign: "0", "0.00", ... (a zero has
+    // no separators and no minus).
+    if (value == 0.0 && decimals >= 0 && decimals <= 6) {
+        static const std::array<QString, 7> zeros = [] {
+            std::array<QString, 7> z;
+            for (int d = 0; d <= 6; ++d)
+                z[static_cast<size_t>(d)] = unitsText(0, d, false, false);
+            return z;
+        }();
+        return zeros[static_cast<size_t>(decimals)];
+    }
     struct Kept {
         quint64 bits = 0;
         int decimals = -1;

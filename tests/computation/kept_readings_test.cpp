@@ -8,6 +8,7 @@
 #include "computation/engine/figure_catalog.h"
 #include "computation/engine/load_reads.h"
 #include "computation/engine/loading_util.h"
+#include "computation/engine/statutory_util.h"
 
 using namespace engine_test;
 using computation::loading::QueryKey;
@@ -209,4 +210,92 @@ TEST_F(EngineTest, SharedSpeedAFigureReadsAsTheTextItHolds)
         ws->blankGuard(computation::Fig::txtSec4A);
         EXPECT_EQ(ws->text(computation::Fig::txtSec4A), c.blank ? S("0") : text) << c.text;
     }
+}
+
+// The reads of a stored line that find each column once read as the reads by its name did: the
+// amount of a column, a line's note and amount, a whole amount that must be one, and the records
+// of a group; a column the rows lack, and a read past the rows, fail with the same message, and
+// a set of no rows looks for no column.
+TEST_F(EngineTest, SharedSpeedAColumnFoundOnceReadsAsTheReadsByItsName)
+{
+    namespace loading = computation::loading;
+    const auto failure = [](const auto& read) -> QString {
+        try {
+            read();
+        } catch (const db::DbError& e) {
+            return S("db: ") + e.description();
+        } catch (const computation::ComputationError& e) {
+            return S("computation: ") + e.description();
+        }
+        return S("none");
+    };
+    for (const char* expression : {"NULL", "'0'", "''", "'  '", "'1,234.50'", "'abc'", "'(12)'", "7", "2.5"}) {
+        SCOPED_TRACE(expression);
+        db::Recordset rs =
+            db().query(S("SELECT %1 AS CELL, 'note' AS NOTE, NULL AS NONE").arg(QLatin1String(expression)));
+        ASSERT_TRUE(rs.next());
+        // By name, as the reads were made before.
+        std::optional<double> byName;
+        if (!rs.isNull(S("CELL"))) {
+            bool ok = false;
+            const double v = amount::parse(rs.text(S("CELL")), &ok);
+            if (ok && !rs.text(S("CELL")).trimmed().isEmpty())
+                byName = v;
+        }
+        EXPECT_EQ(loading::amountOf(rs, "CELL"), byName);
+        computation::NoteAmountLabel row = {S("kept note"), S("kept amount"), S("label")};
+        loading::readNoteAndAmount(row, rs, "NONE", "CELL");
+        EXPECT_EQ(row[computation::ComputationRecord::Note], S("kept note"));
+        EXPECT_EQ(row[computation::ComputationRecord::Amount],
+                  rs.isNull(S("CELL")) ? S("kept amount") : rs.text(S("CELL")));
+        loading::readNoteAndAmount(row, rs, "NOTE", "NONE");
+        EXPECT_EQ(row[computation::ComputationRecord::Note], S("note"));
+        QString whole;
+        const QString failed = failure([&] { whole = computation::statutory::storedWhole(rs, "CELL"); });
+        if (rs.isNull(S("CELL")))
+            EXPECT_EQ(failed, S("computation: Type mismatch: CELL holds \"Null\", which is not an amount"));
+        else if (byName)
+            EXPECT_EQ(whole, amount::formatWhole(*byName));
+        else
+            EXPECT_EQ(failed,
+                      S("computation: Type mismatch: CELL holds \"%1\", which is not an amount").arg(rs.text(S("CELL"))));
+        // The same failures as the reads by name.
+        const QString missing = failure([&] { (void)rs.isNull(S("MISSING")); });
+        EXPECT_NE(missing, S("none"));
+        EXPECT_EQ(failure([&] { (void)loading::amountOf(rs, "MISSING"); }), missing);
+        EXPECT_EQ(failure([&] { (void)computation::statutory::storedWhole(rs, "MISSING"); }), missing);
+        EXPECT_EQ(failure([&] { loading::readNoteAndAmount(row, rs, "MISSING", "CELL"); }), missing);
+        // The note is read before the amount's column is found missing.
+        row[computation::ComputationRecord::Note] = S("before");
+        EXPECT_EQ(failure([&] { loading::readNoteAndAmount(row, rs, "NOTE", "MISSING"); }), missing);
+        EXPECT_EQ(row[computation::ComputationRecord::Note], S("note"));
+        EXPECT_FALSE(rs.next());
+        const QString past = failure([&] { (void)rs.isNull(S("CELL")); });
+        EXPECT_NE(past, S("none"));
+        EXPECT_EQ(failure([&] { (void)loading::amountOf(rs, "CELL"); }), past);
+        EXPECT_EQ(failure([&] { (void)computation::statutory::storedWhole(rs, "CELL"); }), past);
+        EXPECT_EQ(failure([&] { loading::readNoteAndAmount(row, rs, "NOTE", "CELL"); }), past);
+    }
+    // The records of a group: a NULL group or line counts as the reads by name counted it.
+    db::Recordset lines = db().query(S("SELECT 1 AS G, 1 AS L UNION ALL SELECT 2, 1 UNION ALL SELECT NULL, 1 "
+                                       "UNION ALL SELECT 1, NULL UNION ALL SELECT 1, 3 ORDER BY 1, 2"));
+    const loading::GroupRecords one = loading::recordsOfGroup(lines, S("G"), S("L"), 1);
+    std::vector<int> rows;
+    qint64 counted = 0;
+    for (int r = 0; r < lines.recordCount(); ++r) {
+        lines.seek(r);
+        if (lines.isNull(S("G")) || lines.integer(S("G")) != 1)
+            continue;
+        rows.push_back(r);
+        if (!lines.isNull(S("L")))
+            ++counted;
+    }
+    EXPECT_EQ(one.rows, rows);
+    EXPECT_EQ(one.lines, counted);
+    EXPECT_EQ(counted, 2);
+    // No row of the group: its line column is never looked for; no rows: no column is.
+    EXPECT_TRUE(loading::recordsOfGroup(lines, S("G"), S("MISSING"), 9).rows.empty());
+    db::Recordset none = db().query(S("SELECT 1 AS G WHERE 1 = 0"));
+    EXPECT_TRUE(loading::recordsOfGroup(none, S("MISSING"), S("MISSING"), 1).rows.empty());
+    EXPECT_THROW((void)loading::recordsOfGroup(lines, S("MISSING"), S("L"), 1), db::DbError);
 }

@@ -349,7 +349,8 @@ TEST(Amount, SharedSpeedRoundsAsTheStandardRoundingDoes)
 
 // The texts of the values written last are kept by the value's bits, the decimals and the
 // separators: a value written again, for other decimals or separators, or after many others
-// (its kept text long since replaced), is the text the general conversion gives.
+// (its kept text long since replaced), is the text the general conversion gives; and so is a
+// zero of either sign, written at once.
 TEST(Amount, SharedSpeedAValueWrittenAgainIsTheTextOfItsOwnDecimalsAndSeparators)
 {
     const auto byConversion = [](double value, int decimals, bool separators) {
@@ -373,7 +374,7 @@ TEST(Amount, SharedSpeedAValueWrittenAgainIsTheTextOfItsOwnDecimalsAndSeparators
     };
     std::vector<Asked> asked;
     for (const double v : values)
-        for (const int decimals : {0, 2, 3})
+        for (const int decimals : {0, 1, 2, 3, 6})
             for (const bool separators : {true, false})
                 asked.push_back({v, decimals, separators});
     // In order, backwards (each text asked again after all the others), and every value with

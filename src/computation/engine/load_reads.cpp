@@ -395,23 +395,47 @@ db::Recordset takeReadAhead(Worksheet& ws, const QString& sql, const db::Params&
 
 namespace {
 
-// The queries of one connection that a read-ahead sends together, and where each one's rows go.
+// The queries of one connection that a read-ahead sends together, and where each one's rows go:
+// into a table of rows under the query's key (nearly all of them), or to a function.
 struct Batch {
+    struct Into {
+        QueryRows* rows = nullptr;
+        std::optional<QueryKey> key;
+        std::function<void(db::Recordset)> keep;
+    };
     std::vector<db::Query> queries;
-    std::vector<std::function<void(db::Recordset)>> keep;
+    std::vector<Into> into;
 
-    void add(const QString& sql, db::Params params, std::function<void(db::Recordset)> into)
+    Batch()
+    {
+        // Room for every query a load sends together.
+        queries.reserve(48);
+        into.reserve(48);
+    }
+    void add(const QString& sql, db::Params params, std::function<void(db::Recordset)> keep)
     {
         queries.push_back({sql, std::move(params)});
-        keep.push_back(std::move(into));
+        into.push_back({nullptr, std::nullopt, std::move(keep)});
+    }
+    // A query whose rows go into `rows` under `key` (made of the same statement and values), unless
+    // the table holds that key by then.
+    void add(QueryRows& rows, QueryKey key)
+    {
+        queries.push_back({key.sql, key.params});
+        into.push_back({&rows, std::move(key), {}});
     }
     void run(db::Connection& conn)
     {
         if (queries.empty())
             return;
         std::vector<db::Recordset> sets = conn.queryMany(queries);
-        for (size_t i = 0; i < sets.size(); ++i)
-            keep[i](std::move(sets[i]));
+        for (size_t i = 0; i < sets.size(); ++i) {
+            Into& to = into[i];
+            if (to.rows)
+                to.rows->emplace(std::move(*to.key), std::move(sets[i]));
+            else
+                to.keep(std::move(sets[i]));
+        }
     }
 };
 
@@ -432,14 +456,14 @@ struct LoadBatch {
     {
         QueryKey k(main, sql, params);
         if (!reads.queries.count(k))
-            batch.add(sql, params, [this, k](db::Recordset rs) { reads.queries.emplace(k, std::move(rs)); });
+            batch.add(reads.queries, std::move(k));
     }
     // A read of the taxpayer's own records, kept for every load of his.
     void forTaxpayer(Batch& b, db::Connection& conn, const QString& sql, const db::Params& params)
     {
         QueryKey k(conn, sql, params);
         if (!taxpayer.queries.count(k))
-            b.add(sql, params, [this, k](db::Recordset rs) { taxpayer.queries.emplace(k, std::move(rs)); });
+            b.add(taxpayer.queries, std::move(k));
     }
 };
 

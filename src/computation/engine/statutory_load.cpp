@@ -3,6 +3,7 @@
 
 #include "computation/engine/chain.h"
 #include "computation/engine/load_reads.h"
+#include "computation/engine/loading_util.h"
 #include "computation/engine/statutory.h"
 #include "computation/engine/statutory_steps.h"
 #include "computation/engine/statutory_util.h"
@@ -31,12 +32,16 @@ double num(const QString& cell, const char* list, int column)
 QString storedWhole(const db::Recordset& rs, const char* column)
 {
     const QString name = loading::columnNamed(column);
-    const QString t = rs.text(name);
+    // The column found once for both reads of its cell.
+    const int at = loading::requiredColumn(rs, name);
+    const QString t = rs.text(at);
     bool ok = false;
     const double v = amount::parse(t, &ok);
-    if (rs.isNull(name) || !ok || amount::isBlank(t))
+    const QVariant& cell = loading::cellAt(rs, at);
+    const bool null = !cell.isValid() || cell.isNull();
+    if (null || !ok || amount::isBlank(t))
         throw ComputationError(QStringLiteral("Type mismatch: %1 holds \"%2\", which is not an amount")
-                                   .arg(name, rs.isNull(name) ? QStringLiteral("Null") : t));
+                                   .arg(name, null ? QStringLiteral("Null") : t));
     return whole(v);
 }
 
