@@ -168,52 +168,49 @@ Scan scan(const QString& text)
 // those in one pass without the copies the full reading makes, to the same value (a whole
 // number of at most 15 digits divided by a power of ten is rounded once, as the conversion of
 // the text is). Anything else, and any text that is no amount, is left to the full reading.
+// Whether it took the text or not, the value is the one the full reading gives.
 bool readPlain(const QString& text, double& value)
 {
     const qsizetype n = text.size();
     if (n == 0 || n > 32)
         return false;
-    const QChar* c = text.constData();
-    qsizetype i = 0;
-    const bool negative = c[0] == QLatin1Char('-');
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* const end = p + n;
+    const auto isDigit = [](char16_t u) { return u >= u'0' && u <= u'9'; };
+    const bool negative = *p == u'-';
     if (negative)
-        ++i;
+        ++p;
     quint64 digits = 0;
-    int significant = 0;  // digits from the first that is not 0
-    int decimals = 0;
-    int group = 0;  // digits of the group of thousands being read
-    bool grouped = false;
-    bool firstIsZero = false;
-    bool point = false;
-    bool any = false;
-    for (; i < n; ++i) {
-        const char16_t u = c[i].unicode();
-        if (u >= u'0' && u <= u'9') {
-            if (point) {
-                ++decimals;
-            } else {
-                if (group == 0 && !grouped)
-                    firstIsZero = u == u'0';
-                ++group;
-            }
-            if (significant > 0 || u != u'0')
-                ++significant;
-            digits = digits * 10 + (u - u'0');
-            any = true;
-        } else if (u == u',' && !point) {
-            if (grouped ? group != 3 : (group == 0 || group > 3 || firstIsZero))
-                return false;
-            grouped = true;
-            group = 0;
-        } else if (u == u'.' && !point) {
-            if (grouped && group != 3)
-                return false;
-            point = true;
-        } else {
+    // The whole part: its first group, then groups of three after separators.
+    const char16_t* const first = p;
+    while (p < end && isDigit(*p))
+        digits = digits * 10 + (*p++ - u'0');
+    int count = static_cast<int>(p - first);
+    if (p < end && *p == u',') {
+        if (count == 0 || count > 3 || *first == u'0')
             return false;
+        while (p < end && *p == u',') {
+            ++p;
+            if (end - p < 3 || !isDigit(p[0]) || !isDigit(p[1]) || !isDigit(p[2]))
+                return false;
+            digits = ((digits * 10 + (p[0] - u'0')) * 10 + (p[1] - u'0')) * 10 + (p[2] - u'0');
+            p += 3;
+            count += 3;
         }
+        if (p < end && isDigit(*p))
+            return false;
     }
-    if (!any || (grouped && !point && group != 3) || significant > 15 || decimals >= int(std::size(kTens)))
+    int decimals = 0;
+    if (p < end && *p == u'.') {
+        const char16_t* const fraction = ++p;
+        while (p < end && isDigit(*p))
+            digits = digits * 10 + (*p++ - u'0');
+        decimals = static_cast<int>(p - fraction);
+        count += decimals;
+    }
+    // Anything else after the digits, no digit at all, or more digits than a whole number below
+    // 10^15 holds (leading zeros among them, say) is left to the full reading.
+    if (p != end || count == 0 || count > 15)
         return false;
     const double v = static_cast<double>(digits) / kTens[decimals];
     if (v >= kLimit)
@@ -224,13 +221,12 @@ bool readPlain(const QString& text, double& value)
 
 }  // namespace
 
-double parse(const QString& text, bool* ok)
+namespace detail {
+
+double parseInFull(const QString& text, bool* ok)
 {
     if (ok)
         *ok = true;
-    double plain = 0;
-    if (readPlain(text, plain))
-        return plain;
     if (text.trimmed().isEmpty())
         return 0.0;
     const Scan s = scan(text);
@@ -240,6 +236,37 @@ double parse(const QString& text, bool* ok)
         return 0.0;
     }
     return s.negative ? -s.value : s.value;
+}
+
+}  // namespace detail
+
+double parse(const QString& text, bool* ok)
+{
+    // Most texts a computation reads are "0" (nearly two in three), an empty text or another
+    // figure of one digit: read at once. The plain amounts ("30,300", "1234.50", "-800") are read
+    // in one pass, and only what is left (blanks, brackets, a currency mark, a text that is no
+    // amount) goes through the reading in full, which gives the same value for every text.
+    const qsizetype n = text.size();
+    if (n <= 1) {
+        if (n == 0) {
+            if (ok)
+                *ok = true;
+            return 0.0;
+        }
+        const char16_t u = text.front().unicode();
+        if (u >= u'0' && u <= u'9') {
+            if (ok)
+                *ok = true;
+            return static_cast<double>(u - u'0');
+        }
+    }
+    double plain = 0;
+    if (readPlain(text, plain)) {
+        if (ok)
+            *ok = true;
+        return plain;
+    }
+    return detail::parseInFull(text, ok);
 }
 
 BoxReading readBoxAmount(const QString& text, BoxRule rule, int decimals)
@@ -341,6 +368,17 @@ QString formatAnew(double value, int decimals, bool separators)
 // kept, neither rounded nor written again.
 QString format(double value, int decimals, bool separators)
 {
+    // Zero, the figure a computation writes most, whatever its sign: "0", "0.00", ... (a zero has
+    // no separators and no minus).
+    if (value == 0.0 && decimals >= 0 && decimals <= 6) {
+        static const std::array<QString, 7> zeros = [] {
+            std::array<QString, 7> z;
+            for (int d = 0; d <= 6; ++d)
+                z[static_cast<size_t>(d)] = unitsText(0, d, false, false);
+            return z;
+        }();
+        return zeros[static_cast<size_t>(decimals)];
+    }
     struct Kept {
         quint64 bits = 0;
         int decimals = -1;

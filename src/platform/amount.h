@@ -26,6 +26,22 @@ inline constexpr int kEntryWholeDigits = 12;
 // "-RM500"), which adds nothing to its value.
 double parse(const QString& text, bool* ok = nullptr);
 
+// Whether a text holds nothing but white space (an empty text does): what `text.trimmed().isEmpty()`
+// says, without the trimmed copy.
+inline bool isBlank(const QString& text)
+{
+    for (const QChar c : text)
+        if (!c.isSpace())
+            return false;
+    return true;
+}
+
+namespace detail {
+// parse read character by character through the reading in full, without the quick readings of
+// the commonest texts: the reference those must give the same as, value and refusal alike.
+double parseInFull(const QString& text, bool* ok = nullptr);
+}  // namespace detail
+
 // The value of an amount text as parse reads it, 0 for a text that is no amount: for figures
 // read where a text that is no amount counts as none.
 double parseOrZero(const QString& text);

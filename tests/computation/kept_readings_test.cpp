@@ -8,6 +8,7 @@
 #include "computation/engine/figure_catalog.h"
 #include "computation/engine/load_reads.h"
 #include "computation/engine/loading_util.h"
+#include "computation/engine/statutory_util.h"
 
 using namespace engine_test;
 using computation::loading::QueryKey;
@@ -47,6 +48,42 @@ TEST(KeptReadings, AQueryIsTheSameOnlyWithTheSameConnectionStatementAndTypedValu
             EXPECT_EQ(QueryKeyHash{}(c.a), QueryKeyHash{}(c.b)) << c.what;
         }
     }
+}
+
+// A statement's key is found by its text wherever the text lies: the hash of a text is kept by
+// where its characters lie, and a text made, dropped and made anew with other characters (as
+// often as the kept hashes are many, and more) still finds the keys of its own text, and only
+// those; statements that end alike but begin otherwise are different queries.
+TEST(KeptReadings, SharedSpeedAStatementsKeyIsFoundByItsTextWhereverTheTextLies)
+{
+    db::Connection conn;
+    for (int i = 0; i < 600; ++i) {
+        const QString number = QString::number(i % 50);
+        const QString first = S("SELECT * FROM TAX_GIFTS WHERE TC_KEY = ? AND TCG_LINENO = ") + number;
+        const QString again = S("SELECT * FROM TAX_GIFTS WHERE TC_KEY = ? AND TCG_LINENO = ") + number;
+        const QString otherStart = S("SELECT * FROM TAX_REBAT WHERE TC_KEY = ? AND TCG_LINENO = ") + number;
+        ASSERT_EQ(first.size(), otherStart.size());
+        const QueryKey a(conn, first, {qint64(i)});
+        const QueryKey b(conn, again, {qint64(i)});
+        const QueryKey c(conn, otherStart, {qint64(i)});
+        EXPECT_TRUE(a == b) << i;
+        EXPECT_EQ(QueryKeyHash{}(a), QueryKeyHash{}(b)) << i;
+        EXPECT_FALSE(a == c) << i;
+        // A text of the same length, made where a dropped one may have lain.
+        const QueryKey d(conn, S("SELECT * FROM TAX_GIFTS WHERE TC_KEY = ? AND TCG_LINENO = ") + number,
+                         {qint64(i)});
+        EXPECT_TRUE(a == d) << i;
+        EXPECT_EQ(QueryKeyHash{}(a), QueryKeyHash{}(d)) << i;
+    }
+    // The same statement found by its constant and by a copy of its characters, with texts bound
+    // that are shared or held apart.
+    const QString sql = S("SELECT * FROM TAX_RELIEF WHERE TC_KEY = ?");
+    const QString year = S("2010");
+    const QueryKey constant(conn, sql, {year});
+    const QueryKey copy(conn, QString(sql.constData(), sql.size()), {QString(year.constData(), year.size())});
+    EXPECT_TRUE(constant == copy);
+    EXPECT_EQ(QueryKeyHash{}(constant), QueryKeyHash{}(copy));
+    EXPECT_FALSE(constant == QueryKey(conn, sql, {S("2011")}));
 }
 
 // Rows of different shapes give each figure the place its column has in them, however the
@@ -173,4 +210,92 @@ TEST_F(EngineTest, SharedSpeedAFigureReadsAsTheTextItHolds)
         ws->blankGuard(computation::Fig::txtSec4A);
         EXPECT_EQ(ws->text(computation::Fig::txtSec4A), c.blank ? S("0") : text) << c.text;
     }
+}
+
+// The reads of a stored line that find each column once read as the reads by its name did: the
+// amount of a column, a line's note and amount, a whole amount that must be one, and the records
+// of a group; a column the rows lack, and a read past the rows, fail with the same message, and
+// a set of no rows looks for no column.
+TEST_F(EngineTest, SharedSpeedAColumnFoundOnceReadsAsTheReadsByItsName)
+{
+    namespace loading = computation::loading;
+    const auto failure = [](const auto& read) -> QString {
+        try {
+            read();
+        } catch (const db::DbError& e) {
+            return S("db: ") + e.description();
+        } catch (const computation::ComputationError& e) {
+            return S("computation: ") + e.description();
+        }
+        return S("none");
+    };
+    for (const char* expression : {"NULL", "'0'", "''", "'  '", "'1,234.50'", "'abc'", "'(12)'", "7", "2.5"}) {
+        SCOPED_TRACE(expression);
+        db::Recordset rs =
+            db().query(S("SELECT %1 AS CELL, 'note' AS NOTE, NULL AS NONE").arg(QLatin1String(expression)));
+        ASSERT_TRUE(rs.next());
+        // By name, as the reads were made before.
+        std::optional<double> byName;
+        if (!rs.isNull(S("CELL"))) {
+            bool ok = false;
+            const double v = amount::parse(rs.text(S("CELL")), &ok);
+            if (ok && !rs.text(S("CELL")).trimmed().isEmpty())
+                byName = v;
+        }
+        EXPECT_EQ(loading::amountOf(rs, "CELL"), byName);
+        computation::NoteAmountLabel row = {S("kept note"), S("kept amount"), S("label")};
+        loading::readNoteAndAmount(row, rs, "NONE", "CELL");
+        EXPECT_EQ(row[computation::ComputationRecord::Note], S("kept note"));
+        EXPECT_EQ(row[computation::ComputationRecord::Amount],
+                  rs.isNull(S("CELL")) ? S("kept amount") : rs.text(S("CELL")));
+        loading::readNoteAndAmount(row, rs, "NOTE", "NONE");
+        EXPECT_EQ(row[computation::ComputationRecord::Note], S("note"));
+        QString whole;
+        const QString failed = failure([&] { whole = computation::statutory::storedWhole(rs, "CELL"); });
+        if (rs.isNull(S("CELL")))
+            EXPECT_EQ(failed, S("computation: Type mismatch: CELL holds \"Null\", which is not an amount"));
+        else if (byName)
+            EXPECT_EQ(whole, amount::formatWhole(*byName));
+        else
+            EXPECT_EQ(failed,
+                      S("computation: Type mismatch: CELL holds \"%1\", which is not an amount").arg(rs.text(S("CELL"))));
+        // The same failures as the reads by name.
+        const QString missing = failure([&] { (void)rs.isNull(S("MISSING")); });
+        EXPECT_NE(missing, S("none"));
+        EXPECT_EQ(failure([&] { (void)loading::amountOf(rs, "MISSING"); }), missing);
+        EXPECT_EQ(failure([&] { (void)computation::statutory::storedWhole(rs, "MISSING"); }), missing);
+        EXPECT_EQ(failure([&] { loading::readNoteAndAmount(row, rs, "MISSING", "CELL"); }), missing);
+        // The note is read before the amount's column is found missing.
+        row[computation::ComputationRecord::Note] = S("before");
+        EXPECT_EQ(failure([&] { loading::readNoteAndAmount(row, rs, "NOTE", "MISSING"); }), missing);
+        EXPECT_EQ(row[computation::ComputationRecord::Note], S("note"));
+        EXPECT_FALSE(rs.next());
+        const QString past = failure([&] { (void)rs.isNull(S("CELL")); });
+        EXPECT_NE(past, S("none"));
+        EXPECT_EQ(failure([&] { (void)loading::amountOf(rs, "CELL"); }), past);
+        EXPECT_EQ(failure([&] { (void)computation::statutory::storedWhole(rs, "CELL"); }), past);
+        EXPECT_EQ(failure([&] { loading::readNoteAndAmount(row, rs, "NOTE", "CELL"); }), past);
+    }
+    // The records of a group: a NULL group or line counts as the reads by name counted it.
+    db::Recordset lines = db().query(S("SELECT 1 AS G, 1 AS L UNION ALL SELECT 2, 1 UNION ALL SELECT NULL, 1 "
+                                       "UNION ALL SELECT 1, NULL UNION ALL SELECT 1, 3 ORDER BY 1, 2"));
+    const loading::GroupRecords one = loading::recordsOfGroup(lines, S("G"), S("L"), 1);
+    std::vector<int> rows;
+    qint64 counted = 0;
+    for (int r = 0; r < lines.recordCount(); ++r) {
+        lines.seek(r);
+        if (lines.isNull(S("G")) || lines.integer(S("G")) != 1)
+            continue;
+        rows.push_back(r);
+        if (!lines.isNull(S("L")))
+            ++counted;
+    }
+    EXPECT_EQ(one.rows, rows);
+    EXPECT_EQ(one.lines, counted);
+    EXPECT_EQ(counted, 2);
+    // No row of the group: its line column is never looked for; no rows: no column is.
+    EXPECT_TRUE(loading::recordsOfGroup(lines, S("G"), S("MISSING"), 9).rows.empty());
+    db::Recordset none = db().query(S("SELECT 1 AS G WHERE 1 = 0"));
+    EXPECT_TRUE(loading::recordsOfGroup(none, S("MISSING"), S("MISSING"), 1).rows.empty());
+    EXPECT_THROW((void)loading::recordsOfGroup(lines, S("MISSING"), S("L"), 1), db::DbError);
 }

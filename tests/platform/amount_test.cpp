@@ -120,6 +120,71 @@ TEST(Amount, APlainAmountIsTheNumberItsDigitsWrite)
     }
 }
 
+// The quick readings of the commonest texts ("0", a digit, an empty text, plain amounts) give
+// what the reading in full gives, to the last bit of the value and its sign, and refuse what
+// it refuses: a table of the forms, then every short text of the characters amounts are written
+// with.
+TEST(Amount, SharedSpeedQuickReadingsGiveWhatTheReadingInFullGives)
+{
+    const auto same = [](const QString& text) {
+        bool quickOk = false;
+        bool fullOk = true;
+        const double quick = amount::parse(text, &quickOk);
+        const double full = amount::detail::parseInFull(text, &fullOk);
+        EXPECT_EQ(quickOk, fullOk) << text.toStdString();
+        EXPECT_EQ(std::signbit(quick), std::signbit(full)) << text.toStdString();
+        EXPECT_EQ(quick, full) << text.toStdString();
+        EXPECT_EQ(amount::parse(text), full) << text.toStdString();
+    };
+    for (const char* text :
+         {"", "0", "1", "9", "-", "+", ".", ",", " ", "a", "O", "00", "0.", ".0", "-0", "+0", "-0.00", "0.00",
+          "00.50", "1234.50", "-1234.50", "1,234.50", "12,34", "1,2", "0,500", "5,00", ",5", "5,", "1,,000",
+          "1,000,", "1.2.3", "1e5", "1E5", "nan", "inf", "-inf", " 0", "0 ", " 0 ", "\t5", "5\n", "(5)", "(-5)",
+          "-(5)", "--5", "+-5", "-+5", "RM5", "rm 5", "RM", "-RM5", "(RM 1,200)", "1 000", "30,300", "20000.00",
+          "2008", "999999999999999", "1000000000000000", "999,999,999,999,999", "1,000,000,000,000,000",
+          "0.000000000000000000000000001", "123456789012345.6", "1234567890123456", "-9999999999999.99",
+          "0000000000000000000001", "\xa0" "5"})
+        same(QString::fromLatin1(text));
+    // Characters no quick reading takes: other digits, a figure space, a full-width digit.
+    for (const char16_t* text : {u"\u0665", u"\u2007" u"5", u"\uff15", u"5\u00a0", u"\u3000"})
+        same(QString::fromUtf16(text));
+    // Every text of up to four characters of these, and longer ones of digits and separators.
+    const QString alphabet = QStringLiteral("01-.,( )R5");
+    std::vector<QString> texts{QString()};
+    for (int length = 1; length <= 4; ++length) {
+        std::vector<QString> longer;
+        for (const QString& t : texts)
+            if (t.size() == length - 1)
+                for (const QChar c : alphabet)
+                    longer.push_back(t + c);
+        texts.insert(texts.end(), longer.begin(), longer.end());
+    }
+    for (const QString& t : texts)
+        same(t);
+    quint64 seed = 98;
+    for (int i = 0; i < 20000; ++i) {
+        QString t;
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        const int length = 1 + static_cast<int>((seed >> 33) % 20);
+        for (int k = 0; k < length; ++k) {
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+            t += QStringLiteral("0123456789012345678901234,.-")[static_cast<int>((seed >> 33) % 28)];
+        }
+        same(t);
+    }
+}
+
+// Whether a text is blank is what its trimmed copy says, for every kind of white space.
+TEST(Amount, SharedSpeedABlankTextIsOneWhoseTrimmedCopyIsEmpty)
+{
+    for (const char16_t* text : {u"", u" ", u"\t\n\r\v\f", u"  0 ", u"\u00a0", u"\u2003\u3000", u"\u0085",
+                                 u"\u200b", u"x", u" x", u"x ", u"\u2028"}) {
+        const QString t = QString::fromUtf16(text);
+        EXPECT_EQ(amount::isBlank(t), t.trimmed().isEmpty()) << t.toStdString();
+    }
+    EXPECT_TRUE(amount::isBlank(QString()));
+}
+
 // The one rule for the whole text of an amount box: what an office types or pastes is read as
 // the amount it writes, or refused, never read as another number.
 TEST(Amount, ABoxTextIsReadAsAnOfficeWritesAnAmount)
@@ -284,7 +349,8 @@ TEST(Amount, SharedSpeedRoundsAsTheStandardRoundingDoes)
 
 // The texts of the values written last are kept by the value's bits, the decimals and the
 // separators: a value written again, for other decimals or separators, or after many others
-// (its kept text long since replaced), is the text the general conversion gives.
+// (its kept text long since replaced), is the text the general conversion gives; and so is a
+// zero of either sign, written at once.
 TEST(Amount, SharedSpeedAValueWrittenAgainIsTheTextOfItsOwnDecimalsAndSeparators)
 {
     const auto byConversion = [](double value, int decimals, bool separators) {
@@ -308,7 +374,7 @@ TEST(Amount, SharedSpeedAValueWrittenAgainIsTheTextOfItsOwnDecimalsAndSeparators
     };
     std::vector<Asked> asked;
     for (const double v : values)
-        for (const int decimals : {0, 2, 3})
+        for (const int decimals : {0, 1, 2, 3, 6})
             for (const bool separators : {true, false})
                 asked.push_back({v, decimals, separators});
     // In order, backwards (each text asked again after all the others), and every value with

@@ -43,9 +43,8 @@ void Worksheet::Slot::read() const
     if (!ok)
         amount = 0;
     // Blank when it holds nothing but white space (seen at the first character of nearly every
-    // figure, without a trimmed copy).
-    const bool blank = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
-    reading = blank ? Reading::Blank : ok ? Reading::Amount : Reading::NotAnAmount;
+    // figure).
+    reading = amount::isBlank(text) ? Reading::Blank : ok ? Reading::Amount : Reading::NotAnAmount;
 }
 
 void Worksheet::set(Fig figure, const QString& text)
@@ -206,8 +205,7 @@ std::optional<double> Worksheet::amountOfText(const QString& text) const
     bool ok = false;
     const double v = amount::parse(text, &ok);
     // A blank text reads as 0 but holds no amount.
-    const bool blank = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
-    kept = {text, ok && !blank ? std::optional<double>(v) : std::nullopt, true};
+    kept = {text, ok && !amount::isBlank(text) ? std::optional<double>(v) : std::nullopt, true};
     return kept.amount;
 }
 

@@ -15,7 +15,7 @@ namespace {
 // typed into it) runs nothing until the next run of the step replaces it.
 void onProspectingOrAgriculture(Worksheet& ws, Fig figure)
 {
-    if (ws.text(figure).trimmed().isEmpty())
+    if (amount::isBlank(ws.text(figure)))
         ws.set(figure, QStringLiteral("0"));
     if (ws.isNumber(figure))
         CalcIncomeAfterSchedule4Deductions(ws);
@@ -23,7 +23,7 @@ void onProspectingOrAgriculture(Worksheet& ws, Fig figure)
 
 void onPioneerIncome(Worksheet& ws)
 {
-    if (ws.text(Fig::txtPerintis).trimmed().isEmpty())
+    if (amount::isBlank(ws.text(Fig::txtPerintis)))
         ws.set(Fig::txtPerintis, QStringLiteral("0"));
     if (ws.isNumber(Fig::txtPerintis))
         Calculate_TotalIncomeWithPioneer(ws);

@@ -16,7 +16,7 @@ namespace {
 QString count(const db::Recordset& rs, const char* column)
 {
     const QString t = rs.text(loading::columnNamed(column));
-    return t.trimmed().isEmpty() ? QStringLiteral("0") : t;
+    return amount::isBlank(t) ? QStringLiteral("0") : t;
 }
 
 // The lines of one relief group (rows of `rs` whose `keyColumn` is `code`, in the order read)

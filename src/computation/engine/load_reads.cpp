@@ -71,7 +71,13 @@ auto kept(Map* map, const typename Map::key_type& key, Read read) -> typename Ma
 // same text (a text or a whole number compared as it is, any other value by the text it gives).
 bool sameValue(const QVariant& a, const QVariant& b)
 {
-    if (a.typeId() != b.typeId() || a.isNull() != b.isNull())
+    const int type = a.typeId();
+    if (type != b.typeId())
+        return false;
+    // A text or a whole number is null when it was made null (what isNull says of them,
+    // without its look at the type).
+    const bool held = type == QMetaType::QString || type == QMetaType::LongLong || type == QMetaType::Int;
+    if (held ? a.data_ptr().is_null != b.data_ptr().is_null : a.isNull() != b.isNull())
         return false;
     if (const std::optional<bool> equal = equalAsHeld(a, b))
         return *equal;
@@ -100,11 +106,39 @@ size_t textHash(const QString& text)
 
 }  // namespace
 
+namespace {
+
+// The hash of a statement's text: a load looks up the same few dozen statements (constants of
+// the engine) hundreds of times, and each text's hash is worked out once, kept by where its
+// characters lie. The entry holds the text itself, so that no other text can come to lie there
+// while it is kept.
+size_t statementHash(const QString& sql)
+{
+    struct Kept {
+        QString text;
+        size_t hash = 0;
+    };
+    thread_local std::array<Kept, 128> kept;
+    Kept& k = kept[(reinterpret_cast<quintptr>(sql.constData()) >> 4) % kept.size()];
+    if (k.text.constData() != sql.constData() || k.text.size() != sql.size() || k.text.isNull())
+        k = {sql, textHash(sql)};
+    return k.hash;
+}
+
+// Whether two texts are the same: one text shared (a statement's constant) at once, without
+// reading its characters.
+bool sameText(const QString& a, const QString& b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+}  // namespace
+
 std::optional<bool> equalAsHeld(const QVariant& a, const QVariant& b)
 {
     switch (a.typeId()) {
         case QMetaType::QString:
-            return *static_cast<const QString*>(a.constData()) == *static_cast<const QString*>(b.constData());
+            return sameText(*static_cast<const QString*>(a.constData()), *static_cast<const QString*>(b.constData()));
         case QMetaType::Int:
             return *static_cast<const int*>(a.constData()) == *static_cast<const int*>(b.constData());
         case QMetaType::LongLong:
@@ -117,10 +151,11 @@ std::optional<bool> equalAsHeld(const QVariant& a, const QVariant& b)
 QueryKey::QueryKey(const db::Connection& connection, const QString& text, const db::Params& values)
     : conn(&connection), sql(text), params(values)
 {
-    size_t h = textHash(sql) ^ (reinterpret_cast<quintptr>(conn) >> 4);
+    size_t h = statementHash(sql) ^ (reinterpret_cast<quintptr>(conn) >> 4);
     for (const QVariant& v : std::as_const(params)) {
         const int type = v.typeId();
-        size_t part = static_cast<size_t>(type) * 2 + (v.isNull() ? 1 : 0);
+        const bool held = type == QMetaType::QString || type == QMetaType::LongLong || type == QMetaType::Int;
+        size_t part = static_cast<size_t>(type) * 2 + ((held ? bool(v.data_ptr().is_null) : v.isNull()) ? 1 : 0);
         if (type == QMetaType::QString)
             part ^= textHash(*static_cast<const QString*>(v.constData())) << 8;
         else if (type == QMetaType::Int)
@@ -136,7 +171,10 @@ QueryKey::QueryKey(const db::Connection& connection, const QString& text, const 
 
 bool QueryKey::operator==(const QueryKey& other) const
 {
-    if (conn != other.conn || params.size() != other.params.size() || sql != other.sql)
+    // Keys of different hashes are different queries (a table's bucket holds keys of many
+    // hashes, each compared): told apart without a look at their texts.
+    if (hash != other.hash || conn != other.conn || params.size() != other.params.size() ||
+        !sameText(sql, other.sql))
         return false;
     for (qsizetype i = 0; i < params.size(); ++i)
         if (!sameValue(params[i], other.params[i]))
@@ -357,23 +395,47 @@ db::Recordset takeReadAhead(Worksheet& ws, const QString& sql, const db::Params&
 
 namespace {
 
-// The queries of one connection that a read-ahead sends together, and where each one's rows go.
+// The queries of one connection that a read-ahead sends together, and where each one's rows go:
+// into a table of rows under the query's key (nearly all of them), or to a function.
 struct Batch {
+    struct Into {
+        QueryRows* rows = nullptr;
+        std::optional<QueryKey> key;
+        std::function<void(db::Recordset)> keep;
+    };
     std::vector<db::Query> queries;
-    std::vector<std::function<void(db::Recordset)>> keep;
+    std::vector<Into> into;
 
-    void add(const QString& sql, db::Params params, std::function<void(db::Recordset)> into)
+    Batch()
+    {
+        // Room for every query a load sends together.
+        queries.reserve(48);
+        into.reserve(48);
+    }
+    void add(const QString& sql, db::Params params, std::function<void(db::Recordset)> keep)
     {
         queries.push_back({sql, std::move(params)});
-        keep.push_back(std::move(into));
+        into.push_back({nullptr, std::nullopt, std::move(keep)});
+    }
+    // A query whose rows go into `rows` under `key` (made of the same statement and values), unless
+    // the table holds that key by then.
+    void add(QueryRows& rows, QueryKey key)
+    {
+        queries.push_back({key.sql, key.params});
+        into.push_back({&rows, std::move(key), {}});
     }
     void run(db::Connection& conn)
     {
         if (queries.empty())
             return;
         std::vector<db::Recordset> sets = conn.queryMany(queries);
-        for (size_t i = 0; i < sets.size(); ++i)
-            keep[i](std::move(sets[i]));
+        for (size_t i = 0; i < sets.size(); ++i) {
+            Into& to = into[i];
+            if (to.rows)
+                to.rows->emplace(std::move(*to.key), std::move(sets[i]));
+            else
+                to.keep(std::move(sets[i]));
+        }
     }
 };
 
@@ -394,14 +456,14 @@ struct LoadBatch {
     {
         QueryKey k(main, sql, params);
         if (!reads.queries.count(k))
-            batch.add(sql, params, [this, k](db::Recordset rs) { reads.queries.emplace(k, std::move(rs)); });
+            batch.add(reads.queries, std::move(k));
     }
     // A read of the taxpayer's own records, kept for every load of his.
     void forTaxpayer(Batch& b, db::Connection& conn, const QString& sql, const db::Params& params)
     {
         QueryKey k(conn, sql, params);
         if (!taxpayer.queries.count(k))
-            b.add(sql, params, [this, k](db::Recordset rs) { taxpayer.queries.emplace(k, std::move(rs)); });
+            b.add(taxpayer.queries, std::move(k));
     }
 };
 

@@ -39,13 +39,14 @@ qint64 computationKey(const Worksheet& ws)
 
 std::optional<double> amountOf(const db::Recordset& rs, const char* column)
 {
-    const QString name = columnNamed(column);
-    if (rs.isNull(name))
+    // The column found once for both reads of its cell.
+    const int at = requiredColumn(rs, columnNamed(column));
+    if (const QVariant& cell = cellAt(rs, at); !cell.isValid() || cell.isNull())
         return std::nullopt;
     bool ok = false;
-    const QString t = rs.text(name);
+    const QString t = rs.text(at);
     const double v = amount::parse(t, &ok);
-    if (!ok || t.trimmed().isEmpty())
+    if (!ok || amount::isBlank(t))
         return std::nullopt;
     return v;
 }
@@ -58,23 +59,31 @@ QString cellOf(const db::Recordset& rs, const char* column)
 void readNoteAndAmount(NoteAmountLabel& row, const db::Recordset& rs, const char* noteColumn,
                        const char* amountColumn)
 {
-    const QString note = columnNamed(noteColumn);
-    const QString amountColumnName = columnNamed(amountColumn);
-    if (!rs.isNull(note))
-        row[ComputationRecord::Note] = rs.text(note);
-    if (!rs.isNull(amountColumnName))
-        row[ComputationRecord::Amount] = rs.text(amountColumnName);
+    // Each column found once for both reads of its cell.
+    const int noteAt = requiredColumn(rs, columnNamed(noteColumn));
+    if (const QVariant& note = cellAt(rs, noteAt); note.isValid() && !note.isNull())
+        row[ComputationRecord::Note] = rs.text(noteAt);
+    const int amountAt = requiredColumn(rs, columnNamed(amountColumn));
+    if (const QVariant& amount = cellAt(rs, amountAt); amount.isValid() && !amount.isNull())
+        row[ComputationRecord::Amount] = rs.text(amountAt);
 }
 
 GroupRecords recordsOfGroup(db::Recordset& rs, const QString& groupColumn, const QString& lineColumn, qint64 group)
 {
     GroupRecords out;
+    // Each column found once, at its first read (rows that never read it never look for it).
+    int groupAt = -1;
+    int lineAt = -1;
     for (int r = 0; r < rs.recordCount(); ++r) {
         rs.seek(r);
-        if (rs.isNull(groupColumn) || rs.integer(groupColumn) != group)
+        if (groupAt < 0)
+            groupAt = requiredColumn(rs, groupColumn);
+        if (const QVariant& g = cellAt(rs, groupAt); !g.isValid() || g.isNull() || integerAt(rs, groupAt) != group)
             continue;
         out.rows.push_back(r);
-        if (!rs.isNull(lineColumn))
+        if (lineAt < 0)
+            lineAt = requiredColumn(rs, lineColumn);
+        if (const QVariant& line = cellAt(rs, lineAt); line.isValid() && !line.isNull())
             ++out.lines;
     }
     return out;

@@ -20,7 +20,7 @@ namespace {
 // The amount a stored text holds, or none for a text that is no amount.
 std::optional<double> amountIn(const QString& text)
 {
-    return text.trimmed().isEmpty() ? std::nullopt : amount::parsed(text);
+    return amount::isBlank(text) ? std::nullopt : amount::parsed(text);
 }
 
 // The amount a stored text of a column holds; a text that is no amount is a failure.
@@ -101,7 +101,7 @@ bool transferSpousesDividends(Worksheet& ws, const QString& refNo)
     candidates << furtherSpousesOf(ws, refNo);
 
     for (const QString& candidate : candidates) {
-        if (candidate.trimmed().isEmpty())
+        if (amount::isBlank(candidate))
             continue;
         const auto spouse = profileOf(ws, candidate.trimmed());
         if (!spouse)
@@ -174,7 +174,7 @@ void loadStoredLedgers(Worksheet& ws, const db::Recordset& rs)
     ComputationRecord& rec = ws.gCurComputation;
     auto count = [&](const char* column) {
         const QString t = rs.text(columnNamed(column));
-        return t.trimmed().isEmpty() ? QStringLiteral("0") : t;
+        return amount::isBlank(t) ? QStringLiteral("0") : t;
     };
     rec.ChildBelow18 = count("TC_CHILD_BELOW18");
     rec.ChildBelow18Full = count("TC_CHILD_BELOW18_100");

@@ -3,6 +3,7 @@
 
 #include "computation/engine/chain.h"
 #include "computation/engine/load_reads.h"
+#include "computation/engine/loading_util.h"
 #include "computation/engine/statutory.h"
 #include "computation/engine/statutory_steps.h"
 #include "computation/engine/statutory_util.h"
@@ -21,7 +22,7 @@ double num(const QString& cell, const char* list, int column)
 {
     bool ok = false;
     const double v = amount::parse(cell, &ok);
-    if (!ok || cell.trimmed().isEmpty())
+    if (!ok || amount::isBlank(cell))
         throw ComputationError(QStringLiteral("Type mismatch: column %1 of %2 holds \"%3\", which is not a number")
                                    .arg(column)
                                    .arg(QLatin1String(list), cell));
@@ -31,19 +32,23 @@ double num(const QString& cell, const char* list, int column)
 QString storedWhole(const db::Recordset& rs, const char* column)
 {
     const QString name = loading::columnNamed(column);
-    const QString t = rs.text(name);
+    // The column found once for both reads of its cell.
+    const int at = loading::requiredColumn(rs, name);
+    const QString t = rs.text(at);
     bool ok = false;
     const double v = amount::parse(t, &ok);
-    if (rs.isNull(name) || !ok || t.trimmed().isEmpty())
+    const QVariant& cell = loading::cellAt(rs, at);
+    const bool null = !cell.isValid() || cell.isNull();
+    if (null || !ok || amount::isBlank(t))
         throw ComputationError(QStringLiteral("Type mismatch: %1 holds \"%2\", which is not an amount")
-                                   .arg(name, rs.isNull(name) ? QStringLiteral("Null") : t));
+                                   .arg(name, null ? QStringLiteral("Null") : t));
     return whole(v);
 }
 
 QString storedWholeOrZero(const db::Recordset& rs, const char* column)
 {
     const QString t = rs.text(loading::columnNamed(column));
-    if (t.trimmed().isEmpty())
+    if (amount::isBlank(t))
         return QStringLiteral("0");
     bool ok = false;
     const double v = amount::parse(t, &ok);
@@ -53,7 +58,7 @@ QString storedWholeOrZero(const db::Recordset& rs, const char* column)
 QString storedOrZero(const db::Recordset& rs, const char* column)
 {
     const QString t = rs.text(loading::columnNamed(column));
-    return t.trimmed().isEmpty() ? QStringLiteral("0") : t;
+    return amount::isBlank(t) ? QStringLiteral("0") : t;
 }
 
 SourceLosses& sourceLosses(Worksheet& ws)
