@@ -110,6 +110,8 @@ public:
         const EngineCopy* copy = nullptr;
     };
     std::array<RecentCopy, 64> recentCopies;
+    // The values a copy in the engine binds, kept between copies (emptied after each).
+    Params bound;
 
     // The years of assessment found in the table in the transaction open (never one that a
     // taxpayer's own part of it added: that goes if his part is undone). Emptied at each new

@@ -315,13 +315,17 @@ int copyInEngine(Connection& c, Run& run, const Copied& t, const QString& where,
             throw db::ValueTooLong(t.table->name.toUpper(), t.table->columns[at].name.toUpper(), QString(), width,
                                    value.toString());
     }
-    Params params;
-    params.reserve(static_cast<qsizetype>(given.size()) + whereValues.size());
+    // The values bound go into a list the run keeps, so that its room is not made again for every
+    // copy.
+    Params& params = run.bound;
+    params.clear();
     for (const QVariant* value : given)
         if (value)
             params.push_back(*value);
     params += whereValues;
-    return c.execute(copy.sql, params);
+    const int copied = c.execute(copy.sql, params);
+    params.clear();
+    return copied;
 }
 
 // Copies the row of `t` whose `keyColumn` holds `oldKey` inside the engine under a new key, chosen
