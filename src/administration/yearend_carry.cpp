@@ -59,11 +59,6 @@ const QString kPartnershipsOfYears = QStringLiteral(
     "PS_EA_YEAR_SHARE, PS_P7A_CF, PSCA_BAL_CF, PS_EA_CF FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? AND "
     "(PN_YA = ? OR PN_YA = ?) ORDER BY PN_KEY");
 
-bool ofNextYear(const Recordset& rs)
-{
-    return rs.integer(S("IS_NEXT")) != 0;
-}
-
 std::map<int, SharesBySource> nextYearSharesOf(Recordset& rs)
 {
     std::map<int, SharesBySource> nextYearShares;
@@ -216,18 +211,19 @@ void carryProfitLoss(Carry& r)
     // adjustment lines with them, whatever their category.
     const Copied& copiedAccounts = r.run.copied(QStringLiteral("PROFIT_LOSS_ACCOUNT"));
     const schema::Table& accounts = *copiedAccounts.table;
-    const Recordset old = r.c.query(
-        QStringLiteral("SELECT PL_KEY FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ?"), {r.ref, r.next});
-    for (int i = 0; i < old.recordCount(); ++i)
-        deleteWithDetails(r.c, accounts, old.at(i, 0).toLongLong());
+    Recordset rs = readOnce(r, r.accounts, kAccountsSql, bothYears(r));
+    while (rs.next())
+        if (ofNextYear(rs))
+            deleteWithDetails(r.c, accounts, rs.integer(S("PL_KEY")));
     for (const AdjustmentTable& a : kAdjustmentTables)
         r.c.execute(statement("DELETE FROM %1 WHERE %2 = ? AND %3 = ?", {S(a.table), S(a.ref), S(a.ya)}),
                     {r.ref, r.next});
 
-    Recordset rs = readOnce(r, r.accounts, kAccountsSql);
-    if (rs.isEmpty())
+    if (!holdsCurrentYear(rs))
         return;
     while (rs.next()) {
+        if (ofNextYear(rs))
+            continue;
         const qint64 oldKey = rs.integer(S("PL_KEY"));
         const qint64 newKey = copyWithNewKey(r.c, r.run, copiedAccounts, S("PL_KEY"), oldKey,
                                              {{S("PL_REF_PREFIX"), r.prefix},
@@ -256,7 +252,7 @@ void carryBalanceSheets(Carry& r)
 {
     r.c.execute(QStringLiteral("DELETE FROM BALANCE_SHEET WHERE BS_REF_NO = ? AND BS_YA = ?"), {r.ref, r.next});
     const Copied& t = r.run.copied(QStringLiteral("BALANCE_SHEET"));
-    Recordset rs = readOnce(r, r.balanceSheets, kBalanceSheetsSql);
+    Recordset rs = readOnce(r, r.balanceSheets, kBalanceSheetsSql, currentYear(r));
     while (rs.next()) {
         const QString closing = rs.text(QStringLiteral("BS_CARRIED_FORWARD"));
         // The next year starts from this year's closing capital; its own closing capital adds
@@ -510,12 +506,13 @@ std::map<qint64, qint64> carryEmploymentRecords(Carry& r)
     copyInEngine(r.c, r.run, employers, S("EM_KEY = ? AND EM_YA = ? ORDER BY EM_SOURCEKEY"), {r.ref, r.ya},
                  {{S("EM_KEY"), r.ref}, {S("EM_YA"), r.next}});
 
-    const Recordset old = r.c.query(
-        QStringLiteral("SELECT EI_KEY FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = ? AND EI_YA = ?"), {r.ref, r.next});
+    // The records of both years in one read (nothing the carry does before changes either).
+    Recordset rs = readOnce(r, r.employment, kEmploymentSql, bothYears(r));
     const Copied& copiedRecords = r.run.copied(QStringLiteral("INCOME_EMPLOYMENT"));
     const schema::Table& records = *copiedRecords.table;
-    for (int i = 0; i < old.recordCount(); ++i)
-        deleteWithDetails(r.c, records, old.at(i, 0).toLongLong());
+    while (rs.next())
+        if (ofNextYear(rs))
+            deleteWithDetails(r.c, records, rs.integer(S("EI_KEY")));
 
     // Every detail table of a record is copied with it; their spare columns start empty.
     static const std::pair<QString, QString> kSpare[] = {
@@ -526,9 +523,11 @@ std::map<qint64, qint64> carryEmploymentRecords(Carry& r)
         {QStringLiteral("INCOME_EMP_BENEFIT_DET"), QStringLiteral("EIBD_1")}};
     static const QString spareOfRecord[] = {QStringLiteral("EI_1"), QStringLiteral("EI_2"), QStringLiteral("EI_3"),
                                             QStringLiteral("EI_4"), QStringLiteral("EI_5")};
-    Recordset rs = readOnce(r, r.employment, kEmploymentSql);
     std::map<qint64, qint64> carriedKeys;
+    rs.seek(-1);
     while (rs.next()) {
+        if (ofNextYear(rs))
+            continue;
         const qint64 oldKey = rs.integer(QStringLiteral("EI_KEY"));
         Overrides set = {{S("EI_YA"), r.next}, {S("EI_REF_NO"), r.ref}};
         if (const std::optional<QString> ended = yearEndedMovedOn(rs.text(QStringLiteral("EI_YE_DATE"))))
@@ -559,10 +558,9 @@ void carryPrecedingYear(Carry& r, const std::map<qint64, qint64>& carriedKeys)
         QStringLiteral("SELECT CASE WHEN PY_YA = ? THEN 1 ELSE 0 END AS IS_NEXT, * FROM PRECEDING_YEAR WHERE "
                        "PY_REF_NO = ? AND (PY_YA = ? OR PY_YA = ?) ORDER BY PY_KEY"),
         {r.next, r.ref, r.next, r.ya});
-    const auto ofNextYear = [&] { return headers.integer(S("IS_NEXT")) != 0; };
     std::optional<qint64> target;
     while (headers.next()) {
-        if (!ofNextYear())
+        if (!ofNextYear(headers))
             continue;
         const qint64 k = headers.integer(S("PY_KEY"));
         if (!target)
@@ -574,7 +572,7 @@ void carryPrecedingYear(Carry& r, const std::map<qint64, qint64>& carriedKeys)
     const schema::Table& lineTable = *r.run.copied(QStringLiteral("PRECEDING_YEAR_DETAIL")).table;
     headers.seek(-1);
     while (headers.next()) {
-        if (ofNextYear())
+        if (ofNextYear(headers))
             continue;
         Recordset lines = r.c.query(
             QStringLiteral("SELECT * FROM PRECEDING_YEAR_DETAIL WHERE PY_KEY = ? AND PY_MODE = 'E' ORDER BY PY_DKEY"),

@@ -332,6 +332,8 @@ protected:
         return result;
     }
 
+    void carryRecordsOfBothYears(bool wholeOffice);
+
     void queueYes(int n)
     {
         for (int i = 0; i < n; ++i)
@@ -847,8 +849,9 @@ TEST_P(YearEndTest, SharedSpeedRowsCopiedInTheEngineHoldWhatTheCurrentYearHolds)
 
 // The records of both years read at once are told apart by their year and taken in the order of
 // their keys, with the keys of the two years interleaved: the first record of each year is the one
-// carried from or into, and only the current year's are carried.
-TEST_P(YearEndTest, SharedSpeedTheRecordsOfBothYearsReadTogetherKeepEachToItsYear)
+// carried from or into, only the current year's are carried, and every next-year record that the
+// carry replaces goes.
+void YearEndTest::carryRecordsOfBothYears(bool wholeOffice)
 {
     seed();
     // Partnerships: one of 2010 with its own share of source 1's reinvestment balance, between two
@@ -868,8 +871,22 @@ TEST_P(YearEndTest, SharedSpeedTheRecordsOfBothYearsReadTogetherKeepEachToItsYea
     add("PRECEDING_YEAR_DETAIL", {{S("PY_KEY"), 3}, {S("PY_DKEY"), 2}, {S("PY_AMOUNT"), S("8")}, {S("PY_MODE"), S("P")}});
     add("PRECEDING_YEAR", {{S("PY_KEY"), 4}, {S("PY_REF_NO"), S("123")}, {S("PY_YA"), S("2009")}});
     add("PRECEDING_YEAR_DETAIL", {{S("PY_KEY"), 4}, {S("PY_DKEY"), 1}, {S("PY_AMOUNT"), S("300")}, {S("PY_MODE"), S("E")}});
-    queueYes(kQuestions);
-    ASSERT_EQ(runYearEnd(kEveryOption).outcome, yearend::Outcome::Done) << boxes->texts().back().toStdString();
+    // An account and an employment record of 2010 with keys below those of 2009, each with a line.
+    add("PROFIT_LOSS_ACCOUNT", {{S("PL_KEY"), 6}, {S("PL_REF_NO"), S("123")}, {S("PL_YA"), S("2010")}});
+    add("PL_SALES", {{S("PL_KEY"), 6}, {S("PL_PLTYPE"), 1}, {S("PL_PLFCSKEY"), 1}, {S("PL_AMOUNT"), S("1")}});
+    add("INCOME_EMPLOYMENT", {{S("EI_KEY"), 5}, {S("EI_YA"), S("2010")}, {S("EI_REF_NO"), S("123")}});
+    add("INCOME_EMP_RECEIPT", {{S("EI_KEY"), 5}, {S("EIR_ID"), 1}, {S("EIR_AMOUNT"), S("1")}});
+    if (wholeOffice) {
+        yearend::OfficeRequest r;
+        r.ya = S("2009");
+        r.options = kEveryOption;
+        r.allowed = [](const QString&, const QString&, const QString&) { return true; };
+        queueYes(1);
+        ASSERT_EQ(yearend::runOffice(*ctx_, r).carried, 1) << boxes->texts().back().toStdString();
+    } else {
+        queueYes(kQuestions);
+        ASSERT_EQ(runYearEnd(kEveryOption).outcome, yearend::Outcome::Done) << boxes->texts().back().toStdString();
+    }
 
     const auto rows = [&](const QString& sql) {
         QStringList out;
@@ -895,6 +912,26 @@ TEST_P(YearEndTest, SharedSpeedTheRecordsOfBothYearsReadTogetherKeepEachToItsYea
                      "ORDER BY PY_KEY, PY_DKEY")),
               (QStringList{S("2 | 1 | 800 | P"), S("2 | 2 | 1,000 | E"), S("2 | 3 | 300 | E"), S("3 | 1 | 8 | P")}));
     EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM PRECEDING_YEAR WHERE PY_YA = '2010'")).toInt(), 2);
+    // The accounts and employment records of 2010 are replaced by one copy each of 2009's, their
+    // lines gone with them.
+    for (const char* sql : {"SELECT COUNT(*) FROM PROFIT_LOSS_ACCOUNT WHERE PL_KEY = 6",
+                            "SELECT COUNT(*) FROM PL_SALES WHERE PL_KEY = 6",
+                            "SELECT COUNT(*) FROM INCOME_EMPLOYMENT WHERE EI_KEY = 5",
+                            "SELECT COUNT(*) FROM INCOME_EMP_RECEIPT WHERE EI_KEY = 5"})
+        EXPECT_EQ(db().scalar(S(sql)).toInt(), 0) << sql;
+    EXPECT_EQ(rows(S("SELECT A.PL_NAME, S.PL_DESC FROM PROFIT_LOSS_ACCOUNT A, PL_SALES S WHERE A.PL_YA = '2010' AND "
+                     "S.PL_KEY = A.PL_KEY")),
+              (QStringList{S("Ali bin Abu | Goods")}));
+    EXPECT_EQ(rows(S("SELECT EI_CASH_RECEIPT FROM INCOME_EMPLOYMENT WHERE EI_YA = '2010'")), (QStringList{S("50,000")}));
+}
+
+TEST_P(YearEndTest, SharedSpeedTheRecordsOfBothYearsReadTogetherKeepEachToItsYear)
+{
+    carryRecordsOfBothYears(false);
+}
+TEST_P(YearEndTest, SharedSpeedTheRecordsOfBothYearsReadTogetherKeepEachToItsYearInTheOfficeRun)
+{
+    carryRecordsOfBothYears(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, YearEndTest, MOVREL_ENGINES);
