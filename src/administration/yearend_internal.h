@@ -110,6 +110,8 @@ public:
         const EngineCopy* copy = nullptr;
     };
     std::array<RecentCopy, 64> recentCopies;
+    // The values a copy in the engine binds, kept between copies (emptied after each).
+    Params bound;
 
     // The years of assessment found in the table in the transaction open (never one that a
     // taxpayer's own part of it added: that goes if his part is undone). Emptied at each new
@@ -135,7 +137,9 @@ QVariant shiftDateOneYear(const QVariant& v);
 
 // --- the run's identity (yearend_rows.cpp) ---------------------------------------------------------------
 
-// The current year's rows of the kinds whose records a carry copies with their details.
+// The rows of the kinds whose records a carry copies with their details: the balance sheets of
+// the current year (currentYear), the accounts and employment records of both years (bothYears),
+// each row's year told by ofNextYear.
 extern const QString kAccountsSql;
 extern const QString kBalanceSheetsSql;
 extern const QString kEmploymentSql;
@@ -157,7 +161,13 @@ struct Carry {
     std::optional<qint64> nextOtherSource = {};             // the next year's other-source record
 };
 
-Recordset readOnce(Carry& r, std::optional<Recordset>& read, const QString& sql);
+Params currentYear(const Carry& r);
+Params bothYears(const Carry& r);
+// Whether a row of a read of both years (its column IS_NEXT) is the next year's.
+bool ofNextYear(const Recordset& rs);
+// Whether a read of both years holds a row of the current year; leaves it before its first row.
+bool holdsCurrentYear(Recordset& rs);
+Recordset readOnce(Carry& r, std::optional<Recordset>& read, const QString& sql, const Params& params);
 qint64 addOpeningBalance(Carry& r);
 qint64 findOrAddOpeningBalance(Carry& r);
 

@@ -332,6 +332,8 @@ protected:
         return result;
     }
 
+    void carryRecordsOfBothYears(bool wholeOffice);
+
     void queueYes(int n)
     {
         for (int i = 0; i < n; ++i)
@@ -843,6 +845,93 @@ TEST_P(YearEndTest, SharedSpeedRowsCopiedInTheEngineHoldWhatTheCurrentYearHolds)
     // No partnership in 2009: the one of 2010 stays as entered.
     EXPECT_EQ(db().scalar(S("SELECT PS_COM_NAME FROM TAXP_PARTNERSHIP WHERE PS_KEY = '123' AND PS_YA = '2010'")).toString(),
               S("Entered for 2010"));
+}
+
+// The records of both years read at once are told apart by their year and taken in the order of
+// their keys, with the keys of the two years interleaved: the first record of each year is the one
+// carried from or into, only the current year's are carried, and every next-year record that the
+// carry replaces goes.
+void YearEndTest::carryRecordsOfBothYears(bool wholeOffice)
+{
+    seed();
+    // Partnerships: one of 2010 with its own share of source 1's reinvestment balance, between two
+    // of 2009 (source 1 carries 100 forward, source 2 carries 5).
+    add("INCOME_PARTNERSHIP", {{S("PN_KEY"), 2}, {S("PN_YA"), S("2010")}, {S("PN_REF_NO"), S("123")},
+                               {S("PS_SOURCE"), 1}, {S("PS_P7A_YEAR_SHARE"), S("30")}, {S("PS_P7A_CF"), S("999")}});
+    add("INCOME_PARTNERSHIP", {{S("PN_KEY"), 3}, {S("PN_YA"), S("2009")}, {S("PN_REF_NO"), S("123")},
+                               {S("PS_SOURCE"), 2}, {S("PS_P7A_CF"), S("5")}});
+    // Other sources: a record of 2010 before the seed's (key 6), and a second of 2009 after its (key 4).
+    add("INCOME_OTHERSOURCE", {{S("OS_KEY"), 3}, {S("OS_YA"), S("2010")}, {S("OS_REF_NO"), S("123")},
+                               {S("OS_DV_NET_DIVIDEND"), S("2.00")}});
+    add("INCOME_OTHERSOURCE", {{S("OS_KEY"), 8}, {S("OS_YA"), S("2009")}, {S("OS_REF_NO"), S("123")},
+                               {S("OS_DV_NET_DIVIDEND"), S("9.00")}});
+    // Preceding years: a second header of 2010 (key 3) and of 2009 (key 4), each with a generated line.
+    add("PRECEDING_YEAR", {{S("PY_KEY"), 3}, {S("PY_REF_NO"), S("123")}, {S("PY_YA"), S("2010")}});
+    add("PRECEDING_YEAR_DETAIL", {{S("PY_KEY"), 3}, {S("PY_DKEY"), 1}, {S("PY_AMOUNT"), S("7")}, {S("PY_MODE"), S("E")}});
+    add("PRECEDING_YEAR_DETAIL", {{S("PY_KEY"), 3}, {S("PY_DKEY"), 2}, {S("PY_AMOUNT"), S("8")}, {S("PY_MODE"), S("P")}});
+    add("PRECEDING_YEAR", {{S("PY_KEY"), 4}, {S("PY_REF_NO"), S("123")}, {S("PY_YA"), S("2009")}});
+    add("PRECEDING_YEAR_DETAIL", {{S("PY_KEY"), 4}, {S("PY_DKEY"), 1}, {S("PY_AMOUNT"), S("300")}, {S("PY_MODE"), S("E")}});
+    // An account and an employment record of 2010 with keys below those of 2009, each with a line.
+    add("PROFIT_LOSS_ACCOUNT", {{S("PL_KEY"), 6}, {S("PL_REF_NO"), S("123")}, {S("PL_YA"), S("2010")}});
+    add("PL_SALES", {{S("PL_KEY"), 6}, {S("PL_PLTYPE"), 1}, {S("PL_PLFCSKEY"), 1}, {S("PL_AMOUNT"), S("1")}});
+    add("INCOME_EMPLOYMENT", {{S("EI_KEY"), 5}, {S("EI_YA"), S("2010")}, {S("EI_REF_NO"), S("123")}});
+    add("INCOME_EMP_RECEIPT", {{S("EI_KEY"), 5}, {S("EIR_ID"), 1}, {S("EIR_AMOUNT"), S("1")}});
+    if (wholeOffice) {
+        yearend::OfficeRequest r;
+        r.ya = S("2009");
+        r.options = kEveryOption;
+        r.allowed = [](const QString&, const QString&, const QString&) { return true; };
+        queueYes(1);
+        ASSERT_EQ(yearend::runOffice(*ctx_, r).carried, 1) << boxes->texts().back().toStdString();
+    } else {
+        queueYes(kQuestions);
+        ASSERT_EQ(runYearEnd(kEveryOption).outcome, yearend::Outcome::Done) << boxes->texts().back().toStdString();
+    }
+
+    const auto rows = [&](const QString& sql) {
+        QStringList out;
+        db::Recordset rs = db().query(sql);
+        while (rs.next()) {
+            QStringList cells;
+            for (int i = 0; i < rs.columnCount(); ++i)
+                cells << cell(rs.value(i));
+            out << cells.join(S(" | "));
+        }
+        return out;
+    };
+    // Reinvestment (kind 4) brought forward: source 1's 100 with 2010's own 30, then source 2's 5;
+    // nothing of the 2010 record's own carried-forward figure.
+    EXPECT_EQ(rows(S("SELECT D.OBD_LINE, D.OBD_SOURCENO, D.OBD_AMOUNT FROM OPENING_BALANCE_DE D, OPENING_BALANCE H "
+                     "WHERE D.OB_KEY = H.OB_KEY AND H.OB_YA = '2010' AND D.OBD_ID = 4 ORDER BY D.OBD_LINE")),
+              (QStringList{S("1 | 1 | 130.00"), S("2 | 2 | 5.00")}));
+    // The dividends of the first 2009 record go into the first 2010 record; the other stays.
+    EXPECT_EQ(rows(S("SELECT OS_KEY, OS_DV_NET_DIVIDEND FROM INCOME_OTHERSOURCE WHERE OS_YA = '2010' ORDER BY OS_KEY")),
+              (QStringList{S("3 | 730.00"), S("6 | 1.00")}));
+    // Every 2010 header loses its generated lines; the first takes those of both 2009 headers.
+    EXPECT_EQ(rows(S("SELECT PY_KEY, PY_DKEY, PY_AMOUNT, PY_MODE FROM PRECEDING_YEAR_DETAIL WHERE PY_KEY IN (2, 3) "
+                     "ORDER BY PY_KEY, PY_DKEY")),
+              (QStringList{S("2 | 1 | 800 | P"), S("2 | 2 | 1,000 | E"), S("2 | 3 | 300 | E"), S("3 | 1 | 8 | P")}));
+    EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM PRECEDING_YEAR WHERE PY_YA = '2010'")).toInt(), 2);
+    // The accounts and employment records of 2010 are replaced by one copy each of 2009's, their
+    // lines gone with them.
+    for (const char* sql : {"SELECT COUNT(*) FROM PROFIT_LOSS_ACCOUNT WHERE PL_KEY = 6",
+                            "SELECT COUNT(*) FROM PL_SALES WHERE PL_KEY = 6",
+                            "SELECT COUNT(*) FROM INCOME_EMPLOYMENT WHERE EI_KEY = 5",
+                            "SELECT COUNT(*) FROM INCOME_EMP_RECEIPT WHERE EI_KEY = 5"})
+        EXPECT_EQ(db().scalar(S(sql)).toInt(), 0) << sql;
+    EXPECT_EQ(rows(S("SELECT A.PL_NAME, S.PL_DESC FROM PROFIT_LOSS_ACCOUNT A, PL_SALES S WHERE A.PL_YA = '2010' AND "
+                     "S.PL_KEY = A.PL_KEY")),
+              (QStringList{S("Ali bin Abu | Goods")}));
+    EXPECT_EQ(rows(S("SELECT EI_CASH_RECEIPT FROM INCOME_EMPLOYMENT WHERE EI_YA = '2010'")), (QStringList{S("50,000")}));
+}
+
+TEST_P(YearEndTest, SharedSpeedTheRecordsOfBothYearsReadTogetherKeepEachToItsYear)
+{
+    carryRecordsOfBothYears(false);
+}
+TEST_P(YearEndTest, SharedSpeedTheRecordsOfBothYearsReadTogetherKeepEachToItsYearInTheOfficeRun)
+{
+    carryRecordsOfBothYears(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, YearEndTest, MOVREL_ENGINES);
