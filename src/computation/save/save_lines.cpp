@@ -109,8 +109,13 @@ bool unchanged(const QVariant& stored, const QVariant& wanted)
     // Two texts are compared as they stand, and two whole numbers or two numbers of the same bits
     // read back as the same text: only the others are made into texts to be compared (each line
     // of a recomputation's save is compared so).
-    if (type == QMetaType::QString && db::typeOf(wanted) == QMetaType::QString)
-        return *static_cast<const QString*>(stored.constData()) == *static_cast<const QString*>(wanted.constData());
+    if (type == QMetaType::QString && db::typeOf(wanted) == QMetaType::QString) {
+        // A text the load read and the worksheet kept is written back as it was read: the same
+        // characters, seen without reading them.
+        const QString& a = *static_cast<const QString*>(stored.constData());
+        const QString& b = *static_cast<const QString*>(wanted.constData());
+        return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+    }
     if (type == db::typeOf(wanted)) {
         if (const std::optional<bool> equal = loading::equalAsHeld(stored, wanted))
             return *equal;
