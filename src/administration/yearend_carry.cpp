@@ -70,7 +70,7 @@ std::map<int, SharesBySource> nextYearSharesOf(Recordset& rs)
     while (rs.next()) {
         if (!ofNextYear(rs))
             continue;
-        const QString source = rs.text(S("PS_SOURCE")).trimmed();
+        const QString source = rs.text(QStringLiteral("PS_SOURCE")).trimmed();
         for (const auto& [id, column] : shareColumns)
             nextYearShares[id].try_emplace(source, amount::parse(rs.text(S(column))));
     }
@@ -214,7 +214,7 @@ void carryProfitLoss(Carry& r)
     Recordset rs = readOnce(r, r.accounts, kAccountsSql, bothYears(r));
     while (rs.next())
         if (ofNextYear(rs))
-            deleteWithDetails(r.c, accounts, rs.integer(S("PL_KEY")));
+            deleteWithDetails(r.c, accounts, rs.integer(QStringLiteral("PL_KEY")));
     for (const AdjustmentTable& a : kAdjustmentTables)
         r.c.execute(statement("DELETE FROM %1 WHERE %2 = ? AND %3 = ?", {S(a.table), S(a.ref), S(a.ya)}),
                     {r.ref, r.next});
@@ -512,7 +512,7 @@ std::map<qint64, qint64> carryEmploymentRecords(Carry& r)
     const schema::Table& records = *copiedRecords.table;
     while (rs.next())
         if (ofNextYear(rs))
-            deleteWithDetails(r.c, records, rs.integer(S("EI_KEY")));
+            deleteWithDetails(r.c, records, rs.integer(QStringLiteral("EI_KEY")));
 
     // Every detail table of a record is copied with it; their spare columns start empty.
     static const std::pair<QString, QString> kSpare[] = {
@@ -562,7 +562,7 @@ void carryPrecedingYear(Carry& r, const std::map<qint64, qint64>& carriedKeys)
     while (headers.next()) {
         if (!ofNextYear(headers))
             continue;
-        const qint64 k = headers.integer(S("PY_KEY"));
+        const qint64 k = headers.integer(QStringLiteral("PY_KEY"));
         if (!target)
             target = k;
         r.c.execute(QStringLiteral("DELETE FROM PRECEDING_YEAR_DETAIL WHERE PY_KEY = ? AND PY_MODE = 'E'"), {k});
