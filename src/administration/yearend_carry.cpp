@@ -335,11 +335,26 @@ int columnAt(const schema::Table& t, const QString& name)
     return -1;
 }
 
-// The first other-source record of the current year and of the next, in one read: the first
-// record of a year is the one its carry copies from or into.
-const QString kOtherSourceKeysOfYears = QStringLiteral(
-    "SELECT (SELECT OS_KEY FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ? AND OS_YA = ? ORDER BY OS_KEY LIMIT 1), "
-    "(SELECT OS_KEY FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ? AND OS_YA = ? ORDER BY OS_KEY LIMIT 1)");
+// The first other-source record of the current year and of the next, in one read (the first
+// record of a year is the one its carry copies from or into), and whether the current year's
+// holds lines in each line table of the kinds (1 or 0, one column a table in the kinds' order):
+// a table without lines of it is not read for them.
+const QString& otherSourceKeysOfYears()
+{
+    static const QString sql = [] {
+        QString lines;
+        for (const OtherSourceKind& k : otherSourceKinds())
+            for (const LineCopy& l : k.lines)
+                lines += QStringLiteral(", CASE WHEN EXISTS (SELECT 1 FROM %1 l WHERE l.OS_KEY = c.K) THEN 1 ELSE 0 END")
+                             .arg(QLatin1String(l.table));
+        return QStringLiteral(
+                   "SELECT c.K, n.K%1 FROM (SELECT (SELECT OS_KEY FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ? AND "
+                   "OS_YA = ? ORDER BY OS_KEY LIMIT 1) AS K) c, (SELECT (SELECT OS_KEY FROM INCOME_OTHERSOURCE WHERE "
+                   "OS_REF_NO = ? AND OS_YA = ? ORDER BY OS_KEY LIMIT 1) AS K) n")
+            .arg(lines);
+    }();
+    return sql;
+}
 
 std::optional<qint64> keyOf(const QVariant& found)
 {
@@ -348,16 +363,29 @@ std::optional<qint64> keyOf(const QVariant& found)
 
 // The current year's other-source record, if any. Both kinds copy from it, which neither changes;
 // the next year's is found with it (nothing the carry does before the first kind touches either),
-// once.
+// once, and which of the kinds' line tables hold lines of the current year's.
 std::optional<qint64> currentOtherSource(Carry& r)
 {
     if (!r.otherSource) {
-        const Recordset rs = r.c.query(kOtherSourceKeysOfYears, {r.ref, r.ya, r.ref, r.next});
+        const Recordset rs = r.c.query(otherSourceKeysOfYears(), {r.ref, r.ya, r.ref, r.next});
         r.otherSource = keyOf(rs.at(0, 0));
         if (const std::optional<qint64> next = keyOf(rs.at(0, 1)))
             r.nextOtherSource = *next;
+        int column = 2;
+        for (const OtherSourceKind& k : otherSourceKinds())
+            for (const LineCopy& l : k.lines)
+                r.otherSourceLinesHeld.emplace_back(l.table, rs.at(0, column++).toLongLong() != 0);
     }
     return *r.otherSource;
+}
+
+// Whether the current year's other-source record holds lines in the line table `l`.
+bool holdsLines(const Carry& r, const LineCopy& l)
+{
+    for (const auto& [table, held] : r.otherSourceLinesHeld)
+        if (table == l.table)
+            return held;
+    return true;
 }
 
 // What each column of the other-source record `t` is to the kind of `prefix`, found once a run.
@@ -432,6 +460,8 @@ void copyOtherSourceLines(Carry& r, const OtherSourceKind& kind, qint64 curKey, 
     for (const LineCopy& l : kind.lines) {
         const Copied& lt = r.run.copied(S(l.table));
         r.c.execute(statement("DELETE FROM %1 WHERE OS_KEY = ?", {lt.table->name}), {nextKey});
+        if (!holdsLines(r, l))
+            continue;
         Recordset rs = r.c.query(statement("SELECT * FROM %1 WHERE OS_KEY = ?", {lt.table->name}), {curKey});
         if (rs.isEmpty())
             continue;

@@ -182,6 +182,8 @@ struct Carry {
     std::optional<qint64> openingBalance = {};              // the next year's opening-balance header
     std::optional<std::optional<qint64>> otherSource = {};  // the current year's other-source record, if any
     std::optional<qint64> nextOtherSource = {};             // the next year's other-source record
+    // Whether the current year's other-source record holds lines, by line table (LineCopy::table).
+    std::vector<std::pair<const char*, bool>> otherSourceLinesHeld = {};
 };
 
 Params currentYear(const Carry& r);
