@@ -160,9 +160,7 @@ QVariant shiftDateOneYear(const QVariant& v);
 
 // --- the run's identity (yearend_rows.cpp) ---------------------------------------------------------------
 
-// The rows of the kinds whose records a carry copies with their details: the balance sheets of
-// the current year (currentYear), the accounts and employment records of both years (bothYears),
-// each row's year told by ofNextYear.
+// The current year's rows of the kinds whose records a carry copies with their details.
 extern const QString kAccountsSql;
 extern const QString kBalanceSheetsSql;
 extern const QString kEmploymentSql;
@@ -182,17 +180,9 @@ struct Carry {
     std::optional<qint64> openingBalance = {};              // the next year's opening-balance header
     std::optional<std::optional<qint64>> otherSource = {};  // the current year's other-source record, if any
     std::optional<qint64> nextOtherSource = {};             // the next year's other-source record
-    // Whether the current year's other-source record holds lines, by line table (LineCopy::table).
-    std::vector<std::pair<const char*, bool>> otherSourceLinesHeld = {};
 };
 
-Params currentYear(const Carry& r);
-Params bothYears(const Carry& r);
-// Whether the current row of a read of both years (its first column, IS_NEXT) is the next year's.
-bool ofNextYear(const Recordset& rs);
-// Whether a read of both years holds a row of the current year; leaves it before its first row.
-bool holdsCurrentYear(Recordset& rs);
-Recordset readOnce(Carry& r, std::optional<Recordset>& read, const QString& sql, const Params& params);
+Recordset readOnce(Carry& r, std::optional<Recordset>& read, const QString& sql);
 qint64 addOpeningBalance(Carry& r);
 qint64 findOrAddOpeningBalance(Carry& r);
 

@@ -393,53 +393,23 @@ QVariant shiftDateOneYear(const QVariant& v)
 
 // --- the run's identity -----------------------------------------------------------------------------
 
-// The records of the kinds that a carry copies with their details, by their keys, with what the
-// carry works out of them: the rows themselves are copied inside the engine. The accounts and the
-// employment records are read of both years at once (bothYears), the next year's to be replaced:
-// IS_NEXT tells them apart.
-const QString kAccountsSql = QStringLiteral(
-    "SELECT CASE WHEN PL_YA = ? THEN 1 ELSE 0 END AS IS_NEXT, PL_KEY FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? "
-    "AND (PL_YA = ? OR PL_YA = ?) ORDER BY PL_KEY");
+// The current year's records of the kinds that a carry copies with their details, by their keys,
+// with what the carry works out of them: the rows themselves are copied inside the engine.
+const QString kAccountsSql =
+    QStringLiteral("SELECT PL_KEY FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ? ORDER BY PL_KEY");
 const QString kBalanceSheetsSql = QStringLiteral(
     "SELECT BS_KEY, BS_CARRIED_FORWARD, BS_CAP_CONTRIBUTION, BS_CY_PROFITLOSS, BS_DRAWING, BS_SOURCENO "
     "FROM BALANCE_SHEET WHERE BS_REF_NO = ? AND BS_YA = ? ORDER BY BS_KEY");
 const QString kEmploymentSql = QStringLiteral(
-    "SELECT CASE WHEN EI_YA = ? THEN 1 ELSE 0 END AS IS_NEXT, EI_KEY, EI_YE_DATE FROM INCOME_EMPLOYMENT WHERE "
-    "EI_REF_NO = ? AND (EI_YA = ? OR EI_YA = ?) ORDER BY EI_KEY");
+    "SELECT EI_KEY, EI_YE_DATE FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = ? AND EI_YA = ? ORDER BY EI_KEY");
 
-Params currentYear(const Carry& r)
-{
-    return {r.ref, r.ya};
-}
-Params bothYears(const Carry& r)
-{
-    return {r.next, r.ref, r.next, r.ya};
-}
-
-// IS_NEXT is the first column of each read of both years.
-bool ofNextYear(const Recordset& rs)
-{
-    return rs.at(rs.position(), 0).toLongLong() != 0;
-}
-
-bool holdsCurrentYear(Recordset& rs)
-{
-    bool holds = false;
-    rs.seek(-1);
-    while (!holds && rs.next())
-        holds = !ofNextYear(rs);
-    rs.seek(-1);
-    return holds;
-}
-
-// The rows `read` holds, taken from it, else those `sql` reads now with `params`.
-Recordset readOnce(Carry& r, std::optional<Recordset>& read, const QString& sql, const Params& params)
+// The rows `read` holds, taken from it, else those `sql` reads now.
+Recordset readOnce(Carry& r, std::optional<Recordset>& read, const QString& sql)
 {
     if (!read)
-        return r.c.query(sql, params);
+        return r.c.query(sql, {r.ref, r.ya});
     Recordset rs = std::move(*read);
     read.reset();
-    rs.seek(-1);
     return rs;
 }
 

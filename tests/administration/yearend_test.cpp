@@ -847,10 +847,10 @@ TEST_P(YearEndTest, SharedSpeedRowsCopiedInTheEngineHoldWhatTheCurrentYearHolds)
               S("Entered for 2010"));
 }
 
-// The records of both years read at once are told apart by their year and taken in the order of
-// their keys, with the keys of the two years interleaved: the first record of each year is the one
-// carried from or into, only the current year's are carried, and every next-year record that the
-// carry replaces goes.
+// The records of both years, their keys interleaved, are each kept to their year (the first
+// other-source record of each year is found in one read with the other year's): the first record
+// of each year is the one carried from or into, only the current year's are carried, each in the
+// order of their keys, and every next-year record that the carry replaces goes.
 void YearEndTest::carryRecordsOfBothYears(bool wholeOffice)
 {
     seed();
@@ -933,11 +933,11 @@ void YearEndTest::carryRecordsOfBothYears(bool wholeOffice)
     EXPECT_EQ(rows(S("SELECT EI_CASH_RECEIPT FROM INCOME_EMPLOYMENT WHERE EI_YA = '2010'")), (QStringList{S("50,000")}));
 }
 
-TEST_P(YearEndTest, SharedSpeedTheRecordsOfBothYearsReadTogetherKeepEachToItsYear)
+TEST_P(YearEndTest, SharedSpeedTheRecordsOfBothYearsKeepEachToItsYear)
 {
     carryRecordsOfBothYears(false);
 }
-TEST_P(YearEndTest, SharedSpeedTheRecordsOfBothYearsReadTogetherKeepEachToItsYearInTheOfficeRun)
+TEST_P(YearEndTest, SharedSpeedTheRecordsOfBothYearsKeepEachToItsYearInTheOfficeRun)
 {
     carryRecordsOfBothYears(true);
 }
