@@ -202,18 +202,16 @@ bool checkAndAsk(Connection& c, Request& q, const QString& ref, const QString& y
 Options optionsOf(Carry& r, const Options& ticked)
 {
     Options o = ticked;
-    if (o.balanceSheet) {
-        r.balanceSheets = r.c.query(kBalanceSheetsSql, currentYear(r));
-        o.balanceSheet = !r.balanceSheets->isEmpty();
-    }
-    if (o.profitLoss) {
-        r.accounts = r.c.query(kAccountsSql, bothYears(r));
-        o.profitLoss = holdsCurrentYear(*r.accounts);
-    }
-    if (o.employment) {
-        r.employment = r.c.query(kEmploymentSql, bothYears(r));
-        o.employment = holdsCurrentYear(*r.employment);
-    }
+    const auto holds = [&](std::optional<Recordset>& rows, const QString& sql) {
+        rows = r.c.query(sql, {r.ref, r.ya});
+        return !rows->isEmpty();
+    };
+    if (o.balanceSheet)
+        o.balanceSheet = holds(r.balanceSheets, kBalanceSheetsSql);
+    if (o.profitLoss)
+        o.profitLoss = holds(r.accounts, kAccountsSql);
+    if (o.employment)
+        o.employment = holds(r.employment, kEmploymentSql);
     if ((o.balanceSheet || o.profitLoss) && !o.currentYear &&
         !any(r.c, QStringLiteral("SELECT 1 FROM BUSINESS_SOURCE WHERE BC_KEY = ? AND BC_YA = ?"), {r.ref, r.next}))
         o.currentYear = true;

@@ -52,25 +52,19 @@ using SharesBySource = std::map<QString, double>;
 // What the link put into the next year's lines of a partnership source as the year's own share
 // (beside what this year carried forward when it linked): kept in the lines rebuilt, so that they
 // hold what a link would bring forward now. By kind, then source.
-// The partnership records of the current year and of the next, in one read, in the order of
-// their keys: IS_NEXT tells the next year's.
-const QString kPartnershipsOfYears = QStringLiteral(
-    "SELECT CASE WHEN PN_YA = ? THEN 1 ELSE 0 END AS IS_NEXT, PS_SOURCE, PS_P7A_YEAR_SHARE, PSCA_YEAR_SHARE, "
-    "PS_EA_YEAR_SHARE, PS_P7A_CF, PSCA_BAL_CF, PS_EA_CF FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? AND "
-    "(PN_YA = ? OR PN_YA = ?) ORDER BY PN_KEY");
-
-std::map<int, SharesBySource> nextYearSharesOf(Recordset& rs)
+std::map<int, SharesBySource> nextYearSharesOf(Carry& r)
 {
     std::map<int, SharesBySource> nextYearShares;
     const std::pair<int, const char*> shareColumns[] = {
         {4, "PS_P7A_YEAR_SHARE"}, {6, "PSCA_YEAR_SHARE"}, {9, "PS_EA_YEAR_SHARE"}};
+    Recordset rs =
+        r.c.query(QStringLiteral("SELECT PS_SOURCE, PS_P7A_YEAR_SHARE, PSCA_YEAR_SHARE, PS_EA_YEAR_SHARE FROM "
+                                 "INCOME_PARTNERSHIP WHERE PN_REF_NO = ? AND PN_YA = ? ORDER BY PN_KEY"),
+                  {r.ref, r.next});
     for (const auto& [id, column] : shareColumns)
         nextYearShares[id];
-    rs.seek(-1);
     while (rs.next()) {
-        if (!ofNextYear(rs))
-            continue;
-        const QString source = rs.text(S("PS_SOURCE")).trimmed();
+        const QString source = rs.text(QStringLiteral("PS_SOURCE")).trimmed();
         for (const auto& [id, column] : shareColumns)
             nextYearShares[id].try_emplace(source, amount::parse(rs.text(S(column))));
     }
@@ -110,8 +104,8 @@ struct OpeningLines {
 // year's own shares of it. Losses come from the computation's adjusted-loss lines, the allowance
 // balances from the source records, so no balance has two origins. A record's balances of every
 // kind are read together.
-void addBalancesCarried(Carry& r, const QVariant& tc, Recordset& partnerships,
-                        std::map<int, SharesBySource>& nextYearShares, OpeningLines& lines)
+void addBalancesCarried(Carry& r, const QVariant& tc, std::map<int, SharesBySource>& nextYearShares,
+                        OpeningLines& lines)
 {
     const char* const loss = "SELECT TCA_BALANCE_CF AS AMOUNT, %1 AS SOURCE FROM TAX_ADJUSTED_LOSS WHERE TC_KEY = ? AND "
                              "TCA_MODE = ?";
@@ -120,6 +114,10 @@ void addBalancesCarried(Carry& r, const QVariant& tc, Recordset& partnerships,
     Recordset adjusted =
         r.c.query(QStringLiteral("SELECT ADJ_BUSINESS, ADJ_B7A_CF, ADCA_BAL_CF, ADJ_EA_CF FROM INCOME_ADJUSTED "
                                  "WHERE ADJ_REF_NO = ? AND ADJ_YA = ? ORDER BY ADJ_KEY"),
+                  {r.ref, r.ya});
+    Recordset partnerships =
+        r.c.query(QStringLiteral("SELECT PS_SOURCE, PS_P7A_CF, PSCA_BAL_CF, PS_EA_CF FROM INCOME_PARTNERSHIP "
+                                 "WHERE PN_REF_NO = ? AND PN_YA = ? ORDER BY PN_KEY"),
                   {r.ref, r.ya});
     Recordset partnershipLosses =
         r.c.query(statement(loss, {QStringLiteral("TCA_SOURCE")}), {tc, QStringLiteral("Partnership")});
@@ -141,8 +139,6 @@ void addBalancesCarried(Carry& r, const QVariant& tc, Recordset& partnerships,
         int line = 1;
         rs.seek(-1);
         while (rs.next()) {
-            if (k.rows == &partnerships && ofNextYear(rs))
-                continue;
             const QString amount = rs.text(S(k.amount));
             const QString source = rs.text(S(k.source)).trimmed();
             const auto share = shares.find(source);
@@ -175,8 +171,7 @@ void carrySources(Carry& r)
         deleteWithDetails(r.c, *r.run.copied(QStringLiteral("OPENING_BALANCE")).table, headers.at(i, 0).toLongLong());
     OpeningLines lines{addOpeningBalance(r), {}};
 
-    Recordset partnerships = r.c.query(kPartnershipsOfYears, {r.next, r.ref, r.next, r.ya});
-    std::map<int, SharesBySource> nextYearShares = nextYearSharesOf(partnerships);
+    std::map<int, SharesBySource> nextYearShares = nextYearSharesOf(r);
     const QVariant tc = r.c.scalar(
         QStringLiteral("SELECT TC_KEY FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = ? ORDER BY TC_KEY"),
         {r.ref, r.ya});
@@ -186,7 +181,7 @@ void carrySources(Carry& r)
             lines.addSharesLeft(id, line, nextYearShares[id]);
         }
     } else {
-        addBalancesCarried(r, tc, partnerships, nextYearShares, lines);
+        addBalancesCarried(r, tc, nextYearShares, lines);
     }
     lines.write(r.c);
 }
@@ -211,19 +206,18 @@ void carryProfitLoss(Carry& r)
     // adjustment lines with them, whatever their category.
     const Copied& copiedAccounts = r.run.copied(QStringLiteral("PROFIT_LOSS_ACCOUNT"));
     const schema::Table& accounts = *copiedAccounts.table;
-    Recordset rs = readOnce(r, r.accounts, kAccountsSql, bothYears(r));
-    while (rs.next())
-        if (ofNextYear(rs))
-            deleteWithDetails(r.c, accounts, rs.integer(S("PL_KEY")));
+    const Recordset old = r.c.query(
+        QStringLiteral("SELECT PL_KEY FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ?"), {r.ref, r.next});
+    for (int i = 0; i < old.recordCount(); ++i)
+        deleteWithDetails(r.c, accounts, old.at(i, 0).toLongLong());
     for (const AdjustmentTable& a : kAdjustmentTables)
         r.c.execute(statement("DELETE FROM %1 WHERE %2 = ? AND %3 = ?", {S(a.table), S(a.ref), S(a.ya)}),
                     {r.ref, r.next});
 
-    if (!holdsCurrentYear(rs))
+    Recordset rs = readOnce(r, r.accounts, kAccountsSql);
+    if (rs.isEmpty())
         return;
     while (rs.next()) {
-        if (ofNextYear(rs))
-            continue;
         const qint64 oldKey = rs.integer(S("PL_KEY"));
         const qint64 newKey = copyWithNewKey(r.c, r.run, copiedAccounts, S("PL_KEY"), oldKey,
                                              {{S("PL_REF_PREFIX"), r.prefix},
@@ -252,7 +246,7 @@ void carryBalanceSheets(Carry& r)
 {
     r.c.execute(QStringLiteral("DELETE FROM BALANCE_SHEET WHERE BS_REF_NO = ? AND BS_YA = ?"), {r.ref, r.next});
     const Copied& t = r.run.copied(QStringLiteral("BALANCE_SHEET"));
-    Recordset rs = readOnce(r, r.balanceSheets, kBalanceSheetsSql, currentYear(r));
+    Recordset rs = readOnce(r, r.balanceSheets, kBalanceSheetsSql);
     while (rs.next()) {
         const QString closing = rs.text(QStringLiteral("BS_CARRIED_FORWARD"));
         // The next year starts from this year's closing capital; its own closing capital adds
@@ -506,13 +500,12 @@ std::map<qint64, qint64> carryEmploymentRecords(Carry& r)
     copyInEngine(r.c, r.run, employers, S("EM_KEY = ? AND EM_YA = ? ORDER BY EM_SOURCEKEY"), {r.ref, r.ya},
                  {{S("EM_KEY"), r.ref}, {S("EM_YA"), r.next}});
 
-    // The records of both years in one read (nothing the carry does before changes either).
-    Recordset rs = readOnce(r, r.employment, kEmploymentSql, bothYears(r));
+    const Recordset old = r.c.query(
+        QStringLiteral("SELECT EI_KEY FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = ? AND EI_YA = ?"), {r.ref, r.next});
     const Copied& copiedRecords = r.run.copied(QStringLiteral("INCOME_EMPLOYMENT"));
     const schema::Table& records = *copiedRecords.table;
-    while (rs.next())
-        if (ofNextYear(rs))
-            deleteWithDetails(r.c, records, rs.integer(S("EI_KEY")));
+    for (int i = 0; i < old.recordCount(); ++i)
+        deleteWithDetails(r.c, records, old.at(i, 0).toLongLong());
 
     // Every detail table of a record is copied with it; their spare columns start empty.
     static const std::pair<QString, QString> kSpare[] = {
@@ -523,11 +516,9 @@ std::map<qint64, qint64> carryEmploymentRecords(Carry& r)
         {QStringLiteral("INCOME_EMP_BENEFIT_DET"), QStringLiteral("EIBD_1")}};
     static const QString spareOfRecord[] = {QStringLiteral("EI_1"), QStringLiteral("EI_2"), QStringLiteral("EI_3"),
                                             QStringLiteral("EI_4"), QStringLiteral("EI_5")};
+    Recordset rs = readOnce(r, r.employment, kEmploymentSql);
     std::map<qint64, qint64> carriedKeys;
-    rs.seek(-1);
     while (rs.next()) {
-        if (ofNextYear(rs))
-            continue;
         const qint64 oldKey = rs.integer(QStringLiteral("EI_KEY"));
         Overrides set = {{S("EI_YA"), r.next}, {S("EI_REF_NO"), r.ref}};
         if (const std::optional<QString> ended = yearEndedMovedOn(rs.text(QStringLiteral("EI_YE_DATE"))))
@@ -552,28 +543,23 @@ std::map<qint64, qint64> carryEmploymentRecords(Carry& r)
 // EPF figure. A line of a carried record belongs to its copy (`carriedKeys`).
 void carryPrecedingYear(Carry& r, const std::map<qint64, qint64>& carriedKeys)
 {
-    // The headers of both years in one read, in the order of their keys; IS_NEXT tells the next
-    // year's. What is done to the next year's lines leaves every header as it is.
-    Recordset headers = r.c.query(
-        QStringLiteral("SELECT CASE WHEN PY_YA = ? THEN 1 ELSE 0 END AS IS_NEXT, * FROM PRECEDING_YEAR WHERE "
-                       "PY_REF_NO = ? AND (PY_YA = ? OR PY_YA = ?) ORDER BY PY_KEY"),
-        {r.next, r.ref, r.next, r.ya});
-    std::optional<qint64> target;
-    while (headers.next()) {
-        if (!ofNextYear(headers))
-            continue;
-        const qint64 k = headers.integer(S("PY_KEY"));
-        if (!target)
-            target = k;
+    const Recordset nextHeaders =
+        r.c.query(QStringLiteral("SELECT PY_KEY FROM PRECEDING_YEAR WHERE PY_REF_NO = ? AND PY_YA = ? ORDER BY PY_KEY"),
+                  {r.ref, r.next});
+    for (int i = 0; i < nextHeaders.recordCount(); ++i) {
+        const qint64 k = nextHeaders.at(i, 0).toLongLong();
         r.c.execute(QStringLiteral("DELETE FROM PRECEDING_YEAR_DETAIL WHERE PY_KEY = ? AND PY_MODE = 'E'"), {k});
         employment::ReOrderPrecedingYearIncome(r.c, k);
     }
     const schema::Table& headerTable = *r.run.copied(QStringLiteral("PRECEDING_YEAR")).table;
     const schema::Table& lineTable = *r.run.copied(QStringLiteral("PRECEDING_YEAR_DETAIL")).table;
-    headers.seek(-1);
+    Recordset headers =
+        r.c.query(QStringLiteral("SELECT * FROM PRECEDING_YEAR WHERE PY_REF_NO = ? AND PY_YA = ? ORDER BY PY_KEY"),
+                  {r.ref, r.ya});
+    std::optional<qint64> target;
+    if (!nextHeaders.isEmpty())
+        target = nextHeaders.at(0, 0).toLongLong();
     while (headers.next()) {
-        if (ofNextYear(headers))
-            continue;
         Recordset lines = r.c.query(
             QStringLiteral("SELECT * FROM PRECEDING_YEAR_DETAIL WHERE PY_KEY = ? AND PY_MODE = 'E' ORDER BY PY_DKEY"),
             {headers.integer(QStringLiteral("PY_KEY"))});

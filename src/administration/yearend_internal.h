@@ -36,6 +36,34 @@ using db::Row;
 QString S(const char* text);
 QString statement(const char* pattern, std::initializer_list<QString> names);
 
+// --- what is found again by where its texts lie (yearend_rows.cpp) ------------------------------------
+
+// The places of the characters of texts (and their lengths), with whatever else a thing is found
+// by: the key of what the year end finds once and again for the same texts. Whatever is found by
+// it holds a copy of each text, so that no other text can come to lie where they lie.
+struct Places {
+    std::vector<quintptr> parts;
+
+    void clear() { parts.clear(); }
+    void add(const void* p) { parts.push_back(reinterpret_cast<quintptr>(p)); }
+    void add(quintptr n) { parts.push_back(n); }
+    void add(const QString& text)
+    {
+        add(text.constData());
+        add(static_cast<quintptr>(text.size()));
+    }
+    bool operator==(const Places& other) const { return parts == other.parts; }
+};
+struct PlacesHash {
+    size_t operator()(const Places& k) const
+    {
+        quint64 h = 0xcbf29ce484222325ULL;
+        for (const quintptr p : k.parts)
+            h = (h ^ static_cast<quint64>(p)) * 0x100000001B3ULL;
+        return static_cast<size_t>(h ^ (h >> 29));
+    }
+};
+
 // --- copying rows by the registered columns (yearend_rows.cpp) ----------------------------------------
 
 const schema::Table& tableOf(const QString& name);
@@ -94,22 +122,17 @@ public:
     }
 
     // The statement that copies rows of a table inside the engine (copyInEngine), by what it is
-    // made of, with the widths of the text columns whose values it binds.
+    // made of (the table, where the text of the condition lies, the columns given values), with the
+    // widths of the text columns whose values it binds. The entry holds the condition's text, so
+    // that its characters stay where they are.
     struct EngineCopy {
+        QString where;
         QString sql;
         std::vector<std::pair<size_t, int>> widths;  // (column, width) of each column given a value
     };
-    std::unordered_map<QString, EngineCopy> engineCopies;
-    // The statement last found for a table, a condition and the columns given values, by where
-    // their texts lie: the same table and condition (a text the entry holds, so that its
-    // characters stay where they are) find it again without its key being made and looked up.
-    struct RecentCopy {
-        const schema::Table* table = nullptr;
-        QString where;
-        std::vector<bool> given;
-        const EngineCopy* copy = nullptr;
-    };
-    std::array<RecentCopy, 64> recentCopies;
+    std::unordered_map<Places, EngineCopy, PlacesHash> engineCopies;
+    Places copyKey;  // the key looked up last, its room kept
+
     // The values a copy in the engine binds, kept between copies (emptied after each).
     Params bound;
 
@@ -137,9 +160,7 @@ QVariant shiftDateOneYear(const QVariant& v);
 
 // --- the run's identity (yearend_rows.cpp) ---------------------------------------------------------------
 
-// The rows of the kinds whose records a carry copies with their details: the balance sheets of
-// the current year (currentYear), the accounts and employment records of both years (bothYears),
-// each row's year told by ofNextYear.
+// The current year's rows of the kinds whose records a carry copies with their details.
 extern const QString kAccountsSql;
 extern const QString kBalanceSheetsSql;
 extern const QString kEmploymentSql;
@@ -161,13 +182,7 @@ struct Carry {
     std::optional<qint64> nextOtherSource = {};             // the next year's other-source record
 };
 
-Params currentYear(const Carry& r);
-Params bothYears(const Carry& r);
-// Whether a row of a read of both years (its column IS_NEXT) is the next year's.
-bool ofNextYear(const Recordset& rs);
-// Whether a read of both years holds a row of the current year; leaves it before its first row.
-bool holdsCurrentYear(Recordset& rs);
-Recordset readOnce(Carry& r, std::optional<Recordset>& read, const QString& sql, const Params& params);
+Recordset readOnce(Carry& r, std::optional<Recordset>& read, const QString& sql);
 qint64 addOpeningBalance(Carry& r);
 qint64 findOrAddOpeningBalance(Carry& r);
 

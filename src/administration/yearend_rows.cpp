@@ -20,6 +20,29 @@
 
 namespace yearend::internal {
 
+// What the year end finds again for the same texts (a statement made of names, the columns a
+// set of names gives values), by where those texts lie (Places). Each entry holds a copy of every
+// text it was found for, so that their characters stay where they are and no other text can come
+// to lie there while the entry lasts; no entry pushes out another, so that two found by turns
+// never make each other again (the year end finds a few dozen in all).
+template <typename Found>
+using FoundByPlaces = std::unordered_map<Places, Found, PlacesHash>;
+
+// The entry of `found` for `key`, made by `make` when there is none. A memo that has grown past
+// what the year end's own texts need (texts made anew for each use would grow it without end) is
+// emptied and begins again, so that what it holds stays bounded.
+template <typename Found, typename Make>
+const Found& foundFor(FoundByPlaces<Found>& found, const Places& key, Make&& make)
+{
+    auto it = found.find(key);
+    if (it == found.end()) {
+        if (found.size() >= 4096)
+            found.clear();
+        it = found.emplace(key, make()).first;
+    }
+    return it->second;
+}
+
 // The year end names its statements, columns and tables by constants, each again for every
 // taxpayer: the text of each is made once and the same text given from then on, so that the
 // connection finds its statement and a result its column by the text kept, unread. The text kept
@@ -27,17 +50,14 @@ namespace yearend::internal {
 // anew is never taken for another.
 QString S(const char* text)
 {
-    struct Made {
-        const char* at = nullptr;
-        QString text;
-    };
-    thread_local std::array<Made, 1024> made;
-    const auto mixed = static_cast<quint64>(reinterpret_cast<quintptr>(text)) * 0x9E3779B97F4A7C15ULL;
-    Made& m = made[static_cast<size_t>(mixed >> 54)];
+    thread_local std::unordered_map<const char*, QString> made;
     const QLatin1StringView chars(text);
-    if (m.at != text || m.text != chars)
-        m = {text, QString(chars)};
-    return m.text;
+    if (made.size() >= 4096 && !made.count(text))
+        made.clear();
+    QString& m = made[text];
+    if (m != chars)
+        m = QString(chars);
+    return m;
 }
 
 // A statement of the year end made of a pattern (a constant) and the names put into it: made
@@ -46,29 +66,16 @@ QString S(const char* text)
 QString statement(const char* pattern, std::initializer_list<QString> names)
 {
     struct Made {
-        const char* pattern = nullptr;
         std::vector<QString> names;
         QString text;
     };
-    thread_local std::array<Made, 512> made;
-    quint64 h = static_cast<quint64>(reinterpret_cast<quintptr>(pattern));
+    thread_local FoundByPlaces<Made> made;
+    thread_local Places key;
+    key.clear();
+    key.add(pattern);
     for (const QString& n : names)
-        h = (h ^ static_cast<quint64>(reinterpret_cast<quintptr>(n.constData())) ^
-             (static_cast<quint64>(n.size()) << 48)) *
-            0x100000001B3ULL;
-    Made& m = made[static_cast<size_t>((h * 0x9E3779B97F4A7C15ULL) >> 55)];
-    const auto samePlaces = [&] {
-        if (m.pattern != pattern || m.names.size() != names.size())
-            return false;
-        auto kept = m.names.begin();
-        for (const QString& n : names) {
-            if (kept->constData() != n.constData() || kept->size() != n.size())
-                return false;
-            ++kept;
-        }
-        return true;
-    };
-    if (!samePlaces()) {
+        key.add(n);
+    return foundFor(made, key, [&] {
         // Each "%1" to "%9" of the pattern the name of its number, the names put in as they stand.
         const std::vector<QString> given(names);
         QString text;
@@ -81,9 +88,8 @@ QString statement(const char* pattern, std::initializer_list<QString> names)
                 text += QLatin1Char(*p);
             }
         }
-        m = {pattern, std::vector<QString>(names), std::move(text)};
-    }
-    return m.text;
+        return Made{given, std::move(text)};
+    }).text;
 }
 
 // --- copying rows by the registered columns -------------------------------------------------------
@@ -113,27 +119,24 @@ const std::vector<int>& resultColumnsOf(const schema::Table& t, const Recordset&
         std::vector<QString> columns;
         std::vector<int> at;
     };
-    thread_local std::array<Found, 64> found;
+    thread_local FoundByPlaces<Found> found;
+    thread_local Places key;
     const QStringList& result = rs.columnNames();
-    const auto mixed = (static_cast<quint64>(reinterpret_cast<quintptr>(result.constData())) ^
-                        static_cast<quint64>(reinterpret_cast<quintptr>(&t))) *
-                       0x9E3779B97F4A7C15ULL;
-    Found& f = found[static_cast<size_t>(mixed >> 58)];
-    bool same = f.result.constData() == result.constData() && f.result.size() == result.size() &&
-                f.columns.size() == t.columns.size();
-    for (size_t i = 0; same && i < t.columns.size(); ++i)
-        same = f.columns[i].constData() == t.columns[i].name.constData() &&
-               f.columns[i].size() == t.columns[i].name.size();
-    if (!same) {
+    key.clear();
+    key.add(&t);
+    key.add(result.constData());
+    key.add(static_cast<quintptr>(result.size()));
+    for (const schema::Column& c : t.columns)
+        key.add(c.name);
+    return foundFor(found, key, [&] {
+        Found f;
         f.result = result;
-        f.columns.clear();
-        f.at.clear();
         for (const schema::Column& c : t.columns) {
             f.columns.push_back(c.name);
             f.at.push_back(rs.columnIndex(c.name));
         }
-    }
-    return f.at;
+        return f;
+    }).at;
 }
 
 // For each registered column of `t`, the value `set` gives it (the first entry that names it), or
@@ -143,27 +146,20 @@ const std::vector<int>& resultColumnsOf(const schema::Table& t, const Recordset&
 std::vector<const QVariant*> givenBy(const schema::Table& t, const Overrides& set)
 {
     struct Found {
-        const schema::Table* table = nullptr;
         std::vector<QString> names;
         std::vector<int> at;  // the column of each name; -1 for none, or one an earlier name took
     };
-    thread_local std::array<Found, 64> found;
-    quint64 h = static_cast<quint64>(reinterpret_cast<quintptr>(&t));
+    thread_local FoundByPlaces<Found> found;
+    thread_local Places key;
+    key.clear();
+    key.add(&t);
     for (const auto& entry : set)
-        h = (h ^ static_cast<quint64>(reinterpret_cast<quintptr>(entry.first.constData())) ^
-             (static_cast<quint64>(entry.first.size()) << 48)) *
-            0x100000001B3ULL;
-    Found& f = found[static_cast<size_t>((h * 0x9E3779B97F4A7C15ULL) >> 58)];
-    bool same = f.table == &t && f.names.size() == set.size();
-    for (size_t k = 0; same && k < set.size(); ++k)
-        same = f.names[k].constData() == set[k].first.constData() && f.names[k].size() == set[k].first.size();
-    if (!same) {
-        f.table = &t;
-        f.names.clear();
-        f.at.clear();
+        key.add(entry.first);
+    const Found& f = foundFor(found, key, [&] {
+        Found made;
         std::vector<bool> taken(t.columns.size(), false);
         for (const auto& [name, value] : set) {
-            f.names.push_back(name);
+            made.names.push_back(name);
             int at = -1;
             for (size_t i = 0; i < t.columns.size(); ++i)
                 if (!taken[i] && text::sameButCase(name, t.columns[i].name)) {
@@ -171,9 +167,10 @@ std::vector<const QVariant*> givenBy(const schema::Table& t, const Overrides& se
                     at = static_cast<int>(i);
                     break;
                 }
-            f.at.push_back(at);
+            made.at.push_back(at);
         }
-    }
+        return made;
+    });
     std::vector<const QVariant*> given(t.columns.size(), nullptr);
     for (size_t k = 0; k < set.size(); ++k)
         if (f.at[k] >= 0)
@@ -239,6 +236,7 @@ namespace {
 Run::EngineCopy engineCopyOf(const Copied& t, const QString& where, const std::vector<const QVariant*>& given)
 {
     Run::EngineCopy copy;
+    copy.where = where;
     QString columns, values;
     for (size_t i = 0; i < t.table->columns.size(); ++i) {
         const schema::Column& column = t.table->columns[i];
@@ -279,36 +277,26 @@ int copyInEngine(Connection& c, Run& run, const Copied& t, const QString& where,
                  const std::vector<const QVariant*>& given)
 {
     // The statement is made once for a table, a condition and the columns given values.
-    quint64 h = (static_cast<quint64>(reinterpret_cast<quintptr>(t.table)) ^
-                 static_cast<quint64>(reinterpret_cast<quintptr>(where.constData())) ^
-                 (static_cast<quint64>(where.size()) << 48)) *
-                0x100000001B3ULL;
-    for (size_t i = 0; i < given.size(); ++i)
+    Places& key = run.copyKey;
+    key.clear();
+    key.add(t.table);
+    key.add(where);
+    quintptr bits = 0;
+    for (size_t i = 0; i < given.size(); ++i) {
         if (given[i])
-            h = (h ^ i) * 0x100000001B3ULL;
-    Run::RecentCopy& recent = run.recentCopies[static_cast<size_t>((h * 0x9E3779B97F4A7C15ULL) >> 58)];
-    bool same = recent.copy && recent.table == t.table && recent.where.constData() == where.constData() &&
-                recent.where.size() == where.size() && recent.given.size() == given.size();
-    for (size_t i = 0; same && i < given.size(); ++i)
-        same = recent.given[i] == (given[i] != nullptr);
-    if (!same) {
-        QString key = t.table->name;
-        key += QLatin1Char('\n');
-        key += where;
-        for (size_t i = 0; i < given.size(); ++i)
-            if (given[i])
-                key += QChar(static_cast<char16_t>(0x100 + i));
-        auto made = run.engineCopies.find(key);
-        if (made == run.engineCopies.end())
-            made = run.engineCopies.emplace(std::move(key), engineCopyOf(t, where, given)).first;
-        recent.table = t.table;
-        recent.where = where;
-        recent.given.assign(given.size(), false);
-        for (size_t i = 0; i < given.size(); ++i)
-            recent.given[i] = given[i] != nullptr;
-        recent.copy = &made->second;
+            bits |= quintptr(1) << (i % 64);
+        if (i % 64 == 63 || i + 1 == given.size()) {
+            key.add(bits);
+            bits = 0;
+        }
     }
-    const Run::EngineCopy& copy = *recent.copy;
+    auto made = run.engineCopies.find(key);
+    if (made == run.engineCopies.end()) {
+        if (run.engineCopies.size() >= 4096)
+            run.engineCopies.clear();
+        made = run.engineCopies.emplace(key, engineCopyOf(t, where, given)).first;
+    }
+    const Run::EngineCopy& copy = made->second;
     for (const auto& [at, width] : copy.widths) {
         const QVariant& value = *given[at];
         if (value.typeId() == QMetaType::QString && value.toString().size() > width)
@@ -405,52 +393,23 @@ QVariant shiftDateOneYear(const QVariant& v)
 
 // --- the run's identity -----------------------------------------------------------------------------
 
-// The records of the kinds that a carry copies with their details, by their keys, with what the
-// carry works out of them: the rows themselves are copied inside the engine. The accounts and the
-// employment records are read of both years at once (bothYears), the next year's to be replaced:
-// IS_NEXT tells them apart.
-const QString kAccountsSql = QStringLiteral(
-    "SELECT CASE WHEN PL_YA = ? THEN 1 ELSE 0 END AS IS_NEXT, PL_KEY FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? "
-    "AND (PL_YA = ? OR PL_YA = ?) ORDER BY PL_KEY");
+// The current year's records of the kinds that a carry copies with their details, by their keys,
+// with what the carry works out of them: the rows themselves are copied inside the engine.
+const QString kAccountsSql =
+    QStringLiteral("SELECT PL_KEY FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ? ORDER BY PL_KEY");
 const QString kBalanceSheetsSql = QStringLiteral(
     "SELECT BS_KEY, BS_CARRIED_FORWARD, BS_CAP_CONTRIBUTION, BS_CY_PROFITLOSS, BS_DRAWING, BS_SOURCENO "
     "FROM BALANCE_SHEET WHERE BS_REF_NO = ? AND BS_YA = ? ORDER BY BS_KEY");
 const QString kEmploymentSql = QStringLiteral(
-    "SELECT CASE WHEN EI_YA = ? THEN 1 ELSE 0 END AS IS_NEXT, EI_KEY, EI_YE_DATE FROM INCOME_EMPLOYMENT WHERE "
-    "EI_REF_NO = ? AND (EI_YA = ? OR EI_YA = ?) ORDER BY EI_KEY");
+    "SELECT EI_KEY, EI_YE_DATE FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = ? AND EI_YA = ? ORDER BY EI_KEY");
 
-Params currentYear(const Carry& r)
-{
-    return {r.ref, r.ya};
-}
-Params bothYears(const Carry& r)
-{
-    return {r.next, r.ref, r.next, r.ya};
-}
-
-bool ofNextYear(const Recordset& rs)
-{
-    return rs.integer(S("IS_NEXT")) != 0;
-}
-
-bool holdsCurrentYear(Recordset& rs)
-{
-    bool holds = false;
-    rs.seek(-1);
-    while (!holds && rs.next())
-        holds = !ofNextYear(rs);
-    rs.seek(-1);
-    return holds;
-}
-
-// The rows `read` holds, taken from it, else those `sql` reads now with `params`.
-Recordset readOnce(Carry& r, std::optional<Recordset>& read, const QString& sql, const Params& params)
+// The rows `read` holds, taken from it, else those `sql` reads now.
+Recordset readOnce(Carry& r, std::optional<Recordset>& read, const QString& sql)
 {
     if (!read)
-        return r.c.query(sql, params);
+        return r.c.query(sql, {r.ref, r.ya});
     Recordset rs = std::move(*read);
     read.reset();
-    rs.seek(-1);
     return rs;
 }
 

@@ -847,10 +847,10 @@ TEST_P(YearEndTest, SharedSpeedRowsCopiedInTheEngineHoldWhatTheCurrentYearHolds)
               S("Entered for 2010"));
 }
 
-// The records of both years read at once are told apart by their year and taken in the order of
-// their keys, with the keys of the two years interleaved: the first record of each year is the one
-// carried from or into, only the current year's are carried, and every next-year record that the
-// carry replaces goes.
+// The records of both years, their keys interleaved, are each kept to their year (the first
+// other-source record of each year is found in one read with the other year's): the first record
+// of each year is the one carried from or into, only the current year's are carried, each in the
+// order of their keys, and every next-year record that the carry replaces goes.
 void YearEndTest::carryRecordsOfBothYears(bool wholeOffice)
 {
     seed();
@@ -865,6 +865,11 @@ void YearEndTest::carryRecordsOfBothYears(bool wholeOffice)
                                {S("OS_DV_NET_DIVIDEND"), S("2.00")}});
     add("INCOME_OTHERSOURCE", {{S("OS_KEY"), 8}, {S("OS_YA"), S("2009")}, {S("OS_REF_NO"), S("123")},
                                {S("OS_DV_NET_DIVIDEND"), S("9.00")}});
+    // The 2009 record without rental details, the 2010 one with one (which goes) and the second
+    // 2009 record with one (which is not the one carried).
+    db().execute(S("DELETE FROM INCOME_OS_RENTAL_DE WHERE OS_KEY = 4"));
+    for (int key : {3, 8})
+        add("INCOME_OS_RENTAL_DE", {{S("OS_KEY"), key}, {S("RT_KEY"), 1}, {S("RTE_KEY"), 1}, {S("RTE_AMOUNT"), S("5.00")}});
     // Preceding years: a second header of 2010 (key 3) and of 2009 (key 4), each with a generated line.
     add("PRECEDING_YEAR", {{S("PY_KEY"), 3}, {S("PY_REF_NO"), S("123")}, {S("PY_YA"), S("2010")}});
     add("PRECEDING_YEAR_DETAIL", {{S("PY_KEY"), 3}, {S("PY_DKEY"), 1}, {S("PY_AMOUNT"), S("7")}, {S("PY_MODE"), S("E")}});
@@ -907,6 +912,9 @@ void YearEndTest::carryRecordsOfBothYears(bool wholeOffice)
     // The dividends of the first 2009 record go into the first 2010 record; the other stays.
     EXPECT_EQ(rows(S("SELECT OS_KEY, OS_DV_NET_DIVIDEND FROM INCOME_OTHERSOURCE WHERE OS_YA = '2010' ORDER BY OS_KEY")),
               (QStringList{S("3 | 730.00"), S("6 | 1.00")}));
+    EXPECT_EQ(rows(S("SELECT OS_KEY, COUNT(*) FROM INCOME_OS_RENTAL WHERE OS_KEY IN (3, 6) GROUP BY OS_KEY ORDER BY OS_KEY")),
+              (QStringList{S("3 | 1"), S("6 | 1")}));
+    EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM INCOME_OS_RENTAL_DE WHERE OS_KEY = 3")).toInt(), 0);
     // Every 2010 header loses its generated lines; the first takes those of both 2009 headers.
     EXPECT_EQ(rows(S("SELECT PY_KEY, PY_DKEY, PY_AMOUNT, PY_MODE FROM PRECEDING_YEAR_DETAIL WHERE PY_KEY IN (2, 3) "
                      "ORDER BY PY_KEY, PY_DKEY")),
@@ -925,11 +933,11 @@ void YearEndTest::carryRecordsOfBothYears(bool wholeOffice)
     EXPECT_EQ(rows(S("SELECT EI_CASH_RECEIPT FROM INCOME_EMPLOYMENT WHERE EI_YA = '2010'")), (QStringList{S("50,000")}));
 }
 
-TEST_P(YearEndTest, SharedSpeedTheRecordsOfBothYearsReadTogetherKeepEachToItsYear)
+TEST_P(YearEndTest, SharedSpeedTheRecordsOfBothYearsKeepEachToItsYear)
 {
     carryRecordsOfBothYears(false);
 }
-TEST_P(YearEndTest, SharedSpeedTheRecordsOfBothYearsReadTogetherKeepEachToItsYearInTheOfficeRun)
+TEST_P(YearEndTest, SharedSpeedTheRecordsOfBothYearsKeepEachToItsYearInTheOfficeRun)
 {
     carryRecordsOfBothYears(true);
 }
