@@ -790,6 +790,58 @@ TEST_P(DbBackendTest, ValuesReadAsTheSqlPluginReadsThem)
     EXPECT_EQ(texts.at(3, 0).toString(), acrossPieces);
 }
 
+// Texts read as the plug-in reads them when the same short texts come back rows and statements
+// apart, more of them than are kept, beside texts of every length around the short ones' limit,
+// with and without letters beyond ASCII, and empty ones; a text read and then changed leaves the
+// same text read again as it was stored.
+TEST_P(DbBackendTest, SharedSpeedTextsGivenAgainReadAsThePluginReadsThem)
+{
+    conn.execute(QStringLiteral("CREATE TABLE T_TEXTS (K INTEGER NOT NULL PRIMARY KEY, A VARCHAR(60), B TEXT)"));
+    std::vector<db::Params> rows;
+    for (int k = 0; k < 2500; ++k) {
+        const int n = k % 41;
+        QString a = QStringLiteral("c") + QString::number(k * 7919 % 1800);
+        QString b = QString(n, QLatin1Char('a' + k % 3));
+        if (k % 5 == 4)
+            b += QStringLiteral("\u00e9");
+        if (k % 11 == 10)
+            a = QString();
+        rows.push_back({k, a, b});
+    }
+    conn.insertRows(QStringLiteral("T_TEXTS"), {QStringLiteral("K"), QStringLiteral("A"), QStringLiteral("B")}, rows);
+    for (const QString& sql : {QStringLiteral("SELECT K, A, B FROM T_TEXTS ORDER BY K"),
+                               QStringLiteral("SELECT B, A, K FROM T_TEXTS ORDER BY A, K")}) {
+        SCOPED_TRACE(sql.toStdString());
+        for (int again = 0; again < 2; ++again) {
+            const db::Recordset rs = conn.query(sql);
+            QSqlQuery plugin(this->plugin());
+            plugin.setForwardOnly(true);
+            ASSERT_TRUE(plugin.exec(sql));
+            int row = 0;
+            for (; plugin.next(); ++row) {
+                ASSERT_LT(row, rs.recordCount());
+                for (int c = 0; c < rs.columnCount(); ++c) {
+                    const QVariant want = plugin.value(c);
+                    const QVariant& got = rs.at(row, c);
+                    ASSERT_EQ(got.metaType().id(), want.metaType().id()) << row << " " << c;
+                    ASSERT_EQ(got.isNull(), want.isNull()) << row << " " << c;
+                    ASSERT_EQ(got.toString(), want.toString()) << row << " " << c;
+                }
+            }
+            EXPECT_EQ(row, rs.recordCount());
+        }
+    }
+    db::Recordset first = conn.query(QStringLiteral("SELECT A FROM T_TEXTS WHERE K = ?"), {1});
+    ASSERT_TRUE(first.next());
+    QString changed = first.text(0);
+    changed[0] = QLatin1Char('z');
+    changed += QStringLiteral("changed");
+    db::Recordset again = conn.query(QStringLiteral("SELECT A AS A2 FROM T_TEXTS WHERE K = ?"), {1});
+    ASSERT_TRUE(again.next());
+    EXPECT_EQ(again.text(0), QStringLiteral("c719"));
+    EXPECT_EQ(first.text(0), again.text(0));
+}
+
 namespace {
 // The same outcome: on the server a long failure's message is given whole, where its driver cut
 // it short or gave its code alone.

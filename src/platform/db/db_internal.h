@@ -268,6 +268,8 @@ inline size_t slotOf(const QChar* at, size_t size)
 
 // Counts a statement sent to a database and shows it to the observer (setStatementObserver).
 void countStatement(const QString& sql);
+// Whether an observer is set: a text made only to be shown to it need not be made otherwise.
+bool observed();
 
 // What the statements of every road share (db_statements.cpp): whether a value binds as NULL,
 // a value as it is bound, the refusal of a text holding a NUL, and the statement tracer

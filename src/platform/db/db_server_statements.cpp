@@ -490,6 +490,8 @@ std::vector<Recordset> Connection::queryTogetherServer(const std::vector<Query>&
         detail::requireNoNul(one.sql, one.params);
     std::vector<ServerCall> calls(queries.size());
     std::vector<std::vector<QByteArray>> texts(queries.size());
+    // The one text that carries them all, for the observer alone.
+    const bool observed = detail::observed();
     QString together;
     for (size_t i = 0; i < queries.size(); ++i) {
         const Query& one = queries[i];
@@ -499,6 +501,8 @@ std::vector<Recordset> Connection::queryTogetherServer(const std::vector<Query>&
         call.statement = &st;
         call.sql = &one.sql;
         bindServer(texts[i], one.params, call.values, call.lengths, call.formats, call.types);
+        if (!observed)
+            continue;
         if (!together.isEmpty())
             together += QLatin1String(";\n");
         together += one.sql;
