@@ -53,6 +53,7 @@ struct ResultColumns {
     // rows of a statement repeat many values (a reference, a year, an amount left as it was),
     // each given again as the value before it, unmade.
     struct LastRead {
+        bool known = false;
         std::string text;
         QVariant value;
     };

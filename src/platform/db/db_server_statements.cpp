@@ -585,12 +585,16 @@ Recordset Connection::readServerRows(Statement& st, size_t result, const QString
             const char* text = PQgetvalue(r, row, i);
             ResultColumns::LastRead& last = lastOf[i];
             const auto size = static_cast<size_t>(length);
-            if (!last.value.isValid() || last.text.size() != size || std::memcmp(last.text.data(), text, size) != 0) {
-                last.text.assign(text, size);
-                last.value = server::read(text, length, false, d.reads[static_cast<size_t>(i)],
-                                          d.serverTypes[static_cast<size_t>(i)]);
+            if (last.known && last.text.size() == size && std::memcmp(last.text.data(), text, size) == 0) {
+                ::new (static_cast<void*>(cell)) QVariant(last.value);
+                continue;
             }
-            ::new (static_cast<void*>(cell)) QVariant(last.value);
+            ::new (static_cast<void*>(cell)) QVariant(server::read(text, length, false, d.reads[static_cast<size_t>(i)],
+                                                                   d.serverTypes[static_cast<size_t>(i)]));
+            last.known = false;
+            last.text.assign(text, size);
+            last.value = *cell;
+            last.known = true;
         }
     }
     rs.rowCount_ = rows;
