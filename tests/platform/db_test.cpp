@@ -464,6 +464,46 @@ TEST_P(DbBackendTest, SeveralQueriesSentTogether)
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ROWS")).toLongLong(), 3);
 }
 
+std::string everyValue(const db::Recordset& rs);
+
+// Queries sent together again and again, more of them and fewer, the same statement twice, values
+// of other kinds and NULLs where others stood, with failures between them (one refused before it
+// is sent, one the database refuses): each set of rows is what the same query gives alone.
+TEST_P(DbBackendTest, SharedSpeedQueriesSentTogetherAgainGiveWhatEachGivesAlone)
+{
+    for (int k = 1; k <= 6; ++k)
+        conn.insertRow(QStringLiteral("T_ROWS"), {{QStringLiteral("R_KEY"), k},
+                                                  {QStringLiteral("R_NAME"), QStringLiteral("name %1").arg(k)},
+                                                  {QStringLiteral("R_AMOUNT"), QString::number(k * 100)}});
+    const QString byKey = QStringLiteral("SELECT R_KEY, R_NAME FROM T_ROWS WHERE R_KEY = ? OR R_NAME = ? ORDER BY R_KEY");
+    const QString below = QStringLiteral("SELECT R_AMOUNT FROM T_ROWS WHERE R_KEY < ? ORDER BY R_KEY");
+    const QString count = QStringLiteral("SELECT COUNT(*) AS N FROM T_ROWS WHERE R_NAME <> ?");
+    const std::vector<std::vector<db::Query>> rounds = {
+        {{byKey, {1, QStringLiteral("name 3")}}, {below, {4}}, {count, {QStringLiteral("x")}}},
+        {{below, {2}}},
+        {{byKey, {db::Null(), QStringLiteral("name 6")}},
+         {byKey, {5, db::Null()}},
+         {count, {QStringLiteral("name 1")}},
+         {below, {7}},
+         {byKey, {QStringLiteral("2"), QStringLiteral("")}}},
+        {{count, {QStringLiteral("name 2")}}, {byKey, {4, QStringLiteral("name 4")}}},
+    };
+    const auto alone = [&](const db::Query& q) { return everyValue(conn.query(q.sql, q.params)); };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t r = 0; r < rounds.size(); ++r) {
+            SCOPED_TRACE("pass " + std::to_string(pass) + ", round " + std::to_string(r));
+            const std::vector<db::Recordset> sets = conn.queryMany(rounds[r]);
+            ASSERT_EQ(sets.size(), rounds[r].size());
+            for (size_t q = 0; q < sets.size(); ++q)
+                EXPECT_EQ(everyValue(sets[q]), alone(rounds[r][q])) << q;
+        }
+        EXPECT_THROW(conn.queryMany({{below, {1}}, {QStringLiteral("SELECT 1; SELECT 2"), {}}}), db::DbError);
+        EXPECT_THROW(conn.queryMany({{count, {QStringLiteral("a")}}, {below, {2}},
+                                     {QStringLiteral("SELECT NO_SUCH FROM T_ROWS WHERE R_KEY = ?"), {1}}}),
+                     db::DbError);
+    }
+}
+
 TEST_P(DbBackendTest, NewKeysAreTheHighestPlusOne)
 {
     EXPECT_EQ(conn.nextKey(QStringLiteral("T_ROWS"), QStringLiteral("R_KEY")), 1);

@@ -229,6 +229,9 @@ struct Connection::Cache {
     PGconn* server = nullptr;
     // The one statement sent at a time, kept with the room of its values.
     std::vector<ServerCall> serverCall = std::vector<ServerCall>(1);
+    // The queries last sent together, kept with the room of their values for the next.
+    std::vector<ServerCall> togetherCalls;
+    std::vector<std::vector<QByteArray>> togetherTexts;
     int serverStatements = 0;
     bool serverNamesLeft = false;
     // Sent in the pipeline and not yet answered (the connection is in pipeline mode while any).

@@ -6,6 +6,8 @@
 #include "platform/db/db.h"
 #include "platform/db/db_internal.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -488,8 +490,23 @@ std::vector<Recordset> Connection::queryTogetherServer(const std::vector<Query>&
         forgetServerStatements();
     for (const Query& one : queries)
         detail::requireNoNul(one.sql, one.params);
-    std::vector<ServerCall> calls(queries.size());
-    std::vector<std::vector<QByteArray>> texts(queries.size());
+    // The calls and their values' texts made for the queries sent together before, with the room
+    // they had: taken for the time of these (a call made meanwhile makes its own) and given back.
+    std::vector<ServerCall> calls = std::move(cache_->togetherCalls);
+    std::vector<std::vector<QByteArray>> texts = std::move(cache_->togetherTexts);
+    const auto giveBack = qScopeGuard([&] {
+        for (ServerCall& call : calls)
+            call.result = nullptr;
+        cache_->togetherCalls = std::move(calls);
+        cache_->togetherTexts = std::move(texts);
+    });
+    calls.resize(queries.size());
+    texts.resize(queries.size());
+    for (ServerCall& call : calls) {
+        call.prepare = false;
+        call.name.clear();
+        call.result = nullptr;
+    }
     // The one text that carries them all, for the observer alone.
     const bool observed = detail::observed();
     QString together;
