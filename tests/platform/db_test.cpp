@@ -478,6 +478,7 @@ TEST_P(DbBackendTest, SharedSpeedQueriesSentTogetherAgainGiveWhatEachGivesAlone)
     const QString byKey = QStringLiteral("SELECT R_KEY, R_NAME FROM T_ROWS WHERE R_KEY = ? OR R_NAME = ? ORDER BY R_KEY");
     const QString below = QStringLiteral("SELECT R_AMOUNT FROM T_ROWS WHERE R_KEY < ? ORDER BY R_KEY");
     const QString count = QStringLiteral("SELECT COUNT(*) AS N FROM T_ROWS WHERE R_NAME <> ?");
+    const QString scaled = QStringLiteral("SELECT R_KEY FROM T_ROWS WHERE R_KEY * 1.5 < ? ORDER BY R_KEY");
     const std::vector<std::vector<db::Query>> rounds = {
         {{byKey, {1, QStringLiteral("name 3")}}, {below, {4}}, {count, {QStringLiteral("x")}}},
         {{below, {2}}},
@@ -487,6 +488,8 @@ TEST_P(DbBackendTest, SharedSpeedQueriesSentTogetherAgainGiveWhatEachGivesAlone)
          {below, {7}},
          {byKey, {QStringLiteral("2"), QStringLiteral("")}}},
         {{count, {QStringLiteral("name 2")}}, {byKey, {4, QStringLiteral("name 4")}}},
+        {{below, {qlonglong(-3)}}, {scaled, {4.5}}, {below, {uint(3)}}, {byKey, {qlonglong(-2147483647), QString()}},
+         {scaled, {-0.25}}, {scaled, {1234567.0}}},
     };
     const auto alone = [&](const db::Query& q) { return everyValue(conn.query(q.sql, q.params)); };
     for (int pass = 0; pass < 2; ++pass) {

@@ -9,6 +9,7 @@
 
 #include <libpq-fe.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -402,6 +403,22 @@ QVariant read(const char* text, int length, bool null, ColumnRead how, unsigned 
     return embedded::textOfBytes(text, length);
 }
 
+namespace {
+
+// Writes a number's decimal digits (as QByteArray::number writes them) over what `into` held, in
+// the room it had.
+template <typename T>
+void digitsInto(T n, QByteArray& into)
+{
+    char buf[24];
+    const std::to_chars_result end = std::to_chars(buf, buf + sizeof buf, n);
+    const auto size = static_cast<qsizetype>(end.ptr - buf);
+    into.resize(size);
+    std::memcpy(into.data(), buf, static_cast<size_t>(size));
+}
+
+}  // namespace
+
 bool text(const QVariant& value, QByteArray& into, unsigned int& type)
 {
     type = 0;
@@ -410,25 +427,27 @@ bool text(const QVariant& value, QByteArray& into, unsigned int& type)
             into = utf8(*static_cast<const QString*>(value.constData()));
             return true;
         case QMetaType::Int:
-            into = QByteArray::number(value.toInt());
+            digitsInto(value.toInt(), into);
             return true;
         case QMetaType::UInt:
-            into = QByteArray::number(value.toUInt());
+            digitsInto(value.toUInt(), into);
             return true;
         case QMetaType::LongLong:
-            into = QByteArray::number(value.toLongLong());
+            digitsInto(value.toLongLong(), into);
             return true;
         case QMetaType::ULongLong:
-            into = QByteArray::number(value.toULongLong());
+            digitsInto(value.toULongLong(), into);
             return true;
         case QMetaType::Double: {
             char buf[40];
-            std::snprintf(buf, sizeof buf, "%.17g", value.toDouble());
-            into = buf;
+            const int size = std::snprintf(buf, sizeof buf, "%.17g", value.toDouble());
+            into.resize(size);
+            std::memcpy(into.data(), buf, static_cast<size_t>(size));
             return true;
         }
         case QMetaType::Bool:
-            into = value.toBool() ? "1" : "0";
+            into.resize(1);
+            into[0] = value.toBool() ? '1' : '0';
             return true;
         case QMetaType::QDate:
             into = value.toDate().toString(Qt::ISODate).toLatin1();
