@@ -464,6 +464,49 @@ TEST_P(DbBackendTest, SeveralQueriesSentTogether)
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ROWS")).toLongLong(), 3);
 }
 
+std::string everyValue(const db::Recordset& rs);
+
+// Queries sent together again and again, more of them and fewer, the same statement twice, values
+// of other kinds and NULLs where others stood, with failures between them (one refused before it
+// is sent, one the database refuses): each set of rows is what the same query gives alone.
+TEST_P(DbBackendTest, SharedSpeedQueriesSentTogetherAgainGiveWhatEachGivesAlone)
+{
+    for (int k = 1; k <= 6; ++k)
+        conn.insertRow(QStringLiteral("T_ROWS"), {{QStringLiteral("R_KEY"), k},
+                                                  {QStringLiteral("R_NAME"), QStringLiteral("name %1").arg(k)},
+                                                  {QStringLiteral("R_AMOUNT"), QString::number(k * 100)}});
+    const QString byKey = QStringLiteral("SELECT R_KEY, R_NAME FROM T_ROWS WHERE R_KEY = ? OR R_NAME = ? ORDER BY R_KEY");
+    const QString below = QStringLiteral("SELECT R_AMOUNT FROM T_ROWS WHERE R_KEY < ? ORDER BY R_KEY");
+    const QString count = QStringLiteral("SELECT COUNT(*) AS N FROM T_ROWS WHERE R_NAME <> ?");
+    const QString scaled = QStringLiteral("SELECT R_KEY FROM T_ROWS WHERE R_KEY * 1.5 < ? ORDER BY R_KEY");
+    const std::vector<std::vector<db::Query>> rounds = {
+        {{byKey, {1, QStringLiteral("name 3")}}, {below, {4}}, {count, {QStringLiteral("x")}}},
+        {{below, {2}}},
+        {{byKey, {db::Null(), QStringLiteral("name 6")}},
+         {byKey, {5, db::Null()}},
+         {count, {QStringLiteral("name 1")}},
+         {below, {7}},
+         {byKey, {QStringLiteral("2"), QStringLiteral("")}}},
+        {{count, {QStringLiteral("name 2")}}, {byKey, {4, QStringLiteral("name 4")}}},
+        {{below, {qlonglong(-3)}}, {scaled, {4.5}}, {below, {uint(3)}}, {byKey, {qlonglong(-2147483647), QString()}},
+         {scaled, {-0.25}}, {scaled, {1234567.0}}},
+    };
+    const auto alone = [&](const db::Query& q) { return everyValue(conn.query(q.sql, q.params)); };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t r = 0; r < rounds.size(); ++r) {
+            SCOPED_TRACE("pass " + std::to_string(pass) + ", round " + std::to_string(r));
+            const std::vector<db::Recordset> sets = conn.queryMany(rounds[r]);
+            ASSERT_EQ(sets.size(), rounds[r].size());
+            for (size_t q = 0; q < sets.size(); ++q)
+                EXPECT_EQ(everyValue(sets[q]), alone(rounds[r][q])) << q;
+        }
+        EXPECT_THROW(conn.queryMany({{below, {1}}, {QStringLiteral("SELECT 1; SELECT 2"), {}}}), db::DbError);
+        EXPECT_THROW(conn.queryMany({{count, {QStringLiteral("a")}}, {below, {2}},
+                                     {QStringLiteral("SELECT NO_SUCH FROM T_ROWS WHERE R_KEY = ?"), {1}}}),
+                     db::DbError);
+    }
+}
+
 TEST_P(DbBackendTest, NewKeysAreTheHighestPlusOne)
 {
     EXPECT_EQ(conn.nextKey(QStringLiteral("T_ROWS"), QStringLiteral("R_KEY")), 1);
@@ -788,6 +831,58 @@ TEST_P(DbBackendTest, ValuesReadAsTheSqlPluginReadsThem)
     EXPECT_EQ(texts.at(0, 0).toString(), longText);
     EXPECT_EQ(texts.at(2, 0).toString(), letters);
     EXPECT_EQ(texts.at(3, 0).toString(), acrossPieces);
+}
+
+// Texts read as the plug-in reads them when the same short texts come back rows and statements
+// apart, more of them than are kept, beside texts of every length around the short ones' limit,
+// with and without letters beyond ASCII, and empty ones; a text read and then changed leaves the
+// same text read again as it was stored.
+TEST_P(DbBackendTest, SharedSpeedTextsGivenAgainReadAsThePluginReadsThem)
+{
+    conn.execute(QStringLiteral("CREATE TABLE T_TEXTS (K INTEGER NOT NULL PRIMARY KEY, A VARCHAR(60), B TEXT)"));
+    std::vector<db::Params> rows;
+    for (int k = 0; k < 2500; ++k) {
+        const int n = k % 41;
+        QString a = QStringLiteral("c") + QString::number(k * 7919 % 1800);
+        QString b = QString(n, QLatin1Char('a' + k % 3));
+        if (k % 5 == 4)
+            b += QStringLiteral("\u00e9");
+        if (k % 11 == 10)
+            a = QString();
+        rows.push_back({k, a, b});
+    }
+    conn.insertRows(QStringLiteral("T_TEXTS"), {QStringLiteral("K"), QStringLiteral("A"), QStringLiteral("B")}, rows);
+    for (const QString& sql : {QStringLiteral("SELECT K, A, B FROM T_TEXTS ORDER BY K"),
+                               QStringLiteral("SELECT B, A, K FROM T_TEXTS ORDER BY A, K")}) {
+        SCOPED_TRACE(sql.toStdString());
+        for (int again = 0; again < 2; ++again) {
+            const db::Recordset rs = conn.query(sql);
+            QSqlQuery plugin(this->plugin());
+            plugin.setForwardOnly(true);
+            ASSERT_TRUE(plugin.exec(sql));
+            int row = 0;
+            for (; plugin.next(); ++row) {
+                ASSERT_LT(row, rs.recordCount());
+                for (int c = 0; c < rs.columnCount(); ++c) {
+                    const QVariant want = plugin.value(c);
+                    const QVariant& got = rs.at(row, c);
+                    ASSERT_EQ(got.metaType().id(), want.metaType().id()) << row << " " << c;
+                    ASSERT_EQ(got.isNull(), want.isNull()) << row << " " << c;
+                    ASSERT_EQ(got.toString(), want.toString()) << row << " " << c;
+                }
+            }
+            EXPECT_EQ(row, rs.recordCount());
+        }
+    }
+    db::Recordset first = conn.query(QStringLiteral("SELECT A FROM T_TEXTS WHERE K = ?"), {1});
+    ASSERT_TRUE(first.next());
+    QString changed = first.text(0);
+    changed[0] = QLatin1Char('z');
+    changed += QStringLiteral("changed");
+    db::Recordset again = conn.query(QStringLiteral("SELECT A AS A2 FROM T_TEXTS WHERE K = ?"), {1});
+    ASSERT_TRUE(again.next());
+    EXPECT_EQ(again.text(0), QStringLiteral("c719"));
+    EXPECT_EQ(first.text(0), again.text(0));
 }
 
 namespace {

@@ -872,7 +872,7 @@ QVariant textValue(sqlite3_stmt* stmt, int column, int type, Column& how)
     if (size == 0)
         return QString::fromUtf8(text, 0);
     if (how.lastText.isNull() || size != how.lastBytes.size() || std::memcmp(text, how.lastBytes.data(), size) != 0) {
-        how.lastText = QString::fromUtf8(text, static_cast<qsizetype>(size));
+        how.lastText = textOfBytes(text, static_cast<qsizetype>(size));
         how.lastBytes.assign(text, size);
     }
     return how.lastText;
@@ -976,6 +976,56 @@ QVariant read(sqlite3_stmt* stmt, int column, Column& how)
             return bytesValue(stmt, column, type);
     }
     return QVariant();
+}
+
+namespace {
+
+// The short texts of ASCII read last on this thread, each under its bytes: the same codes,
+// references, years and amounts come back in row after row and statement after statement, and
+// each is given again as the characters made the first time (shared, as a copy of a QString is),
+// not made anew.
+constexpr int kKeptBytes = 32;
+struct KeptText {
+    int length = -1;
+    char bytes[kKeptBytes];
+    QString text;
+};
+constexpr size_t kKeptTexts = 1024;
+
+}  // namespace
+
+QString textOfBytes(const char* text, qsizetype length)
+{
+    if (length == 0)
+        return QString::fromUtf8(text, 0);
+    constexpr quint64 kMix = 0x9E3779B97F4A7C15ULL;
+    quint64 hash = static_cast<quint64>(length);
+    const char* p = text;
+    const char* const end = text + length;
+    for (; end - p >= 8; p += 8) {
+        quint64 eight;
+        std::memcpy(&eight, p, sizeof eight);
+        if (eight & 0x8080808080808080ULL)
+            return QString::fromUtf8(text, length);
+        hash = (hash ^ eight) * kMix;
+    }
+    if (p < end) {
+        quint64 rest = 0;
+        std::memcpy(&rest, p, static_cast<size_t>(end - p));
+        if (rest & 0x8080808080808080ULL)
+            return QString::fromUtf8(text, length);
+        hash = (hash ^ rest) * kMix;
+    }
+    if (length > kKeptBytes)
+        return QString::fromLatin1(text, length);
+    thread_local std::array<KeptText, kKeptTexts> kept;
+    KeptText& slot = kept[static_cast<size_t>(hash >> 32) & (kKeptTexts - 1)];
+    if (slot.length == length && std::memcmp(slot.bytes, text, static_cast<size_t>(length)) == 0)
+        return slot.text;
+    slot.text = QString::fromLatin1(text, length);
+    std::memcpy(slot.bytes, text, static_cast<size_t>(length));
+    slot.length = static_cast<int>(length);
+    return slot.text;
 }
 
 QVariant nothing(const Column& how)

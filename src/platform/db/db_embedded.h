@@ -80,6 +80,13 @@ Column describe(sqlite3_stmt* stmt, int column);
 QVariant read(sqlite3_stmt* stmt, int column, Column& how);
 QVariant nothing(const Column& how);
 
+// The characters of a text a row gives as UTF-8 (on either engine), decoded as QString::fromUtf8
+// decodes it: one of ASCII alone (most of what is read) widened as it is, without the decoder, and
+// a short one given as the same characters last read on this thread under the same bytes (shared,
+// as a copy of a QString is), not made anew. A text of no characters is the decoder's own (an
+// empty text, not a null one).
+QString textOfBytes(const char* text, qsizetype length);
+
 // Binds a value as the driver stores the same value bound through it; `text` keeps the bytes of a
 // bound text or date until the statement has run. False for a value of a type not bound here.
 bool bind(sqlite3_stmt* stmt, int number, const QVariant& value, QByteArray& text);

@@ -53,6 +53,7 @@ struct ResultColumns {
     // rows of a statement repeat many values (a reference, a year, an amount left as it was),
     // each given again as the value before it, unmade.
     struct LastRead {
+        bool known = false;
         std::string text;
         QVariant value;
     };
@@ -228,6 +229,9 @@ struct Connection::Cache {
     PGconn* server = nullptr;
     // The one statement sent at a time, kept with the room of its values.
     std::vector<ServerCall> serverCall = std::vector<ServerCall>(1);
+    // The queries last sent together, kept with the room of their values for the next.
+    std::vector<ServerCall> togetherCalls;
+    std::vector<std::vector<QByteArray>> togetherTexts;
     int serverStatements = 0;
     bool serverNamesLeft = false;
     // Sent in the pipeline and not yet answered (the connection is in pipeline mode while any).
@@ -268,6 +272,8 @@ inline size_t slotOf(const QChar* at, size_t size)
 
 // Counts a statement sent to a database and shows it to the observer (setStatementObserver).
 void countStatement(const QString& sql);
+// Whether an observer is set: a text made only to be shown to it need not be made otherwise.
+bool observed();
 
 // What the statements of every road share (db_statements.cpp): whether a value binds as NULL,
 // a value as it is bound, the refusal of a text holding a NUL, and the statement tracer

@@ -9,7 +9,7 @@
 
 #include <libpq-fe.h>
 
-#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -156,55 +156,6 @@ bool plainDecimal(const char* text, int length, double& value)
     return true;
 }
 
-// The short texts of ASCII read last on this thread, each under its bytes: the same codes,
-// references, years and amounts come back in row after row and statement after statement, and
-// each is given again as the characters made the first time (shared, as a copy of a QString is),
-// not made anew.
-constexpr int kKeptBytes = 32;
-struct KeptText {
-    int length = -1;
-    char bytes[kKeptBytes];
-    QString text;
-};
-constexpr size_t kKeptTexts = 1024;
-
-// A text's characters, its UTF-8 decoded as QString::fromUtf8 decodes it: a text of ASCII alone
-// (most of what the server sends) widened as it is, without the decoder, and a short one given as
-// the same text read before. A text of no characters is the decoder's own (an empty text, not a
-// null one).
-QString textOf(const char* text, int length)
-{
-    if (length == 0)
-        return QString::fromUtf8(text, 0);
-    constexpr quint64 kMix = 0x9E3779B97F4A7C15ULL;
-    quint64 hash = static_cast<quint64>(length);
-    const char* p = text;
-    const char* const end = text + length;
-    for (; end - p >= 8; p += 8) {
-        quint64 eight;
-        std::memcpy(&eight, p, sizeof eight);
-        if (eight & 0x8080808080808080ULL)
-            return QString::fromUtf8(text, length);
-        hash = (hash ^ eight) * kMix;
-    }
-    if (p < end) {
-        quint64 rest = 0;
-        std::memcpy(&rest, p, static_cast<size_t>(end - p));
-        if (rest & 0x8080808080808080ULL)
-            return QString::fromUtf8(text, length);
-        hash = (hash ^ rest) * kMix;
-    }
-    if (length > kKeptBytes)
-        return QString::fromLatin1(text, length);
-    thread_local std::array<KeptText, kKeptTexts> kept;
-    KeptText& slot = kept[static_cast<size_t>(hash >> 32) & (kKeptTexts - 1)];
-    if (slot.length == length && std::memcmp(slot.bytes, text, static_cast<size_t>(length)) == 0)
-        return slot.text;
-    slot.text = QString::fromLatin1(text, length);
-    std::memcpy(slot.bytes, text, static_cast<size_t>(length));
-    slot.length = length;
-    return slot.text;
-}
 
 }  // namespace
 
@@ -449,8 +400,24 @@ QVariant read(const char* text, int length, bool null, ColumnRead how, unsigned 
         return QString(QLatin1Char(*text == 't' ? '1' : '0'));
     if (type == kUuid)
         return QString::fromLatin1(text, length).toUpper();
-    return textOf(text, length);
+    return embedded::textOfBytes(text, length);
 }
+
+namespace {
+
+// Writes a number's decimal digits (as QByteArray::number writes them) over what `into` held, in
+// the room it had.
+template <typename T>
+void digitsInto(T n, QByteArray& into)
+{
+    char buf[24];
+    const std::to_chars_result end = std::to_chars(buf, buf + sizeof buf, n);
+    const auto size = static_cast<qsizetype>(end.ptr - buf);
+    into.resize(size);
+    std::memcpy(into.data(), buf, static_cast<size_t>(size));
+}
+
+}  // namespace
 
 bool text(const QVariant& value, QByteArray& into, unsigned int& type)
 {
@@ -460,25 +427,27 @@ bool text(const QVariant& value, QByteArray& into, unsigned int& type)
             into = utf8(*static_cast<const QString*>(value.constData()));
             return true;
         case QMetaType::Int:
-            into = QByteArray::number(value.toInt());
+            digitsInto(value.toInt(), into);
             return true;
         case QMetaType::UInt:
-            into = QByteArray::number(value.toUInt());
+            digitsInto(value.toUInt(), into);
             return true;
         case QMetaType::LongLong:
-            into = QByteArray::number(value.toLongLong());
+            digitsInto(value.toLongLong(), into);
             return true;
         case QMetaType::ULongLong:
-            into = QByteArray::number(value.toULongLong());
+            digitsInto(value.toULongLong(), into);
             return true;
         case QMetaType::Double: {
             char buf[40];
-            std::snprintf(buf, sizeof buf, "%.17g", value.toDouble());
-            into = buf;
+            const int size = std::snprintf(buf, sizeof buf, "%.17g", value.toDouble());
+            into.resize(size);
+            std::memcpy(into.data(), buf, static_cast<size_t>(size));
             return true;
         }
         case QMetaType::Bool:
-            into = value.toBool() ? "1" : "0";
+            into.resize(1);
+            into[0] = value.toBool() ? '1' : '0';
             return true;
         case QMetaType::QDate:
             into = value.toDate().toString(Qt::ISODate).toLatin1();

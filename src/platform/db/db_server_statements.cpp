@@ -6,6 +6,8 @@
 #include "platform/db/db.h"
 #include "platform/db/db_internal.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -488,8 +490,25 @@ std::vector<Recordset> Connection::queryTogetherServer(const std::vector<Query>&
         forgetServerStatements();
     for (const Query& one : queries)
         detail::requireNoNul(one.sql, one.params);
-    std::vector<ServerCall> calls(queries.size());
-    std::vector<std::vector<QByteArray>> texts(queries.size());
+    // The calls and their values' texts made for the queries sent together before, with the room
+    // they had: taken for the time of these (a call made meanwhile makes its own) and given back.
+    std::vector<ServerCall> calls = std::move(cache_->togetherCalls);
+    std::vector<std::vector<QByteArray>> texts = std::move(cache_->togetherTexts);
+    const auto giveBack = qScopeGuard([&] {
+        for (ServerCall& call : calls)
+            call.result = nullptr;
+        cache_->togetherCalls = std::move(calls);
+        cache_->togetherTexts = std::move(texts);
+    });
+    calls.resize(queries.size());
+    texts.resize(queries.size());
+    for (ServerCall& call : calls) {
+        call.prepare = false;
+        call.name.clear();
+        call.result = nullptr;
+    }
+    // The one text that carries them all, for the observer alone.
+    const bool observed = detail::observed();
     QString together;
     for (size_t i = 0; i < queries.size(); ++i) {
         const Query& one = queries[i];
@@ -499,6 +518,8 @@ std::vector<Recordset> Connection::queryTogetherServer(const std::vector<Query>&
         call.statement = &st;
         call.sql = &one.sql;
         bindServer(texts[i], one.params, call.values, call.lengths, call.formats, call.types);
+        if (!observed)
+            continue;
         if (!together.isEmpty())
             together += QLatin1String(";\n");
         together += one.sql;
@@ -581,12 +602,16 @@ Recordset Connection::readServerRows(Statement& st, size_t result, const QString
             const char* text = PQgetvalue(r, row, i);
             ResultColumns::LastRead& last = lastOf[i];
             const auto size = static_cast<size_t>(length);
-            if (!last.value.isValid() || last.text.size() != size || std::memcmp(last.text.data(), text, size) != 0) {
-                last.text.assign(text, size);
-                last.value = server::read(text, length, false, d.reads[static_cast<size_t>(i)],
-                                          d.serverTypes[static_cast<size_t>(i)]);
+            if (last.known && last.text.size() == size && std::memcmp(last.text.data(), text, size) == 0) {
+                ::new (static_cast<void*>(cell)) QVariant(last.value);
+                continue;
             }
-            ::new (static_cast<void*>(cell)) QVariant(last.value);
+            ::new (static_cast<void*>(cell)) QVariant(server::read(text, length, false, d.reads[static_cast<size_t>(i)],
+                                                                   d.serverTypes[static_cast<size_t>(i)]));
+            last.known = false;
+            last.text.assign(text, size);
+            last.value = *cell;
+            last.known = true;
         }
     }
     rs.rowCount_ = rows;

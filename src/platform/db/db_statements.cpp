@@ -185,6 +185,11 @@ bool tracedApart()
     return gTracedApart;
 }
 
+bool observed()
+{
+    return static_cast<bool>(gObserver);
+}
+
 void countStatement(const QString& sql)
 {
     gStatements.fetch_add(1, std::memory_order_relaxed);
