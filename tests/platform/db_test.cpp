@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <clocale>
 #include <cstring>
 #include <functional>
 #include <latch>
@@ -2179,4 +2180,46 @@ TEST_F(DbServerRoadSettingTest, SharedSpeedARegisteredDataSourceWithTheDriversPi
     EXPECT_FALSE(conn.database().isOpen());
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT pg_catalog.current_setting('search_path')")).toString().remove(u' '),
               db::pinnedSearchPath().remove(u' '));
+}
+
+// A decimal bound on the server reaches it as the very double it was, whatever the workstation's
+// numeric locale: the shortest and the longest decimals, tiny and huge ones, a negative zero. Where
+// a locale that writes a comma for the decimal point is installed, the same again under it (printf
+// there writes "0,1", which the server refuses or misreads).
+TEST(DbServerRoadsTest, SharedSpeedADecimalBoundReachesTheServerAsItsOwnBitsInAnyLocale)
+{
+    const auto server = testPgServer();
+    if (!server)
+        GTEST_SKIP() << "no PostgreSQL server for the tests (set MOVREL_TEST_PG; scripts/test does)";
+    PgScratchDatabase scratch(*server);
+    const std::unique_ptr<db::Connection> library = onRoad(scratch.connectionText(), false);
+    library->execute(QStringLiteral("CREATE TABLE T_BOUND (K INTEGER NOT NULL PRIMARY KEY, D DOUBLE PRECISION)"));
+    const std::vector<double> values = {0.1,     -0.0,    1234.5,  1.0 / 3.0, 2.0 / 3.0, 123456.78901234567,
+                                        1e-300,  4.9e-324, 1.7976931348623157e308, -98765.4321, 1e21, 5e-7};
+    const auto bitsOf = [](double d) {
+        quint64 bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        return bits;
+    };
+    const auto roundTrip = [&](const char* under) {
+        SCOPED_TRACE(under);
+        library->execute(QStringLiteral("DELETE FROM T_BOUND"));
+        for (size_t i = 0; i < values.size(); ++i)
+            library->execute(QStringLiteral("INSERT INTO T_BOUND (K, D) VALUES (?, ?)"),
+                             {static_cast<int>(i), QVariant(values[i])});
+        db::Recordset rs = library->query(QStringLiteral("SELECT K, D FROM T_BOUND ORDER BY K"));
+        for (size_t i = 0; i < values.size(); ++i) {
+            ASSERT_TRUE(rs.next());
+            EXPECT_EQ(bitsOf(rs.value(1).toDouble()), bitsOf(values[i])) << values[i];
+        }
+    };
+    roundTrip("the C locale");
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    const auto restore = qScopeGuard([&] { std::setlocale(LC_NUMERIC, before.c_str()); });
+    for (const char* comma : {"de_DE.UTF-8", "fr_FR.UTF-8", "nl_NL.UTF-8", "de_DE", "fr_FR"}) {
+        if (std::setlocale(LC_NUMERIC, comma) && *std::localeconv()->decimal_point == ',') {
+            roundTrip(comma);
+            return;
+        }
+    }
 }

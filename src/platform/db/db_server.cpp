@@ -439,8 +439,11 @@ bool text(const QVariant& value, QByteArray& into, unsigned int& type)
             digitsInto(value.toULongLong(), into);
             return true;
         case QMetaType::Double: {
+            // %.17g as the C locale writes it: the server reads a point, whatever the
+            // workstation's own locale makes of printf's decimal separator.
             char buf[40];
-            const int size = std::snprintf(buf, sizeof buf, "%.17g", value.toDouble());
+            const auto written = std::to_chars(buf, buf + sizeof buf, value.toDouble(), std::chars_format::general, 17);
+            const auto size = static_cast<qsizetype>(written.ptr - buf);
             into.resize(size);
             std::memcpy(into.data(), buf, static_cast<size_t>(size));
             return true;
