@@ -1574,6 +1574,25 @@ std::unique_ptr<db::Connection> onRoad(const QString& connectionText, bool throu
     return conn;
 }
 
+// A scratch database on the test server with a connection to it on each road.
+struct BothRoads {
+    explicit BothRoads(const PgServer& server)
+        : scratch(server), driver(onRoad(scratch.connectionText(), true)),
+          library(onRoad(scratch.connectionText(), false))
+    {
+    }
+    PgScratchDatabase scratch;
+    std::unique_ptr<db::Connection> driver;
+    std::unique_ptr<db::Connection> library;
+};
+
+// Both roads to a new scratch database; none where the tests have no server.
+std::unique_ptr<BothRoads> bothRoads()
+{
+    const auto server = testPgServer();
+    return server ? std::make_unique<BothRoads>(*server) : nullptr;
+}
+
 }  // namespace
 
 // Rows of every kind of column, written through either road, read the same through both: the
@@ -1581,12 +1600,11 @@ std::unique_ptr<db::Connection> onRoad(const QString& connectionText, bool throu
 // a failure says the same, and a text with a NUL is refused on both by name, never cut short.
 TEST(DbServerRoadsTest, SharedSpeedEveryKindOfColumnWrittenAndReadAlikeThroughBothRoads)
 {
-    const auto server = testPgServer();
-    if (!server)
+    const auto roads = bothRoads();
+    if (!roads)
         GTEST_SKIP() << "no PostgreSQL server for the tests (set MOVREL_TEST_PG; scripts/test does)";
-    PgScratchDatabase scratch(*server);
-    const std::unique_ptr<db::Connection> driver = onRoad(scratch.connectionText(), true);
-    const std::unique_ptr<db::Connection> library = onRoad(scratch.connectionText(), false);
+    const auto& driver = roads->driver;
+    const auto& library = roads->library;
     driver->execute(QStringLiteral(
         "CREATE TABLE T_ALL (K INTEGER NOT NULL PRIMARY KEY, I INTEGER, S SMALLINT, B BIGINT, T TEXT, V VARCHAR(40), "
         "C CHAR(4), N NUMERIC(14,2), D DOUBLE PRECISION, R REAL, DT DATE, TS TIMESTAMP, TM TIME, BO BOOLEAN, "
@@ -1717,12 +1735,11 @@ std::string exactCells(const db::Recordset& rs)
 // values that repeat a row or two apart with a NULL between, and rows of many columns.
 TEST(DbServerRoadsTest, SharedSpeedEveryCellOfTheServersRowsReadAsTheDriverReadsIt)
 {
-    const auto server = testPgServer();
-    if (!server)
+    const auto roads = bothRoads();
+    if (!roads)
         GTEST_SKIP() << "no PostgreSQL server for the tests (set MOVREL_TEST_PG; scripts/test does)";
-    PgScratchDatabase scratch(*server);
-    const std::unique_ptr<db::Connection> driver = onRoad(scratch.connectionText(), true);
-    const std::unique_ptr<db::Connection> library = onRoad(scratch.connectionText(), false);
+    const auto& driver = roads->driver;
+    const auto& library = roads->library;
     driver->execute(QStringLiteral(
         "CREATE TABLE T_CELLS (K INTEGER NOT NULL PRIMARY KEY, T TEXT, V VARCHAR(60), I INTEGER, S SMALLINT, "
         "B BIGINT, N NUMERIC(30,10), D DOUBLE PRECISION, R REAL, O OID)"));
@@ -2188,11 +2205,10 @@ TEST_F(DbServerRoadSettingTest, SharedSpeedARegisteredDataSourceWithTheDriversPi
 // there writes "0,1", which the server refuses or misreads).
 TEST(DbServerRoadsTest, SharedSpeedADecimalBoundReachesTheServerAsItsOwnBitsInAnyLocale)
 {
-    const auto server = testPgServer();
-    if (!server)
+    const auto roads = bothRoads();
+    if (!roads)
         GTEST_SKIP() << "no PostgreSQL server for the tests (set MOVREL_TEST_PG; scripts/test does)";
-    PgScratchDatabase scratch(*server);
-    const std::unique_ptr<db::Connection> library = onRoad(scratch.connectionText(), false);
+    const auto& library = roads->library;
     library->execute(QStringLiteral("CREATE TABLE T_BOUND (K INTEGER NOT NULL PRIMARY KEY, D DOUBLE PRECISION)"));
     const std::vector<double> values = {0.1,     -0.0,    1234.5,  1.0 / 3.0, 2.0 / 3.0, 123456.78901234567,
                                         1e-300,  4.9e-324, 1.7976931348623157e308, -98765.4321, 1e21, 5e-7};
