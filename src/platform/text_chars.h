@@ -19,6 +19,14 @@
 
 namespace text {
 
+// Whether two texts hold the same characters: one text shared by both (the same characters at the
+// same place) at once, without reading them; figures and statements written again from a kept
+// text are mostly such.
+inline bool sameText(const QString& a, const QString& b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
 // A control character (U+0000 to U+001F, U+007F to U+009F) other than the line breaks and tab
 // that `lines` allows, a non-character (U+FDD0 to U+FDEF, and the last two code points of every
 // plane, U+FFFE and U+FFFF among them), a surrogate that stands alone, or a direction control.

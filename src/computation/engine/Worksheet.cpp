@@ -3,6 +3,7 @@
 #include "computation/ComputationContext.h"
 #include "computation/engine/statutory_state.h"
 #include "platform/amount.h"
+#include "platform/text_chars.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -58,7 +59,7 @@ void Worksheet::setLeaving(Fig figure, const QString& text, Rule leaving)
     Slot& value = values_[static_cast<size_t>(i)];
     // A text shared with the one held (a figure written again from a text kept for it) is the
     // same text, its characters unread.
-    if ((value.text.constData() == text.constData() && value.text.size() == text.size()) || value.text == text)
+    if (text::sameText(value.text, text))
         return;
     value.text = text;
     ++changes_;

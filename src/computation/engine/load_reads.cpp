@@ -4,6 +4,7 @@
 #include "computation/engine/loading_util.h"
 #include "law/year.h"
 #include "platform/amount.h"
+#include "platform/text_chars.h"
 
 #include <algorithm>
 #include <array>
@@ -125,20 +126,13 @@ size_t statementHash(const QString& sql)
     return k.hash;
 }
 
-// Whether two texts are the same: one text shared (a statement's constant) at once, without
-// reading its characters.
-bool sameText(const QString& a, const QString& b)
-{
-    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
-}
-
 }  // namespace
 
 std::optional<bool> equalAsHeld(const QVariant& a, const QVariant& b)
 {
     switch (a.typeId()) {
         case QMetaType::QString:
-            return sameText(*static_cast<const QString*>(a.constData()), *static_cast<const QString*>(b.constData()));
+            return text::sameText(*static_cast<const QString*>(a.constData()), *static_cast<const QString*>(b.constData()));
         case QMetaType::Int:
             return *static_cast<const int*>(a.constData()) == *static_cast<const int*>(b.constData());
         case QMetaType::LongLong:
@@ -174,7 +168,7 @@ bool QueryKey::operator==(const QueryKey& other) const
     // Keys of different hashes are different queries (a table's bucket holds keys of many
     // hashes, each compared): told apart without a look at their texts.
     if (hash != other.hash || conn != other.conn || params.size() != other.params.size() ||
-        !sameText(sql, other.sql))
+        !text::sameText(sql, other.sql))
         return false;
     for (qsizetype i = 0; i < params.size(); ++i)
         if (!sameValue(params[i], other.params[i]))

@@ -7,6 +7,7 @@
 #include "computation/save/save_steps.h"
 #include "computation/save/worksheet_lists.h"
 #include "platform/amount.h"
+#include "platform/text_chars.h"
 #include "platform/db/db.h"
 
 #include <algorithm>
@@ -112,9 +113,8 @@ bool unchanged(const QVariant& stored, const QVariant& wanted)
     if (type == QMetaType::QString && db::typeOf(wanted) == QMetaType::QString) {
         // A text the load read and the worksheet kept is written back as it was read: the same
         // characters, seen without reading them.
-        const QString& a = *static_cast<const QString*>(stored.constData());
-        const QString& b = *static_cast<const QString*>(wanted.constData());
-        return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+        return text::sameText(*static_cast<const QString*>(stored.constData()),
+                              *static_cast<const QString*>(wanted.constData()));
     }
     if (type == db::typeOf(wanted)) {
         if (const std::optional<bool> equal = loading::equalAsHeld(stored, wanted))
