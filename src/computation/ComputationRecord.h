@@ -22,7 +22,7 @@ namespace computation {
 // A table of text cells with an empty row 0 and the lines in rows 1 to n.
 class LineTable {
 public:
-    explicit LineTable(int columns = 2) { reset(columns); }
+    explicit LineTable(int columns = 2) : columns_(columns), rows_(1, emptyRow(columns)) {}
 
     // Row 0 alone, with `columns` empty cells.
     void reset(int columns) { reset(0, columns); }
@@ -36,7 +36,7 @@ public:
         for (auto& r : rows_)
             if (r.size() != columns ||
                 !std::all_of(r.cbegin(), r.cend(), [](const QString& cell) { return cell.isNull(); }))
-                r = QStringList(columns, QString());
+                r = emptyRow(columns);
     }
     // The number of lines (the highest row number).
     int count() const { return static_cast<int>(rows_.size()) - 1; }
@@ -44,7 +44,7 @@ public:
     // Appends a line after the last one.
     QStringList& append()
     {
-        rows_.push_back(QStringList(columns_, QString()));
+        rows_.push_back(emptyRow(columns_));
         return rows_.back();
     }
 
@@ -56,6 +56,21 @@ public:
     bool operator==(const LineTable&) const = default;
 
 private:
+    // A row of `columns` empty cells. The rows of the usual widths are copies of one list kept
+    // for the width, which hold no cells of their own until a cell is written: every load makes
+    // and resets a dozen tables of two records, most of which stay empty.
+    static QStringList emptyRow(int columns)
+    {
+        static const std::array<QStringList, 9> kept = [] {
+            std::array<QStringList, 9> rows;
+            for (int n = 0; n < static_cast<int>(rows.size()); ++n)
+                rows[static_cast<size_t>(n)] = QStringList(n, QString());
+            return rows;
+        }();
+        return columns >= 0 && columns < static_cast<int>(kept.size()) ? kept[static_cast<size_t>(columns)]
+                                                                       : QStringList(columns, QString());
+    }
+
     int columns_ = 2;
     std::vector<QStringList> rows_;
 };

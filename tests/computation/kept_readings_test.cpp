@@ -5,10 +5,17 @@
 #include "TestText.h"
 #include "engine_fixture.h"
 
+#include "computation/ComputationRecord.h"
 #include "computation/engine/figure_catalog.h"
+#include "computation/engine/gift_lines.h"
 #include "computation/engine/load_reads.h"
 #include "computation/engine/loading_util.h"
 #include "computation/engine/statutory_util.h"
+#include "law/year.h"
+
+#include <map>
+#include <string>
+#include <vector>
 
 using namespace engine_test;
 using computation::loading::QueryKey;
@@ -298,4 +305,71 @@ TEST_F(EngineTest, SharedSpeedAColumnFoundOnceReadsAsTheReadsByItsName)
     db::Recordset none = db().query(S("SELECT 1 AS G WHERE 1 = 0"));
     EXPECT_TRUE(loading::recordsOfGroup(none, S("MISSING"), S("MISSING"), 1).rows.empty());
     EXPECT_THROW((void)loading::recordsOfGroup(lines, S("MISSING"), S("L"), 1), db::DbError);
+}
+
+// The deduction of gifts the worksheet works out from the nine lines' amounts gives what the
+// deduction of the same amounts as a map of lines gives: every year the tables hold and the years
+// around them, every line alone and the lines together, lines without an amount left out, a
+// limit that takes some or none of the lines within it.
+TEST(KeptReadings, SharedSpeedTheGiftsOfTheNineLinesAreDeductedAsTheMapOfThemIs)
+{
+    using computation::DeductionOfGifts;
+    using computation::GiftAmounts;
+    std::vector<std::map<int, double>> entries;
+    for (int k = 1; k <= 9; ++k)
+        entries.push_back({{k, 1234.56}});
+    entries.push_back(
+        {{1, 100.0}, {2, 0.1}, {3, 0.2}, {4, 50.0}, {5, 60.0}, {6, 70.0}, {7, 300.0}, {8, 400.0}, {9, 500.0}});
+    entries.push_back({{1, 2500.0}, {7, 0.0}, {8, 1e7}, {9, -40.0}});
+    entries.push_back({});
+    std::vector<QString> years{S(""), S("abc")};
+    for (int y = law::firstHeldYear() - 1; y <= law::lastHeldYear() + 1; ++y)
+        years.push_back(QString::number(y));
+    for (const QString& ya : years)
+        for (const auto& entered : entries)
+            for (const double aggregate : {0.0, -500.0, 1000.0, 25000.0, 1e9}) {
+                GiftAmounts lines;
+                for (const auto& [k, amount] : entered)
+                    lines[static_cast<size_t>(k)] = amount;
+                const computation::GiftsDeduction byMap = DeductionOfGifts(ya, entered, aggregate);
+                const computation::GiftsDeduction byLines = DeductionOfGifts(ya, lines, aggregate);
+                SCOPED_TRACE(ya.toStdString() + " lines " + std::to_string(entered.size()) + " aggregate " +
+                             std::to_string(aggregate));
+                EXPECT_EQ(byLines.unlimited, byMap.unlimited);
+                EXPECT_EQ(byLines.limited, byMap.limited);
+                EXPECT_EQ(byLines.allowed, byMap.allowed);
+            }
+}
+
+// The empty rows of the working record's line tables are one list shared by every table of the
+// width: a cell written in one row is in that row alone, whichever table, record or width, and a
+// table reset empty holds empty rows again.
+TEST(KeptReadings, SharedSpeedACellWrittenInAnEmptyLineIsInThatLineAlone)
+{
+    computation::ComputationRecord a;
+    computation::ComputationRecord b;
+    a.LifePremiumRows.reset(2, 2);
+    b.LifePremiumRows.reset(2, 2);
+    a.LifePremiumRows.cell(1, 0) = S("policy");
+    a.OtherReliefRows.append()[3] = S("99.00");
+    EXPECT_EQ(a.LifePremiumRows.cell(1, 0), S("policy"));
+    for (const QString& cell :
+         {a.LifePremiumRows.cell(0, 0), a.LifePremiumRows.cell(2, 0), b.LifePremiumRows.cell(1, 0),
+          a.EducationPremiumRows.cell(0, 0), a.OtherReliefRows.cell(0, 3), b.OtherReliefRows.cell(0, 3)})
+        EXPECT_TRUE(cell.isNull());
+    EXPECT_EQ(a.OtherReliefRows.count(), 1);
+    EXPECT_EQ(a.OtherReliefRows.cell(1, 3), S("99.00"));
+    EXPECT_EQ(b.OtherReliefRows.count(), 0);
+    EXPECT_EQ(a.OtherReliefRows[1].size(), 4);
+    // A width no list is kept for is made as any other.
+    computation::LineTable wide(12);
+    wide.append()[11] = S("x");
+    EXPECT_EQ(wide[0].size(), 12);
+    EXPECT_TRUE(wide.cell(0, 11).isNull());
+    EXPECT_EQ(wide.cell(1, 11), S("x"));
+    a.LifePremiumRows.reset(2, 2);
+    EXPECT_EQ(a.LifePremiumRows, b.LifePremiumRows);
+    EXPECT_TRUE(a.LifePremiumRows.cell(1, 0).isNull());
+    a.OtherReliefRows.reset(4);
+    EXPECT_EQ(a.OtherReliefRows, b.OtherReliefRows);
 }

@@ -68,7 +68,10 @@ void Worksheet::setLeaving(Fig figure, const QString& text, Rule leaving)
         o.second(figureName(figure));
     const FigureCatalog::Figure& f = catalog_.at(i);
     if (deferring_ && (f.deferredInLoad || holdingAll_)) {
-        pending_[static_cast<size_t>(i)] = true;
+        if (!pending_[static_cast<size_t>(i)]) {
+            pending_[static_cast<size_t>(i)] = true;
+            pendingFigures_.push_back(i);
+        }
         return;
     }
     // The rule list of a figure never changes after the catalogue is built, so iterating it
@@ -85,26 +88,40 @@ void Worksheet::runDeferring(Rule stage)
         stage(*this);
         return;
     }
-    pending_.assign(values_.size(), false);
+    holdPending();
     deferring_ = true;
     try {
         stage(*this);
     } catch (...) {
         deferring_ = false;
         pending_.clear();
+        pendingFigures_.clear();
         throw;
     }
     deferring_ = false;
-    // The rules run as a change of the figure runs them: what they write runs its own rules at
-    // once.
-    for (size_t i = 0; i < pending_.size(); ++i) {
-        if (!pending_[i])
-            continue;
-        pending_[i] = false;
-        for (const Rule rule : catalog_.at(static_cast<int>(i)).rules)
+    // The rules run as a change of the figure runs them, in the catalogue's order of the figures:
+    // what they write runs its own rules at once (nothing waits any more).
+    const std::vector<int> figures = takePending();
+    for (const int i : figures)
+        for (const Rule rule : catalog_.at(i).rules)
             rule(*this);
-    }
+}
+
+void Worksheet::holdPending()
+{
+    pending_.assign(values_.size(), false);
+    pendingFigures_.clear();
+}
+
+std::vector<int> Worksheet::takePending()
+{
+    // The figures that changed, not all of the catalogue's, are looked at: a stage changes a
+    // few dozen of a thousand.
+    std::vector<int> figures = std::move(pendingFigures_);
+    pendingFigures_.clear();
     pending_.clear();
+    std::sort(figures.begin(), figures.end());
+    return figures;
 }
 
 void Worksheet::setTogether(const std::function<void()>& writes)
@@ -113,7 +130,7 @@ void Worksheet::setTogether(const std::function<void()>& writes)
         writes();
         return;
     }
-    pending_.assign(values_.size(), false);
+    holdPending();
     deferring_ = true;
     holdingAll_ = true;
     try {
@@ -121,18 +138,17 @@ void Worksheet::setTogether(const std::function<void()>& writes)
     } catch (...) {
         deferring_ = holdingAll_ = false;
         pending_.clear();
+        pendingFigures_.clear();
         throw;
     }
     deferring_ = holdingAll_ = false;
     // A rule that several of the figures share runs once: it reads them all as they now stand,
     // and what it writes runs its own rules at once.
     std::vector<Rule> rules;
-    for (size_t i = 0; i < pending_.size(); ++i)
-        if (pending_[i])
-            for (const Rule rule : catalog_.at(static_cast<int>(i)).rules)
-                if (std::find(rules.begin(), rules.end(), rule) == rules.end())
-                    rules.push_back(rule);
-    pending_.clear();
+    for (const int i : takePending())
+        for (const Rule rule : catalog_.at(i).rules)
+            if (std::find(rules.begin(), rules.end(), rule) == rules.end())
+                rules.push_back(rule);
     for (const Rule rule : rules)
         rule(*this);
 }

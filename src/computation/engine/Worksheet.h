@@ -339,6 +339,11 @@ private:
     // While setTogether lasts: every figure's rules wait, not only those marked deferred.
     bool holdingAll_ = false;
     std::vector<bool> pending_;
+    // The figures marked in pending_, in the order they were first changed.
+    std::vector<int> pendingFigures_;
+    // Begins holding the figures' rules, and ends it: the figures held, in the catalogue's order.
+    void holdPending();
+    std::vector<int> takePending();
     // The texts read by amountOfText, each kept with what it reads as.
     struct TextReading {
         QString text;

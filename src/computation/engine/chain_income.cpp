@@ -91,13 +91,13 @@ void CalcIncomeAfterSchedule4Deductions(Worksheet& ws)
 void CalcGiftsDeduction(Worksheet& ws)
 {
     const QString ya = ws.text(Fig::txtYA);
-    std::map<int, double> entered;
+    GiftAmounts entered;
     for (int k = 1; k <= 9; ++k) {
         bool ok = false;
         const double a =
             amount::parse(ws.gCurComputation.GiftRows[static_cast<size_t>(k)][ComputationRecord::Amount], &ok);
         if (ok)
-            entered[k] = a;
+            entered[static_cast<size_t>(k)] = a;
     }
     const GiftsDeduction d = DeductionOfGifts(ya, entered, ws.value(Fig::txtAggregateIncome_1));
     ws.set(Fig::txtGiftsAboveLimit, whole(d.aboveLimit()));

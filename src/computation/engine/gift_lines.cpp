@@ -6,6 +6,29 @@
 
 namespace computation {
 
+GiftsDeduction DeductionOfGifts(const QString& ya, const GiftAmounts& entered, double aggregateIncome)
+{
+    // The year's law read once for the nine lines (giftLineApplies and giftLinesWithinLimit
+    // read it again for each), the lines added up in the order of their kinds, as the lines of
+    // a map of them are.
+    const law::YearLaw& year = law::of(ya);
+    const bool sportsAndProjects = year.sportsAndNationalProjectGifts;
+    const bool government = year.governmentGiftLine;
+    const bool institutionsLimited = year.institutionGiftsWithinLimit;
+    GiftsDeduction d;
+    for (int k = 1; k <= 9; ++k) {
+        const std::optional<double>& amount = entered[static_cast<size_t>(k)];
+        if (!amount)
+            continue;
+        const bool applies = k == 7 || k == 8 ? sportsAndProjects : k == 9 ? government : true;
+        if (!applies)
+            continue;
+        (k == 7 || k == 8 || (k == 1 && institutionsLimited) ? d.limited : d.unlimited) += *amount;
+    }
+    d.allowed = std::min(d.limited, law::giftLimit(aggregateIncome));
+    return d;
+}
+
 GiftsDeduction DeductionOfGifts(const QString& ya, const std::map<int, double>& entered, double aggregateIncome)
 {
     const std::vector<int> limited = law::giftLinesWithinLimit(ya);

@@ -5,7 +5,9 @@
 
 #include <QString>
 
+#include <array>
 #include <map>
+#include <optional>
 
 namespace computation {
 
@@ -20,6 +22,10 @@ struct GiftsDeduction {
     double aboveLimit() const { return limited - allowed; }
 };
 GiftsDeduction DeductionOfGifts(const QString& ya, const std::map<int, double>& entered, double aggregateIncome);
+// The same, of the amounts entered on the gift lines 1 to 9 (none where a line holds no amount;
+// element 0 unused): the worksheet works it out at every change of the aggregate income.
+using GiftAmounts = std::array<std::optional<double>, 10>;
+GiftsDeduction DeductionOfGifts(const QString& ya, const GiftAmounts& entered, double aggregateIncome);
 
 // The deduction of each gift line (1 to 9), given the amounts entered and what the computation
 // deducted of the gifts in all (TC_DONATION_GIFT). A line the year does not have deducts 0; a
