@@ -14,6 +14,7 @@
 #include "law/year.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -372,4 +373,36 @@ TEST(KeptReadings, SharedSpeedACellWrittenInAnEmptyLineIsInThatLineAlone)
     EXPECT_TRUE(a.LifePremiumRows.cell(1, 0).isNull());
     a.OtherReliefRows.reset(4);
     EXPECT_EQ(a.OtherReliefRows, b.OtherReliefRows);
+}
+
+// The computation's key a load keeps is the key its text gives now: a text changed since it was
+// kept gives its own key, a text that is no key is refused each time with its words, and a
+// worksheet outside a load reads the same keys.
+TEST_F(EngineTest, SharedSpeedTheKeyKeptByALoadIsTheKeyOfItsTextNow)
+{
+    const auto ws = blank(S("2010"));
+    struct Case {
+        const char* text;
+        std::optional<qint64> key;
+    };
+    const std::vector<Case> cases = {
+        {"12", 12}, {"12", 12}, {" 13 ", 13}, {"x", std::nullopt}, {"", std::nullopt}, {"12", 12}, {"-4", -4},
+    };
+    for (const bool inLoad : {false, true}) {
+        ws->loadReads = inLoad ? std::make_shared<computation::loading::LoadReads>() : nullptr;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.text) + (inLoad ? " in a load" : " outside a load"));
+            ws->gComputationKey = QString::fromLatin1(c.text);
+            if (c.key) {
+                EXPECT_EQ(computation::loading::computationKey(*ws), *c.key);
+                continue;
+            }
+            try {
+                (void)computation::loading::computationKey(*ws);
+                ADD_FAILURE() << "no refusal";
+            } catch (const computation::ComputationError& e) {
+                EXPECT_EQ(e.description(), S("\"%1\" is not the key of a computation").arg(ws->gComputationKey));
+            }
+        }
+    }
 }

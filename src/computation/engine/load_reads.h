@@ -81,6 +81,11 @@ struct LoadReads {
     // What the row is known to hold, when its caller knows: the read-ahead then sends the row's
     // read together with the reads bound by them.
     std::optional<KnownRowTexts> known;
+    // The computation's key as read from the worksheet's text of it, and that text: the load's
+    // stages and the save ask for it a dozen times.
+    bool keyRead = false;
+    QString keyText;
+    qint64 key = 0;
 };
 
 // The text of a column's name written as a literal ("OS_SEC4A"): the same text for the same name

@@ -8,6 +8,7 @@
 #include "law/law.h"
 #include "law/reliefs.h"
 #include "platform/files.h"
+#include "platform/text_chars.h"
 #include "reference/code_lists.h"
 #include "reference/reloads.h"
 #include "reference/tax_scale.h"
@@ -30,10 +31,18 @@ namespace loading {
 
 qint64 computationKey(const Worksheet& ws)
 {
+    LoadReads* reads = ws.loadReads.get();
+    if (reads && reads->keyRead && text::sameText(reads->keyText, ws.gComputationKey))
+        return reads->key;
     bool ok = false;
     const qint64 key = ws.gComputationKey.trimmed().toLongLong(&ok);
     if (!ok)
         throw ComputationError(QStringLiteral("\"%1\" is not the key of a computation").arg(ws.gComputationKey));
+    if (reads) {
+        reads->keyRead = true;
+        reads->keyText = ws.gComputationKey;
+        reads->key = key;
+    }
     return key;
 }
 
