@@ -1427,6 +1427,47 @@ TEST_F(DbSqliteTest, SharedSpeedEveryKindOfValueIsBoundAsItsKindAndEveryNullAsNu
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT V FROM T_B WHERE N = ?"), {n}).toString(), QStringLiteral("kept"));
 }
 
+// The engine plans a LIKE of an indexed column for the pattern bound to it when it runs: a
+// statement run again with a pattern of the same length written over the last one's bytes, or
+// with the refused run's text between them, finds the rows of the pattern it is given.
+TEST_F(DbSqliteTest, SharedSpeedAPatternBoundAgainIsLookedForAsGiven)
+{
+    db::Connection c;
+    c.open(QStringLiteral("DRIVER={SQLite3};Database=%1").arg(path(QStringLiteral("like.sqlite"))));
+    c.execute(QStringLiteral("CREATE TABLE T_L (N INTEGER PRIMARY KEY, NAME TEXT)"));
+    c.execute(QStringLiteral("CREATE INDEX T_L_NAME ON T_L (NAME COLLATE NOCASE)"));
+    for (const char* name : {"ABLE", "ABBOT", "CDROM", "CEDAR", "XYLO"})
+        c.execute(QStringLiteral("INSERT INTO T_L (NAME) VALUES (?)"), {QString::fromLatin1(name)});
+    // The engine takes the index for the pattern's fixed start.
+    const QString plan = c.query(QStringLiteral("EXPLAIN QUERY PLAN SELECT N FROM T_L WHERE NAME LIKE ? ORDER BY N"),
+                                 {QStringLiteral("AB%")})
+                             .at(0, 3)
+                             .toString();
+    EXPECT_TRUE(plan.contains(QStringLiteral("T_L_NAME"))) << plan.toStdString();
+    const QString like = QStringLiteral("SELECT NAME FROM T_L WHERE NAME LIKE ? ORDER BY N");
+    const struct {
+        QString pattern;
+        const char* names;  // "!" for a pattern refused
+    } runs[] = {
+        {QStringLiteral("AB%"), "ABLE ABBOT"}, {QStringLiteral("CD%"), "CDROM"},
+        {QStringLiteral("CD%"), "CDROM"},      {QStringLiteral("C") + QChar(0) + QStringLiteral("%"), "!"},
+        {QStringLiteral("CE%"), "CEDAR"},      {QStringLiteral("C%"), "CDROM CEDAR"},
+        {QStringLiteral("XY%"), "XYLO"},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.pattern.toStdString());
+        QString names;
+        try {
+            const db::Recordset rs = c.query(like, {run.pattern});
+            for (int r = 0; r < rs.recordCount(); ++r)
+                names += (r ? QStringLiteral(" ") : QString()) + rs.at(r, 0).toString();
+        } catch (const db::DbError& e) {
+            names = QStringLiteral("!");
+        }
+        EXPECT_EQ(names.toStdString(), run.names);
+    }
+}
+
 // A database file deleted while the program has it open: the next save names the file and what
 // became of it, where the engine itself only says "readonly".
 TEST_F(DbSqliteTest, ASaveToADeletedDatabaseFileNamesTheFile)
@@ -1539,6 +1580,76 @@ TEST_P(DbBackendTest, HostileRoundATextWithANulIsRefusedNeverCutShort)
     }
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ROWS")).toInt(), 1);
     EXPECT_TRUE(conn.scalar(QStringLiteral("SELECT R_AMOUNT FROM T_ROWS WHERE R_KEY = 1")).isNull());
+}
+
+// One statement run again and again, each run's values given as the run before left them, as
+// others, or as a text refused for its NUL left them half looked at: every row holds what its
+// own run gave, and a query given the texts of a run before finds that run's row. A mark that
+// kept a value from the run before and one given another of the same length, a NULL, another
+// kind or characters beyond ASCII are all among them.
+TEST_P(DbBackendTest, SharedSpeedAStatementRunAgainStoresWhatEachRunGives)
+{
+    const QString nul = QStringLiteral("AB") + QChar(0);
+    const QString accented = QStringLiteral("Jalan \u00e9");
+    const struct {
+        qint64 key;
+        QVariant name, amount, rate;
+        bool refused;
+    } runs[] = {
+        {1, QStringLiteral("ABC"), QStringLiteral("100"), 1.5, false},
+        {2, QStringLiteral("ABC"), QStringLiteral("100"), 1.5, false},        // every value again
+        {3, QStringLiteral("ABD"), QStringLiteral("100"), 1.5, false},        // a text of the same length
+        {4, QVariant(), QStringLiteral("100"), QVariant(), false},            // NULLs
+        {5, QStringLiteral("ABD"), QString(), 2.5, false},                    // after a NULL; a null text is ''
+        {6, QStringLiteral("XYZ"), nul, 2.5, true},                           // refused after a text looked at
+        {7, QStringLiteral("ABD"), QStringLiteral(""), 2.5, false},           // the text before the refused one
+        {8, QStringLiteral("XYZ"), QStringLiteral("7"), 2.5, false},          // the refused run's first text
+        {9, QStringLiteral("XYZ"), QStringLiteral("7"), QVariant(2), false},  // a whole number in place of a real
+        {10, accented, QStringLiteral("7"), 2.0, false},
+        {11, accented, QStringLiteral("7"), 2.0, false},                   // beyond ASCII again
+        {12, QStringLiteral("Jalan e"), QStringLiteral("7"), 2.0, false},  // as many characters, ASCII
+        {13, QStringLiteral("Jalan Ampang 12345"), QStringLiteral("12,345.60"), 0.25, false},  // longer
+        {14, QStringLiteral("Jalan Bmpang 12345"), QStringLiteral("12,345.60"), 0.25, false},  // an early byte
+        {15, QStringLiteral("Jalan Bmpang 12346"), QStringLiteral("12,345.60"), 0.25, false},  // one past them
+        {16, QStringLiteral("ABC"), QStringLiteral("12,345.61"), 0.5, false},
+    };
+    const QString insert = QStringLiteral("INSERT INTO T_ROWS (R_KEY, R_NAME, R_AMOUNT, R_RATE) VALUES (?, ?, ?, ?)");
+    const QString find = QStringLiteral("SELECT R_KEY FROM T_ROWS WHERE R_NAME = ? AND R_AMOUNT = ? ORDER BY R_KEY");
+    std::string expected, found;
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.key);
+        try {
+            conn.execute(insert, {run.key, run.name, run.amount, run.rate});
+            EXPECT_FALSE(run.refused);
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(run.refused) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("U+0000"))) << e.message().toStdString();
+            continue;
+        }
+        const auto text = [](const QVariant& v) { return v.isValid() ? v.toString().toStdString() : "NULL"; };
+        expected += std::to_string(run.key) + " " + text(run.name) + " " +
+                    (run.amount.isValid() ? run.amount.toString().toStdString() : "NULL") + " " +
+                    (run.rate.isValid() ? QString::number(run.rate.toDouble()).toStdString() : "NULL") + "\n";
+        // The row of this run, found by its own texts through a query run again as well.
+        if (run.name.isValid() && run.amount.isValid()) {
+            const db::Recordset rows = conn.query(find, {run.name, run.amount});
+            ASSERT_GE(rows.recordCount(), 1);
+            EXPECT_EQ(rows.at(rows.recordCount() - 1, 0).toLongLong(), run.key);
+        }
+    }
+    const db::Recordset rs = conn.query(QStringLiteral(
+        "SELECT R_KEY, R_NAME, R_AMOUNT, R_RATE, R_NAME IS NULL, R_RATE IS NULL FROM T_ROWS ORDER BY R_KEY"));
+    for (int r = 0; r < rs.recordCount(); ++r)
+        found += rs.at(r, 0).toString().toStdString() + " " +
+                 (rs.at(r, 4).toInt() ? "NULL" : rs.at(r, 1).toString().toStdString()) + " " +
+                 rs.at(r, 2).toString().toStdString() + " " +
+                 (rs.at(r, 5).toInt() ? "NULL" : QString::number(rs.at(r, 3).toDouble()).toStdString()) + "\n";
+    EXPECT_EQ(found, expected);
+    // Rows that agree on their texts are told apart by the key bound with them.
+    const QString one = QStringLiteral("SELECT COUNT(*) FROM T_ROWS WHERE R_KEY = ? AND R_NAME = ?");
+    for (const auto& [key, name, count] : {std::tuple{1, "ABC", 1}, std::tuple{2, "ABC", 1}, std::tuple{2, "ABD", 0},
+                                           std::tuple{3, "ABD", 1}, std::tuple{16, "ABC", 1}})
+        EXPECT_EQ(conn.scalar(one, {key, QString::fromLatin1(name)}).toInt(), count) << key << name;
 }
 
 // ---------------------------------------------------------------------------------------------

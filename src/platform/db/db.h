@@ -398,6 +398,9 @@ private:
     bool embedded() const;
     void prepareEmbedded(Statement& st, const QString& sql);
     void execEmbedded(Statement& st, const QString& sql, const Params& params);
+    // The texts of a statement's values narrowed for the engine, each looked at for a NUL on the
+    // way (refused, as refuseNul refuses it), before the statement is counted and run.
+    void narrowEmbedded(Statement& st, const QString& sql, const Params& params);
     void bindEmbedded(Statement& st, const QString& sql, const Params& params);
     int runDirectlyEmbedded(const QString& sql);
     // The same on the server reached through its client library: a statement (prepared on the

@@ -95,6 +95,15 @@ bool bind(sqlite3_stmt* stmt, int number, const QVariant& value, QByteArray& tex
 // when `bytes` was as long before).
 void utf8Into(const QString& text, QByteArray& bytes);
 
+// The same, in one pass over the characters that also tells whether the text holds a NUL and
+// whether `bytes` held these very bytes before (same length, same bytes; never for a text beyond
+// ASCII, whose bytes are made anew).
+struct Narrowed {
+    bool nul = false;
+    bool same = false;
+};
+Narrowed utf8Over(const QString& text, QByteArray& bytes);
+
 // Steps a statement once, waiting for a lock as the driver does for a statement of its kind.
 int step(File& file, sqlite3_stmt* stmt, Kind kind);
 

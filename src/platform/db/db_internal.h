@@ -99,6 +99,18 @@ struct Connection::Statement {
     embedded::Kind kind = embedded::Kind::Change;
     int markers = 0;
     std::vector<QByteArray> texts;
+    // What the engine holds at each mark, as it was last bound there: a reset keeps the values
+    // bound, so a mark that is to hold the same again is not bound again. A text is held by its
+    // bytes in `texts` (SQLite reads them where they lie), known the same only while they are the
+    // bytes it was bound with, in the same place; None for anything else.
+    struct AtMark {
+        enum class Kind : char { None, Null, Integer, Real, Text };
+        Kind kind = Kind::None;
+        qint64 bits = 0;  // an integer, or a real's bits
+        const char* at = nullptr;
+        qsizetype length = 0;
+    };
+    std::vector<AtMark> atMarks;
     int stepped = SQLITE_OK;
     bool live = false;     // stepped since it was last reset
     bool nothing = false;  // a text of blanks and comments alone

@@ -107,20 +107,24 @@ QVariant bindable(const QVariant& v)
 // Both engines' drivers cut a text at a NUL without a word: what follows it would be lost from a
 // row written, and a row looked for by a text cut short could be another's. Such a value (from a
 // file or a database brought from elsewhere) is refused, before it is bound.
+void refuseNulIn(const QString& sql, const QString& text)
+{
+    if (const qsizetype at = text.indexOf(QChar(0)); at >= 0)
+        throw DbError(QStringLiteral("The text \"%1\" is followed by the character U+0000 (NUL), which a database "
+                                     "cannot keep: everything after it would be lost. Take the character out of "
+                                     "the text.")
+                          .arg(text::leftWhole(text, std::min<qsizetype>(at, 60))),
+                      sql);
+}
+
 void refuseNul(const QString& sql, const Params& params)
 {
     for (const QVariant& v : params) {
         if (typeOf(v) != QMetaType::QString)
             continue;
         const QString& text = *static_cast<const QString*>(v.constData());
-        if (!holdsNul(text))
-            continue;
-        if (const qsizetype at = text.indexOf(QChar(0)); at >= 0)
-            throw DbError(QStringLiteral("The text \"%1\" is followed by the character U+0000 (NUL), which a database "
-                                         "cannot keep: everything after it would be lost. Take the character out of "
-                                         "the text.")
-                              .arg(text::leftWhole(text, std::min<qsizetype>(at, 60))),
-                          sql);
+        if (holdsNul(text))
+            refuseNulIn(sql, text);
     }
 }
 
@@ -434,7 +438,11 @@ SQLRETURN bindOdbcValue(SQLHANDLE h, SQLUSMALLINT number, const QVariant& v, Bou
 
 void Connection::bindAndExec(Statement& st, const QString& sql, const Params& params)
 {
-    refuseNul(sql, params);
+    // On an embedded file a text is looked at for a NUL as it is narrowed for the engine.
+    if (embedded())
+        narrowEmbedded(st, sql, params);
+    else
+        refuseNul(sql, params);
     if (beginPending_ && serverLibrary())
         detail::countStatement(QStringLiteral("BEGIN"));
     detail::countStatement(sql);
@@ -546,7 +554,8 @@ void Connection::execEmbedded(Statement& st, const QString& sql, const Params& p
         return;
     if (!st.native) {
         // A change the engine could not prepare before (its table made since, say) is prepared
-        // again at each run, as the driver does.
+        // again at each run, as the driver does. It holds nothing bound yet.
+        st.atMarks.assign(st.atMarks.size(), {});
         const QByteArray text = sql.toUtf8();
         const int rc = sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &st.native, nullptr);
         if (rc != SQLITE_OK || !st.native) {
@@ -576,41 +585,84 @@ void Connection::execEmbedded(Statement& st, const QString& sql, const Params& p
     }
 }
 
+void Connection::narrowEmbedded(Statement& st, const QString& sql, const Params& params)
+{
+    const auto n = static_cast<size_t>(params.size());
+    if (st.texts.size() < n)
+        st.texts.resize(n);
+    if (st.atMarks.size() < n)
+        st.atMarks.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const QVariant& v = params[static_cast<qsizetype>(i)];
+        if (typeOf(v) != QMetaType::QString || v.data_ptr().is_null)
+            continue;
+        const QString& text = *static_cast<const QString*>(v.constData());
+        const embedded::Narrowed narrowed = embedded::utf8Over(text, st.texts[i]);
+        // Bytes written over those the engine holds at the mark leave it to be bound again.
+        if (!narrowed.same)
+            st.atMarks[i].kind = Statement::AtMark::Kind::None;
+        if (narrowed.nul)
+            refuseNulIn(sql, text);
+    }
+}
+
 void Connection::bindEmbedded(Statement& st, const QString& sql, const Params& params)
 {
+    using Kept = Statement::AtMark::Kind;
     sqlite3_stmt* h = st.native;
-    if (st.texts.size() < static_cast<size_t>(params.size()))
-        st.texts.resize(static_cast<size_t>(params.size()));
     for (qsizetype i = 0; i < params.size(); ++i) {
         const QVariant& v = params[i];
         const int number = static_cast<int>(i + 1);
+        Statement::AtMark& mark = st.atMarks[static_cast<size_t>(i)];
         // The kinds nearly every value is of are bound here, as embedded::bind binds them; a
-        // value of no type, or one made null, is a NULL.
+        // value of no type, or one made null, is a NULL. A mark that holds the value already
+        // (the same NULL, number, or text's bytes where the engine reads them) is left as it is.
         int rc = SQLITE_OK;
         bool bound = true;
         const int type = typeOf(v);
         const bool plain = type == QMetaType::QString || type == QMetaType::LongLong || type == QMetaType::Int ||
                            type == QMetaType::Double;
         if (type == QMetaType::UnknownType || (plain && v.data_ptr().is_null)) {
-            sqlite3_bind_null(h, number);
+            if (mark.kind != Kept::Null) {
+                sqlite3_bind_null(h, number);
+                mark.kind = Kept::Null;
+            }
             continue;
         }
+        qint64 bits = 0;
         switch (type) {
             case QMetaType::QString: {
-                QByteArray& text = st.texts[static_cast<size_t>(i)];
-                embedded::utf8Into(*static_cast<const QString*>(v.constData()), text);
+                const QByteArray& text = st.texts[static_cast<size_t>(i)];
+                if (mark.kind == Kept::Text && mark.at == text.constData() && mark.length == text.size())
+                    continue;
+                mark.kind = Kept::None;
                 rc = sqlite3_bind_text(h, number, text.constData(), static_cast<int>(text.size()), SQLITE_STATIC);
+                if (rc == SQLITE_OK)
+                    mark = {Kept::Text, 0, text.constData(), text.size()};
                 break;
             }
             case QMetaType::LongLong:
-                rc = sqlite3_bind_int64(h, number, *static_cast<const qlonglong*>(v.constData()));
-                break;
             case QMetaType::Int:
-                rc = sqlite3_bind_int(h, number, *static_cast<const int*>(v.constData()));
+                bits = type == QMetaType::Int ? *static_cast<const int*>(v.constData())
+                                              : *static_cast<const qlonglong*>(v.constData());
+                if (mark.kind == Kept::Integer && mark.bits == bits)
+                    continue;
+                mark.kind = Kept::None;
+                rc = sqlite3_bind_int64(h, number, bits);
+                if (rc == SQLITE_OK)
+                    mark = {Kept::Integer, bits, nullptr, 0};
                 break;
-            case QMetaType::Double:
-                rc = sqlite3_bind_double(h, number, *static_cast<const double*>(v.constData()));
+            case QMetaType::Double: {
+                const double d = *static_cast<const double*>(v.constData());
+                std::memcpy(&bits, &d, sizeof bits);
+                if (mark.kind == Kept::Real && mark.bits == bits)
+                    continue;
+                mark.kind = Kept::None;
+                rc = sqlite3_bind_double(h, number, d);
+                if (rc == SQLITE_OK)
+                    mark = {Kept::Real, bits, nullptr, 0};
                 break;
+            }
             default:
                 bound = false;
                 break;
@@ -621,6 +673,8 @@ void Connection::bindEmbedded(Statement& st, const QString& sql, const Params& p
                 throw failure(sql, embedded::driverText("unsupported parameter type"));
             continue;
         }
+        // Any other kind is bound each time, its bytes (if any) made anew.
+        mark.kind = Kept::None;
         // As bindable() makes them: a value of no type is a NULL, a null text an empty one. A
         // value of a plain type is null when it was made so (what isNull() reads of it).
         bool null = false;
