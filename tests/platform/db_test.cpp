@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPoint>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -1465,6 +1466,51 @@ TEST_F(DbSqliteTest, SharedSpeedAPatternBoundAgainIsLookedForAsGiven)
             names = QStringLiteral("!");
         }
         EXPECT_EQ(names.toStdString(), run.names);
+    }
+}
+
+// A statement given a value of a kind the engine cannot take, or fewer values than its marks,
+// is counted and fails with the driver's words; one given a text with a NUL as well is refused
+// for the NUL, uncounted. Nothing of any of them is stored, and the statement then stores the
+// row its next values give.
+TEST_F(DbSqliteTest, SharedSpeedAValueThatCannotBeBoundFailsItsStatementAsTheDriverDid)
+{
+    db::Connection c;
+    c.open(QStringLiteral("DRIVER={SQLite3};Database=%1").arg(path(QStringLiteral("unbound.sqlite"))));
+    c.execute(QStringLiteral("CREATE TABLE T_U (N INTEGER, A TEXT, B TEXT)"));
+    const QString insert = QStringLiteral("INSERT INTO T_U (N, A, B) VALUES (?, ?, ?)");
+    const QVariant point = QVariant::fromValue(QPoint(1, 2));
+    const QString nul = QStringLiteral("a") + QChar(0);
+    const struct {
+        db::Params values;
+        const char* failure;  // in the driver's text, or the message
+        quint64 counted;
+    } cases[] = {
+        {{1, point, QStringLiteral("b")}, "unsupported parameter type", 1},
+        {{2, QStringLiteral("a"), point}, "unsupported parameter type", 1},
+        {{3, QStringLiteral("a")}, "unbound parameters in query", 1},
+        {{4, point, nul}, "U+0000", 0},
+        {{5, nul, point}, "U+0000", 0},
+    };
+    qint64 good = 100;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.values.at(0).toInt());
+        const quint64 before = db::statementCount();
+        try {
+            c.execute(insert, k.values);
+            ADD_FAILURE() << "ran";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE((e.message() + e.driverText()).contains(QString::fromLatin1(k.failure)))
+                << e.message().toStdString() << " / " << e.driverText().toStdString();
+        }
+        EXPECT_EQ(db::statementCount() - before, k.counted);
+        c.execute(insert, {++good, QStringLiteral("a"), QStringLiteral("b")});
+    }
+    const db::Recordset rs = c.query(QStringLiteral("SELECT N, A, B FROM T_U ORDER BY N"));
+    ASSERT_EQ(rs.recordCount(), 5);
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        EXPECT_EQ(rs.at(r, 0).toLongLong(), 101 + r);
+        EXPECT_EQ(rs.at(r, 1).toString() + rs.at(r, 2).toString(), QStringLiteral("ab"));
     }
 }
 

@@ -399,8 +399,10 @@ private:
     void prepareEmbedded(Statement& st, const QString& sql);
     void execEmbedded(Statement& st, const QString& sql, const Params& params);
     // The texts of a statement's values narrowed for the engine, each looked at for a NUL on the
-    // way (refused, as refuseNul refuses it), before the statement is counted and run.
+    // way (refused, as refuseNul refuses it), before the statement is counted and run; the values
+    // bound on the way where the statement can take them now.
     void narrowEmbedded(Statement& st, const QString& sql, const Params& params);
+    bool bindOneEmbedded(Statement& st, qsizetype i, const QVariant& v, int type);
     void bindEmbedded(Statement& st, const QString& sql, const Params& params);
     int runDirectlyEmbedded(const QString& sql);
     // The same on the server reached through its client library: a statement (prepared on the

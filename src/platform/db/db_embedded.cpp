@@ -1170,65 +1170,6 @@ void utf8Into(const QString& text, QByteArray& bytes)
     narrowText(text, bytes);
 }
 
-namespace {
-
-// narrowText's pass, which also looks for a NUL and, with `compare`, for a byte that differs
-// from the one written over.
-template <bool compare>
-Narrowed narrowOver(const QString& s, QByteArray& text)
-{
-    const char16_t* from = reinterpret_cast<const char16_t*>(s.constData());
-    const qsizetype n = s.size();
-    char* to = text.data();
-    char16_t seen = 0;
-    bool nul = false;
-    bool differs = false;
-    qsizetype k = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    __m128i seenWide = zero, zeros = zero, changed = zero;
-    for (; k + 8 <= n; k += 8) {
-        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
-        seenWide = _mm_or_si128(seenWide, chars);
-        zeros = _mm_or_si128(zeros, _mm_cmpeq_epi16(chars, zero));
-        const __m128i bytes = _mm_packus_epi16(chars, chars);
-        if constexpr (compare)
-            changed =
-                _mm_or_si128(changed, _mm_xor_si128(bytes, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(to + k))));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(to + k), bytes);
-    }
-    const __m128i beyondAscii = _mm_and_si128(seenWide, _mm_set1_epi16(static_cast<short>(0xFF80)));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyondAscii, zero)) != 0xFFFF)
-        seen = 0x80;
-    nul = _mm_movemask_epi8(zeros) != 0;
-    if constexpr (compare)
-        differs = _mm_cvtsi128_si64(changed) != 0;
-#endif
-    for (; k < n; ++k) {
-        const char16_t c = from[k];
-        seen |= c;
-        nul |= c == 0;
-        if constexpr (compare)
-            differs |= to[k] != static_cast<char>(c);
-        to[k] = static_cast<char>(c);
-    }
-    if (seen >= 0x80) {
-        text = s.toUtf8();
-        return {nul, false};
-    }
-    return {nul, compare && !differs};
-}
-
-}  // namespace
-
-Narrowed utf8Over(const QString& text, QByteArray& bytes)
-{
-    if (bytes.size() == text.size())
-        return narrowOver<true>(text, bytes);
-    bytes.resize(text.size());
-    return narrowOver<false>(text, bytes);
-}
-
 int step(File& file, sqlite3_stmt* stmt, Kind kind)
 {
     int rc = sqlite3_step(stmt);

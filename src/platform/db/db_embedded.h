@@ -14,8 +14,13 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstring>
 #include <optional>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -97,12 +102,82 @@ void utf8Into(const QString& text, QByteArray& bytes);
 
 // The same, in one pass over the characters that also tells whether the text holds a NUL and
 // whether `bytes` held these very bytes before (same length, same bytes; never for a text beyond
-// ASCII, whose bytes are made anew).
+// ASCII, whose bytes are made anew). Made in line where the values of a statement are looked at:
+// most of them are short texts.
 struct Narrowed {
     bool nul = false;
     bool same = false;
 };
-Narrowed utf8Over(const QString& text, QByteArray& bytes);
+
+template <bool compare>
+[[gnu::always_inline]] inline Narrowed narrowOver(const QString& s, QByteArray& bytes)
+{
+    const char16_t* from = reinterpret_cast<const char16_t*>(s.constData());
+    const qsizetype n = s.size();
+    char* to = bytes.data();
+    // Every character's bits, and marks of a zero character and of a byte that differs from the
+    // one written over.
+    quint64 seen = 0, zeros = 0, differs = 0;
+    qsizetype k = 0;
+#if defined(__SSE2__)
+    if (n >= 8) {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i seenWide = zero, zeroWide = zero, changed = zero;
+        for (; k + 8 <= n; k += 8) {
+            const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
+            seenWide = _mm_or_si128(seenWide, chars);
+            zeroWide = _mm_or_si128(zeroWide, _mm_cmpeq_epi16(chars, zero));
+            const __m128i narrow = _mm_packus_epi16(chars, chars);
+            if constexpr (compare)
+                changed = _mm_or_si128(
+                    changed, _mm_xor_si128(narrow, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(to + k))));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(to + k), narrow);
+        }
+        const __m128i beyondAscii = _mm_and_si128(seenWide, _mm_set1_epi16(static_cast<short>(0xFF80)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyondAscii, zero)) != 0xFFFF)
+            seen |= 0x80;
+        zeros |= static_cast<quint64>(_mm_movemask_epi8(zeroWide));
+        if constexpr (compare)
+            differs |= static_cast<quint64>(_mm_cvtsi128_si64(changed));
+    }
+#endif
+    // Four characters at a time, each to its low byte.
+    for (; k + 4 <= n; k += 4) {
+        quint64 w;
+        std::memcpy(&w, from + k, sizeof w);
+        seen |= w;
+        zeros |= (w - 0x0001000100010001ULL) & ~w & 0x8000800080008000ULL;
+        const quint32 four = static_cast<quint32>((w & 0xFFULL) | ((w >> 8) & 0xFF00ULL) | ((w >> 16) & 0xFF0000ULL) |
+                                                  ((w >> 24) & 0xFF000000ULL));
+        if constexpr (compare) {
+            quint32 before;
+            std::memcpy(&before, to + k, sizeof before);
+            differs |= before ^ four;
+        }
+        std::memcpy(to + k, &four, sizeof four);
+    }
+    for (; k < n; ++k) {
+        const char16_t c = from[k];
+        seen |= c;
+        zeros |= c == 0;
+        if constexpr (compare)
+            differs |= static_cast<unsigned char>(to[k]) ^ static_cast<unsigned char>(c);
+        to[k] = static_cast<char>(c);
+    }
+    if (seen & 0xFF80FF80FF80FF80ULL) {
+        bytes = s.toUtf8();
+        return {zeros != 0, false};
+    }
+    return {zeros != 0, compare && differs == 0};
+}
+
+[[gnu::always_inline]] inline Narrowed utf8Over(const QString& text, QByteArray& bytes)
+{
+    if (bytes.size() == text.size())
+        return narrowOver<true>(text, bytes);
+    bytes.resize(text.size());
+    return narrowOver<false>(text, bytes);
+}
 
 // Steps a statement once, waiting for a lock as the driver does for a statement of its kind.
 int step(File& file, sqlite3_stmt* stmt, Kind kind);

@@ -111,6 +111,7 @@ struct Connection::Statement {
         qsizetype length = 0;
     };
     std::vector<AtMark> atMarks;
+    int boundNow = 0;  // this run's values bound as they were looked at (1), or one refused (-1)
     int stepped = SQLITE_OK;
     bool live = false;     // stepped since it was last reset
     bool nothing = false;  // a text of blanks and comments alone

@@ -438,21 +438,25 @@ SQLRETURN bindOdbcValue(SQLHANDLE h, SQLUSMALLINT number, const QVariant& v, Bou
 
 void Connection::bindAndExec(Statement& st, const QString& sql, const Params& params)
 {
-    // On an embedded file a text is looked at for a NUL as it is narrowed for the engine.
-    if (embedded())
+    // On an embedded file a text is looked at for a NUL as it is narrowed for the engine, and
+    // each value bound as it is looked at, on the statement reset first.
+    const bool file = embedded();
+    if (file) {
+        closeCursor(st);
         narrowEmbedded(st, sql, params);
-    else
+    } else {
         refuseNul(sql, params);
+    }
     if (beginPending_ && serverLibrary())
         detail::countStatement(QStringLiteral("BEGIN"));
     detail::countStatement(sql);
     if (gTracer && !gTracedApart)
         gTracer(*this, sql, params);
-    closeCursor(st);
-    if (embedded()) {
+    if (file) {
         execEmbedded(st, sql, params);
         return;
     }
+    closeCursor(st);
     if (serverLibrary()) {
         execServer(st, sql, params);
         return;
@@ -548,6 +552,8 @@ void Connection::prepareEmbedded(Statement& st, const QString& sql)
 void Connection::execEmbedded(Statement& st, const QString& sql, const Params& params)
 {
     sqlite3* db = cache_->file.db;
+    const int boundNow = st.boundNow;
+    st.boundNow = 0;
     st.cursor = false;
     st.stepped = SQLITE_DONE;
     if (st.nothing)
@@ -568,7 +574,10 @@ void Connection::execEmbedded(Statement& st, const QString& sql, const Params& p
     }
     if (params.size() < st.markers)
         throw failure(sql, embedded::driverText("unbound parameters in query"));
-    bindEmbedded(st, sql, params);
+    if (boundNow < 0)
+        throw failure(sql, embedded::driverText("unsupported parameter type"));
+    if (boundNow == 0)
+        bindEmbedded(st, sql, params);
     sqlite3_stmt* h = st.native;
     st.live = true;
     const int rc = embedded::step(cache_->file, h, st.kind);
@@ -585,6 +594,87 @@ void Connection::execEmbedded(Statement& st, const QString& sql, const Params& p
     }
 }
 
+[[gnu::always_inline]] inline bool Connection::bindOneEmbedded(Statement& st, qsizetype i, const QVariant& v, int type)
+{
+    using Kept = Statement::AtMark::Kind;
+    sqlite3_stmt* h = st.native;
+    const int number = static_cast<int>(i + 1);
+    Statement::AtMark& mark = st.atMarks[static_cast<size_t>(i)];
+    // The kinds nearly every value is of are bound here, as embedded::bind binds them; a value of
+    // no type, or one made null, is a NULL. A mark that holds the value already (the same NULL,
+    // number, or text's bytes where the engine reads them) is left as it is.
+    const bool plain = type == QMetaType::QString || type == QMetaType::LongLong || type == QMetaType::Int ||
+                       type == QMetaType::Double;
+    if (type == QMetaType::UnknownType || (plain && v.data_ptr().is_null)) {
+        if (mark.kind != Kept::Null) {
+            sqlite3_bind_null(h, number);
+            mark.kind = Kept::Null;
+        }
+        return true;
+    }
+    int rc = SQLITE_OK;
+    qint64 bits = 0;
+    switch (type) {
+        case QMetaType::QString: {
+            const QByteArray& text = st.texts[static_cast<size_t>(i)];
+            if (mark.kind == Kept::Text && mark.at == text.constData() && mark.length == text.size())
+                return true;
+            mark.kind = Kept::None;
+            rc = sqlite3_bind_text(h, number, text.constData(), static_cast<int>(text.size()), SQLITE_STATIC);
+            if (rc == SQLITE_OK)
+                mark = {Kept::Text, 0, text.constData(), text.size()};
+            break;
+        }
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+            bits = type == QMetaType::Int ? *static_cast<const int*>(v.constData())
+                                          : *static_cast<const qlonglong*>(v.constData());
+            if (mark.kind == Kept::Integer && mark.bits == bits)
+                return true;
+            mark.kind = Kept::None;
+            rc = sqlite3_bind_int64(h, number, bits);
+            if (rc == SQLITE_OK)
+                mark = {Kept::Integer, bits, nullptr, 0};
+            break;
+        case QMetaType::Double: {
+            const double d = *static_cast<const double*>(v.constData());
+            std::memcpy(&bits, &d, sizeof bits);
+            if (mark.kind == Kept::Real && mark.bits == bits)
+                return true;
+            mark.kind = Kept::None;
+            rc = sqlite3_bind_double(h, number, d);
+            if (rc == SQLITE_OK)
+                mark = {Kept::Real, bits, nullptr, 0};
+            break;
+        }
+        default: {
+            // Any other kind is bound each time, its bytes (if any) made anew. As bindable()
+            // makes them: a value of a plain type is null when it was made so (what isNull()
+            // reads of it).
+            mark.kind = Kept::None;
+            bool null = false;
+            switch (type) {
+                case QMetaType::UInt:
+                case QMetaType::ULongLong:
+                case QMetaType::Float:
+                case QMetaType::Bool:
+                    null = v.data_ptr().is_null;
+                    break;
+                default:
+                    null = isNullValue(v);
+                    break;
+            }
+            if (null) {
+                sqlite3_bind_null(h, number);
+                return true;
+            }
+            return embedded::bind(h, number, v, st.texts[static_cast<size_t>(i)]);
+        }
+    }
+    // A value for a mark the statement does not have is given and ignored, as the driver does.
+    return rc == SQLITE_OK || rc == SQLITE_RANGE;
+}
+
 void Connection::narrowEmbedded(Statement& st, const QString& sql, const Params& params)
 {
     const auto n = static_cast<size_t>(params.size());
@@ -592,116 +682,35 @@ void Connection::narrowEmbedded(Statement& st, const QString& sql, const Params&
         st.texts.resize(n);
     if (st.atMarks.size() < n)
         st.atMarks.resize(n);
+    // Each value is bound as it is looked at, where it can be now: on a statement prepared that
+    // counts no more marks than it is given values (one that counts more fails before anything is
+    // bound). A value the engine cannot take is said so when the statement runs.
+    bool binding = st.native && !st.nothing && params.size() >= st.markers;
+    st.boundNow = binding ? 1 : 0;
     for (size_t i = 0; i < n; ++i) {
         const QVariant& v = params[static_cast<qsizetype>(i)];
-        if (typeOf(v) != QMetaType::QString || v.data_ptr().is_null)
-            continue;
-        const QString& text = *static_cast<const QString*>(v.constData());
-        const embedded::Narrowed narrowed = embedded::utf8Over(text, st.texts[i]);
-        // Bytes written over those the engine holds at the mark leave it to be bound again.
-        if (!narrowed.same)
-            st.atMarks[i].kind = Statement::AtMark::Kind::None;
-        if (narrowed.nul)
-            refuseNulIn(sql, text);
+        const int type = typeOf(v);
+        if (type == QMetaType::QString && !v.data_ptr().is_null) {
+            const QString& text = *static_cast<const QString*>(v.constData());
+            const embedded::Narrowed narrowed = embedded::utf8Over(text, st.texts[i]);
+            // Bytes written over those the engine holds at the mark leave it to be bound again.
+            if (!narrowed.same)
+                st.atMarks[i].kind = Statement::AtMark::Kind::None;
+            if (narrowed.nul)
+                refuseNulIn(sql, text);
+        }
+        if (binding && !bindOneEmbedded(st, static_cast<qsizetype>(i), v, type)) {
+            binding = false;
+            st.boundNow = -1;
+        }
     }
 }
 
 void Connection::bindEmbedded(Statement& st, const QString& sql, const Params& params)
 {
-    using Kept = Statement::AtMark::Kind;
-    sqlite3_stmt* h = st.native;
-    for (qsizetype i = 0; i < params.size(); ++i) {
-        const QVariant& v = params[i];
-        const int number = static_cast<int>(i + 1);
-        Statement::AtMark& mark = st.atMarks[static_cast<size_t>(i)];
-        // The kinds nearly every value is of are bound here, as embedded::bind binds them; a
-        // value of no type, or one made null, is a NULL. A mark that holds the value already
-        // (the same NULL, number, or text's bytes where the engine reads them) is left as it is.
-        int rc = SQLITE_OK;
-        bool bound = true;
-        const int type = typeOf(v);
-        const bool plain = type == QMetaType::QString || type == QMetaType::LongLong || type == QMetaType::Int ||
-                           type == QMetaType::Double;
-        if (type == QMetaType::UnknownType || (plain && v.data_ptr().is_null)) {
-            if (mark.kind != Kept::Null) {
-                sqlite3_bind_null(h, number);
-                mark.kind = Kept::Null;
-            }
-            continue;
-        }
-        qint64 bits = 0;
-        switch (type) {
-            case QMetaType::QString: {
-                const QByteArray& text = st.texts[static_cast<size_t>(i)];
-                if (mark.kind == Kept::Text && mark.at == text.constData() && mark.length == text.size())
-                    continue;
-                mark.kind = Kept::None;
-                rc = sqlite3_bind_text(h, number, text.constData(), static_cast<int>(text.size()), SQLITE_STATIC);
-                if (rc == SQLITE_OK)
-                    mark = {Kept::Text, 0, text.constData(), text.size()};
-                break;
-            }
-            case QMetaType::LongLong:
-            case QMetaType::Int:
-                bits = type == QMetaType::Int ? *static_cast<const int*>(v.constData())
-                                              : *static_cast<const qlonglong*>(v.constData());
-                if (mark.kind == Kept::Integer && mark.bits == bits)
-                    continue;
-                mark.kind = Kept::None;
-                rc = sqlite3_bind_int64(h, number, bits);
-                if (rc == SQLITE_OK)
-                    mark = {Kept::Integer, bits, nullptr, 0};
-                break;
-            case QMetaType::Double: {
-                const double d = *static_cast<const double*>(v.constData());
-                std::memcpy(&bits, &d, sizeof bits);
-                if (mark.kind == Kept::Real && mark.bits == bits)
-                    continue;
-                mark.kind = Kept::None;
-                rc = sqlite3_bind_double(h, number, d);
-                if (rc == SQLITE_OK)
-                    mark = {Kept::Real, bits, nullptr, 0};
-                break;
-            }
-            default:
-                bound = false;
-                break;
-        }
-        if (bound) {
-            // A value for a mark the statement does not have is given and ignored, as the driver does.
-            if (rc != SQLITE_OK && rc != SQLITE_RANGE)
-                throw failure(sql, embedded::driverText("unsupported parameter type"));
-            continue;
-        }
-        // Any other kind is bound each time, its bytes (if any) made anew.
-        mark.kind = Kept::None;
-        // As bindable() makes them: a value of no type is a NULL, a null text an empty one. A
-        // value of a plain type is null when it was made so (what isNull() reads of it).
-        bool null = false;
-        switch (typeOf(v)) {
-            case QMetaType::UnknownType:
-                null = true;
-                break;
-            case QMetaType::QString:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Double:
-            case QMetaType::Float:
-            case QMetaType::Bool:
-                null = v.data_ptr().is_null;
-                break;
-            default:
-                null = isNullValue(v);
-                break;
-        }
-        if (null) {
-            sqlite3_bind_null(h, number);
-        } else if (!embedded::bind(h, number, v, st.texts[static_cast<size_t>(i)])) {
+    for (qsizetype i = 0; i < params.size(); ++i)
+        if (!bindOneEmbedded(st, i, params[i], typeOf(params[i])))
             throw failure(sql, embedded::driverText("unsupported parameter type"));
-        }
-    }
 }
 
 int Connection::runDirectlyEmbedded(const QString& sql)
