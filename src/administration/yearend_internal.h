@@ -74,6 +74,7 @@ using Overrides = std::vector<std::pair<QString, QVariant>>;
 QVariant storedValue(const Recordset& rs, const QString& column);
 const std::vector<int>& resultColumnsOf(const schema::Table& t, const Recordset& rs);
 std::vector<const QVariant*> givenBy(const schema::Table& t, const Overrides& set);
+void givenBy(const schema::Table& t, const Overrides& set, std::vector<const QVariant*>& into);
 void appendCopy(const schema::Table& t, const Recordset& rs, const std::vector<int>& found,
                 const std::vector<const QVariant*>& given, Params& values);
 Row copyOf(const schema::Table& t, const Recordset& rs, const std::vector<int>& found,
@@ -110,6 +111,12 @@ public:
 
     const Copied& copied(const QString& table)
     {
+        // The tables are named by the catalogue's texts and by constants, the same texts for every
+        // taxpayer: one is found again by where its characters lie, without its name being read
+        // through. The entry holds a copy of the text, so that no other text comes to lie there.
+        const auto placed = byPlace_.find(table.constData());
+        if (placed != byPlace_.end() && placed->second.name.size() == table.size())
+            return *placed->second.copied;
         auto it = copied_.find(table);
         if (it == copied_.end()) {
             Copied c;
@@ -118,6 +125,10 @@ public:
                 c.columns.push_back(column.name);
             it = copied_.emplace(table, std::move(c)).first;
         }
+        // A text made anew for each call would grow the entries without end: they begin again.
+        if (byPlace_.size() >= 4096)
+            byPlace_.clear();
+        byPlace_.insert_or_assign(table.constData(), Placed{table, &it->second});
         return it->second;
     }
 
@@ -135,6 +146,11 @@ public:
 
     // The values a copy in the engine binds, kept between copies (emptied after each).
     Params bound;
+    // What a copy of a header's detail rows is given (copyChildren): the columns set, where each
+    // goes, and the old key, kept between copies so that their room is not made again for each.
+    Overrides childSet;
+    std::vector<const QVariant*> childGiven;
+    Params childKey;
 
     // The years of assessment found in the table in the transaction open (never one that a
     // taxpayer's own part of it added: that goes if his part is undone). Emptied at each new
@@ -143,6 +159,11 @@ public:
 
 private:
     std::unordered_map<QString, Copied> copied_;  // its entries stay where they are as it grows
+    struct Placed {
+        QString name;
+        const Copied* copied;
+    };
+    std::unordered_map<const QChar*, Placed> byPlace_;
 };
 
 int copyInEngine(Connection& c, Run& run, const Copied& t, const QString& where, const Params& whereValues,

@@ -145,6 +145,14 @@ const std::vector<int>& resultColumnsOf(const schema::Table& t, const Recordset&
 // every copy; an entry keeps the names it was found for, so that no other can come to stand there.
 std::vector<const QVariant*> givenBy(const schema::Table& t, const Overrides& set)
 {
+    std::vector<const QVariant*> given;
+    givenBy(t, set, given);
+    return given;
+}
+
+// The same, into `into` (its room kept).
+void givenBy(const schema::Table& t, const Overrides& set, std::vector<const QVariant*>& into)
+{
     struct Found {
         std::vector<QString> names;
         std::vector<int> at;  // the column of each name; -1 for none, or one an earlier name took
@@ -171,11 +179,10 @@ std::vector<const QVariant*> givenBy(const schema::Table& t, const Overrides& se
         }
         return made;
     });
-    std::vector<const QVariant*> given(t.columns.size(), nullptr);
+    into.assign(t.columns.size(), nullptr);
     for (size_t k = 0; k < set.size(); ++k)
         if (f.at[k] >= 0)
-            given[static_cast<size_t>(f.at[k])] = &set[k].second;
-    return given;
+            into[static_cast<size_t>(f.at[k])] = &set[k].second;
 }
 
 namespace {
@@ -361,8 +368,17 @@ void copyChildren(Connection& c, Run& run, const QString& table, const QString& 
                   Overrides set)
 {
     const Copied& t = run.copied(table);
-    set.emplace_back(keyColumn, newKey);
-    copyInEngine(c, run, t, statement("%1 = ?", {keyColumn}), {oldKey}, set);
+    // The lists the run keeps, filled as the call's own would be: the columns given, then the key.
+    Overrides& given = run.childSet;
+    given.clear();
+    for (auto& entry : set)
+        given.push_back(std::move(entry));
+    given.emplace_back(keyColumn, newKey);
+    givenBy(*t.table, given, run.childGiven);
+    run.childKey.clear();
+    run.childKey.push_back(oldKey);
+    copyInEngine(c, run, t, statement("%1 = ?", {keyColumn}), run.childKey, run.childGiven);
+    given.clear();
 }
 
 // Deletes a row of `header` by its key, with the rows of every detail table the catalogue hangs on it.

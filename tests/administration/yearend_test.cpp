@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 
 #include "administration/yearend.h"
+#include "administration/yearend_internal.h"
 #include "computation/ComputationContext.h"
 #include "computation/save/computation_store.h"
 #include "computation/save/recompute.h"
@@ -976,5 +977,21 @@ TEST(YearEndRecordKind, EveryTableOfAYearIsCarriedOrLeftForAReason)
                 EXPECT_TRUE(declared.count(schema::dsnName(ds) + QLatin1Char('.') + d.table.toUpper()))
                     << d.table.toStdString() << ": a detail of " << t->name.toStdString()
                     << ", neither carried nor left for a reason";
+        }
+}
+
+// A run finds the tables it copies again by where their names' texts lie: a name made anew, where
+// another name of the same length lay before it was let go, still gives its own table.
+TEST(YearEndRun, SharedSpeedATableNamedByATextMadeAnewIsItsOwn)
+{
+    yearend::internal::Run run;
+    const std::vector<const schema::Table*> tables = schema::registry().tables(schema::DataSource::MovrelB);
+    ASSERT_GT(tables.size(), 2u);
+    for (int round = 0; round < 2; ++round)
+        for (const schema::Table* t : tables) {
+            const QString name = QString::fromLatin1(t->name.toLatin1());  // its own characters, let go after
+            const yearend::internal::Copied& found = run.copied(name);
+            ASSERT_EQ(found.table, t) << t->name.toStdString();
+            EXPECT_EQ(found.columns.size(), static_cast<qsizetype>(t->columns.size())) << t->name.toStdString();
         }
 }
