@@ -116,8 +116,13 @@ inline const char* kSpecialReliefCaption = "Less: Special relief for aggregate i
 // Whether gift line k (1 to 9) applies in the year. A line that does not apply takes no amount
 // and counts in no total.
 bool giftLineApplies(const QString& ya, int k);
-// The gift lines that count towards the limit of 7 % of the aggregate income.
+// The same, of a year's law a caller of every line has read once.
+bool giftLineApplies(const YearLaw& year, int k);
+// The gift lines that count towards the limit of 7 % of the aggregate income, in the order the
+// limit is charged to them.
 std::vector<int> giftLinesWithinLimit(const QString& ya);
+// Whether gift line k counts towards that limit in a year.
+bool giftLineWithinLimit(const YearLaw& year, int k);
 inline constexpr double kGiftLimitRate = 0.07;
 // The most those lines together deduct: 7 % of the aggregate income, the fraction dropped;
 // nothing when the aggregate income is 0 or a loss.

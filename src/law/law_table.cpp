@@ -210,20 +210,33 @@ double specialRelief(const QString& ya)
     return of(ya).specialRelief;
 }
 
-bool giftLineApplies(const QString& ya, int k)
+bool giftLineApplies(const YearLaw& year, int k)
 {
     if (k == 7 || k == 8)
-        return of(ya).sportsAndNationalProjectGifts;
+        return year.sportsAndNationalProjectGifts;
     if (k == 9)
-        return of(ya).governmentGiftLine;
+        return year.governmentGiftLine;
     return k >= 1 && k <= 9;
+}
+
+bool giftLineApplies(const QString& ya, int k)
+{
+    return giftLineApplies(of(ya), k);
+}
+
+bool giftLineWithinLimit(const YearLaw& year, int k)
+{
+    return k == 7 || k == 8 || (k == 1 && year.institutionGiftsWithinLimit);
 }
 
 std::vector<int> giftLinesWithinLimit(const QString& ya)
 {
-    if (of(ya).institutionGiftsWithinLimit)
-        return {7, 8, 1};
-    return {7, 8};
+    const YearLaw& year = of(ya);
+    std::vector<int> lines;
+    for (const int k : {7, 8, 1})
+        if (giftLineWithinLimit(year, k))
+            lines.push_back(k);
+    return lines;
 }
 
 double giftLimit(double aggregateIncome)

@@ -8,22 +8,15 @@ namespace computation {
 
 GiftsDeduction DeductionOfGifts(const QString& ya, const GiftAmounts& entered, double aggregateIncome)
 {
-    // The year's law read once for the nine lines (giftLineApplies and giftLinesWithinLimit
-    // read it again for each), the lines added up in the order of their kinds, as the lines of
-    // a map of them are.
+    // The year's law read once for the nine lines, which are added up in the order of their
+    // numbers.
     const law::YearLaw& year = law::of(ya);
-    const bool sportsAndProjects = year.sportsAndNationalProjectGifts;
-    const bool government = year.governmentGiftLine;
-    const bool institutionsLimited = year.institutionGiftsWithinLimit;
     GiftsDeduction d;
     for (int k = 1; k <= 9; ++k) {
         const std::optional<double>& amount = entered[static_cast<size_t>(k)];
-        if (!amount)
+        if (!amount || !law::giftLineApplies(year, k))
             continue;
-        const bool applies = k == 7 || k == 8 ? sportsAndProjects : k == 9 ? government : true;
-        if (!applies)
-            continue;
-        (k == 7 || k == 8 || (k == 1 && institutionsLimited) ? d.limited : d.unlimited) += *amount;
+        (law::giftLineWithinLimit(year, k) ? d.limited : d.unlimited) += *amount;
     }
     d.allowed = std::min(d.limited, law::giftLimit(aggregateIncome));
     return d;
@@ -31,15 +24,12 @@ GiftsDeduction DeductionOfGifts(const QString& ya, const GiftAmounts& entered, d
 
 GiftsDeduction DeductionOfGifts(const QString& ya, const std::map<int, double>& entered, double aggregateIncome)
 {
-    const std::vector<int> limited = law::giftLinesWithinLimit(ya);
-    GiftsDeduction d;
-    for (const auto& [k, amount] : entered) {
-        if (!law::giftLineApplies(ya, k))
-            continue;
-        (std::find(limited.begin(), limited.end(), k) != limited.end() ? d.limited : d.unlimited) += amount;
-    }
-    d.allowed = std::min(d.limited, law::giftLimit(aggregateIncome));
-    return d;
+    // A line outside 1 to 9 applies in no year.
+    GiftAmounts lines;
+    for (const auto& [k, amount] : entered)
+        if (k >= 1 && k <= 9)
+            lines[static_cast<size_t>(k)] = amount;
+    return DeductionOfGifts(ya, lines, aggregateIncome);
 }
 
 std::map<int, double> GiftLinesAsDeducted(const QString& ya, const std::map<int, double>& entered, double deducted)
