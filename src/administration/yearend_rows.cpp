@@ -297,13 +297,7 @@ int copyInEngine(Connection& c, Run& run, const Copied& t, const QString& where,
             bits = 0;
         }
     }
-    auto made = run.engineCopies.find(key);
-    if (made == run.engineCopies.end()) {
-        if (run.engineCopies.size() >= 4096)
-            run.engineCopies.clear();
-        made = run.engineCopies.emplace(key, engineCopyOf(t, where, given)).first;
-    }
-    const Run::EngineCopy& copy = made->second;
+    const Run::EngineCopy& copy = foundFor(run.engineCopies, key, [&] { return engineCopyOf(t, where, given); });
     for (const auto& [at, width] : copy.widths) {
         const QVariant& value = *given[at];
         if (value.typeId() == QMetaType::QString && value.toString().size() > width)

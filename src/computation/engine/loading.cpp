@@ -50,7 +50,7 @@ std::optional<double> amountOf(const db::Recordset& rs, const char* column)
 {
     // The column found once for both reads of its cell.
     const int at = requiredColumn(rs, columnNamed(column));
-    if (const QVariant& cell = cellAt(rs, at); !cell.isValid() || cell.isNull())
+    if (nullAt(rs, at))
         return std::nullopt;
     bool ok = false;
     const QString t = rs.text(at);
@@ -70,10 +70,10 @@ void readNoteAndAmount(NoteAmountLabel& row, const db::Recordset& rs, const char
 {
     // Each column found once for both reads of its cell.
     const int noteAt = requiredColumn(rs, columnNamed(noteColumn));
-    if (const QVariant& note = cellAt(rs, noteAt); note.isValid() && !note.isNull())
+    if (!nullAt(rs, noteAt))
         row[ComputationRecord::Note] = rs.text(noteAt);
     const int amountAt = requiredColumn(rs, columnNamed(amountColumn));
-    if (const QVariant& amount = cellAt(rs, amountAt); amount.isValid() && !amount.isNull())
+    if (!nullAt(rs, amountAt))
         row[ComputationRecord::Amount] = rs.text(amountAt);
 }
 
@@ -87,12 +87,12 @@ GroupRecords recordsOfGroup(db::Recordset& rs, const QString& groupColumn, const
         rs.seek(r);
         if (groupAt < 0)
             groupAt = requiredColumn(rs, groupColumn);
-        if (const QVariant& g = cellAt(rs, groupAt); !g.isValid() || g.isNull() || integerAt(rs, groupAt) != group)
+        if (nullAt(rs, groupAt) || integerAt(rs, groupAt) != group)
             continue;
         out.rows.push_back(r);
         if (lineAt < 0)
             lineAt = requiredColumn(rs, lineColumn);
-        if (const QVariant& line = cellAt(rs, lineAt); line.isValid() && !line.isNull())
+        if (!nullAt(rs, lineAt))
             ++out.lines;
     }
     return out;

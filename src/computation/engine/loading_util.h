@@ -42,6 +42,13 @@ inline const QVariant& cellAt(const db::Recordset& rs, int column)
     return rs.at(rs.position(), column);
 }
 
+// Whether the cell of the current row in that place is NULL, as Recordset::isNull says of it.
+inline bool nullAt(const db::Recordset& rs, int column)
+{
+    const QVariant& v = cellAt(rs, column);
+    return !v.isValid() || v.isNull();
+}
+
 // The cell of the current row in that place read as Recordset::number reads it: NULL as 0, a
 // number as it is held, a text as its conversion to a number reads it (0 when it is none), any
 // other value converted.

@@ -37,8 +37,7 @@ QString storedWhole(const db::Recordset& rs, const char* column)
     const QString t = rs.text(at);
     bool ok = false;
     const double v = amount::parse(t, &ok);
-    const QVariant& cell = loading::cellAt(rs, at);
-    const bool null = !cell.isValid() || cell.isNull();
+    const bool null = loading::nullAt(rs, at);
     if (null || !ok || amount::isBlank(t))
         throw ComputationError(QStringLiteral("Type mismatch: %1 holds \"%2\", which is not an amount")
                                    .arg(name, null ? QStringLiteral("Null") : t));

@@ -405,16 +405,20 @@ QVariant read(const char* text, int length, bool null, ColumnRead how, unsigned 
 
 namespace {
 
-// Writes a number's decimal digits (as QByteArray::number writes them) over what `into` held, in
-// the room it had.
+// The characters from `begin` to `end` written over what `into` held, in the room it had.
+void charsInto(const char* begin, const char* end, QByteArray& into)
+{
+    const auto size = static_cast<qsizetype>(end - begin);
+    into.resize(size);
+    std::memcpy(into.data(), begin, static_cast<size_t>(size));
+}
+
+// Writes a number's decimal digits (as QByteArray::number writes them) over what `into` held.
 template <typename T>
 void digitsInto(T n, QByteArray& into)
 {
     char buf[24];
-    const std::to_chars_result end = std::to_chars(buf, buf + sizeof buf, n);
-    const auto size = static_cast<qsizetype>(end.ptr - buf);
-    into.resize(size);
-    std::memcpy(into.data(), buf, static_cast<size_t>(size));
+    charsInto(buf, std::to_chars(buf, buf + sizeof buf, n).ptr, into);
 }
 
 }  // namespace
@@ -442,10 +446,8 @@ bool text(const QVariant& value, QByteArray& into, unsigned int& type)
             // %.17g as the C locale writes it: the server reads a point, whatever the
             // workstation's own locale makes of printf's decimal separator.
             char buf[40];
-            const auto written = std::to_chars(buf, buf + sizeof buf, value.toDouble(), std::chars_format::general, 17);
-            const auto size = static_cast<qsizetype>(written.ptr - buf);
-            into.resize(size);
-            std::memcpy(into.data(), buf, static_cast<size_t>(size));
+            charsInto(buf, std::to_chars(buf, buf + sizeof buf, value.toDouble(), std::chars_format::general, 17).ptr,
+                      into);
             return true;
         }
         case QMetaType::Bool:

@@ -696,8 +696,11 @@ void Connection::narrowEmbedded(Statement& st, const QString& sql, const Params&
             // Bytes written over those the engine holds at the mark leave it to be bound again.
             if (!narrowed.same)
                 st.atMarks[i].kind = Statement::AtMark::Kind::None;
-            if (narrowed.nul)
+            if (narrowed.nul) {
+                // Nothing of this run is taken as bound by a later run that does not look again.
+                st.boundNow = 0;
                 refuseNulIn(sql, text);
+            }
         }
         if (binding && !bindOneEmbedded(st, static_cast<qsizetype>(i), v, type)) {
             binding = false;
