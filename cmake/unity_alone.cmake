@@ -12,7 +12,9 @@ set(MOVREL_UNITY_ALONE
   ${CMAKE_SOURCE_DIR}/src/capital_allowances/frmIECAOpening.cpp
   ${CMAKE_SOURCE_DIR}/src/computation/engine/chain_tax.cpp
   ${CMAKE_SOURCE_DIR}/src/computation/windows/frmIncomeCalculationEdit_binding.cpp
-  ${CMAKE_SOURCE_DIR}/src/computation/dialog_models/income_dialogs.cpp
+  ${CMAKE_SOURCE_DIR}/src/computation/dialog_models/statutory_income_dialogs.cpp
+  ${CMAKE_SOURCE_DIR}/src/computation/dialog_models/partnership_income_dialogs.cpp
+  ${CMAKE_SOURCE_DIR}/src/computation/dialog_models/loss_and_ca_dialogs.cpp
   ${CMAKE_SOURCE_DIR}/src/computation/engine/loading_income.cpp
   ${CMAKE_SOURCE_DIR}/src/computation/engine/non_resident.cpp
   ${CMAKE_SOURCE_DIR}/src/computation/dialog_models/relief_dialogs.cpp
