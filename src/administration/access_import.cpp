@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QSet>
 
@@ -465,6 +466,8 @@ void setUpFromAccessFiles(const QString& folderArg, const std::optional<ServerOp
             QDir(folder).removeRecursively();
     };
     QStringList leftOut;
+    // Whatever stops the copies before their archive is written leaves nothing behind.
+    auto undoUnlessArchived = qScopeGuard(undo);
     try {
         const std::vector<Found> found = survey(accessFolder);
         QDir().mkpath(workFolderOf(folder));
@@ -497,12 +500,9 @@ void setUpFromAccessFiles(const QString& folderArg, const std::optional<ServerOp
         for (const db::OfficeDatabase& c : copies)
             QFile::remove(c.location);
     } catch (const db::DbError& e) {
-        undo();
         throw SetupError(SetupError::Failed, e.description());
-    } catch (...) {
-        undo();
-        throw;
     }
+    undoUnlessArchived.dismiss();
     if (!leftOut.isEmpty())
         say(QStringLiteral("Not brought over (no part of this program's databases): %1")
                 .arg(db::visibleText(leftOut.join(QStringLiteral("; ")))));
@@ -512,14 +512,15 @@ void setUpFromAccessFiles(const QString& folderArg, const std::optional<ServerOp
             leftOut << line;
         say(line);
     };
-    try {
-        setUpProgramFolder(folder, server, sayAndKeep, archive);
-    } catch (...) {
+    {
         // Refused before it began: nothing is left. Stopped once begun: the copies stay for the
         // command that finishes it.
-        if (!unfinishedSetUp(folder))
-            undo();
-        throw;
+        auto undoUnlessBegun = qScopeGuard([&] {
+            if (!unfinishedSetUp(folder))
+                undo();
+        });
+        setUpProgramFolder(folder, server, sayAndKeep, archive);
+        undoUnlessBegun.dismiss();
     }
     writeLeftOutToLog(folder, leftOut);
     QDir(workFolderOf(folder)).removeRecursively();
@@ -580,6 +581,8 @@ QStringList bringPartnershipDatabaseOver(const QString& file, const QString& tar
     const QString copy = work.filePath(schema::fileName(DataSource::MovrelP));
     QStringList leftOut;
     const QString partial = target + QStringLiteral(".partial");
+    // Whatever stops it leaves no half-written database file.
+    auto removePartial = qScopeGuard([&] { QFile::remove(partial); });
     try {
         copyAccessFile(f, copy, leftOut);
         upgradeCopy(f.source, copy, [](const QString&) {});
@@ -598,15 +601,11 @@ QStringList bringPartnershipDatabaseOver(const QString& file, const QString& tar
         if (!QFile::rename(partial, target))
             throw SetupError(SetupError::Failed, QStringLiteral("Cannot write the database file %1.").arg(target));
     } catch (const accessdb::ReadError& e) {
-        QFile::remove(partial);
         throw SetupError(SetupError::Refused, e.description());
     } catch (const db::DbError& e) {
-        QFile::remove(partial);
         throw SetupError(SetupError::Failed, e.description());
-    } catch (...) {
-        QFile::remove(partial);
-        throw;
     }
+    removePartial.dismiss();
     writeLeftOutToLog(QFileInfo(files::programFolder()).absoluteFilePath(), leftOut);
     return leftOut;
 }

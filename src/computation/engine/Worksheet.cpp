@@ -5,6 +5,8 @@
 #include "platform/amount.h"
 #include "platform/text_chars.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <stdexcept>
 #include <unordered_map>
@@ -90,13 +92,15 @@ void Worksheet::runDeferring(Rule stage)
     }
     holdPending();
     deferring_ = true;
-    try {
+    {
+        // A stage that fails leaves no rule waiting.
+        auto dropPending = qScopeGuard([&] {
+            deferring_ = false;
+            pending_.clear();
+            pendingFigures_.clear();
+        });
         stage(*this);
-    } catch (...) {
-        deferring_ = false;
-        pending_.clear();
-        pendingFigures_.clear();
-        throw;
+        dropPending.dismiss();
     }
     deferring_ = false;
     // The rules run as a change of the figure runs them, in the catalogue's order of the figures:
@@ -133,13 +137,15 @@ void Worksheet::setTogether(const std::function<void()>& writes)
     holdPending();
     deferring_ = true;
     holdingAll_ = true;
-    try {
+    {
+        // Writes that fail leave no rule waiting.
+        auto dropPending = qScopeGuard([&] {
+            deferring_ = holdingAll_ = false;
+            pending_.clear();
+            pendingFigures_.clear();
+        });
         writes();
-    } catch (...) {
-        deferring_ = holdingAll_ = false;
-        pending_.clear();
-        pendingFigures_.clear();
-        throw;
+        dropPending.dismiss();
     }
     deferring_ = holdingAll_ = false;
     // A rule that several of the figures share runs once: it reads them all as they now stand,
@@ -173,7 +179,7 @@ void Worksheet::transact(const std::function<void()>& change)
         sources = *statutory;
     try {
         change();
-    } catch (...) {
+    } catch (...) {  // any failure is undone first; the undoing calls the observers, so it is no guard
         gCurComputation = record;
         lvNote = notes;
         lvOther = others;

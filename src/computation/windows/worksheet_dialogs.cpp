@@ -15,6 +15,7 @@
 #include "computation/windows/frmRA.h"
 #include "shell/forms/FormHelpers.h"
 
+#include <QScopeGuard>
 #include <QTreeWidget>
 
 namespace computation {
@@ -32,13 +33,10 @@ DialogFactory dialogOf(Load load)
         if (Window* open = forms::loaded<Window>())
             return open;
         Window* w = forms::form<Window>();
-        try {
-            load(w, worksheet, settings);
-        } catch (...) {
-            // A window that could not be loaded is not kept.
-            delete w;
-            throw;
-        }
+        // A window that could not be loaded is not kept.
+        auto notKept = qScopeGuard([w] { delete w; });
+        load(w, worksheet, settings);
+        notKept.dismiss();
         return w;
     };
 }

@@ -709,7 +709,7 @@ void runSideBySide(const std::vector<Task>& tasks, qint64 bytes)
         for (size_t i = next++; i < tasks.size(); i = next++) {
             try {
                 tasks[i](readers);
-            } catch (...) {
+            } catch (...) {  // a task's failure, on any thread, goes on once every task has ended
                 failures[i] = std::current_exception();
             }
         }

@@ -565,14 +565,14 @@ void loadServerCopy(ServerCopy& sc)
                         file.exec(schema::createTableSql(*sc.copied[i].first, Dialect::SQLite));
                     rows[g] = loadGroup(sc, *sc.groupLinks[g - 1], sc.groups[g], file.handle());
                     file.commit();
-                } catch (...) {
+                } catch (...) {  // a thread's top: its failure goes on from the thread that joins it
                     failures[g] = std::current_exception();
                 }
             });
         bulk::FileWriter file(sc.to);
         try {
             rows[0] = sc.groups.empty() ? 0 : loadGroup(sc, *sc.link, sc.groups[0], file.handle());
-        } catch (...) {
+        } catch (...) {  // held beside the other groups': every thread is joined first
             failures[0] = std::current_exception();
         }
         for (std::thread& t : others)
@@ -799,7 +799,7 @@ std::vector<BackedUpDatabase> copyEveryDatabase(std::vector<Reader>& readers, co
             loads.emplace_back([&, i] {
                 try {
                     loadServerCopy(*serverCopies[i]);
-                } catch (...) {
+                } catch (...) {  // a thread's top: its failure goes on from the thread that joins it
                     failures[i] = std::current_exception();
                 }
             });
@@ -849,7 +849,7 @@ std::vector<BackedUpDatabase> checkAndArchive(const std::vector<Reader>& readers
             checks.emplace_back([&, i] {
                 try {
                     verdicts[i] = bulk::FileReader(serverCopiesToCheck[i].first).integrityCheck();
-                } catch (...) {
+                } catch (...) {  // a thread's top: its failure goes on from the thread that joins it
                     checkFailures[i] = std::current_exception();
                 }
             });

@@ -423,7 +423,7 @@ private:
                                                   schemas_[k] + QLatin1Char('.') + t->name, schema::dsnName(source_));
                     link.exec(QStringLiteral("COMMIT"));
                     done.state = Table::Done;
-                } catch (...) {
+                } catch (...) {  // in a stream's thread: the table's failure goes on from the thread that waits
                     done.state = Table::Failed;
                     done.failure = std::current_exception();
                     stop_ = true;
@@ -437,7 +437,7 @@ private:
                 if (failed)
                     break;
             }
-        } catch (...) {
+        } catch (...) {  // a thread's top: its failure goes on from the thread that waits
             const std::lock_guard<std::mutex> held(lock_);
             if (!streamFailure_)
                 streamFailure_ = std::current_exception();

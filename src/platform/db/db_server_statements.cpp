@@ -541,14 +541,14 @@ std::vector<Recordset> Connection::queryTogetherServer(const std::vector<Query>&
         st.serverResult = calls[i].result;
         calls[i].result = nullptr;
         st.cursor = PQresultStatus(st.serverResult) == PGRES_TUPLES_OK;
-        try {
-            sets.push_back(readServerRows(st, 0, queries[i].sql));
-        } catch (...) {
+        // A result that cannot be read lets go of those not read yet.
+        auto clearTheRest = qScopeGuard([&] {
             closeCursor(st);
             for (size_t k = i + 1; k < queries.size(); ++k)
                 PQclear(calls[k].result);
-            throw;
-        }
+        });
+        sets.push_back(readServerRows(st, 0, queries[i].sql));
+        clearTheRest.dismiss();
         closeCursor(st);
     }
     return sets;

@@ -973,11 +973,11 @@ Rows Connection::run(const QString& sql, const Params& params)
     Statement& st = prepared(sql);
     const bool ahead = sendsAhead(sql);
     cache_->sendWriteAhead = ahead;
-    try {
+    {
+        // A statement that fails sends nothing ahead of the next.
+        auto notAhead = qScopeGuard([&] { cache_->sendWriteAhead = false; });
         bindAndExec(st, sql, params);
-    } catch (...) {
-        cache_->sendWriteAhead = false;
-        throw;
+        notAhead.dismiss();
     }
     if (ahead)
         return Rows(cache_->sent.back().write);

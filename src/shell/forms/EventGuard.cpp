@@ -68,7 +68,7 @@ bool Deliver(QObject* receiver, QEvent* event, const std::function<bool()>& deli
                event);
     } catch (const std::exception& e) {
         report(QString::fromUtf8(e.what()), receiver, event);
-    } catch (...) {
+    } catch (...) {  // the event loop carries no exception: what escapes a window of any kind ends here
         report(QStringLiteral("An error of an unknown kind."), receiver, event);
     }
     return false;

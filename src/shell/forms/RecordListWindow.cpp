@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -163,13 +164,13 @@ void RecordListWindow::showPages(std::unique_ptr<db::RowPages> pages, std::funct
     lstView->clear();
     pages_ = std::move(pages);
     dress_ = std::move(dress);
-    try {
-        showNextPage();
-    } catch (...) {
+    // A first page that cannot be read leaves no more pages to follow, and the list says so.
+    auto nothingFollows = qScopeGuard([&] {
         pages_.reset();
         sayWhetherMoreFollow();
-        throw;
-    }
+    });
+    showNextPage();
+    nothingFollows.dismiss();
 }
 
 void RecordListWindow::showNextPage()
