@@ -1090,11 +1090,4 @@ void FillFormB(FormFill& fill, const ExportRequest& request, db::Connection& con
         fillFrom2006(r);
 }
 
-void RegisterFormBFills()
-{
-    formfill::RegisterFill(formfill::FormKind::B, [](FormFill& fill, const ExportRequest& request) {
-        FillFormB(fill, request, gConnMain, QDate::currentDate());
-    });
-}
-
 }  // namespace formb

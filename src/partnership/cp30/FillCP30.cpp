@@ -3,7 +3,6 @@
 #include "form_export/form_b/FillSections.h"
 #include "partnership/cp30/cp30_statement.h"
 #include "platform/amount.h"
-#include "shell/PartnershipConnection.h"
 #include "shell/Progress.h"
 
 #include <cmath>
@@ -306,13 +305,6 @@ void FillCP30(FormFill& fill, const ExportRequest& request, db::Connection& p, c
     const qint64 partnerKey = request.partnerKey.trimmed().toLongLong();
     fields.st = partnership::LoadCP30Statement(p, request.partnershipIncomeKey, partnerKey, request.refNoTrimmed());
     fillForm(r, fields);
-}
-
-void RegisterCP30Fills()
-{
-    formfill::RegisterFill(formfill::FormKind::CP30, [](FormFill& f, const ExportRequest& request) {
-        FillCP30(f, request, gConnP, QDate::currentDate());
-    });
 }
 
 }  // namespace cp30form
