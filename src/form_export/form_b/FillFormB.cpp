@@ -1080,7 +1080,6 @@ void FillFormB(FormFill& fill, const ExportRequest& request, db::Connection& con
 {
     FormBFields fields(request, today);
     Run r(fill, fields, conn);
-    fill.enterSection(QStringLiteral("start"));
     readTaxpayer(r);
     if (fields.edition() == law::Edition::Before2005)
         fillUpTo2005(r, false);

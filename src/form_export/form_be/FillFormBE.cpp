@@ -85,7 +85,6 @@ void FillFormBE(FormFill& fill, const ExportRequest& request, db::Connection& co
 {
     FormBEFields fields(request, today);
     formb::Run r(fill, fields, conn);
-    fill.enterSection(QStringLiteral("start"));
     formb::readTaxpayer(r);
     fillForm(r, fields.edition() <= law::Edition::Of2005);
 }

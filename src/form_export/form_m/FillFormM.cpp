@@ -178,7 +178,6 @@ void FillFormM(FormFill& fill, const ExportRequest& request, db::Connection& con
 {
     FormMFields fields(request, today);
     formb::Run r(fill, fields, conn);
-    fill.enterSection(QStringLiteral("start"));
     formb::readTaxpayer(r);
     readExtras(r, fields);
     fillForm(r, fields);

@@ -299,7 +299,6 @@ void FillCP30(FormFill& fill, const ExportRequest& request, db::Connection& p, c
 {
     CP30Fields fields(request, today);
     formb::Run r(fill, fields, p);
-    fill.enterSection(S("start"));
     // Keys are whole numbers of any size: the partner's as the list shows it, the record's as
     // the window found it.
     const qint64 partnerKey = request.partnerKey.trimmed().toLongLong();
