@@ -486,9 +486,7 @@ std::optional<store::Refusal> frmChangePassword::checkEntries()
 {
     if (!txtUSERID->text().trimmed().isEmpty())
         return std::nullopt;
-    store::Refusal r;
-    r.message = QStringLiteral("Record not found !");
-    return r;
+    return store::Refusal{.message = QStringLiteral("Record not found !")};
 }
 
 store::Answer frmChangePassword::store()

@@ -42,6 +42,7 @@
 #include "reference/windows/ReferenceWindows.h"
 #include "reports/ReportWindows.h"
 #include "shell/MainModule.h"
+#include "shell/PartnershipConnection.h"
 #include "shell/dialogs/frmProcessing.h"
 #include "shell/forms/EventGuard.h"
 #include "shell/forms/FormHelpers.h"
@@ -170,10 +171,10 @@ void registerWindows()
     registerEmploymentWindows();
     reports::registerReportWindows();
     registerFormExportWindows();
-    formb::RegisterFormBFills();
-    formbe::RegisterFormBEFills();
-    formm::RegisterFormMFills();
-    cp30form::RegisterCP30Fills();
+    formfill::RegisterFill(formfill::FormKind::B, formb::FillFormB, gConnMain);
+    formfill::RegisterFill(formfill::FormKind::BE, formbe::FillFormBE, gConnMain);
+    formfill::RegisterFill(formfill::FormKind::M, formm::FillFormM, gConnMain);
+    formfill::RegisterFill(formfill::FormKind::CP30, cp30form::FillCP30, gConnP);
     formp_form::RegisterFormPFills();
     registerOtherSourceWindows();
     registerPartnershipIncomeWindows();

@@ -372,10 +372,8 @@ std::optional<store::Refusal> CapitalAllowancesAdditionEntry::checkRecord()
     const Addition a = addition();
     // The amendment asks only for what it can change; the description has its own wording.
     if (isEdit() && a.assets.trimmed().isEmpty()) {
-        store::Refusal r;
-        r.message = QStringLiteral("Asset Description expected !");
-        r.control = QStringLiteral("txtAssets");
-        return r;
+        return store::Refusal{.message = QStringLiteral("Asset Description expected !"),
+                              .control = QStringLiteral("txtAssets")};
     }
     // A question answered No leaves the refusal silent.
     taxpayer::Refusal refusal;

@@ -150,4 +150,21 @@ struct ComputationRecord {
     bool operator==(const ComputationRecord&) const = default;
 };
 
+// The counts of children that the reliefs of children under 18 and of disabled children are
+// worked out from: each kept in the record, stored in its column of TAX_COMPUTATION and typed in
+// its box of the reliefs dialog.
+struct ChildCount {
+    QString ComputationRecord::*count;
+    const char* column;
+    const char* box;
+};
+inline constexpr ChildCount kChildCounts[] = {
+    {&ComputationRecord::ChildBelow18, "TC_CHILD_BELOW18", "txtNoBelow18"},
+    {&ComputationRecord::ChildBelow18Full, "TC_CHILD_BELOW18_100", "txtNoBelow18_100"},
+    {&ComputationRecord::ChildBelow18Half, "TC_CHILD_BELOW18_50", "txtNoBelow18_50"},
+    {&ComputationRecord::ChildDisable, "TC_CHILD_DISABLE", "txtNoDisabled"},
+    {&ComputationRecord::ChildDisableFull, "TC_CHILD_DISABLE_100", "txtNoDisable18_100"},
+    {&ComputationRecord::ChildDisableHalf, "TC_CHILD_DISABLE_50", "txtNoDisable18_50"},
+};
+
 }  // namespace computation

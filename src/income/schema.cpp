@@ -6,6 +6,7 @@
 #include "income/balance_sheet/bs_store.h"
 #include "income/balance_sheet/schema_balance_sheet.h"
 #include "income/common/record_list.h"
+#include "income/common/schema_parts.h"
 #include "income/employment/employment_store.h"
 #include "income/employment/schema_employment.h"
 #include "income/instalments/instalment_store.h"

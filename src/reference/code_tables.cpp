@@ -115,10 +115,7 @@ db::RecordRows CodeRecordRows(const QString& table, const std::vector<CodeKey>& 
 
 store::Refusal RecordNotFound()
 {
-    store::Refusal r;
-    r.message = QStringLiteral("Record not found !");
-    r.style = msgbox::vbExclamation;
-    return r;
+    return {.message = QStringLiteral("Record not found !"), .style = msgbox::vbExclamation};
 }
 
 store::Answer SaveCodeRecord(db::Connection& conn, const std::function<std::vector<db::RecordRows>()>& record,

@@ -82,11 +82,7 @@ FailedSignIns failuresOf(db::Connection& conn, const QString& id)
 
 Refusal refuse(const char* message, const char* focus = "", int style = msgbox::vbInformation)
 {
-    Refusal r;
-    r.message = QString::fromLatin1(message);
-    r.style = style;
-    r.control = QString::fromLatin1(focus);
-    return r;
+    return {.message = QString::fromLatin1(message), .style = style, .control = QString::fromLatin1(focus)};
 }
 
 const char* const kMismatch = "Password does not match !";

@@ -20,11 +20,9 @@ std::optional<Refusal> CheckProfilePrefix(QString& prefix)
     if (IsRefPrefix(prefix))
         return std::nullopt;
     prefix.clear();
-    Refusal r;
-    r.message = QStringLiteral("Please select either OG or SG !");
-    r.style = msgbox::vbCritical;
-    r.control = QStringLiteral("cboRefNo");
-    return r;
+    return Refusal{.message = QStringLiteral("Please select either OG or SG !"),
+                   .style = msgbox::vbCritical,
+                   .control = QStringLiteral("cboRefNo")};
 }
 
 QString JoinRefNo(const QString& part1, const QString& part2, const QString& part3)

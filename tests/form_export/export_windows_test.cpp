@@ -317,7 +317,7 @@ TEST_F(ExportWindowsTest, FormBFillsItselfAndPostsTheCompanionsRequest)
     EXPECT_TRUE(boxes->shown[0].text.startsWith(
         S("There is no Form B layout for YA 2006 in this version: nothing was written. Form B is filled here for")));
 
-    formb::RegisterFormBFills();
+    formfill::RegisterFill(formfill::FormKind::B, formb::FillFormB, gConnMain);
     document::installPdfWriter();
     addComputation(S("1234567890"), S("2006"));
     dialogs->answers.push_back(std::nullopt);
@@ -340,7 +340,7 @@ TEST_F(ExportWindowsTest, FormBEPostsEveryYearUpTo2007AsAPdf)
 {
     addTaxpayer(S("1234567890"), S("TAN AH KOW"), S("No"));
     addAgent(3, S("AUDIT THREE"), true);
-    formbe::RegisterFormBEFills();
+    formfill::RegisterFill(formfill::FormKind::BE, formbe::FillFormBE, gConnMain);
     document::installPdfWriter();
     gCurRefNo = S("1234567890");
     gCurYA = S("2009");
@@ -662,7 +662,7 @@ TEST_F(ExportWindowsTest, CP30PostsAPartnersStatementAsAPdf)
                                    {S("CP_B_P_BEBEFIT1"), S("500")},
                                    {S("CP_TAX_MALDIV"), S("617.28")}});
     writeFile(S("DefaultAccP.ini"), "123,2006\r\n");
-    cp30form::RegisterCP30Fills();
+    formfill::RegisterFill(formfill::FormKind::CP30, cp30form::FillCP30, gConnP);
     document::installPdfWriter();
 
     auto* cp30 = openFromMenu<frmPartnershipExportFormCP30>("D.2   Form CP30", 2015);

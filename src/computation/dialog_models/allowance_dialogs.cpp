@@ -12,15 +12,10 @@ namespace computation {
 
 namespace {
 
+using amount::parseOrZero;
+
 // Boxes that the application titles.
 const QString kMovrel = msgbox::appTitle();
-
-double lenientNumber(const QString& text)
-{
-    bool ok = false;
-    const double v = amount::parse(text, &ok);
-    return ok ? v : 0.0;
-}
 
 // A box of an allowance dialog and the cell of the list row it shows, in the order the dialog
 // fills them; a box `edited` is written back into the row by the save.
@@ -117,7 +112,7 @@ void DialogBoxes::set(std::string_view name, const QString& text)
 
 double DialogBoxes::value(std::string_view name) const
 {
-    return lenientNumber(text(name));
+    return parseOrZero(text(name));
 }
 
 // --- frmRA ------------------------------------------------------------------------------------
@@ -210,8 +205,8 @@ bool RADialog::save()
             if (b.item() != source)
                 continue;
             b[BusinessRow::BalancingAllowance] = boxes_.text("txtRATotalWith");
-            b[BusinessRow::Total1] = amount::general(lenientNumber(b[BusinessRow::QCExpenditureAmount]) +
-                                                     lenientNumber(b[BusinessRow::BalancingAllowance]));
+            b[BusinessRow::Total1] = amount::general(parseOrZero(b[BusinessRow::QCExpenditureAmount]) +
+                                                     parseOrZero(b[BusinessRow::BalancingAllowance]));
             RefreshRA_Business(ws_);
         }
         ws_.changed("lstView");
@@ -320,7 +315,7 @@ void RAITAList::CalculateTotal()
     }
     double sum = 0;
     for (const Item& i : items_)
-        sum += lenientNumber(i.amount);
+        sum += parseOrZero(i.amount);
     total_ = amount::formatWhole(sum);
 }
 

@@ -17,12 +17,7 @@ namespace computation {
 
 namespace {
 
-double lenient(const QString& text)
-{
-    bool ok = false;
-    const double v = amount::parse(text, &ok);
-    return ok ? v : 0.0;
-}
+using amount::parseOrZero;
 
 QString whole(double v)
 {
@@ -127,7 +122,7 @@ bool zeroUnlessNumeric(DialogBoxes& boxes, std::string_view box)
 // The qualifying amount of a claimed count, as the count boxes show it beside the count.
 QString qualifying(const QString& count, double perChild)
 {
-    return count.trimmed().isEmpty() ? QStringLiteral("0") : whole(lenient(count) * perChild);
+    return count.trimmed().isEmpty() ? QStringLiteral("0") : whole(parseOrZero(count) * perChild);
 }
 
 }  // namespace
@@ -174,12 +169,8 @@ ReliefsDialog::ReliefsDialog(Worksheet& ws) : ws_(ws), year_(law::reliefYear(ws.
         set(amountBox(n), shownAmount(rec.ReliefRows[static_cast<size_t>(n + 1)][ComputationRecord::Amount]));
     otherReliefs = rowsOf(rec.OtherReliefRows, 4, false);
 
-    set("txtNoBelow18", rec.ChildBelow18);
-    set("txtNoBelow18_100", rec.ChildBelow18Full);
-    set("txtNoBelow18_50", rec.ChildBelow18Half);
-    set("txtNoDisabled", rec.ChildDisable);
-    set("txtNoDisable18_100", rec.ChildDisableFull);
-    set("txtNoDisable18_50", rec.ChildDisableHalf);
+    for (const ChildCount& c : kChildCounts)
+        set(c.box, rec.*c.count);
     set("txtQAmtBelow18_100", qualifying(rec.ChildBelow18Full, perChild(ChildKind::Below18)));
     set("txtQAmtBelow18_50", qualifying(rec.ChildBelow18Half, perChild(ChildKind::Below18) / 2));
     set("txtQAmtDisable_100", qualifying(rec.ChildDisableFull, perChild(ChildKind::Disabled)));
@@ -219,7 +210,7 @@ QString ReliefsDialog::notInYear(int line) const
 
 double ReliefsDialog::amountOf(int line) const
 {
-    return lenient(text(amountBox(line)));
+    return parseOrZero(text(amountBox(line)));
 }
 
 void ReliefsDialog::amountChanged(int line)
@@ -322,7 +313,7 @@ bool ReliefsDialog::leaveAmount(int n)
     const double a = amountOf(n);
     // A line the year does not have keeps what was stored for it, or nothing.
     if (!inYear(n)) {
-        const double stored = lenient(record().ReliefRows[static_cast<size_t>(n + 1)][ComputationRecord::Amount]);
+        const double stored = parseOrZero(record().ReliefRows[static_cast<size_t>(n + 1)][ComputationRecord::Amount]);
         if (a != 0 && a != stored) {
             caution(notInYear(n));
             set(box, shownAmount(record().ReliefRows[static_cast<size_t>(n + 1)][ComputationRecord::Amount]));
@@ -419,9 +410,9 @@ void ReliefsDialog::carryChildCounts(const ComputationRecord& last)
         set(full, f);
         set(half, h);
         if (!f.isEmpty())
-            set(qFull, whole(lenient(f) * perFull));
+            set(qFull, whole(parseOrZero(f) * perFull));
         if (!h.isEmpty())
-            set(qHalf, whole(lenient(h) * perFull / 2));
+            set(qHalf, whole(parseOrZero(h) * perFull / 2));
     };
     counts("txtNoBelow18", "txtNoBelow18_100", "txtNoBelow18_50", "txtQAmtBelow18_100", "txtQAmtBelow18_50",
            last.ChildBelow18, last.ChildBelow18Full, last.ChildBelow18Half, perChild(ChildKind::Below18));
@@ -456,7 +447,7 @@ void ReliefsDialog::carryChildren(const ComputationRecord& last)
             row[8] = raised(row[8], true);
             for (int c : {7, 8})
                 if (!row[c].isEmpty())
-                    sum = amount::round(sum + lenient(row[c]), 0);
+                    sum = amount::round(sum + parseOrZero(row[c]), 0);
         }
         set(amountBox(childReliefLine(kind)), whole(sum));
     }
@@ -505,7 +496,7 @@ bool ReliefsDialog::refusesAnAmount()
     // A line the year does not have takes no amount: one typed for it is refused by name, while
     // what was stored before may stay (not counted, and named on the worksheet) or be cleared.
     for (int n = 0; n < law::kReliefLines; ++n) {
-        const double stored = lenient(record().ReliefRows[static_cast<size_t>(n + 1)][ComputationRecord::Amount]);
+        const double stored = parseOrZero(record().ReliefRows[static_cast<size_t>(n + 1)][ComputationRecord::Amount]);
         if (!inYear(n) && amountOf(n) != 0 && amountOf(n) != stored) {
             msgbox::MsgBox(notInYear(n), msgbox::vbCritical, msgbox::kCaution);
             focusBox = amountBox(n);
@@ -518,8 +509,8 @@ bool ReliefsDialog::refusesAnAmount()
     // one is given the portion that counts. One accepted is taken as typed.
     for (int n = 0; n < law::kReliefLines; ++n) {
         const QString typed = text(amountBox(n));
-        const double stored = lenient(record().ReliefRows[static_cast<size_t>(n + 1)][ComputationRecord::Amount]);
-        if (!inYear(n) || lenient(typed) == stored)
+        const double stored = parseOrZero(record().ReliefRows[static_cast<size_t>(n + 1)][ComputationRecord::Amount]);
+        if (!inYear(n) || parseOrZero(typed) == stored)
             continue;
         if (leaveAmount(n)) {
             focusBox = amountBox(n);
@@ -539,16 +530,12 @@ void ReliefsDialog::storeReliefs()
     for (int n = 0; n < law::kReliefLines; ++n) {
         auto& row = rec.ReliefRows[static_cast<size_t>(n + 1)];
         // A line the user changed here is his: a later recomputation keeps it.
-        if (!isComputedLine(n) && lenient(row[ComputationRecord::Amount]) != lenient(text(amountBox(n))))
+        if (!isComputedLine(n) && parseOrZero(row[ComputationRecord::Amount]) != parseOrZero(text(amountBox(n))))
             rec.ReliefByHand[static_cast<size_t>(n + 1)] = true;
         row[ComputationRecord::Amount] = text(amountBox(n));
     }
-    rec.ChildBelow18 = text("txtNoBelow18");
-    rec.ChildBelow18Full = text("txtNoBelow18_100");
-    rec.ChildBelow18Half = text("txtNoBelow18_50");
-    rec.ChildDisable = text("txtNoDisabled");
-    rec.ChildDisableFull = text("txtNoDisable18_100");
-    rec.ChildDisableHalf = text("txtNoDisable18_50");
+    for (const ChildCount& c : kChildCounts)
+        rec.*c.count = text(c.box);
     rec.OtherReliefRows = tableOf(otherReliefs, 4, 0);
     for (ChildKind k : {ChildKind::Studying, ChildKind::Below18, ChildKind::Disabled})
         childTable(rec, k) = tableOf(children(k), 8, 1);
@@ -573,7 +560,7 @@ bool ReliefsDialog::save()
 
 QString ChildReliefClaim(const QString& choice, bool fullRate)
 {
-    const double v = lenient(choice);
+    const double v = parseOrZero(choice);
     return whole(fullRate ? v : v / 2);
 }
 
@@ -614,10 +601,10 @@ ChildEntry ChildEntryOf(const QStringList& row)
     e.contributed = row.value(6);
     if (!row.value(7).trimmed().isEmpty()) {
         e.fullRate = true;
-        e.choice = whole(lenient(row.value(7)));
+        e.choice = whole(parseOrZero(row.value(7)));
     } else if (!row.value(8).trimmed().isEmpty()) {
         e.fullRate = false;
-        e.choice = whole(lenient(row.value(8)) * 2);
+        e.choice = whole(parseOrZero(row.value(8)) * 2);
     }
     return e;
 }
@@ -671,7 +658,7 @@ PremiumList::PremiumList(ReliefsDialog& dialog, PremiumKind kind) : dialog_(dial
             const QString annuity = dialog.text(ReliefsDialog::amountBox(law::kDeferredAnnuityLine));
             limit_ = L[law::kLifeLine];
             if (!annuity.isEmpty())
-                limit_ = std::min(L[law::kLifeLine], L[law::kDeferredAnnuityLine] - lenient(annuity));
+                limit_ = std::min(L[law::kLifeLine], L[law::kDeferredAnnuityLine] - parseOrZero(annuity));
             break;
         }
         case PremiumKind::Education:
@@ -687,7 +674,7 @@ QString PremiumList::total() const
 {
     double sum = 0;
     for (const QStringList& r : rows_)
-        sum += lenient(r.value(3));
+        sum += parseOrZero(r.value(3));
     return whole(sum);
 }
 
@@ -712,7 +699,7 @@ double PremiumList::room(std::optional<size_t> row) const
     double others = 0;
     for (size_t i = 0; i < rows_.size(); ++i)
         if (!row || i != *row)
-            others += lenient(rows_[i].value(3));
+            others += parseOrZero(rows_[i].value(3));
     return std::max(0.0, limit_ - others);
 }
 
@@ -847,7 +834,7 @@ void RebatesDialog::recalcTotal()
             set(b, QStringLiteral("0"));
             return;  // the box's own change has totalled them
         }
-        total += lenient(text(b));
+        total += parseOrZero(text(b));
     }
     set("txtTotal", amount::formatTwo(total));
 }
@@ -862,7 +849,7 @@ bool RebatesDialog::leaveTyped(std::string_view box)
 bool RebatesDialog::save()
 {
     const double limit = law::computerRebateLimit(record().YA);
-    if (lenient(text("txtPurPerComputer")) > limit) {
+    if (parseOrZero(text("txtPurPerComputer")) > limit) {
         msgbox::MsgBox(QStringLiteral("Rebate of Purchase of Personal Computer is limited to RM") +
                            amount::formatTwo(limit) + QStringLiteral(" only !"),
                        msgbox::vbExclamation, msgbox::kCaution);
@@ -927,7 +914,7 @@ void GiftsDialog::amountChanged(int index)
     }
     if (!loading_) {
         // Approved gifts within 7 % of the aggregate income.
-        const double aggregate = lenient(ws_.text(Fig::txtAggregateIncome_1));
+        const double aggregate = parseOrZero(ws_.text(Fig::txtAggregateIncome_1));
         const std::vector<int> within = law::giftLinesWithinLimit(record().YA);
         const bool counted = std::find(within.begin(), within.end(), index + 1) != within.end();
         if (aggregate > 0 && counted) {
@@ -935,7 +922,7 @@ void GiftsDialog::amountChanged(int index)
             double sum = 0;
             for (int line : within)
                 if (lineApplies(line))
-                    sum += lenient(text(amountBox(line - 1)));
+                    sum += parseOrZero(text(amountBox(line - 1)));
             if (sum > limit) {
                 msgbox::MsgBox(QStringLiteral("Total amount of ") +
                                    (within.size() == 3 ? QStringLiteral("(A)+(B)+(C)") : QStringLiteral("(A)+(B)")) +
@@ -956,7 +943,7 @@ void GiftsDialog::recalcTotal()
     double total = 0;
     for (int k = 1; k <= 9; ++k)
         if (lineApplies(k))
-            total += lenient(text(amountBox(k - 1)));
+            total += parseOrZero(text(amountBox(k - 1)));
     set("txtTotal", whole(total));
 }
 

@@ -95,12 +95,8 @@ void Load_LastYearReliefs(Worksheet& ws)
         return;
     last.RefNo = ref;
     last.YA = preceding;
-    last.ChildBelow18 = count(tc, "TC_CHILD_BELOW18");
-    last.ChildBelow18Full = count(tc, "TC_CHILD_BELOW18_100");
-    last.ChildBelow18Half = count(tc, "TC_CHILD_BELOW18_50");
-    last.ChildDisable = count(tc, "TC_CHILD_DISABLE");
-    last.ChildDisableFull = count(tc, "TC_CHILD_DISABLE_100");
-    last.ChildDisableHalf = count(tc, "TC_CHILD_DISABLE_50");
+    for (const ChildCount& c : kChildCounts)
+        last.*c.count = count(tc, c.column);
 
     db::Recordset reliefs = loading::takeReadAhead(ws, loading::kPrecedingReliefLines, preceding_);
     // The itemised other reliefs (line 20), in line order, and their total.

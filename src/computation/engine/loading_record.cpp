@@ -176,12 +176,8 @@ void loadStoredLedgers(Worksheet& ws, const db::Recordset& rs)
         const QString t = rs.text(columnNamed(column));
         return amount::isBlank(t) ? QStringLiteral("0") : t;
     };
-    rec.ChildBelow18 = count("TC_CHILD_BELOW18");
-    rec.ChildBelow18Full = count("TC_CHILD_BELOW18_100");
-    rec.ChildBelow18Half = count("TC_CHILD_BELOW18_50");
-    rec.ChildDisable = count("TC_CHILD_DISABLE");
-    rec.ChildDisableFull = count("TC_CHILD_DISABLE_100");
-    rec.ChildDisableHalf = count("TC_CHILD_DISABLE_50");
+    for (const ChildCount& c : kChildCounts)
+        rec.*c.count = count(c.column);
 
     putBack(ws, rs, LoadPart::Ledgers);
 

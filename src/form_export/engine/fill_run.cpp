@@ -51,6 +51,13 @@ void RegisterFill(FormKind form, FillProcedure fill)
     registry()[{form, QString()}] = std::move(fill);
 }
 
+void RegisterFill(FormKind form, DatabaseFill fill, db::Connection& conn)
+{
+    RegisterFill(form, [fill, &conn](FormFill& f, const ExportRequest& request) {
+        fill(f, request, conn, QDate::currentDate());
+    });
+}
+
 void ClearFills()
 {
     registry().clear();

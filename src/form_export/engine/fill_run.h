@@ -29,6 +29,10 @@
 #include <functional>
 #include <optional>
 
+namespace db {
+class Connection;
+}
+
 namespace formfill {
 
 // What the export dialog hands over: the choices of the window as the user made them.
@@ -65,6 +69,11 @@ using FillProcedure = std::function<void(FormFill& fill, const ExportRequest& re
 // of every layout year of the form: a procedure that tells its years apart itself.
 void RegisterFill(FormKind form, const QString& layoutYear, FillProcedure fill);
 void RegisterFill(FormKind form, FillProcedure fill);
+// A form's fill that reads its rows from one database and dates the form `today`.
+using DatabaseFill = void (*)(FormFill& fill, const ExportRequest& request, db::Connection& conn, const QDate& today);
+// Registers such a fill for every layout year of the form: it reads `conn`, which outlives the
+// registration, and is dated the day it runs.
+void RegisterFill(FormKind form, DatabaseFill fill, db::Connection& conn);
 // Forgets every registration (tests).
 void ClearFills();
 

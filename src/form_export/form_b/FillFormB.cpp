@@ -1080,7 +1080,6 @@ void FillFormB(FormFill& fill, const ExportRequest& request, db::Connection& con
 {
     FormBFields fields(request, today);
     Run r(fill, fields, conn);
-    fill.enterSection(QStringLiteral("start"));
     readTaxpayer(r);
     if (fields.edition() == law::Edition::Before2005)
         fillUpTo2005(r, false);
@@ -1088,13 +1087,6 @@ void FillFormB(FormFill& fill, const ExportRequest& request, db::Connection& con
         fillUpTo2005(r, true);
     else
         fillFrom2006(r);
-}
-
-void RegisterFormBFills()
-{
-    formfill::RegisterFill(formfill::FormKind::B, [](FormFill& fill, const ExportRequest& request) {
-        FillFormB(fill, request, gConnMain, QDate::currentDate());
-    });
 }
 
 }  // namespace formb

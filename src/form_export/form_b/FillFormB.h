@@ -14,19 +14,12 @@
 
 #include <map>
 
-namespace db {
-class Connection;
-}
-
 namespace formb {
 
 // Fills the layout year of the request (2004 for the years before 2005, 2005, 2006, 2007)
 // from the database. `today` is the date the form carries as the date of its filling.
 void FillFormB(formfill::FormFill& fill, const formfill::ExportRequest& request, db::Connection& conn,
                const QDate& today);
-
-// Registers the four layout years with the engine, reading the main database (at start-up).
-void RegisterFormBFills();
 
 // The profit and loss account the form shows: the main company's account of the year (the
 // lowest key), else the account with the lowest key.

@@ -26,7 +26,11 @@ using formfill::Placement;
 // layout's sections.
 class Run {
 public:
-    Run(FormFill& target, FormBFields& fields, db::Connection& conn) : fill(target), f(fields), db(conn) {}
+    // A failure before the first section is reported as one of the form's "start".
+    Run(FormFill& target, FormBFields& fields, db::Connection& conn) : fill(target), f(fields), db(conn)
+    {
+        fill.enterSection(QStringLiteral("start"));
+    }
 
     FormFill& fill;
     FormBFields& f;

@@ -3,7 +3,6 @@
 #include "form_export/engine/text_rules.h"
 #include "form_export/form_b/FillSections.h"
 #include "form_export/form_be/FormBEFields.h"
-#include "shell/MainModule.h"
 #include "shell/Progress.h"
 
 #include <optional>
@@ -86,16 +85,8 @@ void FillFormBE(FormFill& fill, const ExportRequest& request, db::Connection& co
 {
     FormBEFields fields(request, today);
     formb::Run r(fill, fields, conn);
-    fill.enterSection(QStringLiteral("start"));
     formb::readTaxpayer(r);
     fillForm(r, fields.edition() <= law::Edition::Of2005);
-}
-
-void RegisterFormBEFills()
-{
-    formfill::RegisterFill(formfill::FormKind::BE, [](FormFill& f, const ExportRequest& request) {
-        FillFormBE(f, request, gConnMain, QDate::currentDate());
-    });
 }
 
 }  // namespace formbe

@@ -8,17 +8,10 @@
 
 #include <QDate>
 
-namespace db {
-class Connection;
-}
-
 namespace formbe {
 
 // Fills the layout year of the request from the database. `today` is the date of filling.
 void FillFormBE(formfill::FormFill& fill, const formfill::ExportRequest& request, db::Connection& conn,
                 const QDate& today);
-
-// Registers the layout years built so far with the engine (at start-up).
-void RegisterFormBEFills();
 
 }  // namespace formbe

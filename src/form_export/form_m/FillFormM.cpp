@@ -2,7 +2,6 @@
 
 #include "form_export/form_b/FillSections.h"
 #include "form_export/form_m/FormMFields.h"
-#include "shell/MainModule.h"
 #include "shell/Progress.h"
 
 namespace formm {
@@ -179,17 +178,9 @@ void FillFormM(FormFill& fill, const ExportRequest& request, db::Connection& con
 {
     FormMFields fields(request, today);
     formb::Run r(fill, fields, conn);
-    fill.enterSection(QStringLiteral("start"));
     formb::readTaxpayer(r);
     readExtras(r, fields);
     fillForm(r, fields);
-}
-
-void RegisterFormMFills()
-{
-    formfill::RegisterFill(formfill::FormKind::M, [](FormFill& f, const ExportRequest& request) {
-        FillFormM(f, request, gConnMain, QDate::currentDate());
-    });
 }
 
 }  // namespace formm

@@ -13,17 +13,10 @@
 
 #include <QDate>
 
-namespace db {
-class Connection;
-}
-
 namespace formm {
 
 // Fills the layout year of the request from the database. `today` is the date of filling.
 void FillFormM(formfill::FormFill& fill, const formfill::ExportRequest& request, db::Connection& conn,
                const QDate& today);
-
-// Registers the layout years with the engine (at start-up).
-void RegisterFormMFills();
 
 }  // namespace formm

@@ -11,6 +11,4 @@ namespace income_schema {
 inline constexpr schema::RecordColumns kAdjustedIncome{"INCOME_ADJUSTED", "ADJ_KEY",    "ADJ_YA",   "ADJ_REF_NO",
                                                        "ADJ_PREFIX",      "ADJ_FILENO", "ADJ_NAME", "ADJ_IC"};
 
-void registerAdjustedIncomeTables(schema::Registry& r);
-
 }  // namespace income_schema

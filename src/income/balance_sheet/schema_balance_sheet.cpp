@@ -1,6 +1,7 @@
 #include "income/balance_sheet/schema_balance_sheet.h"
 
 #include "income/common/column_types.h"
+#include "income/common/schema_parts.h"
 #include "platform/db/schema.h"
 
 using schema::DataSource;

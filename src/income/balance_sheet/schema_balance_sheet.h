@@ -9,6 +9,4 @@ namespace income_schema {
 inline constexpr schema::RecordColumns kBalanceSheet{"BALANCE_SHEET", "BS_KEY",     "BS_YA",  "BS_REF_NO",
                                                      "BS_REF_PREFIX", "BS_FILE_NO", "BS_NAME"};
 
-void registerBalanceSheetTables(schema::Registry& r);
-
 }  // namespace income_schema

@@ -15,12 +15,7 @@ using Refused = store::Refused;
 inline store::Refusal RefusalBox(const QString& message, int style = msgbox::vbCritical, const QString& control = {},
                                  const QString& title = msgbox::kCaution)
 {
-    store::Refusal r;
-    r.message = message;
-    r.style = style;
-    r.title = title;
-    r.control = control;
-    return r;
+    return {.message = message, .style = style, .title = title, .control = control};
 }
 
 }  // namespace income

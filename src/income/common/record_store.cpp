@@ -82,10 +82,8 @@ ListSource ListOf(const RecordTable& t, const QString& orderBy, std::vector<List
 
 store::Refusal RecordGone()
 {
-    store::Refusal r;
-    r.message = QStringLiteral("Record not found ! Another workstation may have deleted it.");
-    r.style = msgbox::vbExclamation;
-    return r;
+    return {.message = QStringLiteral("Record not found ! Another workstation may have deleted it."),
+            .style = msgbox::vbExclamation};
 }
 
 void RequireRight(const taxpayer::RightCheck& allowed, const QString& ya, const QString& refNo, const QString& function)

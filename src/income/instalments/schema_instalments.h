@@ -13,6 +13,4 @@ inline constexpr schema::RecordColumns kInstalment{"TAX_INSTALMENT", "IN_KEY",  
 inline constexpr schema::RecordColumns kNonResident{"NON_RESIDENT", "NR_KEY",    "NR_YA",   "NR_REF_NO",
                                                     "NR_PREFIX",    "NR_FILENO", "NR_NAME", "NR_IC"};
 
-void registerInstalmentTables(schema::Registry& r);
-
 }  // namespace income_schema

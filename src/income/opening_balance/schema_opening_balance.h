@@ -10,6 +10,4 @@ namespace income_schema {
 inline constexpr schema::RecordColumns kOpeningBalance{"OPENING_BALANCE", "OB_KEY",     "OB_YA",  "OB_REF_NO",
                                                        "OB_PREFIX",       "OB_FILE_NO", "OB_NAME"};
 
-void registerOpeningBalanceTables(schema::Registry& r);
-
 }  // namespace income_schema

@@ -15,12 +15,7 @@ namespace other_source {
 
 namespace {
 
-double num(const QString& text)
-{
-    bool ok = false;
-    const double v = amount::parse(text, &ok);
-    return ok ? v : 0.0;
-}
+using amount::parseOrZero;
 
 // A text that is a number or empty (an emptied box counts as zero).
 bool usable(const QString& text)
@@ -63,10 +58,10 @@ QString NextNumber(const QStringList& numbersInUse)
 
 QString VoucherRate(const QString& gross, const QString& tax)
 {
-    const double g = num(gross);
+    const double g = parseOrZero(gross);
     if (g == 0)
         return QStringLiteral("0");
-    return amount::formatWhole(num(tax) / g * 100);
+    return amount::formatWhole(parseOrZero(tax) / g * 100);
 }
 
 ReGrossFigures ReGross(bool ticked, const QString& rate, const QString& gross, const QString& tax, const QString& net)
@@ -74,14 +69,14 @@ ReGrossFigures ReGross(bool ticked, const QString& rate, const QString& gross, c
     ReGrossFigures f;
     if (!ticked) {
         f.rate = QStringLiteral("0");
-        f.dividend = amount::formatTwo(num(gross));
-        f.tax = amount::formatTwo(num(tax));
-        f.net = amount::formatTwo(num(net));
+        f.dividend = amount::formatTwo(parseOrZero(gross));
+        f.tax = amount::formatTwo(parseOrZero(tax));
+        f.net = amount::formatTwo(parseOrZero(net));
         return f;
     }
     f.rate = rate;
-    const double r = num(rate);
-    const double dividend = 1 - r / 100 != 0 ? amount::round(num(net) / (1 - r / 100), 2) : 0.0;
+    const double r = parseOrZero(rate);
+    const double dividend = 1 - r / 100 != 0 ? amount::round(parseOrZero(net) / (1 - r / 100), 2) : 0.0;
     const double taxOnIt = amount::round(dividend * r / 100, 2);
     f.dividend = amount::formatTwo(dividend);
     f.tax = amount::formatTwo(taxOnIt);
@@ -93,12 +88,12 @@ DividendTotals TotalsOf(const std::vector<DividendLine>& lines)
 {
     double s[6] = {0, 0, 0, 0, 0, 0};
     for (const DividendLine& l : lines) {
-        s[0] += num(l.gross);
-        s[1] += num(l.tax);
-        s[2] += num(l.net);
-        s[3] += num(l.reGrossDividend);
-        s[4] += num(l.reGrossTax);
-        s[5] += num(l.reGrossNet);
+        s[0] += parseOrZero(l.gross);
+        s[1] += parseOrZero(l.tax);
+        s[2] += parseOrZero(l.net);
+        s[3] += parseOrZero(l.reGrossDividend);
+        s[4] += parseOrZero(l.reGrossTax);
+        s[5] += parseOrZero(l.reGrossNet);
     }
     return {amount::formatTwo(s[0]), amount::formatTwo(s[1]), amount::formatTwo(s[2]),
             amount::formatTwo(s[3]), amount::formatTwo(s[4]), amount::formatTwo(s[5])};
@@ -106,7 +101,7 @@ DividendTotals TotalsOf(const std::vector<DividendLine>& lines)
 
 QString StatutoryDividend(const QString& gross, const QString& interest)
 {
-    return amount::formatTwo(num(gross) - num(interest));
+    return amount::formatTwo(parseOrZero(gross) - parseOrZero(interest));
 }
 
 void ApplyDividendTotals(Header& h, const std::vector<DividendLine>& lines)
@@ -215,8 +210,8 @@ VoucherCheck CheckVoucher(const DividendLine& l, const QString& expectedRate, bo
 {
     if (l.company.trimmed().isEmpty())
         return VoucherCheck::CompanyMissing;
-    const double gross = num(l.gross);
-    const double tax = num(l.tax);
+    const double gross = parseOrZero(l.gross);
+    const double tax = parseOrZero(l.tax);
     if (gross < 0 || tax < 0)
         return VoucherCheck::NegativeAmount;
     if (gross == 0)
@@ -255,7 +250,7 @@ std::vector<std::pair<QString, double>> netByType(const std::vector<RentalProper
             out.emplace_back(type, 0.0);
             it = out.end() - 1;
         }
-        it->second += num(p.total);
+        it->second += parseOrZero(p.total);
     }
     return out;
 }
@@ -276,10 +271,10 @@ RentalFigures RentalTotals(const std::vector<RentalProperty>& properties, const 
     RentalFigures f;
     for (const RentalProperty& p : properties) {
         if (p.sec4a) {
-            f.sec4a += num(p.total);
+            f.sec4a += parseOrZero(p.total);
         } else {
-            f.rentReceived += num(p.rent);
-            f.directExpenses += num(p.directExpenses);
+            f.rentReceived += parseOrZero(p.rent);
+            f.directExpenses += parseOrZero(p.directExpenses);
         }
     }
     for (const auto& [type, total] : netByType(properties))
@@ -355,12 +350,12 @@ std::vector<RentalExpense> ExpensesOf(const std::vector<RentalExpense>& expenses
 
 PropertyFigures PropertyTotals(const QString& rent, const QStringList& fixedExpenses, const QString& others)
 {
-    double total = num(others);
+    double total = parseOrZero(others);
     for (const QString& e : fixedExpenses)
-        total += num(e);
+        total += parseOrZero(e);
     // The dialog shows whole ringgit and works the net out from what it shows.
     const double shownTotal = amount::round(total, 0);
-    return {amount::formatWhole(shownTotal), amount::formatWhole(amount::round(num(rent), 0) - shownTotal)};
+    return {amount::formatWhole(shownTotal), amount::formatWhole(amount::round(parseOrZero(rent), 0) - shownTotal)};
 }
 
 // --- interest, royalty, other gains ---------------------------------------------------------
@@ -373,9 +368,9 @@ void ApplyInterest(Header& h)
     // A box that holds no number stops the computation until it holds one again.
     if (!usable(loan) || !usable(expenses) || !usable(sec110))
         return;
-    const QString gross = amount::formatTwo(num(loan) - num(expenses));
+    const QString gross = amount::formatTwo(parseOrZero(loan) - parseOrZero(expenses));
     h.amounts[QStringLiteral("txtInterestGross")] = gross;
-    h.amounts[QStringLiteral("txtInterestIncome")] = amount::formatTwo(num(gross) + num(sec110));
+    h.amounts[QStringLiteral("txtInterestIncome")] = amount::formatTwo(parseOrZero(gross) + parseOrZero(sec110));
 }
 
 void ApplyRoyalty(Header& h)
@@ -384,14 +379,15 @@ void ApplyRoyalty(Header& h)
     const QString sec110 = h.amount(QStringLiteral("txtRoyalty110"));
     if (!usable(royalty) || !usable(sec110))
         return;
-    h.amounts[QStringLiteral("txtRoyaltyIncome")] = amount::formatTwo(num(royalty) + num(sec110));
+    h.amounts[QStringLiteral("txtRoyaltyIncome")] = amount::formatTwo(parseOrZero(royalty) + parseOrZero(sec110));
 }
 
 void ApplyOtherGains(Header& h)
 {
-    h.amounts[QStringLiteral("txtOtherGainsProfitTotal")] = amount::formatTwo(
-        num(h.amount(QStringLiteral("txtOtherGainProfit"))) + num(h.amount(QStringLiteral("txtOtherGainProfit110"))) +
-        num(h.amount(QStringLiteral("txtIncomeTrust110"))));
+    h.amounts[QStringLiteral("txtOtherGainsProfitTotal")] =
+        amount::formatTwo(parseOrZero(h.amount(QStringLiteral("txtOtherGainProfit"))) +
+                          parseOrZero(h.amount(QStringLiteral("txtOtherGainProfit110"))) +
+                          parseOrZero(h.amount(QStringLiteral("txtIncomeTrust110"))));
 }
 
 // --- section 110 ---------------------------------------------------------------------------
@@ -463,8 +459,8 @@ Sec110Totals TotalsOf(const std::vector<Sec110Line>& lines)
     double gross = 0;
     double tax = 0;
     for (const Sec110Line& l : lines) {
-        gross += num(l.gross);
-        tax += num(l.tax);
+        gross += parseOrZero(l.gross);
+        tax += parseOrZero(l.tax);
     }
     return {amount::formatTwo(gross), amount::formatTwo(tax)};
 }
@@ -487,10 +483,11 @@ void PrepareForEdit(Header& h)
     h.amounts[QStringLiteral("txtDividendIncome")] = StatutoryDividend(h.amount(QStringLiteral("txtDividendGross")),
                                                                        h.amount(QStringLiteral("txtDividendInterest")));
     // A stored total that disagrees with its parts is shown as their sum.
-    const double parts = num(h.amount(QStringLiteral("txtOtherGainProfit"))) +
-                         num(h.amount(QStringLiteral("txtOtherGainProfit110"))) +
-                         num(h.amount(QStringLiteral("txtIncomeTrust110")));
-    if (amount::formatTwo(parts) != amount::formatTwo(num(h.amount(QStringLiteral("txtOtherGainsProfitTotal")))))
+    const double parts = parseOrZero(h.amount(QStringLiteral("txtOtherGainProfit"))) +
+                         parseOrZero(h.amount(QStringLiteral("txtOtherGainProfit110"))) +
+                         parseOrZero(h.amount(QStringLiteral("txtIncomeTrust110")));
+    if (amount::formatTwo(parts) !=
+        amount::formatTwo(parseOrZero(h.amount(QStringLiteral("txtOtherGainsProfitTotal")))))
         h.amounts[QStringLiteral("txtOtherGainsProfitTotal")] = amount::formatTwo(parts);
 }
 
@@ -499,7 +496,7 @@ bool IsEntryEmpty(const Record& r)
     if (!r.dividends.empty() || !r.properties.empty() || !r.others.empty() || !r.sec110.empty())
         return false;
     for (const AmountField& f : amountFields())
-        if (num(r.header.amount(QString::fromLatin1(f.box))) != 0)
+        if (parseOrZero(r.header.amount(QString::fromLatin1(f.box))) != 0)
             return false;
     return true;
 }
@@ -511,15 +508,15 @@ std::optional<taxpayer::Refusal> CheckAmounts(const Header& h)
     const std::pair<const char*, int> typed[] = {
         {"txtDividendInterest", 0}, {"txtInterestLoan", 2}, {"txtInterestExpenses", 2}, {"txtRoyaltyGross", 3}};
     for (const auto& [box, tab] : typed)
-        if (num(h.amount(QString::fromLatin1(box))) < 0)
+        if (parseOrZero(h.amount(QString::fromLatin1(box))) < 0)
             return refusal("Not a valid number !", box, tab);
-    if (num(h.amount(QStringLiteral("txtDividendIncome"))) < 0)
+    if (parseOrZero(h.amount(QStringLiteral("txtDividendIncome"))) < 0)
         return refusal("Statutory Dividend Income cannot be less than 0 !", "txtDividendInterest", 0);
-    if (num(h.amount(QStringLiteral("txtRentalIncome"))) < 0)
+    if (parseOrZero(h.amount(QStringLiteral("txtRentalIncome"))) < 0)
         return refusal("Net Rental Income cannot be less than 0 !", "lstView2", 1);
-    if (num(h.amount(QStringLiteral("txtInterestGross"))) < 0)
+    if (parseOrZero(h.amount(QStringLiteral("txtInterestGross"))) < 0)
         return refusal("Gross Interest Income cannot be less than 0 !", "txtInterestExpenses", 2);
-    if (num(h.amount(QStringLiteral("txtInterestIncome"))) < 0)
+    if (parseOrZero(h.amount(QStringLiteral("txtInterestIncome"))) < 0)
         return refusal("Net Interest Income cannot be less than 0 !", "txtInterestGrossInterest100", 2);
     return std::nullopt;
 }

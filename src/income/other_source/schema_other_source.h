@@ -10,6 +10,4 @@ namespace income_schema {
 inline constexpr schema::RecordColumns kOtherSource{"INCOME_OTHERSOURCE", "OS_KEY",    "OS_YA",   "OS_REF_NO",
                                                     "OS_REF_PREFIX",      "OS_FILENO", "OS_NAME", "OS_IC"};
 
-void registerOtherSourceTables(schema::Registry& r);
-
 }  // namespace income_schema

@@ -10,6 +10,4 @@ namespace income_schema {
 inline constexpr schema::RecordColumns kPartnershipIncome{"INCOME_PARTNERSHIP", "PN_KEY",    "PN_YA",  "PN_REF_NO",
                                                           "PN_PREFIX",          "PN_FILENO", "PN_NAME"};
 
-void registerPartnershipIncomeTables(schema::Registry& r);
-
 }  // namespace income_schema

@@ -11,6 +11,4 @@ inline constexpr schema::RecordColumns kPrecedingYear{"PRECEDING_YEAR", "PY_KEY"
                                                       "PY_REF_NO",      "PY_PREFIX", "PY_FILENO"};
 inline constexpr schema::RecordColumns kDisposal{"DISPOSAL", "DP_KEY", "DP_YA", "DP_REF_NO", "DP_PREFIX", "DP_FILENO"};
 
-void registerPrecedingYearTables(schema::Registry& r);
-
 }  // namespace income_schema

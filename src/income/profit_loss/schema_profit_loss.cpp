@@ -1,6 +1,7 @@
 #include "income/profit_loss/schema_profit_loss.h"
 
 #include "income/common/column_types.h"
+#include "income/common/schema_parts.h"
 #include "platform/db/schema.h"
 #include "reports/profit_loss_columns.h"
 

@@ -11,6 +11,4 @@ namespace income_schema {
 inline constexpr schema::RecordColumns kProfitLoss{"PROFIT_LOSS_ACCOUNT", "PL_KEY",    "PL_YA",  "PL_REF_NO",
                                                    "PL_REF_PREFIX",       "PL_FILENO", "PL_NAME"};
 
-void registerProfitLossTables(schema::Registry& r);
-
 }  // namespace income_schema

@@ -3,7 +3,6 @@
 #include "form_export/form_b/FillSections.h"
 #include "partnership/cp30/cp30_statement.h"
 #include "platform/amount.h"
-#include "shell/PartnershipConnection.h"
 #include "shell/Progress.h"
 
 #include <cmath>
@@ -300,19 +299,11 @@ void FillCP30(FormFill& fill, const ExportRequest& request, db::Connection& p, c
 {
     CP30Fields fields(request, today);
     formb::Run r(fill, fields, p);
-    fill.enterSection(S("start"));
     // Keys are whole numbers of any size: the partner's as the list shows it, the record's as
     // the window found it.
     const qint64 partnerKey = request.partnerKey.trimmed().toLongLong();
     fields.st = partnership::LoadCP30Statement(p, request.partnershipIncomeKey, partnerKey, request.refNoTrimmed());
     fillForm(r, fields);
-}
-
-void RegisterCP30Fills()
-{
-    formfill::RegisterFill(formfill::FormKind::CP30, [](FormFill& f, const ExportRequest& request) {
-        FillCP30(f, request, gConnP, QDate::currentDate());
-    });
 }
 
 }  // namespace cp30form

@@ -11,10 +11,6 @@
 
 #include <QDate>
 
-namespace db {
-class Connection;
-}
-
 namespace cp30form {
 
 // Fills the layout year of the request for the partner it names (`partnerKey`, the
@@ -22,8 +18,5 @@ namespace cp30form {
 // is the date of the statement.
 void FillCP30(formfill::FormFill& fill, const formfill::ExportRequest& request, db::Connection& p,
               const QDate& today);
-
-// Registers the layout years with the engine (at start-up).
-void RegisterCP30Fills();
 
 }  // namespace cp30form

@@ -19,10 +19,7 @@ QString S(const char* text)
 // A refusal of the editor's save, under "Caution".
 store::Refusal refusal(const QString& message, int style)
 {
-    store::Refusal r;
-    r.message = message;
-    r.style = style;
-    return r;
+    return {.message = message, .style = style};
 }
 
 std::vector<db::RecordRows> statementRows(qint64 pKey, qint64 cpKey)

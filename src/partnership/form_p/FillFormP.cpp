@@ -316,7 +316,6 @@ void fillYear(FormFill& fill, const ExportRequest& request, db::Connection& p, d
 {
     FormPFields fields(request, today);
     formb::Run r(fill, fields, p);
-    fill.enterSection(S("start"));
     fillForm(r, fields, main, shape);
 }
 

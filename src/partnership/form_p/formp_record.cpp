@@ -189,10 +189,8 @@ std::vector<db::RecordRows> recordRows(qint64 key)
 // Another record holds the partnership and year.
 store::Refusal duplicate()
 {
-    store::Refusal d;
-    d.message = S("Record of selected Year of Assessment and Reference No is existed ! ");
-    d.style = msgbox::vbCritical;
-    return d;
+    return {.message = S("Record of selected Year of Assessment and Reference No is existed ! "),
+            .style = msgbox::vbCritical};
 }
 
 bool pairTaken(db::Connection& p, const FormPRecord& r, qint64 exceptKey)

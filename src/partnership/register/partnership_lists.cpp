@@ -11,12 +11,7 @@ namespace {
 
 taxpayer::Refusal box(const QString& message, int style, const QString& title, const QString& control)
 {
-    taxpayer::Refusal r;
-    r.message = message;
-    r.style = style;
-    r.title = title;
-    r.control = control;
-    return r;
+    return {.message = message, .style = style, .title = title, .control = control};
 }
 
 PartnerRow rowOf(const PartnerEntry& e)

@@ -441,10 +441,7 @@ bool ReferenceTaken(db::Connection& p, const QString& refNo, qint64 exceptKey)
 
 store::Refusal TooLongRefusal(const schema::ValueTooLong& tooLong)
 {
-    store::Refusal r;
-    r.message = tooLong.message();
-    r.style = msgbox::vbExclamation;
-    return r;
+    return {.message = tooLong.message(), .style = msgbox::vbExclamation};
 }
 
 store::Answer InsertPartnership(db::Connection& p, const PartnershipRecord& r)

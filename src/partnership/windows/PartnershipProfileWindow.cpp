@@ -746,12 +746,10 @@ std::optional<store::Refusal> frmPartnershipInformationAdd::checkEntries()
     for (const auto& [date, box] : {std::pair{profile.basisFrom, "dtpBasisPeriodFr"},
                                     std::pair{profile.basisTo, "dtpBasisPeriodTo"}})
         if (!date.isValid()) {
-            store::Refusal r;
-            r.message = QStringLiteral("Basis Period expected !");
-            r.style = msgbox::vbExclamation;
-            r.control = QLatin1String(box);
-            r.tab = 0;
-            return r;
+            return store::Refusal{.message = QStringLiteral("Basis Period expected !"),
+                                  .style = msgbox::vbExclamation,
+                                  .control = QLatin1String(box),
+                                  .tab = 0};
         }
     // The count says its refusal itself.
     return forms::SilentRefusalUnless(CheckPartnerCount());

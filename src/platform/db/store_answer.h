@@ -22,12 +22,12 @@ namespace store {
 // A check that failed: the box to show and where the window puts the focus. A refusal without a
 // message stops the action without a box.
 struct Refusal {
-    QString message;
+    QString message = {};
     int style = msgbox::vbInformation;
     QString title = msgbox::kCaution;  // empty: the application's title
-    QString control;                            // the control to focus, empty for none
-    int tab = -1;                               // page of the outer tabs to show, -1: unchanged
-    int subTab = -1;                            // page of the inner tabs, -1: unchanged
+    QString control = {};              // the control to focus, empty for none
+    int tab = -1;                      // page of the outer tabs to show, -1: unchanged
+    int subTab = -1;                   // page of the inner tabs, -1: unchanged
     // A text too long for its column (db::ValueTooLong): the text and the column's width, so
     // that the window names and focuses the box that holds it.
     QString tooLong = {};

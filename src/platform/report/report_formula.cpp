@@ -590,11 +590,7 @@ Value Value::ofNumber(double n)
 
 double Value::asNumber() const
 {
-    if (isNumber)
-        return number;
-    bool ok = false;
-    const double v = amount::parse(text, &ok);
-    return ok ? v : 0.0;
+    return isNumber ? number : amount::parseOrZero(text);
 }
 
 bool Value::truth() const

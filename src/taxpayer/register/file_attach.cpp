@@ -29,10 +29,7 @@ Attachment fromRow(const db::Recordset& rs)
 
 Refusal caution(const QString& message, const QString& control = {})
 {
-    Refusal r;
-    r.message = message;
-    r.control = control;
-    return r;
+    return {.message = message, .control = control};
 }
 }  // namespace
 
@@ -244,10 +241,7 @@ std::optional<Refusal> OpenAttachment(const QString& path)
     // only a file named by its whole path (a relative one would be taken from wherever the
     // program happens to run), on one line (what another line says the user would not see).
     const auto refused = [](const QString& message) {
-        Refusal r;
-        r.message = message;
-        r.style = msgbox::vbCritical;
-        return r;
+        return Refusal{.message = message, .style = msgbox::vbCritical};
     };
     if (text::firstUnwanted(path, false))
         return refused(QStringLiteral("The stored path of this document holds a line break or another control "
@@ -270,10 +264,8 @@ std::optional<Refusal> OpenAttachment(const QString& path)
     // Without a program to open it with (no desktop opener installed) the user must hear so
     // rather than see nothing happen.
     if (!shell::OpenDocument(whole)) {
-        Refusal r;
-        r.message = QStringLiteral("The file \"%1\" cannot be opened.").arg(path);
-        r.style = msgbox::vbExclamation;
-        return r;
+        return Refusal{.message = QStringLiteral("The file \"%1\" cannot be opened.").arg(path),
+                       .style = msgbox::vbExclamation};
     }
     return std::nullopt;
 }

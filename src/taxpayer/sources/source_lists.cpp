@@ -29,11 +29,7 @@ QString text(const db::Recordset& rs, const char* column)
 
 Refusal info(const QString& message, const QString& control = {})
 {
-    Refusal r;
-    r.message = message;
-    r.style = msgbox::vbInformation;
-    r.control = control;
-    return r;
+    return {.message = message, .style = msgbox::vbInformation, .control = control};
 }
 
 // A box left empty: a warning, which names the box and puts the caret in it.

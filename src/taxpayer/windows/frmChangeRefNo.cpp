@@ -202,9 +202,7 @@ std::optional<store::Refusal> frmChangeRefNo::checkEntries()
             case ReferenceChangePlan::AskPrefixOnly:
                 if (msgbox::MsgBox(plan_.question, msgbox::vbYesNo | msgbox::vbQuestion, msgbox::kCaution) != msgbox::vbYes) {
                     // No: the user corrects the number.
-                    Refusal correct;
-                    correct.control = txtNewRefNo[0]->objectName();
-                    return correct;
+                    return Refusal{.control = txtNewRefNo[0]->objectName()};
                 }
                 prefixOnly_ = true;
                 break;
