@@ -325,7 +325,7 @@ WholeRun wholeOffice(computation::ComputationContext& ctx, int perCommit, bool w
     const double cpuBefore = bench::processCpuMs();
     const quint64 statementsBefore = db::statementCount();
     const quint64 tripsBefore = db::roundTripCount();
-    const yearend::OfficeResult result = yearend::runOffice(ctx, whole);
+    const yearend::OfficeResult result = yearend::runOffice(ctx, whole, yearend::AskOffice(ctx.main, whole));
     if (between)
         (*between)();
     run.wallMs = static_cast<double>(clock.nsecsElapsed()) / 1e6 - (between ? between->wallMs : 0);
@@ -362,7 +362,11 @@ bool carry(computation::ComputationContext& ctx, const QString& ref, const QStri
     r.ya = ya;
     r.options = {true, true, true, true, true, true};
     r.allowed = [](const QString&, const QString&, const QString&) { return true; };
-    return yearend::run(ctx, r).outcome == yearend::Outcome::Done;
+    // Every question answered Yes, as the user of a whole run would.
+    yearend::Questions asked(ctx.main, r);
+    while (asked.next())
+        asked.answer(msgbox::vbYes);
+    return yearend::run(ctx, r, asked).outcome == yearend::Outcome::Done;
 }
 
 }  // namespace
@@ -479,7 +483,7 @@ int main(int argc, char** argv)
         wholeClock.start();
         const double wholeCpuBefore = bench::processCpuMs();
         const quint64 officeStatementsBefore = db::statementCount();
-        const yearend::OfficeResult result = yearend::runOffice(ctx, whole);
+        const yearend::OfficeResult result = yearend::runOffice(ctx, whole, yearend::AskOffice(ctx.main, whole));
         replayNow();
         db::setStatementTracer(nullptr);
         const double wall = wholeClock.nsecsElapsed() / 1e6 - replayWall;

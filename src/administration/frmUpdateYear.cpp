@@ -274,7 +274,15 @@ void frmUpdateYear::runOffice()
         return !cancelRequested_;
     };
     computation::ComputationContext ctx = computation::ProgramContext();
-    const yearend::OfficeResult result = yearend::runOffice(ctx, request);
+    yearend::OfficeResult result;
+    const yearend::OfficeQuestion asked = yearend::AskOffice(ctx.main, request);
+    if (asked.refusal) {
+        msgbox::Show(*asked.refusal);
+    } else if (msgbox::Show(*asked.question) == msgbox::vbYes) {
+        result = yearend::runOffice(ctx, request, asked);
+        if (result.told)
+            msgbox::Show(*result.told);
+    }
     officeRunning_ = false;
     for (QWidget* w : locked)
         w->setEnabled(true);
@@ -374,8 +382,14 @@ void frmUpdateYear::cmdUpdate_Click()
     yearend::Result result;
     {
         forms::WaitCursor wait;
-        result = yearend::run(ctx, request);
+        // The checks and questions first, each box in turn; then the run they let through.
+        yearend::Questions asked(ctx.main, request);
+        while (const std::optional<msgbox::Box> box = asked.next())
+            asked.answer(msgbox::Show(*box));
+        result = yearend::run(ctx, request, asked);
     }
+    if (result.told)
+        msgbox::Show(*result.told);
     // Options a check or a No left out show unticked.
     setOptions(request.options);
     switch (result.outcome) {

@@ -34,16 +34,14 @@ namespace {
 
 // --- the checks and questions ---------------------------------------------------------------------------
 
-bool refuse(Result& result, const QString& message, int style, const QString& focus)
+msgbox::Box caution(const QString& text, int style)
 {
-    msgbox::MsgBox(message, style, msgbox::kCaution);
-    result.focus = focus;
-    return false;
+    return msgbox::Box{text, style, msgbox::kCaution};
 }
 
-bool askYes(const QString& question)
+msgbox::Box question(const QString& text)
 {
-    return msgbox::MsgBox(question, msgbox::vbQuestion | msgbox::vbYesNo, msgbox::kCaution) == msgbox::vbYes;
+    return caution(text, msgbox::vbQuestion | msgbox::vbYesNo);
 }
 
 QString overwrite(const QString& what, const QString& object)
@@ -73,32 +71,57 @@ bool otherSourceKindExists(Connection& c, const QString& ref, const QString& nex
     return false;
 }
 
-bool checkAndAsk(Connection& c, Request& q, const QString& ref, const QString& ya, const QString& next, Result& result)
+}  // namespace
+
+void Questions::refuse(msgbox::Box box, const QString& focus)
 {
+    asked_.clear();
+    asked_.push_back({std::move(box), [] { return true; }, {}});
+    focus_ = focus;
+}
+
+Questions::Questions(Connection& c, Request& q)
+try {
     Options& o = q.options;
-    if (ref.isEmpty())
-        return refuse(result, S("Reference No. expected !"), msgbox::vbInformation, S("cboRefNo"));
-    if (ya.isEmpty())
-        return refuse(result, S("Year of Assessment expected !"), msgbox::vbInformation, S("cboYA"));
-    if (!o.any())
-        return refuse(result, S("Please select an option to update !"), msgbox::vbInformation, S("chkCurrYear"));
+    const QString ref = q.refNo.trimmed();
+    const QString ya = q.ya.trimmed();
+    const QString next = NextYear(ya);
+    if (ref.isEmpty()) {
+        refuse(caution(S("Reference No. expected !"), msgbox::vbInformation), S("cboRefNo"));
+        return;
+    }
+    if (ya.isEmpty()) {
+        refuse(caution(S("Year of Assessment expected !"), msgbox::vbInformation), S("cboYA"));
+        return;
+    }
+    if (!o.any()) {
+        refuse(caution(S("Please select an option to update !"), msgbox::vbInformation), S("chkCurrYear"));
+        return;
+    }
     // Nothing is written for a taxpayer without a profile or a year that is not a year of
     // assessment.
-    if (!income::FindTaxpayerIdentity(c, ref))
-        return refuse(result, notfound::Message(notfound::Kind::Taxpayer, ref, notfound::Match::Whole),
-                      msgbox::vbExclamation, S("cboRefNo"));
-    if (next.isEmpty() || !any(c, S("SELECT 1 FROM YEAR_ASSESSMENT WHERE TRIM(YA) = ?"), {ya}))
-        return refuse(result, notfound::Message(notfound::Kind::Year, ya, notfound::Match::Whole),
-                      msgbox::vbExclamation, S("cboYA"));
+    if (!income::FindTaxpayerIdentity(c, ref)) {
+        refuse(caution(notfound::Message(notfound::Kind::Taxpayer, ref, notfound::Match::Whole), msgbox::vbExclamation),
+               S("cboRefNo"));
+        return;
+    }
+    if (next.isEmpty() || !any(c, S("SELECT 1 FROM YEAR_ASSESSMENT WHERE TRIM(YA) = ?"), {ya})) {
+        refuse(caution(notfound::Message(notfound::Kind::Year, ya, notfound::Match::Whole), msgbox::vbExclamation),
+               S("cboYA"));
+        return;
+    }
     // The run writes the next year: the Posting right is needed there, as on the year shown.
     for (const QString& year : {ya, next})
-        if (!q.allowed || !q.allowed(year, ref, S("Posting")))
-            return refuse(result,
-                          QStringLiteral("You have no right to post to the year of assessment %1 for this taxpayer !")
-                              .arg(year),
-                          msgbox::vbExclamation, S("cboYA"));
+        if (!q.allowed || !q.allowed(year, ref, S("Posting"))) {
+            refuse(caution(QStringLiteral("You have no right to post to the year of assessment %1 for this taxpayer !")
+                               .arg(year),
+                           msgbox::vbExclamation),
+                   S("cboYA"));
+            return;
+        }
 
     const Params current{ref, ya}, following{ref, next};
+    const auto always = [] { return true; };
     struct Needed {
         bool* option;
         const char* sql;
@@ -114,7 +137,7 @@ bool checkAndAsk(Connection& c, Request& q, const QString& ref, const QString& y
     };
     for (const Needed& n : needs)
         if (*n.option && !any(c, S(n.sql), current)) {
-            msgbox::MsgBox(S(n.message), msgbox::vbExclamation, msgbox::kCaution);
+            asked_.push_back({caution(S(n.message), msgbox::vbExclamation), always, {}});
             *n.option = false;
         }
 
@@ -122,78 +145,129 @@ bool checkAndAsk(Connection& c, Request& q, const QString& ref, const QString& y
     // sources replaces the next year's, so the user is asked, never signed up silently.
     if ((o.balanceSheet || o.profitLoss) && !o.currentYear &&
         !any(c, S("SELECT 1 FROM BUSINESS_SOURCE WHERE BC_KEY = ? AND BC_YA = ?"), following))
-        o.currentYear = askYes(
-            S("Business Source does not exist for the following year ! Do you want to carry forward the business "
-              "sources too (option \"Update Current Y/A to next year\") ?"));
+        asked_.push_back(
+            {question(S("Business Source does not exist for the following year ! Do you want to carry "
+                        "forward the business sources too (option \"Update Current Y/A to next year\") ?")),
+             always, [&o](msgbox::Answer a) { o.currentYear = a == msgbox::vbYes; }});
 
-    // A question for every kind of next-year rows that the run would replace; No leaves that
-    // option out.
-    struct Replaced {
-        bool* option;
-        std::function<bool()> exists;
-        QString question;
-    };
-    const auto sourcesCarried = [&](const char* table, const char* key, const char* year) {
+    // A question for every kind of next-year rows that the run would replace, asked when its
+    // turn comes and its kind is still ticked; No leaves that kind out.
+    Connection* conn = &c;
+    const auto sourcesCarried = [conn, current, following](const char* table, const char* key, const char* year) {
         const QString sql = statement("SELECT 1 FROM %1 WHERE %2 = ? AND %3 = ?", {S(table), S(key), S(year)});
-        return any(c, sql, current) && any(c, sql, following);
+        return any(*conn, sql, current) && any(*conn, sql, following);
     };
-    const std::vector<Replaced> replaced = {
-        {&o.currentYear,
-         [&] {
-             return sourcesCarried("BUSINESS_SOURCE", "BC_KEY", "BC_YA") ||
-                    sourcesCarried("TAXP_PARTNERSHIP", "PS_KEY", "PS_YA");
-         },
-         overwrite(S("Business Source"), S("Business Source"))},
-        {&o.currentYear,
-         [&] {
-             return any(c, S("SELECT 1 FROM OPENING_BALANCE H, OPENING_BALANCE_DE D WHERE H.OB_KEY = D.OB_KEY AND "
-                             "TRIM(H.OB_REF_NO) = ? AND H.OB_YA = ?"),
-                        following);
-         },
-         overwrite(S("Opening Balance"), S("Opening Balance"))},
-        {&o.balanceSheet,
-         [&] { return any(c, S("SELECT 1 FROM BALANCE_SHEET WHERE BS_REF_NO = ? AND BS_YA = ?"), following); },
-         overwrite(S("Balance Sheet"), S("Balance Sheet"))},
-        {&o.profitLoss,
-         [&] { return any(c, S("SELECT 1 FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ?"), following); },
-         overwrite(S("Profit & Loss Account"), S("Profit & Loss Account"))},
-        {&o.profitLoss,
-         [&] {
-             return any(c, S("SELECT 1 FROM INCOME_ADJ_NON_TAXABLE_INCOME WHERE NT_REF_NO = ? AND NT_YA = ?"), following) ||
-                    any(c, S("SELECT 1 FROM INCOME_ADJ_NON_ALLOW_LOSS WHERE NL_REF_NO = ? AND NL_YA = ?"), following);
-         },
-         overwrite(S("Adjustment to adjusted income"), S("adjustments to adjusted income"))},
-        {&o.rental,
-         [&] {
-             return any(c, S("SELECT 1 FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ? AND OS_YA = ?"), current) &&
-                    otherSourceKindExists(c, ref, next, otherSourceKind(Step::Rental));
-         },
-         overwrite(S("Rental"), S("Rental"))},
-        {&o.dividend,
-         [&] {
-             return any(c, S("SELECT 1 FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ? AND OS_YA = ?"), current) &&
-                    otherSourceKindExists(c, ref, next, otherSourceKind(Step::Dividends));
-         },
-         overwrite(S("Dividend"), S("Dividend"))},
-        {&o.employment,
-         [&] {
-             return any(c, S("SELECT 1 FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = ? AND EI_YA = ?"), following) ||
-                    any(c, S("SELECT 1 FROM TAXP_EMPLOYMENT WHERE EM_KEY = ? AND EM_YA = ?"), following) ||
-                    any(c, S("SELECT 1 FROM PRECEDING_YEAR H, PRECEDING_YEAR_DETAIL D WHERE H.PY_KEY = D.PY_KEY AND "
-                             "H.PY_REF_NO = ? AND H.PY_YA = ? AND D.PY_MODE = 'E'"),
-                        following);
-         },
-         S("Employment income exists for the following year ! Are you sure you want to overwrite the following year "
-           "employment income?")},
+    const auto replaced = [&](bool* option, std::function<bool()> exists, const QString& text) {
+        asked_.push_back({question(text), [option, exists] { return *option && exists(); },
+                          [option](msgbox::Answer a) {
+                              if (a != msgbox::vbYes)
+                                  *option = false;
+                          }});
     };
-    for (const Replaced& r : replaced)
-        if (*r.option && r.exists() && !askYes(r.question))
-            *r.option = false;
+    replaced(
+        &o.currentYear,
+        [sourcesCarried] {
+            return sourcesCarried("BUSINESS_SOURCE", "BC_KEY", "BC_YA") ||
+                   sourcesCarried("TAXP_PARTNERSHIP", "PS_KEY", "PS_YA");
+        },
+        overwrite(S("Business Source"), S("Business Source")));
+    replaced(
+        &o.currentYear,
+        [conn, following] {
+            return any(*conn,
+                       S("SELECT 1 FROM OPENING_BALANCE H, OPENING_BALANCE_DE D WHERE H.OB_KEY = D.OB_KEY AND "
+                         "TRIM(H.OB_REF_NO) = ? AND H.OB_YA = ?"),
+                       following);
+        },
+        overwrite(S("Opening Balance"), S("Opening Balance")));
+    replaced(
+        &o.balanceSheet,
+        [conn, following] {
+            return any(*conn, S("SELECT 1 FROM BALANCE_SHEET WHERE BS_REF_NO = ? AND BS_YA = ?"), following);
+        },
+        overwrite(S("Balance Sheet"), S("Balance Sheet")));
+    replaced(
+        &o.profitLoss,
+        [conn, following] {
+            return any(*conn, S("SELECT 1 FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ?"), following);
+        },
+        overwrite(S("Profit & Loss Account"), S("Profit & Loss Account")));
+    replaced(
+        &o.profitLoss,
+        [conn, following] {
+            return any(*conn, S("SELECT 1 FROM INCOME_ADJ_NON_TAXABLE_INCOME WHERE NT_REF_NO = ? AND NT_YA = ?"),
+                       following) ||
+                   any(*conn, S("SELECT 1 FROM INCOME_ADJ_NON_ALLOW_LOSS WHERE NL_REF_NO = ? AND NL_YA = ?"),
+                       following);
+        },
+        overwrite(S("Adjustment to adjusted income"), S("adjustments to adjusted income")));
+    replaced(
+        &o.rental,
+        [conn, current, ref, next] {
+            return any(*conn, S("SELECT 1 FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ? AND OS_YA = ?"), current) &&
+                   otherSourceKindExists(*conn, ref, next, otherSourceKind(Step::Rental));
+        },
+        overwrite(S("Rental"), S("Rental")));
+    replaced(
+        &o.dividend,
+        [conn, current, ref, next] {
+            return any(*conn, S("SELECT 1 FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ? AND OS_YA = ?"), current) &&
+                   otherSourceKindExists(*conn, ref, next, otherSourceKind(Step::Dividends));
+        },
+        overwrite(S("Dividend"), S("Dividend")));
+    replaced(
+        &o.employment,
+        [conn, following] {
+            return any(*conn, S("SELECT 1 FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = ? AND EI_YA = ?"), following) ||
+                   any(*conn, S("SELECT 1 FROM TAXP_EMPLOYMENT WHERE EM_KEY = ? AND EM_YA = ?"), following) ||
+                   any(*conn,
+                       S("SELECT 1 FROM PRECEDING_YEAR H, PRECEDING_YEAR_DETAIL D WHERE H.PY_KEY = D.PY_KEY AND "
+                         "H.PY_REF_NO = ? AND H.PY_YA = ? AND D.PY_MODE = 'E'"),
+                       following);
+        },
+        S("Employment income exists for the following year ! Are you sure you want to overwrite the following year "
+          "employment income?"));
 
-    if (!o.any())
-        return false;
-    return askYes(S("Are you sure you want to update the current year to the following year ?"));
+    // Once every kind is asked about, the run itself, while a kind is left.
+    asked_.push_back({question(S("Are you sure you want to update the current year to the following year ?")),
+                      [&o] { return o.any(); }, [this](msgbox::Answer a) { agreed_ = a == msgbox::vbYes; }});
+} catch (const db::DbError& e) {
+    refuse(msgbox::Box{e.description(), msgbox::vbCritical, {}}, {});
 }
+
+std::optional<msgbox::Box> Questions::next()
+{
+    try {
+        while (!waiting_ && at_ < asked_.size()) {
+            if (asked_[at_].due())
+                waiting_ = true;
+            else
+                ++at_;
+        }
+    } catch (const db::DbError& e) {
+        // A check that fails ends the asking with what failed; nothing is written.
+        refuse(msgbox::Box{e.description(), msgbox::vbCritical, {}}, {});
+        at_ = 0;
+        waiting_ = true;
+    }
+    if (!waiting_)
+        return std::nullopt;
+    return asked_[at_].box;
+}
+
+void Questions::answer(msgbox::Answer answer)
+{
+    if (!waiting_)
+        return;
+    waiting_ = false;
+    // A refusal is the only box left once it is given, so that it ends the asking.
+    const Asked& a = asked_[at_];
+    if (a.then)
+        a.then(answer);
+    ++at_;
+}
+
+namespace {
 
 // The kinds a taxpayer of an office-wide run carries of those ticked: each that the current year
 // holds, and the sources too where the balance sheet or the account is carried and the next year
@@ -432,20 +506,16 @@ QString NextYear(const QString& ya)
     return QString::number(t.toInt() + 1);
 }
 
-Result run(computation::ComputationContext& ctx, Request& request)
+Result run(computation::ComputationContext& ctx, Request& request, const Questions& asked)
 {
     Result result;
+    result.focus = asked.focus();
+    if (!asked.agreed())
+        return result;
     Connection& c = ctx.main;
     const QString ref = request.refNo.trimmed();
     const QString ya = request.ya.trimmed();
     const QString next = NextYear(ya);
-    try {
-        if (!checkAndAsk(c, request, ref, ya, next, result))
-            return result;
-    } catch (const db::DbError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-        return result;
-    }
 
     Step step = Step::Sources;
     const QString failure = failureOf([&] {
@@ -461,52 +531,21 @@ Result run(computation::ComputationContext& ctx, Request& request)
     if (!failure.isEmpty()) {
         result.outcome = Outcome::Failed;
         result.failedStep = step;
-        msgbox::MsgBox(QStringLiteral("Year End Processing stopped at %1 !\n\n%2\n\nNothing has been carried forward.")
-                           .arg(StepName(step), failure),
-                       msgbox::vbCritical, msgbox::kCaution);
+        result.told =
+            caution(QStringLiteral("Year End Processing stopped at %1 !\n\n%2\n\nNothing has been carried forward.")
+                        .arg(StepName(step), failure),
+                    msgbox::vbCritical);
         return result;
     }
     result.outcome = Outcome::Done;
     result.nextYear = next;
     if (request.written)
         request.written();
-    msgbox::MsgBox(S("Year End Processing done !"), msgbox::vbInformation);
+    result.told = msgbox::Box{S("Year End Processing done !"), msgbox::vbInformation, {}};
     return result;
 }
 
 namespace {
-
-// The taxpayers with a computation of the year, in reference-number order, once the year and the
-// options are found good; nothing (a box has said why) when the run cannot begin.
-std::optional<std::vector<QString>> officeTaxpayers(Connection& c, const OfficeRequest& request, const QString& ya,
-                                                    const QString& next)
-{
-    try {
-        if (ya.isEmpty()) {
-            msgbox::MsgBox(S("Year of Assessment expected !"), msgbox::vbInformation, msgbox::kCaution);
-            return std::nullopt;
-        }
-        if (!request.options.any()) {
-            msgbox::MsgBox(S("Please select an option to update !"), msgbox::vbInformation, msgbox::kCaution);
-            return std::nullopt;
-        }
-        if (next.isEmpty() || !any(c, S("SELECT 1 FROM YEAR_ASSESSMENT WHERE TRIM(YA) = ?"), {ya})) {
-            msgbox::MsgBox(S("Record not found !"), msgbox::vbExclamation, msgbox::kCaution);
-            return std::nullopt;
-        }
-        const Recordset rs =
-            c.query(S("SELECT DISTINCT TC_REF_NO FROM TAX_COMPUTATION WHERE TC_YA = ? ORDER BY TC_REF_NO"), {ya});
-        std::vector<QString> refs;
-        refs.reserve(static_cast<size_t>(rs.recordCount()));
-        for (int r = 0; r < rs.recordCount(); ++r)
-            if (const QString ref = rs.at(r, 0).toString().trimmed(); !ref.isEmpty())
-                refs.push_back(ref);
-        return refs;
-    } catch (const db::DbError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-        return std::nullopt;
-    }
-}
 
 // An office run under way: its taxpayers, the next one to carry, and where it stopped before its
 // end (the first taxpayer of the group then open, the one being carried, and what stopped it).
@@ -698,25 +737,55 @@ QString officeSummary(const OfficeRun& o)
 
 }  // namespace
 
-OfficeResult runOffice(computation::ComputationContext& ctx, OfficeRequest& request)
+OfficeQuestion AskOffice(Connection& c, const OfficeRequest& request)
+{
+    OfficeQuestion asked;
+    const QString ya = request.ya.trimmed();
+    const QString next = NextYear(ya);
+    try {
+        if (ya.isEmpty()) {
+            asked.refusal = caution(S("Year of Assessment expected !"), msgbox::vbInformation);
+            return asked;
+        }
+        if (!request.options.any()) {
+            asked.refusal = caution(S("Please select an option to update !"), msgbox::vbInformation);
+            return asked;
+        }
+        if (next.isEmpty() || !any(c, S("SELECT 1 FROM YEAR_ASSESSMENT WHERE TRIM(YA) = ?"), {ya})) {
+            asked.refusal = caution(S("Record not found !"), msgbox::vbExclamation);
+            return asked;
+        }
+        const Recordset rs =
+            c.query(S("SELECT DISTINCT TC_REF_NO FROM TAX_COMPUTATION WHERE TC_YA = ? ORDER BY TC_REF_NO"), {ya});
+        asked.refs.reserve(static_cast<size_t>(rs.recordCount()));
+        for (int r = 0; r < rs.recordCount(); ++r)
+            if (const QString ref = rs.at(r, 0).toString().trimmed(); !ref.isEmpty())
+                asked.refs.push_back(ref);
+    } catch (const db::DbError& e) {
+        asked.refusal = msgbox::Box{e.description(), msgbox::vbCritical, {}};
+        return asked;
+    }
+    if (asked.refs.empty()) {
+        asked.refusal = caution(QStringLiteral("No taxpayer has a computation of the year of assessment %1 !").arg(ya),
+                                msgbox::vbExclamation);
+        return asked;
+    }
+    asked.question =
+        question(QStringLiteral("Are you sure you want to update the current year of every taxpayer with a computation "
+                                "of %1 (%2 of them) to the following year ?\n\nWhat the following year holds of "
+                                "the ticked kinds is replaced.")
+                     .arg(ya, QLocale::c().toString(static_cast<int>(asked.refs.size()))));
+    return asked;
+}
+
+OfficeResult runOffice(computation::ComputationContext& ctx, OfficeRequest& request, const OfficeQuestion& asked)
 {
     OfficeResult result;
     const QString ya = request.ya.trimmed();
     const QString next = NextYear(ya);
-    const std::optional<std::vector<QString>> found = officeTaxpayers(ctx.main, request, ya, next);
-    if (!found)
-        return result;
-    const std::vector<QString>& refs = *found;
+    const std::vector<QString>& refs = asked.refs;
     result.total = static_cast<int>(refs.size());
-    if (refs.empty()) {
-        msgbox::MsgBox(QStringLiteral("No taxpayer has a computation of the year of assessment %1 !").arg(ya),
-                       msgbox::vbExclamation, msgbox::kCaution);
-        return result;
-    }
-    if (!askYes(QStringLiteral("Are you sure you want to update the current year of every taxpayer with a computation "
-                               "of %1 (%2 of them) to the following year ?\n\nWhat the following year holds of "
-                               "the ticked kinds is replaced.")
-                    .arg(ya, QLocale::c().toString(result.total))))
+    if (asked.refusal || refs.empty())
         return result;
 
     result.outcome = Outcome::Done;
@@ -727,8 +796,10 @@ OfficeResult runOffice(computation::ComputationContext& ctx, OfficeRequest& requ
         carryGroup(o);
     if (!result.stoppedBy.isEmpty())
         result.leftAsTheyWere.assign(refs.begin() + static_cast<std::ptrdiff_t>(o.stoppedGroup), refs.end());
-    msgbox::MsgBox(officeSummary(o), result.failed.empty() && result.stoppedBy.isEmpty() ? msgbox::vbInformation
-                                                                                        : msgbox::vbExclamation);
+    result.told =
+        msgbox::Box{officeSummary(o),
+                    result.failed.empty() && result.stoppedBy.isEmpty() ? msgbox::vbInformation : msgbox::vbExclamation,
+                    {}};
     return result;
 }
 

@@ -15,15 +15,20 @@
 // (keys, year, identity, carried figures) are named here.
 
 #include "platform/db/schema.h"
+#include "platform/msgbox.h"
 #include "taxpayer/common.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace computation {
 struct ComputationContext;
+}
+namespace db {
+class Connection;
 }
 
 namespace yearend {
@@ -88,18 +93,55 @@ enum class Outcome {
 
 struct Result {
     Outcome outcome = Outcome::Stopped;
-    QString nextYear;      // set when Done
-    QString focus;         // the control a refusal puts the focus on, empty for none
+    QString nextYear;  // set when Done
+    QString focus;     // the control a refusal puts the focus on, empty for none
     Step failedStep = Step::Sources;
+    // The box that says how the writing ended: "Year End Processing done !" or where it stopped;
+    // none when the run stopped before writing (the questions said why).
+    std::optional<msgbox::Box> told;
 };
 
 // The next year of a year text ("2009" gives "2010"); empty when the text is no four-digit year.
 QString NextYear(const QString& ya);
 
-// Runs the year end: the checks and questions (message boxes), then the writing phase, then
-// "Year End Processing done !" or the failure box. Options that a check or a No unticks are
-// unticked in `request.options` too, as the window shows them afterwards.
-Result run(computation::ComputationContext& ctx, Request& request);
+// The checks and the questions of a run, which write nothing, as the boxes the window shows one
+// at a time: next() gives the box to show now, answer() takes the user's answer to it. A
+// refusal (bad input, no right, a database that failed) ends the asking, with the control to
+// focus in focus(); a kind ticked without data in the current year is said and unticked; a No
+// to a question about next-year rows leaves that kind out. Options unticked are unticked in
+// `request.options` too, as the window shows them afterwards. The request outlives the asking.
+class Questions {
+public:
+    Questions(db::Connection& c, Request& request);
+    Questions(const Questions&) = delete;
+    Questions& operator=(const Questions&) = delete;
+
+    // The box to show now; nothing once every check and question is through.
+    std::optional<msgbox::Box> next();
+    // The answer to the box next() gave (OK for a box with no choice).
+    void answer(msgbox::Answer answer);
+    // Once next() gives nothing: whether the run may write (the last question answered Yes).
+    bool agreed() const { return agreed_; }
+    const QString& focus() const { return focus_; }
+
+private:
+    struct Asked {
+        msgbox::Box box;
+        std::function<bool()> due;  // whether the box is shown, when its turn comes
+        std::function<void(msgbox::Answer)> then;
+    };
+    void refuse(msgbox::Box box, const QString& focus);
+
+    std::vector<Asked> asked_;
+    size_t at_ = 0;
+    bool waiting_ = false;
+    bool agreed_ = false;
+    QString focus_;
+};
+
+// Writes the run that `asked` let through (nothing, Stopped, unless it agreed): the writing
+// phase, with `told` saying "Year End Processing done !" or where it stopped.
+Result run(computation::ComputationContext& ctx, Request& request, const Questions& asked);
 
 // --- the year end of the whole office ------------------------------------------------------------
 
@@ -142,7 +184,7 @@ struct OfficeResult {
     int total = 0;
     int carried = 0;
     std::vector<QString> carriedRefs;  // those carried, in the run's order
-    int refused = 0;  // left out: no Posting right on one of the years
+    int refused = 0;                   // left out: no Posting right on one of the years
     // The taxpayers a failure of their own left as they were, each with what stopped him (in a
     // group that was stored).
     std::vector<std::pair<QString, QString>> failed;
@@ -153,14 +195,26 @@ struct OfficeResult {
     QString stoppedBy;
     std::vector<QString> leftAsTheyWere;  // those, in the run's order, when stoppedBy is said
     QString nextYear;
+    std::optional<msgbox::Box> told;  // the summary box, once the run went on
 };
 
-// The year end of every taxpayer with a computation of the year, in reference-number order, with
-// the ticked options: each taxpayer carries the kinds his current year holds (and the sources
-// with the balance sheet or the account when the next year has none), replacing what the next
-// year held of them. The year, the options and one question ("Are you sure ...") come first; a
-// summary box says at the end how many were carried, left out or failed. Each taxpayer is all or
+// The checks of an office run and its one question ("Are you sure ..."), which write nothing: a
+// refusal (no year, no option, no such year, a database that failed, no taxpayer with a
+// computation of the year), or the question whose Yes lets the run go on, with the taxpayers
+// it carries.
+struct OfficeQuestion {
+    std::optional<msgbox::Box> refusal;
+    std::optional<msgbox::Box> question;
+    std::vector<QString> refs;
+};
+OfficeQuestion AskOffice(db::Connection& c, const OfficeRequest& request);
+
+// The year end of every taxpayer of `asked` (those with a computation of the year, in
+// reference-number order), once its question was answered Yes, with the ticked options: each
+// taxpayer carries the kinds his current year holds (and the sources with the balance sheet or
+// the account when the next year has none), replacing what the next year held of them. `told`
+// is the summary box: how many were carried, left out or failed. Each taxpayer is all or
 // nothing, also when the program is killed.
-OfficeResult runOffice(computation::ComputationContext& ctx, OfficeRequest& request);
+OfficeResult runOffice(computation::ComputationContext& ctx, OfficeRequest& request, const OfficeQuestion& asked);
 
 }  // namespace yearend

@@ -749,7 +749,8 @@ void frmMainMenu::openEBorang()
     }
     // The path comes from a file of the program folder, which a group may share: a program that
     // another account could have put there is started only when the user agrees.
-    if (!shell::MayStart(gEBorangPath, ProgramFile(QStringLiteral("MovrelB.ini"))))
+    if (const auto ask = shell::StartQuestion(gEBorangPath, ProgramFile(QStringLiteral("MovrelB.ini")));
+        ask && msgbox::Show(*ask) != msgbox::vbYes)
         return;
     if (!shell::StartProgram(gEBorangPath))
         msgbox::MsgBox(QStringLiteral("The e-Borang C program \"%1\" could not be started.").arg(gEBorangPath),

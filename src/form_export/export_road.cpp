@@ -365,7 +365,7 @@ CompanionStart StartCompanion(QString* path)
         *path = program;
     if (found.isEmpty())
         return CompanionStart::Missing;
-    if (!shell::MayStart(program))
+    if (const auto ask = shell::StartQuestion(program); ask && msgbox::Show(*ask) != msgbox::vbYes)
         return CompanionStart::Declined;
     return shell::StartProgram(program, {}, files::programFolder()) ? CompanionStart::Started : CompanionStart::Failed;
 }

@@ -80,7 +80,7 @@ QString CompanionProgram();
 
 enum class CompanionStart { Started, Missing, Failed, Declined };
 // Starts the companion program of the program folder ("MovrelOmbri", or "MovrelOmbri.exe")
-// without waiting for it, once it is safe to start or the user agreed (shell::MayStart: in a
+// without waiting for it, once it is safe to start or the user agreed (shell::StartQuestion: in a
 // folder that a group may write, another account could have put a program of its own there).
 // `path` receives the program looked for.
 CompanionStart StartCompanion(QString* path = nullptr);

@@ -99,6 +99,11 @@ Answer MsgBox(const QString& text, int style, const QString& title)
     return provider().show(text, style, title.isEmpty() ? appTitle() : title);
 }
 
+Answer Show(const Box& box)
+{
+    return MsgBox(box.text, box.style, box.title);
+}
+
 std::optional<QString> InputBoxOrCancel(const QString& prompt, const QString& title, const QString& defaultText)
 {
     return provider().input(prompt, title.isEmpty() ? appTitle() : title, defaultText);

@@ -75,6 +75,17 @@ public:
 
 // Shows a box; an empty title becomes the application's title.
 Answer MsgBox(const QString& text, int style = vbOKOnly, const QString& title = {});
+
+// A box as a value: its words, its buttons, icon and default button (a style as MsgBox takes
+// it) and its title (empty: the application's title). The code below the windows returns its
+// refusals and questions as such values, so that a test reads them; the window shows them.
+struct Box {
+    QString text;
+    int style = vbOKOnly;
+    QString title;
+    bool operator==(const Box&) const = default;
+};
+Answer Show(const Box& box);
 // The input box: the text typed, or an empty text when cancelled (the callers treat a cancel
 // as an empty answer; InputBoxOrCancel tells the two apart).
 QString InputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {});

@@ -138,18 +138,17 @@ int StartProgramAndWait(const QString& program, const QStringList& arguments, co
     return current()->startAndWait(program, arguments, workingFolder);
 }
 
-bool MayStart(const QString& program, const QString& namedIn)
+std::optional<msgbox::Box> StartQuestion(const QString& program, const QString& namedIn)
 {
     std::optional<QString> why = namedIn.isEmpty() ? std::nullopt : files::othersMayChange(namedIn);
     if (!why)
         why = files::othersMayChange(program);
     if (!why)
-        return true;
-    return msgbox::MsgBox(QStringLiteral("The program %1 is not safe to start: %2, so another account may have put a "
-                                         "program of its own in its place.\n\nStart it all the same?")
-                              .arg(QDir::toNativeSeparators(program), *why),
-                          msgbox::vbYesNo | msgbox::vbExclamation | msgbox::vbDefaultButton2,
-                          msgbox::kCaution) == msgbox::vbYes;
+        return std::nullopt;
+    return msgbox::Box{QStringLiteral("The program %1 is not safe to start: %2, so another account may have put a "
+                                      "program of its own in its place.\n\nStart it all the same?")
+                           .arg(QDir::toNativeSeparators(program), *why),
+                       msgbox::vbYesNo | msgbox::vbExclamation | msgbox::vbDefaultButton2, msgbox::kCaution};
 }
 
 void setLateFailureHandler(std::function<void(const QString& path)> handler)

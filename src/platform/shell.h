@@ -1,6 +1,8 @@
 #pragma once
 // Opening documents with the desktop's viewer and starting programs.
 
+#include "platform/msgbox.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace shell {
@@ -33,10 +36,11 @@ bool StartProgram(const QString& program, const QStringList& arguments = {}, con
 int StartProgramAndWait(const QString& program, const QStringList& arguments = {}, const QString& workingFolder = {});
 
 // Whether to start a program that the program folder names (its path read from `namedIn`, or a
-// program that lies in the folder): yes without a word when no other account can change the
-// program, its folder or the file that names it; otherwise the user is asked, told which other
-// accounts could have put a program of their own there (No by default).
-bool MayStart(const QString& program, const QString& namedIn = {});
+// program that lies in the folder): nothing to ask when no other account can change the program,
+// its folder or the file that names it; otherwise the question the window asks, which tells
+// which other accounts could have put a program of their own there (No by default): Yes alone
+// starts it.
+std::optional<msgbox::Box> StartQuestion(const QString& program, const QString& namedIn = {});
 
 std::shared_ptr<Starter> install(std::shared_ptr<Starter> starter);
 

@@ -76,7 +76,7 @@ void Guarded(const std::function<void()>& step)
 
 void RangePanel::PrintConfirmed(const std::function<void()>& print)
 {
-    if (!questions::PrintingConfirmed())
+    if (msgbox::Show(questions::PrintingQuestion()) != msgbox::vbYes)
         return;
     BusyPointer busy;
     ComputeRangeBounds();

@@ -169,7 +169,7 @@ void frmReportPrinting::chkAll_Click()
 
 void frmReportPrinting::cmdPrint_Click()
 {
-    if (!questions::PrintingConfirmed())
+    if (msgbox::Show(questions::PrintingQuestion()) != msgbox::vbYes)
         return;
     reportui::BusyPointer busy;
     reports::CAListChoice c;

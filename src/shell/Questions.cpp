@@ -6,16 +6,16 @@
 
 namespace questions {
 
-bool DeleteConfirmed()
+msgbox::Box DeleteQuestion()
 {
-    return msgbox::MsgBox(QStringLiteral("Do you really want to delete this record ?"),
-                          msgbox::vbYesNo | msgbox::vbQuestion, msgbox::kCaution) == msgbox::vbYes;
+    return msgbox::Box{QStringLiteral("Do you really want to delete this record ?"), msgbox::vbYesNo | msgbox::vbQuestion,
+                       msgbox::kCaution};
 }
 
-bool PrintingConfirmed()
+msgbox::Box PrintingQuestion()
 {
-    return msgbox::MsgBox(QStringLiteral("Confirm Printing ?"), msgbox::vbYesNo | msgbox::vbQuestion,
-                          msgbox::kReportPrinting) == msgbox::vbYes;
+    return msgbox::Box{QStringLiteral("Confirm Printing ?"), msgbox::vbYesNo | msgbox::vbQuestion,
+                       msgbox::kReportPrinting};
 }
 
 }  // namespace questions

@@ -5,6 +5,7 @@
 #include "TestText.h"
 #include "TestEnvironment.h"
 
+#include "YearEndAnswered.h"
 #include "administration/yearend.h"
 #include "administration/yearend_internal.h"
 #include "computation/ComputationContext.h"
@@ -330,7 +331,7 @@ protected:
         r.allowed = allowed ? allowed : [](const QString&, const QString&, const QString&) { return true; };
         r.beforeStep = beforeStep;
         lastOptions = r.options;
-        const yearend::Result result = yearend::run(*ctx_, r);
+        const yearend::Result result = yearendtest::RunAnswered(*ctx_, r);
         lastOptions = r.options;
         return result;
     }
@@ -468,11 +469,95 @@ TEST_P(YearEndTest, RefusesBeforeWritingWithoutAProfileOrAYear)
         r.ya = S(c.ya);
         r.options = kEveryOption;
         r.allowed = [](const QString&, const QString&, const QString&) { return true; };
-        EXPECT_EQ(yearend::run(*ctx_, r).outcome, yearend::Outcome::Stopped) << c.message;
+        EXPECT_EQ(yearendtest::RunAnswered(*ctx_, r).outcome, yearend::Outcome::Stopped) << c.message;
         // A refusal of what was typed begins with its fixed words; what follows names it.
         EXPECT_TRUE(boxes->texts().back().startsWith(S(c.message))) << boxes->texts().back().toStdString();
     }
     EXPECT_EQ(dump().toStdString(), before.toStdString());
+}
+
+// HouseFour: the checks and questions of a run are values the test reads one at a time, with no
+// box shown: a No to one question leaves its kind out, the last Yes lets the run write, and the
+// run says how it ended in a box of its own that the window shows. A refusal ends the asking
+// with the control to focus; a No to the last question writes nothing.
+TEST_P(YearEndTest, HouseFourTheQuestionsAreReadWithoutABox)
+{
+    seed();
+    const QString before = dump();
+    const auto request = [](const char* refNo) {
+        yearend::Request r;
+        r.refNo = S(refNo);
+        r.ya = S("2009");
+        r.options = kEveryOption;
+        r.allowed = [](const QString&, const QString&, const QString&) { return true; };
+        return r;
+    };
+
+    yearend::Request refused = request("");
+    yearend::Questions refusal(ctx_->main, refused);
+    const std::optional<msgbox::Box> first = refusal.next();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first, (msgbox::Box{S("Reference No. expected !"), msgbox::vbInformation, msgbox::kCaution}));
+    refusal.answer(msgbox::vbOK);
+    EXPECT_EQ(refusal.next(), std::nullopt);
+    EXPECT_FALSE(refusal.agreed());
+    EXPECT_EQ(refusal.focus(), S("cboRefNo"));
+    const yearend::Result stopped = yearend::run(*ctx_, refused, refusal);
+    EXPECT_EQ(stopped.outcome, yearend::Outcome::Stopped);
+    EXPECT_EQ(stopped.focus, S("cboRefNo"));
+    EXPECT_FALSE(stopped.told);
+
+    // Every question answered Yes but the last: nothing is written.
+    yearend::Request declined = request("123");
+    yearend::Questions no(ctx_->main, declined);
+    int asked = 0;
+    for (std::optional<msgbox::Box> box = no.next(); box; box = no.next()) {
+        ++asked;
+        no.answer(box->text.startsWith(S("Are you sure you want to update")) ? msgbox::vbNo : msgbox::vbYes);
+    }
+    EXPECT_EQ(asked, kQuestions);
+    EXPECT_FALSE(no.agreed());
+    EXPECT_EQ(yearend::run(*ctx_, declined, no).outcome, yearend::Outcome::Stopped);
+    EXPECT_EQ(dump().toStdString(), before.toStdString());
+
+    yearend::Request r = request("123");
+    yearend::Questions questions(ctx_->main, r);
+    std::vector<QString> texts;
+    while (const std::optional<msgbox::Box> box = questions.next()) {
+        texts.push_back(box->text);
+        EXPECT_EQ(box->title, msgbox::kCaution);
+        EXPECT_EQ(box->style, msgbox::vbQuestion | msgbox::vbYesNo) << box->text.toStdString();
+        questions.answer(box->text.startsWith(S("Dividend exists")) ? msgbox::vbNo : msgbox::vbYes);
+    }
+    ASSERT_EQ(texts.size(), static_cast<size_t>(kQuestions));
+    EXPECT_EQ(texts.front(), S("Business Source exists for the following year ! Are you sure you want to overwrite "
+                               "the following year Business Source ?"));
+    EXPECT_EQ(texts.back(), S("Are you sure you want to update the current year to the following year ?"));
+    EXPECT_TRUE(questions.agreed());
+    EXPECT_FALSE(r.options.dividend);
+    EXPECT_TRUE(r.options.rental);
+    const yearend::Result result = yearend::run(*ctx_, r, questions);
+    EXPECT_EQ(result.outcome, yearend::Outcome::Done);
+    ASSERT_TRUE(result.told);
+    EXPECT_EQ(*result.told, (msgbox::Box{S("Year End Processing done !"), msgbox::vbInformation, {}}));
+    EXPECT_NE(dump().toStdString(), before.toStdString());
+
+    // The office run's one question names the year and how many it carries.
+    yearend::OfficeRequest office;
+    office.ya = S("2009");
+    office.options = kEveryOption;
+    const yearend::OfficeQuestion whole = yearend::AskOffice(ctx_->main, office);
+    EXPECT_FALSE(whole.refusal);
+    ASSERT_TRUE(whole.question);
+    EXPECT_TRUE(whole.question->text.startsWith(
+        S("Are you sure you want to update the current year of every taxpayer with a computation of 2009 (1 of them) "
+          "to the following year ?")))
+        << whole.question->text.toStdString();
+    EXPECT_EQ(whole.refs, std::vector<QString>{S("123")});
+    office.ya = S("1999");
+    EXPECT_EQ(yearend::AskOffice(ctx_->main, office).refusal,
+              (msgbox::Box{S("Record not found !"), msgbox::vbExclamation, msgbox::kCaution}));
+    EXPECT_TRUE(boxes->shown.empty());
 }
 
 // Each question about existing next-year rows: No leaves that kind out (and its rows as they
@@ -596,7 +681,7 @@ TEST_P(YearEndTest, TheOfficeRunCarriesATaxpayerAsHisOwnRunDoes)
     r.options = kEveryOption;
     r.allowed = [](const QString&, const QString&, const QString&) { return true; };
     queueYes(1);
-    const yearend::OfficeResult result = yearend::runOffice(*ctx_, r);
+    const yearend::OfficeResult result = yearendtest::RunOfficeAnswered(*ctx_, r);
     ASSERT_EQ(result.outcome, yearend::Outcome::Done) << boxes->texts().back().toStdString();
     EXPECT_EQ(result.carried, 1);
     EXPECT_TRUE(boxes->sawText(S("Year End Processing done ! 1 of 1 taxpayers carried forward to 2010.")))
@@ -632,7 +717,7 @@ TEST_P(YearEndTest, TheOfficeRunKeepsEachTaxpayerWholeAndStopsBetweenTwo)
         return true;
     };
     queueYes(1);
-    yearend::OfficeResult result = yearend::runOffice(*ctx_, r);
+    yearend::OfficeResult result = yearendtest::RunOfficeAnswered(*ctx_, r);
     ASSERT_EQ(result.outcome, yearend::Outcome::Done) << boxes->texts().back().toStdString();
     EXPECT_EQ(carried(), (QStringList{S("201"), S("202"), S("204")}));
     // Nothing of the failed taxpayer's carry is left: neither his employer nor his computation.
@@ -661,7 +746,7 @@ TEST_P(YearEndTest, TheOfficeRunKeepsEachTaxpayerWholeAndStopsBetweenTwo)
     r.beforeStep = {};
     r.progress = [](const yearend::OfficeProgress& p) { return p.done < 2; };
     queueYes(1);
-    result = yearend::runOffice(*ctx_, r);
+    result = yearendtest::RunOfficeAnswered(*ctx_, r);
     EXPECT_TRUE(result.cancelled);
     EXPECT_EQ(carried(), (QStringList{S("201"), S("202")}));
     EXPECT_TRUE(boxes->texts().back().startsWith(S("Year End Processing cancelled after 2 of 5 taxpayers: 2 carried")))
@@ -670,7 +755,7 @@ TEST_P(YearEndTest, TheOfficeRunKeepsEachTaxpayerWholeAndStopsBetweenTwo)
     // No to the question writes nothing.
     db().execute(S("DELETE FROM INCOME_EMPLOYMENT WHERE EI_YA = '2010'"));
     boxes->queue(msgbox::vbNo);
-    EXPECT_EQ(yearend::runOffice(*ctx_, r).outcome, yearend::Outcome::Stopped);
+    EXPECT_EQ(yearendtest::RunOfficeAnswered(*ctx_, r).outcome, yearend::Outcome::Stopped);
     EXPECT_TRUE(carried().isEmpty());
 }
 
@@ -696,7 +781,7 @@ TEST_P(YearEndTest, SharedSpeedTheScaleReadOnceAGroupGivesEachTaxpayerTheFigures
     r.taxpayersPerCommit = 2;
     r.allowed = [](const QString&, const QString&, const QString&) { return true; };
     queueYes(1);
-    const yearend::OfficeResult result = yearend::runOffice(*ctx_, r);
+    const yearend::OfficeResult result = yearendtest::RunOfficeAnswered(*ctx_, r);
     ASSERT_EQ(result.outcome, yearend::Outcome::Done) << boxes->texts().back().toStdString();
     ASSERT_EQ(result.carried, 5) << boxes->texts().back().toStdString();
     EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM YEAR_ASSESSMENT WHERE TRIM(YA) = '2010'")).toInt(), 1);
@@ -751,7 +836,7 @@ TEST_P(YearEndTest, TheOfficeRunMeetingAFullDiskPartWayStopsWithWholeGroupsAndSa
         db().execute(S("PRAGMA max_page_count = %1").arg(pages + 3));
     }
     queueYes(1);
-    const yearend::OfficeResult result = yearend::runOffice(*ctx_, r);
+    const yearend::OfficeResult result = yearendtest::RunOfficeAnswered(*ctx_, r);
     if (!server)
         db().execute(S("PRAGMA max_page_count = 1073741823"));
 
@@ -890,7 +975,7 @@ void YearEndTest::carryRecordsOfBothYears(bool wholeOffice)
         r.options = kEveryOption;
         r.allowed = [](const QString&, const QString&, const QString&) { return true; };
         queueYes(1);
-        ASSERT_EQ(yearend::runOffice(*ctx_, r).carried, 1) << boxes->texts().back().toStdString();
+        ASSERT_EQ(yearendtest::RunOfficeAnswered(*ctx_, r).carried, 1) << boxes->texts().back().toStdString();
     } else {
         queueYes(kQuestions);
         ASSERT_EQ(runYearEnd(kEveryOption).outcome, yearend::Outcome::Done) << boxes->texts().back().toStdString();
@@ -1030,7 +1115,7 @@ TEST_P(YearEndTest, ServerSpeedTheOfficeRunStoresTableByTableWhatItsWritesOneAtA
         if (!together)
             oneAtATime.emplace();
         queueYes(1);
-        const yearend::OfficeResult result = yearend::runOffice(*ctx_, r);
+        const yearend::OfficeResult result = yearendtest::RunOfficeAnswered(*ctx_, r);
         Run out{dump(), boxes->texts().back(), result.carried, {}};
         for (const auto& [ref, why] : result.failed)
             out.failed.push_back(ref);
@@ -1092,7 +1177,7 @@ TEST_P(YearEndTest, ServerSpeedAConnectionLostWithWritesUnansweredStopsTheRunAsB
             admin->close();
         };
         queueYes(1);
-        const yearend::OfficeResult result = yearend::runOffice(*ctx_, r);
+        const yearend::OfficeResult result = yearendtest::RunOfficeAnswered(*ctx_, r);
         ASSERT_FALSE(result.stoppedBy.isEmpty()) << together << " " << boxes->texts().back().toStdString();
         EXPECT_EQ(carriedOf(refs), refs.mid(0, 8)) << together;
         EXPECT_EQ(result.carried, 8) << together;

@@ -20,6 +20,7 @@
 #include "HeldYears.h"
 #include "StoreAnswers.h"
 
+#include "YearEndAnswered.h"
 #include "administration/yearend.h"
 #include "computation/dialog_models/relief_dialogs.h"
 #include "computation/engine/chain.h"
@@ -1171,7 +1172,7 @@ protected:
         r.options.currentYear = true;
         r.allowed = [](const QString&, const QString&, const QString&) { return true; };
         boxes->queue(msgbox::vbYes);  // "Are you sure you want to update the current year ..."
-        ASSERT_EQ(yearend::run(ctx(), r).outcome, yearend::Outcome::Done);
+        ASSERT_EQ(yearendtest::RunAnswered(ctx(), r).outcome, yearend::Outcome::Done);
     }
 };
 

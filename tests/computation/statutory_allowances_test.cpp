@@ -87,26 +87,28 @@ TEST_F(StatutoryTest, ReinvestmentAllowanceTotalBoxes)
 TEST_F(StatutoryTest, AnOverUtilisedAllowanceStopsTheSave)
 {
     auto ws = sheet(QStringLiteral("2010"), QStringLiteral("100"));
-    EXPECT_TRUE(Check_RAUtilised(*ws));
+    EXPECT_EQ(Check_RAUtilised(*ws), std::nullopt);
     ws->statutory->lstRABusiness.push_back(row<RARow>({"1-1", "0", "0", "0", "0", "-1"}));
     ws->statutory->lstRAPartnership.push_back(row<RARow>({"3", "0", "0", "0", "0", "-5"}));
-    EXPECT_FALSE(Check_RAUtilised(*ws));
-    ASSERT_EQ(boxes->shown.size(), 1u);
-    EXPECT_EQ(boxes->shown[0].text, QStringLiteral("The Reinvestment Allowance (Business) Utilised during the year is "
-                                                   "cannot greater than Reinvestment Allowance (Business) Total !"));
-    EXPECT_EQ(boxes->shown[0].title, QStringLiteral("Movrel Ombri"));
-    EXPECT_EQ(boxes->shown[0].icon, msgbox::Icon::Critical);
+    // The refusal is the window's to show; the check itself shows nothing.
+    const std::optional<msgbox::Box> business = Check_RAUtilised(*ws);
+    ASSERT_TRUE(business);
+    EXPECT_EQ(business->text, QStringLiteral("The Reinvestment Allowance (Business) Utilised during the year is "
+                                             "cannot greater than Reinvestment Allowance (Business) Total !"));
+    EXPECT_EQ(business->title, QStringLiteral("Movrel Ombri"));
+    EXPECT_EQ(business->style, msgbox::vbCritical | msgbox::vbOKOnly);
+    EXPECT_TRUE(boxes->shown.empty());
     ws->statutory->lstRABusiness.clear();
-    EXPECT_FALSE(Check_RAUtilised(*ws));
-    EXPECT_TRUE(
-        boxes->sawText(QStringLiteral("The Reinvestment Allowance (Partnership) Utilised during the year is "
-                                      "cannot greater than Reinvestment Allowance (Partnership) Total !")));
+    const std::optional<msgbox::Box> partnership = Check_RAUtilised(*ws);
+    ASSERT_TRUE(partnership);
+    EXPECT_EQ(partnership->text, QStringLiteral("The Reinvestment Allowance (Partnership) Utilised during the year is "
+                                                "cannot greater than Reinvestment Allowance (Partnership) Total !"));
     // A negative balance written in brackets counts as negative too.
     ws->statutory->lstRAPartnership.clear();
     ws->statutory->lstRABusiness.push_back(row<RARow>({"1-2", "0", "0", "0", "0", "(1,000)"}));
-    EXPECT_FALSE(Check_RAUtilised(*ws));
-    ws->statutory->lstRABusiness.clear();
     EXPECT_TRUE(Check_RAUtilised(*ws));
+    ws->statutory->lstRABusiness.clear();
+    EXPECT_EQ(Check_RAUtilised(*ws), std::nullopt);
 }
 
 TEST_F(StatutoryTest, ExportAllowanceRowsAndTheirTotals)

@@ -102,7 +102,7 @@ protected:
     {
         auto ws = load(key);
         ASSERT_EQ(ws->text(computation::Fig::txtBtnCheck), S("False"));
-        ASSERT_TRUE(computation::ConfirmWorksheetSave(*ws));
+        ASSERT_FALSE(computation::ConfirmWorksheetSave(*ws).refusal);
         StoredOrThrow(computation::SaveComputation(*ws));
     }
 };
@@ -177,21 +177,23 @@ TEST_P(SaveTest, OnlyTheUsersSaveAsksAboutInstalmentsOfNothing)
     auto ws = load(key);
     ws->set(computation::Fig::txtInstallmentsSelf, S(""));
     ws->set(computation::Fig::txtInstallmentsFrom, S("0"));
-    boxes->queue(msgbox::vbNo);
-    EXPECT_FALSE(computation::ConfirmWorksheetSave(*ws));
-    ASSERT_EQ(boxes->shown.size(), 1u);
-    EXPECT_TRUE(boxes->shown[0].text.startsWith(S("Is your instalment made figure equal to RM 0.00 ?")));
-    EXPECT_EQ(boxes->shown[0].title, S("Movrel Ombri"));
-    boxes->queue(msgbox::vbYes);
-    EXPECT_TRUE(computation::ConfirmWorksheetSave(*ws));
+    const computation::WorksheetSaveCheck asked = computation::ConfirmWorksheetSave(*ws);
+    EXPECT_FALSE(asked.refusal);
+    ASSERT_TRUE(asked.question);
+    EXPECT_TRUE(asked.question->text.startsWith(S("Is your instalment made figure equal to RM 0.00 ?")));
+    EXPECT_EQ(asked.question->title, S("Movrel Ombri"));
+    EXPECT_EQ(asked.question->style, msgbox::vbYesNo | msgbox::vbQuestion);
+    // The question is the window's to ask: the check itself shows nothing.
+    EXPECT_TRUE(boxes->shown.empty());
 
     ws->set(computation::Fig::txtInstallmentsFrom, S("0.01"));
-    EXPECT_TRUE(computation::ConfirmWorksheetSave(*ws));
+    EXPECT_FALSE(computation::ConfirmWorksheetSave(*ws).question);
     ws->set(computation::Fig::txtInstallmentsFrom, S("0"));
     ws->set(computation::Fig::txtBtnCheck, S("True"));
     ws->gSilentRecalc = true;
-    EXPECT_TRUE(computation::ConfirmWorksheetSave(*ws));
-    EXPECT_EQ(boxes->shown.size(), 2u);
+    const computation::WorksheetSaveCheck program = computation::ConfirmWorksheetSave(*ws);
+    EXPECT_FALSE(program.refusal);
+    EXPECT_FALSE(program.question);
 }
 
 // The question says what each answer does and where the instalments are entered, so that the
@@ -202,10 +204,9 @@ TEST_P(SaveTest, ClerkDayTheInstalmentsQuestionSaysWhatEachAnswerDoes)
     auto ws = load(update(S("2010"), S("1")));
     ws->set(computation::Fig::txtInstallmentsSelf, S("0"));
     ws->set(computation::Fig::txtInstallmentsFrom, S("0"));
-    boxes->queue(msgbox::vbNo);
-    EXPECT_FALSE(computation::ConfirmWorksheetSave(*ws));
-    ASSERT_EQ(boxes->shown.size(), 1u);
-    const QString q = boxes->shown[0].text;
+    const std::optional<msgbox::Box> asked = computation::ConfirmWorksheetSave(*ws).question;
+    ASSERT_TRUE(asked);
+    const QString q = asked->text;
     EXPECT_TRUE(q.contains(S("Yes: none was paid; saves the computation"))) << q.toStdString();
     EXPECT_TRUE(
         q.contains(S("No: nothing is done; enter what was paid in \"G.1   Deduction / Tax Instalment Settled\"")))

@@ -9,6 +9,7 @@
 #include "TaxpayerDatabases.h"
 
 #include "StoreAnswers.h"
+#include "YearEndAnswered.h"
 #include "administration/ProgramSetup.h"
 #include "administration/mduVersionUpgrade.h"
 #include "administration/upgrade.h"
@@ -371,7 +372,8 @@ TEST(AllOrNothingChild, Run)
             r.options.currentYear = r.options.dividend = r.options.rental = true;
             r.allowed = [](const QString&, const QString&, const QString&) { return true; };
             killAt(qEnvironmentVariableIntValue(kKillVar));
-            ASSERT_EQ(yearend::run(ctx, r).outcome, yearend::Outcome::Done) << boxes->texts().back().toStdString();
+            ASSERT_EQ(yearendtest::RunAnswered(ctx, r).outcome, yearend::Outcome::Done)
+                << boxes->texts().back().toStdString();
         } else if (what == QLatin1String("office-yearend")) {
             // The year end of every taxpayer of the year, `job[2]` of them to a commit.
             auto boxes = std::make_shared<msgbox::ScriptedProvider>();
@@ -385,7 +387,7 @@ TEST(AllOrNothingChild, Run)
             r.taxpayersPerCommit = job.value(2).toInt();
             r.allowed = [](const QString&, const QString&, const QString&) { return true; };
             killAt(qEnvironmentVariableIntValue(kKillVar));
-            const yearend::OfficeResult result = yearend::runOffice(ctx, r);
+            const yearend::OfficeResult result = yearendtest::RunOfficeAnswered(ctx, r);
             ASSERT_EQ(result.carried, result.total) << boxes->texts().back().toStdString();
         } else if (what == QLatin1String("link")) {
             computation::ComputationContext ctx(conn(DataSource::MovrelB));

@@ -13,6 +13,7 @@
 #include "statement_plans.h"
 
 #include "StoreAnswers.h"
+#include "YearEndAnswered.h"
 #include "administration/yearend.h"
 #include "capital_allowances/addition_store.h"
 #include "capital_allowances/disposal_store.h"
@@ -556,7 +557,7 @@ TEST_P(OfficeScale, OneTaxpayersWorkReadsNoTableWhole)
         r.options = {true, true, true, true, true, true};
         r.allowed = &allowAll;
         const auto previous = msgbox::install(std::make_shared<AnswerYes>());
-        const yearend::Outcome outcome = yearend::run(*ctx_, r).outcome;
+        const yearend::Outcome outcome = yearendtest::RunAnswered(*ctx_, r).outcome;
         msgbox::install(previous);
         EXPECT_EQ(outcome, yearend::Outcome::Done);
     });

@@ -297,9 +297,13 @@ TEST_P(OwnFactsShares, OwnFactsSharesNoYearGivesAreConfirmedFirst)
     EXPECT_EQ(formp::FormPKey(p(), S(kFirm), S("2009")), 0);
     EXPECT_EQ(kept("2009"), QString());
 
-    boxes->queue(msgbox::vbNo);
-    EXPECT_FALSE(ConfirmYearShares(p(), S(kFirm), S("2009")));
-    const QString question = boxes->shown.back().text;
+    // The question is the window's to ask: the core says it and shows nothing.
+    const SharesToConfirm asked = ConfirmYearShares(p(), S(kFirm), S("2009"));
+    ASSERT_TRUE(asked.question);
+    EXPECT_TRUE(boxes->shown.empty());
+    EXPECT_EQ(asked.question->title, S("Partners' Shares"));
+    EXPECT_EQ(asked.question->style, msgbox::vbYesNo | msgbox::vbQuestion | msgbox::vbDefaultButton2);
+    const QString question = asked.question->text;
     EXPECT_TRUE(question.startsWith(S("Y/A 2009 of partnership D7200000001 has not been divided among its partners "
                                       "before. The nearest year divided, Y/A 2008, was divided among other partners.")))
         << question.toStdString();
@@ -307,11 +311,9 @@ TEST_P(OwnFactsShares, OwnFactsSharesNoYearGivesAreConfirmedFirst)
         << question.toStdString();
     EXPECT_FALSE(question.contains(S("7203")));
 
-    boxes->queue(msgbox::vbYes);
-    const std::optional<std::vector<YearShare>> confirmed = ConfirmYearShares(p(), S(kFirm), S("2009"));
-    ASSERT_TRUE(confirmed);
+    // Yes takes the shares the question named.
     formp::FormPRecord record = formP("2009");
-    record.sharesConfirmed = *confirmed;
+    record.sharesConfirmed = asked.partners;
     ASSERT_TRUE(formp::SaveNewFormP(p(), record));
     EXPECT_EQ(divided("2009"), S("7201 5,000/7202 5,000"));
     EXPECT_EQ(kept("2009"), S("7201 50/7202 50"));
@@ -340,11 +342,10 @@ TEST_P(OwnFactsShares, OwnFactsAFormPOfSharesNobodyConfirmedIsNotMade)
     }
     EXPECT_EQ(kept("2009"), QString());
 
-    boxes->queue(msgbox::vbYes);
-    const std::optional<std::vector<YearShare>> confirmed = ConfirmYearShares(p(), S(kFirm), S("2009"));
-    ASSERT_TRUE(confirmed);
+    const SharesToConfirm confirmed = ConfirmYearShares(p(), S(kFirm), S("2009"));
+    ASSERT_TRUE(confirmed.question);
     formp::FormPRecord record = formP("2009");
-    record.sharesConfirmed = *confirmed;
+    record.sharesConfirmed = confirmed.partners;
     ASSERT_TRUE(formp::SaveNewFormP(p(), record));
     const QString printed = printedFormP("2009");
     EXPECT_TRUE(printed.contains(S("7201"))) << printed.toStdString();

@@ -5,6 +5,7 @@
 #include "engine_fixture.h"
 #include "golden.h"
 
+#include "YearEndAnswered.h"
 #include "administration/yearend.h"
 #include "computation/ComputationContext.h"
 #include "computation/dialog_models/allowance_dialogs.h"
@@ -288,7 +289,7 @@ protected:
         r.allowed = [](const QString&, const QString&, const QString&) { return true; };
         boxes->queue(msgbox::vbYes);  // the next year's partnership sources are replaced
         boxes->queue(msgbox::vbYes);  // "Are you sure you want to update the current year ..."
-        ASSERT_EQ(yearend::run(ctx(), r).outcome, yearend::Outcome::Done);
+        ASSERT_EQ(yearendtest::RunAnswered(ctx(), r).outcome, yearend::Outcome::Done);
     }
     // A partner, 50/50 with one other, of a partnership with a loss of 100,000 in YA 2006 and an
     // income of 200,000 in YA 2007, each with an allowance of the kind `figure` (20,000, then

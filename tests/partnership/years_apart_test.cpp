@@ -31,6 +31,7 @@
 #include "TestText.h"
 #include "engine_fixture.h"
 
+#include "YearEndAnswered.h"
 #include "administration/yearend.h"
 #include "computation/dialog_models/income_dialogs.h"
 #include "form_export/export_lookups.h"
@@ -364,7 +365,7 @@ TEST_P(YearsApart, YearsApartAPartnersCarriedAllowanceAndLossShownAndPrinted)
     end.allowed = [](const QString&, const QString&, const QString&) { return true; };
     boxes->queue(msgbox::vbYes);  // the next year's partnership sources are replaced
     boxes->queue(msgbox::vbYes);  // "Are you sure you want to update the current year ..."
-    ASSERT_EQ(yearend::run(ctx(), end).outcome, yearend::Outcome::Done);
+    ASSERT_EQ(yearendtest::RunAnswered(ctx(), end).outcome, yearend::Outcome::Done);
     formp::FormPRecord y2007 = y2006;
     y2007.ya = S("2007");
     y2007.business[0].incomeLoss = S("200,000");

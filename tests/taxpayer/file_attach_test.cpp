@@ -150,7 +150,6 @@ TEST_F(AttachedDocuments, OpeningAndChoosingDocuments)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
 
-    boxes->queue(msgbox::vbYes);
     EXPECT_FALSE(taxpayer::OpenAttachment(file));
     ASSERT_EQ(starter->calls.size(), 1u);
     EXPECT_EQ(starter->calls[0].target, file);
@@ -164,7 +163,6 @@ TEST_F(AttachedDocuments, OpeningAndChoosingDocuments)
 
     // No program to open it with: the user is told, as the Help menu tells of its guide.
     starter->succeed = false;
-    boxes->queue(msgbox::vbYes);
     const auto unopened = taxpayer::OpenAttachment(file);
     ASSERT_TRUE(unopened);
     EXPECT_EQ(unopened->message, QStringLiteral("The file \"%1\" cannot be opened.").arg(file));
@@ -204,24 +202,32 @@ TEST_F(AttachedDocuments, HostileRoundADocumentOpensOnlyByItsWholePathOnceTheUse
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.stored.toStdString());
+        const taxpayer::AttachmentCheck check = taxpayer::CheckAttachment(c.stored);
+        EXPECT_FALSE(check.question);
+        ASSERT_TRUE(check.refusal);
+        EXPECT_TRUE(check.refusal->message.contains(QString::fromLatin1(c.says)))
+            << check.refusal->message.toStdString();
+        EXPECT_EQ(check.refusal->style, msgbox::vbCritical);
+        // Opening checks again: a Yes to a question never asked opens nothing.
         const auto r = taxpayer::OpenAttachment(c.stored);
         ASSERT_TRUE(r);
-        EXPECT_TRUE(r->message.contains(QString::fromLatin1(c.says))) << r->message.toStdString();
-        EXPECT_EQ(r->style, msgbox::vbCritical);
+        EXPECT_EQ(r->message, check.refusal->message);
     }
     EXPECT_TRUE(boxes->shown.empty());
     EXPECT_TRUE(starter->calls.empty());
 
-    // A whole path: the user is shown the file, and No opens nothing.
+    // A whole path: the user is asked first, shown the file, and the question opens nothing.
     const QString roundabout = root() + QStringLiteral("/./sub/../accounts.xls");
     QDir(root()).mkdir(QStringLiteral("sub"));
-    boxes->queue(msgbox::vbNo);
-    EXPECT_FALSE(taxpayer::OpenAttachment(roundabout));
-    ASSERT_EQ(boxes->shown.size(), 1u);
-    EXPECT_TRUE(boxes->shown[0].text.endsWith(QStringLiteral("\n\n") + file)) << boxes->shown[0].text.toStdString();
+    const taxpayer::AttachmentCheck check = taxpayer::CheckAttachment(roundabout);
+    EXPECT_FALSE(check.refusal);
+    ASSERT_TRUE(check.question);
+    EXPECT_TRUE(check.question->text.endsWith(QStringLiteral("\n\n") + file)) << check.question->text.toStdString();
+    EXPECT_EQ(check.question->style, msgbox::vbYesNo | msgbox::vbQuestion);
+    EXPECT_EQ(check.question->title, msgbox::kCaution);
+    EXPECT_TRUE(boxes->shown.empty());
     EXPECT_TRUE(starter->calls.empty());
     // Yes opens it by the path shown.
-    boxes->queue(msgbox::vbYes);
     EXPECT_FALSE(taxpayer::OpenAttachment(roundabout));
     ASSERT_EQ(starter->calls.size(), 1u);
     EXPECT_EQ(starter->calls[0].target, file);

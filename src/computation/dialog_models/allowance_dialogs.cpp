@@ -369,7 +369,7 @@ void RAITAList::deleteItem(std::optional<size_t> selected)
     }
     if (!selected || *selected >= items_.size())
         return;
-    if (!questions::DeleteConfirmed())
+    if (msgbox::Show(questions::DeleteQuestion()) != msgbox::vbYes)
         return;
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(*selected));
     for (size_t i = 0; i < items_.size(); ++i)

@@ -97,7 +97,7 @@ bool TaxReliefList::deleteLine(size_t row)
 {
     if (row >= lines_.size())
         return false;
-    if (!questions::DeleteConfirmed())
+    if (msgbox::Show(questions::DeleteQuestion()) != msgbox::vbYes)
         return false;
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(row));
     deleted_ = true;

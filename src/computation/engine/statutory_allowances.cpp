@@ -152,26 +152,22 @@ void Calculate_RABalance_Partnership(Worksheet& ws)
     raBalance(ws, kPartnershipBoxes);
 }
 
-bool Check_RAUtilised(Worksheet& ws)
+std::optional<msgbox::Box> Check_RAUtilised(const Worksheet& ws)
 {
-    for (const RARow& r : ws.statutory->lstRABusiness) {
-        if (lenient(r[RARow::BalanceCF]) < 0) {
-            msgbox::MsgBox(
+    const auto refusal = [](const QString& text) {
+        return msgbox::Box{text, msgbox::vbCritical | msgbox::vbOKOnly, msgbox::appTitle()};
+    };
+    for (const RARow& r : ws.statutory->lstRABusiness)
+        if (lenient(r[RARow::BalanceCF]) < 0)
+            return refusal(
                 QStringLiteral("The Reinvestment Allowance (Business) Utilised during the year is cannot greater "
-                               "than Reinvestment Allowance (Business) Total !"),
-                msgbox::vbCritical | msgbox::vbOKOnly, msgbox::appTitle());
-            return false;
-        }
-    }
-    for (const RARow& r : ws.statutory->lstRAPartnership) {
-        if (lenient(r[RARow::BalanceCF]) < 0) {
-            msgbox::MsgBox(QStringLiteral("The Reinvestment Allowance (Partnership) Utilised during the year is cannot "
-                                          "greater than Reinvestment Allowance (Partnership) Total !"),
-                           msgbox::vbCritical | msgbox::vbOKOnly, msgbox::appTitle());
-            return false;
-        }
-    }
-    return true;
+                               "than Reinvestment Allowance (Business) Total !"));
+    for (const RARow& r : ws.statutory->lstRAPartnership)
+        if (lenient(r[RARow::BalanceCF]) < 0)
+            return refusal(
+                QStringLiteral("The Reinvestment Allowance (Partnership) Utilised during the year is cannot "
+                               "greater than Reinvestment Allowance (Partnership) Total !"));
+    return std::nullopt;
 }
 
 void RefreshEA_Business(Worksheet& ws)

@@ -3,6 +3,8 @@
 // worksheet's public members that its dialogs and its save path call after they change a row
 // of the lists (statutory_state.h). Load_StatutoryIncome (statutory.h) runs the steps in order.
 
+#include "platform/msgbox.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -58,9 +60,9 @@ void RefreshRA_Partnership(Worksheet& ws);
 // Every row of lstEABusiness / lstEAPartnership.
 void RefreshEA_Business(Worksheet& ws);
 void RefreshEA_Partnership(Worksheet& ws);
-// False, after its message, when a reinvestment allowance is over-utilised: the worksheet's
-// save (by the user) then stores nothing.
-bool Check_RAUtilised(Worksheet& ws);
+// The refusal when a reinvestment allowance is over-utilised (the business tab's first): the
+// worksheet's save (by the user) then stores nothing. Nothing when every allowance fits.
+std::optional<msgbox::Box> Check_RAUtilised(const Worksheet& ws);
 // Sums over lstEABusiness and then lstEAPartnership of "Utilised during the year" and
 // "Balance c/f", unrounded.
 double Total_EAUtilised(const Worksheet& ws);

@@ -57,19 +57,22 @@ QString ZeroInstalmentsQuestion(const QString& goesOn)
         .arg(goesOn);
 }
 
-bool ConfirmWorksheetSave(Worksheet& ws)
+WorksheetSaveCheck ConfirmWorksheetSave(const Worksheet& ws)
 {
-    if (!ws.gSilentRecalc && !Check_RAUtilised(ws))
-        return false;
+    WorksheetSaveCheck check;
+    if (!ws.gSilentRecalc) {
+        check.refusal = Check_RAUtilised(ws);
+        if (check.refusal)
+            return check;
+    }
     if (IsUserSave(ws)) {
         const double instalments = amount::parse(ws.text(Fig::txtInstallmentsSelf).trimmed()) +
                                    amount::parse(ws.text(Fig::txtInstallmentsFrom).trimmed());
-        if (instalments == 0 &&
-            msgbox::MsgBox(ZeroInstalmentsQuestion(QStringLiteral("saves the computation as it stands")),
-                           msgbox::vbYesNo | msgbox::vbQuestion, msgbox::appTitle()) != msgbox::vbYes)
-            return false;
+        if (instalments == 0)
+            check.question = msgbox::Box{ZeroInstalmentsQuestion(QStringLiteral("saves the computation as it stands")),
+                                         msgbox::vbYesNo | msgbox::vbQuestion, msgbox::appTitle()};
     }
-    return true;
+    return check;
 }
 
 namespace {

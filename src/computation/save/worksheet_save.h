@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace db {
 class Connection;
@@ -36,11 +37,15 @@ void setProfitLossReceiver(std::function<void(const QString& disallowedExpenses)
 // txtBtnCheck holds exactly "False" (a recomputation puts "True" there).
 bool IsUserSave(const Worksheet& ws);
 
-// The checks and the question that come before a save: the reinvestment-allowance check
-// unless the program drives the worksheet, then for the user's save the question whether
-// instalments of RM 0.00 are right when both instalment boxes add up to 0. False when the
-// save must not go on; nothing was written then.
-bool ConfirmWorksheetSave(Worksheet& ws);
+// The checks and the question that come before a save, as the boxes the window shows: the
+// reinvestment-allowance check unless the program drives the worksheet (a refusal: the save does
+// not go on), then for the user's save the question whether instalments of RM 0.00 are right
+// when both instalment boxes add up to 0 (Yes alone lets the save go on). Neither: it goes on.
+struct WorksheetSaveCheck {
+    std::optional<msgbox::Box> refusal;
+    std::optional<msgbox::Box> question;
+};
+WorksheetSaveCheck ConfirmWorksheetSave(const Worksheet& ws);
 // The question asked when a computation holds no instalments paid, saying what each answer does:
 // Yes goes on (`goesOn`: "saves the computation"), No goes back to enter the instalments first.
 QString ZeroInstalmentsQuestion(const QString& goesOn);

@@ -16,6 +16,7 @@
 #include "computation/windows/frmIncomeCalculation.h"
 #include "law/law.h"
 #include "platform/amount.h"
+#include "platform/msgbox.h"
 #include "shell/MainModule.h"
 #include "shell/PartnershipConnection.h"
 #include "shell/forms/AmountBox.h"
@@ -405,8 +406,11 @@ bool frmIncomeCalculationEdit::saveAllowed() const
 
 std::optional<store::Refusal> frmIncomeCalculationEdit::checkEntries()
 {
-    // The allowance check and the instalment question say why themselves.
-    return forms::SilentRefusalUnless(computation::ConfirmWorksheetSave(*ws_));
+    const computation::WorksheetSaveCheck check = computation::ConfirmWorksheetSave(*ws_);
+    if (check.refusal)
+        return store::Refusal{check.refusal->text, check.refusal->style, check.refusal->title};
+    // No to the instalment question goes back to the worksheet without a further box.
+    return forms::SilentRefusalUnless(!check.question || msgbox::Show(*check.question) == msgbox::vbYes);
 }
 
 store::Answer frmIncomeCalculationEdit::store()

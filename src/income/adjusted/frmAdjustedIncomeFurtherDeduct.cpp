@@ -179,7 +179,7 @@ void frmAdjustedIncomeFurtherDeduct::cmdDelete_Click()
     QTreeWidgetItem* row = chosenLine();
     if (!row)
         return;
-    if (!questions::DeleteConfirmed())
+    if (msgbox::Show(questions::DeleteQuestion()) != msgbox::vbYes)
         return;
     delete row;
     for (int i = 0; i < lstView->topLevelItemCount(); ++i)

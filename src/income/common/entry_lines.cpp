@@ -60,7 +60,7 @@ bool LineDeleteAsked(bool listed)
         SayNoRecordListed();
         return false;
     }
-    return questions::DeleteConfirmed();
+    return msgbox::Show(questions::DeleteQuestion()) == msgbox::vbYes;
 }
 
 bool ConfirmLineDelete(const QTreeWidget* list)

@@ -36,7 +36,7 @@ void SayLineDeleted();
 // "No record is listed !": a line button of an empty list.
 void SayNoRecordListed();
 // Removing a line the window keeps: "No record is listed !" where nothing is `listed`, else the
-// question of every delete (questions::DeleteConfirmed); true when the user answered Yes.
+// question of every delete (questions::DeleteQuestion); true when the user answered Yes.
 bool LineDeleteAsked(bool listed);
 
 // The Delete key without Shift, Ctrl or Alt on `list` runs `f`.

@@ -127,7 +127,7 @@ void frmEmploymentIncome5List::cmdDelete_Click()
     const int i = selectedLine();
     if (lstViewAccom->topLevelItemCount() == 0 || i < 0)
         return;
-    if (!questions::DeleteConfirmed())
+    if (msgbox::Show(questions::DeleteQuestion()) != msgbox::vbYes)
         return;
     lines_.erase(lines_.begin() + i);
     renumberAccommodation(lines_);

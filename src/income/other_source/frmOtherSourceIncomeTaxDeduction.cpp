@@ -180,7 +180,7 @@ void frmOtherSourceIncomeTaxDeduction::cmdDelete_Click()
     QTreeWidgetItem* row = ListView1->currentItem();
     if (ListView1->topLevelItemCount() == 0 || !row)
         return;
-    if (!questions::DeleteConfirmed())
+    if (msgbox::Show(questions::DeleteQuestion()) != msgbox::vbYes)
         return;
     delete row;
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i)

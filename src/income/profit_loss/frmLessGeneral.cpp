@@ -37,7 +37,7 @@ namespace {
 
 bool confirmDelete()
 {
-    return questions::DeleteConfirmed();
+    return msgbox::Show(questions::DeleteQuestion()) == msgbox::vbYes;
 }
 
 // An amount box of a line or of its breakdown: it may be negative, and once left it shows in

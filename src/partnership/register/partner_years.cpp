@@ -321,15 +321,14 @@ QString ConfirmSharesQuestion(const QString& refNo, const QString& ya, const Sha
         .arg(ya.trimmed(), refNo.trimmed(), why, ListShares(year.partners));
 }
 
-std::optional<std::vector<YearShare>> ConfirmYearShares(db::Connection& p, const QString& refNo, const QString& ya)
+SharesToConfirm ConfirmYearShares(db::Connection& p, const QString& refNo, const QString& ya)
 {
     const SharesOfYear year = YearShares(p, refNo, ya);
     if (!year.needsConfirming())
-        return std::vector<YearShare>{};
-    if (msgbox::MsgBox(ConfirmSharesQuestion(refNo, ya, year), msgbox::vbYesNo | msgbox::vbQuestion | msgbox::vbDefaultButton2,
-                       S("Partners' Shares")) != msgbox::vbYes)
-        return std::nullopt;
-    return year.partners;
+        return {};
+    return {year.partners,
+            msgbox::Box{ConfirmSharesQuestion(refNo, ya, year),
+                        msgbox::vbYesNo | msgbox::vbQuestion | msgbox::vbDefaultButton2, S("Partners' Shares")}};
 }
 
 QString UnconfirmedSharesMessage(const QString& ya)

@@ -15,6 +15,7 @@
 
 #include "law/year.h"
 #include "platform/db/db.h"
+#include "platform/msgbox.h"
 #include "taxpayer/sources/source_lists.h"
 
 #include <QString>
@@ -101,10 +102,14 @@ QString ListShares(const std::vector<YearShare>& shares);
 // are not those of a year divided before (SharesOfYear::Confirm): it names the year, the partners
 // of its basis period and their shares.
 QString ConfirmSharesQuestion(const QString& refNo, const QString& ya, const SharesOfYear& year);
-// Asks it when year `ya` needs it: the shares confirmed (empty when none need confirming), or
-// nothing when the clerk says No. The question goes through the program's message boxes, which
-// tests script. Throws db::DbError.
-std::optional<std::vector<YearShare>> ConfirmYearShares(db::Connection& p, const QString& refNo, const QString& ya);
+// That question as the box the window asks, when year `ya` needs it, with the shares a Yes
+// confirms; a No saves nothing. No question when none need confirming (the shares then empty).
+// Throws db::DbError.
+struct SharesToConfirm {
+    std::vector<YearShare> partners;
+    std::optional<msgbox::Box> question;
+};
+SharesToConfirm ConfirmYearShares(db::Connection& p, const QString& refNo, const QString& ya);
 // What a save of year `ya` is refused with when its shares needed confirming and were not
 // confirmed (or changed since).
 QString UnconfirmedSharesMessage(const QString& ya);

@@ -630,7 +630,7 @@ void PartnershipProfileWindow::deleteRow(QTreeWidget* list)
         msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbExclamation, msgbox::kCaution);
         return;
     }
-    if (!questions::DeleteConfirmed())
+    if (msgbox::Show(questions::DeleteQuestion()) != msgbox::vbYes)
         return;
     if (list == lstViewSource) {
         std::vector<SourceRow> rows = sourceRows();

@@ -243,13 +243,13 @@ void frmPartnershipExportFormCP30::cmdRefreshIncome_Click()
             formexport::PartnershipIncomeKey(gConnP, cboRefNo->currentText().trimmed(), cboYA->currentText().trimmed());
         // A year divided for the first time at shares no year divided before gives: the clerk
         // confirms them first.
-        const std::optional<std::vector<partnership::YearShare>> confirmed =
+        const partnership::SharesToConfirm shares =
             partnership::ConfirmYearShares(gConnP, cboRefNo->currentText(), cboYA->currentText());
-        if (!confirmed)
+        if (shares.question && msgbox::Show(*shares.question) != msgbox::vbYes)
             return;
         try {
-            notCarried =
-                partnership::GenerateCP30Rows(gConnP, key, cboYA->currentText(), cboRefNo->currentText(), &*confirmed);
+            notCarried = partnership::GenerateCP30Rows(gConnP, key, cboYA->currentText(), cboRefNo->currentText(),
+                                                       &shares.partners);
         } catch (const store::Refused& refused) {
             msgbox::MsgBox(refused.refusal().message, msgbox::vbExclamation, msgbox::kCaution);
         }

@@ -432,7 +432,7 @@ bool PartnershipIncomePWindow::confirmLineDelete(QTreeWidget* list)
         msgbox::MsgBox(S("No record is listed !"), msgbox::vbExclamation, msgbox::kCaution);
         return false;
     }
-    return questions::DeleteConfirmed();
+    return msgbox::Show(questions::DeleteQuestion()) == msgbox::vbYes;
 }
 
 void PartnershipIncomePWindow::cmdAdd_Click()
@@ -616,7 +616,11 @@ store::Answer PartnershipIncomePWindow::storeWithPartners(db::RecordVersion* ver
     // A year divided for the first time at shares no year divided before gives: the clerk
     // confirms them first, or nothing is saved.
     std::optional<std::vector<partnership::YearShare>> confirmed;
-    if (!forms::Reported([&] { confirmed = partnership::ConfirmYearShares(gConnP, record.refNo, record.ya); }) ||
+    if (!forms::Reported([&] {
+            const partnership::SharesToConfirm shares = partnership::ConfirmYearShares(gConnP, record.refNo, record.ya);
+            if (!shares.question || msgbox::Show(*shares.question) == msgbox::vbYes)
+                confirmed = shares.partners;
+        }) ||
         !confirmed)
         return store::Answer::refused(store::Refusal{});
     record.sharesConfirmed = *confirmed;

@@ -165,7 +165,7 @@ void frmPartnershipReport::ToolbarButtonClick(QComboBox* box, const QString& key
 
 void frmPartnershipReport::cmdPrint_Click()
 {
-    if (!questions::PrintingConfirmed())
+    if (msgbox::Show(questions::PrintingQuestion()) != msgbox::vbYes)
         return;
     RunPartnershipReport();
 }

@@ -207,7 +207,7 @@ void frmTaxAgentDetails::cmdPrint_Click()
 {
     if (!codetable::permitted(moduleText, QStringLiteral("Print")))
         return;
-    if (!questions::PrintingConfirmed())
+    if (msgbox::Show(questions::PrintingQuestion()) != msgbox::vbYes)
         return;
     report::Request r;
     r.file = QStringLiteral("rptTax_Agent_Details.rpt");

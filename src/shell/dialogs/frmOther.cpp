@@ -183,7 +183,7 @@ void frmOther::cmdDelete_Click()
 {
     if (!anyLineListed(lstView))
         return;
-    if (!questions::DeleteConfirmed())
+    if (msgbox::Show(questions::DeleteQuestion()) != msgbox::vbYes)
         return;
     QTreeWidgetItem* row = lstView->currentItem() ? lstView->currentItem() : lstView->topLevelItem(0);
     delete row;

@@ -6,26 +6,24 @@
 
 namespace {
 
-bool askReload(bool deleted, const QString& message)
+msgbox::Box reloadBox(bool deleted, const QString& message)
 {
-    if (deleted) {
-        msgbox::MsgBox(message, msgbox::vbExclamation, msgbox::kCaution);
-        return false;
-    }
+    if (deleted)
+        return msgbox::Box{message, msgbox::vbExclamation, msgbox::kCaution};
     const QString text = message + QStringLiteral(
                                        "\n\nLoad the stored record into this window? Yes shows what is stored now "
                                        "and drops what you entered here; No keeps your entry in the window.");
-    return msgbox::MsgBox(text, msgbox::vbYesNo | msgbox::vbQuestion, msgbox::kCaution) == msgbox::vbYes;
+    return msgbox::Box{text, msgbox::vbYesNo | msgbox::vbQuestion, msgbox::kCaution};
 }
 
 }  // namespace
 
-bool AskReloadChangedRecord(const db::RecordChanged& changed)
+msgbox::Box ReloadChangedRecordBox(const db::RecordChanged& changed)
 {
-    return askReload(changed.deleted(), changed.message());
+    return reloadBox(changed.deleted(), changed.message());
 }
 
-bool AskReloadChangedRecord(const store::Answer& answer)
+msgbox::Box ReloadChangedRecordBox(const store::Answer& answer)
 {
-    return askReload(answer.kind() == store::Answer::Kind::Deleted, answer.refusal().message);
+    return reloadBox(answer.kind() == store::Answer::Kind::Deleted, answer.refusal().message);
 }

@@ -119,13 +119,13 @@ void RecordEntryWindow::cmdSave_Click()
             showRefusal(answer->refusal());
             return;
         case store::Answer::Kind::Stale:
-            if (AskReloadChangedRecord(*answer)) {
+            if (msgbox::Show(ReloadChangedRecordBox(*answer)) == msgbox::vbYes) {
                 reloadStored();
                 SnapshotFormValues(this);
             }
             return;
         case store::Answer::Kind::Deleted:
-            AskReloadChangedRecord(*answer);
+            msgbox::Show(ReloadChangedRecordBox(*answer));
             return;
         case store::Answer::Kind::Stored:
             break;

@@ -478,7 +478,7 @@ void RecordListWindow::cmdDelete_Click()
 
 bool RecordListWindow::confirmDelete(const Selection&)
 {
-    return questions::DeleteConfirmed();
+    return msgbox::Show(questions::DeleteQuestion()) == msgbox::vbYes;
 }
 
 void RecordListWindow::nothingListed(QPushButton*)

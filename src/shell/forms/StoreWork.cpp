@@ -47,7 +47,7 @@ bool RunDelete(QWidget* window, const std::function<store::Answer()>& remove)
             return false;
         case store::Answer::Kind::Stale:
         case store::Answer::Kind::Deleted:
-            AskReloadChangedRecord(*answer);
+            msgbox::Show(ReloadChangedRecordBox(*answer));
             return false;
     }
     return false;

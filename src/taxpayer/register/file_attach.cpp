@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <variant>
+
 namespace taxpayer {
 
 namespace {
@@ -235,7 +237,10 @@ std::optional<Refusal> CheckChosenFile(const QString& path)
     return UntitledRefusal(QStringLiteral("Invalid File Path"), msgbox::vbCritical);
 }
 
-std::optional<Refusal> OpenAttachment(const QString& path)
+namespace {
+
+// The document a stored path names, by its whole path, or why it is not opened.
+std::variant<QString, Refusal> attachedFile(const QString& path)
 {
     // The path is what a database holds, and a database can be brought from elsewhere: it opens
     // only a file named by its whole path (a relative one would be taken from wherever the
@@ -256,11 +261,28 @@ std::optional<Refusal> OpenAttachment(const QString& path)
     const QString whole = QDir::cleanPath(path);
     if (!QFileInfo(whole).isFile())
         return refused(QStringLiteral("The  File Path Has Been Changed Or Deleted !"));
+    return whole;
+}
+
+}  // namespace
+
+AttachmentCheck CheckAttachment(const QString& path)
+{
+    const std::variant<QString, Refusal> file = attachedFile(path);
+    if (const Refusal* refused = std::get_if<Refusal>(&file))
+        return {*refused, std::nullopt};
     // The user sees which file opens, with the program of its kind, before it does.
-    if (msgbox::MsgBox(QStringLiteral("Open this document with the program of its kind ?\n\n%1")
-                           .arg(QDir::toNativeSeparators(whole)),
-                       msgbox::vbYesNo | msgbox::vbQuestion, msgbox::kCaution) != msgbox::vbYes)
-        return std::nullopt;
+    return {std::nullopt, msgbox::Box{QStringLiteral("Open this document with the program of its kind ?\n\n%1")
+                                          .arg(QDir::toNativeSeparators(std::get<QString>(file))),
+                                      msgbox::vbYesNo | msgbox::vbQuestion, msgbox::kCaution}};
+}
+
+std::optional<Refusal> OpenAttachment(const QString& path)
+{
+    const std::variant<QString, Refusal> file = attachedFile(path);
+    if (const Refusal* refused = std::get_if<Refusal>(&file))
+        return *refused;
+    const QString whole = std::get<QString>(file);
     // Without a program to open it with (no desktop opener installed) the user must hear so
     // rather than see nothing happen.
     if (!shell::OpenDocument(whole)) {

@@ -70,11 +70,18 @@ store::Answer DeleteAttachments(db::Connection& main, const std::vector<Attachme
 
 // The file chosen in the dialog must exist: "Invalid File Path" otherwise.
 std::optional<Refusal> CheckChosenFile(const QString& path);
+// Before a listed document opens: a stored path that is not a whole path or holds a line break
+// (or another control character) is refused with a message, a file that is no longer there (or
+// a folder) is reported instead ("The  File Path Has Been Changed Or Deleted !"); otherwise the
+// question that shows the user which file opens, whose Yes opens it (OpenAttachment).
+struct AttachmentCheck {
+    std::optional<Refusal> refusal;
+    std::optional<msgbox::Box> question;
+};
+AttachmentCheck CheckAttachment(const QString& path);
 // Opens a listed document with the desktop's viewer, by its whole path, once the user has seen
-// which and answered Yes; a stored path that is not a whole path or holds a line break (or
-// another control character) is refused with a message, a file that is no longer there (or a
-// folder) is reported instead ("The  File Path Has Been Changed Or Deleted !"), and so is a
-// document that no program opens.
+// which and answered Yes: refused as CheckAttachment refuses (the path is checked again), and
+// reported when no program opens it.
 std::optional<Refusal> OpenAttachment(const QString& path);
 
 // The file dialog's filter.

@@ -482,7 +482,7 @@ void ProfileWindow::deleteSourceRow(QTreeWidget* list)
         msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbExclamation);
         return;
     }
-    if (!questions::DeleteConfirmed())
+    if (msgbox::Show(questions::DeleteQuestion()) != msgbox::vbYes)
         return;
     if (list == lstViewBusiness)
         removeSelected<BusinessSourceRow>(list);

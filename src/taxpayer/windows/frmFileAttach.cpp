@@ -210,6 +210,13 @@ void frmFileAttach::ListView_DblClick()
     const Attachment* a = selectedRow();
     if (!a || !cmdEdit->isEnabled())
         return;
+    const AttachmentCheck check = CheckAttachment(a->path);
+    if (check.refusal) {
+        check.refusal->show();
+        return;
+    }
+    if (msgbox::Show(*check.question) != msgbox::vbYes)
+        return;
     if (const auto refusal = OpenAttachment(a->path))
         refusal->show();
 }
