@@ -2,6 +2,7 @@
 
 #include "computation/engine/Worksheet.h"
 #include "computation/engine/loading_util.h"
+#include "computation/schema/employment_columns.h"
 #include "law/year.h"
 #include "platform/amount.h"
 #include "platform/text_chars.h"
@@ -226,9 +227,13 @@ QStringList furtherSpousesOf(Worksheet& ws, const QString& refNo)
 
 const QString kOtherSourceOfYear =
     QStringLiteral("SELECT * FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY");
-const QString kEmploymentOfYear = QStringLiteral(
-    "SELECT EI_KEY, EI_SCHEDULE1, EI_GROSS, EI_STATUTORY_INCOME FROM INCOME_EMPLOYMENT WHERE EI_YA = ? AND EI_REF_NO = "
-    "?");
+// The columns the declaration says feed the computation, with the record's key.
+const QString kEmploymentOfYear = [] {
+    const schema::RecordColumns& record = source_columns::kEmployment.record;
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ?")
+        .arg(source_columns::computationColumns(source_columns::kEmployment).join(QLatin1String(", ")),
+             QLatin1String(record.table), QLatin1String(record.year), QLatin1String(record.refNo));
+}();
 const QString kAdjustedLossRows = QStringLiteral("SELECT * FROM TAX_ADJUSTED_LOSS WHERE TC_KEY = ? ORDER BY TCA_KEY");
 const QString kChargeableIncomeRows = QStringLiteral("SELECT * FROM CHARGEABLE_INCOME WHERE TC_KEY = ?");
 

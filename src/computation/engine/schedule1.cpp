@@ -3,6 +3,7 @@
 // every source.
 
 #include "computation/engine/load_reads.h"
+#include "computation/schema/employment_columns.h"
 #include "computation/engine/statutory.h"
 #include "computation/engine/statutory_steps.h"
 #include "computation/engine/statutory_util.h"
@@ -40,10 +41,13 @@ Schedule1Records readSchedule1Records(Worksheet& ws)
     r.ref = ref;
     r.ya = ya;
 
+    using source_columns::Feeds;
+    static const char* const apportioned = source_columns::feeding(source_columns::kEmployment, Feeds::Schedule1Employment).name;
+    static const char* const gross = source_columns::feeding(source_columns::kEmployment, Feeds::GrossIncome).name;
     db::Recordset emp = loading::readOnce(ws, loading::kEmploymentOfYear, {ya, ref});
     while (emp.next()) {
-        r.employment += addend(emp, "EI_SCHEDULE1");
-        r.total += addend(emp, "EI_GROSS");
+        r.employment += addend(emp, apportioned);
+        r.total += addend(emp, gross);
     }
 
     // The sales of one account only, also when the taxpayer has accounts for several
