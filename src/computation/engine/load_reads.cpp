@@ -3,6 +3,7 @@
 #include "computation/engine/Worksheet.h"
 #include "computation/engine/loading_util.h"
 #include "computation/schema/employment_columns.h"
+#include "computation/schema/instalment_columns.h"
 #include "law/year.h"
 #include "platform/amount.h"
 #include "platform/text_chars.h"
@@ -298,8 +299,13 @@ const QString kProfitLossOfYear = QStringLiteral(
 const QString kSec110OfYear =
     QStringLiteral("SELECT SEC_AMOUNT FROM INCOME_OS_SEC110 WHERE OS_KEY = (SELECT MIN(OS_KEY) FROM INCOME_OTHERSOURCE "
                    "WHERE OS_YA = ? AND OS_REF_NO = ?)");
-const QString kInstalmentsOfYear =
-    QStringLiteral("SELECT IN_GRAND_TOTAL FROM TAX_INSTALMENT WHERE IN_YA = ? AND IN_REF_NO = ? ORDER BY IN_KEY");
+const QString kInstalmentsOfYear = [] {
+    const schema::RecordColumns& record = source_columns::kInstalment.record;
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? ORDER BY %5")
+        .arg(source_columns::feeding(source_columns::kInstalment, source_columns::Feeds::TaxSettled).name,
+             QLatin1String(record.table), QLatin1String(record.year), QLatin1String(record.refNo),
+             QLatin1String(record.key));
+}();
 
 // The preceding year's computation is the first of the taxpayer and year by key; its lines are
 // read by the same two values, so that they can be fetched before its key is known.

@@ -31,6 +31,7 @@ enum class Feeds {
     EmploymentIncome,     // the statutory employment income: each record's, added up
     GrossIncome,          // the gross income of every source that Schedule 1 shares the tax by
     Schedule1Employment,  // the employment income that Schedule 1 gives its own tax
+    TaxSettled,           // the tax the year's deductions, instalments and payments settled
 };
 
 struct SourceColumn {

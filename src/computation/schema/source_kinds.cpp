@@ -1,12 +1,13 @@
 #include "computation/schema/source_kinds.h"
 
 #include "computation/schema/employment_columns.h"
+#include "computation/schema/instalment_columns.h"
 
 namespace source_columns {
 
 std::span<const SourceDeclaration* const> declarations()
 {
-    static const SourceDeclaration* const all[] = {&kEmployment};
+    static const SourceDeclaration* const all[] = {&kEmployment, &kInstalment};
     return all;
 }
 

@@ -1,5 +1,6 @@
 #include "income/instalments/schema_instalments.h"
 
+#include "computation/schema/instalment_columns.h"
 #include "income/common/column_types.h"
 #include "platform/db/schema.h"
 
@@ -9,22 +10,9 @@ namespace income_schema {
 
 void registerInstalmentTables(schema::Registry& r)
 {
-    // Tax already settled for a year: employer deductions (STD, CP38, zakat) by line,
-    // instalments and other payments. The other payments came later and stand last.
-    r.table(DataSource::MovrelB, 19, kInstalment.table, kInstalment.key,
-            {{"IN_KEY", kKey},
-             {"IN_YA", kText},
-             {"IN_PREFIX", kText},
-             {"IN_REF_NO", kText},
-             {"IN_NAME", kText},
-             {"IN_FILENO", kText},
-             {"IN_IC", kText},
-             {"IN_TOTAL_STD", kAmount},
-             {"IN_TOTAL_CP38", kAmount},
-             {"IN_TOTAL_ZAKAT", kAmount},
-             {"IN_INT_PAYMENT_DEDUCT", kAmount},
-             {"IN_GRAND_TOTAL", kAmount},
-             {"IN_OTH_PAYMENT", kAmount25}});
+    // Tax already settled for a year, its columns as the declaration gives them, and the
+    // employer deductions (STD, CP38, zakat) by line.
+    r.add(source_columns::tableOf(source_columns::kInstalment, DataSource::MovrelB, 19));
     r.taxpayerRows(DataSource::MovrelB, kInstalment, schema::TaxpayerRows::Records, QStringLiteral("IN_KEY"),
                    {"TAX_INSTALMENT_DETAIL"});
     r.table(DataSource::MovrelB, 19, QStringLiteral("TAX_INSTALMENT_DETAIL"), {},
