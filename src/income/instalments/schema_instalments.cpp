@@ -1,6 +1,7 @@
 #include "income/instalments/schema_instalments.h"
 
 #include "computation/schema/instalment_columns.h"
+#include "computation/schema/non_resident_columns.h"
 #include "income/common/column_types.h"
 #include "platform/db/schema.h"
 
@@ -36,22 +37,11 @@ void registerInstalmentTables(schema::Registry& r)
 
     // Payments to non-residents with the tax withheld: one record per taxpayer, year and
     // section, and its payment lines.
-    r.table(DataSource::MovrelB, 19, kNonResident.table, kNonResident.key,
-            {{"NR_KEY", kKey},
-             {"NR_YA", kText},
-             {"NR_PREFIX", kText},
-             {"NR_REF_NO", kText},
-             {"NR_NAME", kText},
-             {"NR_FILENO", kText},
-             {"NR_IC", kText},
-             {"NR_SECTION", kText},
-             {"NR_GROSS_TOTAL", kAmount},
-             {"NR_WITHHOLD", kAmount},
-             {"NR_WITHHOLD_107A", kAmount},
-             {"NR_NET_PAYMENT", kAmount}});
+    r.add(source_columns::tableOf(source_columns::kNonResident, DataSource::MovrelB, 19));
     r.taxpayerRows(DataSource::MovrelB, kNonResident, schema::TaxpayerRows::Records, QStringLiteral("NR_KEY"),
                    {"NON_RESIDENT_DETAIL"});
-    r.index(DataSource::MovrelB, QStringLiteral("NON_RESIDENT"), {QStringLiteral("NR_REF_NO"), QStringLiteral("NR_YA")});
+    r.index(DataSource::MovrelB, QLatin1String(kNonResident.table),
+            {QLatin1String(kNonResident.refNo), QLatin1String(kNonResident.year)});
     r.table(DataSource::MovrelB, 19, QStringLiteral("NON_RESIDENT_DETAIL"), {},
             {{"NR_KEY", kNumber},
              {"NRD_KEY", kNumber},

@@ -4,14 +4,14 @@
 // and whose.
 
 #include "computation/schema/instalment_columns.h"
+#include "computation/schema/non_resident_columns.h"
 #include "platform/db/schema.h"
 
 namespace income_schema {
 
 // Table, key, year, reference number, prefix, file number, name, identity card.
 inline constexpr schema::RecordColumns kInstalment = source_columns::kInstalment.record;
-inline constexpr schema::RecordColumns kNonResident{"NON_RESIDENT", "NR_KEY",    "NR_YA",   "NR_REF_NO",
-                                                    "NR_PREFIX",    "NR_FILENO", "NR_NAME", "NR_IC"};
+inline constexpr schema::RecordColumns kNonResident = source_columns::kNonResident.record;
 
 void registerInstalmentTables(schema::Registry& r);
 
