@@ -39,7 +39,8 @@ TEST(SourceColumns, HouseFourEveryKindsDeclarationIsItsTableInTheCatalogue)
         QSet<int> fed;
         for (const source_columns::SourceColumn& c : d->columns)
             if (c.feeds != source_columns::Feeds::Nothing) {
-                EXPECT_FALSE(fed.contains(int(c.feeds))) << d->table() << " feeds a figure twice, again from " << c.name;
+                EXPECT_FALSE(fed.contains(int(c.feeds)))
+                    << d->table() << " feeds a figure twice, again from " << c.name;
                 fed.insert(int(c.feeds));
             }
     }
@@ -59,11 +60,15 @@ TEST(SourceColumns, HouseFourAColumnDeclaredInOneAndNotTheOtherIsNamed)
     };
     const std::vector<Case> cases = {
         {"the table without a declared column",
-         [](schema::Table& t) { std::erase_if(t.columns, [](const schema::Column& c) { return c.name == S("EI_GROSS"); }); },
+         [](schema::Table& t) {
+             std::erase_if(t.columns, [](const schema::Column& c) { return c.name == S("EI_GROSS"); });
+         },
          false, S("INCOME_EMPLOYMENT.EI_GROSS is declared, and the table has no such column")},
         {"a column in the table the declaration lacks",
-         [](schema::Table& t) { t.columns.push_back({S("EI_BONUS"), S("TEXT")}); }, false,
-         S("INCOME_EMPLOYMENT.EI_BONUS is in the table, and not declared")},
+         [](schema::Table& t) {
+             t.columns.push_back({S("EI_BONUS"), S("TEXT")});
+         },
+         false, S("INCOME_EMPLOYMENT.EI_BONUS is in the table, and not declared")},
         {"the declaration without a column of the table", [](schema::Table&) {}, true,
          S("INCOME_EMPLOYMENT.EI_YE_DATE is in the table, and not declared")},
         {"a column of another type",

@@ -45,8 +45,8 @@ const std::vector<EmploymentListColumn>& employmentColumns()
 
 QStringList employmentListHeadings()
 {
-    QStringList headings{
-        QLatin1String(source_columns::column(source_columns::kEmployment, source_columns::kEmployment.record.key).heading)};
+    const source_columns::SourceDeclaration& declared = source_columns::kEmployment;
+    QStringList headings{QLatin1String(source_columns::column(declared, declared.record.key).heading)};
     for (const EmploymentListColumn& c : employmentColumns())
         headings << c.heading;
     return headings;

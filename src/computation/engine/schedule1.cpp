@@ -42,8 +42,9 @@ Schedule1Records readSchedule1Records(Worksheet& ws)
     r.ya = ya;
 
     using source_columns::Feeds;
-    static const char* const apportioned = source_columns::feeding(source_columns::kEmployment, Feeds::Schedule1Employment).name;
-    static const char* const gross = source_columns::feeding(source_columns::kEmployment, Feeds::GrossIncome).name;
+    const source_columns::SourceDeclaration& employment = source_columns::kEmployment;
+    static const char* const apportioned = source_columns::feeding(employment, Feeds::Schedule1Employment).name;
+    static const char* const gross = source_columns::feeding(employment, Feeds::GrossIncome).name;
     db::Recordset emp = loading::readOnce(ws, loading::kEmploymentOfYear, {ya, ref});
     while (emp.next()) {
         r.employment += addend(emp, apportioned);

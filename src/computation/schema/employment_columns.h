@@ -96,9 +96,9 @@ inline constexpr SourceColumn kEmploymentColumns[] = {
 };
 
 // Table, key, year, reference number, prefix, file number, name, identity card.
-inline constexpr SourceDeclaration kEmployment{{"INCOME_EMPLOYMENT", "EI_KEY", "EI_YA", "EI_REF_NO", "EI_REF_PREFIX",
-                                                "EI_FILENO", "EI_NAME", "EI_IC"},
-                                               kEmploymentColumns};
+inline constexpr SourceDeclaration kEmployment{
+    {"INCOME_EMPLOYMENT", "EI_KEY", "EI_YA", "EI_REF_NO", "EI_REF_PREFIX", "EI_FILENO", "EI_NAME", "EI_IC"},
+    kEmploymentColumns};
 // The amounts stand together in the table, A1 first.
 inline constexpr int kFirstEmploymentAmount = 9;
 static_assert(kEmploymentColumns[kFirstEmploymentAmount].box != nullptr &&

@@ -35,8 +35,8 @@ inline constexpr SourceColumn kInstalmentColumns[] = {
 };
 
 // Table, key, year, reference number, prefix, file number, name, identity card.
-inline constexpr SourceDeclaration kInstalment{{"TAX_INSTALMENT", "IN_KEY", "IN_YA", "IN_REF_NO", "IN_PREFIX",
-                                                "IN_FILENO", "IN_NAME", "IN_IC"},
-                                               kInstalmentColumns};
+inline constexpr SourceDeclaration kInstalment{
+    {"TAX_INSTALMENT", "IN_KEY", "IN_YA", "IN_REF_NO", "IN_PREFIX", "IN_FILENO", "IN_NAME", "IN_IC"},
+    kInstalmentColumns};
 
 }  // namespace source_columns

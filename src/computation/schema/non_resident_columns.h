@@ -34,8 +34,8 @@ inline constexpr SourceColumn kNonResidentColumns[] = {
 };
 
 // Table, key, year, reference number, prefix, file number, name, identity card.
-inline constexpr SourceDeclaration kNonResident{{"NON_RESIDENT", "NR_KEY", "NR_YA", "NR_REF_NO", "NR_PREFIX",
-                                                 "NR_FILENO", "NR_NAME", "NR_IC"},
-                                                kNonResidentColumns};
+inline constexpr SourceDeclaration kNonResident{
+    {"NON_RESIDENT", "NR_KEY", "NR_YA", "NR_REF_NO", "NR_PREFIX", "NR_FILENO", "NR_NAME", "NR_IC"},
+    kNonResidentColumns};
 
 }  // namespace source_columns

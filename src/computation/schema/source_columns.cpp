@@ -11,15 +11,15 @@ QString sqlType(const SourceColumn& column)
     if (column.width > 0)
         return QStringLiteral("VARCHAR(%1)").arg(column.width);
     switch (column.value) {
-    case Value::Key:
-    case Value::Number:
-        return QStringLiteral("INTEGER");
-    case Value::Amount:
-        return QStringLiteral("TEXT");
-    case Value::Date:
-        return QStringLiteral("DATE");
-    case Value::Text:
-        break;
+        case Value::Key:
+        case Value::Number:
+            return QStringLiteral("INTEGER");
+        case Value::Amount:
+            return QStringLiteral("TEXT");
+        case Value::Date:
+            return QStringLiteral("DATE");
+        case Value::Text:
+            break;
     }
     return QStringLiteral("VARCHAR(255)");
 }

@@ -51,7 +51,6 @@ struct SourceColumn {
 struct SourceDeclaration {
     schema::RecordColumns record;
     std::span<const SourceColumn> columns;
-    // The table and its key, as the computation names the row of an amount it cannot read.
     const char* table() const { return record.table; }
 };
 
