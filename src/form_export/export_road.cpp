@@ -3,6 +3,8 @@
 
 #include "computation/save/worksheet_save.h"
 #include "form_export/engine/text_rules.h"
+#include "income/common/record_store.h"
+#include "income/partnership/schema_partnership.h"
 #include "law/forms.h"
 #include "platform/amount.h"
 #include "platform/db/db.h"
@@ -386,7 +388,8 @@ QString BusinessIncomeRefusal(db::Connection& main, const QString& refNo, const 
     const auto count = [&](const char* sql) { return main.scalar(QLatin1String(sql), {refNo, ya}).toLongLong(); };
     const qint64 business = count("SELECT COUNT(*) FROM INCOME_ADJUSTED WHERE ADJ_REF_NO = ? AND ADJ_YA = ?") +
                             count("SELECT COUNT(*) FROM BUSINESS_SOURCE WHERE BC_KEY = ? AND BC_YA = ?");
-    const qint64 partnership = count("SELECT COUNT(*) FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? AND PN_YA = ?");
+    const qint64 partnership =
+        income::CountOf(main, income::RecordTable{income_schema::kPartnershipIncome}, ya, refNo);
     if (business == 0 && partnership == 0)
         return {};
     QStringList figures;

@@ -10,6 +10,9 @@
 #include "computation/save/recompute.h"
 #include "platform/db/db.h"
 
+#include <optional>
+#include <vector>
+
 namespace source_amounts_test {
 
 using namespace engine_test;
@@ -157,6 +160,54 @@ TEST_P(UnreadableSourceAmounts, OwnFactsAnUnreadablePartnershipAmountIsNamedAndN
     EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S("22,000"));
     EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S("615.00"));
     EXPECT_EQ(stored(key, S("TC_INCOME_TAX_CHARGED")), S("215.00"));
+}
+
+// The computation and the worksheet's view of the employment records add the statutory
+// employment income up alike, whatever the stored texts: where the computation is worked out its
+// employment income is the view's total, and where one amount cannot be read both name the same
+// row and column, the view beside the readable rows' total.
+TEST_P(UnreadableSourceAmounts, HouseFourTheComputationAndTheEmploymentViewAddTheSalaryUpAlike)
+{
+    struct Case {
+        const char* what;
+        std::optional<QString> second;  // none: NULL
+        QString total;                  // the view's total
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"a letter", S("abc"), S("30,000"), true},
+        {"an exponent", S("1e5"), S("30,000"), true},
+        {"a blank amount", S("  "), S("30,000"), false},
+        {"no amount", std::nullopt, S("30,000"), false},
+        {"cents and blanks", S(" 7,499.40 "), S("37,499"), false},
+        {"a negative amount", S("-5,000"), S("25,000"), false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString ref = S("93%1").arg(++n);
+        addProfile(ref);
+        addEmployment(ya, ref, S("30,000"));
+        addEmployment(ya, ref, S("0"));
+        const qint64 second = employmentKey(ref, S("0"));
+        db().execute(S("UPDATE INCOME_EMPLOYMENT SET EI_STATUTORY_INCOME = ? WHERE EI_KEY = ?"),
+                     {c.second ? QVariant(*c.second) : db::Null(), second});
+
+        const computation::views::EmploymentList view = computation::views::employmentIncomeList(db(), ya, ref);
+        EXPECT_EQ(view.rows.size(), 2u);
+        EXPECT_EQ(view.total, c.total);
+        try {
+            const qint64 key = update(ya, ref);
+            EXPECT_FALSE(c.refused) << "worked out from an amount the view could not read";
+            EXPECT_TRUE(view.unreadable.isEmpty()) << view.unreadable.toStdString();
+            EXPECT_EQ(stored(key, S("TC_EMPLOYMENT_INCOME")), view.total);
+        } catch (const computation::ComputationError& e) {
+            EXPECT_TRUE(c.refused) << e.description().toStdString();
+            EXPECT_FALSE(view.unreadable.isEmpty());
+            EXPECT_TRUE(e.description().contains(view.unreadable))
+                << e.description().toStdString() << "\nthe view: " << view.unreadable.toStdString();
+        }
+    }
 }
 
 MOVREL_ON_BOTH_ENGINES(UnreadableSourceAmounts);

@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -660,6 +661,23 @@ TEST_F(WorksheetWindowTest, TheEmploymentViewAndTheExemption)
     EXPECT_EQ(view->lstView->topLevelItemCount(), 2);
     EXPECT_EQ(view->txtStatutoryIncome->text(), S("42,500"));
     EXPECT_EQ(view->txtRefNo->text(), S("950"));
+    // The list heads its 29 columns after the hidden key in the view's words, and a record opens
+    // with each amount in its box.
+    const QTreeWidgetItem* heading = view->lstView->headerItem();
+    ASSERT_EQ(heading->columnCount(), 30);
+    EXPECT_EQ(heading->text(1), S("Source No"));
+    EXPECT_EQ(heading->text(3), S("Ref. Prefix"));
+    EXPECT_EQ(heading->text(8), S("Desc"));
+    EXPECT_EQ(heading->text(9), S("Cash Receipt"));
+    EXPECT_EQ(heading->text(29), S("Statutory Employment Income"));
+    const QString shownIncome = view->lstView->currentItem()->text(29);
+    EXPECT_TRUE(shownIncome == S("40,000") || shownIncome == S("2,500")) << shownIncome.toStdString();
+    view->lstView_DblClick();
+    auto* record = forms::loaded<frmIncomeCALEmploymentIncome>();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->amountBox(S("txtStatutoryIncome"))->text(), shownIncome);
+    record->close();
+    QApplication::processEvents();
     view->close();
     QApplication::processEvents();
 

@@ -1,6 +1,7 @@
 #include "computation/dialog_models/source_views.h"
 
 #include "computation/engine/source_amounts.h"
+#include "computation/schema/employment_columns.h"
 #include "law/law.h"
 #include "platform/amount.h"
 #include "platform/db/db.h"
@@ -10,58 +11,65 @@
 
 namespace computation::views {
 
-const QStringList& employmentListColumns()
+namespace {
+
+namespace employment = source_columns::employment;
+
+// A column the list shows and its heading.
+struct EmploymentListColumn {
+    QString column;
+    QString heading;
+};
+
+// The columns the list shows, with their headings: the source number first, then the rest the
+// declaration heads in the table's order; the prefix and the source number headed in the view's
+// own words.
+const std::vector<EmploymentListColumn>& employmentColumns()
 {
-    static const QStringList columns = {QStringLiteral("EI_SOURCE_NO"),
-                                        QStringLiteral("EI_YA"),
-                                        QStringLiteral("EI_REF_PREFIX"),
-                                        QStringLiteral("EI_REF_NO"),
-                                        QStringLiteral("EI_FILENO"),
-                                        QStringLiteral("EI_NAME"),
-                                        QStringLiteral("EI_IC"),
-                                        QStringLiteral("EI_SOURCE"),
-                                        QStringLiteral("EI_CASH_RECEIPT"),
-                                        QStringLiteral("EI_GRATUITY"),
-                                        QStringLiteral("EI_TAX_ALLOWANCE"),
-                                        QStringLiteral("EI_TOTAL1"),
-                                        QStringLiteral("EI_BENEFIT"),
-                                        QStringLiteral("EI_BENEFIT_ACCOM"),
-                                        QStringLiteral("EI_PROVIDENT_REFUND"),
-                                        QStringLiteral("EI_LOSSONJOB"),
-                                        QStringLiteral("EI_GROSS"),
-                                        QStringLiteral("EI_SUBSCRIPTION"),
-                                        QStringLiteral("EI_ENTERTAINMENT"),
-                                        QStringLiteral("EI_TRAVELLING"),
-                                        QStringLiteral("EI_HOUSEHOLD"),
-                                        QStringLiteral("EI_BENEFIT_ACCOM2"),
-                                        QStringLiteral("EI_TOTAL2"),
-                                        QStringLiteral("EI_HOUSERENTAL"),
-                                        QStringLiteral("EI_QUITRENT_ETC"),
-                                        QStringLiteral("EI_TOTAL_EXPENSES"),
-                                        QStringLiteral("EI_EXP_ELIGIBLE"),
-                                        QStringLiteral("EI_TOTAL_TOLESS"),
-                                        QStringLiteral("EI_STATUTORY_INCOME")};
+    static const std::vector<EmploymentListColumn> columns = [] {
+        const schema::RecordColumns& record = source_columns::kEmployment.record;
+        std::vector<EmploymentListColumn> out{
+            {QLatin1String(employment::kSourceNo), QStringLiteral("Source No")}};
+        for (const source_columns::SourceColumn* c : source_columns::listedColumns(source_columns::kEmployment)) {
+            if (qstrcmp(c->name, record.key) == 0 || qstrcmp(c->name, employment::kSourceNo) == 0)
+                continue;
+            const bool prefix = qstrcmp(c->name, record.prefix) == 0;
+            out.push_back({QLatin1String(c->name), prefix ? QStringLiteral("Ref. Prefix") : QLatin1String(c->heading)});
+        }
+        return out;
+    }();
     return columns;
+}
+
+}  // namespace
+
+QStringList employmentListHeadings()
+{
+    const source_columns::SourceDeclaration& declared = source_columns::kEmployment;
+    QStringList headings{QLatin1String(source_columns::column(declared, declared.record.key).heading)};
+    for (const EmploymentListColumn& c : employmentColumns())
+        headings << c.heading;
+    return headings;
 }
 
 EmploymentList employmentIncomeList(db::Connection& conn, const QString& ya, const QString& refNo)
 {
+    const schema::RecordColumns& record = source_columns::kEmployment.record;
+    const QString key = QLatin1String(record.key);
     EmploymentList list;
-    db::Recordset rs = conn.query(QStringLiteral("SELECT * FROM INCOME_EMPLOYMENT WHERE EI_YA = ? AND EI_REF_NO = ? "
-                                                 "ORDER BY EI_REF_NO, EI_YA, EI_SOURCE_NO"),
+    db::Recordset rs = conn.query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? AND %3 = ? ORDER BY %3, %2, %4")
+                                      .arg(QLatin1String(record.table), QLatin1String(record.year),
+                                           QLatin1String(record.refNo), QLatin1String(employment::kSourceNo)),
                                   {ya.trimmed(), refNo.trimmed()});
-    double total = 0;
-    // Read as the computation reads them: the readable amounts added up, one that is not an
-    // amount named beside the total.
+    // Added up as the computation adds them up: the readable amounts, one that is not an amount
+    // named beside the total.
     SourceAmounts amounts;
-    while (rs.next()) {
-        QStringList row{rs.text(QStringLiteral("EI_KEY"))};
-        for (const QString& c : employmentListColumns())
-            row << rs.text(c);
-        list.rows.push_back(row);
-        if (const auto v = amounts.read(rs, kEmploymentSource, "EI_STATUTORY_INCOME"))
-            total += *v;
-    }
+    const double total = employmentIncomeOf(rs, amounts, [&](const db::Recordset& row) {
+        QStringList cells{row.text(key)};
+        for (const EmploymentListColumn& c : employmentColumns())
+            cells << row.text(c.column);
+        list.rows.push_back(cells);
+    });
     if (!list.rows.empty())
         list.total = amount::formatWhole(total);
     list.unreadable = amounts.notice();
@@ -85,7 +93,10 @@ std::optional<QHash<QString, QString>> firstRowByColumn(db::Recordset rs)
 
 std::optional<QHash<QString, QString>> employmentIncomeRecord(db::Connection& conn, qint64 key)
 {
-    return firstRowByColumn(conn.query(QStringLiteral("SELECT * FROM INCOME_EMPLOYMENT WHERE EI_KEY = ?"), {key}));
+    const schema::RecordColumns& record = source_columns::kEmployment.record;
+    return firstRowByColumn(conn.query(
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(QLatin1String(record.table), QLatin1String(record.key)),
+        {key}));
 }
 
 int otherSourceKind(const QString& caption)

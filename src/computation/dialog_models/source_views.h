@@ -26,8 +26,8 @@ struct EmploymentList {
     QString unreadable;                   // the amounts that are not one, named; empty when none
 };
 EmploymentList employmentIncomeList(db::Connection& conn, const QString& ya, const QString& refNo);
-// The columns the list shows, after the key.
-const QStringList& employmentListColumns();
+// The headings of the list's columns, the key's first.
+QStringList employmentListHeadings();
 // One employment record by key, column by column (upper-case names); none when it is gone.
 std::optional<QHash<QString, QString>> employmentIncomeRecord(db::Connection& conn, qint64 key);
 

@@ -2,6 +2,8 @@
 
 #include "computation/engine/Worksheet.h"
 #include "computation/engine/loading_util.h"
+#include "computation/schema/employment_columns.h"
+#include "computation/schema/instalment_columns.h"
 #include "law/year.h"
 #include "platform/amount.h"
 #include "platform/text_chars.h"
@@ -226,9 +228,13 @@ QStringList furtherSpousesOf(Worksheet& ws, const QString& refNo)
 
 const QString kOtherSourceOfYear =
     QStringLiteral("SELECT * FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY");
-const QString kEmploymentOfYear = QStringLiteral(
-    "SELECT EI_KEY, EI_SCHEDULE1, EI_GROSS, EI_STATUTORY_INCOME FROM INCOME_EMPLOYMENT WHERE EI_YA = ? AND EI_REF_NO = "
-    "?");
+// The columns the declaration says feed the computation, with the record's key.
+const QString kEmploymentOfYear = [] {
+    const schema::RecordColumns& record = source_columns::kEmployment.record;
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ?")
+        .arg(source_columns::computationColumns(source_columns::kEmployment).join(QLatin1String(", ")),
+             QLatin1String(record.table), QLatin1String(record.year), QLatin1String(record.refNo));
+}();
 const QString kAdjustedLossRows = QStringLiteral("SELECT * FROM TAX_ADJUSTED_LOSS WHERE TC_KEY = ? ORDER BY TCA_KEY");
 const QString kChargeableIncomeRows = QStringLiteral("SELECT * FROM CHARGEABLE_INCOME WHERE TC_KEY = ?");
 
@@ -293,8 +299,13 @@ const QString kProfitLossOfYear = QStringLiteral(
 const QString kSec110OfYear =
     QStringLiteral("SELECT SEC_AMOUNT FROM INCOME_OS_SEC110 WHERE OS_KEY = (SELECT MIN(OS_KEY) FROM INCOME_OTHERSOURCE "
                    "WHERE OS_YA = ? AND OS_REF_NO = ?)");
-const QString kInstalmentsOfYear =
-    QStringLiteral("SELECT IN_GRAND_TOTAL FROM TAX_INSTALMENT WHERE IN_YA = ? AND IN_REF_NO = ? ORDER BY IN_KEY");
+const QString kInstalmentsOfYear = [] {
+    const schema::RecordColumns& record = source_columns::kInstalment.record;
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? ORDER BY %5")
+        .arg(source_columns::feeding(source_columns::kInstalment, source_columns::Feeds::TaxSettled).name,
+             QLatin1String(record.table), QLatin1String(record.year), QLatin1String(record.refNo),
+             QLatin1String(record.key));
+}();
 
 // The preceding year's computation is the first of the taxpayer and year by key; its lines are
 // read by the same two values, so that they can be fetched before its key is known.

@@ -5,6 +5,7 @@
 #include "computation/engine/load_reads.h"
 #include "computation/engine/loading.h"
 #include "computation/engine/loading_util.h"
+#include "computation/schema/instalment_columns.h"
 
 namespace computation {
 
@@ -12,6 +13,9 @@ using namespace loading;
 
 void LoadInstalments(Worksheet& ws)
 {
+    static const char* const settled =
+        source_columns::feeding(source_columns::kInstalment, source_columns::Feeds::TaxSettled).name;
+    const schema::RecordColumns& record = source_columns::kInstalment.record;
     const QString ya = ws.text(Fig::txtYA).trimmed();
     const AssessmentBasisState& basis = ws.AssessmentBasis;
     const QString& sql = kInstalmentsOfYear;
@@ -20,7 +24,7 @@ void LoadInstalments(Worksheet& ws)
     ws.OwnInstalments = 0;
     db::Recordset own = takeReadAhead(ws, sql, {ya, ws.text(Fig::txtRefNo).trimmed()});
     if (own.next())
-        if (const auto v = amountOf(own, "IN_GRAND_TOTAL"))
+        if (const auto v = amountOf(own, settled))
             ws.OwnInstalments = *v;
     ws.set(Fig::txtInstalmentTransferTo, amount::formatTwo(ws.OwnInstalments));
 
@@ -41,7 +45,7 @@ void LoadInstalments(Worksheet& ws)
     if (!spouse.isEmpty()) {
         db::Recordset rs = ws.db().query(sql, {ya, spouse});
         if (rs.next())
-            if (const auto v = amountOf(rs, "IN_GRAND_TOTAL"))
+            if (const auto v = amountOf(rs, settled))
                 fromSpouses = *v;
     }
     const QStringList& others = basis.OtherSpouseRefList;
@@ -50,11 +54,12 @@ void LoadInstalments(Worksheet& ws)
         for (const QString& r : others)
             params << r;
         db::Recordset rs = ws.db().query(
-            QStringLiteral("SELECT IN_GRAND_TOTAL FROM TAX_INSTALMENT WHERE IN_YA = ? AND IN_REF_NO IN (") +
-                placeholders(others.size()) + QStringLiteral(")"),
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 IN (%5)")
+                .arg(QLatin1String(settled), QLatin1String(record.table), QLatin1String(record.year),
+                     QLatin1String(record.refNo), placeholders(others.size())),
             params);
         while (rs.next())
-            if (const auto v = amountOf(rs, "IN_GRAND_TOTAL"))
+            if (const auto v = amountOf(rs, settled))
                 fromSpouses += *v;
     }
     setGathered(ws, Fig::txtInstallmentsFrom, ws.InstallmentsFrom, fromSpouses, amount::format(fromSpouses, 2, false));

@@ -3,6 +3,7 @@
 // every source.
 
 #include "computation/engine/load_reads.h"
+#include "computation/schema/employment_columns.h"
 #include "computation/engine/statutory.h"
 #include "computation/engine/statutory_steps.h"
 #include "computation/engine/statutory_util.h"
@@ -40,10 +41,14 @@ Schedule1Records readSchedule1Records(Worksheet& ws)
     r.ref = ref;
     r.ya = ya;
 
+    using source_columns::Feeds;
+    const source_columns::SourceDeclaration& employment = source_columns::kEmployment;
+    static const char* const apportioned = source_columns::feeding(employment, Feeds::Schedule1Employment).name;
+    static const char* const gross = source_columns::feeding(employment, Feeds::GrossIncome).name;
     db::Recordset emp = loading::readOnce(ws, loading::kEmploymentOfYear, {ya, ref});
     while (emp.next()) {
-        r.employment += addend(emp, "EI_SCHEDULE1");
-        r.total += addend(emp, "EI_GROSS");
+        r.employment += addend(emp, apportioned);
+        r.total += addend(emp, gross);
     }
 
     // The sales of one account only, also when the taxpayer has accounts for several

@@ -53,12 +53,18 @@ void SourceAmounts::refuseUnreadable() const
                                .arg(notice()));
 }
 
-double employmentIncomeOf(db::Recordset& rs, SourceAmounts& amounts)
+double employmentIncomeOf(db::Recordset& rs, SourceAmounts& amounts,
+                          const std::function<void(const db::Recordset&)>& eachRow)
 {
+    static const char* const income =
+        source_columns::feeding(source_columns::kEmployment, source_columns::Feeds::EmploymentIncome).name;
     double sum = 0;
-    while (rs.next())
-        if (const auto v = amounts.read(rs, kEmploymentSource, "EI_STATUTORY_INCOME"))
+    while (rs.next()) {
+        if (eachRow)
+            eachRow(rs);
+        if (const auto v = amounts.read(rs, kEmploymentSource, income))
             sum += *v;
+    }
     return sum;
 }
 

@@ -6,8 +6,11 @@
 // could not be read (its readable rows alone would give a figure the record does not say), and
 // a view shows the readable rows with the unreadable amount named beside them.
 
+#include "computation/schema/employment_columns.h"
+
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -22,7 +25,8 @@ struct SourceTable {
     const char* table;
     const char* keyColumn;
 };
-inline constexpr SourceTable kEmploymentSource{"INCOME_EMPLOYMENT", "EI_KEY"};
+inline constexpr SourceTable kEmploymentSource{source_columns::kEmployment.record.table,
+                                               source_columns::kEmployment.record.key};
 inline constexpr SourceTable kOtherSourceTable{"INCOME_OTHERSOURCE", "OS_KEY"};
 inline constexpr SourceTable kAdjustedIncomeSource{"INCOME_ADJUSTED", "ADJ_KEY"};
 inline constexpr SourceTable kPartnershipIncomeSource{"INCOME_PARTNERSHIP", "PN_KEY"};
@@ -55,8 +59,12 @@ private:
     std::vector<UnreadableAmount> unreadable_;
 };
 
-// The statutory employment income of the employment rows of `rs` (read through to their end):
-// the readable amounts added up, the unreadable ones noted in `amounts`.
-double employmentIncomeOf(db::Recordset& rs, SourceAmounts& amounts);
+// The statutory employment income of the employment rows of `rs` (read through to their end),
+// from the column that the declaration of the employment columns says feeds it: the readable
+// amounts added up, the unreadable ones noted in `amounts`. The computation and the worksheet's
+// view of the records both add them up here, so that they never differ; `eachRow`, when given,
+// is shown every row as it is read (the view lists them).
+double employmentIncomeOf(db::Recordset& rs, SourceAmounts& amounts,
+                          const std::function<void(const db::Recordset&)>& eachRow = {});
 
 }  // namespace computation

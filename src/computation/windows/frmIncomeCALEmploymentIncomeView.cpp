@@ -3,6 +3,7 @@
 #include "computation/ComputationContext.h"
 #include "computation/dialog_models/source_views.h"
 #include "computation/engine/Worksheet.h"
+#include "computation/schema/employment_columns.h"
 #include "computation/windows/dialog_widgets.h"
 #include "computation/windows/frmIncomeCalculationEdit.h"
 #include "shell/forms/Failures.h"
@@ -14,6 +15,8 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTreeWidget>
+
+#include <optional>
 
 namespace {
 
@@ -42,73 +45,43 @@ QString shownCaption(const char* text)
     return QString::fromLatin1(text).replace(QStringLiteral("&&"), QStringLiteral("&"));
 }
 
-const QStringList kListHeaders = {QStringLiteral("No."),
-                                  QStringLiteral("Source No"),
-                                  QStringLiteral("Y/A"),
-                                  QStringLiteral("Ref. Prefix"),
-                                  QStringLiteral("Reference No"),
-                                  QStringLiteral("File No"),
-                                  QStringLiteral("Name"),
-                                  QStringLiteral("IC No"),
-                                  QStringLiteral("Desc"),
-                                  QStringLiteral("Cash Receipt"),
-                                  QStringLiteral("Gratuity"),
-                                  QStringLiteral("Tax Allowance / Tax Borne by Employer"),
-                                  QStringLiteral("Total Receipt"),
-                                  QStringLiteral("Value of Benefit in Kind"),
-                                  QStringLiteral("Benefit in Kind on Accommodation"),
-                                  QStringLiteral("Refund from Provident Fund / Unapproved Pension Scheme"),
-                                  QStringLiteral("Compensation for Loss of Job"),
-                                  QStringLiteral("Gross Income"),
-                                  QStringLiteral("Subscription to Professional Body"),
-                                  QStringLiteral("Entertainment Expenses"),
-                                  QStringLiteral("Travelling Expenses"),
-                                  QStringLiteral("Household Benefits related to accom"),
-                                  QStringLiteral("Benefit in Kind on Accom"),
-                                  QStringLiteral("Total Value of Accom Computed"),
-                                  QStringLiteral("House Rental and Furniture Paid"),
-                                  QStringLiteral("Quit Rent and etc"),
-                                  QStringLiteral("Total Expenses"),
-                                  QStringLiteral("Expenses Eligible to Claim"),
-                                  QStringLiteral("Total Less"),
-                                  QStringLiteral("Statutory Employment Income")};
+using A = source_columns::EmploymentAmount;
 
+// A caption of the record's sheet, with the amount its box shows (none for a heading).
 struct RecordLine {
     int tab;
     const char* caption;
-    const char* box;  // nullptr: a heading
-    const char* column;
+    std::optional<A> amount;
 };
 
 const RecordLine kRecordLines[] = {
-    {0, "A.   Receipt Under Paragraph 13 (1)(a)", nullptr, nullptr},
-    {0, "1. Cash Receipt", "txtCashReceipt", "EI_CASH_RECEIPT"},
-    {0, "2. Gratuity", "txtGranuity", "EI_GRATUITY"},
-    {0, "3. Tax Allowance / Tax Borne by Employer", "txtTaxAllowance", "EI_TAX_ALLOWANCE"},
-    {0, "4. Total ( A1 to A3 )", "txtTotal", "EI_TOTAL1"},
-    {0, "B.   Value of Benefit in Kind [ Paragraph 13 (1) (b) ]", "txtBenefitInKind", "EI_BENEFIT"},
-    {0, "C.   Benefit in Kind on Accommodation [ Paragraph 13 (1) (c) ]", "txtBenefitAccom", "EI_BENEFIT_ACCOM"},
+    {0, "A.   Receipt Under Paragraph 13 (1)(a)", std::nullopt},
+    {0, "1. Cash Receipt", A::CashReceipt},
+    {0, "2. Gratuity", A::Gratuity},
+    {0, "3. Tax Allowance / Tax Borne by Employer", A::TaxAllowance},
+    {0, "4. Total ( A1 to A3 )", A::Total},
+    {0, "B.   Value of Benefit in Kind [ Paragraph 13 (1) (b) ]", A::BenefitInKind},
+    {0, "C.   Benefit in Kind on Accommodation [ Paragraph 13 (1) (c) ]", A::BenefitAccom},
     {0, "D.   Refund from Provident Fund / Unapproved pension scheme (Employer Protion only) [ Paragraph 13 (1) (d) ]",
-     "txtProvidentRefund", "EI_PROVIDENT_REFUND"},
-    {0, "E.   Compensation for Loss of Job [ Paragraph 13 (1) (e) ]", "txtLossOfJob", "EI_LOSSONJOB"},
-    {0, "F.   Gross Employment Income ( A to E )", "txtGross", "EI_GROSS"},
-    {1, "Less:", nullptr, nullptr},
-    {1, "G.   Subscription to Professional Body", "txtSubscription", "EI_SUBSCRIPTION"},
-    {1, "H.   Entertainment Expenses", "txtEntertainment", "EI_ENTERTAINMENT"},
-    {1, "J.   Travelling Expenses", "txtTravelling", "EI_TRAVELLING"},
-    {1, "K.   Expenses related to Accommodation Provided by Employer", nullptr, nullptr},
-    {1, "1.  Value of Accommodation Computed :", nullptr, nullptr},
-    {1, "(a)  Household benefits related to accommodation", "txtHouseHold", "EI_HOUSEHOLD"},
-    {1, "(b)  Benefit in kind on Accommodation ( Amount from C )", "txtBenefitAccom2", "EI_BENEFIT_ACCOM2"},
-    {1, "(c)  Total [ K1(a) + K1(b) ]", "txtTotalK", "EI_TOTAL2"},
-    {1, "2.  House Rental and Furniture Paid [ Paragraph 38 (1) (a) ]", "txtHouseRental", "EI_HOUSERENTAL"},
+     A::ProvidentRefund},
+    {0, "E.   Compensation for Loss of Job [ Paragraph 13 (1) (e) ]", A::LossOfJob},
+    {0, "F.   Gross Employment Income ( A to E )", A::Gross},
+    {1, "Less:", std::nullopt},
+    {1, "G.   Subscription to Professional Body", A::Subscription},
+    {1, "H.   Entertainment Expenses", A::Entertainment},
+    {1, "J.   Travelling Expenses", A::Travelling},
+    {1, "K.   Expenses related to Accommodation Provided by Employer", std::nullopt},
+    {1, "1.  Value of Accommodation Computed :", std::nullopt},
+    {1, "(a)  Household benefits related to accommodation", A::HouseHold},
+    {1, "(b)  Benefit in kind on Accommodation ( Amount from C )", A::BenefitAccom2},
+    {1, "(c)  Total [ K1(a) + K1(b) ]", A::TotalK},
+    {1, "2.  House Rental and Furniture Paid [ Paragraph 38 (1) (a) ]", A::HouseRental},
     {1, "3.  Quit Rent, Assessment, Insurance Premium && upkeep of Premise       [ Paragraph 38 (1) (b) ]",
-     "txtQuitRentAndEtc", "EI_QUITRENT_ETC"},
-    {1, "4.  Total Expenses ( K2 + k3 )", "txtTotalExpenses", "EI_TOTAL_EXPENSES"},
-    {1, "5.  Expenses Eligible to Claim [ K1 (c) or K4 whichever is lower ]", "txtExpEligibleToClaim",
-     "EI_EXP_ELIGIBLE"},
-    {1, "L.   Total ( G to K5 )", "txtTotalL", "EI_TOTAL_TOLESS"},
-    {1, "M.   Statutory Employment Income ( F less L )", "txtStatutoryIncome", "EI_STATUTORY_INCOME"}};
+     A::QuitRentAndEtc},
+    {1, "4.  Total Expenses ( K2 + k3 )", A::TotalExpenses},
+    {1, "5.  Expenses Eligible to Claim [ K1 (c) or K4 whichever is lower ]", A::ExpEligibleToClaim},
+    {1, "L.   Total ( G to K5 )", A::TotalL},
+    {1, "M.   Statutory Employment Income ( F less L )", A::StatutoryIncome}};
 
 }  // namespace
 
@@ -132,7 +105,7 @@ frmIncomeCALEmploymentIncomeView::frmIncomeCALEmploymentIncomeView()
     lstView = forms::placedTwips<QTreeWidget>(this, QStringLiteral("lstView"), {120, 960, 9600, 4440});
     lstView->setRootIsDecorated(false);
     lstView->setAllColumnsShowFocus(true);
-    lstView->setHeaderLabels(kListHeaders);
+    lstView->setHeaderLabels(computation::views::employmentListHeadings());
     lstView->setColumnHidden(0, true);
     caption(this, QStringLiteral("Total Statutory Income (Employment)"), 4140, 5580, 3480);
     txtStatutoryIncome = shown(this, "txtStatutoryIncome", 7680, 5550, 2040, true);
@@ -203,11 +176,12 @@ frmIncomeCALEmploymentIncome::frmIncomeCALEmploymentIncome()
     SSTab1->addTab(pages[1], QStringLiteral("&Employment Income 2"));
     int top[2] = {120, 120};
     for (const RecordLine& l : kRecordLines) {
-        QLabel* c = caption(pages[l.tab], shownCaption(l.caption), 120, top[l.tab], l.box ? 6600 : 9000);
+        QLabel* c = caption(pages[l.tab], shownCaption(l.caption), 120, top[l.tab], l.amount ? 6600 : 9000);
         c->setWordWrap(true);
-        if (l.box)
-            shown(pages[l.tab], l.box, 7320, top[l.tab], 1695, true)->setText(QStringLiteral("0"));
-        top[l.tab] += l.tab == 0 && l.box && QLatin1String(l.caption).size() > 80 ? 480 : 360;
+        if (l.amount)
+            shown(pages[l.tab], source_columns::employmentAmount(*l.amount).box, 7320, top[l.tab], 1695, true)
+                ->setText(QStringLiteral("0"));
+        top[l.tab] += l.tab == 0 && l.amount && QLatin1String(l.caption).size() > 80 ? 480 : 360;
     }
 }
 
@@ -241,9 +215,11 @@ void frmIncomeCALEmploymentIncome::LoadEmploymentIncomeRecord()
     const auto record = computation::views::employmentIncomeRecord(list_->worksheet()->model().db(), key);
     if (!record)
         return;
-    txtSourceNo->setText(record->value(QStringLiteral("EI_SOURCE_NO")));
-    txtSource->setText(record->value(QStringLiteral("EI_SOURCE")));
+    txtSourceNo->setText(record->value(QLatin1String(source_columns::employment::kSourceNo)));
+    txtSource->setText(record->value(QLatin1String(source_columns::employment::kSource)));
     for (const RecordLine& l : kRecordLines)
-        if (l.box)
-            amountBox(QLatin1String(l.box))->setText(record->value(QLatin1String(l.column)));
+        if (l.amount) {
+            const source_columns::SourceColumn& c = source_columns::employmentAmount(*l.amount);
+            amountBox(QLatin1String(c.box))->setText(record->value(QLatin1String(c.name)));
+        }
 }

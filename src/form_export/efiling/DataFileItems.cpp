@@ -1,6 +1,7 @@
 #include "form_export/efiling/DataFileItems.h"
 
 #include "computation/engine/gift_lines.h"
+#include "computation/schema/non_resident_columns.h"
 #include "form_export/efiling/item_fill.h"
 #include "form_export/engine/text_rules.h"
 #include "form_export/form_b/FormBFields.h"
@@ -663,18 +664,22 @@ void capitalAllowances(Fill& f)
 // K3: one pair per withholding section 1 to 4, from the first four rows.
 void withholdings(Fill& f)
 {
+    namespace column = source_columns::non_resident;
+    const schema::RecordColumns& record = source_columns::kNonResident.record;
     bool marked[5] = {};
-    const std::vector<Record> nr = f.all(QStringLiteral("SELECT NR_SECTION, NR_GROSS_TOTAL, NR_WITHHOLD FROM NON_RESIDENT "
-                                                        "WHERE NR_REF_NO = ? AND NR_YA = ? ORDER BY NR_SECTION"),
-                                         {f.rq.refNo, f.rq.ya});
+    const std::vector<Record> nr =
+        f.all(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 = ? ORDER BY %1")
+                  .arg(QLatin1String(column::kSection), QLatin1String(column::kGross), QLatin1String(column::kWithhold),
+                       QLatin1String(record.table), QLatin1String(record.refNo), QLatin1String(record.year)),
+              {f.rq.refNo, f.rq.ya});
     const auto k3 = [](int section) { return QStringLiteral("K3%1").arg(QChar(u'a' + section - 1)); };
     for (size_t i = 0; i < nr.size() && i < 4; ++i) {
-        const int section = static_cast<int>(Fill::number(nr[i], "NR_SECTION", QStringLiteral("K3")));
+        const int section = static_cast<int>(Fill::number(nr[i], column::kSection, QStringLiteral("K3")));
         if (section < 1 || section > 4)
             continue;
         marked[section] = true;
-        f.put(k3(section) + "_1", Fill::whole(nr[i], "NR_GROSS_TOTAL", k3(section) + "_1"));
-        f.put(k3(section) + "_2", Fill::whole(nr[i], "NR_WITHHOLD", k3(section) + "_2"));
+        f.put(k3(section) + "_1", Fill::whole(nr[i], column::kGross, k3(section) + "_1"));
+        f.put(k3(section) + "_2", Fill::whole(nr[i], column::kWithhold, k3(section) + "_2"));
     }
     for (int section = 1; section <= 4; ++section)
         if (!marked[section]) {

@@ -1,6 +1,7 @@
 #include "form_export/form_b/FillFormB.h"
 
 #include "computation/engine/gift_lines.h"
+#include "computation/schema/non_resident_columns.h"
 #include "form_export/engine/text_rules.h"
 #include "form_export/form_b/FillSections.h"
 #include "form_export/form_b/FormBFields.h"
@@ -527,14 +528,18 @@ void partnershipAllowances(Run& r)
 // the sections without a payment show "0". The form has no line for sections 5 and 6.
 void nonResidents(Run& r)
 {
+    const schema::RecordColumns& record = source_columns::kNonResident.record;
+    const char* const sectionColumn = source_columns::non_resident::kSection;
     bool marked[5] = {};
     int looked = 0;
-    for (const Record& row :
-         r.all(QStringLiteral("SELECT * FROM NON_RESIDENT WHERE NR_REF_NO = ? AND NR_YA = ? ORDER BY NR_SECTION, NR_KEY"),
-               {r.ref(), r.ya()})) {
+    for (const Record& row : r.all(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? AND %3 = ? ORDER BY %4, %5")
+                                       .arg(QLatin1String(record.table), QLatin1String(record.refNo),
+                                            QLatin1String(record.year), QLatin1String(sectionColumn),
+                                            QLatin1String(record.key)),
+                                   {r.ref(), r.ya()})) {
         if (++looked > 4)
             break;
-        const int section = row.text("NR_SECTION").toInt();
+        const int section = row.text(sectionColumn).toInt();
         if (section < 1 || section > 4)
             continue;
         marked[section] = true;

@@ -1,5 +1,6 @@
 #include "form_export/form_b/FormBFields.h"
 
+#include "computation/schema/non_resident_columns.h"
 #include "form_export/engine/text_rules.h"
 #include "platform/amount.h"
 #include "platform/db/db.h"
@@ -646,8 +647,8 @@ const QHash<QString, Key>& keyTable()
         KEY("2BAKIK") { Q_UNUSED(p); return whole(f.s.current.amount("PSCA_BAL_CF")); } END,
         KEY("2ELAUNDITUNTUT3K") { Q_UNUSED(p); return whole(f.s.figure); } END,
         KEY("2BAKI3K") { Q_UNUSED(p); return whole(f.s.figure2); } END,
-        KEY("SEKSYEN1K") { Q_UNUSED(p); return whole(f.s.current.amount("NR_GROSS_TOTAL")); } END,
-        KEY("SEKSYEN2K") { Q_UNUSED(p); return whole(f.s.current.amount("NR_WITHHOLD")); } END,
+        KEY("SEKSYEN1K") { Q_UNUSED(p); return whole(f.s.current.amount(source_columns::non_resident::kGross)); } END,
+        KEY("SEKSYEN2K") { Q_UNUSED(p); return whole(f.s.current.amount(source_columns::non_resident::kWithhold)); } END,
         KEY("KODTUNTUTAN") { Q_UNUSED(p); return FieldValue::ofText(f.s.line.raw("ADJD_CLAIM_CODE")); } END,
         KEY("AMAUNL") { Q_UNUSED(p); return whole(f.s.line.amount("ADJD_AMOUNT")); } END,
         KEY("TOTALL") { Q_UNUSED(p); return whole(f.s.total); } END,

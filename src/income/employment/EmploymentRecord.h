@@ -3,6 +3,7 @@
 // assessment and one employment source (a row of INCOME_EMPLOYMENT), with its detail record and
 // its living-accommodation lines.
 
+#include "computation/schema/employment_columns.h"
 #include "income/common/record_identity.h"
 #include "income/employment/EmploymentDetails.h"
 #include "income/employment/accommodation.h"
@@ -14,31 +15,10 @@
 
 namespace employment {
 
-// The amount boxes of the record, in the order of the working sheet (A1 to M).
-enum class Amount {
-    CashReceipt,         // A1
-    Gratuity,            // A2
-    TaxAllowance,        // A3
-    Total,               // A4 = A1 + A2 + A3
-    BenefitInKind,       // B
-    BenefitAccom,        // C
-    ProvidentRefund,     // D
-    LossOfJob,           // E
-    Gross,               // F = A4 + B + C + D + E
-    Subscription,        // G
-    Entertainment,       // H
-    Travelling,          // J
-    HouseHold,           // K1(a)
-    BenefitAccom2,       // K1(b)
-    TotalK,              // K1(c) = K1(a) + K1(b)
-    HouseRental,         // K2
-    QuitRentAndEtc,      // K3
-    TotalExpenses,       // K4 = K2 + K3
-    ExpEligibleToClaim,  // K5 = the lower of K1(c) and K4
-    TotalL,              // L = G + H + J + K5
-    StatutoryIncome,     // M = F - L
-};
-inline constexpr int kAmounts = 21;
+// The amount boxes of the record, in the order of the working sheet (A1 to M), their columns
+// and boxes as the declaration of the record's columns gives them.
+using Amount = source_columns::EmploymentAmount;
+inline constexpr int kAmounts = source_columns::kEmploymentAmounts;
 
 struct AmountField {
     Amount amount;

@@ -17,29 +17,15 @@ double value(const Amounts& a, Amount which)
 
 const std::array<AmountField, kAmounts>& amountFields()
 {
-    static const std::array<AmountField, kAmounts> fields = {{
-        {Amount::CashReceipt, "txtCashReceipt", "EI_CASH_RECEIPT"},
-        {Amount::Gratuity, "txtGranuity", "EI_GRATUITY"},
-        {Amount::TaxAllowance, "txtTaxAllowance", "EI_TAX_ALLOWANCE"},
-        {Amount::Total, "txtTotal", "EI_TOTAL1"},
-        {Amount::BenefitInKind, "txtBenefitInKind", "EI_BENEFIT"},
-        {Amount::BenefitAccom, "txtBenefitAccom", "EI_BENEFIT_ACCOM"},
-        {Amount::ProvidentRefund, "txtProvidentRefund", "EI_PROVIDENT_REFUND"},
-        {Amount::LossOfJob, "txtLossOfJob", "EI_LOSSONJOB"},
-        {Amount::Gross, "txtGross", "EI_GROSS"},
-        {Amount::Subscription, "txtSubscription", "EI_SUBSCRIPTION"},
-        {Amount::Entertainment, "txtEntertainment", "EI_ENTERTAINMENT"},
-        {Amount::Travelling, "txtTravelling", "EI_TRAVELLING"},
-        {Amount::HouseHold, "txtHouseHold", "EI_HOUSEHOLD"},
-        {Amount::BenefitAccom2, "txtBenefitAccom2", "EI_BENEFIT_ACCOM2"},
-        {Amount::TotalK, "txtTotalK", "EI_TOTAL2"},
-        {Amount::HouseRental, "txtHouseRental", "EI_HOUSERENTAL"},
-        {Amount::QuitRentAndEtc, "txtQuitRentAndEtc", "EI_QUITRENT_ETC"},
-        {Amount::TotalExpenses, "txtTotalExpenses", "EI_TOTAL_EXPENSES"},
-        {Amount::ExpEligibleToClaim, "txtExpEligibleToClaim", "EI_EXP_ELIGIBLE"},
-        {Amount::TotalL, "txtTotalL", "EI_TOTAL_TOLESS"},
-        {Amount::StatutoryIncome, "txtStatutoryIncome", "EI_STATUTORY_INCOME"},
-    }};
+    static const std::array<AmountField, kAmounts> fields = [] {
+        std::array<AmountField, kAmounts> out{};
+        for (int i = 0; i < kAmounts; ++i) {
+            const auto a = static_cast<Amount>(i);
+            out[static_cast<size_t>(i)] = {a, source_columns::employmentAmount(a).box,
+                                           source_columns::employmentAmount(a).name};
+        }
+        return out;
+    }();
     return fields;
 }
 

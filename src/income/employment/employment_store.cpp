@@ -2,6 +2,7 @@
 #include "income/common/taxpayer_identity.h"
 
 #include "computation/ComputationContext.h"
+#include "computation/schema/employment_columns.h"
 #include "computation/save/recompute.h"
 #include "income/common/record_store.h"
 #include "income/employment/employment_amounts.h"
@@ -19,6 +20,13 @@
 namespace employment {
 
 namespace {
+
+namespace column = source_columns::employment;
+
+QString named(const char* column)
+{
+    return QLatin1String(column);
+}
 
 const income::RecordTable kRecords{income_schema::kEmployment};
 const QString kTable = kRecords.table;
@@ -88,8 +96,8 @@ std::optional<taxpayer::Refusal> fits(const QString& table, const db::Row& row)
 db::Row headerRow(const EmploymentRecord& r)
 {
     db::Row row = income::IdentityRow(kRecords, r.trimmed());
-    row.emplace_back(QStringLiteral("EI_SOURCE_NO"), sourceNumber(r.sourceNo));
-    row.emplace_back(QStringLiteral("EI_SOURCE"), r.source.trimmed());
+    row.emplace_back(named(column::kSourceNo), sourceNumber(r.sourceNo));
+    row.emplace_back(named(column::kSource), r.source.trimmed());
     return row;
 }
 
@@ -101,15 +109,14 @@ db::Row figuresRow(const EmploymentRecord& r, bool withSpares)
     for (const AmountField& f : amountFields())
         row.emplace_back(QLatin1String(f.column), r.amounts[f.amount]);
     if (withSpares)
-        for (int i = 1; i <= 5; ++i)
-            row.emplace_back(QStringLiteral("EI_%1").arg(i), QString());
-    row.emplace_back(QStringLiteral("EI_TAX_AXEMPT"), r.taxExempt);
-    row.emplace_back(QStringLiteral("EI_TAX_AXEMPT_NOTE"), r.taxExemptNote);
-    row.emplace_back(QStringLiteral("EI_SCHEDULE1_APPLY"),
-                     r.schedule1Apply ? QStringLiteral("1") : QStringLiteral("0"));
-    row.emplace_back(QStringLiteral("EI_COMMENCED_DAY"), r.commencedDay);
-    row.emplace_back(QStringLiteral("EI_SCHEDULE1"), r.schedule1);
-    row.emplace_back(QStringLiteral("EI_YE_DATE"), r.yearEnd);
+        for (const char* spare : column::kSpares)
+            row.emplace_back(named(spare), QString());
+    row.emplace_back(named(column::kTaxExempt), r.taxExempt);
+    row.emplace_back(named(column::kTaxExemptNote), r.taxExemptNote);
+    row.emplace_back(named(column::kSchedule1Apply), r.schedule1Apply ? QStringLiteral("1") : QStringLiteral("0"));
+    row.emplace_back(named(column::kCommencedDay), r.commencedDay);
+    row.emplace_back(named(column::kSchedule1), r.schedule1);
+    row.emplace_back(named(column::kYearEnd), r.yearEnd);
     return row;
 }
 
@@ -281,43 +288,34 @@ std::optional<QString> employerName(db::Connection& conn, const QString& refNo, 
 bool recordExists(db::Connection& conn, const QString& ya, const QString& refNo, const QString& sourceNo)
 {
     return income::CountOf(conn, kRecords, ya.trimmed(), refNo.trimmed(),
-                           {{QStringLiteral("EI_SOURCE_NO"), sourceNumber(sourceNo)}}) > 0;
+                           {{named(column::kSourceNo), sourceNumber(sourceNo)}}) > 0;
 }
+
+namespace {
+
+// Every column the declaration heads, in the table's order: the narrow ones for the key, the
+// year, the prefix and the source number; amounts to the right, the source number centred.
+std::vector<income::ListColumn> employmentListColumns()
+{
+    const schema::RecordColumns& record = income_schema::kEmployment;
+    std::vector<income::ListColumn> columns;
+    for (const source_columns::SourceColumn* c : source_columns::listedColumns(source_columns::kEmployment)) {
+        const auto is = [&](const char* name) { return qstrcmp(c->name, name) == 0; };
+        const bool narrow = is(record.key) || is(record.year) || is(record.prefix) || is(column::kSourceNo);
+        const int alignment = c->value == source_columns::Value::Amount ? 1 : is(column::kSourceNo) ? 2 : 0;
+        columns.push_back({c->heading, c->name, narrow ? 800 : 1440, alignment});
+    }
+    return columns;
+}
+
+}  // namespace
 
 const income::ListSource& employmentList()
 {
-    static const income::ListSource source =
-        income::ListOf(kRecords, QStringLiteral("EI_REF_NO, EI_YA, EI_SOURCE_NO"),
-                       {{"No.", "EI_KEY", 800, 0},
-                        {"Y/A", "EI_YA", 800, 0},
-                        {"OG/SG", "EI_REF_PREFIX", 800, 0},
-                        {"Reference No", "EI_REF_NO", 1440, 0},
-                        {"File No", "EI_FILENO", 1440, 0},
-                        {"Name", "EI_NAME", 1440, 0},
-                        {"IC No", "EI_IC", 1440, 0},
-                        {"Employment Source", "EI_SOURCE_NO", 800, 2},
-                        {"Desc", "EI_SOURCE", 1440, 0},
-                        {"Cash Receipt", "EI_CASH_RECEIPT", 1440, 1},
-                        {"Gratuity", "EI_GRATUITY", 1440, 1},
-                        {"Tax Allowance / Tax Borne by Employer", "EI_TAX_ALLOWANCE", 1440, 1},
-                        {"Total Receipt", "EI_TOTAL1", 1440, 1},
-                        {"Value of Benefit in Kind", "EI_BENEFIT", 1440, 1},
-                        {"Benefit in Kind on Accommodation", "EI_BENEFIT_ACCOM", 1440, 1},
-                        {"Refund from Provident Fund / Unapproved Pension Scheme", "EI_PROVIDENT_REFUND", 1440, 1},
-                        {"Compensation for Loss of Job", "EI_LOSSONJOB", 1440, 1},
-                        {"Gross Income", "EI_GROSS", 1440, 1},
-                        {"Subscription to Professional Body", "EI_SUBSCRIPTION", 1440, 1},
-                        {"Entertainment Expenses", "EI_ENTERTAINMENT", 1440, 1},
-                        {"Travelling Expenses", "EI_TRAVELLING", 1440, 1},
-                        {"Household Benefits related to accom", "EI_HOUSEHOLD", 1440, 1},
-                        {"Benefit in Kind on Accom", "EI_BENEFIT_ACCOM2", 1440, 1},
-                        {"Total Value of Accom Computed", "EI_TOTAL2", 1440, 1},
-                        {"House Rental and Furniture Paid", "EI_HOUSERENTAL", 1440, 1},
-                        {"Quit Rent and etc", "EI_QUITRENT_ETC", 1440, 1},
-                        {"Total Expenses", "EI_TOTAL_EXPENSES", 1440, 1},
-                        {"Expenses Eligible to Claim", "EI_EXP_ELIGIBLE", 1440, 1},
-                        {"Total Less", "EI_TOTAL_TOLESS", 1440, 1},
-                        {"Statutory Employment Income", "EI_STATUTORY_INCOME", 1440, 1}});
+    const schema::RecordColumns& record = income_schema::kEmployment;
+    static const income::ListSource source = income::ListOf(
+        kRecords, QStringList{named(record.refNo), named(record.year), named(column::kSourceNo)}.join(QLatin1String(", ")),
+        employmentListColumns());
     return source;
 }
 
@@ -462,16 +460,16 @@ void loadBenefits(db::Connection& conn, qint64 key, EmploymentDetails& d)
 std::optional<EmploymentRecord> LoadEmploymentRecord(db::Connection& conn, qint64 key)
 {
     return income::LoadStored<EmploymentRecord>(conn, kRecords, key, [&](const db::Recordset& rs, EmploymentRecord& r) {
-        r.sourceNo = rs.text(QStringLiteral("EI_SOURCE_NO"));
-        r.source = rs.text(QStringLiteral("EI_SOURCE"));
+        r.sourceNo = rs.text(named(column::kSourceNo));
+        r.source = rs.text(named(column::kSource));
         for (const AmountField& f : amountFields())
             r.amounts[f.amount] = rs.text(QLatin1String(f.column));
-        r.taxExempt = rs.text(QStringLiteral("EI_TAX_AXEMPT"));
-        r.taxExemptNote = rs.text(QStringLiteral("EI_TAX_AXEMPT_NOTE"));
-        r.schedule1Apply = rs.text(QStringLiteral("EI_SCHEDULE1_APPLY")).trimmed() == QLatin1String("1");
-        r.commencedDay = rs.text(QStringLiteral("EI_COMMENCED_DAY"));
-        r.schedule1 = rs.text(QStringLiteral("EI_SCHEDULE1"));
-        r.yearEnd = rs.text(QStringLiteral("EI_YE_DATE")).trimmed();
+        r.taxExempt = rs.text(named(column::kTaxExempt));
+        r.taxExemptNote = rs.text(named(column::kTaxExemptNote));
+        r.schedule1Apply = rs.text(named(column::kSchedule1Apply)).trimmed() == QLatin1String("1");
+        r.commencedDay = rs.text(named(column::kCommencedDay));
+        r.schedule1 = rs.text(named(column::kSchedule1));
+        r.yearEnd = rs.text(named(column::kYearEnd)).trimmed();
 
         EmploymentDetails& d = r.details;
         loadPerquisites(conn, key, d);
@@ -715,16 +713,17 @@ store::Answer DeleteEmploymentRecord(const StoreContext& from, qint64 key, const
     db::Connection& conn = from.main;
     return store::Answered([&] {
         inTransaction(conn, [&] {
-            db::Recordset rs = conn.query(
-                QStringLiteral(
-                    "SELECT EI_YA, EI_REF_PREFIX, EI_REF_NO, EI_SOURCE_NO FROM INCOME_EMPLOYMENT WHERE EI_KEY = ?"),
-                {key});
+            const schema::RecordColumns& record = income_schema::kEmployment;
+            db::Recordset rs = conn.query(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 = ?")
+                                              .arg(named(record.year), named(record.prefix), named(record.refNo),
+                                                   named(column::kSourceNo), kTable, named(record.key)),
+                                          {key});
             if (!rs.next())
                 return;  // another workstation deleted it already
-            const QString ya = rs.text(QStringLiteral("EI_YA"));
-            const QString prefix = rs.text(QStringLiteral("EI_REF_PREFIX"));
-            const QString refNo = rs.text(QStringLiteral("EI_REF_NO"));
-            const QString sourceNo = rs.text(QStringLiteral("EI_SOURCE_NO"));
+            const QString ya = rs.text(0);
+            const QString prefix = rs.text(1);
+            const QString refNo = rs.text(2);
+            const QString sourceNo = rs.text(3);
             if (may && !may(ya.trimmed(), refNo.trimmed(), QStringLiteral("Delete")))
                 throw store::Refused(NoRight());
             const QString employerNo = employerNumber(conn, refNo, ya, sourceNumber(sourceNo));

@@ -1,5 +1,6 @@
 #include "income/employment/schema_employment.h"
 
+#include "computation/schema/employment_columns.h"
 #include "income/common/column_types.h"
 #include "platform/db/schema.h"
 
@@ -14,51 +15,8 @@ constexpr int kEmploymentOwner = 8;
 // The record, and the tables of its items that go with it.
 void registerEmploymentRecord(schema::Registry& r)
 {
-    // One employment of a taxpayer in one year: the receipts of paragraph 13(1), the expenses
-    // and the statutory employment income, as the entry window shows them. The six columns after
-    // EI_5 came later and keep their place after the first ones.
-    r.table(DataSource::MovrelB, kEmploymentOwner, kEmployment.table, kEmployment.key,
-            {{"EI_KEY", kKey},
-             {"EI_YA", kText},
-             {"EI_REF_PREFIX", kText},
-             {"EI_REF_NO", kText},
-             {"EI_FILENO", kText},
-             {"EI_NAME", kText},
-             {"EI_IC", kText},
-             {"EI_SOURCE_NO", kNumber},
-             {"EI_SOURCE", kText},
-             {"EI_CASH_RECEIPT", kAmount},
-             {"EI_GRATUITY", kAmount},
-             {"EI_TAX_ALLOWANCE", kAmount},
-             {"EI_TOTAL1", kAmount},
-             {"EI_BENEFIT", kAmount},
-             {"EI_BENEFIT_ACCOM", kAmount},
-             {"EI_PROVIDENT_REFUND", kAmount},
-             {"EI_LOSSONJOB", kAmount},
-             {"EI_GROSS", kAmount},
-             {"EI_SUBSCRIPTION", kAmount},
-             {"EI_ENTERTAINMENT", kAmount},
-             {"EI_TRAVELLING", kAmount},
-             {"EI_HOUSEHOLD", kAmount},
-             {"EI_BENEFIT_ACCOM2", kAmount},
-             {"EI_TOTAL2", kAmount},
-             {"EI_HOUSERENTAL", kAmount},
-             {"EI_QUITRENT_ETC", kAmount},
-             {"EI_TOTAL_EXPENSES", kAmount},
-             {"EI_EXP_ELIGIBLE", kAmount},
-             {"EI_TOTAL_TOLESS", kAmount},
-             {"EI_STATUTORY_INCOME", kAmount},
-             {"EI_1", kText},
-             {"EI_2", kText},
-             {"EI_3", kText},
-             {"EI_4", kText},
-             {"EI_5", kText},
-             {"EI_TAX_AXEMPT", "VARCHAR(25)"},
-             {"EI_TAX_AXEMPT_NOTE", "VARCHAR(255)"},
-             {"EI_SCHEDULE1_APPLY", "VARCHAR(3)"},
-             {"EI_COMMENCED_DAY", "VARCHAR(25)"},
-             {"EI_SCHEDULE1", "VARCHAR(25)"},
-             {"EI_YE_DATE", "VARCHAR(4)"}});
+    // One employment of a taxpayer in one year, its columns as the declaration gives them.
+    r.add(source_columns::tableOf(source_columns::kEmployment, DataSource::MovrelB, kEmploymentOwner));
     r.taxpayerRows(DataSource::MovrelB, kEmployment, schema::TaxpayerRows::Records, QStringLiteral("EI_KEY"),
                    {"INCOME_EMPLOYMENT2", "INCOME_EMP_BENEFIT", "INCOME_EMP_BENEFIT_DET", "INCOME_EMP_GRATUITY",
                     "INCOME_EMP_RECEIPT", "INCOME_EMP_TA", "INCOME_EMP_RECEIPT_DET", "INCOME_EMP_ACCOM"});

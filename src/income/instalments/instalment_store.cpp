@@ -19,11 +19,13 @@ const QString kHeader = kTable.table;
 const QString kLines = QStringLiteral("TAX_INSTALMENT_DETAIL");
 const QString kKey = kTable.key;
 
+namespace column = source_columns::instalment;
+
 // The amounts of the record's row, each with the member that holds it.
 const std::pair<const char*, QString InstalmentRecord::*> kAmounts[] = {
-    {"IN_TOTAL_STD", &InstalmentRecord::totalStd},     {"IN_TOTAL_CP38", &InstalmentRecord::totalCp38},
-    {"IN_TOTAL_ZAKAT", &InstalmentRecord::totalZakat}, {"IN_INT_PAYMENT_DEDUCT", &InstalmentRecord::payment},
-    {"IN_GRAND_TOTAL", &InstalmentRecord::grandTotal}, {"IN_OTH_PAYMENT", &InstalmentRecord::otherPayment}};
+    {column::kTotalStd, &InstalmentRecord::totalStd},     {column::kTotalCp38, &InstalmentRecord::totalCp38},
+    {column::kTotalZakat, &InstalmentRecord::totalZakat}, {column::kPayment, &InstalmentRecord::payment},
+    {column::kGrandTotal, &InstalmentRecord::grandTotal}, {column::kOtherPayment, &InstalmentRecord::otherPayment}};
 
 // The detail columns of each kind: amount, date, receipt, cheque.
 const char* const kKindColumns[kDeductionKinds][4] = {
@@ -73,21 +75,21 @@ void writeLines(db::Connection& conn, qint64 key, const std::vector<DeductionLin
 
 const income::ListSource& instalmentList()
 {
-    static const income::ListSource source =
-        income::ListOf(kTable, QStringLiteral("IN_REF_NO, IN_YA"),
-                       {{"No", "IN_KEY", 1000, 0},
-                        {"OG/SG", "IN_PREFIX", 1000, 0},
-                        {"Reference No", "IN_REF_NO", 1440, 0},
-                        {"Y/A", "IN_YA", 1440, 0},
-                        {"Name", "IN_NAME", 1440, 0},
-                        {"File No", "IN_FILENO", 1440, 0},
-                        {"IC", "IN_IC", 1440, 0},
-                        {"STD Deduction", "IN_TOTAL_STD", 1440, 1},
-                        {"CP38 Deduction", "IN_TOTAL_CP38", 1440, 1},
-                        {"Zakat Deduction", "IN_TOTAL_ZAKAT", 1440, 1},
-                        {"Instalment Payment Deduction", "IN_INT_PAYMENT_DEDUCT", 1440, 1},
-                        {"Other Payment made", "IN_OTH_PAYMENT", 1440, 1},
-                        {"Grand Total", "IN_GRAND_TOTAL", 1440, 1}});
+    // The record's identity as the table holds it but the prefix first, then the amounts, the
+    // other payments before their grand total; the key and the prefix narrow, amounts to the right.
+    static const income::ListSource source = [] {
+        const schema::RecordColumns& record = income_schema::kInstalment;
+        std::vector<income::ListColumn> columns;
+        for (const char* name : {record.key, record.prefix, record.refNo, record.year, record.name, record.fileNo,
+                                 record.identityCard, column::kTotalStd, column::kTotalCp38, column::kTotalZakat,
+                                 column::kPayment, column::kOtherPayment, column::kGrandTotal}) {
+            const source_columns::SourceColumn& c = source_columns::column(source_columns::kInstalment, name);
+            const bool narrow = qstrcmp(name, record.key) == 0 || qstrcmp(name, record.prefix) == 0;
+            columns.push_back({c.heading, c.name, narrow ? 1000 : 1440, c.value == source_columns::Value::Amount ? 1 : 0});
+        }
+        return income::ListOf(kTable, QStringLiteral("%1, %2").arg(col(record.refNo), col(record.year)),
+                              std::move(columns));
+    }();
     return source;
 }
 
@@ -102,7 +104,7 @@ std::optional<InstalmentRecord> LoadInstalment(db::Connection& conn, qint64 key)
         for (const auto& [column, member] : kAmounts)
             r.*member = h.text(col(column));
         // Older rows may lack the other payments: they count as none.
-        if (h.isNull(QStringLiteral("IN_OTH_PAYMENT")))
+        if (h.isNull(col(column::kOtherPayment)))
             r.otherPayment = QStringLiteral("0.00");
 
         db::Recordset d =

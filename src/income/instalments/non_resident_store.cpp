@@ -16,6 +16,13 @@ const QString kHeader = kTable.table;
 const QString kLines = QStringLiteral("NON_RESIDENT_DETAIL");
 const QString kKey = kTable.key;
 
+namespace column = source_columns::non_resident;
+
+QString col(const char* name)
+{
+    return QLatin1String(name);
+}
+
 QString sectionShown(const QString& stored)
 {
     return SectionCaption(stored);
@@ -29,10 +36,10 @@ taxpayer::Refusal noSection()
 
 db::Row totalsRow(const PaymentTotals& t)
 {
-    return {{QStringLiteral("NR_GROSS_TOTAL"), t.gross},
-            {QStringLiteral("NR_WITHHOLD"), t.withhold},
-            {QStringLiteral("NR_WITHHOLD_107A"), t.withhold107A},
-            {QStringLiteral("NR_NET_PAYMENT"), t.net}};
+    return {{col(column::kGross), t.gross},
+            {col(column::kWithhold), t.withhold},
+            {col(column::kWithhold107A), t.withhold107A},
+            {col(column::kNet), t.net}};
 }
 
 void writeLines(db::Connection& conn, qint64 key, const std::vector<PaymentLine>& lines)
@@ -52,7 +59,7 @@ void writeLines(db::Connection& conn, qint64 key, const std::vector<PaymentLine>
 
 db::Row sectionOf(const QString& section)
 {
-    return {{QStringLiteral("NR_SECTION"), section}};
+    return {{col(column::kSection), section}};
 }
 
 }  // namespace
@@ -71,20 +78,21 @@ taxpayer::Refusal LinesExpected()
 
 const income::ListSource& nonResidentList()
 {
-    static const income::ListSource source = income::ListOf(
-        kTable, QStringLiteral("NR_REF_NO, NR_YA, NR_SECTION"),
-        {{"No", "NR_KEY", 800, 0},
-         {"Y/A", "NR_YA", 800, 0},
-         {"OG/SG", "NR_PREFIX", 1440, 0},
-         {"Reference No.", "NR_REF_NO", 1440, 0},
-         {"Name", "NR_NAME", 1440, 0},
-         {"File No", "NR_FILENO", 1440, 0},
-         {"IC", "NR_IC", 1440, 0},
-         {"Section", "NR_SECTION", 1440, 0, &sectionShown},
-         {"Gross Total", "NR_GROSS_TOTAL", 1440, 1},
-         {"Withholding Tax remitted to IRB", "NR_WITHHOLD", 1440, 1},
-         {"Withholding Tax remitted to IRB [for para 107A (1)(b) only (3%)]", "NR_WITHHOLD_107A", 1440, 1},
-         {"Net Payment", "NR_NET_PAYMENT", 1440, 1}});
+    // Every column the declaration heads, in the table's order: the key and the year narrow,
+    // the section by its caption, amounts to the right.
+    static const income::ListSource source = [] {
+        const schema::RecordColumns& record = income_schema::kNonResident;
+        std::vector<income::ListColumn> columns;
+        for (const source_columns::SourceColumn* c : source_columns::listedColumns(source_columns::kNonResident)) {
+            const auto is = [&](const char* name) { return qstrcmp(c->name, name) == 0; };
+            columns.push_back({c->heading, c->name, is(record.key) || is(record.year) ? 800 : 1440,
+                               c->value == source_columns::Value::Amount ? 1 : 0,
+                               is(column::kSection) ? &sectionShown : nullptr});
+        }
+        return income::ListOf(
+            kTable, QStringList{col(record.refNo), col(record.year), col(column::kSection)}.join(QLatin1String(", ")),
+            std::move(columns));
+    }();
     return source;
 }
 
@@ -96,9 +104,9 @@ bool RecordExists(db::Connection& conn, const QString& ya, const QString& refNo,
 std::optional<NonResidentRecord> LoadRecord(db::Connection& conn, qint64 key)
 {
     return income::LoadStored<NonResidentRecord>(conn, kTable, key, [&](const db::Recordset& h, NonResidentRecord& r) {
-        r.section = h.text(QStringLiteral("NR_SECTION")).trimmed();
-        r.totals = {h.text(QStringLiteral("NR_GROSS_TOTAL")), h.text(QStringLiteral("NR_WITHHOLD")),
-                    h.text(QStringLiteral("NR_WITHHOLD_107A")), h.text(QStringLiteral("NR_NET_PAYMENT"))};
+        r.section = h.text(col(column::kSection)).trimmed();
+        r.totals = {h.text(col(column::kGross)), h.text(col(column::kWithhold)), h.text(col(column::kWithhold107A)),
+                    h.text(col(column::kNet))};
         db::Recordset d =
             conn.query(QStringLiteral("SELECT * FROM NON_RESIDENT_DETAIL WHERE NR_KEY = ? ORDER BY NRD_KEY"), {key});
         while (d.next())
@@ -129,7 +137,7 @@ store::Answer SaveNewRecord(db::Connection& conn, const NonResidentRecord& enter
         r.ic = income::StoredIc(r.ic);
         db::Transaction tx(conn);
         db::Row row = income::IdentityRow(kTable, r);
-        row.emplace_back(QStringLiteral("NR_SECTION"), r.section);
+        row.emplace_back(col(column::kSection), r.section);
         for (auto& c : totalsRow(r.totals))
             row.push_back(std::move(c));
         const qint64 key =

@@ -1,5 +1,7 @@
 #include "income/instalments/schema_instalments.h"
 
+#include "computation/schema/instalment_columns.h"
+#include "computation/schema/non_resident_columns.h"
 #include "income/common/column_types.h"
 #include "income/common/schema_parts.h"
 #include "platform/db/schema.h"
@@ -10,22 +12,9 @@ namespace income_schema {
 
 void registerInstalmentTables(schema::Registry& r)
 {
-    // Tax already settled for a year: employer deductions (STD, CP38, zakat) by line,
-    // instalments and other payments. The other payments came later and stand last.
-    r.table(DataSource::MovrelB, 19, kInstalment.table, kInstalment.key,
-            {{"IN_KEY", kKey},
-             {"IN_YA", kText},
-             {"IN_PREFIX", kText},
-             {"IN_REF_NO", kText},
-             {"IN_NAME", kText},
-             {"IN_FILENO", kText},
-             {"IN_IC", kText},
-             {"IN_TOTAL_STD", kAmount},
-             {"IN_TOTAL_CP38", kAmount},
-             {"IN_TOTAL_ZAKAT", kAmount},
-             {"IN_INT_PAYMENT_DEDUCT", kAmount},
-             {"IN_GRAND_TOTAL", kAmount},
-             {"IN_OTH_PAYMENT", kAmount25}});
+    // Tax already settled for a year, its columns as the declaration gives them, and the
+    // employer deductions (STD, CP38, zakat) by line.
+    r.add(source_columns::tableOf(source_columns::kInstalment, DataSource::MovrelB, 19));
     r.taxpayerRows(DataSource::MovrelB, kInstalment, schema::TaxpayerRows::Records, QStringLiteral("IN_KEY"),
                    {"TAX_INSTALMENT_DETAIL"});
     r.table(DataSource::MovrelB, 19, QStringLiteral("TAX_INSTALMENT_DETAIL"), {},
@@ -49,22 +38,11 @@ void registerInstalmentTables(schema::Registry& r)
 
     // Payments to non-residents with the tax withheld: one record per taxpayer, year and
     // section, and its payment lines.
-    r.table(DataSource::MovrelB, 19, kNonResident.table, kNonResident.key,
-            {{"NR_KEY", kKey},
-             {"NR_YA", kText},
-             {"NR_PREFIX", kText},
-             {"NR_REF_NO", kText},
-             {"NR_NAME", kText},
-             {"NR_FILENO", kText},
-             {"NR_IC", kText},
-             {"NR_SECTION", kText},
-             {"NR_GROSS_TOTAL", kAmount},
-             {"NR_WITHHOLD", kAmount},
-             {"NR_WITHHOLD_107A", kAmount},
-             {"NR_NET_PAYMENT", kAmount}});
+    r.add(source_columns::tableOf(source_columns::kNonResident, DataSource::MovrelB, 19));
     r.taxpayerRows(DataSource::MovrelB, kNonResident, schema::TaxpayerRows::Records, QStringLiteral("NR_KEY"),
                    {"NON_RESIDENT_DETAIL"});
-    r.index(DataSource::MovrelB, QStringLiteral("NON_RESIDENT"), {QStringLiteral("NR_REF_NO"), QStringLiteral("NR_YA")});
+    r.index(DataSource::MovrelB, QLatin1String(kNonResident.table),
+            {QLatin1String(kNonResident.refNo), QLatin1String(kNonResident.year)});
     r.table(DataSource::MovrelB, 19, QStringLiteral("NON_RESIDENT_DETAIL"), {},
             {{"NR_KEY", kNumber},
              {"NRD_KEY", kNumber},

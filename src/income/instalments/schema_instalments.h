@@ -3,14 +3,14 @@
 // to non-residents, each record with its lines, and the columns that say which record a row is
 // and whose.
 
+#include "computation/schema/instalment_columns.h"
+#include "computation/schema/non_resident_columns.h"
 #include "platform/db/schema.h"
 
 namespace income_schema {
 
 // Table, key, year, reference number, prefix, file number, name, identity card.
-inline constexpr schema::RecordColumns kInstalment{"TAX_INSTALMENT", "IN_KEY",    "IN_YA",   "IN_REF_NO",
-                                                   "IN_PREFIX",      "IN_FILENO", "IN_NAME", "IN_IC"};
-inline constexpr schema::RecordColumns kNonResident{"NON_RESIDENT", "NR_KEY",    "NR_YA",   "NR_REF_NO",
-                                                    "NR_PREFIX",    "NR_FILENO", "NR_NAME", "NR_IC"};
+inline constexpr schema::RecordColumns kInstalment = source_columns::kInstalment.record;
+inline constexpr schema::RecordColumns kNonResident = source_columns::kNonResident.record;
 
 }  // namespace income_schema

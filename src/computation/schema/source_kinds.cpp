@@ -1,0 +1,15 @@
+#include "computation/schema/source_kinds.h"
+
+#include "computation/schema/employment_columns.h"
+#include "computation/schema/instalment_columns.h"
+#include "computation/schema/non_resident_columns.h"
+
+namespace source_columns {
+
+std::span<const SourceDeclaration* const> declarations()
+{
+    static const SourceDeclaration* const all[] = {&kEmployment, &kInstalment, &kNonResident};
+    return all;
+}
+
+}  // namespace source_columns
