@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -143,11 +144,10 @@ namespace {
 
 // A whole number read as int or uint: the engine's number cut to 32 bits, or the number its text
 // starts with; none where it starts with none.
-QVariant wholeValue(sqlite3_stmt* stmt, int column, int type, bool isSigned)
+std::optional<qint32> narrowWhole(sqlite3_stmt* stmt, int column, int type)
 {
-    const QMetaType nullType = QMetaType::fromType<int>();
     if (type == SQLITE_NULL)
-        return QVariant(nullType);
+        return std::nullopt;
     long v = 0;
     if (type == SQLITE_INTEGER) {
         v = static_cast<long>(sqlite3_column_int64(stmt, column));
@@ -156,29 +156,42 @@ QVariant wholeValue(sqlite3_stmt* stmt, int column, int type, bool isSigned)
         char* end = nullptr;
         v = std::strtol(text.constData(), &end, 0);
         if (end == text.constData())
-            return QVariant(nullType);
+            return std::nullopt;
     }
-    const auto narrow = static_cast<qint32>(v);
-    return isSigned ? QVariant(int(narrow)) : QVariant(uint(narrow));
+    return static_cast<qint32>(v);
 }
 
-QVariant bigValue(sqlite3_stmt* stmt, int column, int type, bool isSigned)
+QVariant wholeValue(sqlite3_stmt* stmt, int column, int type, bool isSigned)
 {
-    const QMetaType nullType = QMetaType::fromType<qlonglong>();
+    const std::optional<qint32> v = narrowWhole(stmt, column, type);
+    if (!v)
+        return QVariant(QMetaType::fromType<int>());
+    return isSigned ? QVariant(int(*v)) : QVariant(uint(*v));
+}
+
+// The same as a 64-bit number (its bits, for an unsigned one); none where the text starts with none.
+std::optional<qint64> bigWhole(sqlite3_stmt* stmt, int column, int type, bool isSigned)
+{
     if (type == SQLITE_NULL)
-        return QVariant(nullType);
-    if (type == SQLITE_INTEGER) {
-        const qint64 v = sqlite3_column_int64(stmt, column);
-        return isSigned ? QVariant(qlonglong(v)) : QVariant(qulonglong(v));
-    }
+        return std::nullopt;
+    if (type == SQLITE_INTEGER)
+        return sqlite3_column_int64(stmt, column);
     const QByteArray text = storedText(stmt, column);
     char* end = nullptr;
     if (isSigned) {
         const long long v = std::strtoll(text.constData(), &end, 0);
-        return end == text.constData() ? QVariant(nullType) : QVariant(qlonglong(v));
+        return end == text.constData() ? std::nullopt : std::optional<qint64>(v);
     }
     const unsigned long long v = std::strtoull(text.constData(), &end, 0);
-    return end == text.constData() ? QVariant(nullType) : QVariant(qulonglong(v));
+    return end == text.constData() ? std::nullopt : std::optional<qint64>(static_cast<qint64>(v));
+}
+
+QVariant bigValue(sqlite3_stmt* stmt, int column, int type, bool isSigned)
+{
+    const std::optional<qint64> v = bigWhole(stmt, column, type, isSigned);
+    if (!v)
+        return QVariant(QMetaType::fromType<qlonglong>());
+    return isSigned ? QVariant(qlonglong(*v)) : QVariant(qulonglong(*v));
 }
 
 QVariant doubleValue(sqlite3_stmt* stmt, int column, int type)
@@ -218,10 +231,10 @@ QVariant doubleValue(sqlite3_stmt* stmt, int column, int type)
     return end == text.constData() ? QVariant(nullType) : QVariant(v);
 }
 
-QVariant textValue(sqlite3_stmt* stmt, int column, int type, Column& how)
+QString textOf(sqlite3_stmt* stmt, int column, int type, Column& how)
 {
     if (type == SQLITE_NULL)
-        return QVariant();
+        return QString();
     if (type == SQLITE_BLOB) {
         const QByteArray text = storedText(stmt, column);
         return QString::fromUtf8(text.constData(), text.size());
@@ -236,6 +249,13 @@ QVariant textValue(sqlite3_stmt* stmt, int column, int type, Column& how)
         how.lastBytes.assign(text, size);
     }
     return how.lastText;
+}
+
+QVariant textValue(sqlite3_stmt* stmt, int column, int type, Column& how)
+{
+    if (type == SQLITE_NULL)
+        return QVariant();
+    return textOf(stmt, column, type, how);
 }
 
 QVariant stampValue(sqlite3_stmt* stmt, int column, int type, const Column& how)
@@ -336,6 +356,42 @@ QVariant read(sqlite3_stmt* stmt, int column, Column& how)
             return bytesValue(stmt, column, type);
     }
     return QVariant();
+}
+
+bool readsWhole(const Column& how)
+{
+    return how.read == ColumnRead::Int || how.read == ColumnRead::UInt || how.read == ColumnRead::LongLong ||
+           how.read == ColumnRead::ULongLong;
+}
+
+std::optional<qint64> whole(sqlite3_stmt* stmt, int column, const Column& how)
+{
+    const int type = sqlite3_column_type(stmt, column);
+    switch (how.read) {
+        case ColumnRead::Int:
+            if (const std::optional<qint32> v = narrowWhole(stmt, column, type))
+                return *v;
+            return std::nullopt;
+        case ColumnRead::UInt:
+            if (const std::optional<qint32> v = narrowWhole(stmt, column, type))
+                return static_cast<quint32>(*v);
+            return std::nullopt;
+        case ColumnRead::LongLong:
+        case ColumnRead::ULongLong:
+            return bigWhole(stmt, column, type, how.read == ColumnRead::LongLong);
+        default:
+            return std::nullopt;
+    }
+}
+
+bool readsText(const Column& how)
+{
+    return how.read == ColumnRead::Text || how.read == ColumnRead::NarrowText;
+}
+
+QString text(sqlite3_stmt* stmt, int column, Column& how)
+{
+    return textOf(stmt, column, sqlite3_column_type(stmt, column), how);
 }
 
 namespace {
