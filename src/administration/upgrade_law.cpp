@@ -89,79 +89,136 @@ int engineOrder(const QVariant& a, const QVariant& b, bool nullsFirst)
     return QString::compare(a.toString(), b.toString());
 }
 
+// A cell a relief row is ordered by: a whole number (or a NULL of one) read as it stands, any
+// other value kept apart as it was read (`others`, by its place there).
+struct OrderCell {
+    bool whole = false;
+    bool null = false;
+    qint64 number = 0;
+    size_t other = 0;
+
+    static OrderCell of(const db::RowCells& row, int column, std::vector<QVariant>& others)
+    {
+        if (row.isWhole(column)) {
+            const std::optional<qint64> n = row.whole(column);
+            return {true, !n, n.value_or(0), 0};
+        }
+        others.push_back(row.value(column));
+        return {false, false, 0, others.size() - 1};
+    }
+    QVariant value(const std::vector<QVariant>& others) const
+    {
+        return whole ? (null ? QVariant() : QVariant(qlonglong(number))) : others[other];
+    }
+};
+
+// engineOrder of two such cells, without a value made when both are whole numbers.
+int engineOrder(const OrderCell& a, const OrderCell& b, bool nullsFirst, const std::vector<QVariant>& others)
+{
+    if (!a.whole || !b.whole)
+        return engineOrder(a.value(others), b.value(others), nullsFirst);
+    if (a.null || b.null)
+        return a.null == b.null ? 0 : (a.null == nullsFirst ? -1 : 1);
+    return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+}
+
+// The whole number of a cell as wholeOf reads its value; none for a NULL.
+std::optional<qint64> wholeCell(const db::RowCells& row, int column)
+{
+    if (row.isWhole(column))
+        return row.whole(column);
+    const QVariant v = row.value(column);
+    return v.isNull() ? std::nullopt : std::optional<qint64>(wholeOf(v));
+}
+
 LinesOfPage linesOfPage(db::Connection& conn, const LineTables& tables, qint64 first, qint64 last)
 {
     LinesOfPage p;
     const db::Params range{first, last};
-    if (tables.gifts) {
-        db::Recordset g = conn.query(QStringLiteral("SELECT TC_KEY, TCG_KEY, TCG_AMOUNT FROM TAX_GIFTS WHERE TC_KEY "
-                                                    ">= ? AND TC_KEY <= ? ORDER BY TC_KEY, TCG_KEY"),
-                                     range);
-        while (g.next())
-            if (const std::optional<double> a = amount::parsed(g.text(2)))
-                p.gifts[g.integer(QStringLiteral("TC_KEY"))].emplace(static_cast<int>(g.integer(QStringLiteral("TCG_KEY"))),
-                                                                     *a);
-    }
+    if (tables.gifts)
+        conn.eachRow(QStringLiteral("SELECT TC_KEY, TCG_KEY, TCG_AMOUNT FROM TAX_GIFTS WHERE TC_KEY >= ? AND TC_KEY <= ? "
+                                    "ORDER BY TC_KEY, TCG_KEY"),
+                     range, [&](const db::RowCells& g) {
+                         if (const std::optional<double> a = amount::parsed(g.text(2)))
+                             p.gifts[g.integer(0)].emplace(static_cast<int>(g.integer(1)), *a);
+                     });
     if (tables.reliefs) {
         // The first row of each line, in the order of its line key and then its row number (the
         // first read of rows alike in both): the rows of the page's lines alone, in whatever order
         // the engine finds them, with no sort on the engine. A row without a number comes first
         // on the embedded engine and last on a server, as each engine orders it.
         const qint64 low = law::reliefRow(law::kSelfLine);
-        db::Recordset r = conn.query(QStringLiteral("SELECT TC_KEY, TCC_KEY, TCC_LINENO, TCC_AMOUNT FROM TAX_RELIEF "
-                                                    "WHERE TC_KEY >= ? AND TC_KEY <= ? AND TCC_KEY >= ? AND TCC_KEY < ?"),
-                                     {first, last, low, low + law::kReliefLines});
         const bool nullsFirst = conn.dialect() != db::Dialect::PostgreSQL;
         struct Read {
             qint64 key;
             int line;
             int row;
+            OrderCell lineKey, number;
+            size_t amount;
         };
         std::vector<Read> rows;
-        rows.reserve(static_cast<size_t>(r.recordCount()));
-        for (int row = 0; row < r.recordCount(); ++row) {
-            if (r.at(row, 0).isNull())
-                continue;
-            const qint64 n = wholeOf(r.at(row, 1)) - low;
-            if (n >= 0 && n < law::kReliefLines)
-                rows.push_back({wholeOf(r.at(row, 0)), static_cast<int>(n), row});
-        }
-        std::sort(rows.begin(), rows.end(), [&](const Read& a, const Read& b) {
+        // What rows hold beside their numbers: their amounts' texts, and any cell ordered by that
+        // is not a whole number.
+        std::vector<QString> amounts;
+        std::vector<QVariant> others;
+        int row = 0;
+        conn.eachRow(QStringLiteral("SELECT TC_KEY, TCC_KEY, TCC_LINENO, TCC_AMOUNT FROM TAX_RELIEF "
+                                    "WHERE TC_KEY >= ? AND TC_KEY <= ? AND TCC_KEY >= ? AND TCC_KEY < ?"),
+                     {first, last, low, low + law::kReliefLines}, [&](const db::RowCells& r) {
+                         const int at = row++;
+                         const std::optional<qint64> key = wholeCell(r, 0);
+                         if (!key)
+                             return;
+                         const qint64 n = wholeCell(r, 1).value_or(0) - low;
+                         if (n < 0 || n >= law::kReliefLines)
+                             return;
+                         amounts.push_back(r.text(3));
+                         rows.push_back({*key, static_cast<int>(n), at, OrderCell::of(r, 1, others),
+                                         OrderCell::of(r, 2, others), amounts.size() - 1});
+                     });
+        const auto before = [&](const Read& a, const Read& b) {
             if (a.key != b.key)
                 return a.key < b.key;
             if (a.line != b.line)
                 return a.line < b.line;
-            if (const int byKey = engineOrder(r.at(a.row, 1), r.at(b.row, 1), nullsFirst))
+            if (const int byKey = engineOrder(a.lineKey, b.lineKey, nullsFirst, others))
                 return byKey < 0;
-            if (const int byNumber = engineOrder(r.at(a.row, 2), r.at(b.row, 2), nullsFirst))
+            if (const int byNumber = engineOrder(a.number, b.number, nullsFirst, others))
                 return byNumber < 0;
             return a.row < b.row;
-        });
+        };
+        // The rows mostly come in that order already (as the index by computation holds them).
+        if (!std::is_sorted(rows.begin(), rows.end(), before))
+            std::sort(rows.begin(), rows.end(), before);
         for (size_t i = 0; i < rows.size(); ++i)
-            if (i == 0 || rows[i].key != rows[i - 1].key || rows[i].line != rows[i - 1].line) {
-                const QVariant& amount = r.at(rows[i].row, 3);
-                p.reliefs[rows[i].key][static_cast<size_t>(rows[i].line)] =
-                    amount::parsed(amount.isNull() ? QString() : amount.toString());
-            }
+            if (i == 0 || rows[i].key != rows[i - 1].key || rows[i].line != rows[i - 1].line)
+                p.reliefs[rows[i].key][static_cast<size_t>(rows[i].line)] = amount::parsed(amounts[rows[i].amount]);
     }
-    if (tables.rebates) {
-        db::Recordset r = conn.query(QStringLiteral("SELECT TC_KEY, TCR_AMOUNT FROM TAX_REBATE WHERE TC_KEY >= ? AND "
-                                                    "TC_KEY <= ? AND TCR_KEY = ?"),
-                                     {first, last, computation::kComputerRebateLine});
-        while (r.next())
-            if (const std::optional<double> a = amount::parsed(r.text(1)); a && *a > 0)
-                p.computerRebates.emplace(r.integer(QStringLiteral("TC_KEY")), *a);
-    }
-    if (tables.chargeable) {
-        db::Recordset c = conn.query(
+    if (tables.rebates)
+        conn.eachRow(QStringLiteral("SELECT TC_KEY, TCR_AMOUNT FROM TAX_REBATE WHERE TC_KEY >= ? AND TC_KEY <= ? AND "
+                                    "TCR_KEY = ?"),
+                     {first, last, computation::kComputerRebateLine}, [&](const db::RowCells& r) {
+                         if (const std::optional<double> a = amount::parsed(r.text(1)); a && *a > 0)
+                             p.computerRebates.emplace(r.integer(0), *a);
+                     });
+    if (tables.chargeable)
+        conn.eachRow(
             QStringLiteral("SELECT TC_KEY, CHARGEABLE0, INCOME0 FROM CHARGEABLE_INCOME WHERE TC_KEY >= ? AND TC_KEY <= ?"),
-            range);
-        while (c.next())
-            if (amount::parsed(c.text(1)).value_or(0) > 0 && amount::parsed(c.text(2)).value_or(-1) == 0)
-                p.untaxedAtTheFlatRate.insert(c.integer(QStringLiteral("TC_KEY")));
-    }
+            range, [&](const db::RowCells& c) {
+                if (amount::parsed(c.text(1)).value_or(0) > 0 && amount::parsed(c.text(2)).value_or(-1) == 0)
+                    p.untaxedAtTheFlatRate.insert(c.integer(0));
+            });
     return p;
 }
+
+// The figures of a stored computation the check reads: its key and the texts of its year, type,
+// aggregate income, special relief, gifts deducted, dividend tax set off, dividends and a
+// husband's or wife's dividends.
+struct StoredFigures {
+    qint64 key = 0;
+    std::array<QString, 8> texts;
+    QString text(int column) const { return texts[static_cast<size_t>(column - 1)]; }
+};
 
 // Whether the law of its year gives the computation at the row of `rs` (its key, year, type,
 // aggregate income, special relief, gifts deducted, dividend tax set off, dividends and a husband's
@@ -205,9 +262,9 @@ private:
     std::unordered_map<Stored, bool, Hash> verdicts_;
 };
 
-bool lawChangesFiguresOf(const db::Recordset& rs, const LinesOfPage& p, ReliefVerdicts& reliefVerdicts)
+bool lawChangesFiguresOf(const StoredFigures& rs, const LinesOfPage& p, ReliefVerdicts& reliefVerdicts)
 {
-    const qint64 key = rs.integer(QStringLiteral("TC_KEY"));
+    const qint64 key = rs.key;
     const QString ya = rs.text(1);
     const bool nonResident = rs.text(2).trimmed() == QLatin1String("M");
     const std::optional<double> aggregate = amount::parsed(rs.text(3));
@@ -269,23 +326,31 @@ std::vector<qint64> computationsTheLawChanged(db::Connection& conn)
     const auto column = [](Fig figure) { return computation::figureCatalog().at(figure).column; };
     ReliefVerdicts reliefVerdicts;
     std::optional<qint64> after;
+    std::vector<StoredFigures> page;
+    page.reserve(kPage);
     for (;;) {
-        db::Recordset rs = conn.query(
+        page.clear();
+        conn.eachRow(
             QStringLiteral("SELECT TC_KEY, %1, TC_TYPE, %2, %3, %4, %5, %6, %7 FROM TAX_COMPUTATION%8 ORDER BY TC_KEY LIMIT %9")
                 .arg(column(Fig::txtYA), column(Fig::txtAggregateIncome_0), column(Fig::txtAggIncomeSR),
                      column(Fig::txtApprDonation), column(Fig::txtSec110Dividend), column(Fig::txtDividend),
                      column(Fig::txtDividendSpouse), after ? QStringLiteral(" WHERE TC_KEY > ?") : QString())
                 .arg(kPage),
-            after ? db::Params{*after} : db::Params{});
-        if (rs.isEmpty())
+            after ? db::Params{*after} : db::Params{}, [&](const db::RowCells& row) {
+                StoredFigures& f = page.emplace_back();
+                f.key = row.integer(0);
+                for (int c = 1; c <= 8; ++c)
+                    f.texts[static_cast<size_t>(c - 1)] = row.text(c);
+            });
+        if (page.empty())
             break;
-        const qint64 first = rs.at(0, 0).toLongLong();
-        const qint64 last = rs.at(rs.recordCount() - 1, 0).toLongLong();
+        const qint64 first = page.front().key;
+        const qint64 last = page.back().key;
         const LinesOfPage lines = linesOfPage(conn, tables, first, last);
-        while (rs.next())
-            if (lawChangesFiguresOf(rs, lines, reliefVerdicts))
-                keys.push_back(rs.integer(QStringLiteral("TC_KEY")));
-        if (rs.recordCount() < kPage)
+        for (const StoredFigures& f : page)
+            if (lawChangesFiguresOf(f, lines, reliefVerdicts))
+                keys.push_back(f.key);
+        if (page.size() < static_cast<size_t>(kPage))
             break;
         after = last;
     }

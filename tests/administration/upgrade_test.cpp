@@ -860,7 +860,7 @@ TEST_P(UpgradeTest, MenuItemsAddedSinceReachAnUpgradedDatabase)
 TEST_P(UpgradeTest, ACurrentDatabaseGetsTheIndexesAddedSinceAndItsLookupColumnsTrimmed)
 {
     const QString fresh = structureDump(conn_);
-    for (const char* index : {"LX_INCOME_ADJUSTED_1", "IX_CA_TWDV_AA_2"})
+    for (const char* index : {"LX_INCOME_ADJUSTED_1", "IX_CA_TWDV_AA_2", "IX_TAX_RELIEF_2"})
         conn_.execute(QStringLiteral("DROP INDEX %1").arg(QLatin1String(index)));
     conn_.insertRow(QStringLiteral("INCOME_ADJUSTED"), {{QStringLiteral("ADJ_KEY"), 1},
                                                         {QStringLiteral("ADJ_REF_NO"), QStringLiteral(" 700001 ")},
@@ -1098,6 +1098,40 @@ TEST_P(UpgradeTest, ServerSpeedTheLawCheckTakesEachLinesFirstRowWhateverOrderItW
             firsts << ordered.at(r, 1).toString();
     EXPECT_EQ(firsts, (QStringList{QStringLiteral("5,000"), QStringLiteral("7,000"), QStringLiteral("no amount"),
                                    QStringLiteral("7,000"), QStringLiteral("5,000")}));
+}
+
+// The start's check on computations of years whose law changed since they were worked out, and on
+// relief lines of rows read in every way: life insurance and EPF in YA 2009 (limit 6,000, ITA
+// s.49(1)) of 7,000 in a row without a number before a row of 5,000 is found on the embedded
+// files, which order a row without a number first, and left alone on a server, which orders it
+// last; two rows numbered alike of 7,000 are found on both; every computation of YA 2010, whose
+// kept mark of its law is not this law's, is worked out again, and those of YA 2009 are not.
+TEST_P(UpgradeTest, ServerSpeedTheLawCheckFindsWhatEachEngineOrdersFirstAndTheYearsWhoseLawChanged)
+{
+    computation::ComputationContext ctx(conn_);
+    const qint64 unnumbered = taxpayerOfYear(ctx, QStringLiteral("R1"), QStringLiteral("2009"), QStringLiteral("60,000"));
+    const qint64 twice = taxpayerOfYear(ctx, QStringLiteral("R2"), QStringLiteral("2009"), QStringLiteral("60,000"));
+    const qint64 ofChangedYear =
+        taxpayerOfYear(ctx, QStringLiteral("R3"), QStringLiteral("2010"), QStringLiteral("60,000"));
+    const auto lines = [&](qint64 key, std::initializer_list<std::pair<QVariant, const char*>> rows) {
+        conn_.deleteRows(QStringLiteral("TAX_RELIEF"), {{QStringLiteral("TC_KEY"), key}, {QStringLiteral("TCC_KEY"), 17}});
+        for (const auto& [lineNo, amount] : rows)
+            conn_.insertRow(QStringLiteral("TAX_RELIEF"), {{QStringLiteral("TC_KEY"), key},
+                                                           {QStringLiteral("TCC_KEY"), 17},
+                                                           {QStringLiteral("TCC_LINENO"), lineNo},
+                                                           {QStringLiteral("TCC_NOTE"), QString()},
+                                                           {QStringLiteral("TCC_AMOUNT"), QString::fromLatin1(amount)}});
+    };
+    lines(unnumbered, {{db::Null(), "7,000"}, {1, "5,000"}});
+    lines(twice, {{1, "7,000"}, {1, "7,000"}});
+    const bool server = conn_.dialect() == db::Dialect::PostgreSQL;
+    EXPECT_EQ(upgrade::computationsTheLawChanged(conn_),
+              server ? std::vector<qint64>{twice} : (std::vector<qint64>{unnumbered, twice}));
+    upgrade::markCheckedAgainstThisLaw(conn_);
+    EXPECT_TRUE(upgrade::computationsOfChangedLawYears(conn_).empty());
+    conn_.execute(QStringLiteral("UPDATE RNQTAX_VERSIONS SET VERSION = 'Y201000000' WHERE VERSION LIKE 'Y2010%'"));
+    EXPECT_EQ(upgrade::lawYearsChanged(conn_), std::set<int>{2010});
+    EXPECT_EQ(upgrade::computationsOfChangedLawYears(conn_), std::vector<qint64>{ofChangedYear});
 }
 
 // The start's check of stored computations gives no year after the last held one YA 2015's

@@ -127,6 +127,78 @@ TEST_P(DbBackendTest, RowsRoundTripByColumnNameWithNullsAndEmptyTexts)
     EXPECT_THROW(rs.value(QStringLiteral("NO_SUCH_COLUMN")), db::DbError);
 }
 
+// The rows handed over one at a time give every cell as the rows read whole give it: each value,
+// text, whole number and its kind, on rows of every kind of cell, NULLs among them, and on the
+// embedded files the values an older program may have stored in a column of whole numbers (a
+// text, a number with decimals, one beyond 32 bits, a hexadecimal text), which the driver reads
+// in its own ways. Read first either way round, as a statement is described at its first read.
+TEST_P(DbBackendTest, ServerSpeedEachRowGivesEveryCellAsTheRecordsetGivesIt)
+{
+    conn.execute(QStringLiteral("CREATE TABLE T_CELLS (K INTEGER NOT NULL PRIMARY KEY, I INTEGER, B BIGINT, "
+                                "D DOUBLE PRECISION, T VARCHAR(20))"));
+    conn.insertRows(QStringLiteral("T_CELLS"),
+                    {QStringLiteral("K"), QStringLiteral("I"), QStringLiteral("B"), QStringLiteral("D"), QStringLiteral("T")},
+                    {{1, 7, qlonglong(1) << 40, 2.75, QStringLiteral("5,600")},
+                     {2, db::Null(), db::Null(), db::Null(), db::Null()},
+                     {3, -5, qlonglong(-3), -0.5, QStringLiteral("")},
+                     {4, 0, qlonglong(0), 1e15, QStringLiteral("abc")}});
+    if (!pg_)
+        for (const char* odd : {"(5, '12abc', '77', 3, 'x')", "(6, 2.5, 2.5, '4.5', 12)", "(7, 1099511627776, ' 9', "
+                                "'nine', 3.25)", "(8, '0x1F', 'none', NULL, X'4142')"})
+            conn.execute(QStringLiteral("INSERT INTO T_CELLS (K, I, B, D, T) VALUES %1").arg(QLatin1String(odd)));
+    const QString sql = QStringLiteral("SELECT K, I, B, D, T, I AS I2, T AS T2, I * 2 AS TWICE FROM T_CELLS ORDER BY K");
+    for (const bool eachFirst : {true, false}) {
+        SCOPED_TRACE(eachFirst);
+        // A statement of its own each round, described afresh.
+        const QString asked = sql + (eachFirst ? QStringLiteral(" ") : QStringLiteral("  "));
+        std::optional<db::Recordset> whole;
+        if (!eachFirst)
+            whole = conn.query(asked);
+        std::vector<std::vector<QVariant>> values;
+        std::vector<std::vector<QString>> texts;
+        std::vector<std::vector<std::pair<bool, std::optional<qint64>>>> wholes;
+        std::vector<std::vector<qint64>> integers;
+        conn.eachRow(asked, {}, [&](const db::RowCells& cells) {
+            values.emplace_back();
+            texts.emplace_back();
+            wholes.emplace_back();
+            integers.emplace_back();
+            for (int c = 0; c < cells.columnCount(); ++c) {
+                values.back().push_back(cells.value(c));
+                texts.back().push_back(cells.text(c));
+                wholes.back().emplace_back(cells.isWhole(c), cells.whole(c));
+                integers.back().push_back(cells.integer(c, -99));
+            }
+        });
+        if (eachFirst)
+            whole = conn.query(asked);
+        ASSERT_EQ(static_cast<int>(values.size()), whole->recordCount());
+        ASSERT_EQ(whole->recordCount(), pg_ ? 4 : 8);
+        for (int r = 0; whole->next(); ++r) {
+            SCOPED_TRACE(r);
+            ASSERT_EQ(static_cast<int>(values[r].size()), whole->columnCount());
+            for (int c = 0; c < whole->columnCount(); ++c) {
+                SCOPED_TRACE(c);
+                const QVariant& cell = whole->at(r, c);
+                const QVariant& handed = values[r][c];
+                EXPECT_EQ(handed.typeId(), cell.typeId());
+                EXPECT_EQ(handed.isNull(), cell.isNull());
+                EXPECT_EQ(handed, cell);
+                EXPECT_EQ(texts[r][c], whole->text(c));
+                EXPECT_EQ(texts[r][c].isNull(), whole->text(c).isNull());
+                const int type = cell.typeId();
+                const bool isWhole = type == QMetaType::Int || type == QMetaType::UInt || type == QMetaType::LongLong ||
+                                     type == QMetaType::ULongLong;
+                EXPECT_EQ(wholes[r][c].first, isWhole);
+                if (isWhole)
+                    EXPECT_EQ(wholes[r][c].second,
+                              cell.isNull() ? std::nullopt : std::optional<qint64>(cell.toLongLong()));
+                EXPECT_EQ(integers[r][c], whole->integer(whole->columnNames().at(c), -99));
+            }
+        }
+    }
+}
+
 TEST_P(DbBackendTest, UpdateAndDeleteMatchWholeRows)
 {
     for (int k = 1; k <= 3; ++k)

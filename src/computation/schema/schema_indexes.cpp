@@ -16,6 +16,11 @@ void computation_schema::registerEngineIndexes(schema::Registry& r)
          {"TAX_RELIEF", "TAX_RELIEF_CHILD", "TAX_RELIEF_14", "TAX_RELIEF_SEC", "TAX_GIFTS", "TAX_OTHER", "TAX_REBATE",
           "TAX_REBATE_DETAIL", "TAX_INCENTIVE_CLAIM", "TAX_ADJUSTED_LOSS", "CHARGEABLE_INCOME"})
         r.index(B, QLatin1String(detail), {QStringLiteral("TC_KEY")});
+    // The check of the stored computations against the law of their year reads every relief
+    // line's key, row number and amount, a page of computations at a time: from the index alone,
+    // in the order it wants them, without a look-up of each row in the table.
+    r.index(B, QStringLiteral("TAX_RELIEF"),
+            {QStringLiteral("TC_KEY"), QStringLiteral("TCC_KEY"), QStringLiteral("TCC_LINENO"), QStringLiteral("TCC_AMOUNT")});
     r.index(B, QStringLiteral("TAX_WITHDRAWAL_RAITA"), {QStringLiteral("WITH_KEY")});
     r.index(B, QStringLiteral("TAX_RA_WITHDRAWAL"), {QStringLiteral("RAW_KEY")});
     r.index(B, QStringLiteral("TAX_RA_ADJUSTMENT"), {QStringLiteral("RAADJ_KEY")});

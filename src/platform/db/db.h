@@ -20,6 +20,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -213,6 +214,34 @@ struct Recordset::Columns {
     int findUpper(const QString& name) const;
 };
 
+namespace detail {
+struct RowSource;
+}
+
+// One row of a query whose rows are handed over one at a time (Connection::eachRow), read where
+// the engine keeps them: a cell becomes a value only when it is asked for, and a whole number of a
+// column of whole numbers, or a text of a column of texts, is read without one being made. Each
+// gives what the same cell of a Recordset of the query gives. Valid only while it is handed over.
+class RowCells {
+public:
+    int columnCount() const;
+    // The cell, as Recordset::value gives it.
+    QVariant value(int column) const;
+    // Its text, as Recordset::text gives it (a NULL as none).
+    QString text(int column) const;
+    // Whether the cell holds a whole number (an int, uint, qlonglong or qulonglong, or a NULL of
+    // one); then whole() is the number as QVariant::toLongLong gives it, none for a NULL.
+    bool isWhole(int column) const;
+    std::optional<qint64> whole(int column) const;
+    // As Recordset::integer gives it.
+    qint64 integer(int column, qint64 ifNull = 0) const;
+
+private:
+    friend class Connection;
+    explicit RowCells(detail::RowSource& source) : source_(source) {}
+    detail::RowSource& source_;
+};
+
 // Reads columns of the current row into the members of `into` named beside them: the text of
 // each column (a NULL as empty) with readTexts, its number (a NULL as 0) with readNumbers.
 template <class T>
@@ -296,6 +325,9 @@ public:
     // travel together, one round trip for all (the driver binds the values into the text it
     // sends); the embedded engine runs them one by one. Each counts as a statement.
     std::vector<Recordset> queryMany(const std::vector<Query>& queries);
+    // Runs a query with bound parameters and hands its rows to `each` one at a time, in the order
+    // query() gives them, with no value made for a cell that is not asked for (RowCells).
+    void eachRow(const QString& sql, const Params& params, const std::function<void(const RowCells&)>& each);
     // First column of the first row, or a null QVariant when there is no row.
     QVariant scalar(const QString& sql, const Params& params = {});
 
@@ -451,6 +483,8 @@ private:
     // the result of the `i`-th query.
     QString togetherText(const std::vector<Query>& queries, Params& params);
     void nextTogetherResult(Statement& st, size_t i, const std::vector<Query>& queries);
+    // The rows of a statement that has run, handed to `each` (eachRow); its cursor closed after.
+    void handRows(Statement& st, const QString& sql, const std::function<void(const RowCells&)>& each);
     // The rows of the statement's current result (the `result`-th of those it returns).
     Recordset readRows(Statement& st, size_t result, const QString& sql);
     // The same from each way a statement runs: the embedded engine's own interface, the SQL

@@ -84,6 +84,14 @@ Column describe(sqlite3_stmt* stmt, int column);
 // NULL of a column that the statement no longer returns.
 QVariant read(sqlite3_stmt* stmt, int column, Column& how);
 QVariant nothing(const Column& how);
+// The same without the value made, for a reader of many rows: whether a column is read as whole
+// numbers, and then the number (as the value's toLongLong() gives it; none for a NULL, and for a
+// column of another kind); whether it
+// is read as texts, and then the text (a null one for a NULL).
+bool readsWhole(const Column& how);
+std::optional<qint64> whole(sqlite3_stmt* stmt, int column, const Column& how);
+bool readsText(const Column& how);
+QString text(sqlite3_stmt* stmt, int column, Column& how);
 
 // The characters of a text a row gives as UTF-8 (on either engine), decoded as QString::fromUtf8
 // decodes it: one of ASCII alone (most of what is read) widened as it is, without the decoder, and

@@ -810,6 +810,17 @@ Recordset Connection::query(const QString& sql, const Params& params)
     });
 }
 
+void Connection::eachRow(const QString& sql, const Params& params, const std::function<void(const RowCells&)>& each)
+{
+    // Run again where query() would be; the rows are handed over once the statement has run.
+    Statement* st = revived(true, [&] {
+        Statement* s = &prepared(sql);
+        bindAndExec(*s, sql, params);
+        return s;
+    });
+    handRows(*st, sql, each);
+}
+
 std::vector<Recordset> Connection::queryMany(const std::vector<Query>& queries)
 {
     if (dialect_ != Dialect::PostgreSQL || queries.size() < 2) {

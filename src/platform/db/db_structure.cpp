@@ -79,9 +79,16 @@ const ColumnInfo* TableInfo::column(const QString& c) const
 QString normalType(const QString& typeArg)
 {
     QString t = typeArg.simplified().toUpper();
-    t.replace(QRegularExpression(QStringLiteral("\\s*\\(\\s*")), QStringLiteral("("));
-    t.replace(QRegularExpression(QStringLiteral("\\s*\\)")), QStringLiteral(")"));
-    t.replace(QRegularExpression(QStringLiteral("\\s*,\\s*")), QStringLiteral(","));
+    // Made once: the start reads the type of every column of every table. A type without
+    // parentheses or commas has no blanks around them to take out.
+    static const QRegularExpression openParen(QStringLiteral("\\s*\\(\\s*"));
+    static const QRegularExpression closeParen(QStringLiteral("\\s*\\)"));
+    static const QRegularExpression commaBlanks(QStringLiteral("\\s*,\\s*"));
+    if (t.contains(QLatin1Char('(')) || t.contains(QLatin1Char(')')) || t.contains(QLatin1Char(','))) {
+        t.replace(openParen, QStringLiteral("("));
+        t.replace(closeParen, QStringLiteral(")"));
+        t.replace(commaBlanks, QStringLiteral(","));
+    }
     if (t.startsWith(QLatin1String("CHARACTER VARYING")))
         t = QStringLiteral("VARCHAR") + t.mid(17);
     else if (t == QLatin1String("TIMESTAMP WITHOUT TIME ZONE"))

@@ -1,0 +1,206 @@
+// The rows of a query handed over one at a time, each cell read where the engine keeps it
+// (Connection::eachRow): on an embedded file straight from the engine's row, on the server from
+// its client library's result, on the other roads from the rows read as query() reads them.
+
+#include "platform/db/db_internal.h"
+
+#include <QScopeGuard>
+
+#include <algorithm>
+
+namespace db {
+
+namespace detail {
+
+// Where the cells of the row handed over are.
+struct RowSource {
+    enum class From { File, Server, Rows };
+    From from = From::Rows;
+    int width = 0;
+    // An embedded file: the statement stepped to the row, how the driver described each column,
+    // and how many of them the statement still returns.
+    sqlite3_stmt* stmt = nullptr;
+    embedded::Column* how = nullptr;
+    int present = 0;
+    // The server: its result, the row, how each column is read and what a NULL of it reads as.
+    const PGresult* result = nullptr;
+    int row = 0;
+    std::vector<ColumnRead> reads;
+    std::vector<Oid> types;
+    std::vector<QVariant> nulls;
+    // Any other road: the rows read.
+    const Recordset* rows = nullptr;
+};
+
+}  // namespace detail
+
+namespace {
+
+void requireCell(const detail::RowSource& s, int column)
+{
+    if (column < 0 || column >= s.width)
+        throw DbError(QStringLiteral("Item cannot be found in the collection corresponding to the requested name or "
+                                     "ordinal."),
+                      {}, QStringLiteral("column %1 of %2").arg(column).arg(s.width));
+}
+
+bool wholeType(const QVariant& v)
+{
+    const int t = typeOf(v);
+    return t == QMetaType::Int || t == QMetaType::UInt || t == QMetaType::LongLong || t == QMetaType::ULongLong;
+}
+
+// A cell's text as Recordset::text gives it.
+QString textOfValue(const QVariant& v)
+{
+    if (typeOf(v) == QMetaType::QString)
+        return v.isNull() ? QString() : *static_cast<const QString*>(v.constData());
+    if (v.isNull())
+        return QString();
+    return v.toString();
+}
+
+// The columns of an embedded statement's result, described from its current row as a Recordset
+// of it describes them.
+void describeFromRow(sqlite3_stmt* h, ResultColumns& d)
+{
+    const int columns = sqlite3_column_count(h);
+    d = ResultColumns();
+    d.count = static_cast<SQLSMALLINT>(columns);
+    for (int i = 0; i < columns; ++i) {
+        embedded::Column c = embedded::describe(h, i);
+        d.columns->add(c.name);
+        d.embedded.push_back(std::move(c));
+    }
+    d.known = true;
+}
+
+}  // namespace
+
+int RowCells::columnCount() const
+{
+    return source_.width;
+}
+
+QVariant RowCells::value(int column) const
+{
+    requireCell(source_, column);
+    detail::RowSource& s = source_;
+    switch (s.from) {
+        case detail::RowSource::From::File:
+            return column < s.present ? embedded::read(s.stmt, column, s.how[column]) : embedded::nothing(s.how[column]);
+        case detail::RowSource::From::Server: {
+            const auto c = static_cast<size_t>(column);
+            const int length = PQgetlength(s.result, s.row, column);
+            if (length == 0 && PQgetisnull(s.result, s.row, column))
+                return s.nulls[c];
+            return server::read(PQgetvalue(s.result, s.row, column), length, false, s.reads[c], s.types[c]);
+        }
+        case detail::RowSource::From::Rows:
+            break;
+    }
+    return s.rows->at(s.row, column);
+}
+
+QString RowCells::text(int column) const
+{
+    requireCell(source_, column);
+    detail::RowSource& s = source_;
+    if (s.from == detail::RowSource::From::File && column < s.present && embedded::readsText(s.how[column]))
+        return embedded::text(s.stmt, column, s.how[column]);
+    return textOfValue(value(column));
+}
+
+bool RowCells::isWhole(int column) const
+{
+    requireCell(source_, column);
+    const detail::RowSource& s = source_;
+    if (s.from == detail::RowSource::From::File && column < s.present)
+        return embedded::readsWhole(s.how[column]);
+    return wholeType(value(column));
+}
+
+std::optional<qint64> RowCells::whole(int column) const
+{
+    requireCell(source_, column);
+    const detail::RowSource& s = source_;
+    if (s.from == detail::RowSource::From::File && column < s.present && embedded::readsWhole(s.how[column]))
+        return embedded::whole(s.stmt, column, s.how[column]);
+    const QVariant v = value(column);
+    if (!wholeType(v) || v.isNull())
+        return std::nullopt;
+    return v.toLongLong();
+}
+
+qint64 RowCells::integer(int column, qint64 ifNull) const
+{
+    requireCell(source_, column);
+    const detail::RowSource& s = source_;
+    if (s.from == detail::RowSource::From::File && column < s.present && embedded::readsWhole(s.how[column]))
+        return embedded::whole(s.stmt, column, s.how[column]).value_or(ifNull);
+    const QVariant v = value(column);
+    if (v.isNull())
+        return ifNull;
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    return ok ? n : static_cast<qint64>(v.toDouble());
+}
+
+void Connection::handRows(Statement& st, const QString& sql, const std::function<void(const RowCells&)>& each)
+{
+    const auto closed = qScopeGuard([&] { closeCursor(st); });
+    detail::RowSource source;
+    const RowCells cells(source);
+    if (st.native && !serverLibrary()) {
+        if (!st.cursor)
+            return;
+        sqlite3_stmt* h = st.native;
+        if (st.results.empty())
+            st.results.resize(1);
+        ResultColumns& d = st.results[0];
+        // Described as readRows describes it, once, from the first run's first row.
+        if (!d.known)
+            describeFromRow(h, d);
+        source.from = detail::RowSource::From::File;
+        source.width = d.count;
+        source.stmt = h;
+        source.how = d.embedded.data();
+        source.present = std::min<int>(d.count, sqlite3_column_count(h));
+        int rc = st.stepped;
+        int rows = 0;
+        while (rc == SQLITE_ROW) {
+            each(cells);
+            ++rows;
+            rc = sqlite3_step(h);
+        }
+        d.lastRows = rows;
+        st.stepped = rc;
+        if (rc != SQLITE_DONE)
+            throw DbError(QStringLiteral("Reading the rows failed"), sql, embedded::failureText(cache_->file.db, rc));
+        return;
+    }
+    if (serverLibrary()) {
+        const PGresult* r = st.serverResult;
+        if (!st.cursor || !r || PQnfields(r) <= 0)
+            return;
+        source.from = detail::RowSource::From::Server;
+        source.width = PQnfields(r);
+        source.result = r;
+        for (int i = 0; i < source.width; ++i) {
+            source.types.push_back(PQftype(r, i));
+            source.reads.push_back(server::readOf(source.types.back()));
+            source.nulls.push_back(server::read("", 0, true, source.reads.back(), source.types.back()));
+        }
+        const int rows = PQntuples(r);
+        for (source.row = 0; source.row < rows; ++source.row)
+            each(cells);
+        return;
+    }
+    const Recordset rs = readRows(st, 0, sql);
+    source.width = rs.columnCount();
+    source.rows = &rs;
+    for (source.row = 0; source.row < rs.recordCount(); ++source.row)
+        each(cells);
+}
+
+}  // namespace db
