@@ -95,17 +95,20 @@ Timing timedWithPeak(const std::function<void()>& work, double& peak)
 }
 
 // The most memory the process held while it backed up the office on a server and while it restored
-// it (what it held before each began included), each against its limit.
-void memoryFigures(const QString& size, double backupPeak, double restorePeak)
+// it (what it held before each began included), each against its limit: the backup's in its first
+// turn, before any restore in this process (which keeps some of what it took), as a workstation
+// backs up; and in every turn.
+void memoryFigures(const QString& size, double firstBackupPeak, double backupPeak, double restorePeak)
 {
-    if (backupPeak < 0 || restorePeak < 0) {
+    if (firstBackupPeak < 0 || backupPeak < 0 || restorePeak < 0) {
         std::printf("  The system does not say how much memory the process held: no figure of memory.\n");
         return;
     }
-    std::printf("  %-58s %8.1f MB\n", "the most memory the process held while it backed up", backupPeak);
+    std::printf("  %-58s %8.1f MB\n", "the most memory the process held while it backed up first", firstBackupPeak);
+    std::printf("  %-58s %8.1f MB\n", "the same in any turn, after restores in the same process", backupPeak);
     std::printf("  %-58s %8.1f MB\n", "the most memory the process held while it restored", restorePeak);
     bench::limitGoal(QStringLiteral("the most memory held for the office's backup on a server (%1)").arg(size),
-                     backupPeak, 100, "MB");
+                     firstBackupPeak, 100, "MB");
     bench::limitGoal(QStringLiteral("the most memory held for the office's restore onto a server (%1)").arg(size),
                      restorePeak, 100, "MB");
 }
@@ -264,10 +267,13 @@ void onTheServer(int argc, char** argv, const QTemporaryDir& root, const setup::
     db::Connection admin;
     admin.open(server.connectionText(S("postgres")));
     double backupPeak = -1;
+    double firstBackupPeak = -1;
     double restorePeak = -1;
     for (int turn = 0; turn < turns; ++turn) {
         QFile::remove(backup);
         ours.push_back(timedWithPeak([&] { db::backupOffice(databases, backup); }, backupPeak));
+        if (turn == 0)
+            firstBackupPeak = backupPeak;
         if (!pgDump.isEmpty()) {
             bool ok = true;
             dump.push_back(timed([&] {
@@ -320,7 +326,7 @@ void onTheServer(int argc, char** argv, const QTemporaryDir& root, const setup::
     figure("the program's restore into a new program folder", restore);
     if (!pgRestored.empty())
         figure("pg_restore of the six dumps into six new databases", pgRestored);
-    memoryFigures(size, backupPeak, restorePeak);
+    memoryFigures(size, firstBackupPeak, backupPeak, restorePeak);
     if (rowByRow) {
         db::setServerRowsInBulk(false);
         std::vector<Timing> slowBackup, slowRestore;
