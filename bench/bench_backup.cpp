@@ -2,7 +2,9 @@
 // office (bench_computation's): on a PostgreSQL server, the program's backup beside pg_dump -Fc of
 // the same six databases and its restore into a new program folder beside pg_restore of those
 // dumps into six new databases; on the embedded files, the program's backup beside sqlite3's
-// .backup of each file and zip of the copies. Each pair is measured in turns, in one run.
+// .backup of each file and zip of the copies. Each pair is measured in turns, in one run. The most
+// memory the process holds while it backs up and while it restores is measured too (a limit of
+// 100 MB on a server, the goal at 100,000 taxpayers).
 //
 //   bench_backup [--taxpayers N] [--turns K] [--row-by-row yes]
 //   bench_backup --folder DIR --server postgresql://USER@HOST:PORT/PREFIX [--turns K] [--row-by-row yes]
@@ -33,8 +35,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -74,6 +78,39 @@ Timing timed(const std::function<void()>& work)
     t.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     t.cpuSeconds = bench::processCpuMs() / 1e3 + childrenCpuSeconds() - cpuBefore;
     return t;
+}
+
+// The same, the most memory this process held meanwhile kept in `peak` when it is more (in
+// megabytes; left as it is where the system does not say). What an earlier turn freed is given
+// back to the system first: the figure is what this work holds, beside what the process holds
+// anyway.
+Timing timedWithPeak(const std::function<void()>& work, double& peak)
+{
+    malloc_trim(0);
+    const bool restarted = bench::restartPeakMemory();
+    const Timing t = timed(work);
+    if (restarted)
+        peak = std::max(peak, bench::peakMegabytesSinceRestart());
+    return t;
+}
+
+// The most memory the process held while it backed up the office on a server and while it restored
+// it (what it held before each began included), each against its limit: the backup's in its first
+// turn, before any restore in this process (which keeps some of what it took), as a workstation
+// backs up; and in every turn.
+void memoryFigures(const QString& size, double firstBackupPeak, double backupPeak, double restorePeak)
+{
+    if (firstBackupPeak < 0 || backupPeak < 0 || restorePeak < 0) {
+        std::printf("  The system does not say how much memory the process held: no figure of memory.\n");
+        return;
+    }
+    std::printf("  %-58s %8.1f MB\n", "the most memory the process held while it backed up first", firstBackupPeak);
+    std::printf("  %-58s %8.1f MB\n", "the same in any turn, after restores in the same process", backupPeak);
+    std::printf("  %-58s %8.1f MB\n", "the most memory the process held while it restored", restorePeak);
+    bench::limitGoal(QStringLiteral("the most memory held for the office's backup on a server (%1)").arg(size),
+                     firstBackupPeak, 100, "MB");
+    bench::limitGoal(QStringLiteral("the most memory held for the office's restore onto a server (%1)").arg(size),
+                     restorePeak, 100, "MB");
 }
 
 // Runs a tool; false (and says why) when it fails.
@@ -150,9 +187,10 @@ void onTheFiles(int argc, char** argv, const QTemporaryDir& root, const QString&
     const QString backup = root.path() + S("/files-backup.zip");
     std::vector<Timing> ours;
     std::vector<Timing> tools;
+    double peak = -1;
     for (int turn = 0; turn < turns; ++turn) {
         QFile::remove(backup);
-        ours.push_back(timed([&] { db::backupOffice(databases, backup); }));
+        ours.push_back(timedWithPeak([&] { db::backupOffice(databases, backup); }, peak));
         if (sqlite3.isEmpty() || zip.isEmpty())
             continue;
         const QString copies = root.path() + S("/files-tools");
@@ -176,6 +214,8 @@ void onTheFiles(int argc, char** argv, const QTemporaryDir& root, const QString&
     std::printf("On the embedded files (%s taxpayers, six database files, %.1f MB of backup):\n",
                 qPrintable(QLocale::c().toString(taxpayers.toLongLong())), megabytes(backup));
     figure("the program's backup of the office", ours);
+    if (peak >= 0)
+        std::printf("  %-58s %8.1f MB\n", "the most memory the process held while it backed up", peak);
     if (sqlite3.isEmpty() || zip.isEmpty()) {
         std::printf("  %s is not installed: no comparison with sqlite3 .backup plus zip (scripts/install-deps "
                     "installs it).\n",
@@ -226,9 +266,14 @@ void onTheServer(int argc, char** argv, const QTemporaryDir& root, const setup::
     };
     db::Connection admin;
     admin.open(server.connectionText(S("postgres")));
+    double backupPeak = -1;
+    double firstBackupPeak = -1;
+    double restorePeak = -1;
     for (int turn = 0; turn < turns; ++turn) {
         QFile::remove(backup);
-        ours.push_back(timed([&] { db::backupOffice(databases, backup); }));
+        ours.push_back(timedWithPeak([&] { db::backupOffice(databases, backup); }, backupPeak));
+        if (turn == 0)
+            firstBackupPeak = backupPeak;
         if (!pgDump.isEmpty()) {
             bool ok = true;
             dump.push_back(timed([&] {
@@ -245,7 +290,8 @@ void onTheServer(int argc, char** argv, const QTemporaryDir& root, const setup::
             const setup::ServerOptions target = restoreTarget();
             const QString folder = root.path() + S("/restored-%1").arg(restores);
             const Apart apart(folder + S("-odbc"));
-            restore.push_back(timed([&] { setup::setUpProgramFolder(folder, target, {}, backup); }));
+            restore.push_back(
+                timedWithPeak([&] { setup::setUpProgramFolder(folder, target, {}, backup); }, restorePeak));
             bench::dropDatabases(target);
             QDir(folder).removeRecursively();
         }
@@ -280,6 +326,7 @@ void onTheServer(int argc, char** argv, const QTemporaryDir& root, const setup::
     figure("the program's restore into a new program folder", restore);
     if (!pgRestored.empty())
         figure("pg_restore of the six dumps into six new databases", pgRestored);
+    memoryFigures(size, firstBackupPeak, backupPeak, restorePeak);
     if (rowByRow) {
         db::setServerRowsInBulk(false);
         std::vector<Timing> slowBackup, slowRestore;

@@ -4,6 +4,7 @@
 // nothing made.
 
 #include "OfficeFolders.h"
+#include "archive_members.h"
 #include "TestEnvironment.h"
 #include "TestText.h"
 
@@ -20,6 +21,7 @@
 #include <QFileInfo>
 
 #include <unistd.h>
+#include <zip.h>
 
 #include <algorithm>
 #include <map>
@@ -200,7 +202,7 @@ protected:
     }
     void TearDown() override
     {
-        db::setServerTablesInGroupsFrom(4096);
+        db::setServerTablesInGroupsFrom(512);
         db::setServerRowsInBulk(true);
         bulk::setProgressObserver({});
         OfficeFoldersTest::TearDown();
@@ -415,9 +417,123 @@ TEST_P(SharedSpeedBackup, OfTwoTablesRefusedByTheServerTheFirstInOrderIsNamed)
     expectBareAndDrop(admin, *server, database);
 }
 
+// The names of the indexes an embedded database file holds, sorted.
+QStringList indexesOfFile(const QString& file)
+{
+    db::Connection c;
+    db::openDatabaseFile(c, file);
+    db::Recordset rs = c.query(S("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"));
+    QStringList out;
+    while (rs.next())
+        out << rs.text(0).toUpper();
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A backup whose tables stream in groups side by side, each database's copy built without a
+// journal, its indexes made once its rows are in, quick-checked and packed on a thread of its own:
+// every member is deflated and reads back whole by its checksum, each copy holds every index of
+// the structure and passes the engine's whole integrity check, and the office restored from it is
+// the office it was made of, table by table.
+TEST_P(SharedSpeedBackup, ServerSpeedABackupRestoredIsTheOfficeTableByTable)
+{
+    const QString office = path(S("office"));
+    setUpOffice(office, on(GetParam(), "office"));
+    int written = 0;
+    for (DataSource ds : schema::allDataSources())
+        written += fillTricky(open(office, ds), ds);
+    ASSERT_GT(written, 100);
+    const Office before = exactOffice(office);
+
+    const QString backup = path(S("packed.zip"));
+    const std::vector<db::BackedUpDatabase> held = db::backupOffice(databasesOf(office), backup);
+    ASSERT_EQ(held.size(), schema::allDataSources().size());
+    {
+        int error = 0;
+        zip_t* zip = zip_open(QFile::encodeName(backup).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+        ASSERT_NE(zip, nullptr);
+        EXPECT_EQ(zip_get_num_entries(zip, 0), static_cast<zip_int64_t>(held.size() + 1));
+        for (const db::BackedUpDatabase& d : held) {
+            const QByteArray name = schema::fileName(d.source).toUtf8();
+            zip_stat_t st;
+            ASSERT_EQ(zip_stat(zip, name.constData(), 0, &st), 0) << name.constData();
+            EXPECT_EQ(st.comp_method, ZIP_CM_DEFLATE) << name.constData();
+            EXPECT_LT(st.comp_size, st.size) << name.constData();
+            // Read to its end, a member whose bytes do not give its checksum fails.
+            zip_file_t* f = zip_fopen(zip, name.constData(), 0);
+            ASSERT_NE(f, nullptr);
+            QByteArray buffer(1 << 16, Qt::Uninitialized);
+            zip_int64_t n = 0;
+            zip_uint64_t total = 0;
+            while ((n = zip_fread(f, buffer.data(), static_cast<zip_uint64_t>(buffer.size()))) > 0)
+                total += static_cast<zip_uint64_t>(n);
+            EXPECT_EQ(n, 0) << name.constData() << ": " << zip_file_strerror(f);
+            EXPECT_EQ(total, st.size) << name.constData();
+            zip_fclose(f);
+        }
+        zip_discard(zip);
+    }
+    {
+        const db::OfficeBackup unpacked(backup, path(S("unpacked")));
+        for (DataSource ds : schema::allDataSources()) {
+            SCOPED_TRACE(schema::dsnName(ds).toStdString());
+            QStringList structure;
+            for (const schema::Index* i : schema::registry().indexes(ds))
+                structure << i->name.toUpper();
+            std::sort(structure.begin(), structure.end());
+            EXPECT_EQ(indexesOfFile(unpacked.fileOf(ds)), structure);
+            db::Connection c;
+            db::openDatabaseFile(c, unpacked.fileOf(ds));
+            EXPECT_EQ(c.scalar(S("PRAGMA integrity_check")).toString(), S("ok"));
+        }
+    }
+    const QString fresh = path(S("fresh"));
+    setup::setUpProgramFolder(fresh, on(GetParam(), "fresh"), {}, backup);
+    expectSame(before, exactOffice(fresh));
+}
+
+// An archive of the same databases written as backups were before, each member packed by the
+// archive's writer from the file at its own level (and one of them stored as it is), restores the
+// same office.
+TEST_P(SharedSpeedBackup, ServerSpeedABackupPackedAsBeforeStillRestores)
+{
+    const QString office = path(S("office"));
+    setUpOffice(office, on(GetParam(), "office"));
+    for (DataSource ds : schema::allDataSources())
+        fillTricky(open(office, ds), ds);
+    const Office before = exactOffice(office);
+    const QString backup = path(S("new.zip"));
+    db::backupOffice(databasesOf(office), backup);
+
+    const archive_test::Members members = archive_test::readMembers(backup);
+    ASSERT_EQ(members.size(), schema::allDataSources().size() + 1);
+    const QString older = path(S("older.zip"));
+    {
+        int error = 0;
+        zip_t* zip = zip_open(QFile::encodeName(older).constData(), ZIP_CREATE | ZIP_EXCL, &error);
+        ASSERT_NE(zip, nullptr);
+        // The note first, then the databases, as the backup always wrote them.
+        std::vector<QString> order{QString::fromLatin1(db::kBackupNote)};
+        for (DataSource ds : schema::allDataSources())
+            order.push_back(schema::fileName(ds));
+        for (const QString& name : order) {
+            const QByteArray& bytes = members.at(name);
+            zip_source_t* src = zip_source_buffer(zip, bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0);
+            const zip_int64_t index = zip_file_add(zip, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
+            ASSERT_GE(index, 0);
+            const bool stored = name == schema::fileName(DataSource::MovrelB);
+            zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+        }
+        ASSERT_EQ(zip_close(zip), 0);
+    }
+    const QString fresh = path(S("fresh"));
+    setup::setUpProgramFolder(fresh, on(GetParam(), "fresh"), {}, older);
+    expectSame(before, exactOffice(fresh));
+}
+
 // The server's connection cut while the rows travel: the backup says so and leaves no archive and
 // no copy behind; the restore says so and leaves the database without a table.
-TEST_P(SharedSpeedBackup, AConnectionLostInTheMiddleIsReportedAndNothingIsMade)
+TEST_P(SharedSpeedBackup, ServerSpeedAConnectionLostInTheMiddleIsReportedAndNothingIsMade)
 {
     if (GetParam() == Engine::SQLite)
         GTEST_SKIP() << "the embedded files are copied whole";

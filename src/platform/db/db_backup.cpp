@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 #include <QThread>
 
@@ -20,7 +21,6 @@
 #include <thread>
 
 #include <sqlite3.h>
-#include <zip.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -356,10 +356,16 @@ struct ServerCopy {
     std::vector<std::unique_ptr<bulk::ServerLink>> groupLinks;  // the other groups'
 };
 
-// Tables of a database whose rows take more than this many pages on the server (32 MB) stream in
-// groups.
-qint64 gPagesForGroups = 4096;
+// Tables of a database whose rows take more than this many pages on the server (4 MB) stream in
+// groups: one stream alone would keep the backup waiting on its largest database.
+qint64 gPagesForGroups = 512;
 constexpr size_t kGroups = 3;
+// The memory each file of a copy being written keeps of its pages: the copy's own file, where its
+// indexes are made, more than the files of the other groups, whose rows only pass through. Beyond
+// that the engine writes to the disk, so that the backup of a large office holds no more than a
+// small one's.
+constexpr int kCopyCacheMegabytes = 16;
+constexpr int kPartCacheMegabytes = 8;
 
 // The tables and columns of a server's database the copy holds: those the structure has too.
 // Answers the columns the structure lacks in `leftOut`.
@@ -560,7 +566,7 @@ void loadServerCopy(ServerCopy& sc)
         for (size_t g = 1; g < sc.groups.size(); ++g)
             others.emplace_back([&, g] {
                 try {
-                    bulk::FileWriter file(parts[g - 1]);
+                    bulk::FileWriter file(parts[g - 1], kPartCacheMegabytes);
                     for (const size_t i : sc.groups[g])
                         file.exec(schema::createTableSql(*sc.copied[i].first, Dialect::SQLite));
                     rows[g] = loadGroup(sc, *sc.groupLinks[g - 1], sc.groups[g], file.handle());
@@ -569,7 +575,7 @@ void loadServerCopy(ServerCopy& sc)
                     failures[g] = std::current_exception();
                 }
             });
-        bulk::FileWriter file(sc.to);
+        bulk::FileWriter file(sc.to, kCopyCacheMegabytes);
         try {
             rows[0] = sc.groups.empty() ? 0 : loadGroup(sc, *sc.link, sc.groups[0], file.handle());
         } catch (...) {  // held beside the other groups': every thread is joined first
@@ -628,70 +634,6 @@ QStringList noteOf(const std::vector<BackedUpDatabase>& held, const QStringList&
         note << leftOut;
     }
     return note;
-}
-
-void writeArchive(const QString& path, const PartialFolder& work, const std::vector<BackedUpDatabase>& held,
-                  const QByteArray& note)
-{
-    int error = 0;
-    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_EXCL, &error);
-    if (!zip)
-        throw DbError(QStringLiteral("Cannot write the backup archive %1.").arg(path));
-    const auto fail = [&](const QString& what) {
-        const QString why = QString::fromUtf8(zip_strerror(zip));
-        zip_discard(zip);
-        throw DbError(QStringLiteral("Cannot write the backup archive: %1 (%2)").arg(what, why));
-    };
-    const auto add = [&](const QString& name, zip_source_t* source) {
-        if (!source)
-            fail(name);
-        const zip_int64_t index = zip_file_add(zip, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            zip_source_free(source);
-            fail(name);
-        }
-        // The fastest packing: a database's pages shrink well even so, and the backup is done sooner.
-        zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
-    };
-    add(QString::fromLatin1(kBackupNote),
-        zip_source_buffer(zip, note.constData(), static_cast<zip_uint64_t>(note.size()), 0));
-    for (const BackedUpDatabase& d : held)
-        add(memberName(d.source),
-            zip_source_file(zip, QFile::encodeName(work.file(memberName(d.source))).constData(), 0, -1));
-    if (zip_close(zip) < 0)
-        fail(path);
-}
-
-// Reads the archive back: the note and every database, each with its checksum.
-void checkArchive(const QString& path, const std::vector<BackedUpDatabase>& held)
-{
-    int error = 0;
-    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
-    if (!zip)
-        throw DbError(QStringLiteral("The backup archive cannot be read back."));
-    QStringList names{QString::fromLatin1(kBackupNote)};
-    for (const BackedUpDatabase& d : held)
-        names << memberName(d.source);
-    QString failed;
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    for (const QString& name : names) {
-        zip_file_t* f = zip_fopen(zip, name.toUtf8().constData(), 0);
-        if (!f) {
-            failed = name;
-            break;
-        }
-        zip_int64_t n = 0;
-        while ((n = zip_fread(f, buffer.data(), static_cast<zip_uint64_t>(buffer.size()))) > 0) {
-        }
-        zip_fclose(f);
-        if (n < 0) {
-            failed = name;
-            break;
-        }
-    }
-    zip_discard(zip);
-    if (!failed.isEmpty())
-        throw DbError(QStringLiteral("The backup archive cannot be read back (%1).").arg(failed));
 }
 
 void syncFile(const QString& path)
@@ -820,50 +762,70 @@ std::vector<BackedUpDatabase> copyEveryDatabase(std::vector<Reader>& readers, co
     return held;
 }
 
-// Checks every copy and writes the archive of them, with its note, into the work folder. The
-// copies of the servers' databases, written by this program, are checked by the engine while the
-// archive is written, each in a thread of its own; nothing is moved into place until every check
-// has said that its copy is whole. Answers what the archive holds.
+// Checks every copy and packs it, each on a thread of its own, then writes the archive of them,
+// with its note, into the work folder: a copy of an embedded database is put to the engine's
+// integrity check and counted; a copy of a server's database, written by this program with its
+// indexes made from its rows once they were in and its rows counted as they came, to the engine's
+// quick check of every page (the restore puts every copy to the whole integrity check again).
+// Nothing is moved into place until every check has said that its copy is whole. Answers what the
+// archive holds.
 std::vector<BackedUpDatabase> checkAndArchive(const std::vector<Reader>& readers, const PartialFolder& work,
                                               const std::vector<BackedUpDatabase>& held, const QStringList& leftOut)
 {
-    std::vector<BackedUpDatabase> checked;
-    std::vector<std::pair<QString, QString>> serverCopiesToCheck;  // the copy, where it came from
-    for (const Reader& r : readers) {
-        const QString copy = work.file(memberName(r.database->source));
-        if (r.file.isEmpty()) {
-            serverCopiesToCheck.emplace_back(copy, r.database->location);
-            for (const BackedUpDatabase& d : held)
-                if (d.source == r.database->source)
-                    checked.push_back(d);
-        } else {
-            checked.push_back(checkCopy(r, copy));
-        }
-    }
-    std::vector<QString> verdicts(serverCopiesToCheck.size());
-    std::vector<std::exception_ptr> checkFailures(serverCopiesToCheck.size());
+    const size_t n = readers.size();
+    std::vector<BackedUpDatabase> checked(n);
+    std::vector<PackedMember> members(n);
+    std::vector<std::exception_ptr> failures(n);
+    // The embedded databases' copies through the program's own connections, on this thread.
+    for (size_t i = 0; i < n; ++i)
+        if (!readers[i].file.isEmpty())
+            checked[i] = checkCopy(readers[i], work.file(memberName(readers[i].database->source)));
     {
         std::vector<std::thread> checks;
         const JoinOnExit join{checks};
-        for (size_t i = 0; i < serverCopiesToCheck.size(); ++i)
+        for (size_t i = 0; i < n; ++i)
             checks.emplace_back([&, i] {
                 try {
-                    verdicts[i] = bulk::FileReader(serverCopiesToCheck[i].first).integrityCheck();
+                    const Reader& r = readers[i];
+                    const QString name = memberName(r.database->source);
+                    const QString copy = work.file(name);
+                    if (!r.file.isEmpty()) {
+                        members[i] = packMember(name, copy, copy + QStringLiteral(".zip"));
+                        return;
+                    }
+                    for (const BackedUpDatabase& d : held)
+                        if (d.source == r.database->source)
+                            checked[i] = d;
+                    // Both only read the copy: it is checked while it is packed.
+                    QString verdict;
+                    std::exception_ptr checkFailure;
+                    std::thread check([&] {
+                        try {
+                            verdict = bulk::FileReader(copy).quickCheck();
+                        } catch (...) {  // a thread's top: its failure goes on from the thread that joins it
+                            checkFailure = std::current_exception();
+                        }
+                    });
+                    {
+                        // The check reads the copy the packing reads: it ends before either failure goes on.
+                        const auto joinCheck = qScopeGuard([&] { check.join(); });
+                        members[i] = packMember(name, copy, copy + QStringLiteral(".zip"));
+                    }
+                    if (checkFailure)
+                        std::rethrow_exception(checkFailure);
+                    if (verdict != QLatin1String("ok"))
+                        throw DbError(QStringLiteral("The backup copy of %1 is damaged: %2")
+                                          .arg(r.database->location, verdict));
                 } catch (...) {  // a thread's top: its failure goes on from the thread that joins it
-                    checkFailures[i] = std::current_exception();
+                    failures[i] = std::current_exception();
                 }
             });
-        const QString archive = work.file(QStringLiteral("backup.zip"));
-        writeArchive(archive, work, checked,
-                     noteOf(checked, leftOut).join(QLatin1Char('\n')).append(QLatin1Char('\n')).toUtf8());
-        checkArchive(archive, checked);
     }
-    for (size_t i = 0; i < serverCopiesToCheck.size(); ++i) {
-        if (checkFailures[i])
-            std::rethrow_exception(checkFailures[i]);
-        if (verdicts[i] != QLatin1String("ok"))
-            throw DbError(QStringLiteral("The backup copy of %1 is damaged: %2").arg(serverCopiesToCheck[i].second, verdicts[i]));
-    }
+    for (const std::exception_ptr& f : failures)
+        if (f)
+            std::rethrow_exception(f);
+    writeArchive(work.file(QStringLiteral("backup.zip")),
+                 noteOf(checked, leftOut).join(QLatin1Char('\n')).append(QLatin1Char('\n')).toUtf8(), members);
     return checked;
 }
 
@@ -875,7 +837,6 @@ std::vector<BackedUpDatabase> backupOfficeInto(const std::vector<OfficeDatabase>
     const QString folder = checkDestination(destination);
     std::vector<Reader> readers(databases.size());
     openReaders(readers, databases, destination);
-
     PartialFolder work(partialPath(destination));
     QStringList leftOut;
     beginReadingAtOneMoment(readers);

@@ -112,7 +112,7 @@ QStringList restoreRows(Connection& target, schema::DataSource source, const QSt
 // onto a server (in the restore's transaction). False reads and writes them a row at a time through
 // the ODBC layer, for a comparison of the two (a test, a benchmark); not for the program's own use.
 void setServerRowsInBulk(bool bulk);
-// A server's database whose tables take at least `pages` pages (4,096 unless told: 32 MB) streams
+// A server's database whose tables take at least `pages` pages (512 unless told: 4 MB) streams
 // its tables in three groups side by side, each through a connection of its own in the same read.
 // For a test of that on a small office; not for the program's own use.
 void setServerTablesInGroupsFrom(qint64 pages);

@@ -53,6 +53,27 @@ QStringList sharedColumns(const schema::Table& t, const QStringList& present);
 std::vector<Params> rowsOf(const Recordset& rs, int first, qsizetype count);
 QString memberName(schema::DataSource source);
 
+// --- the archive (db_backup_pack.cpp) ------------------------------------------------------------------
+
+// A database's copy packed alone, deflated, into an archive of its own: what the member of the
+// backup's archive holds, byte for byte.
+struct PackedMember {
+    QString name;    // the member's name in the archive
+    QString file;    // the copy packed
+    QString packed;  // the archive of its own
+    quint64 size = 0;
+    quint64 packedSize = 0;
+    quint32 crc = 0;
+};
+
+// Packs `file` as the member `name` into the new archive `packed`. Throws DbError.
+PackedMember packMember(const QString& name, const QString& file, const QString& packed);
+
+// Writes the archive at `path` (a new file): the note, then every member as it was packed, its
+// bytes copied; then reads it back, its directory, the note, and each member's size, checksum
+// and packed bytes against what was packed. Throws DbError.
+void writeArchive(const QString& path, const QByteArray& note, const std::vector<PackedMember>& members);
+
 }  // namespace backup_parts
 
 }  // namespace db

@@ -726,13 +726,16 @@ sqlite3* openCopy(const QString& path, int flags, const char* what)
 
 }  // namespace
 
-FileWriter::FileWriter(const QString& path) : db_(openCopy(path, SQLITE_OPEN_READWRITE, "write"))
+FileWriter::FileWriter(const QString& path, int cacheMegabytes) : db_(openCopy(path, SQLITE_OPEN_READWRITE, "write"))
 {
-    // A copy under way is thrown away whole on any failure: nothing of it need survive a crash
-    // until it is committed and checked.
-    // Room for the pages of an index being made, within what one backup may take.
-    sqlite3_exec(db_, "PRAGMA synchronous = OFF; PRAGMA foreign_keys = OFF; PRAGMA cache_size = -32768;", nullptr,
-                 nullptr, nullptr);
+    // A copy under way is thrown away whole on any failure, and renamed into place only once it is
+    // whole and checked: nothing of it need survive a crash, and no journal need keep what a
+    // transaction changed (a rollback means the file is removed). Held by this connection alone.
+    const QByteArray pragmas = QByteArrayLiteral(
+                                   "PRAGMA journal_mode = OFF; PRAGMA locking_mode = EXCLUSIVE; PRAGMA synchronous = OFF; "
+                                   "PRAGMA foreign_keys = OFF; PRAGMA cache_size = -") +
+                               QByteArray::number(std::max(1, cacheMegabytes) * 1024) + ';';
+    sqlite3_exec(db_, pragmas.constData(), nullptr, nullptr, nullptr);
     if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
         sqliteFail(db_, QStringLiteral("Cannot write the backup's copy %1").arg(path));
     open_ = true;
@@ -788,10 +791,10 @@ void FileWriter::commit()
 
 FileReader::FileReader(const QString& path) : db_(openCopy(path, SQLITE_OPEN_READONLY, "read")) {}
 
-QString FileReader::integrityCheck()
+QString FileReader::quickCheck()
 {
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &stmt, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &stmt, nullptr) != SQLITE_OK)
         sqliteFail(db_, QStringLiteral("Cannot check the backup's copy"));
     QStringList found;
     int rc = 0;

@@ -78,11 +78,14 @@ private:
     QString database_;
 };
 
-// An embedded database file opened to be written in bulk: one transaction from the opening on,
-// committed by commit(), rolled back otherwise. Throws DbError.
+// An embedded database file opened to be written in bulk, a new one thrown away whole on any
+// failure: one transaction from the opening on, committed by commit(); without a journal, so that
+// a failed one leaves the file to be removed. Throws DbError.
 class FileWriter {
 public:
-    explicit FileWriter(const QString& path);
+    // `cacheMegabytes`: the most memory the engine keeps of the file's pages (and of an index's
+    // rows being sorted) while it writes it; beyond that it goes to the disk.
+    FileWriter(const QString& path, int cacheMegabytes);
     ~FileWriter();
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
@@ -109,8 +112,10 @@ public:
     FileReader(const FileReader&) = delete;
     FileReader& operator=(const FileReader&) = delete;
     sqlite3* handle() const { return db_; }
-    // The engine's check of the whole file: "ok", or what it found damaged.
-    QString integrityCheck();
+    // The engine's check of every page and record of the file, without matching each index to its
+    // table's rows (a copy whose indexes were made from its rows once they were in): "ok", or what
+    // it found damaged.
+    QString quickCheck();
 
 private:
     sqlite3* db_ = nullptr;
