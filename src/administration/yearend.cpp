@@ -245,6 +245,10 @@ void carryTaxpayer(computation::ComputationContext& ctx, Run& run, const QString
     // The identity number as every record of the year holds it: its parts joined by "-".
     Carry r{c, run, ref, ya, next, who->prefix.trimmed(), who->name, who->fileNo, income::DashedIc(who->icParts)};
     const Options o = heldOnly ? optionsOf(r, ticked) : ticked;
+    if (o.dividend)
+        r.otherSourceSteps.push_back(Step::Dividends);
+    if (o.rental)
+        r.otherSourceSteps.push_back(Step::Rental);
     if (o.currentYear) {
         begin(Step::Sources);
         carrySources(r);

@@ -366,34 +366,55 @@ std::optional<qint64> keyOf(const QVariant& found)
 // The current year's other-source record, if any. Both kinds copy from it, which neither changes;
 // the next year's is found with it (nothing the carry does before the first kind touches either),
 // once. The lines of `kind` that the record holds come into `lines`, one set a line table, read
-// in the same round trip: with the record when it is found now, else by its key.
+// in the same round trip: with the record when it is found now (and the lines of the kinds the
+// run carries after it, which no kind's carry changes, kept for their steps), else by its key.
 std::optional<qint64> currentOtherSource(Carry& r, const OtherSourceKind& kind, std::vector<Recordset>& lines)
 {
+    if (const auto kept = r.otherSourceLinesRead.find(kind.step); kept != r.otherSourceLinesRead.end()) {
+        lines = std::move(kept->second);
+        r.otherSourceLinesRead.erase(kept);
+        return *r.otherSource;
+    }
     std::vector<db::Query> reads;
     const bool found = r.otherSource.has_value();
     if (!found)
         reads.push_back({kOtherSourceKeysOfYears, {r.ref, r.ya, r.ref, r.next}});
     else if (!*r.otherSource)
         return std::nullopt;
-    for (const LineCopy& l : kind.lines) {
-        const QString table = r.run.copied(S(l.table)).table->name;
-        if (found)
-            reads.push_back({statement("SELECT * FROM %1 WHERE OS_KEY = ?", {table}), {**r.otherSource}});
-        else
-            reads.push_back({statement("SELECT * FROM %1 WHERE OS_KEY = (SELECT OS_KEY FROM INCOME_OTHERSOURCE WHERE "
-                                       "OS_REF_NO = ? AND OS_YA = ? ORDER BY OS_KEY LIMIT 1)",
-                                       {table}),
-                             {r.ref, r.ya}});
-    }
+    // The kinds whose lines are read now: this one, and with the record the others still to come.
+    std::vector<const OtherSourceKind*> kinds{&kind};
+    if (!found)
+        for (const Step step : r.otherSourceSteps)
+            if (step != kind.step)
+                kinds.push_back(&otherSourceKind(step));
+    for (const OtherSourceKind* k : kinds)
+        for (const LineCopy& l : k->lines) {
+            const QString table = r.run.copied(S(l.table)).table->name;
+            if (found)
+                reads.push_back({statement("SELECT * FROM %1 WHERE OS_KEY = ?", {table}), {**r.otherSource}});
+            else
+                reads.push_back({statement("SELECT * FROM %1 WHERE OS_KEY = (SELECT OS_KEY FROM INCOME_OTHERSOURCE "
+                                           "WHERE OS_REF_NO = ? AND OS_YA = ? ORDER BY OS_KEY LIMIT 1)",
+                                           {table}),
+                                 {r.ref, r.ya}});
+        }
     std::vector<Recordset> read = r.c.queryMany(reads);
-    auto first = read.begin();
+    auto next = read.begin();
     if (!found) {
-        const Recordset& keys = *first++;
+        const Recordset& keys = *next++;
         r.otherSource = keyOf(keys.at(0, 0));
-        if (const std::optional<qint64> next = keyOf(keys.at(0, 1)))
-            r.nextOtherSource = *next;
+        if (const std::optional<qint64> nextKey = keyOf(keys.at(0, 1)))
+            r.nextOtherSource = *nextKey;
     }
-    lines.assign(std::make_move_iterator(first), std::make_move_iterator(read.end()));
+    for (const OtherSourceKind* k : kinds) {
+        std::vector<Recordset>& into = k == &kind ? lines : r.otherSourceLinesRead[k->step];
+        into.clear();
+        for (size_t n = 0; n < k->lines.size(); ++n)
+            into.push_back(std::move(*next++));
+    }
+    // A taxpayer without a record of the year keeps no lines for later.
+    if (!*r.otherSource)
+        r.otherSourceLinesRead.clear();
     return *r.otherSource;
 }
 
