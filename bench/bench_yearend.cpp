@@ -12,8 +12,8 @@
 // statements replayed after him through libpq as the program sent them (the same round trips) on
 // copies of the server's databases taken before the run (bench_server_replay.h), then in rounds,
 // each the embedded files' run, the server's run with each taxpayer's writes sent together (as the
-// program sends them) and the server's run with each write waiting for its answer (as it sent them
-// before), one after the other so that whatever else the machine does weighs on all alike; the
+// program sends them) and the server's run with each write waiting for its answer and each new
+// key read before its row is written (as it sent them before), one after the other so that whatever else the machine does weighs on all alike; the
 // rounds on the throw-away server (nothing kept through a crash) and then on the same server made
 // durable (fsync and synchronous_commit on, as an office's server runs). A later run replaces what
 // the run before carried into the next year: every run of the rounds does the same work.
@@ -307,7 +307,10 @@ struct Between {
 WholeRun wholeOffice(computation::ComputationContext& ctx, int perCommit, bool writesTogether = true,
                      Between* between = nullptr)
 {
+    // Each write waiting for its answer, as the run sent them before they travelled together: a new
+    // row's key read (under its lock) before the row is written as well.
     db::setPartWritesSentAhead(writesTogether);
+    db::setNewKeysTakenInStatement(writesTogether);
     yearend::OfficeRequest whole;
     whole.ya = S("2010");
     whole.options = {true, true, true, true, true, true};
@@ -336,6 +339,7 @@ WholeRun wholeOffice(computation::ComputationContext& ctx, int perCommit, bool w
     run.carried = result.carried;
     run.failed = result.failed.size() + (result.stoppedBy.isEmpty() ? 0 : 1);
     db::setPartWritesSentAhead(true);
+    db::setNewKeysTakenInStatement(true);
     return run;
 }
 

@@ -276,16 +276,23 @@ namespace {
 Options optionsOf(Carry& r, const Options& ticked)
 {
     Options o = ticked;
-    const auto holds = [&](std::optional<Recordset>& rows, const QString& sql) {
-        rows = r.c.query(sql, {r.ref, r.ya});
-        return !rows->isEmpty();
+    // The kinds ticked read together, in one round trip on a server.
+    std::vector<std::pair<bool*, std::optional<Recordset>*>> kinds;
+    std::vector<db::Query> reads;
+    const auto ask = [&](bool& tick, std::optional<Recordset>& rows, const QString& sql) {
+        if (!tick)
+            return;
+        kinds.emplace_back(&tick, &rows);
+        reads.push_back({sql, {r.ref, r.ya}});
     };
-    if (o.balanceSheet)
-        o.balanceSheet = holds(r.balanceSheets, kBalanceSheetsSql);
-    if (o.profitLoss)
-        o.profitLoss = holds(r.accounts, kAccountsSql);
-    if (o.employment)
-        o.employment = holds(r.employment, kEmploymentSql);
+    ask(o.balanceSheet, r.balanceSheets, kBalanceSheetsSql);
+    ask(o.profitLoss, r.accounts, kAccountsSql);
+    ask(o.employment, r.employment, kEmploymentSql);
+    std::vector<Recordset> read = r.c.queryMany(reads);
+    for (size_t k = 0; k < kinds.size(); ++k) {
+        *kinds[k].first = !read[k].isEmpty();
+        *kinds[k].second = std::move(read[k]);
+    }
     if ((o.balanceSheet || o.profitLoss) && !o.currentYear &&
         !any(r.c, QStringLiteral("SELECT 1 FROM BUSINESS_SOURCE WHERE BC_KEY = ? AND BC_YA = ?"), {r.ref, r.next}))
         o.currentYear = true;
@@ -312,6 +319,10 @@ void carryTaxpayer(computation::ComputationContext& ctx, Run& run, const QString
     // The identity number as every record of the year holds it: its parts joined by "-".
     Carry r{c, run, ref, ya, next, who->prefix.trimmed(), who->name, who->fileNo, income::DashedIc(who->icParts)};
     const Options o = heldOnly ? optionsOf(r, ticked) : ticked;
+    if (o.dividend)
+        r.otherSourceSteps.push_back(Step::Dividends);
+    if (o.rental)
+        r.otherSourceSteps.push_back(Step::Rental);
     if (o.currentYear) {
         begin(Step::Sources);
         carrySources(r);

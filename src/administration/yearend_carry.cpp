@@ -52,15 +52,11 @@ using SharesBySource = std::map<QString, double>;
 // What the link put into the next year's lines of a partnership source as the year's own share
 // (beside what this year carried forward when it linked): kept in the lines rebuilt, so that they
 // hold what a link would bring forward now. By kind, then source.
-std::map<int, SharesBySource> nextYearSharesOf(Carry& r)
+std::map<int, SharesBySource> nextYearSharesOf(Recordset& rs)
 {
     std::map<int, SharesBySource> nextYearShares;
     const std::pair<int, const char*> shareColumns[] = {
         {4, "PS_P7A_YEAR_SHARE"}, {6, "PSCA_YEAR_SHARE"}, {9, "PS_EA_YEAR_SHARE"}};
-    Recordset rs =
-        r.c.query(QStringLiteral("SELECT PS_SOURCE, PS_P7A_YEAR_SHARE, PSCA_YEAR_SHARE, PS_EA_YEAR_SHARE FROM "
-                                 "INCOME_PARTNERSHIP WHERE PN_REF_NO = ? AND PN_YA = ? ORDER BY PN_KEY"),
-                  {r.ref, r.next});
     for (const auto& [id, column] : shareColumns)
         nextYearShares[id];
     while (rs.next()) {
@@ -100,27 +96,56 @@ struct OpeningLines {
     }
 };
 
-// The balances the current year's computation `tc` carries forward, each kind with the next
-// year's own shares of it. Losses come from the computation's adjusted-loss lines, the allowance
-// balances from the source records, so no balance has two origins. A record's balances of every
-// kind are read together.
-void addBalancesCarried(Carry& r, const QVariant& tc, std::map<int, SharesBySource>& nextYearShares,
-                        OpeningLines& lines)
+// What the carry of the sources reads, asked together once the sources are replaced (nothing
+// it writes after that changes what these read): the next year's opening-balance headers and
+// partnership shares, the current year's computation and the balances it carries forward (the
+// losses of its adjusted-loss lines, the allowance balances of the source records, so that no
+// balance has two origins; a record's balances of every kind in one read).
+struct SourcesRead {
+    Recordset headers, nextYearShares, computation;
+    Recordset businessLosses, adjusted, partnerships, partnershipLosses;
+};
+
+SourcesRead readForSources(Carry& r)
 {
-    const char* const loss = "SELECT TCA_BALANCE_CF AS AMOUNT, %1 AS SOURCE FROM TAX_ADJUSTED_LOSS WHERE TC_KEY = ? AND "
-                             "TCA_MODE = ?";
-    Recordset businessLosses =
-        r.c.query(statement(loss, {QStringLiteral("TCA_COMPANY")}), {tc, QStringLiteral("Business")});
-    Recordset adjusted =
-        r.c.query(QStringLiteral("SELECT ADJ_BUSINESS, ADJ_B7A_CF, ADCA_BAL_CF, ADJ_EA_CF FROM INCOME_ADJUSTED "
-                                 "WHERE ADJ_REF_NO = ? AND ADJ_YA = ? ORDER BY ADJ_KEY"),
-                  {r.ref, r.ya});
-    Recordset partnerships =
-        r.c.query(QStringLiteral("SELECT PS_SOURCE, PS_P7A_CF, PSCA_BAL_CF, PS_EA_CF FROM INCOME_PARTNERSHIP "
-                                 "WHERE PN_REF_NO = ? AND PN_YA = ? ORDER BY PN_KEY"),
-                  {r.ref, r.ya});
-    Recordset partnershipLosses =
-        r.c.query(statement(loss, {QStringLiteral("TCA_SOURCE")}), {tc, QStringLiteral("Partnership")});
+    static const QString kHeaders =
+        QStringLiteral("SELECT OB_KEY FROM OPENING_BALANCE WHERE TRIM(OB_REF_NO) = ? AND OB_YA = ?");
+    static const QString kShares =
+        QStringLiteral("SELECT PS_SOURCE, PS_P7A_YEAR_SHARE, PSCA_YEAR_SHARE, PS_EA_YEAR_SHARE FROM "
+                       "INCOME_PARTNERSHIP WHERE PN_REF_NO = ? AND PN_YA = ? ORDER BY PN_KEY");
+    static const QString kComputation =
+        QStringLiteral("SELECT TC_KEY FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = ? ORDER BY TC_KEY");
+    // The losses of the year's first computation, the one read above.
+    const char* const loss = "SELECT TCA_BALANCE_CF AS AMOUNT, %1 AS SOURCE FROM TAX_ADJUSTED_LOSS WHERE TC_KEY = "
+                             "(SELECT TC_KEY FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = ? ORDER BY TC_KEY "
+                             "LIMIT 1) AND TCA_MODE = ?";
+    static const QString kAdjusted =
+        QStringLiteral("SELECT ADJ_BUSINESS, ADJ_B7A_CF, ADCA_BAL_CF, ADJ_EA_CF FROM INCOME_ADJUSTED "
+                       "WHERE ADJ_REF_NO = ? AND ADJ_YA = ? ORDER BY ADJ_KEY");
+    static const QString kPartnerships =
+        QStringLiteral("SELECT PS_SOURCE, PS_P7A_CF, PSCA_BAL_CF, PS_EA_CF FROM INCOME_PARTNERSHIP "
+                       "WHERE PN_REF_NO = ? AND PN_YA = ? ORDER BY PN_KEY");
+    std::vector<Recordset> read = r.c.queryMany({
+        {kHeaders, {r.ref, r.next}},
+        {kShares, {r.ref, r.next}},
+        {kComputation, {r.ref, r.ya}},
+        {statement(loss, {QStringLiteral("TCA_COMPANY")}), {r.ref, r.ya, QStringLiteral("Business")}},
+        {kAdjusted, {r.ref, r.ya}},
+        {kPartnerships, {r.ref, r.ya}},
+        {statement(loss, {QStringLiteral("TCA_SOURCE")}), {r.ref, r.ya, QStringLiteral("Partnership")}},
+    });
+    return {std::move(read[0]), std::move(read[1]), std::move(read[2]), std::move(read[3]),
+            std::move(read[4]), std::move(read[5]), std::move(read[6])};
+}
+
+// The balances the current year's computation carries forward (read in `read`), each kind with
+// the next year's own shares of it.
+void addBalancesCarried(SourcesRead& read, std::map<int, SharesBySource>& nextYearShares, OpeningLines& lines)
+{
+    Recordset& businessLosses = read.businessLosses;
+    Recordset& adjusted = read.adjusted;
+    Recordset& partnerships = read.partnerships;
+    Recordset& partnershipLosses = read.partnershipLosses;
     struct Kind {
         int id;
         Recordset* rows;
@@ -162,26 +187,24 @@ void addBalancesCarried(Carry& r, const QVariant& tc, std::map<int, SharesBySour
 void carrySources(Carry& r)
 {
     replaceSources(r);
+    SourcesRead read = readForSources(r);
 
     // The next year's opening balance is rebuilt whole (the user agreed to replace it): every
     // header of the year is deleted, so the lines hang on a new one.
-    const Recordset headers = r.c.query(
-        QStringLiteral("SELECT OB_KEY FROM OPENING_BALANCE WHERE TRIM(OB_REF_NO) = ? AND OB_YA = ?"), {r.ref, r.next});
+    const Recordset& headers = read.headers;
     for (int i = 0; i < headers.recordCount(); ++i)
         deleteWithDetails(r.c, *r.run.copied(QStringLiteral("OPENING_BALANCE")).table, headers.at(i, 0).toLongLong());
     OpeningLines lines{addOpeningBalance(r), {}};
 
-    std::map<int, SharesBySource> nextYearShares = nextYearSharesOf(r);
-    const QVariant tc = r.c.scalar(
-        QStringLiteral("SELECT TC_KEY FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = ? ORDER BY TC_KEY"),
-        {r.ref, r.ya});
+    std::map<int, SharesBySource> nextYearShares = nextYearSharesOf(read.nextYearShares);
+    const QVariant tc = read.computation.isEmpty() ? QVariant() : read.computation.at(0, 0);
     if (!tc.isValid() || tc.isNull()) {
         for (const int id : {4, 6, 9}) {
             int line = 1;
             lines.addSharesLeft(id, line, nextYearShares[id]);
         }
     } else {
-        addBalancesCarried(r, tc, nextYearShares, lines);
+        addBalancesCarried(read, nextYearShares, lines);
     }
     lines.write(r.c);
 }
@@ -342,15 +365,56 @@ std::optional<qint64> keyOf(const QVariant& found)
 
 // The current year's other-source record, if any. Both kinds copy from it, which neither changes;
 // the next year's is found with it (nothing the carry does before the first kind touches either),
-// once.
-std::optional<qint64> currentOtherSource(Carry& r)
+// once. The lines of `kind` that the record holds come into `lines`, one set a line table, read
+// in the same round trip: with the record when it is found now (and the lines of the kinds the
+// run carries after it, which no kind's carry changes, kept for their steps), else by its key.
+std::optional<qint64> currentOtherSource(Carry& r, const OtherSourceKind& kind, std::vector<Recordset>& lines)
 {
-    if (!r.otherSource) {
-        const Recordset rs = r.c.query(kOtherSourceKeysOfYears, {r.ref, r.ya, r.ref, r.next});
-        r.otherSource = keyOf(rs.at(0, 0));
-        if (const std::optional<qint64> next = keyOf(rs.at(0, 1)))
-            r.nextOtherSource = *next;
+    if (const auto kept = r.otherSourceLinesRead.find(kind.step); kept != r.otherSourceLinesRead.end()) {
+        lines = std::move(kept->second);
+        r.otherSourceLinesRead.erase(kept);
+        return *r.otherSource;
     }
+    std::vector<db::Query> reads;
+    const bool found = r.otherSource.has_value();
+    if (!found)
+        reads.push_back({kOtherSourceKeysOfYears, {r.ref, r.ya, r.ref, r.next}});
+    else if (!*r.otherSource)
+        return std::nullopt;
+    // The kinds whose lines are read now: this one, and with the record the others still to come.
+    std::vector<const OtherSourceKind*> kinds{&kind};
+    if (!found)
+        for (const Step step : r.otherSourceSteps)
+            if (step != kind.step)
+                kinds.push_back(&otherSourceKind(step));
+    for (const OtherSourceKind* k : kinds)
+        for (const LineCopy& l : k->lines) {
+            const QString table = r.run.copied(S(l.table)).table->name;
+            if (found)
+                reads.push_back({statement("SELECT * FROM %1 WHERE OS_KEY = ?", {table}), {**r.otherSource}});
+            else
+                reads.push_back({statement("SELECT * FROM %1 WHERE OS_KEY = (SELECT OS_KEY FROM INCOME_OTHERSOURCE "
+                                           "WHERE OS_REF_NO = ? AND OS_YA = ? ORDER BY OS_KEY LIMIT 1)",
+                                           {table}),
+                                 {r.ref, r.ya}});
+        }
+    std::vector<Recordset> read = r.c.queryMany(reads);
+    auto next = read.begin();
+    if (!found) {
+        const Recordset& keys = *next++;
+        r.otherSource = keyOf(keys.at(0, 0));
+        if (const std::optional<qint64> nextKey = keyOf(keys.at(0, 1)))
+            r.nextOtherSource = *nextKey;
+    }
+    for (const OtherSourceKind* k : kinds) {
+        std::vector<Recordset>& into = k == &kind ? lines : r.otherSourceLinesRead[k->step];
+        into.clear();
+        for (size_t n = 0; n < k->lines.size(); ++n)
+            into.push_back(std::move(*next++));
+    }
+    // A taxpayer without a record of the year keeps no lines for later.
+    if (!*r.otherSource)
+        r.otherSourceLinesRead.clear();
     return *r.otherSource;
 }
 
@@ -420,13 +484,15 @@ qint64 addNextOtherSource(Carry& r, const Copied& copied, const std::vector<Othe
     return copyWithNewKey(r.c, r.run, copied, S("OS_KEY"), curKey, std::move(given));
 }
 
-// The kind's lines of the next year's record `nextKey`, replaced by copies of those of `curKey`.
-void copyOtherSourceLines(Carry& r, const OtherSourceKind& kind, qint64 curKey, qint64 nextKey)
+// The kind's lines of the next year's record `nextKey`, replaced by copies of the current year's
+// (`read`, one set a line table of the kind).
+void copyOtherSourceLines(Carry& r, const OtherSourceKind& kind, std::vector<Recordset>& read, qint64 nextKey)
 {
-    for (const LineCopy& l : kind.lines) {
+    for (size_t at = 0; at < kind.lines.size(); ++at) {
+        const LineCopy& l = kind.lines[at];
         const Copied& lt = r.run.copied(S(l.table));
         r.c.execute(statement("DELETE FROM %1 WHERE OS_KEY = ?", {lt.table->name}), {nextKey});
-        Recordset rs = r.c.query(statement("SELECT * FROM %1 WHERE OS_KEY = ?", {lt.table->name}), {curKey});
+        Recordset& rs = read[at];
         if (rs.isEmpty())
             continue;
         const Overrides set = {{QStringLiteral("OS_KEY"), nextKey}};
@@ -458,7 +524,8 @@ void carryOtherSource(Carry& r, const OtherSourceKind& kind)
 {
     const QString prefix = S(kind.prefix);
     const Copied& copied = r.run.copied(QStringLiteral("INCOME_OTHERSOURCE"));
-    const std::optional<qint64> current = currentOtherSource(r);
+    std::vector<Recordset> lines;
+    const std::optional<qint64> current = currentOtherSource(r, kind, lines);
     if (!current)
         return;
     const qint64 curKey = *current;
@@ -470,7 +537,7 @@ void carryOtherSource(Carry& r, const OtherSourceKind& kind)
         updateNextOtherSource(r, *copied.table, prefix, roles, curKey);
     else
         r.nextOtherSource = addNextOtherSource(r, copied, roles, curKey);
-    copyOtherSourceLines(r, kind, curKey, *r.nextOtherSource);
+    copyOtherSourceLines(r, kind, lines, *r.nextOtherSource);
 }
 
 // --- employment income --------------------------------------------------------------------------------
@@ -490,9 +557,29 @@ std::optional<QString> yearEndedMovedOn(const QString& stored)
     return QString::number(year + 1);
 }
 
+// What the carry of the employment income reads before it writes a record: the next year's
+// employment records, and the preceding-year headers of both years (nothing the carry of the
+// records writes touches those), in one round trip.
+struct EmploymentRead {
+    Recordset nextRecords, nextHeaders, headers;
+};
+
+EmploymentRead readForEmployment(Carry& r)
+{
+    static const QString kNextRecords =
+        QStringLiteral("SELECT EI_KEY FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = ? AND EI_YA = ?");
+    static const QString kNextHeaders =
+        QStringLiteral("SELECT PY_KEY FROM PRECEDING_YEAR WHERE PY_REF_NO = ? AND PY_YA = ? ORDER BY PY_KEY");
+    static const QString kHeaders =
+        QStringLiteral("SELECT * FROM PRECEDING_YEAR WHERE PY_REF_NO = ? AND PY_YA = ? ORDER BY PY_KEY");
+    std::vector<Recordset> read = r.c.queryMany(
+        {{kNextRecords, {r.ref, r.next}}, {kNextHeaders, {r.ref, r.next}}, {kHeaders, {r.ref, r.ya}}});
+    return {std::move(read[0]), std::move(read[1]), std::move(read[2])};
+}
+
 // The employers and employment records of the next year, replaced by the current year's; the
 // carried records' new keys, by their old.
-std::map<qint64, qint64> carryEmploymentRecords(Carry& r)
+std::map<qint64, qint64> carryEmploymentRecords(Carry& r, const Recordset& old)
 {
     // Employers keep their own numbers.
     const Copied& employers = r.run.copied(QStringLiteral("TAXP_EMPLOYMENT"));
@@ -500,8 +587,6 @@ std::map<qint64, qint64> carryEmploymentRecords(Carry& r)
     copyInEngine(r.c, r.run, employers, S("EM_KEY = ? AND EM_YA = ? ORDER BY EM_SOURCEKEY"), {r.ref, r.ya},
                  {{S("EM_KEY"), r.ref}, {S("EM_YA"), r.next}});
 
-    const Recordset old = r.c.query(
-        QStringLiteral("SELECT EI_KEY FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = ? AND EI_YA = ?"), {r.ref, r.next});
     const Copied& copiedRecords = r.run.copied(QStringLiteral("INCOME_EMPLOYMENT"));
     const schema::Table& records = *copiedRecords.table;
     for (int i = 0; i < old.recordCount(); ++i)
@@ -541,11 +626,9 @@ std::map<qint64, qint64> carryEmploymentRecords(Carry& r)
 // Preceding-year income: only the lines the employment records generate (mode "E") are
 // replaced; lines entered for the next year stay, and each carried line keeps its mode and its
 // EPF figure. A line of a carried record belongs to its copy (`carriedKeys`).
-void carryPrecedingYear(Carry& r, const std::map<qint64, qint64>& carriedKeys)
+void carryPrecedingYear(Carry& r, const std::map<qint64, qint64>& carriedKeys, const Recordset& nextHeaders,
+                        Recordset& headers)
 {
-    const Recordset nextHeaders =
-        r.c.query(QStringLiteral("SELECT PY_KEY FROM PRECEDING_YEAR WHERE PY_REF_NO = ? AND PY_YA = ? ORDER BY PY_KEY"),
-                  {r.ref, r.next});
     for (int i = 0; i < nextHeaders.recordCount(); ++i) {
         const qint64 k = nextHeaders.at(i, 0).toLongLong();
         r.c.execute(QStringLiteral("DELETE FROM PRECEDING_YEAR_DETAIL WHERE PY_KEY = ? AND PY_MODE = 'E'"), {k});
@@ -553,9 +636,6 @@ void carryPrecedingYear(Carry& r, const std::map<qint64, qint64>& carriedKeys)
     }
     const schema::Table& headerTable = *r.run.copied(QStringLiteral("PRECEDING_YEAR")).table;
     const schema::Table& lineTable = *r.run.copied(QStringLiteral("PRECEDING_YEAR_DETAIL")).table;
-    Recordset headers =
-        r.c.query(QStringLiteral("SELECT * FROM PRECEDING_YEAR WHERE PY_REF_NO = ? AND PY_YA = ? ORDER BY PY_KEY"),
-                  {r.ref, r.ya});
     std::optional<qint64> target;
     if (!nextHeaders.isEmpty())
         target = nextHeaders.at(0, 0).toLongLong();
@@ -591,7 +671,8 @@ void carryPrecedingYear(Carry& r, const std::map<qint64, qint64>& carriedKeys)
 
 void carryEmployment(Carry& r)
 {
-    carryPrecedingYear(r, carryEmploymentRecords(r));
+    EmploymentRead read = readForEmployment(r);
+    carryPrecedingYear(r, carryEmploymentRecords(r, read.nextRecords), read.nextHeaders, read.headers);
 }
 
 }  // namespace yearend::internal

@@ -201,6 +201,10 @@ struct Carry {
     std::optional<qint64> openingBalance = {};              // the next year's opening-balance header
     std::optional<std::optional<qint64>> otherSource = {};  // the current year's other-source record, if any
     std::optional<qint64> nextOtherSource = {};             // the next year's other-source record
+    // The other-source kinds the run carries for him, in their order: the lines of each read with
+    // the records, once, and kept here until its step.
+    std::vector<Step> otherSourceSteps = {};
+    std::map<Step, std::vector<Recordset>> otherSourceLinesRead = {};
 };
 
 Recordset readOnce(Carry& r, std::optional<Recordset>& read, const QString& sql);

@@ -240,7 +240,10 @@ namespace {
 
 // The statement that copies rows of `t` that `where` picks inside the engine, each registered
 // column as stored but those `given` a value, which are bound.
-Run::EngineCopy engineCopyOf(const Copied& t, const QString& where, const std::vector<const QVariant*>& given)
+// With `takenAt` (a column's place), that column takes the table's highest value there plus one,
+// worked out by the statement itself.
+Run::EngineCopy engineCopyOf(const Copied& t, const QString& where, const std::vector<const QVariant*>& given,
+                             int takenAt = -1)
 {
     Run::EngineCopy copy;
     copy.where = where;
@@ -252,6 +255,10 @@ Run::EngineCopy engineCopyOf(const Copied& t, const QString& where, const std::v
             values += QLatin1String(", ");
         }
         columns += column.name;
+        if (static_cast<int>(i) == takenAt) {
+            values += QStringLiteral("(SELECT COALESCE(MAX(%1), 0) + 1 FROM %2)").arg(column.name, t.table->name);
+            continue;
+        }
         if (!given[i]) {
             values += column.name;
             continue;
@@ -281,15 +288,20 @@ db::Rows copyInEngine(Connection& c, Run& run, const Copied& t, const QString& w
     return copyInEngine(c, run, t, where, whereValues, givenBy(*t.table, set));
 }
 
-// The same, with the value given to each registered column of `t` (null for the value stored).
-db::Rows copyInEngine(Connection& c, Run& run, const Copied& t, const QString& where, const Params& whereValues,
-                      const std::vector<const QVariant*>& given)
+namespace {
+
+// The statement of copyInEngine for `t`, `where` and the columns `given` values (with `takenAt`,
+// the column whose value the statement takes), made once for them, and the values it binds, in
+// the list the run keeps (so that its room is not made again for every copy): the given values
+// held to their columns' widths, then `whereValues`.
+const Run::EngineCopy& engineCopy(Run& run, const Copied& t, const QString& where, const Params& whereValues,
+                                  const std::vector<const QVariant*>& given, int takenAt)
 {
-    // The statement is made once for a table, a condition and the columns given values.
     Places& key = run.copyKey;
     key.clear();
     key.add(t.table);
     key.add(where);
+    key.add(static_cast<quintptr>(takenAt + 1));
     quintptr bits = 0;
     for (size_t i = 0; i < given.size(); ++i) {
         if (given[i])
@@ -299,23 +311,32 @@ db::Rows copyInEngine(Connection& c, Run& run, const Copied& t, const QString& w
             bits = 0;
         }
     }
-    const Run::EngineCopy& copy = foundFor(run.engineCopies, key, [&] { return engineCopyOf(t, where, given); });
+    const Run::EngineCopy& copy =
+        foundFor(run.engineCopies, key, [&] { return engineCopyOf(t, where, given, takenAt); });
     for (const auto& [at, width] : copy.widths) {
         const QVariant& value = *given[at];
         if (value.typeId() == QMetaType::QString && value.toString().size() > width)
             throw db::ValueTooLong(t.table->name.toUpper(), t.table->columns[at].name.toUpper(), QString(), width,
                                    value.toString());
     }
-    // The values bound go into a list the run keeps, so that its room is not made again for every
-    // copy.
     Params& params = run.bound;
     params.clear();
-    for (const QVariant* value : given)
-        if (value)
-            params.push_back(*value);
+    for (size_t i = 0; i < given.size(); ++i)
+        if (given[i] && static_cast<int>(i) != takenAt)
+            params.push_back(*given[i]);
     params += whereValues;
-    const db::Rows copied = c.execute(copy.sql, params);
-    params.clear();
+    return copy;
+}
+
+}  // namespace
+
+// The same, with the value given to each registered column of `t` (null for the value stored).
+db::Rows copyInEngine(Connection& c, Run& run, const Copied& t, const QString& where, const Params& whereValues,
+                      const std::vector<const QVariant*>& given)
+{
+    const Run::EngineCopy& copy = engineCopy(run, t, where, whereValues, given, -1);
+    const db::Rows copied = c.execute(copy.sql, run.bound);
+    run.bound.clear();
     return copied;
 }
 
@@ -343,9 +364,30 @@ qint64 copyWithNewKey(Connection& c, Run& run, const Copied& t, const QString& k
                                t.table->name.toStdString());
     db::Transaction tx(c);
     db::lockNewKeys(c, t.table->name);
+    const auto at = static_cast<size_t>(keyAt - t.table->columns.begin());
+    const QString& keyType = keyAt->type;
+    if (c.takesNewKeysInStatement() && (text::sameButCase(keyType, QStringLiteral("INTEGER")) ||
+                                        text::sameButCase(keyType, QStringLiteral("SMALLINT")))) {
+        // On the server the copy of a whole-number key takes its key itself and gives it back: one
+        // round trip, with the lock held back before it, where reading the highest key first took
+        // two more. A key taken meanwhile by another workstation leaves the copy out: then key by
+        // key, as below.
+        const QVariant* keyGiven = given[at];
+        given[at] = nullptr;
+        const Run::EngineCopy& copy =
+            engineCopy(run, t, statement("%1 = ? ON CONFLICT DO NOTHING RETURNING %1", {keyColumn}), {oldKey}, given,
+                       static_cast<int>(at));
+        const Recordset taken = c.query(copy.sql, run.bound);
+        run.bound.clear();
+        given[at] = keyGiven;
+        if (!taken.isEmpty()) {
+            tx.commit();
+            return taken.at(0, 0).toLongLong();
+        }
+    }
     qint64 key = c.nextKey(t.table->name, keyColumn);
     QVariant newKey;
-    given[static_cast<size_t>(keyAt - t.table->columns.begin())] = &newKey;
+    given[at] = &newKey;
     const QString where = statement("%1 = ? ON CONFLICT DO NOTHING", {keyColumn});
     for (int attempt = 0;; ++attempt) {
         newKey = key;

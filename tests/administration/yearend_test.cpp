@@ -1033,10 +1033,19 @@ TEST_P(YearEndTest, SharedSpeedTheRecordsOfBothYearsKeepEachToItsYearInTheOffice
 // --- the writes of a taxpayer sent together ---------------------------------------------------------
 
 // While it lives, each write inside a taxpayer's part of the office run waits for its answer
-// before the next statement goes, as the run sent them before they travelled together.
+// before the next statement goes, and a new row's key is read (under its lock) before the row is
+// written, as the run sent them before they travelled together.
 struct WritesOneAtATime {
-    WritesOneAtATime() { db::setPartWritesSentAhead(false); }
-    ~WritesOneAtATime() { db::setPartWritesSentAhead(true); }
+    WritesOneAtATime()
+    {
+        db::setPartWritesSentAhead(false);
+        db::setNewKeysTakenInStatement(false);
+    }
+    ~WritesOneAtATime()
+    {
+        db::setPartWritesSentAhead(true);
+        db::setNewKeysTakenInStatement(true);
+    }
     WritesOneAtATime(const WritesOneAtATime&) = delete;
     WritesOneAtATime& operator=(const WritesOneAtATime&) = delete;
 };
@@ -1188,7 +1197,18 @@ TEST_P(YearEndTest, ServerSpeedAConnectionLostWithWritesUnansweredStopsTheRunAsB
                       .toInt(),
                   0)
             << together;
-        summaries.push_back(boxes->texts().back());
+        // The client library's own words for the cut connection follow the program's: which of its
+        // texts it gives ("server closed the connection", the server's "terminating connection")
+        // depends on whether the statement that meets the cut went alone or in a pipeline, and is
+        // left out of the comparison.
+        QString summary = boxes->texts().back();
+        const qsizetype told = summary.indexOf(S("connects to it again by itself."));
+        const qsizetype carried = summary.indexOf(S("\n\nCarried forward"));
+        EXPECT_GT(told, 0) << summary.toStdString();
+        EXPECT_GT(carried, told) << summary.toStdString();
+        if (told > 0 && carried > told)
+            summary.remove(told, carried - told);
+        summaries.push_back(summary);
     }
     EXPECT_TRUE(summaries[0].startsWith(S("Year End Processing stopped at taxpayer 210 (10 of 16)")))
         << summaries[0].toStdString();

@@ -374,6 +374,12 @@ public:
     // the writes of a transaction that must be repeatable on this database later (see
     // transaction_group.h). nullptr stops it.
     void recordStatements(StatementLog* log) { recorder_ = log; }
+    // For the new keys of a table (lockNewKeys): on the server reached through its client library,
+    // within a transaction, the lock on the table's new keys held back to go with the next
+    // statement (true), else nothing done (false); and whether a new row's key is taken inside the
+    // statement that inserts it there.
+    bool holdNewKeysLock(const QString& table);
+    bool takesNewKeysInStatement() const;
 
     QSqlDatabase database() const;
 
@@ -395,6 +401,9 @@ private:
     // characters lie without a list of its parts being made.
     // The text of an INSERT of `n` rows of `columns` into `table`, and the widths of the columns.
     QString insertRowsText(const QString& table, const QStringList& columns, size_t n, const std::vector<int>*& widths);
+    // On the server reached through its client library within a transaction: the key of a new row
+    // taken inside the statement that inserts it (insertWithNewKey), and its value returned.
+    std::optional<qint64> insertTakingKey(const QString& table, const QString& keyColumn, const Row& row, size_t keyAt);
     QString madeInsert(const QString& kind, const QString& table, const Row& row, const QString& tail,
                        const std::vector<int>*& widths);
     // The same for each text an UPDATE statement binds as a column's whole new value.

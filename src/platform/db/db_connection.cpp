@@ -84,6 +84,7 @@ namespace detail {
 
 std::function<void(Connection&)> gWriteGate;
 std::atomic<bool> gPartWritesAhead{true};
+std::atomic<bool> gNewKeysInStatement{true};
 
 }  // namespace detail
 
@@ -117,6 +118,11 @@ void setServerThroughDriver(bool throughDriver)
 void setPartWritesSentAhead(bool ahead)
 {
     detail::gPartWritesAhead = ahead;
+}
+
+void setNewKeysTakenInStatement(bool inStatement)
+{
+    detail::gNewKeysInStatement = inStatement;
 }
 
 void setWriteGate(std::function<void(Connection&)> gate)

@@ -313,6 +313,14 @@ extern std::function<void(Connection&)> gWriteGate;
 // Whether a write inside a part of a transaction (Savepoint) is sent ahead of its answer
 // (setPartWritesSentAhead).
 extern std::atomic<bool> gPartWritesAhead;
+// Whether a new row's key is taken inside the statement that inserts it on the server
+// (setNewKeysTakenInStatement).
+extern std::atomic<bool> gNewKeysInStatement;
+
+// Whether a table's column holds whole numbers by the catalogue (INTEGER, SMALLINT): a new key of
+// such a column is taken inside the statement that inserts its row. None until the catalogue sets it.
+using WholeNumberColumnOf = std::function<bool(const QString& table, const QString& column)>;
+WholeNumberColumnOf& wholeNumberColumns();
 
 }  // namespace detail
 

@@ -25,6 +25,12 @@ void setStatementTracer(StatementTracer tracer);
 // two (a test, a benchmark).
 void setPartWritesSentAhead(bool ahead);
 
+// On the server, a new row's key (Connection::insertWithNewKey, a copy that takes one) is taken
+// inside the statement that inserts the row, the lock on the table's new keys sent with it: one
+// round trip. False takes the lock and reads the highest key first, each waiting for its answer,
+// for a comparison of the two (a test, a benchmark).
+void setNewKeysTakenInStatement(bool inStatement);
+
 // How many times this process has sent to its server through the client library and waited for
 // the answer, over every connection: statements that travel together (writes sent ahead, the
 // queries of queryMany, a savepoint held back) take one between them. statementCount() counts

@@ -367,8 +367,31 @@ Rows Connection::deleteRows(const QString& table, const Row& where)
 
 void lockNewKeys(Connection& conn, const QString& table)
 {
-    if (conn.dialect() == Dialect::PostgreSQL)
-        conn.scalar(QStringLiteral("SELECT pg_catalog.pg_advisory_xact_lock(pg_catalog.hashtext(?))"), {table.toUpper()});
+    if (conn.dialect() != Dialect::PostgreSQL)
+        return;
+    // Reached through the server's client library within a transaction, the lock goes with the
+    // statement that follows it (the one that takes the key), as BEGIN does: one round trip for
+    // both, the lock taken first.
+    if (conn.holdNewKeysLock(table))
+        return;
+    conn.scalar(QStringLiteral("SELECT pg_catalog.pg_advisory_xact_lock(pg_catalog.hashtext(?))"), {table.toUpper()});
+}
+
+bool Connection::holdNewKeysLock(const QString& table)
+{
+    if (!takesNewKeysInStatement() || lost_)
+        return false;
+    // A table's name is an identifier: quoted as a literal, it is the same text as the value bound
+    // to the statement above.
+    cache_->held.push_back({QStringLiteral("SELECT pg_catalog.pg_advisory_xact_lock(pg_catalog.hashtext('%1'))")
+                                .arg(detail::requireIdentifier(table).toUpper()),
+                            std::nullopt});
+    return true;
+}
+
+bool Connection::takesNewKeysInStatement() const
+{
+    return detail::gNewKeysInStatement && serverLibrary() && !recorder_ && txDepth_ > 0;
 }
 
 qint64 Connection::nextKey(const QString& table, const QString& keyColumn)
@@ -387,13 +410,20 @@ qint64 Connection::insertWithNewKey(const QString& table, const QString& keyColu
     Transaction tx(*this);
     // Without the lock two savers on one server pick the same key and the later one fails.
     lockNewKeys(*this, table);
-    qint64 key = nextKey(table, keyColumn);
     auto slot =
         std::find_if(row.begin(), row.end(), [&](const auto& p) { return text::sameButCase(p.first, keyColumn); });
     if (slot == row.end()) {
         row.insert(row.begin(), {keyColumn, QVariant()});
         slot = row.begin();
     }
+    if (takesNewKeysInStatement() && detail::wholeNumberColumns() && detail::wholeNumberColumns()(table, keyColumn)) {
+        if (const std::optional<qint64> key =
+                insertTakingKey(table, keyColumn, row, static_cast<size_t>(slot - row.begin()))) {
+            tx.commit();
+            return *key;
+        }
+    }
+    qint64 key = nextKey(table, keyColumn);
     // A key that another workstation took meanwhile (one that inserted without the lock above)
     // leaves the row out instead of failing: a failed statement would spoil the whole transaction
     // on a server, and a savepoint around each insert to recover from it would cost every new row
@@ -421,5 +451,58 @@ qint64 Connection::insertWithNewKey(const QString& table, const QString& keyColu
     tx.commit();
     return key;
 }
+
+// On the server, the key of a whole-number key column is taken inside the statement that inserts
+// the row: the highest there is plus one, as nextKey gives it, read back from the row inserted
+// (RETURNING). One round trip (with the lock held back before it) where reading the highest key
+// first took two more. A key another workstation took meanwhile leaves the row out, as above:
+// nothing is returned then, and the caller goes on key by key.
+std::optional<qint64> Connection::insertTakingKey(const QString& table, const QString& keyColumn, const Row& row, size_t keyAt)
+{
+    const std::vector<int>* widths = nullptr;
+    std::vector<QString> parts{QStringLiteral("KS"), keyColumn, table};
+    parts.reserve(row.size() + 3);
+    for (const auto& [col, val] : row)
+        parts.push_back(col);
+    const QString sql = madeText(
+        parts,
+        [&] {
+            QString cols, marks;
+            for (size_t c = 0; c < row.size(); ++c) {
+                if (c > 0) {
+                    cols += QLatin1String(", ");
+                    marks += QLatin1String(", ");
+                }
+                cols += detail::requireIdentifier(row[c].first);
+                marks += c == keyAt ? QStringLiteral("(SELECT COALESCE(MAX(%1), 0) + 1 FROM %2)")
+                                          .arg(detail::requireIdentifier(keyColumn), detail::requireIdentifier(table))
+                                    : QStringLiteral("?");
+            }
+            return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT DO NOTHING RETURNING %4")
+                .arg(detail::requireIdentifier(table), cols, marks, detail::requireIdentifier(keyColumn));
+        },
+        static_cast<qsizetype>(row.size()), &widths);
+    Params params;
+    params.reserve(static_cast<qsizetype>(row.size()));
+    for (const auto& [col, val] : row)
+        params.push_back(val);
+    requireFitsIn(table, *widths, params,
+                  [&](qsizetype c) -> const QString& { return row[static_cast<size_t>(c)].first; });
+    params.removeAt(static_cast<qsizetype>(keyAt));
+    const Recordset taken = query(sql, params);
+    if (taken.isEmpty())
+        return std::nullopt;
+    return taken.at(0, 0).toLongLong();
+}
+
+namespace detail {
+
+WholeNumberColumnOf& wholeNumberColumns()
+{
+    static WholeNumberColumnOf of;
+    return of;
+}
+
+}  // namespace detail
 
 }  // namespace db

@@ -1,10 +1,13 @@
 #include "platform/db/schema_catalog.h"
 
+#include "platform/db/db_internal.h"
+
 #include "platform/db/record_version.h"
 #include "platform/db/schema.h"
 #include "platform/db/transaction_group.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -98,6 +101,23 @@ int widthOf(const QString& dataSource, const QString& table, const QString& colu
 
 // Whole-row writes check their texts against the catalogue from the start of the program.
 [[maybe_unused]] const bool kWidthsChecked = (db::setColumnWidths(widthOf), true);
+
+// The catalogue's whole-number columns, by table and column in upper case, in every data source.
+bool holdsWholeNumbers(const QString& table, const QString& column)
+{
+    static const QSet<ColumnKey> whole = [] {
+        QSet<ColumnKey> out;
+        for (DataSource ds : allDataSources())
+            for (const Table* t : registry().tables(ds))
+                for (const Column& c : t->columns)
+                    if (c.type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0 ||
+                        c.type.compare(QLatin1String("SMALLINT"), Qt::CaseInsensitive) == 0)
+                        out.insert(ColumnKey{t->name.toUpper(), c.name.toUpper()});
+        return out;
+    }();
+    return whole.contains(ColumnKey{table.toUpper(), column.toUpper()});
+}
+[[maybe_unused]] const bool kWholeNumbersKnown = (db::detail::wholeNumberColumns() = holdsWholeNumbers, true);
 
 }  // namespace
 
