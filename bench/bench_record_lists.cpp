@@ -42,8 +42,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -192,6 +195,47 @@ void DisposalsGroupBySum(benchmark::State& state)
                               sqlAmount("CA_DISP_BALANCE")));
 }
 
+// The disposals' strip and its GROUP BY measured in pairs, each pair one after the other in turns
+// (the strip first in one pair, the GROUP BY first in the next), so that a loaded machine slows
+// both sides of a pair alike: the ratio of each pair is kept.
+struct Pair {
+    double strip = 0;
+    double groupBy = 0;
+};
+std::vector<Pair> gDisposalPairs;
+
+void DisposalsTotalsBesideGroupBy(benchmark::State& state)
+{
+    const QString groupBy = QStringLiteral("SELECT SUM(%1), SUM(%2), SUM(%3), SUM(%4) FROM CA_DISPOSAL")
+                                .arg(sqlAmount("CA_DISP_QC"), sqlAmount("CA_DISP_TWDV"),
+                                     sqlAmount("CA_DISP_PROCEEDS"), sqlAmount("CA_DISP_BALANCE"));
+    const auto ms = [](auto&& run) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    const auto strip = [] {
+        const Security::AnswersKept kept(gSecurity);
+        benchmark::DoNotOptimize(capital_allowances::SumDisposals(gConnMain, capital_allowances::DisposalSearch::All,
+                                                                  {}, tpui::YearAndPayerVisibleUnlessAll()));
+    };
+    const auto engine = [&groupBy] { benchmark::DoNotOptimize(gConnMain.query(groupBy).at(0, 0)); };
+    gDisposalPairs.clear();
+    for (auto _ : state) {
+        for (int i = 0; i < 11; ++i) {
+            Pair p;
+            if (i % 2 == 0) {
+                p.strip = ms(strip);
+                p.groupBy = ms(engine);
+            } else {
+                p.groupBy = ms(engine);
+                p.strip = ms(strip);
+            }
+            gDisposalPairs.push_back(p);
+        }
+    }
+}
+
 // An addition of each taxpayer, half of them disposed of, when the office has none.
 void seedAdditions(db::Connection& main)
 {
@@ -286,6 +330,7 @@ BENCHMARK(DisposalsTotalsRead)
     ->Iterations(1)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+BENCHMARK(DisposalsTotalsBesideGroupBy)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
 BENCHMARK(DisposalsGroupBySum)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
@@ -356,6 +401,29 @@ bool measure(int argc, char** argv, const QString& taxpayersText)
                 QStringLiteral("the totals strip of %1 (every row at %2 taxpayers)").arg(QLatin1String(list), count),
                 "ms", ms, QStringLiteral("read a page at a time as the list reads them"), sum,
                 QStringLiteral("of one GROUP BY SUM of the same amounts by the engine"), 2.0);
+    if (!gDisposalPairs.empty()) {
+        std::vector<double> ratios;
+        std::vector<double> strips;
+        std::vector<double> sums;
+        for (const Pair& p : gDisposalPairs) {
+            ratios.push_back(p.groupBy > 0 ? p.strip / p.groupBy : 0);
+            strips.push_back(p.strip);
+            sums.push_back(p.groupBy);
+        }
+        const auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        const double worst = *std::max_element(ratios.begin(), ratios.end());
+        bench::ratioGoal(QStringLiteral("the totals strip of the capital allowances' disposals in %1 pairs beside its "
+                                        "GROUP BY (every row at %2 taxpayers; ratios %3 to %4)")
+                             .arg(ratios.size())
+                             .arg(count)
+                             .arg(*std::min_element(ratios.begin(), ratios.end()), 0, 'f', 2)
+                             .arg(worst, 0, 'f', 2),
+                         "ms", median(strips), QStringLiteral("the strip's sums read a page at a time, median"), median(sums),
+                         QStringLiteral("of one GROUP BY SUM of the same amounts by the engine, median"), 2.0);
+    }
     delete gDisposals;
     delete gAdditions;
     delete gOpenings;
