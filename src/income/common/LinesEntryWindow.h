@@ -22,6 +22,7 @@
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/RecordEntryWindow.h"
+#include "shell/forms/RecordListRights.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QComboBox>
@@ -234,7 +235,7 @@ QVBoxLayout* LinesEntryWindow<Record, Line, AddDialog, EditDialog, DialogHead>::
                                                                                            QTreeWidget* list)
 {
     lstView = list;
-    OnDeleteKey(lstView, [this] { cmdDelete_Click(); });
+    forms::OnDeleteKey(lstView, [this] { cmdDelete_Click(); });
     cmdAdd = tpui::NewButton(frame, QStringLiteral("cmdAdd"), QStringLiteral("&Add"));
     cmdEdit = tpui::NewButton(frame, QStringLiteral("cmdEdit"), QStringLiteral("&Edit"));
     cmdDelete = tpui::NewButton(frame, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
