@@ -44,15 +44,8 @@ bool DateFitsBasisPeriod(QDateTimeEdit* box, const QString& caption, const QStri
     const QDate date = box->date();
     if (!period || !date.isValid() || period->holds(date) || (onlyLater && date < period->from))
         return true;
-    const QLocale english = QLocale::c();
-    const QString dd = QStringLiteral("dd MMM yyyy");
-    const QString question =
-        QStringLiteral(
-            "%1 %2 lies outside the basis period of the year of assessment %3 (accounts closing in %4: "
-            "%5 to %6).\r\nSave it all the same ?")
-            .arg(caption, english.toString(date, dd), ya.trimmed(), QString::number(period->to.year()),
-                 english.toString(period->from, dd), english.toString(period->to, dd));
-    return forms::SavedAllTheSame(box, question);
+    return forms::OutsideSavedAllTheSame(box, caption, ya, QStringLiteral("basis period"), *period,
+                                         QStringLiteral("accounts closing in %1: ").arg(period->to.year()));
 }
 
 QComboBox* NewCodeCombo(QWidget* parent, const char* name)

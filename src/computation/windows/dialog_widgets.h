@@ -42,7 +42,6 @@ QLabel* label(QWidget* parent, const QString& text, bool wrap = false, const QSt
 void makeBold(QWidget* w);
 // A caption placed in twips on a page laid out by position, bold or not.
 QLabel* placedLabel(QWidget* parent, const char* caption, int left, int top, int width, bool bold = false);
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption);
 // A sunken horizontal line between parts of a window.
 QWidget* separator(QWidget* parent);
 // A list in report view; columns from `rightFrom` on are right-aligned.
@@ -53,8 +52,6 @@ void fillList(QTreeWidget* list, const std::vector<QStringList>& rows, int right
 int selectedRow(const QTreeWidget* list);
 // The rows of a hidden list as text cells (row text first).
 std::vector<QStringList> rowsOf(const QTreeWidget* list);
-// Calls `onDelete` when Delete is pressed on the list without Shift, Ctrl or Alt.
-void OnDeleteKey(QTreeWidget* list, std::function<void()> onDelete);
 
 // The position of the selected row of the window's list of that name (0 without one).
 size_t selectedRowOf(const QWidget* window, const QString& listName);

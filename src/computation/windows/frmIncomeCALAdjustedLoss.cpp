@@ -7,6 +7,7 @@
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -47,7 +48,7 @@ void frmIncomeCALAdjustedLoss::Form_Load(frmIncomeCalculationEdit* worksheet, co
     rows.add(QStringLiteral("Less : Losses utilised for Statutory Income"), {nullptr, shown("txtULUtilised")});
     rows.add(QStringLiteral("Balance of Unabsorbed Loss"), {nullptr, shown("txtULBalUtil")});
     rows.add(QStringLiteral("Current year's Business Loss"), {});
-    cmdView = dialogs::button(this, QStringLiteral("cmdView"), QStringLiteral("..."));
+    cmdView = tpui::NewButton(this, QStringLiteral("cmdView"), QStringLiteral("..."));
     rows.add(QStringLiteral("1.  Business"), {shown("txtCYBusinessLoss"), nullptr, cmdView});
     rows.add(QStringLiteral("2.  Partnership"), {shown("txtCYPartnershipLoss")});
     rows.add(QStringLiteral("3.  Total"), {nullptr, shown("txtCurrentYrLoss")});

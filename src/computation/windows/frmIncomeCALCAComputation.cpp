@@ -8,6 +8,7 @@
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/FormHelpers.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -45,7 +46,7 @@ void frmIncomeCALCAComputation::Form_Load(frmIncomeCalculationEdit* worksheet, q
         return dialogs::wholeRinggitBox(this, QLatin1String(name), minus);
     };
     rows.add(QStringLiteral("Balancing Allowance"), {whole("txtUCABalAllow")});
-    cmdAddNotionalAllowance = dialogs::button(this, QStringLiteral("cmdAddNotionalAllowance"), QStringLiteral("Add"));
+    cmdAddNotionalAllowance = tpui::NewButton(this, QStringLiteral("cmdAddNotionalAllowance"), QStringLiteral("Add"));
     // The notional allowance is the total of its items.
     rows.add(QStringLiteral("Less : Notional Allowance / Adjustment"),
              {shown("txtUCANA"), nullptr, cmdAddNotionalAllowance});
@@ -59,7 +60,7 @@ void frmIncomeCALCAComputation::Form_Load(frmIncomeCalculationEdit* worksheet, q
     // The balancing charge is set against the statutory income, not shown here.
     QLineEdit* charge = whole("txtUCABalCharge");
     charge->hide();
-    cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
     g->addWidget(cmdSave, rows.row(), 2, 1, 2, Qt::AlignRight);
     lvOther =
         dialogs::list(this, QStringLiteral("lvOther"),

@@ -11,6 +11,7 @@
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -297,7 +298,7 @@ void frmIncomeCalculationGrossIncome::Form_Load(frmIncomeCalculationEdit* worksh
     for (int i = 0; i < 4; ++i) {
         g->addWidget(dialogs::label(this, QLatin1String(rows[i].second)), i + 1, 0);
         g->addWidget(shownWith(this, rows[i].first, f[static_cast<size_t>(i)]), i + 1, 1);
-        QPushButton* b = dialogs::button(this, QStringLiteral("cmdView(%1)").arg(i), QStringLiteral("..."));
+        QPushButton* b = tpui::NewButton(this, QStringLiteral("cmdView(%1)").arg(i), QStringLiteral("..."));
         g->addWidget(b, i + 1, 2);
         connect(b, &QPushButton::clicked, this, [this, i] { cmdView_Click(i); });
     }

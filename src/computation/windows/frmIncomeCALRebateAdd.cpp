@@ -10,6 +10,7 @@
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/FormHelpers.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -50,7 +51,7 @@ void frmIncomeCALRebateAdd::Form_Load(frmIncomeCalculationEdit* worksheet)
     txtTotal = dialogs::shownBox(this, QStringLiteral("txtTotal"));
     g->addWidget(dialogs::label(this, QStringLiteral("Total Rebates")), 8, 0, Qt::AlignRight);
     g->addWidget(txtTotal, 8, 1);
-    cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
     g->addWidget(cmdSave, 9, 3);
     lvOther =
         dialogs::list(this, QStringLiteral("lvOther"),
@@ -93,9 +94,9 @@ void frmIncomeCALRebateAdd::createLines()
     Label21 = dialogs::label(this, model_->selfRebateLabel(), false, QStringLiteral("Label21"));
     Label3 = dialogs::label(this, model_->spouseRebateLabel(), false, QStringLiteral("Label3"));
     Label5 = dialogs::label(this, model_->computerLimitLabel(), false, QStringLiteral("Label5"));
-    cmdZakatFitrah = dialogs::button(this, QStringLiteral("cmdZakatFitrah"), QStringLiteral("Add"));
-    cmdPurPerComputer = dialogs::button(this, QStringLiteral("cmdPurPerComputer"), QStringLiteral("Add"));
-    cmdLevy = dialogs::button(this, QStringLiteral("cmdLevy"), QStringLiteral("Add"));
+    cmdZakatFitrah = tpui::NewButton(this, QStringLiteral("cmdZakatFitrah"), QStringLiteral("Add"));
+    cmdPurPerComputer = tpui::NewButton(this, QStringLiteral("cmdPurPerComputer"), QStringLiteral("Add"));
+    cmdLevy = tpui::NewButton(this, QStringLiteral("cmdLevy"), QStringLiteral("Add"));
 }
 
 // The lines on the grid with the conditions of the two rebates worked out.
@@ -190,7 +191,7 @@ void frmIncomeCALGiftAndDonationAdd::Form_Load(frmIncomeCalculationEdit* workshe
         AmountBox* gift = dialogs::amountBox(this, QString::fromStdString(computation::GiftsDialog::amountBox(i)));
         gift->setShownDecimals(0);  // whole ringgit once entered
         txtAmount[i] = gift;
-        cmdNote[i] = dialogs::button(this, QStringLiteral("cmdNote(%1)").arg(i), QStringLiteral("Note"));
+        cmdNote[i] = tpui::NewButton(this, QStringLiteral("cmdNote(%1)").arg(i), QStringLiteral("Note"));
         g->addWidget(lblGift[i], r, 0);
         g->addWidget(txtAmount[i], r, 1);
         g->addWidget(cmdNote[i], r, 2);
@@ -203,7 +204,7 @@ void frmIncomeCALGiftAndDonationAdd::Form_Load(frmIncomeCalculationEdit* workshe
     txtTotal = dialogs::shownBox(this, QStringLiteral("txtTotal"));
     g->addWidget(dialogs::label(this, QStringLiteral("Total Gifts")), r, 0, Qt::AlignRight);
     g->addWidget(txtTotal, r++, 1);
-    cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
     g->addWidget(cmdSave, r, 2);
     connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 

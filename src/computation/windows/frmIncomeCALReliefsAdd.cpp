@@ -13,6 +13,8 @@
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
+#include "shell/forms/RecordListRights.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -156,7 +158,7 @@ void frmIncomeCALReliefsAdd::addChildPage(const QString& caption, int line, Chil
     buttons->addStretch();
     for (const auto& [name, text] : {std::pair{"cmdAdd", "&Add"}, {"cmdEdit", "&Edit"}, {"cmdDelete", "&Delete"}}) {
         QPushButton* b =
-            dialogs::button(w, QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index), QLatin1String(text));
+            tpui::NewButton(w, QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index), QLatin1String(text));
         buttons->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, index, name] {
             if (std::string_view(name) == "cmdAdd")
@@ -169,7 +171,7 @@ void frmIncomeCALReliefsAdd::addChildPage(const QString& caption, int line, Chil
     }
     g->addLayout(buttons, 3, 0, 1, 4);
     OnDoubleClick(list, [this, index] { cmdEdit_Click(index); });
-    dialogs::OnDeleteKey(list, [this, index] { cmdDelete_Click(index); });
+    forms::OnDeleteKey(list, [this, index] { cmdDelete_Click(index); });
     if (kind == ChildKind::Below18)
         lvChildren2 = list;
     else if (kind == ChildKind::Studying)
@@ -224,10 +226,10 @@ void frmIncomeCALReliefsAdd::addPremiumsPage()
         if (b)
             g->addWidget(b, r, 3);
     };
-    QPushButton* life = dialogs::button(w, QStringLiteral("cmdLife"), QStringLiteral("Add"));
-    QPushButton* edu = dialogs::button(w, QStringLiteral("cmdEduMedi"), QStringLiteral("Add"));
-    QPushButton* premium = dialogs::button(w, QStringLiteral("cmdPremium"), QStringLiteral("Add"));
-    QPushButton* other = dialogs::button(w, QStringLiteral("cmdAddOther"), QStringLiteral("Add"));
+    QPushButton* life = tpui::NewButton(w, QStringLiteral("cmdLife"), QStringLiteral("Add"));
+    QPushButton* edu = tpui::NewButton(w, QStringLiteral("cmdEduMedi"), QStringLiteral("Add"));
+    QPushButton* premium = tpui::NewButton(w, QStringLiteral("cmdPremium"), QStringLiteral("Add"));
+    QPushButton* other = tpui::NewButton(w, QStringLiteral("cmdAddOther"), QStringLiteral("Add"));
     add(1, 16, life);
     add(2, 24, nullptr);
     g->addWidget(lblJointLimit, 1, 2, 2, 1);
@@ -246,8 +248,8 @@ void frmIncomeCALReliefsAdd::addPremiumsPage()
 void frmIncomeCALReliefsAdd::addCommandButtons(QBoxLayout* top)
 {
     auto* bottom = new QHBoxLayout;
-    cmdCarry = dialogs::button(this, QStringLiteral("cmdCarry"), QStringLiteral("&Carry forward last year reliefs"));
-    cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    cmdCarry = tpui::NewButton(this, QStringLiteral("cmdCarry"), QStringLiteral("&Carry forward last year reliefs"));
+    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
     bottom->addWidget(cmdCarry);
     bottom->addStretch();
     bottom->addWidget(cmdSave);
@@ -459,7 +461,7 @@ frmIncomeCALReliefsOtherAdd::frmIncomeCALReliefsOtherAdd() : EntryLineDialog(fal
     rows.add(QStringLiteral("Eligible Rate"), {rates});
     txtAmount = dialogs::shownBox(this, QStringLiteral("txtAmount"));
     rows.add(QStringLiteral("Relief Claim (RM)"), {txtAmount});
-    cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
     g->addWidget(cmdSave, rows.row(), 1, Qt::AlignRight);
 
     connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
@@ -610,10 +612,10 @@ frmIncomeCALReliefsHK14Add::frmIncomeCALReliefsHK14Add()
     dialogs::addLineButtons(this, bottom, false);
     // The lines go back to the reliefs whenever the list closes: OK, Close, Escape and the title
     // bar's cross all hand them back as they stand.
-    auto* ok = dialogs::button(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"));
+    auto* ok = tpui::NewButton(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"));
     bottom->addWidget(ok);
     connect(ok, &QPushButton::clicked, this, &QWidget::close);
-    auto* close = dialogs::button(this, QStringLiteral("cmdClose"), QStringLiteral("&Close"));
+    auto* close = tpui::NewButton(this, QStringLiteral("cmdClose"), QStringLiteral("&Close"));
     close->setToolTip(QStringLiteral("Closes the list; its lines go to the reliefs as they stand"));
     bottom->addWidget(close);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
@@ -717,7 +719,7 @@ frmIncomeCALReliefsHK14DetailsAdd::frmIncomeCALReliefsHK14DetailsAdd() : EntryLi
     chkEAShow = forms::namedChild<QCheckBox>(this, QStringLiteral("chkEAShow"),
                                              QStringLiteral("Show provident fund amount in EA form"));
     g->addWidget(chkEAShow, r++, 0, 1, 2);
-    cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
     g->addWidget(cmdSave, r, 1, Qt::AlignRight);
     connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
     for (int i = 0; i < 5; ++i)

@@ -10,6 +10,7 @@
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -57,17 +58,17 @@ void frmIncomeCALStatutoryIncome::Form_Load(frmIncomeCalculationEdit* worksheet,
     chkIncomeExcempt = forms::namedChild<QCheckBox>(this, QStringLiteral("chkIncomeExcempt"));
     rows.add(QStringLiteral("Less: Income Exemption for Approved Food Production Project"),
              {exempted, chkIncomeExcempt});
-    cmdSCH7A = dialogs::button(this, QStringLiteral("cmdSCH7A"), QStringLiteral("Add"));
+    cmdSCH7A = tpui::NewButton(this, QStringLiteral("cmdSCH7A"), QStringLiteral("Add"));
     rows.add(QStringLiteral("Less : Reinvestment Allowance (SCH 7A) Utilised"), {whole("txtRA"), cmdSCH7A});
-    cmdExportAllowance = dialogs::button(this, QStringLiteral("cmdExportAllowance"), QStringLiteral("Add"));
+    cmdExportAllowance = tpui::NewButton(this, QStringLiteral("cmdExportAllowance"), QStringLiteral("Add"));
     rows.add(QStringLiteral("Less : Increased Exports Allowance for Qualifying Services"),
              {whole("txtExportAllowance"), cmdExportAllowance});
-    cmdWithdrawal = dialogs::button(this, QStringLiteral("cmdWithdrawal"), QStringLiteral("Add"));
+    cmdWithdrawal = tpui::NewButton(this, QStringLiteral("cmdWithdrawal"), QStringLiteral("Add"));
     rows.add(QStringLiteral("Add : Withdrawal of RA"), {typed("txtWithdrawal"), cmdWithdrawal});
     rows.add(QStringLiteral("Net Statutory Business Income"), {shown("txtNetStat")});
     g->addWidget(dialogs::separator(this), rows.row(), 0, 1, 3);
     rows.skip();
-    cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Update"));
+    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Update"));
     g->addWidget(cmdSave, rows.row(), 1, 1, 2, Qt::AlignRight);
 
     connect(cmdSCH7A, &QPushButton::clicked, this, &frmIncomeCALStatutoryIncome::cmdSCH7A_Click);
@@ -166,7 +167,7 @@ void frmIncomeCALStatutoryIncomeSCH7A::Form_Load(frmIncomeCALStatutoryIncome* pa
     auto typed = [this](const char* name) { return dialogs::wholeRinggitBox(this, QLatin1String(name)); };
     auto rate = [this](const char* name) { return dialogs::amountBox(this, QLatin1String(name), false, true); };
     auto text = [this](const char* t, bool wrap = false) { return dialogs::label(this, QLatin1String(t), wrap); };
-    cmdLoad = dialogs::button(this, QStringLiteral("cmdLoad"), QStringLiteral("Load"));
+    cmdLoad = tpui::NewButton(this, QStringLiteral("cmdLoad"), QStringLiteral("Load"));
     int r = 0;
     g->addWidget(text("A"), r, 0);
     g->addWidget(text("1."), r, 1);
@@ -192,7 +193,7 @@ void frmIncomeCALStatutoryIncomeSCH7A::Form_Load(frmIncomeCALStatutoryIncome* pa
     g->addWidget(text("D"), r, 0);
     g->addWidget(text("Statutory Income Subject to Tax (Statutory Business Income - C)", true), r, 1, 1, 6);
     g->addWidget(shown("txtSCH7A_StatutoryIncome"), r++, 7);
-    cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Update"));
+    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Update"));
     g->addWidget(cmdSave, r, 7);
     connect(cmdLoad, &QPushButton::clicked, this, &frmIncomeCALStatutoryIncomeSCH7A::cmdLoad_Click);
     connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
@@ -246,7 +247,7 @@ void frmIncomeCALStatutoryIncomeExportAllowance::Form_Load(frmIncomeCALStatutory
     addRestrictionRows(this, g, r, 1, typed("txtRate2"));
     row("C", "Increased Exports Allowance for Qualifying Services absorbed (A6 or B) whichever is lower",
         shown("txtExportsAllowanceAbsorbed"));
-    cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Update"));
+    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Update"));
     g->addWidget(cmdSave, r, 6);
     connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
     dialogs::bindBoxes(this, model_->boxes(), [this](const std::string& name) { return model_->leave(name); });

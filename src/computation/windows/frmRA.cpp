@@ -9,6 +9,8 @@
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
+#include "shell/forms/RecordListRights.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -41,7 +43,7 @@ void frmRA::Form_Load(frmIncomeCalculationEdit* worksheet, const QString& fRAMod
     g->addWidget(dialogs::label(this, QStringLiteral("RM")), rows.row(), 2, Qt::AlignRight);
     rows.skip();
     rows.add(QStringLiteral("Balance b/f"), {nullptr, shown("txtRABalbf")});
-    cmdWithdraw = dialogs::button(this, QStringLiteral("cmdWithdraw"), QStringLiteral("Add"));
+    cmdWithdraw = tpui::NewButton(this, QStringLiteral("cmdWithdraw"), QStringLiteral("Add"));
     AmountBox* withdrawal = dialogs::amountBox(this, QStringLiteral("txtRAWithdraw"));
     rows.add(QStringLiteral("Less: Withdrawal"), {withdrawal, nullptr, cmdWithdraw});
     rows.addAt(2, {shown("txtRATotalWith")});
@@ -49,7 +51,7 @@ void frmRA::Form_Load(frmIncomeCalculationEdit* worksheet, const QString& fRAMod
     rows.add(QStringLiteral("Add : Reinvestment Allowance for the year"), {nullptr, reinvest});
     rows.add(QStringLiteral("Total"), {nullptr, shown("txtRABalReIn")});
     rows.add(QStringLiteral("Less : Utilised during the year"), {shown("txtRAUtilised")});
-    cmdAdjustment = dialogs::button(this, QStringLiteral("cmdAdjustment"), QStringLiteral("Add"));
+    cmdAdjustment = tpui::NewButton(this, QStringLiteral("cmdAdjustment"), QStringLiteral("Add"));
     AmountBox* adjustment = dialogs::amountBox(this, QStringLiteral("txtRAAdjustment"), true);
     rows.add(QStringLiteral("Adjustment"), {adjustment, nullptr, cmdAdjustment});
     // The typed figures show in whole ringgit once entered.
@@ -57,7 +59,7 @@ void frmRA::Form_Load(frmIncomeCalculationEdit* worksheet, const QString& fRAMod
         b->setShownDecimals(0);
     rows.addAt(2, {shown("txtRATotalAdj")});
     rows.add(QStringLiteral("Balance c/f"), {nullptr, shown("txtRABalcf")});
-    cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
     g->addWidget(cmdSave, rows.row(), 2, 1, 2, Qt::AlignRight);
     // The allowance for the year of a partnership source is entered here; that of a business
     // source comes from its Schedule 7A computation.
@@ -121,7 +123,7 @@ void frmEA::Form_Load(frmIncomeCalculationEdit* worksheet, const QString& fEAMod
     rows.add(QStringLiteral("Total"), {shown("txtEABalReIn")});
     rows.add(QStringLiteral("Less : Utilised during the year"), {shown("txtEAUtilised")});
     rows.add(QStringLiteral("Balance c/f"), {shown("txtEABalcf")});
-    cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
     g->addWidget(cmdSave, rows.row(), 1, Qt::AlignRight);
     // A business source's export allowance is worked out from its statutory income: shown only.
     dialogs::setLocked(year, !model_->isSaveEnabled());
@@ -157,7 +159,7 @@ frmRAITA::frmRAITA() : ModelWindow(QStringLiteral("frmRAITA"), QStringLiteral("W
     dialogs::addLineButtons(this, bottom, true);
     top->addLayout(bottom);
     OnDoubleClick(lstViewRAITA, [this] { cmdEdit_Click(); });
-    dialogs::OnDeleteKey(lstViewRAITA, [this] { cmdDelete_Click(); });
+    forms::OnDeleteKey(lstViewRAITA, [this] { cmdDelete_Click(); });
 }
 
 void frmRAITA::Form_Load(QWidget* caller, const QString& gRADetailMode, std::vector<computation::WithdrawalItem>& items,
@@ -228,7 +230,7 @@ frmRAITADetail::frmRAITADetail() : EntryLineDialog(false)
     g->addWidget(txtAmount, 1, 2);
     g->addWidget(dialogs::label(this, QStringLiteral("Note")), 2, 0, Qt::AlignTop);
     g->addWidget(txtNote, 2, 1, 1, 2);
-    cmdSave = dialogs::button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    cmdSave = tpui::NewButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
     g->addWidget(cmdSave, 3, 2, Qt::AlignRight);
     connect(cmdSave, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
 }

@@ -757,11 +757,7 @@ std::unique_ptr<db::RowPages> AdjustedIncomePages(db::Connection& conn, ListSear
 AdjustedIncomeList ListAdjustedIncome(db::Connection& conn, ListSearch search, const QString& searchText,
                                       const VisibleCheck& visible)
 {
-    const std::unique_ptr<db::RowPages> pages = AdjustedIncomePages(conn, search, searchText, visible);
-    AdjustedIncomeList out;
-    out.found = pages->anySelected();
-    out.rows = pages->rest();
-    return out;
+    return income::RowsOf(*AdjustedIncomePages(conn, search, searchText, visible));
 }
 
 }  // namespace adjusted

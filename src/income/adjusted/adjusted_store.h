@@ -17,6 +17,7 @@
 // description for a message box.
 
 #include "income/adjusted/adjusted_income.h"
+#include "income/common/record_list.h"
 #include "platform/db/store_answer.h"
 
 #include <QString>
@@ -120,10 +121,7 @@ enum class ListSearch { All, RefNo, FileNo, YA };
 const QStringList& AdjustedIncomeListHeaders();
 // Whether the user may see a year and taxpayer.
 using VisibleCheck = std::function<bool(const QString& ya, const QString& refNo)>;
-struct AdjustedIncomeList {
-    std::vector<QStringList> rows;
-    bool found = false;  // whether the search found rows, visible or not
-};
+using AdjustedIncomeList = income::ListRows;
 // The rows whose reference number, file number or year begins with the trimmed search text,
 // without regard to case (an empty text lists nothing), ordered by that column and then as
 // every row is: by reference number, year and source. A page at a time (`visible` asked for the

@@ -17,6 +17,7 @@
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
+#include "shell/forms/RecordListRights.h"
 #include "shell/lookups/MduOmbri.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
@@ -61,7 +62,7 @@ frmAdjustedIncomeFurtherDeduct::frmAdjustedIncomeFurtherDeduct()
     lstView = tpui::NewList(this, QStringLiteral("lstView"), {"No", "Claim Code", "Claim", "Deduction", "Amount"},
                             {600, 1300, 2800, 2800, 1500});
     lstView->headerItem()->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
-    income_ui::OnDeleteKey(lstView, [this] { cmdDelete_Click(); });
+    forms::OnDeleteKey(lstView, [this] { cmdDelete_Click(); });
     cmdAdd = tpui::NewButton(this, QStringLiteral("cmdAdd"), QStringLiteral("&Add"));
     cmdEdit = tpui::NewButton(this, QStringLiteral("cmdEdit"), QStringLiteral("&Edit"));
     cmdDelete = tpui::NewButton(this, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));

@@ -22,6 +22,7 @@
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/RecordEntryWindow.h"
+#include "shell/forms/RecordListRights.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QComboBox>
@@ -36,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -116,6 +118,26 @@ protected:
     void showLineCells(std::initializer_list<int> rightColumns);
     // The rights of the window's module, which the store asks where it writes.
     taxpayer::RightCheck rights() const { return tpui::Rights(moduleNo_); }
+    // The record as the window shows it, stored through the kind's store on `target` (the
+    // database or the computation it recomputes): over the opened record in edit mode (`save`,
+    // given the version it was opened at), as a new one in add mode (`saveNew`).
+    template <class Target, class Save, class SaveNew>
+    store::Answer storeShown(Target& target, Save save, SaveNew saveNew)
+    {
+        const Record r = record();
+        return edit_ ? save(target, r, rights(), &version_) : saveNew(target, r, rights());
+    }
+    // Edit mode: the stored record of `key` read by the kind's `load` after its version (`versionOf`),
+    // its taxpayer and year shown; none when there is none.
+    template <class VersionOf, class Load>
+    std::optional<Record> loadShown(qint64 key, VersionOf versionOf, Load load)
+    {
+        version_ = versionOf(gConnMain, key);
+        std::optional<Record> r = load(gConnMain, key);
+        if (r)
+            showStoredHeader(*r);
+        return r;
+    }
 
     // `list` in `frame` under the Add, Edit and Delete buttons (made here, and connected);
     // returns the frame's layout for what stands under the list.
@@ -234,7 +256,7 @@ QVBoxLayout* LinesEntryWindow<Record, Line, AddDialog, EditDialog, DialogHead>::
                                                                                            QTreeWidget* list)
 {
     lstView = list;
-    OnDeleteKey(lstView, [this] { cmdDelete_Click(); });
+    forms::OnDeleteKey(lstView, [this] { cmdDelete_Click(); });
     cmdAdd = tpui::NewButton(frame, QStringLiteral("cmdAdd"), QStringLiteral("&Add"));
     cmdEdit = tpui::NewButton(frame, QStringLiteral("cmdEdit"), QStringLiteral("&Edit"));
     cmdDelete = tpui::NewButton(frame, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));

@@ -30,25 +30,6 @@ int SelectedLine(const QTreeWidget* list)
     return i < 0 && list->topLevelItemCount() > 0 ? 0 : i;
 }
 
-void OnDeleteKey(QTreeWidget* list, std::function<void()> f)
-{
-    struct Filter : QObject {
-        std::function<void()> f;
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            if (tpui::IsPlainDeleteKey(e)) {
-                f();
-                return true;
-            }
-            return false;
-        }
-    };
-    auto* filter = new Filter;
-    filter->setParent(list);
-    filter->f = std::move(f);
-    list->installEventFilter(filter);
-}
-
 void SayNoRecordListed()
 {
     msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbExclamation);

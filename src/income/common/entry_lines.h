@@ -39,9 +39,6 @@ void SayNoRecordListed();
 // question of every delete (questions::DeleteQuestion); true when the user answered Yes.
 bool LineDeleteAsked(bool listed);
 
-// The Delete key without Shift, Ctrl or Alt on `list` runs `f`.
-void OnDeleteKey(QTreeWidget* list, std::function<void()> f);
-
 // Runs a store's delete in the program's computation context and shows its answer as every list
 // window does (forms::RunDelete); true when the record is gone.
 bool RunDelete(QWidget* window, const std::function<store::Answer(computation::ComputationContext&)>& remove);

@@ -37,14 +37,7 @@ DropDownCombo* NewEntryCombo(QWidget* parent, const QString& name)
 
 QWidget* WithLookupBar(QWidget* parent, QWidget* box, QWidget* bar)
 {
-    auto* w = new QWidget(parent);
-    auto* h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    box->setParent(w);
-    bar->setParent(w);
-    h->addWidget(box, 1);
-    h->addWidget(bar);
-    return w;
+    return tpui::FillingRow(parent, {box, bar});
 }
 
 QString RecordKeyBoxes::trimmedYear() const

@@ -85,10 +85,14 @@ std::unique_ptr<db::RowPages> RecordListPages(db::Connection& conn, const ListSo
 ListRows QueryRecordList(db::Connection& conn, const ListSource& source, ListSearch search, const QString& searchText,
                          const taxpayer::VisibleCheck& visible)
 {
-    const std::unique_ptr<db::RowPages> pages = RecordListPages(conn, source, search, searchText, visible);
+    return RowsOf(*RecordListPages(conn, source, search, searchText, visible));
+}
+
+ListRows RowsOf(db::RowPages& pages)
+{
     ListRows out;
-    out.found = pages->anySelected();
-    out.rows = pages->rest();
+    out.found = pages.anySelected();
+    out.rows = pages.rest();
     return out;
 }
 

@@ -57,6 +57,8 @@ struct ListRows {
     std::vector<QStringList> rows;  // the cells of each visible row, in the columns' order
     bool found = false;             // whether the search matched rows, visible or not
 };
+// The rows a search's pages hold from here to the end, and whether the search matched any.
+ListRows RowsOf(db::RowPages& pages);
 
 // The rows of a search, read a page at a time. With a search by reference number, file number or
 // year, the rows whose column begins with the trimmed text (taken literally); an empty text lists

@@ -9,6 +9,7 @@
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
+#include "shell/forms/RecordListRights.h"
 #include "shell/lookups/MduOmbri.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
@@ -49,7 +50,7 @@ frmEmploymentIncome3Add::frmEmploymentIncome3Add()
         {600, 1800, 3300, 2400});
     lstView->headerItem()->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
     forms::placeTwips(lstView, 120, 2580, 8760, 2400);
-    income_ui::OnDeleteKey(lstView, [this] { cmdDelete_Click(); });
+    forms::OnDeleteKey(lstView, [this] { cmdDelete_Click(); });
     cmdAdd = button(this, QStringLiteral("cmdAdd"), QStringLiteral("&Add"), 120, 5100);
     cmdEdit = button(this, QStringLiteral("cmdEdit"), QStringLiteral("&Edit"), 1200, 5100);
     cmdDelete = button(this, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), 2280, 5100);

@@ -210,17 +210,14 @@ std::optional<store::Refusal> InstalmentWindow::checkEntries()
 store::Answer InstalmentWindow::store()
 {
     computation::ComputationContext ctx = computation::ProgramContext();
-    const InstalmentRecord r = record();
-    return isEdit() ? SaveInstalment(ctx, r, rights(), &version_) : SaveNewInstalment(ctx, r, rights());
+    return storeShown(ctx, SaveInstalment, SaveNewInstalment);
 }
 
 bool InstalmentWindow::loadStored(qint64 key)
 {
-    version_ = LoadInstalmentVersion(gConnMain, key);
-    const std::optional<InstalmentRecord> r = LoadInstalment(gConnMain, key);
+    const std::optional<InstalmentRecord> r = loadShown(key, LoadInstalmentVersion, LoadInstalment);
     if (!r)
         return false;
-    showStoredHeader(*r);
     txtPayment->setText(TwoDecimals(r->payment));
     txtOtherPayment->setText(TwoDecimals(r->otherPayment));
     lines_ = r->lines;

@@ -223,17 +223,14 @@ std::optional<store::Refusal> NonResidentPaymentWindow::checkEntries()
 
 store::Answer NonResidentPaymentWindow::store()
 {
-    const NonResidentRecord r = record();
-    return isEdit() ? SaveRecord(gConnMain, r, rights(), &version_) : SaveNewRecord(gConnMain, r, rights());
+    return storeShown(gConnMain, SaveRecord, SaveNewRecord);
 }
 
 bool NonResidentPaymentWindow::loadStored(qint64 key)
 {
-    version_ = RecordVersionOf(gConnMain, key);
-    const std::optional<NonResidentRecord> r = LoadRecord(gConnMain, key);
+    const std::optional<NonResidentRecord> r = loadShown(key, RecordVersionOf, LoadRecord);
     if (!r)
         return false;
-    showStoredHeader(*r);
     // Only the stored section shows, and it cannot be changed.
     for (int i = 0; i < kSections; ++i) {
         QRadioButton* o = optSelect[static_cast<size_t>(i)];

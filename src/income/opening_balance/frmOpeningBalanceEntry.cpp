@@ -17,6 +17,7 @@
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
+#include "shell/forms/RecordListRights.h"
 #include "shell/lookups/MduOmbri.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
@@ -225,7 +226,7 @@ QWidget* OpeningBalanceWindow::listBlock(QWidget* page, int n)
     connect(del, &QPushButton::clicked, this, [this, n] { cmdDelete_Click(n); });
     OnDoubleClick(list, [this, n] { cmdEdit_Click(n); });
     if (k.deleteKey)
-        dialogs::OnDeleteKey(list, [this, n] { cmdDelete_Click(n); });
+        forms::OnDeleteKey(list, [this, n] { cmdDelete_Click(n); });
     return block;
 }
 

@@ -446,11 +446,7 @@ std::unique_ptr<db::RowPages> ListPages(db::Connection& conn, income::ListSearch
 income::ListRows QueryList(db::Connection& conn, income::ListSearch search, const QString& searchText, bool searchOrder,
                            const taxpayer::VisibleCheck& visible)
 {
-    const std::unique_ptr<db::RowPages> pages = ListPages(conn, search, searchText, searchOrder, visible);
-    income::ListRows out;
-    out.found = pages->anySelected();
-    out.rows = pages->rest();
-    return out;
+    return income::RowsOf(*ListPages(conn, search, searchText, searchOrder, visible));
 }
 
 }  // namespace opening_balance

@@ -12,6 +12,7 @@
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
+#include "shell/forms/RecordListRights.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QCloseEvent>
@@ -81,7 +82,7 @@ void frmOtherSourceIncomeTaxDeduction::createBoxes()
     ListView1->headerItem()->setTextAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
     ListView1->headerItem()->setTextAlignment(6, Qt::AlignRight | Qt::AlignVCenter);
     forms::fitColumnsToHeaders(ListView1);
-    income_ui::OnDeleteKey(ListView1, [this] { cmdDelete_Click(); });
+    forms::OnDeleteKey(ListView1, [this] { cmdDelete_Click(); });
     txtGrossIncome = entryboxes::NewAmountBox(this, QStringLiteral("txtGrossIncome"), true);
     txtTaxDeducted = entryboxes::NewAmountBox(this, QStringLiteral("txtTaxDeducted"), true);
     txtGrossIncome->setText(QStringLiteral("0.00"));

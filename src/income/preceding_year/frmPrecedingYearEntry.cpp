@@ -144,17 +144,14 @@ std::optional<store::Refusal> PrecedingYearWindow::checkEntries()
 
 store::Answer PrecedingYearWindow::store()
 {
-    const PrecedingYearRecord r = record();
-    return isEdit() ? SaveRecord(gConnMain, r, rights(), &version_) : SaveNewRecord(gConnMain, r, rights());
+    return storeShown(gConnMain, SaveRecord, SaveNewRecord);
 }
 
 bool PrecedingYearWindow::loadStored(qint64 key)
 {
-    version_ = RecordVersionOf(gConnMain, key);
-    const std::optional<PrecedingYearRecord> r = LoadRecord(gConnMain, key);
+    const std::optional<PrecedingYearRecord> r = loadShown(key, RecordVersionOf, LoadRecord);
     if (!r)
         return false;
-    showStoredHeader(*r);
     lines_ = r->lines;
     showLines();
     return true;

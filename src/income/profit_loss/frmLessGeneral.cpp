@@ -15,6 +15,7 @@
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
+#include "shell/forms/RecordListRights.h"
 #include "shell/lookups/MduOmbri.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
@@ -209,7 +210,7 @@ frmLessGeneral::frmLessGeneral()
     connect(cmdEdit, &QPushButton::clicked, this, &frmLessGeneral::cmdEdit_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmLessGeneral::cmdDelete_Click);
     connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { cmdEdit_Click(); });
-    income_ui::OnDeleteKey(lstView, [this] { cmdDelete_Click(); });
+    forms::OnDeleteKey(lstView, [this] { cmdDelete_Click(); });
 }
 
 frmLessGeneral* frmLessGeneral::Open(QWidget* caller, const LessGeneralContext& context,
@@ -426,7 +427,7 @@ void LessGeneralLine::connectControls()
     for (QPushButton* save : {cmdSave, cmdSaveD})
         connect(save, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
     connect(lstView, &QTreeWidget::itemDoubleClicked, this, [this] { cmdEditD_Click(); });
-    income_ui::OnDeleteKey(lstView, [this] { cmdDeleteD_Click(); });
+    forms::OnDeleteKey(lstView, [this] { cmdDeleteD_Click(); });
     OnLostFocus(cboSourceNo, [this] {
         const QString s = cboSourceNo->currentText().trimmed();
         if (s.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "form_export/form_b/FillSections.h"
 #include "partnership/cp30/cp30_statement.h"
+#include "partnership/partnership_text.h"
 #include "platform/amount.h"
 #include "shell/Progress.h"
 
@@ -19,10 +20,7 @@ using formfill::Placement;
 
 namespace {
 
-QString S(const char* text)
-{
-    return QString::fromLatin1(text);
-}
+using partnership_text::S;
 
 // The amount column each amount key of the statement shows.
 const char* columnOf(const QString& key)

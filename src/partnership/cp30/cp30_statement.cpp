@@ -1,5 +1,6 @@
 #include "partnership/cp30/cp30_statement.h"
 
+#include "partnership/partnership_text.h"
 #include "partnership/register/partner_years.h"
 #include "platform/amount.h"
 
@@ -11,10 +12,7 @@ namespace partnership {
 
 namespace {
 
-QString S(const char* text)
-{
-    return QString::fromLatin1(text);
-}
+using partnership_text::S;
 
 // A refusal of the editor's save, under "Caution".
 store::Refusal refusal(const QString& message, int style)

@@ -3,6 +3,7 @@
 #include "form_export/form_b/FillSections.h"
 #include "law/forms.h"
 #include "partnership/form_p/FormPFields.h"
+#include "partnership/partnership_text.h"
 #include "partnership/register/partner_years.h"
 #include "platform/db/store_answer.h"
 #include "shell/MainModule.h"
@@ -20,10 +21,7 @@ using formfill::Placement;
 
 namespace {
 
-QString S(const char* text)
-{
-    return QString::fromLatin1(text);
-}
+using partnership_text::S;
 
 // The form's rows for other claims and for partners.
 constexpr int kClaimRows = 10;

@@ -2,6 +2,7 @@
 
 #include "form_export/engine/layout_file.h"
 #include "form_export/engine/text_rules.h"
+#include "partnership/partnership_text.h"
 
 #include <cmath>
 #include <map>
@@ -15,10 +16,7 @@ namespace {
 
 const QString kBlank = QStringLiteral(" ");
 
-QString S(const char* text)
-{
-    return QString::fromLatin1(text);
-}
+using partnership_text::S;
 
 FieldValue text(const QString& t, const QString& caption = {})
 {

@@ -1,6 +1,7 @@
 #include "partnership/form_p/cp30_rows.h"
 
 #include "partnership/form_p/formp_business_lines.h"
+#include "partnership/partnership_text.h"
 #include "partnership/register/partner_years.h"
 #include "partnership/register/partnership_register.h"
 #include "platform/amount.h"
@@ -13,10 +14,7 @@ namespace partnership {
 
 namespace {
 
-QString S(const char* text)
-{
-    return QString::fromLatin1(text);
-}
+using partnership_text::S;
 
 // The Form P figures apportioned to columns 35 to 56 of a partner's row: CP30 column, source
 // column, two decimals.

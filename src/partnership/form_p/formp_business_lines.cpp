@@ -1,5 +1,6 @@
 #include "partnership/form_p/formp_business_lines.h"
 
+#include "partnership/partnership_text.h"
 #include "partnership/register/partnership_register.h"
 #include "platform/db/db.h"
 
@@ -9,10 +10,7 @@ namespace formp {
 
 namespace {
 
-QString S(const char* text)
-{
-    return QString::fromLatin1(text);
-}
+using partnership_text::S;
 
 }  // namespace
 

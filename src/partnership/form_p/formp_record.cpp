@@ -1,6 +1,7 @@
 #include "partnership/form_p/formp_record.h"
 
 #include "partnership/form_p/cp30_rows.h"
+#include "partnership/partnership_text.h"
 #include "partnership/register/partnership_register.h"
 #include "platform/amount.h"
 #include "platform/db/schema.h"
@@ -18,10 +19,7 @@ namespace {
 const auto P = schema::DataSource::MovrelP;
 const QString kIncome = QStringLiteral("PARTNERSHIP_INCOME");
 
-QString S(const char* text)
-{
-    return QString::fromLatin1(text);
-}
+using partnership_text::S;
 
 QVariant dateValue(const std::optional<QDate>& d)
 {

@@ -1,5 +1,6 @@
 #include "partnership/register/partner_years.h"
 
+#include "partnership/partnership_text.h"
 #include "partnership/register/partnership_register.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
@@ -15,10 +16,7 @@ namespace partnership {
 
 namespace {
 
-QString S(const char* text)
-{
-    return QString::fromLatin1(text);
-}
+using partnership_text::S;
 
 qint64 partnershipKeyOf(db::Connection& p, const QString& refNo)
 {

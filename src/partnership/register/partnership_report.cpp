@@ -1,15 +1,13 @@
 #include "partnership/register/partnership_report.h"
 
+#include "partnership/partnership_text.h"
 #include "platform/db/db.h"
 
 namespace partnership {
 
 namespace {
 
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
+using partnership_text::S;
 
 // A text as a formula writes it: double-quoted, a quote inside doubled.
 QString quoted(const QString& text)

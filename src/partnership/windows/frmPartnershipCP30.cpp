@@ -1,6 +1,7 @@
 #include "partnership/windows/frmPartnershipCP30.h"
 
 #include "income/preceding_year/frmPrecedingYearDetail.h"
+#include "partnership/partnership_text.h"
 #include "partnership/windows/PartnershipWindows.h"
 #include "partnership/register/partnership_register.h"
 #include "platform/amount.h"
@@ -32,10 +33,7 @@ using namespace partnership;
 
 namespace {
 
-QString S(const char* text)
-{
-    return QString::fromLatin1(text);
-}
+using partnership_text::S;
 
 QLineEdit* locked(QWidget* parent, const char* name)
 {

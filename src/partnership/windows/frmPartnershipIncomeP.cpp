@@ -9,6 +9,7 @@
 #include "income/preceding_year/frmPrecedingYearDetail.h"
 #include "partnership/cp30/partners_carry.h"
 #include "partnership/form_p/cp30_rows.h"
+#include "partnership/partnership_text.h"
 #include "partnership/register/partnership_register.h"
 #include "partnership/windows/EntryHelpers.h"
 #include "partnership/windows/PartnershipWindows.h"
@@ -52,10 +53,7 @@ using namespace formp;
 
 namespace {
 
-QString S(const char* text)
-{
-    return QString::fromLatin1(text);
-}
+using partnership_text::S;
 
 std::optional<QDate> dateOf(const QDateEdit* d)
 {

@@ -2,6 +2,7 @@
 
 #include "form_export/PartnershipRefNoBox.h"
 #include "form_export/export_lookups.h"
+#include "partnership/partnership_text.h"
 #include "partnership/register/partnership_register.h"
 #include "partnership/windows/EntryHelpers.h"
 #include "partnership/windows/PartnershipWindows.h"
@@ -31,10 +32,7 @@ using namespace formp;
 
 namespace {
 
-QString S(const char* text)
-{
-    return QString::fromLatin1(text);
-}
+using partnership_text::S;
 
 // An amount box of the dialog: it may be negative, and once left it shows in whole ringgit.
 AmountBox* amountBox(QWidget* parent, const QString& name, std::function<bool()> mayEnter)

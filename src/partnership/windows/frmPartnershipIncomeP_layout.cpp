@@ -12,6 +12,7 @@
 #include "income/preceding_year/frmPrecedingYearDetail.h"
 #include "partnership/cp30/partners_carry.h"
 #include "partnership/form_p/cp30_rows.h"
+#include "partnership/partnership_text.h"
 #include "partnership/register/partnership_register.h"
 #include "partnership/windows/PartnershipWindows.h"
 #include "partnership/windows/frmPartnershipIncomePDetailsAdd.h"
@@ -54,10 +55,7 @@ using namespace formp;
 
 namespace {
 
-QString S(const char* text)
-{
-    return QString::fromLatin1(text);
-}
+using partnership_text::S;
 
 // A caption as the window shows it (a doubled ampersand is one ampersand).
 QString caption(const char* text)

@@ -1,6 +1,7 @@
 #include "partnership/windows/frmPartnershipReport.h"
 
 #include "form_export/PartnershipRefNoBox.h"
+#include "partnership/partnership_text.h"
 #include "partnership/register/partnership_register.h"
 #include "platform/db/db.h"
 #include "platform/msgbox.h"
@@ -27,10 +28,7 @@ using namespace partnership;
 
 namespace {
 
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
+using partnership_text::S;
 
 DropDownCombo* rangeBox(QWidget* parent, const char* name)
 {

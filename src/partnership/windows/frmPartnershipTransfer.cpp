@@ -4,6 +4,7 @@
 #include "computation/save/recompute.h"
 #include "income/common/taxpayer_identity.h"
 #include "partnership/cp30/partnership_link.h"
+#include "partnership/partnership_text.h"
 #include "partnership/register/partner_years.h"
 #include "partnership/windows/PartnershipWindows.h"
 #include "platform/db/db.h"
@@ -34,10 +35,7 @@
 
 namespace {
 
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
+using partnership_text::S;
 
 const QString kNoTaxpayer = S("-");
 

@@ -23,14 +23,18 @@ bool DateFitsBasisYear(QDateTimeEdit* box, const QString& caption, const QString
     const QDate date = box->date();
     if (!basis || !date.isValid() || basis->holds(date))
         return true;
+    return OutsideSavedAllTheSame(box, caption, ya, QStringLiteral("basis year"), *basis);
+}
+
+bool OutsideSavedAllTheSame(QDateTimeEdit* box, const QString& caption, const QString& ya, const QString& what,
+                            const law::DatePeriod& period, const QString& before)
+{
     const QLocale english = QLocale::c();
     const QString dd = QStringLiteral("dd MMM yyyy");
     const QString question =
-        QStringLiteral(
-            "%1 %2 lies outside the basis year of the year of assessment %3 (%4 to %5).\r\nSave it all the "
-            "same ?")
-            .arg(caption, english.toString(date, dd), ya.trimmed(), english.toString(basis->from, dd),
-                 english.toString(basis->to, dd));
+        QStringLiteral("%1 %2 lies outside the %3 of the year of assessment %4 (%5%6 to %7).\r\nSave it all the same ?")
+            .arg(caption, english.toString(box->date(), dd), what, ya.trimmed(), before,
+                 english.toString(period.from, dd), english.toString(period.to, dd));
     return SavedAllTheSame(box, question);
 }
 

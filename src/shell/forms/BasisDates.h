@@ -3,6 +3,8 @@
 // basis year (never at a date of another year that only happens to be today's), and a date
 // outside it is asked about before it is stored, however it came to be there.
 
+#include "law/year.h"
+
 #include <QDate>
 #include <QString>
 
@@ -23,5 +25,10 @@ bool DateFitsBasisYear(QDateTimeEdit* box, const QString& caption, const QString
 // The question about a date outside its period, with Yes and No: true to go on; No gives the
 // date box the focus.
 bool SavedAllTheSame(QDateTimeEdit* box, const QString& question);
+// That question for the box's date, which lies outside `period`, the `what` ("basis year") of
+// the year of assessment `ya`: "<caption> <date> lies outside the <what> of the year of
+// assessment <ya> (<before><from> to <to>)."
+bool OutsideSavedAllTheSame(QDateTimeEdit* box, const QString& caption, const QString& ya, const QString& what,
+                            const law::DatePeriod& period, const QString& before = {});
 
 }  // namespace forms

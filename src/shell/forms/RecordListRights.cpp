@@ -19,6 +19,22 @@ bool IsPlainDeleteKey(QEvent* event)
            (k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
 }
 
+void OnDeleteKey(QTreeWidget* list, std::function<void()> onDelete)
+{
+    struct Filter : QObject {
+        Filter(QObject* parent, std::function<void()> f) : QObject(parent), f(std::move(f)) {}
+        std::function<void()> f;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (!IsPlainDeleteKey(e))
+                return false;
+            f();
+            return true;
+        }
+    };
+    list->installEventFilter(new Filter(list, std::move(onDelete)));
+}
+
 RecordListRights::RecordListRights(QTreeWidget* list, int yearColumn, int refNoColumn, Buttons buttons, Allow allow)
     : QObject(list),
       list_(list),

@@ -21,6 +21,8 @@ namespace forms {
 
 // The Delete key pressed without Shift, Ctrl or Alt.
 bool IsPlainDeleteKey(QEvent* event);
+// Calls `onDelete` when that key is pressed on the list.
+void OnDeleteKey(QTreeWidget* list, std::function<void()> onDelete);
 
 class RecordListRights : public QObject {
 public:

@@ -46,16 +46,7 @@ namespace {
 // A row of boxes and labels.
 QWidget* rowOf(QWidget* parent, std::initializer_list<QWidget*> widgets)
 {
-    auto* w = new QWidget(parent);
-    auto* h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(4);
-    for (QWidget* c : widgets) {
-        c->setParent(w);
-        h->addWidget(c);
-    }
-    h->addStretch(1);
-    return w;
+    return tpui::InRow(parent, widgets, 4);
 }
 
 QLabel* dash(QWidget* parent)

@@ -258,11 +258,13 @@ namespace {
 
 // The widgets side by side: either the first fills the row, or they keep their widths and the
 // room left stays empty on the right.
-QWidget* sideBySide(QWidget* parent, std::initializer_list<QWidget*> widgets, bool firstFills)
+QWidget* sideBySide(QWidget* parent, std::initializer_list<QWidget*> widgets, bool firstFills, int spacing = -1)
 {
     auto* w = new QWidget(parent);
     auto* h = new QHBoxLayout(w);
     h->setContentsMargins(0, 0, 0, 0);
+    if (spacing >= 0)
+        h->setSpacing(spacing);
     for (QWidget* c : widgets) {
         c->setParent(w);
         h->addWidget(c, firstFills && c == *widgets.begin() ? 1 : 0);
@@ -274,9 +276,9 @@ QWidget* sideBySide(QWidget* parent, std::initializer_list<QWidget*> widgets, bo
 
 }  // namespace
 
-QWidget* InRow(QWidget* parent, std::initializer_list<QWidget*> widgets)
+QWidget* InRow(QWidget* parent, std::initializer_list<QWidget*> widgets, int spacing)
 {
-    return sideBySide(parent, widgets, false);
+    return sideBySide(parent, widgets, false, spacing);
 }
 
 QWidget* FillingRow(QWidget* parent, std::initializer_list<QWidget*> widgets)

@@ -108,8 +108,9 @@ QTreeWidget* NewList(QWidget* parent, const QString& name, const QStringList& he
 // A box the user cannot change, drawn like a button and left out of the tab order; a text
 // longer than the box shows from its beginning, and whole in the box's tool tip.
 void Lock(QLineEdit* box);
-// The widgets side by side in one row (left-aligned), as one field of a form's grid.
-QWidget* InRow(QWidget* parent, std::initializer_list<QWidget*> widgets);
+// The widgets side by side in one row (left-aligned), as one field of a form's grid; `spacing`
+// pixels apart, or as the style sets them apart (-1).
+QWidget* InRow(QWidget* parent, std::initializer_list<QWidget*> widgets, int spacing = -1);
 // The widgets side by side in one row, the first taking the room the others leave (a box and its
 // look-up bar).
 QWidget* FillingRow(QWidget* parent, std::initializer_list<QWidget*> widgets);
