@@ -50,7 +50,7 @@
 #include "platform/db/db_trace.h"
 #include "platform/files.h"
 #include "platform/db/schema.h"
-#include "shell/accounts.h"
+#include "session/accounts.h"
 
 #include <QCoreApplication>
 #include <QDir>

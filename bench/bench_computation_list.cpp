@@ -18,8 +18,8 @@
 #include "platform/db/db.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
-#include "shell/MainModule.h"
-#include "shell/Security.h"
+#include "session/MainModule.h"
+#include "session/Security.h"
 
 #include <QApplication>
 #include <QRadioButton>

@@ -18,7 +18,7 @@
 #include "platform/db/db.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -28,8 +28,8 @@
 #include "reports/frmReportIncome.h"
 #include "reports/frmReportIncomeCalculation.h"
 #include "reports/frmReportPrinter.h"
-#include "shell/MainModule.h"
-#include "shell/Security.h"
+#include "session/MainModule.h"
+#include "session/Security.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QApplication>

@@ -4,9 +4,9 @@
 
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
-#include "shell/Security.h"
-#include "shell/accounts.h"
-#include "shell/locks.h"
+#include "session/Security.h"
+#include "session/accounts.h"
+#include "session/locks.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -26,7 +26,7 @@
 #include "platform/db/db.h"
 #include "platform/files.h"
 #include "app/registerWindows.h"
-#include "shell/SignIn.h"
+#include "session/SignIn.h"
 
 #include <QApplication>
 #include <QDir>

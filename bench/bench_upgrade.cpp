@@ -5,7 +5,7 @@
 // database (K.1), with the database grown to the size given by MOVREL_BENCH_BACKUP_MB (default
 // 20 MB, so that the default run stays short).
 
-#include "administration/upgrade.h"
+#include "upgrade/upgrade.h"
 #include "platform/db/db.h"
 #include "platform/db/db_backup.h"
 #include "platform/db/odbc_dsn.h"

@@ -39,7 +39,7 @@
 #include "generated_folder.h"
 
 #include "administration/ProgramSetup.h"
-#include "administration/yearend.h"
+#include "yearend/yearend.h"
 #include "computation/ComputationContext.h"
 #include "platform/db/db.h"
 #include "platform/db/db_trace.h"

@@ -14,7 +14,7 @@
 
 #include "bench_support.h"
 
-#include "administration/ServerOptions.h"
+#include "session/ServerOptions.h"
 #include "platform/db/db.h"
 
 #include <QDir>

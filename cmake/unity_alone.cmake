@@ -64,7 +64,7 @@ set(MOVREL_UNITY_ALONE
   ${CMAKE_SOURCE_DIR}/src/partnership/register/partnership_reference.cpp
   ${CMAKE_SOURCE_DIR}/src/partnership/register/partnership_report.cpp
   ${CMAKE_SOURCE_DIR}/src/reference/code_tables/frmNonResidentTaxRate.cpp
-  ${CMAKE_SOURCE_DIR}/src/shell/PartnershipConnection.cpp
+  ${CMAKE_SOURCE_DIR}/src/session/PartnershipConnection.cpp
   ${CMAKE_SOURCE_DIR}/src/taxpayer/common.cpp
   ${CMAKE_SOURCE_DIR}/src/taxpayer/windows/frmChangeRefNo.cpp
   ${CMAKE_SOURCE_DIR}/src/taxpayer/windows/frmClientFileBusinessSource.cpp

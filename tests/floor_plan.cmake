@@ -4,7 +4,7 @@
 #
 # The floors, bottom first. A file of a floor may include headers of its own floor and of those
 # below it; an include of a floor above is reported with the file and the line that makes it.
-set(floors platform law shell reference taxpayer computation reports income administration
+set(floors platform law session shell reference taxpayer computation reports income upgrade yearend administration
            capital_allowances form_export partnership app)
 
 # Folders split into subfolders by kind keep an order inside them too, bottom first ("." is the

@@ -3,7 +3,7 @@
 #include "administration/window_parts.h"
 #include "platform/db/db.h"
 #include "platform/msgbox.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/CallerWindow.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/Failures.h"

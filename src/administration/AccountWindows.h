@@ -5,8 +5,8 @@
 
 #include "shell/forms/RecordEntryWindow.h"
 #include "shell/forms/RecordListWindow.h"
-#include "shell/SignIn.h"
-#include "shell/accounts.h"
+#include "session/SignIn.h"
+#include "session/accounts.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -6,7 +6,7 @@
 #include "platform/db/db_backup.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/CallerWindow.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"

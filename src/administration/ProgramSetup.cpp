@@ -2,7 +2,7 @@
 #include "administration/office_user.h"
 
 #include "administration/DataSources.h"
-#include "administration/mduVersionUpgrade.h"
+#include "upgrade/mduVersionUpgrade.h"
 #include "administration/restore_checks.h"
 #include "administration/restore_mark.h"
 #include "platform/access_file.h"
@@ -17,7 +17,7 @@
 #include "platform/db/odbc_dsn.h"
 #include "platform/db/schema.h"
 #include "reference/reloads.h"
-#include "shell/PartnershipConnection.h"
+#include "session/PartnershipConnection.h"
 
 #include <QCoreApplication>
 #include <QDir>

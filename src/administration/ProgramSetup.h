@@ -3,7 +3,7 @@
 // database with its current structure and shipped rows, registers their ODBC data sources and
 // writes the configuration files the program reads at start-up.
 
-#include "administration/ServerOptions.h"
+#include "session/ServerOptions.h"
 
 #include <QString>
 

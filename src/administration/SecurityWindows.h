@@ -2,7 +2,7 @@
 // The restriction windows of an administrator: the list of restricted users with its add and edit
 // windows (user and lock kind), and the three lock windows (years; taxpayers of a year; modules
 // of a taxpayer and year). They are an administrator's only: each checks it when it opens and
-// when it saves. The work lives in shell/locks.h.
+// when it saves. The work lives in session/locks.h.
 
 #include "platform/db/record_version.h"
 #include "shell/forms/RecordEntryWindow.h"

@@ -2,7 +2,7 @@
 
 #include "administration/ProgramSetup.h"
 #include "administration/restore_checks.h"
-#include "administration/upgrade.h"
+#include "upgrade/upgrade.h"
 #include "platform/access_file.h"
 #include "platform/db/backup_checks.h"
 #include "platform/db/db.h"
@@ -10,7 +10,7 @@
 #include "platform/db/odbc_dsn.h"
 #include "platform/db/schema.h"
 #include "platform/files.h"
-#include "shell/accounts.h"
+#include "session/accounts.h"
 
 #include <QDateTime>
 #include <QDir>

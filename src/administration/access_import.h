@@ -2,7 +2,7 @@
 // An office brought over from the Access files it kept its databases in (.mdb, .accdb): the
 // set-up of a program folder whose databases are made from them.
 
-#include "administration/ServerOptions.h"
+#include "session/ServerOptions.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 #include "platform/db/db.h"
 #include "platform/files.h"
 #include "platform/db/schema.h"
-#include "shell/accounts.h"
+#include "session/accounts.h"
 
 #include <QFile>
 #include <QTextStream>

@@ -3,7 +3,7 @@
 
 #include "administration/office_user.h"
 
-#include "administration/ServerOptions.h"
+#include "session/ServerOptions.h"
 
 #include <QByteArray>
 #include <QDir>

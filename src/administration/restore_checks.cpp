@@ -1,13 +1,13 @@
 #include "administration/restore_checks.h"
 
-#include "administration/ServerOptions.h"
-#include "administration/upgrade.h"
+#include "session/ServerOptions.h"
+#include "upgrade/upgrade.h"
 #include "platform/db/backup_checks.h"
 #include "platform/db/db.h"
 #include "platform/db/db_backup.h"
 #include "platform/db/odbc_dsn.h"
-#include "shell/PartnershipConnection.h"
-#include "shell/accounts.h"
+#include "session/PartnershipConnection.h"
+#include "session/accounts.h"
 
 #include <QFileInfo>
 

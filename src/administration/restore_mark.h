@@ -4,7 +4,7 @@
 // removed once every one is whole: every workstation's set-up and start sees it, wherever the
 // restore began, and none takes a half-restored office for a whole one.
 
-#include "administration/ServerOptions.h"
+#include "session/ServerOptions.h"
 
 #include <QString>
 #include <QStringList>

@@ -5,7 +5,7 @@
 #include "platform/amount.h"
 #include "platform/db/db.h"
 #include "platform/db/list_pages.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 
 #include <QLocale>
 

@@ -9,7 +9,7 @@
 #include "platform/failure.h"
 #include "platform/db/list_pages.h"
 #include "reports/ca_schedule.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 
 #include <algorithm>
 #include <cmath>

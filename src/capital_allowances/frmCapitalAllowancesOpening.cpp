@@ -13,7 +13,7 @@
 #include "platform/msgbox.h"
 #include "reference/ReferenceCombos.h"
 #include "reports/ReportWindows.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"

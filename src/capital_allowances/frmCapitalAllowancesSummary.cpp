@@ -7,7 +7,7 @@
 #include "platform/msgbox.h"
 #include "platform/report/report.h"
 #include "reference/ReferenceCombos.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"

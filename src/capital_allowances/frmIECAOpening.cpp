@@ -11,7 +11,7 @@
 #include "platform/settings.h"
 #include "platform/shell.h"
 #include "platform/workbook.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"

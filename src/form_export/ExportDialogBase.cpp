@@ -6,7 +6,7 @@
 #include "platform/db/db.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"

@@ -2,7 +2,7 @@
 
 #include "form_export/export_lookups.h"
 #include "platform/db/db.h"
-#include "shell/PartnershipConnection.h"
+#include "session/PartnershipConnection.h"
 #include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"

@@ -1,7 +1,7 @@
 #include "form_export/export_lookups.h"
 
 #include "platform/db/db.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -10,7 +10,7 @@
 // and the value list lies beside it with the same name and ".txt".
 
 #include "form_export/engine/fill_run.h"
-#include "shell/RightAnswer.h"
+#include "session/RightAnswer.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,7 +4,7 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/shell.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/WhyDisabled.h"

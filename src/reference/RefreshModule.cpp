@@ -2,8 +2,8 @@
 
 #include "platform/db/db.h"
 #include "reference/code_tables.h"
-#include "shell/MainModule.h"
-#include "shell/Security.h"
+#include "session/MainModule.h"
+#include "session/Security.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "reports/RangePanel.h"
 
 #include "platform/msgbox.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/Questions.h"
 #include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/Failures.h"

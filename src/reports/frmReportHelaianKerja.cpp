@@ -4,7 +4,7 @@
 #include "reports/frmReportHelaianKerjaHK2.h"
 #include "reports/frmReportHelaianKerjaLampiranH.h"
 #include "reports/report_runs.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/NotFound.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/WhyDisabled.h"

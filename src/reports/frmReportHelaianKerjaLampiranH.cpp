@@ -3,7 +3,7 @@
 #include "reports/RangePanel.h"
 #include "reports/report_runs.h"
 #include "reports/work_tables.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/FormHelpers.h"
 
 #include <QHBoxLayout>

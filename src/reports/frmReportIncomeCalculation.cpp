@@ -4,7 +4,7 @@
 #include "platform/msgbox.h"
 #include "reports/ca_schedule.h"
 #include "reports/report_runs.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/FormHelpers.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 

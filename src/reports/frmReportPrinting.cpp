@@ -1,7 +1,7 @@
 #include "reports/frmReportPrinting.h"
 
 #include "platform/msgbox.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/Questions.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/WhyDisabled.h"

@@ -5,7 +5,7 @@
 #include "platform/report/report_render.h"
 #include "reports/content_document.h"
 #include "reports/work_tables.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/NotFound.h"
 #include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/FormHelpers.h"

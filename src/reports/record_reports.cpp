@@ -8,7 +8,7 @@
 #include "platform/msgbox.h"
 #include "platform/report/report.h"
 #include "reports/work_tables.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 
 namespace reports {
 

@@ -9,8 +9,8 @@
 #include "platform/msgbox.h"
 #include "platform/report/report.h"
 #include "reports/work_tables.h"
-#include "shell/MainModule.h"
-#include "shell/Security.h"
+#include "session/MainModule.h"
+#include "session/Security.h"
 #include "taxpayer/common.h"
 
 #include <QFileInfo>

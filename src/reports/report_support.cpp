@@ -2,9 +2,9 @@
 
 #include "platform/msgbox.h"
 #include "platform/report/report_formula.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/MenuData.h"
-#include "shell/Security.h"
+#include "session/Security.h"
 #include "taxpayer/register/taxpayer_records.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 
 #include "platform/db/db.h"
 #include "platform/report/report.h"
-#include "shell/RightAnswer.h"
+#include "session/RightAnswer.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "shell/DefaultAccount.h"
 
 #include "platform/db/db.h"
-#include "shell/MainModule.h"
-#include "shell/Security.h"
+#include "session/MainModule.h"
+#include "session/Security.h"
 
 namespace defaultaccount {
 

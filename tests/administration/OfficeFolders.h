@@ -10,7 +10,7 @@
 #include "administration/DataSources.h"
 #include "administration/ProgramSetup.h"
 #include "platform/db/db_backup.h"
-#include "shell/accounts.h"
+#include "session/accounts.h"
 
 #include <unistd.h>
 

@@ -13,11 +13,11 @@
 #include "administration/ProgramSetup.h"
 #include "administration/access_import.h"
 #include "administration/restore_mark.h"
-#include "administration/upgrade.h"
+#include "upgrade/upgrade.h"
 #include "platform/access_file.h"
 #include "platform/db/odbc_dsn.h"
 #include "platform/files.h"
-#include "shell/accounts.h"
+#include "session/accounts.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "TestEnvironment.h"
 
 #include "platform/db/db.h"
-#include "shell/accounts.h"
+#include "session/accounts.h"
 
 #include <functional>
 

@@ -13,7 +13,7 @@
 #include "platform/db/db.h"
 #include "platform/db/db_backup.h"
 #include "platform/db/odbc_dsn.h"
-#include "shell/accounts.h"
+#include "session/accounts.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,13 +7,13 @@
 #include "TestText.h"
 #include "TestEnvironment.h"
 
-#include "administration/mduVersionUpgrade.h"
+#include "upgrade/mduVersionUpgrade.h"
 #include "platform/db/db_backup.h"
 #include "platform/db/db_structure.h"
 #include "platform/db/odbc_dsn.h"
 #include "platform/db/server_session.h"
-#include "shell/MainModule.h"
-#include "shell/accounts.h"
+#include "session/MainModule.h"
+#include "session/accounts.h"
 
 #include <QTemporaryDir>
 

@@ -7,7 +7,7 @@
 #include "TestText.h"
 #include "TestEnvironment.h"
 
-#include "administration/ServerOptions.h"
+#include "session/ServerOptions.h"
 #include "administration/restore_mark.h"
 #include "platform/db/db.h"
 #include "platform/db/schema.h"

@@ -8,15 +8,15 @@
 #include "TestText.h"
 #include "TestEnvironment.h"
 
-#include "administration/mduVersionUpgrade.h"
+#include "upgrade/mduVersionUpgrade.h"
 #include "platform/db/db_structure.h"
 #include "platform/db/db_trace.h"
 #include "platform/db/odbc_dsn.h"
 #include "platform/db/odbc_ini.h"
 #include "platform/db/schema.h"
 #include "platform/db/server_session.h"
-#include "shell/MainModule.h"
-#include "shell/accounts.h"
+#include "session/MainModule.h"
+#include "session/accounts.h"
 
 #include <QRegularExpression>
 #include <QScopeGuard>

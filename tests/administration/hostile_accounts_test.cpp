@@ -7,7 +7,7 @@
 #include "TestEnvironment.h"
 
 #include "platform/db/db.h"
-#include "shell/accounts.h"
+#include "session/accounts.h"
 
 using namespace testing_support;
 

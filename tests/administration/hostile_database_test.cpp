@@ -7,12 +7,12 @@
 #include "TestEnvironment.h"
 
 #include "administration/ProgramSetup.h"
-#include "administration/mduVersionUpgrade.h"
-#include "administration/upgrade.h"
+#include "upgrade/mduVersionUpgrade.h"
+#include "upgrade/upgrade.h"
 #include "platform/db/db_structure.h"
 #include "platform/db/odbc_dsn.h"
-#include "shell/MainModule.h"
-#include "shell/accounts.h"
+#include "session/MainModule.h"
+#include "session/accounts.h"
 
 #include <QFile>
 

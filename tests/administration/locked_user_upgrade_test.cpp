@@ -7,13 +7,13 @@
 #include "TestEnvironment.h"
 
 #include "administration/ProgramSetup.h"
-#include "administration/mduVersionUpgrade.h"
-#include "administration/upgrade.h"
+#include "upgrade/mduVersionUpgrade.h"
+#include "upgrade/upgrade.h"
 #include "platform/db/db.h"
 #include "platform/db/db_backup.h"
 #include "platform/files.h"
 #include "platform/db/odbc_dsn.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 
 #include <QDir>
 #include <QFile>

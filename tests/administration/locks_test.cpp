@@ -6,7 +6,7 @@
 #include "TestEnvironment.h"
 
 #include "platform/db/db.h"
-#include "shell/locks.h"
+#include "session/locks.h"
 
 using namespace testing_support;
 using locks::Flags;

@@ -10,7 +10,7 @@
 #include "administration/ProgramSetup.h"
 #include "platform/db/db_backup.h"
 #include "platform/db/odbc_dsn.h"
-#include "shell/accounts.h"
+#include "session/accounts.h"
 
 #include <QDate>
 #include <QDateTime>

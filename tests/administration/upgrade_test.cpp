@@ -3,8 +3,8 @@
 #include "figure_follow.h"
 
 #include "administration/ProgramSetup.h"
-#include "administration/mduVersionUpgrade.h"
-#include "administration/upgrade.h"
+#include "upgrade/mduVersionUpgrade.h"
+#include "upgrade/upgrade.h"
 #include "computation/ComputationContext.h"
 #include "computation/engine/figure_catalog.h"
 #include "computation/save/recompute.h"

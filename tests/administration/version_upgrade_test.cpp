@@ -1,12 +1,12 @@
 #include "TestEnvironment.h"
 
 #include "administration/ProgramSetup.h"
-#include "administration/mduVersionUpgrade.h"
-#include "administration/upgrade.h"
+#include "upgrade/mduVersionUpgrade.h"
+#include "upgrade/upgrade.h"
 #include "computation/ComputationContext.h"
 #include "computation/save/recompute.h"
 #include "platform/amount.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 
 #include <QDir>
 #include <QFile>

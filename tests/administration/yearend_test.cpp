@@ -6,15 +6,15 @@
 #include "TestEnvironment.h"
 
 #include "YearEndAnswered.h"
-#include "administration/yearend.h"
-#include "administration/yearend_internal.h"
+#include "yearend/yearend.h"
+#include "yearend/yearend_internal.h"
 #include "computation/ComputationContext.h"
 #include "computation/save/computation_store.h"
 #include "computation/save/recompute.h"
 #include "platform/db/db.h"
 #include "platform/db/db_trace.h"
 #include "platform/db/schema.h"
-#include "shell/locks.h"
+#include "session/locks.h"
 
 #include <QDate>
 #include <QFile>

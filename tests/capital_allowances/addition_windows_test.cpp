@@ -14,7 +14,7 @@
 #include "capital_allowances/frmIECAOpening.h"
 #include "platform/workbook.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/MenuWindows.h"
 
 #include <QApplication>

@@ -13,7 +13,7 @@
 #include "capital_allowances/opening_store.h"
 #include "computation/ComputationContext.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/MenuWindows.h"
 #include "shell/Progress.h"
 

@@ -9,7 +9,7 @@
 #include "capital_allowances/frmCapitalAllowancesOpening.h"
 #include "reference/code_tables/frmCapitalAllowancesRate.h"
 #include "reference/code_tables/frmYearAssessment.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/dialogs/frmFinderB.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/MenuWindows.h"

@@ -11,7 +11,7 @@
 #include "computation/ComputationContext.h"
 #include "platform/report/report.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/MenuWindows.h"
 
 #include <QApplication>

@@ -21,7 +21,7 @@
 #include "StoreAnswers.h"
 
 #include "YearEndAnswered.h"
-#include "administration/yearend.h"
+#include "yearend/yearend.h"
 #include "computation/dialog_models/relief_dialogs.h"
 #include "computation/engine/chain.h"
 #include "computation/save/recompute.h"
@@ -37,7 +37,7 @@
 #include "reference/tax_scale.h"
 #include "reports/report_runs.h"
 #include "reports/work_tables.h"
-#include "shell/connections.h"
+#include "session/connections.h"
 
 #include <map>
 

@@ -5,7 +5,7 @@
 #include "engine_fixture.h"
 
 #include "computation/ComputationContext.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 
 using namespace engine_test;
 

@@ -6,9 +6,9 @@
 #include "computation/windows/WorksheetWindows.h"
 #include "platform/msgbox.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/MenuWindows.h"
-#include "shell/Security.h"
+#include "session/Security.h"
 
 #include <QApplication>
 

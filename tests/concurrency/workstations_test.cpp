@@ -38,8 +38,8 @@
 #include "platform/files.h"
 #include "platform/db/record_version.h"
 #include "reference/code_tables.h"
-#include "shell/accounts.h"
-#include "shell/locks.h"
+#include "session/accounts.h"
+#include "session/locks.h"
 #include "taxpayer/profile/profile.h"
 #include "taxpayer/register/lookups.h"
 

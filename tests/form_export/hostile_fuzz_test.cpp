@@ -19,7 +19,7 @@
 #include "reference/code_lists.h"
 #include "reference/tax_scale.h"
 #include "reports/report_runs.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -11,7 +11,7 @@
 #include "partnership/windows/frmPartnershipSystemConf.h"
 #include "platform/files.h"
 #include "shell/forms/ComboFillers.h"
-#include "shell/locks.h"
+#include "session/locks.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -18,7 +18,7 @@
 #include "platform/db/record_version.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/dialogs/frmOther.h"
 #include "shell/dialogs/mduFinderB.h"
 

@@ -21,7 +21,7 @@
 #include "platform/amount.h"
 #include "reference/windows/ReferenceWindows.h"
 #include "reports/frmReportIncome.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"

@@ -28,7 +28,7 @@
 #include "income/other_source/frmOtherSourceIncomeEntry.h"
 #include "income/other_source/frmOtherSourceIncomeRental.h"
 #include "platform/report/report.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/MenuWindows.h"
 

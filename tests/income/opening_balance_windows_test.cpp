@@ -16,7 +16,7 @@
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/MenuWindows.h"
 
 #include <QLineEdit>

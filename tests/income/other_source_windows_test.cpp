@@ -23,7 +23,7 @@
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/MenuWindows.h"
 #include "shell/dialogs/frmOther.h"
 

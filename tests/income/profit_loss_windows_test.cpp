@@ -13,7 +13,7 @@
 #include "income/profit_loss/frmLessGeneral.h"
 #include "income/profit_loss/frmProfitLossAccount.h"
 #include "reference/code_tables/frmYearAssessment.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/MenuWindows.h"

@@ -22,7 +22,7 @@
 #include "income/preceding_year/frmPrecedingYearDetail.h"
 #include "income/preceding_year/frmPrecedingYearEntry.h"
 #include "income/preceding_year/preceding_year_store.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"

@@ -14,9 +14,9 @@
 #include "partnership/cp30/partnership_link.h"
 #include "partnership/register/partnership_register.h"
 #include "platform/msgbox.h"
-#include "shell/PartnershipConnection.h"
-#include "shell/Security.h"
-#include "shell/locks.h"
+#include "session/PartnershipConnection.h"
+#include "session/Security.h"
+#include "session/locks.h"
 
 #include <QPushButton>
 #include <QTreeWidget>

@@ -23,7 +23,7 @@
 #include "partnership/windows/frmPartnershipIncomeP.h"
 #include "partnership/windows/frmPartnershipIncomePDetailsAdd.h"
 #include "platform/msgbox.h"
-#include "shell/PartnershipConnection.h"
+#include "session/PartnershipConnection.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/MenuWindows.h"
 

@@ -6,7 +6,7 @@
 #include "golden.h"
 
 #include "YearEndAnswered.h"
-#include "administration/yearend.h"
+#include "yearend/yearend.h"
 #include "computation/ComputationContext.h"
 #include "computation/dialog_models/allowance_dialogs.h"
 #include "computation/dialog_models/income_dialogs.h"

@@ -23,7 +23,7 @@
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/MenuWindows.h"
-#include "shell/PartnershipConnection.h"
+#include "session/PartnershipConnection.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QDateEdit>

@@ -18,10 +18,10 @@
 #include "platform/db/schema.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/MenuWindows.h"
-#include "shell/PartnershipConnection.h"
-#include "shell/Security.h"
+#include "session/PartnershipConnection.h"
+#include "session/Security.h"
 
 #include <QDateEdit>
 #include <QApplication>

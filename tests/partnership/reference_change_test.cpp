@@ -6,7 +6,7 @@
 
 #include "partnership/register/partnership_reference.h"
 #include "partnership/register/partnership_register.h"
-#include "shell/Security.h"
+#include "session/Security.h"
 
 using namespace taxpayer_test;
 using namespace partnership;

@@ -32,7 +32,7 @@
 #include "engine_fixture.h"
 
 #include "YearEndAnswered.h"
-#include "administration/yearend.h"
+#include "yearend/yearend.h"
 #include "computation/dialog_models/income_dialogs.h"
 #include "form_export/export_lookups.h"
 #include "income/partnership/partnership_figures.h"

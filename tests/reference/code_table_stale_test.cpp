@@ -13,7 +13,7 @@
 #include "reference/code_tables/frmNonResidentTaxRate.h"
 #include "reference/code_tables/frmState.h"
 #include "reference/code_tables/frmYearAssessment.h"
-#include "shell/PartnershipConnection.h"
+#include "session/PartnershipConnection.h"
 #include "shell/forms/FormHelpers.h"
 
 #include <QAbstractSpinBox>

@@ -9,7 +9,7 @@
 #include "app/frmMainMenu.h"
 #include "reference/tax_agent.h"
 #include "reference/windows/frmTaxAgentDetails.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/FormHelpers.h"
 
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "ReportsFixture.h"
 
-#include "shell/MainModule.h"
-#include "shell/Security.h"
+#include "session/MainModule.h"
+#include "session/Security.h"
 
 #include <QDate>
 

@@ -6,7 +6,7 @@
 #include "platform/files.h"
 #include "platform/report/report.h"
 #include "reports/report_support.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 
 #include <QRegularExpression>
 

@@ -15,7 +15,7 @@
 #include "reports/ca_schedule.h"
 #include "reports/report_runs.h"
 #include "reports/work_tables.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>

@@ -14,7 +14,7 @@
 #include "reports/ReportWindows.h"
 #include "reports/frmReports.h"
 #include "shell/MenuData.h"
-#include "shell/locks.h"
+#include "session/locks.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "platform/files.h"
 #include "reports/content_document.h"
 #include "reports/report_runs.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 
 #include <QFile>
 

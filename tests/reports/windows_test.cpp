@@ -17,7 +17,7 @@
 #include "reports/frmReportIncomeCalculation.h"
 #include "reports/frmReportPrinter.h"
 #include "reports/frmReports.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/MenuData.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/MenuWindows.h"

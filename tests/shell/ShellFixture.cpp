@@ -3,9 +3,9 @@
 #include "platform/db/odbc_dsn.h"
 
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/MenuWindows.h"
-#include "shell/Security.h"
+#include "session/Security.h"
 #include "shell/menu_rows.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 
 #include "app/frmMainMenu.h"
 #include "app/registerWindows.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/MenuWindows.h"
 

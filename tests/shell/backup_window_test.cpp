@@ -8,7 +8,7 @@
 #include "administration/BackupWindow.h"
 #include "administration/ProgramSetup.h"
 #include "platform/db/db_backup.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/FormHelpers.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "ShellFixture.h"
 
 #include "shell/forms/ChangeTracking.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 
 #include <QCheckBox>
 #include <QComboBox>

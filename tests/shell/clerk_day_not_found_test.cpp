@@ -11,7 +11,7 @@
 #include "app/frmMainMenu.h"
 #include "app/registerWindows.h"
 #include "computation/save/recompute.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/MenuWindows.h"
 

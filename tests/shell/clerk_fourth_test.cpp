@@ -10,9 +10,9 @@
 #include "platform/report/pages.h"
 #include "platform/report/report_render.h"
 #include "reference/windows/frmScheduleofTaxCharged.h"
-#include "shell/MainModule.h"
-#include "shell/SignIn.h"
-#include "shell/accounts.h"
+#include "session/MainModule.h"
+#include "session/SignIn.h"
+#include "session/accounts.h"
 #include "shell/forms/FormHelpers.h"
 #include "taxpayer/sources/source_lists.h"
 

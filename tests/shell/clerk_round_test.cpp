@@ -4,8 +4,8 @@
 #include "ShellFixture.h"
 #include "TestText.h"
 
-#include "administration/frmUpdateYear.h"
-#include "shell/MainModule.h"
+#include "yearend/frmUpdateYear.h"
+#include "session/MainModule.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
 

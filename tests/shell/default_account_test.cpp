@@ -4,7 +4,7 @@
 
 #include "app/frmMainMenu.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/dialogs/frmLoginBy.h"
 
 #include <QCoreApplication>

@@ -3,8 +3,8 @@
 #include "ShellFixture.h"
 #include "TypeKeys.h"
 
-#include "shell/MainModule.h"
-#include "shell/PartnershipConnection.h"
+#include "session/MainModule.h"
+#include "session/PartnershipConnection.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/lookups/MduOmbri.h"
 

@@ -6,7 +6,7 @@
 #include "shell/lookups/BusinessCodeFinder.h"
 #include "shell/lookups/Finder.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/dialogs/frmFinderB.h"
 #include "shell/dialogs/frmFinderBusinessCode.h"
 #include "shell/dialogs/mduFinderB.h"

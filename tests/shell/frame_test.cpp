@@ -5,7 +5,7 @@
 
 #include "app/frmMainMenu.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -10,10 +10,10 @@
 #include "administration/AccountWindows.h"
 #include "administration/SecurityWindows.h"
 #include "platform/msgbox.h"
-#include "shell/SignIn.h"
-#include "shell/accounts.h"
+#include "session/SignIn.h"
+#include "session/accounts.h"
 #include "shell/dialogs/frmFinderB.h"
-#include "shell/locks.h"
+#include "session/locks.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QAction>

@@ -6,10 +6,10 @@
 #include "app/frmMainMenu.h"
 #include "platform/files.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/MenuData.h"
 #include "shell/forms/MenuWindows.h"
-#include "shell/PartnershipConnection.h"
+#include "session/PartnershipConnection.h"
 #include "shell/dialogs/frmPartnershipDefaultAccount.h"
 
 #include <QAction>

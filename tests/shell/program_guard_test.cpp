@@ -7,7 +7,7 @@
 #include "platform/db/db.h"
 #include "platform/files.h"
 #include "shell/forms/EventGuard.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/SingleCopy.h"
 
 #include <QCoreApplication>

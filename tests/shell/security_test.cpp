@@ -2,8 +2,8 @@
 
 #include "platform/db/odbc_dsn.h"
 #include "platform/db/schema.h"
-#include "shell/MainModule.h"
-#include "shell/Security.h"
+#include "session/MainModule.h"
+#include "session/Security.h"
 
 #include <functional>
 #include <vector>

@@ -8,7 +8,7 @@
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/lookups/ItemisedAmounts.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/dialogs/frmNote.h"
 #include "shell/dialogs/frmOther.h"
 

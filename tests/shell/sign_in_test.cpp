@@ -6,12 +6,12 @@
 #include "administration/AccountWindows.h"
 #include "administration/SecurityWindows.h"
 #include "app/frmMainMenu.h"
-#include "shell/MainModule.h"
-#include "shell/Security.h"
-#include "shell/SignIn.h"
-#include "shell/accounts.h"
+#include "session/MainModule.h"
+#include "session/Security.h"
+#include "session/SignIn.h"
+#include "session/accounts.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/locks.h"
+#include "session/locks.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QAction>

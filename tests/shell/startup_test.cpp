@@ -10,9 +10,9 @@
 #include "platform/db/odbc_dsn.h"
 #include "platform/settings.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
-#include "shell/PartnershipConnection.h"
-#include "shell/Security.h"
+#include "session/MainModule.h"
+#include "session/PartnershipConnection.h"
+#include "session/Security.h"
 
 #include <QAction>
 #include <QCoreApplication>

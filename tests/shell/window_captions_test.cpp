@@ -13,7 +13,7 @@
 #include "app/registerWindows.h"
 #include "computation/save/recompute.h"
 #include "platform/amount.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/LineDialog.h"

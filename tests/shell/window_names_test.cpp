@@ -13,7 +13,7 @@
 #include "platform/db/list_pages.h"
 #include "platform/report/report_formula.h"
 #include "platform/db/schema.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/MenuData.h"
 #include "shell/forms/MenuWindows.h"
 

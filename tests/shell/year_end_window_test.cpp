@@ -5,7 +5,7 @@
 #include "TestText.h"
 #include "ShellFixture.h"
 
-#include "administration/frmUpdateYear.h"
+#include "yearend/frmUpdateYear.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
 

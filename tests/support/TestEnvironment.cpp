@@ -3,7 +3,7 @@
 #include "administration/ProgramSetup.h"
 #include "platform/db/odbc_dsn.h"
 #include "platform/db/server_session.h"
-#include "shell/accounts.h"
+#include "session/accounts.h"
 
 #include <QCoreApplication>
 #include <QDir>

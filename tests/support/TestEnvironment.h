@@ -8,7 +8,7 @@
 #include "platform/msgbox.h"
 #include "platform/db/schema.h"
 #include "platform/shell.h"
-#include "shell/SignIn.h"
+#include "session/SignIn.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 // checks and questions shown in turn (the test's scripted boxes answer it), the run they let
 // through, and the box that says how it ended.
 
-#include "administration/yearend.h"
+#include "yearend/yearend.h"
 #include "computation/ComputationContext.h"
 #include "platform/msgbox.h"
 

@@ -9,9 +9,9 @@
 #include "app/frmMainMenu.h"
 #include "platform/db/db.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/MenuWindows.h"
-#include "shell/Security.h"
+#include "session/Security.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -10,8 +10,8 @@
 
 #include "computation/ComputationContext.h"
 #include "computation/save/recompute.h"
-#include "shell/MainModule.h"
-#include "shell/PartnershipConnection.h"
+#include "session/MainModule.h"
+#include "session/PartnershipConnection.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/MenuWindows.h"
 #include "taxpayer/windows/ProfileWindow.h"

@@ -8,7 +8,7 @@
 #include "app/frmMainMenu.h"
 #include "reference/code_tables/frmBusinessCode.h"
 #include "reference/code_tables/frmState.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"

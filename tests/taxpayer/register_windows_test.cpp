@@ -5,9 +5,9 @@
 #include "TaxpayerUiTest.h"
 
 #include "app/frmMainMenu.h"
-#include "shell/MainModule.h"
-#include "shell/PartnershipConnection.h"
-#include "shell/Security.h"
+#include "session/MainModule.h"
+#include "session/PartnershipConnection.h"
+#include "session/Security.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/MenuWindows.h"
 #include "taxpayer/windows/TaxpayerWindows.h"

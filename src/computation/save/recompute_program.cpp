@@ -6,9 +6,9 @@
 #include "computation/save/recompute.h"
 #include "platform/db/db.h"
 #include "platform/msgbox.h"
-#include "shell/MainModule.h"
-#include "shell/PartnershipConnection.h"
-#include "shell/Security.h"
+#include "session/MainModule.h"
+#include "session/PartnershipConnection.h"
+#include "session/Security.h"
 
 namespace computation {
 

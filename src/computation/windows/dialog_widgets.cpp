@@ -2,7 +2,7 @@
 
 #include "computation/dialog_models/allowance_dialogs.h"
 #include "computation/windows/WorksheetWindows.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/dialogs/frmOther.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"

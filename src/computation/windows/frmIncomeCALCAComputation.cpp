@@ -4,7 +4,7 @@
 #include "computation/engine/Worksheet.h"
 #include "computation/windows/dialog_widgets.h"
 #include "computation/windows/frmIncomeCalculationEdit.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/FormHelpers.h"

@@ -5,7 +5,7 @@
 #include "computation/windows/WorksheetWindows.h"
 #include "computation/windows/dialog_widgets.h"
 #include "computation/windows/frmIncomeCalculationEdit.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/dialogs/frmNote.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"

@@ -7,7 +7,7 @@
 #include "computation/windows/frmIncomeCalculationEdit.h"
 #include "law/law.h"
 #include "platform/amount.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"

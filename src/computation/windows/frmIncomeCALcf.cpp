@@ -3,7 +3,7 @@
 #include "computation/windows/dialog_widgets.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"

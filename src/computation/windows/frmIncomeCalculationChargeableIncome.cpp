@@ -6,7 +6,7 @@
 #include "computation/windows/dialog_widgets.h"
 #include "computation/windows/frmIncomeCalculationEdit.h"
 #include "platform/amount.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"

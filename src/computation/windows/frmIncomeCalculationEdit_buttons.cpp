@@ -16,7 +16,7 @@
 #include "computation/windows/frmIncomeCalculationChargeableIncome.h"
 #include "platform/msgbox.h"
 #include "reference/windows/frmScheduleofTaxCharged.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/dialogs/frmNote.h"
 #include "shell/dialogs/frmOther.h"
 #include "shell/forms/ComboFillers.h"

@@ -8,7 +8,7 @@
 #include "law/reliefs.h"
 #include "platform/amount.h"
 #include "platform/db/db.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/lookups/MduOmbri.h"
 #include "shell/Progress.h"
 

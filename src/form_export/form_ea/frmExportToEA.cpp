@@ -8,7 +8,7 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/shell.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/NotFound.h"
 #include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/ComboFillers.h"

@@ -9,7 +9,7 @@
 #include "platform/db/db.h"
 #include "platform/msgbox.h"
 #include "reference/code_tables/CodeFamilies.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/Questions.h"
 #include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/AmountBox.h"

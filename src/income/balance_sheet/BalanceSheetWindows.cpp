@@ -12,7 +12,7 @@
 #include "platform/db/db.h"
 #include "platform/msgbox.h"
 #include "reports/ReportWindows.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/NotFound.h"
 #include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/CallerWindow.h"

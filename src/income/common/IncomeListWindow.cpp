@@ -4,7 +4,7 @@
 #include "platform/db/list_pages.h"
 #include "platform/msgbox.h"
 #include "reports/ReportWindows.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"

@@ -16,7 +16,7 @@
 #include "platform/db/db.h"
 #include "platform/db/record_version.h"
 #include "platform/msgbox.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"

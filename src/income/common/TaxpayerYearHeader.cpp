@@ -4,7 +4,7 @@
 #include "platform/db/db.h"
 #include "platform/msgbox.h"
 #include "reference/code_tables/frmYearAssessment.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/NotFound.h"
 #include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/ComboFillers.h"

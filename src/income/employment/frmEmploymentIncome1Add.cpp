@@ -3,7 +3,7 @@
 #include "law/law.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/dialogs/frmNote.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"

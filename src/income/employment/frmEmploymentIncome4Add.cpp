@@ -2,7 +2,7 @@
 #include "income/employment/item_rules.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/dialogs/frmOther.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"

@@ -10,7 +10,7 @@
 #include "income/instalments/non_resident_store.h"
 #include "platform/db/db.h"
 #include "platform/msgbox.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/CallerWindow.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/StoreWork.h"

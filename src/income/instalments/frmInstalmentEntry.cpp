@@ -14,7 +14,7 @@
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QCloseEvent>

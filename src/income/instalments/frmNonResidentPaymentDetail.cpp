@@ -2,7 +2,7 @@
 
 #include "income/common/entry_boxes.h"
 #include "platform/msgbox.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/dialogs/frmNote.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/BasisDates.h"

@@ -7,7 +7,7 @@
 #include "income/opening_balance/opening_balance.h"
 #include "platform/db/db.h"
 #include "platform/db/list_pages.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/CallerWindow.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"

@@ -11,7 +11,7 @@
 #include "platform/amount.h"
 #include "platform/db/db.h"
 #include "platform/msgbox.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/Questions.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"

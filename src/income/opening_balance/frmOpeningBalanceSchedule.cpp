@@ -9,7 +9,7 @@
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/lookups/MduOmbri.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 

@@ -6,7 +6,7 @@
 #include "platform/db/db.h"
 #include "platform/msgbox.h"
 #include "reference/ReferenceCombos.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/dialogs/frmNote.h"
 #include "shell/dialogs/frmOther.h"
 #include "shell/forms/AmountBox.h"

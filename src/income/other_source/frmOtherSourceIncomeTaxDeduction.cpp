@@ -5,7 +5,7 @@
 #include "income/other_source/other_source_rules.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/Questions.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/BasisDates.h"

@@ -7,7 +7,7 @@
 #include "income/other_source/schema_other_source.h"
 #include "platform/db/db.h"
 #include "platform/db/list_pages.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "taxpayer/profile/profile.h"
 
 #include <QLocale>

@@ -7,7 +7,7 @@
 #include "income/partnership/partnership_store.h"
 #include "platform/db/db.h"
 #include "platform/msgbox.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/CallerWindow.h"
 #include "shell/forms/FormHelpers.h"
 #include "taxpayer/windows/TaxpayerWindows.h"

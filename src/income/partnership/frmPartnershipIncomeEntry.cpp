@@ -8,7 +8,7 @@
 #include "platform/amount.h"
 #include "platform/db/db.h"
 #include "platform/msgbox.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/NotFound.h"
 #include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/AmountBox.h"

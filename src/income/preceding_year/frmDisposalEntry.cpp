@@ -4,7 +4,7 @@
 #include "income/common/record_windows.h"
 #include "platform/db/db.h"
 #include "platform/msgbox.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"

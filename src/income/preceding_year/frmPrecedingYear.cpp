@@ -6,7 +6,7 @@
 #include "income/preceding_year/frmPrecedingYearEntry.h"
 #include "income/preceding_year/preceding_year_store.h"
 #include "platform/db/db.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/CallerWindow.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/StoreWork.h"

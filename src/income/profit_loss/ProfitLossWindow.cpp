@@ -14,7 +14,7 @@
 #include "platform/msgbox.h"
 #include "reference/code_tables/CodeTableWindows.h"
 #include "reference/code_tables/frmYearAssessment.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/NotFound.h"
 #include "shell/Progress.h"
 #include "shell/dialogs/mduFinderB.h"

@@ -6,8 +6,8 @@
 #include "partnership/partnership_text.h"
 #include "partnership/register/partner_years.h"
 #include "platform/db/store_answer.h"
-#include "shell/MainModule.h"
-#include "shell/PartnershipConnection.h"
+#include "session/MainModule.h"
+#include "session/PartnershipConnection.h"
 #include "shell/Progress.h"
 
 #include <map>

@@ -1,7 +1,7 @@
 #include "partnership/form_p/MduFormP.h"
 
-#include "administration/mduVersionUpgrade.h"
-#include "administration/upgrade.h"
+#include "upgrade/mduVersionUpgrade.h"
+#include "upgrade/upgrade.h"
 #include "platform/db/db.h"
 #include "platform/db/db_backup.h"
 #include "platform/db/db_structure.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The partnership database's upgrade at start-up; its connections are in
-// shell/PartnershipConnection.h.
+// session/PartnershipConnection.h.
 
-#include "shell/PartnershipConnection.h"
+#include "session/PartnershipConnection.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 #include "platform/files.h"
 #include "platform/db/odbc_dsn.h"
 #include "platform/db/schema.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 
 #include <QFileInfo>
 

@@ -4,7 +4,7 @@
 #include "platform/msgbox.h"
 #include "platform/db/transaction_group.h"
 #include "shell/NotFound.h"
-#include "shell/Security.h"
+#include "session/Security.h"
 
 namespace partnership {
 

@@ -3,7 +3,7 @@
 #include "partnership/form_p/formp_record.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
-#include "shell/PartnershipConnection.h"
+#include "session/PartnershipConnection.h"
 #include "shell/forms/Failures.h"
 
 #include <QLineEdit>

@@ -10,7 +10,7 @@
 #include "shell/forms/CallerWindow.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/MenuWindows.h"
-#include "shell/PartnershipConnection.h"
+#include "session/PartnershipConnection.h"
 
 // The registrations sit apart from the shared helpers of PartnershipWindows.cpp, which the
 // windows registered here use: neither file needs the other's windows.

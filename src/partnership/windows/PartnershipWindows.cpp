@@ -3,7 +3,7 @@
 #include "partnership/register/partnership_register.h"
 #include "partnership/windows/frmPartnershipInformation.h"
 #include "platform/msgbox.h"
-#include "shell/PartnershipConnection.h"
+#include "session/PartnershipConnection.h"
 #include "shell/forms/FormHelpers.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // The windows of the partnership register as the menu reaches them, and the partnership
 // fillers that work on controls.
 
-#include "shell/PartnershipConnection.h"
+#include "session/PartnershipConnection.h"
 #include "shell/forms/FormHelpers.h"
 
 #include <QString>

@@ -11,9 +11,9 @@
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/lookups/MduOmbri.h"
-#include "shell/PartnershipConnection.h"
+#include "session/PartnershipConnection.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QCheckBox>

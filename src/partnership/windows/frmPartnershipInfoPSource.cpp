@@ -1,8 +1,8 @@
 #include "partnership/windows/frmPartnershipInfoPSource.h"
 
 #include "platform/msgbox.h"
-#include "shell/MainModule.h"
-#include "shell/PartnershipConnection.h"
+#include "session/MainModule.h"
+#include "session/PartnershipConnection.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"

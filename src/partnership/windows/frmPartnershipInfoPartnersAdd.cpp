@@ -7,7 +7,7 @@
 #include "platform/amount.h"
 #include "platform/msgbox.h"
 #include "reference/ReferenceCombos.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/NotFound.h"
 #include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/ChangeTracking.h"

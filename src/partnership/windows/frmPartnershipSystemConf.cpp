@@ -8,7 +8,7 @@
 #include "platform/msgbox.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/Progress.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 

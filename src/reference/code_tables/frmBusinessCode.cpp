@@ -7,8 +7,8 @@
 #include "reference/code_lists.h"
 #include "reference/code_tables.h"
 #include "reference/reloads.h"
-#include "shell/MainModule.h"
-#include "shell/PartnershipConnection.h"
+#include "session/MainModule.h"
+#include "session/PartnershipConnection.h"
 #include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/FormHelpers.h"
 

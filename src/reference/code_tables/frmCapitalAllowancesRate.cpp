@@ -5,7 +5,7 @@
 #include "platform/msgbox.h"
 #include "reference/ReferenceCombos.h"
 #include "reference/code_tables.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/lookups/MduOmbri.h"

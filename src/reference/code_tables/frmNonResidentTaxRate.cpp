@@ -5,7 +5,7 @@
 #include "reference/ReferenceCombos.h"
 #include "reference/code_tables.h"
 #include "reference/reloads.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"

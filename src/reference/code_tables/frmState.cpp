@@ -6,7 +6,7 @@
 #include "reference/RefreshModule.h"
 #include "reference/code_tables.h"
 #include "reference/reloads.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/Failures.h"
 
 #include <QComboBox>

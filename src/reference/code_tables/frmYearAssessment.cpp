@@ -4,8 +4,8 @@
 #include "platform/msgbox.h"
 #include "reference/ReferenceCombos.h"
 #include "reference/code_tables.h"
-#include "shell/MainModule.h"
-#include "shell/PartnershipConnection.h"
+#include "session/MainModule.h"
+#include "session/PartnershipConnection.h"
 #include "shell/forms/ComboFillers.h"
 
 #include <QComboBox>

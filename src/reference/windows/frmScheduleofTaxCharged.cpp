@@ -8,7 +8,7 @@
 #include "reference/code_tables/CodeTableWindows.h"
 #include "reference/reloads.h"
 #include "reference/tax_scale.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/NotFound.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"

@@ -7,7 +7,7 @@
 #include "reference/code_tables/CodeTableWindows.h"
 #include "reference/code_tables/frmState.h"
 #include "reference/tax_agent.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/NotFound.h"
 #include "shell/Questions.h"
 #include "shell/dialogs/mduFinderB.h"

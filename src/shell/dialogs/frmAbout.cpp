@@ -3,7 +3,7 @@
 #include "platform/msgbox.h"
 #include "platform/settings.h"
 #include "platform/shell.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/FormHelpers.h"
 
 #include <QApplication>

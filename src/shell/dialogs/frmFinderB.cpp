@@ -1,8 +1,8 @@
 #include "shell/dialogs/frmFinderB.h"
 
 #include "platform/msgbox.h"
-#include "shell/MainModule.h"
-#include "shell/Security.h"
+#include "session/MainModule.h"
+#include "session/Security.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/lookups/MduOmbri.h"

@@ -1,7 +1,7 @@
 #include "shell/dialogs/frmNote.h"
 
 #include "platform/msgbox.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"

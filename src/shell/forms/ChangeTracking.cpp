@@ -3,7 +3,7 @@
 #include "platform/amount.h"
 #include "platform/msgbox.h"
 #include "shell/forms/AmountBox.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 
 #include <QAbstractButton>
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "shell/forms/LineDialog.h"
 
 #include "platform/msgbox.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/Failures.h"

@@ -1,6 +1,6 @@
 #include "shell/forms/MainWindowServices.h"
 
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 
 namespace mainwindow {
 

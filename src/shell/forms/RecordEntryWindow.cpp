@@ -1,6 +1,6 @@
 #include "shell/forms/RecordEntryWindow.h"
 
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ChangedRecord.h"

@@ -5,7 +5,7 @@
 // opened as; the check itself is handed in by the floor that knows the rights of a year and a
 // taxpayer.
 
-#include "shell/RightAnswer.h"
+#include "session/RightAnswer.h"
 
 #include <QObject>
 #include <QPointer>

@@ -5,7 +5,7 @@
 
 #include "platform/db/list_pages.h"
 #include "platform/msgbox.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/NotFound.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"

@@ -2,7 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/msgbox.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 
 #include <QCryptographicHash>
 #include <QDir>

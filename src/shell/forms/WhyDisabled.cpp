@@ -1,8 +1,8 @@
 #include "shell/forms/WhyDisabled.h"
 
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/MainWindowServices.h"
-#include "shell/Security.h"
+#include "session/Security.h"
 
 #include <QEvent>
 #include <QObject>

@@ -3,7 +3,7 @@
 // or a right can learn which, from its tool tip and from the main window's status line while the
 // pointer rests on it.
 
-#include "shell/RightAnswer.h"
+#include "session/RightAnswer.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "shell/lookups/Finder.h"
 
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 
 #include <cmath>
 

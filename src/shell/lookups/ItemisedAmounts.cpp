@@ -2,7 +2,7 @@
 
 #include "platform/amount.h"
 #include "platform/db/db.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 
 namespace itemised {
 

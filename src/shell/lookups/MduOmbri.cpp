@@ -3,9 +3,9 @@
 #include "platform/amount.h"
 #include "platform/db/db.h"
 #include "platform/msgbox.h"
-#include "shell/MainModule.h"
-#include "shell/PartnershipConnection.h"
-#include "shell/Security.h"
+#include "session/MainModule.h"
+#include "session/PartnershipConnection.h"
+#include "session/Security.h"
 
 #include <algorithm>
 #include <map>

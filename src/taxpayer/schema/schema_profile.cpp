@@ -1,5 +1,5 @@
 #include "platform/db/schema.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "taxpayer/common.h"
 #include "taxpayer/schema/schema_parts.h"
 

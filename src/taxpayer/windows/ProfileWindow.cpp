@@ -5,7 +5,7 @@
 #include "reference/ReferenceCombos.h"
 #include "reference/code_tables/CodeFamilies.h"
 #include "reference/code_tables/frmState.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/Questions.h"
 #include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/AmountBox.h"

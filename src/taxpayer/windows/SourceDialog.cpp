@@ -4,7 +4,7 @@
 #include "platform/msgbox.h"
 #include "reference/ReferenceCombos.h"
 #include "reference/code_tables/frmBusinessCode.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/NotFound.h"
 #include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/ChangeTracking.h"

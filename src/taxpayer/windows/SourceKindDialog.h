@@ -10,7 +10,7 @@
 // entry)`, `store(connection, refNo, prefix, years, entry)` and `update(rows, index, entry)`.
 
 #include "platform/db/db.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "taxpayer/windows/SourceDialog.h"

@@ -1,9 +1,9 @@
 #include "taxpayer/windows/TaxpayerWindows.h"
 
 #include "platform/msgbox.h"
-#include "shell/MainModule.h"
-#include "shell/PartnershipConnection.h"
-#include "shell/Security.h"
+#include "session/MainModule.h"
+#include "session/PartnershipConnection.h"
+#include "session/Security.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/MainWindowServices.h"

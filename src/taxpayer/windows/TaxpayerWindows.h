@@ -4,7 +4,7 @@
 // showing of a refusal, list rows as the core's rows, the date box with its tick, the lookup
 // toolbars.
 
-#include "shell/RightAnswer.h"
+#include "session/RightAnswer.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/WidgetsFwd.h"
 #include "taxpayer/common.h"

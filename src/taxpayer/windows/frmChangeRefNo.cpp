@@ -2,7 +2,7 @@
 
 #include "platform/msgbox.h"
 #include "platform/db/schema.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"

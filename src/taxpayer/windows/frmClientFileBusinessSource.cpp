@@ -1,7 +1,7 @@
 #include "taxpayer/windows/frmClientFileBusinessSource.h"
 
 #include "platform/msgbox.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/lookups/MduOmbri.h"

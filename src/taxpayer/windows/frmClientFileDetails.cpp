@@ -3,7 +3,7 @@
 #include "platform/db/list_pages.h"
 #include "platform/msgbox.h"
 #include "platform/db/schema.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/MainWindowServices.h"

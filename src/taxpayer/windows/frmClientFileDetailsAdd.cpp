@@ -1,6 +1,6 @@
 #include "taxpayer/windows/frmClientFileDetailsAdd.h"
 
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"

@@ -1,7 +1,7 @@
 #include "taxpayer/windows/frmClientFileDetailsEdit.h"
 
 #include "platform/msgbox.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/FormHelpers.h"
 #include "taxpayer/windows/TaxpayerWindows.h"

@@ -3,7 +3,7 @@
 #include "platform/msgbox.h"
 #include "platform/db/schema.h"
 #include "reference/ReferenceCombos.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/lookups/MduOmbri.h"

@@ -4,7 +4,7 @@
 #include "platform/db/schema.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/lookups/MduOmbri.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 

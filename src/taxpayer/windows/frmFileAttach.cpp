@@ -4,7 +4,7 @@
 #include "platform/msgbox.h"
 #include "platform/shell.h"
 #include "reference/code_tables/frmYearAssessment.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"

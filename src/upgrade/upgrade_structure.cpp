@@ -3,8 +3,8 @@
 // types or key are not the registry's), their links and indexes; the checks of whether a database
 // is current; and the numbered keys of the tables that other programs lay out.
 
-#include "administration/upgrade.h"
-#include "administration/upgrade_internal.h"
+#include "upgrade/upgrade.h"
+#include "upgrade/upgrade_internal.h"
 
 #include "platform/db/db_structure.h"
 #include "platform/db/schema.h"

@@ -1,4 +1,4 @@
-#include "shell/accounts.h"
+#include "session/accounts.h"
 
 #include "platform/db/db.h"
 #include "platform/files.h"

@@ -1,4 +1,4 @@
-#include "administration/ServerOptions.h"
+#include "session/ServerOptions.h"
 
 #include "platform/db/db.h"
 #include "platform/db/odbc_dsn.h"

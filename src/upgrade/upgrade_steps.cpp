@@ -1,8 +1,8 @@
 // The upgrade's steps and conversions, and the runs of each database's upgrade: the main
 // database's numbered steps, the partnership database's and the capital-allowance database's.
 
-#include "administration/upgrade.h"
-#include "administration/upgrade_internal.h"
+#include "upgrade/upgrade.h"
+#include "upgrade/upgrade_internal.h"
 
 #include "platform/amount.h"
 #include "platform/db/db_structure.h"

@@ -5,7 +5,7 @@
 // stored figures the law of their year changes (upgrade_law.cpp), both run by the steps
 // (upgrade_steps.cpp).
 
-#include "administration/upgrade.h"
+#include "upgrade/upgrade.h"
 
 #include "platform/db/db.h"
 #include "platform/db/schema.h"

@@ -1,4 +1,4 @@
-#include "shell/locks.h"
+#include "session/locks.h"
 
 #include "platform/db/db.h"
 

@@ -3,7 +3,7 @@
 // or every taxpayer's of the office (yearend.h does the work; the window reads its options and
 // shows the progress).
 
-#include "administration/yearend.h"
+#include "yearend/yearend.h"
 
 #include <QWidget>
 

@@ -4,8 +4,8 @@
 // upgrade gives as their year's law and facts had them (the special relief, a partnership's
 // shares).
 
-#include "administration/upgrade.h"
-#include "administration/upgrade_internal.h"
+#include "upgrade/upgrade.h"
+#include "upgrade/upgrade_internal.h"
 
 #include "computation/ComputationContext.h"
 #include "computation/engine/chain.h"

@@ -1,5 +1,5 @@
-#include "administration/yearend.h"
-#include "administration/yearend_internal.h"
+#include "yearend/yearend.h"
+#include "yearend/yearend_internal.h"
 
 #include "platform/db/db_error.h"
 #include "platform/db/new_keys.h"

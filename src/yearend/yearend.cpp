@@ -1,5 +1,5 @@
-#include "administration/yearend.h"
-#include "administration/yearend_internal.h"
+#include "yearend/yearend.h"
+#include "yearend/yearend_internal.h"
 
 #include "computation/ComputationContext.h"
 #include "computation/engine/Worksheet.h"

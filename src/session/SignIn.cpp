@@ -1,9 +1,9 @@
-#include "shell/SignIn.h"
+#include "session/SignIn.h"
 
 #include "platform/db/db.h"
 #include "platform/msgbox.h"
-#include "shell/MainModule.h"
-#include "shell/accounts.h"
+#include "session/MainModule.h"
+#include "session/accounts.h"
 
 namespace signin {
 

@@ -1,4 +1,4 @@
-#include "shell/connections.h"
+#include "session/connections.h"
 
 #include "platform/db/db.h"
 

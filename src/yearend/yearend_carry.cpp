@@ -1,5 +1,5 @@
-#include "administration/yearend.h"
-#include "administration/yearend_internal.h"
+#include "yearend/yearend.h"
+#include "yearend/yearend_internal.h"
 
 #include "income/employment/preceding_year.h"
 #include "income/opening_balance/opening_balance.h"

@@ -1,8 +1,8 @@
-#include "shell/PartnershipConnection.h"
+#include "session/PartnershipConnection.h"
 
 #include "platform/db/db.h"
 #include "platform/msgbox.h"
-#include "shell/connections.h"
+#include "session/connections.h"
 
 #include <QCoreApplication>
 

@@ -17,7 +17,7 @@
 // the next one.
 
 #include "platform/db/db.h"
-#include "shell/RightAnswer.h"
+#include "session/RightAnswer.h"
 
 #include <QObject>
 

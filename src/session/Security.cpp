@@ -1,10 +1,10 @@
-#include "shell/Security.h"
+#include "session/Security.h"
 
-#include "shell/locks.h"
+#include "session/locks.h"
 
 #include "platform/files.h"
 #include "platform/msgbox.h"
-#include "shell/connections.h"
+#include "session/connections.h"
 
 #include <QCoreApplication>
 #include <QDir>

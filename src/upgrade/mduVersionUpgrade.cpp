@@ -1,7 +1,7 @@
-#include "administration/mduVersionUpgrade.h"
+#include "upgrade/mduVersionUpgrade.h"
 
-#include "administration/ServerOptions.h"
-#include "administration/upgrade.h"
+#include "session/ServerOptions.h"
+#include "upgrade/upgrade.h"
 #include "computation/ComputationContext.h"
 #include "platform/db/db.h"
 #include "platform/db/db_backup.h"

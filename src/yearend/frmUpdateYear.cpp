@@ -1,11 +1,11 @@
-#include "administration/frmUpdateYear.h"
+#include "yearend/frmUpdateYear.h"
 
 #include "computation/ComputationContext.h"
 #include "computation/save/recompute.h"
 #include "income/common/taxpayer_identity.h"
 #include "platform/db/db.h"
 #include "platform/msgbox.h"
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 #include "shell/NotFound.h"
 #include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/CallerWindow.h"

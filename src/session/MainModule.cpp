@@ -1,12 +1,12 @@
-#include "shell/MainModule.h"
+#include "session/MainModule.h"
 
 #include "platform/db/db.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/text_chars.h"
 #include "platform/db/transaction_group.h"
-#include "shell/PartnershipConnection.h"
-#include "shell/Security.h"
+#include "session/PartnershipConnection.h"
+#include "session/Security.h"
 
 #include <QCoreApplication>
 #include <QFile>
