@@ -4,6 +4,10 @@
 #
 # The floors, bottom first. A file of a floor may include headers of its own floor and of those
 # below it; an include of a floor above is reported with the file and the line that makes it.
+# Every folder of src/ has its place here, so that a new one is given its floor rather than left
+# unchecked. The session (who is signed in, his rights, locks and connections) stands below the
+# shell whose windows ask it; the upgrade and the year end stand on the records and computations
+# they rewrite, below the administration whose start and set-up run them.
 set(floors platform law session shell reference taxpayer computation reports income upgrade yearend administration
            capital_allowances form_export partnership app)
 
@@ -32,11 +36,15 @@ get_filename_component(SRC "${SRC}" ABSOLUTE)
 
 set(faults "")
 set(units "")
+set(unplaced "")
 file(GLOB_RECURSE files RELATIVE "${SRC}" "${SRC}/*.h" "${SRC}/*.cpp")
 foreach(file IN LISTS files)
   string(REGEX MATCH "^[^/]+" floor "${file}")
   list(FIND floors "${floor}" own)
   if(own EQUAL -1)
+    if(file MATCHES "/")
+      list(APPEND unplaced "${floor}")
+    endif()
     continue()
   endif()
   get_filename_component(dir "${file}" DIRECTORY)
@@ -104,6 +112,10 @@ foreach(unit IN LISTS units)
   endforeach()
 endforeach()
 
+list(REMOVE_DUPLICATES unplaced)
+foreach(folder IN LISTS unplaced)
+  string(APPEND faults "  ${folder}/ has no place in floors\n")
+endforeach()
 
 if(faults)
   message(FATAL_ERROR "Includes against the floor plan:\n${faults}")

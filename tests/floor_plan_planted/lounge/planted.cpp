@@ -1,0 +1,2 @@
+// A folder that was given no floor.
+#include "platform/base.h"

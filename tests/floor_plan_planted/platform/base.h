@@ -1,0 +1,2 @@
+#pragma once
+// What every floor stands on.

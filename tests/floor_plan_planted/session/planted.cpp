@@ -1,0 +1,3 @@
+// The session asks a window helper of the floor above it.
+#include "platform/base.h"
+#include "shell/window.h"

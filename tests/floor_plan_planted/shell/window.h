@@ -1,0 +1,3 @@
+#pragma once
+// A window helper: it stands on the session.
+#include "session/kept.h"

@@ -1,0 +1,2 @@
+#include "computation/figures.h"
+#include "platform/base.h"

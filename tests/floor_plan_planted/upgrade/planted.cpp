@@ -1,0 +1,3 @@
+// The upgrade asks the year end, a floor above it.
+#include "computation/figures.h"
+#include "yearend/carry.h"

@@ -1,0 +1,3 @@
+#include "yearend/carry.h"
+#include "upgrade/kept.h"
+#include "session/kept.h"
