@@ -1,6 +1,6 @@
 #pragma once
 // The sign-in windows and the account windows: the account list, its add and edit windows, and
-// the change of password. The work lives in administration/accounts.h; the windows read their
+// the change of password. The work lives in session/accounts.h; the windows read their
 // controls, call it, and show what it answers.
 
 #include "shell/forms/RecordEntryWindow.h"

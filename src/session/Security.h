@@ -11,7 +11,7 @@
 // rows in. Values always travel as bound parameters.
 //
 // The same checks also refuse what an administrator locked for the user in the main database's
-// lock tables (SECURITY_ACCESS and MODULE_LOCK, see administration/locks.h): a request is
+// lock tables (SECURITY_ACCESS and MODULE_LOCK, see session/locks.h): a request is
 // allowed only when neither the suite's table nor the locks refuse it. The user's lock rows are
 // read once per action (a list that asks for each of its rows reads them once) and afresh for
 // the next one.
