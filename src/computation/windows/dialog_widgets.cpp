@@ -2,6 +2,7 @@
 
 #include "computation/dialog_models/allowance_dialogs.h"
 #include "computation/windows/WorksheetWindows.h"
+#include "platform/msgbox.h"
 #include "shell/MainModule.h"
 #include "shell/dialogs/frmOther.h"
 #include "shell/forms/AmountBox.h"
@@ -259,6 +260,7 @@ void bindBoxes(QWidget* window, computation::DialogBoxes& boxes, std::function<b
 {
     auto shown = std::make_shared<std::map<std::string, QPointer<QLineEdit>>>();
     auto syncing = std::make_shared<bool>(false);
+    boxes.told.show = [](const msgbox::Box& box) { msgbox::Show(box); };
     for (const std::string& name : boxes.names()) {
         QLineEdit* e = window->findChild<QLineEdit*>(QString::fromStdString(name));
         if (!e)

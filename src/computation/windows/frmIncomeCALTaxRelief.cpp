@@ -4,7 +4,9 @@
 #include "computation/engine/Worksheet.h"
 #include "computation/windows/dialog_widgets.h"
 #include "computation/windows/frmIncomeCalculationEdit.h"
+#include "platform/msgbox.h"
 #include "shell/MainModule.h"
+#include "shell/Questions.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
@@ -137,6 +139,9 @@ void frmIncomeCALTaxRelief::cmdDelete_Click()
         return;
     // Without a selected line the first one is meant.
     const int row = std::max(0, dialogs::selectedRow(list()));
+    if (static_cast<size_t>(row) >= model_->lines().size() ||
+        msgbox::Show(questions::DeleteQuestion()) != msgbox::vbYes)
+        return;
     if (model_->deleteLine(static_cast<size_t>(row)))
         showLines();
 }
@@ -248,6 +253,8 @@ bool frmIncomeCALTaxReliefDetails::handBack()
     l.statutoryIncome = txtStatIncome->text();
     l.taxDeducted = txtTaxDeducted->text();
     if (!list_->model().saveLine(isEdit() ? std::optional<size_t>(static_cast<size_t>(row_)) : std::nullopt, l)) {
+        if (list_->model().refusal)
+            msgbox::Show(*list_->model().refusal);
         cboIncomeCode->setFocus();
         return false;
     }
