@@ -27,6 +27,14 @@ QString internal::reportFile(const QString& base)
     return ReportFile(base + QStringLiteral(".rpt"));
 }
 
+bool internal::reportFileReady(const QString& path)
+{
+    const std::optional<msgbox::Box> missing = ReportFileMissing(path);
+    if (missing)
+        msgbox::Show(*missing);
+    return !missing;
+}
+
 QString internal::joinedRef()
 {
     return taxpayer::JoinedRefSql();
@@ -280,7 +288,7 @@ bool ReportsMenuRun::chooseReportFiles(const ReportsChoice& c)
             return false;
         }
         target = internal::reportFile(base);
-        return ReportFileReady(target);
+        return internal::reportFileReady(target);
     };
     if (c.position == 1) {
         const db::Recordset rs = gConnMain.query(
