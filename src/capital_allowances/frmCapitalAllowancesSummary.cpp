@@ -509,7 +509,9 @@ void CAScheduleWindow::cmdView_Click()
     if (!run.removalFailure.isEmpty())
         exclamation(run.removalFailure);
     QApplication::processEvents();
-    report::Print(ScheduleReportRequest(run, reports::PrintRights{moduleNo_}));
+    if (const report::Printed printed = report::Print(ScheduleReportRequest(run, reports::PrintRights{moduleNo_}));
+        printed.failure)
+        msgbox::Show(*printed.failure);
     cmdView->setEnabled(true);
     ProgressBar1->setValue(0);
 }

@@ -94,6 +94,7 @@ void EFilingDialog::cmdPost_Click()
     in.templatePath = txtOpenFile->text();
     in.savePath = txtSaveAs->text();
     in.taxAgentKey = taxAgentKey();
+    in.ask = [](const msgbox::Box& question) { return msgbox::Show(question); };
     cmdPost->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     efiling::PostResult result;
@@ -109,8 +110,11 @@ void EFilingDialog::cmdPost_Click()
                 QStringLiteral("You have no right to export this form for the reference number and year chosen !") +
                     (why.isEmpty() ? QString() : QStringLiteral("\r\r") + why),
                 msgbox::vbExclamation, msgbox::kCaution);
-        } else
+        } else {
             result = efiling::Post(gConnMain, in);
+            if (result.told)
+                msgbox::Show(*result.told);
+        }
     });
     QApplication::restoreOverrideCursor();
     ApplyExportRights(cboYA->currentText(), cboRefNo->currentText());

@@ -311,11 +311,6 @@ private:
     std::map<qint64, std::vector<std::pair<QString, QString>>> allowances_;
 };
 
-void showFailure(const QString& description)
-{
-    msgbox::MsgBox(description, msgbox::vbExclamation, msgbox::kCaution);
-}
-
 QString categoryName(db::Connection& conn, const QString& code, QHash<QString, QVariant>& cache)
 {
     const QString c = code.trimmed();
@@ -646,37 +641,40 @@ void RemoveEmptyCAScheduleRows(db::Connection& conn, CAScheduleTable table, bool
 
 namespace {
 
-// A completion that fails is shown; the report run goes on with the table as it stands.
-void completing(const std::function<void()>& steps)
+// A completion that fails gives its failure back; the report run goes on with the table as it
+// stands.
+std::optional<msgbox::Box> completing(const std::function<void()>& steps)
 {
     try {
         steps();
     } catch (const db::DbError& e) {
-        showFailure(e.description());
+        return msgbox::Box{e.description(), msgbox::vbExclamation, msgbox::kCaution};
     }
+    return std::nullopt;
 }
 
 }  // namespace
 
-void CompleteCASummary(db::Connection& conn, const CAScheduleChoice& choice, const CAScheduleSource& source)
+std::optional<msgbox::Box> CompleteCASummary(db::Connection& conn, const CAScheduleChoice& choice,
+                                             const CAScheduleSource& source)
 {
-    completing([&] {
+    return completing([&] {
         RunBalanceSteps(conn, CAScheduleTable::Detail, choice.ya);
         AddMissingCASummaryRows(conn, choice, source);
     });
 }
 
-void CompleteCADetail(db::Connection& conn, const CAScheduleChoice& choice)
+std::optional<msgbox::Box> CompleteCADetail(db::Connection& conn, const CAScheduleChoice& choice)
 {
-    completing([&] {
+    return completing([&] {
         RunBalanceSteps(conn, CAScheduleTable::Detail, choice.ya);
         RemoveEmptyCAScheduleRows(conn, CAScheduleTable::Detail);
     });
 }
 
-void CompleteCAReconciliation(db::Connection& conn, const CAScheduleChoice& choice)
+std::optional<msgbox::Box> CompleteCAReconciliation(db::Connection& conn, const CAScheduleChoice& choice)
 {
-    completing([&] {
+    return completing([&] {
         RunBalanceSteps(conn, CAScheduleTable::Reconciliation, choice.ya);
         RemoveEmptyCAScheduleRows(conn, CAScheduleTable::Reconciliation);
     });

@@ -6,6 +6,7 @@
 // this workstation's session's (db::sessionId()).
 
 #include "platform/db/db.h"
+#include "platform/msgbox.h"
 
 #include <QString>
 
@@ -70,10 +71,12 @@ bool FillCARows(db::Connection& conn, CAScheduleTable table, const CAScheduleCho
 void RunBalanceSteps(db::Connection& conn, CAScheduleTable table, const QString& reportYear);
 
 // The completions: the balance steps, then the summary's zero rows or the removal of the rows
-// that carry no amount. A failing step is shown in a "Caution" box; the report run goes on.
-void CompleteCASummary(db::Connection& conn, const CAScheduleChoice& choice, const CAScheduleSource& source);
-void CompleteCADetail(db::Connection& conn, const CAScheduleChoice& choice);
-void CompleteCAReconciliation(db::Connection& conn, const CAScheduleChoice& choice);
+// that carry no amount. A failing step is given back as the box its window shows (its
+// description, titled "Caution"); the report run goes on with the table as it stands.
+std::optional<msgbox::Box> CompleteCASummary(db::Connection& conn, const CAScheduleChoice& choice,
+                                             const CAScheduleSource& source);
+std::optional<msgbox::Box> CompleteCADetail(db::Connection& conn, const CAScheduleChoice& choice);
+std::optional<msgbox::Box> CompleteCAReconciliation(db::Connection& conn, const CAScheduleChoice& choice);
 
 // Every pair of asset category and rate gets a row for each of the eleven years up to the
 // report year and one before them, zero rows where the assets give none.

@@ -118,8 +118,10 @@ void frmReportHelaianKerja::cmdPrint_Click()
     const QString code = QLatin1String(sheet.code);
     panel->ComputeRangeBounds(code != kAppendixH);
     reportPath_ = reports::WorkingSheetFile(QLatin1String(sheet.base), optMalaysia->isChecked(), panel->YARange.from);
-    if (!reports::ReportFileReady(reportPath_))
+    if (const std::optional<msgbox::Box> missing = reports::ReportFileMissing(reportPath_)) {
+        msgbox::Show(*missing);
         return;
+    }
     if (code == QLatin1String("HK-2")) {
         auto* hk2 = forms::form<frmReportHelaianKerjaHK2>();
         hk2->fromReferenceNo = panel->RefNoRange.from;

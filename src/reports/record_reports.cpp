@@ -76,7 +76,7 @@ bool PrintCAList(const CAListReport& r, const CAListChoice& c, const PrintRights
     if (r.kind == CAListKind::None)
         return false;
     const QString path = ReportFile(c.file.isEmpty() ? r.file : c.file);
-    if (!ReportFileReady(path) || !internal::mayPrintHere(rights))
+    if (!internal::reportFileReady(path) || !internal::mayPrintHere(rights))
         return false;
     // Rows of the chosen taxpayers in the chosen years: both ranges must hold, not either.
     const auto [ref, year] = caListRanges(c);
@@ -127,7 +127,7 @@ bool PrintIncomeCalculation(const IncomeCalculationChoice& c, const PrintRights&
 {
     const QString main = ReportFile(c.nonResident ? QStringLiteral("rptIncomeCalculationM.rpt")
                                                   : QStringLiteral("rptIncomeCalculation.rpt"));
-    if (!ReportFileReady(main) || !internal::mayPrintHere(rights))
+    if (!internal::reportFileReady(main) || !internal::mayPrintHere(rights))
         return false;
     const auto anyOf = [&](bool nonResident) {
         return AnyRow(
@@ -166,7 +166,7 @@ bool PrintIncomeCalculation(const IncomeCalculationChoice& c, const PrintRights&
                                          IncomeCalculationParameters(c), formula, rights, subject.trimmed());
     if (!c.nonResident && c.reliefs) {
         const QString reliefs = ReportFile(QStringLiteral("rptReliefs.rpt"));
-        if (ReportFileReady(reliefs))
+        if (internal::reportFileReady(reliefs))
             internal::print(reliefs, QStringLiteral("Report : Income Calculation - Reliefs"), {}, formula, rights,
                             subject.trimmed());
     }
@@ -225,7 +225,7 @@ bool PrintTaxpayerRecords(const TaxpayerRecordsReport& r, const TaxpayerRecordsC
     if (r.kind == TaxpayerRecordsKind::None)
         return false;
     const QString path = ReportFile(r.file);
-    if (!ReportFileReady(path) || !internal::mayPrintHere(rights))
+    if (!internal::reportFileReady(path) || !internal::mayPrintHere(rights))
         return false;
     bool found = true;
     switch (r.kind) {
@@ -292,7 +292,7 @@ bool PrintIncomeReport(const IncomeReport& r, const Range& ref, const Range& ya,
     if (r.kind == IncomeReportKind::None)
         return false;
     const QString path = ReportFile(r.file);
-    if (!ReportFileReady(path) || !internal::mayPrintHere(rights))
+    if (!internal::reportFileReady(path) || !internal::mayPrintHere(rights))
         return false;
     if (!AnyRowInRanges(gConnMain, r.table, r.refColumn, ref, r.yearColumn, ya)) {
         internal::caution(QStringLiteral("No Record found !"));
@@ -335,7 +335,7 @@ int PrintOtherSource(const OtherSourceChoice& c, const PrintRights& rights)
     int printed = 0;
     const auto run = [&](const char* file, const char* title, bool dividend) {
         const QString path = ReportFile(QLatin1String(file));
-        if (ReportFileReady(path) &&
+        if (internal::reportFileReady(path) &&
             internal::print(path, QLatin1String(title), {}, OtherSourceFormula(c.ref, c.ya, dividend), rights))
             ++printed;
     };

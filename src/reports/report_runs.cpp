@@ -27,6 +27,14 @@ QString internal::reportFile(const QString& base)
     return ReportFile(base + QStringLiteral(".rpt"));
 }
 
+bool internal::reportFileReady(const QString& path)
+{
+    const std::optional<msgbox::Box> missing = ReportFileMissing(path);
+    if (missing)
+        msgbox::Show(*missing);
+    return !missing;
+}
+
 QString internal::joinedRef()
 {
     return taxpayer::JoinedRefSql();
@@ -52,7 +60,10 @@ bool internal::print(const QString& path, const QString& title, const QStringLis
     // A report over a range asks the rights record by record: those of its module and of each
     // year are read once for the whole report.
     const Security::AnswersKept kept(gSecurity);
-    return report::Print(r);
+    const report::Printed printed = report::Print(r);
+    if (printed.failure)
+        msgbox::Show(*printed.failure);
+    return static_cast<bool>(printed);
 }
 
 void SayNoPrintRight(const QString& why)
@@ -277,7 +288,7 @@ bool ReportsMenuRun::chooseReportFiles(const ReportsChoice& c)
             return false;
         }
         target = internal::reportFile(base);
-        return ReportFileReady(target);
+        return internal::reportFileReady(target);
     };
     if (c.position == 1) {
         const db::Recordset rs = gConnMain.query(
@@ -320,12 +331,11 @@ bool ReportsMenuRun::fillWorkTables(const ReportsChoice& c)
                 noRecord(QStringLiteral("No Record Found !"), c);
                 return false;
             }
-            if (c.position == 6)
-                CompleteCASummary(gConnMain, ca, mSource);
-            else if (c.position == 7)
-                CompleteCADetail(gConnMain, ca);
-            else
-                CompleteCAReconciliation(gConnMain, ca);
+            const std::optional<msgbox::Box> failure = c.position == 6   ? CompleteCASummary(gConnMain, ca, mSource)
+                                                       : c.position == 7 ? CompleteCADetail(gConnMain, ca)
+                                                                         : CompleteCAReconciliation(gConnMain, ca);
+            if (failure)
+                msgbox::Show(*failure);
             break;
         }
         default:

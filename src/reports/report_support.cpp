@@ -204,13 +204,12 @@ QString ReportFile(const QString& name)
     return report::reportPath(name);
 }
 
-bool ReportFileReady(const QString& path)
+std::optional<msgbox::Box> ReportFileMissing(const QString& path)
 {
     if (QFileInfo(path).isFile())
-        return true;
-    msgbox::MsgBox(QStringLiteral("Report file %1 not found !").arg(QDir::toNativeSeparators(path)),
-                   msgbox::vbExclamation, msgbox::kCaution);
-    return false;
+        return std::nullopt;
+    return msgbox::Box{QStringLiteral("Report file %1 not found !").arg(QDir::toNativeSeparators(path)),
+                       msgbox::vbExclamation, msgbox::kCaution};
 }
 
 }  // namespace reports

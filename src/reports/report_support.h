@@ -4,6 +4,7 @@
 // formulas, the existence tests, the rights a print runs under, and the report request.
 
 #include "platform/db/db.h"
+#include "platform/msgbox.h"
 #include "platform/report/report.h"
 #include "session/RightAnswer.h"
 
@@ -87,9 +88,9 @@ QStringList TaxpayerRecordTables();
 // name the taxpayer of its records is refused.
 report::Request NewRequest(const QString& file, const QString& title, const PrintRights& rights);
 
-// The path of a report file name in the reports folder, and whether it exists. A missing one
-// is reported ("Report file ... not found !") and answers false.
+// The path of a report file name in the reports folder, and for a report file that is not
+// there the box its window shows ("Report file ... not found !").
 QString ReportFile(const QString& name);
-bool ReportFileReady(const QString& path);
+std::optional<msgbox::Box> ReportFileMissing(const QString& path);
 
 }  // namespace reports

@@ -54,7 +54,7 @@ bool internal::employmentRecordsUpToDate(const Range& ref, const Range& ya)
 
 bool PrintHK2(const HK2Choice& c, const PrintRights& rights)
 {
-    if (!ReportFileReady(c.reportPath) || !internal::mayPrintHere(rights))
+    if (!internal::reportFileReady(c.reportPath) || !internal::mayPrintHere(rights))
         return false;
     if (!AnyRowInRanges(gConnMain, QStringLiteral("INCOME_EMPLOYMENT"), QStringLiteral("EI_REF_NO"), c.ref,
                         QStringLiteral("EI_YA"), c.ya)) {
@@ -237,7 +237,7 @@ bool PrintWorkingSheet(const WorkingSheet& sheet, bool malay, const QString& rep
 
 bool PrintAppendixH(const QString& refNo, const QString& reportPath, bool allCompliant, const PrintRights& rights)
 {
-    if (!ReportFileReady(reportPath))
+    if (!internal::reportFileReady(reportPath))
         return false;
     if (!PrintStarts(rights, QString(), refNo))
         return false;

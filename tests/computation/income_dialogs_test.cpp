@@ -119,7 +119,7 @@ TEST_F(StatutoryTest, AllowancesAbsorbedFollowTheStatutoryIncome)
     StatutoryIncomeDialog typed(*plain, 0);
     typed.set("txtRA", S("12,000"));
     EXPECT_TRUE(typed.leave("txtRA"));
-    EXPECT_EQ(boxes->shown.back().text, S("Invalid Reinvestment Allowance (SCH 7A) Utilised Amount !"));
+    EXPECT_EQ(typed.boxes().told.boxes.back().text, S("Invalid Reinvestment Allowance (SCH 7A) Utilised Amount !"));
     EXPECT_EQ(typed.text("txtRA"), S("10,000"));
 }
 
@@ -194,16 +194,17 @@ TEST_F(StatutoryTest, Schedule7AAndExportAllowanceComputations)
     // Nothing brought forward in the worksheet's list: 10,000 available for a claim of 14,000.
     parent.raBroughtForward = S("0");
     EXPECT_FALSE(again.update());
-    EXPECT_EQ(boxes->shown.back().text,
+    EXPECT_EQ(again.boxes().told.boxes.back().text,
               S("Total Reinvestment Allowance SCH 7A available ( RM 10,000 ) is not enough for the total claim "
                 "utilised during the year amount ( RM 14,000 ) !"));
     parent.raBroughtForward = S("20,000");
     parent.set("txtIncomeExcempt", S("10,000"));
     EXPECT_FALSE(again.update());
-    EXPECT_EQ(boxes->shown.back().text, S("Reinvestment Allowance SCH 7A cannot be greater than 10,000.00"));
+    EXPECT_EQ(again.boxes().told.boxes.back().text,
+              S("Reinvestment Allowance SCH 7A cannot be greater than 10,000.00"));
     // A rate above 100 is refused when it is typed and when the box is left.
     again.set("txtRate1", S("120"));
-    EXPECT_EQ(boxes->shown.back().text, S("Invalid percentage !"));
+    EXPECT_EQ(again.boxes().told.boxes.back().text, S("Invalid percentage !"));
     EXPECT_EQ(again.text("txtRate1"), QString());
     EXPECT_EQ(again.text("txtTotal1"), S("10,000"));
     again.set("txtRate1", S("12.5"));
@@ -231,7 +232,7 @@ TEST_F(StatutoryTest, Schedule7AAndExportAllowanceComputations)
     // With 8,000 of RA utilised only 2,000 of the statutory income is left for the allowance.
     parent.set("txtRA", S("8,000"));
     EXPECT_FALSE(eaAgain.update());
-    EXPECT_EQ(boxes->shown.back().text, S("Exports Allowance absorbed cannot be greater than 2,000.00"));
+    EXPECT_EQ(eaAgain.boxes().told.boxes.back().text, S("Exports Allowance absorbed cannot be greater than 2,000.00"));
     parent.set("txtRA", S("0"));
     ASSERT_TRUE(eaAgain.update());
     EXPECT_EQ(parent.text("txtExportAllowance"), S("3,000"));
@@ -284,7 +285,7 @@ TEST_F(StatutoryTest, PartnershipAllowancesWithinTheirLimits)
         EXPECT_EQ(dlg.update(), c.accepted);
         EXPECT_EQ(dlg.text("txtAllowanceSCH7A"), S(c.proposal));
         if (!c.accepted) {
-            EXPECT_EQ(boxes->shown.back().text, S(c.message));
+            EXPECT_EQ(dlg.boxes().told.boxes.back().text, S(c.message));
             EXPECT_EQ(view.rows[0][PartnershipRow::AllowanceSch7A], S("0"));
             continue;
         }
@@ -328,11 +329,12 @@ TEST_F(StatutoryTest, CarryBackOfTheCurrentYearLoss)
         ws->statutory->lstViewAdjLossBuss = {row<BusinessLossRow>({"1", "0", "0", "0", c.loss, c.utilised})};
         AdjustedLossDialog dlg(*ws, true, 0);
         dlg.set("txtCBL", S(c.carryBack));
-        const size_t before = boxes->shown.size();
+        const std::vector<msgbox::Box>& told = dlg.boxes().told.boxes;
+        const size_t before = told.size();
         EXPECT_EQ(dlg.close(), !*c.message);
         if (*c.message) {
-            EXPECT_EQ(boxes->shown.size(), before + 1);
-            EXPECT_EQ(boxes->shown.back().text, S(c.message));
+            EXPECT_EQ(told.size(), before + 1);
+            EXPECT_EQ(told.back().text, S(c.message));
             EXPECT_EQ(ws->statutory->lstViewAdjLossBuss[0][BusinessLossRow::CBL], S("0"));
         }
     }
@@ -509,7 +511,9 @@ TEST_F(StatutoryTest, SectionReliefsFromTheirLines)
         TaxReliefList list(*ws, S(c.section));
         // Lines of 10,000 and 5,000 (statutory income or gross), with 1,500 and 500 of tax.
         EXPECT_FALSE(list.saveLine(std::nullopt, {}));
-        EXPECT_EQ(boxes->shown.back().text, S("Income Code expected !"));
+        ASSERT_TRUE(list.refusal);
+        EXPECT_EQ(list.refusal->text, S("Income Code expected !"));
+        EXPECT_EQ(list.refusal->title, S("Caution"));
         ASSERT_TRUE(list.saveLine(std::nullopt, {S("1"), S("12000"), s133 ? QString() : S("10000"), S("1500")}));
         ASSERT_TRUE(list.saveLine(std::nullopt, {S("5"), S("5000"), S("5000"), S("500")}));
         if (s133) {
@@ -538,7 +542,6 @@ TEST_F(StatutoryTest, SectionReliefsFromTheirLines)
     EXPECT_EQ(ws->text(Fig::txtSec132), S("123.00"));
     ws->lstviewTax = {{S("1"), S("1"), S("100.00"), S("100.00"), S("10.00")}};
     TaxReliefList list(*ws, S("132"));
-    boxes->queue(msgbox::vbYes);
     ASSERT_TRUE(list.deleteLine(0));
     list.close();
     EXPECT_TRUE(ws->lstviewTax.empty());

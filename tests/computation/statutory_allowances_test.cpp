@@ -170,7 +170,8 @@ TEST_F(StatutoryTest, ReinvestmentAllowanceDialog)
     EXPECT_EQ(dlg.text("txtRAWithdraw"), QStringLiteral("500"));
 
     ASSERT_TRUE(dlg.save());
-    EXPECT_TRUE(boxes->sawText(QStringLiteral("Record Saved !")));
+    ASSERT_FALSE(dlg.boxes().told.boxes.empty());
+    EXPECT_EQ(dlg.boxes().told.boxes.back().text, QStringLiteral("Record Saved !"));
     const RARow& r = s.lstRABusiness[0];
     EXPECT_EQ(r[RARow::Withdrawal], QStringLiteral("500"));
     EXPECT_EQ(r[RARow::Adjustment], QStringLiteral("3,000"));
@@ -214,9 +215,9 @@ TEST_F(StatutoryTest, ExportAllowanceDialog)
     EXPECT_EQ(dlg.text("txtEABalReIn"), QStringLiteral("1,100"));
     EXPECT_EQ(dlg.text("txtEABalcf"), QStringLiteral("-100"));
     EXPECT_FALSE(dlg.save());
-    EXPECT_TRUE(
-        boxes->sawText(QStringLiteral("The EA Utilised during the year is cannot greater than Exports Allowance "
-                                      "Total !")));
+    ASSERT_FALSE(dlg.boxes().told.boxes.empty());
+    EXPECT_EQ(dlg.boxes().told.boxes.back().text,
+              QStringLiteral("The EA Utilised during the year is cannot greater than Exports Allowance Total !"));
     EXPECT_EQ(s.lstEAPartnership[0][EARow::ForTheYear], QStringLiteral("500"));
 
     dlg.set("txtEAReinvest", QStringLiteral("700"));
@@ -237,7 +238,7 @@ TEST_F(StatutoryTest, WithdrawalItemList)
     EXPECT_EQ(list.txtTotalAmount(), QStringLiteral("1,260"));
 
     // Deleting the second of three numbers the rest 1 and 2; an added item comes third.
-    boxes->queue(msgbox::vbYes);
+    EXPECT_TRUE(list.mayDelete(1));
     list.deleteItem(1);
     ASSERT_EQ(list.lstViewRAITA().size(), 2u);
     EXPECT_EQ(list.lstViewRAITA()[1].no, QStringLiteral("2"));
@@ -249,7 +250,7 @@ TEST_F(StatutoryTest, WithdrawalItemList)
     EXPECT_EQ(list.lstViewRAITA()[2].no, QStringLiteral("3"));
     EXPECT_EQ(list.txtTotalAmount(), QStringLiteral("510"));
     EXPECT_FALSE(list.saveDetail(std::nullopt, QStringLiteral("  "), QStringLiteral("1"), QString()));
-    EXPECT_TRUE(boxes->sawText(QStringLiteral("Item expected !")));
+    EXPECT_EQ(list.told.boxes.back().text, QStringLiteral("Item expected !"));
     list.close();
     EXPECT_EQ(total, QStringLiteral("510"));
     ASSERT_EQ(caller.size(), 4u);
@@ -261,7 +262,7 @@ TEST_F(StatutoryTest, WithdrawalItemList)
 
     RAITAList withdrawals(QStringLiteral("RAWITHDRAW"), caller, [&](const QString& t) { total = t; });
     EXPECT_FALSE(withdrawals.acceptsNegative());
-    boxes->queue(msgbox::vbYes);
+    EXPECT_TRUE(withdrawals.mayDelete(0));
     withdrawals.deleteItem(0);
     withdrawals.close();
     EXPECT_EQ(total, QStringLiteral("0"));

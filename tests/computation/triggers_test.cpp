@@ -101,8 +101,9 @@ TEST_F(EngineTest, RecalcAllComputationsWorksOutTheYearsInOrder)
         EXPECT_EQ(stored(keyOf(S(ya), S("100")), S("TC_EMPLOYMENT_INCOME")), S("30,000")) << ya;
 }
 
-// The triggers of the data windows run on the program's connections and show a failure.
-TEST_F(EngineTest, ProgramTriggersShowAFailure)
+// The triggers of the data windows run on the program's connections and give a failure back to
+// their window as a critical box, showing nothing themselves.
+TEST_F(EngineTest, ProgramTriggersGiveBackAFailureHouseFour)
 {
     ResetMainModule();
     gConnMain.open(S("MOVREL_B"));
@@ -113,10 +114,13 @@ TEST_F(EngineTest, ProgramTriggersShowAFailure)
     EXPECT_EQ(stored(key, S("TC_EMPLOYMENT_INCOME")), S("50,000"));
 
     addRelief(key, 2, S("x"));
-    EXPECT_FALSE(computation::RecalcComputation(S("2010"), S("SG"), S("100")));
-    ASSERT_EQ(boxes->shown.size(), 1u);
-    EXPECT_EQ(boxes->shown[0].icon, msgbox::Icon::Critical);
-    EXPECT_TRUE(boxes->shown[0].text.contains(S("nothing was stored"))) << boxes->shown[0].text.toStdString();
+    const computation::Recomputed failed = computation::RecalcComputation(S("2010"), S("SG"), S("100"));
+    EXPECT_FALSE(failed);
+    ASSERT_TRUE(failed.failure);
+    EXPECT_EQ(failed.failure->style, msgbox::vbCritical);
+    EXPECT_TRUE(failed.failure->title.isEmpty());
+    EXPECT_TRUE(failed.failure->text.contains(S("nothing was stored"))) << failed.failure->text.toStdString();
     EXPECT_FALSE(computation::RecalcAllComputations(S("SG"), S("100")));
+    EXPECT_TRUE(boxes->shown.empty());
     ResetMainModule();
 }

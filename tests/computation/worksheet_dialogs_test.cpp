@@ -19,6 +19,7 @@
 #include "computation/engine/statutory_state.h"
 #include "shell/dialogs/frmNote.h"
 #include "shell/dialogs/frmOther.h"
+#include "shell/Questions.h"
 #include "shell/forms/AmountBox.h"
 
 #include <QCheckBox>
@@ -487,7 +488,8 @@ TEST_F(WorksheetDialogsTest, GiftsAboveTheLimitOfTheYearShowBesideTheDeduction)
 }
 
 // The statutory income of a business source with its withdrawals of RA, and the section 132
-// relief lines: each window chain hands its figures to the worksheet.
+// relief lines: each window chain hands its figures to the worksheet. The windows show what
+// their models tell and ask before a delete (HouseFour).
 TEST_F(WorksheetDialogsTest, StatutoryIncomeAndSection132ChainsReachTheWorksheet)
 {
     const qint64 key = seed(S("WD4"));
@@ -509,7 +511,14 @@ TEST_F(WorksheetDialogsTest, StatutoryIncomeAndSection132ChainsReachTheWorksheet
         << boxes->shown.back().text.toStdString();
     type(detail->txtAmount, S("700"));
     detail->cmdSave_Click();
+    EXPECT_EQ(boxes->shown.back().text, S("Record Added !"));
     closeNow(detail);
+    // Delete asks first; No keeps the item.
+    withdrawals->lstViewRAITA->setCurrentItem(withdrawals->lstViewRAITA->topLevelItem(0));
+    boxes->queue(msgbox::vbNo);
+    withdrawals->cmdDelete_Click();
+    EXPECT_EQ(boxes->shown.back().text, questions::DeleteQuestion().text);
+    EXPECT_EQ(withdrawals->lstViewRAITA->topLevelItemCount(), 1);
     closeNow(withdrawals);
     auto* withdrawal = statutory->findChild<QLineEdit*>(S("txtWithdrawal"));
     EXPECT_EQ(withdrawal->text(), S("700"));
@@ -535,6 +544,10 @@ TEST_F(WorksheetDialogsTest, StatutoryIncomeAndSection132ChainsReachTheWorksheet
     lineDialog->cmdConfirm_Click();
     EXPECT_EQ(relief->lstViewS132->topLevelItemCount(), 1);
     closeNow(lineDialog);
+    boxes->queue(msgbox::vbNo);
+    relief->cmdDelete_Click();
+    EXPECT_EQ(boxes->shown.back().text, questions::DeleteQuestion().text);
+    EXPECT_EQ(relief->lstViewS132->topLevelItemCount(), 1);
     const QString claim = relief->txtReliefClaim->text();
     EXPECT_EQ(claim, S("100.00"));
     closeNow(relief);

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 using efiling::Item;
 using efiling::Items;
 
@@ -151,9 +153,21 @@ protected:
         out = path("BorangBOG1234567890_2005.xml");
     }
 
-    efiling::PostInput input() const
+    // A post whose questions this test answers: each is kept in `asked` and answered from
+    // `answers` (a question with none left fails the test).
+    efiling::PostInput input()
     {
         efiling::PostInput in;
+        in.ask = [this](const msgbox::Box& question) {
+            asked.push_back(question);
+            if (answers.empty()) {
+                ADD_FAILURE() << "unexpected question: " << question.text.toStdString();
+                return msgbox::vbNo;
+            }
+            const msgbox::Answer a = answers.front();
+            answers.pop_front();
+            return a;
+        };
         in.prefix = QStringLiteral("OG");
         in.refNo = kRef;
         in.ya = QStringLiteral("2005");
@@ -165,6 +179,8 @@ protected:
 
     QString tpl;
     QString out;
+    std::vector<msgbox::Box> asked;
+    std::deque<msgbox::Answer> answers;
 };
 
 TEST_F(EFilingPostTest, RefusesBadChoicesBeforeWritingAnything)
@@ -203,37 +219,46 @@ TEST_F(EFilingPostTest, RefusesBadChoicesBeforeWritingAnything)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        boxes->shown.clear();
+        asked.clear();
         efiling::PostInput in = input();
         c.change(in);
         for (int i = 0; i < c.answers; ++i)
-            boxes->queue(msgbox::vbYes);
+            answers.push_back(msgbox::vbYes);
         const efiling::PostResult r = efiling::Post(db, in);
         EXPECT_EQ(r.outcome, efiling::PostResult::Refused);
         EXPECT_EQ(r.focus, QString::fromLatin1(c.focus));
-        ASSERT_EQ(boxes->shown.size(), 1u);
-        EXPECT_EQ(boxes->shown.back().text, QString::fromLatin1(c.message));
+        // The refusal is the window's to show, and no question came before it.
+        ASSERT_TRUE(r.told);
+        EXPECT_EQ(r.told->text, QString::fromLatin1(c.message));
+        EXPECT_TRUE(asked.empty());
+        EXPECT_TRUE(boxes->shown.empty());
         EXPECT_FALSE(QFile::exists(out));
     }
 
     // A year without a data file: refused before any question, saying which year is filled.
-    boxes->shown.clear();
+    asked.clear();
     efiling::PostInput in = input();
     in.ya = QStringLiteral("2006");
     in.templatePath = path("Template/XML/BorangB2006_Data.xml");
-    efiling::Post(db, in);
-    ASSERT_EQ(boxes->shown.size(), 1u);
-    EXPECT_EQ(boxes->shown.back().text, QStringLiteral("e-Filing unable for year 2006! The e-filing data file of Form "
-                                                       "B is filled for the year of assessment 2005 only."));
+    const efiling::PostResult unable = efiling::Post(db, in);
+    EXPECT_TRUE(asked.empty());
+    ASSERT_TRUE(unable.told);
+    EXPECT_EQ(unable.told->style, msgbox::vbCritical);
+    EXPECT_EQ(unable.told->text, QStringLiteral("e-Filing unable for year 2006! The e-filing data file of Form "
+                                                "B is filled for the year of assessment 2005 only."));
 }
 
 TEST_F(EFilingPostTest, WritesTheTemplateWithOnlyTheItemTextsChanged)
 {
-    boxes->queue(msgbox::vbYes);  // the confirmation
+    answers.push_back(msgbox::vbYes);  // the confirmation
     const efiling::PostResult r = efiling::Post(db, input());
     ASSERT_EQ(r.outcome, efiling::PostResult::Written);
-    EXPECT_TRUE(boxes->shown.back().text.startsWith(QStringLiteral("Export completed !")));
-    EXPECT_EQ(boxes->shown.back().title, QStringLiteral("Process Completed"));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, QStringLiteral("Export %1's file to XML ?").arg(kRef));
+    EXPECT_EQ(asked[0].style, msgbox::vbYesNo | msgbox::vbQuestion);
+    ASSERT_TRUE(r.told);
+    EXPECT_TRUE(r.told->text.startsWith(QStringLiteral("Export completed !")));
+    EXPECT_EQ(r.told->title, QStringLiteral("Process Completed"));
 
     // Emptying every item's text of the output gives the template back, byte for byte.
     const QByteArray written = readAll(out);
@@ -247,10 +272,14 @@ TEST_F(EFilingPostTest, WritesTheTemplateWithOnlyTheItemTextsChanged)
 
     // An existing output is replaced only after a question.
     const QByteArray before = readAll(out);
-    boxes->queue(msgbox::vbYes);
-    boxes->queue(msgbox::vbNo);
-    EXPECT_EQ(efiling::Post(db, input()).outcome, efiling::PostResult::Declined);
-    EXPECT_TRUE(boxes->shown.back().text.contains(QStringLiteral("already exists")));
+    answers.push_back(msgbox::vbYes);
+    answers.push_back(msgbox::vbNo);
+    const efiling::PostResult declined = efiling::Post(db, input());
+    EXPECT_EQ(declined.outcome, efiling::PostResult::Declined);
+    EXPECT_EQ(declined.focus, QStringLiteral("cmdBrowse1"));
+    EXPECT_FALSE(declined.told);
+    EXPECT_TRUE(asked.back().text.contains(QStringLiteral("already exists")));
+    EXPECT_EQ(asked.back().style, msgbox::vbYesNo | msgbox::vbQuestion | msgbox::vbDefaultButton2);
     EXPECT_EQ(readAll(out), before);
 }
 
@@ -267,10 +296,11 @@ TEST_F(EFilingPostTest, ATemplateLackingItemsIsRefusedNamingThemAndNothingIsSave
     const efiling::PostResult r = efiling::Post(db, input());
     EXPECT_EQ(r.outcome, efiling::PostResult::Refused);
     EXPECT_EQ(r.focus, QStringLiteral("cmdBrowse0"));
-    ASSERT_EQ(boxes->shown.size(), 1u);
-    EXPECT_EQ(boxes->shown.back().title, QStringLiteral("Caution"));
-    EXPECT_EQ(boxes->shown.back().text, QStringLiteral("The data file BorangB2005_Data.xml lacks these items of Form B: "
-                                                       "A9, N47_2. Choose the official data file of the form."));
+    EXPECT_TRUE(asked.empty());
+    ASSERT_TRUE(r.told);
+    EXPECT_EQ(r.told->title, QStringLiteral("Caution"));
+    EXPECT_EQ(r.told->text, QStringLiteral("The data file BorangB2005_Data.xml lacks these items of Form B: "
+                                           "A9, N47_2. Choose the official data file of the form."));
     EXPECT_FALSE(QFile::exists(out));
 }
 
@@ -282,7 +312,7 @@ TEST_F(EFilingPostTest, FormBEWritesWithoutATaxAgent)
     in.form = efiling::Form::BE;
     in.templatePath = be;
     in.taxAgentKey.clear();
-    boxes->queue(msgbox::vbYes);
+    answers.push_back(msgbox::vbYes);
     ASSERT_EQ(efiling::Post(db, in).outcome, efiling::PostResult::Written);
     const xmldata::XmlDataFile saved = xmldata::XmlDataFile::load(out);
     EXPECT_EQ(saved.text("Akuan_4"), QStringLiteral("1"));
@@ -322,12 +352,11 @@ TEST_F(EFilingPostTest, HostileRoundATemplateThatIsNotXmlIsRefusedByName)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
         f.close();
-        boxes->shown.clear();
         const efiling::PostResult r = efiling::Post(db, input());
         EXPECT_EQ(r.outcome, efiling::PostResult::Refused);
         EXPECT_EQ(r.focus, QStringLiteral("cmdBrowse0"));
-        ASSERT_EQ(boxes->shown.size(), 1u);
-        const QString said = boxes->shown.back().text;
+        ASSERT_TRUE(r.told);
+        const QString said = r.told->text;
         EXPECT_TRUE(said.startsWith(QStringLiteral("The data file cannot be read: ") + tpl)) << said.toStdString();
         EXPECT_TRUE(said.contains(QString::fromLatin1(c.says))) << said.toStdString();
         EXPECT_TRUE(said.contains(QStringLiteral("line "))) << said.toStdString();

@@ -179,7 +179,8 @@ TEST_F(ReportEngine, WorkTablesShowOnlyThisSessionsRows)
     EXPECT_THAT(t.toStdString(), Not(HasSubstr("9-9")));
 }
 
-TEST_F(ReportEngine, FailuresAreShownNotSwallowed)
+// The failure is the window's to show: Print gives it back as the box, showing nothing.
+TEST_F(ReportEngine, FailuresAreGivenBackNotSwallowedHouseFour)
 {
     writeDefinition(QStringLiteral("bad.rpt"), QStringLiteral("from TAX_COMPUTATION\ntaxpayer {TC_REF_NO} {TC_YA}\n"
                                                        "line \"x\" {NO_SUCH_COLUMN}\n"));
@@ -191,12 +192,14 @@ TEST_F(ReportEngine, FailuresAreShownNotSwallowed)
         {request(QStringLiteral("rptClientList.rpt"), QStringLiteral("{TAXP_PROFILE.TP_NAME} = ")), "cannot be read"},
     };
     for (const auto& [r, want] : cases) {
-        boxes->shown.clear();
-        EXPECT_FALSE(report::Print(r));
-        ASSERT_EQ(boxes->shown.size(), 1u) << want;
-        EXPECT_THAT(boxes->shown[0].text.toStdString(), HasSubstr(want));
-        EXPECT_EQ(boxes->shown[0].title, QStringLiteral("Caution"));
+        const report::Printed printed = report::Print(r);
+        EXPECT_FALSE(printed);
+        ASSERT_TRUE(printed.failure) << want;
+        EXPECT_THAT(printed.failure->text.toStdString(), HasSubstr(want));
+        EXPECT_EQ(printed.failure->title, QStringLiteral("Caution"));
+        EXPECT_EQ(printed.failure->style, msgbox::vbExclamation);
     }
+    EXPECT_TRUE(boxes->shown.empty());
     EXPECT_TRUE(shown->shown.empty());
 }
 

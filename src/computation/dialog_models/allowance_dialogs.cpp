@@ -4,7 +4,6 @@
 #include "computation/engine/statutory_steps.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
-#include "shell/Questions.h"
 
 #include <stdexcept>
 
@@ -186,8 +185,8 @@ void RADialog::setItemTotal(const QString& gRADetailMode, const QString& total)
 bool RADialog::save()
 {
     if (boxes_.value("txtRABalcf") < 0) {
-        msgbox::MsgBox(QStringLiteral("The RA Utilised during the year is cannot greater than RA Total !"),
-                       msgbox::vbCritical, kMovrel);
+        boxes_.told({QStringLiteral("The RA Utilised during the year is cannot greater than RA Total !"),
+                     msgbox::vbCritical, kMovrel});
         return false;
     }
     StatutoryState& s = *ws_.statutory;
@@ -224,7 +223,7 @@ bool RADialog::save()
     }
     ws_.changed("lvWithdrawal");
     ws_.changed(partnership_ ? "lstRAPartnership" : "lstRABusiness");
-    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation, kMovrel);
+    boxes_.told({QStringLiteral("Record Saved !"), msgbox::vbInformation, kMovrel});
     return true;
 }
 
@@ -263,16 +262,15 @@ bool EADialog::save()
     if (!partnership_)
         return false;
     if (boxes_.value("txtEABalcf") < 0) {
-        msgbox::MsgBox(
-            QStringLiteral("The EA Utilised during the year is cannot greater than Exports Allowance Total !"),
-            msgbox::vbCritical, kMovrel);
+        boxes_.told({QStringLiteral("The EA Utilised during the year is cannot greater than Exports Allowance Total !"),
+                     msgbox::vbCritical, kMovrel});
         return false;
     }
     storeRow(boxes_, ws_.statutory->lstEAPartnership.at(row_), kEABoxes);
     // What the source sets off follows what it now has.
     Refresh_PartnershipSources(ws_);
     ws_.changed("lstEAPartnership");
-    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation, kMovrel);
+    boxes_.told({QStringLiteral("Record Saved !"), msgbox::vbInformation, kMovrel});
     return true;
 }
 
@@ -328,11 +326,11 @@ bool RAITAList::saveDetail(std::optional<size_t> editRow, const QString& descrip
                            const QString& note)
 {
     if (description.trimmed().isEmpty()) {
-        msgbox::MsgBox(QStringLiteral("Item expected !"), msgbox::vbCritical, msgbox::kCaution);
+        told({QStringLiteral("Item expected !"), msgbox::vbCritical, msgbox::kCaution});
         return false;
     }
     if (!amount::isNumeric(amountText)) {
-        msgbox::MsgBox(QStringLiteral("Amount expected !"), msgbox::vbCritical, msgbox::kCaution);
+        told({QStringLiteral("Amount expected !"), msgbox::vbCritical, msgbox::kCaution});
         return false;
     }
     if (editRow && *editRow >= items_.size())
@@ -340,38 +338,41 @@ bool RAITAList::saveDetail(std::optional<size_t> editRow, const QString& descrip
     if (!editRow) {
         items_.push_back(
             {QString::number(items_.size() + 1), description.trimmed(), amountText.trimmed(), note.trimmed()});
-        msgbox::MsgBox(QStringLiteral("Record Added !"), msgbox::vbInformation);
+        told({QStringLiteral("Record Added !"), msgbox::vbInformation});
     } else {
         Item& i = items_.at(*editRow);
         i.description = description.trimmed();
         i.amount = amountText.trimmed();
         i.note = note.trimmed();
-        msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
+        told({QStringLiteral("Record Updated !"), msgbox::vbInformation});
     }
     CalculateTotal();
     return true;
 }
 
-bool RAITAList::canEdit() const
+bool RAITAList::canEdit()
 {
     if (items_.empty()) {
-        msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbExclamation);
+        told({QStringLiteral("No record is listed !"), msgbox::vbExclamation});
         return false;
     }
     return true;
 }
 
-void RAITAList::deleteItem(std::optional<size_t> selected)
+bool RAITAList::mayDelete(std::optional<size_t> selected)
 {
     if (items_.empty()) {
-        msgbox::MsgBox(QStringLiteral("No record is listed !"), msgbox::vbExclamation);
-        return;
+        told({QStringLiteral("No record is listed !"), msgbox::vbExclamation});
+        return false;
     }
-    if (!selected || *selected >= items_.size())
+    return selected && *selected < items_.size();
+}
+
+void RAITAList::deleteItem(size_t selected)
+{
+    if (selected >= items_.size())
         return;
-    if (msgbox::Show(questions::DeleteQuestion()) != msgbox::vbYes)
-        return;
-    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(*selected));
+    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(selected));
     for (size_t i = 0; i < items_.size(); ++i)
         items_[i].no = QString::number(i + 1);
     CalculateTotal();

@@ -6,9 +6,10 @@
 // user's edits to set() and its buttons to the model's commands.
 //
 // Every box is a text; writing a box runs its change handling when the text changes, as the
-// dialogs' boxes do. Messages go through msgbox.
+// dialogs' boxes do. What a model tells the user it hands its window as boxes (Told).
 
 #include "computation/engine/Worksheet.h"
+#include "platform/msgbox.h"
 
 #include <QString>
 
@@ -21,6 +22,20 @@
 #include <vector>
 
 namespace computation {
+
+// What a dialog's model tells the user (a refusal, a limit reached, a step done), each as a box
+// in the order given: kept for whoever reads them (a test), and handed at once to `show` when
+// the window set it, so that the window shows each box when the rule gives it.
+struct Told {
+    std::vector<msgbox::Box> boxes;
+    std::function<void(const msgbox::Box&)> show;
+    void operator()(msgbox::Box box)
+    {
+        if (show)
+            show(box);
+        boxes.push_back(std::move(box));
+    }
+};
 
 // The boxes of a dialog by name, each with the handler its change runs. A window binds its
 // boxes to them by name: what the user types is set() here, and the observer tells the window
@@ -40,6 +55,8 @@ public:
 
     // Told of every change of a box's text, before its handler runs.
     std::function<void(const std::string& name, const QString& text)> observer;
+    // What the dialog tells the user (a rule of a const check tells too).
+    mutable Told told;
 
 private:
     struct Box {
@@ -145,9 +162,14 @@ public:
     bool saveDetail(std::optional<size_t> editRow, const QString& description, const QString& amount,
                     const QString& note);
     // cmdEdit: false after "No record is listed !" when there is no item.
-    bool canEdit() const;
-    // cmdDelete: asks, removes the selected item and numbers the rest 1, 2, ...
-    void deleteItem(std::optional<size_t> selected);
+    bool canEdit();
+    // cmdDelete, before its window asks: false after "No record is listed !" when there is no
+    // item, and without a selected item.
+    bool mayDelete(std::optional<size_t> selected);
+    // cmdDelete, once the user agreed: removes the item and numbers the rest 1, 2, ...
+    void deleteItem(size_t selected);
+    // What the list and its detail tell the user.
+    Told told;
     // Closing: the caller's items of the mode are replaced by the list's, and its box gets the
     // total.
     void close();

@@ -17,9 +17,10 @@ inline QString whole(double v)
     return amount::formatWhole(v);
 }
 
-inline void critical(const QString& text, const QString& title = {})
+// A refusal the dialog tells its window, with the critical icon.
+inline void critical(const DialogBoxes& b, const QString& text, const QString& title = {})
 {
-    msgbox::MsgBox(text, msgbox::vbCritical, title);
+    b.told({text, msgbox::vbCritical, title});
 }
 
 inline bool isNum(const QString& text)

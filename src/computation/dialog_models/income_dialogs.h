@@ -277,10 +277,12 @@ public:
     // An amount box of the line dialog left: two decimals, "0.00" for text that is no number.
     static QString lineAmount(const QString& text);
 
-    // The line dialog's confirm: a new line (false after "Income Code expected !" without a
-    // code) or line `row` changed.
+    // The line dialog's confirm: a new line (false without a code, with the refusal "Income
+    // Code expected !" for the window to show) or line `row` changed.
     bool saveLine(std::optional<size_t> row, const Line& line);
-    // Delete: asks, then removes the line; true when it was removed.
+    std::optional<msgbox::Box> refusal;  // of the last saveLine
+    // Delete, once the window asked and the user agreed: removes the line; true when it was
+    // removed.
     bool deleteLine(size_t row);
     // Closing: the lines back into the worksheet and, when there are lines or one was deleted,
     // the relief claimed into its box.

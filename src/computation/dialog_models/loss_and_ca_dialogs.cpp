@@ -118,11 +118,11 @@ bool AdjustedLossDialog::checkCarryBack() const
 {
     const double cbl = lenient(text("txtCBL"));
     if (cbl > kCarryBackLimit) {
-        critical(QStringLiteral("Current year losses cannot over restricted amount (RM100,000)"), kMovrel);
+        critical(boxes_, QStringLiteral("Current year losses cannot over restricted amount (RM100,000)"), kMovrel);
         return false;
     }
     if (lenient(text("txtCurrentYrLoss")) - lenient(text("txtULUtilisedCurr")) < cbl) {
-        critical(QStringLiteral("Unabsorbed current year losses cannot less than 0"), kMovrel);
+        critical(boxes_, QStringLiteral("Unabsorbed current year losses cannot less than 0"), kMovrel);
         return false;
     }
     return true;
@@ -131,7 +131,7 @@ bool AdjustedLossDialog::checkCarryBack() const
 bool AdjustedLossDialog::leaveCarryBack()
 {
     if (!isNum(text("txtCBL"))) {
-        critical(QStringLiteral("Numeric Data expected !"), msgbox::kCaution);
+        critical(boxes_, QStringLiteral("Numeric Data expected !"), msgbox::kCaution);
         set("txtCBL", QStringLiteral("0"));
         return true;
     }

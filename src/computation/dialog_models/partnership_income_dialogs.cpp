@@ -171,7 +171,7 @@ bool PartnershipIncomeDialog::refuseAllowance(const char* box, const QString& re
     const QString limitText = whole(limit);
     const double claimed = lenient(text(box));
     auto refuse = [&](const QString& message, double proposal) {
-        critical(message, msgbox::kCaution);
+        critical(boxes_, message, msgbox::kCaution);
         set(box, whole(proposal));
         focusBox = box;
         return true;
@@ -208,7 +208,7 @@ bool PartnershipIncomeDialog::update()
     r[PartnershipRow::AllowanceSch7A] = text("txtAllowanceSCH7A");
     r[PartnershipRow::StatIncomeAfterAllowances] = text("txtNetStat");
     r[PartnershipRow::ExportsAllowance] = text("txtExportsAllowance");
-    msgbox::MsgBox(QStringLiteral("Update Completed !"), msgbox::vbInformation);
+    boxes_.told({QStringLiteral("Update Completed !"), msgbox::vbInformation});
     return true;
 }
 

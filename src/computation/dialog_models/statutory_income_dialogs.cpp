@@ -208,7 +208,8 @@ bool StatutoryIncomeDialog::leave(std::string_view box)
             set(b, whole(lenient(text(b))));
             return false;
         }
-        critical(ra ? QStringLiteral("Invalid Reinvestment Allowance (SCH 7A) Utilised Amount !")
+        critical(boxes_,
+                 ra ? QStringLiteral("Invalid Reinvestment Allowance (SCH 7A) Utilised Amount !")
                     : QStringLiteral("Invalid Increased Exports Allowance for Qualifying Services Amount !"),
                  msgbox::kCaution);
         set(b, text("txtStatBsIn"));
@@ -217,7 +218,8 @@ bool StatutoryIncomeDialog::leave(std::string_view box)
     if (box == "txtIncomeExcempt") {
         bool refocus = false;
         if (lenient(text("txtIncomeExcempt")) > lenient(text("txtStatBsIn"))) {
-            critical(QStringLiteral("Income Exemption for Approved Food Production Project cannot be greater than "
+            critical(boxes_,
+                     QStringLiteral("Income Exemption for Approved Food Production Project cannot be greater than "
                                     "Statutory Business Income !"),
                      msgbox::kCaution);
             set("txtIncomeExcempt", text("txtStatBsIn"));
@@ -236,7 +238,7 @@ bool StatutoryIncomeDialog::update()
     if (!sourceRow_)
         return false;
     if (lenient(text("txtNetStat")) < 0) {
-        critical(QStringLiteral("Invalid Net Statutory Business Amount !"), msgbox::kCaution);
+        critical(boxes_, QStringLiteral("Invalid Net Statutory Business Amount !"), msgbox::kCaution);
         set("txtRA", text("txtStatBsIn"));
         return false;
     }
@@ -324,7 +326,7 @@ bool rateAccepted(DialogBoxes& b, const char* box, const QString& refused, std::
     if (!isNum(b.text(box)))
         return false;
     if (amount::parse(b.text(box)) > 100) {
-        critical(QStringLiteral("Invalid percentage !"));
+        critical(b, QStringLiteral("Invalid percentage !"));
         focus = box;
         b.set(box, refused);
         return false;
@@ -396,7 +398,7 @@ bool Sch7ADialog::leave(std::string_view box)
             continue;
         wholeOrZero(boxes_, b);
         if ((box == "txtRate1" || box == "txtRate2") && lenient(text(b)) > 100) {
-            critical(QStringLiteral("Invalid percentage !"));
+            critical(boxes_, QStringLiteral("Invalid percentage !"));
             set(b, QString());
             return true;
         }
@@ -429,7 +431,8 @@ bool Sch7ADialog::update()
     const double c = lenient(text("txtSCH7A"));
     const double available = lenient(parent_.raBroughtForward) + lenient(text("txtTotal1"));
     if (available < c) {
-        critical(QStringLiteral("Total Reinvestment Allowance SCH 7A available ( RM ") + whole(available) +
+        critical(boxes_,
+                 QStringLiteral("Total Reinvestment Allowance SCH 7A available ( RM ") + whole(available) +
                      QStringLiteral(" ) is not enough for the total claim utilised during the year amount ( RM ") +
                      whole(c) + QStringLiteral(" ) !"),
                  msgbox::kCaution);
@@ -437,14 +440,15 @@ bool Sch7ADialog::update()
     }
     const double ceiling = lenient(parent_.text("txtStatBsIn")) - lenient(parent_.text("txtIncomeExcempt"));
     if (ceiling < c) {
-        critical(QStringLiteral("Reinvestment Allowance SCH 7A cannot be greater than ") + amount::formatTwo(ceiling));
+        critical(boxes_,
+                 QStringLiteral("Reinvestment Allowance SCH 7A cannot be greater than ") + amount::formatTwo(ceiling));
         return false;
     }
     auto w = [this](const char* b) { return whole(lenient(text(b))); };
     parent_.sch7A = {w("txtRate1"),  w("txtQlfCapExp"), w("txtTotal1"),     w("txtBalancingAllowance"),
                      w("txtTotal2"), w("txtRate2"),     w("txtRestriction")};
     parent_.set("txtRA", text("txtSCH7A"));
-    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
+    boxes_.told({QStringLiteral("Record Saved !"), msgbox::vbInformation});
     return true;
 }
 
@@ -517,7 +521,8 @@ bool ExportAllowanceDialog::update()
     const double available = lenient(text("txtBalbf")) + lenient(text("txtExportsAllowance"));
     const double c = lenient(text("txtExportsAllowanceAbsorbed"));
     if (c > available) {
-        critical(QStringLiteral("Total Exports Allowance available ( RM ") + whole(available) +
+        critical(boxes_,
+                 QStringLiteral("Total Exports Allowance available ( RM ") + whole(available) +
                      QStringLiteral(" ) is not enough for the total claim utilised during the year amount ( RM ") +
                      whole(c) + QStringLiteral(" ) !"),
                  msgbox::kCaution);
@@ -526,14 +531,15 @@ bool ExportAllowanceDialog::update()
     const double ceiling = lenient(parent_.text("txtStatBsIn")) - lenient(parent_.text("txtIncomeExcempt")) -
                            lenient(parent_.text("txtRA"));
     if (ceiling < c) {
-        critical(QStringLiteral("Exports Allowance absorbed cannot be greater than ") + amount::formatTwo(ceiling));
+        critical(boxes_,
+                 QStringLiteral("Exports Allowance absorbed cannot be greater than ") + amount::formatTwo(ceiling));
         return false;
     }
     parent_.ea = {text("txtBalbf"), text("txtCurrentIncome"),    text("txtPreviousIncome"),
                   text("txtRate1"), text("txtExportsAllowance"), text("txtTotal"),
                   text("txtRate2"), text("txtRestriction")};
     parent_.set("txtExportAllowance", text("txtExportsAllowanceAbsorbed"));
-    msgbox::MsgBox(QStringLiteral("Record Saved !"), msgbox::vbInformation);
+    boxes_.told({QStringLiteral("Record Saved !"), msgbox::vbInformation});
     return true;
 }
 

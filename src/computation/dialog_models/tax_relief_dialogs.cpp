@@ -8,7 +8,6 @@
 #include "computation/engine/statutory_util.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
-#include "shell/Questions.h"
 
 namespace computation {
 
@@ -76,8 +75,9 @@ void TaxReliefList::recalc()
 
 bool TaxReliefList::saveLine(std::optional<size_t> row, const Line& line)
 {
+    refusal.reset();
     if (!row && line.code.trimmed().isEmpty()) {
-        msgbox::MsgBox(QStringLiteral("Income Code expected !"), msgbox::vbCritical, msgbox::kCaution);
+        refusal = msgbox::Box{QStringLiteral("Income Code expected !"), msgbox::vbCritical, msgbox::kCaution};
         return false;
     }
     Line l{line.code.trimmed(), lineAmount(line.gross), s133_ ? QString() : lineAmount(line.statutoryIncome),
@@ -96,8 +96,6 @@ bool TaxReliefList::saveLine(std::optional<size_t> row, const Line& line)
 bool TaxReliefList::deleteLine(size_t row)
 {
     if (row >= lines_.size())
-        return false;
-    if (msgbox::Show(questions::DeleteQuestion()) != msgbox::vbYes)
         return false;
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(row));
     deleted_ = true;

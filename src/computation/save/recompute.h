@@ -7,7 +7,11 @@
 // description ready for a message box) reaches the caller, and the stored computation stays
 // as it was.
 
+#include "platform/msgbox.h"
+
 #include <QString>
+
+#include <optional>
 
 namespace db {
 class Connection;
@@ -44,12 +48,19 @@ void ForgetBalancingAdjustments(db::Connection& main, const QString& refNo, cons
 // their own.
 ComputationContext ProgramContext();
 
-// The same triggers for the data windows, on the program's connections and user. A failure is
-// shown in a message box; they return whether the computation was stored (or, for
-// RecalcComputation, whether nothing failed).
-bool UpdateComputation(const QString& ya, const QString& prefix, const QString& refNo, const QString& fileNo,
-                       const QString& name, const QString& ic);
-bool RecalcComputation(const QString& ya, const QString& prefix, const QString& refNo);
-bool RecalcAllComputations(const QString& prefix, const QString& refNo);
+// What a trigger run on the program's connections gives its window: true when the
+// computation was stored (or, for RecalcComputation, when nothing failed); a failure's
+// description as the box the window shows (no title, a critical icon).
+struct Recomputed {
+    std::optional<msgbox::Box> failure;
+    explicit operator bool() const { return !failure; }
+};
+
+// The same triggers for the data windows, on the program's connections and user; nothing is
+// shown.
+Recomputed UpdateComputation(const QString& ya, const QString& prefix, const QString& refNo, const QString& fileNo,
+                             const QString& name, const QString& ic);
+Recomputed RecalcComputation(const QString& ya, const QString& prefix, const QString& refNo);
+Recomputed RecalcAllComputations(const QString& prefix, const QString& refNo);
 
 }  // namespace computation

@@ -5,7 +5,6 @@
 #include "computation/save/computation_list.h"
 #include "computation/save/recompute.h"
 #include "platform/db/db.h"
-#include "platform/msgbox.h"
 #include "session/MainModule.h"
 #include "session/PartnershipConnection.h"
 #include "session/Security.h"
@@ -28,32 +27,31 @@ ComputationContext ProgramContext()
 namespace {
 
 template <typename Run>
-bool reported(Run run)
+Recomputed reported(Run run)
 {
     try {
         ComputationContext ctx = ProgramContext();
         run(ctx);
-        return true;
+        return {};
     } catch (const ComputationError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical);
-        return false;
+        return {msgbox::Box{e.description(), msgbox::vbCritical, {}}};
     }
 }
 
 }  // namespace
 
-bool UpdateComputation(const QString& ya, const QString& prefix, const QString& refNo, const QString& fileNo,
-                       const QString& name, const QString& ic)
+Recomputed UpdateComputation(const QString& ya, const QString& prefix, const QString& refNo, const QString& fileNo,
+                             const QString& name, const QString& ic)
 {
     return reported([&](ComputationContext& ctx) { UpdateComputation(ctx, ya, prefix, refNo, fileNo, name, ic); });
 }
 
-bool RecalcComputation(const QString& ya, const QString& prefix, const QString& refNo)
+Recomputed RecalcComputation(const QString& ya, const QString& prefix, const QString& refNo)
 {
     return reported([&](ComputationContext& ctx) { RecalcComputation(ctx, ya, prefix, refNo); });
 }
 
-bool RecalcAllComputations(const QString& prefix, const QString& refNo)
+Recomputed RecalcAllComputations(const QString& prefix, const QString& refNo)
 {
     return reported([&](ComputationContext& ctx) { RecalcAllComputations(ctx, prefix, refNo); });
 }

@@ -2,6 +2,7 @@
 
 #include "computation/dialog_models/allowance_dialogs.h"
 #include "computation/windows/WorksheetWindows.h"
+#include "platform/msgbox.h"
 #include "session/MainModule.h"
 #include "shell/dialogs/frmOther.h"
 #include "shell/forms/AmountBox.h"
@@ -9,7 +10,6 @@
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/lookups/MduOmbri.h"
-#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -31,6 +31,30 @@
 #include <memory>
 
 namespace dialogs {
+
+namespace {
+
+class DeleteKeyFilter : public QObject {
+public:
+    DeleteKeyFilter(QObject* parent, std::function<void()> f) : QObject(parent), f_(std::move(f)) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Delete &&
+            (k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0) {
+            f_();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> f_;
+};
+
+}  // namespace
 
 QLineEdit* shownBox(QWidget* parent, const QString& name, bool left)
 {
@@ -93,6 +117,13 @@ QLabel* label(QWidget* parent, const QString& text, bool wrap, const QString& na
     return l;
 }
 
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    return b;
+}
+
 QWidget* separator(QWidget* parent)
 {
     auto* f = new QFrame(parent);
@@ -145,6 +176,11 @@ std::vector<QStringList> rowsOf(const QTreeWidget* t)
         rows.push_back(r);
     }
     return rows;
+}
+
+void OnDeleteKey(QTreeWidget* t, std::function<void()> onDelete)
+{
+    t->installEventFilter(new DeleteKeyFilter(t, std::move(onDelete)));
 }
 
 size_t selectedRowOf(const QWidget* window, const QString& listName)
@@ -224,6 +260,7 @@ void bindBoxes(QWidget* window, computation::DialogBoxes& boxes, std::function<b
 {
     auto shown = std::make_shared<std::map<std::string, QPointer<QLineEdit>>>();
     auto syncing = std::make_shared<bool>(false);
+    boxes.told.show = [](const msgbox::Box& box) { msgbox::Show(box); };
     for (const std::string& name : boxes.names()) {
         QLineEdit* e = window->findChild<QLineEdit*>(QString::fromStdString(name));
         if (!e)
@@ -284,7 +321,7 @@ void sourceRows(QWidget* window, Rows& rows, const QString& caption, const QStri
 QPushButton* saveRowAndBind(forms::LineDialog* window, QGridLayout* grid, int row, const QString& caption,
                             computation::DialogBoxes& boxes, std::function<void(const std::string& name)> leave)
 {
-    QPushButton* save = tpui::NewButton(window, QStringLiteral("cmdSave"), caption);
+    QPushButton* save = button(window, QStringLiteral("cmdSave"), caption);
     grid->addWidget(save, row, 1, Qt::AlignRight);
     QObject::connect(save, &QPushButton::clicked, window, &forms::LineDialog::cmdSave_Click);
     bindBoxes(window, boxes, [leave = std::move(leave)](const std::string& name) {
@@ -307,9 +344,9 @@ LineButtons lineButtons(QWidget* window, QBoxLayout* layout, bool mnemonics, std
                         std::function<void()> onEdit, std::function<void()> onDelete)
 {
     const QString mnemonic = mnemonics ? QStringLiteral("&") : QString();
-    LineButtons b{tpui::NewButton(window, QStringLiteral("cmdAdd"), mnemonic + QStringLiteral("Add")),
-                  tpui::NewButton(window, QStringLiteral("cmdEdit"), mnemonic + QStringLiteral("Edit")),
-                  tpui::NewButton(window, QStringLiteral("cmdDelete"), mnemonic + QStringLiteral("Delete"))};
+    LineButtons b{button(window, QStringLiteral("cmdAdd"), mnemonic + QStringLiteral("Add")),
+                  button(window, QStringLiteral("cmdEdit"), mnemonic + QStringLiteral("Edit")),
+                  button(window, QStringLiteral("cmdDelete"), mnemonic + QStringLiteral("Delete"))};
     for (QPushButton* p : {b.add, b.edit, b.remove})
         layout->addWidget(p);
     QObject::connect(b.add, &QPushButton::clicked, window, std::move(onAdd));

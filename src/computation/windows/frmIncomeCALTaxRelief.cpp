@@ -4,13 +4,14 @@
 #include "computation/engine/Worksheet.h"
 #include "computation/windows/dialog_widgets.h"
 #include "computation/windows/frmIncomeCalculationEdit.h"
+#include "platform/msgbox.h"
 #include "session/MainModule.h"
+#include "shell/Questions.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
-#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -138,6 +139,9 @@ void frmIncomeCALTaxRelief::cmdDelete_Click()
         return;
     // Without a selected line the first one is meant.
     const int row = std::max(0, dialogs::selectedRow(list()));
+    if (static_cast<size_t>(row) >= model_->lines().size() ||
+        msgbox::Show(questions::DeleteQuestion()) != msgbox::vbYes)
+        return;
     if (model_->deleteLine(static_cast<size_t>(row)))
         showLines();
 }
@@ -176,7 +180,7 @@ frmIncomeCALTaxReliefDetails::frmIncomeCALTaxReliefDetails() : forms::LineDialog
     forms::addGridRow(g, 2, {lblStatIncome, txtStatIncome});
     forms::addGridRow(
         g, 3, {dialogs::label(this, QStringLiteral("Tax Deducted in the Foreign Country (RM)")), txtTaxDeducted});
-    cmdConfirm = tpui::NewButton(this, QStringLiteral("cmdConfirm"), QStringLiteral("Confirm"));
+    cmdConfirm = dialogs::button(this, QStringLiteral("cmdConfirm"), QStringLiteral("Confirm"));
     g->addWidget(cmdConfirm, 4, 2, Qt::AlignRight);
     connect(cmdConfirm, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
     connect(cboIncomeCode, &QComboBox::activated, this, [this] { cboIncomeCode_Click(); });
@@ -249,6 +253,8 @@ bool frmIncomeCALTaxReliefDetails::handBack()
     l.statutoryIncome = txtStatIncome->text();
     l.taxDeducted = txtTaxDeducted->text();
     if (!list_->model().saveLine(isEdit() ? std::optional<size_t>(static_cast<size_t>(row_)) : std::nullopt, l)) {
+        if (list_->model().refusal)
+            msgbox::Show(*list_->model().refusal);
         cboIncomeCode->setFocus();
         return false;
     }

@@ -6,6 +6,8 @@
 #include "computation/windows/dialog_widgets.h"
 #include "computation/windows/frmIncomeCalculationEdit.h"
 #include "platform/amount.h"
+#include "platform/msgbox.h"
+#include "shell/Questions.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
@@ -166,6 +168,7 @@ void frmRAITA::Form_Load(QWidget* caller, const QString& gRADetailMode, std::vec
                          std::function<void(const QString&)> setTotal)
 {
     model_ = std::make_unique<computation::RAITAList>(gRADetailMode, items, std::move(setTotal));
+    model_->told.show = [](const msgbox::Box& box) { msgbox::Show(box); };
     setWindowTitle(model_->caption());
     forms::disableCallerWhileOpen(this, caller);
     showItems();
@@ -201,7 +204,12 @@ void frmRAITA::cmdEdit_Click()
 void frmRAITA::cmdDelete_Click()
 {
     const int row = dialogs::selectedRow(lstViewRAITA);
-    model_->deleteItem(row < 0 ? std::nullopt : std::optional<size_t>(static_cast<size_t>(row)));
+    const std::optional<size_t> selected = row < 0 ? std::nullopt : std::optional<size_t>(static_cast<size_t>(row));
+    if (!model_->mayDelete(selected) || msgbox::Show(questions::DeleteQuestion()) != msgbox::vbYes) {
+        showItems();
+        return;
+    }
+    model_->deleteItem(*selected);
     showItems();
 }
 

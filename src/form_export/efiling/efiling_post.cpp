@@ -17,8 +17,18 @@ namespace {
 
 PostResult refuse(const QString& text, int style, const QString& title, const QString& focus)
 {
-    msgbox::MsgBox(text, style, title);
-    return {PostResult::Refused, focus};
+    return {PostResult::Refused, focus, msgbox::Box{text, style, title}};
+}
+
+PostResult failed(const QString& description)
+{
+    return {PostResult::Failed, {}, msgbox::Box{description, msgbox::vbCritical, msgbox::kError}};
+}
+
+// A question put to the window; without one to answer, the user is taken to decline.
+bool agreed(const PostInput& in, const msgbox::Box& question)
+{
+    return in.ask && in.ask(question) == msgbox::vbYes;
 }
 
 // Every code the items write, once each.
@@ -95,13 +105,11 @@ Check dataFileRefused(const PostInput& in, const QString& open)
                                      "%3 is not it.")
                           .arg(formLetters(in.form), expected, QFileInfo(open).fileName()),
                       msgbox::vbCritical, msgbox::kCaution, QStringLiteral("cmdBrowse0"));
-    if (in.ya != kEFilingYear) {
-        msgbox::MsgBox(QStringLiteral("e-Filing unable for year %1! The e-filing data file of Form %2 is filled for "
-                                      "the year of assessment %3 only.")
-                           .arg(in.ya, formLetters(in.form), kEFilingYear),
-                       msgbox::vbCritical, msgbox::kCaution);
-        return PostResult{PostResult::Refused, {}};
-    }
+    if (in.ya != kEFilingYear)
+        return refuse(QStringLiteral("e-Filing unable for year %1! The e-filing data file of Form %2 is filled for "
+                                     "the year of assessment %3 only.")
+                          .arg(in.ya, formLetters(in.form), kEFilingYear),
+                      msgbox::vbCritical, msgbox::kCaution, QString());
     return std::nullopt;
 }
 
@@ -123,13 +131,11 @@ Check readItems(db::Connection& main, const PostInput& in, const QString& open, 
                                    lacking.join(QStringLiteral(", "))),
                           msgbox::vbCritical, msgbox::kCaution, browse0);
     } catch (const ItemError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical, msgbox::kError);
-        return PostResult{PostResult::Failed, {}};
+        return failed(e.description());
     } catch (const xmldata::XmlDataError& e) {
         return refuse(e.description(), msgbox::vbCritical, msgbox::kCaution, browse0);
     } catch (const db::DbError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbCritical, msgbox::kError);
-        return PostResult{PostResult::Failed, {}};
+        return failed(e.description());
     }
     return std::nullopt;
 }
@@ -143,15 +149,15 @@ Check questionsDeclined(db::Connection& main, const PostInput& in, const QString
                                   {in.refNo, in.ya});
     const QString paid = rs.next() ? rs.text(QStringLiteral("TC_INSTALLMENT_PAYMENT_HW")) : QString();
     if (amount::leadingNumber(paid) == 0 &&
-        msgbox::MsgBox(computation::ZeroInstalmentsQuestion(QStringLiteral("the data file is filled")),
-                       msgbox::vbYesNo | msgbox::vbQuestion, msgbox::appTitle()) != msgbox::vbYes)
+        !agreed(in, {computation::ZeroInstalmentsQuestion(QStringLiteral("the data file is filled")),
+                     msgbox::vbYesNo | msgbox::vbQuestion, msgbox::appTitle()}))
         return PostResult{PostResult::Declined, {}};
-    if (msgbox::MsgBox(QStringLiteral("Export %1's file to XML ?").arg(in.refNo.trimmed()),
-                       msgbox::vbYesNo | msgbox::vbQuestion) != msgbox::vbYes)
+    if (!agreed(in, {QStringLiteral("Export %1's file to XML ?").arg(in.refNo.trimmed()),
+                     msgbox::vbYesNo | msgbox::vbQuestion}))
         return PostResult{PostResult::Declined, {}};
     if (QFileInfo(save).exists() &&
-        msgbox::MsgBox(QStringLiteral("The file %1 already exists.\nDo you want to replace it ?").arg(save),
-                       msgbox::vbYesNo | msgbox::vbQuestion | msgbox::vbDefaultButton2, msgbox::kCaution) != msgbox::vbYes)
+        !agreed(in, {QStringLiteral("The file %1 already exists.\nDo you want to replace it ?").arg(save),
+                     msgbox::vbYesNo | msgbox::vbQuestion | msgbox::vbDefaultButton2, msgbox::kCaution}))
         return PostResult{PostResult::Declined, QStringLiteral("cmdBrowse1")};
     return std::nullopt;
 }
@@ -168,14 +174,12 @@ PostResult writeItems(const PostInput& in, const QString& open, const QString& s
         progress::Close();
     } catch (const xmldata::XmlDataError& e) {
         progress::Close();
-        msgbox::MsgBox(e.description(), msgbox::vbCritical, msgbox::kError);
-        return {PostResult::Failed, {}};
+        return failed(e.description());
     }
     QString done = QStringLiteral("Export completed !");
     if (!items.cut.isEmpty())
         done += QStringLiteral("\n\nThese items were cut to fit the form: ") + items.cut.join(QStringLiteral(", "));
-    msgbox::MsgBox(done, msgbox::vbInformation, msgbox::kProcessCompleted);
-    return {PostResult::Written, {}};
+    return {PostResult::Written, {}, msgbox::Box{done, msgbox::vbInformation, msgbox::kProcessCompleted}};
 }
 
 }  // namespace

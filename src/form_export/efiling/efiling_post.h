@@ -1,8 +1,9 @@
 #pragma once
 // What the e-filing windows (Forms B and BE) do on Post, without a window: the checks of the
 // choices and of the data file (its name, its year, the items it lacks) before any question,
-// then the questions, the template patched and saved, and the messages at the end. Messages go through the msgbox layer; the window hands in its boxes'
-// texts and puts the focus where a refusal says.
+// then the questions, the template patched and saved, and the message at the end. The window
+// answers the questions, shows the message the result carries, hands in its boxes' texts and
+// puts the focus where a refusal says.
 
 #include "form_export/efiling/DataFileItems.h"
 
@@ -10,8 +11,10 @@
 #include <QStringList>
 
 #include "law/forms.h"
+#include "platform/msgbox.h"
 
 #include <functional>
+#include <optional>
 
 namespace efiling {
 
@@ -29,11 +32,17 @@ struct PostInput {
     QString savePath;      // the save-as box
     QString taxAgentKey;
     std::function<bool()> allowed;  // the user's right to post, asked now
+    // The window's answer to each question before the file is written, asked in order; without
+    // it every question is declined and nothing is written.
+    std::function<msgbox::Answer(const msgbox::Box&)> ask;
 };
 
 struct PostResult {
     enum Outcome { Refused, Declined, Written, Failed } outcome = Refused;
     QString focus;  // the control the window gives the focus to (empty: none)
+    // The box the window shows with the outcome: the refusal, the failure or the export
+    // completed (none when the user declined).
+    std::optional<msgbox::Box> told;
 };
 
 PostResult Post(db::Connection& main, const PostInput& input);

@@ -195,7 +195,8 @@ void frmPartnershipReport::RunPartnershipReport()
     r.selection = ReportSelection(setup_.kind, c);
     r.connection = &gConnP;
     r.dataSource = schema::DataSource::MovrelP;
-    report::Print(r);
+    if (const report::Printed printed = report::Print(r); printed.failure)
+        msgbox::Show(*printed.failure);
 }
 
 void ShowPartnershipReport(QWidget* opener)

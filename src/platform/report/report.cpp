@@ -206,18 +206,17 @@ void Present(const Document& document, const Request& request)
     presentOrKeep(document, request);
 }
 
-bool Print(const Request& request)
+Printed Print(const Request& request)
 {
     try {
         const Document doc = build(request);
         presentOrKeep(doc, request);
-        return true;
+        return {};
     } catch (const ReportError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbExclamation, msgbox::kCaution);
+        return {msgbox::Box{e.description(), msgbox::vbExclamation, msgbox::kCaution}};
     } catch (const db::DbError& e) {
-        msgbox::MsgBox(e.description(), msgbox::vbExclamation, msgbox::kCaution);
+        return {msgbox::Box{e.description(), msgbox::vbExclamation, msgbox::kCaution}};
     }
-    return false;
 }
 
 }  // namespace report

@@ -9,11 +9,13 @@
 // Pages are laid out without a display (what they hold: pages.h); the preview and the PDF writer
 // only draw them.
 
+#include "platform/msgbox.h"
 #include "platform/report/pages.h"
 #include "platform/report/request.h"
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include <memory>
 #include <utility>
@@ -64,9 +66,14 @@ public:
 // Installs a presenter; returns the one it replaces. Without one, built reports go nowhere.
 std::shared_ptr<Presenter> installPresenter(std::shared_ptr<Presenter> presenter);
 
-// Builds the report and presents it. A failure is shown in a box titled "Caution" with its
-// description, and the answer is false.
-bool Print(const Request& request);
+// What Print answers: true when the report was built and presented; a failure as the box its
+// window shows (its description, titled "Caution", the exclamation icon).
+struct Printed {
+    std::optional<msgbox::Box> failure;
+    explicit operator bool() const { return !failure; }
+};
+// Builds the report and presents it; nothing is shown.
+Printed Print(const Request& request);
 // Presents a document the program laid out itself (no definition) as reports are presented.
 void Present(const Document& document, const Request& request);
 

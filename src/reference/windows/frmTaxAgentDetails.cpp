@@ -213,5 +213,6 @@ void frmTaxAgentDetails::cmdPrint_Click()
     r.file = QStringLiteral("rptTax_Agent_Details.rpt");
     r.title = QStringLiteral("Tax Agent Details");
     r.connection = &gConnMain;
-    report::Print(r);
+    if (const report::Printed printed = report::Print(r); printed.failure)
+        msgbox::Show(*printed.failure);
 }
