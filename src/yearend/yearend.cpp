@@ -81,7 +81,18 @@ void Questions::refuse(msgbox::Box box, const QString& focus)
 }
 
 Questions::Questions(Connection& c, Request& q)
-try {
+{
+    // A failed check is a refusal like the others, said in the database's words: the window
+    // shows it and nothing is written.
+    try {
+        gather(c, q);
+    } catch (const db::DbError& e) {
+        refuse(msgbox::Box{e.description(), msgbox::vbCritical, {}}, {});
+    }
+}
+
+void Questions::gather(Connection& c, Request& q)
+{
     Options& o = q.options;
     const QString ref = q.refNo.trimmed();
     const QString ya = q.ya.trimmed();
@@ -231,8 +242,6 @@ try {
     // Once every kind is asked about, the run itself, while a kind is left.
     asked_.push_back({question(S("Are you sure you want to update the current year to the following year ?")),
                       [&o] { return o.any(); }, [this](msgbox::Answer a) { agreed_ = a == msgbox::vbYes; }});
-} catch (const db::DbError& e) {
-    refuse(msgbox::Box{e.description(), msgbox::vbCritical, {}}, {});
 }
 
 std::optional<msgbox::Box> Questions::next()

@@ -130,6 +130,7 @@ private:
         std::function<bool()> due;  // whether the box is shown, when its turn comes
         std::function<void(msgbox::Answer)> then;
     };
+    void gather(db::Connection& c, Request& request);
     void refuse(msgbox::Box box, const QString& focus);
 
     std::vector<Asked> asked_;

@@ -11,6 +11,8 @@
 #include "administration/DataSources.h"
 #include "administration/ProgramSetup.h"
 #include "platform/db/db_backup.h"
+#include "platform/db/db_backup_internal.h"
+#include "platform/db/db_error.h"
 #include "platform/db/db_copy.h"
 #include "platform/db/odbc_dsn.h"
 #include "session/accounts.h"
@@ -19,6 +21,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <unistd.h>
 #include <zip.h>
@@ -601,3 +604,42 @@ TEST_P(SharedSpeedBackup, ServerSpeedAConnectionLostInTheMiddleIsReportedAndNoth
 INSTANTIATE_TEST_SUITE_P(Engines, SharedSpeedBackup, MOVREL_ENGINES);
 
 }  // namespace
+
+// ServerSpeed: each database is packed into an archive of its own and unpacked whole once before
+// the backup's archive takes it, so a packed stream that would not give back the copy (one byte
+// of it changed here) ends the backup instead of reaching the office as a good backup.
+TEST(BackupPacking, ServerSpeedAPackedMemberThatDoesNotUnpackIsRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString copy = dir.filePath(S("MOVREL_B.sqlite"));
+    QByteArray bytes;
+    for (int i = 0; i < 200000; ++i)
+        bytes.append(static_cast<char>((i * 7919) % 251));
+    {
+        QFile f(copy);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    const QString packed = copy + S(".zip");
+    const db::backup_parts::PackedMember m = db::backup_parts::packMember(S("MOVREL_B.sqlite"), copy, packed);
+    EXPECT_EQ(m.size, static_cast<quint64>(bytes.size()));
+    EXPECT_NO_THROW(db::backup_parts::checkPackedUnpacks(m.name, packed));
+
+    QFile f(packed);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray zip = f.readAll();
+    // The member's packed bytes follow its local header: 30 bytes, its name and its extra field.
+    const auto field = [&zip](int at) {
+        return static_cast<int>(static_cast<unsigned char>(zip[at])) |
+               (static_cast<int>(static_cast<unsigned char>(zip[at + 1])) << 8);
+    };
+    const int data = 30 + field(26) + field(28);
+    const int middle = data + static_cast<int>(m.packedSize / 2);
+    ASSERT_LT(middle, zip.size());
+    zip[middle] = static_cast<char>(zip[middle] ^ 0x5a);
+    ASSERT_TRUE(f.seek(0));
+    ASSERT_EQ(f.write(zip), zip.size());
+    f.close();
+    EXPECT_THROW(db::backup_parts::checkPackedUnpacks(m.name, packed), db::DbError);
+}

@@ -560,6 +560,30 @@ TEST_P(YearEndTest, HouseFourTheQuestionsAreReadWithoutABox)
     EXPECT_TRUE(boxes->shown.empty());
 }
 
+// HouseFour: a check the database cannot answer ends the asking with the database's words, as a
+// refusal the window shows; nothing leaves the questions as an exception and nothing is written.
+TEST_P(YearEndTest, HouseFourACheckTheDatabaseCannotAnswerIsARefusal)
+{
+    seed();
+    db().execute(S("ALTER TABLE YEAR_ASSESSMENT RENAME TO YEAR_ASSESSMENT_AWAY"));
+    yearend::Request r;
+    r.refNo = S("123");
+    r.ya = S("2009");
+    r.options = kEveryOption;
+    r.allowed = [](const QString&, const QString&, const QString&) { return true; };
+    std::optional<yearend::Questions> questions;
+    ASSERT_NO_THROW(questions.emplace(ctx_->main, r));
+    const std::optional<msgbox::Box> box = questions->next();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->style, msgbox::vbCritical);
+    EXPECT_TRUE(box->text.contains(S("YEAR_ASSESSMENT"), Qt::CaseInsensitive)) << box->text.toStdString();
+    questions->answer(msgbox::vbOK);
+    EXPECT_EQ(questions->next(), std::nullopt);
+    EXPECT_FALSE(questions->agreed());
+    EXPECT_EQ(yearend::run(*ctx_, r, *questions).outcome, yearend::Outcome::Stopped);
+    EXPECT_TRUE(boxes->shown.empty());
+}
+
 // Each question about existing next-year rows: No leaves that kind out (and its rows as they
 // were); the balance sheet's question about the sources never ticks the option by itself.
 TEST_P(YearEndTest, AsksBeforeReplacingNextYearRows)

@@ -66,8 +66,11 @@ struct PackedMember {
     quint32 crc = 0;
 };
 
-// Packs `file` as the member `name` into the new archive `packed`. Throws DbError.
+// Packs `file` as the member `name` into the new archive `packed`, and unpacks it whole once
+// (checkPackedUnpacks). Throws DbError.
 PackedMember packMember(const QString& name, const QString& file, const QString& packed);
+// Throws DbError unless the one member of the archive `packed` unpacks whole to its checksum.
+void checkPackedUnpacks(const QString& name, const QString& packed);
 
 // Writes the archive at `path` (a new file): the note, then every member as it was packed, its
 // bytes copied; then reads it back, its directory, the note, and each member's size, checksum

@@ -78,6 +78,31 @@ bool sameStoredMember(zip_t* zip, const char* name, zip_t* packed, const PackedM
 
 }  // namespace
 
+// Unpacks the archive's one member whole: libzip checks what comes out against the checksum of
+// the copy it read, so a member that would not unpack as the copy is never archived.
+void checkPackedUnpacks(const QString& name, const QString& packed)
+{
+    const Zip zip = openToRead(packed, QStringLiteral("The backup archive cannot be read back (%1).").arg(name));
+    zip_stat_t st;
+    zip_stat_init(&st);
+    const ZipFile member(zip_fopen_index(zip.get(), 0, 0));
+    if (zip_stat_index(zip.get(), 0, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || !member)
+        throw DbError(QStringLiteral("The backup archive cannot be read back (%1).").arg(name));
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    zip_uint64_t total = 0;
+    for (;;) {
+        const zip_int64_t n = zip_fread(member.get(), buffer.data(), static_cast<zip_uint64_t>(buffer.size()));
+        if (n < 0)
+            throw DbError(QStringLiteral("The backup archive cannot be read back (%1): %2")
+                              .arg(name, QString::fromUtf8(zip_file_strerror(member.get()))));
+        if (n == 0)
+            break;
+        total += static_cast<zip_uint64_t>(n);
+    }
+    if (total != st.size)
+        throw DbError(QStringLiteral("The backup archive cannot be read back (%1).").arg(name));
+}
+
 PackedMember packMember(const QString& name, const QString& file, const QString& packed)
 {
     PackedMember m;
@@ -113,6 +138,7 @@ PackedMember packMember(const QString& name, const QString& file, const QString&
     if (zip_stat_index(zip.get(), 0, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_CRC) ||
         !(st.valid & ZIP_STAT_COMP_SIZE) || st.size != static_cast<zip_uint64_t>(QFileInfo(file).size()))
         throw DbError(QStringLiteral("The backup archive cannot be read back (%1).").arg(name));
+    checkPackedUnpacks(name, packed);
     m.size = st.size;
     m.crc = st.crc;
     m.packedSize = st.comp_size;
