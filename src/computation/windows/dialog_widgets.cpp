@@ -10,6 +10,7 @@
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/lookups/MduOmbri.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -31,30 +32,6 @@
 #include <memory>
 
 namespace dialogs {
-
-namespace {
-
-class DeleteKeyFilter : public QObject {
-public:
-    DeleteKeyFilter(QObject* parent, std::function<void()> f) : QObject(parent), f_(std::move(f)) {}
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() != QEvent::KeyPress)
-            return false;
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Delete &&
-            (k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0) {
-            f_();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> f_;
-};
-
-}  // namespace
 
 QLineEdit* shownBox(QWidget* parent, const QString& name, bool left)
 {
@@ -117,13 +94,6 @@ QLabel* label(QWidget* parent, const QString& text, bool wrap, const QString& na
     return l;
 }
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
 QWidget* separator(QWidget* parent)
 {
     auto* f = new QFrame(parent);
@@ -176,11 +146,6 @@ std::vector<QStringList> rowsOf(const QTreeWidget* t)
         rows.push_back(r);
     }
     return rows;
-}
-
-void OnDeleteKey(QTreeWidget* t, std::function<void()> onDelete)
-{
-    t->installEventFilter(new DeleteKeyFilter(t, std::move(onDelete)));
 }
 
 size_t selectedRowOf(const QWidget* window, const QString& listName)
@@ -321,7 +286,7 @@ void sourceRows(QWidget* window, Rows& rows, const QString& caption, const QStri
 QPushButton* saveRowAndBind(forms::LineDialog* window, QGridLayout* grid, int row, const QString& caption,
                             computation::DialogBoxes& boxes, std::function<void(const std::string& name)> leave)
 {
-    QPushButton* save = button(window, QStringLiteral("cmdSave"), caption);
+    QPushButton* save = tpui::NewButton(window, QStringLiteral("cmdSave"), caption);
     grid->addWidget(save, row, 1, Qt::AlignRight);
     QObject::connect(save, &QPushButton::clicked, window, &forms::LineDialog::cmdSave_Click);
     bindBoxes(window, boxes, [leave = std::move(leave)](const std::string& name) {
@@ -344,9 +309,9 @@ LineButtons lineButtons(QWidget* window, QBoxLayout* layout, bool mnemonics, std
                         std::function<void()> onEdit, std::function<void()> onDelete)
 {
     const QString mnemonic = mnemonics ? QStringLiteral("&") : QString();
-    LineButtons b{button(window, QStringLiteral("cmdAdd"), mnemonic + QStringLiteral("Add")),
-                  button(window, QStringLiteral("cmdEdit"), mnemonic + QStringLiteral("Edit")),
-                  button(window, QStringLiteral("cmdDelete"), mnemonic + QStringLiteral("Delete"))};
+    LineButtons b{tpui::NewButton(window, QStringLiteral("cmdAdd"), mnemonic + QStringLiteral("Add")),
+                  tpui::NewButton(window, QStringLiteral("cmdEdit"), mnemonic + QStringLiteral("Edit")),
+                  tpui::NewButton(window, QStringLiteral("cmdDelete"), mnemonic + QStringLiteral("Delete"))};
     for (QPushButton* p : {b.add, b.edit, b.remove})
         layout->addWidget(p);
     QObject::connect(b.add, &QPushButton::clicked, window, std::move(onAdd));

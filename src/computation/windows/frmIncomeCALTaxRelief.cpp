@@ -12,6 +12,7 @@
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -180,7 +181,7 @@ frmIncomeCALTaxReliefDetails::frmIncomeCALTaxReliefDetails() : forms::LineDialog
     forms::addGridRow(g, 2, {lblStatIncome, txtStatIncome});
     forms::addGridRow(
         g, 3, {dialogs::label(this, QStringLiteral("Tax Deducted in the Foreign Country (RM)")), txtTaxDeducted});
-    cmdConfirm = dialogs::button(this, QStringLiteral("cmdConfirm"), QStringLiteral("Confirm"));
+    cmdConfirm = tpui::NewButton(this, QStringLiteral("cmdConfirm"), QStringLiteral("Confirm"));
     g->addWidget(cmdConfirm, 4, 2, Qt::AlignRight);
     connect(cmdConfirm, &QPushButton::clicked, this, &forms::LineDialog::cmdSave_Click);
     connect(cboIncomeCode, &QComboBox::activated, this, [this] { cboIncomeCode_Click(); });
