@@ -19,6 +19,25 @@ namespace db::backup_parts {
 
 namespace {
 
+// libzip (1.7) works out, in the first open of an archive in the process, which commands a source
+// must answer for its archive to be written, into two statics it fills one after the other,
+// unguarded: an open on another thread in between finds the first set and not yet the second, and
+// takes its new archive for one that cannot be written ("Read-only archive"). The packing opens
+// archives on several threads at once, so one archive is opened here, while the program loads and
+// before any thread of it: every later open only reads the two sets.
+[[maybe_unused]] const bool gOpensWorkedOut = [] {
+    zip_error_t error;
+    zip_error_init(&error);
+    if (zip_source_t* empty = zip_source_buffer_create(nullptr, 0, 0, &error)) {
+        if (zip_t* zip = zip_open_from_source(empty, ZIP_RDONLY, &error))
+            zip_discard(zip);
+        else
+            zip_source_free(empty);
+    }
+    zip_error_fini(&error);
+    return true;
+}();
+
 struct ZipCloser {
     void operator()(zip_t* z) const { zip_discard(z); }
 };
