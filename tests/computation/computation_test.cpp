@@ -237,14 +237,16 @@ TEST_F(EngineTest, SectionReliefsAreWorkedOutFromTheirLines)
     line(1, "S134", "10,000", "10,000", "1,000");
     computation::RecalcComputation(ctx(), QStringLiteral("2010"), QStringLiteral("SG"), QStringLiteral("S1"));
 
-    // Chargeable income 100,000 and tax 14,325.00: the foreign income's share is 1,432.50,
-    // within the 3,000 deducted abroad; section 133 is limited to half the 1,000.
+    // Total income 109,000, chargeable income 100,000 and tax 14,325.00: the foreign income's
+    // share is its part of the total income (Income Tax Act 1967, Schedule 7 paragraph 5),
+    // 10,000 / 109,000 x 14,325.00 = 1,314.22, within the 3,000 deducted abroad; section 133 is
+    // limited to half the 1,000. Payable 14,325.00 - 1,814.22 = 12,510.78.
     EXPECT_EQ(stored(key, QStringLiteral("TC_INCOME_TAX_CHARGED")).toStdString(), "14,325.00");
-    EXPECT_EQ(stored(key, QStringLiteral("TC_1")).toStdString(), "1,432.50");
+    EXPECT_EQ(stored(key, QStringLiteral("TC_1")).toStdString(), "1,314.22");
     EXPECT_EQ(stored(key, QStringLiteral("TC_SEC130")).toStdString(), "0");
     EXPECT_EQ(stored(key, QStringLiteral("TC_2")).toStdString(), "500.00");
-    EXPECT_EQ(stored(key, QStringLiteral("TC_5")).toStdString(), "1,932.50");
-    EXPECT_EQ(stored(key, QStringLiteral("TC_TAX_PAYABLE")).toStdString(), "12,392.50");
+    EXPECT_EQ(stored(key, QStringLiteral("TC_5")).toStdString(), "1,814.22");
+    EXPECT_EQ(stored(key, QStringLiteral("TC_TAX_PAYABLE")).toStdString(), "12,510.78");
 
     const auto ws = load(key);
     ASSERT_EQ(ws->lstviewTax.size(), 2u);
@@ -252,7 +254,7 @@ TEST_F(EngineTest, SectionReliefsAreWorkedOutFromTheirLines)
     EXPECT_EQ(ws->lstviewTax[1].statutoryIncome, QStringLiteral("6,000"));
     ASSERT_EQ(ws->LstViewtax2.size(), 1u);
     EXPECT_EQ(ws->LstViewtax2[0].taxDeducted, QStringLiteral("1,000"));
-    EXPECT_EQ(ws->text(computation::Fig::lbls132), QStringLiteral("1,432.50"));
+    EXPECT_EQ(ws->text(computation::Fig::lbls132), QStringLiteral("1,314.22"));
 }
 
 // Husband and wife under combined assessment in the husband's name: the wife's income,

@@ -482,14 +482,14 @@ TEST_F(StatutoryTest, CapitalAllowanceSavedLeavesTheNetStatutoryIncomeOfALoad)
     EXPECT_EQ(s.lstView, saved);
 }
 
-// The relief for foreign tax is the share of the tax that the foreign income bears, at most the
-// foreign tax (section 132) or half of it (section 133); without chargeable income there is no
-// tax to relieve.
+// The relief for foreign tax is the share of the tax that the foreign income bears (its part of
+// his total income: Income Tax Act 1967, Schedule 7 paragraph 5), at most the foreign tax
+// (section 132) or half of it (section 133); without total income there is no tax to relieve.
 TEST_F(StatutoryTest, SectionReliefsFromTheirLines)
 {
     struct Case {
         const char* section;
-        const char* chargeable;
+        const char* totalIncome;
         const char* tax;
         const char* x;
         const char* z;
@@ -497,15 +497,15 @@ TEST_F(StatutoryTest, SectionReliefsFromTheirLines)
         const char* claim;
     };
     const Case cases[] = {
-        {"132", "100,000.00", "20,000.00", "15,000.00", "1,000.00", "3,000.00", "2,000.00"},
-        {"133", "100,000.00", "20,000.00", "15,000.00", "1,000.00", "3,000.00", "1,000.00"},
-        {"132", "0.00", "10.00", "15,000.00", "1,000.00", "0.00", "0.00"},
-        {"133", "0.00", "0.00", "15,000.00", "1,000.00", "0.00", "0.00"},
+        {"132", "100,000", "20,000.00", "15,000.00", "1,000.00", "3,000.00", "2,000.00"},
+        {"133", "100,000", "20,000.00", "15,000.00", "1,000.00", "3,000.00", "1,000.00"},
+        {"132", "0", "10.00", "15,000.00", "1,000.00", "0.00", "0.00"},
+        {"133", "0", "0.00", "15,000.00", "1,000.00", "0.00", "0.00"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.section) + " " + c.chargeable);
+        SCOPED_TRACE(std::string(c.section) + " " + c.totalIncome);
         auto ws = sheet(S("2010"), S("100"));
-        ws->set(Fig::txtChargeableIncome_1, S(c.chargeable));
+        ws->set(Fig::txtTotalIncome_1, S(c.totalIncome));
         ws->set(Fig::txtTotalTaxCharged, S(c.tax));
         const bool s133 = QLatin1String(c.section) == QLatin1String("133");
         TaxReliefList list(*ws, S(c.section));

@@ -215,10 +215,16 @@ TEST_F(TaxStepsTest, NonResidentsIncomeAtOtherRates)
     }
 }
 
+// The credit is the Malaysian tax in the proportion that the foreign income bears to his total
+// income (Income Tax Act 1967, Schedule 7 paragraph 5; the Inland Revenue Board's Public Ruling
+// No. 11/2011, "Bilateral Credit and Unilateral Credit"): total income, before the reliefs come
+// off, never the chargeable income after them.
 TEST_F(TaxStepsTest, ForeignTaxReliefOfSections132And133)
 {
     struct Case {
         const char* what;
+        const char* totalIncome;
+        const char* fromSpouse;  // the total income a joint assessment brings over
         const char* chargeable;
         const char* taxCharged;
         const char* income;  // statutory income (132) or gross (133) of the line
@@ -227,16 +233,28 @@ TEST_F(TaxStepsTest, ForeignTaxReliefOfSections132And133)
         const char* sec133;
     };
     const Case cases[] = {
-        {"the share of the tax charged", "100,000.00", "20,000.00", "10,000", "3,000", "2,000.00", "1,500.00"},
-        {"the tax deducted abroad limits it", "100,000.00", "20,000.00", "10,000", "1,500", "1,500.00", "750.00"},
-        {"the share equal to the limit", "100,000.00", "20,000.00", "10,000", "4,000", "2,000.00", "2,000.00"},
-        {"no chargeable income: no tax to relieve", "0.00", "2.00", "10,000", "30,000", "0.00", "0.00"},
+        {"the share of the tax charged", "100,000", "0", "100,000.00", "20,000.00", "10,000", "3,000", "2,000.00",
+         "1,500.00"},
+        {"the tax deducted abroad limits it", "100,000", "0", "100,000.00", "20,000.00", "10,000", "1,500", "1,500.00",
+         "750.00"},
+        {"the share equal to the limit", "100,000", "0", "100,000.00", "20,000.00", "10,000", "4,000", "2,000.00",
+         "2,000.00"},
+        // YA 2010: total income 65,488, reliefs 17,100, chargeable 48,388, tax charged 3,131.56;
+        // 4,000 / 65,488 x 3,131.56 = 191.2754 (not 4,000 / 48,388 x 3,131.56 = 258.87).
+        {"a share of the total income, not of the chargeable income", "65,488", "0", "48,388.00", "3,131.56", "4,000",
+         "600", "191.28", "191.28"},
+        // Joint assessment: 8,000 / (50,000 + 30,000) x 8,000 = 800.00; half of 2,000 is 1,000.
+        {"the spouse's total income brought over counts", "50,000", "30,000", "60,000.00", "8,000.00", "8,000",
+         "2,000", "800.00", "800.00"},
+        {"no total income: no tax to relieve", "0", "0", "0.00", "2.00", "10,000", "30,000", "0.00", "0.00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto ws = sheet(S("2010"), S("100"));
         ws->lstviewTax = {{S("1"), S("A"), S("0"), S(c.income), S(c.foreignTax)}};
         ws->LstViewtax2 = {{S("2"), S("B"), S(c.income), S(c.foreignTax)}};
+        ws->set(Fig::txtTotalIncome_1, S(c.totalIncome));
+        ws->set(Fig::txtIncomeTransferFrom, S(c.fromSpouse));
         ws->set(Fig::txtChargeableIncome_1, S(c.chargeable));
         ws->set(Fig::txtTotalTaxCharged, S(c.taxCharged));
         ReCalTaxrelief(*ws);

@@ -61,7 +61,7 @@ void TaxReliefList::recalc()
         xs += amount::round(lenient(s133_ ? l.gross : l.statutoryIncome), 2);
         ys += amount::round(lenient(l.taxDeducted), 2);
     }
-    const double c = amount::round(lenient(ws_.text(Fig::txtChargeableIncome_1)), 2);
+    const double c = TotalIncomeForRelief(ws_);
     const double t = amount::round(lenient(ws_.text(Fig::txtTotalTaxCharged)), 2);
     x = amount::formatTwo(xs);
     y = amount::formatTwo(ys);

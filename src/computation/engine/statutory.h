@@ -41,10 +41,14 @@ void Calculate_Sch1ChargeableIncome(Worksheet& ws);
 void Calculate_TotalIncomeWithPioneer(Worksheet& ws);
 // txtTaxPayable, txtTaxRepayment and txtIncomeTaxPayable from txtTotalTaxCharged and txtTolakan.
 void Calculate_TaxPayable(Worksheet& ws);
-// The share of the tax charged (rounded to two decimals, as its chargeable income) that falls
-// on foreign income x: x / chargeable income x tax charged; 0 without chargeable income. The
-// relief under section 132 is at most the foreign tax deducted, under section 133 half of it.
-double ForeignTaxShare(double x, double chargeable, double taxCharged);
+// The share of the tax charged (rounded to two decimals) that falls on foreign income x: the
+// tax charged in the proportion that x bears to his total income, x / total income x tax
+// charged; 0 without total income. The relief under section 132 is at most the foreign tax
+// deducted, under section 133 half of it.
+double ForeignTaxShare(double x, double totalIncome, double taxCharged);
+// The total income that share is taken of: txtTotalIncome(1) and txtIncomeTransferFrom, the
+// income the chargeable income is worked out from before the reliefs.
+double TotalIncomeForRelief(const Worksheet& ws);
 // txtSec132 and txtSec133 from the relief lines of lstviewTax and LstViewtax2.
 void ReCalTaxrelief(Worksheet& ws);
 // Puts the worked-out reliefs (lbls132, lbls133) back into their boxes.

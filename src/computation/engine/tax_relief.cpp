@@ -31,23 +31,30 @@ ForeignLines foreignLines(const std::vector<Line>& lines, QString Line::*income)
 
 }  // namespace
 
-double ForeignTaxShare(double x, double chargeable, double taxCharged)
+double ForeignTaxShare(double x, double totalIncome, double taxCharged)
 {
-    // Without chargeable income there is no tax for the foreign income to bear.
-    if (chargeable == 0)
+    // Without total income there is no tax for the foreign income to bear.
+    if (totalIncome == 0)
         return 0;
-    return x / chargeable * taxCharged;
+    return x / totalIncome * taxCharged;
+}
+
+double TotalIncomeForRelief(const Worksheet& ws)
+{
+    // His total income with what a joint assessment brings over from the spouse: the income the
+    // chargeable income is worked out from before the reliefs come off.
+    return amount::round(ws.number(Fig::txtTotalIncome_1) + ws.number(Fig::txtIncomeTransferFrom), 2);
 }
 
 void ReCalTaxrelief(Worksheet& ws)
 {
-    const double chargeable = amount::round(ws.number(Fig::txtChargeableIncome_1), 2);
+    const double totalIncome = TotalIncomeForRelief(ws);
     const double taxCharged = amount::round(ws.number(Fig::txtTotalTaxCharged), 2);
 
     // Section 132: the tax on the foreign statutory income, at most the foreign tax deducted.
     if (!ws.lstviewTax.empty()) {
         const ForeignLines lines = foreignLines(ws.lstviewTax, &Sec132Line::statutoryIncome);
-        const double u = ForeignTaxShare(lines.income, chargeable, taxCharged);
+        const double u = ForeignTaxShare(lines.income, totalIncome, taxCharged);
         ws.set(Fig::txtSec132, amount::formatTwo(u > lines.tax ? lines.tax : u));
         ws.set(Fig::lbls132, ws.text(Fig::txtSec132));
     }
@@ -55,7 +62,7 @@ void ReCalTaxrelief(Worksheet& ws)
     if (!ws.LstViewtax2.empty()) {
         const ForeignLines lines = foreignLines(ws.LstViewtax2, &Sec133Line::gross);
         const double limit = lines.tax / 2;
-        const double u = ForeignTaxShare(lines.income, chargeable, taxCharged);
+        const double u = ForeignTaxShare(lines.income, totalIncome, taxCharged);
         ws.set(Fig::txtSec133, amount::formatTwo(u > limit ? limit : u));
         ws.set(Fig::lbls133, ws.text(Fig::txtSec133));
     }
