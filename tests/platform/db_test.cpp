@@ -3,6 +3,7 @@
 
 #include "platform/db/db.h"
 #include "platform/db/db_trace.h"
+#include "platform/db/schema.h"
 #include "platform/db/server_session.h"
 #include "platform/files.h"
 #include "platform/settings.h"
@@ -2296,6 +2297,99 @@ TEST(DbServerRoadsTest, SharedSpeedTheKeptLockStatementLocksAsItsOwnTextDid)
     EXPECT_EQ(said[1].mid(3, 2).join(QLatin1Char(';')).toStdString(), "depth 0;3");
     EXPECT_NE(said[1][6].toStdString(), "4");
     EXPECT_EQ(said[1].mid(12).join(QLatin1Char(';')).toStdString(), "6;depth 0");
+}
+
+// The server cuts the connection just as a new row's key is to be taken, in the first round trip
+// of the transaction: the transaction begins again on a new connection, and the lock on the
+// table's new keys travels again with the statement that takes the key there (what is held back
+// goes first in a round trip), whether the key is taken inside the insert (a whole-number key the
+// catalogue knows) or read first; the new transaction holds the lock. The row is stored once,
+// under the highest key plus one.
+TEST(DbServerRoadsTest, ServerSpeedANewKeyTakenOnAConnectionMadeAgainIsTakenUnderItsLock)
+{
+    const auto server = testPgServer();
+    if (!server)
+        GTEST_SKIP() << "no PostgreSQL server for the tests (set MOVREL_TEST_PG; scripts/test does)";
+    PgScratchDatabase scratch(*server);
+    const std::unique_ptr<db::Connection> conn = onRoad(scratch.connectionText(), false);
+    db::Connection admin;
+    admin.open(scratch.connectionText());
+    const schema::Table* opening = schema::registry().find(schema::DataSource::MovrelB, QStringLiteral("OPENING_BALANCE"));
+    ASSERT_NE(opening, nullptr);
+    conn->execute(schema::createTableSql(*opening, db::Dialect::PostgreSQL));
+    conn->execute(QString::fromLatin1(kCreate));
+    const auto watched = qScopeGuard([] {
+        db::setStatementTracer({});
+        db::setRoundTripObserver({});
+    });
+    const struct {
+        const char* table;
+        const char* key;
+        db::Row row;
+        // The round trips that lock or take the key, each with those of its statements.
+        const char* trips;
+    } cases[] = {
+        {"OPENING_BALANCE",
+         "OB_KEY",
+         {{QStringLiteral("OB_REF_NO"), QStringLiteral("R 1")}, {QStringLiteral("OB_YA"), QStringLiteral("2010")}},
+         "INSERT lock; INSERT lock"},
+        {"T_ROWS", "R_KEY", {{QStringLiteral("R_NAME"), QStringLiteral("new")}}, "MAX lock; MAX lock; INSERT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString table = QString::fromLatin1(c.table);
+        const QString key = QString::fromLatin1(c.key);
+        db::Row highest = c.row;
+        highest.insert(highest.begin(), {key, 41});
+        conn->insertRow(table, highest);
+        const QVariant pid = conn->scalar(QStringLiteral("SELECT pg_backend_pid()"));
+        QStringList trips, trip;
+        bool cut = false;
+        db::setStatementTracer([&](db::Connection& from, const QString& sql, const QVariantList&) {
+            if (&from != conn.get())
+                return;
+            if (sql.contains(QLatin1String("pg_advisory_xact_lock"))) {
+                trip << QStringLiteral("lock");
+                if (!cut) {
+                    cut = true;
+                    // Waits until the server's process is gone.
+                    EXPECT_TRUE(admin.scalar(QStringLiteral("SELECT pg_terminate_backend(?, 5000)"), {pid}).toBool());
+                }
+            } else if (sql.startsWith(QLatin1String("SELECT MAX("))) {
+                trip << QStringLiteral("MAX");
+            } else if (sql.startsWith(QLatin1String("INSERT"))) {
+                trip << QStringLiteral("INSERT");
+            }
+        });
+        db::setRoundTripObserver([&](db::Connection& from) {
+            if (&from != conn.get())
+                return;
+            if (!trip.isEmpty())
+                trips << trip.join(QLatin1Char(' '));
+            trip.clear();
+        });
+        qint64 made = 0;
+        {
+            db::Transaction tx(*conn);
+            made = conn->insertWithNewKey(table, key, c.row);
+            db::setStatementTracer({});
+            db::setRoundTripObserver({});
+            const QVariant now = conn->scalar(QStringLiteral("SELECT pg_backend_pid()"));
+            EXPECT_NE(now, pid);
+            EXPECT_EQ(admin
+                          .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND "
+                                                 "granted AND pid = ?"),
+                                  {now})
+                          .toLongLong(),
+                      1);
+            tx.commit();
+        }
+        EXPECT_TRUE(cut);
+        EXPECT_EQ(trips.join(QStringLiteral("; ")).toStdString(), c.trips);
+        EXPECT_EQ(made, 42);
+        EXPECT_EQ(admin.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong(), 2);
+        EXPECT_EQ(admin.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 42").arg(table, key)).toLongLong(), 1);
+    }
 }
 
 // A write inside a transaction travels with the statement after it on the client library's road

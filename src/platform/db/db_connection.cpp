@@ -345,6 +345,7 @@ void Connection::close()
     }
     cache_->serverNamesLeft = false;
     cache_->lockStatement.clear();
+    cache_->heldBeforeFirst.clear();
     beginPending_ = false;
     cache_->dbc = nullptr;
     cache_->datetimePrecision = -1;
@@ -387,6 +388,13 @@ void Connection::reconnect(bool read)
     const Dialect dialect = dialect_;
     const int depth = txDepth_;
     StatementLog* recorder = recorder_;
+    // A transaction begun again runs nothing yet: the locks it took (and the parts begun) went
+    // with its first statement, which is run again, and go again before it, lest a key be taken
+    // or a row be written unlocked on the new connection.
+    std::vector<Held> again = std::move(cache_->heldBeforeFirst);
+    again.insert(again.end(), cache_->held.begin(), cache_->held.end());
+    const QStringList names = heldNames_;
+    const int parts = cache_->parts;
     close();
     try {
         open(source);
@@ -398,6 +406,11 @@ void Connection::reconnect(bool read)
         lost_ = true;
         txDepth_ = depth;
         recorder_ = recorder;
+        if (depth > 0) {
+            cache_->heldBeforeFirst = std::move(again);
+            heldNames_ = names;
+            cache_->parts = parts;
+        }
         if (e.message() == QLatin1String(kServerGoneReadMessage))
             throw DbError(QString::fromLatin1(serverGoneMessage(read)), e.statement(), e.driverText());
         throw;
@@ -406,6 +419,11 @@ void Connection::reconnect(bool read)
         // The transaction had run nothing: it begins again on the new connection.
         openTransaction();
         txDepth_ = depth;
+        if (serverLibrary()) {
+            cache_->held = std::move(again);
+            heldNames_ = names;
+            cache_->parts = parts;
+        }
     }
     recorder_ = recorder;
 }

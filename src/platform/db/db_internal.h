@@ -258,6 +258,11 @@ struct Connection::Cache {
     int savepoints = 0;
     int parts = 0;
     std::vector<Held> held;
+    // What was held back and went with the round trips of the open transaction before any of its
+    // statements was answered (the locks on names and on a table's new keys, a part begun): when
+    // the connection is made again and the transaction begins again on it, they go again first,
+    // before the statement that is run again.
+    std::vector<Held> heldBeforeFirst;
     // The name the statement of the locks on names is prepared under on the server (empty
     // until it is).
     QByteArray lockStatement;

@@ -278,6 +278,8 @@ void Connection::exchangeServer(std::vector<ServerCall>& calls)
     cache_->sent.clear();
     const std::vector<Held> held = std::move(cache_->held);
     cache_->held.clear();
+    if (txDepth_ > 0 && txStatements_ == 0)
+        cache_->heldBeforeFirst.insert(cache_->heldBeforeFirst.end(), held.begin(), held.end());
     bool piped =
         begin || calls.size() > 1 || !steps.empty() || !held.empty() || PQpipelineStatus(c) != PQ_PIPELINE_OFF;
     if (nameServerCalls(calls))

@@ -91,6 +91,7 @@ void Connection::openTransaction()
     txStatements_ = 0;
     cache_->savepoints = 0;
     cache_->parts = 0;
+    cache_->heldBeforeFirst.clear();
 }
 
 // Ends the outermost transaction. The embedded database's transactions are begun by statement
