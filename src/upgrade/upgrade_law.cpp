@@ -11,6 +11,7 @@
 #include "computation/engine/chain.h"
 #include "computation/engine/figure_catalog.h"
 #include "computation/engine/gift_lines.h"
+#include "computation/engine/statutory.h"
 #include "computation/save/recompute.h"
 #include "law/fingerprint.h"
 #include "law/law.h"
@@ -48,6 +49,14 @@ struct LinesOfPage {
     // The computations whose income at the flat rate of a non-resident (row 0 of the income at
     // other rates) bears no tax.
     QSet<qint64> untaxedAtTheFlatRate;
+    // The lines of the reliefs for foreign tax: the foreign income of the section 132 lines
+    // (statutory) and of the section 133 lines (gross) and the foreign tax deducted of each,
+    // each line's amounts in sen as the worksheet adds them.
+    struct ForeignLines {
+        double income132 = 0, tax132 = 0, income133 = 0, tax133 = 0;
+        bool any132 = false, any133 = false;
+    };
+    std::map<qint64, ForeignLines> foreign;
 };
 
 // Which of the tables of lines the database holds.
@@ -56,6 +65,7 @@ struct LineTables {
     bool chargeable = false;
     bool reliefs = false;
     bool rebates = false;
+    bool foreign = false;
 };
 
 // A whole number read, without the general conversion when it is one already.
@@ -201,6 +211,24 @@ LinesOfPage linesOfPage(db::Connection& conn, const LineTables& tables, qint64 f
                          if (const std::optional<double> a = amount::parsed(r.text(1)); a && *a > 0)
                              p.computerRebates.emplace(r.integer(0), *a);
                      });
+    if (tables.foreign)
+        conn.eachRow(QStringLiteral("SELECT TC_KEY, TCS_TYPE, TCS_GROSS, TCS_STATUTORY_INCOME, TCS_TAX_DEDUCTED FROM "
+                                    "TAX_RELIEF_SEC WHERE TC_KEY >= ? AND TC_KEY <= ?"),
+                     range, [&](const db::RowCells& r) {
+                         const QString type = r.text(1).trimmed();
+                         const auto sen = [&](int c) { return amount::round(amount::parseOrZero(r.text(c)), 2); };
+                         if (type == QLatin1String("S132")) {
+                             LinesOfPage::ForeignLines& f = p.foreign[r.integer(0)];
+                             f.any132 = true;
+                             f.income132 += sen(3);
+                             f.tax132 += sen(4);
+                         } else if (type == QLatin1String("S133")) {
+                             LinesOfPage::ForeignLines& f = p.foreign[r.integer(0)];
+                             f.any133 = true;
+                             f.income133 += sen(2);
+                             f.tax133 += sen(4);
+                         }
+                     });
     if (tables.chargeable)
         conn.eachRow(
             QStringLiteral("SELECT TC_KEY, CHARGEABLE0, INCOME0 FROM CHARGEABLE_INCOME WHERE TC_KEY >= ? AND TC_KEY <= ?"),
@@ -216,7 +244,7 @@ LinesOfPage linesOfPage(db::Connection& conn, const LineTables& tables, qint64 f
 // husband's or wife's dividends.
 struct StoredFigures {
     qint64 key = 0;
-    std::array<QString, 8> texts;
+    std::array<QString, 13> texts;
     QString text(int column) const { return texts[static_cast<size_t>(column - 1)]; }
 };
 
@@ -295,6 +323,26 @@ bool lawChangesFiguresOf(const StoredFigures& rs, const LinesOfPage& p, ReliefVe
         return true;
     if (nonResident)
         return false;
+    // A relief for foreign tax stored as a share of the chargeable income (as earlier versions
+    // worked it out) where the law takes the share of the total income.
+    if (const auto f = p.foreign.find(key); f != p.foreign.end()) {
+        const double totalIncome =
+            amount::round(amount::parseOrZero(rs.text(9)) + amount::parseOrZero(rs.text(10)), 2);
+        const double taxCharged = amount::round(amount::parseOrZero(rs.text(11)), 2);
+        const auto differs = [](double worked, const QString& stored) {
+            return std::abs(amount::round(worked, 2) - amount::round(amount::parseOrZero(stored), 2)) > 0.004;
+        };
+        if (f->second.any132) {
+            const double u = computation::ForeignTaxShare(f->second.income132, totalIncome, taxCharged);
+            if (differs(std::min(amount::round(u, 2), amount::round(f->second.tax132, 2)), rs.text(12)))
+                return true;
+        }
+        if (f->second.any133) {
+            const double u = computation::ForeignTaxShare(f->second.income133, totalIncome, taxCharged);
+            if (differs(std::min(amount::round(u, 2), amount::round(f->second.tax133 / 2, 2)), rs.text(13)))
+                return true;
+        }
+    }
     // A relief line, or the total of a premium list, stored above what the law of the
     // year gives it (stored by a version or an import that took it unchecked).
     if (const auto lines = p.reliefs.find(key); lines != p.reliefs.end() && reliefVerdicts.changes(ya, lines->second))
@@ -317,7 +365,8 @@ std::vector<qint64> computationsTheLawChanged(db::Connection& conn)
         return keys;
     const LineTables tables{conn.tableExists(QStringLiteral("TAX_GIFTS")),
                             conn.tableExists(QStringLiteral("CHARGEABLE_INCOME")),
-                            conn.tableExists(QStringLiteral("TAX_RELIEF")), conn.tableExists(QStringLiteral("TAX_REBATE"))};
+                            conn.tableExists(QStringLiteral("TAX_RELIEF")), conn.tableExists(QStringLiteral("TAX_REBATE")),
+                            conn.tableExists(QStringLiteral("TAX_RELIEF_SEC"))};
     // A page of computations at a time, with the gift lines and the income at other rates of that
     // page's keys alone: an office of any size is checked in the memory of one page.
     constexpr int kPage = 1000;
@@ -331,15 +380,22 @@ std::vector<qint64> computationsTheLawChanged(db::Connection& conn)
     for (;;) {
         page.clear();
         conn.eachRow(
-            QStringLiteral("SELECT TC_KEY, %1, TC_TYPE, %2, %3, %4, %5, %6, %7 FROM TAX_COMPUTATION%8 ORDER BY TC_KEY LIMIT %9")
+            QStringLiteral("SELECT TC_KEY, %1, TC_TYPE, %2, %3, %4, %5, %6, %7, %8 FROM TAX_COMPUTATION%9 ORDER BY TC_KEY "
+                           "LIMIT %10")
                 .arg(column(Fig::txtYA), column(Fig::txtAggregateIncome_0), column(Fig::txtAggIncomeSR),
                      column(Fig::txtApprDonation), column(Fig::txtSec110Dividend), column(Fig::txtDividend),
-                     column(Fig::txtDividendSpouse), after ? QStringLiteral(" WHERE TC_KEY > ?") : QString())
+                     column(Fig::txtDividendSpouse),
+                     QStringList{column(Fig::txtTotalIncome_1), column(Fig::txtIncomeTransferFrom),
+                                 column(Fig::txtTotalTaxCharged),
+                                 // a resident's section 132 relief, which the save stores itself
+                                 QStringLiteral("TC_1"), column(Fig::txtSec133)}
+                         .join(QStringLiteral(", ")),
+                     after ? QStringLiteral(" WHERE TC_KEY > ?") : QString())
                 .arg(kPage),
             after ? db::Params{*after} : db::Params{}, [&](const db::RowCells& row) {
                 StoredFigures& f = page.emplace_back();
                 f.key = row.integer(0);
-                for (int c = 1; c <= 8; ++c)
+                for (int c = 1; c <= 13; ++c)
                     f.texts[static_cast<size_t>(c - 1)] = row.text(c);
             });
         if (page.empty())
@@ -361,7 +417,7 @@ namespace {
 
 // Raised whenever what computationsTheLawChanged looks for changes: every database is then
 // checked again under the new rules, whatever law it was checked against before.
-constexpr int kLawCheckRules = 3;
+constexpr int kLawCheckRules = 4;
 
 const QString kLawMarkPrefix = QStringLiteral("L");
 

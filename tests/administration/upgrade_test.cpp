@@ -1055,6 +1055,38 @@ TEST_P(UpgradeTest, YearsApartALineStoredAboveItsYearsLimitIsFoundAndGivenTheLim
     EXPECT_TRUE(upgrade::computationsTheLawChanged(conn_).empty());
 }
 
+// A relief for foreign tax stored as a share of the chargeable income, as earlier versions worked
+// it out, is found by the start's check and worked out again as the law takes it, the share of
+// the total income (Income Tax Act 1967, Schedule 7 paragraph 5; Public Ruling No. 11/2011):
+// YA 2010, employment of 109,000, chargeable income 100,000, tax charged 14,325.00; a section 132
+// line of 10,000 of foreign statutory income with 3,000 of foreign tax: 10,000 / 109,000 x
+// 14,325.00 = 1,314.22 (stored as 10,000 / 100,000 x 14,325.00 = 1,432.50), payable 13,010.78.
+TEST_P(UpgradeTest, YearsApartAForeignTaxReliefStoredAsAShareOfTheChargeableIncomeIsWorkedOutAgain)
+{
+    computation::ComputationContext ctx(conn_);
+    const qint64 key = taxpayerOfYear(ctx, QStringLiteral("F1"), QStringLiteral("2010"), QStringLiteral("109,000"));
+    conn_.insertRow(QStringLiteral("TAX_RELIEF_SEC"), {{QStringLiteral("TC_KEY"), key},
+                                                      {QStringLiteral("TCS_KEY"), 1},
+                                                      {QStringLiteral("TCS_LINENO"), 1},
+                                                      {QStringLiteral("TCS_TYPE"), QStringLiteral("S132")},
+                                                      {QStringLiteral("TCS_GROSS"), QStringLiteral("12,000")},
+                                                      {QStringLiteral("TCS_STATUTORY_INCOME"), QStringLiteral("10,000")},
+                                                      {QStringLiteral("TCS_TAX_DEDUCTED"), QStringLiteral("3,000")}});
+    computation::RecalcComputation(ctx, QStringLiteral("2010"), QStringLiteral("SG"), QStringLiteral("F1"));
+    expectStored(key, {{"TC_CHARGEABLE_INCOME", "100,000"}, {"TC_INCOME_TAX_CHARGED", "14,325.00"}, {"TC_1", "1,314.22"},
+                       {"TC_TAX_PAYABLE", "13,010.78"}});
+    EXPECT_TRUE(upgrade::computationsTheLawChanged(conn_).empty());
+
+    conn_.execute(QStringLiteral("UPDATE TAX_COMPUTATION SET TC_1 = '1,432.50', TC_5 = '1,432.50', "
+                                 "TC_TAX_PAYABLE = '12,892.50' WHERE TC_KEY = ?"),
+                  {key});
+    EXPECT_EQ(upgrade::computationsTheLawChanged(conn_), std::vector<qint64>{key});
+    const upgrade::Outcome out = recomputeWhatTheLawChanged(ctx);
+    EXPECT_EQ(out.recomputed, QStringList{QStringLiteral("SGF1 2010")});
+    expectStored(key, {{"TC_1", "1,314.22"}, {"TC_5", "1,314.22"}, {"TC_TAX_PAYABLE", "13,010.78"}});
+    EXPECT_TRUE(upgrade::computationsTheLawChanged(conn_).empty());
+}
+
 // The start's check reads each relief line's first row by its row number whatever order the rows
 // were stored in, the engine sorting nothing: life insurance and EPF in YA 2009 (limit 6,000, ITA
 // s.49(1)) of 7,000 in a line's second row is left alone when its first row holds 5,000, and found
