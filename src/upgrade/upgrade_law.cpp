@@ -329,19 +329,14 @@ bool lawChangesFiguresOf(const StoredFigures& rs, const LinesOfPage& p, ReliefVe
         const double totalIncome =
             amount::round(amount::parseOrZero(rs.text(9)) + amount::parseOrZero(rs.text(10)), 2);
         const double taxCharged = amount::round(amount::parseOrZero(rs.text(11)), 2);
-        const auto differs = [](double worked, const QString& stored) {
+        const auto differs = [&](double income, double foreignTax, bool section133, const QString& stored) {
+            const double worked = computation::ForeignTaxRelief(income, foreignTax, totalIncome, taxCharged, section133);
             return std::abs(amount::round(worked, 2) - amount::round(amount::parseOrZero(stored), 2)) > 0.004;
         };
-        if (f->second.any132) {
-            const double u = computation::ForeignTaxShare(f->second.income132, totalIncome, taxCharged);
-            if (differs(std::min(amount::round(u, 2), amount::round(f->second.tax132, 2)), rs.text(12)))
-                return true;
-        }
-        if (f->second.any133) {
-            const double u = computation::ForeignTaxShare(f->second.income133, totalIncome, taxCharged);
-            if (differs(std::min(amount::round(u, 2), amount::round(f->second.tax133 / 2, 2)), rs.text(13)))
-                return true;
-        }
+        const LinesOfPage::ForeignLines& lines = f->second;
+        if ((lines.any132 && differs(lines.income132, lines.tax132, false, rs.text(12))) ||
+            (lines.any133 && differs(lines.income133, lines.tax133, true, rs.text(13))))
+            return true;
     }
     // A relief line, or the total of a premium list, stored above what the law of the
     // year gives it (stored by a version or an import that took it unchecked).

@@ -46,6 +46,9 @@ void Calculate_TaxPayable(Worksheet& ws);
 // charged; 0 without total income. The relief under section 132 is at most the foreign tax
 // deducted, under section 133 half of it.
 double ForeignTaxShare(double x, double totalIncome, double taxCharged);
+// The relief itself: that share of the foreign income, at most the foreign tax deducted from it
+// (section 132) or half of it (section 133).
+double ForeignTaxRelief(double income, double foreignTax, double totalIncome, double taxCharged, bool section133);
 // The total income that share is taken of: txtTotalIncome(1) and txtIncomeTransferFrom, the
 // income the chargeable income is worked out from before the reliefs.
 double TotalIncomeForRelief(const Worksheet& ws);

@@ -39,6 +39,13 @@ double ForeignTaxShare(double x, double totalIncome, double taxCharged)
     return x / totalIncome * taxCharged;
 }
 
+double ForeignTaxRelief(double income, double foreignTax, double totalIncome, double taxCharged, bool section133)
+{
+    const double limit = section133 ? foreignTax / 2 : foreignTax;
+    const double u = ForeignTaxShare(income, totalIncome, taxCharged);
+    return u > limit ? limit : u;
+}
+
 double TotalIncomeForRelief(const Worksheet& ws)
 {
     // His total income with what a joint assessment brings over from the spouse: the income the
@@ -54,16 +61,15 @@ void ReCalTaxrelief(Worksheet& ws)
     // Section 132: the tax on the foreign statutory income, at most the foreign tax deducted.
     if (!ws.lstviewTax.empty()) {
         const ForeignLines lines = foreignLines(ws.lstviewTax, &Sec132Line::statutoryIncome);
-        const double u = ForeignTaxShare(lines.income, totalIncome, taxCharged);
-        ws.set(Fig::txtSec132, amount::formatTwo(u > lines.tax ? lines.tax : u));
+        ws.set(Fig::txtSec132,
+               amount::formatTwo(ForeignTaxRelief(lines.income, lines.tax, totalIncome, taxCharged, false)));
         ws.set(Fig::lbls132, ws.text(Fig::txtSec132));
     }
     // Section 133: the tax on the foreign gross income, at most half the foreign tax deducted.
     if (!ws.LstViewtax2.empty()) {
         const ForeignLines lines = foreignLines(ws.LstViewtax2, &Sec133Line::gross);
-        const double limit = lines.tax / 2;
-        const double u = ForeignTaxShare(lines.income, totalIncome, taxCharged);
-        ws.set(Fig::txtSec133, amount::formatTwo(u > limit ? limit : u));
+        ws.set(Fig::txtSec133,
+               amount::formatTwo(ForeignTaxRelief(lines.income, lines.tax, totalIncome, taxCharged, true)));
         ws.set(Fig::lbls133, ws.text(Fig::txtSec133));
     }
 }
