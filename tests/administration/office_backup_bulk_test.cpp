@@ -211,6 +211,18 @@ protected:
         OfficeFoldersTest::TearDown();
     }
 
+    // A new office on the test's engine with every kind of value written into each of its
+    // databases, as it reads back.
+    Office trickyOffice(const QString& office)
+    {
+        setUpOffice(office, on(GetParam(), "office"));
+        int written = 0;
+        for (DataSource ds : schema::allDataSources())
+            written += fillTricky(open(office, ds), ds);
+        EXPECT_GT(written, 100);
+        return exactOffice(office);
+    }
+
     Office exactOffice(const QString& folder, bool fifteenDigits = false)
     {
         Office out;
@@ -250,12 +262,7 @@ protected:
 TEST_P(SharedSpeedBackup, EveryKindOfValueComesBackAsTheRowByRowCopyGaveIt)
 {
     const QString office = path(S("office"));
-    setUpOffice(office, on(GetParam(), "office"));
-    int written = 0;
-    for (DataSource ds : schema::allDataSources())
-        written += fillTricky(open(office, ds), ds);
-    ASSERT_GT(written, 100);
-    const Office before = exactOffice(office);
+    const Office before = trickyOffice(office);
 
     const QString backup = path(S("bulk.zip"));
     db::backupOffice(databasesOf(office), backup);
@@ -441,12 +448,7 @@ QStringList indexesOfFile(const QString& file)
 TEST_P(SharedSpeedBackup, ServerSpeedABackupRestoredIsTheOfficeTableByTable)
 {
     const QString office = path(S("office"));
-    setUpOffice(office, on(GetParam(), "office"));
-    int written = 0;
-    for (DataSource ds : schema::allDataSources())
-        written += fillTricky(open(office, ds), ds);
-    ASSERT_GT(written, 100);
-    const Office before = exactOffice(office);
+    const Office before = trickyOffice(office);
 
     const QString backup = path(S("packed.zip"));
     const std::vector<db::BackedUpDatabase> held = db::backupOffice(databasesOf(office), backup);
