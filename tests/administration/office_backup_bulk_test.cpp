@@ -78,7 +78,10 @@ void expectBareAndDrop(db::Connection& admin, const setup::ServerOptions& server
     EXPECT_TRUE(after.tableNames().isEmpty());
     EXPECT_EQ(stagingSchemasIn(after), 0);
     after.close();
-    admin.execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(database));
+    // No session of the test is left on it. A plain drop waits for the closed one to end and stops
+    // the server's own vacuum of the new rows; a forced one would refuse the test's ordinary role
+    // for that vacuum, which no role owns.
+    admin.execute(QStringLiteral("DROP DATABASE %1").arg(database));
 }
 
 // Values that the text form of a bulk copy must carry as they are: its own separators and escape,
