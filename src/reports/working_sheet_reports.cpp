@@ -1,6 +1,8 @@
 // The working sheets' prints: the statutory employment income (HK-2) with its sub-sheets, the
 // other working sheets, their data checks, and the appendix of the general rulings.
 
+#include "computation/schema/employment_lines_columns.h"
+#include "computation/schema/other_source_columns.h"
 #include "reports/report_runs.h"
 #include "reports/report_runs_internal.h"
 
@@ -44,12 +46,12 @@ QString HK2Formula(const HK2Choice& c)
 
 bool internal::employmentRecordsUpToDate(const Range& ref, const Range& ya)
 {
-    return !AnyRow(
-        gConnMain,
-        QStringLiteral("SELECT 1 FROM INCOME_EMPLOYMENT E WHERE E.EI_REF_NO >= ? AND E.EI_REF_NO <= ? AND "
-                       "E.EI_YA >= ? AND E.EI_YA <= ? AND NOT EXISTS (SELECT 1 FROM INCOME_EMP_RECEIPT_DET D "
-                       "WHERE D.EI_KEY = E.EI_KEY)"),
-        {ref.from.trimmed(), ref.to.trimmed(), ya.from.trimmed(), ya.to.trimmed()});
+    return !AnyRow(gConnMain,
+                   QStringLiteral("SELECT 1 FROM INCOME_EMPLOYMENT E WHERE E.EI_REF_NO >= ? AND E.EI_REF_NO <= ? AND "
+                                  "E.EI_YA >= ? AND E.EI_YA <= ? AND NOT EXISTS (SELECT 1 FROM %1 D "
+                                  "WHERE D.EI_KEY = E.EI_KEY)")
+                       .arg(QLatin1String(source_columns::kEmploymentReceiptDetails.table)),
+                   {ref.from.trimmed(), ref.to.trimmed(), ya.from.trimmed(), ya.to.trimmed()});
 }
 
 bool PrintHK2(const HK2Choice& c, const PrintRights& rights)
@@ -147,9 +149,9 @@ const std::vector<SheetData>& sheetData()
         // taxpayer's other-source income and his share of his partnerships' dividends.
         {{QStringLiteral("HK-3")}, "TAX_COMPUTATION", "TC_REF_NO", "TC_YA"},
         {{QStringLiteral("HK-4"), QStringLiteral("HK-5"), QStringLiteral("HK-6")},
-         "INCOME_OTHERSOURCE",
-         "OS_REF_NO",
-         "OS_YA"},
+         source_columns::kOtherSource.record.table,
+         source_columns::kOtherSource.record.refNo,
+         source_columns::kOtherSource.record.year},
         {{QStringLiteral("HK-8"), QStringLiteral("HK-9")}, "TAX_COMPUTATION", "TC_REF_NO", "TC_YA", "TAX_RELIEF_SEC"},
         {{QStringLiteral("HK-10")}, "TAX_INSTALMENT", "IN_REF_NO", "IN_YA"},
         {{QStringLiteral("HK-11")}, "NON_RESIDENT", "NR_REF_NO", "NR_YA"},
@@ -199,10 +201,10 @@ std::optional<QString> CheckWorkingSheetData(const QString& code, const Range& r
         // A computation with dividends to show: other-source income or partnership income of the
         // year.
         found = AnyRow(gConnMain,
-                       QStringLiteral("SELECT 1 FROM TAX_COMPUTATION%1 AND (EXISTS (SELECT 1 FROM INCOME_OTHERSOURCE "
+                       QStringLiteral("SELECT 1 FROM TAX_COMPUTATION%1 AND (EXISTS (SELECT 1 FROM %2 "
                                       "WHERE OS_REF_NO = TC_REF_NO AND OS_YA = TC_YA) OR EXISTS (SELECT 1 FROM "
                                       "INCOME_PARTNERSHIP WHERE PN_REF_NO = TC_REF_NO AND PN_YA = TC_YA))")
-                           .arg(where),
+                           .arg(where, QLatin1String(source_columns::kOtherSource.table())),
                        params);
     } else {
         found = AnyRow(gConnMain, QStringLiteral("SELECT 1 FROM %1%2").arg(check->from(), where), params);

@@ -8,6 +8,7 @@
 
 #include "computation/dialog_models/source_views.h"
 #include "computation/save/recompute.h"
+#include "platform/amount.h"
 #include "platform/db/db.h"
 
 #include <optional>
@@ -204,6 +205,50 @@ TEST_P(UnreadableSourceAmounts, HouseFourTheComputationAndTheEmploymentViewAddTh
         } catch (const computation::ComputationError& e) {
             EXPECT_TRUE(c.refused) << e.description().toStdString();
             EXPECT_FALSE(view.unreadable.isEmpty());
+            EXPECT_TRUE(e.description().contains(view.unreadable))
+                << e.description().toStdString() << "\nthe view: " << view.unreadable.toStdString();
+        }
+    }
+}
+
+// The computation and the worksheet's view of the rents and royalties add the statutory rental and
+// royalty income up alike: a rent of 12,000 beside a royalty of 3,000 is 15,000 in both, a blank or
+// missing royalty is none (the rent alone reaches the computation), and a royalty that cannot be
+// read is named by both, the view beside the rent.
+TEST_P(UnreadableSourceAmounts, HouseFourTheComputationAndTheRentalViewAddTheRentsAndRoyaltiesUpAlike)
+{
+    struct Case {
+        const char* what;
+        std::optional<QString> royalty;  // none: NULL
+        QString total;                   // the view's total
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"a royalty", S("3,000"), S("15,000.00"), false},    {"a letter", S("abc"), S("12,000.00"), true},
+        {"an exponent", S("1e5"), S("12,000.00"), true},     {"a blank royalty", S("  "), S("12,000.00"), false},
+        {"no royalty", std::nullopt, S("12,000.00"), false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString ref = S("94%1").arg(++n);
+        addProfile(ref);
+        addEmployment(ya, ref, S("30,000"));
+        const qint64 os = addOtherSource(ya, ref, {{S("OS_RT_RENTAL_BF"), S("12,000")}});
+        db().execute(S("UPDATE INCOME_OTHERSOURCE SET OS_RY_GROSS_ROYALTY = ? WHERE OS_KEY = ?"),
+                     {c.royalty ? QVariant(*c.royalty) : db::Null(), os});
+
+        const computation::views::RentalView view = computation::views::rentalIncome(db(), ya, ref, QString(), false);
+        EXPECT_EQ(view.total, c.total);
+        try {
+            const qint64 key = update(ya, ref);
+            EXPECT_FALSE(c.refused) << "worked out from an amount the view could not read";
+            EXPECT_TRUE(view.unreadable.isEmpty()) << view.unreadable.toStdString();
+            EXPECT_EQ(amount::parse(stored(key, S("TC_RENTAL_ROYALTY"))), amount::parse(view.total));
+        } catch (const computation::ComputationError& e) {
+            EXPECT_TRUE(c.refused) << e.description().toStdString();
+            EXPECT_TRUE(view.unreadable.contains(S("INCOME_OTHERSOURCE row OS_KEY %1: OS_RY_GROSS_ROYALTY").arg(os)))
+                << view.unreadable.toStdString();
             EXPECT_TRUE(e.description().contains(view.unreadable))
                 << e.description().toStdString() << "\nthe view: " << view.unreadable.toStdString();
         }

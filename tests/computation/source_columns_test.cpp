@@ -7,6 +7,8 @@
 #include "TestText.h"
 
 #include "computation/schema/employment_columns.h"
+#include "computation/schema/line_columns.h"
+#include "computation/schema/other_source_columns.h"
 #include "computation/schema/source_columns.h"
 #include "computation/schema/source_kinds.h"
 #include "platform/db/db_structure.h"
@@ -21,12 +23,48 @@ using namespace testing_support;
 
 namespace {
 
+const schema::Table& catalogued(const char* table)
+{
+    const schema::Table* t = schema::registry().find(schema::DataSource::MovrelB, QLatin1String(table));
+    if (!t)
+        throw std::logic_error(std::string("the catalogue has no table ") + table);
+    return *t;
+}
+
 const schema::Table& catalogued(const source_columns::SourceDeclaration& d)
 {
-    const schema::Table* t = schema::registry().find(schema::DataSource::MovrelB, QLatin1String(d.table()));
-    if (!t)
-        throw std::logic_error(std::string("the catalogue has no table ") + d.table());
-    return *t;
+    return catalogued(d.table());
+}
+
+// What the check of a declaration against the catalogue finds, the declaration found by its
+// table among the records' and the lines' declarations; none when no kind declares the table.
+std::optional<QStringList> checked(const char* table)
+{
+    for (const source_columns::SourceDeclaration* d : source_columns::declarations())
+        if (qstrcmp(d->table(), table) == 0)
+            return source_columns::differences(*d, catalogued(table));
+    for (const source_columns::LineDeclaration* l : source_columns::lineDeclarations())
+        if (qstrcmp(l->table, table) == 0)
+            return source_columns::differences(*l, catalogued(table));
+    return std::nullopt;
+}
+
+// Each kind of record and each table of its lines whose columns are declared: the catalogue
+// makes it as the declaration says.
+TEST(SourceColumns, HouseFourEachDeclaredTableIsItsTableInTheCatalogue)
+{
+    const char* const tables[] = {"INCOME_EMPLOYMENT",      "TAX_INSTALMENT",      "NON_RESIDENT",
+                                  "INCOME_OTHERSOURCE",     "INCOME_OS_DIVIDEND",  "INCOME_OS_OTHERS",
+                                  "INCOME_OS_RENTAL",       "INCOME_OS_RENTAL_DE", "INCOME_OS_SEC110",
+                                  "INCOME_EMPLOYMENT2",     "INCOME_EMP_RECEIPT",  "INCOME_EMP_RECEIPT_DET",
+                                  "INCOME_EMP_GRATUITY",    "INCOME_EMP_TA",       "INCOME_EMP_BENEFIT",
+                                  "INCOME_EMP_BENEFIT_DET", "INCOME_EMP_ACCOM"};
+    for (const char* table : tables) {
+        SCOPED_TRACE(table);
+        const std::optional<QStringList> found = checked(table);
+        ASSERT_TRUE(found) << "no declaration of " << table;
+        EXPECT_TRUE(found->isEmpty()) << found->join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST(SourceColumns, HouseFourEveryKindsDeclarationIsItsTableInTheCatalogue)
@@ -93,21 +131,67 @@ TEST(SourceColumns, HouseFourAColumnDeclaredInOneAndNotTheOtherIsNamed)
     }
 }
 
+// The check of a table of lines: a column missing either way, another width, and a key of its own.
+TEST(SourceColumns, HouseFourALineColumnDeclaredInOneAndNotTheOtherIsNamed)
+{
+    const source_columns::LineDeclaration& vouchers = source_columns::kOtherSourceSec110;
+    struct Case {
+        const char* what;
+        std::function<void(schema::Table&)> change;
+        QString named;
+    };
+    const std::vector<Case> cases = {
+        {"the table without a declared column",
+         [](schema::Table& t) {
+             std::erase_if(t.columns, [](const schema::Column& c) { return c.name == S("SEC_GROSS"); });
+         },
+         S("INCOME_OS_SEC110.SEC_GROSS is declared, and the table has no such column")},
+        {"a column in the table the declaration lacks",
+         [](schema::Table& t) {
+             t.columns.push_back({S("SEC_NOTE"), S("TEXT")});
+         },
+         S("INCOME_OS_SEC110.SEC_NOTE is in the table, and not declared")},
+        {"another width",
+         [](schema::Table& t) {
+             for (schema::Column& c : t.columns)
+                 if (c.name == S("SEC_RECEIPTNO"))
+                     c.type = S("VARCHAR(255)");
+         },
+         S("INCOME_OS_SEC110.SEC_RECEIPTNO is declared as VARCHAR(30), and the table makes it VARCHAR(255)")},
+        {"a key of its own", [](schema::Table& t) { t.key = {S("SEC_KEY")}; },
+         S("INCOME_OS_SEC110 is declared without a key of its own, and the table is keyed by SEC_KEY")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        schema::Table table = catalogued(vouchers.table);
+        c.change(table);
+        const QStringList found = source_columns::differences(vouchers, table);
+        EXPECT_EQ(found, QStringList{c.named}) << found.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 class SourceColumnsMade : public FreshMainDatabaseTest {};
 
 TEST_P(SourceColumnsMade, HouseFourAMadeDatabaseHoldsEveryDeclaredColumnAndNoOther)
 {
-    for (const source_columns::SourceDeclaration* d : source_columns::declarations()) {
-        SCOPED_TRACE(d->table());
-        const db::TableInfo made = db::describe(conn_, QLatin1String(d->table()));
+    // The table of that name holds the columns in their order and types, keyed by `key` (none
+    // for a table of lines).
+    const auto expectMade = [&](const char* table, std::span<const source_columns::SourceColumn> columns,
+                                const QStringList& key) {
+        SCOPED_TRACE(table);
+        const db::TableInfo made = db::describe(conn_, QLatin1String(table));
         QStringList declared, held;
-        for (const source_columns::SourceColumn& c : d->columns)
+        for (const source_columns::SourceColumn& c : columns)
             declared << QStringLiteral("%1 %2").arg(QLatin1String(c.name), db::normalType(source_columns::sqlType(c)));
         for (const db::ColumnInfo& c : made.columns)
             held << QStringLiteral("%1 %2").arg(c.name.toUpper(), c.type);
         EXPECT_EQ(held, declared);
-        EXPECT_EQ(made.key, QStringList{QLatin1String(d->record.key)});
-    }
+        EXPECT_EQ(made.key, key);
+    };
+    for (const source_columns::SourceDeclaration* d : source_columns::declarations())
+        expectMade(d->table(), d->columns, QStringList{QLatin1String(d->record.key)});
+    for (const source_columns::LineDeclaration* l : source_columns::lineDeclarations())
+        expectMade(l->table, l->columns, {});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SourceColumnsMade, MOVREL_ENGINES);

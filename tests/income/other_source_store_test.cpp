@@ -274,7 +274,7 @@ TEST_P(OtherSourceStore, ListSearchesByTheBeginningOfAColumnInItsOrder)
     const auto hide2010 = [](const QString& ya, const QString&) { return ya != QLatin1String("2010"); };
     const ListResult hidden = QueryList(db(), ListSearch::Year, S("2010"), hide2010);
     EXPECT_TRUE(hidden.rows.empty());
-    EXPECT_TRUE(hidden.queryFoundRows);
+    EXPECT_TRUE(hidden.found);
     const QStringList row = QueryList(db(), ListSearch::ReferenceNumber, S("3120"), everyone).rows.at(0);
     ASSERT_EQ(row.size(), ListHeaders().size());
     EXPECT_EQ(row.at(7), S("1,133.33"));  // the statutory dividend income as stored

@@ -2,6 +2,7 @@
 
 #include "computation/engine/source_amounts.h"
 #include "computation/schema/employment_columns.h"
+#include "computation/schema/other_source_columns.h"
 #include "law/law.h"
 #include "platform/amount.h"
 #include "platform/db/db.h"
@@ -120,8 +121,8 @@ namespace {
 void readTaxDeducted(db::Connection& conn, qint64 key, OtherSourceView& view)
 {
     view.caption = QStringLiteral("Total Tax Deducted (RM)");
-    db::Recordset rs = conn.query(
-        QStringLiteral("SELECT * FROM INCOME_OS_SEC110 WHERE OS_KEY = ? ORDER BY SEC_KEY, SEC_LINENO"), {key});
+    db::Recordset rs =
+        conn.query(source_columns::linesOfRecord(source_columns::kOtherSourceSec110, "SEC_KEY, SEC_LINENO"), {key});
     double tax = 0;
     while (rs.next()) {
         const QVariant date = rs.value(QStringLiteral("SEC_DATE"));
@@ -144,9 +145,9 @@ OtherSourceView otherSourceView(db::Connection& conn, const QString& ya, const Q
 {
     OtherSourceView view;
     view.caption = caption;
-    db::Recordset os =
-        conn.query(QStringLiteral("SELECT * FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY"),
-                   {ya.trimmed(), refNo.trimmed()});
+    db::Recordset os = conn.query(QStringLiteral("SELECT * FROM %1 WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY")
+                                      .arg(QLatin1String(source_columns::kOtherSource.table())),
+                                  {ya.trimmed(), refNo.trimmed()});
     if (!os.next())
         return view;
     view.found = true;
@@ -157,13 +158,14 @@ OtherSourceView otherSourceView(db::Connection& conn, const QString& ya, const Q
     const auto totalOf = [&](const char* column) {
         return amount::formatWhole(amounts.read(os, kOtherSourceTable, column).value_or(0));
     };
+    using source_columns::Feeds;
     if (kind == 6)
-        view.total = totalOf("OS_SEC4A");
+        view.total = totalOf(otherSourceColumn(Feeds::Sec4AIncome));
     else if (kind == 3)
-        view.total = totalOf("OS_OTHER_GAINS_TOTAL");
+        view.total = totalOf(otherSourceColumn(Feeds::OtherGains));
     else if (kind == 2) {
-        view.total = os.text(QStringLiteral("OS_PENSION_AND_ETC"));
-        (void)amounts.read(os, kOtherSourceTable, "OS_PENSION_AND_ETC");
+        view.total = os.text(QLatin1String(otherSourceColumn(Feeds::Pensions)));
+        (void)amounts.read(os, kOtherSourceTable, otherSourceColumn(Feeds::Pensions));
     }
     view.unreadable = amounts.notice();
 
@@ -173,19 +175,19 @@ OtherSourceView otherSourceView(db::Connection& conn, const QString& ya, const Q
     }
     if ((kind == 2 || kind == 3) && mStatus != QLatin1String("M")) {
         db::Recordset rs = conn.query(
-            QStringLiteral(
-                "SELECT OSD_LINENO, OSD_ITEM, OSD_AMOUNT FROM INCOME_OS_OTHERS WHERE OS_KEY = ? AND OSD_KEY = ? "
-                "ORDER BY OSD_LINENO"),
+            QStringLiteral("SELECT OSD_LINENO, OSD_ITEM, OSD_AMOUNT FROM %1 WHERE OS_KEY = ? AND OSD_KEY = ? "
+                           "ORDER BY OSD_LINENO")
+                .arg(QLatin1String(source_columns::kOtherSourceOthers.table)),
             {key, kind});
         while (rs.next())
             view.lines.push_back({rs.text(QStringLiteral("OSD_LINENO")), rs.text(QStringLiteral("OSD_ITEM")),
                                   rs.text(QStringLiteral("OSD_AMOUNT"))});
     }
     auto sec110Lines = [&](const QString& condition, const QString& order, const db::Params& params) {
-        db::Recordset rs =
-            conn.query(QStringLiteral("SELECT SEC_PAYER, SEC_GROSS FROM INCOME_OS_SEC110 WHERE OS_KEY = ? AND ") +
-                           condition + QStringLiteral(" ORDER BY ") + order,
-                       params);
+        db::Recordset rs = conn.query(QStringLiteral("SELECT SEC_PAYER, SEC_GROSS FROM %1 WHERE OS_KEY = ? AND ")
+                                              .arg(QLatin1String(source_columns::kOtherSourceSec110.table)) +
+                                          condition + QStringLiteral(" ORDER BY ") + order,
+                                      params);
         while (rs.next())
             view.lines.push_back({QString::number(view.lines.size() + 1), rs.text(QStringLiteral("SEC_PAYER")),
                                   rs.text(QStringLiteral("SEC_GROSS"))});
@@ -208,7 +210,8 @@ std::optional<QHash<QString, QString>> interestIncomeFigures(db::Connection& con
 {
     return firstRowByColumn(conn.query(
         QStringLiteral("SELECT OS_INT_LOAN, OS_INT_INTEREST_EXP, OS_INT_GROSS_INTEREST, OS_INT_GROSS_RECEIVED, "
-                       "OS_INT_NET_INTEREST FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY"),
+                       "OS_INT_NET_INTEREST FROM %1 WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY")
+            .arg(QLatin1String(source_columns::kOtherSource.table())),
         {ya.trimmed(), refNo.trimmed()}));
 }
 
@@ -264,9 +267,10 @@ DividendView dividendIncome(db::Connection& conn, const QString& ya, const QStri
     std::array<double, 9> sums{};
     std::array<bool, 9> added{};
     for (const QString& ref : refs) {
-        db::Recordset rec = conn.query(
-            QStringLiteral("SELECT * FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY"),
-            {ya.trimmed(), ref});
+        db::Recordset rec =
+            conn.query(QStringLiteral("SELECT * FROM %1 WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY")
+                           .arg(QLatin1String(source_columns::kOtherSource.table())),
+                       {ya.trimmed(), ref});
         if (!rec.next())
             continue;
         for (size_t i = 0; i < 9; ++i) {
@@ -279,9 +283,9 @@ DividendView dividendIncome(db::Connection& conn, const QString& ya, const QStri
                 added[i] = true;
             }
         }
-        db::Recordset vouchers = conn.query(
-            QStringLiteral("SELECT * FROM INCOME_OS_DIVIDEND WHERE OS_KEY = ? ORDER BY OS_KEY, DIV_DIVIDENDKEY"),
-            {rec.integer(QStringLiteral("OS_KEY"))});
+        db::Recordset vouchers =
+            conn.query(source_columns::linesOfRecord(source_columns::kOtherSourceDividends, "OS_KEY, DIV_DIVIDENDKEY"),
+                       {rec.integer(QStringLiteral("OS_KEY"))});
         while (vouchers.next())
             view.vouchers.push_back(
                 {vouchers.text(QStringLiteral("DIV_DIVIDENDKEY")), dateText(vouchers, "DIV_DATE"),
@@ -307,8 +311,9 @@ RentalView rentalIncome(db::Connection& conn, const QString& ya, const QString& 
     view.figures.fill(QStringLiteral("0"));
     db::Recordset rec = conn.query(
         QStringLiteral("SELECT OS_KEY, OS_RT_GROSS_RENTAL, OS_RT_DIRECT_EXP, OS_RT_RENTAL_BF, OS_RY_ROYALTY_INCOME, "
-                       "OS_RY_GROSS_ROYALTY110, OS_RY_GROSS_ROYALTY FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND "
-                       "OS_REF_NO = ? ORDER BY OS_KEY"),
+                       "OS_RY_GROSS_ROYALTY110, OS_RY_GROSS_ROYALTY FROM %1 WHERE OS_YA = ? AND "
+                       "OS_REF_NO = ? ORDER BY OS_KEY")
+            .arg(QLatin1String(source_columns::kOtherSource.table())),
         {ya.trimmed(), refNo.trimmed()});
     const bool found = rec.next();
     const bool royaltyOnly = nonResident && mode == QLatin1String("R");
@@ -324,15 +329,23 @@ RentalView rentalIncome(db::Connection& conn, const QString& ya, const QString& 
             view.figures[i] = rec.text(QLatin1String(columns[i]));
         }
     }
-    double total = 0;
-    for (size_t i : {size_t(2), size_t(5)})
-        if (amount::isNumeric(view.figures[i]))
-            total += amount::parse(view.figures[i]);
-    view.total = amount::formatTwo(total);
+    // The statutory rental and royalty income added up as the computation adds them up, one that
+    // is not an amount named beside the total.
+    if (found) {
+        using source_columns::Feeds;
+        SourceAmounts amounts;
+        const std::optional<double> total =
+            !nonResident  ? otherSourceIncomeOf(rec, amounts, {Feeds::RentalIncome, Feeds::Royalties})
+            : royaltyOnly ? otherSourceIncomeOf(rec, amounts, {Feeds::Royalties})
+                          : otherSourceIncomeOf(rec, amounts, {Feeds::RentalIncome});
+        view.total = amount::formatTwo(total.value_or(0));
+        view.unreadable = amounts.notice();
+    }
     if (found && !royaltyOnly) {
         db::Recordset rs = conn.query(
             QStringLiteral("SELECT RT_KEY, RT_TYPE, RT_ADDRESS, RT_DATE, RT_AMOUNT, RT_DIRECT_EXP, RT_TOTAL FROM "
-                           "INCOME_OS_RENTAL WHERE OS_KEY = ? AND RT_1 = '0' ORDER BY RT_KEY"),
+                           "%1 WHERE OS_KEY = ? AND RT_1 = '0' ORDER BY RT_KEY")
+                .arg(QLatin1String(source_columns::kOtherSourceRentals.table)),
             {view.recordKey});
         while (rs.next())
             view.properties.push_back({rs.text(QStringLiteral("RT_KEY")), rs.text(QStringLiteral("RT_TYPE")),
@@ -347,8 +360,9 @@ RentalExpenses rentalExpenses(db::Connection& conn, qint64 recordKey, qint64 pro
 {
     RentalExpenses e;
     e.byKind.fill(QStringLiteral("0"));
-    db::Recordset rs = conn.query(QStringLiteral("SELECT RTE_KEY, RTE_AMOUNT FROM INCOME_OS_RENTAL_DE WHERE OS_KEY = ? "
-                                                 "AND RT_KEY = ? ORDER BY RTE_KEY"),
+    db::Recordset rs = conn.query(QStringLiteral("SELECT RTE_KEY, RTE_AMOUNT FROM %1 WHERE OS_KEY = ? "
+                                                 "AND RT_KEY = ? ORDER BY RTE_KEY")
+                                      .arg(QLatin1String(source_columns::kOtherSourceRentalExpenses.table)),
                                   {recordKey, property});
     double total = 0;
     double others = 0;
@@ -372,10 +386,11 @@ std::array<QString, 4> grossIncomeAtOtherRates(db::Connection& conn, const QStri
 {
     std::array<QString, 4> f;
     f.fill(QStringLiteral("0.00"));
-    db::Recordset rec = conn.query(
-        QStringLiteral("SELECT OS_KEY, OS_INT_NET_INTEREST, OS_RY_GROSS_ROYALTY, OS_SEC4A FROM INCOME_OTHERSOURCE "
-                       "WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY"),
-        {ya.trimmed(), refNo.trimmed()});
+    db::Recordset rec =
+        conn.query(QStringLiteral("SELECT OS_KEY, OS_INT_NET_INTEREST, OS_RY_GROSS_ROYALTY, OS_SEC4A FROM %1 "
+                                  "WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY")
+                       .arg(QLatin1String(source_columns::kOtherSource.table())),
+                   {ya.trimmed(), refNo.trimmed()});
     if (!rec.next())
         return f;
     int i = 0;
@@ -384,9 +399,9 @@ std::array<QString, 4> grossIncomeAtOtherRates(db::Connection& conn, const QStri
         f[static_cast<size_t>(i++)] = amount::formatWhole(amount::isNumeric(t) ? amount::parse(t) : 0.0);
     }
     // The "Any Other Gains or Profits" items, added up here: amounts are kept as text.
-    db::Recordset gains =
-        conn.query(QStringLiteral("SELECT OSD_AMOUNT FROM INCOME_OS_OTHERS WHERE OS_KEY = ? AND OSD_KEY = 3"),
-                   {rec.integer(QStringLiteral("OS_KEY"))});
+    db::Recordset gains = conn.query(QStringLiteral("SELECT OSD_AMOUNT FROM %1 WHERE OS_KEY = ? AND OSD_KEY = 3")
+                                         .arg(QLatin1String(source_columns::kOtherSourceOthers.table)),
+                                     {rec.integer(QStringLiteral("OS_KEY"))});
     bool any = false;
     double sum = 0;
     while (gains.next()) {

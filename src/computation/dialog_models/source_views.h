@@ -83,6 +83,7 @@ struct RentalView {
     std::array<QString, 6> figures;
     QString total = QStringLiteral("0.00");
     std::vector<QStringList> properties;  // No., type, address, date, rent, expenses, total
+    QString unreadable;                   // an amount of the total named when it is not one
 };
 RentalView rentalIncome(db::Connection& conn, const QString& ya, const QString& refNo, const QString& mode,
                         bool nonResident);

@@ -4,6 +4,7 @@
 #include "computation/engine/loading_util.h"
 #include "computation/schema/employment_columns.h"
 #include "computation/schema/instalment_columns.h"
+#include "computation/schema/other_source_columns.h"
 #include "law/year.h"
 #include "platform/amount.h"
 #include "platform/text_chars.h"
@@ -226,8 +227,8 @@ QStringList furtherSpousesOf(Worksheet& ws, const QString& refNo)
                 [&] { return readFurtherSpouses(ws.db(), refNo); });
 }
 
-const QString kOtherSourceOfYear =
-    QStringLiteral("SELECT * FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY");
+const QString kOtherSourceOfYear = QStringLiteral("SELECT * FROM %1 WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY")
+                                       .arg(QLatin1String(source_columns::kOtherSource.table()));
 // The columns the declaration says feed the computation, with the record's key.
 const QString kEmploymentOfYear = [] {
     const schema::RecordColumns& record = source_columns::kEmployment.record;
@@ -296,9 +297,11 @@ const QString kOpeningBalanceOfYear =
 const QString kProfitLossOfYear = QStringLiteral(
     "SELECT PL_SALES, PL_COMPANY, PL_MAINCOMPANY FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ? "
     "ORDER BY PL_KEY");
-const QString kSec110OfYear =
-    QStringLiteral("SELECT SEC_AMOUNT FROM INCOME_OS_SEC110 WHERE OS_KEY = (SELECT MIN(OS_KEY) FROM INCOME_OTHERSOURCE "
-                   "WHERE OS_YA = ? AND OS_REF_NO = ?)");
+const QString kSec110OfYear = QStringLiteral(
+                                  "SELECT SEC_AMOUNT FROM %1 WHERE OS_KEY = (SELECT MIN(OS_KEY) FROM %2 "
+                                  "WHERE OS_YA = ? AND OS_REF_NO = ?)")
+                                  .arg(QLatin1String(source_columns::kOtherSourceSec110.table),
+                                       QLatin1String(source_columns::kOtherSource.table()));
 const QString kInstalmentsOfYear = [] {
     const schema::RecordColumns& record = source_columns::kInstalment.record;
     return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? ORDER BY %5")

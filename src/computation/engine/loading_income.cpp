@@ -121,19 +121,22 @@ void gatherOtherSource(Worksheet& ws, const QString& ya, const QString& refNo)
     // A source amount that is NULL leaves its figure at "0"; one that is no amount stops the
     // computation, naming it.
     SourceAmounts amounts;
-    amounts.check(os, kOtherSourceTable,
-                  {"OS_RT_RENTAL_BF", "OS_RY_GROSS_ROYALTY", "OS_INT_NET_INTEREST", "OS_OTHER_GAINS_TOTAL", "OS_SEC4A",
-                   "OS_DV_STAT_INCOME", "OS_DV_TAX_DEDUCTION", "OS_PENSION_AND_ETC"});
+    using source_columns::Feeds;
+    const auto fed = [](Feeds f) { return otherSourceColumn(f); };
+    amounts.check(
+        os, kOtherSourceTable,
+        {fed(Feeds::RentalIncome), fed(Feeds::Royalties), fed(Feeds::Interest), fed(Feeds::OtherGains),
+         fed(Feeds::Sec4AIncome), fed(Feeds::Dividends), fed(Feeds::DividendTaxDeducted), fed(Feeds::Pensions)});
     amounts.refuseUnreadable();
     auto setWhole = [&](Fig figure, std::optional<double> v) {
         if (v)
             ws.set(figure, whole(*v));
     };
-    const auto rental = amountOf(os, "OS_RT_RENTAL_BF");
-    const auto royalty = amountOf(os, "OS_RY_GROSS_ROYALTY");
-    const auto interest = amountOf(os, "OS_INT_NET_INTEREST");
-    const auto otherGains = amountOf(os, "OS_OTHER_GAINS_TOTAL");
-    const auto sec4a = amountOf(os, "OS_SEC4A");
+    const auto rental = amountOf(os, fed(Feeds::RentalIncome));
+    const auto royalty = amountOf(os, fed(Feeds::Royalties));
+    const auto interest = amountOf(os, fed(Feeds::Interest));
+    const auto otherGains = amountOf(os, fed(Feeds::OtherGains));
+    const auto sec4a = amountOf(os, fed(Feeds::Sec4AIncome));
 
     if (ws.IsNonResident) {
         ws.set(Fig::txtInterest, QStringLiteral("0"));
@@ -153,19 +156,20 @@ void gatherOtherSource(Worksheet& ws, const QString& ya, const QString& refNo)
         if (ws.Sec110OthersTotal != 0 && !ws.Sec110OthersByHand)
             ws.set(Fig::txtSec110Others, amount::formatTwo(ws.Sec110OthersTotal));
         setWhole(Fig::txtInterest, interest);
-        if (royalty && rental)
-            ws.set(Fig::txtRentalRoyalty, whole(*royalty + *rental));
+        // Added up as the view of the rents and royalties adds them up: a blank one is none.
+        setWhole(Fig::txtRentalRoyalty, otherSourceIncomeOf(os, amounts, {Feeds::RentalIncome, Feeds::Royalties}));
         setWhole(Fig::txtOtherGain, otherGains);
         setWhole(Fig::txtSec4A, sec4a);
     }
 
     // Single-tier dividends (from YA 2014) are exempt: the record keeps them as entered, and the
     // income counts none of them.
-    if (const auto dividends = amountOf(os, "OS_DV_STAT_INCOME"); dividends && !law::dividendsExempt(ya))
+    if (const auto dividends = amountOf(os, fed(Feeds::Dividends)); dividends && !law::dividendsExempt(ya))
         ws.set(Fig::txtDividend, whole(std::trunc(*dividends)));
-    if (const auto deducted = amountOf(os, "OS_DV_TAX_DEDUCTION"); deducted && law::dividendsCarryTaxCredit(ya))
+    if (const auto deducted = amountOf(os, fed(Feeds::DividendTaxDeducted));
+        deducted && law::dividendsCarryTaxCredit(ya))
         setGathered(ws, Fig::txtSec110Dividend, ws.Sec110Dividend, *deducted, amount::formatTwo(*deducted));
-    setWhole(Fig::txtPension, amountOf(os, "OS_PENSION_AND_ETC"));
+    setWhole(Fig::txtPension, amountOf(os, fed(Feeds::Pensions)));
 }
 
 }  // namespace

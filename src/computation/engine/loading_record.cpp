@@ -6,6 +6,7 @@
 #include "computation/engine/load_reads.h"
 #include "computation/engine/loading.h"
 #include "computation/engine/loading_util.h"
+#include "computation/schema/other_source_columns.h"
 #include "law/law.h"
 
 #include <cmath>
@@ -118,8 +119,8 @@ bool transferSpousesDividends(Worksheet& ws, const QString& refNo)
         return true;
     for (const QString& spouse : ws.DividendSpouseRefs) {
         db::Recordset rs = ws.db().query(
-            QStringLiteral(
-                "SELECT OS_DV_STAT_INCOME FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY"),
+            QStringLiteral("SELECT OS_DV_STAT_INCOME FROM %1 WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY")
+                .arg(QLatin1String(source_columns::kOtherSource.table())),
             {ws.text(Fig::txtYA), spouse});
         if (!rs.next())
             continue;

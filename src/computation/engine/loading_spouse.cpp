@@ -4,6 +4,7 @@
 
 #include "computation/engine/loading.h"
 #include "computation/engine/loading_util.h"
+#include "computation/schema/other_source_columns.h"
 #include "law/law.h"
 
 namespace computation {
@@ -48,15 +49,16 @@ void addSpousesDividendTax(Worksheet& ws, const QString& spouse, const QString& 
         }
     };
     db::Recordset spouseOs = ws.db().query(
-        QStringLiteral(
-            "SELECT OS_DV_REGROSS_Y, OS_DV_TAX_DEDUCTION FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ? "
-            "ORDER BY OS_KEY"),
+        QStringLiteral("SELECT OS_DV_REGROSS_Y, OS_DV_TAX_DEDUCTION FROM %1 WHERE OS_YA = ? AND OS_REF_NO = ? "
+                       "ORDER BY OS_KEY")
+            .arg(QLatin1String(source_columns::kOtherSource.table())),
         {ya, spouse});
     if (spouseOs.next())
         addDividendTax(spouseOs);
     if (!othersParams.isEmpty()) {
         db::Recordset rs = ws.db().query(QStringLiteral("SELECT OS_DV_REGROSS_Y, OS_DV_TAX_DEDUCTION FROM "
-                                                        "INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO IN (") +
+                                                        "%1 WHERE OS_YA = ? AND OS_REF_NO IN (")
+                                                 .arg(QLatin1String(source_columns::kOtherSource.table())) +
                                              placeholders(othersParams.size()) + QStringLiteral(") ORDER BY OS_KEY"),
                                          db::Params{ya} + othersParams);
         while (rs.next())

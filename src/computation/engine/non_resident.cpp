@@ -6,6 +6,7 @@
 #include "computation/engine/load_reads.h"
 #include "computation/engine/loading_util.h"
 #include "computation/engine/statutory.h"
+#include "computation/schema/other_source_columns.h"
 #include "law/law.h"
 #include "platform/amount.h"
 #include "platform/db/db.h"
@@ -74,10 +75,10 @@ CountryRates addOtherSourceAtCountryRates(Worksheet& ws, const QString& ya, cons
 {
     ComputationRecord& rec = ws.gCurComputation;
     CountryRates out;
-    db::Recordset os =
-        ws.db().query(QStringLiteral("SELECT OS_KEY, OS_INT_NET_INTEREST, OS_RY_GROSS_ROYALTY, OS_SEC4A "
-                                     "FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY"),
-                      {ya, ref});
+    db::Recordset os = ws.db().query(QStringLiteral("SELECT OS_KEY, OS_INT_NET_INTEREST, OS_RY_GROSS_ROYALTY, OS_SEC4A "
+                                                    "FROM %1 WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY")
+                                         .arg(QLatin1String(source_columns::kOtherSource.table())),
+                                     {ya, ref});
     if (!os.next())
         return out;
     out.otherSourceKey = os.integer(QStringLiteral("OS_KEY"));
@@ -110,8 +111,9 @@ void addOtherGainsAtTheirRates(Worksheet& ws, const CountryRates& country)
 {
     ComputationRecord& rec = ws.gCurComputation;
     QString& row0 = rec.OtherRateRows[0][Chargeable];
-    db::Recordset lines = ws.db().query(QStringLiteral("SELECT OSD_AMOUNT, OSD_1 FROM INCOME_OS_OTHERS "
-                                                       "WHERE OSD_KEY = 3 AND OS_KEY = ? ORDER BY OSD_LINENO"),
+    db::Recordset lines = ws.db().query(QStringLiteral("SELECT OSD_AMOUNT, OSD_1 FROM %1 "
+                                                       "WHERE OSD_KEY = 3 AND OS_KEY = ? ORDER BY OSD_LINENO")
+                                            .arg(QLatin1String(source_columns::kOtherSourceOthers.table)),
                                         {country.otherSourceKey});
     while (lines.next()) {
         const double income = amount::parseOrZero(lines.text(QStringLiteral("OSD_AMOUNT")));
@@ -163,9 +165,10 @@ void Calculate_IncomeAtOtherRates(Worksheet& ws)
 
 double Calculate_Sec110OtherGains(Worksheet& ws)
 {
-    db::Recordset rs = ws.db().query(
-        QStringLiteral("SELECT SEC_GROSS FROM INCOME_OS_SEC110 WHERE OS_KEY = ? AND (SEC_KEY = 7 OR SEC_KEY = 8)"),
-        {ws.OtherSourceKey});
+    db::Recordset rs =
+        ws.db().query(QStringLiteral("SELECT SEC_GROSS FROM %1 WHERE OS_KEY = ? AND (SEC_KEY = 7 OR SEC_KEY = 8)")
+                          .arg(QLatin1String(source_columns::kOtherSourceSec110.table)),
+                      {ws.OtherSourceKey});
     double sum = 0;
     while (rs.next())
         sum += amount::parseOrZero(rs.text(QStringLiteral("SEC_GROSS")));

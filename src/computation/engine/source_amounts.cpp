@@ -68,4 +68,19 @@ double employmentIncomeOf(db::Recordset& rs, SourceAmounts& amounts,
     return sum;
 }
 
+const char* otherSourceColumn(source_columns::Feeds figure)
+{
+    return source_columns::feeding(source_columns::kOtherSource, figure).name;
+}
+
+std::optional<double> otherSourceIncomeOf(const db::Recordset& os, SourceAmounts& amounts,
+                                          std::initializer_list<source_columns::Feeds> figures)
+{
+    std::optional<double> sum;
+    for (const source_columns::Feeds figure : figures)
+        if (const auto v = amounts.read(os, kOtherSourceTable, otherSourceColumn(figure)))
+            sum = sum.value_or(0) + *v;
+    return sum;
+}
+
 }  // namespace computation

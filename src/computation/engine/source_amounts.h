@@ -7,6 +7,7 @@
 // a view shows the readable rows with the unreadable amount named beside them.
 
 #include "computation/schema/employment_columns.h"
+#include "computation/schema/other_source_columns.h"
 
 #include <QString>
 
@@ -27,7 +28,8 @@ struct SourceTable {
 };
 inline constexpr SourceTable kEmploymentSource{source_columns::kEmployment.record.table,
                                                source_columns::kEmployment.record.key};
-inline constexpr SourceTable kOtherSourceTable{"INCOME_OTHERSOURCE", "OS_KEY"};
+inline constexpr SourceTable kOtherSourceTable{source_columns::kOtherSource.record.table,
+                                               source_columns::kOtherSource.record.key};
 inline constexpr SourceTable kAdjustedIncomeSource{"INCOME_ADJUSTED", "ADJ_KEY"};
 inline constexpr SourceTable kPartnershipIncomeSource{"INCOME_PARTNERSHIP", "PN_KEY"};
 
@@ -66,5 +68,14 @@ private:
 // is shown every row as it is read (the view lists them).
 double employmentIncomeOf(db::Recordset& rs, SourceAmounts& amounts,
                           const std::function<void(const db::Recordset&)>& eachRow = {});
+
+// The column of an other-source record that the declaration says feeds `figure`.
+const char* otherSourceColumn(source_columns::Feeds figure);
+// The figures `figures` of the other-source record in the current row of `os` added up from the
+// columns that feed them: the readable amounts, the unreadable ones noted in `amounts`; none when
+// no column holds an amount (each NULL or blank). The computation and the worksheet's view of the
+// rents and royalties add them up here, so that they never differ.
+std::optional<double> otherSourceIncomeOf(const db::Recordset& os, SourceAmounts& amounts,
+                                          std::initializer_list<source_columns::Feeds> figures);
 
 }  // namespace computation

@@ -1,4 +1,5 @@
 #include "computation/schema/computation_list_shape.h"
+#include "computation/schema/other_source_columns.h"
 #include "computation/schema/schema_parts.h"
 #include "platform/db/schema.h"
 #include "taxpayer/common.h"
@@ -34,9 +35,10 @@ void computation_schema::registerEngineIndexes(schema::Registry& r)
 
     // The source records of a taxpayer and year.
     r.index(B, QStringLiteral("INCOME_EMPLOYMENT"), {QStringLiteral("EI_REF_NO"), QStringLiteral("EI_YA")});
-    r.index(B, QStringLiteral("INCOME_OTHERSOURCE"), {QStringLiteral("OS_REF_NO"), QStringLiteral("OS_YA")});
-    r.index(B, QStringLiteral("INCOME_OS_SEC110"), {QStringLiteral("OS_KEY")});
-    r.index(B, QStringLiteral("INCOME_OS_OTHERS"), {QStringLiteral("OS_KEY")});
+    r.index(B, QLatin1String(source_columns::kOtherSource.table()),
+            {QStringLiteral("OS_REF_NO"), QStringLiteral("OS_YA")});
+    r.index(B, QLatin1String(source_columns::kOtherSourceSec110.table), {QStringLiteral("OS_KEY")});
+    r.index(B, QLatin1String(source_columns::kOtherSourceOthers.table), {QStringLiteral("OS_KEY")});
     r.index(B, QStringLiteral("TAX_INSTALMENT"), {QStringLiteral("IN_REF_NO"), QStringLiteral("IN_YA")});
     r.index(B, QStringLiteral("INCOME_ADJUSTED"), {QStringLiteral("ADJ_REF_NO"), QStringLiteral("ADJ_YA")});
     r.index(B, QStringLiteral("BUSINESS_SOURCE"), {QStringLiteral("BC_KEY"), QStringLiteral("BC_YA")});

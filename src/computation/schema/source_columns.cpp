@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include <stdexcept>
+#include <string>
 
 namespace source_columns {
 
@@ -18,6 +19,10 @@ QString sqlType(const SourceColumn& column)
             return QStringLiteral("TEXT");
         case Value::Date:
             return QStringLiteral("DATE");
+        case Value::Real:
+            return QStringLiteral("DOUBLE PRECISION");
+        case Value::LongText:
+            return QStringLiteral("TEXT");
         case Value::Text:
             break;
     }

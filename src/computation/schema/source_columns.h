@@ -23,15 +23,27 @@ enum class Value {
     Text,    // a text as typed
     Amount,  // an amount, kept as the text the window showed
     Date,
+    Real,      // a number with a fraction (DOUBLE PRECISION)
+    LongText,  // a text of no fixed width (TEXT) that is no amount
 };
 
-// The figure of the computation of the taxpayer's year that a stored column feeds.
+// The figure of the computation of the taxpayer's year that a stored column feeds, one column
+// of a kind at the most.
 enum class Feeds {
     Nothing,
     EmploymentIncome,     // the statutory employment income: each record's, added up
     GrossIncome,          // the gross income of every source that Schedule 1 shares the tax by
     Schedule1Employment,  // the employment income that Schedule 1 gives its own tax
     TaxSettled,           // the tax the year's deductions, instalments and payments settled
+    // The other sources' figures, each the statutory income of its kind of the record.
+    Dividends,
+    RentalIncome,
+    Royalties,
+    Interest,
+    Pensions,
+    OtherGains,
+    Sec4AIncome,
+    DividendTaxDeducted,  // the tax deducted from the dividends, set off against the tax
 };
 
 struct SourceColumn {

@@ -3,12 +3,13 @@
 #include "computation/schema/employment_columns.h"
 #include "computation/schema/instalment_columns.h"
 #include "computation/schema/non_resident_columns.h"
+#include "computation/schema/other_source_columns.h"
 
 namespace source_columns {
 
 std::span<const SourceDeclaration* const> declarations()
 {
-    static const SourceDeclaration* const all[] = {&kEmployment, &kInstalment, &kNonResident};
+    static const SourceDeclaration* const all[] = {&kEmployment, &kInstalment, &kNonResident, &kOtherSource};
     return all;
 }
 

@@ -2,6 +2,7 @@
 
 #include "computation/engine/gift_lines.h"
 #include "computation/schema/non_resident_columns.h"
+#include "computation/schema/other_source_columns.h"
 #include "form_export/efiling/item_fill.h"
 #include "form_export/engine/text_rules.h"
 #include "form_export/form_b/FormBFields.h"
@@ -166,12 +167,16 @@ void partB(Fill& f, const Record& p)
 // The rental income taxed as a business (section 4A), when the other sources hold one above 0.
 double businessRental(Fill& f)
 {
-    const Record os = f.first(QStringLiteral("SELECT OS_RT_SEC4A_RENTAL FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND "
-                                             "OS_REF_NO = ?"),
-                              {f.rq.ya, f.rq.refNo});
-    if (os.exists() && !os.isNull("OS_RT_SEC4A_RENTAL")) {
+    const char* const rental = source_columns::os::kSec4ARental;
+    const Record os = f.first(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ?")
+            .arg(QLatin1String(source_columns::os::kSec4ARental), QLatin1String(source_columns::kOtherSource.table()),
+                 QLatin1String(source_columns::kOtherSource.record.year),
+                 QLatin1String(source_columns::kOtherSource.record.refNo)),
+        {f.rq.ya, f.rq.refNo});
+    if (os.exists() && !os.isNull(rental)) {
         bool ok = false;
-        const double v = amount::parse(os.raw("OS_RT_SEC4A_RENTAL"), &ok);
+        const double v = amount::parse(os.raw(rental), &ok);
         if (ok && v > 0)
             return v;
     }

@@ -2,6 +2,7 @@
 
 #include "computation/engine/gift_lines.h"
 #include "computation/schema/non_resident_columns.h"
+#include "computation/schema/other_source_columns.h"
 #include "form_export/engine/text_rules.h"
 #include "form_export/form_b/FillSections.h"
 #include "form_export/form_b/FormBFields.h"
@@ -9,8 +10,8 @@
 #include "platform/amount.h"
 #include "platform/db/db.h"
 #include "session/MainModule.h"
-#include "shell/lookups/MduOmbri.h"
 #include "shell/Progress.h"
+#include "shell/lookups/MduOmbri.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,9 +108,12 @@ void businessLines(Run& r, bool restFromZero)
         r.all(QStringLiteral("SELECT * FROM INCOME_ADJUSTED WHERE ADJ_REF_NO = ? AND ADJ_YA = ? ORDER BY ADJ_BUSINESS"),
               {r.ref(), r.ya()});
     const Record other = r.first(
-        QStringLiteral("SELECT OS_RT_SEC4A_RENTAL FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ?"),
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ?")
+            .arg(QLatin1String(source_columns::os::kSec4ARental), QLatin1String(source_columns::kOtherSource.table()),
+                 QLatin1String(source_columns::kOtherSource.record.year),
+                 QLatin1String(source_columns::kOtherSource.record.refNo)),
         {r.ya(), r.ref()});
-    const QString rentalText = other.raw("OS_RT_SEC4A_RENTAL");
+    const QString rentalText = other.raw(source_columns::os::kSec4ARental);
     const double rental =
         amount::isNumeric(rentalText) && amount::parse(rentalText) > 0 ? amount::parse(rentalText) : 0;
     int n = static_cast<int>(sources.size());

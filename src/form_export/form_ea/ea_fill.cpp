@@ -1,5 +1,7 @@
 #include "form_export/form_ea/ea_fill.h"
 
+#include "computation/schema/employment_lines_columns.h"
+#include "computation/schema/other_source_columns.h"
 #include "form_export/engine/text_rules.h"
 #include "law/forms.h"
 #include "platform/amount.h"
@@ -89,7 +91,8 @@ void receiptCells(db::Connection& main, qint64 key, double gratuity, Cells& out)
     Sum salary, fees, others;
     std::optional<QVariant> note;
     db::Recordset receipts = main.query(
-        QStringLiteral("SELECT EIR_ID, EIR_AMOUNT, EIR_NOTE FROM INCOME_EMP_RECEIPT WHERE EI_KEY = ? ORDER BY EIR_ID, EIR_LINENO"),
+        QStringLiteral("SELECT EIR_ID, EIR_AMOUNT, EIR_NOTE FROM %1 WHERE EI_KEY = ? ORDER BY EIR_ID, EIR_LINENO")
+            .arg(QLatin1String(source_columns::kEmploymentReceipts.table)),
         {key});
     while (receipts.next()) {
         const qint64 id = receipts.integer(QStringLiteral("EIR_ID"));
@@ -115,8 +118,10 @@ void benefitCells(db::Connection& main, qint64 key, Cells& out)
 {
     std::map<qint64, Sum> benefit;
     std::map<qint64, QVariant> firstBenefit;
-    db::Recordset benefits = main.query(
-        QStringLiteral("SELECT EIB_ID, EIB_AMOUNT FROM INCOME_EMP_BENEFIT WHERE EI_KEY = ? ORDER BY EIB_ID"), {key});
+    db::Recordset benefits =
+        main.query(QStringLiteral("SELECT EIB_ID, EIB_AMOUNT FROM %1 WHERE EI_KEY = ? ORDER BY EIB_ID")
+                       .arg(QLatin1String(source_columns::kEmploymentBenefits.table)),
+                   {key});
     while (benefits.next()) {
         const qint64 id = benefits.integer(QStringLiteral("EIB_ID"));
         const QVariant v = benefits.value(QStringLiteral("EIB_AMOUNT"));
@@ -270,13 +275,15 @@ void insuranceCells(db::Connection& main, const Request& r, Cells& out)
 // The other sources' lines the employer paid, by the row of the statement they post to.
 void otherSourceCells(db::Connection& main, const Request& r, const QString& refNo, const QString& ya, Cells& out)
 {
-    const auto osKey = yearKey(main, "INCOME_OTHERSOURCE", "OS_KEY", "OS_REF_NO", "OS_YA", refNo, ya);
+    const schema::RecordColumns& os = source_columns::kOtherSource.record;
+    const auto osKey = yearKey(main, os.table, os.key, os.refNo, os.year, refNo, ya);
     if (!osKey)
         return;
     for (const auto& [row, post] : {std::pair{44, "1"}, std::pair{45, "2"}}) {
         const Sum s = sumOf(main,
-                            QStringLiteral("SELECT OSD_AMOUNT FROM INCOME_OS_OTHERS WHERE OS_KEY = ? AND "
-                                           "OSD_EMP_NO = ? AND OSD_EMP_POST_EA = ?"),
+                            QStringLiteral("SELECT OSD_AMOUNT FROM %1 WHERE OS_KEY = ? AND "
+                                           "OSD_EMP_NO = ? AND OSD_EMP_POST_EA = ?")
+                                .arg(QLatin1String(source_columns::kOtherSourceOthers.table)),
                             {*osKey, r.employerNo, QString::fromLatin1(post)}, QStringLiteral("OSD_AMOUNT"), row);
         out.add(row, kAmountColumn, s.any ? s.text() : QStringLiteral("0"));
     }

@@ -2,16 +2,17 @@
 #include "income/common/taxpayer_identity.h"
 
 #include "computation/ComputationContext.h"
-#include "computation/schema/employment_columns.h"
 #include "computation/save/recompute.h"
+#include "computation/schema/employment_columns.h"
+#include "computation/schema/employment_lines_columns.h"
 #include "income/common/record_store.h"
 #include "income/employment/employment_amounts.h"
 #include "income/employment/preceding_year.h"
 #include "income/employment/schema_employment.h"
 #include "platform/db/db.h"
-#include "platform/msgbox.h"
 #include "platform/db/record_version.h"
 #include "platform/db/schema.h"
+#include "platform/msgbox.h"
 #include "shell/NotFound.h"
 #include "taxpayer/common.h"
 
@@ -32,7 +33,7 @@ const income::RecordTable kRecords{income_schema::kEmployment};
 const QString kTable = kRecords.table;
 constexpr auto B = schema::DataSource::MovrelB;
 // The record's second part: one row a record, rewritten in place by a save.
-const QString kSecondPart = QStringLiteral("INCOME_EMPLOYMENT2");
+const QString kSecondPart = QLatin1String(source_columns::kEmploymentSecondPart.table);
 
 taxpayer::Refusal critical(const QString& message, const QString& control = {}, const QString& title = msgbox::kCaution)
 {
@@ -143,7 +144,8 @@ db::Row accommodationRow(qint64 key, const AccommodationLine& l, const QString& 
 std::optional<taxpayer::Refusal> accommodationFits(const EmploymentRecord& r)
 {
     for (const AccommodationLine& l : r.accommodation)
-        if (auto refusal = fits(QStringLiteral("INCOME_EMP_ACCOM"), accommodationRow(0, l, r.details.EsosPerquisite)))
+        if (auto refusal = fits(QLatin1String(source_columns::kEmploymentAccommodation.table),
+                                accommodationRow(0, l, r.details.EsosPerquisite)))
             return refusal;
     return std::nullopt;
 }
@@ -151,7 +153,8 @@ std::optional<taxpayer::Refusal> accommodationFits(const EmploymentRecord& r)
 void saveAccommodation(db::Connection& conn, qint64 key, const EmploymentRecord& r)
 {
     for (const AccommodationLine& l : r.accommodation)
-        conn.insertRow(QStringLiteral("INCOME_EMP_ACCOM"), accommodationRow(key, l, r.details.EsosPerquisite));
+        conn.insertRow(QLatin1String(source_columns::kEmploymentAccommodation.table),
+                       accommodationRow(key, l, r.details.EsosPerquisite));
 }
 
 // The rest of a save once the record's own row is written: details, accommodation, arrears,
@@ -332,9 +335,10 @@ namespace {
 // the first line.
 void loadPerquisites(db::Connection& conn, qint64 key, EmploymentDetails& d)
 {
-    db::Recordset perq = conn.query(
-        QStringLiteral("SELECT EIRD_ID, EIRD_AMOUNT FROM INCOME_EMP_RECEIPT_DET WHERE EI_KEY = ? ORDER BY EIRD_ID"),
-        {key});
+    db::Recordset perq =
+        conn.query(QStringLiteral("SELECT EIRD_ID, EIRD_AMOUNT FROM %1 WHERE EI_KEY = ? ORDER BY EIRD_ID")
+                       .arg(QLatin1String(source_columns::kEmploymentReceiptDetails.table)),
+                   {key});
     if (!perq.isEmpty()) {
         while (perq.next()) {
             const qint64 p = perq.integer(QStringLiteral("EIRD_ID"));
@@ -346,9 +350,9 @@ void loadPerquisites(db::Connection& conn, qint64 key, EmploymentDetails& d)
         }
     } else {
         // Stored before the perquisites had lines: the whole amount shows on the first line.
-        db::Recordset nine =
-            conn.query(QStringLiteral("SELECT EIR_AMOUNT FROM INCOME_EMP_RECEIPT WHERE EI_KEY = ? AND EIR_ID = ?"),
-                       {key, kPerquisiteReceipt});
+        db::Recordset nine = conn.query(QStringLiteral("SELECT EIR_AMOUNT FROM %1 WHERE EI_KEY = ? AND EIR_ID = ?")
+                                            .arg(QLatin1String(source_columns::kEmploymentReceipts.table)),
+                                        {key, kPerquisiteReceipt});
         if (nine.next())
             d.PerquisiteItems[0].amount = nine.text(0);
     }
@@ -356,8 +360,9 @@ void loadPerquisites(db::Connection& conn, qint64 key, EmploymentDetails& d)
 
 void loadReceipts(db::Connection& conn, qint64 key, EmploymentDetails& d)
 {
-    db::Recordset receipts = conn.query(QStringLiteral("SELECT EIR_ID, EIR_AMOUNT, EIR_NOTE FROM INCOME_EMP_RECEIPT "
-                                                       "WHERE EI_KEY = ? AND EIR_ID BETWEEN 1 AND 14"),
+    db::Recordset receipts = conn.query(QStringLiteral("SELECT EIR_ID, EIR_AMOUNT, EIR_NOTE FROM %1 "
+                                                       "WHERE EI_KEY = ? AND EIR_ID BETWEEN 1 AND 14")
+                                            .arg(QLatin1String(source_columns::kEmploymentReceipts.table)),
                                         {key});
     while (receipts.next()) {
         ReceiptItem& item = d.ReceiptItems[receipts.integer(QStringLiteral("EIR_ID")) - 1];
@@ -370,7 +375,7 @@ void loadReceipts(db::Connection& conn, qint64 key, EmploymentDetails& d)
 // the compensation for loss of employment.
 void loadSecondPart(db::Connection& conn, qint64 key, EmploymentDetails& d)
 {
-    db::Recordset second = conn.query(QStringLiteral("SELECT * FROM INCOME_EMPLOYMENT2 WHERE EI_KEY = ?"), {key});
+    db::Recordset second = conn.query(source_columns::linesOfRecord(source_columns::kEmploymentSecondPart), {key});
     if (!second.next())
         return;
     d.GratuityAmount = second.number(QStringLiteral("EIG_GRATUITY"));
@@ -402,7 +407,7 @@ void loadSecondPart(db::Connection& conn, qint64 key, EmploymentDetails& d)
 void loadAccommodation(db::Connection& conn, qint64 key, EmploymentRecord& r)
 {
     db::Recordset accom =
-        conn.query(QStringLiteral("SELECT * FROM INCOME_EMP_ACCOM WHERE EI_KEY = ? ORDER BY EIA_ID"), {key});
+        conn.query(source_columns::linesOfRecord(source_columns::kEmploymentAccommodation, "EIA_ID"), {key});
     while (accom.next()) {
         auto t = [&](const char* c) { return accom.text(QLatin1String(c)); };
         r.accommodation.push_back({t("EIA_ID"), t("EIA_POST"), t("EIA_TYPE_ACCOM"), t("EIA_OCCUPANCY"),
@@ -414,8 +419,9 @@ void loadAccommodation(db::Connection& conn, qint64 key, EmploymentRecord& r)
 
 void loadGratuityLines(db::Connection& conn, qint64 key, EmploymentDetails& d)
 {
-    db::Recordset gratuity = conn.query(QStringLiteral("SELECT * FROM INCOME_EMP_GRATUITY WHERE EI_KEY = ? AND "
-                                                       "EIG_ID BETWEEN 1 AND 6"),
+    db::Recordset gratuity = conn.query(QStringLiteral("SELECT * FROM %1 WHERE EI_KEY = ? AND "
+                                                       "EIG_ID BETWEEN 1 AND 6")
+                                            .arg(QLatin1String(source_columns::kEmploymentGratuity.table)),
                                         {key});
     while (gratuity.next()) {
         auto t = [&](const char* c) { return gratuity.text(QLatin1String(c)); };
@@ -427,7 +433,7 @@ void loadGratuityLines(db::Connection& conn, qint64 key, EmploymentDetails& d)
 void loadTaxAllowances(db::Connection& conn, qint64 key, EmploymentDetails& d)
 {
     db::Recordset ta =
-        conn.query(QStringLiteral("SELECT * FROM INCOME_EMP_TA WHERE EI_KEY = ? ORDER BY EITA_ID"), {key});
+        conn.query(source_columns::linesOfRecord(source_columns::kEmploymentTaxAllowance, "EITA_ID"), {key});
     while (ta.next())
         d.TaxAllowanceLines.push_back({ta.text(QStringLiteral("EITA_ID")), ta.text(QStringLiteral("EITA_YA")),
                                        dateText(storedDate(ta, "EITA_DATE")), ta.text(QStringLiteral("EITA_AMOUNT"))});
@@ -436,15 +442,16 @@ void loadTaxAllowances(db::Connection& conn, qint64 key, EmploymentDetails& d)
 // The benefits in kind, item by item, and the lines that make up each.
 void loadBenefits(db::Connection& conn, qint64 key, EmploymentDetails& d)
 {
-    db::Recordset benefits = conn.query(QStringLiteral("SELECT EIB_ID, EIB_AMOUNT FROM INCOME_EMP_BENEFIT WHERE EI_KEY "
-                                                       "= ? AND EIB_ID BETWEEN 1 AND 15"),
+    db::Recordset benefits = conn.query(QStringLiteral("SELECT EIB_ID, EIB_AMOUNT FROM %1 WHERE EI_KEY "
+                                                       "= ? AND EIB_ID BETWEEN 1 AND 15")
+                                            .arg(QLatin1String(source_columns::kEmploymentBenefits.table)),
                                         {key});
     while (benefits.next())
         d.BenefitItems[benefits.integer(QStringLiteral("EIB_ID")) - 1].amount =
             benefits.text(QStringLiteral("EIB_AMOUNT"));
 
-    db::Recordset lines = conn.query(
-        QStringLiteral("SELECT * FROM INCOME_EMP_BENEFIT_DET WHERE EI_KEY = ? ORDER BY EIB_ID, EIBD_ID"), {key});
+    db::Recordset lines =
+        conn.query(source_columns::linesOfRecord(source_columns::kEmploymentBenefitDetails, "EIB_ID, EIBD_ID"), {key});
     while (lines.next()) {
         BenefitDetailLine l;
         l.item = lines.text(QStringLiteral("EIB_ID"));
@@ -528,16 +535,17 @@ void insertReceipts(db::Connection& conn, qint64 key, const EmploymentDetails& d
 {
     for (int r = 1; r <= kReceiptTypes; ++r) {
         const ReceiptItem& item = d.ReceiptItems[r - 1];
-        conn.insertRow(QStringLiteral("INCOME_EMP_RECEIPT"), {{QStringLiteral("EI_KEY"), key},
-                                                              {QStringLiteral("EIR_ID"), r},
-                                                              {QStringLiteral("EIR_LINENO"), 1},
-                                                              {QStringLiteral("EIR_TYPE"), receiptTypeName(r)},
-                                                              {QStringLiteral("EIR_AMOUNT"), item.amount},
-                                                              {QStringLiteral("EIR_NOTE"), item.note},
-                                                              {QStringLiteral("EIR_1"), QString()}});
+        conn.insertRow(QLatin1String(source_columns::kEmploymentReceipts.table),
+                       {{QStringLiteral("EI_KEY"), key},
+                        {QStringLiteral("EIR_ID"), r},
+                        {QStringLiteral("EIR_LINENO"), 1},
+                        {QStringLiteral("EIR_TYPE"), receiptTypeName(r)},
+                        {QStringLiteral("EIR_AMOUNT"), item.amount},
+                        {QStringLiteral("EIR_NOTE"), item.note},
+                        {QStringLiteral("EIR_1"), QString()}});
     }
     for (int p = 1; p <= kPerquisiteLines; ++p)
-        conn.insertRow(QStringLiteral("INCOME_EMP_RECEIPT_DET"),
+        conn.insertRow(QLatin1String(source_columns::kEmploymentReceiptDetails.table),
                        {{QStringLiteral("EI_KEY"), key},
                         {QStringLiteral("EIR_ID"), kPerquisiteReceipt},
                         {QStringLiteral("EIRD_ID"), p},
@@ -552,14 +560,15 @@ void insertGratuityLines(db::Connection& conn, qint64 key, const EmploymentDetai
         return;
     for (int g = 1; g <= kGratuityLines; ++g) {
         const GratuityLine& l = d.GratuityLines[g - 1];
-        conn.insertRow(QStringLiteral("INCOME_EMP_GRATUITY"), {{QStringLiteral("EI_KEY"), key},
-                                                               {QStringLiteral("EIG_ID"), g},
-                                                               {QStringLiteral("EIG_APPOINMENT"), l.year},
-                                                               {QStringLiteral("EIR_PERIOD"), l.period},
-                                                               {QStringLiteral("EIR_COMPUTATION"), l.computation},
-                                                               {QStringLiteral("EIR_AMOUNT"), l.amount},
-                                                               {QStringLiteral("EIR_YA"), l.ya},
-                                                               {QStringLiteral("EIR_1"), QString()}});
+        conn.insertRow(QLatin1String(source_columns::kEmploymentGratuity.table),
+                       {{QStringLiteral("EI_KEY"), key},
+                        {QStringLiteral("EIG_ID"), g},
+                        {QStringLiteral("EIG_APPOINMENT"), l.year},
+                        {QStringLiteral("EIR_PERIOD"), l.period},
+                        {QStringLiteral("EIR_COMPUTATION"), l.computation},
+                        {QStringLiteral("EIR_AMOUNT"), l.amount},
+                        {QStringLiteral("EIR_YA"), l.ya},
+                        {QStringLiteral("EIR_1"), QString()}});
     }
 }
 
@@ -567,12 +576,13 @@ void insertTaxAllowances(db::Connection& conn, qint64 key, const EmploymentDetai
 {
     for (size_t t = 0; t < d.TaxAllowanceLines.size(); ++t) {
         const TaxAllowanceLine& l = d.TaxAllowanceLines[t];
-        conn.insertRow(QStringLiteral("INCOME_EMP_TA"), {{QStringLiteral("EI_KEY"), key},
-                                                         {QStringLiteral("EITA_ID"), static_cast<int>(t + 1)},
-                                                         {QStringLiteral("EITA_YA"), l.ya},
-                                                         {QStringLiteral("EITA_DATE"), dateValue(l.date)},
-                                                         {QStringLiteral("EITA_AMOUNT"), l.amount},
-                                                         {QStringLiteral("EITA_1"), QString()}});
+        conn.insertRow(QLatin1String(source_columns::kEmploymentTaxAllowance.table),
+                       {{QStringLiteral("EI_KEY"), key},
+                        {QStringLiteral("EITA_ID"), static_cast<int>(t + 1)},
+                        {QStringLiteral("EITA_YA"), l.ya},
+                        {QStringLiteral("EITA_DATE"), dateValue(l.date)},
+                        {QStringLiteral("EITA_AMOUNT"), l.amount},
+                        {QStringLiteral("EITA_1"), QString()}});
     }
 }
 
@@ -581,19 +591,21 @@ void insertBenefits(db::Connection& conn, qint64 key, const EmploymentDetails& d
 {
     for (int b = 1; b <= kBenefitTypes; ++b) {
         const BenefitItem& item = d.BenefitItems[b - 1];
-        conn.insertRow(QStringLiteral("INCOME_EMP_BENEFIT"), {{QStringLiteral("EI_KEY"), key},
-                                                              {QStringLiteral("EIB_ID"), whole(item.number)},
-                                                              {QStringLiteral("EIB_DESC"), benefitTypeName(b)},
-                                                              {QStringLiteral("EIB_AMOUNT"), item.amount},
-                                                              {QStringLiteral("EIB_1"), QString()}});
+        conn.insertRow(QLatin1String(source_columns::kEmploymentBenefits.table),
+                       {{QStringLiteral("EI_KEY"), key},
+                        {QStringLiteral("EIB_ID"), whole(item.number)},
+                        {QStringLiteral("EIB_DESC"), benefitTypeName(b)},
+                        {QStringLiteral("EIB_AMOUNT"), item.amount},
+                        {QStringLiteral("EIB_1"), QString()}});
     }
     for (const BenefitDetailLine& l : d.BenefitDetailLines)
-        conn.insertRow(QStringLiteral("INCOME_EMP_BENEFIT_DET"), {{QStringLiteral("EI_KEY"), key},
-                                                                  {QStringLiteral("EIB_ID"), whole(l.item)},
-                                                                  {QStringLiteral("EIBD_ID"), whole(l.number)},
-                                                                  {QStringLiteral("EIBD_DESC"), l.desc},
-                                                                  {QStringLiteral("EIBD_AMOUNT"), l.amount},
-                                                                  {QStringLiteral("EIBD_1"), QString()}});
+        conn.insertRow(QLatin1String(source_columns::kEmploymentBenefitDetails.table),
+                       {{QStringLiteral("EI_KEY"), key},
+                        {QStringLiteral("EIB_ID"), whole(l.item)},
+                        {QStringLiteral("EIBD_ID"), whole(l.number)},
+                        {QStringLiteral("EIBD_DESC"), l.desc},
+                        {QStringLiteral("EIBD_AMOUNT"), l.amount},
+                        {QStringLiteral("EIBD_1"), QString()}});
 }
 
 }  // namespace

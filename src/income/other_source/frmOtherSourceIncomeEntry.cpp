@@ -2,6 +2,7 @@
 
 #include "computation/ComputationContext.h"
 #include "computation/save/recompute.h"
+#include "computation/schema/other_source_columns.h"
 #include "income/common/TaxpayerYearHeader.h"
 #include "income/common/entry_boxes.h"
 #include "income/common/entry_lines.h"
@@ -908,8 +909,9 @@ bool frmOtherSourceIncomeEdit::Form_Load(QWidget* list, qint64 key, const QStrin
     moduleNo_ = moduleNo;
     forms::disableCallerWhileOpen(this, list);
     std::optional<Record> r = income_ui::LoadForEdit(this, [this, key] {
-        const QVariant refNo =
-            gConnMain.scalar(QStringLiteral("SELECT OS_REF_NO FROM INCOME_OTHERSOURCE WHERE OS_KEY = ?"), {key});
+        const QVariant refNo = gConnMain.scalar(QStringLiteral("SELECT OS_REF_NO FROM %1 WHERE OS_KEY = ?")
+                                                    .arg(QLatin1String(source_columns::kOtherSource.table())),
+                                                {key});
         version_ = RecordVersionOf(gConnMain, key);
         return LoadRecord(gConnMain, key, IsNonResident(gConnMain, refNo.toString()));
     });

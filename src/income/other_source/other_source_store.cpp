@@ -2,6 +2,7 @@
 
 #include "computation/ComputationContext.h"
 #include "computation/save/recompute.h"
+#include "computation/schema/other_source_columns.h"
 #include "income/common/record_dates.h"
 #include "income/common/record_store.h"
 #include "income/other_source/schema_other_source.h"
@@ -19,10 +20,6 @@ namespace {
 const income::RecordTable kRecords{income_schema::kOtherSource};
 const QString kHeaderTable = kRecords.table;
 const QString kKey = kRecords.key;
-// The detail tables whose lines a save writes anew.
-const QStringList kDetailTables = {QStringLiteral("INCOME_OS_DIVIDEND"), QStringLiteral("INCOME_OS_OTHERS"),
-                                   QStringLiteral("INCOME_OS_RENTAL"), QStringLiteral("INCOME_OS_RENTAL_DE"),
-                                   QStringLiteral("INCOME_OS_SEC110")};
 
 QVariant number(const QString& text)
 {
@@ -60,7 +57,7 @@ void insertExpenses(db::Connection& conn, qint64 key, const RentalProperty& p,
         } else {
             continue;
         }
-        conn.insertRow(QStringLiteral("INCOME_OS_RENTAL_DE"),
+        conn.insertRow(QLatin1String(source_columns::kOtherSourceRentalExpenses.table),
                        {{kKey, key},
                         {QStringLiteral("RT_KEY"), number(p.no)},
                         {QStringLiteral("RTE_KEY"), kind},
@@ -76,7 +73,7 @@ void insertExpenses(db::Connection& conn, qint64 key, const RentalProperty& p,
 void insertRentals(db::Connection& conn, qint64 key, const Record& r)
 {
     for (const RentalProperty& p : r.properties) {
-        conn.insertRow(QStringLiteral("INCOME_OS_RENTAL"),
+        conn.insertRow(QLatin1String(source_columns::kOtherSourceRentals.table),
                        {{kKey, key},
                         {QStringLiteral("RT_KEY"), number(p.no)},
                         {QStringLiteral("RT_TYPE"), p.type},
@@ -93,7 +90,7 @@ void insertRentals(db::Connection& conn, qint64 key, const Record& r)
 void insertDividends(db::Connection& conn, qint64 key, const Record& r)
 {
     for (const DividendLine& d : r.dividends) {
-        conn.insertRow(QStringLiteral("INCOME_OS_DIVIDEND"),
+        conn.insertRow(QLatin1String(source_columns::kOtherSourceDividends.table),
                        {{kKey, key},
                         {QStringLiteral("DIV_DIVIDENDKEY"), number(d.no)},
                         {QStringLiteral("DIV_DATE"), income::DateValue(d.paymentDate)},
@@ -123,7 +120,7 @@ void insertOtherIncome(db::Connection& conn, qint64 key, const Record& r)
                              : id == QLatin1String("3") ? QStringLiteral("Gain / Profit")
                                                         : QString();
         conn.insertRow(
-            QStringLiteral("INCOME_OS_OTHERS"),
+            QLatin1String(source_columns::kOtherSourceOthers.table),
             {{kKey, key},
              {QStringLiteral("OSD_KEY"), number(o.id)},
              {QStringLiteral("OSD_LINENO"), number(o.no)},
@@ -140,14 +137,15 @@ void insertOtherIncome(db::Connection& conn, qint64 key, const Record& r)
 void insertSec110(db::Connection& conn, qint64 key, const Record& r)
 {
     for (const Sec110Line& s : r.sec110) {
-        conn.insertRow(QStringLiteral("INCOME_OS_SEC110"), {{kKey, key},
-                                                            {QStringLiteral("SEC_KEY"), number(s.code)},
-                                                            {QStringLiteral("SEC_LINENO"), number(s.no)},
-                                                            {QStringLiteral("SEC_PAYER"), s.payer},
-                                                            {QStringLiteral("SEC_RECEIPTNO"), s.receiptNo},
-                                                            {QStringLiteral("SEC_DATE"), s.date},
-                                                            {QStringLiteral("SEC_GROSS"), s.gross},
-                                                            {QStringLiteral("SEC_AMOUNT"), s.tax}});
+        conn.insertRow(QLatin1String(source_columns::kOtherSourceSec110.table),
+                       {{kKey, key},
+                        {QStringLiteral("SEC_KEY"), number(s.code)},
+                        {QStringLiteral("SEC_LINENO"), number(s.no)},
+                        {QStringLiteral("SEC_PAYER"), s.payer},
+                        {QStringLiteral("SEC_RECEIPTNO"), s.receiptNo},
+                        {QStringLiteral("SEC_DATE"), s.date},
+                        {QStringLiteral("SEC_GROSS"), s.gross},
+                        {QStringLiteral("SEC_AMOUNT"), s.tax}});
     }
 }
 
@@ -169,52 +167,71 @@ db::Row amountRow(const Header& h)
 
 void deleteLines(db::Connection& conn, qint64 key)
 {
-    for (const QString& table : kDetailTables)
-        conn.deleteRows(table, {{kKey, key}});
+    // The tables of lines, which a save writes anew.
+    for (const source_columns::LineDeclaration* lines : source_columns::kOtherSourceLines)
+        conn.deleteRows(QLatin1String(lines->table), {{kKey, key}});
 }
 
 }  // namespace
 
 // --- the list window --------------------------------------------------------------------------
 
+namespace {
+
+// The list's columns: the record's identity in the list's order, then the amounts the
+// declaration heads, in the table's order.
+const std::vector<const source_columns::SourceColumn*>& listColumns()
+{
+    static const std::vector<const source_columns::SourceColumn*> columns = [] {
+        const source_columns::SourceDeclaration& declared = source_columns::kOtherSource;
+        const schema::RecordColumns& r = declared.record;
+        std::vector<const source_columns::SourceColumn*> out;
+        for (const char* name : {r.key, r.prefix, r.refNo, r.year, r.fileNo, r.name, r.identityCard})
+            out.push_back(&source_columns::column(declared, name));
+        for (const source_columns::SourceColumn* c : source_columns::listedColumns(declared))
+            if (c->value == source_columns::Value::Amount)
+                out.push_back(c);
+        return out;
+    }();
+    return columns;
+}
+
+}  // namespace
+
 const QStringList& ListHeaders()
 {
-    static const QStringList headers{QStringLiteral("No."),
-                                     QStringLiteral("OG/SG"),
-                                     QStringLiteral("Reference No."),
-                                     QStringLiteral("Y/A"),
-                                     QStringLiteral("File No."),
-                                     QStringLiteral("Name"),
-                                     QStringLiteral("IC No."),
-                                     QStringLiteral("Dividend Income"),
-                                     QStringLiteral("Rental Income"),
-                                     QStringLiteral("Interest Income"),
-                                     QStringLiteral("Royalty Income"),
-                                     QStringLiteral("Section 4A Income"),
-                                     QStringLiteral("Pension Income"),
-                                     QStringLiteral("Other Gain / Loss")};
+    static const QStringList headers = [] {
+        QStringList out;
+        for (const source_columns::SourceColumn* c : listColumns())
+            out << QLatin1String(c->heading);
+        return out;
+    }();
     return headers;
 }
 
 const db::ListShape& ListShapeOfList()
 {
     // In key order; a search by the column searched first (without regard to case), then by key.
-    static const db::ListShape shape{QStringLiteral("INCOME_OTHERSOURCE"),
+    static const db::ListShape shape{kHeaderTable,
                                      {},
                                      {kKey, db::ListTerm::Plain},
-                                     {{QStringLiteral("OS_REF_NO"), db::ListTerm::Caseless},
-                                      {QStringLiteral("OS_FILENO"), db::ListTerm::Caseless},
-                                      {QStringLiteral("OS_YA"), db::ListTerm::Caseless}}};
+                                     {{kRecords.refNo, db::ListTerm::Caseless},
+                                      {kRecords.fileNo, db::ListTerm::Caseless},
+                                      {kRecords.ya, db::ListTerm::Caseless}}};
     return shape;
 }
 
 std::unique_ptr<db::RowPages> ListPages(db::Connection& conn, ListSearch option, const QString& searchText,
                                         const taxpayer::VisibleCheck& visible)
 {
-    const QString rows = QStringLiteral(
-        "SELECT OS_KEY, OS_REF_PREFIX, OS_REF_NO, OS_YA, OS_FILENO, OS_NAME, OS_IC, OS_DV_STAT_INCOME, "
-        "OS_RT_RENTAL_BF, OS_INT_NET_INTEREST, OS_RY_GROSS_ROYALTY, OS_SEC4A, OS_PENSION_AND_ETC, OS_OTHER_GAINS "
-        "FROM INCOME_OTHERSOURCE WHERE OS_KEY IN (%1)");
+    static const QString rows = [] {
+        QStringList names;
+        for (const source_columns::SourceColumn* c : listColumns())
+            names << QLatin1String(c->name);
+        return QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (")
+                   .arg(names.join(QLatin1String(", ")), kHeaderTable, kKey) +
+               QStringLiteral("%1)");
+    }();
     auto cells = [visible](const db::Recordset& rs, int r) -> std::optional<QStringList> {
         QStringList row;
         for (int c = 0; c < rs.columnCount(); ++c) {
@@ -229,22 +246,18 @@ std::unique_ptr<db::RowPages> ListPages(db::Connection& conn, ListSearch option,
     const db::ListQuery keys = option == ListSearch::All
                                    ? shape.all()
                                    : shape.search(shape.searches[static_cast<size_t>(option)], searchText.trimmed());
-    return std::make_unique<db::KeyedPages>(conn, keys, rows, QStringLiteral("OS_KEY"), cells);
+    return std::make_unique<db::KeyedPages>(conn, keys, rows, kKey, cells);
 }
 
 ListResult QueryList(db::Connection& conn, ListSearch option, const QString& searchText,
                      const taxpayer::VisibleCheck& visible)
 {
-    const std::unique_ptr<db::RowPages> pages = ListPages(conn, option, searchText, visible);
-    ListResult out;
-    out.queryFoundRows = pages->anySelected();
-    out.rows = pages->rest();
-    return out;
+    return income::RowsOf(*ListPages(conn, option, searchText, visible));
 }
 
 bool TableEmpty(db::Connection& conn)
 {
-    return conn.query(QStringLiteral("SELECT 1 FROM INCOME_OTHERSOURCE LIMIT 1")).isEmpty();
+    return conn.query(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(kHeaderTable)).isEmpty();
 }
 
 // --- reading ------------------------------------------------------------------------------
@@ -267,8 +280,8 @@ namespace {
 // The other income lines; a non-resident's line without a rate shows 0.
 void loadOtherIncome(db::Connection& conn, qint64 key, bool nonResident, Record& r)
 {
-    db::Recordset o = conn.query(
-        QStringLiteral("SELECT * FROM INCOME_OS_OTHERS WHERE OS_KEY = ? ORDER BY OSD_KEY, OSD_LINENO"), {key});
+    db::Recordset o =
+        conn.query(source_columns::linesOfRecord(source_columns::kOtherSourceOthers, "OSD_KEY, OSD_LINENO"), {key});
     while (o.next()) {
         OtherIncomeLine l;
         l.id = o.text(QStringLiteral("OSD_KEY"));
@@ -289,8 +302,8 @@ void loadOtherIncome(db::Connection& conn, qint64 key, bool nonResident, Record&
 
 void loadSec110(db::Connection& conn, qint64 key, Record& r)
 {
-    db::Recordset s = conn.query(
-        QStringLiteral("SELECT * FROM INCOME_OS_SEC110 WHERE OS_KEY = ? ORDER BY SEC_KEY, SEC_LINENO"), {key});
+    db::Recordset s =
+        conn.query(source_columns::linesOfRecord(source_columns::kOtherSourceSec110, "SEC_KEY, SEC_LINENO"), {key});
     while (s.next())
         r.sec110.push_back({s.text(QStringLiteral("SEC_KEY")), s.text(QStringLiteral("SEC_LINENO")),
                             s.text(QStringLiteral("SEC_PAYER")), s.text(QStringLiteral("SEC_RECEIPTNO")),
@@ -301,7 +314,7 @@ void loadSec110(db::Connection& conn, qint64 key, Record& r)
 void loadDividends(db::Connection& conn, qint64 key, Record& r)
 {
     db::Recordset d =
-        conn.query(QStringLiteral("SELECT * FROM INCOME_OS_DIVIDEND WHERE OS_KEY = ? ORDER BY DIV_DIVIDENDKEY"), {key});
+        conn.query(source_columns::linesOfRecord(source_columns::kOtherSourceDividends, "DIV_DIVIDENDKEY"), {key});
     while (d.next())
         r.dividends.push_back(
             {d.text(QStringLiteral("DIV_DIVIDENDKEY")), income::StoredDateText(d.value(QStringLiteral("DIV_DATE"))),
@@ -316,8 +329,7 @@ void loadDividends(db::Connection& conn, qint64 key, Record& r)
 // The rented properties, and the expense lines of each.
 void loadRentals(db::Connection& conn, qint64 key, Record& r)
 {
-    db::Recordset p =
-        conn.query(QStringLiteral("SELECT * FROM INCOME_OS_RENTAL WHERE OS_KEY = ? ORDER BY RT_KEY"), {key});
+    db::Recordset p = conn.query(source_columns::linesOfRecord(source_columns::kOtherSourceRentals, "RT_KEY"), {key});
     while (p.next())
         r.properties.push_back(
             {p.text(QStringLiteral("RT_KEY")), p.text(QStringLiteral("RT_TYPE")), p.text(QStringLiteral("RT_ADDRESS")),
@@ -325,7 +337,7 @@ void loadRentals(db::Connection& conn, qint64 key, Record& r)
              p.text(QStringLiteral("RT_DIRECT_EXP")), p.text(QStringLiteral("RT_TOTAL")),
              !p.isNull(QStringLiteral("RT_1")) && p.text(QStringLiteral("RT_1")).trimmed() != QLatin1String("0")});
     db::Recordset e = conn.query(
-        QStringLiteral("SELECT * FROM INCOME_OS_RENTAL_DE WHERE OS_KEY = ? ORDER BY RT_KEY, RTE_KEY, RTE_NO"), {key});
+        source_columns::linesOfRecord(source_columns::kOtherSourceRentalExpenses, "RT_KEY, RTE_KEY, RTE_NO"), {key});
     while (e.next()) {
         const bool other = e.integer(QStringLiteral("RTE_KEY")) == 7;
         r.expenses.push_back({other ? kOtherExpense : kFixedExpense,

@@ -4,6 +4,7 @@
 // Each write is one transaction with the recomputation of the taxpayer's tax computation for
 // that year: when any statement or the recomputation fails, nothing of it is stored.
 
+#include "income/common/record_list.h"
 #include "income/other_source/OtherSourceRecord.h"
 #include "platform/db/record_version.h"
 #include "platform/db/store_answer.h"
@@ -35,10 +36,8 @@ enum class ListSearch { ReferenceNumber, FileNumber, Year, All };
 // The fourteen columns of the list: key, prefix, reference number, year, file number, name,
 // identity number and the seven section figures, each the stored text (a null as empty).
 const QStringList& ListHeaders();
-struct ListResult {
-    std::vector<QStringList> rows;  // the rows the user may see
-    bool queryFoundRows = false;    // whether the search found rows, visible or not
-};
+// The rows the user may see, and whether the search found rows, visible or not.
+using ListResult = income::ListRows;
 // The records whose reference number, file number or year begins with the trimmed search text
 // (nothing for an empty text), in the order of that column and then of their keys, or every
 // record in key order; without the records that
