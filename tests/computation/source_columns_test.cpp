@@ -170,6 +170,18 @@ TEST(SourceColumns, HouseFourALineColumnDeclaredInOneAndNotTheOtherIsNamed)
     }
 }
 
+// The other-source columns that the computation and the forms name apart from the declaration's
+// figures are columns the declaration has.
+TEST(SourceColumns, HouseFourTheOtherSourceColumnsNamedApartAreDeclared)
+{
+    std::vector<const char*> named(std::begin(source_columns::kOtherSourceGrossColumns),
+                                   std::end(source_columns::kOtherSourceGrossColumns));
+    named.push_back(source_columns::os::kGrossDividend);
+    named.push_back(source_columns::os::kSec4ARental);
+    for (const char* name : named)
+        EXPECT_NO_THROW((void)source_columns::column(source_columns::kOtherSource, name)) << name;
+}
+
 class SourceColumnsMade : public FreshMainDatabaseTest {};
 
 TEST_P(SourceColumnsMade, HouseFourAMadeDatabaseHoldsEveryDeclaredColumnAndNoOther)

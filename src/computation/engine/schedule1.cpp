@@ -3,10 +3,11 @@
 // every source.
 
 #include "computation/engine/load_reads.h"
-#include "computation/schema/employment_columns.h"
 #include "computation/engine/statutory.h"
 #include "computation/engine/statutory_steps.h"
 #include "computation/engine/statutory_util.h"
+#include "computation/schema/employment_columns.h"
+#include "computation/schema/other_source_columns.h"
 #include "law/law.h"
 #include "platform/db/db.h"
 
@@ -61,9 +62,8 @@ Schedule1Records readSchedule1Records(Worksheet& ws)
     if (os.next()) {
         // Exempt single-tier dividends (from YA 2014) are no gross income of the year.
         if (!law::dividendsExempt(ya))
-            r.total += addend(os, "OS_DV_GROSS_DIVIDEND");
-        for (const char* c : {"OS_RT_GROSS_RENTAL", "OS_INT_LOAN", "OS_INT_GROSS_RECEIVED", "OS_RY_ROYALTY_INCOME",
-                              "OS_RY_GROSS_ROYALTY110", "OS_SEC4A", "OS_PENSION_AND_ETC", "OS_OTHER_GAINS_TOTAL"})
+            r.total += addend(os, source_columns::os::kGrossDividend);
+        for (const char* c : source_columns::kOtherSourceGrossColumns)
             r.total += addend(os, c);
     }
     return r;

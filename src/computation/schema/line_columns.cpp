@@ -7,24 +7,27 @@
 
 namespace source_columns {
 
+namespace {
+
+// The lines' declaration as that of a record table keyed by the record's key, for what the two
+// have alike.
+SourceDeclaration asRecord(const LineDeclaration& lines)
+{
+    return {{lines.table, lines.parentKey(), nullptr, nullptr}, lines.columns};
+}
+
+}  // namespace
+
 schema::Table tableOf(const LineDeclaration& lines, schema::DataSource dataSource, int owner)
 {
-    schema::Table t;
-    t.source = dataSource;
-    t.owner = owner;
-    t.name = QLatin1String(lines.table);
-    t.columns.reserve(lines.columns.size());
-    for (const SourceColumn& c : lines.columns)
-        t.columns.push_back({QLatin1String(c.name), sqlType(c)});
+    schema::Table t = tableOf(asRecord(lines), dataSource, owner);
+    t.key.clear();
     return t;
 }
 
 const SourceColumn& column(const LineDeclaration& lines, const char* name)
 {
-    for (const SourceColumn& c : lines.columns)
-        if (qstrcmp(c.name, name) == 0)
-            return c;
-    throw std::logic_error(std::string(lines.table) + " declares no column " + name);
+    return column(asRecord(lines), name);
 }
 
 QStringList differences(const LineDeclaration& lines, const schema::Table& table)
@@ -33,8 +36,7 @@ QStringList differences(const LineDeclaration& lines, const schema::Table& table
     // lines' key, which they have none of.
     schema::Table keyed = table;
     keyed.key = QStringList{QLatin1String(lines.parentKey())};
-    const SourceDeclaration asRecord{{lines.table, lines.parentKey(), nullptr, nullptr}, lines.columns};
-    QStringList found = differences(asRecord, keyed);
+    QStringList found = differences(asRecord(lines), keyed);
     const QString name = QLatin1String(lines.table);
     if (!table.key.isEmpty())
         found << QStringLiteral("%1 is declared without a key of its own, and the table is keyed by %2")
@@ -43,6 +45,38 @@ QStringList differences(const LineDeclaration& lines, const schema::Table& table
         found << QStringLiteral("%1 is declared without the key of its record, %2, first")
                      .arg(name, QLatin1String(lines.parentKey()));
     return found;
+}
+
+db::Row lineRow(const LineDeclaration& lines, const QVariant& key, std::initializer_list<QVariant> values)
+{
+    if (values.size() + 1 != lines.columns.size())
+        throw std::logic_error(std::string(lines.table) + " is written with another count of columns than it declares");
+    db::Row row;
+    row.reserve(lines.columns.size());
+    row.emplace_back(QLatin1String(lines.parentKey()), key);
+    const SourceColumn* c = lines.columns.data() + 1;
+    for (const QVariant& v : values)
+        row.emplace_back(QLatin1String((c++)->name), v);
+    return row;
+}
+
+void insertLine(db::Connection& conn, const LineDeclaration& lines, const QVariant& key,
+                std::initializer_list<QVariant> values)
+{
+    conn.insertRow(QLatin1String(lines.table), lineRow(lines, key, values));
+}
+
+void registerWithLines(schema::Registry& r, const SourceDeclaration& record,
+                       std::span<const LineDeclaration* const> details, std::span<const LineDeclaration* const> order,
+                       schema::DataSource dataSource, int owner)
+{
+    r.add(tableOf(record, dataSource, owner));
+    std::vector<schema::Table::Detail> lines;
+    for (const LineDeclaration* l : details)
+        lines.push_back({QLatin1String(l->table), QLatin1String(l->parentKey())});
+    r.taxpayerRows(dataSource, record.record, schema::TaxpayerRows::Records, std::move(lines));
+    for (const LineDeclaration* l : order)
+        r.add(tableOf(*l, dataSource, owner));
 }
 
 QString linesOfRecord(const LineDeclaration& lines, const char* order)

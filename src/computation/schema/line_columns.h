@@ -5,6 +5,7 @@
 // declaration and checked against it as a record table is (source_columns.h).
 
 #include "computation/schema/source_columns.h"
+#include "platform/db/db.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,8 +29,21 @@ const SourceColumn& column(const LineDeclaration& lines, const char* name);
 // Where the catalogue and the declaration differ, one line each (as for a record table), and
 // a table keyed by a column of its own or whose first column is not the record's key.
 QStringList differences(const LineDeclaration& lines, const schema::Table& table);
+// A line to store: the record's key, then `values` for the declared columns after it in their
+// order; a count of values other than the declaration's is a programming error.
+db::Row lineRow(const LineDeclaration& lines, const QVariant& key, std::initializer_list<QVariant> values);
+// Stores the line lineRow() makes.
+void insertLine(db::Connection& conn, const LineDeclaration& lines, const QVariant& key,
+                std::initializer_list<QVariant> values);
 // "SELECT * FROM <table> WHERE <record's key> = ?", and " ORDER BY `order`" when given.
 QString linesOfRecord(const LineDeclaration& lines, const char* order = nullptr);
+
+// Registers the record's table and the tables of its lines as declared, the lines' tables in
+// `order`, and `details` as the tables of lines whose rows go with a record (in the order the
+// taxpayer's rows are gone through).
+void registerWithLines(schema::Registry& r, const SourceDeclaration& record,
+                       std::span<const LineDeclaration* const> details, std::span<const LineDeclaration* const> order,
+                       schema::DataSource dataSource, int owner);
 
 // Every table of lines whose columns are declared, for the checks that go through them all.
 std::span<const LineDeclaration* const> lineDeclarations();

@@ -11,20 +11,10 @@
 
 namespace source_columns {
 
-// The columns that the store, the views and the computation name one by one.
+// The columns that the forms and the computation name one by one.
 namespace os {
 inline constexpr const char* kGrossDividend = "OS_DV_GROSS_DIVIDEND";
-inline constexpr const char* kGrossRental = "OS_RT_GROSS_RENTAL";
-inline constexpr const char* kDirectExpenses = "OS_RT_DIRECT_EXP";
 inline constexpr const char* kSec4ARental = "OS_RT_SEC4A_RENTAL";  // rent taxed as business income
-inline constexpr const char* kInterestLoan = "OS_INT_LOAN";
-inline constexpr const char* kInterestExpenses = "OS_INT_INTEREST_EXP";
-inline constexpr const char* kGrossInterest = "OS_INT_GROSS_INTEREST";
-inline constexpr const char* kGrossReceived = "OS_INT_GROSS_RECEIVED";
-inline constexpr const char* kRoyaltyIncome = "OS_RY_ROYALTY_INCOME";
-inline constexpr const char* kGrossRoyalty110 = "OS_RY_GROSS_ROYALTY110";
-inline constexpr const char* kOtherGains = "OS_OTHER_GAINS";  // the gains as the list shows them
-inline constexpr const char* kRegrossY = "OS_DV_REGROSS_Y";
 }  // namespace os
 
 inline constexpr SourceColumn kOtherSourceColumns[] = {
@@ -38,29 +28,29 @@ inline constexpr SourceColumn kOtherSourceColumns[] = {
     // Dividends.
     {"OS_DV_NET_DIVIDEND", Value::Amount, 0, Feeds::Nothing, nullptr, "txtTotalNet"},
     {"OS_DV_REGROSS_X", Value::Amount, 0, Feeds::Nothing, nullptr, "txtTotalX"},
-    {os::kRegrossY, Value::Amount, 0, Feeds::Nothing, nullptr, "txtTotalY"},
+    {"OS_DV_REGROSS_Y", Value::Amount, 0, Feeds::Nothing, nullptr, "txtTotalY"},
     {os::kGrossDividend, Value::Amount, 0, Feeds::Nothing, nullptr, "txtDividendGross"},
     {"OS_DV_INTEREST", Value::Amount, 0, Feeds::Nothing, nullptr, "txtDividendInterest"},
     {"OS_DV_STAT_INCOME", Value::Amount, 0, Feeds::Dividends, "Dividend Income", "txtDividendIncome"},
     // Rents.
-    {os::kGrossRental, Value::Amount, 0, Feeds::Nothing, nullptr, "txtRentReceived"},
-    {os::kDirectExpenses, Value::Amount, 0, Feeds::Nothing, nullptr, "txtDirectExpenses"},
+    {"OS_RT_GROSS_RENTAL", Value::Amount, 0, Feeds::Nothing, nullptr, "txtRentReceived"},
+    {"OS_RT_DIRECT_EXP", Value::Amount, 0, Feeds::Nothing, nullptr, "txtDirectExpenses"},
     {"OS_RT_RENTAL_BF", Value::Amount, 0, Feeds::RentalIncome, "Rental Income", "txtRentalIncome"},
     {os::kSec4ARental, Value::Amount, 0, Feeds::Nothing, nullptr, "txtSec4A"},
     // Interest.
-    {os::kInterestLoan, Value::Amount, 0, Feeds::Nothing, nullptr, "txtInterestLoan"},
-    {os::kInterestExpenses, Value::Amount, 0, Feeds::Nothing, nullptr, "txtInterestExpenses"},
-    {os::kGrossInterest, Value::Amount, 0, Feeds::Nothing, nullptr, "txtInterestGross"},
-    {os::kGrossReceived, Value::Amount, 0, Feeds::Nothing, nullptr, "txtInterestGrossInterest100"},
+    {"OS_INT_LOAN", Value::Amount, 0, Feeds::Nothing, nullptr, "txtInterestLoan"},
+    {"OS_INT_INTEREST_EXP", Value::Amount, 0, Feeds::Nothing, nullptr, "txtInterestExpenses"},
+    {"OS_INT_GROSS_INTEREST", Value::Amount, 0, Feeds::Nothing, nullptr, "txtInterestGross"},
+    {"OS_INT_GROSS_RECEIVED", Value::Amount, 0, Feeds::Nothing, nullptr, "txtInterestGrossInterest100"},
     {"OS_INT_NET_INTEREST", Value::Amount, 0, Feeds::Interest, "Interest Income", "txtInterestIncome"},
     // Royalties.
-    {os::kRoyaltyIncome, Value::Amount, 0, Feeds::Nothing, nullptr, "txtRoyaltyGross"},
-    {os::kGrossRoyalty110, Value::Amount, 0, Feeds::Nothing, nullptr, "txtRoyalty110"},
+    {"OS_RY_ROYALTY_INCOME", Value::Amount, 0, Feeds::Nothing, nullptr, "txtRoyaltyGross"},
+    {"OS_RY_GROSS_ROYALTY110", Value::Amount, 0, Feeds::Nothing, nullptr, "txtRoyalty110"},
     {"OS_RY_GROSS_ROYALTY", Value::Amount, 0, Feeds::Royalties, "Royalty Income", "txtRoyaltyIncome"},
     // Section 4A income, pensions and other gains.
     {"OS_SEC4A", Value::Amount, 0, Feeds::Sec4AIncome, "Section 4A Income", "txtOtherSec4A"},
     {"OS_PENSION_AND_ETC", Value::Amount, 0, Feeds::Pensions, "Pension Income", "txtOtherPayment"},
-    {os::kOtherGains, Value::Amount, 0, Feeds::Nothing, "Other Gain / Loss", "txtOtherGainProfit"},
+    {"OS_OTHER_GAINS", Value::Amount, 0, Feeds::Nothing, "Other Gain / Loss", "txtOtherGainProfit"},
     {"OS_OTHER_GAINS110", Value::Amount, 25, Feeds::Nothing, nullptr, "txtOtherGainProfit110"},
     {"OS_OTHER_GAINS_TRUSTBODY110", Value::Amount, 25, Feeds::Nothing, nullptr, "txtIncomeTrust110"},
     {"OS_OTHER_GAINS_TOTAL", Value::Amount, 25, Feeds::OtherGains, nullptr, "txtOtherGainsProfitTotal"},
@@ -78,8 +68,8 @@ inline constexpr SourceDeclaration kOtherSource{
 // The gross income of the record that Schedule 1 shares the tax by, besides its gross dividends
 // (none in a year whose dividends are exempt).
 inline constexpr const char* kOtherSourceGrossColumns[] = {
-    os::kGrossRental,     os::kInterestLoan, os::kGrossReceived,   os::kRoyaltyIncome,
-    os::kGrossRoyalty110, "OS_SEC4A",        "OS_PENSION_AND_ETC", "OS_OTHER_GAINS_TOTAL"};
+    "OS_RT_GROSS_RENTAL",     "OS_INT_LOAN", "OS_INT_GROSS_RECEIVED", "OS_RY_ROYALTY_INCOME",
+    "OS_RY_GROSS_ROYALTY110", "OS_SEC4A",    "OS_PENSION_AND_ETC",    "OS_OTHER_GAINS_TOTAL"};
 
 // Dividend vouchers of a record, numbered 1..n in the order of the entry window's list.
 inline constexpr SourceColumn kOtherSourceDividendColumns[] = {

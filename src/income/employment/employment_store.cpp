@@ -123,22 +123,10 @@ db::Row figuresRow(const EmploymentRecord& r, bool withSpares)
 
 db::Row accommodationRow(qint64 key, const AccommodationLine& l, const QString& esos)
 {
-    return {{QStringLiteral("EI_KEY"), key},
-            {QStringLiteral("EIA_ID"), whole(l.id)},
-            {QStringLiteral("EIA_POST"), l.post},
-            {QStringLiteral("EIA_TYPE_ACCOM"), l.type},
-            {QStringLiteral("EIA_OCCUPANCY"), l.occupancy},
-            {QStringLiteral("EIA_SHARED_PORTION"), l.sharedPortion},
-            {QStringLiteral("EIA_SHARED_FULL"), l.sharedFull},
-            {QStringLiteral("EIA_ACCOM_PORTION"), l.accomPortion},
-            {QStringLiteral("EIA_ACCOM_FULL"), l.accomFull},
-            {QStringLiteral("EIA_PERIOD_OCCU"), l.periodOccu},
-            {QStringLiteral("EIA_PERIOD_EMP"), l.periodEmp},
-            {QStringLiteral("EIA_MONTHRATE"), l.monthRate},
-            {QStringLiteral("EIA_DEFINE_VALUE"), l.defineValue},
-            {QStringLiteral("EIA_ACC_CALCULATE"), l.caseNo},
-            {QStringLiteral("EIA_AMOUNT"), l.amount},
-            {QStringLiteral("EIA_ESOS"), esos}};
+    return source_columns::lineRow(
+        source_columns::kEmploymentAccommodation, key,
+        {whole(l.id), l.post, l.type, l.occupancy, l.sharedPortion, l.sharedFull, l.accomPortion, l.accomFull,
+         l.periodOccu, l.periodEmp, l.monthRate, l.defineValue, l.caseNo, l.amount, esos});
 }
 
 std::optional<taxpayer::Refusal> accommodationFits(const EmploymentRecord& r)
@@ -535,22 +523,12 @@ void insertReceipts(db::Connection& conn, qint64 key, const EmploymentDetails& d
 {
     for (int r = 1; r <= kReceiptTypes; ++r) {
         const ReceiptItem& item = d.ReceiptItems[r - 1];
-        conn.insertRow(QLatin1String(source_columns::kEmploymentReceipts.table),
-                       {{QStringLiteral("EI_KEY"), key},
-                        {QStringLiteral("EIR_ID"), r},
-                        {QStringLiteral("EIR_LINENO"), 1},
-                        {QStringLiteral("EIR_TYPE"), receiptTypeName(r)},
-                        {QStringLiteral("EIR_AMOUNT"), item.amount},
-                        {QStringLiteral("EIR_NOTE"), item.note},
-                        {QStringLiteral("EIR_1"), QString()}});
+        source_columns::insertLine(conn, source_columns::kEmploymentReceipts, key,
+                                   {r, 1, receiptTypeName(r), item.amount, item.note, QString()});
     }
     for (int p = 1; p <= kPerquisiteLines; ++p)
-        conn.insertRow(QLatin1String(source_columns::kEmploymentReceiptDetails.table),
-                       {{QStringLiteral("EI_KEY"), key},
-                        {QStringLiteral("EIR_ID"), kPerquisiteReceipt},
-                        {QStringLiteral("EIRD_ID"), p},
-                        {QStringLiteral("EIRD_DESC"), perquisiteName(p)},
-                        {QStringLiteral("EIRD_AMOUNT"), d.PerquisiteItems[p - 1].amount}});
+        source_columns::insertLine(conn, source_columns::kEmploymentReceiptDetails, key,
+                                   {kPerquisiteReceipt, p, perquisiteName(p), d.PerquisiteItems[p - 1].amount});
 }
 
 // The gratuity's apportionment, when there is a gratuity.
@@ -560,15 +538,8 @@ void insertGratuityLines(db::Connection& conn, qint64 key, const EmploymentDetai
         return;
     for (int g = 1; g <= kGratuityLines; ++g) {
         const GratuityLine& l = d.GratuityLines[g - 1];
-        conn.insertRow(QLatin1String(source_columns::kEmploymentGratuity.table),
-                       {{QStringLiteral("EI_KEY"), key},
-                        {QStringLiteral("EIG_ID"), g},
-                        {QStringLiteral("EIG_APPOINMENT"), l.year},
-                        {QStringLiteral("EIR_PERIOD"), l.period},
-                        {QStringLiteral("EIR_COMPUTATION"), l.computation},
-                        {QStringLiteral("EIR_AMOUNT"), l.amount},
-                        {QStringLiteral("EIR_YA"), l.ya},
-                        {QStringLiteral("EIR_1"), QString()}});
+        source_columns::insertLine(conn, source_columns::kEmploymentGratuity, key,
+                                   {g, l.year, l.period, l.computation, l.amount, l.ya, QString()});
     }
 }
 
@@ -576,13 +547,8 @@ void insertTaxAllowances(db::Connection& conn, qint64 key, const EmploymentDetai
 {
     for (size_t t = 0; t < d.TaxAllowanceLines.size(); ++t) {
         const TaxAllowanceLine& l = d.TaxAllowanceLines[t];
-        conn.insertRow(QLatin1String(source_columns::kEmploymentTaxAllowance.table),
-                       {{QStringLiteral("EI_KEY"), key},
-                        {QStringLiteral("EITA_ID"), static_cast<int>(t + 1)},
-                        {QStringLiteral("EITA_YA"), l.ya},
-                        {QStringLiteral("EITA_DATE"), dateValue(l.date)},
-                        {QStringLiteral("EITA_AMOUNT"), l.amount},
-                        {QStringLiteral("EITA_1"), QString()}});
+        source_columns::insertLine(conn, source_columns::kEmploymentTaxAllowance, key,
+                                   {static_cast<int>(t + 1), l.ya, dateValue(l.date), l.amount, QString()});
     }
 }
 
@@ -591,21 +557,12 @@ void insertBenefits(db::Connection& conn, qint64 key, const EmploymentDetails& d
 {
     for (int b = 1; b <= kBenefitTypes; ++b) {
         const BenefitItem& item = d.BenefitItems[b - 1];
-        conn.insertRow(QLatin1String(source_columns::kEmploymentBenefits.table),
-                       {{QStringLiteral("EI_KEY"), key},
-                        {QStringLiteral("EIB_ID"), whole(item.number)},
-                        {QStringLiteral("EIB_DESC"), benefitTypeName(b)},
-                        {QStringLiteral("EIB_AMOUNT"), item.amount},
-                        {QStringLiteral("EIB_1"), QString()}});
+        source_columns::insertLine(conn, source_columns::kEmploymentBenefits, key,
+                                   {whole(item.number), benefitTypeName(b), item.amount, QString()});
     }
     for (const BenefitDetailLine& l : d.BenefitDetailLines)
-        conn.insertRow(QLatin1String(source_columns::kEmploymentBenefitDetails.table),
-                       {{QStringLiteral("EI_KEY"), key},
-                        {QStringLiteral("EIB_ID"), whole(l.item)},
-                        {QStringLiteral("EIBD_ID"), whole(l.number)},
-                        {QStringLiteral("EIBD_DESC"), l.desc},
-                        {QStringLiteral("EIBD_AMOUNT"), l.amount},
-                        {QStringLiteral("EIBD_1"), QString()}});
+        source_columns::insertLine(conn, source_columns::kEmploymentBenefitDetails, key,
+                                   {whole(l.item), whole(l.number), l.desc, l.amount, QString()});
 }
 
 }  // namespace

@@ -57,14 +57,8 @@ void insertExpenses(db::Connection& conn, qint64 key, const RentalProperty& p,
         } else {
             continue;
         }
-        conn.insertRow(QLatin1String(source_columns::kOtherSourceRentalExpenses.table),
-                       {{kKey, key},
-                        {QStringLiteral("RT_KEY"), number(p.no)},
-                        {QStringLiteral("RTE_KEY"), kind},
-                        {QStringLiteral("RTE_TYPE"), expenseKindName(kind.toInt())},
-                        {QStringLiteral("RTE_NO"), lineNo},
-                        {QStringLiteral("RTE_NOTE"), e.item},
-                        {QStringLiteral("RTE_AMOUNT"), e.amount}});
+        source_columns::insertLine(conn, source_columns::kOtherSourceRentalExpenses, key,
+                                   {number(p.no), kind, expenseKindName(kind.toInt()), lineNo, e.item, e.amount});
     }
 }
 
@@ -73,16 +67,9 @@ void insertExpenses(db::Connection& conn, qint64 key, const RentalProperty& p,
 void insertRentals(db::Connection& conn, qint64 key, const Record& r)
 {
     for (const RentalProperty& p : r.properties) {
-        conn.insertRow(QLatin1String(source_columns::kOtherSourceRentals.table),
-                       {{kKey, key},
-                        {QStringLiteral("RT_KEY"), number(p.no)},
-                        {QStringLiteral("RT_TYPE"), p.type},
-                        {QStringLiteral("RT_ADDRESS"), p.address},
-                        {QStringLiteral("RT_DATE"), income::DateValue(p.date)},
-                        {QStringLiteral("RT_AMOUNT"), p.rent},
-                        {QStringLiteral("RT_DIRECT_EXP"), p.directExpenses},
-                        {QStringLiteral("RT_TOTAL"), p.total},
-                        {QStringLiteral("RT_1"), p.sec4a ? QStringLiteral("1") : QStringLiteral("0")}});
+        source_columns::insertLine(conn, source_columns::kOtherSourceRentals, key,
+                                   {number(p.no), p.type, p.address, income::DateValue(p.date), p.rent,
+                                    p.directExpenses, p.total, p.sec4a ? QStringLiteral("1") : QStringLiteral("0")});
         insertExpenses(conn, key, p, r.expenses);
     }
 }
@@ -90,24 +77,12 @@ void insertRentals(db::Connection& conn, qint64 key, const Record& r)
 void insertDividends(db::Connection& conn, qint64 key, const Record& r)
 {
     for (const DividendLine& d : r.dividends) {
-        conn.insertRow(QLatin1String(source_columns::kOtherSourceDividends.table),
-                       {{kKey, key},
-                        {QStringLiteral("DIV_DIVIDENDKEY"), number(d.no)},
-                        {QStringLiteral("DIV_DATE"), income::DateValue(d.paymentDate)},
-                        {QStringLiteral("DIV_SERIALNO"), d.serialNo},
-                        {QStringLiteral("DIV_COMPANY"), d.company},
-                        {QStringLiteral("DIV_GROSS"), d.gross},
-                        {QStringLiteral("DIV_TAX"), d.tax},
-                        {QStringLiteral("DIV_NET"), d.net},
-                        {QStringLiteral("DIV_REGROSS"), d.reGross},
-                        {QStringLiteral("DIV_TAX_RATE"), d.reGrossRate},
-                        {QStringLiteral("DIV_REGROSS_DIVIDEND"), d.reGrossDividend},
-                        {QStringLiteral("DIV_TAX_DEDUCTION"), d.reGrossTax},
-                        {QStringLiteral("DIV_NET_DEDUCTION"), d.reGrossNet},
-                        // A voucher without the company's year end keeps its payment date there.
-                        {QStringLiteral("DIV_YEAR_END"),
-                         income::DateValue(d.yearEnd.trimmed().isEmpty() ? d.paymentDate : d.yearEnd)},
-                        {QStringLiteral("DIV_RATE"), d.rate}});
+        // A voucher without the company's year end keeps its payment date there.
+        const QString yearEnd = d.yearEnd.trimmed().isEmpty() ? d.paymentDate : d.yearEnd;
+        source_columns::insertLine(
+            conn, source_columns::kOtherSourceDividends, key,
+            {number(d.no), income::DateValue(d.paymentDate), d.serialNo, d.company, d.gross, d.tax, d.net, d.reGross,
+             d.reGrossRate, d.reGrossDividend, d.reGrossTax, d.reGrossNet, income::DateValue(yearEnd), d.rate});
     }
 }
 
@@ -119,33 +94,18 @@ void insertOtherIncome(db::Connection& conn, qint64 key, const Record& r)
                              : id == QLatin1String("2") ? QStringLiteral("Pension")
                              : id == QLatin1String("3") ? QStringLiteral("Gain / Profit")
                                                         : QString();
-        conn.insertRow(
-            QLatin1String(source_columns::kOtherSourceOthers.table),
-            {{kKey, key},
-             {QStringLiteral("OSD_KEY"), number(o.id)},
-             {QStringLiteral("OSD_LINENO"), number(o.no)},
-             {QStringLiteral("OSD_TYPE"), type},
-             {QStringLiteral("OSD_ITEM"), o.item},
-             {QStringLiteral("OSD_AMOUNT"), o.amount},
-             {QStringLiteral("OSD_1"), textOrNull(o.rate)},
-             {QStringLiteral("OSD_EMP_PREFIX"), o.withEmployment ? o.empPrefix : QString()},
-             {QStringLiteral("OSD_EMP_NO"), o.withEmployment ? o.empNo : QString()},
-             {QStringLiteral("OSD_EMP_POST_EA"), o.withEmployment ? postEACode(o.postEA) : QStringLiteral("0")}});
+        source_columns::insertLine(conn, source_columns::kOtherSourceOthers, key,
+                                   {number(o.id), number(o.no), type, o.item, o.amount, textOrNull(o.rate),
+                                    o.withEmployment ? o.empPrefix : QString(), o.withEmployment ? o.empNo : QString(),
+                                    o.withEmployment ? postEACode(o.postEA) : QStringLiteral("0")});
     }
 }
 
 void insertSec110(db::Connection& conn, qint64 key, const Record& r)
 {
     for (const Sec110Line& s : r.sec110) {
-        conn.insertRow(QLatin1String(source_columns::kOtherSourceSec110.table),
-                       {{kKey, key},
-                        {QStringLiteral("SEC_KEY"), number(s.code)},
-                        {QStringLiteral("SEC_LINENO"), number(s.no)},
-                        {QStringLiteral("SEC_PAYER"), s.payer},
-                        {QStringLiteral("SEC_RECEIPTNO"), s.receiptNo},
-                        {QStringLiteral("SEC_DATE"), s.date},
-                        {QStringLiteral("SEC_GROSS"), s.gross},
-                        {QStringLiteral("SEC_AMOUNT"), s.tax}});
+        source_columns::insertLine(conn, source_columns::kOtherSourceSec110, key,
+                                   {number(s.code), number(s.no), s.payer, s.receiptNo, s.date, s.gross, s.tax});
     }
 }
 

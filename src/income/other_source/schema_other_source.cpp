@@ -3,6 +3,8 @@
 #include "computation/schema/other_source_columns.h"
 #include "platform/db/schema.h"
 
+#include <span>
+
 using schema::DataSource;
 
 namespace income_schema {
@@ -12,28 +14,17 @@ namespace {
 constexpr int kOtherSourceOwner = 10;
 
 // The record and the tables of its lines, each as its declaration gives it
-// (other_source_columns.h), and the indexes by which the lines are found.
-void registerOtherSourceRecord(schema::Registry& r)
+// (other_source_columns.h), the vouchers and rented properties first, the itemised lines after
+// them; and the indexes by which the lines are found (the itemised lines' stand with the
+// computation's).
+void registerOtherSource(schema::Registry& r)
 {
-    r.add(source_columns::tableOf(source_columns::kOtherSource, DataSource::MovrelB, kOtherSourceOwner));
-    std::vector<schema::Table::Detail> lines;
-    for (const source_columns::LineDeclaration* l : source_columns::kOtherSourceLines)
-        lines.push_back({QLatin1String(l->table), QLatin1String(l->parentKey())});
-    r.taxpayerRows(DataSource::MovrelB, kOtherSource, schema::TaxpayerRows::Records, std::move(lines));
-}
-
-void registerOtherSourceLines(schema::Registry& r)
-{
-    // In the catalogue's order: the vouchers and rented properties first, the itemised lines
-    // after them, as before.
     namespace c = source_columns;
-    for (const c::LineDeclaration* l : {&c::kOtherSourceDividends, &c::kOtherSourceRentals,
-                                        &c::kOtherSourceRentalExpenses, &c::kOtherSourceOthers, &c::kOtherSourceSec110})
-        r.add(c::tableOf(*l, DataSource::MovrelB, kOtherSourceOwner));
-    // The lines of a record, read and rewritten by its key (the itemised lines' indexes stand
-    // with the computation's).
-    for (const c::LineDeclaration* l :
-         {&c::kOtherSourceDividends, &c::kOtherSourceRentals, &c::kOtherSourceRentalExpenses})
+    static constexpr const c::LineDeclaration* order[] = {&c::kOtherSourceDividends, &c::kOtherSourceRentals,
+                                                          &c::kOtherSourceRentalExpenses, &c::kOtherSourceOthers,
+                                                          &c::kOtherSourceSec110};
+    c::registerWithLines(r, c::kOtherSource, c::kOtherSourceLines, order, DataSource::MovrelB, kOtherSourceOwner);
+    for (const c::LineDeclaration* l : std::span(order).first(3))
         r.index(DataSource::MovrelB, QLatin1String(l->table), {QLatin1String(l->parentKey())});
 }
 
@@ -41,8 +32,7 @@ void registerOtherSourceLines(schema::Registry& r)
 
 void registerOtherSourceTables(schema::Registry& r)
 {
-    registerOtherSourceRecord(r);
-    registerOtherSourceLines(r);
+    registerOtherSource(r);
 }
 
 }  // namespace income_schema
