@@ -175,9 +175,9 @@ OtherSourceView otherSourceView(db::Connection& conn, const QString& ya, const Q
     }
     if ((kind == 2 || kind == 3) && mStatus != QLatin1String("M")) {
         db::Recordset rs = conn.query(
-            QStringLiteral("SELECT OSD_LINENO, OSD_ITEM, OSD_AMOUNT FROM %1 WHERE OS_KEY = ? AND OSD_KEY = ? "
-                           "ORDER BY OSD_LINENO")
-                .arg(QLatin1String(source_columns::kOtherSourceOthers.table)),
+            source_columns::linesOfRecord(
+                source_columns::kOtherSourceOthers,
+                {.columns = "OSD_LINENO, OSD_ITEM, OSD_AMOUNT", .condition = "OSD_KEY = ?", .order = "OSD_LINENO"}),
             {key, kind});
         while (rs.next())
             view.lines.push_back({rs.text(QStringLiteral("OSD_LINENO")), rs.text(QStringLiteral("OSD_ITEM")),
@@ -342,11 +342,13 @@ RentalView rentalIncome(db::Connection& conn, const QString& ya, const QString& 
         view.unreadable = amounts.notice();
     }
     if (found && !royaltyOnly) {
-        db::Recordset rs = conn.query(
-            QStringLiteral("SELECT RT_KEY, RT_TYPE, RT_ADDRESS, RT_DATE, RT_AMOUNT, RT_DIRECT_EXP, RT_TOTAL FROM "
-                           "%1 WHERE OS_KEY = ? AND RT_1 = '0' ORDER BY RT_KEY")
-                .arg(QLatin1String(source_columns::kOtherSourceRentals.table)),
-            {view.recordKey});
+        db::Recordset rs =
+            conn.query(source_columns::linesOfRecord(
+                           source_columns::kOtherSourceRentals,
+                           {.columns = "RT_KEY, RT_TYPE, RT_ADDRESS, RT_DATE, RT_AMOUNT, RT_DIRECT_EXP, RT_TOTAL",
+                            .condition = "RT_1 = '0'",
+                            .order = "RT_KEY"}),
+                       {view.recordKey});
         while (rs.next())
             view.properties.push_back({rs.text(QStringLiteral("RT_KEY")), rs.text(QStringLiteral("RT_TYPE")),
                                        rs.text(QStringLiteral("RT_ADDRESS")), dateText(rs, "RT_DATE"),
@@ -360,10 +362,11 @@ RentalExpenses rentalExpenses(db::Connection& conn, qint64 recordKey, qint64 pro
 {
     RentalExpenses e;
     e.byKind.fill(QStringLiteral("0"));
-    db::Recordset rs = conn.query(QStringLiteral("SELECT RTE_KEY, RTE_AMOUNT FROM %1 WHERE OS_KEY = ? "
-                                                 "AND RT_KEY = ? ORDER BY RTE_KEY")
-                                      .arg(QLatin1String(source_columns::kOtherSourceRentalExpenses.table)),
-                                  {recordKey, property});
+    db::Recordset rs =
+        conn.query(source_columns::linesOfRecord(
+                       source_columns::kOtherSourceRentalExpenses,
+                       {.columns = "RTE_KEY, RTE_AMOUNT", .condition = "RT_KEY = ?", .order = "RTE_KEY"}),
+                   {recordKey, property});
     double total = 0;
     double others = 0;
     while (rs.next()) {
@@ -399,9 +402,10 @@ std::array<QString, 4> grossIncomeAtOtherRates(db::Connection& conn, const QStri
         f[static_cast<size_t>(i++)] = amount::formatWhole(amount::isNumeric(t) ? amount::parse(t) : 0.0);
     }
     // The "Any Other Gains or Profits" items, added up here: amounts are kept as text.
-    db::Recordset gains = conn.query(QStringLiteral("SELECT OSD_AMOUNT FROM %1 WHERE OS_KEY = ? AND OSD_KEY = 3")
-                                         .arg(QLatin1String(source_columns::kOtherSourceOthers.table)),
-                                     {rec.integer(QStringLiteral("OS_KEY"))});
+    db::Recordset gains =
+        conn.query(source_columns::linesOfRecord(source_columns::kOtherSourceOthers,
+                                                 {.columns = "OSD_AMOUNT", .condition = "OSD_KEY = 3"}),
+                   {rec.integer(QStringLiteral("OS_KEY"))});
     bool any = false;
     double sum = 0;
     while (gains.next()) {

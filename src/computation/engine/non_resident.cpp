@@ -111,10 +111,11 @@ void addOtherGainsAtTheirRates(Worksheet& ws, const CountryRates& country)
 {
     ComputationRecord& rec = ws.gCurComputation;
     QString& row0 = rec.OtherRateRows[0][Chargeable];
-    db::Recordset lines = ws.db().query(QStringLiteral("SELECT OSD_AMOUNT, OSD_1 FROM %1 "
-                                                       "WHERE OSD_KEY = 3 AND OS_KEY = ? ORDER BY OSD_LINENO")
-                                            .arg(QLatin1String(source_columns::kOtherSourceOthers.table)),
-                                        {country.otherSourceKey});
+    db::Recordset lines =
+        ws.db().query(source_columns::linesOfRecord(
+                          source_columns::kOtherSourceOthers,
+                          {.columns = "OSD_AMOUNT, OSD_1", .condition = "OSD_KEY = 3", .order = "OSD_LINENO"}),
+                      {country.otherSourceKey});
     while (lines.next()) {
         const double income = amount::parseOrZero(lines.text(QStringLiteral("OSD_AMOUNT")));
         const double rate = amount::parseOrZero(lines.text(QStringLiteral("OSD_1")));
@@ -165,10 +166,10 @@ void Calculate_IncomeAtOtherRates(Worksheet& ws)
 
 double Calculate_Sec110OtherGains(Worksheet& ws)
 {
-    db::Recordset rs =
-        ws.db().query(QStringLiteral("SELECT SEC_GROSS FROM %1 WHERE OS_KEY = ? AND (SEC_KEY = 7 OR SEC_KEY = 8)")
-                          .arg(QLatin1String(source_columns::kOtherSourceSec110.table)),
-                      {ws.OtherSourceKey});
+    db::Recordset rs = ws.db().query(
+        source_columns::linesOfRecord(source_columns::kOtherSourceSec110,
+                                      {.columns = "SEC_GROSS", .condition = "(SEC_KEY = 7 OR SEC_KEY = 8)"}),
+        {ws.OtherSourceKey});
     double sum = 0;
     while (rs.next())
         sum += amount::parseOrZero(rs.text(QStringLiteral("SEC_GROSS")));

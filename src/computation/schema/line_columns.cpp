@@ -79,13 +79,20 @@ void registerWithLines(schema::Registry& r, const SourceDeclaration& record,
         r.add(tableOf(*l, dataSource, owner));
 }
 
+QString linesOfRecord(const LineDeclaration& lines, const LineQuery& query)
+{
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                      .arg(QLatin1String(query.columns), QLatin1String(lines.table), QLatin1String(lines.parentKey()));
+    if (query.condition)
+        sql += QStringLiteral(" AND ") + QLatin1String(query.condition);
+    if (query.order)
+        sql += QStringLiteral(" ORDER BY ") + QLatin1String(query.order);
+    return sql;
+}
+
 QString linesOfRecord(const LineDeclaration& lines, const char* order)
 {
-    QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
-                      .arg(QLatin1String(lines.table), QLatin1String(lines.parentKey()));
-    if (order)
-        sql += QStringLiteral(" ORDER BY ") + QLatin1String(order);
-    return sql;
+    return linesOfRecord(lines, LineQuery{.order = order});
 }
 
 std::span<const LineDeclaration* const> lineDeclarations()

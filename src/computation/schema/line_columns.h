@@ -35,7 +35,15 @@ db::Row lineRow(const LineDeclaration& lines, const QVariant& key, std::initiali
 // Stores the line lineRow() makes.
 void insertLine(db::Connection& conn, const LineDeclaration& lines, const QVariant& key,
                 std::initializer_list<QVariant> values);
-// "SELECT * FROM <table> WHERE <record's key> = ?", and " ORDER BY `order`" when given.
+// "SELECT <columns> FROM <table> WHERE <record's key> = ?", then " AND <condition>" and
+// " ORDER BY <order>" where given: the lines of one record.
+struct LineQuery {
+    const char* columns = "*";
+    const char* condition = nullptr;
+    const char* order = nullptr;
+};
+QString linesOfRecord(const LineDeclaration& lines, const LineQuery& query);
+// All the columns of the record's lines, in `order` when given.
 QString linesOfRecord(const LineDeclaration& lines, const char* order = nullptr);
 
 // Registers the record's table and the tables of its lines as declared, the lines' tables in

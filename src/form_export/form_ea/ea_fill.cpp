@@ -91,8 +91,8 @@ void receiptCells(db::Connection& main, qint64 key, double gratuity, Cells& out)
     Sum salary, fees, others;
     std::optional<QVariant> note;
     db::Recordset receipts = main.query(
-        QStringLiteral("SELECT EIR_ID, EIR_AMOUNT, EIR_NOTE FROM %1 WHERE EI_KEY = ? ORDER BY EIR_ID, EIR_LINENO")
-            .arg(QLatin1String(source_columns::kEmploymentReceipts.table)),
+        source_columns::linesOfRecord(source_columns::kEmploymentReceipts,
+                                      {.columns = "EIR_ID, EIR_AMOUNT, EIR_NOTE", .order = "EIR_ID, EIR_LINENO"}),
         {key});
     while (receipts.next()) {
         const qint64 id = receipts.integer(QStringLiteral("EIR_ID"));
@@ -119,8 +119,8 @@ void benefitCells(db::Connection& main, qint64 key, Cells& out)
     std::map<qint64, Sum> benefit;
     std::map<qint64, QVariant> firstBenefit;
     db::Recordset benefits =
-        main.query(QStringLiteral("SELECT EIB_ID, EIB_AMOUNT FROM %1 WHERE EI_KEY = ? ORDER BY EIB_ID")
-                       .arg(QLatin1String(source_columns::kEmploymentBenefits.table)),
+        main.query(source_columns::linesOfRecord(source_columns::kEmploymentBenefits,
+                                                 {.columns = "EIB_ID, EIB_AMOUNT", .order = "EIB_ID"}),
                    {key});
     while (benefits.next()) {
         const qint64 id = benefits.integer(QStringLiteral("EIB_ID"));
@@ -281,9 +281,9 @@ void otherSourceCells(db::Connection& main, const Request& r, const QString& ref
         return;
     for (const auto& [row, post] : {std::pair{44, "1"}, std::pair{45, "2"}}) {
         const Sum s = sumOf(main,
-                            QStringLiteral("SELECT OSD_AMOUNT FROM %1 WHERE OS_KEY = ? AND "
-                                           "OSD_EMP_NO = ? AND OSD_EMP_POST_EA = ?")
-                                .arg(QLatin1String(source_columns::kOtherSourceOthers.table)),
+                            source_columns::linesOfRecord(
+                                source_columns::kOtherSourceOthers,
+                                {.columns = "OSD_AMOUNT", .condition = "OSD_EMP_NO = ? AND OSD_EMP_POST_EA = ?"}),
                             {*osKey, r.employerNo, QString::fromLatin1(post)}, QStringLiteral("OSD_AMOUNT"), row);
         out.add(row, kAmountColumn, s.any ? s.text() : QStringLiteral("0"));
     }

@@ -324,8 +324,8 @@ namespace {
 void loadPerquisites(db::Connection& conn, qint64 key, EmploymentDetails& d)
 {
     db::Recordset perq =
-        conn.query(QStringLiteral("SELECT EIRD_ID, EIRD_AMOUNT FROM %1 WHERE EI_KEY = ? ORDER BY EIRD_ID")
-                       .arg(QLatin1String(source_columns::kEmploymentReceiptDetails.table)),
+        conn.query(source_columns::linesOfRecord(source_columns::kEmploymentReceiptDetails,
+                                                 {.columns = "EIRD_ID, EIRD_AMOUNT", .order = "EIRD_ID"}),
                    {key});
     if (!perq.isEmpty()) {
         while (perq.next()) {
@@ -338,9 +338,10 @@ void loadPerquisites(db::Connection& conn, qint64 key, EmploymentDetails& d)
         }
     } else {
         // Stored before the perquisites had lines: the whole amount shows on the first line.
-        db::Recordset nine = conn.query(QStringLiteral("SELECT EIR_AMOUNT FROM %1 WHERE EI_KEY = ? AND EIR_ID = ?")
-                                            .arg(QLatin1String(source_columns::kEmploymentReceipts.table)),
-                                        {key, kPerquisiteReceipt});
+        db::Recordset nine =
+            conn.query(source_columns::linesOfRecord(source_columns::kEmploymentReceipts,
+                                                     {.columns = "EIR_AMOUNT", .condition = "EIR_ID = ?"}),
+                       {key, kPerquisiteReceipt});
         if (nine.next())
             d.PerquisiteItems[0].amount = nine.text(0);
     }
@@ -348,10 +349,10 @@ void loadPerquisites(db::Connection& conn, qint64 key, EmploymentDetails& d)
 
 void loadReceipts(db::Connection& conn, qint64 key, EmploymentDetails& d)
 {
-    db::Recordset receipts = conn.query(QStringLiteral("SELECT EIR_ID, EIR_AMOUNT, EIR_NOTE FROM %1 "
-                                                       "WHERE EI_KEY = ? AND EIR_ID BETWEEN 1 AND 14")
-                                            .arg(QLatin1String(source_columns::kEmploymentReceipts.table)),
-                                        {key});
+    db::Recordset receipts = conn.query(
+        source_columns::linesOfRecord(source_columns::kEmploymentReceipts, {.columns = "EIR_ID, EIR_AMOUNT, EIR_NOTE",
+                                                                            .condition = "EIR_ID BETWEEN 1 AND 14"}),
+        {key});
     while (receipts.next()) {
         ReceiptItem& item = d.ReceiptItems[receipts.integer(QStringLiteral("EIR_ID")) - 1];
         item.amount = receipts.text(QStringLiteral("EIR_AMOUNT"));
@@ -407,10 +408,9 @@ void loadAccommodation(db::Connection& conn, qint64 key, EmploymentRecord& r)
 
 void loadGratuityLines(db::Connection& conn, qint64 key, EmploymentDetails& d)
 {
-    db::Recordset gratuity = conn.query(QStringLiteral("SELECT * FROM %1 WHERE EI_KEY = ? AND "
-                                                       "EIG_ID BETWEEN 1 AND 6")
-                                            .arg(QLatin1String(source_columns::kEmploymentGratuity.table)),
-                                        {key});
+    db::Recordset gratuity = conn.query(
+        source_columns::linesOfRecord(source_columns::kEmploymentGratuity, {.condition = "EIG_ID BETWEEN 1 AND 6"}),
+        {key});
     while (gratuity.next()) {
         auto t = [&](const char* c) { return gratuity.text(QLatin1String(c)); };
         d.GratuityLines[gratuity.integer(QStringLiteral("EIG_ID")) - 1] = {
@@ -430,10 +430,10 @@ void loadTaxAllowances(db::Connection& conn, qint64 key, EmploymentDetails& d)
 // The benefits in kind, item by item, and the lines that make up each.
 void loadBenefits(db::Connection& conn, qint64 key, EmploymentDetails& d)
 {
-    db::Recordset benefits = conn.query(QStringLiteral("SELECT EIB_ID, EIB_AMOUNT FROM %1 WHERE EI_KEY "
-                                                       "= ? AND EIB_ID BETWEEN 1 AND 15")
-                                            .arg(QLatin1String(source_columns::kEmploymentBenefits.table)),
-                                        {key});
+    db::Recordset benefits = conn.query(
+        source_columns::linesOfRecord(source_columns::kEmploymentBenefits,
+                                      {.columns = "EIB_ID, EIB_AMOUNT", .condition = "EIB_ID BETWEEN 1 AND 15"}),
+        {key});
     while (benefits.next())
         d.BenefitItems[benefits.integer(QStringLiteral("EIB_ID")) - 1].amount =
             benefits.text(QStringLiteral("EIB_AMOUNT"));

@@ -13,16 +13,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-#include <optional>
 #include <stdexcept>
-#include <vector>
 
-namespace db {
-class Connection;
-class RowPages;
-struct ListShape;
-}  // namespace db
 namespace computation {
 struct ComputationContext;
 }
