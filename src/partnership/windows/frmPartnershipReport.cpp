@@ -1,5 +1,6 @@
 #include "partnership/windows/frmPartnershipReport.h"
 
+#include "shell/forms/PartnershipCheck.h"
 #include "form_export/PartnershipRefNoBox.h"
 #include "partnership/partnership_text.h"
 #include "partnership/register/partnership_register.h"

@@ -1,5 +1,6 @@
 #include "partnership/windows/frmPartnershipSystemConf.h"
 
+#include "shell/forms/PartnershipCheck.h"
 #include "administration/access_import.h"
 #include "partnership/form_p/MduFormP.h"
 #include "partnership/register/partnership_config.h"
@@ -159,14 +160,16 @@ bool frmPartnershipSystemConf::pointDataSourceAtFile(const QString& location)
 // structure check as at start-up. False when the program ends, its database refused.
 bool frmPartnershipSystemConf::goOnAtConfiguredDatabase(const QString& location)
 {
-    ConnectPartnershipDatabases(QString());
+    if (const auto told = ConnectPartnershipDatabases(QString()))
+        msgbox::Show(*told);
     if (IsPartnershipConnected()) {
-        if (!UpgradePartnershipDatabase(location)) {
+        if (!UpgradePartnershipDatabase(location, msgbox::Show)) {
             EndProgram();
             return false;
         }
         if (IsPartnershipConnected())
-            ConnectPartnershipDatabases(QString());
+            if (const auto told = ConnectPartnershipDatabases(QString()))
+                msgbox::Show(*told);
     }
     return true;
 }
@@ -198,7 +201,8 @@ void frmPartnershipSystemConf::cmdOk_Click()
             SetConfiguredLocation(location);
             storedPath_ = location;
         }
-        ConnectPartnershipDatabases(QString());
+        if (const auto told = ConnectPartnershipDatabases(QString()))
+            msgbox::Show(*told);
         if (!CheckPartnershipConnection())
             return;
         if (!IsPartnershipDatabase(gConnP)) {

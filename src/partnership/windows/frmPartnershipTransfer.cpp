@@ -1,5 +1,6 @@
 #include "partnership/windows/frmPartnershipTransfer.h"
 
+#include "shell/forms/PartnershipCheck.h"
 #include "computation/ComputationContext.h"
 #include "computation/save/recompute.h"
 #include "income/common/taxpayer_identity.h"

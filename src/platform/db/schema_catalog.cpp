@@ -24,6 +24,8 @@ void registerAllSchemas(Registry& r)
     registerReportsSchema(r);
     registerFormExportSchema(r);
     registerPartnershipSchema(r);
+    // The session's tables, then the administration's, as the catalogue has always listed them.
+    registerSessionSchema(r);
     registerAdministrationSchema(r);
     db::registerUnitTables(r);
 }

@@ -7,6 +7,7 @@ class Registry;
 void registerAllSchemas(Registry& registry);
 }  // namespace schema
 
+void registerSessionSchema(schema::Registry& r);
 void registerShellSchema(schema::Registry& r);
 void registerReferenceSchema(schema::Registry& r);
 void registerTaxpayerSchema(schema::Registry& r);

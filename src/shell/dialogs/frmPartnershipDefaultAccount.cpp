@@ -1,5 +1,6 @@
 #include "shell/dialogs/frmPartnershipDefaultAccount.h"
 
+#include "shell/forms/PartnershipCheck.h"
 #include "platform/db/db.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
