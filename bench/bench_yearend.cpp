@@ -311,6 +311,7 @@ WholeRun wholeOffice(computation::ComputationContext& ctx, int perCommit, bool w
     // row's key read (under its lock) before the row is written as well.
     db::setPartWritesSentAhead(writesTogether);
     db::setNewKeysTakenInStatement(writesTogether);
+    yearend::setDetailsWrittenWithHeader(writesTogether);
     yearend::OfficeRequest whole;
     whole.ya = S("2010");
     whole.options = {true, true, true, true, true, true};
@@ -340,6 +341,7 @@ WholeRun wholeOffice(computation::ComputationContext& ctx, int perCommit, bool w
     run.failed = result.failed.size() + (result.stoppedBy.isEmpty() ? 0 : 1);
     db::setPartWritesSentAhead(true);
     db::setNewKeysTakenInStatement(true);
+    yearend::setDetailsWrittenWithHeader(true);
     return run;
 }
 

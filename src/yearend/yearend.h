@@ -101,6 +101,12 @@ struct Result {
     std::optional<msgbox::Box> told;
 };
 
+// On a server, a header's copy and the copies of its detail rows go as one statement, and so do
+// the deletes of a header and its detail rows (the default); false sends each as a statement of
+// its own, as the year end sent them before. What either stores is the same, row for row and key
+// for key; the switch is for the benchmark and the tests that set the two side by side.
+void setDetailsWrittenWithHeader(bool together);
+
 // The next year of a year text ("2009" gives "2010"); empty when the text is no four-digit year.
 QString NextYear(const QString& ya);
 

@@ -6,6 +6,8 @@
 #include "platform/amount.h"
 #include "platform/text_chars.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -240,17 +242,17 @@ void carryProfitLoss(Carry& r)
     Recordset rs = readOnce(r, r.accounts, kAccountsSql);
     if (rs.isEmpty())
         return;
-    while (rs.next()) {
-        const qint64 oldKey = rs.integer(S("PL_KEY"));
-        const qint64 newKey = copyWithNewKey(r.c, r.run, copiedAccounts, S("PL_KEY"), oldKey,
-                                             {{S("PL_REF_PREFIX"), r.prefix},
-                                              {S("PL_REF_NO"), r.ref},
-                                              {S("PL_FILENO"), r.fileNo},
-                                              {S("PL_NAME"), r.name},
-                                              {S("PL_YA"), r.next}});
-        for (const schema::Table::Detail& d : accounts.details)
-            copyChildren(r.c, r.run, d.table, d.column, oldKey, newKey);
-    }
+    std::vector<DetailCopy> details;
+    for (const schema::Table::Detail& d : accounts.details)
+        details.push_back({&d});
+    while (rs.next())
+        copyWithDetails(r.c, r.run, copiedAccounts, S("PL_KEY"), rs.integer(S("PL_KEY")),
+                        {{S("PL_REF_PREFIX"), r.prefix},
+                         {S("PL_REF_NO"), r.ref},
+                         {S("PL_FILENO"), r.fileNo},
+                         {S("PL_NAME"), r.name},
+                         {S("PL_YA"), r.next}},
+                        details);
     // The adjustment lines belong to the taxpayer and year, not to an account: carried once.
     for (const AdjustmentTable& a : kAdjustmentTables) {
         const Copied& t = r.run.copied(S(a.table));
@@ -601,6 +603,13 @@ std::map<qint64, qint64> carryEmploymentRecords(Carry& r, const Recordset& old)
         {QStringLiteral("INCOME_EMP_BENEFIT_DET"), QStringLiteral("EIBD_1")}};
     static const QString spareOfRecord[] = {QStringLiteral("EI_1"), QStringLiteral("EI_2"), QStringLiteral("EI_3"),
                                             QStringLiteral("EI_4"), QStringLiteral("EI_5")};
+    std::vector<DetailCopy> details;
+    for (const schema::Table::Detail& d : records.details) {
+        const auto emptied = std::find_if(std::begin(kSpare), std::end(kSpare), [&](const auto& spare) {
+            return text::sameButCase(d.table, spare.first);
+        });
+        details.push_back({&d, emptied == std::end(kSpare) ? Overrides{} : Overrides{{emptied->second, QString()}}});
+    }
     Recordset rs = readOnce(r, r.employment, kEmploymentSql);
     std::map<qint64, qint64> carriedKeys;
     while (rs.next()) {
@@ -610,15 +619,7 @@ std::map<qint64, qint64> carryEmploymentRecords(Carry& r, const Recordset& old)
             set.emplace_back(QStringLiteral("EI_YE_DATE"), *ended);
         for (const QString& column : spareOfRecord)
             set.emplace_back(column, QString());
-        const qint64 newKey = copyWithNewKey(r.c, r.run, copiedRecords, S("EI_KEY"), oldKey, std::move(set));
-        carriedKeys[oldKey] = newKey;
-        for (const schema::Table::Detail& d : records.details) {
-            const auto emptied = std::find_if(std::begin(kSpare), std::end(kSpare), [&](const auto& spare) {
-                return text::sameButCase(d.table, spare.first);
-            });
-            copyChildren(r.c, r.run, d.table, d.column, oldKey, newKey,
-                         emptied == std::end(kSpare) ? Overrides{} : Overrides{{emptied->second, QString()}});
-        }
+        carriedKeys[oldKey] = copyWithDetails(r.c, r.run, copiedRecords, S("EI_KEY"), oldKey, set, details);
     }
     return carriedKeys;
 }

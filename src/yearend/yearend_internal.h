@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -142,6 +143,14 @@ public:
         std::vector<std::pair<size_t, int>> widths;  // (column, width) of each column given a value
     };
     std::unordered_map<Places, EngineCopy, PlacesHash> engineCopies;
+    // The statement that copies a header with its detail rows in one (copyWithDetails), by the
+    // tables and the columns given values, with the widths of the texts it binds, by the part
+    // (0 the header, then each detail table) and column.
+    struct JoinedCopy {
+        QString sql;
+        std::vector<std::tuple<size_t, size_t, int>> widths;
+    };
+    std::unordered_map<Places, JoinedCopy, PlacesHash> joinedCopies;
     Places copyKey;  // the key looked up last, its room kept
 
     // The values a copy in the engine binds, kept between copies (emptied after each).
@@ -176,6 +185,14 @@ qint64 copyWithNewKey(Connection& c, Run& run, const Copied& t, const QString& k
                       std::vector<const QVariant*> given);
 void copyChildren(Connection& c, Run& run, const QString& table, const QString& keyColumn, qint64 oldKey, qint64 newKey,
                   Overrides set = {});
+// A detail table of a header that copyWithDetails copies, with the columns it sets besides the
+// header's key.
+struct DetailCopy {
+    const schema::Table::Detail* detail;
+    Overrides set = {};
+};
+qint64 copyWithDetails(Connection& c, Run& run, const Copied& t, const QString& keyColumn, qint64 oldKey,
+                       const Overrides& set, const std::vector<DetailCopy>& details);
 void deleteWithDetails(Connection& c, const schema::Table& header, qint64 key);
 QVariant shiftDateOneYear(const QVariant& v);
 

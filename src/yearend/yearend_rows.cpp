@@ -419,9 +419,174 @@ void copyChildren(Connection& c, Run& run, const QString& table, const QString& 
     given.clear();
 }
 
-// Deletes a row of `header` by its key, with the rows of every detail table the catalogue hangs on it.
+namespace {
+
+bool gDetailsWithHeader = true;
+
+// The place of `column` among the registered columns of `t`.
+size_t placeOf(const schema::Table& t, const QString& column)
+{
+    for (size_t i = 0; i < t.columns.size(); ++i)
+        if (text::sameButCase(t.columns[i].name, column))
+            return i;
+    throw std::logic_error("year end: " + column.toStdString() + " is no column of " + t.name.toStdString());
+}
+
+// Which columns are given a value, into the key of a statement made of them.
+void addGiven(Places& key, const std::vector<const QVariant*>& given)
+{
+    quintptr bits = 0;
+    for (size_t i = 0; i < given.size(); ++i) {
+        if (given[i])
+            bits |= quintptr(1) << (i % 64);
+        if (i % 64 == 63 || i + 1 == given.size()) {
+            key.add(bits);
+            bits = 0;
+        }
+    }
+}
+
+// One part of the statement of copyWithDetails: the copy of `t`'s rows that `where` picks (read
+// under `from`, named `row` there), `keyAt` taking `keyValue`, the columns given a value bound.
+QString joinedPart(Run::JoinedCopy& copy, size_t part, const schema::Table& t,
+                   const std::vector<const QVariant*>& given, size_t keyAt, const QString& keyValue,
+                   const QString& from, const QString& row, const QString& where)
+{
+    QString columns, values;
+    for (size_t i = 0; i < t.columns.size(); ++i) {
+        const schema::Column& column = t.columns[i];
+        if (i > 0) {
+            columns += QLatin1String(", ");
+            values += QLatin1String(", ");
+        }
+        columns += column.name;
+        if (i == keyAt) {
+            values += keyValue;
+        } else if (!given[i]) {
+            values += row + column.name;
+        } else {
+            values += QLatin1Char('?');
+            if (const int width = column.width(); width > 0)
+                copy.widths.emplace_back(part, i, width);
+        }
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE %5").arg(t.name, columns, values, from, where);
+}
+
+// The header's copy (under the key it takes itself, as copyWithNewKey's on the server) and its
+// detail rows' copies, each under the key the header's copy returns, in one statement: the copies
+// of the details read the key from the header's (an empty copy, when another workstation took
+// the key meanwhile, copies no detail either). Nothing, then; else the key taken.
+std::optional<qint64> copyJoined(Connection& c, Run& run, const Copied& t, size_t keyAt, qint64 oldKey,
+                                 const Overrides& set, const std::vector<DetailCopy>& details)
+{
+    std::vector<const Copied*> parts{&t};
+    std::vector<size_t> keys{keyAt};
+    std::vector<std::vector<const QVariant*>> given{givenBy(*t.table, set)};
+    given[0][keyAt] = nullptr;
+    for (const DetailCopy& d : details) {
+        const Copied& detail = run.copied(d.detail->table);
+        parts.push_back(&detail);
+        keys.push_back(placeOf(*detail.table, d.detail->column));
+        given.push_back(givenBy(*detail.table, d.set));
+        given.back()[keys.back()] = nullptr;
+    }
+    Places key;
+    for (size_t p = 0; p < parts.size(); ++p) {
+        key.add(parts[p]->table);
+        key.add(static_cast<quintptr>(keys[p]));
+        addGiven(key, given[p]);
+    }
+    const Run::JoinedCopy& copy = foundFor(run.joinedCopies, key, [&] {
+        Run::JoinedCopy made;
+        const schema::Table& h = *t.table;
+        const QString& k = h.columns[keyAt].name;
+        QString sql =
+            QStringLiteral("WITH movrel_header AS (") +
+            joinedPart(made, 0, h, given[0], keyAt,
+                       QStringLiteral("(SELECT COALESCE(MAX(%1), 0) + 1 FROM %2)").arg(k, h.name), h.name, QString(),
+                       QStringLiteral("%1 = ? ON CONFLICT DO NOTHING RETURNING %1 AS movrel_key").arg(k)) +
+            QLatin1Char(')');
+        for (size_t p = 1; p < parts.size(); ++p) {
+            const schema::Table& d = *parts[p]->table;
+            sql += QStringLiteral(", movrel_detail_%1 AS (").arg(p) +
+                   joinedPart(made, p, d, given[p], keys[p], QStringLiteral("movrel_header.movrel_key"),
+                              d.name + QStringLiteral(" movrel_row, movrel_header"), QStringLiteral("movrel_row."),
+                              QStringLiteral("movrel_row.%1 = ?").arg(d.columns[keys[p]].name)) +
+                   QLatin1Char(')');
+        }
+        made.sql = sql + QStringLiteral(" SELECT movrel_key FROM movrel_header");
+        return made;
+    });
+    for (const auto& [part, at, width] : copy.widths) {
+        const QVariant& value = *given[part][at];
+        if (value.typeId() == QMetaType::QString && value.toString().size() > width) {
+            const schema::Table& p = *parts[part]->table;
+            throw db::ValueTooLong(p.name.toUpper(), p.columns[at].name.toUpper(), QString(), width, value.toString());
+        }
+    }
+    Params params;
+    for (size_t p = 0; p < parts.size(); ++p) {
+        for (const QVariant* v : given[p])
+            if (v)
+                params.push_back(*v);
+        params.push_back(oldKey);
+    }
+    const Recordset taken = c.query(copy.sql, params);
+    if (taken.isEmpty())
+        return std::nullopt;
+    return taken.at(0, 0).toLongLong();
+}
+
+}  // namespace
+
+// Copies the row of `t` whose `keyColumn` holds `oldKey` under a new key, as copyWithNewKey, and
+// the rows of each of `details` that hang on it under the new key, as copyChildren copies them.
+// On the server, one statement does it all (see setDetailsWrittenWithHeader). Returns the new key.
+qint64 copyWithDetails(Connection& c, Run& run, const Copied& t, const QString& keyColumn, qint64 oldKey,
+                       const Overrides& set, const std::vector<DetailCopy>& details)
+{
+    const size_t keyAt = placeOf(*t.table, keyColumn);
+    const QString& keyType = t.table->columns[keyAt].type;
+    if (gDetailsWithHeader && !details.empty() && c.takesNewKeysInStatement() &&
+        (text::sameButCase(keyType, QStringLiteral("INTEGER")) ||
+         text::sameButCase(keyType, QStringLiteral("SMALLINT")))) {
+        db::Transaction tx(c);
+        db::lockNewKeys(c, t.table->name);
+        const std::optional<qint64> newKey = copyJoined(c, run, t, keyAt, oldKey, set, details);
+        tx.commit();
+        if (newKey)
+            return *newKey;
+    }
+    const qint64 newKey = copyWithNewKey(c, run, t, keyColumn, oldKey, set);
+    for (const DetailCopy& d : details)
+        copyChildren(c, run, d.detail->table, d.detail->column, oldKey, newKey, d.set);
+    return newKey;
+}
+
+// Deletes a row of `header` by its key, with the rows of every detail table the catalogue hangs on
+// it: on a server in one statement (see setDetailsWrittenWithHeader), which goes without waiting
+// for its answer as the deletes one by one do.
 void deleteWithDetails(Connection& c, const schema::Table& header, qint64 key)
 {
+    if (gDetailsWithHeader && c.dialect() == db::Dialect::PostgreSQL && !header.details.empty()) {
+        thread_local std::unordered_map<const schema::Table*, QString> made;
+        QString& sql = made[&header];
+        if (sql.isEmpty()) {
+            QStringList parts;
+            for (size_t d = 0; d < header.details.size(); ++d)
+                parts << QStringLiteral("movrel_detail_%1 AS (DELETE FROM %2 WHERE %3 = ?)")
+                             .arg(QString::number(d + 1), header.details[d].table, header.details[d].column);
+            sql = QStringLiteral("WITH %1 DELETE FROM %2 WHERE %3 = ?")
+                      .arg(parts.join(QStringLiteral(", ")), header.name, header.key.first());
+        }
+        Params keys;
+        keys.reserve(static_cast<qsizetype>(header.details.size() + 1));
+        for (size_t d = 0; d <= header.details.size(); ++d)
+            keys.push_back(key);
+        c.execute(sql, keys);
+        return;
+    }
     for (const schema::Table::Detail& d : header.details)
         c.execute(statement("DELETE FROM %1 WHERE %2 = ?", {d.table, d.column}), {key});
     c.execute(statement("DELETE FROM %1 WHERE %2 = ?", {header.name, header.key.first()}), {key});
@@ -495,3 +660,12 @@ qint64 findOrAddOpeningBalance(Carry& r)
 }
 
 }  // namespace yearend::internal
+
+namespace yearend {
+
+void setDetailsWrittenWithHeader(bool together)
+{
+    internal::gDetailsWithHeader = together;
+}
+
+}  // namespace yearend

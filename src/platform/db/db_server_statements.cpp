@@ -56,6 +56,50 @@ void bindServer(std::vector<QByteArray>& texts, const Params& params, std::vecto
     }
 }
 
+// The statement a WITH's list of named statements leads to ("WITH a AS (...), b AS (...) DELETE
+// ..." gives "DELETE ..."), found by the parentheses outside quotes. A text it cannot read so
+// plainly (a "$", "-" or "/" in the list, which may begin dollar quotes or a comment) gives
+// nothing, and one whose names carry their columns gives no statement's word: either is then
+// taken for a query, which waits for its answer.
+QStringView statementAfterWith(QStringView sql)
+{
+    qsizetype at = 4;
+    const auto skipSpace = [&] {
+        while (at < sql.size() && sql.at(at).isSpace())
+            ++at;
+    };
+    for (;;) {
+        skipSpace();
+        // The name, AS, and the parentheses of its statement.
+        while (at < sql.size() && sql.at(at) != QLatin1Char('('))
+            ++at;
+        int depth = 0;
+        for (; at < sql.size(); ++at) {
+            const QChar ch = sql.at(at);
+            if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
+                const qsizetype close = sql.indexOf(ch, at + 1);
+                if (close < 0)
+                    return {};
+                at = close;
+            } else if (ch == QLatin1Char('$') || ch == QLatin1Char('-') || ch == QLatin1Char('/')) {
+                return {};
+            } else if (ch == QLatin1Char('(')) {
+                ++depth;
+            } else if (ch == QLatin1Char(')') && --depth == 0) {
+                ++at;
+                break;
+            }
+        }
+        if (depth != 0)
+            return {};
+        skipSpace();
+        if (at < sql.size() && sql.at(at) == QLatin1Char(','))
+            ++at;
+        else
+            return sql.mid(at);
+    }
+}
+
 }  // namespace
 
 void Connection::execServer(Statement& st, const QString& sql, const Params& params)
@@ -342,7 +386,10 @@ bool Connection::sendsAhead(const QString& sql) const
     qsizetype at = 0;
     while (at < sql.size() && sql.at(at).isSpace())
         ++at;
-    const QStringView head = QStringView(sql).mid(at);
+    QStringView head = QStringView(sql).mid(at);
+    // A WITH's statement is the one after its list (a write when its parts write and return nothing).
+    if (head.startsWith(QLatin1String("WITH"), Qt::CaseInsensitive))
+        head = statementAfterWith(head);
     const bool write = head.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive) ||
                        head.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive) ||
                        head.startsWith(QLatin1String("DELETE"), Qt::CaseInsensitive);
