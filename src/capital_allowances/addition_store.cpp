@@ -401,11 +401,11 @@ std::unique_ptr<PagedSums> AdditionTotalsInPages(db::Connection& conn, const QSt
                                  QStringLiteral("CA_ADD_QC")};
     return std::make_unique<PagedSums>(conn, listKeys(AdditionListShape(), column, text), columns, visible,
                                        rates.size(),
-                                       [rates](const db::Recordset& rs, int r, std::vector<double>& sums) {
-                                           const double rate = rs.at(r, 3).toDouble();
+                                       [rates](const db::RowCells& row, std::vector<double>& sums) {
+                                           const double rate = row.value(3).toDouble();
                                            for (size_t i = 0; i < rates.size(); ++i)
                                                if (rates[i] == rate)
-                                                   sums[i] = listedAmount(rs.at(r, 4));
+                                                   sums[i] = listedAmount(row, 4);
                                        });
 }
 

@@ -728,9 +728,9 @@ std::unique_ptr<PagedSums> DisposalTotalsInPages(db::Connection& conn, DisposalS
                                  QStringLiteral("CA_DISP_BALANCE")};
     return std::make_unique<PagedSums>(
         conn, detail::listKeys(DisposalListShape(), searchedColumn(search), text.trimmed()), columns, visible, 4,
-        [](const db::Recordset& rs, int r, std::vector<double>& sums) {
+        [](const db::RowCells& row, std::vector<double>& sums) {
             for (int c = 0; c < 4; ++c)
-                sums[static_cast<size_t>(c)] = detail::listedAmount(rs.at(r, 3 + c));
+                sums[static_cast<size_t>(c)] = detail::listedAmount(row, 3 + c);
         });
 }
 

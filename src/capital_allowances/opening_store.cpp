@@ -311,12 +311,17 @@ void WriteOpeningAmendment(db::Connection& conn, const OpeningBalance& b)
         {{QStringLiteral("CA_OPN_KEY"), b.key}});
 }
 
-double listedAmount(const QVariant& value)
+double listedAmount(const db::RowCells& row, int column)
 {
-    if (value.isNull())
-        return 0;
     bool ok = false;
-    const double v = amount::parse(value.toString(), &ok);
+    // A text as the engine keeps it is read where it lies; any other cell as its text.
+    if (const std::optional<QByteArrayView> stored = row.utf8(column)) {
+        const double v = amount::parseUtf8(*stored, &ok);
+        return ok ? v : 0;
+    }
+    if (row.isNull(column))
+        return 0;
+    const double v = amount::parse(row.value(column).toString(), &ok);
     return ok ? v : 0;
 }
 
@@ -410,19 +415,26 @@ bool PagedSums::read(int rows)
     if (last_)
         params.push_back(*last_);
     params.push_back(rows);
-    const db::Recordset rs = conn_.query(last_ ? after_ : first_, params);
-    const auto stored = [&rs](int r, int c) { return rs.at(r, c).isNull() ? QString() : rs.at(r, c).toString(); };
-    for (int r = 0; r < rs.recordCount(); ++r) {
-        if (visible_ && !visible_(stored(r, 1), stored(r, 2)))
-            continue;
+    // Each row's cells read where the engine keeps them, none made into a value that is not asked
+    // for; the page's sums kept apart until its last row has been read, so that a page that fails
+    // part way adds nothing and can be read again.
+    int read = 0;
+    std::optional<qint64> last;
+    std::vector<Sum> sums = sums_;
+    conn_.eachRow(last_ ? after_ : first_, params, [&](const db::RowCells& row) {
+        ++read;
+        last = row.isWhole(0) ? row.whole(0).value_or(0) : row.value(0).toLongLong();
+        if (visible_ && !visible_(row.text(1), row.text(2)))
+            return;
         std::fill(row_.begin(), row_.end(), 0.0);
-        add_(rs, r, row_);
-        for (size_t i = 0; i < sums_.size(); ++i)
-            sums_[i].add(row_[i]);
-    }
-    if (rs.recordCount() > 0)
-        last_ = rs.at(rs.recordCount() - 1, 0).toLongLong();
-    done_ = rs.recordCount() < rows;
+        add_(row, row_);
+        for (size_t i = 0; i < sums.size(); ++i)
+            sums[i].add(row_[i]);
+    });
+    sums_ = std::move(sums);
+    if (last)
+        last_ = last;
+    done_ = read < rows;
     return done_;
 }
 

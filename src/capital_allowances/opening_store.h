@@ -30,6 +30,7 @@ namespace db {
 class Connection;
 class KeyedPages;
 class Recordset;
+class RowCells;
 class RowPages;
 struct ListQuery;
 struct ListShape;
@@ -54,7 +55,7 @@ inline constexpr int kTotalsPage = 500;
 // `add` adds a visible row's amounts to the sums.
 class PagedSums {
 public:
-    using Add = std::function<void(const db::Recordset& rs, int row, std::vector<double>& sums)>;
+    using Add = std::function<void(const db::RowCells& row, std::vector<double>& sums)>;
     PagedSums(db::Connection& conn, const db::ListQuery& keys, QStringList columns,
               const taxpayer::VisibleCheck& visible, size_t sums, Add add);
     ~PagedSums();

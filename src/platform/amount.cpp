@@ -169,31 +169,32 @@ Scan scan(const QString& text)
 // number of at most 15 digits divided by a power of ten is rounded once, as the conversion of
 // the text is). Anything else, and any text that is no amount, is left to the full reading.
 // Whether it took the text or not, the value is the one the full reading gives.
-bool readPlain(const QString& text, double& value)
+// It reads a text's UTF-16 characters or its UTF-8 bytes alike: every character it takes is one of
+// ASCII, which both write as the same one unit, and no unit of any other character is one it takes.
+template <typename Unit>
+bool readPlainUnits(const Unit* p, qsizetype n, double& value)
 {
-    const qsizetype n = text.size();
     if (n == 0 || n > 32)
         return false;
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
-    const char16_t* const end = p + n;
-    const auto isDigit = [](char16_t u) { return u >= u'0' && u <= u'9'; };
-    const bool negative = *p == u'-';
+    const Unit* const end = p + n;
+    const auto isDigit = [](Unit u) { return u >= Unit('0') && u <= Unit('9'); };
+    const bool negative = *p == Unit('-');
     if (negative)
         ++p;
     quint64 digits = 0;
     // The whole part: its first group, then groups of three after separators.
-    const char16_t* const first = p;
+    const Unit* const first = p;
     while (p < end && isDigit(*p))
-        digits = digits * 10 + (*p++ - u'0');
+        digits = digits * 10 + (*p++ - Unit('0'));
     int count = static_cast<int>(p - first);
-    if (p < end && *p == u',') {
-        if (count == 0 || count > 3 || *first == u'0')
+    if (p < end && *p == Unit(',')) {
+        if (count == 0 || count > 3 || *first == Unit('0'))
             return false;
-        while (p < end && *p == u',') {
+        while (p < end && *p == Unit(',')) {
             ++p;
             if (end - p < 3 || !isDigit(p[0]) || !isDigit(p[1]) || !isDigit(p[2]))
                 return false;
-            digits = ((digits * 10 + (p[0] - u'0')) * 10 + (p[1] - u'0')) * 10 + (p[2] - u'0');
+            digits = ((digits * 10 + (p[0] - Unit('0'))) * 10 + (p[1] - Unit('0'))) * 10 + (p[2] - Unit('0'));
             p += 3;
             count += 3;
         }
@@ -201,10 +202,10 @@ bool readPlain(const QString& text, double& value)
             return false;
     }
     int decimals = 0;
-    if (p < end && *p == u'.') {
-        const char16_t* const fraction = ++p;
+    if (p < end && *p == Unit('.')) {
+        const Unit* const fraction = ++p;
         while (p < end && isDigit(*p))
-            digits = digits * 10 + (*p++ - u'0');
+            digits = digits * 10 + (*p++ - Unit('0'));
         decimals = static_cast<int>(p - fraction);
         count += decimals;
     }
@@ -217,6 +218,11 @@ bool readPlain(const QString& text, double& value)
         return false;
     value = negative ? -v : v;
     return true;
+}
+
+bool readPlain(const QString& text, double& value)
+{
+    return readPlainUnits(reinterpret_cast<const char16_t*>(text.constData()), text.size(), value);
 }
 
 }  // namespace
@@ -267,6 +273,25 @@ double parse(const QString& text, bool* ok)
         return plain;
     }
     return detail::parseInFull(text, ok);
+}
+
+double parseUtf8(QByteArrayView text, bool* ok)
+{
+    // Bytes compared as unsigned: a byte of a character beyond ASCII is never a digit or a mark.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const qsizetype n = text.size();
+    if (n == 0 || (n == 1 && bytes[0] >= '0' && bytes[0] <= '9')) {
+        if (ok)
+            *ok = true;
+        return n == 0 ? 0.0 : static_cast<double>(bytes[0] - '0');
+    }
+    double plain = 0;
+    if (readPlainUnits(bytes, n, plain)) {
+        if (ok)
+            *ok = true;
+        return plain;
+    }
+    return parse(QString::fromUtf8(text), ok);
 }
 
 BoxReading readBoxAmount(const QString& text, BoxRule rule, int decimals)

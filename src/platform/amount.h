@@ -4,6 +4,7 @@
 // written "-1,234" or "(1,234)"), computed in double precision, and written back in a fixed
 // format that never follows the machine's locale.
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
@@ -25,6 +26,10 @@ inline constexpr int kEntryWholeDigits = 12;
 // office writes it on paper or in a spreadsheet: after the currency mark "RM" ("RM 5,000.00",
 // "-RM500"), which adds nothing to its value.
 double parse(const QString& text, bool* ok = nullptr);
+// The same reading of a text given as its UTF-8 characters (a stored amount as a database keeps
+// it): the value and the verdict parse gives for QString::fromUtf8 of them, the plain amounts read
+// without a text being made.
+double parseUtf8(QByteArrayView text, bool* ok = nullptr);
 
 // Whether a text holds nothing but white space (an empty text does): what `text.trimmed().isEmpty()`
 // says, without the trimmed copy.

@@ -1071,6 +1071,70 @@ TEST_P(OfficeScale, ServerSpeedTheDisposalsStripShowsWhatItsGroupBySumGives)
     EXPECT_EQ(shown(paged.balancing), shown(t.balancing));
 }
 
+// The totals strips read each stored amount where the engine keeps it, as the amount reading reads
+// its text: a text that is no amount ("12abc", "1e5", a decimal comma, a letter beyond ASCII, a
+// full-width digit) adds nothing, one written as an office writes it ("RM 500", "(1,200)", blanks
+// about it) adds its value, over several pages, on both engines.
+TEST_P(OfficeScale, ServerSpeedTheStripsReadEveryStoredAmountAsTheAmountReadingReadsItsText)
+{
+    main_.execute(S("DELETE FROM CA_DISPOSAL"));
+    main_.execute(S("DELETE FROM CA_ADDITION"));
+    const QString amounts[] = {S("12abc"),    S("1e5"),          S("12,34"),         QStringLiteral("5\u00e9"),
+                               S("RM 500"),   S("(1,200)"),      S(" 250.25 "),      QStringLiteral("\uff15"),
+                               S("-0"),       S(""),             QString(),          S("1,234.56"),
+                               S("0.01"),     S("12,345,678.99"), QStringLiteral("RM\u00a0500"), S("7")};
+    const int rows = 2 * capital_allowances::kTotalsPage + 11;
+    std::vector<QList<QVariant>> disposals;
+    std::vector<QList<QVariant>> additions;
+    for (int i = 0; i < rows; ++i) {
+        const auto amount = [&](int k) {
+            const QString& a = amounts[static_cast<size_t>(i * 3 + k) % std::size(amounts)];
+            return a.isNull() ? QVariant() : QVariant(a);
+        };
+        const qint64 key = (i * 7919) % rows + 1;
+        disposals.push_back({key, S("5501"), S("2010"), amount(0), amount(1), amount(2), amount(5)});
+        additions.push_back({key, S("5501"), S("2010"), 10.0, amount(7)});
+    }
+    db::Transaction tx(main_);
+    main_.insertRows(S("CA_DISPOSAL"),
+                     {S("CA_DISP_KEY"), S("CA_DISP_REF_NO"), S("CA_DISP_YA"), S("CA_DISP_QC"), S("CA_DISP_TWDV"),
+                      S("CA_DISP_PROCEEDS"), S("CA_DISP_BALANCE")},
+                     disposals);
+    main_.insertRows(S("CA_ADDITION"),
+                     {S("CA_ADD_KEY"), S("CA_ADD_REF_NO"), S("CA_ADD_YA"), S("CA_ADD_RATE"), S("CA_ADD_QC")}, additions);
+    tx.commit();
+    // Each column's amounts read whole and each text read as an amount.
+    const auto summed = [this](const QString& sql) {
+        const db::Recordset rs = main_.query(sql);
+        std::vector<long double> sums(static_cast<size_t>(rs.columnCount()), 0);
+        for (int r = 0; r < rs.recordCount(); ++r)
+            for (int c = 0; c < rs.columnCount(); ++c) {
+                bool ok = false;
+                const double v = rs.at(r, c).isNull() ? 0 : amount::parse(rs.at(r, c).toString(), &ok);
+                sums[static_cast<size_t>(c)] += ok ? v : 0;
+            }
+        QStringList out;
+        for (const long double t : sums)
+            out << QString::number(static_cast<double>(t), 'f', 2);
+        return out.join(QLatin1Char(' '));
+    };
+    const auto shown = [](const std::vector<double>& sums) {
+        QStringList out;
+        for (const double t : sums)
+            out << QString::number(t, 'f', 2);
+        return out.join(QLatin1Char(' '));
+    };
+    const capital_allowances::DisposalTotals t =
+        capital_allowances::SumDisposals(main_, capital_allowances::DisposalSearch::All, QString(), {});
+    EXPECT_EQ(shown({t.qc, t.twdv, t.proceeds, t.balancing}),
+              summed(S("SELECT CA_DISP_QC, CA_DISP_TWDV, CA_DISP_PROCEEDS, CA_DISP_BALANCE FROM CA_DISPOSAL")));
+    EXPECT_EQ(shown(capital_allowances::AdditionTotals(main_, QString(), QString(), {}, {10})),
+              summed(S("SELECT CA_ADD_QC FROM CA_ADDITION")));
+    // A strip of one row of each text that is no amount adds nothing.
+    main_.execute(S("DELETE FROM CA_DISPOSAL WHERE CA_DISP_QC NOT IN ('12abc', '1e5', '12,34') OR CA_DISP_QC IS NULL"));
+    EXPECT_EQ(capital_allowances::SumDisposals(main_, capital_allowances::DisposalSearch::All, QString(), {}).qc, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, OfficeScale, MOVREL_ENGINES);
 
 }  // namespace

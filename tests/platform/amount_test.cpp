@@ -124,18 +124,13 @@ TEST(Amount, APlainAmountIsTheNumberItsDigitsWrite)
 // what the reading in full gives, to the last bit of the value and its sign, and refuse what
 // it refuses: a table of the forms, then every short text of the characters amounts are written
 // with.
-TEST(Amount, SharedSpeedQuickReadingsGiveWhatTheReadingInFullGives)
+namespace {
+
+// The texts the quick readings are held to: every stored form and every refusal, characters no
+// quick reading takes, every short text of the marks an amount is made of, and many longer ones.
+std::vector<QString> quickReadingTexts()
 {
-    const auto same = [](const QString& text) {
-        bool quickOk = false;
-        bool fullOk = true;
-        const double quick = amount::parse(text, &quickOk);
-        const double full = amount::detail::parseInFull(text, &fullOk);
-        EXPECT_EQ(quickOk, fullOk) << text.toStdString();
-        EXPECT_EQ(std::signbit(quick), std::signbit(full)) << text.toStdString();
-        EXPECT_EQ(quick, full) << text.toStdString();
-        EXPECT_EQ(amount::parse(text), full) << text.toStdString();
-    };
+    std::vector<QString> all;
     for (const char* text :
          {"", "0", "1", "9", "-", "+", ".", ",", " ", "a", "O", "00", "0.", ".0", "-0", "+0", "-0.00", "0.00",
           "00.50", "1234.50", "-1234.50", "1,234.50", "12,34", "1,2", "0,500", "5,00", ",5", "5,", "1,,000",
@@ -143,11 +138,11 @@ TEST(Amount, SharedSpeedQuickReadingsGiveWhatTheReadingInFullGives)
           "-(5)", "--5", "+-5", "-+5", "RM5", "rm 5", "RM", "-RM5", "(RM 1,200)", "1 000", "30,300", "20000.00",
           "2008", "999999999999999", "1000000000000000", "999,999,999,999,999", "1,000,000,000,000,000",
           "0.000000000000000000000000001", "123456789012345.6", "1234567890123456", "-9999999999999.99",
-          "0000000000000000000001", "\xa0" "5"})
-        same(QString::fromLatin1(text));
+          "0000000000000000000001", "\xa0" "5", "12abc"})
+        all.push_back(QString::fromLatin1(text));
     // Characters no quick reading takes: other digits, a figure space, a full-width digit.
-    for (const char16_t* text : {u"\u0665", u"\u2007" u"5", u"\uff15", u"5\u00a0", u"\u3000"})
-        same(QString::fromUtf16(text));
+    for (const char16_t* text : {u"\u0665", u"\u2007" u"5", u"\uff15", u"5\u00a0", u"\u3000", u"\u00e95", u"1\u20ac"})
+        all.push_back(QString::fromUtf16(text));
     // Every text of up to four characters of these, and longer ones of digits and separators.
     const QString alphabet = QStringLiteral("01-.,( )R5");
     std::vector<QString> texts{QString()};
@@ -159,8 +154,7 @@ TEST(Amount, SharedSpeedQuickReadingsGiveWhatTheReadingInFullGives)
                     longer.push_back(t + c);
         texts.insert(texts.end(), longer.begin(), longer.end());
     }
-    for (const QString& t : texts)
-        same(t);
+    all.insert(all.end(), texts.begin(), texts.end());
     quint64 seed = 98;
     for (int i = 0; i < 20000; ++i) {
         QString t;
@@ -170,8 +164,50 @@ TEST(Amount, SharedSpeedQuickReadingsGiveWhatTheReadingInFullGives)
             seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
             t += QStringLiteral("0123456789012345678901234,.-")[static_cast<int>((seed >> 33) % 28)];
         }
-        same(t);
+        all.push_back(t);
     }
+    return all;
+}
+
+}  // namespace
+
+TEST(Amount, SharedSpeedQuickReadingsGiveWhatTheReadingInFullGives)
+{
+    for (const QString& text : quickReadingTexts()) {
+        bool quickOk = false;
+        bool fullOk = true;
+        const double quick = amount::parse(text, &quickOk);
+        const double full = amount::detail::parseInFull(text, &fullOk);
+        EXPECT_EQ(quickOk, fullOk) << text.toStdString();
+        EXPECT_EQ(std::signbit(quick), std::signbit(full)) << text.toStdString();
+        EXPECT_EQ(quick, full) << text.toStdString();
+        EXPECT_EQ(amount::parse(text), full) << text.toStdString();
+    }
+}
+
+// An amount read from the characters a database stores it as (UTF-8) is read as its text is: the
+// same value, sign and verdict for every text, "12abc", "1e5" and "12,34" refused alike, and
+// characters beyond ASCII (written in two bytes or three) never taken for digits or marks.
+TEST(Amount, ServerSpeedAStoredAmountsCharactersAreReadAsItsText)
+{
+    for (const QString& text : quickReadingTexts()) {
+        const QByteArray stored = text.toUtf8();
+        bool asText = false;
+        bool asStored = true;
+        const double fromText = amount::parse(text, &asText);
+        const double fromStored = amount::parseUtf8(stored, &asStored);
+        EXPECT_EQ(asStored, asText) << text.toStdString();
+        EXPECT_EQ(std::signbit(fromStored), std::signbit(fromText)) << text.toStdString();
+        EXPECT_EQ(fromStored, fromText) << text.toStdString();
+        EXPECT_EQ(amount::parseUtf8(stored), fromText) << text.toStdString();
+    }
+    bool ok = true;
+    EXPECT_EQ(amount::parseUtf8(QByteArrayView("12abc"), &ok), 0.0);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(amount::parseUtf8(QByteArrayView("1e5"), &ok), 0.0);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(amount::parseUtf8(QByteArrayView("-1,234.50"), &ok), -1234.5);
+    EXPECT_TRUE(ok);
 }
 
 // Whether a text is blank is what its trimmed copy says, for every kind of white space.

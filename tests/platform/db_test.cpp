@@ -9,6 +9,8 @@
 #include "platform/settings.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPoint>
@@ -198,6 +200,75 @@ TEST_P(DbBackendTest, ServerSpeedEachRowGivesEveryCellAsTheRecordsetGivesIt)
             }
         }
     }
+}
+
+// Every kind of cell read without a value made (its text, its whole number, the characters a
+// text is stored as) gives what the same cell of the rows read whole gives: texts beyond ASCII,
+// empty and NULL, amounts that are none ("12abc", "1e5"), decimals, numbers beyond 32 bits,
+// dates, times of day, blobs and truth values. A text's stored characters are given for a text
+// alone, and are then the very characters of its text.
+TEST_P(DbBackendTest, ServerSpeedEachRowReadsEveryKindOfCellAsItsValueGivesIt)
+{
+    conn.execute(pg_ ? QStringLiteral("CREATE TABLE T_ALL (K INTEGER NOT NULL PRIMARY KEY, T VARCHAR(40), "
+                                      "N NUMERIC(14,2), B BIGINT, DT DATE, TS TIMESTAMP, BL BYTEA, TF BOOLEAN, "
+                                      "U UUID)")
+                     : QStringLiteral("CREATE TABLE T_ALL (K INTEGER NOT NULL PRIMARY KEY, T VARCHAR(40), "
+                                      "N NUMERIC(14,2), B BIGINT, DT DATE, TS TIMESTAMP, BL BLOB, TF BOOLEAN, "
+                                      "U VARCHAR(36))"));
+    const QString uuid = QStringLiteral("0e4a8c1e-55a1-4b8e-9d3a-2f0b7c6d5e4f");
+    conn.insertRows(
+        QStringLiteral("T_ALL"),
+        {QStringLiteral("K"), QStringLiteral("T"), QStringLiteral("N"), QStringLiteral("B"), QStringLiteral("DT"),
+         QStringLiteral("TS"), QStringLiteral("BL"), QStringLiteral("TF"), QStringLiteral("U")},
+        {{1, QStringLiteral("Jumlah \u00e9\u20ac 5,000.00"), 1234.5, qlonglong(1) << 41, QDate(2009, 12, 31),
+          QDateTime(QDate(2010, 1, 2), QTime(3, 4, 5, 600)), QByteArray("\x00\x01\xff", 3), true, uuid},
+         {2, db::Null(), db::Null(), db::Null(), db::Null(), db::Null(), db::Null(), db::Null(), db::Null()},
+         {3, QStringLiteral(""), -0.5, qlonglong(-7), QDate(2000, 2, 29), QDateTime(QDate(1999, 12, 31), QTime(23, 59)),
+          QByteArray(), false, uuid.toUpper()},
+         {4, QStringLiteral("12abc"), 0, qlonglong(0), QDate(1970, 1, 1), QDateTime(QDate(2038, 1, 19), QTime(3, 14, 8)),
+          QByteArray("AB"), true, db::Null()},
+         {5, QStringLiteral("1e5"), 99999999999.99, qlonglong(9007199254740993LL), db::Null(), db::Null(),
+          QByteArray("z"), db::Null(), db::Null()}});
+    const QString sql = QStringLiteral("SELECT K, T, N, B, DT, TS, BL, TF, U, T AS T2, K * 3 AS K3 FROM T_ALL ORDER BY K");
+    const db::Recordset whole = conn.query(sql);
+    ASSERT_EQ(whole.recordCount(), 5);
+    int r = 0;
+    conn.eachRow(sql, {}, [&](const db::RowCells& cells) {
+        SCOPED_TRACE(r);
+        ASSERT_EQ(cells.columnCount(), whole.columnCount());
+        for (int c = 0; c < cells.columnCount(); ++c) {
+            SCOPED_TRACE(c);
+            const QVariant& cell = whole.at(r, c);
+            const QVariant handed = cells.value(c);
+            EXPECT_EQ(handed.typeId(), cell.typeId());
+            EXPECT_EQ(handed, cell);
+            const bool null = cell.isNull();
+            EXPECT_EQ(cells.isNull(c), null);
+            const QString text = null ? QString() : cell.toString();
+            EXPECT_EQ(cells.text(c), text);
+            EXPECT_EQ(cells.text(c).isNull(), text.isNull());
+            const int type = cell.typeId();
+            const bool isWhole = type == QMetaType::Int || type == QMetaType::UInt || type == QMetaType::LongLong ||
+                                 type == QMetaType::ULongLong;
+            EXPECT_EQ(cells.isWhole(c), isWhole);
+            if (isWhole)
+                EXPECT_EQ(cells.whole(c), null ? std::nullopt : std::optional<qint64>(cell.toLongLong()));
+            bool ok = false;
+            const qint64 n = cell.toLongLong(&ok);
+            EXPECT_EQ(cells.integer(c, -99), null ? -99 : ok ? n : static_cast<qint64>(cell.toDouble()));
+            const std::optional<QByteArrayView> stored = cells.utf8(c);
+            if (stored) {
+                EXPECT_EQ(type, QMetaType::QString);
+                EXPECT_FALSE(null);
+                EXPECT_EQ(QString::fromUtf8(*stored), text);
+            }
+            // The texts of a column of texts are given as stored, on both engines.
+            if ((c == 1 || c == 9) && !null)
+                EXPECT_TRUE(stored.has_value());
+        }
+        ++r;
+    });
+    EXPECT_EQ(r, 5);
 }
 
 TEST_P(DbBackendTest, UpdateAndDeleteMatchWholeRows)
@@ -2164,6 +2235,64 @@ TEST(DbServerRoadsTest, SharedSpeedAConnectionLostInTheMiddleIsReportedAsThrough
     EXPECT_EQ(said[1].value(3), QStringLiteral("worked"));
     EXPECT_EQ(stored[1], stored[0]);
     EXPECT_EQ(stored[1], 1);
+}
+
+// Rows handed over one at a time by a connection lost as they are asked for (the server gone as
+// the query goes out, outside a transaction and inside one) say what the rows read whole say, hand
+// over none, and the next read connects again, as the rows read whole do.
+TEST(DbServerRoadsTest, ServerSpeedRowsHandedOverOnALostConnectionSayWhatRowsReadWholeSay)
+{
+    const auto server = testPgServer();
+    if (!server)
+        GTEST_SKIP() << "no PostgreSQL server for the tests (set MOVREL_TEST_PG; scripts/test does)";
+    QStringList said[2];
+    for (const bool handed : {false, true}) {
+        SCOPED_TRACE(handed ? "handed over" : "read whole");
+        OutageDatabase away(*server);
+        away.conn.insertRows(QStringLiteral("T_ROWS"), {QStringLiteral("R_KEY"), QStringLiteral("R_AMOUNT")},
+                             {{1, QStringLiteral("5.00")}, {2, QStringLiteral("7")}});
+        const QString sql = QStringLiteral("SELECT R_KEY, R_AMOUNT FROM T_ROWS ORDER BY R_KEY");
+        QStringList& out = said[handed ? 1 : 0];
+        int rows = 0;
+        const auto read = [&] {
+            if (handed)
+                away.conn.eachRow(sql, {}, [&](const db::RowCells& cells) { rows += cells.text(1).isEmpty() ? 0 : 1; });
+            else
+                rows += away.conn.query(sql).recordCount();
+        };
+        const auto lostAsItGoes = [&](const std::function<void()>& work) {
+            db::setStatementObserver([&](const QString& text) {
+                if (text == sql)
+                    away.outage.stop();
+            });
+            const auto quiet = qScopeGuard([] { db::setStatementObserver(nullptr); });
+            try {
+                work();
+                out << QStringLiteral("worked");
+            } catch (const db::DbError& e) {
+                out << e.message();
+            }
+            away.outage.start();
+        };
+        lostAsItGoes(read);
+        lostAsItGoes([&] {
+            db::Transaction tx(away.conn);
+            away.conn.execute(QStringLiteral("UPDATE T_ROWS SET R_AMOUNT = '9' WHERE R_KEY = 1"));
+            read();
+            tx.commit();
+        });
+        out << QString::number(rows);
+        // Connected again: every row, and nothing of the transaction cut off.
+        read();
+        out << QString::number(rows);
+        out << away.conn.scalar(QStringLiteral("SELECT R_AMOUNT FROM T_ROWS WHERE R_KEY = 1")).toString();
+    }
+    EXPECT_EQ(said[1].join(QLatin1String("\n")).toStdString(), said[0].join(QLatin1String("\n")).toStdString());
+    EXPECT_EQ(said[1].value(0), QString::fromLatin1(db::kServerGoneReadMessage));
+    EXPECT_EQ(said[1].value(1), QString::fromLatin1(db::kServerGoneMessage));
+    EXPECT_EQ(said[1].value(2), QStringLiteral("0"));
+    EXPECT_EQ(said[1].value(3), QStringLiteral("2"));
+    EXPECT_EQ(said[1].value(4), QStringLiteral("5.00"));
 }
 
 // A lock on a name travels with the statement after it on the client library's road: the

@@ -8,6 +8,7 @@
 
 #include "platform/db/db_error.h"
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
@@ -229,12 +230,19 @@ public:
     QVariant value(int column) const;
     // Its text, as Recordset::text gives it (a NULL as none).
     QString text(int column) const;
+    // Whether the cell's value is null, as value(column).isNull() says (a NULL, or a date the
+    // driver could not read).
+    bool isNull(int column) const;
     // Whether the cell holds a whole number (an int, uint, qlonglong or qulonglong, or a NULL of
     // one); then whole() is the number as QVariant::toLongLong gives it, none for a NULL.
     bool isWhole(int column) const;
     std::optional<qint64> whole(int column) const;
     // As Recordset::integer gives it.
     qint64 integer(int column, qint64 ifNull = 0) const;
+    // The cell's characters as the engine keeps them (UTF-8), for a cell of a column of texts whose
+    // text() is exactly those characters: none for a NULL and for any other cell (ask text() or
+    // value() then). Valid only while the row is handed over.
+    std::optional<QByteArrayView> utf8(int column) const;
 
 private:
     friend class Connection;

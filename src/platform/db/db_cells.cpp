@@ -7,6 +7,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <cstring>
 
 namespace db {
 
@@ -75,6 +76,18 @@ void describeFromRow(sqlite3_stmt* h, ResultColumns& d)
     d.known = true;
 }
 
+bool readsWholeOnServer(ColumnRead how)
+{
+    return how == ColumnRead::Int || how == ColumnRead::UInt || how == ColumnRead::LongLong ||
+           how == ColumnRead::ULongLong;
+}
+
+// A server's cell is NULL: it is given as a text of no characters, and a text of some is none.
+bool nullOnServer(const detail::RowSource& s, int column, int length)
+{
+    return length == 0 && PQgetisnull(s.result, s.row, column);
+}
+
 }  // namespace
 
 int RowCells::columnCount() const
@@ -108,7 +121,66 @@ QString RowCells::text(int column) const
     detail::RowSource& s = source_;
     if (s.from == detail::RowSource::From::File && column < s.present && embedded::readsText(s.how[column]))
         return embedded::text(s.stmt, column, s.how[column]);
+    if (s.from == detail::RowSource::From::Server) {
+        const auto c = static_cast<size_t>(column);
+        if (server::readsStoredText(s.reads[c], s.types[c])) {
+            const int length = PQgetlength(s.result, s.row, column);
+            if (nullOnServer(s, column, length))
+                return QString();
+            return embedded::textOfBytes(PQgetvalue(s.result, s.row, column), length);
+        }
+    }
     return textOfValue(value(column));
+}
+
+bool RowCells::isNull(int column) const
+{
+    requireCell(source_, column);
+    const detail::RowSource& s = source_;
+    if (s.from == detail::RowSource::From::File && column < s.present && embedded::readsText(s.how[column])) {
+        // A text column's cell is a null value for a NULL alone, a text for a text.
+        const int type = sqlite3_column_type(s.stmt, column);
+        if (type == SQLITE_NULL || type == SQLITE_TEXT)
+            return type == SQLITE_NULL;
+    }
+    if (s.from == detail::RowSource::From::Server) {
+        // A NULL is a null value of every column; a value read as a text or a whole number never is.
+        const ColumnRead how = s.reads[static_cast<size_t>(column)];
+        if (how == ColumnRead::Text || how == ColumnRead::NarrowText || readsWholeOnServer(how))
+            return nullOnServer(s, column, PQgetlength(s.result, s.row, column));
+    }
+    return value(column).isNull();
+}
+
+std::optional<QByteArrayView> RowCells::utf8(int column) const
+{
+    requireCell(source_, column);
+    const detail::RowSource& s = source_;
+    switch (s.from) {
+        case detail::RowSource::From::File: {
+            // A text stored as one (a number or bytes in the column are read otherwise), to its
+            // first zero byte as the engine's text of it is read.
+            if (column >= s.present || !embedded::readsText(s.how[column]) ||
+                sqlite3_column_type(s.stmt, column) != SQLITE_TEXT)
+                return std::nullopt;
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, column));
+            if (!text)
+                return std::nullopt;
+            return QByteArrayView(text, static_cast<qsizetype>(std::strlen(text)));
+        }
+        case detail::RowSource::From::Server: {
+            const auto c = static_cast<size_t>(column);
+            if (!server::readsStoredText(s.reads[c], s.types[c]))
+                return std::nullopt;
+            const int length = PQgetlength(s.result, s.row, column);
+            if (nullOnServer(s, column, length))
+                return std::nullopt;
+            return QByteArrayView(PQgetvalue(s.result, s.row, column), length);
+        }
+        case detail::RowSource::From::Rows:
+            break;
+    }
+    return std::nullopt;
 }
 
 bool RowCells::isWhole(int column) const
@@ -117,6 +189,8 @@ bool RowCells::isWhole(int column) const
     const detail::RowSource& s = source_;
     if (s.from == detail::RowSource::From::File && column < s.present)
         return embedded::readsWhole(s.how[column]);
+    if (s.from == detail::RowSource::From::Server)
+        return readsWholeOnServer(s.reads[static_cast<size_t>(column)]);
     return wholeType(value(column));
 }
 
@@ -126,6 +200,15 @@ std::optional<qint64> RowCells::whole(int column) const
     const detail::RowSource& s = source_;
     if (s.from == detail::RowSource::From::File && column < s.present && embedded::readsWhole(s.how[column]))
         return embedded::whole(s.stmt, column, s.how[column]);
+    if (s.from == detail::RowSource::From::Server) {
+        const ColumnRead how = s.reads[static_cast<size_t>(column)];
+        if (!readsWholeOnServer(how))
+            return std::nullopt;
+        const int length = PQgetlength(s.result, s.row, column);
+        if (nullOnServer(s, column, length))
+            return std::nullopt;
+        return server::whole(PQgetvalue(s.result, s.row, column), length, how);
+    }
     const QVariant v = value(column);
     if (!wholeType(v) || v.isNull())
         return std::nullopt;
@@ -138,6 +221,12 @@ qint64 RowCells::integer(int column, qint64 ifNull) const
     const detail::RowSource& s = source_;
     if (s.from == detail::RowSource::From::File && column < s.present && embedded::readsWhole(s.how[column]))
         return embedded::whole(s.stmt, column, s.how[column]).value_or(ifNull);
+    if (s.from == detail::RowSource::From::Server && readsWholeOnServer(s.reads[static_cast<size_t>(column)])) {
+        const int length = PQgetlength(s.result, s.row, column);
+        if (nullOnServer(s, column, length))
+            return ifNull;
+        return server::whole(PQgetvalue(s.result, s.row, column), length, s.reads[static_cast<size_t>(column)]);
+    }
     const QVariant v = value(column);
     if (v.isNull())
         return ifNull;

@@ -403,6 +403,24 @@ QVariant read(const char* text, int length, bool null, ColumnRead how, unsigned 
     return embedded::textOfBytes(text, length);
 }
 
+bool readsStoredText(ColumnRead how, unsigned int type)
+{
+    return (how == ColumnRead::Text || how == ColumnRead::NarrowText) && type != kBool && type != kUuid;
+}
+
+qint64 whole(const char* text, int length, ColumnRead how)
+{
+    qint64 v = 0;
+    switch (how) {
+        case ColumnRead::Int:
+            return plainWhole(text, length, 9, v) ? int(v) : int(std::strtol(text, nullptr, 10));
+        case ColumnRead::UInt:
+            return plainWhole(text, length, 9, v) ? uint(v) : uint(std::strtoul(text, nullptr, 10));
+        default:
+            return plainWhole(text, length, 18, v) ? v : qlonglong(std::strtoll(text, nullptr, 10));
+    }
+}
+
 namespace {
 
 // The characters from `begin` to `end` written over what `into` held, in the room it had.

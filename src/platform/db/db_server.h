@@ -58,6 +58,14 @@ ColumnRead readOf(unsigned int type);
 // The value of a column of a row (its text as the server sent it), as the driver converts it.
 QVariant read(const char* text, int length, bool null, ColumnRead how, unsigned int type);
 
+// The same cell read without a value made, each as read() gives it: whether a cell of a column
+// read `how` from a server type `type` gives the server's text as it stands (a text of a column
+// of texts, read() of it embedded::textOfBytes of those characters); and a cell of a column of
+// whole numbers (Int, UInt, LongLong, ULongLong) not NULL as QVariant::toLongLong gives read()'s
+// value of it.
+bool readsStoredText(ColumnRead how, unsigned int type);
+qint64 whole(const char* text, int length, ColumnRead how);
+
 // A value to bind as the text the driver sent for it: false for a NULL. `type` is set to the
 // server's type for a value that goes as binary data (bytea), 0 for the rest.
 bool text(const QVariant& value, QByteArray& into, unsigned int& type);
