@@ -6,8 +6,10 @@
 // memory the process holds while it backs up and while it restores is measured too (a limit of
 // 100 MB on a server, the goal at 100,000 taxpayers).
 //
-//   bench_backup [--taxpayers N] [--turns K] [--row-by-row yes]
+//   bench_backup [--taxpayers N] [--turns K] [--row-by-row yes] [--staged yes]
 //   bench_backup --folder DIR --server postgresql://USER@HOST:PORT/PREFIX [--turns K] [--row-by-row yes]
+//                [--staged yes]
+//   bench_backup --make DIR --taxpayers N --server postgresql://USER@HOST:PORT/PREFIX
 //
 // --taxpayers N    the office's size (500 when not given)
 // --folder DIR     on the server only, the office that bench_computation --generate DIR --server ...
@@ -15,6 +17,15 @@
 // --turns K        the turns of each pair (3 when not given); the medians are compared
 // --row-by-row yes also the server's backup and restore a row at a time, as before they moved
 //                  the rows in bulk (once each)
+// --staged yes     also the restore through a stage of its own on the server, as it moved the rows
+//                  before it wrote them straight into the tables, in turns with the others
+// --make DIR       makes the program folder DIR of N taxpayers on that server and keeps it, for
+//                  --folder of this and the other benchmarks: generated on the embedded files,
+//                  backed up and restored onto the server, which takes minutes where generating
+//                  it on the server takes hours at 100,000
+// Every line on a server is measured twice: on the server as it is set, and durable (fsync and
+// synchronous_commit on, as an office's server runs) where its superuser is known (a server this
+// run started, or MOVREL_TEST_PG_SUPERUSER).
 // The server is the one MOVREL_TEST_PG names, else a throw-away one (scripts/test-postgres).
 
 #include "bench_goals.h"
@@ -98,19 +109,52 @@ Timing timedWithPeak(const std::function<void()>& work, double& peak)
 // it (what it held before each began included), each against its limit: the backup's in its first
 // turn, before any restore in this process (which keeps some of what it took), as a workstation
 // backs up; and in every turn.
-void memoryFigures(const QString& size, double firstBackupPeak, double backupPeak, double restorePeak)
+void memoryFigures(const QString& size, double firstBackupPeak, double backupPeak, double restorePeak,
+                   double alonePeak)
 {
-    if (firstBackupPeak < 0 || backupPeak < 0 || restorePeak < 0) {
+    if (firstBackupPeak < 0 || backupPeak < 0 || restorePeak < 0 || alonePeak < 0) {
         std::printf("  The system does not say how much memory the process held: no figure of memory.\n");
         return;
     }
     std::printf("  %-58s %8.1f MB\n", "the most memory the process held while it backed up first", firstBackupPeak);
     std::printf("  %-58s %8.1f MB\n", "the same in any turn, after restores in the same process", backupPeak);
-    std::printf("  %-58s %8.1f MB\n", "the most memory the process held while it restored", restorePeak);
+    std::printf("  %-58s %8.1f MB\n", "the same, after backups in the same process", restorePeak);
+    std::printf("  %-58s %8.1f MB\n", "the most memory a process held while it restored alone", alonePeak);
     bench::limitGoal(QStringLiteral("the most memory held for the office's backup on a server (%1)").arg(size),
                      firstBackupPeak, 100, "MB");
-    bench::limitGoal(QStringLiteral("the most memory held for the office's restore onto a server (%1)").arg(size),
-                     restorePeak, 100, "MB");
+    bench::limitGoal(QStringLiteral("the most memory held for the office's restore onto a server, in a process of "
+                                    "its own as the set-up restores (%1)")
+                         .arg(size),
+                     alonePeak, 100, "MB");
+}
+
+// The most memory a process of its own held while it restored `archive` into the program folder
+// `folder` on `server`, as the set-up restores it (nothing of a backup before it in the process):
+// this benchmark run again to do that alone; -1 where it failed or the system does not say.
+double restorePeakAlone(const QString& archive, const QString& folder, const setup::ServerOptions& server)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(),
+            {S("--restore-alone"), archive, S("--into"), folder, S("--server"), server.url()});
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return -1;
+    bool ok = false;
+    const double peak = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed().section(QLatin1Char('\n'), -1)
+                            .toDouble(&ok);
+    return ok ? peak : -1;
+}
+
+// --restore-alone: the restore of restorePeakAlone, in this process; prints the most memory held.
+int restoreAlone(int argc, char** argv)
+{
+    const QString folder = bench::optionValue(argc, argv, "--into");
+    const auto server = setup::ServerOptions::parse(bench::optionValue(argc, argv, "--server"));
+    bench::isolate(folder + S("-odbc"));
+    const bool restarted = bench::restartPeakMemory();
+    setup::setUpProgramFolder(folder, server, {}, bench::optionValue(argc, argv, "--restore-alone"));
+    std::printf("%.1f\n", restarted ? bench::peakMegabytesSinceRestart() : -1.0);
+    return 0;
 }
 
 // Runs a tool; false (and says why) when it fails.
@@ -231,10 +275,10 @@ void onTheFiles(int argc, char** argv, const QTemporaryDir& root, const QString&
 
 // A server: the program's backup beside pg_dump -Fc, its restore beside pg_restore.
 void onTheServer(int argc, char** argv, const QTemporaryDir& root, const setup::ServerOptions& given,
-                 const QString& taxpayers, int turns, bool rowByRow)
+                 const QString& taxpayers, int turns, bool rowByRow, bool staged, bool durable)
 {
     setup::ServerOptions server = given;
-    server.prefix = S("bb%1").arg(QCoreApplication::applicationPid());
+    server.prefix = S("bb%1%2").arg(durable ? S("d") : QString()).arg(QCoreApplication::applicationPid());
     const QByteArray url = server.url().toUtf8();
     const QByteArray option = "--server";
     char* args[] = {nullptr, const_cast<char*>(option.constData()), const_cast<char*>(url.constData()), nullptr};
@@ -257,7 +301,7 @@ void onTheServer(int argc, char** argv, const QTemporaryDir& root, const setup::
     QDir().mkpath(dumps);
     const QString dumpOf = dumps + S("/%1.dump");
 
-    std::vector<Timing> ours, dump, restore, pgRestored;
+    std::vector<Timing> ours, dump, restore, pgRestored, stagedRestore;
     int restores = 0;
     const auto restoreTarget = [&] {
         setup::ServerOptions t = server;
@@ -295,6 +339,16 @@ void onTheServer(int argc, char** argv, const QTemporaryDir& root, const setup::
             bench::dropDatabases(target);
             QDir(folder).removeRecursively();
         }
+        if (staged) {
+            const setup::ServerOptions target = restoreTarget();
+            const QString folder = root.path() + S("/restored-%1").arg(restores);
+            const Apart apart(folder + S("-odbc"));
+            db::setServerRestoreStaged(true);
+            stagedRestore.push_back(timed([&] { setup::setUpProgramFolder(folder, target, {}, backup); }));
+            db::setServerRestoreStaged(false);
+            bench::dropDatabases(target);
+            QDir(folder).removeRecursively();
+        }
         if (!pgRestore.isEmpty() && !dump.empty()) {
             const setup::ServerOptions target = restoreTarget();
             bool ok = true;
@@ -316,17 +370,27 @@ void onTheServer(int argc, char** argv, const QTemporaryDir& root, const setup::
     for (const db::OfficeDatabase& d : databases)
         dumpBytes += QFileInfo(dumpOf.arg(nameOf(d))).size();
 
-    const QString size = madeBefore.isEmpty() ? QLocale::c().toString(taxpayers.toLongLong()) + S(" taxpayers")
-                                          : S("the office of --folder");
-    std::printf("On a PostgreSQL server (%s, six databases; the backup %.1f MB, the dumps %.1f MB):\n",
-                qPrintable(size), megabytes(backup), static_cast<double>(dumpBytes) / (1024.0 * 1024.0));
+    const QString size = (madeBefore.isEmpty() ? QLocale::c().toString(taxpayers.toLongLong()) + S(" taxpayers")
+                                               : S("the office of --folder")) +
+                         (durable ? S(", durable server") : QString());
+    std::printf("On a PostgreSQL server%s (%s, six databases; the backup %.1f MB, the dumps %.1f MB):\n",
+                durable ? ", durable (fsync and synchronous_commit on)" : "", qPrintable(size), megabytes(backup),
+                static_cast<double>(dumpBytes) / (1024.0 * 1024.0));
     figure("the program's backup of the office", ours);
     if (!dump.empty())
         figure("pg_dump -Fc of the six databases", dump);
     figure("the program's restore into a new program folder", restore);
+    if (!stagedRestore.empty())
+        figure("the same through a stage on the server (as before)", stagedRestore);
     if (!pgRestored.empty())
         figure("pg_restore of the six dumps into six new databases", pgRestored);
-    memoryFigures(size, firstBackupPeak, backupPeak, restorePeak);
+    double alonePeak = -1;
+    {
+        const setup::ServerOptions target = restoreTarget();
+        alonePeak = restorePeakAlone(backup, root.path() + S("/restored-alone"), target);
+        bench::dropDatabases(target);
+    }
+    memoryFigures(size, firstBackupPeak, backupPeak, restorePeak, alonePeak);
     if (rowByRow) {
         db::setServerRowsInBulk(false);
         std::vector<Timing> slowBackup, slowRestore;
@@ -358,6 +422,59 @@ void onTheServer(int argc, char** argv, const QTemporaryDir& root, const setup::
                          S("by pg_restore of the same six databases' dumps"), 2.0);
 }
 
+// The program folder `folder` of `taxpayers` on the server: generated on the embedded files,
+// backed up, and restored onto the server as an office restores a backup; the statistics of its
+// tables gathered as the generator gathers them. Kept, with its data sources registered beside it.
+int makeOnTheServer(int argc, char** argv, const QTemporaryDir& root, const QString& folder, const QString& taxpayers)
+{
+    const auto server = setup::ServerOptions::parse(bench::optionValue(argc, argv, "--server"));
+    QElapsedTimer clock;
+    clock.start();
+    QString backup;
+    {
+        char* none[] = {argv[0], nullptr};
+        const bench::GeneratedOffice office(1, none, root, taxpayers, S("files"), QString());
+        if (office.folder.isEmpty())
+            return 1;
+        std::printf("Generated on the embedded files in %.1f s.\n", static_cast<double>(clock.elapsed()) / 1e3);
+        backup = root.path() + S("/made.zip");
+        db::backupOffice(databasesOf(office.folder), backup);
+        std::printf("Backed up in %.1f s (%.1f MB).\n", static_cast<double>(clock.elapsed()) / 1e3, megabytes(backup));
+    }
+    bench::isolate(QDir(folder).absolutePath() + S("-odbc"));
+    setup::setUpProgramFolder(QDir(folder).absolutePath(), server, {}, backup);
+    for (const db::OfficeDatabase& d : databasesOf(QDir(folder).absolutePath())) {
+        db::Connection c;
+        c.open(d.connection);
+        c.execute(S("ANALYZE"));
+    }
+    std::printf("Restored onto the server in %s after %.1f s: --folder %s --server %s\n", qPrintable(server.url()),
+                static_cast<double>(clock.elapsed()) / 1e3, qPrintable(QDir(folder).absolutePath()),
+                qPrintable(server.url()));
+    return 0;
+}
+
+// The server's lines on the server as it is, then durable where its superuser is known.
+void onTheServerBothWays(int argc, char** argv, const QTemporaryDir& root, const setup::ServerOptions& server,
+                         const std::optional<setup::ServerOptions>& superuser, const QString& taxpayers, int turns,
+                         bool rowByRow, bool staged)
+{
+    onTheServer(argc, argv, root, server, taxpayers, turns, rowByRow, staged, false);
+    if (!superuser) {
+        std::printf("(No superuser of the server is known: no line on a durable server.)\n");
+        return;
+    }
+    if (!bench::setDurable(superuser, true))
+        return;
+    try {
+        onTheServer(argc, argv, root, server, taxpayers, turns, rowByRow, staged, true);
+    } catch (...) {
+        bench::setDurable(superuser, false);
+        throw;
+    }
+    bench::setDurable(superuser, false);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -370,19 +487,26 @@ int main(int argc, char** argv)
                                       ? 3
                                       : bench::optionValue(argc, argv, "--turns").toInt());
     const bool rowByRow = bench::optionValue(argc, argv, "--row-by-row") == QLatin1String("yes");
+    const bool staged = bench::optionValue(argc, argv, "--staged") == QLatin1String("yes");
     QTemporaryDir root(QDir::tempPath() + S("/movrel-bench-XXXXXX"));
     // Each part's lines as they come, also into a file.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     try {
+        if (!bench::optionValue(argc, argv, "--restore-alone").isEmpty())
+            return restoreAlone(argc, argv);
+        if (!bench::optionValue(argc, argv, "--make").isEmpty())
+            return makeOnTheServer(argc, argv, root, bench::optionValue(argc, argv, "--make"), taxpayers);
         if (!bench::optionValue(argc, argv, "--folder").isEmpty()) {
             const auto server = setup::ServerOptions::parse(bench::optionValue(argc, argv, "--server"));
-            onTheServer(argc, argv, root, server, taxpayers, turns, rowByRow);
+            onTheServerBothWays(argc, argv, root, server,
+                                bench::serverFrom(qEnvironmentVariable("MOVREL_TEST_PG_SUPERUSER")), taxpayers, turns,
+                                rowByRow, staged);
             std::printf("The office of --folder is on the server: the embedded files are not measured.\n");
             return 0;
         }
         bench::BenchServer pg(root.path());
         if (pg.server())
-            onTheServer(argc, argv, root, *pg.server(), taxpayers, turns, rowByRow);
+            onTheServerBothWays(argc, argv, root, *pg.server(), pg.superuser(), taxpayers, turns, rowByRow, staged);
         else
             std::printf("No PostgreSQL server: the backup on a server is not measured.\n");
         char* none[] = {argv[0], nullptr};

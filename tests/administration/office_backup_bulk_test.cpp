@@ -210,6 +210,7 @@ protected:
     {
         db::setServerTablesInGroupsFrom(512);
         db::setServerRowsInBulk(true);
+        db::setServerRestoreStaged(false);
         bulk::setProgressObserver({});
         OfficeFoldersTest::TearDown();
     }
@@ -246,6 +247,28 @@ protected:
             for (const schema::Table* t : schema::registry().tables(ds))
                 out[ds][t->name] = exactRows(c, *t);
         }
+        return out;
+    }
+
+    // What a server's databases of a folder are made of beside their rows: their indexes, their
+    // constraints and where each numbered key goes on from, sorted.
+    QStringList serverStructure(const QString& folder)
+    {
+        QStringList out;
+        for (DataSource ds : schema::allDataSources()) {
+            db::Connection& c = open(folder, ds);
+            for (const QString& sql :
+                 {S("SELECT indexdef FROM pg_catalog.pg_indexes WHERE schemaname = 'office'"),
+                  S("SELECT conrelid::regclass::text || ' ' || pg_catalog.pg_get_constraintdef(oid) "
+                    "FROM pg_catalog.pg_constraint WHERE connamespace = 'office'::regnamespace"),
+                  S("SELECT sequencename || ' ' || COALESCE(last_value::text, '-') FROM pg_catalog.pg_sequences "
+                    "WHERE schemaname = 'office'")}) {
+                db::Recordset rs = c.query(sql);
+                while (rs.next())
+                    out << schema::dsnName(ds) + S(": ") + rs.text(0);
+            }
+        }
+        std::sort(out.begin(), out.end());
         return out;
     }
 
@@ -539,12 +562,143 @@ TEST_P(SharedSpeedBackup, ServerSpeedABackupPackedAsBeforeStillRestores)
     expectSame(before, exactOffice(fresh));
 }
 
+// A restore onto a server writes the rows straight into its tables on its own connection: the
+// office it makes is the one the restore through a stage of its own made, table by table, with the
+// same indexes, links and numbered keys, from a backup of either engine.
+TEST_P(SharedSpeedBackup, ServerSpeedARestoreStraightIntoTheTablesIsTheOfficeTheStageMade)
+{
+    if (!server_)
+        GTEST_SKIP() << "no PostgreSQL server for the tests";
+    const QString office = path(S("office"));
+    const Office before = trickyOffice(office);
+    const QString backup = path(S("straight.zip"));
+    db::backupOffice(databasesOf(office), backup);
+
+    const QString straight = path(S("straight"));
+    setup::setUpProgramFolder(straight, on(Engine::PostgreSQL, "straight"), {}, backup);
+    db::setServerRestoreStaged(true);
+    const QString staged = path(S("staged"));
+    setup::setUpProgramFolder(staged, on(Engine::PostgreSQL, "staged"), {}, backup);
+    db::setServerRestoreStaged(false);
+
+    expectSame(exactOffice(staged, true), exactOffice(straight, true));
+    if (GetParam() == Engine::PostgreSQL)
+        expectSame(before, exactOffice(straight));
+    const QStringList structure = serverStructure(straight);
+    EXPECT_FALSE(structure.isEmpty());
+    EXPECT_EQ(structure, serverStructure(staged));
+}
+
+// A value the server cannot hold, met once earlier tables are whole in their real tables or in the
+// last row of a long one, stops the restore by name: the transaction holds everything written, so
+// that the database is left without a table and the connection goes on to a restore that is whole.
+TEST_P(SharedSpeedBackup, ServerSpeedAValueRefusedAfterWholeTablesWentInLeavesNothing)
+{
+    if (GetParam() == Engine::SQLite)
+        GTEST_SKIP() << "the embedded files take a backup's copy as it is";
+    const DataSource ds = DataSource::MovrelB;
+    // Tables linked to no other, with keys of whole numbers or texts, and a text column.
+    std::vector<std::pair<const schema::Table*, QString>> tables;
+    for (const schema::Table* t : schema::registry().tables(ds)) {
+        if (!t->foreignKeys.empty() || t->key.isEmpty())
+            continue;
+        bool plainKeys = true;
+        for (const QString& k : t->key) {
+            const QString type = t->column(k)->type.toUpper();
+            plainKeys = plainKeys && (type == S("INTEGER") || t->column(k)->width() >= 8);
+        }
+        QString text;
+        for (const schema::Column& c : t->columns)
+            if (!isKey(*t, c) && c.width() >= 10 && text.isEmpty())
+                text = c.name;
+        if (plainKeys && !text.isEmpty())
+            tables.emplace_back(t, text);
+    }
+    ASSERT_GE(tables.size(), 2u);
+    const auto fill = [](const schema::Table& t, const QString& column, int rows) {
+        QStringList names;
+        QStringList values;
+        for (const QString& k : t.key) {
+            names << k;
+            values << (t.column(k)->type.toUpper() == S("INTEGER") ? S("i") : S("'k' || i"));
+        }
+        return S("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                 "INSERT INTO %2 (%3, %4) SELECT %5, 'fine' FROM n")
+            .arg(rows)
+            .arg(t.name, names.join(S(", ")), column, values.join(S(", ")));
+    };
+    struct Case {
+        const char* what;
+        bool lastTable;  // the refused value in the last table, every earlier one whole; else the
+                         // last row of the first
+    };
+    int n = 0;
+    for (const Case& c : {Case{"in the last table", true}, Case{"in the last row of the first table", false}}) {
+        SCOPED_TRACE(c.what);
+        const auto& [refused, refusedColumn] = c.lastTable ? tables.back() : tables.front();
+        const QString copy = path(S("copy%1.sqlite").arg(++n));
+        {
+            db::Connection file;
+            db::openDatabaseFile(file, copy, true);
+            schema::createDatabase(file, ds);
+            for (const auto& [t, column] : tables) {
+                file.execute(S("DELETE FROM %1").arg(t->name));
+                file.execute(fill(*t, column, t == tables.front().first ? 20000 : 50));
+            }
+            file.execute(S("UPDATE %1 SET %2 = CAST(X'41004200' AS TEXT) WHERE rowid = (SELECT MAX(rowid) FROM %1)")
+                             .arg(refused->name, refusedColumn));
+        }
+        const auto server = on(Engine::PostgreSQL, "refusedlate");
+        db::Connection admin;
+        const QString database = freshDatabase(admin, *server, ds);
+        db::Connection target;
+        target.open(server->connectionText(database));
+        QString said;
+        {
+            db::Transaction tx(target);
+            schema::createDatabase(target, ds);
+            try {
+                db::restoreRows(target, ds, copy);
+                ADD_FAILURE() << "restored";
+            } catch (const db::DbError& e) {
+                said = e.message();
+            }
+        }
+        EXPECT_TRUE(said.contains(refused->name)) << said.toStdString();
+        EXPECT_TRUE(said.contains(refusedColumn)) << said.toStdString();
+        EXPECT_TRUE(said.contains(S("NUL"))) << said.toStdString();
+        EXPECT_TRUE(target.tableNames().isEmpty());
+        // The same connection restores a good copy whole afterwards.
+        {
+            db::Connection file;
+            db::openDatabaseFile(file, copy);
+            file.execute(S("UPDATE %1 SET %2 = 'fine'").arg(refused->name, refusedColumn));
+        }
+        {
+            db::Transaction tx(target);
+            schema::createDatabase(target, ds);
+            db::restoreRows(target, ds, copy);
+            tx.commit();
+        }
+        EXPECT_EQ(target.scalar(S("SELECT COUNT(*) FROM %1").arg(tables.front().first->name)).toLongLong(), 20000);
+        EXPECT_EQ(target.scalar(S("SELECT COUNT(*) FROM %1 WHERE %2 = 'fine'").arg(refused->name, refusedColumn))
+                      .toLongLong(),
+                  c.lastTable ? 50 : 20000);
+        target.close();
+        db::Connection check;
+        check.open(server->connectionText(database));
+        EXPECT_EQ(stagingSchemasIn(check), 0);
+        check.close();
+        admin.execute(S("DROP DATABASE %1").arg(database));
+    }
+}
+
 // The server's connection cut while the rows travel: the backup says so and leaves no archive and
 // no copy behind; the restore says so and leaves the database without a table.
 TEST_P(SharedSpeedBackup, ServerSpeedAConnectionLostInTheMiddleIsReportedAndNothingIsMade)
 {
-    if (GetParam() == Engine::SQLite)
-        GTEST_SKIP() << "the embedded files are copied whole";
+    if (!server_)
+        GTEST_SKIP() << "no PostgreSQL server for the tests";
     const QString office = path(S("office"));
     setUpOffice(office, on(GetParam(), "office"));
     for (DataSource ds : schema::allDataSources())
@@ -557,53 +711,74 @@ TEST_P(SharedSpeedBackup, ServerSpeedAConnectionLostInTheMiddleIsReportedAndNoth
     // The rows of a backup stream in threads of their own: the cut goes through a connection that
     // any thread may use.
     bulk::ServerLink cutter(server_->connectionText(S("postgres")));
-    // Only this test's own streams: other programs may be copying on the same server.
-    const QString ours = S("bulk\\_%1\\_%").arg(::getpid());
+    // Only this test's own connections: other programs may be copying on the same server. The
+    // backup's streams are its connections of their own; a restore writes on the connection of
+    // the database it makes.
+    QString ours = S("bulk\\_%1\\_%").arg(::getpid());
     int cuts = 0;
-    bulk::setProgressObserver([&](const QString&, qint64) {
+    QString whose;
+    const auto cut = [&](const QString&, qint64) {
         if (cuts++ == 3)
             cutter.exec(S("SELECT pg_catalog.pg_terminate_backend(pid) FROM pg_catalog.pg_stat_activity "
-                          "WHERE application_name = 'movrel-bulk-copy' AND datname LIKE '%1' AND "
-                          "pid <> pg_catalog.pg_backend_pid()")
-                            .arg(ours));
-    });
-    const QString backup = path(S("cut.zip"));
-    try {
-        db::backupOffice(databasesOf(office), backup);
-        ADD_FAILURE() << "backed up";
-    } catch (const db::DbError& e) {
-        EXPECT_TRUE(e.message().contains(S("lost"))) << e.message().toStdString();
+                          "WHERE %1 datname LIKE '%2' AND pid <> pg_catalog.pg_backend_pid()")
+                            .arg(whose, ours));
+    };
+    bulk::setProgressObserver(cut);
+    if (GetParam() == Engine::PostgreSQL) {
+        SCOPED_TRACE("the backup");
+        whose = S("application_name = 'movrel-bulk-copy' AND");
+        const QString backup = path(S("cut.zip"));
+        try {
+            db::backupOffice(databasesOf(office), backup);
+            ADD_FAILURE() << "backed up";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.message().contains(S("lost"))) << e.message().toStdString();
+        }
+        EXPECT_GT(cuts, 3);
+        EXPECT_FALSE(QFileInfo::exists(backup));
+        EXPECT_TRUE(QDir(root()).entryList({S(".*.partial")}, QDir::AllEntries | QDir::Hidden).isEmpty());
     }
-    EXPECT_GT(cuts, 3);
-    EXPECT_FALSE(QFileInfo::exists(backup));
-    EXPECT_TRUE(QDir(root()).entryList({S(".*.partial")}, QDir::AllEntries | QDir::Hidden).isEmpty());
 
-    cuts = 0;
-    const QString fresh = path(S("fresh"));
-    const auto server = on(Engine::PostgreSQL, "cut");
-    try {
+    for (const bool staged : {false, true}) {
+        SCOPED_TRACE(staged ? "the restore through a stage" : "the restore straight into the tables");
+        cuts = 0;
+        whose = staged ? S("application_name = 'movrel-bulk-copy' AND") : QString();
+        db::setServerRestoreStaged(staged);
+        bulk::setProgressObserver(cut);
+        const QString fresh = path(staged ? S("fresh-staged") : S("fresh"));
+        const auto server = on(Engine::PostgreSQL, staged ? "stagedcut" : "straightcut");
+        ours = server->prefix.toLower().replace(S("_"), S("\\_")) + S("\\_%");
+        try {
+            setup::setUpProgramFolder(fresh, server, {}, good);
+            ADD_FAILURE() << "restored";
+        } catch (const setup::SetupError& e) {
+            EXPECT_TRUE(e.message().contains(S("lost"))) << e.message().toStdString();
+        }
+        EXPECT_GT(cuts, 3);
+        // The database the cut fell in holds no table; none holds the rows streamed in.
+        int emptyDatabases = 0;
+        for (DataSource ds : schema::allDataSources()) {
+            const QString database = server->databaseName(schema::dsnName(ds));
+            if (admin.scalar(S("SELECT COUNT(*) FROM pg_catalog.pg_database WHERE datname = ?"), {database})
+                    .toLongLong() == 0)
+                continue;
+            db::Connection c;
+            c.open(server->connectionText(database));
+            emptyDatabases += c.tableNames().isEmpty() ? 1 : 0;
+            EXPECT_EQ(stagingSchemasIn(c), 0);
+        }
+        EXPECT_EQ(emptyDatabases, 1);
+        db::setServerRestoreStaged(false);
+        // Finished with the same backup, the restore is whole.
+        bulk::setProgressObserver({});
         setup::setUpProgramFolder(fresh, server, {}, good);
-        ADD_FAILURE() << "restored";
-    } catch (const setup::SetupError& e) {
-        EXPECT_TRUE(e.message().contains(S("lost"))) << e.message().toStdString();
+        if (GetParam() == Engine::PostgreSQL)
+            expectSame(exactOffice(office), exactOffice(fresh));
+        else
+            EXPECT_EQ(open(fresh, DataSource::MovrelB).tableNames().size(),
+                      open(office, DataSource::MovrelB).tableNames().size());
     }
-    EXPECT_GT(cuts, 3);
     bulk::setProgressObserver({});
-    // The database the cut fell in holds no table; none holds the rows streamed in.
-    int emptyDatabases = 0;
-    for (DataSource ds : schema::allDataSources()) {
-        const QString database = server->databaseName(schema::dsnName(ds));
-        if (admin.scalar(S("SELECT COUNT(*) FROM pg_catalog.pg_database WHERE datname = ?"), {database}).toLongLong() == 0)
-            continue;
-        db::Connection c;
-        c.open(server->connectionText(database));
-        emptyDatabases += c.tableNames().isEmpty() ? 1 : 0;
-        EXPECT_EQ(stagingSchemasIn(c), 0);
-    }
-    EXPECT_EQ(emptyDatabases, 1);
-    // Finished with the same backup, the restore is whole.
-    setup::setUpProgramFolder(fresh, server, {}, good);
-    expectSame(exactOffice(office), exactOffice(fresh));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SharedSpeedBackup, MOVREL_ENGINES);

@@ -27,6 +27,7 @@
 #include <vector>
 
 class QSqlQuery;
+struct pg_conn;
 
 namespace db {
 
@@ -388,6 +389,12 @@ public:
     // statement that inserts it there.
     bool holdNewKeysLock(const QString& table);
     bool takesNewKeysInStatement() const;
+    // On the server reached through its client library, within a transaction: runs `work` with the
+    // connection's own link to the server, everything sent before answered and the transaction
+    // begun on it, for rows moved in bulk inside that transaction (COPY). False, with nothing run,
+    // on any other road. A failure of `work` that lost the connection ends the transaction (every
+    // later statement of it fails, its commit throws).
+    bool withServerLink(const std::function<void(pg_conn*)>& work);
 
     QSqlDatabase database() const;
 

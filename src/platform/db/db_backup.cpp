@@ -42,6 +42,7 @@ using namespace backup_parts;
 namespace backup_parts {
 
 bool gServerRowsInBulk = true;
+bool gServerRestoreStaged = false;
 
 QStringList upper(const QStringList& names)
 {
@@ -853,6 +854,11 @@ std::vector<BackedUpDatabase> backupOfficeInto(const std::vector<OfficeDatabase>
 void setServerRowsInBulk(bool bulk)
 {
     gServerRowsInBulk = bulk;
+}
+
+void setServerRestoreStaged(bool staged)
+{
+    gServerRestoreStaged = staged;
 }
 
 void setServerTablesInGroupsFrom(qint64 pages)

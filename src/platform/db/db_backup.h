@@ -112,6 +112,11 @@ QStringList restoreRows(Connection& target, schema::DataSource source, const QSt
 // onto a server (in the restore's transaction). False reads and writes them a row at a time through
 // the ODBC layer, for a comparison of the two (a test, a benchmark); not for the program's own use.
 void setServerRowsInBulk(bool bulk);
+// The restore onto a server streams the rows of each database into tables of their own first, a few
+// streams side by side, and moves them from there into its tables, as it did before it wrote them
+// straight into its tables on its own connection. For a comparison of the two (a test, a
+// benchmark); not for the program's own use.
+void setServerRestoreStaged(bool staged);
 // A server's database whose tables take at least `pages` pages (512 unless told: 4 MB) streams
 // its tables in three groups side by side, each through a connection of its own in the same read.
 // For a test of that on a small office; not for the program's own use.

@@ -18,6 +18,8 @@ namespace backup_parts {
 
 // Whether a server's rows travel in bulk through the server's own library (setServerRowsInBulk).
 extern bool gServerRowsInBulk;
+// Whether a restore onto a server streams its rows through a stage (setServerRestoreStaged).
+extern bool gServerRestoreStaged;
 
 // --- the copies under way (db_backup_files.cpp) -------------------------------------------------------
 

@@ -277,9 +277,14 @@ ServerLink::ServerLink(const QString& dataSource)
     }
 }
 
+ServerLink::ServerLink(pg_conn* borrowed)
+    : conn_(borrowed), owned_(false), database_(QString::fromUtf8(PQdb(borrowed)))
+{
+}
+
 ServerLink::~ServerLink()
 {
-    if (conn_)
+    if (conn_ && owned_)
         PQfinish(conn_);
 }
 

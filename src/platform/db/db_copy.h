@@ -36,6 +36,9 @@ public:
     // Opens the connection that `dataSource` (a data source's name, or a connection text) leads
     // to. Throws DbError when the server cannot be reached, or when it leads to no server.
     explicit ServerLink(const QString& dataSource);
+    // The link of a connection opened elsewhere (Connection::withServerLink): used, and left open
+    // to its owner.
+    explicit ServerLink(pg_conn* borrowed);
     ~ServerLink();
     ServerLink(const ServerLink&) = delete;
     ServerLink& operator=(const ServerLink&) = delete;
@@ -75,6 +78,7 @@ private:
     // `what` when the server does not start it.
     void startCopy(const QString& sql, bool intoServer, const QString& what);
     pg_conn* conn_ = nullptr;
+    bool owned_ = true;
     QString database_;
 };
 

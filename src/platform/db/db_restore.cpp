@@ -296,10 +296,12 @@ QString OfficeBackup::fileOf(schema::DataSource source) const
 namespace {
 
 // The rows of a backup's copy written onto a server in bulk, within the caller's transaction on
-// `target`. The server's own library streams them into tables of their own, in a schema of their
-// own that this transaction alone then reads (the transaction's own new tables are seen by no
-// other connection): each table's rows are moved from there in one statement, and the schema
-// dropped, in the caller's transaction. Stopped anywhere, nothing of the rows is in the tables.
+// `target`, through the server's own library: straight into the tables on the caller's own
+// connection where it reaches the server through that library; else streamed into tables of
+// their own, in a schema of their own that this transaction alone then reads (the transaction's
+// own new tables are seen by no other connection), each table's rows moved from there in one
+// statement, and the schema dropped, in the caller's transaction. Stopped anywhere, nothing of
+// the rows is in the tables.
 // The kinds of the columns of every table restored; false when one is of a type that does not
 // travel in bulk (the rows are written a row at a time then).
 bool bulkKinds(const std::vector<std::pair<const schema::Table*, QStringList>>& restored,
@@ -465,12 +467,11 @@ private:
     std::vector<std::thread> threads_;
 };
 
-// Moves the rows streamed into the stage into the tables restored, in the caller's transaction on
-// `target`, each table's in one statement as soon as it is there, then drops the stage. The
-// tables' indexes and links are made again once every row is in, each index sorted once and each
-// link checked in one pass.
-void moveFromStage(Connection& target, StageStreams& stage, schema::DataSource source,
-                   const std::vector<std::pair<const schema::Table*, QStringList>>& restored)
+// The links and indexes of the tables restored dropped before their rows go in: answers the
+// statements that make them again once every row is in, each index sorted once and each link
+// checked in one pass.
+QStringList dropIndexesAndLinks(Connection& target, schema::DataSource source,
+                                const std::vector<std::pair<const schema::Table*, QStringList>>& restored)
 {
     QStringList remake;
     for (const auto& [t, columns] : restored) {
@@ -491,6 +492,14 @@ void moveFromStage(Connection& target, StageStreams& stage, schema::DataSource s
         target.execute(QStringLiteral("DROP INDEX %1").arg(i->name));
         indexes << schema::createIndexSql(*i, Dialect::PostgreSQL);
     }
+    return indexes + remake;
+}
+
+// Moves the rows streamed into the stage into the tables restored, in the caller's transaction on
+// `target`, each table's in one statement as soon as it is there, then drops the stage.
+void moveFromStage(Connection& target, StageStreams& stage, schema::DataSource source,
+                   const std::vector<std::pair<const schema::Table*, QStringList>>& restored)
+{
     // The moves lock the stage's tables: a move that fails gives them back with its part of the
     // transaction, so that the stage can be dropped while the caller's transaction lasts.
     Savepoint moves(target);
@@ -509,21 +518,17 @@ void moveFromStage(Connection& target, StageStreams& stage, schema::DataSource s
                               .arg(t->name, schema::dsnName(source))
                               .arg(moved)
                               .arg(rows));
-        // Rows written later without their numbered key come after those restored.
-        schema::numberAfterRows(target, *t);
     }
     moves.release();
-    // Each index sorted in memory where it fits (the server's default is sized for a session
-    // that runs beside many others); for this transaction only.
-    target.execute(QStringLiteral("SET LOCAL maintenance_work_mem = '256MB'"));
-    for (const QString& sql : indexes + remake)
-        target.execute(sql);
     stage.end();
     for (const QString& schema : stage.schemas())
         target.execute(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema));
 }
 
-void restoreInBulk(Connection& target, schema::DataSource source, const QString& copyFile,
+// The rows streamed through a stage of their own (a few streams side by side, each on a
+// connection of its own) and moved from there: the road of a connection that does not reach the
+// server through its client library.
+void restoreStaged(Connection& target, schema::DataSource source, const QString& copyFile,
                    const std::vector<std::pair<const schema::Table*, QStringList>>& restored,
                    const std::vector<std::vector<bulk::Kind>>& kinds)
 {
@@ -540,6 +545,42 @@ void restoreInBulk(Connection& target, schema::DataSource source, const QString&
         dropStage(target.dataSource(), schemas);
         throw;
     }
+}
+
+// The rows of the copy written straight into the tables restored, on the caller's own connection
+// and in its transaction, a table at a time, each in one stream. Every value is checked on its
+// way, and one that the server could not hold stops the stream: the transaction, which the caller
+// then rolls back, is all that ever held the rows. False where the connection does not reach the
+// server through its client library.
+bool restoreStraight(Connection& target, schema::DataSource source, const QString& copyFile,
+                     const std::vector<std::pair<const schema::Table*, QStringList>>& restored,
+                     const std::vector<std::vector<bulk::Kind>>& kinds)
+{
+    bulk::FileReader file(copyFile);
+    return target.withServerLink([&](pg_conn* conn) {
+        bulk::ServerLink link(conn);
+        for (size_t i = 0; i < restored.size(); ++i) {
+            const auto& [t, columns] = restored[i];
+            link.copyFromFile(file.handle(), t->name, columns, kinds[i], t->name, schema::dsnName(source));
+        }
+    });
+}
+
+void restoreInBulk(Connection& target, schema::DataSource source, const QString& copyFile,
+                   const std::vector<std::pair<const schema::Table*, QStringList>>& restored,
+                   const std::vector<std::vector<bulk::Kind>>& kinds)
+{
+    const QStringList remake = dropIndexesAndLinks(target, source, restored);
+    if (gServerRestoreStaged || !restoreStraight(target, source, copyFile, restored, kinds))
+        restoreStaged(target, source, copyFile, restored, kinds);
+    // Rows written later without their numbered key come after those restored.
+    for (const auto& [t, columns] : restored)
+        schema::numberAfterRows(target, *t);
+    // Each index sorted in memory where it fits (the server's default is sized for a session
+    // that runs beside many others); for this transaction only.
+    target.execute(QStringLiteral("SET LOCAL maintenance_work_mem = '256MB'"));
+    for (const QString& sql : remake)
+        target.execute(sql);
 }
 
 // The tables and columns the copy holds that the structure has too, the tables in the

@@ -524,6 +524,42 @@ int Connection::runDirectlyServer(const QString& sql)
     return affected;
 }
 
+bool Connection::withServerLink(const std::function<void(pg_conn*)>& work)
+{
+    if (!serverLibrary() || txDepth_ == 0 || lost_ || !txEnded_.isEmpty())
+        return false;
+    PGconn* c = cache_->server;
+    // What waits goes first (and is answered), then the transaction's BEGIN: the link is out of
+    // its pipeline, with nothing of the connection's own left to answer.
+    if (!cache_->sent.empty() || !cache_->held.empty()) {
+        std::vector<ServerCall> none;
+        exchangeServer(none);
+    }
+    if (beginPending_) {
+        detail::countRoundTrip(*this);
+        PGresult* r = PQexec(c, "BEGIN");
+        if (!r || !serverSucceeded(r)) {
+            const QString text = server::failureText(c, r, false);
+            PQclear(r);
+            throw failure({}, text, QStringLiteral("Cannot start a transaction"));
+        }
+        PQclear(r);
+        beginPending_ = false;
+    }
+    ++txStatements_;
+    detail::countRoundTrip(*this);
+    try {
+        work(c);
+    } catch (...) {  // told on as it is: only the link's state is looked at
+        if (PQstatus(c) != CONNECTION_OK)
+            lost_ = true;
+        throw;
+    }
+    if (PQstatus(c) != CONNECTION_OK)
+        lost_ = true;
+    return true;
+}
+
 void Connection::forgetServerStatements()
 {
     // The writes sent ahead are answered before their statements go.
