@@ -8,6 +8,7 @@
 
 #include "computation/schema/employment_columns.h"
 #include "computation/schema/line_columns.h"
+#include "computation/schema/line_kinds.h"
 #include "computation/schema/other_source_columns.h"
 #include "computation/schema/source_columns.h"
 #include "computation/schema/source_kinds.h"

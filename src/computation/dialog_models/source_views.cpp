@@ -145,9 +145,8 @@ OtherSourceView otherSourceView(db::Connection& conn, const QString& ya, const Q
 {
     OtherSourceView view;
     view.caption = caption;
-    db::Recordset os = conn.query(QStringLiteral("SELECT * FROM %1 WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY")
-                                      .arg(QLatin1String(source_columns::kOtherSource.table())),
-                                  {ya.trimmed(), refNo.trimmed()});
+    db::Recordset os =
+        conn.query(source_columns::recordsOfYear(source_columns::kOtherSource), {ya.trimmed(), refNo.trimmed()});
     if (!os.next())
         return view;
     view.found = true;
@@ -209,9 +208,9 @@ std::optional<QHash<QString, QString>> interestIncomeFigures(db::Connection& con
                                                              const QString& refNo)
 {
     return firstRowByColumn(conn.query(
-        QStringLiteral("SELECT OS_INT_LOAN, OS_INT_INTEREST_EXP, OS_INT_GROSS_INTEREST, OS_INT_GROSS_RECEIVED, "
-                       "OS_INT_NET_INTEREST FROM %1 WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY")
-            .arg(QLatin1String(source_columns::kOtherSource.table())),
+        source_columns::recordsOfYear(
+            source_columns::kOtherSource,
+            "OS_INT_LOAN, OS_INT_INTEREST_EXP, OS_INT_GROSS_INTEREST, OS_INT_GROSS_RECEIVED, OS_INT_NET_INTEREST"),
         {ya.trimmed(), refNo.trimmed()}));
 }
 
@@ -268,9 +267,7 @@ DividendView dividendIncome(db::Connection& conn, const QString& ya, const QStri
     std::array<bool, 9> added{};
     for (const QString& ref : refs) {
         db::Recordset rec =
-            conn.query(QStringLiteral("SELECT * FROM %1 WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY")
-                           .arg(QLatin1String(source_columns::kOtherSource.table())),
-                       {ya.trimmed(), ref});
+            conn.query(source_columns::recordsOfYear(source_columns::kOtherSource), {ya.trimmed(), ref});
         if (!rec.next())
             continue;
         for (size_t i = 0; i < 9; ++i) {
@@ -309,12 +306,11 @@ RentalView rentalIncome(db::Connection& conn, const QString& ya, const QString& 
 {
     RentalView view;
     view.figures.fill(QStringLiteral("0"));
-    db::Recordset rec = conn.query(
-        QStringLiteral("SELECT OS_KEY, OS_RT_GROSS_RENTAL, OS_RT_DIRECT_EXP, OS_RT_RENTAL_BF, OS_RY_ROYALTY_INCOME, "
-                       "OS_RY_GROSS_ROYALTY110, OS_RY_GROSS_ROYALTY FROM %1 WHERE OS_YA = ? AND "
-                       "OS_REF_NO = ? ORDER BY OS_KEY")
-            .arg(QLatin1String(source_columns::kOtherSource.table())),
-        {ya.trimmed(), refNo.trimmed()});
+    db::Recordset rec =
+        conn.query(source_columns::recordsOfYear(source_columns::kOtherSource,
+                                                 "OS_KEY, OS_RT_GROSS_RENTAL, OS_RT_DIRECT_EXP, OS_RT_RENTAL_BF, "
+                                                 "OS_RY_ROYALTY_INCOME, OS_RY_GROSS_ROYALTY110, OS_RY_GROSS_ROYALTY"),
+                   {ya.trimmed(), refNo.trimmed()});
     const bool found = rec.next();
     const bool royaltyOnly = nonResident && mode == QLatin1String("R");
     if (found) {
@@ -390,9 +386,8 @@ std::array<QString, 4> grossIncomeAtOtherRates(db::Connection& conn, const QStri
     std::array<QString, 4> f;
     f.fill(QStringLiteral("0.00"));
     db::Recordset rec =
-        conn.query(QStringLiteral("SELECT OS_KEY, OS_INT_NET_INTEREST, OS_RY_GROSS_ROYALTY, OS_SEC4A FROM %1 "
-                                  "WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY")
-                       .arg(QLatin1String(source_columns::kOtherSource.table())),
+        conn.query(source_columns::recordsOfYear(source_columns::kOtherSource,
+                                                 "OS_KEY, OS_INT_NET_INTEREST, OS_RY_GROSS_ROYALTY, OS_SEC4A"),
                    {ya.trimmed(), refNo.trimmed()});
     if (!rec.next())
         return f;

@@ -227,8 +227,7 @@ QStringList furtherSpousesOf(Worksheet& ws, const QString& refNo)
                 [&] { return readFurtherSpouses(ws.db(), refNo); });
 }
 
-const QString kOtherSourceOfYear = QStringLiteral("SELECT * FROM %1 WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY")
-                                       .arg(QLatin1String(source_columns::kOtherSource.table()));
+const QString kOtherSourceOfYear = source_columns::recordsOfYear(source_columns::kOtherSource);
 // The columns the declaration says feed the computation, with the record's key.
 const QString kEmploymentOfYear = [] {
     const schema::RecordColumns& record = source_columns::kEmployment.record;

@@ -6,6 +6,7 @@
 #include "computation/engine/load_reads.h"
 #include "computation/engine/loading.h"
 #include "computation/engine/loading_util.h"
+#include "computation/engine/source_amounts.h"
 #include "computation/schema/other_source_columns.h"
 #include "law/law.h"
 
@@ -117,14 +118,13 @@ bool transferSpousesDividends(Worksheet& ws, const QString& refNo)
     // dividends (from YA 2014) are exempt, and none of the income transferred.
     if (law::dividendsExempt(ws.text(Fig::txtYA)))
         return true;
+    const char* const dividendColumn = otherSourceColumn(source_columns::Feeds::Dividends);
     for (const QString& spouse : ws.DividendSpouseRefs) {
-        db::Recordset rs = ws.db().query(
-            QStringLiteral("SELECT OS_DV_STAT_INCOME FROM %1 WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY")
-                .arg(QLatin1String(source_columns::kOtherSource.table())),
-            {ws.text(Fig::txtYA), spouse});
+        db::Recordset rs = ws.db().query(source_columns::recordsOfYear(source_columns::kOtherSource, dividendColumn),
+                                         {ws.text(Fig::txtYA), spouse});
         if (!rs.next())
             continue;
-        const auto dividends = amountOf(rs, "OS_DV_STAT_INCOME");
+        const auto dividends = amountOf(rs, dividendColumn);
         if (!dividends)
             continue;
         ws.set(Fig::txtDividendSpouse, amount::general(ws.value(Fig::txtDividendSpouse) + *dividends));

@@ -49,9 +49,7 @@ void addSpousesDividendTax(Worksheet& ws, const QString& spouse, const QString& 
         }
     };
     db::Recordset spouseOs = ws.db().query(
-        QStringLiteral("SELECT OS_DV_REGROSS_Y, OS_DV_TAX_DEDUCTION FROM %1 WHERE OS_YA = ? AND OS_REF_NO = ? "
-                       "ORDER BY OS_KEY")
-            .arg(QLatin1String(source_columns::kOtherSource.table())),
+        source_columns::recordsOfYear(source_columns::kOtherSource, "OS_DV_REGROSS_Y, OS_DV_TAX_DEDUCTION"),
         {ya, spouse});
     if (spouseOs.next())
         addDividendTax(spouseOs);

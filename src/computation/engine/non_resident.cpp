@@ -75,10 +75,10 @@ CountryRates addOtherSourceAtCountryRates(Worksheet& ws, const QString& ya, cons
 {
     ComputationRecord& rec = ws.gCurComputation;
     CountryRates out;
-    db::Recordset os = ws.db().query(QStringLiteral("SELECT OS_KEY, OS_INT_NET_INTEREST, OS_RY_GROSS_ROYALTY, OS_SEC4A "
-                                                    "FROM %1 WHERE OS_YA = ? AND OS_REF_NO = ? ORDER BY OS_KEY")
-                                         .arg(QLatin1String(source_columns::kOtherSource.table())),
-                                     {ya, ref});
+    db::Recordset os =
+        ws.db().query(source_columns::recordsOfYear(source_columns::kOtherSource,
+                                                    "OS_KEY, OS_INT_NET_INTEREST, OS_RY_GROSS_ROYALTY, OS_SEC4A"),
+                      {ya, ref});
     if (!os.next())
         return out;
     out.otherSourceKey = os.integer(QStringLiteral("OS_KEY"));

@@ -1,8 +1,5 @@
 #include "computation/schema/line_columns.h"
 
-#include "computation/schema/employment_lines_columns.h"
-#include "computation/schema/other_source_columns.h"
-
 #include <stdexcept>
 
 namespace source_columns {
@@ -66,6 +63,14 @@ void insertLine(db::Connection& conn, const LineDeclaration& lines, const QVaria
     conn.insertRow(QLatin1String(lines.table), lineRow(lines, key, values));
 }
 
+QString recordsOfYear(const SourceDeclaration& source, const char* columns)
+{
+    const schema::RecordColumns& r = source.record;
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? ORDER BY %5")
+        .arg(QLatin1String(columns), QLatin1String(r.table), QLatin1String(r.year), QLatin1String(r.refNo),
+             QLatin1String(r.key));
+}
+
 void registerWithLines(schema::Registry& r, const SourceDeclaration& record,
                        std::span<const LineDeclaration* const> details, std::span<const LineDeclaration* const> order,
                        schema::DataSource dataSource, int owner)
@@ -93,16 +98,6 @@ QString linesOfRecord(const LineDeclaration& lines, const LineQuery& query)
 QString linesOfRecord(const LineDeclaration& lines, const char* order)
 {
     return linesOfRecord(lines, LineQuery{.order = order});
-}
-
-std::span<const LineDeclaration* const> lineDeclarations()
-{
-    static const LineDeclaration* const all[] = {
-        &kOtherSourceDividends,   &kOtherSourceOthers,      &kOtherSourceRentals, &kOtherSourceRentalExpenses,
-        &kOtherSourceSec110,      &kEmploymentSecondPart,   &kEmploymentReceipts, &kEmploymentReceiptDetails,
-        &kEmploymentGratuity,     &kEmploymentTaxAllowance, &kEmploymentBenefits, &kEmploymentBenefitDetails,
-        &kEmploymentAccommodation};
-    return all;
 }
 
 }  // namespace source_columns

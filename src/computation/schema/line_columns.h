@@ -46,14 +46,15 @@ QString linesOfRecord(const LineDeclaration& lines, const LineQuery& query);
 // All the columns of the record's lines, in `order` when given.
 QString linesOfRecord(const LineDeclaration& lines, const char* order = nullptr);
 
+// "SELECT <columns> FROM <table> WHERE <year> = ? AND <reference number> = ? ORDER BY <key>": the
+// records of a taxpayer and year, the first entered first.
+QString recordsOfYear(const SourceDeclaration& source, const char* columns = "*");
+
 // Registers the record's table and the tables of its lines as declared, the lines' tables in
 // `order`, and `details` as the tables of lines whose rows go with a record (in the order the
 // taxpayer's rows are gone through).
 void registerWithLines(schema::Registry& r, const SourceDeclaration& record,
                        std::span<const LineDeclaration* const> details, std::span<const LineDeclaration* const> order,
                        schema::DataSource dataSource, int owner);
-
-// Every table of lines whose columns are declared, for the checks that go through them all.
-std::span<const LineDeclaration* const> lineDeclarations();
 
 }  // namespace source_columns
