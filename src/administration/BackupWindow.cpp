@@ -121,7 +121,8 @@ void frmBackupDatabase::cmdDestination_Click()
     txtDestination->clear();
     agreedToReplace_.clear();
     // The save dialog asks before it names an existing file.
-    const auto chosen = files::getSaveFileName(QStringLiteral("Save As"), {}, kFilter, QStringLiteral(".zip"));
+    const auto chosen =
+        files::getSaveFileName(QStringLiteral("Save As"), {}, kFilter, QStringLiteral(".zip"), msgbox::Show);
     if (!chosen || chosen->trimmed().isEmpty())
         return;
     txtDestination->setText(*chosen);
@@ -148,7 +149,8 @@ void frmBackupDatabase::cmdBackup_Click()
         return;
     }
     const QFileInfo target(destination);
-    if (target.isFile() && target.absoluteFilePath() != agreedToReplace_ && !files::AskToReplace(destination))
+    if (target.isFile() && target.absoluteFilePath() != agreedToReplace_ &&
+        msgbox::Show(files::ReplaceQuestion(destination)) != msgbox::vbYes)
         return;
     try {
         std::vector<db::BackedUpDatabase> held;

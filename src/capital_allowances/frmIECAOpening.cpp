@@ -278,7 +278,7 @@ void frmIECAOpening::cmdBrowse_Click()
 QString frmIECAOpening::chooseSaveName()
 {
     // The extension is added before the question whether to replace a file of that name.
-    const auto chosen = files::getSaveFileName(windowTitle(), QString(), kFilter, kExtension);
+    const auto chosen = files::getSaveFileName(windowTitle(), QString(), kFilter, kExtension, msgbox::Show);
     if (!chosen || chosen->trimmed().isEmpty())
         return {};
     return *chosen;

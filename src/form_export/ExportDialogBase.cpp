@@ -288,7 +288,7 @@ void ExportDialogBase::cmdBrowse_Click(int index)
         txtOpenFile->setText(chosen ? QDir::toNativeSeparators(*chosen) : proposal);
     } else {
         const QString proposal = QDir::toNativeSeparators(proposedOutput(refNo, year));
-        const std::optional<QString> chosen = files::getSaveFileName(QString(), proposal, kPdfFilter);
+        const std::optional<QString> chosen = files::getSaveFileName(QString(), proposal, kPdfFilter, {}, msgbox::Show);
         saveAsPath_ = chosen ? QDir::toNativeSeparators(*chosen) : proposal;
         txtSaveAs->setText(saveAsPath_);
         saveAsFor_ = outputSubject();
@@ -337,6 +337,7 @@ formexport::PostInput ExportDialogBase::postInput()
         return forms::WhyRefused(moduleNo_, cboYA->currentText(), cboRefNo->currentText(), profile().postRight);
     };
     in.main = &gConnMain;
+    in.ask = msgbox::Show;
     return in;
 }
 
@@ -379,5 +380,6 @@ void ExportDialogBase::cmdPost_Click()
 
 void ExportDialogBase::cmdRefresh_Click()
 {
-    focusControl(formexport::Refresh(profile(), cboYA->currentText(), [this] { return mayRefresh(); }));
+    focusControl(formexport::Refresh(
+        profile(), cboYA->currentText(), [this] { return mayRefresh(); }, msgbox::Show));
 }

@@ -19,7 +19,6 @@
 namespace formexport {
 
 using formfill::RequestRoad;
-using msgbox::MsgBox;
 
 namespace {
 
@@ -136,9 +135,15 @@ bool samePath(const QString& a, const QString& b)
     return QDir::cleanPath(ca) == QDir::cleanPath(cb);
 }
 
-PostResult refuse(const QString& text, int style, const QString& title, const QString& focus)
+// Hands the window a box the Post or the Refresh says (its answer is not needed).
+void say(const msgbox::Ask& ask, const QString& text, int style, const QString& title = {})
 {
-    MsgBox(text, style, title);
+    msgbox::Asked(ask, {text, style, title});
+}
+
+PostResult refuse(const msgbox::Ask& ask, const QString& text, int style, const QString& title, const QString& focus)
+{
+    say(ask, text, style, title);
     PostResult r;
     r.outcome = PostResult::Refused;
     r.focus = focus;
@@ -163,43 +168,45 @@ QString companionMessage(CompanionStart started, const QString& program)
         .arg(QDir::toNativeSeparators(program));
 }
 
-PostResult requestRoad(const ExportRequest& r)
+PostResult requestRoad(const ExportRequest& r, const msgbox::Ask& ask)
 {
     if (const std::optional<QString> box = CommaField(r))
-        return refuse(QStringLiteral("The form-filling program reads the request's fields by their commas: please "
+        return refuse(ask,
+                      QStringLiteral("The form-filling program reads the request's fields by their commas: please "
                                      "remove the comma from \"%1\" !")
                           .arg(*box),
                       msgbox::vbExclamation, msgbox::kCaution, QString());
     try {
         WriteRequestFile(RequestLine(r));
     } catch (const files::FileError& e) {
-        MsgBox(e.description(), msgbox::vbCritical, msgbox::kError);
+        say(ask, e.description(), msgbox::vbCritical, msgbox::kError);
         PostResult failed;
         failed.outcome = PostResult::Failed;
         return failed;
     }
     QString program;
-    const CompanionStart started = StartCompanion(&program);
+    const CompanionStart started = StartCompanion(&program, ask);
     if (started != CompanionStart::Started)
-        MsgBox(companionMessage(started, program), msgbox::vbExclamation, msgbox::kCaution);
+        say(ask, companionMessage(started, program), msgbox::vbExclamation, msgbox::kCaution);
     PostResult done;
     done.outcome = PostResult::Requested;
     return done;
 }
 
-PostResult fillRoad(const ExportRequest& r)
+PostResult fillRoad(const ExportRequest& r, const msgbox::Ask& ask)
 {
     PostResult result;
     const QString blank = r.templatePath.trimmed();
     const bool blankFound = QFileInfo(blank).isFile();
     // The fields that do not fit are told before the form is written, so that No leaves no file.
-    result.fill = formfill::RunFill(r, blankFound ? blank : QString(), [](const QStringList& notFit) {
+    result.fill = formfill::RunFill(r, blankFound ? blank : QString(), [&ask](const QStringList& notFit) {
         // A warning that says what the form will hold: a text cut to its boxes is named with what
         // prints of it.
-        return MsgBox(QStringLiteral("The following fields cannot fit into the form: ") +
-                          notFit.join(QLatin1Char(',')) + QLatin1Char('\r') +
-                          QStringLiteral("Do you want to continue ") + QStringLiteral("loading the PDF Form ?"),
-                      msgbox::vbYesNo | msgbox::vbExclamation, msgbox::kCaution) == msgbox::vbYes;
+        return msgbox::Asked(ask,
+                             {QStringLiteral("The following fields cannot fit into the form: ") +
+                                  notFit.join(QLatin1Char(',')) + QLatin1Char('\r') +
+                                  QStringLiteral("Do you want to continue ") + QStringLiteral("loading the PDF Form ?"),
+                              msgbox::vbYesNo | msgbox::vbExclamation, msgbox::kCaution}) == msgbox::vbYes;
     });
     const formfill::FillOutcome& f = result.fill;
     if (!f.ok) {
@@ -209,7 +216,7 @@ PostResult fillRoad(const ExportRequest& r)
         if (!f.output.isEmpty())
             text += QStringLiteral("\rWhat was placed before the failure is in %1.")
                         .arg(QDir::toNativeSeparators(f.output));
-        MsgBox(text, msgbox::vbCritical, msgbox::kError);
+        say(ask, text, msgbox::vbCritical, msgbox::kError);
         return result;
     }
     if (f.declined) {
@@ -225,12 +232,13 @@ PostResult fillRoad(const ExportRequest& r)
                     .arg(QDir::toNativeSeparators(blank));
     for (const QString& w : f.warnings)
         text += QStringLiteral("\r\r") + w;
-    MsgBox(text, msgbox::vbInformation, msgbox::kProcessCompleted);
+    say(ask, text, msgbox::vbInformation, msgbox::kProcessCompleted);
     if (!shell::OpenDocument(f.output))
-        MsgBox(QStringLiteral("No PDF viewer is installed on this workstation to show the form. It was saved as %1: "
-                              "open it there with a PDF viewer (or on another workstation) to read or print it.")
-                   .arg(QDir::toNativeSeparators(f.output)),
-               msgbox::vbInformation, QStringLiteral("No PDF Viewer"));
+        say(ask,
+            QStringLiteral("No PDF viewer is installed on this workstation to show the form. It was saved as %1: "
+                           "open it there with a PDF viewer (or on another workstation) to read or print it.")
+                .arg(QDir::toNativeSeparators(f.output)),
+            msgbox::vbInformation, QStringLiteral("No PDF Viewer"));
     return result;
 }
 
@@ -359,7 +367,7 @@ QString CompanionProgram()
     return {};
 }
 
-CompanionStart StartCompanion(QString* path)
+CompanionStart StartCompanion(QString* path, const msgbox::Ask& ask)
 {
     const QString found = CompanionProgram();
     const QString program = found.isEmpty() ? files::programPath(QStringLiteral("MovrelOmbri")) : found;
@@ -367,7 +375,7 @@ CompanionStart StartCompanion(QString* path)
         *path = program;
     if (found.isEmpty())
         return CompanionStart::Missing;
-    if (const auto ask = shell::StartQuestion(program); ask && msgbox::Show(*ask) != msgbox::vbYes)
+    if (const auto question = shell::StartQuestion(program); question && msgbox::Asked(ask, *question) != msgbox::vbYes)
         return CompanionStart::Declined;
     return shell::StartProgram(program, {}, files::programFolder()) ? CompanionStart::Started : CompanionStart::Failed;
 }
@@ -425,11 +433,11 @@ Check requestRefused(const FormProfile& p, const PostInput& in)
     const ExportRequest& r = in.request;
     const QString refNo = r.refNo.trimmed();
     if (r.refNo.isEmpty() || r.ya.isEmpty() || refNo.isEmpty() || r.ya.trimmed().isEmpty())
-        return refuse(p.missingRefYa, p.missingRefYaStyle, msgbox::kCaution,
+        return refuse(in.ask, p.missingRefYa, p.missingRefYaStyle, msgbox::kCaution,
                       p.form == FormKind::M && !refNo.isEmpty() ? QStringLiteral("cboYA") : QStringLiteral("cboRefNo"));
     if (p.partnerList && !in.partnerListed)
-        return refuse(QStringLiteral("Please select a partner from Partner's List to proceed !"), msgbox::vbExclamation,
-                      msgbox::kCaution, QStringLiteral("lstView"));
+        return refuse(in.ask, QStringLiteral("Please select a partner from Partner's List to proceed !"),
+                      msgbox::vbExclamation, msgbox::kCaution, QStringLiteral("lstView"));
     // The buttons follow the rights of the last change of the boxes; the right counts now.
     const RightAnswer right = in.allowed ? in.allowed() : RightAnswer::Allowed;
     if (right == RightAnswer::Unanswered)
@@ -437,6 +445,7 @@ Check requestRefused(const FormProfile& p, const PostInput& in)
     if (right == RightAnswer::Refused) {
         const QString why = in.whyRefused ? in.whyRefused() : QString();
         return refuse(
+            in.ask,
             QStringLiteral("You have no right to export this form for the reference number and year chosen !") +
                 (why.isEmpty() ? QString() : QStringLiteral("\r\r") + why),
             msgbox::vbExclamation, msgbox::kCaution, QString());
@@ -445,30 +454,32 @@ Check requestRefused(const FormProfile& p, const PostInput& in)
         const bool noName = r.declarerName.isEmpty();
         const bool noIdentity = r.declarerIdentity.isEmpty();
         if (noName && !noIdentity)
-            return refuse(QStringLiteral("Name expected!"), msgbox::vbCritical, msgbox::kCaution,
+            return refuse(in.ask, QStringLiteral("Name expected!"), msgbox::vbCritical, msgbox::kCaution,
                           QStringLiteral("txtBy"));
         if (noIdentity && !noName)
-            return refuse(QStringLiteral("Identity expected!"), msgbox::vbCritical, msgbox::kCaution,
+            return refuse(in.ask, QStringLiteral("Identity expected!"), msgbox::vbCritical, msgbox::kCaution,
                           QStringLiteral("txtIdentity"));
         if (noName && noIdentity)
-            return refuse(QStringLiteral("Name and identity are expected!"), msgbox::vbCritical, msgbox::kCaution,
-                          QStringLiteral("txtBy"));
+            return refuse(in.ask, QStringLiteral("Name and identity are expected!"), msgbox::vbCritical,
+                          msgbox::kCaution, QStringLiteral("txtBy"));
     }
     return std::nullopt;
 }
 
 // A year this version cannot fill is refused before anything is chosen or written, saying
 // which years it fills.
-Check yearRefused(const FormProfile& p, const QString& year, bool road2008)
+Check yearRefused(const FormProfile& p, const QString& year, bool road2008, const msgbox::Ask& ask)
 {
     if (!road2008 && !formfill::HasLayout(p.form, year))
-        return refuse(QStringLiteral("There is no %1 layout for YA %2 in this version: nothing was written. %1 is "
+        return refuse(ask,
+                      QStringLiteral("There is no %1 layout for YA %2 in this version: nothing was written. %1 is "
                                      "filled here for %3, and from %4 by the form-filling program MovrelOmbri.")
                           .arg(formfill::FormName(p.form), year, formfill::FilledYears(p.form))
                           .arg(law::firstCompanionYear()),
                       msgbox::vbExclamation, msgbox::kCaution, QStringLiteral("cboYA"));
     if (road2008 && CompanionProgram().isEmpty())
-        return refuse(QStringLiteral("%1 for YA %2 is produced by the form-filling program MovrelOmbri, which is not "
+        return refuse(ask,
+                      QStringLiteral("%1 for YA %2 is produced by the form-filling program MovrelOmbri, which is not "
                                      "in the program folder %3: nothing was written. %1 is filled here for %4.")
                           .arg(formfill::FormName(p.form), year, QDir::toNativeSeparators(files::programFolder()),
                                formfill::FilledYears(p.form)),
@@ -477,33 +488,34 @@ Check yearRefused(const FormProfile& p, const QString& year, bool road2008)
 }
 
 // The blank form and the file to produce, as chosen.
-Check filesRefused(const FormProfile& p, const QString& templ, const QString& output, bool road2008)
+Check filesRefused(const FormProfile& p, const QString& templ, const QString& output, bool road2008,
+                   const msgbox::Ask& ask)
 {
     if (templ.isEmpty())
-        return refuse(QStringLiteral("Please select an export file !"), msgbox::vbExclamation, msgbox::kCaution,
+        return refuse(ask, QStringLiteral("Please select an export file !"), msgbox::vbExclamation, msgbox::kCaution,
                       QStringLiteral("cmdBrowse0"));
     // Before 2008 a missing blank form is no refusal: the engine draws the layout copy.
     if (road2008 && !anyFileMatches(templ))
-        return refuse(QStringLiteral("Select file not found !"), msgbox::vbExclamation, msgbox::kCaution,
+        return refuse(ask, QStringLiteral("Select file not found !"), msgbox::vbExclamation, msgbox::kCaution,
                       QStringLiteral("cmdBrowse0"));
     if (templ.endsWith(QLatin1String("*.pdf")) || templ.contains(QLatin1Char('*')) || templ.contains(QLatin1Char('?')))
-        return refuse(p.badTemplateName, msgbox::vbExclamation, msgbox::kCaution, QStringLiteral("cmdBrowse0"));
+        return refuse(ask, p.badTemplateName, msgbox::vbExclamation, msgbox::kCaution, QStringLiteral("cmdBrowse0"));
     if (output.isEmpty())
-        return refuse(QStringLiteral("Please select a Save As file !"), msgbox::vbExclamation, msgbox::kCaution,
+        return refuse(ask, QStringLiteral("Please select a Save As file !"), msgbox::vbExclamation, msgbox::kCaution,
                       QStringLiteral("cmdBrowse1"));
     if (!road2008 && !output.endsWith(QLatin1String(".pdf")))
-        return refuse(p.badOutputName, msgbox::vbExclamation, msgbox::kCaution, QStringLiteral("cmdBrowse1"));
+        return refuse(ask, p.badOutputName, msgbox::vbExclamation, msgbox::kCaution, QStringLiteral("cmdBrowse1"));
     return std::nullopt;
 }
 
 // The blank form's name: the form's mark, and the year where the year has a layout of its own.
-Check templateNameRefused(const FormProfile& p, const QString& templ, const QString& year)
+Check templateNameRefused(const FormProfile& p, const QString& templ, const QString& year, const msgbox::Ask& ask)
 {
     if (!templ.contains(p.templateMark))
-        return refuse(p.badTemplate, msgbox::vbCritical, msgbox::kCaution, QStringLiteral("cmdBrowse0"));
+        return refuse(ask, p.badTemplate, msgbox::vbCritical, msgbox::kCaution, QStringLiteral("cmdBrowse0"));
     const bool namedWithYear = RequestRoad(year) || formfill::LayoutOfItsOwn(p.form, year);
     if (namedWithYear && !templ.contains(p.templateMark + QLatin1Char('_') + year))
-        return refuse(p.badTemplateYear, msgbox::vbCritical, msgbox::kCaution, QStringLiteral("cmdBrowse0"));
+        return refuse(ask, p.badTemplateYear, msgbox::vbCritical, msgbox::kCaution, QStringLiteral("cmdBrowse0"));
     return std::nullopt;
 }
 
@@ -516,16 +528,16 @@ Check instalmentsDeclined(const FormProfile& p, const PostInput& in, const QStri
     try {
         state = CheckInstalments(*in.main, refNo, year);
     } catch (const db::DbError& e) {
-        MsgBox(e.description(), msgbox::vbCritical, msgbox::kError);
+        say(in.ask, e.description(), msgbox::vbCritical, msgbox::kError);
         return ended(PostResult::Failed);
     }
     if (state == Instalments::NoComputation) {
-        MsgBox(QStringLiteral("No Record Found!"), msgbox::vbInformation, msgbox::appTitle());
+        say(in.ask, QStringLiteral("No Record Found!"), msgbox::vbInformation, msgbox::appTitle());
         return ended(PostResult::Declined);
     }
     if (state == Instalments::Zero &&
-        MsgBox(computation::ZeroInstalmentsQuestion(QStringLiteral("the form is made")),
-               msgbox::vbQuestion | msgbox::vbYesNo, msgbox::appTitle()) != msgbox::vbYes)
+        msgbox::Asked(in.ask, {computation::ZeroInstalmentsQuestion(QStringLiteral("the form is made")),
+                               msgbox::vbQuestion | msgbox::vbYesNo, msgbox::appTitle()}) != msgbox::vbYes)
         return ended(PostResult::Declined);
     return std::nullopt;
 }
@@ -544,12 +556,12 @@ PostResult Post(const FormProfile& p, PostInput& in)
 
     if (Check refused = requestRefused(p, in))
         return *refused;
-    if (Check refused = yearRefused(p, year, road2008))
+    if (Check refused = yearRefused(p, year, road2008, in.ask))
         return *refused;
-    if (Check refused = filesRefused(p, templ, output, road2008))
+    if (Check refused = filesRefused(p, templ, output, road2008, in.ask))
         return *refused;
     if (p.nameChecksFirst)
-        if (Check refused = templateNameRefused(p, templ, year))
+        if (Check refused = templateNameRefused(p, templ, year, in.ask))
             return *refused;
     // Form BE holds no business income: a taxpayer with any is sent to Form B before anything is
     // asked or written.
@@ -558,37 +570,42 @@ PostResult Post(const FormProfile& p, PostInput& in)
         try {
             refusal = BusinessIncomeRefusal(*in.main, refNo, year);
         } catch (const db::DbError& e) {
-            MsgBox(e.description(), msgbox::vbCritical, msgbox::kError);
+            say(in.ask, e.description(), msgbox::vbCritical, msgbox::kError);
             return ended(PostResult::Failed);
         }
         if (!refusal.isEmpty())
-            return refuse(refusal, msgbox::vbExclamation, msgbox::kCaution, QStringLiteral("cboRefNo"));
+            return refuse(in.ask, refusal, msgbox::vbExclamation, msgbox::kCaution, QStringLiteral("cboRefNo"));
     }
     if (samePath(templ, output))
-        return refuse(QStringLiteral("The file to produce cannot be the template itself: please choose another Save "
+        return refuse(in.ask,
+                      QStringLiteral("The file to produce cannot be the template itself: please choose another Save "
                                      "As file !"),
                       msgbox::vbExclamation, msgbox::kCaution, QStringLiteral("cmdBrowse1"));
 
-    if (MsgBox(QStringLiteral("Export ") + (in.about.isEmpty() ? refNo : in.about) + QStringLiteral("'s file to PDF ?"),
-               msgbox::vbYesNo | msgbox::vbQuestion) != msgbox::vbYes)
+    if (msgbox::Asked(in.ask, {QStringLiteral("Export ") + (in.about.isEmpty() ? refNo : in.about) +
+                                   QStringLiteral("'s file to PDF ?"),
+                               msgbox::vbYesNo | msgbox::vbQuestion,
+                               {}}) != msgbox::vbYes)
         return ended(PostResult::Declined);
     if (Check declined = instalmentsDeclined(p, in, refNo, year))
         return *declined;
     if (!p.nameChecksFirst && !road2008)
-        if (Check refused = templateNameRefused(p, templ, year))
+        if (Check refused = templateNameRefused(p, templ, year, in.ask))
             return *refused;
     if (QFileInfo::exists(output) &&
-        MsgBox(QStringLiteral("%1 already exists.\rDo you want to replace it ?").arg(QDir::toNativeSeparators(output)),
-               msgbox::vbYesNo | msgbox::vbQuestion, msgbox::kCaution) != msgbox::vbYes)
+        msgbox::Asked(
+            in.ask,
+            {QStringLiteral("%1 already exists.\rDo you want to replace it ?").arg(QDir::toNativeSeparators(output)),
+             msgbox::vbYesNo | msgbox::vbQuestion, msgbox::kCaution}) != msgbox::vbYes)
         return ended(PostResult::Declined, QStringLiteral("cmdBrowse1"));
-    return road2008 ? requestRoad(r) : fillRoad(r);
+    return road2008 ? requestRoad(r, in.ask) : fillRoad(r, in.ask);
 }
 
 namespace {
 
 // Puts the layout files of a form year back as the program installs them, each written whole
 // beside its place first.
-QString refreshLayout(const FormProfile& p, const QString& year, const QString& layout)
+QString refreshLayout(const FormProfile& p, const QString& year, const QString& layout, const msgbox::Ask& ask)
 {
     const QString code = formfill::FormCode(p.form);
     const QString shipped = QDir(setup::shippedDataFolder()).filePath(QStringLiteral("forms/") + code);
@@ -603,44 +620,47 @@ QString refreshLayout(const FormProfile& p, const QString& year, const QString& 
         QFile::remove(part);
         QFile source(from);
         if (!source.copy(part)) {
-            MsgBox(QStringLiteral("%1 was not refreshed: the layout %2 cannot be copied to %3 (%4).")
-                       .arg(formfill::FormName(p.form), QDir::toNativeSeparators(from), QDir::toNativeSeparators(to),
-                            source.errorString()),
-                   msgbox::vbExclamation, msgbox::kCaution);
+            say(ask,
+                QStringLiteral("%1 was not refreshed: the layout %2 cannot be copied to %3 (%4).")
+                    .arg(formfill::FormName(p.form), QDir::toNativeSeparators(from), QDir::toNativeSeparators(to),
+                         source.errorString()),
+                msgbox::vbExclamation, msgbox::kCaution);
             return {};
         }
         if (QFileInfo::exists(to))
             QFile(part).setPermissions(QFile(to).permissions());
         if ((QFileInfo::exists(to) && !QFile::remove(to)) || !QFile::rename(part, to)) {
             QFile::remove(part);
-            MsgBox(p.notRefreshedText, p.notRefreshedStyle, p.notRefreshedTitle);
+            say(ask, p.notRefreshedText, p.notRefreshedStyle, p.notRefreshedTitle);
             return {};
         }
     }
-    MsgBox(QStringLiteral("%1 of YA %2 has been refreshed from the layout the program installs (forms/%3/%4.tsv). "
-                          "No blank form is kept to refresh: the official blank form, where the office has one, "
-                          "goes to %5.")
-               .arg(formfill::FormName(p.form), year, code, layout,
-                    QDir::toNativeSeparators(RefreshPaths(p.form, year).target)),
-           msgbox::vbInformation);
+    say(ask,
+        QStringLiteral("%1 of YA %2 has been refreshed from the layout the program installs (forms/%3/%4.tsv). "
+                       "No blank form is kept to refresh: the official blank form, where the office has one, "
+                       "goes to %5.")
+            .arg(formfill::FormName(p.form), year, code, layout,
+                 QDir::toNativeSeparators(RefreshPaths(p.form, year).target)),
+        msgbox::vbInformation);
     return {};
 }
 
 }  // namespace
 
-QString Refresh(const FormProfile& p, const QString& ya, const std::function<RightAnswer()>& allowed)
+QString Refresh(const FormProfile& p, const QString& ya, const std::function<RightAnswer()>& allowed,
+                const msgbox::Ask& ask)
 {
     const QString year = ya.trimmed();
     if (year.isEmpty()) {
-        MsgBox(QStringLiteral("YA of form to refresh expected !"), msgbox::vbCritical);
+        say(ask, QStringLiteral("YA of form to refresh expected !"), msgbox::vbCritical);
         return QStringLiteral("cboYA");
     }
     const RightAnswer right = !p.refreshRight.isEmpty() && allowed ? allowed() : RightAnswer::Allowed;
     if (right == RightAnswer::Unanswered)
         return {};
     if (right == RightAnswer::Refused) {
-        MsgBox(QStringLiteral("You have no right to refresh the templates of this form !"), msgbox::vbExclamation,
-               msgbox::kCaution);
+        say(ask, QStringLiteral("You have no right to refresh the templates of this form !"), msgbox::vbExclamation,
+            msgbox::kCaution);
         return {};
     }
     const RefreshFiles f = RefreshPaths(p.form, year);
@@ -648,13 +668,13 @@ QString Refresh(const FormProfile& p, const QString& ya, const std::function<Rig
         // No copy of a blank form is kept (the program ships none). A year filled here is filled
         // from the layout the program installs: that is what is refreshed.
         if (const std::optional<QString> layout = formfill::LayoutYear(p.form, year))
-            return refreshLayout(p, year, *layout);
-        MsgBox(QStringLiteral("%1 of YA %2 was not refreshed: no copy of its blank form is kept in %3 to refresh %4 "
-                              "from. The program ships no blank forms; the office puts the official form at %4.")
-                   .arg(formfill::FormName(p.form), year,
-                        QDir::toNativeSeparators(QFileInfo(f.backup).absolutePath()),
-                        QDir::toNativeSeparators(f.target)),
-               msgbox::vbExclamation, msgbox::kCaution);
+            return refreshLayout(p, year, *layout, ask);
+        say(ask,
+            QStringLiteral("%1 of YA %2 was not refreshed: no copy of its blank form is kept in %3 to refresh %4 "
+                           "from. The program ships no blank forms; the office puts the official form at %4.")
+                .arg(formfill::FormName(p.form), year, QDir::toNativeSeparators(QFileInfo(f.backup).absolutePath()),
+                     QDir::toNativeSeparators(f.target)),
+            msgbox::vbExclamation, msgbox::kCaution);
         return {};
     }
     // The copy is made beside the template first, so that a failure never leaves it half-written.
@@ -662,16 +682,18 @@ QString Refresh(const FormProfile& p, const QString& ya, const std::function<Rig
     QFile::remove(part);
     QFile backup(f.backup);
     if (!backup.copy(part)) {
-        MsgBox(QStringLiteral("75 Path/File access error: %1 (%2)")
-                   .arg(QDir::toNativeSeparators(f.target), backup.errorString()));
+        say(ask,
+            QStringLiteral("75 Path/File access error: %1 (%2)")
+                .arg(QDir::toNativeSeparators(f.target), backup.errorString()),
+            msgbox::vbOKOnly);
         return {};
     }
     if ((QFileInfo::exists(f.target) && !QFile::remove(f.target)) || !QFile::rename(part, f.target)) {
         QFile::remove(part);
-        MsgBox(p.notRefreshedText, p.notRefreshedStyle, p.notRefreshedTitle);
+        say(ask, p.notRefreshedText, p.notRefreshedStyle, p.notRefreshedTitle);
         return {};
     }
-    MsgBox(p.refreshedText, msgbox::vbInformation);
+    say(ask, p.refreshedText, msgbox::vbInformation);
     return {};
 }
 

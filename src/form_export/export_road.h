@@ -3,13 +3,15 @@
 // the user presses Post or Refresh, without a window: the template each year proposes, the
 // checks and questions of a Post in their order, the two roads (from 2008 the request line for
 // the companion form-filling program; before it the engine's fill), and the restoring of a
-// template from its backup copy. Messages go through the msgbox layer; the windows hand in
-// their controls' texts and put the focus where a refusal says.
+// template from its backup copy. Every message and question comes back to the window as a box
+// (msgbox::Ask), in the order it is said; the windows show them, hand in their controls' texts
+// and put the focus where a refusal says.
 //
 // The official forms are PDFs here: a template is the blank form as a PDF, the output a PDF,
 // and the value list lies beside it with the same name and ".txt".
 
 #include "form_export/engine/fill_run.h"
+#include "platform/msgbox.h"
 #include "session/RightAnswer.h"
 
 #include <QString>
@@ -81,9 +83,10 @@ QString CompanionProgram();
 enum class CompanionStart { Started, Missing, Failed, Declined };
 // Starts the companion program of the program folder ("MovrelOmbri", or "MovrelOmbri.exe")
 // without waiting for it, once it is safe to start or the user agreed (shell::StartQuestion: in a
-// folder that a group may write, another account could have put a program of its own there).
-// `path` receives the program looked for.
-CompanionStart StartCompanion(QString* path = nullptr);
+// folder that a group may write, another account could have put a program of its own there: the
+// question goes to `ask`, and without one the program is not started). `path` receives the
+// program looked for.
+CompanionStart StartCompanion(QString* path = nullptr, const msgbox::Ask& ask = {});
 
 // The instalments of the return's tax computation: none found, both zero, or some paid.
 enum class Instalments { NoComputation, Zero, Paid };
@@ -100,6 +103,11 @@ struct PostInput {
     std::function<RightAnswer()> allowed;
     std::function<QString()> whyRefused;  // which lock or right refuses it (empty: not known)
     db::Connection* main = nullptr;       // for the instalment check
+    // The window's answer to each box of the Post in turn: the refusals, the questions (the
+    // export, the instalments, the file to replace, the fields that do not fit, the start of the
+    // form-filling program) and the messages at its end. Without it every question is declined,
+    // nothing is written and nothing said.
+    msgbox::Ask ask;
 };
 
 // Why Form BE is not made for a taxpayer and year: he has a business or partnership source of
@@ -117,8 +125,9 @@ struct PostResult {
 // the messages at its end.
 PostResult Post(const FormProfile& profile, PostInput& input);
 
-// Restores the year's template from its backup copy, when `allowed` (asked as PostInput's). Returns
-// the control to focus.
-QString Refresh(const FormProfile& profile, const QString& ya, const std::function<RightAnswer()>& allowed);
+// Restores the year's template from its backup copy, when `allowed` (asked as PostInput's), and
+// hands `ask` the box that says how it went. Returns the control to focus.
+QString Refresh(const FormProfile& profile, const QString& ya, const std::function<RightAnswer()>& allowed,
+                const msgbox::Ask& ask = {});
 
 }  // namespace formexport

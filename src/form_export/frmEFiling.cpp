@@ -61,7 +61,8 @@ void EFilingDialog::cmdBrowse_Click(int index)
         QStringLiteral("%1%2%3_%4.xml")
             .arg(efForm_ == efiling::Form::B ? QStringLiteral("BorangB") : QStringLiteral("BorangBE"),
                  lblPrefix->text().trimmed(), cboRefNo->currentText().trimmed(), cboYA->currentText().trimmed())));
-    if (const std::optional<QString> chosen = files::getSaveFileName(QString(), proposal, kXmlFilter)) {
+    if (const std::optional<QString> chosen =
+            files::getSaveFileName(QString(), proposal, kXmlFilter, {}, msgbox::Show)) {
         saveAsPath_ = QDir::toNativeSeparators(*chosen);
         txtSaveAs->setText(saveAsPath_);
     }

@@ -250,12 +250,11 @@ QString canonicalTarget(const QString& path)
 
 }  // namespace
 
-bool AskToReplace(const QString& path)
+msgbox::Box ReplaceQuestion(const QString& path)
 {
-    return msgbox::MsgBox(QStringLiteral("%1 already exists.\nDo you want to replace it?")
-                              .arg(described(QFileInfo(path).absoluteFilePath())),
-                          msgbox::vbYesNo | msgbox::vbExclamation | msgbox::vbDefaultButton2,
-                          QStringLiteral("Confirm Save As")) == msgbox::vbYes;
+    return {QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                .arg(described(QFileInfo(path).absoluteFilePath())),
+            msgbox::vbYesNo | msgbox::vbExclamation | msgbox::vbDefaultButton2, QStringLiteral("Confirm Save As")};
 }
 
 NewFile::NewFile(const QString& path, Holds holds) : path_(QFileInfo(path).absoluteFilePath()), holds_(holds)
@@ -452,7 +451,7 @@ std::optional<QString> getOpenFileName(const QString& caption, const QString& fo
 }
 
 std::optional<QString> getSaveFileName(const QString& caption, const QString& folder, const QString& filter,
-                                       const QString& suffix)
+                                       const QString& suffix, const msgbox::Ask& answer)
 {
     QString start = folder;
     for (;;) {
@@ -466,7 +465,7 @@ std::optional<QString> getSaveFileName(const QString& caption, const QString& fo
         // written, suffix included.
         if (!QFileInfo::exists(name))
             return name;
-        if (AskToReplace(name))
+        if (msgbox::Asked(answer, ReplaceQuestion(name)) == msgbox::vbYes)
             return name;
         start = name;
     }

@@ -2,6 +2,7 @@
 // The program folder, the system's text files (Windows-1252, CR LF) and file dialogs.
 
 #include "platform/failure.h"
+#include "platform/msgbox.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -146,14 +147,16 @@ public:
 };
 
 std::optional<QString> getOpenFileName(const QString& caption, const QString& folder = {}, const QString& filter = {});
+// The question whether the existing file `path` is to be replaced ("... already exists. Do you
+// want to replace it?", No the default, titled "Confirm Save As"): the question the save dialog
+// asks, and a window asks for a name typed elsewhere.
+msgbox::Box ReplaceQuestion(const QString& path);
 // The name the user chose to save to, with `suffix` (".pdf") added when it lacks it. A file of
-// that name that exists is replaced only when the user agrees (the question comes after the
-// suffix is added); No shows the dialog again.
-// Asks whether the existing file `path` is to be replaced ("... already exists. Do you want to
-// replace it?", No the default): the question the save dialog asks, for a name typed elsewhere.
-bool AskToReplace(const QString& path);
-std::optional<QString> getSaveFileName(const QString& caption, const QString& folder = {}, const QString& filter = {},
-                                       const QString& suffix = {});
+// that name that exists is replaced only when `answer` says Yes to its ReplaceQuestion (the
+// question comes after the suffix is added; the window shows it); No, or no `answer`, shows the
+// dialog again.
+std::optional<QString> getSaveFileName(const QString& caption, const QString& folder, const QString& filter,
+                                       const QString& suffix, const msgbox::Ask& answer);
 std::optional<QString> getExistingDirectory(const QString& caption, const QString& folder = {});
 
 std::shared_ptr<DialogProvider> installDialogs(std::shared_ptr<DialogProvider> provider);

@@ -86,6 +86,16 @@ struct Box {
     bool operator==(const Box&) const = default;
 };
 Answer Show(const Box& box);
+// The window's answer to a box the core gives it in the middle of its work: a question whose
+// answer the work goes on from, or a notice (answered OK) before the work goes on. The core hands
+// the box; the window shows it (`msgbox::Show`) and a test reads it. A work given no Ask declines
+// every question and says nothing.
+using Ask = std::function<Answer(const Box&)>;
+// What an Ask answers, or No when there is none: a question not asked is declined.
+inline Answer Asked(const Ask& ask, const Box& box)
+{
+    return ask ? ask(box) : vbNo;
+}
 // The input box: the text typed, or an empty text when cancelled (the callers treat a cancel
 // as an empty answer; InputBoxOrCancel tells the two apart).
 QString InputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {});

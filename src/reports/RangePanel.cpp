@@ -60,6 +60,7 @@ RangePanel* SetUpPrintDialog(QWidget* dialog, const QString& name, const QString
 void LoadFromOpener(QWidget* dialog, QWidget* opener, reports::PrintRights& rights, QPointer<QWidget>& openerForm)
 {
     rights.moduleNo = tpui::ModuleNoText();
+    rights.ask = msgbox::Show;
     openerForm = opener;
     if (opener)
         forms::disableCallerWhileOpen(dialog, opener);

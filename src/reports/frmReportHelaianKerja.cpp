@@ -183,7 +183,8 @@ void frmReportHelaianKerja::printSheet(int row)
     reportui::BusyPointer busy;
     cmdPrint->setEnabled(false);
     reportui::Guarded([&] {
-        const std::optional<QString> formula = reports::CheckWorkingSheetData(code, panel->RefNoRange, panel->YARange);
+        const std::optional<QString> formula =
+            reports::CheckWorkingSheetData(code, panel->RefNoRange, panel->YARange, msgbox::Show);
         if (!formula)
             return;
         reports::PrintWorkingSheet(sheet, optMalaysia->isChecked(), reportPath_, *formula, panel->RefNoRange,

@@ -154,7 +154,7 @@ void frmReports::connectEvents()
 void frmReports::Form_Load(QWidget* opener)
 {
     mModuleNo = tpui::ModuleNoText();
-    run = reports::ReportsMenuRun(reports::PrintRights{mModuleNo});
+    run = reports::ReportsMenuRun(reports::PrintRights{mModuleNo, msgbox::Show});
     OpenerForm = opener;
     if (opener)
         forms::disableCallerWhileOpen(this, opener);

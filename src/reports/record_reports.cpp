@@ -76,14 +76,14 @@ bool PrintCAList(const CAListReport& r, const CAListChoice& c, const PrintRights
     if (r.kind == CAListKind::None)
         return false;
     const QString path = ReportFile(c.file.isEmpty() ? r.file : c.file);
-    if (!internal::reportFileReady(path) || !internal::mayPrintHere(rights))
+    if (!internal::reportFileReady(path, rights) || !internal::mayPrintHere(rights))
         return false;
     // Rows of the chosen taxpayers in the chosen years: both ranges must hold, not either.
     const auto [ref, year] = caListRanges(c);
     const bool found = c.allRecords ? AnyRow(gConnMain, QStringLiteral("SELECT 1 FROM %1").arg(r.table), {})
                                     : AnyRowInRanges(gConnMain, r.table, r.refColumn, ref, r.yearColumn, year);
     if (!found) {
-        msgbox::MsgBox(QStringLiteral("No Record Found !"), msgbox::vbOKOnly);
+        msgbox::Asked(rights.ask, {QStringLiteral("No Record Found !"), msgbox::vbOKOnly, {}});
         return false;
     }
     if (r.kind == CAListKind::Disposal)
@@ -127,7 +127,7 @@ bool PrintIncomeCalculation(const IncomeCalculationChoice& c, const PrintRights&
 {
     const QString main = ReportFile(c.nonResident ? QStringLiteral("rptIncomeCalculationM.rpt")
                                                   : QStringLiteral("rptIncomeCalculation.rpt"));
-    if (!internal::reportFileReady(main) || !internal::mayPrintHere(rights))
+    if (!internal::reportFileReady(main, rights) || !internal::mayPrintHere(rights))
         return false;
     const auto anyOf = [&](bool nonResident) {
         return AnyRow(
@@ -149,7 +149,7 @@ bool PrintIncomeCalculation(const IncomeCalculationChoice& c, const PrintRights&
                                   : QStringLiteral(
                                         "\r\rThe computations chosen are of non-residents: choose "
                                         "\"Non-Resident\" to print them.");
-        internal::caution(text);
+        internal::caution(rights, text);
         return false;
     }
     const QString formula = IncomeCalculationFormula(c);
@@ -166,7 +166,7 @@ bool PrintIncomeCalculation(const IncomeCalculationChoice& c, const PrintRights&
                                          IncomeCalculationParameters(c), formula, rights, subject.trimmed());
     if (!c.nonResident && c.reliefs) {
         const QString reliefs = ReportFile(QStringLiteral("rptReliefs.rpt"));
-        if (internal::reportFileReady(reliefs))
+        if (internal::reportFileReady(reliefs, rights))
             internal::print(reliefs, QStringLiteral("Report : Income Calculation - Reliefs"), {}, formula, rights,
                             subject.trimmed());
     }
@@ -225,7 +225,7 @@ bool PrintTaxpayerRecords(const TaxpayerRecordsReport& r, const TaxpayerRecordsC
     if (r.kind == TaxpayerRecordsKind::None)
         return false;
     const QString path = ReportFile(r.file);
-    if (!internal::reportFileReady(path) || !internal::mayPrintHere(rights))
+    if (!internal::reportFileReady(path, rights) || !internal::mayPrintHere(rights))
         return false;
     bool found = true;
     switch (r.kind) {
@@ -247,7 +247,7 @@ bool PrintTaxpayerRecords(const TaxpayerRecordsReport& r, const TaxpayerRecordsC
             break;
     }
     if (!found) {
-        internal::caution(QStringLiteral("No Record found !"));
+        internal::caution(rights, QStringLiteral("No Record found !"));
         return false;
     }
     QStringList params;
@@ -292,14 +292,14 @@ bool PrintIncomeReport(const IncomeReport& r, const Range& ref, const Range& ya,
     if (r.kind == IncomeReportKind::None)
         return false;
     const QString path = ReportFile(r.file);
-    if (!internal::reportFileReady(path) || !internal::mayPrintHere(rights))
+    if (!internal::reportFileReady(path, rights) || !internal::mayPrintHere(rights))
         return false;
     if (!AnyRowInRanges(gConnMain, r.table, r.refColumn, ref, r.yearColumn, ya)) {
-        internal::caution(QStringLiteral("No Record found !"));
+        internal::caution(rights, QStringLiteral("No Record found !"));
         return false;
     }
     if (r.kind == IncomeReportKind::Employment && details && !internal::employmentRecordsUpToDate(ref, ya)) {
-        internal::caution(QStringLiteral("Employment income record not up to date!"));
+        internal::caution(rights, QStringLiteral("Employment income record not up to date!"));
         return false;
     }
     const QString formula = RangeFormula(QStringLiteral("{%1.%2}").arg(r.table, r.refColumn), ref,
@@ -335,19 +335,19 @@ int PrintOtherSource(const OtherSourceChoice& c, const PrintRights& rights)
     int printed = 0;
     const auto run = [&](const char* file, const char* title, bool dividend) {
         const QString path = ReportFile(QLatin1String(file));
-        if (internal::reportFileReady(path) &&
+        if (internal::reportFileReady(path, rights) &&
             internal::print(path, QLatin1String(title), {}, OtherSourceFormula(c.ref, c.ya, dividend), rights))
             ++printed;
     };
     if (c.dividend) {
         if (!c.allReferences && !has("(OS_DV_STAT_INCOME <> '0' OR OS_DV_INTEREST <> '0')"))
-            msgbox::MsgBox(QStringLiteral("No dividend report for this record."), msgbox::vbOKOnly);
+            msgbox::Asked(rights.ask, {QStringLiteral("No dividend report for this record."), msgbox::vbOKOnly, {}});
         else
             run("rptOtherSourceIncome.rpt", "Other Source Income - Dividend", true);
     }
     if (c.rental) {
         if (!c.allYears && !has("(OS_RT_GROSS_RENTAL <> '0' OR OS_RT_SEC4A_RENTAL <> '0')"))
-            msgbox::MsgBox(QStringLiteral("No rental report for this record."), msgbox::vbCritical);
+            msgbox::Asked(rights.ask, {QStringLiteral("No rental report for this record."), msgbox::vbCritical, {}});
         else
             run("rptOtherSourceIncomeRental.rpt", "Other Source Income - Rental", false);
     }

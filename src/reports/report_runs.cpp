@@ -17,9 +17,9 @@
 
 namespace reports {
 
-void internal::caution(const QString& text, int icon)
+void internal::caution(const PrintRights& rights, const QString& text, int icon)
 {
-    msgbox::MsgBox(text, icon, msgbox::kCaution);
+    msgbox::Asked(rights.ask, {text, icon, msgbox::kCaution});
 }
 
 QString internal::reportFile(const QString& base)
@@ -27,11 +27,11 @@ QString internal::reportFile(const QString& base)
     return ReportFile(base + QStringLiteral(".rpt"));
 }
 
-bool internal::reportFileReady(const QString& path)
+bool internal::reportFileReady(const QString& path, const PrintRights& rights)
 {
     const std::optional<msgbox::Box> missing = ReportFileMissing(path);
     if (missing)
-        msgbox::Show(*missing);
+        msgbox::Asked(rights.ask, *missing);
     return !missing;
 }
 
@@ -62,21 +62,21 @@ bool internal::print(const QString& path, const QString& title, const QStringLis
     const Security::AnswersKept kept(gSecurity);
     const report::Printed printed = report::Print(r);
     if (printed.failure)
-        msgbox::Show(*printed.failure);
+        msgbox::Asked(rights.ask, *printed.failure);
     return static_cast<bool>(printed);
 }
 
-void SayNoPrintRight(const QString& why)
+msgbox::Box NoPrintRight(const QString& why)
 {
     const QString text = QStringLiteral("You have no right to print this report !");
-    internal::caution(why.isEmpty() ? text : text + QStringLiteral("\r\r") + why, msgbox::vbExclamation);
+    return {why.isEmpty() ? text : text + QStringLiteral("\r\r") + why, msgbox::vbExclamation, msgbox::kCaution};
 }
 
 bool PrintStarts(const PrintRights& rights, const QString& ya, const QString& refNo)
 {
     const RightAnswer answer = rights.askPrint(ya, refNo);
     if (answer == RightAnswer::Refused)
-        SayNoPrintRight(rights.whyNot(ya, refNo));
+        msgbox::Asked(rights.ask, NoPrintRight(rights.whyNot(ya, refNo)));
     return answer == RightAnswer::Allowed;
 }
 
@@ -191,9 +191,9 @@ int ReportsMenuRun::PrintTicked(const std::vector<ReportsChoice>& reports)
     QStringList names;
     for (const ReportsChoice& c : reports)
         names << c.row.text.trimmed() + QStringLiteral(": ") + c.row.field(2).trimmed();
-    if (msgbox::MsgBox(QStringLiteral("Confirm print of the %1 ticked reports ?\r\r").arg(reports.size()) +
-                           names.join(QLatin1Char('\r')),
-                       msgbox::vbYesNo | msgbox::vbQuestion, msgbox::kReportPrinting) != msgbox::vbYes)
+    if (msgbox::Asked(rights_.ask, {QStringLiteral("Confirm print of the %1 ticked reports ?\r\r").arg(reports.size()) +
+                                        names.join(QLatin1Char('\r')),
+                                    msgbox::vbYesNo | msgbox::vbQuestion, msgbox::kReportPrinting}) != msgbox::vbYes)
         return 0;
     Several several(*this);
     const report::PreviewSeries together;
@@ -211,8 +211,9 @@ int ReportsMenuRun::PrintTicked(const std::vector<ReportsChoice>& reports)
             internal::print(mReportFile2, mWindowTitle2, {}, mSelectionFormula, rights_);
     }
     if (!noRecords_.isEmpty())
-        msgbox::MsgBox(QStringLiteral("No Record found for: %1 !").arg(noRecords_.join(QStringLiteral(", "))),
-                       msgbox::vbInformation, msgbox::kCaution);
+        internal::caution(rights_,
+                          QStringLiteral("No Record found for: %1 !").arg(noRecords_.join(QStringLiteral(", "))),
+                          msgbox::vbInformation);
     return printed;
 }
 
@@ -253,7 +254,7 @@ void ReportsMenuRun::noRecord(const QString& message, const ReportsChoice& c)
     if (several_)
         noRecords_ << c.row.text.trimmed();
     else
-        internal::caution(message);
+        internal::caution(rights_, message);
 }
 
 std::optional<QString> ReportsMenuRun::ChoiceProblem(const ReportsChoice& c)
@@ -272,7 +273,7 @@ std::optional<QString> ReportsMenuRun::ChoiceProblem(const ReportsChoice& c)
 bool ReportsMenuRun::ValidateReportChoice(const ReportsChoice& c) const
 {
     if (const auto problem = ChoiceProblem(c)) {
-        internal::caution(*problem);
+        internal::caution(rights_, *problem);
         return false;
     }
     return true;
@@ -284,11 +285,11 @@ bool ReportsMenuRun::chooseReportFiles(const ReportsChoice& c)
         const QString base = c.row.field(field);
         if (base.isEmpty()) {
             internal::caution(
-                QStringLiteral("The report \"%1\" names no report file in the report list !").arg(c.row.text));
+                rights_, QStringLiteral("The report \"%1\" names no report file in the report list !").arg(c.row.text));
             return false;
         }
         target = internal::reportFile(base);
-        return internal::reportFileReady(target);
+        return internal::reportFileReady(target, rights_);
     };
     if (c.position == 1) {
         const db::Recordset rs = gConnMain.query(
@@ -335,7 +336,7 @@ bool ReportsMenuRun::fillWorkTables(const ReportsChoice& c)
                                                        : c.position == 7 ? CompleteCADetail(gConnMain, ca)
                                                                          : CompleteCAReconciliation(gConnMain, ca);
             if (failure)
-                msgbox::Show(*failure);
+                msgbox::Asked(rights_.ask, *failure);
             break;
         }
         default:
@@ -352,9 +353,9 @@ bool ReportsMenuRun::PrepareReportRun(const ReportsChoice& c)
     if (!chooseReportFiles(c))
         return false;
     if (!several_ &&
-        msgbox::MsgBox(QStringLiteral("Confirm print ") + c.row.text.trimmed() + QStringLiteral(": ") +
-                           c.row.field(2).trimmed() + QStringLiteral(" ?"),
-                       msgbox::vbYesNo | msgbox::vbQuestion, msgbox::kReportPrinting) != msgbox::vbYes)
+        msgbox::Asked(rights_.ask, {QStringLiteral("Confirm print ") + c.row.text.trimmed() + QStringLiteral(": ") +
+                                        c.row.field(2).trimmed() + QStringLiteral(" ?"),
+                                    msgbox::vbYesNo | msgbox::vbQuestion, msgbox::kReportPrinting}) != msgbox::vbYes)
         return false;
     if (preparing)
         preparing();

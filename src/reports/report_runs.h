@@ -196,8 +196,9 @@ const std::vector<WorkingSheet>& WorkingSheets();
 // folder. An empty year from-bound counts as "0".
 QString WorkingSheetFile(const QString& base, bool malay, const QString& yearFrom);
 // The data check: the selection formula when the bounds hold data for the sheet; nothing (after
-// "No Record found !" where the sheet has a check) otherwise.
-std::optional<QString> CheckWorkingSheetData(const QString& code, const Range& ref, const Range& ya);
+// "No Record found !", handed to `ask`, where the sheet has a check) otherwise.
+std::optional<QString> CheckWorkingSheetData(const QString& code, const Range& ref, const Range& ya,
+                                             const msgbox::Ask& ask = {});
 // After the confirmation and a passed check: the work table for HK-1, HK-1C and HK-1D, then the
 // report.
 bool PrintWorkingSheet(const WorkingSheet& sheet, bool malay, const QString& reportPath, const QString& formula,
@@ -236,11 +237,11 @@ QString OtherSourceFormula(const Range& ref, const Range& ya, bool dividend);
 // message. The number of reports handed to the layer.
 int PrintOtherSource(const OtherSourceChoice& c, const PrintRights& rights);
 
-// The box that refuses a print the user has no right to.
+// The box that refuses a print the user has no right to:
 // "You have no right to print this report !", followed by what refuses it when that is known.
-void SayNoPrintRight(const QString& why = {});
-// At the start of a print: whether it may run. A refusal is said with what refuses it, a rights
-// table that cannot answer as what happened.
+msgbox::Box NoPrintRight(const QString& why = {});
+// At the start of a print: whether it may run. A refusal is said (to `rights.ask`) with what
+// refuses it, a rights table that cannot answer as what happened.
 bool PrintStarts(const PrintRights& rights, const QString& ya, const QString& refNo);
 
 }  // namespace reports

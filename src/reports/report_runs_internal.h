@@ -11,11 +11,12 @@
 
 namespace reports::internal {
 
-void caution(const QString& text, int icon = msgbox::vbCritical);
+// Hands the window a box titled "Caution" (the critical icon unless told).
+void caution(const PrintRights& rights, const QString& text, int icon = msgbox::vbCritical);
 // The report file `base`.rpt of the reports folder.
 QString reportFile(const QString& base);
-// Whether the report file is there; a missing one is shown ("Report file ... not found !").
-bool reportFileReady(const QString& path);
+// Whether the report file is there; a missing one is said ("Report file ... not found !").
+bool reportFileReady(const QString& path, const PrintRights& rights);
 // The taxpayer's joined reference number, as an expression over TAXP_PROFILE.
 QString joinedRef();
 // The condition that joins a computation to its taxpayer. The computation's number is compared as

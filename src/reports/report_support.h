@@ -60,6 +60,11 @@ bool AnyRowInRanges(db::Connection& conn, const QString& table, const QString& r
 // reach as such, never as a missing right).
 struct PrintRights {
     QString moduleNo;
+    // The window that prints: it is handed each box a print says or asks on its way (a report or
+    // a record not found, a right refused, the confirmation before the print), in turn, and the
+    // print goes on from its answer. The windows show them (msgbox::Show); without it a question
+    // is declined, nothing is printed and nothing said.
+    msgbox::Ask ask = {};
     // The Print right on a year and taxpayer (either may be empty).
     bool mayPrint(const QString& ya, const QString& refNo) const;
     // The same, Unanswered when the rights table could not tell: a Print button keeps its state.

@@ -56,15 +56,15 @@ bool internal::employmentRecordsUpToDate(const Range& ref, const Range& ya)
 
 bool PrintHK2(const HK2Choice& c, const PrintRights& rights)
 {
-    if (!internal::reportFileReady(c.reportPath) || !internal::mayPrintHere(rights))
+    if (!internal::reportFileReady(c.reportPath, rights) || !internal::mayPrintHere(rights))
         return false;
     if (!AnyRowInRanges(gConnMain, QStringLiteral("INCOME_EMPLOYMENT"), QStringLiteral("EI_REF_NO"), c.ref,
                         QStringLiteral("EI_YA"), c.ya)) {
-        internal::caution(QStringLiteral("No Record found !"));
+        internal::caution(rights, QStringLiteral("No Record found !"));
         return false;
     }
     if (c.ticked[0] && !internal::employmentRecordsUpToDate(c.ref, c.ya)) {
-        internal::caution(QStringLiteral("Please update the Employment Income record before proceed."));
+        internal::caution(rights, QStringLiteral("Please update the Employment Income record before proceed."));
         return false;
     }
     return internal::print(c.reportPath, QStringLiteral("HK 2 : Computation of Statutory Employment Income"),
@@ -182,7 +182,8 @@ bool anySetOff(const QString& from, const QString& where, const db::Params& para
 
 }  // namespace
 
-std::optional<QString> CheckWorkingSheetData(const QString& code, const Range& ref, const Range& ya)
+std::optional<QString> CheckWorkingSheetData(const QString& code, const Range& ref, const Range& ya,
+                                             const msgbox::Ask& ask)
 {
     const SheetData* check = nullptr;
     for (const SheetData& c : sheetData())
@@ -210,7 +211,7 @@ std::optional<QString> CheckWorkingSheetData(const QString& code, const Range& r
         found = AnyRow(gConnMain, QStringLiteral("SELECT 1 FROM %1%2").arg(check->from(), where), params);
     }
     if (!found) {
-        internal::caution(QStringLiteral("No Record found !"));
+        msgbox::Asked(ask, {QStringLiteral("No Record found !"), msgbox::vbCritical, msgbox::kCaution});
         return std::nullopt;
     }
     return RangeFormula(QStringLiteral("{%1}").arg(refCol), ref, QStringLiteral("{%1}").arg(yaCol), ya);
@@ -239,7 +240,7 @@ bool PrintWorkingSheet(const WorkingSheet& sheet, bool malay, const QString& rep
 
 bool PrintAppendixH(const QString& refNo, const QString& reportPath, bool allCompliant, const PrintRights& rights)
 {
-    if (!internal::reportFileReady(reportPath))
+    if (!internal::reportFileReady(reportPath, rights))
         return false;
     if (!PrintStarts(rights, QString(), refNo))
         return false;

@@ -36,7 +36,7 @@ TEST_P(DialogRoundTripTest, EveryKindOfLineIsStoredAndReadBack)
         ReliefsDialog reliefs(*ws);
         reliefs.set(ReliefsDialog::amountBox(4), S("2,500"));
         ChildEntry child{S("Ali bin Abu"), QDate(2000, 5, 6), S("SK Taman"), {}, {}, S("1,200"), S("1,000"), true};
-        reliefs.addChild(ChildKind::Below18, *ChildCells(child));
+        reliefs.addChild(ChildKind::Below18, *ChildCells(child, reliefs.boxes().told));
         {
             PremiumList life(reliefs, PremiumKind::Life);
             PremiumList::Line l;

@@ -63,8 +63,9 @@ protected:
                      {employment, ref, ya});
         computation::RecalcComputation(ctx(), ya, S("SG"), ref);
     }
-    // Types the gifts into the gifts dialog of the worksheet and saves both, as the user does.
-    void enterGifts(qint64 key, const std::map<int, const char*>& lines)
+    // Types the gifts into the gifts dialog of the worksheet and saves both, as the user does; the
+    // boxes the dialog told.
+    std::vector<msgbox::Box> enterGifts(qint64 key, const std::map<int, const char*>& lines)
     {
         const auto ws = load(key);
         computation::GiftsDialog dialog(*ws);
@@ -72,6 +73,7 @@ protected:
             dialog.set(computation::GiftsDialog::amountBox(line - 1), S(amount));
         dialog.save();
         computation::SaveComputation(*ws);
+        return dialog.boxes().told.boxes;
     }
     QString giftLine(qint64 key, int line)
     {
@@ -192,10 +194,9 @@ TEST_P(LawOfTheYear, GiftsWithinSevenPercentOfTheAggregateIncomeOfTheYear)
         const QString ref = QString::number(6001 + n++);
         const QString ya = S(c.ya);
         const qint64 key = taxpayer(ref, ya, S(c.incomeAtEntry));
-        const size_t shown = boxes->shown.size();
-        enterGifts(key, c.gifts);
         // Only the dialog's own confirmation: no amount was refused.
-        EXPECT_EQ(boxes->shown.size(), shown + 1) << boxes->shown.back().text.toStdString();
+        EXPECT_EQ(enterGifts(key, c.gifts),
+                  (std::vector<msgbox::Box>{{S("Record updated !"), msgbox::vbInformation, {}}}));
         setEmployment(ref, ya, S(c.income));
 
         EXPECT_EQ(stored(key, S("TC_AGGREGATE_INCOME")), S(c.income));
@@ -377,7 +378,8 @@ TEST_P(LawOfTheYear, DeferredAnnuityOfYa2010CountsWithinSevenThousand)
         life.close();
         dialog.set(computation::ReliefsDialog::amountBox(24), S("1,500"));
         EXPECT_TRUE(dialog.leaveAmount(24));
-        EXPECT_EQ(boxes->shown.back().text.section(QLatin1Char('\n'), 0, 0),
+        ASSERT_FALSE(dialog.boxes().told.boxes.empty());
+        EXPECT_EQ(dialog.boxes().told.boxes.back().text.section(QLatin1Char('\n'), 0, 0),
                   S("Amount of Life Insurance and EPF + Deferred Annuity is limited to RM 7,000 only !"));
         // The box is given the 1,000 that counts.
         EXPECT_EQ(dialog.text(computation::ReliefsDialog::amountBox(24)), S("1,000"));
@@ -408,7 +410,7 @@ TEST_P(LawOfTheYear, ChildReliefsBeforeYa2004)
             e.name = S(name);
             e.dateOfBirth = QDate(1990, 1, 1);
             e.choice = law::childReliefAmounts(computation::childAmountKind(kind), S("2003")).at(offered);
-            dialog.addChild(kind, *computation::ChildCells(e));
+            dialog.addChild(kind, *computation::ChildCells(e, dialog.boxes().told));
         };
         child(computation::ChildKind::Below18, "Ali", 0);
         child(computation::ChildKind::Below18, "Abu", 0);
@@ -956,8 +958,13 @@ TEST_P(LawOfTheYear, YearsApartTheSetOffSheetOverARangeLooksAtEveryTaxpayer)
     EXPECT_TRUE(reports::CheckWorkingSheetData(S("HK-6"), range, ya));
     EXPECT_TRUE(reports::CheckWorkingSheetData(S("HK-6"), {S(""), S("ZZZ")}, ya));  // "Print All"
     db().execute(S("UPDATE INCOME_OTHERSOURCE SET OS_INT_GROSS_RECEIVED = '0'"));
-    EXPECT_FALSE(reports::CheckWorkingSheetData(S("HK-6"), range, ya));
-    EXPECT_EQ(boxes->texts(), std::vector<QString>{S("No Record found !")});
+    std::vector<msgbox::Box> told;
+    EXPECT_FALSE(reports::CheckWorkingSheetData(S("HK-6"), range, ya, [&](const msgbox::Box& box) {
+        told.push_back(box);
+        return msgbox::vbOK;
+    }));
+    EXPECT_EQ(told, (std::vector<msgbox::Box>{{S("No Record found !"), msgbox::vbCritical, msgbox::kCaution}}));
+    EXPECT_TRUE(boxes->shown.empty());
     gConnMain.close();
 }
 

@@ -14,6 +14,34 @@ using namespace engine_test;
 
 namespace {
 
+// The windows show what a dialog tells as the rule gives it (its boxes are bound with msgbox::Show):
+// so do these tests, through the scripted boxes, and read the boxes shown.
+template <class Dialog>
+Dialog& shownAsTheWindowShows(Dialog& dialog)
+{
+    dialog.boxes().told.show = [](const msgbox::Box& box) { msgbox::Show(box); };
+    return dialog;
+}
+
+Told shownTold()
+{
+    Told told;
+    told.show = [](const msgbox::Box& box) { msgbox::Show(box); };
+    return told;
+}
+
+std::optional<QStringList> ChildCells(const ChildEntry& entry)
+{
+    Told told = shownTold();
+    return computation::ChildCells(entry, told);
+}
+
+bool PremiumLineLeave(QString& restriction, QString& annual, bool leavingAnnual, double room = -1)
+{
+    Told told = shownTold();
+    return computation::PremiumLineLeave(told, restriction, annual, leavingAnnual, room);
+}
+
 class ReliefDialogsTest : public EngineTest {
 protected:
     std::unique_ptr<Worksheet> sheet(const char* ya)
@@ -115,6 +143,7 @@ TEST_F(ReliefDialogsTest, ClerkThirdAReliefAmountIsCheckedAgainstTheLimitOfItsYe
         SCOPED_TRACE(std::string(c.ya) + " line " + std::to_string(c.line) + " " + c.typed);
         auto ws = sheet(c.ya);
         ReliefsDialog dlg(*ws);
+        shownAsTheWindowShows(dlg);
         for (const auto& [line, amount] : c.others)
             dlg.set(ReliefsDialog::amountBox(line), S(amount));
         const size_t before = boxes->shown.size();
@@ -143,6 +172,7 @@ TEST_F(ReliefDialogsTest, ClerkThirdAReliefAmountIsCheckedAgainstTheLimitOfItsYe
     const auto disabledSpouse = [&](const QString& ya) {
         auto ws = sheet(ya.toLatin1().constData());
         ReliefsDialog dlg(*ws);
+        shownAsTheWindowShows(dlg);
         dlg.set(ReliefsDialog::amountBox(12), S("2,500"));
         dlg.leaveAmount(12);
         return dlg.text(ReliefsDialog::amountBox(12));
@@ -174,6 +204,7 @@ TEST_F(ReliefDialogsTest, LawOfTheYearEachGroupOfYearsTakesItsLimit)
         SCOPED_TRACE(std::string(c.ya) + " line " + std::to_string(c.line));
         auto ws = sheet(c.ya);
         ReliefsDialog dlg(*ws);
+        shownAsTheWindowShows(dlg);
         for (const auto& [line, amount] : c.others)
             dlg.set(ReliefsDialog::amountBox(line), S(amount));
         const size_t before = boxes->shown.size();
@@ -211,6 +242,7 @@ TEST_F(ReliefDialogsTest, TheSaveChecksTheLimitsOfAnAmountNeverLeft)
         auto ws = sheet(c.ya);
         const ComputationRecord before = ws->gCurComputation;
         ReliefsDialog dlg(*ws);
+        shownAsTheWindowShows(dlg);
         for (const auto& [line, amount] : c.others)
             dlg.set(ReliefsDialog::amountBox(line), S(amount));
         dlg.set(ReliefsDialog::amountBox(c.line), S(c.typed));
@@ -232,6 +264,7 @@ TEST_F(ReliefDialogsTest, TheTotalFollowsTheBoxes)
 {
     auto ws = sheet("2010");
     ReliefsDialog dlg(*ws);
+    shownAsTheWindowShows(dlg);
     EXPECT_EQ(dlg.text("txtTotal"), S("9,000"));  // the self relief of the year
     dlg.set(ReliefsDialog::amountBox(4), S("2500"));
     EXPECT_EQ(dlg.text("txtTotal"), S("11,500"));
@@ -246,6 +279,7 @@ TEST_F(ReliefDialogsTest, ChildrenMakeUpTheirLinesAndCounts)
 {
     auto ws = sheet("2015");
     ReliefsDialog dlg(*ws);
+    shownAsTheWindowShows(dlg);
     ChildEntry below;
     below.name = S("Ali");
     below.dateOfBirth = QDate(2005, 3, 1);
@@ -331,12 +365,15 @@ TEST_F(ReliefDialogsTest, SaveHandsTheReliefsToTheWorksheetAndNothingElseDoes)
     };
     {
         ReliefsDialog dlg(*ws);
+        shownAsTheWindowShows(dlg);
         edit(dlg);
     }
     EXPECT_EQ(ws->gCurComputation, before);
     EXPECT_EQ(ws->text(Fig::txtRelief), S("0"));
 
     ReliefsDialog dlg(*ws);
+    shownAsTheWindowShows(dlg);
+
     edit(dlg);
     EXPECT_TRUE(dlg.save());
     EXPECT_EQ(boxes->shown.back().text, S("Record updated !"));
@@ -379,6 +416,7 @@ TEST_F(ReliefDialogsTest, LawOfTheYearALineTheYearDoesNotHaveTakesNoAmount)
         auto ws = sheet(c.ya);
         const ComputationRecord before = ws->gCurComputation;
         ReliefsDialog dlg(*ws);
+        shownAsTheWindowShows(dlg);
         for (const auto& [line, amount] : c.amounts)
             dlg.set(ReliefsDialog::amountBox(line), S(amount));
         if (*c.refused) {
@@ -405,11 +443,13 @@ TEST_F(ReliefDialogsTest, LawOfTheYearALineTheYearDoesNotHaveTakesNoAmount)
     auto ws = sheet("2007");
     ws->gCurComputation.ReliefRows[19][ComputationRecord::Amount] = S("150");
     ReliefsDialog kept(*ws);
+    shownAsTheWindowShows(kept);
     EXPECT_EQ(kept.text(ReliefsDialog::amountBox(18)), S("150"));
     EXPECT_EQ(kept.text("txtTotal"), S("8,000"));
     EXPECT_TRUE(kept.save());
     EXPECT_EQ(ws->gCurComputation.ReliefRows[19][ComputationRecord::Amount], S("150"));
     ReliefsDialog cleared(*ws);
+    shownAsTheWindowShows(cleared);
     cleared.set(ReliefsDialog::amountBox(18), S("0"));
     EXPECT_FALSE(cleared.leaveAmount(18));
     EXPECT_TRUE(cleared.save());
@@ -422,6 +462,7 @@ TEST_F(ReliefDialogsTest, LastYearsReliefsAreCarriedForward)
 {
     auto ws = sheet("2013");
     ReliefsDialog none(*ws);
+    shownAsTheWindowShows(none);
     EXPECT_FALSE(none.carryForward());
     // ClerkFourth: the notice names the year that holds no computation.
     EXPECT_TRUE(boxes->shown.back().text.startsWith(S("No Record Found!"))) << boxes->shown.back().text.toStdString();
@@ -443,6 +484,8 @@ TEST_F(ReliefDialogsTest, LastYearsReliefsAreCarriedForward)
     last.LifePremiumRows[1] = {S("Insurer"), S("P1"), S("Own"), S("2,400"), S("2,400"), S("E"), S("123"), S("1")};
 
     ReliefsDialog dlg(*ws);
+    shownAsTheWindowShows(dlg);
+
     ASSERT_TRUE(dlg.carryForward());
     EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(4)), S("2,000"));
     EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(23)), S("0"));
@@ -476,12 +519,14 @@ TEST_F(ReliefDialogsTest, PremiumLinesStayWithinTheirLimit)
     for (const Limit& l : limits) {
         auto ws = sheet(l.ya);
         ReliefsDialog dlg(*ws);
+        shownAsTheWindowShows(dlg);
         dlg.set(ReliefsDialog::amountBox(24), S(l.annuity));
         EXPECT_EQ(PremiumList(dlg, l.kind).limit(), l.limit) << l.ya << " " << static_cast<int>(l.kind);
     }
 
     auto ws = sheet("2010");
     ReliefsDialog dlg(*ws);
+    shownAsTheWindowShows(dlg);
     PremiumList list(dlg, PremiumKind::Life);
     auto line = [](const char* name, const char* restriction) {
         PremiumList::Line l;
@@ -528,6 +573,7 @@ TEST_F(ReliefDialogsTest, ClerkDayARefusedLimitOffersThePortionThatCounts)
     {
         auto ws = sheet("2014");
         ReliefsDialog dlg(*ws);
+        shownAsTheWindowShows(dlg);
         dlg.set(ReliefsDialog::amountBox(6), S("500"));
         dlg.set(ReliefsDialog::amountBox(5), S("4,800"));
         dlg.leaveAmount(5);
@@ -542,6 +588,7 @@ TEST_F(ReliefDialogsTest, ClerkDayARefusedLimitOffersThePortionThatCounts)
     {
         auto ws = sheet("2005");
         ReliefsDialog dlg(*ws);
+        shownAsTheWindowShows(dlg);
         dlg.set(ReliefsDialog::amountBox(8), S("2,500"));
         dlg.leaveAmount(8);
         EXPECT_EQ(dlg.text(ReliefsDialog::amountBox(8)), S("2,000"));
@@ -554,6 +601,7 @@ TEST_F(ReliefDialogsTest, ClerkDayARefusedLimitOffersThePortionThatCounts)
     // insurance tax relief", 2018, and finposts.com, "How to file your insurance tax relief", 2019).
     auto ws = sheet("2012");
     ReliefsDialog dlg(*ws);
+    shownAsTheWindowShows(dlg);
     PremiumList list(dlg, PremiumKind::Life);
     PremiumList::Line first;
     first.name = S("A");
@@ -598,6 +646,7 @@ TEST_F(ReliefDialogsTest, RebatesByYearAndTaxpayer)
         SCOPED_TRACE(std::string(c.ya) + " " + c.computer);
         auto ws = sheet(c.ya);
         RebatesDialog dlg(*ws);
+        shownAsTheWindowShows(dlg);
         EXPECT_TRUE(dlg.computerOpen());
         dlg.items = {{S("4"), S("1"), S("Notebook"), S(c.computer)}};
         dlg.set("txtPurPerComputer", S(c.computer));
@@ -620,6 +669,7 @@ TEST_F(ReliefDialogsTest, RebatesByYearAndTaxpayer)
     rec.RebateDetailRows[2] = {S("4"), S("1"), S("Computer"), S("300.00")};
     rec.RebateDetailRows[3] = {S("5"), S("1"), S("Levy"), S("50.00")};
     RebatesDialog dlg(*ws);
+    shownAsTheWindowShows(dlg);
     EXPECT_FALSE(dlg.computerOpen());
     EXPECT_FALSE(dlg.levyOpen());
     EXPECT_EQ(dlg.text("txtPurPerComputer"), S("0"));
@@ -640,6 +690,7 @@ TEST_F(ReliefDialogsTest, RebatesByYearAndTaxpayer)
     nr->gCurComputation.RebateRows[1][1] = S("400");
     nr->gCurComputation.RebateRows[5][1] = S("20.00");
     RebatesDialog nonResident(*nr);
+    shownAsTheWindowShows(nonResident);
     EXPECT_FALSE(nonResident.zakatOpen());
     EXPECT_FALSE(nonResident.computerOpen());
     EXPECT_TRUE(nonResident.levyOpen());
@@ -696,6 +747,7 @@ TEST_F(ReliefDialogsTest, GiftsWithinSevenPercentOfTheAggregateIncome)
         auto ws = sheet(c.ya);
         ws->set(Fig::txtAggregateIncome_1, S(c.aggregate));
         GiftsDialog dlg(*ws);
+        shownAsTheWindowShows(dlg);
         const size_t before = boxes->shown.size();
         for (const auto& [line, amount] : c.typed)
             dlg.set(GiftsDialog::amountBox(line - 1), S(amount));
@@ -716,6 +768,7 @@ TEST_F(ReliefDialogsTest, GiftsWithinSevenPercentOfTheAggregateIncome)
     rec.GiftRows[4][0] = S("Wheelchair ramp");
     const size_t before = boxes->shown.size();
     GiftsDialog dlg(*ws);
+    shownAsTheWindowShows(dlg);
     EXPECT_EQ(dlg.text(GiftsDialog::amountBox(0)), S("5,000"));
     EXPECT_EQ(dlg.text("txtTotal"), S("8,000"));
     EXPECT_EQ(boxes->shown.size(), before);
@@ -730,6 +783,7 @@ TEST_F(ReliefDialogsTest, GiftsWithinSevenPercentOfTheAggregateIncome)
     old->gCurComputation.GiftRows[2][1] = S("700");
     old->gCurComputation.GiftRows[8][1] = S("900");
     GiftsDialog gifts(*old);
+    shownAsTheWindowShows(gifts);
     EXPECT_FALSE(gifts.lineApplies(8));
     EXPECT_EQ(gifts.text("txtTotal"), S("700"));
     EXPECT_EQ(gifts.caption(1), S("Gifts of Money to the Government, Local Authority or Approved Institutions"));
@@ -742,6 +796,7 @@ TEST_F(ReliefDialogsTest, AGiftsBoxLeftShowsAWholeAmount)
     auto ws = sheet("2009");
     ws->set(Fig::txtAggregateIncome_1, S("100,000"));
     GiftsDialog dlg(*ws);
+    shownAsTheWindowShows(dlg);
     const std::string box = GiftsDialog::amountBox(0);
     dlg.set(box, S(" "));
     EXPECT_FALSE(dlg.leaveAmount(0));
@@ -751,4 +806,95 @@ TEST_F(ReliefDialogsTest, AGiftsBoxLeftShowsAWholeAmount)
     dlg.set(box, S("1234.4"));
     EXPECT_FALSE(dlg.leaveAmount(0));
     EXPECT_EQ(dlg.text(box), S("1,234"));
+}
+
+// The reliefs, rebates and gifts dialogs show no box: each refusal, limit and notice is handed to
+// the dialog's boxes as it is given (the window shows it there), titles, icons and all. A refusal
+// of a save leaves the worksheet as it was.
+TEST_F(ReliefDialogsTest, HouseFourTheReliefDialogsTellTheirBoxesAsValues)
+{
+    struct Done {
+        bool saved;
+        std::vector<msgbox::Box> told;
+    };
+    const msgbox::Box numeric{S("Numeric Data expected !"), msgbox::vbCritical, msgbox::kCaution};
+    const struct {
+        const char* what;
+        std::function<Done(Worksheet&)> act;
+        std::vector<msgbox::Box> told;
+        bool saved;
+    } cases[] = {
+        {"a relief that is no number",
+         [](Worksheet& ws) {
+             ReliefsDialog dlg(ws);
+             dlg.set(ReliefsDialog::amountBox(4), S("abc"));
+             const bool saved = dlg.save();
+             return Done{saved, dlg.boxes().told.boxes};
+         },
+         {numeric},
+         false},
+        {"reliefs saved",
+         [](Worksheet& ws) {
+             ReliefsDialog dlg(ws);
+             const bool saved = dlg.save();
+             return Done{saved, dlg.boxes().told.boxes};
+         },
+         {{S("Record updated !"), msgbox::vbInformation, {}}},
+         true},
+        {"a computer above its limit",
+         [](Worksheet& ws) {
+             RebatesDialog dlg(ws);
+             dlg.set("txtPurPerComputer", S("500.01"));
+             const bool saved = dlg.save();
+             return Done{saved, dlg.boxes().told.boxes};
+         },
+         {{S("Rebate of Purchase of Personal Computer is limited to RM500.00 only !"), msgbox::vbExclamation,
+           msgbox::kCaution}},
+         false},
+        {"rebates saved",
+         [](Worksheet& ws) {
+             RebatesDialog dlg(ws);
+             const bool saved = dlg.save();
+             return Done{saved, dlg.boxes().told.boxes};
+         },
+         {{S("Record Updated !"), msgbox::vbInformation, {}}},
+         true},
+        {"gifts saved",
+         [](Worksheet& ws) {
+             GiftsDialog dlg(ws);
+             dlg.save();
+             return Done{true, dlg.boxes().told.boxes};
+         },
+         {{S("Record updated !"), msgbox::vbInformation, {}}},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto ws = sheet("2006");
+        const ComputationRecord before = ws->gCurComputation;
+        const Done done = c.act(*ws);
+        EXPECT_EQ(done.saved, c.saved);
+        EXPECT_EQ(done.told, c.told);
+        if (!c.saved)
+            EXPECT_EQ(ws->gCurComputation, before);
+    }
+
+    // The premium list tells the reliefs dialog's boxes; the child entry and the premium line
+    // the boxes they are given.
+    auto ws = sheet("2006");
+    ReliefsDialog dlg(*ws);
+    PremiumList list(dlg, PremiumKind::Life);
+    EXPECT_FALSE(list.saveLine(std::nullopt, PremiumList::Line{}));
+    Told child;
+    EXPECT_FALSE(computation::ChildCells(ChildEntry{}, child));
+    Told line;
+    QString restriction = S("x");
+    QString annual = S("100");
+    EXPECT_FALSE(computation::PremiumLineLeave(line, restriction, annual, false));
+    EXPECT_EQ(
+        dlg.boxes().told.boxes,
+        (std::vector<msgbox::Box>{{S("Name of Insurance Company expected !"), msgbox::vbCritical, msgbox::kCaution}}));
+    EXPECT_EQ(child.boxes, (std::vector<msgbox::Box>{{S("Name expected !"), msgbox::vbExclamation, msgbox::kCaution}}));
+    EXPECT_EQ(line.boxes, std::vector<msgbox::Box>{numeric});
+    EXPECT_TRUE(boxes->shown.empty()) << "the core showed a box itself";
 }

@@ -137,7 +137,7 @@ void addTaxpayer(db::Connection& conn, computation::ComputationContext& ctx, con
                  int cash)
 {
     taxpayer::TaxpayerProfile p = profileOf(ref, employers);
-    if (const store::Answer saved = taxpayer::SaveNewProfile(conn, p, {}); !saved.isStored())
+    if (const store::Answer saved = taxpayer::SaveNewProfile(conn, p, taxpayer::RightCheck{}); !saved.isStored())
         throw employment::EmploymentError(S("profile refused: ") + saved.refusal().message);
     for (int e = 1; e <= employers; ++e) {
         employment::EmploymentRecord r = employmentOf(ref, e, cash + 1000 * (e - 1));
@@ -210,7 +210,8 @@ QString change(db::Connection& conn, const QStringList& job, const std::function
             ready();
             taxpayer::TaxpayerProfile p = profileOf(ref, 1);
             p.name = S("Saved by ") + job.value(3);
-            if (const store::Answer saved = taxpayer::SaveNewProfile(conn, p, {}); !saved.isStored())
+            if (const store::Answer saved = taxpayer::SaveNewProfile(conn, p, taxpayer::RightCheck{});
+                !saved.isStored())
                 refused = saved.refusal();
         } else {
             return S("error: unknown job ") + what;
@@ -531,7 +532,7 @@ TEST_P(Workstations, WhatTwoAddAtOnceIsStoredOnceAndTheLaterIsTold)
         const QString ref = S("720000");
         computation::ComputationContext ctx(conn_);
         taxpayer::TaxpayerProfile p = profileOf(ref, 2);
-        ASSERT_TRUE(taxpayer::SaveNewProfile(conn_, p, {}).isStored());
+        ASSERT_TRUE(taxpayer::SaveNewProfile(conn_, p, taxpayer::RightCheck{}).isStored());
         const auto outcomes = race(S("INCOME_EMPLOYMENT"), S("add 720000 2 50000"), S("add 720000 2 50000"));
         const std::set<QString> both = {outcomes.first, outcomes.second};
         EXPECT_EQ(both, (std::set<QString>{S("saved"), S("refused:  Record existed !")}));
@@ -557,7 +558,7 @@ TEST_P(Workstations, TwoAddingOneProfitAndLossAccountStoreItOnce)
     // One account per taxpayer, year and company: the later save waits and is told.
     const QString ref = S("740000");
     taxpayer::TaxpayerProfile p = profileOf(ref, 1);
-    ASSERT_TRUE(taxpayer::SaveNewProfile(conn_, p, {}).isStored());
+    ASSERT_TRUE(taxpayer::SaveNewProfile(conn_, p, taxpayer::RightCheck{}).isStored());
     const auto outcomes = race(S("PROFIT_LOSS_ACCOUNT"), S("pl-add 740000"), S("pl-add 740000"));
     const std::set<QString> both = {outcomes.first, outcomes.second};
     EXPECT_EQ(both,

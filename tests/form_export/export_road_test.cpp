@@ -122,6 +122,8 @@ protected:
         r.taxAgentKey = S("3");
         in.allowed = [] { return RightAnswer::Allowed; };
         in.main = &main_;
+        // The window shows each box the Post gives it; so does the scripted box layer here.
+        in.ask = msgbox::Show;
         addComputation(r.refNo, ya, S("1,200.00"), QString());
         QDir().mkpath(prog(S("out")));
         return in;
@@ -271,15 +273,15 @@ TEST_F(ExportRoadTest, HostileCompanionInAFolderOthersMayWriteStartsOnlyWhenAgre
     ::chmod(folder.constData(), 02770);
     boxes->queue(msgbox::vbNo);
     QString program;
-    EXPECT_EQ(StartCompanion(&program), CompanionStart::Declined);
+    EXPECT_EQ(StartCompanion(&program, msgbox::Show), CompanionStart::Declined);
     EXPECT_TRUE(starter->calls.empty());
     ASSERT_FALSE(boxes->shown.empty());
     EXPECT_TRUE(boxes->shown.back().text.contains(S("the accounts of the group")))
         << boxes->shown.back().text.toStdString();
     boxes->queue(msgbox::vbYes);
-    EXPECT_EQ(StartCompanion(), CompanionStart::Started);
+    EXPECT_EQ(StartCompanion(nullptr, msgbox::Show), CompanionStart::Started);
     ::chmod(folder.constData(), 0700);
-    EXPECT_EQ(StartCompanion(), CompanionStart::Started);
+    EXPECT_EQ(StartCompanion(nullptr, msgbox::Show), CompanionStart::Started);
     EXPECT_EQ(starter->calls.size(), 2u);
 }
 
@@ -403,6 +405,89 @@ TEST_F(ExportRoadTest, PostRefusesInTheFormsOrderWithEachFormsText)
     EXPECT_TRUE(boxes->shown.empty()) << boxes->texts().front().toStdString();
     EXPECT_FALSE(QFileInfo::exists(prog(S("MovrelOmbri.csv"))));
     EXPECT_TRUE(writer_->calls.empty());
+}
+
+// The Post asks nothing itself: its questions come back to the window as boxes, in order, and
+// the Post goes on from the answers. A No (or no one to ask) writes nothing.
+TEST_F(ExportRoadTest, HouseFourThePostsQuestionsAreBoxesAndADeclineWritesNothing)
+{
+    writeFile(prog(S("MovrelOmbri")), "x");
+    writeFile(prog(S("Template/FormB_2009.pdf")), "%PDF");
+    const msgbox::Box exportIt{S("Export 1234567890's file to PDF ?"), msgbox::vbYesNo | msgbox::vbQuestion, {}};
+    const struct {
+        const char* what;
+        bool outputThere;
+        std::optional<std::vector<msgbox::Answer>> answers;  // none: no one asks
+        int asked;                                           // how many of the two questions come
+        PostResult::Outcome outcome;
+    } cases[] = {
+        {"the export declined", false, std::vector{msgbox::vbNo}, 1, PostResult::Declined},
+        {"the file kept", true, std::vector{msgbox::vbYes, msgbox::vbNo}, 2, PostResult::Declined},
+        {"no one to ask", true, std::nullopt, 0, PostResult::Declined},
+        {"both agreed", true, std::vector{msgbox::vbYes, msgbox::vbYes}, 2, PostResult::Requested},
+        {"agreed, no file there", false, std::vector{msgbox::vbYes}, 1, PostResult::Requested},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(prog(S("MovrelOmbri.csv")));
+        PostInput in = formB(S("2009"));
+        QFile::remove(in.request.outputPath);
+        if (c.outputThere)
+            writeFile(in.request.outputPath, "earlier");
+        const msgbox::Box replace{
+            QDir::toNativeSeparators(in.request.outputPath) + S(" already exists.\rDo you want to replace it ?"),
+            msgbox::vbYesNo | msgbox::vbQuestion, msgbox::kCaution};
+        std::vector<msgbox::Box> asked;
+        in.ask = {};
+        if (c.answers)
+            in.ask = [&, queued = *c.answers](const msgbox::Box& box) mutable {
+                asked.push_back(box);
+                EXPECT_FALSE(queued.empty()) << box.text.toStdString();
+                const msgbox::Answer a = queued.empty() ? msgbox::vbNo : queued.front();
+                if (!queued.empty())
+                    queued.erase(queued.begin());
+                return a;
+            };
+        const PostResult r = Post(Profile(FormKind::B), in);
+        EXPECT_EQ(r.outcome, c.outcome);
+        std::vector<msgbox::Box> expected;
+        if (c.asked >= 1)
+            expected.push_back(exportIt);
+        if (c.asked >= 2)
+            expected.push_back(replace);
+        EXPECT_EQ(asked, expected);
+        const bool written = c.outcome == PostResult::Requested;
+        EXPECT_EQ(QFileInfo::exists(prog(S("MovrelOmbri.csv"))), written);
+        if (c.outputThere)
+            EXPECT_EQ(readFile(in.request.outputPath), QByteArray("earlier"));
+    }
+    EXPECT_TRUE(boxes->shown.empty()) << "the core showed a box itself";
+}
+
+// A refusal of the Post and the box of a Refresh come back as boxes too, with their titles and
+// icons.
+TEST_F(ExportRoadTest, HouseFourARefusalAndARefreshAreToldAsBoxes)
+{
+    std::vector<msgbox::Box> told;
+    const msgbox::Ask ask = [&](const msgbox::Box& box) {
+        told.push_back(box);
+        return msgbox::vbOK;
+    };
+    PostInput in = formB(S("2006"));
+    in.request.refNo.clear();
+    in.ask = ask;
+    EXPECT_EQ(Post(Profile(FormKind::B), in).outcome, PostResult::Refused);
+    EXPECT_EQ(told, (std::vector<msgbox::Box>{{S("Please select a Reference No and Year of Assessment to proceed "),
+                                               msgbox::vbCritical, msgbox::kCaution}}));
+    told.clear();
+    EXPECT_EQ(Refresh(Profile(FormKind::B), S(" "), {}, ask), S("cboYA"));
+    EXPECT_EQ(Refresh(
+                  Profile(FormKind::B), S("2006"), [] { return RightAnswer::Refused; }, ask),
+              QString());
+    EXPECT_EQ(told, (std::vector<msgbox::Box>{{S("YA of form to refresh expected !"), msgbox::vbCritical, {}},
+                                              {S("You have no right to refresh the templates of this form !"),
+                                               msgbox::vbExclamation, msgbox::kCaution}}));
+    EXPECT_TRUE(boxes->shown.empty()) << "the core showed a box itself";
 }
 
 TEST_F(ExportRoadTest, QuestionsBeforeAnythingIsWritten)
@@ -594,19 +679,21 @@ TEST_F(ExportRoadTest, AFailureInTheLayoutIsReportedNeverCompleted)
 
 TEST_F(ExportRoadTest, ClerkThirdRefreshRestoresTheTemplateFromItsBackupOrTheInstalledLayout)
 {
-    EXPECT_EQ(Refresh(Profile(FormKind::B), S(" "), {}), S("cboYA"));
+    EXPECT_EQ(Refresh(Profile(FormKind::B), S(" "), {}, msgbox::Show), S("cboYA"));
     EXPECT_EQ(boxes->shown.back().text, S("YA of form to refresh expected !"));
 
     // Without a copy of the blank form a year filled here is refreshed from the layout the
     // program installs; a later year is told that no blank form ships.
     writeFile(prog(S("forms/B/2006.tsv")), "spoilt");
-    Refresh(Profile(FormKind::B), S("2006"), [] { return RightAnswer::Allowed; });
+    Refresh(
+        Profile(FormKind::B), S("2006"), [] { return RightAnswer::Allowed; }, msgbox::Show);
     EXPECT_EQ(boxes->shown.back().text,
               S("Form B of YA 2006 has been refreshed from the layout the program installs (forms/B/2006.tsv). No "
                 "blank form is kept to refresh: the official blank form, where the office has one, goes to ") +
                   QDir::toNativeSeparators(prog(S("Template/FormB_2006.pdf"))) + S("."));
     EXPECT_EQ(readFile(prog(S("forms/B/2006.tsv"))), readFile(S(MOVREL_SOURCE_DATA_DIR "/forms/B/2006.tsv")));
-    Refresh(Profile(FormKind::B), S("2009"), [] { return RightAnswer::Allowed; });
+    Refresh(
+        Profile(FormKind::B), S("2009"), [] { return RightAnswer::Allowed; }, msgbox::Show);
     EXPECT_EQ(boxes->shown.back().text,
               S("Form B of YA 2009 was not refreshed: no copy of its blank form is kept in ") +
                   QDir::toNativeSeparators(prog(S("Template/Backup"))) +
@@ -616,15 +703,18 @@ TEST_F(ExportRoadTest, ClerkThirdRefreshRestoresTheTemplateFromItsBackupOrTheIns
 
     writeFile(prog(S("Template/Backup/CopyFormB_2006.pdf")), "blank 2006");
     writeFile(prog(S("Template/FormB_2006.pdf")), "spoilt");
-    Refresh(Profile(FormKind::B), S("2006"), [] { return RightAnswer::Allowed; });
+    Refresh(
+        Profile(FormKind::B), S("2006"), [] { return RightAnswer::Allowed; }, msgbox::Show);
     EXPECT_EQ(boxes->shown.back().text, S("Form B has been refreshed!"));
     EXPECT_EQ(readFile(prog(S("Template/FormB_2006.pdf"))), QByteArray("blank 2006"));
 
     // The right to refresh counts when the button is pressed; CP30 consults none.
-    Refresh(Profile(FormKind::B), S("2006"), [] { return RightAnswer::Refused; });
+    Refresh(
+        Profile(FormKind::B), S("2006"), [] { return RightAnswer::Refused; }, msgbox::Show);
     EXPECT_EQ(boxes->shown.back().text, S("You have no right to refresh the templates of this form !"));
     writeFile(prog(S("Template/Backup/CopyCP30_2009.pdf")), "blank");
-    Refresh(Profile(FormKind::CP30), S("2009"), [] { return RightAnswer::Refused; });
+    Refresh(
+        Profile(FormKind::CP30), S("2009"), [] { return RightAnswer::Refused; }, msgbox::Show);
     EXPECT_EQ(boxes->shown.back().text, S("Form CP30 has been refreshed!"));
     EXPECT_EQ(readFile(prog(S("Template/CP30_2009.pdf"))), QByteArray("blank"));
 }

@@ -63,7 +63,8 @@ namespace {
 constexpr int kTaxpayers = 12;
 
 // The rights of the reports' windows (the administrator holds every one).
-const reports::PrintRights kRights{QStringLiteral("705")};
+// The windows show each box a print hands them; so does the scripted box layer here.
+const reports::PrintRights kRights{QStringLiteral("705"), msgbox::Show};
 
 // The user answers Yes to every question.
 struct AnswerYes : msgbox::Provider {

@@ -174,25 +174,41 @@ TEST_F(HostileFiles, AFileFarLargerThanAnyOfItsKindIsRefusedByName)
     EXPECT_EQ(files::readBytes(path(S("small.txt")), 7), QByteArray("1|A|B\r\n"));
 }
 
-TEST_F(HostileFiles, ASaveAsksBeforeItReplacesTheFileItsSuffixNames)
+TEST_F(HostileFiles, HouseFourASaveAsksBeforeItReplacesTheFileItsSuffixNames)
 {
     putBytes(path(S("Client List.pdf")), "the report of last month");
+    // The question comes back to the caller as a box, which it answers: a test reads it.
+    std::vector<msgbox::Box> asked;
+    std::deque<msgbox::Answer> answers;
+    const msgbox::Ask ask = [&](const msgbox::Box& box) {
+        asked.push_back(box);
+        const msgbox::Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    };
     // The user types the name without ".pdf": the file it names exists, so he is asked; No
     // shows the dialog again, where he chooses another name.
     dialogs->answers = {path(S("Client List")), path(S("Client List 2"))};
-    boxes->queue(msgbox::vbNo);
-    EXPECT_EQ(files::getSaveFileName(S("Save Report as PDF"), {}, S("PDF files (*.pdf)"), S(".pdf")),
+    answers = {msgbox::vbNo};
+    EXPECT_EQ(files::getSaveFileName(S("Save Report as PDF"), {}, S("PDF files (*.pdf)"), S(".pdf"), ask),
               path(S("Client List 2.pdf")));
-    ASSERT_EQ(boxes->shown.size(), 1u);
-    EXPECT_EQ(boxes->shown[0].text, path(S("Client List.pdf")) + S(" already exists.\nDo you want to replace it?"));
-    EXPECT_EQ(boxes->shown[0].style & msgbox::vbDefaultButton2, msgbox::vbDefaultButton2) << "No is the default";
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0],
+              (msgbox::Box{path(S("Client List.pdf")) + S(" already exists.\nDo you want to replace it?"),
+                           msgbox::vbYesNo | msgbox::vbExclamation | msgbox::vbDefaultButton2, S("Confirm Save As")}))
+        << "No is the default";
+    EXPECT_EQ(asked[0], files::ReplaceQuestion(path(S("Client List.pdf"))));
     EXPECT_EQ(dialogs->requests.size(), 2u);
     // Yes takes the name; a cancelled dialog takes none.
     dialogs->answers = {path(S("Client List.PDF"))};
-    boxes->queue(msgbox::vbYes);
-    EXPECT_EQ(files::getSaveFileName(S("Save Report as PDF"), {}, {}, S(".pdf")), path(S("Client List.PDF")));
-    EXPECT_EQ(files::getSaveFileName(S("Save Report as PDF"), {}, {}, S(".pdf")), std::nullopt);
+    answers = {msgbox::vbYes};
+    EXPECT_EQ(files::getSaveFileName(S("Save Report as PDF"), {}, {}, S(".pdf"), ask), path(S("Client List.PDF")));
+    EXPECT_EQ(files::getSaveFileName(S("Save Report as PDF"), {}, {}, S(".pdf"), ask), std::nullopt);
+    // No one to answer the question: the existing file is not taken, and the dialog shows again.
+    dialogs->answers = {path(S("Client List")), std::nullopt};
+    EXPECT_EQ(files::getSaveFileName(S("Save Report as PDF"), {}, {}, S(".pdf"), {}), std::nullopt);
     EXPECT_EQ(bytesOf(path(S("Client List.pdf"))), QByteArray("the report of last month"));
+    EXPECT_TRUE(boxes->shown.empty()) << "the core showed the question itself";
 }
 
 TEST_F(HostileFiles, AProgramToStartIsTrustedOnlyWhenNoOtherAccountCanChangeIt)

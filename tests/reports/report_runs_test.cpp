@@ -20,7 +20,8 @@ namespace reports_test {
 
 namespace {
 
-const reports::PrintRights kRights{QStringLiteral("705")};
+// The windows show each box a print hands them; so does the scripted box layer here.
+const reports::PrintRights kRights{QStringLiteral("705"), msgbox::Show};
 
 class ReportRuns : public ReportsTest {
 protected:
@@ -173,6 +174,79 @@ TEST_F(ReportRuns, AnsweringNoChangesNothing)
     EXPECT_TRUE(shown->shown.empty());
 }
 
+// A print asks nothing itself: its refusals and its confirmation come back to the window as
+// boxes, in turn, and the run goes on from the answer. A No, or no one to ask, prints nothing and
+// fills no work table; the ticked reports are confirmed by one question and say at the end which
+// found nothing.
+TEST_F(ReportRuns, HouseFourAPrintsRefusalsAndQuestionsAreBoxesItGoesOnFrom)
+{
+    const QString pl = list.rows[4].text.trimmed() + QStringLiteral(": ") + list.rows[4].field(2).trimmed();
+    const msgbox::Box confirm{QStringLiteral("Confirm print ") + pl + QStringLiteral(" ?"),
+                              msgbox::vbYesNo | msgbox::vbQuestion, msgbox::kReportPrinting};
+    const struct {
+        const char* what;
+        reports::ReportsChoice choice;
+        std::optional<msgbox::Answer> answer;  // none: no one asks
+        std::vector<msgbox::Box> asked;
+        bool printed;
+    } cases[] = {
+        {"no reference number",
+         choice(5, QString()),
+         msgbox::vbYes,
+         {{QStringLiteral("Please select Reference No !"), msgbox::vbCritical, msgbox::kCaution}},
+         false},
+        {"no report",
+         choice(0),
+         msgbox::vbYes,
+         {{QStringLiteral("Please select a report to print !"), msgbox::vbCritical, msgbox::kCaution}},
+         false},
+        {"declined", choice(5), msgbox::vbNo, {confirm}, false},
+        {"no one to ask", choice(5), std::nullopt, {}, false},
+        {"no record",
+         choice(5, kResident, QStringLiteral("2001")),
+         msgbox::vbYes,
+         {confirm, {QStringLiteral("No Record found !"), msgbox::vbCritical, msgbox::kCaution}},
+         false},
+        {"agreed", choice(5), msgbox::vbYes, {confirm}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        main().execute(QStringLiteral("DELETE FROM PROFIT_LOSS_TEMP"));
+        shown->shown.clear();
+        std::vector<msgbox::Box> asked;
+        reports::PrintRights rights{QStringLiteral("705")};
+        if (c.answer)
+            rights.ask = [&](const msgbox::Box& box) {
+                asked.push_back(box);
+                return msgbox::buttonsOf(box.style) == msgbox::vbYesNo ? *c.answer : msgbox::vbOK;
+            };
+        reports::ReportsMenuRun run(rights);
+        EXPECT_EQ(run.Print(c.choice), c.printed);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(shown->shown.size(), c.printed ? 1u : 0u);
+        if (!c.printed && c.asked.size() < 2)
+            EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM PROFIT_LOSS_TEMP")), QStringList{"0"});
+    }
+
+    // Two ticked reports: one question names both; one that finds nothing is said at the end.
+    std::vector<msgbox::Box> asked;
+    reports::PrintRights rights{QStringLiteral("705")};
+    rights.ask = [&](const msgbox::Box& box) {
+        asked.push_back(box);
+        return msgbox::buttonsOf(box.style) == msgbox::vbYesNo ? msgbox::vbYes : msgbox::vbOK;
+    };
+    reports::ReportsMenuRun run(rights);
+    shown->shown.clear();
+    const QString bs = list.rows[1].text.trimmed() + QStringLiteral(": ") + list.rows[1].field(2).trimmed();
+    EXPECT_EQ(run.PrintTicked({choice(2), choice(5, kResident, QStringLiteral("2001"))}), 1);
+    EXPECT_EQ(asked, (std::vector<msgbox::Box>{
+                         {QStringLiteral("Confirm print of the 2 ticked reports ?\r\r") + bs + QLatin1Char('\r') + pl,
+                          msgbox::vbYesNo | msgbox::vbQuestion, msgbox::kReportPrinting},
+                         {QStringLiteral("No Record found for: ") + list.rows[4].text.trimmed() + QStringLiteral(" !"),
+                          msgbox::vbInformation, msgbox::kCaution}}));
+    EXPECT_TRUE(boxes->shown.empty()) << "the core showed a box itself";
+}
+
 TEST_F(ReportRuns, ParametersOfThePositions)
 {
     reports::ReportsMenuRun run(kRights);
@@ -285,27 +359,28 @@ TEST_F(ReportRuns, WorkingSheetsCheckTheirData)
 {
     const reports::Range ref{kResident, kResident};
     const reports::Range ya{QStringLiteral("2008"), QStringLiteral("2008")};
-    const std::optional<QString> hk8 = reports::CheckWorkingSheetData(QStringLiteral("HK-8"), ref, ya);
+    const std::optional<QString> hk8 = reports::CheckWorkingSheetData(QStringLiteral("HK-8"), ref, ya, msgbox::Show);
     ASSERT_TRUE(hk8);
     EXPECT_EQ(*hk8,
               QStringLiteral(
                   "{TAX_COMPUTATION.TC_REF_NO} >= \"12345678901\" and {TAX_COMPUTATION.TC_REF_NO} <= "
                   "\"12345678901\" and {TAX_COMPUTATION.TC_YA} >= \"2008\" and {TAX_COMPUTATION.TC_YA} <= \"2008\""));
-    EXPECT_TRUE(reports::CheckWorkingSheetData(QStringLiteral("HK-6"), ref, ya));
+    EXPECT_TRUE(reports::CheckWorkingSheetData(QStringLiteral("HK-6"), ref, ya, msgbox::Show));
     // The set-off sheet needs income that carries a set-off: without any there is nothing.
     main().execute(QStringLiteral("UPDATE INCOME_OTHERSOURCE SET OS_INT_GROSS_RECEIVED = '0'"));
-    EXPECT_FALSE(reports::CheckWorkingSheetData(QStringLiteral("HK-6"), ref, ya));
-    EXPECT_FALSE(reports::CheckWorkingSheetData(QStringLiteral("HK-13"), {kNonResident, kNonResident}, ya));
+    EXPECT_FALSE(reports::CheckWorkingSheetData(QStringLiteral("HK-6"), ref, ya, msgbox::Show));
+    EXPECT_FALSE(
+        reports::CheckWorkingSheetData(QStringLiteral("HK-13"), {kNonResident, kNonResident}, ya, msgbox::Show));
     EXPECT_EQ(boxes->texts(),
               (std::vector<QString>{QStringLiteral("No Record found !"), QStringLiteral("No Record found !")}));
     // Appendix H has no data check of its own (it is printed another way).
     boxes->shown.clear();
-    EXPECT_FALSE(reports::CheckWorkingSheetData(QStringLiteral("Lampiran H"), ref, ya));
+    EXPECT_FALSE(reports::CheckWorkingSheetData(QStringLiteral("Lampiran H"), ref, ya, msgbox::Show));
     EXPECT_TRUE(boxes->shown.empty());
 
     ASSERT_TRUE(reports::PrintWorkingSheet(
         reports::WorkingSheets()[3], true, reports::ReportFile(QStringLiteral("rptHK1_MAL.rpt")),
-        *reports::CheckWorkingSheetData(QStringLiteral("HK-1D"), ref, ya), ref, ya, kRights));
+        *reports::CheckWorkingSheetData(QStringLiteral("HK-1D"), ref, ya, msgbox::Show), ref, ya, kRights));
     EXPECT_THAT(shown->shown.back().request.parameterFields, ElementsAre("PrintSCH7A;2;TRUE"));
     EXPECT_EQ(
         shown->shown.back().request.title,
@@ -660,7 +735,8 @@ TEST_F(ReportRuns, PartnerLinkDividendSheetOfAPartnerWithoutOtherSourceIncome)
             {"PS_DIVIDEND_TAX", "280.07"}});
     const reports::Range ref{partner, partner};
     const reports::Range ya{QStringLiteral("2006"), QStringLiteral("2006")};
-    const std::optional<QString> formula = reports::CheckWorkingSheetData(QStringLiteral("HK-3"), ref, ya);
+    const std::optional<QString> formula =
+        reports::CheckWorkingSheetData(QStringLiteral("HK-3"), ref, ya, msgbox::Show);
     ASSERT_TRUE(formula) << (boxes->shown.empty() ? std::string() : boxes->shown.back().text.toStdString());
     const auto& sheets = reports::WorkingSheets();
     const auto hk3 = std::find_if(sheets.begin(), sheets.end(), [](const reports::WorkingSheet& s) {

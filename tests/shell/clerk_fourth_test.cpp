@@ -165,13 +165,13 @@ TEST_F(ClerkFourthTest, ClerkFourthEachNoticeShowsTheIconOfItsKind)
     for (const auto& r : refusals)
         EXPECT_EQ(r.style, msgbox::vbExclamation) << r.what;
 
-    boxes->shown.clear();
     computation::ChildEntry child;
     child.name = S("Ali");
-    EXPECT_FALSE(computation::ChildCells(child));
-    ASSERT_EQ(boxes->shown.size(), 1u);
-    EXPECT_EQ(boxes->shown[0].text, S("Date of Birth expected !"));
-    EXPECT_EQ(boxes->shown[0].icon, msgbox::Icon::Exclamation);
+    computation::Told told;
+    EXPECT_FALSE(computation::ChildCells(child, told));
+    ASSERT_EQ(told.boxes.size(), 1u);
+    EXPECT_EQ(told.boxes[0].text, S("Date of Birth expected !"));
+    EXPECT_EQ(msgbox::iconOf(told.boxes[0].style), msgbox::Icon::Exclamation);
 
     // Three refused sign-ins: the third says that the program ends, and it does.
     boxes->shown.clear();

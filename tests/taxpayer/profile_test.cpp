@@ -643,8 +643,15 @@ TEST_P(Profiles, TheResidenceRuleStoresTheSeparateAssessmentItAnnounces)
     TaxpayerProfile p = fullProfile();
     p.assessment.selectType(3);
     p.spouses.entries[0].nonResident = QStringLiteral("No");
-    ASSERT_TRUE(taxpayer::SaveNewProfile(main(), p).isStored());
-    ASSERT_EQ(boxes->texts(), std::vector<QString>{QStringLiteral(" Your Type Of Asssessment changed to seperate !")});
+    std::vector<msgbox::Box> told;
+    ASSERT_TRUE(taxpayer::SaveNewProfile(main(), p, [&](const msgbox::Box& box) {
+                    told.push_back(box);
+                    return msgbox::vbOK;
+                }).isStored());
+    const std::vector<msgbox::Box> separate{
+        {QStringLiteral(" Your Type Of Asssessment changed to seperate !"), msgbox::vbInformation, {}}};
+    ASSERT_EQ(told, separate);
+    EXPECT_TRUE(boxes->shown.empty());
     EXPECT_EQ(main().scalar(QStringLiteral("SELECT TP_TYPE_ASSESSMENT FROM TAXP_PROFILE")).toString(),
               QStringLiteral("2"));
     EXPECT_FALSE(p.assessment.combinedEnabled);
@@ -677,15 +684,71 @@ TEST_P(Profiles, ClerkRoundTheResidenceRuleSaysOnlyWhatItChanged)
         p.spouses.entries[0].nonResident = QStringLiteral("No");
         if (c.status != 2)
             p.spouses = {};
-        boxes->shown.clear();
-        ASSERT_TRUE(taxpayer::SaveNewProfile(main(), p).isStored());
-        EXPECT_EQ(boxes->sawText(QStringLiteral(" Your Type Of Asssessment changed to seperate !")), c.told);
+        std::vector<QString> told;
+        ASSERT_TRUE(taxpayer::SaveNewProfile(main(), p, [&](const msgbox::Box& box) {
+                        told.push_back(box.text);
+                        return msgbox::vbOK;
+                    }).isStored());
+        EXPECT_EQ(told.size(), c.told ? 1u : 0u);
+        if (c.told)
+            EXPECT_EQ(told.front(), QStringLiteral(" Your Type Of Asssessment changed to seperate !"));
         EXPECT_EQ(main()
                       .scalar(QStringLiteral("SELECT TP_TYPE_ASSESSMENT FROM TAXP_PROFILE WHERE TP_REF_NO1 = ?"),
                               {p.refNo1.trimmed()})
                       .toString(),
                   QString::fromLatin1(c.stored));
     }
+}
+
+// A reference number longer than the returns' boxes is asked about between the checks and the
+// writing, the question coming back to the window as a box: Yes stores it, No (or no one to
+// ask) writes nothing and puts the focus on the number, and the notice of the residence rule
+// comes after the question.
+TEST_P(Profiles, HouseFourTheLongReferenceNumberIsAskedAsABoxAndADeclineWritesNothing)
+{
+    const msgbox::Box question{
+        QStringLiteral("Reference No. 123450891234 has 12 characters; the returns (Forms B, BE and M) have 11 boxes "
+                       "for it and would print 12345089123, leaving out 4.\r\nSave it all the same ?"),
+        msgbox::vbYesNo | msgbox::vbQuestion, msgbox::kCaution};
+    const msgbox::Box separate{
+        QStringLiteral(" Your Type Of Asssessment changed to seperate !"), msgbox::vbInformation, {}};
+    const struct {
+        const char* what;
+        std::optional<msgbox::Answer> answer;  // none: no one asks
+        bool stored;
+    } cases[] = {
+        {"No", msgbox::vbNo, false},
+        {"no one to ask", std::nullopt, false},
+        {"Yes", msgbox::vbYes, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TaxpayerProfile p = fullProfile();
+        p.refNo1 = QStringLiteral("1234508912");
+        p.refNo2 = QStringLiteral("3");
+        p.refNo3 = QStringLiteral("4");
+        p.assessment.selectType(3);
+        p.spouses.entries[0].nonResident = QStringLiteral("No");
+        std::vector<msgbox::Box> asked;
+        msgbox::Ask ask;
+        if (c.answer)
+            ask = [&](const msgbox::Box& box) {
+                asked.push_back(box);
+                return box.style & msgbox::vbYesNo ? *c.answer : msgbox::vbOK;
+            };
+        const store::Answer saved = taxpayer::SaveNewProfile(main(), p, ask);
+        EXPECT_EQ(saved.isStored(), c.stored);
+        if (!c.stored) {
+            EXPECT_TRUE(saved.refusal().silent());
+            EXPECT_EQ(saved.refusal().control, QStringLiteral("txtRefNo1"));
+        }
+        if (c.answer)
+            EXPECT_EQ(asked,
+                      c.stored ? (std::vector<msgbox::Box>{question, separate}) : (std::vector<msgbox::Box>{question}));
+        EXPECT_EQ(main().scalar(QStringLiteral("SELECT COUNT(*) FROM TAXP_PROFILE")).toInt(), c.stored ? 1 : 0);
+        EXPECT_EQ(main().scalar(QStringLiteral("SELECT COUNT(*) FROM TAXP_PROFILE2")).toInt(), c.stored ? 1 : 0);
+    }
+    EXPECT_TRUE(boxes->shown.empty()) << "the core showed a box itself";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Profiles, MOVREL_ENGINES);

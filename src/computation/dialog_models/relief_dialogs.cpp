@@ -114,7 +114,7 @@ bool zeroUnlessNumeric(DialogBoxes& boxes, std::string_view box)
         boxes.set(box, QStringLiteral("0"));
     if (amount::isNumeric(boxes.text(box)))
         return false;
-    msgbox::MsgBox(QStringLiteral("Numeric Data expected !"), msgbox::vbCritical, msgbox::kCaution);
+    boxes.told({QStringLiteral("Numeric Data expected !"), msgbox::vbCritical, msgbox::kCaution});
     boxes.set(box, QStringLiteral("0"));
     return true;
 }
@@ -235,9 +235,9 @@ void ReliefsDialog::recalcTotal()
 namespace {
 
 // A limit notice warns (the box now holds less than typed); a relief given in full informs.
-void caution(const QString& text)
+msgbox::Box caution(const QString& text)
 {
-    msgbox::MsgBox(text, msgbox::vbExclamation, msgbox::kCaution);
+    return {text, msgbox::vbExclamation, msgbox::kCaution};
 }
 
 }  // namespace
@@ -246,10 +246,11 @@ void caution(const QString& text)
 // what to type instead.
 void ReliefsDialog::giveSingleLimit(int line, double limit)
 {
-    caution(QStringLiteral("Amount of ") + caption(line) + QStringLiteral(" is limited to RM ") + whole(limit) +
-            QStringLiteral(" only !\n\nRM %1 of it counts, and the box now holds RM %1. Type less if less was "
-                           "spent.")
-                .arg(whole(limit)));
+    boxes_.told(caution(QStringLiteral("Amount of ") + caption(line) + QStringLiteral(" is limited to RM ") +
+                        whole(limit) +
+                        QStringLiteral(" only !\n\nRM %1 of it counts, and the box now holds RM %1. Type less if "
+                                       "less was spent.")
+                            .arg(whole(limit))));
     set(amountBox(line), whole(limit));
 }
 
@@ -258,11 +259,11 @@ void ReliefsDialog::giveJointLimit(int n, int a, int b, double limit)
 {
     const int other = n == a ? b : a;
     const double counts = std::max(0.0, limit - amountOf(other));
-    caution(QStringLiteral("Amount of ") + caption(a) + QStringLiteral(" + ") + caption(b) +
-            QStringLiteral(" is limited to RM ") + whole(limit) +
-            QStringLiteral(" only !\n\n%1 takes RM %2 of it, so RM %3 of %4 counts, and the box now holds RM "
-                           "%3. Type less if less was spent.")
-                .arg(caption(other), whole(amountOf(other)), whole(counts), caption(n)));
+    boxes_.told(caution(QStringLiteral("Amount of ") + caption(a) + QStringLiteral(" + ") + caption(b) +
+                        QStringLiteral(" is limited to RM ") + whole(limit) +
+                        QStringLiteral(" only !\n\n%1 takes RM %2 of it, so RM %3 of %4 counts, and the box now "
+                                       "holds RM %3. Type less if less was spent.")
+                            .arg(caption(other), whole(amountOf(other)), whole(counts), caption(n))));
     set(amountBox(n), whole(counts));
 }
 
@@ -273,9 +274,9 @@ bool ReliefsDialog::giveWithinLimits(int n, double a)
         const double fixed = law::reliefLineLimit(ya, n);
         if (a == 0 || a == fixed)
             return false;
-        msgbox::MsgBox(QStringLiteral("Amount of RM ") + whole(fixed) + QStringLiteral(" is given to ") + caption(n) +
-                           QStringLiteral(" !"),
-                       msgbox::vbInformation, msgbox::kCaution);
+        boxes_.told({QStringLiteral("Amount of RM ") + whole(fixed) + QStringLiteral(" is given to ") + caption(n) +
+                         QStringLiteral(" !"),
+                     msgbox::vbInformation, msgbox::kCaution});
         set(amountBox(n), whole(fixed));
         return true;
     }
@@ -315,7 +316,7 @@ bool ReliefsDialog::leaveAmount(int n)
     if (!inYear(n)) {
         const double stored = parseOrZero(record().ReliefRows[static_cast<size_t>(n + 1)][ComputationRecord::Amount]);
         if (a != 0 && a != stored) {
-            caution(notInYear(n));
+            boxes_.told(caution(notInYear(n)));
             set(box, shownAmount(record().ReliefRows[static_cast<size_t>(n + 1)][ComputationRecord::Amount]));
             refocus = true;
         }
@@ -461,10 +462,11 @@ bool ReliefsDialog::carryForward()
         const int year = law::yearOf(record().YA);
         const QString before =
             year ? QStringLiteral("Y/A %1").arg(year - 1) : QStringLiteral("the year before");
-        msgbox::MsgBox(QStringLiteral("No Record Found!\r\rThere is no computation of %1 for %2 %3: there are no "
-                                      "reliefs of last year to carry forward.")
-                           .arg(before, record().RefPrefix.trimmed(), record().RefNo.trimmed()),
-                       msgbox::vbInformation);
+        boxes_.told({QStringLiteral("No Record Found!\r\rThere is no computation of %1 for %2 %3: there are no "
+                                    "reliefs of last year to carry forward.")
+                         .arg(before, record().RefPrefix.trimmed(), record().RefNo.trimmed()),
+                     msgbox::vbInformation,
+                     {}});
         return false;
     }
     carriedForward_ = true;
@@ -487,7 +489,7 @@ bool ReliefsDialog::refusesAnAmount()
     // Every amount must be a number before the worksheet takes the lines.
     for (int n = 0; n < law::kReliefLines; ++n) {
         if (!amount::isNumeric(text(amountBox(n)))) {
-            msgbox::MsgBox(QStringLiteral("Numeric Data expected !"), msgbox::vbCritical, msgbox::kCaution);
+            boxes_.told({QStringLiteral("Numeric Data expected !"), msgbox::vbCritical, msgbox::kCaution});
             focusBox = amountBox(n);
             return true;
         }
@@ -498,7 +500,7 @@ bool ReliefsDialog::refusesAnAmount()
     for (int n = 0; n < law::kReliefLines; ++n) {
         const double stored = parseOrZero(record().ReliefRows[static_cast<size_t>(n + 1)][ComputationRecord::Amount]);
         if (!inYear(n) && amountOf(n) != 0 && amountOf(n) != stored) {
-            msgbox::MsgBox(notInYear(n), msgbox::vbCritical, msgbox::kCaution);
+            boxes_.told({notInYear(n), msgbox::vbCritical, msgbox::kCaution});
             focusBox = amountBox(n);
             return true;
         }
@@ -552,7 +554,7 @@ bool ReliefsDialog::save()
     if (refusesAnAmount())
         return false;
     ws_.transact([&] { storeReliefs(); });
-    msgbox::MsgBox(QStringLiteral("Record updated !"), msgbox::vbInformation);
+    boxes_.told({QStringLiteral("Record updated !"), msgbox::vbInformation, {}});
     return true;
 }
 
@@ -564,10 +566,10 @@ QString ChildReliefClaim(const QString& choice, bool fullRate)
     return whole(fullRate ? v : v / 2);
 }
 
-std::optional<QStringList> ChildCells(const ChildEntry& e)
+std::optional<QStringList> ChildCells(const ChildEntry& e, Told& told)
 {
-    auto caution = [](const char* text) {
-        msgbox::MsgBox(QLatin1String(text), msgbox::vbExclamation, msgbox::kCaution);
+    auto caution = [&told](const char* text) {
+        told({QLatin1String(text), msgbox::vbExclamation, msgbox::kCaution});
         return std::nullopt;
     };
     if (e.name.trimmed().isEmpty())
@@ -708,11 +710,12 @@ bool PremiumList::saveLine(std::optional<size_t> row, const Line& line, QString*
     if (row && *row >= rows_.size())
         return false;
     if (line.name.isEmpty()) {
-        msgbox::MsgBox(QStringLiteral("Name of Insurance Company expected !"), msgbox::vbCritical, msgbox::kCaution);
+        dialog_.boxes().told(
+            {QStringLiteral("Name of Insurance Company expected !"), msgbox::vbCritical, msgbox::kCaution});
         return false;
     }
     if (!amount::isNumeric(line.restriction)) {
-        msgbox::MsgBox(QStringLiteral("Numeric Data expected !"), msgbox::vbCritical, msgbox::kCaution);
+        dialog_.boxes().told({QStringLiteral("Numeric Data expected !"), msgbox::vbCritical, msgbox::kCaution});
         return false;
     }
     const double left = room(row);
@@ -727,9 +730,8 @@ bool PremiumList::saveLine(std::optional<size_t> row, const Line& line, QString*
                                        "The other lines take all of it, so nothing of this premium counts: the "
                                        "restriction portion now holds RM 0. Save again to list the premium without "
                                        "relief, or lower another line first.");
-        msgbox::MsgBox(QStringLiteral("The total amount of premium is limited to RM ") + whole(limit_) +
-                           QStringLiteral(" only !\n\n") + said,
-                       msgbox::vbExclamation, msgbox::kCaution);
+        dialog_.boxes().told(caution(QStringLiteral("The total amount of premium is limited to RM ") + whole(limit_) +
+                                     QStringLiteral(" only !\n\n") + said));
         if (counts)
             *counts = whole(left);
         return false;
@@ -756,10 +758,10 @@ void PremiumList::close()
     dialog_.setPremiums(kind_, tableOf(rows_, columns, 0), total());
 }
 
-bool PremiumLineLeave(QString& restriction, QString& annual, bool leavingAnnual, double room)
+bool PremiumLineLeave(Told& told, QString& restriction, QString& annual, bool leavingAnnual, double room)
 {
     if (!amount::isNumeric(restriction)) {
-        msgbox::MsgBox(QStringLiteral("Numeric Data expected !"), msgbox::vbCritical, msgbox::kCaution);
+        told({QStringLiteral("Numeric Data expected !"), msgbox::vbCritical, msgbox::kCaution});
         restriction = QStringLiteral("0");
         return false;
     }
@@ -850,9 +852,8 @@ bool RebatesDialog::save()
 {
     const double limit = law::computerRebateLimit(record().YA);
     if (parseOrZero(text("txtPurPerComputer")) > limit) {
-        msgbox::MsgBox(QStringLiteral("Rebate of Purchase of Personal Computer is limited to RM") +
-                           amount::formatTwo(limit) + QStringLiteral(" only !"),
-                       msgbox::vbExclamation, msgbox::kCaution);
+        boxes_.told(caution(QStringLiteral("Rebate of Purchase of Personal Computer is limited to RM") +
+                            amount::formatTwo(limit) + QStringLiteral(" only !")));
         return false;
     }
     ws_.transact([&] {
@@ -863,7 +864,7 @@ bool RebatesDialog::save()
         ws_.changed("gCurComputation");
         ws_.set(Fig::txtRebate, text("txtTotal"));
     });
-    msgbox::MsgBox(QStringLiteral("Record Updated !"), msgbox::vbInformation);
+    boxes_.told({QStringLiteral("Record Updated !"), msgbox::vbInformation, {}});
     return true;
 }
 
@@ -924,11 +925,12 @@ void GiftsDialog::amountChanged(int index)
                 if (lineApplies(line))
                     sum += parseOrZero(text(amountBox(line - 1)));
             if (sum > limit) {
-                msgbox::MsgBox(QStringLiteral("Total amount of ") +
-                                   (within.size() == 3 ? QStringLiteral("(A)+(B)+(C)") : QStringLiteral("(A)+(B)")) +
-                                   QStringLiteral(" must not exceed 7% of aggregate income (RM") + whole(limit) +
-                                   QStringLiteral(") !"),
-                               msgbox::vbOKOnly);
+                boxes_.told({QStringLiteral("Total amount of ") +
+                                 (within.size() == 3 ? QStringLiteral("(A)+(B)+(C)") : QStringLiteral("(A)+(B)")) +
+                                 QStringLiteral(" must not exceed 7% of aggregate income (RM") + whole(limit) +
+                                 QStringLiteral(") !"),
+                             msgbox::vbOKOnly,
+                             {}});
                 set(box, QStringLiteral("0"));
                 return;
             }
@@ -970,7 +972,7 @@ void GiftsDialog::save()
         // the limited ones exceed 7 % of the aggregate income.
         CalcGiftsDeduction(ws_);
     });
-    msgbox::MsgBox(QStringLiteral("Record updated !"), msgbox::vbInformation);
+    boxes_.told({QStringLiteral("Record updated !"), msgbox::vbInformation, {}});
 }
 
 }  // namespace computation

@@ -130,9 +130,9 @@ struct ChildEntry {
 };
 // The relief claimed: the choice at the full rate or half of it, in whole ringgit.
 QString ChildReliefClaim(const QString& choice, bool fullRate);
-// The child's eight cells, or none after the message of what is missing (name, date of birth,
-// an amount contributed that is no number).
-std::optional<QStringList> ChildCells(const ChildEntry& entry);
+// The child's eight cells, or none after the message (told) of what is missing (name, date of
+// birth, an amount contributed that is no number).
+std::optional<QStringList> ChildCells(const ChildEntry& entry, Told& told);
 // A listed child (nine cells) as the entry that shows it.
 ChildEntry ChildEntryOf(const QStringList& row);
 
@@ -187,9 +187,9 @@ private:
 // The line dialog's amount boxes left: the annual premium, when it is the box left, is written
 // in whole ringgit and becomes the restriction portion too, up to `room` (what the limit leaves
 // the line; negative: no limit), the portion that counts; the restriction portion is written in
-// whole ringgit. False after "Numeric Data expected !" when the restriction portion is no number
-// (it becomes "0").
-bool PremiumLineLeave(QString& restriction, QString& annual, bool leavingAnnual, double room = -1);
+// whole ringgit. False after "Numeric Data expected !" (told) when the restriction portion is no
+// number (it becomes "0").
+bool PremiumLineLeave(Told& told, QString& restriction, QString& annual, bool leavingAnnual, double room = -1);
 
 // frmIncomeCALRebateAdd: the five rebate lines and the items of lines 3 to 5.
 class RebatesDialog : public BoxDialog {

@@ -7,6 +7,7 @@
 #include "computation/windows/frmIncomeCalculationEdit.h"
 #include "law/law.h"
 #include "platform/amount.h"
+#include "platform/msgbox.h"
 #include "session/MainModule.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/ChangeTracking.h"
@@ -566,7 +567,7 @@ bool frmIncomeCALReliefsOtherAdd::handBack()
 {
     if (!reliefs_)
         return false;
-    const std::optional<QStringList> cells = computation::ChildCells(entry());
+    const std::optional<QStringList> cells = computation::ChildCells(entry(), reliefs_->model().boxes().told);
     if (!cells) {
         if (txtName->text().trimmed().isEmpty())
             txtName->setFocus();
@@ -768,8 +769,10 @@ void frmIncomeCALReliefsHK14DetailsAdd::amountLeft(bool annual)
 {
     QString restriction = txtAmount[3]->text();
     QString premium = txtAmount[4]->text();
+    computation::Told told;
+    told.show = [](const msgbox::Box& box) { msgbox::Show(box); };
     const bool ok = computation::PremiumLineLeave(
-        restriction, premium, annual,
+        told, restriction, premium, annual,
         list_ ? list_->model().room(isEdit() ? std::optional<size_t>(static_cast<size_t>(row_)) : std::nullopt) : -1);
     txtAmount[4]->setText(premium);
     txtAmount[3]->setText(restriction);

@@ -303,7 +303,7 @@ void frmExportToEA::cmdBrowse_Click(int index)
             txtOpenFile->setText(QDir::toNativeSeparators(*chosen));
     } else {
         const QString proposal = QDir::toNativeSeparators(formea::ProposedOutput(lblPrefix->text(), refNo, year));
-        if (const auto chosen = files::getSaveFileName(QString(), proposal, kFilter))
+        if (const auto chosen = files::getSaveFileName(QString(), proposal, kFilter, {}, msgbox::Show))
             txtSaveAs->setText(QDir::toNativeSeparators(*chosen));
     }
 }

@@ -397,7 +397,7 @@ void addFileActions(QToolBar* bar, const std::shared_ptr<const Document>& doc, Q
         // The suffix is added before the question whether to replace a file of that name.
         const std::optional<QString> target =
             files::getSaveFileName(QStringLiteral("Save Report as PDF"), proposedPdfPath(*doc),
-                                   QStringLiteral("PDF files (*.pdf)"), QStringLiteral(".pdf"));
+                                   QStringLiteral("PDF files (*.pdf)"), QStringLiteral(".pdf"), msgbox::Show);
         if (!target)
             return;
         lastPdfFolder() = QFileInfo(*target).absolutePath();

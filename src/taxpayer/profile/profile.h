@@ -9,6 +9,7 @@
 
 #include "platform/db/db.h"
 #include "platform/db/record_version.h"
+#include "platform/msgbox.h"
 #include "taxpayer/common.h"
 #include "taxpayer/profile/spouse_list.h"
 #include "taxpayer/sources/source_lists.h"
@@ -201,9 +202,12 @@ db::RecordVersion ProfileVersion(db::Connection& main, const QString& refNo);
 // The saves. Each runs the checks, takes the first spouse of the list into the spouse fields,
 // collects the codes and writes every row in one transaction: a failure leaves the tables as
 // they were. Each answers stored or refused (nothing written); the model is left as the save saw
-// it, for the window to show. The new-profile save tells the user when the residence rule turns
-// the assessment to separate. Throws db::DbError.
-store::Answer SaveNewProfile(db::Connection& main, TaxpayerProfile& p);
+// it, for the window to show. Between the checks and the writing the new-profile save hands `ask`
+// its boxes, in turn: the question whether a reference number longer than the returns' boxes is
+// stored (anything but Yes, or no `ask`, refuses the save silently with the focus on the number,
+// and nothing is written), then the notice that the residence rule turned the assessment to
+// separate. Throws db::DbError.
+store::Answer SaveNewProfile(db::Connection& main, TaxpayerProfile& p, const msgbox::Ask& ask = {});
 // The edit save also replaces the taxpayer's source rows by the lists, brings the matching
 // partnership-income rows in line, and carries the name, file number and identity number into
 // the taxpayer's rows of every year. Given the version the window read, a profile changed or
@@ -213,7 +217,8 @@ store::Answer SaveEditedProfile(db::Connection& main, TaxpayerProfile& p, db::Re
 // The saves as the windows run them, with the user's rights asked where the work happens: a new
 // profile needs the "Add" right, an edited one the "Edit" right on its taxpayer. A refusal
 // writes nothing and says so.
-store::Answer SaveNewProfile(db::Connection& main, TaxpayerProfile& p, const RightCheck& allowed);
+store::Answer SaveNewProfile(db::Connection& main, TaxpayerProfile& p, const RightCheck& allowed,
+                             const msgbox::Ask& ask = {});
 store::Answer SaveEditedProfile(db::Connection& main, TaxpayerProfile& p, const RightCheck& allowed,
                                 db::RecordVersion* version = nullptr);
 

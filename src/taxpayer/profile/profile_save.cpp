@@ -331,7 +331,8 @@ struct PreparedSave {
     std::vector<Write> sources;
 };
 
-std::optional<Refusal> prepare(db::Connection& main, TaxpayerProfile& p, ProfileMode mode, PreparedSave& out)
+std::optional<Refusal> prepare(db::Connection& main, TaxpayerProfile& p, ProfileMode mode, PreparedSave& out,
+                               const msgbox::Ask& ask = {})
 {
     if (auto r = mode == ProfileMode::Add ? ValidateNewProfile(main, p) : ValidateProfile(p))
         return r;
@@ -343,7 +344,7 @@ std::optional<Refusal> prepare(db::Connection& main, TaxpayerProfile& p, Profile
     // number they would cut is stored.
     if (mode == ProfileMode::Add)
         if (const auto question = RefNoLongerThanFormsQuestion(p.joinedRefNo()))
-            if (msgbox::MsgBox(*question, msgbox::vbYesNo | msgbox::vbQuestion, msgbox::kCaution) !=
+            if (msgbox::Asked(ask, {*question, msgbox::vbYesNo | msgbox::vbQuestion, msgbox::kCaution}) !=
                 msgbox::vbYes)
                 return internal::refusal(QString(), QStringLiteral("txtRefNo1"), 0);
     if (!p.spouses.isEmpty())
@@ -351,7 +352,8 @@ std::optional<Refusal> prepare(db::Connection& main, TaxpayerProfile& p, Profile
     // The rule runs before the codes are collected, so that the stored type of assessment is
     // the one the message announces and the window then shows.
     if (mode == ProfileMode::Add && p.assessment.enforceSeparateAssessment(p.nonResident, p.spouse.nonResident))
-        msgbox::MsgBox(QStringLiteral(" Your Type Of Asssessment changed to seperate !"), msgbox::vbInformation);
+        msgbox::Asked(ask,
+                      {QStringLiteral(" Your Type Of Asssessment changed to seperate !"), msgbox::vbInformation, {}});
     out.codes = CollectProfileCodes(main, p, mode);
     p.collected = out.codes;
     out.profile = profileRow(p, out.codes, mode);
@@ -416,11 +418,11 @@ db::RecordVersion ProfileVersion(db::Connection& main, const QString& refNo)
     return db::RecordVersion::read(main, profileRows(refNo));
 }
 
-store::Answer SaveNewProfile(db::Connection& main, TaxpayerProfile& p)
+store::Answer SaveNewProfile(db::Connection& main, TaxpayerProfile& p, const msgbox::Ask& ask)
 {
     return store::Answered([&] {
         PreparedSave s;
-        if (auto r = prepare(main, p, ProfileMode::Add, s))
+        if (auto r = prepare(main, p, ProfileMode::Add, s, ask))
             throw store::Refused(*r);
         if (auto r = NumberOfPendingChange(main, TaxpayerClaim(p.joinedRefNo()), p.joinedRefNo(),
                                            QStringLiteral("txtRefNo1")))
@@ -528,11 +530,12 @@ store::Answer SaveEditedProfile(db::Connection& main, TaxpayerProfile& p, db::Re
     });
 }
 
-store::Answer SaveNewProfile(db::Connection& main, TaxpayerProfile& p, const RightCheck& allowed)
+store::Answer SaveNewProfile(db::Connection& main, TaxpayerProfile& p, const RightCheck& allowed,
+                             const msgbox::Ask& ask)
 {
     if (auto refused = RightRefusal(allowed, QString(), QString(), QStringLiteral("Add")))
         return store::Answer::refused(*refused);
-    return SaveNewProfile(main, p);
+    return SaveNewProfile(main, p, ask);
 }
 
 store::Answer SaveEditedProfile(db::Connection& main, TaxpayerProfile& p, const RightCheck& allowed,

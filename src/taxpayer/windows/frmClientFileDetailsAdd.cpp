@@ -1,5 +1,6 @@
 #include "taxpayer/windows/frmClientFileDetailsAdd.h"
 
+#include "platform/msgbox.h"
 #include "session/MainModule.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
@@ -38,7 +39,7 @@ void frmClientFileDetailsAdd::Form_Load(QWidget* opener)
 
 store::Answer frmClientFileDetailsAdd::saveProfile(TaxpayerProfile& p)
 {
-    return SaveNewProfile(gConnMain, p, tpui::Rights(moduleNo_));
+    return SaveNewProfile(gConnMain, p, tpui::Rights(moduleNo_), msgbox::Show);
 }
 
 void frmClientFileDetailsAdd::recordStored(const store::Answer&)
