@@ -7,6 +7,7 @@
 // a view shows the readable rows with the unreadable amount named beside them.
 
 #include "computation/schema/employment_columns.h"
+#include "computation/schema/partnership_columns.h"
 
 #include <QString>
 
@@ -29,7 +30,8 @@ inline constexpr SourceTable kEmploymentSource{source_columns::kEmployment.recor
                                                source_columns::kEmployment.record.key};
 inline constexpr SourceTable kOtherSourceTable{"INCOME_OTHERSOURCE", "OS_KEY"};
 inline constexpr SourceTable kAdjustedIncomeSource{"INCOME_ADJUSTED", "ADJ_KEY"};
-inline constexpr SourceTable kPartnershipIncomeSource{"INCOME_PARTNERSHIP", "PN_KEY"};
+inline constexpr SourceTable kPartnershipIncomeSource{source_columns::kPartnership.record.table,
+                                                      source_columns::kPartnership.record.key};
 
 // A stored amount that is no amount, where it lies and what it holds.
 struct UnreadableAmount {

@@ -32,6 +32,7 @@ enum class Feeds {
     GrossIncome,          // the gross income of every source that Schedule 1 shares the tax by
     Schedule1Employment,  // the employment income that Schedule 1 gives its own tax
     TaxSettled,           // the tax the year's deductions, instalments and payments settled
+    PartnershipIncome,    // the statutory partnership income after the allowances: each record's, added up
 };
 
 struct SourceColumn {
@@ -44,10 +45,19 @@ struct SourceColumn {
     const char* heading = nullptr;
     // The box that shows it, in the entry window and in the worksheet's view of the record alike.
     const char* box = nullptr;
+    // What a row gets when an insert leaves the column out, as an SQL literal ("'0'"); none when
+    // null.
+    const char* defaultValue = nullptr;
+    // Where the lists of the kind's records show the column (1 first) and how wide (twips), for a
+    // kind whose lists keep an order and widths of their own; 0 for the table's order and the
+    // list's own width.
+    int listPlace = 0;
+    int listWidth = 0;
 };
 
 // An income source's record table: its identity (table, key, year, reference number and the
-// profile's copies) and every column it has, in the table's order.
+// profile's copies) and every column it has, in the table's order. A table of a record's lines
+// (a detail of the kind) names its table alone, without a key.
 struct SourceDeclaration {
     schema::RecordColumns record;
     std::span<const SourceColumn> columns;
@@ -57,6 +67,8 @@ struct SourceDeclaration {
 // The stored type of a column: INTEGER for a key or a number, TEXT for an amount, VARCHAR(255)
 // for a text, DATE, and VARCHAR(width) where the column was made with a width of its own.
 QString sqlType(const SourceColumn& column);
+// The key the declaration gives the table: its one column, or none for a table of lines.
+QStringList keyOf(const SourceDeclaration& source);
 // The catalogue's table of the records, its key and columns as the declaration gives them.
 schema::Table tableOf(const SourceDeclaration& source, schema::DataSource dataSource, int owner);
 
@@ -68,11 +80,13 @@ const SourceColumn& feeding(const SourceDeclaration& source, Feeds figure);
 // The names of the columns that feed a figure, after the key: what the computation reads of a
 // record.
 QStringList computationColumns(const SourceDeclaration& source);
-// The columns a list of the records shows (those with a heading), in the table's order.
+// The columns a list of the records shows (those with a heading), in the order of their list
+// places (the table's order where they have none).
 std::vector<const SourceColumn*> listedColumns(const SourceDeclaration& source);
 
 // Where the catalogue and a declaration differ, one line each: a column declared and not in the
-// table, one in the table and not declared, one of another type. Empty when they agree.
+// table, one in the table and not declared, one of another type or default. Empty when they
+// agree.
 QStringList differences(const SourceDeclaration& source, const schema::Table& table);
 
 }  // namespace source_columns

@@ -3,12 +3,14 @@
 #include "computation/schema/employment_columns.h"
 #include "computation/schema/instalment_columns.h"
 #include "computation/schema/non_resident_columns.h"
+#include "computation/schema/partnership_columns.h"
 
 namespace source_columns {
 
 std::span<const SourceDeclaration* const> declarations()
 {
-    static const SourceDeclaration* const all[] = {&kEmployment, &kInstalment, &kNonResident};
+    static const SourceDeclaration* const all[] = {&kEmployment, &kInstalment, &kNonResident, &kPartnership,
+                                                   &kPartnershipClaim};
     return all;
 }
 
