@@ -111,12 +111,9 @@ PartnershipRow partnershipRowOf(const db::Recordset& rs, const QString& source)
 }
 
 constexpr StoredColumn kPartnershipCAColumns[] = {
-    {PC::AdjustedIncome, column::kTotal},
-    {PC::CAForTheYear, column::kCAForTheYear},
-    {PC::BalancingAllowances, column::kCABalancing},
-    {PC::Total, column::kCATotal},
-    {PC::Utilised, column::kCAUtilised},
-    {PC::BalanceCF, column::kCABalanceCF},
+    {PC::AdjustedIncome, column::kTotal},            {PC::CAForTheYear, column::kCAForTheYear},
+    {PC::BalancingAllowances, column::kCABalancing}, {PC::Total, column::kCATotal},
+    {PC::Utilised, column::kCAUtilised},             {PC::BalanceCF, column::kCABalanceCF},
 };
 
 PartnershipCARow partnershipCARowOf(const db::Recordset& rs, const QString& source, const QString& description)
