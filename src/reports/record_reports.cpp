@@ -5,6 +5,7 @@
 #include "reports/report_runs.h"
 #include "reports/report_runs_internal.h"
 
+#include "computation/schema/partnership_columns.h"
 #include "platform/msgbox.h"
 #include "platform/report/report.h"
 #include "reports/work_tables.h"
@@ -209,8 +210,8 @@ QString TaxpayerRecordsFormula(const TaxpayerRecordsReport& r, const TaxpayerRec
             return RangeFormula(QStringLiteral("{OPENING_BALANCE.OB_REF_NO}"), c.ref,
                                 QStringLiteral("{OPENING_BALANCE.OB_YA}"), c.ya);
         case TaxpayerRecordsKind::PartnershipIncome:
-            return RangeFormula(QStringLiteral("{INCOME_PARTNERSHIP.PN_REF_NO}"), c.ref,
-                                QStringLiteral("{INCOME_PARTNERSHIP.PN_YA}"), c.ya);
+            return RangeFormula(QStringLiteral("{%1.PN_REF_NO}").arg(source_columns::partnershipTable()), c.ref,
+                                QStringLiteral("{%1.PN_YA}").arg(source_columns::partnershipTable()), c.ya);
         case TaxpayerRecordsKind::BalanceSheet:
             return RangeFormula(QStringLiteral("{BALANCE_SHEET.BS_REF_NO}"), c.ref,
                                 QStringLiteral("{BALANCE_SHEET.BS_YA}"), c.ya);
@@ -240,7 +241,7 @@ bool PrintTaxpayerRecords(const TaxpayerRecordsReport& r, const TaxpayerRecordsC
                                    QStringLiteral("OB_YA"), c.ya);
             break;
         case TaxpayerRecordsKind::PartnershipIncome:
-            found = AnyRowInRanges(gConnMain, QStringLiteral("INCOME_PARTNERSHIP"), QStringLiteral("PN_REF_NO"), c.ref,
+            found = AnyRowInRanges(gConnMain, source_columns::partnershipTable(), QStringLiteral("PN_REF_NO"), c.ref,
                                    QStringLiteral("PN_YA"), c.ya);
             break;
         default:

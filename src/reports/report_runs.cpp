@@ -5,6 +5,7 @@
 #include "reports/report_runs.h"
 #include "reports/report_runs_internal.h"
 
+#include "computation/schema/partnership_columns.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/report/report.h"
@@ -400,7 +401,8 @@ constexpr MenuSelection kMenuSelections[] = {
     {9, "Capital Allowances Disposal", "CA_DISPOSAL", "CA_DISP_REF_NO", "CA_DISP_YA", false, true},
     {10, "Fixed Assets Reconciliation Report", nullptr, nullptr, nullptr, false, false},
     {11, "Report : Employment Income", "INCOME_EMPLOYMENT", "EI_REF_NO", "EI_YA", true, false},
-    {12, "Partnership Income", "INCOME_PARTNERSHIP", "PN_REF_NO", "PN_YA", true, false},
+    {12, "Partnership Income", source_columns::kPartnership.record.table, source_columns::kPartnership.record.refNo,
+     source_columns::kPartnership.record.year, true, false},
 };
 
 QString rangeOf(const char* table, const char* refCol, const char* yaCol, const Range& ref, const Range& year)

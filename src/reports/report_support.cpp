@@ -1,10 +1,11 @@
 #include "reports/report_support.h"
 
+#include "computation/schema/partnership_columns.h"
 #include "platform/msgbox.h"
 #include "platform/report/report_formula.h"
 #include "session/MainModule.h"
-#include "shell/MenuData.h"
 #include "session/Security.h"
+#include "shell/MenuData.h"
 #include "taxpayer/register/taxpayer_records.h"
 
 #include <QDir>
@@ -104,7 +105,7 @@ const std::pair<const char*, const char*> kDataModules[] = {
     {"INCOME_OS", "D.2"},
     {"INCOME_OTHERSOURCE", "D.2"},
     {"INCOME_ADJ", "B.4"},
-    {"INCOME_PARTNERSHIP", "C.1"},
+    {source_columns::kPartnership.record.table, "C.1"},
     {"PROFIT_LOSS", "B.2"},
     {"PL_", "B.2"},
     {"OTHER_BUSINESS_INCOME", "B.2"},

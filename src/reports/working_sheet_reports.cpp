@@ -6,6 +6,7 @@
 #include "reports/report_runs.h"
 #include "reports/report_runs_internal.h"
 
+#include "computation/schema/partnership_columns.h"
 #include "law/forms.h"
 #include "platform/amount.h"
 #include "platform/msgbox.h"
@@ -143,7 +144,10 @@ const std::vector<SheetData>& sheetData()
          "INCOME_ADJUSTED",
          "ADJ_REF_NO",
          "ADJ_YA"},
-        {{QStringLiteral("HK-1B")}, "INCOME_PARTNERSHIP", "PN_REF_NO", "PN_YA"},
+        {{QStringLiteral("HK-1B")},
+         source_columns::kPartnership.record.table,
+         source_columns::kPartnership.record.refNo,
+         source_columns::kPartnership.record.year},
         {{QStringLiteral("HK-1.3")}, "TAX_COMPUTATION", "TC_REF_NO", "TC_YA", "TAX_ADJUSTED_LOSS"},
         // The dividend sheet is that of the computation, which takes the dividends of the
         // taxpayer's other-source income and his share of his partnerships' dividends.
@@ -204,8 +208,9 @@ std::optional<QString> CheckWorkingSheetData(const QString& code, const Range& r
         found = AnyRow(gConnMain,
                        QStringLiteral("SELECT 1 FROM TAX_COMPUTATION%1 AND (EXISTS (SELECT 1 FROM %2 "
                                       "WHERE OS_REF_NO = TC_REF_NO AND OS_YA = TC_YA) OR EXISTS (SELECT 1 FROM "
-                                      "INCOME_PARTNERSHIP WHERE PN_REF_NO = TC_REF_NO AND PN_YA = TC_YA))")
-                           .arg(where, QLatin1String(source_columns::kOtherSource.table())),
+                                      "%3 WHERE PN_REF_NO = TC_REF_NO AND PN_YA = TC_YA))")
+                           .arg(where, QLatin1String(source_columns::kOtherSource.table()),
+                                source_columns::partnershipTable()),
                        params);
     } else {
         found = AnyRow(gConnMain, QStringLiteral("SELECT 1 FROM %1%2").arg(check->from(), where), params);

@@ -4,6 +4,7 @@
 #include "upgrade/upgrade.h"
 #include "upgrade/upgrade_internal.h"
 
+#include "computation/schema/partnership_columns.h"
 #include "platform/amount.h"
 #include "platform/db/db_structure.h"
 #include "platform/db/schema.h"
@@ -383,7 +384,7 @@ QString plainNumber(double v)
 // partnership source, where its five figures are still all "0".
 void partnershipReinvestment(Ctx& c)  // step 76
 {
-    if (!c.has(QStringLiteral("INCOME_PARTNERSHIP")) || !c.has(QStringLiteral("TAX_COMPUTATION")))
+    if (!c.has(source_columns::partnershipTable()) || !c.has(QStringLiteral("TAX_COMPUTATION")))
         return;
     const QStringList ps = reinvestmentColumns("PS_P7A_");
     const QStringList tc = reinvestmentColumns("TC_P7A_");
@@ -399,8 +400,8 @@ void partnershipReinvestment(Ctx& c)  // step 76
             params << v;
         }
         params << comp.value(QStringLiteral("TC_REF_NO")) << comp.value(QStringLiteral("TC_YA"));
-        c.conn.execute(QStringLiteral("UPDATE INCOME_PARTNERSHIP SET %1 WHERE PN_REF_NO = ? AND PN_YA = ? AND PS_SOURCE = 1 AND %2")
-                           .arg(sets.join(QStringLiteral(", ")), allZero(ps)),
+        c.conn.execute(QStringLiteral("UPDATE %3 SET %1 WHERE PN_REF_NO = ? AND PN_YA = ? AND PS_SOURCE = 1 AND %2")
+                           .arg(sets.join(QStringLiteral(", ")), allZero(ps), source_columns::partnershipTable()),
                        params);
     }
 }
@@ -543,14 +544,16 @@ namespace {
 // computations with a partnership business loss, where its loss is still "0".
 void partnershipWithLoss(Ctx& c)
 {
-    if (!c.has(QStringLiteral("TAX_COMPUTATION")) || !c.has(QStringLiteral("INCOME_PARTNERSHIP")))
+    if (!c.has(QStringLiteral("TAX_COMPUTATION")) || !c.has(source_columns::partnershipTable()))
         return;
     db::Recordset comp = c.conn.query(
         QStringLiteral("SELECT TC_REF_NO, TC_YA, TC_AL_BL_PARTNERSHIP FROM TAX_COMPUTATION WHERE TC_AL_BL_PARTNERSHIP <> '0'"));
     while (comp.next()) {
-        db::Recordset ps = c.conn.query(QStringLiteral("SELECT PN_KEY, PS_ADJ_INCOME, PS_BAL_CHARGES, PS_CA_BA, PS_ADJ_LOSS "
-                                                       "FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? AND PN_YA = ? ORDER BY PS_SOURCE"),
-                                        {comp.value(0), comp.value(1)});
+        db::Recordset ps =
+            c.conn.query(QStringLiteral("SELECT PN_KEY, PS_ADJ_INCOME, PS_BAL_CHARGES, PS_CA_BA, PS_ADJ_LOSS "
+                                        "FROM %1 WHERE PN_REF_NO = ? AND PN_YA = ? ORDER BY PS_SOURCE")
+                             .arg(source_columns::partnershipTable()),
+                         {comp.value(0), comp.value(1)});
         if (!ps.next() || ps.text(QStringLiteral("PS_ADJ_LOSS")) != QLatin1String("0"))
             continue;
         const auto loss = amount::parsed(comp.text(2));
@@ -558,13 +561,13 @@ void partnershipWithLoss(Ctx& c)
         const auto charges = amount::parsed(ps.text(QStringLiteral("PS_BAL_CHARGES")));
         const auto allowance = amount::parsed(ps.text(QStringLiteral("PS_CA_BA")));
         if (!loss || !charges || !allowance || (*loss <= 0 && !income)) {
-            c.skip(QStringLiteral("INCOME_PARTNERSHIP"),
+            c.skip(source_columns::partnershipTable(),
                    QStringLiteral("partnership income %1 of %2 %3 has a figure that is no amount")
                        .arg(ps.text(0), comp.text(0), comp.text(1)));
             continue;
         }
         const PartnershipFigures f = partnershipFigures(*loss, income.value_or(0), *charges, *allowance);
-        c.conn.updateRow(QStringLiteral("INCOME_PARTNERSHIP"),
+        c.conn.updateRow(source_columns::partnershipTable(),
                          {{QStringLiteral("PS_ADJ_INCOME"), plainNumber(f.adjustedIncome)},
                           {QStringLiteral("PS_ADJ_LOSS"), comp.text(2)},
                           {QStringLiteral("PS_TOTAL"), plainNumber(f.total)},
@@ -612,7 +615,7 @@ void reportsAndPublicRulings(Ctx& c)
 void reinvestmentBankAndSection110(Ctx& c)
 {
     for (const QString& col : reinvestmentColumns("PS_P7A_"))
-        fillEmpty(c, QStringLiteral("INCOME_PARTNERSHIP"), col, QStringLiteral("0"));
+        fillEmpty(c, source_columns::partnershipTable(), col, QStringLiteral("0"));
     partnershipReinvestment(c);
     fillEmpty(c, QStringLiteral("BANK"), QStringLiteral("BK_DESC"), QString());
     fillEmpty(c, QStringLiteral("BANK"), QStringLiteral("BK_CODE"), QString());
@@ -656,7 +659,7 @@ void exportAllowancesAgentsAndEmployment(Ctx& c)
                             "ADJ_EA_CURR_CLAIM", "ADJ_EA_TOTAL", "ADJ_EA_CURR_CLAIM_UTIL", "ADJ_EA_CF"})
         fillEmpty(c, QStringLiteral("INCOME_ADJUSTED"), q(col), QStringLiteral("0"));
     for (const char* col : {"PS_EA_BF", "PS_EA_CURR_CLAIM", "PS_EA_TOTAL", "PS_EA_CURR_CLAIM_UTIL", "PS_EA_CF"})
-        fillEmpty(c, QStringLiteral("INCOME_PARTNERSHIP"), q(col), QStringLiteral("0"));
+        fillEmpty(c, source_columns::partnershipTable(), q(col), QStringLiteral("0"));
     fillNull(c, QStringLiteral("INCOME_OS_DIVIDEND"), QStringLiteral("DIV_YEAR_END"), QDate(1900, 1, 1));
     fillEmpty(c, QStringLiteral("INCOME_OS_DIVIDEND"), QStringLiteral("DIV_RATE"), QStringLiteral("0"));
     numberAgents(c);
@@ -665,7 +668,7 @@ void exportAllowancesAgentsAndEmployment(Ctx& c)
     for (const char* col : {"ADJ_B7A_RA_WITHDRAWAL", "ADJ_B7A_RA_ADJUSTMENT", "ADJSI_EA_WITHDRAWAL"})
         fillNull(c, QStringLiteral("INCOME_ADJUSTED"), q(col), QStringLiteral("0"));
     for (const char* col : {"PS_P7A_RA_WITHDRAWAL", "PS_P7A_RA_ADJUSTMENT"})
-        fillNull(c, QStringLiteral("INCOME_PARTNERSHIP"), q(col), QStringLiteral("0"));
+        fillNull(c, source_columns::partnershipTable(), q(col), QStringLiteral("0"));
     fillEmpty(c, QStringLiteral("INCOME_EMP_ACCOM"), QStringLiteral("EIA_ESOS"), QStringLiteral("0"));
     fillEmpty(c, QStringLiteral("TAX_ADJUSTED_LOSS"), QStringLiteral("TCA_CBL"), QStringLiteral("0"));
     for (const char* col : {"EM_CURR_ADD_LINE1", "EM_CURR_ADD_LINE2", "EM_CURR_ADD_LINE3", "EM_CURR_POSTCODE", "EM_CURR_CITY",
@@ -837,7 +840,7 @@ void addStepsUpTo79(std::map<int, Step>& s)
         copyWhereEmpty(c, QStringLiteral("INCOME_ADJUSTED"), {QStringLiteral("ADJ_KEY")}, {QStringLiteral("ADCA_BC")},
                        {QStringLiteral("ADJSI_BALANCING_CHARGES")});
         fillEmpty(c, QStringLiteral("TAX_INSTALMENT"), QStringLiteral("IN_OTH_PAYMENT"), QStringLiteral("0.00"));
-        fillEmpty(c, QStringLiteral("INCOME_PARTNERSHIP"), QStringLiteral("PS_ADJ_LOSS"), QStringLiteral("0"));
+        fillEmpty(c, source_columns::partnershipTable(), QStringLiteral("PS_ADJ_LOSS"), QStringLiteral("0"));
         businessLossCompanies(c);
         partnershipWithLoss(c);
     };

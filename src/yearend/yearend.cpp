@@ -4,11 +4,12 @@
 #include "computation/ComputationContext.h"
 #include "computation/engine/Worksheet.h"
 #include "computation/save/recompute.h"
+#include "computation/schema/partnership_columns.h"
 #include "income/common/taxpayer_identity.h"
 #include "platform/amount.h"
 #include "platform/db/db.h"
-#include "platform/msgbox.h"
 #include "platform/db/schema.h"
+#include "platform/msgbox.h"
 #include "platform/text_chars.h"
 #include "shell/NotFound.h"
 
@@ -477,7 +478,7 @@ std::vector<YearTable> YearTables()
          {},
          S("its balances carried forward become lines of the next year's opening balance")},
         {DataSource::MovrelB,
-         S("INCOME_PARTNERSHIP"),
+         source_columns::partnershipTable(),
          {},
          S("its balances carried forward become lines of the next year's opening balance")},
         {DataSource::MovrelB, S("TAX_INSTALMENT"), {}, S("the payments made towards one year's tax")},

@@ -1,6 +1,7 @@
 #include "yearend/yearend.h"
 #include "yearend/yearend_internal.h"
 
+#include "computation/schema/partnership_columns.h"
 #include "income/employment/preceding_year.h"
 #include "income/opening_balance/opening_balance.h"
 #include "platform/amount.h"
@@ -112,9 +113,10 @@ SourcesRead readForSources(Carry& r)
 {
     static const QString kHeaders =
         QStringLiteral("SELECT OB_KEY FROM OPENING_BALANCE WHERE TRIM(OB_REF_NO) = ? AND OB_YA = ?");
-    static const QString kShares =
-        QStringLiteral("SELECT PS_SOURCE, PS_P7A_YEAR_SHARE, PSCA_YEAR_SHARE, PS_EA_YEAR_SHARE FROM "
-                       "INCOME_PARTNERSHIP WHERE PN_REF_NO = ? AND PN_YA = ? ORDER BY PN_KEY");
+    static const QString kShares = QStringLiteral(
+                                       "SELECT PS_SOURCE, PS_P7A_YEAR_SHARE, PSCA_YEAR_SHARE, PS_EA_YEAR_SHARE FROM "
+                                       "%1 WHERE PN_REF_NO = ? AND PN_YA = ? ORDER BY PN_KEY")
+                                       .arg(source_columns::partnershipTable());
     static const QString kComputation =
         QStringLiteral("SELECT TC_KEY FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = ? ORDER BY TC_KEY");
     // The losses of the year's first computation, the one read above.
@@ -124,9 +126,10 @@ SourcesRead readForSources(Carry& r)
     static const QString kAdjusted =
         QStringLiteral("SELECT ADJ_BUSINESS, ADJ_B7A_CF, ADCA_BAL_CF, ADJ_EA_CF FROM INCOME_ADJUSTED "
                        "WHERE ADJ_REF_NO = ? AND ADJ_YA = ? ORDER BY ADJ_KEY");
-    static const QString kPartnerships =
-        QStringLiteral("SELECT PS_SOURCE, PS_P7A_CF, PSCA_BAL_CF, PS_EA_CF FROM INCOME_PARTNERSHIP "
-                       "WHERE PN_REF_NO = ? AND PN_YA = ? ORDER BY PN_KEY");
+    static const QString kPartnerships = QStringLiteral(
+                                             "SELECT PS_SOURCE, PS_P7A_CF, PSCA_BAL_CF, PS_EA_CF FROM %1 "
+                                             "WHERE PN_REF_NO = ? AND PN_YA = ? ORDER BY PN_KEY")
+                                             .arg(source_columns::partnershipTable());
     std::vector<Recordset> read = r.c.queryMany({
         {kHeaders, {r.ref, r.next}},
         {kShares, {r.ref, r.next}},

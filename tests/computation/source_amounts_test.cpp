@@ -6,6 +6,7 @@
 #include "engine_fixture.h"
 #include "statutory_fixture.h"
 
+#include "computation/dialog_models/income_dialogs.h"
 #include "computation/dialog_models/source_views.h"
 #include "computation/save/recompute.h"
 #include "platform/amount.h"
@@ -252,6 +253,58 @@ TEST_P(UnreadableSourceAmounts, HouseFourTheComputationAndTheRentalViewAddTheRen
             EXPECT_TRUE(e.description().contains(view.unreadable))
                 << e.description().toStdString() << "\nthe view: " << view.unreadable.toStdString();
         }
+    }
+}
+
+// The computation and the worksheet's view of the partnership sources add the statutory
+// partnership income up alike: shares of 10,000 and of the second record's total, where the
+// computation is worked out its partnership income is the view's total; where the second total
+// cannot be read the computation is not worked out again and the worksheet the view is opened on
+// is not loaded, both naming the same row and column, so that the view never shows a figure the
+// computation refused.
+TEST_P(UnreadableSourceAmounts, HouseFourTheComputationAndThePartnershipViewAddTheSharesUpAlike)
+{
+    struct Case {
+        const char* what;
+        std::optional<QString> second;  // none: NULL
+        QString total;                  // the figure both give; none where refused
+    };
+    const std::vector<Case> cases = {
+        {"a letter", S("abc"), QString()},
+        {"an exponent", S("1e5"), QString()},
+        {"a blank amount", S("  "), S("10,000")},
+        {"no amount", std::nullopt, S("10,000")},
+        {"a whole amount", S("20,000"), S("30,000")},
+        {"thousands and blanks", S(" 5,000 "), S("15,000")},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString ref = S("94%1").arg(++n);
+        addProfile(ref);
+        statutory_test::addPartnership(db(), ya, ref, 2, {{S("PS_TOTAL"), S("10,000")}});
+        const qint64 second = statutory_test::addPartnership(db(), ya, ref, 3, {{S("PS_TOTAL"), S("1,000")}});
+        const qint64 key = update(ya, ref);
+        db().execute(S("UPDATE INCOME_PARTNERSHIP SET PS_TOTAL = ? WHERE PN_KEY = ?"),
+                     {c.second ? QVariant(*c.second) : db::Null(), second});
+        const QString named =
+            S("INCOME_PARTNERSHIP row PN_KEY %1: PS_TOTAL holds \"%2\"").arg(second).arg(c.second.value_or(QString()));
+        if (c.total.isEmpty()) {
+            expectKept(key, ref, named, "TC_PARTNERSHIP", "11,000");
+            try {
+                (void)load(key);
+                ADD_FAILURE() << "a worksheet was loaded from an amount the computation could not read";
+            } catch (const computation::ComputationError& e) {
+                EXPECT_TRUE(e.description().contains(named)) << e.description().toStdString();
+            }
+            continue;
+        }
+        computation::RecalcComputation(ctx(), ya, S("SG"), ref);
+        EXPECT_EQ(stored(key, S("TC_PARTNERSHIP")), c.total);
+        const std::unique_ptr<computation::Worksheet> ws = load(key);
+        const computation::PartnershipIncomeView view(*ws);
+        EXPECT_EQ(view.rows.size(), 2u);
+        EXPECT_EQ(view.total(), c.total);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "TestText.h"
 
 #include "computation/schema/employment_columns.h"
+#include "computation/schema/partnership_columns.h"
 #include "computation/schema/line_columns.h"
 #include "computation/schema/line_kinds.h"
 #include "computation/schema/other_source_columns.h"
@@ -183,6 +184,54 @@ TEST(SourceColumns, HouseFourTheOtherSourceColumnsNamedApartAreDeclared)
         EXPECT_NO_THROW((void)source_columns::column(source_columns::kOtherSource, name)) << name;
 }
 
+// The partnership record and its claims against their tables, changed one way each: a column
+// declared and not made, a default the table does not give, and the claims given a key.
+TEST(SourceColumns, HouseFourThePartnershipDeclarationsAreCheckedAgainstTheirTables)
+{
+    struct Case {
+        const char* what;
+        const source_columns::SourceDeclaration& declared;
+        std::function<void(schema::Table&)> change;
+        QString named;
+    };
+    const std::vector<Case> cases = {
+        {"a declared column not made", source_columns::kPartnership,
+         [](schema::Table& t) {
+             std::erase_if(t.columns, [](const schema::Column& c) { return c.name == S("PS_EA_YEAR_SHARE"); });
+         },
+         S("INCOME_PARTNERSHIP.PS_EA_YEAR_SHARE is declared, and the table has no such column")},
+        {"a default the table does not give", source_columns::kPartnership,
+         [](schema::Table& t) {
+             for (schema::Column& c : t.columns)
+                 if (c.name == S("PS_GIFT_3"))
+                     c.defaultValue.clear();
+         },
+         S("INCOME_PARTNERSHIP.PS_GIFT_3 is declared with the default '0', and the table gives it none")},
+        {"a default the declaration lacks", source_columns::kPartnership,
+         [](schema::Table& t) {
+             for (schema::Column& c : t.columns)
+                 if (c.name == S("PS_LINKED_CP30"))
+                     c.defaultValue = S("''");
+         },
+         S("INCOME_PARTNERSHIP.PS_LINKED_CP30 is declared with the default none, and the table gives it ''")},
+        {"a claim column not declared", source_columns::kPartnershipClaim,
+         [](schema::Table& t) {
+             t.columns.push_back({S("PNC_NOTE"), S("VARCHAR(255)")});
+         },
+         S("INCOME_PARTNERSHIP_CLAIM.PNC_NOTE is in the table, and not declared")},
+        {"the claims keyed", source_columns::kPartnershipClaim, [](schema::Table& t) { t.key = {S("PNC_LINE")}; },
+         S("INCOME_PARTNERSHIP_CLAIM is declared keyed by nothing, and the table is keyed by PNC_LINE")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        schema::Table table = catalogued(c.declared);
+        EXPECT_TRUE(source_columns::differences(c.declared, table).isEmpty());
+        c.change(table);
+        const QStringList found = source_columns::differences(c.declared, table);
+        EXPECT_EQ(found, QStringList{c.named}) << found.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 class SourceColumnsMade : public FreshMainDatabaseTest {};
 
 TEST_P(SourceColumnsMade, HouseFourAMadeDatabaseHoldsEveryDeclaredColumnAndNoOther)
@@ -200,9 +249,21 @@ TEST_P(SourceColumnsMade, HouseFourAMadeDatabaseHoldsEveryDeclaredColumnAndNoOth
             held << QStringLiteral("%1 %2").arg(c.name.toUpper(), c.type);
         EXPECT_EQ(held, declared);
         EXPECT_EQ(made.key, key);
+        // A row given its first column alone holds each declared default in the others.
+        const QString first = QLatin1String(columns.front().name);
+        conn_.insertRow(QLatin1String(table), {{first, 1}});
+        for (const source_columns::SourceColumn& c : columns) {
+            if (!c.defaultValue)
+                continue;
+            const QString stored = conn_
+                                       .scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 1")
+                                                   .arg(QLatin1String(c.name), QLatin1String(table), first))
+                                       .toString();
+            EXPECT_EQ(QStringLiteral("'%1'").arg(stored), QLatin1String(c.defaultValue)) << c.name;
+        }
     };
     for (const source_columns::SourceDeclaration* d : source_columns::declarations())
-        expectMade(d->table(), d->columns, QStringList{QLatin1String(d->record.key)});
+        expectMade(d->table(), d->columns, source_columns::keyOf(*d));
     for (const source_columns::LineDeclaration* l : source_columns::lineDeclarations())
         expectMade(l->table, l->columns, {});
 }

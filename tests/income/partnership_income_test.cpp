@@ -66,6 +66,56 @@ TEST(PartnershipFigures, StatementFollowsTheTypedBox)
     }
 }
 
+// The list of the records takes its columns from the declaration of the record's columns, in
+// the list's own order and widths: what the list window shows stays as it was, the partnership's
+// file number after its letter D.
+TEST(PartnershipList, HouseFourTheListShowsTheDeclaredColumnsInItsOwnOrder)
+{
+    struct Shown {
+        const char* header;
+        const char* column;
+        int width;
+        int alignment;
+    };
+    const Shown expected[] = {
+        {"No.", "PN_KEY", 700, 0},
+        {"OG/SG", "PN_PREFIX", 700, 0},
+        {"Reference No.", "PN_REF_NO", 1500, 0},
+        {"Y/A", "PN_YA", 700, 0},
+        {"Name", "PN_NAME", 3000, 0},
+        {"File No.", "PN_FILENO", 1500, 0},
+        {"Source No.", "PS_SOURCE", 1000, 2},
+        {"Business Type", "PS_TYPE", 2000, 0},
+        {"Business Reg. No.", "PS_REG_NO", 1600, 0},
+        {"P File No.", "PS_PFILENO", 1400, 0},
+        {"Adj. Business Income", "PS_ADJ_INCOME", 1600, 1},
+        {"Adj. Business Loss", "PS_ADJ_LOSS", 1600, 1},
+        {"Balancing Charges", "PS_BAL_CHARGES", 1600, 1},
+        {"Total ", "PS_TOTAL", 1400, 1},
+        {"Capital Allowance", "PS_CA_BA", 1600, 1},
+        {"Statutory Income (C-D)", "PS_STAT_INCOME", 1800, 1},
+        {"Allowance Sch 7A", "PS_SCH_7A", 1600, 1},
+        {"Statutory Income Sch 7A (E-F)", "PS_SCH_7A_STAT_INCOME", 2200, 1},
+    };
+    const income::ListSource& list = partnershipList();
+    EXPECT_EQ(list.orderBy, S("PN_YA, PN_REF_NO, PS_SOURCE"));
+    ASSERT_EQ(list.columns.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const income::ListColumn& c = list.columns[i];
+        SCOPED_TRACE(expected[i].column);
+        EXPECT_STREQ(c.header, expected[i].header);
+        EXPECT_STREQ(c.column, expected[i].column);
+        EXPECT_EQ(c.width, expected[i].width);
+        EXPECT_EQ(c.alignment, expected[i].alignment);
+        EXPECT_EQ(c.shown != nullptr, i == kSourceCell + 3);
+    }
+    EXPECT_EQ(list.columns[kSourceCell + 3].shown(S("12-34")), S("D12-34"));
+    EXPECT_STREQ(list.columns[kPrefixCell].column, "PN_PREFIX");
+    EXPECT_STREQ(list.columns[kRefCell].column, "PN_REF_NO");
+    EXPECT_STREQ(list.columns[kYaCell].column, "PN_YA");
+    EXPECT_STREQ(list.columns[kSourceCell].column, "PS_SOURCE");
+}
+
 TEST(PartnershipFigures, IncomeAndLossNeverBothAboveZero)
 {
     Figures f = typed("5,000", "200");

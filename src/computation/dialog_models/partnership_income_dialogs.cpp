@@ -7,6 +7,7 @@
 #include "computation/engine/statutory.h"
 #include "computation/engine/statutory_steps.h"
 #include "computation/engine/statutory_util.h"
+#include "computation/schema/partnership_columns.h"
 #include "law/partner_incentives.h"
 #include "platform/amount.h"
 #include "platform/db/db.h"
@@ -28,10 +29,7 @@ PartnershipIncomeView::PartnershipIncomeView(Worksheet& ws) : rows(ws.statutory-
 
 QString PartnershipIncomeView::total() const
 {
-    double sum = 0;
-    for (const PartnershipRow& r : rows)
-        sum += lenient(r[PartnershipRow::StatIncomeAfterAllowances]);
-    return whole(sum);
+    return whole(PartnershipIncomeOf(rows));
 }
 
 void PartnershipIncomeView::close()
@@ -117,14 +115,15 @@ void PartnershipIncomeDialog::showSourceBalances()
         // The link brings the partner's share of the year's allowance in with what the years
         // before left (the year's opening balance), and keeps the share apart on his row.
         const double opening = lenient(ca[PC::BalanceBF]);
-        const double share = std::clamp(
-            lenient(ws.db()
-                        .scalar(QStringLiteral("SELECT PSCA_YEAR_SHARE FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? AND "
-                                               "PN_YA = ? AND PS_SOURCE = ? ORDER BY PN_KEY"),
-                                {ws.gCurComputation.RefNo.trimmed(), ws.gCurComputation.YA.trimmed(),
-                                 r[P::SourceNo].trimmed().toLongLong()})
-                        .toString()),
-            0.0, std::max(0.0, opening));
+        const double share =
+            std::clamp(lenient(ws.db()
+                                   .scalar(QStringLiteral("SELECT PSCA_YEAR_SHARE FROM %1 WHERE PN_REF_NO = ? AND "
+                                                          "PN_YA = ? AND PS_SOURCE = ? ORDER BY PN_KEY")
+                                               .arg(source_columns::partnershipTable()),
+                                           {ws.gCurComputation.RefNo.trimmed(), ws.gCurComputation.YA.trimmed(),
+                                            r[P::SourceNo].trimmed().toLongLong()})
+                                   .toString()),
+                       0.0, std::max(0.0, opening));
         set("txtCABroughtForward", whole(opening - share));
         set("txtCAForTheYear", whole(share + lenient(ca[PC::Total]) - opening));
         set("txtCAAbsorbed", whole(lenient(ca[PC::Utilised])));

@@ -5,6 +5,7 @@
 #include "computation/schema/employment_columns.h"
 #include "computation/schema/instalment_columns.h"
 #include "computation/schema/other_source_columns.h"
+#include "computation/schema/partnership_columns.h"
 #include "law/year.h"
 #include "platform/amount.h"
 #include "platform/text_chars.h"
@@ -289,8 +290,12 @@ const QString kAdjustedIncomeOfYear =
                    "ADCA_AA, ADCA_BAL_BF, ADCA_BAL_CF, ADCA_BC, ADCA_CA_CURR, ADCA_CURR_BA, ADCA_IA, ADCA_UTIL, "
                    "ADJSI_7A_BAL_ALLOWANCE, ADJSI_EA_BAL_BF, ADJ_B7A_BF, ADJ_B7A_CURR_CLAIM, ADJ_EA_BF "
                    "FROM INCOME_ADJUSTED WHERE ADJ_YA = ? AND ADJ_REF_NO = ?");
-const QString kPartnershipOfYear =
-    QStringLiteral("SELECT * FROM INCOME_PARTNERSHIP WHERE PN_YA = ? AND PN_REF_NO = ? ORDER BY PS_SOURCE, PN_KEY");
+const QString kPartnershipOfYear = [] {
+    const schema::RecordColumns& record = source_columns::kPartnership.record;
+    return QStringLiteral("SELECT * FROM %1 WHERE %2 = ? AND %3 = ? ORDER BY %4, %5")
+        .arg(QLatin1String(record.table), QLatin1String(record.year), QLatin1String(record.refNo),
+             QLatin1String(source_columns::partnership::kSource), QLatin1String(record.key));
+}();
 const QString kOpeningBalanceOfYear =
     QStringLiteral("SELECT OB_KEY FROM OPENING_BALANCE WHERE OB_REF_NO = ? AND OB_YA = ? ORDER BY OB_KEY");
 const QString kProfitLossOfYear = QStringLiteral(

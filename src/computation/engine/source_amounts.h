@@ -8,6 +8,7 @@
 
 #include "computation/schema/employment_columns.h"
 #include "computation/schema/other_source_columns.h"
+#include "computation/schema/partnership_columns.h"
 
 #include <QString>
 
@@ -31,7 +32,8 @@ inline constexpr SourceTable kEmploymentSource{source_columns::kEmployment.recor
 inline constexpr SourceTable kOtherSourceTable{source_columns::kOtherSource.record.table,
                                                source_columns::kOtherSource.record.key};
 inline constexpr SourceTable kAdjustedIncomeSource{"INCOME_ADJUSTED", "ADJ_KEY"};
-inline constexpr SourceTable kPartnershipIncomeSource{"INCOME_PARTNERSHIP", "PN_KEY"};
+inline constexpr SourceTable kPartnershipIncomeSource{source_columns::kPartnership.record.table,
+                                                      source_columns::kPartnership.record.key};
 
 // A stored amount that is no amount, where it lies and what it holds.
 struct UnreadableAmount {

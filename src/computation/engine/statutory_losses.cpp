@@ -7,6 +7,7 @@
 #include "computation/engine/statutory.h"
 #include "computation/engine/statutory_steps.h"
 #include "computation/engine/statutory_util.h"
+#include "computation/schema/partnership_columns.h"
 #include "platform/db/db.h"
 
 #include <cmath>
@@ -82,8 +83,9 @@ LossRecords readLossRecords(Worksheet& ws)
         readCompanyLosses(losses, adj);
     }
     if (!losses.partnershipRead) {
-        db::Recordset pn = db.query(QStringLiteral("SELECT PS_SOURCE, PS_ADJ_LOSS FROM INCOME_PARTNERSHIP "
-                                                   "WHERE PN_REF_NO = ? AND PN_YA = ? ORDER BY PS_SOURCE, PN_KEY"),
+        db::Recordset pn = db.query(QStringLiteral("SELECT PS_SOURCE, PS_ADJ_LOSS FROM %1 "
+                                                   "WHERE PN_REF_NO = ? AND PN_YA = ? ORDER BY PS_SOURCE, PN_KEY")
+                                        .arg(source_columns::partnershipTable()),
                                     {ref, ya});
         while (pn.next())
             addPartnershipLoss(losses, pn);

@@ -8,6 +8,7 @@
 #include "computation/engine/statutory.h"
 #include "computation/engine/statutory_steps.h"
 #include "computation/engine/statutory_util.h"
+#include "computation/schema/partnership_columns.h"
 #include "law/partner_incentives.h"
 #include "platform/db/db.h"
 
@@ -19,6 +20,7 @@ namespace computation {
 using namespace statutory;
 using P = PartnershipRow;
 using PC = PartnershipCARow;
+namespace column = source_columns::partnership;
 
 namespace {
 
@@ -46,31 +48,39 @@ std::map<qint64, Registered> registeredPartnershipSources(Worksheet& ws, const Q
 
 // Adds the record's share of the partnership's other income, tax deducted and gifts, which the
 // later stages add to the figures of their kinds. An amount left empty or null counts as 0.
+// The shares of the partnership's other income, tax deducted and gifts, each with the figure of
+// its kind it adds to.
+struct OtherIncomeShare {
+    const char* column;
+    double Worksheet::PartnershipShares::*figure;
+};
+using Shares = Worksheet::PartnershipShares;
+constexpr OtherIncomeShare kOtherIncomeShares[] = {
+    {column::kDividend, &Shares::dividend},       {column::kDividendTax, &Shares::dividendTax},
+    {column::kInterest, &Shares::interest},       {column::kRentRoyalty, &Shares::rentRoyalty},
+    {column::kOtherIncome, &Shares::otherIncome}, {column::kSec110Tax, &Shares::sec110Tax},
+    {column::kAddition43, &Shares::addition43},   {column::kProspecting, &Shares::prospecting},
+    {column::kAgriculture, &Shares::agriculture},
+};
+
 void addOtherIncomeShares(Worksheet::PartnershipShares& o, const db::Recordset& rs)
 {
-    o.dividend += lenient(rs.text(QStringLiteral("PS_DIVIDEND")));
-    o.dividendTax += lenient(rs.text(QStringLiteral("PS_DIVIDEND_TAX")));
-    o.interest += lenient(rs.text(QStringLiteral("PS_INTEREST")));
-    o.rentRoyalty += lenient(rs.text(QStringLiteral("PS_RENT_ROYALTY")));
-    o.otherIncome += lenient(rs.text(QStringLiteral("PS_OTHER_INCOME")));
-    o.sec110Tax += lenient(rs.text(QStringLiteral("PS_SEC110_TAX")));
-    o.addition43 += lenient(rs.text(QStringLiteral("PS_ADDITION_43")));
-    o.prospecting += lenient(rs.text(QStringLiteral("PS_PROSPECTING")));
-    o.agriculture += lenient(rs.text(QStringLiteral("PS_AGRICULTURE")));
-    for (int k = 1; k <= 6; ++k)
-        o.gifts[static_cast<size_t>(k)] += lenient(rs.text(QStringLiteral("PS_GIFT_%1").arg(k)));
+    for (const OtherIncomeShare& share : kOtherIncomeShares)
+        o.*share.figure += lenient(rs.text(QLatin1String(share.column)));
+    for (size_t k = 1; k <= std::size(column::kGifts); ++k)
+        o.gifts[k] += lenient(rs.text(QLatin1String(column::kGifts[k - 1])));
 }
 
 constexpr StoredColumn kPartnershipColumns[] = {
-    {P::AdjBusinessIncome, "PS_ADJ_INCOME"},
-    {P::BalancingCharges, "PS_BAL_CHARGES"},
-    {P::Total, "PS_TOTAL"},
-    {P::CapitalAllowance, "PS_CA_BA"},
-    {P::StatutoryIncome, "PS_STAT_INCOME"},
-    {P::AllowanceSch7A, "PS_SCH_7A"},
-    {P::StatIncomeAfterAllowances, "PS_SCH_7A_STAT_INCOME"},
-    {P::AdjustedLoss, "PS_ADJ_LOSS"},
-    {P::ExportsAllowance, "PS_ESA"},
+    {P::AdjBusinessIncome, column::kAdjIncome},
+    {P::BalancingCharges, column::kBalCharges},
+    {P::Total, column::kTotal},
+    {P::CapitalAllowance, column::kCapitalAllowance},
+    {P::StatutoryIncome, column::kStatIncome},
+    {P::AllowanceSch7A, column::kSch7A},
+    {P::StatIncomeAfterAllowances, column::kSch7AStatIncome},
+    {P::AdjustedLoss, column::kAdjLoss},
+    {P::ExportsAllowance, column::kExports},
 };
 
 // The source's row of lstViewP. The partnership-income windows write every amount, "0" where
@@ -78,30 +88,32 @@ constexpr StoredColumn kPartnershipColumns[] = {
 PartnershipRow partnershipRowOf(const db::Recordset& rs, const QString& source)
 {
     PartnershipRow p;
-    p[P::No] = rs.text(QStringLiteral("PN_KEY"));
+    const schema::RecordColumns& record = source_columns::kPartnership.record;
+    const auto text = [&](const char* column) { return rs.text(QLatin1String(column)); };
+    p[P::No] = text(record.key);
     p[P::SourceNo] = source;
-    p[P::ReferenceNo] = rs.text(QStringLiteral("PN_PREFIX")) + rs.text(QStringLiteral("PN_REF_NO"));
-    p[P::YA] = rs.text(QStringLiteral("PN_YA"));
-    p[P::Name] = rs.text(QStringLiteral("PN_NAME"));
-    p[P::FileNo] = rs.text(QStringLiteral("PN_FILENO"));
-    p[P::BusinessType] = rs.text(QStringLiteral("PS_TYPE"));
-    p[P::BusinessRegNo] = rs.text(QStringLiteral("PS_REG_NO"));
-    p[P::PartnershipFileNo] = QLatin1Char('D') + rs.text(QStringLiteral("PS_PFILENO"));
+    p[P::ReferenceNo] = text(record.prefix) + text(record.refNo);
+    p[P::YA] = text(record.year);
+    p[P::Name] = text(record.name);
+    p[P::FileNo] = text(record.fileNo);
+    p[P::BusinessType] = text(column::kType);
+    p[P::BusinessRegNo] = text(column::kRegNo);
+    p[P::PartnershipFileNo] = QLatin1Char('D') + text(column::kPFileNo);
     readStoredColumns(p, rs, storedOrZero, kPartnershipColumns);
     const auto flag = [&](const char* column) {
         return rs.text(loading::columnNamed(column)).trimmed() == QLatin1String("1") ? QStringLiteral("1")
                                                                               : QStringLiteral("0");
     };
-    p[P::Sch7ASetByHand] = flag("PS_SCH_7A_BY_HAND");
-    p[P::ExportsSetByHand] = flag("PS_ESA_BY_HAND");
-    p[P::Linked] =
-        rs.text(QStringLiteral("PS_LINKED_CP30")).trimmed().isEmpty() ? QStringLiteral("0") : QStringLiteral("1");
+    p[P::Sch7ASetByHand] = flag(column::kSch7AByHand);
+    p[P::ExportsSetByHand] = flag(column::kExportsByHand);
+    p[P::Linked] = text(column::kLinkedCp30).trimmed().isEmpty() ? QStringLiteral("0") : QStringLiteral("1");
     return p;
 }
 
 constexpr StoredColumn kPartnershipCAColumns[] = {
-    {PC::AdjustedIncome, "PS_TOTAL"}, {PC::CAForTheYear, "PSCA_CA_CURR"}, {PC::BalancingAllowances, "PSCA_BA"},
-    {PC::Total, "PSCA_CURR_BA"},      {PC::Utilised, "PSCA_UTIL"},        {PC::BalanceCF, "PSCA_BAL_CF"},
+    {PC::AdjustedIncome, column::kTotal},            {PC::CAForTheYear, column::kCAForTheYear},
+    {PC::BalancingAllowances, column::kCABalancing}, {PC::Total, column::kCATotal},
+    {PC::Utilised, column::kCAUtilised},             {PC::BalanceCF, column::kCABalanceCF},
 };
 
 PartnershipCARow partnershipCARowOf(const db::Recordset& rs, const QString& source, const QString& description)
@@ -123,10 +135,10 @@ void checkPartnershipAmounts(db::Recordset& rs)
 {
     SourceAmounts amounts;
     while (rs.next()) {
-        amounts.check(rs, kPartnershipIncomeSource,
-                      {"PS_DIVIDEND", "PS_DIVIDEND_TAX", "PS_INTEREST", "PS_RENT_ROYALTY", "PS_OTHER_INCOME",
-                       "PS_SEC110_TAX", "PS_ADDITION_43", "PS_PROSPECTING", "PS_AGRICULTURE", "PS_GIFT_1", "PS_GIFT_2",
-                       "PS_GIFT_3", "PS_GIFT_4", "PS_GIFT_5", "PS_GIFT_6"});
+        for (const OtherIncomeShare& share : kOtherIncomeShares)
+            (void)amounts.read(rs, kPartnershipIncomeSource, share.column);
+        for (const char* gift : column::kGifts)
+            (void)amounts.read(rs, kPartnershipIncomeSource, gift);
         for (const StoredColumn& c : kPartnershipColumns)
             (void)amounts.read(rs, kPartnershipIncomeSource, c.column);
         for (const StoredColumn& c : kPartnershipCAColumns)
@@ -167,9 +179,10 @@ void Load_PartnershipSources(Worksheet& ws)
 
         QString description;
         QString regNo;
-        const QString source = rs.text(QStringLiteral("PS_SOURCE"));
-        if (!rs.isNull(QStringLiteral("PS_SOURCE"))) {
-            if (const auto it = registered.find(rs.integer(QStringLiteral("PS_SOURCE"))); it != registered.end()) {
+        const QString sourceColumn = QLatin1String(column::kSource);
+        const QString source = rs.text(sourceColumn);
+        if (!rs.isNull(sourceColumn)) {
+            if (const auto it = registered.find(rs.integer(sourceColumn)); it != registered.end()) {
                 description = it->second.type;
                 regNo = it->second.regNo;
             }
@@ -209,6 +222,14 @@ double cellCA(const PartnershipCARow& c, int column)
 
 }  // namespace
 
+double PartnershipIncomeOf(const std::vector<PartnershipRow>& rows)
+{
+    double sum = 0;
+    for (const PartnershipRow& p : rows)
+        sum += cellP(p, P::StatIncomeAfterAllowances);
+    return sum;
+}
+
 // The allowance rows of the sources carry forward what is left once the year's set-off is
 // utilised; then the two partnership totals: the statutory income after allowances (whose change
 // handling runs whether or not the text changed) and the reinvestment allowance utilised.
@@ -216,13 +237,10 @@ void WritePartnershipTotals(Worksheet& ws)
 {
     RefreshRA_Partnership(ws);
     RefreshEA_Partnership(ws);
-    double statutory = 0;
     double sch7A = 0;
-    for (const PartnershipRow& p : ws.statutory->lstViewP) {
-        statutory += cellP(p, P::StatIncomeAfterAllowances);
+    for (const PartnershipRow& p : ws.statutory->lstViewP)
         sch7A += cellP(p, P::AllowanceSch7A);
-    }
-    ws.set(Fig::txtStatPartnership, whole(statutory));
+    ws.set(Fig::txtStatPartnership, whole(PartnershipIncomeOf(ws.statutory->lstViewP)));
     CalcTotalStatutoryIncome(ws);
     ws.set(Fig::txtRAUtilised_P, whole(sch7A));
 }

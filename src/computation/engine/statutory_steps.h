@@ -16,6 +16,7 @@ namespace computation {
 class Worksheet;
 struct RARow;
 struct EARow;
+struct PartnershipRow;
 
 // --- the order of work of Load_StatutoryIncome --------------------------------------------------
 
@@ -24,7 +25,7 @@ struct EARow;
 void Load_BusinessSources(Worksheet& ws);
 // The row of section 4(a) rental income, when there is such income.
 void Load_Sec4ARentalIncome(Worksheet& ws);
-// One row per INCOME_PARTNERSHIP record in lstViewP, lstViewCAPI, lstRAPartnership,
+// One row per partnership income record in lstViewP, lstViewCAPI, lstRAPartnership,
 // lstViewAdjLossPartnership and lstEAPartnership.
 void Load_PartnershipSources(Worksheet& ws);
 // Column "Adjusted Business Income" of every lstView row: the adjusted income, 0 for a loss.
@@ -132,6 +133,10 @@ PartnershipSetOff PartnershipAllowancesSetOff(const Worksheet& ws, size_t row, c
 // with their "Utilised" in the allowance rows of the source, and the statutory income after
 // allowances.
 void ApplyPartnershipCapitalAllowance(Worksheet& ws, size_t row);
+// The statutory partnership income after the allowances of the rows of lstViewP, added up: the
+// computation's txtStatPartnership and the worksheet's view of the rows both add it up here, so
+// that they never differ. A row's figure that is no amount stops it (ComputationError).
+double PartnershipIncomeOf(const std::vector<PartnershipRow>& rows);
 // The allowance rows of the partnership sources worked out again from what they set off, then
 // the partnership totals: txtStatPartnership (after allowances) and txtRAUtilised_P.
 void WritePartnershipTotals(Worksheet& ws);

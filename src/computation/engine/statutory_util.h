@@ -69,7 +69,7 @@ void readStoredColumns(Row& row, const db::Recordset& rs, StoredCell read, const
 }
 
 // A figure of a source's allowance rows of the year and the column it is stored in, for a
-// business source (INCOME_ADJUSTED) and for a partnership source (INCOME_PARTNERSHIP).
+// business source (INCOME_ADJUSTED) and for a partnership source (partnership_columns.h).
 struct AllowanceColumn {
     int cell;
     const char* business;

@@ -6,6 +6,7 @@
 #include "computation/save/save_steps.h"
 #include "computation/save/worksheet_lists.h"
 #include "computation/save/worksheet_save.h"
+#include "computation/schema/partnership_columns.h"
 #include "platform/amount.h"
 #include "platform/db/db.h"
 #include "platform/msgbox.h"
@@ -234,10 +235,11 @@ void writePartnership(db::Connection& db, const QString& refNo, const QString& y
         const double source = amount::parse(cellOf(r, sourceCell), &ok);
         if (!ok || cellOf(r, sourceCell).trimmed().isEmpty())
             continue;
-        db.updateRow(QStringLiteral("INCOME_PARTNERSHIP"), valuesOf(r, mapping),
-                     {{QStringLiteral("PN_REF_NO"), refNo},
-                      {QStringLiteral("PN_YA"), ya},
-                      {QStringLiteral("PS_SOURCE"), source}});
+        const schema::RecordColumns& record = source_columns::kPartnership.record;
+        db.updateRow(source_columns::partnershipTable(), valuesOf(r, mapping),
+                     {{QLatin1String(record.refNo), refNo},
+                      {QLatin1String(record.year), ya},
+                      {QLatin1String(source_columns::partnership::kSource), source}});
     }
 }
 

@@ -61,7 +61,8 @@ void saveSectionReliefLines(const Target& t, const std::vector<Sec132Line>& s132
 // TAX_WITHDRAWAL_RAITA, TAX_RA_WITHDRAWAL, TAX_RA_ADJUSTMENT: one row per item of its kind.
 void saveAllowanceItems(const Target& t, const std::vector<WithdrawalItem>& items);
 
-// The allowance figures of the lists written back into INCOME_ADJUSTED and INCOME_PARTNERSHIP.
+// The allowance figures of the lists written back into INCOME_ADJUSTED and the partnership
+// income records.
 // Returns the exempted income of the business sources (approved food production).
 // `loaded`, when given, is the load's read of the year's INCOME_ADJUSTED rows (by
 // loading::kAdjustedIncomeOfYear): a business whose rows already hold what would be written is

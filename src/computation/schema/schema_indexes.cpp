@@ -1,5 +1,6 @@
 #include "computation/schema/computation_list_shape.h"
 #include "computation/schema/other_source_columns.h"
+#include "computation/schema/partnership_columns.h"
 #include "computation/schema/schema_parts.h"
 #include "platform/db/schema.h"
 #include "taxpayer/common.h"
@@ -43,7 +44,9 @@ void computation_schema::registerEngineIndexes(schema::Registry& r)
     r.index(B, QStringLiteral("INCOME_ADJUSTED"), {QStringLiteral("ADJ_REF_NO"), QStringLiteral("ADJ_YA")});
     r.index(B, QStringLiteral("BUSINESS_SOURCE"), {QStringLiteral("BC_KEY"), QStringLiteral("BC_YA")});
     r.index(B, QStringLiteral("TAXP_PARTNERSHIP"), {QStringLiteral("PS_KEY"), QStringLiteral("PS_YA")});
-    r.index(B, QStringLiteral("INCOME_PARTNERSHIP"), {QStringLiteral("PN_REF_NO"), QStringLiteral("PN_YA")});
+    r.index(B, source_columns::partnershipTable(),
+            {QLatin1String(source_columns::kPartnership.record.refNo),
+             QLatin1String(source_columns::kPartnership.record.year)});
     r.index(B, QStringLiteral("OPENING_BALANCE"), {QStringLiteral("OB_REF_NO"), QStringLiteral("OB_YA")});
     r.index(B, QStringLiteral("OPENING_BALANCE_DE"), {QStringLiteral("OB_KEY")});
     r.index(B, QStringLiteral("PROFIT_LOSS_ACCOUNT"), {QStringLiteral("PL_REF_NO"), QStringLiteral("PL_YA")});

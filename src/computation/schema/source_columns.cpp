@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -29,16 +30,21 @@ QString sqlType(const SourceColumn& column)
     return QStringLiteral("VARCHAR(255)");
 }
 
+QStringList keyOf(const SourceDeclaration& source)
+{
+    return source.record.key ? QStringList{QLatin1String(source.record.key)} : QStringList{};
+}
+
 schema::Table tableOf(const SourceDeclaration& source, schema::DataSource dataSource, int owner)
 {
     schema::Table t;
     t.source = dataSource;
     t.owner = owner;
     t.name = QLatin1String(source.table());
-    t.key = QStringList{QLatin1String(source.record.key)};
+    t.key = keyOf(source);
     t.columns.reserve(source.columns.size());
     for (const SourceColumn& c : source.columns)
-        t.columns.push_back({QLatin1String(c.name), sqlType(c)});
+        t.columns.push_back({QLatin1String(c.name), sqlType(c), QLatin1String(c.defaultValue)});
     return t;
 }
 
@@ -60,7 +66,7 @@ const SourceColumn& feeding(const SourceDeclaration& source, Feeds figure)
 
 QStringList computationColumns(const SourceDeclaration& source)
 {
-    QStringList out{QLatin1String(source.record.key)};
+    QStringList out = keyOf(source);
     for (const SourceColumn& c : source.columns)
         if (c.feeds != Feeds::Nothing)
             out << QLatin1String(c.name);
@@ -73,6 +79,8 @@ std::vector<const SourceColumn*> listedColumns(const SourceDeclaration& source)
     for (const SourceColumn& c : source.columns)
         if (c.heading)
             out.push_back(&c);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const SourceColumn* a, const SourceColumn* b) { return a->listPlace < b->listPlace; });
     return out;
 }
 
@@ -90,14 +98,19 @@ QStringList differences(const SourceDeclaration& source, const schema::Table& ta
         else if (made->type.compare(sqlType(c), Qt::CaseInsensitive) != 0)
             found << QStringLiteral("%1.%2 is declared as %3, and the table makes it %4")
                          .arg(name, column, sqlType(c), made->type);
+        else if (made->defaultValue != QLatin1String(c.defaultValue))
+            found << QStringLiteral("%1.%2 is declared with the default %3, and the table gives it %4")
+                         .arg(name, column, c.defaultValue ? QLatin1String(c.defaultValue) : QLatin1String("none"),
+                              made->defaultValue.isEmpty() ? QStringLiteral("none") : made->defaultValue);
     }
     for (const schema::Column& c : table.columns)
         if (!declared.contains(c.name.toUpper()))
             found << QStringLiteral("%1.%2 is in the table, and not declared").arg(name, c.name);
-    const QString key = QLatin1String(source.record.key);
-    if (table.key != QStringList{key})
+    const QStringList key = keyOf(source);
+    if (table.key != key)
         found << QStringLiteral("%1 is declared keyed by %2, and the table is keyed by %3")
-                     .arg(name, key, table.key.join(QLatin1Char(',')));
+                     .arg(name, key.isEmpty() ? QStringLiteral("nothing") : key.join(QLatin1Char(',')),
+                          table.key.isEmpty() ? QStringLiteral("nothing") : table.key.join(QLatin1Char(',')));
     return found;
 }
 

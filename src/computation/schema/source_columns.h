@@ -44,6 +44,7 @@ enum class Feeds {
     OtherGains,
     Sec4AIncome,
     DividendTaxDeducted,  // the tax deducted from the dividends, set off against the tax
+    PartnershipIncome,    // the statutory partnership income after the allowances: each record's, added up
 };
 
 struct SourceColumn {
@@ -56,10 +57,19 @@ struct SourceColumn {
     const char* heading = nullptr;
     // The box that shows it, in the entry window and in the worksheet's view of the record alike.
     const char* box = nullptr;
+    // What a row gets when an insert leaves the column out, as an SQL literal ("'0'"); none when
+    // null.
+    const char* defaultValue = nullptr;
+    // Where the lists of the kind's records show the column (1 first) and how wide (twips), for a
+    // kind whose lists keep an order and widths of their own; 0 for the table's order and the
+    // list's own width.
+    int listPlace = 0;
+    int listWidth = 0;
 };
 
 // An income source's record table: its identity (table, key, year, reference number and the
-// profile's copies) and every column it has, in the table's order.
+// profile's copies) and every column it has, in the table's order. A table of a record's lines
+// (a detail of the kind) names its table alone, without a key.
 struct SourceDeclaration {
     schema::RecordColumns record;
     std::span<const SourceColumn> columns;
@@ -69,6 +79,8 @@ struct SourceDeclaration {
 // The stored type of a column: INTEGER for a key or a number, TEXT for an amount, VARCHAR(255)
 // for a text, DATE, and VARCHAR(width) where the column was made with a width of its own.
 QString sqlType(const SourceColumn& column);
+// The key the declaration gives the table: its one column, or none for a table of lines.
+QStringList keyOf(const SourceDeclaration& source);
 // The catalogue's table of the records, its key and columns as the declaration gives them.
 schema::Table tableOf(const SourceDeclaration& source, schema::DataSource dataSource, int owner);
 
@@ -80,11 +92,13 @@ const SourceColumn& feeding(const SourceDeclaration& source, Feeds figure);
 // The names of the columns that feed a figure, after the key: what the computation reads of a
 // record.
 QStringList computationColumns(const SourceDeclaration& source);
-// The columns a list of the records shows (those with a heading), in the table's order.
+// The columns a list of the records shows (those with a heading), in the order of their list
+// places (the table's order where they have none).
 std::vector<const SourceColumn*> listedColumns(const SourceDeclaration& source);
 
 // Where the catalogue and a declaration differ, one line each: a column declared and not in the
-// table, one in the table and not declared, one of another type. Empty when they agree.
+// table, one in the table and not declared, one of another type or default. Empty when they
+// agree.
 QStringList differences(const SourceDeclaration& source, const schema::Table& table);
 
 }  // namespace source_columns

@@ -4,12 +4,14 @@
 #include "computation/schema/instalment_columns.h"
 #include "computation/schema/non_resident_columns.h"
 #include "computation/schema/other_source_columns.h"
+#include "computation/schema/partnership_columns.h"
 
 namespace source_columns {
 
 std::span<const SourceDeclaration* const> declarations()
 {
-    static const SourceDeclaration* const all[] = {&kEmployment, &kInstalment, &kNonResident, &kOtherSource};
+    static const SourceDeclaration* const all[] = {&kEmployment, &kInstalment, &kNonResident, &kOtherSource,
+                                                   &kPartnership, &kPartnershipClaim};
     return all;
 }
 

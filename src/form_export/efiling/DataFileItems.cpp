@@ -3,6 +3,7 @@
 #include "computation/engine/gift_lines.h"
 #include "computation/schema/non_resident_columns.h"
 #include "computation/schema/other_source_columns.h"
+#include "computation/schema/partnership_columns.h"
 #include "form_export/efiling/item_fill.h"
 #include "form_export/engine/text_rules.h"
 #include "form_export/form_b/FormBFields.h"
@@ -246,9 +247,14 @@ void businessSlots(Fill& f)
 
 void partnershipSlots(Fill& f)
 {
+    static const char* const income =
+        source_columns::feeding(source_columns::kPartnership, source_columns::Feeds::PartnershipIncome).name;
+    const char* const source = source_columns::partnership::kSource;
+    const schema::RecordColumns& record = source_columns::kPartnership.record;
     const std::vector<Record> rows =
-        f.all(QStringLiteral("SELECT PS_SOURCE, PS_SCH_7A_STAT_INCOME FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? AND "
-                             "PN_YA = ? ORDER BY PS_SOURCE"),
+        f.all(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? AND %5 = ? ORDER BY %1")
+                  .arg(QLatin1String(source), QLatin1String(income), source_columns::partnershipTable(),
+                       QLatin1String(record.refNo), QLatin1String(record.year)),
               {f.rq.refNo, f.rq.ya});
     const int m = static_cast<int>(rows.size());
     double s = 0;
@@ -258,16 +264,16 @@ void partnershipSlots(Fill& f)
         const int slot = 4 + i;
         const Record tp = f.first(QStringLiteral("SELECT PS_FILE_NO2, PS_FILE_NO3 FROM TAXP_PARTNERSHIP WHERE "
                                                  "PS_KEY = ? AND PS_YA = ? AND PS_SOURCENO = ?"),
-                                  {f.rq.refNo, f.rq.ya, row.value("PS_SOURCE").toLongLong()});
+                                  {f.rq.refNo, f.rq.ya, row.value(source).toLongLong()});
         const QString fileItem = QStringLiteral("C%1_1").arg(slot);
         if (tp.exists())
             f.put(fileItem, Fill::stored(tp, "PS_FILE_NO2", fileItem) + Fill::stored(tp, "PS_FILE_NO3", fileItem));
-        s += slotIncome(f, row, "PS_SCH_7A_STAT_INCOME", slot);
+        s += slotIncome(f, row, income, slot);
     }
     if (m > 2) {
         double total = 0;
         for (const Record& row : rows)
-            total += row.isNull("PS_SCH_7A_STAT_INCOME") ? 0 : Fill::number(row, "PS_SCH_7A_STAT_INCOME", "C6_2");
+            total += row.isNull(income) ? 0 : Fill::number(row, income, "C6_2");
         const double rest = total - s;
         if (rest > 0)
             f.put("C6_2", formfill::WholeNumber(rest));
@@ -628,9 +634,11 @@ void capitalAllowances(Fill& f)
         const char* items[3];
         int progress;
     };
+    namespace pcol = source_columns::partnership;
+    const schema::RecordColumns& pn = source_columns::kPartnership.record;
     const Run runs[] = {
         {"INCOME_ADJUSTED", "ADJ_REF_NO", "ADJ_YA", "ADJ_BUSINESS", "ADCA_UTIL", "ADCA_BAL_CF", {"K2a", "K2b", "K2c"}, 72},
-        {"INCOME_PARTNERSHIP", "PN_REF_NO", "PN_YA", "PS_SOURCE", "PSCA_UTIL", "PSCA_BAL_CF", {"K2d", "K2e", "K2f"}, 76},
+        {pn.table, pn.refNo, pn.year, pcol::kSource, pcol::kCAUtilised, pcol::kCABalanceCF, {"K2d", "K2e", "K2f"}, 76},
     };
     for (const Run& r : runs) {
         const std::vector<Record> rows = f.all(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? AND %5 = ? ORDER BY %6")
@@ -711,11 +719,7 @@ void furtherDeductions(Fill& f)
         }
     }
     // Then the taxpayer's share of his partnerships' claims.
-    for (const Record& line :
-         f.all(QStringLiteral("SELECT c.PNC_CLAIM_CODE AS ADJD_CLAIM_CODE, c.PNC_AMOUNT AS ADJD_AMOUNT "
-                              "FROM INCOME_PARTNERSHIP_CLAIM c, INCOME_PARTNERSHIP p WHERE c.PN_KEY = p.PN_KEY AND "
-                              "p.PN_REF_NO = ? AND p.PN_YA = ? ORDER BY p.PS_SOURCE, p.PN_KEY, c.PNC_LINE"),
-               {f.rq.refNo, f.rq.ya})) {
+    for (const Record& line : f.all(source_columns::partnershipClaimsOfYear(), {f.rq.refNo, f.rq.ya})) {
         if (slot > 4)
             break;
         const QString l = QStringLiteral("L%1_").arg(slot++);

@@ -3,6 +3,7 @@
 #include "computation/engine/gift_lines.h"
 #include "computation/schema/non_resident_columns.h"
 #include "computation/schema/other_source_columns.h"
+#include "computation/schema/partnership_columns.h"
 #include "form_export/engine/text_rules.h"
 #include "form_export/form_b/FillSections.h"
 #include "form_export/form_b/FormBFields.h"
@@ -161,8 +162,13 @@ void businessLines(Run& r, bool restFromZero)
 void partnershipLines(Run& r, bool restFromZero)
 {
     FormBState& s = r.f.s;
+    static const char* const income =
+        source_columns::feeding(source_columns::kPartnership, source_columns::Feeds::PartnershipIncome).name;
+    const schema::RecordColumns& record = source_columns::kPartnership.record;
     const std::vector<Record> sources =
-        r.all(QStringLiteral("SELECT * FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? AND PN_YA = ? ORDER BY PS_SOURCE"),
+        r.all(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? AND %3 = ? ORDER BY %4")
+                  .arg(source_columns::partnershipTable(), QLatin1String(record.refNo), QLatin1String(record.year),
+                       QLatin1String(source_columns::partnership::kSource)),
               {r.ref(), r.ya()});
     const int p = static_cast<int>(sources.size());
     const int listedRows = p == 3 ? 3 : std::min(p, 2);
@@ -171,7 +177,7 @@ void partnershipLines(Run& r, bool restFromZero)
         s.current = sources[static_cast<size_t>(k - 1)];
         s.line = r.first(QStringLiteral("SELECT PS_FILE_NO2, PS_FILE_NO3 FROM TAXP_PARTNERSHIP WHERE PS_KEY = ? AND "
                                         "PS_YA = ? AND PS_SOURCENO = ?"),
-                         {r.ref(), r.ya(), s.current.value("PS_SOURCE")});
+                         {r.ref(), r.ya(), s.current.value(source_columns::partnership::kSource)});
         r.fill.enterSection(QStringLiteral("partnership"));
         for (const Placement* pl : r.rows(QStringLiteral("partnership"))) {
             if (pl->index != k && !(pl->index == 0 && k <= pl->rows))
@@ -180,11 +186,11 @@ void partnershipLines(Run& r, bool restFromZero)
                 continue;
             r.put(*pl, pl->index == k ? 1 : k);
         }
-        listed += wholeAmount(s.current.amount("PS_SCH_7A_STAT_INCOME"));
+        listed += wholeAmount(s.current.amount(income));
     }
     // With exactly three partnerships every one is listed: there is no rest to show.
     if (p > 3) {
-        s.figure = sumOf(sources, "PS_SCH_7A_STAT_INCOME") - listed;
+        s.figure = sumOf(sources, income) - listed;
         if (s.figure > 0 || (restFromZero && s.figure == 0))
             r.section(QStringLiteral("partnership_rest"));
     }
@@ -524,8 +530,10 @@ void businessAllowances(Run& r)
 
 void partnershipAllowances(Run& r)
 {
-    allowances(r, QStringLiteral("allowance2"), QStringLiteral("INCOME_PARTNERSHIP"),
-               QStringLiteral("PN_REF_NO = ? AND PN_YA = ?"), QStringLiteral("PS_SOURCE"), "PSCA_UTIL", "PSCA_BAL_CF");
+    namespace column = source_columns::partnership;
+    allowances(r, QStringLiteral("allowance2"), source_columns::partnershipTable(),
+               QStringLiteral("PN_REF_NO = ? AND PN_YA = ?"), QLatin1String(column::kSource), column::kCAUtilised,
+               column::kCABalanceCF);
 }
 
 // Payments to non-residents, one line per withholding section 1 to 4 (107A, 109, 109A, 109B);
@@ -574,11 +582,7 @@ void furtherDeductions(Run& r)
             r.sectionRow(QStringLiteral("further"), count, QStringLiteral("Further Deductions"));
         }
     }
-    for (const Record& claim :
-         r.all(QStringLiteral("SELECT c.PNC_CLAIM_CODE AS ADJD_CLAIM_CODE, c.PNC_AMOUNT AS ADJD_AMOUNT "
-                              "FROM INCOME_PARTNERSHIP_CLAIM c, INCOME_PARTNERSHIP p WHERE c.PN_KEY = p.PN_KEY AND "
-                              "p.PN_REF_NO = ? AND p.PN_YA = ? ORDER BY p.PS_SOURCE, p.PN_KEY, c.PNC_LINE"),
-               {r.ref(), r.ya()})) {
+    for (const Record& claim : r.all(source_columns::partnershipClaimsOfYear(), {r.ref(), r.ya()})) {
         ++count;
         total += claim.amount("ADJD_AMOUNT");
         s.line = claim;

@@ -68,7 +68,7 @@ struct FormBState {
     Record profile;      // TAXP_PROFILE of the return
     Record computation;  // TAX_COMPUTATION of the return and year
     Record agent;        // TAXA_PROFILE of the tax agent chosen
-    // The row of the block being placed: INCOME_ADJUSTED, INCOME_PARTNERSHIP or NON_RESIDENT.
+    // The row of the block being placed: INCOME_ADJUSTED, a partnership income record or NON_RESIDENT.
     Record current;
     // The line being placed: BUSINESS_SOURCE, TAXP_PARTNERSHIP, TAX_GIFTS, TAX_RELIEF,
     // TAX_RELIEF_CHILD, TAX_REBATE, PRECEDING_YEAR_DETAIL, INCOME_ADJ_FURTHER or

@@ -2,6 +2,7 @@
 
 #include "computation/ComputationContext.h"
 #include "computation/save/recompute.h"
+#include "computation/schema/partnership_columns.h"
 #include "income/common/record_store.h"
 #include "income/partnership/schema_partnership.h"
 #include "platform/amount.h"
@@ -12,34 +13,34 @@ namespace partnership_income {
 
 namespace {
 
+namespace column = source_columns::partnership;
+
+QString named(const char* column)
+{
+    return QLatin1String(column);
+}
+
 const income::RecordTable kRecords{income_schema::kPartnershipIncome};
 const QString kTable = kRecords.table;
 const QString kKey = kRecords.key;
 const QString kZero = QStringLiteral("0");
 
-// The columns the tax computation fills in when it works the record out; a new record starts
-// them at "0".
-const char* const kComputationColumns[] = {"PSCA_BAL_BF",
-                                           "PSCA_AA",
-                                           "PSCA_IA",
-                                           "PSCA_NA",
-                                           "PSCA_CA_CURR",
-                                           "PSCA_BA",
-                                           "PSCA_CURR_BA",
-                                           "PSCA_UTIL",
-                                           "PSCA_BAL_CF",
-                                           "PS_P7A_BF",
-                                           "PS_P7A_CURR_CLAIM",
-                                           "PS_P7A_TOTAL",
-                                           "PS_P7A_CURR_CLAIM_UTIL",
-                                           "PS_P7A_CF",
-                                           "PS_EA_BF",
-                                           "PS_EA_CURR_CLAIM",
-                                           "PS_EA_TOTAL",
-                                           "PS_EA_CURR_CLAIM_UTIL",
-                                           "PS_EA_CF",
-                                           "PS_P7A_RA_WITHDRAWAL",
-                                           "PS_P7A_RA_ADJUSTMENT"};
+// The columns the tax computation fills in when it works the record out, which a new record
+// starts at "0": the allowance accounts, from the capital allowance brought forward to the
+// adjustment of the reinvestment allowance, the adjusted loss (a figure the window enters) apart.
+std::vector<QString> computationColumns()
+{
+    std::vector<QString> out;
+    bool within = false;
+    for (const source_columns::SourceColumn& c : source_columns::kPartnership.columns) {
+        within = within || qstrcmp(c.name, column::kCABalanceBF) == 0;
+        if (within && qstrcmp(c.name, column::kAdjLoss) != 0)
+            out.push_back(named(c.name));
+        if (qstrcmp(c.name, column::kRAAdjustment) == 0)
+            break;
+    }
+    return out;
+}
 
 void requireSound(const Figures& f, const QString& ya)
 {
@@ -50,7 +51,7 @@ void requireSound(const Figures& f, const QString& ya)
 
 db::Row sourceOf(qint64 sourceNo)
 {
-    return {{QStringLiteral("PS_SOURCE"), sourceNo}};
+    return {{named(column::kSource), sourceNo}};
 }
 
 // The record as the window enters it: the figures typed (the others follow from them, and the
@@ -61,7 +62,7 @@ std::vector<db::RecordRows> recordRows(qint64 key)
              {{kKey, key}},
              {},
              {},
-             {QStringLiteral("PS_ADJ_INCOME"), QStringLiteral("PS_ADJ_LOSS"), QStringLiteral("PS_BAL_CHARGES")}}};
+             {named(column::kAdjIncome), named(column::kAdjLoss), named(column::kBalCharges)}}};
 }
 
 QString text(const db::Recordset& rs, const char* column)
@@ -85,28 +86,33 @@ QString withFileLetter(const QString& stored)
 
 }  // namespace
 
+namespace {
+
+// Every column the declaration heads, in its list's order and widths: amounts to the right, the
+// source number centred, the partnership's file number after the letter D.
+std::vector<income::ListColumn> partnershipListColumns()
+{
+    std::vector<income::ListColumn> columns;
+    for (const source_columns::SourceColumn* c : source_columns::listedColumns(source_columns::kPartnership)) {
+        const int alignment = c->value == source_columns::Value::Amount   ? 1
+                              : c->value == source_columns::Value::Number ? 2
+                                                                          : 0;
+        columns.push_back({c->heading, c->name, c->listWidth, alignment,
+                           qstrcmp(c->name, column::kPFileNo) == 0 ? &withFileLetter : nullptr});
+    }
+    return columns;
+}
+
+}  // namespace
+
 const income::ListSource& partnershipList()
 {
     static const income::ListSource source = [] {
-        income::ListSource s = income::ListOf(kRecords, QStringLiteral("PN_YA, PN_REF_NO, PS_SOURCE"),
-                                              {{"No.", "PN_KEY", 700, 0},
-                                               {"OG/SG", "PN_PREFIX", 700, 0},
-                                               {"Reference No.", "PN_REF_NO", 1500, 0},
-                                               {"Y/A", "PN_YA", 700, 0},
-                                               {"Name", "PN_NAME", 3000, 0},
-                                               {"File No.", "PN_FILENO", 1500, 0},
-                                               {"Source No.", "PS_SOURCE", 1000, 2},
-                                               {"Business Type", "PS_TYPE", 2000, 0},
-                                               {"Business Reg. No.", "PS_REG_NO", 1600, 0},
-                                               {"P File No.", "PS_PFILENO", 1400, 0, &withFileLetter},
-                                               {"Adj. Business Income", "PS_ADJ_INCOME", 1600, 1},
-                                               {"Adj. Business Loss", "PS_ADJ_LOSS", 1600, 1},
-                                               {"Balancing Charges", "PS_BAL_CHARGES", 1600, 1},
-                                               {"Total ", "PS_TOTAL", 1400, 1},
-                                               {"Capital Allowance", "PS_CA_BA", 1600, 1},
-                                               {"Statutory Income (C-D)", "PS_STAT_INCOME", 1800, 1},
-                                               {"Allowance Sch 7A", "PS_SCH_7A", 1600, 1},
-                                               {"Statutory Income Sch 7A (E-F)", "PS_SCH_7A_STAT_INCOME", 2200, 1}});
+        const schema::RecordColumns& record = income_schema::kPartnershipIncome;
+        income::ListSource s = income::ListOf(
+            kRecords,
+            QStringList{named(record.year), named(record.refNo), named(column::kSource)}.join(QLatin1String(", ")),
+            partnershipListColumns());
         s.fileNoExpected = "File No. expected !";
         return s;
     }();
@@ -149,20 +155,20 @@ bool RecordExists(db::Connection& conn, const QString& ya, const QString& refNo,
 std::optional<Record> LoadRecord(db::Connection& conn, qint64 key)
 {
     return income::LoadStored<Record>(conn, kRecords, key, [&](const db::Recordset& rs, Record& r) {
-        r.sourceNo = rs.value(QStringLiteral("PS_SOURCE")).toLongLong();
-        r.pFileNo = text(rs, "PS_PFILENO");
-        r.type = text(rs, "PS_TYPE");
-        r.regNo = text(rs, "PS_REG_NO");
+        r.sourceNo = rs.value(named(column::kSource)).toLongLong();
+        r.pFileNo = text(rs, column::kPFileNo);
+        r.type = text(rs, column::kType);
+        r.regNo = text(rs, column::kRegNo);
         Figures& f = r.figures;
-        f.a1 = amountText(rs, "PS_ADJ_INCOME");
-        f.a2 = amountText(rs, "PS_ADJ_LOSS");
-        f.b = amountText(rs, "PS_BAL_CHARGES");
-        f.c = amountText(rs, "PS_TOTAL");
-        f.d = amountText(rs, "PS_CA_BA");
-        f.e = amountText(rs, "PS_STAT_INCOME");
-        f.f = amountText(rs, "PS_SCH_7A");
-        f.h = amountText(rs, "PS_ESA");
-        f.j = amountText(rs, "PS_SCH_7A_STAT_INCOME");
+        f.a1 = amountText(rs, column::kAdjIncome);
+        f.a2 = amountText(rs, column::kAdjLoss);
+        f.b = amountText(rs, column::kBalCharges);
+        f.c = amountText(rs, column::kTotal);
+        f.d = amountText(rs, column::kCapitalAllowance);
+        f.e = amountText(rs, column::kStatIncome);
+        f.f = amountText(rs, column::kSch7A);
+        f.h = amountText(rs, column::kExports);
+        f.j = amountText(rs, column::kSch7AStatIncome);
         f.g = amount::formatWhole(amount::parse(f.e) - amount::parse(f.f));
     });
 }
@@ -172,15 +178,15 @@ namespace {
 // The columns of the figures a save stores as entered (the export allowance's claim none).
 db::Row figureColumns(const Figures& f)
 {
-    return {{QStringLiteral("PS_ADJ_INCOME"), f.a1.trimmed()},
-            {QStringLiteral("PS_ADJ_LOSS"), f.a2.trimmed()},
-            {QStringLiteral("PS_BAL_CHARGES"), f.b.trimmed()},
-            {QStringLiteral("PS_TOTAL"), f.c.trimmed()},
-            {QStringLiteral("PS_CA_BA"), f.d.trimmed()},
-            {QStringLiteral("PS_STAT_INCOME"), f.e.trimmed()},
-            {QStringLiteral("PS_SCH_7A"), f.f.trimmed()},
-            {QStringLiteral("PS_SCH_7A_STAT_INCOME"), f.j.trimmed()},
-            {QStringLiteral("PS_ESA"), kZero}};
+    return {{named(column::kAdjIncome), f.a1.trimmed()},
+            {named(column::kAdjLoss), f.a2.trimmed()},
+            {named(column::kBalCharges), f.b.trimmed()},
+            {named(column::kTotal), f.c.trimmed()},
+            {named(column::kCapitalAllowance), f.d.trimmed()},
+            {named(column::kStatIncome), f.e.trimmed()},
+            {named(column::kSch7A), f.f.trimmed()},
+            {named(column::kSch7AStatIncome), f.j.trimmed()},
+            {named(column::kExports), kZero}};
 }
 
 }  // namespace
@@ -196,15 +202,16 @@ store::Answer SaveNewRecord(computation::ComputationContext& ctx, const Record& 
         db::Connection& conn = ctx.main;
         db::Transaction tx(conn);
         db::Row row = income::IdentityRow(kRecords, r.trimmed());
-        row.insert(row.end(), {{QStringLiteral("PS_SOURCE"), r.sourceNo},
-                               {QStringLiteral("PS_PFILENO"), r.pFileNo.trimmed()},
-                               {QStringLiteral("PS_TYPE"), r.type.trimmed()},
-                               {QStringLiteral("PS_REG_NO"), r.regNo.trimmed()}});
+        row.insert(row.end(), {{named(column::kSource), r.sourceNo},
+                               {named(column::kPFileNo), r.pFileNo.trimmed()},
+                               {named(column::kType), r.type.trimmed()},
+                               {named(column::kRegNo), r.regNo.trimmed()}});
         for (auto& c : figureColumns(r.figures))
             row.push_back(std::move(c));
-        row.emplace_back(QStringLiteral("PS_ESA_STAT_INCOME"), r.figures.j.trimmed());
-        for (const char* c : kComputationColumns)
-            row.emplace_back(QString::fromLatin1(c), kZero);
+        row.emplace_back(named(column::kExportsStatIncome), r.figures.j.trimmed());
+        static const std::vector<QString> computed = computationColumns();
+        for (const QString& c : computed)
+            row.emplace_back(c, kZero);
         const qint64 key = income::InsertOnce(
             conn, kRecords, std::move(row), ya, refNo,
             income::RefusalBox(QStringLiteral("A Record already exists for the selected Source No ."),
@@ -234,8 +241,8 @@ store::Answer SaveRecord(computation::ComputationContext& ctx, const Record& r, 
             // The identity is the stored one: the edit changes the figures only.
             income::RequireRight(allowed, stored->ya, stored->refNo, QStringLiteral("Edit"));
             db::Row row = figureColumns(r.figures);
-            row.emplace_back(QStringLiteral("PSCA_UTIL"), r.figures.d.trimmed());
-            row.emplace_back(QStringLiteral("PS_ESA_STAT_INCOME"), kZero);
+            row.emplace_back(named(column::kCAUtilised), r.figures.d.trimmed());
+            row.emplace_back(named(column::kExportsStatIncome), kZero);
             conn.updateRow(kTable, row, {{kKey, r.key}});
             computation::UpdateComputation(ctx, stored->ya, stored->prefix, stored->refNo, stored->fileNo, stored->name,
                                            r.ic);

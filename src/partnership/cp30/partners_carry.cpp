@@ -2,6 +2,7 @@
 
 #include "computation/ComputationContext.h"
 #include "computation/linked_partnerships.h"
+#include "computation/schema/partnership_columns.h"
 #include "income/common/taxpayer_identity.h"
 #include "partnership/form_p/formp_record.h"
 #include "partnership/register/partner_years.h"
@@ -50,8 +51,9 @@ QString named(const std::vector<LinkTaxpayer>& partners)
 void linkedPartners(db::Connection& main, const QString& number, const QString& ya, std::set<QString>& into)
 {
     const QString file = number.left(std::max<qsizetype>(0, number.size() - 2)) + QLatin1Char('-') + number.right(2);
-    db::Recordset rs = main.query(QStringLiteral("SELECT PN_REF_NO FROM INCOME_PARTNERSHIP WHERE PN_YA = ? AND "
-                                                 "PS_PFILENO = ? AND PS_LINKED_CP30 IS NOT NULL"),
+    db::Recordset rs = main.query(QStringLiteral("SELECT PN_REF_NO FROM %1 WHERE PN_YA = ? AND "
+                                                 "PS_PFILENO = ? AND PS_LINKED_CP30 IS NOT NULL")
+                                      .arg(source_columns::partnershipTable()),
                                   {ya, file});
     while (rs.next())
         into.insert(rs.text(0).trimmed());

@@ -4,6 +4,7 @@
 #include "computation/linked_partnerships.h"
 #include "computation/partner_share.h"
 #include "computation/save/recompute.h"
+#include "computation/schema/partnership_columns.h"
 #include "income/opening_balance/opening_balance.h"
 #include "platform/amount.h"
 #include "platform/db/db.h"
@@ -19,6 +20,15 @@
 namespace partnership {
 
 namespace {
+
+namespace column = source_columns::partnership;
+namespace claim_column = source_columns::partnership_claim;
+const schema::RecordColumns& kRecord = source_columns::kPartnership.record;
+
+QString named(const char* column)
+{
+    return QLatin1String(column);
+}
 
 const QString kZero = QStringLiteral("0");
 
@@ -272,8 +282,9 @@ BroughtForward broughtForward(db::Connection& main, const LinkTaxpayer& t, const
     const int year = ya.toInt(&ok);
     std::optional<db::Recordset> previous;
     if (ok) {
-        previous = main.query(QStringLiteral("SELECT PSCA_BAL_CF, PS_P7A_CF, PS_EA_CF FROM INCOME_PARTNERSHIP "
-                                             "WHERE PN_REF_NO = ? AND PN_YA = ? AND PS_SOURCE = ? ORDER BY PN_KEY"),
+        previous = main.query(QStringLiteral("SELECT PSCA_BAL_CF, PS_P7A_CF, PS_EA_CF FROM %1 "
+                                             "WHERE PN_REF_NO = ? AND PN_YA = ? AND PS_SOURCE = ? ORDER BY PN_KEY")
+                                  .arg(source_columns::partnershipTable()),
                               {t.refNo, QString::number(year - 1), sourceNo});
         bf.fromPreviousYear = previous->next();
     }
@@ -305,8 +316,9 @@ void writeOpeningLines(db::Connection& main, qint64 obKey, const LinkTaxpayer& t
     // source, as its income row keeps it: without a row of the year before, the rest of a line is
     // what the user brought forward himself.
     db::Recordset linked = main.query(QStringLiteral("SELECT PSCA_YEAR_SHARE, PS_P7A_YEAR_SHARE, PS_EA_YEAR_SHARE "
-                                                     "FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? AND PN_YA = ? AND "
-                                                     "PS_SOURCE = ? ORDER BY PN_KEY"),
+                                                     "FROM %1 WHERE PN_REF_NO = ? AND PN_YA = ? AND "
+                                                     "PS_SOURCE = ? ORDER BY PN_KEY")
+                                          .arg(source_columns::partnershipTable()),
                                       {t.refNo, ya, sourceNo});
     const bool linkedBefore = linked.next();
     for (const AllowanceKind& k : kKinds) {
@@ -361,13 +373,15 @@ void writeOpeningLines(db::Connection& main, qint64 obKey, const LinkTaxpayer& t
 db::Row figuresSetByHand(db::Connection& main, const QVariant& rowKey)
 {
     db::Row ownFigures;
-    db::Recordset was = main.query(QStringLiteral("SELECT PS_SCH_7A, PS_SCH_7A_BY_HAND, PS_ESA, PS_ESA_BY_HAND "
-                                                  "FROM INCOME_PARTNERSHIP WHERE PN_KEY = ?"),
-                                   {rowKey});
+    const std::pair<const char*, const char*> own[] = {{column::kSch7A, column::kSch7AByHand},
+                                                       {column::kExports, column::kExportsByHand}};
+    db::Recordset was =
+        main.query(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 = ?")
+                       .arg(named(own[0].first), named(own[0].second), named(own[1].first), named(own[1].second),
+                            source_columns::partnershipTable(), named(kRecord.key)),
+                   {rowKey});
     if (!was.next())
         return ownFigures;
-    const std::pair<const char*, const char*> own[] = {{"PS_SCH_7A", "PS_SCH_7A_BY_HAND"},
-                                                       {"PS_ESA", "PS_ESA_BY_HAND"}};
     for (const auto& [figure, flag] : own)
         if (text(was, flag).trimmed() == QLatin1String("1")) {
             ownFigures.emplace_back(QString::fromLatin1(figure), text(was, figure));
@@ -379,17 +393,17 @@ db::Row figuresSetByHand(db::Connection& main, const QVariant& rowKey)
 // Replaces the claim lines of an income row with the partner's share of each claim.
 void writeClaims(db::Connection& main, qint64 key, const std::vector<CP30OtherFigures::Claim>& claims)
 {
-    main.deleteRows(QStringLiteral("INCOME_PARTNERSHIP_CLAIM"), {{QStringLiteral("PN_KEY"), key}});
+    main.deleteRows(source_columns::partnershipClaimTable(), {{named(claim_column::kRecord), key}});
     qint64 line = 0;
     for (const CP30OtherFigures::Claim& claim : claims) {
         // A claim whose share comes to nothing is not one of the partner's.
         if (amount::parse(claim.amount) == 0)
             continue;
-        main.insertRow(QStringLiteral("INCOME_PARTNERSHIP_CLAIM"),
-                       {{QStringLiteral("PN_KEY"), key},
-                        {QStringLiteral("PNC_LINE"), ++line},
-                        {QStringLiteral("PNC_CLAIM_CODE"), claim.code},
-                        {QStringLiteral("PNC_AMOUNT"), amount::formatWhole(amount::parse(claim.amount))}});
+        main.insertRow(source_columns::partnershipClaimTable(),
+                       {{named(claim_column::kRecord), key},
+                        {named(claim_column::kLine), ++line},
+                        {named(claim_column::kCode), claim.code},
+                        {named(claim_column::kAmount), amount::formatWhole(amount::parse(claim.amount))}});
     }
 }
 
@@ -399,30 +413,29 @@ void writeClaims(db::Connection& main, qint64 key, const std::vector<CP30OtherFi
 qint64 writeIncomeRow(db::Connection& main, const LinkTaxpayer& t, const Share& c, const Stored& source,
                       const QString& regNo, const BroughtForward& bf, const QString& linked)
 {
-    const db::Row where{{QStringLiteral("PN_REF_NO"), t.refNo},
-                        {QStringLiteral("PN_YA"), c.ya},
-                        {QStringLiteral("PS_SOURCE"), source.sourceNo}};
-    const QVariant previous = main.scalar(
-        QStringLiteral(
-            "SELECT MIN(PN_KEY) FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? AND PN_YA = ? AND PS_SOURCE = ?"),
-        {t.refNo, c.ya, source.sourceNo});
+    const db::Row where{
+        {named(kRecord.refNo), t.refNo}, {named(kRecord.year), c.ya}, {named(column::kSource), source.sourceNo}};
+    const QVariant previous = main.scalar(QStringLiteral("SELECT MIN(%1) FROM %2 WHERE %3 = ? AND %4 = ? AND %5 = ?")
+                                              .arg(named(kRecord.key), source_columns::partnershipTable(),
+                                                   named(kRecord.refNo), named(kRecord.year), named(column::kSource)),
+                                          {t.refNo, c.ya, source.sourceNo});
     const db::Row ownFigures = previous.isNull() ? db::Row{} : figuresSetByHand(main, previous);
-    main.deleteRows(QStringLiteral("INCOME_PARTNERSHIP"), where);
+    main.deleteRows(source_columns::partnershipTable(), where);
     const QString body = c.refNo.left(std::max<qsizetype>(0, c.refNo.size() - 2));
-    db::Row row{{QStringLiteral("PN_YA"), c.ya},
-                {QStringLiteral("PN_PREFIX"), t.prefix},
-                {QStringLiteral("PN_REF_NO"), t.refNo},
-                {QStringLiteral("PN_FILENO"), t.fileNo},
-                {QStringLiteral("PN_NAME"), t.name.trimmed()},
-                {QStringLiteral("PS_SOURCE"), source.sourceNo},
-                {QStringLiteral("PS_PFILENO"), body + QLatin1Char('-') + c.refNo.right(2)},
-                {QStringLiteral("PS_TYPE"), source.type},
-                {QStringLiteral("PS_REG_NO"), regNo}};
+    db::Row row{{named(kRecord.year), c.ya},
+                {named(kRecord.prefix), t.prefix},
+                {named(kRecord.refNo), t.refNo},
+                {named(kRecord.fileNo), t.fileNo},
+                {named(kRecord.name), t.name.trimmed()},
+                {named(column::kSource), source.sourceNo},
+                {named(column::kPFileNo), body + QLatin1Char('-') + c.refNo.right(2)},
+                {named(column::kType), source.type},
+                {named(column::kRegNo), regNo}};
     for (auto& [column, value] : IncomeAmounts(c.figures, bf))
         row.emplace_back(column, value);
     for (auto& [column, value] : OtherIncomeAmounts(c.other))
         row.emplace_back(column, value);
-    row.emplace_back(QStringLiteral("PS_LINKED_CP30"), linked);
+    row.emplace_back(named(column::kLinkedCp30), linked);
     for (const auto& [column, value] : ownFigures) {
         const auto at = std::find_if(row.begin(), row.end(), [&](const auto& cv) { return cv.first == column; });
         if (at != row.end())
@@ -432,11 +445,11 @@ qint64 writeIncomeRow(db::Connection& main, const LinkTaxpayer& t, const Share& 
     }
     qint64 key = 0;
     if (previous.isNull()) {
-        key = main.insertWithNewKey(QStringLiteral("INCOME_PARTNERSHIP"), QStringLiteral("PN_KEY"), std::move(row));
+        key = main.insertWithNewKey(source_columns::partnershipTable(), named(kRecord.key), std::move(row));
     } else {
         key = previous.toLongLong();
-        row.insert(row.begin(), std::make_pair(QStringLiteral("PN_KEY"), QVariant(key)));
-        main.insertRow(QStringLiteral("INCOME_PARTNERSHIP"), row);
+        row.insert(row.begin(), std::make_pair(named(kRecord.key), QVariant(key)));
+        main.insertRow(source_columns::partnershipTable(), row);
     }
     writeClaims(main, key, c.other.claims);
     return key;
@@ -506,40 +519,40 @@ std::vector<std::pair<QString, QString>> IncomeAmounts(const CP30Figures& f, con
     const QString utilisedText = amount::general(utilised);
 
     return {
-        {QStringLiteral("PS_ADJ_INCOME"), adjIncome},
-        {QStringLiteral("PS_BAL_CHARGES"), kept(f.balancingCharge)},
-        {QStringLiteral("PS_TOTAL"), amount::formatWhole(total)},
-        {QStringLiteral("PS_CA_BA"), utilisedText},
-        {QStringLiteral("PS_STAT_INCOME"), amount::formatWhole(statutory)},
-        {QStringLiteral("PS_SCH_7A"), kept(f.allowance7A)},
-        {QStringLiteral("PS_SCH_7A_STAT_INCOME"), afterAllowances},
-        {QStringLiteral("PS_ESA"), kept(f.exportAllowance)},
-        {QStringLiteral("PS_ESA_STAT_INCOME"), afterAllowances},
-        {QStringLiteral("PSCA_BAL_BF"), amount::general(bf.capitalAllowance)},
+        {named(column::kAdjIncome), adjIncome},
+        {named(column::kBalCharges), kept(f.balancingCharge)},
+        {named(column::kTotal), amount::formatWhole(total)},
+        {named(column::kCapitalAllowance), utilisedText},
+        {named(column::kStatIncome), amount::formatWhole(statutory)},
+        {named(column::kSch7A), kept(f.allowance7A)},
+        {named(column::kSch7AStatIncome), afterAllowances},
+        {named(column::kExports), kept(f.exportAllowance)},
+        {named(column::kExportsStatIncome), afterAllowances},
+        {named(column::kCABalanceBF), amount::general(bf.capitalAllowance)},
         {QStringLiteral("PSCA_AA"), kZero},
         {QStringLiteral("PSCA_IA"), kZero},
         {QStringLiteral("PSCA_NA"), kZero},
-        {QStringLiteral("PSCA_CA_CURR"), kZero},
-        {QStringLiteral("PSCA_BA"), kZero},
-        {QStringLiteral("PSCA_CURR_BA"), amount::general(available)},
-        {QStringLiteral("PSCA_UTIL"), utilisedText},
-        {QStringLiteral("PSCA_BAL_CF"), amount::general(amount::round(available - utilised))},
+        {named(column::kCAForTheYear), kZero},
+        {named(column::kCABalancing), kZero},
+        {named(column::kCATotal), amount::general(available)},
+        {named(column::kCAUtilised), utilisedText},
+        {named(column::kCABalanceCF), amount::general(amount::round(available - utilised))},
         {QStringLiteral("PS_P7A_BF"), kZero},
         {QStringLiteral("PS_P7A_CURR_CLAIM"), kZero},
         {QStringLiteral("PS_P7A_TOTAL"), kZero},
         {QStringLiteral("PS_P7A_CURR_CLAIM_UTIL"), kZero},
-        {QStringLiteral("PS_P7A_CF"), amount::general(bf.allowance7A)},
-        {QStringLiteral("PS_ADJ_LOSS"), adj < 0 ? amount::formatWhole(-adj) : kZero},
+        {named(column::k7ACarried), amount::general(bf.allowance7A)},
+        {named(column::kAdjLoss), adj < 0 ? amount::formatWhole(-adj) : kZero},
         {QStringLiteral("PS_EA_BF"), kZero},
         {QStringLiteral("PS_EA_CURR_CLAIM"), kZero},
         {QStringLiteral("PS_EA_TOTAL"), kZero},
         {QStringLiteral("PS_EA_CURR_CLAIM_UTIL"), kZero},
-        {QStringLiteral("PS_EA_CF"), amount::general(bf.exportAllowance)},
+        {named(column::kExportsCarried), amount::general(bf.exportAllowance)},
         {QStringLiteral("PS_P7A_RA_WITHDRAWAL"), kZero},
-        {QStringLiteral("PS_P7A_RA_ADJUSTMENT"), kZero},
-        {QStringLiteral("PSCA_YEAR_SHARE"), amount::general(bf.capitalAllowanceShare)},
-        {QStringLiteral("PS_P7A_YEAR_SHARE"), amount::general(bf.allowance7AShare)},
-        {QStringLiteral("PS_EA_YEAR_SHARE"), amount::general(bf.exportAllowanceShare)},
+        {named(column::kRAAdjustment), kZero},
+        {named(column::kCAYearShare), amount::general(bf.capitalAllowanceShare)},
+        {named(column::k7AYearShare), amount::general(bf.allowance7AShare)},
+        {named(column::kExportsYearShare), amount::general(bf.exportAllowanceShare)},
     };
 }
 
@@ -549,18 +562,14 @@ std::vector<std::pair<QString, QString>> OtherIncomeAmounts(const CP30OtherFigur
     const auto whole = [](const QString& t) { return amount::formatWhole(amount::parse(t.trimmed())); };
     const auto sen = [](const QString& t) { return amount::formatTwo(amount::parse(t.trimmed())); };
     std::vector<std::pair<QString, QString>> out = {
-        {QStringLiteral("PS_DIVIDEND"), whole(o.dividend)},
-        {QStringLiteral("PS_DIVIDEND_TAX"), sen(o.dividendTax)},
-        {QStringLiteral("PS_INTEREST"), whole(o.interest)},
-        {QStringLiteral("PS_RENT_ROYALTY"), whole(o.rentRoyalty)},
-        {QStringLiteral("PS_OTHER_INCOME"), whole(o.otherIncome)},
-        {QStringLiteral("PS_SEC110_TAX"), sen(o.sec110Tax)},
-        {QStringLiteral("PS_ADDITION_43"), whole(o.addition43)},
-        {QStringLiteral("PS_PROSPECTING"), whole(o.prospecting)},
-        {QStringLiteral("PS_AGRICULTURE"), whole(o.agriculture)},
+        {named(column::kDividend), whole(o.dividend)},       {named(column::kDividendTax), sen(o.dividendTax)},
+        {named(column::kInterest), whole(o.interest)},       {named(column::kRentRoyalty), whole(o.rentRoyalty)},
+        {named(column::kOtherIncome), whole(o.otherIncome)}, {named(column::kSec110Tax), sen(o.sec110Tax)},
+        {named(column::kAddition43), whole(o.addition43)},   {named(column::kProspecting), whole(o.prospecting)},
+        {named(column::kAgriculture), whole(o.agriculture)},
     };
     for (int k = 0; k < 6; ++k)
-        out.emplace_back(QStringLiteral("PS_GIFT_%1").arg(k + 1), whole(o.gifts[k]));
+        out.emplace_back(named(column::kGifts[k]), whole(o.gifts[k]));
     return out;
 }
 
@@ -866,8 +875,8 @@ private:
     void takeOutYear(const QString& ya)
     {
         for (const auto& [key, partnership] : rowsToTakeOut(ya)) {
-            main_.deleteRows(QStringLiteral("INCOME_PARTNERSHIP"), {{QStringLiteral("PN_KEY"), key}});
-            main_.deleteRows(QStringLiteral("INCOME_PARTNERSHIP_CLAIM"), {{QStringLiteral("PN_KEY"), key}});
+            main_.deleteRows(source_columns::partnershipTable(), {{named(kRecord.key), key}});
+            main_.deleteRows(source_columns::partnershipClaimTable(), {{named(claim_column::kRecord), key}});
             // A row of a partnership whose share this run carried into another source is replaced,
             // not taken out.
             const auto carried = [&](const UnlinkedCP30& u) { return u.ya == ya && u.partnership == partnership; };
@@ -880,9 +889,10 @@ private:
     // reference number).
     std::vector<std::pair<qint64, QString>> rowsToTakeOut(const QString& ya)
     {
-        db::Recordset rows = main_.query(
-            QStringLiteral("SELECT PN_KEY, PS_PFILENO FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? AND PN_YA = ?"),
-            {t_.refNo, ya});
+        db::Recordset rows =
+            main_.query(QStringLiteral("SELECT PN_KEY, PS_PFILENO FROM %1 WHERE PN_REF_NO = ? AND PN_YA = ?")
+                            .arg(source_columns::partnershipTable()),
+                        {t_.refNo, ya});
         std::vector<std::pair<qint64, QString>> gone;
         while (rows.next()) {
             const qint64 key = rows.integer(QStringLiteral("PN_KEY"));

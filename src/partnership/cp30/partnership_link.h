@@ -95,7 +95,7 @@ struct BroughtForward {
     bool fromPreviousYear = false;  // the source has a row of the year before
 };
 
-// The amount columns of the income row (INCOME_PARTNERSHIP) made of CP30 figures, by column name.
+// The amount columns of the income row (partnership_columns.h) made of CP30 figures, by column name.
 std::vector<std::pair<QString, QString>> IncomeAmounts(const CP30Figures& cp30, const BroughtForward& bf);
 
 // The years whose partnership sources a link replaces: those of the listed sources, ascending.
