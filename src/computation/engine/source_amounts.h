@@ -6,11 +6,13 @@
 // could not be read (its readable rows alone would give a figure the record does not say), and
 // a view shows the readable rows with the unreadable amount named beside them.
 
+#include "computation/schema/adjusted_columns.h"
 #include "computation/schema/employment_columns.h"
 
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -28,7 +30,8 @@ struct SourceTable {
 inline constexpr SourceTable kEmploymentSource{source_columns::kEmployment.record.table,
                                                source_columns::kEmployment.record.key};
 inline constexpr SourceTable kOtherSourceTable{"INCOME_OTHERSOURCE", "OS_KEY"};
-inline constexpr SourceTable kAdjustedIncomeSource{"INCOME_ADJUSTED", "ADJ_KEY"};
+inline constexpr SourceTable kAdjustedIncomeSource{source_columns::kAdjustedIncome.record.table,
+                                                   source_columns::kAdjustedIncome.record.key};
 inline constexpr SourceTable kPartnershipIncomeSource{"INCOME_PARTNERSHIP", "PN_KEY"};
 
 // A stored amount that is no amount, where it lies and what it holds.
@@ -66,5 +69,14 @@ private:
 // is shown every row as it is read (the view lists them).
 double employmentIncomeOf(db::Recordset& rs, SourceAmounts& amounts,
                           const std::function<void(const db::Recordset&)>& eachRow = {});
+
+// The adjusted losses of the year's business rows of `rs` (read through to their end), by company
+// code: of each row the column that the declaration of the adjusted-income columns says feeds the
+// loss, a loss (a negative amount) added to its company's, an income left out (a company's other
+// sources with an income do not reduce its loss), an unreadable amount noted in `amounts`. The
+// computation's set-off of the year's losses and the view of a company's loss-making sources both
+// add them up here; `eachLoss`, when given, is shown every row with a loss and the loss.
+std::map<QString, double> companyLossesOf(db::Recordset& rs, SourceAmounts& amounts,
+                                          const std::function<void(const db::Recordset&, double)>& eachLoss = {});
 
 }  // namespace computation

@@ -32,6 +32,7 @@ enum class Feeds {
     GrossIncome,          // the gross income of every source that Schedule 1 shares the tax by
     Schedule1Employment,  // the employment income that Schedule 1 gives its own tax
     TaxSettled,           // the tax the year's deductions, instalments and payments settled
+    AdjustedLoss,         // the adjusted loss of a business source, added up by company for the set-off
 };
 
 struct SourceColumn {
