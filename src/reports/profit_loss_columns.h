@@ -1,7 +1,7 @@
 #pragma once
-// The figures of a profit and loss account, every column after its key in their stored order.
-// The account table and the report's work table of one row per business source carry the same
-// columns: one list keeps the two alike.
+// The figures of a profit and loss account, every column after its key in their stored order but
+// the e-filing's, as its declaration gives them (computation/schema/profit_loss_columns.h): the
+// report's work table of one row per business source carries the same columns as the account.
 
 #include "platform/db/schema.h"
 

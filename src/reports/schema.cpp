@@ -1,4 +1,5 @@
 #include "platform/db/schema.h"
+#include "computation/schema/profit_loss_columns.h"
 #include "platform/db/schema_catalog.h"
 #include "reports/profit_loss_columns.h"
 
@@ -9,85 +10,12 @@ namespace reports {
 
 const std::vector<schema::Column>& ProfitLossAccountColumns()
 {
-    static const std::vector<schema::Column> columns = {
-        {"PL_REF_PREFIX", "VARCHAR(3)"},
-        {"PL_REF_NO", "VARCHAR(20)"},
-        {"PL_FILENO", "VARCHAR(20)"},
-        {"PL_NAME", "VARCHAR(255)"},
-        {"PL_YA", "VARCHAR(5)"},
-        {"PL_MAIN_BUSINESS", "VARCHAR(12)"},
-        {"PL_SALES", "VARCHAR(25)"},
-        {"PL_OP_STK", "VARCHAR(25)"},
-        {"PL_PURCHASES", "VARCHAR(25)"},
-        {"PL_PRO_COST", "VARCHAR(25)"},
-        {"PL_PRO_COST_DPC", "VARCHAR(25)"},
-        {"PL_PRO_COST_OAE", "VARCHAR(25)"},
-        {"PL_PRO_COST_ONAE", "VARCHAR(25)"},
-        {"PL_PURCHASES_PRO_COST", "VARCHAR(25)"},
-        {"PL_CLS_STK", "VARCHAR(25)"},
-        {"PL_COGS", "VARCHAR(25)"},
-        {"PL_GROSS_PROFIT", "VARCHAR(25)"},
-        {"PL_OTH_BSIN", "VARCHAR(25)"},
-        {"PL_OTH_IN", "VARCHAR(25)"},
-        {"PL_OTH_IN_DIVIDEND", "VARCHAR(25)"},
-        {"PL_OTH_IN_INTEREST", "VARCHAR(25)"},
-        {"PL_OTH_IN_RENTAL_ROYALTY", "VARCHAR(25)"},
-        {"PL_OTH_IN_OTHER", "VARCHAR(25)"},
-        {"PL_NT_INCOME", "VARCHAR(25)"},
-        {"PL_NT_GAIN_DISPOSAL", "VARCHAR(25)"},
-        {"PL_NT_GAIN_FOREXCHANGE", "VARCHAR(25)"},
-        {"PL_NT_GAIN_INVEST", "VARCHAR(25)"},
-        {"PL_NT_OTHERS", "VARCHAR(25)"},
-        {"PL_EXP_LOANINTEREST", "VARCHAR(25)"},
-        {"PL_EXP_SALARY", "VARCHAR(25)"},
-        {"PL_EXP_RENTAL", "VARCHAR(25)"},
-        {"PL_EXP_CONTRACT", "VARCHAR(25)"},
-        {"PL_EXP_COMMISSION", "VARCHAR(25)"},
-        {"PL_BAD_DEBTS", "VARCHAR(25)"},
-        {"PL_TRAVEL", "VARCHAR(25)"},
-        {"PL_NAE_EPF_PER", "VARCHAR(25)"},
-        {"PL_NAE_EPF_STAFF", "VARCHAR(25)"},
-        {"PL_NAE_LEGALFEE", "VARCHAR(25)"},
-        {"PL_NON_ALLOW_LOSS", "VARCHAR(25)"},
-        {"PL_NAL_LOSS_DISPOSAL", "VARCHAR(25)"},
-        {"PL_NAL_LOSS_FOREXCHANGE", "VARCHAR(25)"},
-        {"PL_NAL_LOSS_INVEST", "VARCHAR(25)"},
-        {"PL_NAL_OTHERS", "VARCHAR(25)"},
-        {"PL_NAE_DEPERECIATION", "VARCHAR(25)"},
-        {"PL_NAE_ENTERTAINMENT", "VARCHAR(25)"},
-        {"PL_NAE_GIFT", "VARCHAR(25)"},
-        {"PL_NAE_DONATION", "VARCHAR(25)"},
-        {"PL_NAE_PENALTY", "VARCHAR(25)"},
-        {"PL_NAE_STOCKDRAWING", "VARCHAR(25)"},
-        {"PL_NAE_CASHDRAWING", "VARCHAR(25)"},
-        {"PL_NAE_PROVISION", "VARCHAR(25)"},
-        {"PL_NAE_PRELIMINARY", "VARCHAR(25)"},
-        {"PL_NAE_CAPITALEXP", "VARCHAR(25)"},
-        {"PL_NAE_INTERESTEXP", "VARCHAR(25)"},
-        {"PL_NAE_ASSETWOFF", "VARCHAR(25)"},
-        {"PL_NAEP_MOTORVEH", "VARCHAR(25)"},
-        {"PL_NAEP_RESIDENTIAL", "VARCHAR(25)"},
-        {"PL_NAEP_TEL", "VARCHAR(25)"},
-        {"PL_NAEP_SUBSCRIPTION", "VARCHAR(25)"},
-        {"PL_NAEP_SEMILAR", "VARCHAR(25)"},
-        {"PL_NAEP_MEDICALEXP", "VARCHAR(25)"},
-        {"PL_NAE_OTHEREXP", "VARCHAR(25)"},
-        {"PL_NAE_TOTALEXP", "VARCHAR(25)"},
-        {"PL_TOT_EXP", "VARCHAR(25)"},
-        {"PL_NET_PROFIT_LOSS", "VARCHAR(25)"},
-        {"PL_DISALLOWED_EXP", "VARCHAR(25)"},
-        {"PL_TOTALX", "VARCHAR(25)"},
-        {"PL_TOTALY", "VARCHAR(25)"},
-        {"PL_1", "VARCHAR(50)"},
-        {"PL_2", "VARCHAR(50)"},
-        {"PL_3", "VARCHAR(50)"},
-        {"PL_4", "VARCHAR(50)"},
-        {"PL_5", "VARCHAR(50)"},
-        {"PL_COMPANY", "VARCHAR(8)"},
-        {"PL_MAINCOMPANY", "VARCHAR(1)"},
-        {"PL_REP_MAINT", "VARCHAR(25)"},
-        {"PL_PRO_ADV", "VARCHAR(25)"},
-    };
+    static const std::vector<schema::Column> columns = [] {
+        std::vector<schema::Column> figures;
+        for (const source_columns::SourceColumn& c : source_columns::profitLossAccountFigures())
+            figures.push_back({QLatin1String(c.name), source_columns::sqlType(c)});
+        return figures;
+    }();
     return columns;
 }
 

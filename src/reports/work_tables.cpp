@@ -1,5 +1,7 @@
 #include "reports/work_tables.h"
 
+#include "computation/schema/adjusted_columns.h"
+#include "computation/schema/profit_loss_columns.h"
 #include "platform/amount.h"
 
 #include <QHash>
@@ -52,9 +54,11 @@ QString GetCompanyOfSource(db::Connection& conn, const QString& refNo, const QSt
 
 QString GetPLMainBusiness(db::Connection& conn, const QString& refNo, const QString& ya, const QString& company)
 {
-    const QVariant v = conn.scalar(QStringLiteral("SELECT PL_MAIN_BUSINESS FROM PROFIT_LOSS_ACCOUNT "
-                                                  "WHERE PL_REF_NO = ? AND PL_YA = ? AND PL_COMPANY = ? ORDER BY PL_KEY"),
-                                   {refNo.trimmed(), ya.trimmed(), company.trimmed()});
+    const QVariant v =
+        conn.scalar(QStringLiteral("SELECT PL_MAIN_BUSINESS FROM %1 "
+                                   "WHERE PL_REF_NO = ? AND PL_YA = ? AND PL_COMPANY = ? ORDER BY PL_KEY")
+                        .arg(QLatin1String(source_columns::kProfitLoss.record.table)),
+                    {refNo.trimmed(), ya.trimmed(), company.trimmed()});
     return v.isNull() ? QString() : v.toString();
 }
 
@@ -128,7 +132,8 @@ void deleteTemp(db::Connection& conn)
 void pulltoTempDetail(db::Connection& conn, const QString& refNo, const QString& ya)
 {
     const db::Recordset accounts =
-        conn.query(QStringLiteral("SELECT PL_KEY FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ? ORDER BY PL_KEY"),
+        conn.query(QStringLiteral("SELECT PL_KEY FROM %1 WHERE PL_REF_NO = ? AND PL_YA = ? ORDER BY PL_KEY")
+                       .arg(QLatin1String(source_columns::kProfitLoss.record.table)),
                    {refNo.trimmed(), ya.trimmed()});
     // Without an account there is nothing to break down (and no key list to select by).
     if (accounts.isEmpty())
@@ -343,8 +348,9 @@ void FillTaxSummaryTables(db::Connection& conn, const QString& refNo, const QStr
     for (int c = 0; c < companies.recordCount(); ++c) {
         const QString company = companies.at(c, 0).toString();
         const db::Recordset accounts =
-            conn.query(QStringLiteral("SELECT PL_MAIN_BUSINESS, PL_KEY FROM PROFIT_LOSS_ACCOUNT WHERE PL_YA = ? AND "
-                                      "PL_REF_NO = ? AND PL_COMPANY = ? ORDER BY PL_KEY"),
+            conn.query(QStringLiteral("SELECT PL_MAIN_BUSINESS, PL_KEY FROM %1 WHERE PL_YA = ? AND "
+                                      "PL_REF_NO = ? AND PL_COMPANY = ? ORDER BY PL_KEY")
+                           .arg(QLatin1String(source_columns::kProfitLoss.record.table)),
                        {f.ya, f.ref, company});
         if (accounts.isEmpty())
             continue;
@@ -533,19 +539,21 @@ void FillWorkingSheetAdjustments(db::Connection& conn, const QString& refFrom, c
 {
     db::Transaction tx(conn);
     deleteSessionRows(conn, QStringLiteral("REPORT_TEMP"));
-    const db::Recordset records = conn.query(
-        QStringLiteral("SELECT DISTINCT ADJ_YA, ADJ_REF_NO, ADJ_BUSINESS, ADJ_KEY FROM INCOME_ADJUSTED "
-                       "WHERE ADJ_REF_NO >= ? AND ADJ_REF_NO <= ? AND ADJ_YA >= ? AND ADJ_YA <= ? "
-                       "ORDER BY ADJ_REF_NO, ADJ_YA, ADJ_BUSINESS, ADJ_KEY"),
-        {refFrom.trimmed(), refTo.trimmed(), yaFrom.trimmed(), yaTo.trimmed()});
+    const db::Recordset records =
+        conn.query(QStringLiteral("SELECT DISTINCT ADJ_YA, ADJ_REF_NO, ADJ_BUSINESS, ADJ_KEY FROM %1 "
+                                  "WHERE ADJ_REF_NO >= ? AND ADJ_REF_NO <= ? AND ADJ_YA >= ? AND ADJ_YA <= ? "
+                                  "ORDER BY ADJ_REF_NO, ADJ_YA, ADJ_BUSINESS, ADJ_KEY")
+                       .arg(QLatin1String(source_columns::kAdjustedIncome.record.table)),
+                   {refFrom.trimmed(), refTo.trimmed(), yaFrom.trimmed(), yaTo.trimmed()});
     for (int r = 0; r < records.recordCount(); ++r) {
         AdjustmentFill f{conn, records.at(r, 0).toString().trimmed(), records.at(r, 1).toString().trimmed(),
                          records.at(r, 2).toString().trimmed()};
         const qint64 recordKey = records.at(r, 3).toLongLong();
         const QString company = GetCompanyOfSource(conn, f.ref, f.ya, f.source);
         const QString mainBusiness = GetPLMainBusiness(conn, f.ref, f.ya, company);
-        const QVariant key = conn.scalar(QStringLiteral("SELECT PL_KEY FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? "
-                                                        "AND PL_YA = ? AND PL_COMPANY = ? ORDER BY PL_KEY"),
+        const QVariant key = conn.scalar(QStringLiteral("SELECT PL_KEY FROM %1 WHERE PL_REF_NO = ? "
+                                                        "AND PL_YA = ? AND PL_COMPANY = ? ORDER BY PL_KEY")
+                                             .arg(QLatin1String(source_columns::kProfitLoss.record.table)),
                                          {f.ref, f.ya, company});
         f.accountKey = key.isNull() ? 0 : key.toLongLong();
         const bool isMain = mainBusiness == f.source;
@@ -556,10 +564,11 @@ void FillWorkingSheetAdjustments(db::Connection& conn, const QString& refFrom, c
             else if (type == 45)
                 f.listed(plainNumber(sum), caption);
         }
-        const db::Recordset others = conn.query(
-            QStringLiteral("SELECT ADJD_ITEM, ADJD_AMOUNT FROM INCOME_ADJ_DETAILS WHERE ADJ_KEY = ? AND ADJD_ID = '8' "
-                           "ORDER BY ADJD_NO"),
-            {recordKey});
+        const db::Recordset others =
+            conn.query(QStringLiteral("SELECT ADJD_ITEM, ADJD_AMOUNT FROM %1 WHERE ADJ_KEY = ? AND ADJD_ID = '8' "
+                                      "ORDER BY ADJD_NO")
+                           .arg(QLatin1String(source_columns::kAdjustmentLines.table)),
+                       {recordKey});
         for (int o = 0; o < others.recordCount(); ++o)
             f.listed(others.at(o, 1).toString(), QStringLiteral("Other Adjustment - ") + others.at(o, 0).toString());
         f.expenses(false);

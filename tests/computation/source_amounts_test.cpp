@@ -308,6 +308,63 @@ TEST_P(UnreadableSourceAmounts, HouseFourTheComputationAndThePartnershipViewAddT
     }
 }
 
+// The computation's set-off of the year's losses and the view of a company's loss-making sources
+// add the company's adjusted losses up alike: where the computation is worked out again, its
+// current-year business loss of the company is the view's losses added up; where one stored loss
+// cannot be read, the computation is refused and both name the same row and column. Two sources
+// of company 1, the first with a loss of 40,000, the second as each case stores it. (A blank
+// stored figure of a business row stops the computation before any loss is added up.)
+TEST_P(UnreadableSourceAmounts, HouseFourTheComputationAndTheLossViewAddACompanysLossUpAlike)
+{
+    struct Case {
+        const char* what;
+        QString second;
+        std::vector<QStringList> sources;
+        QString companyLoss;  // the computation's, once worked out again
+        bool refused;
+    };
+    const QStringList first{S("1-1"), S("40,000")};
+    const std::vector<Case> cases = {
+        {"a letter", S("abc"), {first}, {}, true},
+        {"an exponent", S("-1e5"), {first}, {}, true},
+        {"a second loss in cents", S(" -5,000.40 "), {first, {S("1-2"), S("5,000")}}, S("45,000"), false},
+        {"an income, which leaves the loss alone", S("7,000"), {first}, S("40,000"), false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString ref = S("94%1").arg(++n);
+        addProfile(ref);
+        statutory_test::addBusinessSource(db(), ya, ref, S("1"), 1, S("Trading"));
+        statutory_test::addBusinessSource(db(), ya, ref, S("1"), 2, S("Trading"));
+        statutory_test::addAdjusted(db(), ya, ref, S("1-1"), {{S("ADJ_INCOME_LOSS"), S("-40,000")}});
+        const qint64 second = statutory_test::addAdjusted(db(), ya, ref, S("1-2"), {{S("ADJ_INCOME_LOSS"), S("0")}});
+        const qint64 key = update(ya, ref);
+        const auto sheet = load(key);
+        db().execute(S("UPDATE INCOME_ADJUSTED SET ADJ_INCOME_LOSS = ? WHERE ADJ_KEY = ?"), {c.second, second});
+
+        const computation::AdjustedLossDialog view(*sheet, true, 0);
+        EXPECT_EQ(view.lossSources, c.sources);
+        try {
+            computation::RecalcComputation(ctx(), ya, S("SG"), ref);
+            EXPECT_FALSE(c.refused) << "worked out from a loss the view could not read";
+            EXPECT_TRUE(view.unreadableLosses.isEmpty()) << view.unreadableLosses.toStdString();
+            const auto again = load(key);
+            const computation::AdjustedLossDialog after(*again, true, 0);
+            EXPECT_EQ(after.text("txtCYBusinessLoss"), c.companyLoss);
+            EXPECT_EQ(after.lossSources, view.lossSources);
+        } catch (const computation::ComputationError& e) {
+            EXPECT_TRUE(c.refused) << e.description().toStdString();
+            EXPECT_EQ(view.unreadableLosses,
+                      S("INCOME_ADJUSTED row ADJ_KEY %1: ADJ_INCOME_LOSS holds \"%2\", which is not an amount")
+                          .arg(second)
+                          .arg(c.second));
+            EXPECT_TRUE(e.description().contains(view.unreadableLosses))
+                << e.description().toStdString() << "\nthe view: " << view.unreadableLosses.toStdString();
+        }
+    }
+}
+
 MOVREL_ON_BOTH_ENGINES(UnreadableSourceAmounts);
 
 }  // namespace source_amounts_test

@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 #include "TestText.h"
 
+#include "computation/schema/adjusted_columns.h"
 #include "computation/schema/employment_columns.h"
 #include "computation/schema/partnership_columns.h"
 #include "computation/schema/line_columns.h"
@@ -55,18 +56,32 @@ std::optional<QStringList> checked(const char* table)
 // makes it as the declaration says.
 TEST(SourceColumns, HouseFourEachDeclaredTableIsItsTableInTheCatalogue)
 {
-    const char* const tables[] = {"INCOME_EMPLOYMENT",      "TAX_INSTALMENT",      "NON_RESIDENT",
-                                  "INCOME_OTHERSOURCE",     "INCOME_OS_DIVIDEND",  "INCOME_OS_OTHERS",
-                                  "INCOME_OS_RENTAL",       "INCOME_OS_RENTAL_DE", "INCOME_OS_SEC110",
-                                  "INCOME_EMPLOYMENT2",     "INCOME_EMP_RECEIPT",  "INCOME_EMP_RECEIPT_DET",
-                                  "INCOME_EMP_GRATUITY",    "INCOME_EMP_TA",       "INCOME_EMP_BENEFIT",
-                                  "INCOME_EMP_BENEFIT_DET", "INCOME_EMP_ACCOM"};
+    const char* const tables[] = {"INCOME_EMPLOYMENT",      "TAX_INSTALMENT",
+                                  "NON_RESIDENT",           "INCOME_OTHERSOURCE",
+                                  "INCOME_OS_DIVIDEND",     "INCOME_OS_OTHERS",
+                                  "INCOME_OS_RENTAL",       "INCOME_OS_RENTAL_DE",
+                                  "INCOME_OS_SEC110",       "INCOME_EMPLOYMENT2",
+                                  "INCOME_EMP_RECEIPT",     "INCOME_EMP_RECEIPT_DET",
+                                  "INCOME_EMP_GRATUITY",    "INCOME_EMP_TA",
+                                  "INCOME_EMP_BENEFIT",     "INCOME_EMP_BENEFIT_DET",
+                                  "INCOME_EMP_ACCOM",       "INCOME_PARTNERSHIP",
+                                  "INCOME_PARTNERSHIP_CLAIM", "INCOME_ADJUSTED",
+                                  "INCOME_ADJ_NON_ALLOW_LOSS", "INCOME_ADJ_NON_TAXABLE_INCOME",
+                                  "INCOME_ADJ_DETAILS",     "INCOME_ADJ_FURTHER",
+                                  "PROFIT_LOSS_ACCOUNT",    "BALANCE_SHEET",
+                                  "OPENING_BALANCE",        "OPENING_BALANCE_DE"};
     for (const char* table : tables) {
         SCOPED_TRACE(table);
         const std::optional<QStringList> found = checked(table);
         ASSERT_TRUE(found) << "no declaration of " << table;
         EXPECT_TRUE(found->isEmpty()) << found->join(QLatin1Char('\n')).toStdString();
     }
+    QStringList declared;
+    for (const source_columns::SourceDeclaration* d : source_columns::declarations())
+        declared << QLatin1String(d->table());
+    for (const source_columns::LineDeclaration* l : source_columns::lineDeclarations())
+        declared << QLatin1String(l->table);
+    EXPECT_EQ(declared.removeDuplicates(), 0) << "a table declared twice";
 }
 
 TEST(SourceColumns, HouseFourEveryKindsDeclarationIsItsTableInTheCatalogue)
@@ -84,6 +99,48 @@ TEST(SourceColumns, HouseFourEveryKindsDeclarationIsItsTableInTheCatalogue)
                 fed.insert(int(c.feeds));
             }
     }
+}
+
+// The check of a line table: it has no key of its own and carries its record's key.
+TEST(SourceColumns, HouseFourALineTableThatDiffersFromItsDeclarationIsNamed)
+{
+    const source_columns::LineDeclaration& lines = source_columns::kFurtherDeductionLines;
+    struct Case {
+        const char* what;
+        std::function<void(schema::Table&)> change;
+        QStringList named;
+    };
+    const std::vector<Case> cases = {
+        {"as declared", [](schema::Table&) {}, {}},
+        {"a key of its own",
+         [](schema::Table& t) { t.key = {S("ADJD_ID")}; },
+         {S("INCOME_ADJ_FURTHER is declared without a key of its own, and the table is keyed by ADJD_ID")}},
+        {"without the record's key",
+         [](schema::Table& t) {
+             std::erase_if(t.columns, [](const schema::Column& c) { return c.name == S("ADJ_KEY"); });
+         },
+         {S("INCOME_ADJ_FURTHER.ADJ_KEY is declared, and the table has no such column")}},
+        {"an amount of another type",
+         [](schema::Table& t) {
+             for (schema::Column& c : t.columns)
+                 if (c.name == S("ADJD_AMOUNT"))
+                     c.type = S("VARCHAR(25)");
+         },
+         {S("INCOME_ADJ_FURTHER.ADJD_AMOUNT is declared as TEXT, and the table makes it VARCHAR(25)")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        schema::Table table = catalogued(lines.table);
+        c.change(table);
+        const QStringList found = source_columns::differences(lines, table);
+        EXPECT_EQ(found, c.named) << found.join(QLatin1Char('\n')).toStdString();
+    }
+    // A declaration that forgets the column of its record's key.
+    const std::vector<source_columns::SourceColumn> withoutParent(lines.columns.begin() + 1, lines.columns.end());
+    source_columns::LineDeclaration forgetful = lines;
+    forgetful.columns = withoutParent;
+    EXPECT_TRUE(source_columns::differences(forgetful, catalogued(lines.table))
+                    .contains(S("INCOME_ADJ_FURTHER is declared without the key of its record, ADJ_KEY, first")));
 }
 
 // The check against a table that differs from the declaration by one column, each way.

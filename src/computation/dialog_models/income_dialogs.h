@@ -188,8 +188,10 @@ public:
     bool business() const { return business_; }
     QString caption() const;
 
-    // The company's loss-making business sources: identifier, loss (business rows only).
+    // The company's loss-making business sources: identifier, loss (business rows only); and the
+    // stored losses that cannot be read, one line each, none when every one was read.
     std::vector<QStringList> lossSources;
+    QString unreadableLosses;
 
     // False, after its message, when the carry-back passes the limit or the loss left.
     bool checkCarryBack() const;

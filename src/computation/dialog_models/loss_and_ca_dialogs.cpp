@@ -5,6 +5,7 @@
 #include "computation/dialog_models/income_dialog_boxes.h"
 
 #include "computation/ComputationContext.h"
+#include "computation/engine/source_amounts.h"
 #include "computation/engine/statutory.h"
 #include "computation/engine/statutory_steps.h"
 #include "computation/engine/statutory_util.h"
@@ -98,15 +99,24 @@ AdjustedLossDialog::AdjustedLossDialog(Worksheet& ws, bool business, size_t row)
 // The company's business sources with a loss of the year, and their losses.
 void AdjustedLossDialog::readLossSources(const QString& ref, const QString& ya, const QString& company)
 {
+    const schema::RecordColumns& record = source_columns::kAdjustedIncome.record;
+    const QString business = QLatin1String(source_columns::adjusted::kBusiness);
+    const QString companyCode = QLatin1String(source_columns::adjusted::kCompany);
     db::Recordset losses = ws_.db().query(
-        QStringLiteral("SELECT ADJ_BUSINESS, ADJ_INCOME_LOSS FROM INCOME_ADJUSTED WHERE ADJ_REF_NO = ? AND "
-                       "ADJ_YA = ? AND ADJ_02 = ? ORDER BY ADJ_KEY"),
+        QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 = ? AND %7 = ? AND %3 = ? ORDER BY %1")
+            .arg(
+                QLatin1String(record.key), business, companyCode,
+                QLatin1String(
+                    source_columns::feeding(source_columns::kAdjustedIncome, source_columns::Feeds::AdjustedLoss).name),
+                QLatin1String(record.table), QLatin1String(record.refNo), QLatin1String(record.year)),
         {ref, ya, company});
-    while (losses.next()) {
-        const double loss = lenient(losses.text(QStringLiteral("ADJ_INCOME_LOSS")));
-        if (loss < 0)
-            lossSources.push_back({losses.text(QStringLiteral("ADJ_BUSINESS")), whole(std::fabs(loss))});
-    }
+    // Added up as the computation adds them up: the loss-making sources whose loss can be read,
+    // one that cannot named apart.
+    SourceAmounts amounts;
+    (void)companyLossesOf(losses, amounts, [&](const db::Recordset& row, double loss) {
+        lossSources.push_back({row.text(business), whole(std::fabs(loss))});
+    });
+    unreadableLosses = amounts.notice();
 }
 
 QString AdjustedLossDialog::caption() const

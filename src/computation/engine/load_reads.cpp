@@ -2,10 +2,13 @@
 
 #include "computation/engine/Worksheet.h"
 #include "computation/engine/loading_util.h"
+#include "computation/schema/adjusted_columns.h"
 #include "computation/schema/employment_columns.h"
 #include "computation/schema/instalment_columns.h"
 #include "computation/schema/other_source_columns.h"
 #include "computation/schema/partnership_columns.h"
+#include "computation/schema/opening_balance_columns.h"
+#include "computation/schema/profit_loss_columns.h"
 #include "law/year.h"
 #include "platform/amount.h"
 #include "platform/text_chars.h"
@@ -277,30 +280,51 @@ const QString kTaxScaleOfYear =
 const QString kBusinessSourcesOfYear =
     QStringLiteral("SELECT BC_COMPANY, BC_SOURCENO, BC_TYPE FROM BUSINESS_SOURCE WHERE BC_KEY = ? AND BC_YA = ?");
 const QString kAdjustedIncomeOfYear =
-    QStringLiteral("SELECT ADJ_KEY, ADJ_BUSINESS, ADJ_02, ADJ_TOT_BS_IN, ADJ_BI_TOTAL_BS_IN2, ADJ_BE_TOTAL_ADJ, "
-                   "ADJ_INCOME_LOSS, ADJ_INCOME_EXCEMPTED, ADJSI_ADJUSTED_BUS_INCOME, ADJSI_BALANCING_CHARGES, "
-                   "ADJSI_TOTAL, ADJSI_CA_UTILISED, ADJSI_STAT_BUSINESS_INCOME, ADJSI_REV_ALL_SCH7A, "
-                   "ADJSI_NET_STAT_INCOME, ADJSI_7A_RATE1, ADJSI_7A_QUL_CAP_EXP, ADJSI_7A_QUL_CAP_EXP_TOT, "
-                   "ADJSI_7A_TOTAL1, ADJSI_7A_REST_RATE, ADJSI_7A_RESTRICT, ADJSI_EA_CURR, ADJSI_EA_PREVIOUS, "
-                   "ADJSI_EA_RATE1, ADJSI_EA_ALLOWANCE, ADJSI_EA_TOTAL, ADJSI_EA_RATE2, ADJSI_EA_RESTRICT, "
-                   "ADJSI_EA_ABSORBED, ADJSI_EA_WITHDRAWAL, ADCA_NA, ADCA_BA, ADJ_B7A_TOTAL, "
-                   "ADJ_B7A_CURR_CLAIM_UTIL, ADJ_B7A_CF, ADJ_B7A_RA_WITHDRAWAL, ADJ_B7A_RA_ADJUSTMENT, "
-                   "ADJ_EA_CURR_CLAIM, ADJ_EA_TOTAL, ADJ_EA_CURR_CLAIM_UTIL, ADJ_EA_CF, "
-                   // What the save writes back besides, so that it can tell what changed.
-                   "ADCA_AA, ADCA_BAL_BF, ADCA_BAL_CF, ADCA_BC, ADCA_CA_CURR, ADCA_CURR_BA, ADCA_IA, ADCA_UTIL, "
-                   "ADJSI_7A_BAL_ALLOWANCE, ADJSI_EA_BAL_BF, ADJ_B7A_BF, ADJ_B7A_CURR_CLAIM, ADJ_EA_BF "
-                   "FROM INCOME_ADJUSTED WHERE ADJ_YA = ? AND ADJ_REF_NO = ?");
+    QStringLiteral(
+        "SELECT ADJ_KEY, ADJ_BUSINESS, ADJ_02, ADJ_TOT_BS_IN, ADJ_BI_TOTAL_BS_IN2, ADJ_BE_TOTAL_ADJ, "
+        "ADJ_INCOME_LOSS, ADJ_INCOME_EXCEMPTED, ADJSI_ADJUSTED_BUS_INCOME, ADJSI_BALANCING_CHARGES, "
+        "ADJSI_TOTAL, ADJSI_CA_UTILISED, ADJSI_STAT_BUSINESS_INCOME, ADJSI_REV_ALL_SCH7A, "
+        "ADJSI_NET_STAT_INCOME, ADJSI_7A_RATE1, ADJSI_7A_QUL_CAP_EXP, ADJSI_7A_QUL_CAP_EXP_TOT, "
+        "ADJSI_7A_TOTAL1, ADJSI_7A_REST_RATE, ADJSI_7A_RESTRICT, ADJSI_EA_CURR, ADJSI_EA_PREVIOUS, "
+        "ADJSI_EA_RATE1, ADJSI_EA_ALLOWANCE, ADJSI_EA_TOTAL, ADJSI_EA_RATE2, ADJSI_EA_RESTRICT, "
+        "ADJSI_EA_ABSORBED, ADJSI_EA_WITHDRAWAL, ADCA_NA, ADCA_BA, ADJ_B7A_TOTAL, "
+        "ADJ_B7A_CURR_CLAIM_UTIL, ADJ_B7A_CF, ADJ_B7A_RA_WITHDRAWAL, ADJ_B7A_RA_ADJUSTMENT, "
+        "ADJ_EA_CURR_CLAIM, ADJ_EA_TOTAL, ADJ_EA_CURR_CLAIM_UTIL, ADJ_EA_CF, "
+        // What the save writes back besides, so that it can tell what changed.
+        "ADCA_AA, ADCA_BAL_BF, ADCA_BAL_CF, ADCA_BC, ADCA_CA_CURR, ADCA_CURR_BA, ADCA_IA, ADCA_UTIL, "
+        "ADJSI_7A_BAL_ALLOWANCE, ADJSI_EA_BAL_BF, ADJ_B7A_BF, ADJ_B7A_CURR_CLAIM, ADJ_EA_BF "
+        "FROM %1 WHERE %2 = ? AND %3 = ?")
+        .arg(QLatin1String(source_columns::kAdjustedIncome.table()),
+             QLatin1String(source_columns::kAdjustedIncome.record.year),
+             QLatin1String(source_columns::kAdjustedIncome.record.refNo));
+const QString kCompanyLossesOfYear = [] {
+    const schema::RecordColumns& record = source_columns::kAdjustedIncome.record;
+    return QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 = ?")
+        .arg(QLatin1String(record.key), QLatin1String(source_columns::adjusted::kCompany),
+             QLatin1String(
+                 source_columns::feeding(source_columns::kAdjustedIncome, source_columns::Feeds::AdjustedLoss).name),
+             QLatin1String(record.table), QLatin1String(record.refNo), QLatin1String(record.year));
+}();
 const QString kPartnershipOfYear = [] {
     const schema::RecordColumns& record = source_columns::kPartnership.record;
     return QStringLiteral("SELECT * FROM %1 WHERE %2 = ? AND %3 = ? ORDER BY %4, %5")
         .arg(QLatin1String(record.table), QLatin1String(record.year), QLatin1String(record.refNo),
              QLatin1String(source_columns::partnership::kSource), QLatin1String(record.key));
 }();
-const QString kOpeningBalanceOfYear =
-    QStringLiteral("SELECT OB_KEY FROM OPENING_BALANCE WHERE OB_REF_NO = ? AND OB_YA = ? ORDER BY OB_KEY");
-const QString kProfitLossOfYear = QStringLiteral(
-    "SELECT PL_SALES, PL_COMPANY, PL_MAINCOMPANY FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ? "
-    "ORDER BY PL_KEY");
+const QString kOpeningBalanceOfYear = [] {
+    const schema::RecordColumns& record = source_columns::kOpeningBalance.record;
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? ORDER BY %1")
+        .arg(QLatin1String(record.key), QLatin1String(record.table), QLatin1String(record.refNo),
+             QLatin1String(record.year));
+}();
+const QString kProfitLossOfYear = [] {
+    const schema::RecordColumns& record = source_columns::kProfitLoss.record;
+    namespace column = source_columns::profit_loss;
+    return QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 = ? ORDER BY %7")
+        .arg(QLatin1String(column::kSales), QLatin1String(column::kCompany), QLatin1String(column::kMainCompany),
+             QLatin1String(record.table), QLatin1String(record.refNo), QLatin1String(record.year),
+             QLatin1String(record.key));
+}();
 const QString kSec110OfYear = QStringLiteral(
                                   "SELECT SEC_AMOUNT FROM %1 WHERE OS_KEY = (SELECT MIN(OS_KEY) FROM %2 "
                                   "WHERE OS_YA = ? AND OS_REF_NO = ?)")

@@ -174,6 +174,8 @@ extern const QString kTaxScaleOfYear;
 extern const QString kBusinessSourcesOfYear;
 // The adjusted income of the business sources (year, reference number).
 extern const QString kAdjustedIncomeOfYear;
+// Their keys, company codes and adjusted incomes or losses (reference number, year).
+extern const QString kCompanyLossesOfYear;
 // The partnership income (year, reference number).
 extern const QString kPartnershipOfYear;
 // The opening balances (reference number, year).

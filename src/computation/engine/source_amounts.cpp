@@ -81,6 +81,22 @@ std::optional<double> otherSourceIncomeOf(const db::Recordset& os, SourceAmounts
         if (const auto v = amounts.read(os, kOtherSourceTable, otherSourceColumn(figure)))
             sum = sum.value_or(0) + *v;
     return sum;
+std::map<QString, double> companyLossesOf(db::Recordset& rs, SourceAmounts& amounts,
+                                          const std::function<void(const db::Recordset&, double)>& eachLoss)
+{
+    using source_columns::kAdjustedIncome;
+    static const char* const loss = source_columns::feeding(kAdjustedIncome, source_columns::Feeds::AdjustedLoss).name;
+    static const QString company = QLatin1String(source_columns::adjusted::kCompany);
+    std::map<QString, double> losses;
+    while (rs.next()) {
+        const std::optional<double> v = amounts.read(rs, kAdjustedIncomeSource, loss);
+        if (!v || *v >= 0)
+            continue;
+        losses[rs.text(company)] += *v;
+        if (eachLoss)
+            eachLoss(rs, *v);
+    }
+    return losses;
 }
 
 }  // namespace computation

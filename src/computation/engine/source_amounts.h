@@ -6,6 +6,7 @@
 // could not be read (its readable rows alone would give a figure the record does not say), and
 // a view shows the readable rows with the unreadable amount named beside them.
 
+#include "computation/schema/adjusted_columns.h"
 #include "computation/schema/employment_columns.h"
 #include "computation/schema/other_source_columns.h"
 #include "computation/schema/partnership_columns.h"
@@ -13,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -31,7 +33,8 @@ inline constexpr SourceTable kEmploymentSource{source_columns::kEmployment.recor
                                                source_columns::kEmployment.record.key};
 inline constexpr SourceTable kOtherSourceTable{source_columns::kOtherSource.record.table,
                                                source_columns::kOtherSource.record.key};
-inline constexpr SourceTable kAdjustedIncomeSource{"INCOME_ADJUSTED", "ADJ_KEY"};
+inline constexpr SourceTable kAdjustedIncomeSource{source_columns::kAdjustedIncome.record.table,
+                                                   source_columns::kAdjustedIncome.record.key};
 inline constexpr SourceTable kPartnershipIncomeSource{source_columns::kPartnership.record.table,
                                                       source_columns::kPartnership.record.key};
 
@@ -79,5 +82,13 @@ const char* otherSourceColumn(source_columns::Feeds figure);
 // rents and royalties add them up here, so that they never differ.
 std::optional<double> otherSourceIncomeOf(const db::Recordset& os, SourceAmounts& amounts,
                                           std::initializer_list<source_columns::Feeds> figures);
+// The adjusted losses of the year's business rows of `rs` (read through to their end), by company
+// code: of each row the column that the declaration of the adjusted-income columns says feeds the
+// loss, a loss (a negative amount) added to its company's, an income left out (a company's other
+// sources with an income do not reduce its loss), an unreadable amount noted in `amounts`. The
+// computation's set-off of the year's losses and the view of a company's loss-making sources both
+// add them up here; `eachLoss`, when given, is shown every row with a loss and the loss.
+std::map<QString, double> companyLossesOf(db::Recordset& rs, SourceAmounts& amounts,
+                                          const std::function<void(const db::Recordset&, double)>& eachLoss = {});
 
 }  // namespace computation

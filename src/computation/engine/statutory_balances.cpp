@@ -6,6 +6,7 @@
 #include "computation/engine/load_reads.h"
 #include "computation/engine/statutory_steps.h"
 #include "computation/engine/statutory_util.h"
+#include "computation/schema/opening_balance_columns.h"
 #include "platform/db/db.h"
 
 namespace computation {
@@ -127,16 +128,20 @@ void Load_BalancesBroughtForward(Worksheet& ws)
         ws, loading::kOpeningBalanceOfYear, {ws.gCurComputation.RefNo.trimmed(), ws.gCurComputation.YA.trimmed()});
     // Only the first opening balance of the taxpayer and year counts.
     if (header.next()) {
+        using source_columns::kOpeningBalanceLines;
+        namespace column = source_columns::opening_balance;
         db::Recordset lines =
-            ws.db().query(QStringLiteral("SELECT OBD_ID, OBD_SOURCENO, OBD_AMOUNT FROM OPENING_BALANCE_DE "
-                                         "WHERE OB_KEY = ? ORDER BY OBD_ID, OBD_LINE"),
-                          {header.integer(QStringLiteral("OB_KEY"))});
+            ws.db().query(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? ORDER BY %1, %6")
+                              .arg(QLatin1String(column::kKind), QLatin1String(column::kSourceNo),
+                                   QLatin1String(column::kAmount), QLatin1String(kOpeningBalanceLines.table),
+                                   QLatin1String(kOpeningBalanceLines.parentKey()), QLatin1String(column::kLine)),
+                          {header.integer(QLatin1String(source_columns::kOpeningBalance.record.key))});
         while (lines.next()) {
-            const qint64 kind = lines.integer(QStringLiteral("OBD_ID"));
-            const QString source = lines.text(QStringLiteral("OBD_SOURCENO"));
+            const qint64 kind = lines.integer(QLatin1String(column::kKind));
+            const QString source = lines.text(QLatin1String(column::kSourceNo));
             if (kind == BalanceSheet || kind < BusinessLoss || kind > ExportsAllowancePartnership)
                 continue;
-            const double value = num(lines.text(QStringLiteral("OBD_AMOUNT")), "OPENING_BALANCE_DE", 6);
+            const double value = num(lines.text(QLatin1String(column::kAmount)), kOpeningBalanceLines.table, 6);
             placeOpeningLine(ws, kind, source, value);
             if (kind == BusinessLoss || kind == PartnershipLoss)
                 lossTotal += value;

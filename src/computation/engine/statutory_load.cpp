@@ -74,12 +74,10 @@ SourceLosses& sourceLosses(Worksheet& ws)
 
 void readCompanyLosses(SourceLosses& losses, db::Recordset& rs)
 {
-    while (rs.next()) {
-        // Positive adjusted incomes of a company's other sources do not reduce its loss.
-        const double v = lenient(rs.text(QStringLiteral("ADJ_INCOME_LOSS")));
-        if (v < 0)
-            losses.companyLoss[rs.text(QStringLiteral("ADJ_02"))] += v;
-    }
+    SourceAmounts amounts;
+    for (const auto& [company, loss] : companyLossesOf(rs, amounts))
+        losses.companyLoss[company] += loss;
+    amounts.refuseUnreadable();
     losses.businessRead = true;
 }
 

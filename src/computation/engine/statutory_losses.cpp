@@ -77,9 +77,7 @@ LossRecords readLossRecords(Worksheet& ws)
     // not (a run before the sources were loaded).
     SourceLosses& losses = sourceLosses(ws);
     if (!losses.businessRead) {
-        db::Recordset adj = db.query(
-            QStringLiteral("SELECT ADJ_02, ADJ_INCOME_LOSS FROM INCOME_ADJUSTED WHERE ADJ_REF_NO = ? AND ADJ_YA = ?"),
-            {ref, ya});
+        db::Recordset adj = db.query(loading::kCompanyLossesOfYear, {ref, ya});
         readCompanyLosses(losses, adj);
     }
     if (!losses.partnershipRead) {

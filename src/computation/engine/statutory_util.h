@@ -166,8 +166,9 @@ struct SourceLosses {
 // The worksheet's record of them for its taxpayer and year, started afresh when it is for
 // another.
 SourceLosses& sourceLosses(Worksheet& ws);
-// Adds up the adjusted losses of each company from the year's adjusted-income records (ADJ_02,
-// ADJ_INCOME_LOSS), read to their end, and marks the business losses read.
+// Adds up the adjusted losses of each company from the year's adjusted-income records (their
+// key, company code and adjusted income or loss), read to their end, and marks the business
+// losses read; an amount that cannot be read stops the computation (ComputationError).
 void readCompanyLosses(SourceLosses& losses, db::Recordset& rs);
 // Adds the year's loss of the partnership record at hand (PS_SOURCE, PS_ADJ_LOSS): to all of
 // them, and as its source's loss when it is the source's first record.

@@ -6,6 +6,7 @@
 #include "computation/engine/loading.h"
 #include "computation/save/computation_store.h"
 #include "computation/save/worksheet_save.h"
+#include "computation/schema/adjusted_columns.h"
 #include "platform/db/db.h"
 #include "taxpayer/common.h"
 
@@ -176,8 +177,9 @@ void RecalcAllComputations(ComputationContext& ctx, const QString&, const QStrin
 
 void ForgetBalancingAdjustments(db::Connection& main, const QString& refNo, const QString& ya, const QString& sourceNo)
 {
-    main.execute(QStringLiteral("UPDATE INCOME_ADJUSTED SET ADJSI_BALANCING_CHARGES = '0', ADCA_BA = '0' "
-                                "WHERE ADJ_YA = ? AND ADJ_REF_NO = ? AND TRIM(ADJ_BUSINESS) = ?"),
+    main.execute(QStringLiteral("UPDATE %1 SET ADJSI_BALANCING_CHARGES = '0', ADCA_BA = '0' "
+                                "WHERE ADJ_YA = ? AND ADJ_REF_NO = ? AND TRIM(ADJ_BUSINESS) = ?")
+                     .arg(QLatin1String(source_columns::kAdjustedIncome.record.table)),
                  {ya.trimmed(), refNo.trimmed(), sourceNo.trimmed()});
 }
 

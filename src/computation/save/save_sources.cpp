@@ -7,6 +7,7 @@
 #include "computation/save/worksheet_lists.h"
 #include "computation/save/worksheet_save.h"
 #include "computation/schema/partnership_columns.h"
+#include "computation/schema/adjusted_columns.h"
 #include "platform/amount.h"
 #include "platform/db/db.h"
 #include "platform/msgbox.h"
@@ -121,7 +122,7 @@ public:
         std::vector<int> storedAt(businessColumns().size(), -2);
         for (const QString& business : order_)
             if (!loaded || !alreadyHeld(*loaded, business, rows_.at(business), storedAt))
-                db.updateRow(QStringLiteral("INCOME_ADJUSTED"), rows_.at(business).row,
+                db.updateRow(QLatin1String(source_columns::kAdjustedIncome.record.table), rows_.at(business).row,
                              {{QStringLiteral("ADJ_REF_NO"), refNo},
                               {QStringLiteral("ADJ_YA"), ya},
                               {QStringLiteral("ADJ_BUSINESS"), business}});

@@ -1,6 +1,8 @@
 #include "computation/schema/line_kinds.h"
 
+#include "computation/schema/adjusted_columns.h"
 #include "computation/schema/employment_lines_columns.h"
+#include "computation/schema/opening_balance_columns.h"
 #include "computation/schema/other_source_columns.h"
 
 namespace source_columns {
@@ -11,7 +13,7 @@ std::span<const LineDeclaration* const> lineDeclarations()
         &kOtherSourceDividends,   &kOtherSourceOthers,      &kOtherSourceRentals, &kOtherSourceRentalExpenses,
         &kOtherSourceSec110,      &kEmploymentSecondPart,   &kEmploymentReceipts, &kEmploymentReceiptDetails,
         &kEmploymentGratuity,     &kEmploymentTaxAllowance, &kEmploymentBenefits, &kEmploymentBenefitDetails,
-        &kEmploymentAccommodation};
+        &kEmploymentAccommodation, &kAdjustmentLines,      &kFurtherDeductionLines, &kOpeningBalanceLines};
     return all;
 }
 

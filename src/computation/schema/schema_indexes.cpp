@@ -1,11 +1,25 @@
+#include "computation/schema/adjusted_columns.h"
 #include "computation/schema/computation_list_shape.h"
 #include "computation/schema/other_source_columns.h"
 #include "computation/schema/partnership_columns.h"
+#include "computation/schema/opening_balance_columns.h"
+#include "computation/schema/profit_loss_columns.h"
 #include "computation/schema/schema_parts.h"
 #include "platform/db/schema.h"
 #include "taxpayer/common.h"
 
 using schema::DataSource;
+
+namespace {
+
+// An index of a kind's records by the taxpayer's reference number and year.
+void byTaxpayerAndYear(schema::Registry& r, const source_columns::SourceDeclaration& records)
+{
+    const schema::RecordColumns& c = records.record;
+    r.index(DataSource::MovrelB, QLatin1String(c.table), {QLatin1String(c.refNo), QLatin1String(c.year)});
+}
+
+}  // namespace
 
 // Every recomputation reads the taxpayer's records of one year and the detail lines of one
 // computation, after each save of a data window; without these indexes each of those reads
@@ -41,15 +55,16 @@ void computation_schema::registerEngineIndexes(schema::Registry& r)
     r.index(B, QLatin1String(source_columns::kOtherSourceSec110.table), {QStringLiteral("OS_KEY")});
     r.index(B, QLatin1String(source_columns::kOtherSourceOthers.table), {QStringLiteral("OS_KEY")});
     r.index(B, QStringLiteral("TAX_INSTALMENT"), {QStringLiteral("IN_REF_NO"), QStringLiteral("IN_YA")});
-    r.index(B, QStringLiteral("INCOME_ADJUSTED"), {QStringLiteral("ADJ_REF_NO"), QStringLiteral("ADJ_YA")});
+    byTaxpayerAndYear(r, source_columns::kAdjustedIncome);
     r.index(B, QStringLiteral("BUSINESS_SOURCE"), {QStringLiteral("BC_KEY"), QStringLiteral("BC_YA")});
     r.index(B, QStringLiteral("TAXP_PARTNERSHIP"), {QStringLiteral("PS_KEY"), QStringLiteral("PS_YA")});
     r.index(B, source_columns::partnershipTable(),
             {QLatin1String(source_columns::kPartnership.record.refNo),
              QLatin1String(source_columns::kPartnership.record.year)});
-    r.index(B, QStringLiteral("OPENING_BALANCE"), {QStringLiteral("OB_REF_NO"), QStringLiteral("OB_YA")});
-    r.index(B, QStringLiteral("OPENING_BALANCE_DE"), {QStringLiteral("OB_KEY")});
-    r.index(B, QStringLiteral("PROFIT_LOSS_ACCOUNT"), {QStringLiteral("PL_REF_NO"), QStringLiteral("PL_YA")});
+    byTaxpayerAndYear(r, source_columns::kOpeningBalance);
+    r.index(B, QLatin1String(source_columns::kOpeningBalanceLines.table),
+            {QLatin1String(source_columns::kOpeningBalanceLines.parentKey())});
+    byTaxpayerAndYear(r, source_columns::kProfitLoss);
     r.index(B, QStringLiteral("CA_OPENING"), {QStringLiteral("CA_OPN_REF_NO")});
     r.index(B, QStringLiteral("CA_TWDV_BALANCE"), {QStringLiteral("CA_TWDV_BAL_REF_NO")});
     r.index(B, QStringLiteral("CA_ADDITION"), {QStringLiteral("CA_ADD_REF_NO")});

@@ -45,6 +45,7 @@ enum class Feeds {
     Sec4AIncome,
     DividendTaxDeducted,  // the tax deducted from the dividends, set off against the tax
     PartnershipIncome,    // the statutory partnership income after the allowances: each record's, added up
+    AdjustedLoss,         // the adjusted loss of a business source, added up by company for the set-off
 };
 
 struct SourceColumn {

@@ -108,9 +108,17 @@ frmIncomeCALAdjustedLossView::frmIncomeCALAdjustedLossView()
     lstViewAdjLossBuss->setColumnWidth(1, 220);
     lstViewAdjLossBuss->setMinimumSize(380, 160);
     top->addWidget(lstViewAdjLossBuss);
+    // A stored loss that cannot be read, named beside the sources whose loss could.
+    lblUnreadable = new QLabel(this);
+    lblUnreadable->setObjectName(QStringLiteral("lblUnreadable"));
+    lblUnreadable->setWordWrap(true);
+    lblUnreadable->setStyleSheet(QStringLiteral("color: #b00000"));
+    top->addWidget(lblUnreadable);
 }
 
 void frmIncomeCALAdjustedLossView::Form_Load(frmIncomeCALAdjustedLoss* caller)
 {
     dialogs::fillList(lstViewAdjLossBuss, dialogs::rowsOf(caller->lstView), 1);
+    lblUnreadable->setText(caller->model().unreadableLosses);
+    lblUnreadable->setVisible(!lblUnreadable->text().isEmpty());
 }

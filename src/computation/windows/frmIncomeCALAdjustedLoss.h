@@ -36,4 +36,5 @@ public:
     void Form_Load(frmIncomeCALAdjustedLoss* caller);
 
     QTreeWidget* lstViewAdjLossBuss = nullptr;
+    QLabel* lblUnreadable = nullptr;
 };

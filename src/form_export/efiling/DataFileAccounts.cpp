@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 #include <vector>
+#include "computation/schema/balance_sheet_columns.h"
+#include "computation/schema/profit_loss_columns.h"
 
 namespace efiling::itemfill {
 
@@ -100,8 +102,9 @@ void profitAndLossItems(Fill& f, const Record& acc, const MainSource& s, const B
     const double gross = sales - (open + purchases - close);
     const double otherIncome = sumLines(b.otherBusiness, anyLine);
     double others = 0;
-    for (const Record& r : f.all(QStringLiteral("SELECT PL_KEY, PL_GROSS_PROFIT FROM PROFIT_LOSS_ACCOUNT WHERE "
-                                                "PL_REF_NO = ? AND PL_YA = ? AND PL_KEY <> ?"),
+    for (const Record& r : f.all(QStringLiteral("SELECT PL_KEY, PL_GROSS_PROFIT FROM %1 WHERE "
+                                                "PL_REF_NO = ? AND PL_YA = ? AND PL_KEY <> ?")
+                                     .arg(QLatin1String(source_columns::kProfitLoss.record.table)),
                                  {f.rq.refNo, f.rq.ya, s.key}))
         others += r.amount("PL_GROSS_PROFIT");
     w("N8", Fill::number(acc, "PL_GROSS_PROFIT", "N8") - gross + otherIncome + others);
@@ -132,12 +135,14 @@ void profitAndLossItems(Fill& f, const Record& acc, const MainSource& s, const B
 // N1 to N24: the account marked main (else the first one); returns its business source.
 QString profitAndLoss(Fill& f)
 {
-    std::vector<Record> chosen = f.all(QStringLiteral("SELECT * FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND "
-                                                      "PL_YA = ? AND PL_MAINCOMPANY = '1' ORDER BY PL_KEY"),
+    std::vector<Record> chosen = f.all(QStringLiteral("SELECT * FROM %1 WHERE PL_REF_NO = ? AND "
+                                                      "PL_YA = ? AND PL_MAINCOMPANY = '1' ORDER BY PL_KEY")
+                                           .arg(QLatin1String(source_columns::kProfitLoss.record.table)),
                                        {f.rq.refNo, f.rq.ya});
     if (chosen.empty())
-        chosen = f.all(QStringLiteral("SELECT * FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ? ORDER BY "
-                                      "PL_KEY"),
+        chosen = f.all(QStringLiteral("SELECT * FROM %1 WHERE PL_REF_NO = ? AND PL_YA = ? ORDER BY "
+                                      "PL_KEY")
+                           .arg(QLatin1String(source_columns::kProfitLoss.record.table)),
                        {f.rq.refNo, f.rq.ya});
     QString source;
     double d = 0;
@@ -166,8 +171,9 @@ QString profitAndLoss(Fill& f)
 // N25 to N47: the balance sheet of the main business source (none when there is no account).
 void balanceSheet(Fill& f, const QString& source)
 {
-    const Record bs = f.first(QStringLiteral("SELECT * FROM BALANCE_SHEET WHERE BS_REF_NO = ? AND BS_YA = ? AND "
-                                             "COALESCE(BS_SOURCENO, '') = ? ORDER BY BS_SOURCENO, BS_KEY"),
+    const Record bs = f.first(QStringLiteral("SELECT * FROM %1 WHERE BS_REF_NO = ? AND BS_YA = ? AND "
+                                             "COALESCE(BS_SOURCENO, '') = ? ORDER BY BS_SOURCENO, BS_KEY")
+                                  .arg(QLatin1String(source_columns::kBalanceSheet.record.table)),
                               {f.rq.refNo, f.rq.ya, source});
     if (!bs.exists()) {
         zeros(f, {"N25", "N26", "N27", "N28", "|92", "N30", "N31", "N32", "N33", "N34", "N35", "N36", "N39", "N40",

@@ -1,6 +1,7 @@
 #include "form_export/efiling/DataFileItems.h"
 
 #include "computation/engine/gift_lines.h"
+#include "computation/schema/adjusted_columns.h"
 #include "computation/schema/non_resident_columns.h"
 #include "computation/schema/other_source_columns.h"
 #include "computation/schema/partnership_columns.h"
@@ -202,10 +203,11 @@ void zeroEmptySlots(Fill& f, int first, int filled)
 
 void businessSlots(Fill& f)
 {
-    const std::vector<Record> rows = f.all(
-        QStringLiteral("SELECT ADJ_BUSINESS, ADJSI_NET_STAT_INCOME FROM INCOME_ADJUSTED WHERE ADJ_REF_NO = ? AND "
-                       "ADJ_YA = ? ORDER BY ADJ_BUSINESS"),
-        {f.rq.refNo, f.rq.ya});
+    const std::vector<Record> rows =
+        f.all(QStringLiteral("SELECT ADJ_BUSINESS, ADJSI_NET_STAT_INCOME FROM %1 WHERE ADJ_REF_NO = ? AND "
+                             "ADJ_YA = ? ORDER BY ADJ_BUSINESS")
+                  .arg(QLatin1String(source_columns::kAdjustedIncome.record.table)),
+              {f.rq.refNo, f.rq.ya});
     int n = static_cast<int>(rows.size());
     double s = 0;
     const double rental = businessRental(f);
@@ -705,11 +707,13 @@ void withholdings(Fill& f)
 void furtherDeductions(Fill& f)
 {
     int slot = 1;
-    for (const Record& adj : f.all(QStringLiteral("SELECT ADJ_KEY FROM INCOME_ADJUSTED WHERE ADJ_REF_NO = ? AND "
-                                                  "ADJ_YA = ? ORDER BY ADJ_BUSINESS, ADJ_KEY"),
+    for (const Record& adj : f.all(QStringLiteral("SELECT ADJ_KEY FROM %1 WHERE ADJ_REF_NO = ? AND "
+                                                  "ADJ_YA = ? ORDER BY ADJ_BUSINESS, ADJ_KEY")
+                                       .arg(QLatin1String(source_columns::kAdjustedIncome.record.table)),
                                    {f.rq.refNo, f.rq.ya})) {
-        for (const Record& line : f.all(QStringLiteral("SELECT ADJD_CLAIM_CODE, ADJD_AMOUNT FROM INCOME_ADJ_FURTHER "
-                                                       "WHERE ADJ_KEY = ? ORDER BY ADJD_ID"),
+        for (const Record& line : f.all(QStringLiteral("SELECT ADJD_CLAIM_CODE, ADJD_AMOUNT FROM %1 "
+                                                       "WHERE ADJ_KEY = ? ORDER BY ADJD_ID")
+                                            .arg(QLatin1String(source_columns::kFurtherDeductionLines.table)),
                                         {adj.value("ADJ_KEY")})) {
             if (slot > 4)
                 break;

@@ -1,9 +1,12 @@
 #include "form_export/form_b/FillFormB.h"
 
 #include "computation/engine/gift_lines.h"
+#include "computation/schema/adjusted_columns.h"
+#include "computation/schema/balance_sheet_columns.h"
 #include "computation/schema/non_resident_columns.h"
 #include "computation/schema/other_source_columns.h"
 #include "computation/schema/partnership_columns.h"
+#include "computation/schema/profit_loss_columns.h"
 #include "form_export/engine/text_rules.h"
 #include "form_export/form_b/FillSections.h"
 #include "form_export/form_b/FormBFields.h"
@@ -106,7 +109,8 @@ void businessLines(Run& r, bool restFromZero)
 {
     FormBState& s = r.f.s;
     const std::vector<Record> sources =
-        r.all(QStringLiteral("SELECT * FROM INCOME_ADJUSTED WHERE ADJ_REF_NO = ? AND ADJ_YA = ? ORDER BY ADJ_BUSINESS"),
+        r.all(QStringLiteral("SELECT * FROM %1 WHERE ADJ_REF_NO = ? AND ADJ_YA = ? ORDER BY ADJ_BUSINESS")
+                  .arg(QLatin1String(source_columns::kAdjustedIncome.record.table)),
               {r.ref(), r.ya()});
     const Record other = r.first(
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ?")
@@ -523,7 +527,7 @@ void allowances(Run& r, const QString& section, const QString& table, const QStr
 
 void businessAllowances(Run& r)
 {
-    allowances(r, QStringLiteral("allowance"), QStringLiteral("INCOME_ADJUSTED"),
+    allowances(r, QStringLiteral("allowance"), QLatin1String(source_columns::kAdjustedIncome.record.table),
                QStringLiteral("ADJ_REF_NO = ? AND ADJ_YA = ?"), QStringLiteral("ADJ_BUSINESS"), "ADCA_UTIL",
                "ADCA_BAL_CF");
 }
@@ -571,11 +575,12 @@ void furtherDeductions(Run& r)
     double total = 0;
     int count = 0;
     for (const Record& business :
-         r.all(QStringLiteral("SELECT ADJ_KEY FROM INCOME_ADJUSTED WHERE ADJ_REF_NO = ? AND ADJ_YA = ? ORDER BY ADJ_KEY"),
+         r.all(QStringLiteral("SELECT ADJ_KEY FROM %1 WHERE ADJ_REF_NO = ? AND ADJ_YA = ? ORDER BY ADJ_KEY")
+                   .arg(QLatin1String(source_columns::kAdjustedIncome.record.table)),
                {r.ref(), r.ya()})) {
-        for (const Record& claim :
-             r.all(QStringLiteral("SELECT * FROM INCOME_ADJ_FURTHER WHERE ADJ_KEY = ? ORDER BY ADJD_ID"),
-                   {business.value("ADJ_KEY")})) {
+        for (const Record& claim : r.all(QStringLiteral("SELECT * FROM %1 WHERE ADJ_KEY = ? ORDER BY ADJD_ID")
+                                             .arg(QLatin1String(source_columns::kFurtherDeductionLines.table)),
+                                         {business.value("ADJ_KEY")})) {
             ++count;
             total += claim.amount("ADJD_AMOUNT");
             s.line = claim;
@@ -716,8 +721,9 @@ void profitLossAndBalanceSheet(Run& r, const AccountStyle& style)
     progress::SetValue(80);
 
     // The balance sheet of the business whose account the form shows.
-    const Record bs = r.first(QStringLiteral("SELECT * FROM BALANCE_SHEET WHERE BS_REF_NO = ? AND BS_YA = ? AND "
-                                             "BS_SOURCENO = ? ORDER BY BS_SOURCENO, BS_KEY"),
+    const Record bs = r.first(QStringLiteral("SELECT * FROM %1 WHERE BS_REF_NO = ? AND BS_YA = ? AND "
+                                             "BS_SOURCENO = ? ORDER BY BS_SOURCENO, BS_KEY")
+                                  .arg(QLatin1String(source_columns::kBalanceSheet.record.table)),
                               {r.ref(), r.ya(), pl.mainBusiness.trimmed()});
     const bool ownContributions = r.find(QStringLiteral("balance_sheet"), QStringLiteral("PENDAHULUANN")) != nullptr;
     const std::map<QString, double> values = {
@@ -980,8 +986,9 @@ double otherBusinessIncome(db::Connection& db, const QString& refNo, const QStri
                            const AccountStyle& style)
 {
     double other = own;
-    db::Recordset o = db.query(QStringLiteral("SELECT PL_KEY, PL_GROSS_PROFIT FROM PROFIT_LOSS_ACCOUNT WHERE "
-                                              "PL_REF_NO = ? AND PL_YA = ? AND PL_KEY <> ? ORDER BY PL_KEY"),
+    db::Recordset o = db.query(QStringLiteral("SELECT PL_KEY, PL_GROSS_PROFIT FROM %1 WHERE "
+                                              "PL_REF_NO = ? AND PL_YA = ? AND PL_KEY <> ? ORDER BY PL_KEY")
+                                   .arg(QLatin1String(source_columns::kProfitLoss.record.table)),
                                {refNo, ya, pl.key});
     std::vector<Record> others;
     while (o.next())

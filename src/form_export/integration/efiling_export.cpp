@@ -1,5 +1,7 @@
 #include "form_export/integration/efiling_export.h"
 
+#include "computation/schema/balance_sheet_columns.h"
+#include "computation/schema/profit_loss_columns.h"
 #include "platform/amount.h"
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
@@ -292,11 +294,14 @@ void Run::shareholders()
 {
     double capital = 0;
     {
-        db::Recordset bs = main_.query(
-            QStringLiteral("SELECT BS_CAPITAL FROM BALANCE_SHEET WHERE BS_REF_NO = ? AND BS_YA = ? ORDER BY BS_KEY"),
-            {ref_, ya_});
+        db::Recordset bs =
+            main_.query(QStringLiteral("SELECT BS_CAPITAL FROM %1 WHERE BS_REF_NO = ? AND BS_YA = ? ORDER BY BS_KEY")
+                            .arg(QLatin1String(source_columns::kBalanceSheet.record.table)),
+                        {ref_, ya_});
         if (bs.next())
-            capital = roundedNumber(bs.value(0), QStringLiteral("BALANCE_SHEET.BS_CAPITAL"));
+            capital = roundedNumber(
+                bs.value(0),
+                QStringLiteral("%1.BS_CAPITAL").arg(QLatin1String(source_columns::kBalanceSheet.record.table)));
     }
     db::Recordset s = main_.query(QStringLiteral("SELECT * FROM SHAREHOLDERS_PROFILE WHERE SH_REF_NO = ? AND SH_YA = ? "
                                                  "ORDER BY COALESCE(SH_SHARE, 0) DESC, SH_NAME"),
@@ -346,9 +351,9 @@ std::vector<QString> exchangeAmounts(const db::Recordset& rs, const char* table,
 
 void Run::profitAndLoss()
 {
-    db::Recordset pl = main_.query(
-        QStringLiteral("SELECT * FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ? ORDER BY PL_KEY"),
-        {ref_, ya_});
+    db::Recordset pl = main_.query(QStringLiteral("SELECT * FROM %1 WHERE PL_REF_NO = ? AND PL_YA = ? ORDER BY PL_KEY")
+                                       .arg(QLatin1String(source_columns::kProfitLoss.record.table)),
+                                   {ref_, ya_});
     if (pl.recordCount() > 1)
         outcome.notes << QStringLiteral("The year has %1 profit and loss accounts; the first was exported.")
                              .arg(pl.recordCount());
@@ -375,8 +380,9 @@ void Run::profitAndLoss()
 
 void Run::balanceSheet()
 {
-    db::Recordset bs = main_.query(
-        QStringLiteral("SELECT * FROM BALANCE_SHEET WHERE BS_REF_NO = ? AND BS_YA = ? ORDER BY BS_KEY"), {ref_, ya_});
+    db::Recordset bs = main_.query(QStringLiteral("SELECT * FROM %1 WHERE BS_REF_NO = ? AND BS_YA = ? ORDER BY BS_KEY")
+                                       .arg(QLatin1String(source_columns::kBalanceSheet.record.table)),
+                                   {ref_, ya_});
     if (bs.recordCount() > 1)
         outcome.notes << QStringLiteral("The year has %1 balance sheets; the first was exported.").arg(bs.recordCount());
     if (!bs.next())

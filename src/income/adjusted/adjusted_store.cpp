@@ -2,6 +2,7 @@
 
 #include "computation/ComputationContext.h"
 #include "computation/save/recompute.h"
+#include "computation/schema/adjusted_columns.h"
 #include "income/adjusted/derivation.h"
 #include "income/adjusted/schema_adjusted_income.h"
 #include "income/common/record_store.h"
@@ -13,6 +14,7 @@
 #include "reference/code_tables.h"
 
 #include <algorithm>
+#include <span>
 
 namespace adjusted {
 
@@ -20,10 +22,11 @@ namespace {
 
 const income::RecordTable kRecords{income_schema::kAdjustedIncome};
 const QString kRecordTable = kRecords.table;
-const QString kDetails = QStringLiteral("INCOME_ADJ_DETAILS");
-const QString kFurther = QStringLiteral("INCOME_ADJ_FURTHER");
-const QString kLossTable = QStringLiteral("INCOME_ADJ_NON_ALLOW_LOSS");
-const QString kIncomeTable = QStringLiteral("INCOME_ADJ_NON_TAXABLE_INCOME");
+const QString kDetails = QLatin1String(source_columns::kAdjustmentLines.table);
+const QString kFurther = QLatin1String(source_columns::kFurtherDeductionLines.table);
+const QString kLossTable = QLatin1String(source_columns::kNonAllowableLoss.table());
+const QString kIncomeTable = QLatin1String(source_columns::kNonTaxableIncome.table());
+const QString kBusiness = QLatin1String(source_columns::adjusted::kBusiness);
 const QString kOther = QStringLiteral("OTHER");
 
 QString norm(const QString& s)
@@ -152,11 +155,9 @@ db::Params ownerOf(const AdjustedIncomeRecord& r)
 // The lines kept by the record's taxpayer, year and source rather than by its key.
 void deleteOwnerLines(db::Connection& conn, const AdjustedIncomeRecord& r)
 {
-    conn.execute(QStringLiteral("DELETE FROM INCOME_ADJ_NON_ALLOW_LOSS WHERE %1").arg(QLatin1String(kOtherLossWhere)),
+    conn.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(kLossTable, QLatin1String(kOtherLossWhere)), ownerOf(r));
+    conn.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(kIncomeTable, QLatin1String(kOtherIncomeWhere)),
                  ownerOf(r));
-    conn.execute(
-        QStringLiteral("DELETE FROM INCOME_ADJ_NON_TAXABLE_INCOME WHERE %1").arg(QLatin1String(kOtherIncomeWhere)),
-        ownerOf(r));
 }
 
 // The lines a save writes anew (the notional allowances under the key are the capital-allowance
@@ -180,46 +181,41 @@ void insertNumbered(db::Connection& conn, const QString& table, const QString& k
     conn.insertRow(table, row);
 }
 
+// A line's row: its values under the declared columns from the first, in the table's order (the
+// columns after the last value are left out).
+db::Row lineRow(std::span<const source_columns::SourceColumn> columns, std::initializer_list<QVariant> values)
+{
+    db::Row row;
+    auto c = columns.begin();
+    for (const QVariant& v : values)
+        row.emplace_back(QLatin1String((c++)->name), v);
+    return row;
+}
+
 void insertLines(db::Connection& conn, const AdjustedIncomeRecord& r)
 {
     for (const AdjustmentLine& l : r.adjustments) {
         const QString code = l.category.trimmed();
         if (code == QLatin1String("1") || code == QLatin1String("4")) {
-            const bool loss = code == QLatin1String("1");
-            const QString p = loss ? QStringLiteral("NL_") : QStringLiteral("NT_");
-            insertNumbered(conn, loss ? kLossTable : kIncomeTable, p + QStringLiteral("KEY"),
-                           {{loss ? QStringLiteral("NL_PREFIX") : QStringLiteral("NT_PREFIT"), r.prefix},
-                            {p + QStringLiteral("REF_NO"), r.refNo},
-                            {p + QStringLiteral("YA"), r.ya},
-                            {p + QStringLiteral("DESC"), l.item.trimmed()},
-                            {p + QStringLiteral("AMOUNT"), l.amount},
-                            {p + QStringLiteral("CATEGORIZED"), kOther},
-                            {loss ? QStringLiteral("NL_SOURCENO") : QStringLiteral("NT_SOURCE"), r.business},
-                            {p + QStringLiteral("1"), QString()},
-                            {p + QStringLiteral("2"), l.number}});
+            const source_columns::SourceDeclaration& lines =
+                code == QLatin1String("1") ? source_columns::kNonAllowableLoss : source_columns::kNonTaxableIncome;
+            // Prefix, reference number, year, description, amount, category, source, the spare
+            // column and the line's number, after the key.
+            insertNumbered(conn, QLatin1String(lines.table()), QLatin1String(lines.record.key),
+                           lineRow(lines.columns.subspan(1), {r.prefix, r.refNo, r.ya, l.item.trimmed(), l.amount,
+                                                              kOther, r.business, QString(), l.number}));
             continue;
         }
         const Category* cat = CategoryOf(code);
         if (!cat || cat->storedType.isEmpty())
             continue;  // "7" and unknown codes belong to no table of item lines
-        conn.insertRow(kDetails, {{QStringLiteral("ADJ_KEY"), r.key},
-                                  {QStringLiteral("ADJD_ID"), code},
-                                  {QStringLiteral("ADJD_TYPE"), cat->storedType},
-                                  {QStringLiteral("ADJD_NO"), l.number},
-                                  {QStringLiteral("ADJD_ITEM"), l.item},
-                                  {QStringLiteral("ADJD_AMOUNT"), l.amount},
-                                  {QStringLiteral("ADJD_1"), QString()}});
+        conn.insertRow(kDetails, lineRow(source_columns::kAdjustmentLines.columns,
+                                         {r.key, code, cat->storedType, l.number, l.item, l.amount, QString()}));
     }
     for (const FurtherDeduction& d : r.furtherDeductions)
-        conn.insertRow(kFurther, {{QStringLiteral("ADJ_KEY"), r.key},
-                                  {QStringLiteral("ADJD_ID"), QStringLiteral("7")},
-                                  {QStringLiteral("ADJD_TYPE"), QStringLiteral("Further Deductions")},
-                                  {QStringLiteral("ADJD_NO"), d.number},
-                                  {QStringLiteral("ADJD_CLAIM_CODE"), d.claimCode},
-                                  {QStringLiteral("ADJD_CLAIM"), d.claim},
-                                  {QStringLiteral("ADJD_ITEM"), d.deduction},
-                                  {QStringLiteral("ADJD_AMOUNT"), d.amount},
-                                  {QStringLiteral("ADJD_1"), QString()}});
+        conn.insertRow(kFurther, lineRow(source_columns::kFurtherDeductionLines.columns,
+                                         {r.key, QStringLiteral("7"), QStringLiteral("Further Deductions"), d.number,
+                                          d.claimCode, d.claim, d.deduction, d.amount, QString()}));
 }
 
 // A save refused: an information box under the application's title.
@@ -239,22 +235,23 @@ void storeRecord(db::Connection& conn, AdjustedIncomeRecord& r)
             throw store::Refused(
                 refused(QStringLiteral("Source already exists for selected\nReference No. and Year !")));
         db::Row row = income::IdentityRow(kRecords, r.trimmed());
-        row.emplace_back(QStringLiteral("ADJ_BUSINESS"), r.business.trimmed());
+        row.emplace_back(kBusiness, r.business.trimmed());
         for (auto& v : figureValues(r, 0, 0, 0, company, mainBusiness))
             row.push_back(std::move(v));
         for (const char* c : kKeptColumns)
             row.emplace_back(QLatin1String(c), QStringLiteral("0"));
-        r.key = conn.insertWithNewKey(kRecordTable, QStringLiteral("ADJ_KEY"), row);
+        r.key = conn.insertWithNewKey(kRecordTable, kRecords.key, row);
     } else {
         db::Recordset rs = conn.query(QStringLiteral("SELECT ADJSI_BALANCING_CHARGES, ADJSI_CA_UTILISED, "
-                                                     "ADJSI_REV_ALL_SCH7A FROM INCOME_ADJUSTED WHERE ADJ_KEY = ?"),
+                                                     "ADJSI_REV_ALL_SCH7A FROM %1 WHERE %2 = ?")
+                                          .arg(kRecordTable, kRecords.key),
                                       {r.key});
         if (!rs.next())
             throw store::Refused(refused(QStringLiteral("Record not found !")));
         conn.updateRow(kRecordTable,
                        figureValues(r, amount::parse(rs.text(0)), amount::parse(rs.text(1)), amount::parse(rs.text(2)),
                                     company, mainBusiness),
-                       {{QStringLiteral("ADJ_KEY"), r.key}});
+                       {{kRecords.key, r.key}});
     }
     // Lines left under the key or the source (by an earlier record of it) are replaced too.
     deleteLines(conn, r);
@@ -392,9 +389,11 @@ std::optional<std::pair<QString, QString>> FirstClaimStartingWith(db::Connection
 
 qint64 NextAdjustmentKey(db::Connection& conn, LineTable table)
 {
-    const QVariant highest = conn.scalar(table == LineTable::NonAllowableLoss
-                                             ? QStringLiteral("SELECT MAX(NL_KEY) FROM INCOME_ADJ_NON_ALLOW_LOSS")
-                                             : QStringLiteral("SELECT MAX(NT_KEY) FROM INCOME_ADJ_NON_TAXABLE_INCOME"));
+    const schema::RecordColumns& lines = table == LineTable::NonAllowableLoss
+                                             ? source_columns::kNonAllowableLoss.record
+                                             : source_columns::kNonTaxableIncome.record;
+    const QVariant highest =
+        conn.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(QLatin1String(lines.key), QLatin1String(lines.table)));
     return highest.isValid() && !highest.isNull() ? highest.toLongLong() + 1 : 0;
 }
 
@@ -444,19 +443,18 @@ void readEnteredLines(db::Connection& conn, qint64 key, AdjustedIncomeRecord& r)
         const char* category;
         const char* select;
         const char* where;
-    } ownersLines[] = {
-        {"4", "SELECT NT_2, NT_DESC, NT_AMOUNT FROM INCOME_ADJ_NON_TAXABLE_INCOME WHERE %1 ORDER BY NT_KEY",
-         kOtherIncomeWhere},
-        {"1", "SELECT NL_2, NL_DESC, NL_AMOUNT FROM INCOME_ADJ_NON_ALLOW_LOSS WHERE %1 ORDER BY NL_KEY",
-         kOtherLossWhere}};
+    } ownersLines[] = {{"4", "SELECT NT_2, NT_DESC, NT_AMOUNT FROM %1 WHERE %2 ORDER BY NT_KEY", kOtherIncomeWhere},
+                       {"1", "SELECT NL_2, NL_DESC, NL_AMOUNT FROM %1 WHERE %2 ORDER BY NL_KEY", kOtherLossWhere}};
     for (const auto& lines : ownersLines) {
-        db::Recordset rs = conn.query(QString::fromLatin1(lines.select).arg(QLatin1String(lines.where)), ownerOf(r));
+        const QString table = QLatin1String(lines.category) == QLatin1String("4") ? kIncomeTable : kLossTable;
+        db::Recordset rs =
+            conn.query(QString::fromLatin1(lines.select).arg(table, QLatin1String(lines.where)), ownerOf(r));
         while (rs.next())
             r.adjustments.push_back({QString::fromLatin1(lines.category), rs.text(0), rs.text(1), rs.text(2)});
     }
     std::vector<AdjustmentLine> details;
     db::Recordset d = conn.query(
-        QStringLiteral("SELECT ADJD_ID, ADJD_NO, ADJD_ITEM, ADJD_AMOUNT FROM INCOME_ADJ_DETAILS WHERE ADJ_KEY = ?"),
+        QStringLiteral("SELECT ADJD_ID, ADJD_NO, ADJD_ITEM, ADJD_AMOUNT FROM %1 WHERE ADJ_KEY = ?").arg(kDetails),
         {key});
     while (d.next())
         details.push_back({d.text(0).trimmed(), d.text(1), d.text(2), d.text(3)});
@@ -466,7 +464,8 @@ void readEnteredLines(db::Connection& conn, qint64 key, AdjustedIncomeRecord& r)
     });
     r.adjustments.insert(r.adjustments.end(), details.begin(), details.end());
     db::Recordset fd = conn.query(QStringLiteral("SELECT ADJD_NO, ADJD_CLAIM_CODE, ADJD_CLAIM, ADJD_ITEM, ADJD_AMOUNT "
-                                                 "FROM INCOME_ADJ_FURTHER WHERE ADJ_KEY = ?"),
+                                                 "FROM %1 WHERE ADJ_KEY = ?")
+                                      .arg(kFurther),
                                   {key});
     while (fd.next())
         r.furtherDeductions.push_back({fd.text(0), fd.text(1), fd.text(2), fd.text(3), fd.text(4)});
@@ -486,7 +485,7 @@ std::optional<AdjustedIncomeRecord> LoadAdjustedIncome(db::Connection& conn, qin
             r.ya = r.ya.trimmed();
             r.prefix = r.prefix.trimmed();
             r.refNo = r.refNo.trimmed();
-            r.business = rs.text(QStringLiteral("ADJ_BUSINESS")).trimmed();
+            r.business = rs.text(kBusiness).trimmed();
             readStatement(rs, r.statement);
             r.applyDerivation(DeriveFromProfitLoss(conn, r.refNo, r.ya, r.business));
             readEnteredLines(conn, key, r);

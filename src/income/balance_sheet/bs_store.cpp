@@ -1,5 +1,7 @@
 #include "income/balance_sheet/bs_store.h"
 
+#include "computation/schema/balance_sheet_columns.h"
+#include "computation/schema/opening_balance_columns.h"
 #include "income/adjusted/adjusted_store.h"
 #include "income/balance_sheet/schema_balance_sheet.h"
 #include "income/common/record_store.h"
@@ -17,6 +19,10 @@ namespace {
 using S = Section;
 
 const income::RecordTable kTable{income_schema::kBalanceSheet};
+// The capital account came last to the table; the list of sheets shows it after the 21 amounts of
+// the assets and the liabilities.
+const char* const kCapitalAccount = "BS_CAPITALACCOUNT";
+constexpr int kCapitalAccountListed = 21;
 const QString kSheets = kTable.table;
 
 taxpayer::Refusal refusal(const QString& message, const QString& control, int style = msgbox::vbCritical)
@@ -36,35 +42,50 @@ double sum(const BalanceSheet& s, std::initializer_list<const char*> boxes)
 
 const std::vector<Field>& Fields()
 {
-    static const std::vector<Field> fields = {
-        {"txtBuilding", "BS_LAND", S::FixedAssets, false, "Land & Building"},
-        {"txtMachinery", "BS_MACHINERY", S::FixedAssets, false, "Plant & Machinery"},
-        {"txtVehicle", "BS_TRANSPORT", S::FixedAssets, false, "Motor Vehicle"},
-        {"txtOtherFA", "BS_OTH_FA", S::FixedAssets, false, "Other Fixed Assets"},
-        {"txtTotalFA", "BS_TOT_FA", S::Total, false, "Total Fixed Assets"},
-        {"txtInvestment", "BS_INVESTMENT", S::OtherAsset, false, "Investment"},
-        {"txtStock", "BS_STOCK", S::CurrentAssets, false, "Stock"},
-        {"txtTradeDebtors", "BS_TRADE_DEBTORS", S::CurrentAssets, false, "Trade Debtors"},
-        {"txtOtherDebtors", "BS_OTH_DEBTORS", S::CurrentAssets, false, "Other Debtors"},
-        {"txtCashBank", "BS_CASH", S::CurrentAssets, false, "Cash"},
-        {"txtBank", "BS_BANK", S::CurrentAssets, true, "Bank"},
-        {"txtOtherCA", "BS_OTH_CA", S::CurrentAssets, false, "Other Current Assets"},
-        {"txtTotalCA", "BS_TOT_CA", S::Total, false, "Total Current Assets"},
-        {"txtTotalAssets", "BS_TOT_ASSETS", S::Total, false, "Total Assets"},
-        {"txtBorrowing", "BS_LOAN", S::CurrentLiabilities, false, "Borrowing"},
-        {"txtTradeCreditor", "BS_TRADE_CR", S::CurrentLiabilities, false, "Trade Creditor"},
-        {"txtOtherCreditor", "BS_OTHER_CR", S::CurrentLiabilities, false, "Other Creditor"},
-        {"txtOtherCL", "BS_OTH_LIAB", S::CurrentLiabilities, false, "Other Current Liability"},
-        {"txtTotalCL", "BS_TOT_CUR_LIAB", S::Total, false, "Total Current Liability"},
-        {"txtLongTerm", "BS_LT_LIAB", S::OtherLiability, false, "Long Term Liability"},
-        {"txtTotalLiability", "BS_TOT_LIAB", S::Total, false, "Total Liability"},
-        {"txtTotalEquity", "BS_BROUGHT_FORWARD", S::BroughtForward, true, "Balance Brought Forward"},
-        {"txtPaidUp", "BS_CAP_CONTRIBUTION", S::Capital, true, "Capital Contribution / Advances"},
-        {"txtAppropriation", "BS_CY_PROFITLOSS", S::Capital, true, "Current year profit /loss"},
-        {"txtReserves", "BS_DRAWING", S::Capital, false, "Less: Drawing"},
-        {"txtTotalLE", "BS_CARRIED_FORWARD", S::Total, false, "Balance Carried Forward"},
-        {"txtCapiitalaccount", "BS_CAPITALACCOUNT", S::Capital, false, "Capital Account"},
+    // The section, sign and caption of each box; its column is the one the declaration shows in it.
+    struct Box {
+        const char* box;
+        Section section;
+        bool signedEntry;
+        const char* caption;
     };
+    static const std::vector<Field> fields = [] {
+        static const Box boxes[] = {
+            {"txtBuilding", S::FixedAssets, false, "Land & Building"},
+            {"txtMachinery", S::FixedAssets, false, "Plant & Machinery"},
+            {"txtVehicle", S::FixedAssets, false, "Motor Vehicle"},
+            {"txtOtherFA", S::FixedAssets, false, "Other Fixed Assets"},
+            {"txtTotalFA", S::Total, false, "Total Fixed Assets"},
+            {"txtInvestment", S::OtherAsset, false, "Investment"},
+            {"txtStock", S::CurrentAssets, false, "Stock"},
+            {"txtTradeDebtors", S::CurrentAssets, false, "Trade Debtors"},
+            {"txtOtherDebtors", S::CurrentAssets, false, "Other Debtors"},
+            {"txtCashBank", S::CurrentAssets, false, "Cash"},
+            {"txtBank", S::CurrentAssets, true, "Bank"},
+            {"txtOtherCA", S::CurrentAssets, false, "Other Current Assets"},
+            {"txtTotalCA", S::Total, false, "Total Current Assets"},
+            {"txtTotalAssets", S::Total, false, "Total Assets"},
+            {"txtBorrowing", S::CurrentLiabilities, false, "Borrowing"},
+            {"txtTradeCreditor", S::CurrentLiabilities, false, "Trade Creditor"},
+            {"txtOtherCreditor", S::CurrentLiabilities, false, "Other Creditor"},
+            {"txtOtherCL", S::CurrentLiabilities, false, "Other Current Liability"},
+            {"txtTotalCL", S::Total, false, "Total Current Liability"},
+            {"txtLongTerm", S::OtherLiability, false, "Long Term Liability"},
+            {"txtTotalLiability", S::Total, false, "Total Liability"},
+            {"txtTotalEquity", S::BroughtForward, true, "Balance Brought Forward"},
+            {"txtPaidUp", S::Capital, true, "Capital Contribution / Advances"},
+            {"txtAppropriation", S::Capital, true, "Current year profit /loss"},
+            {"txtReserves", S::Capital, false, "Less: Drawing"},
+            {"txtTotalLE", S::Total, false, "Balance Carried Forward"},
+            {"txtCapiitalaccount", S::Capital, false, "Capital Account"},
+        };
+        std::vector<Field> out;
+        for (const source_columns::SourceColumn& c : source_columns::kBalanceSheet.columns)
+            for (const Box& b : boxes)
+                if (c.box && qstrcmp(c.box, b.box) == 0)
+                    out.push_back({b.box, c.name, b.section, b.signedEntry, b.caption});
+        return out;
+    }();
     return fields;
 }
 
@@ -120,13 +141,19 @@ std::optional<double> BroughtForwardCapital(db::Connection& conn, const QString&
 {
     if (refNo.trimmed().isEmpty() || ya.trimmed().isEmpty() || sourceNo.trimmed().isEmpty())
         return std::nullopt;
-    const QVariant key = conn.scalar(
-        QStringLiteral("SELECT OB_KEY FROM OPENING_BALANCE WHERE OB_YA = ? AND OB_REF_NO = ? ORDER BY OB_KEY"),
-        {ya.trimmed(), refNo.trimmed()});
+    const schema::RecordColumns& header = source_columns::kOpeningBalance.record;
+    const QVariant key = conn.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? ORDER BY %1")
+                                         .arg(QLatin1String(header.key), QLatin1String(header.table),
+                                              QLatin1String(header.year), QLatin1String(header.refNo)),
+                                     {ya.trimmed(), refNo.trimmed()});
     if (!key.isValid() || key.isNull())
         return std::nullopt;
-    db::Recordset rs = conn.query(QStringLiteral("SELECT OBD_AMOUNT FROM OPENING_BALANCE_DE WHERE OB_KEY = ? AND "
-                                                 "OBD_ID = 2 AND OBD_SOURCENO = ? ORDER BY OBD_LINE"),
+    using source_columns::kOpeningBalanceLines;
+    namespace line = source_columns::opening_balance;
+    db::Recordset rs = conn.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = 2 AND %5 = ? ORDER BY %6")
+                                      .arg(QLatin1String(line::kAmount), QLatin1String(kOpeningBalanceLines.table),
+                                           QLatin1String(kOpeningBalanceLines.parentKey()), QLatin1String(line::kKind),
+                                           QLatin1String(line::kSourceNo), QLatin1String(line::kLine)),
                                   {key, sourceNo.trimmed()});
     if (!rs.next())
         return std::nullopt;
@@ -152,43 +179,28 @@ std::optional<QString> UnreadableAmount(const BalanceSheet& s)
 const income::ListSource& BalanceSheetListSource()
 {
     static const income::ListSource source = [] {
-        income::ListSource s = income::ListOf(kTable, QStringLiteral("BS_KEY"),
-                                              {{"No.", "BS_KEY", 1411, 0},
-                                               {"OG/SG", "BS_REF_PREFIX", 1411, 0},
-                                               {"Reference No.", "BS_REF_NO", 2540, 0},
-                                               {"Y/A", "BS_YA", 1411, 0},
-                                               {"File No", "BS_FILE_NO", 2540, 0},
-                                               {"Name", "BS_NAME", 2540, 0},
-                                               {"Business Source", "BS_SOURCENO", 2540, 0}});
-        static const char* const amounts[][2] = {{"Building", "BS_LAND"},
-                                                 {"Machinery", "BS_MACHINERY"},
-                                                 {"Vehicle", "BS_TRANSPORT"},
-                                                 {"Other Fixed Assets", "BS_OTH_FA"},
-                                                 {"Total Fixed Assets", "BS_TOT_FA"},
-                                                 {"Investment", "BS_INVESTMENT"},
-                                                 {"Stock", "BS_STOCK"},
-                                                 {"Trade Debtors", "BS_TRADE_DEBTORS"},
-                                                 {"Other Debtors", "BS_OTH_DEBTORS"},
-                                                 {"Cash", "BS_CASH"},
-                                                 {"Bank", "BS_BANK"},
-                                                 {"Other Current Assets", "BS_OTH_CA"},
-                                                 {"Total Current Assets", "BS_TOT_CA"},
-                                                 {"Total Assets", "BS_TOT_ASSETS"},
-                                                 {"Borrowing", "BS_LOAN"},
-                                                 {"Trade Creditor", "BS_TRADE_CR"},
-                                                 {"Other Creditor", "BS_OTHER_CR"},
-                                                 {"Other Current Liability", "BS_OTH_LIAB"},
-                                                 {"Total Current Liability", "BS_TOT_CUR_LIAB"},
-                                                 {"Long Term Liability", "BS_LT_LIAB"},
-                                                 {"Total Liability", "BS_TOT_LIAB"},
-                                                 {"Capital account", "BS_CAPITALACCOUNT"},
-                                                 {"Balance Brought Forward", "BS_BROUGHT_FORWARD"},
-                                                 {"Capital Contribution", "BS_CAP_CONTRIBUTION"},
-                                                 {"Current year Profit/Loss", "BS_CY_PROFITLOSS"},
-                                                 {"Drawing", "BS_DRAWING"},
-                                                 {"Balance Carried Forward", "BS_CARRIED_FORWARD"}};
-        for (const auto& a : amounts)
-            s.columns.push_back({a[0], a[1], 2540, 1});
+        // The record's columns, then its amounts in the order of the sheet: the capital account
+        // among the capital's, before the balance brought forward.
+        using source_columns::kBalanceSheet;
+        const schema::RecordColumns& record = income_schema::kBalanceSheet;
+        std::vector<income::ListColumn> columns;
+        for (const char* name : {record.key, record.prefix, record.refNo, record.year, record.fileNo, record.name,
+                                 source_columns::balance_sheet::kSourceNo}) {
+            const bool narrow = name == record.key || name == record.prefix || name == record.year;
+            columns.push_back({source_columns::column(kBalanceSheet, name).heading, name, narrow ? 1411 : 2540, 0});
+        }
+        std::vector<income::ListColumn> amounts;
+        for (const source_columns::SourceColumn* c : source_columns::listedColumns(kBalanceSheet)) {
+            if (c->value != source_columns::Value::Amount)
+                continue;
+            const income::ListColumn column{c->heading, c->name, 2540, 1};
+            if (qstrcmp(c->name, kCapitalAccount) == 0)
+                amounts.insert(amounts.begin() + kCapitalAccountListed, column);
+            else
+                amounts.push_back(column);
+        }
+        columns.insert(columns.end(), amounts.begin(), amounts.end());
+        income::ListSource s = income::ListOf(kTable, QLatin1String(record.key), columns);
         s.refNoExpected = "Reference No. expected !";
         return s;
     }();

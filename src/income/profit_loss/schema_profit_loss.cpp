@@ -1,9 +1,9 @@
 #include "income/profit_loss/schema_profit_loss.h"
 
+#include "computation/schema/profit_loss_columns.h"
 #include "income/common/column_types.h"
 #include "income/common/schema_parts.h"
 #include "platform/db/schema.h"
-#include "reports/profit_loss_columns.h"
 
 #include <vector>
 
@@ -88,17 +88,9 @@ void addItemTables(schema::Registry& r, const QString& lineTable, const char* li
 
 void registerProfitLossTables(schema::Registry& r)
 {
-    // One profit and loss account of a taxpayer, year and company: the total of every item
-    // kind as its box showed it, whole ringgit. The company, main-company mark and the repair
-    // and promotion totals came later and stand last, in that order.
-    std::vector<Column> account = {{"PL_KEY", kKey}};
-    const std::vector<Column>& figures = reports::ProfitLossAccountColumns();
-    account.insert(account.end(), figures.begin(), figures.end());
-    // Figures the e-filing export reads; no window writes them yet.
-    for (const char* figure : {"PL_NONTAX_IN", "PL_EXP_INT", "PL_LAWYER_COST", "PL_CONTRACT_EXP", "PL_ROYALTY",
-                               "PL_EXP_RENT", "PL_EXP_MAINTENANCE", "PL_RND", "PL_ADVERT", "PL_OTHER_EXP"})
-        account.push_back({QLatin1String(figure), kAmount});
-    addTable(r, kProfitLoss.table, kProfitLoss.key, std::move(account));
+    // One profit and loss account of a taxpayer, year and company, its columns as the
+    // declaration gives them.
+    r.add(source_columns::tableOf(source_columns::kProfitLoss, DataSource::MovrelB, kProfitLossOwner));
     // Every line of an account carries the account's key, under one of four names.
     r.taxpayerRows(DataSource::MovrelB, kProfitLoss, schema::TaxpayerRows::Records,
                    {{"PL_CLOSESTOCK", "PL_KEY"},

@@ -3,12 +3,12 @@
 // other business income of its sources, and the columns that say which account a row is and
 // whose.
 
+#include "computation/schema/profit_loss_columns.h"
 #include "platform/db/schema.h"
 
 namespace income_schema {
 
 // Table, key, year, reference number, prefix, file number, name, identity card.
-inline constexpr schema::RecordColumns kProfitLoss{"PROFIT_LOSS_ACCOUNT", "PL_KEY",    "PL_YA",  "PL_REF_NO",
-                                                   "PL_REF_PREFIX",       "PL_FILENO", "PL_NAME"};
+inline constexpr schema::RecordColumns kProfitLoss = source_columns::kProfitLoss.record;
 
 }  // namespace income_schema
