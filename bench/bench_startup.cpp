@@ -88,6 +88,7 @@ public:
         return std::nullopt;
     }
     std::optional<signin::NewPassword> askNewPassword(const QString&) override { return std::nullopt; }
+    void tell(const msgbox::Box& box) override { msgbox::Show(box); }
 };
 
 // A message box met on the way to the sign-in would wait for an answer nobody gives: the launch

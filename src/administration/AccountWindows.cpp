@@ -176,6 +176,11 @@ std::optional<signin::FirstAdministrator> LoginDialogPrompt::askFirstAdministrat
                                       d.txtConfirmPassword->text()};
 }
 
+void LoginDialogPrompt::tell(const msgbox::Box& box)
+{
+    msgbox::Show(box);
+}
+
 accounts::Account SignedInAccount()
 {
     return {gAdminUserId, {}, gAdminUserType};

@@ -55,6 +55,7 @@ public:
     std::optional<signin::Credentials> askCredentials(const QString& presetId) override;
     std::optional<signin::FirstAdministrator> askFirstAdministrator() override;
     std::optional<signin::NewPassword> askNewPassword(const QString& id) override;
+    void tell(const msgbox::Box& box) override;
 };
 
 // The signed-in user as the account rules see him.

@@ -2,7 +2,6 @@
 
 #include "platform/db/db.h"
 #include "platform/files.h"
-#include "platform/msgbox.h"
 #include "platform/db/odbc_dsn.h"
 #include "platform/db/schema.h"
 
@@ -251,7 +250,7 @@ std::vector<MisdirectedSource> misdirectedSources(const std::vector<DataSourceBi
 
 }  // namespace setup
 
-bool CheckProgramFolderDataSources()
+bool CheckProgramFolderDataSources(const msgbox::Ask& ask)
 {
     const QString folder = files::programFolder();
     const std::vector<setup::MisdirectedSource> wrong = setup::misdirectedSources(setup::folderBindings(folder));
@@ -265,14 +264,14 @@ bool CheckProgramFolderDataSources()
                        "(ODBC file %2):\n\n%3\nPoint these data sources at this folder's databases?\n"
                        "No ends Movrel Ombri without opening any database.")
             .arg(folder, db::userOdbcIniPath(), list);
-    if (msgbox::MsgBox(question, msgbox::vbYesNo | msgbox::vbExclamation | msgbox::vbDefaultButton2,
-                       msgbox::kCaution) != msgbox::vbYes)
+    if (ask({question, msgbox::vbYesNo | msgbox::vbExclamation | msgbox::vbDefaultButton2, msgbox::kCaution}) !=
+        msgbox::vbYes)
         return false;
     try {
         for (const setup::MisdirectedSource& m : wrong)
             setup::registerDataSource(m.binding);
     } catch (const setup::SetupError& e) {
-        msgbox::MsgBox(e.message() + QStringLiteral("\n\nMovrel Ombri will now exit."), msgbox::vbCritical);
+        ask({e.message() + QStringLiteral("\n\nMovrel Ombri will now exit."), msgbox::vbCritical, QString()});
         return false;
     }
     return true;

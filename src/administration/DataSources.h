@@ -5,6 +5,7 @@
 // started on the other folder would silently work on that folder's data. The start-up compares
 // them with the databases that the folder's own MovrelB.ini and MovrelP.ini name.
 
+#include "platform/msgbox_ask.h"
 #include "session/ServerOptions.h"
 
 #include <QString>
@@ -70,8 +71,9 @@ std::vector<MisdirectedSource> misdirectedSources(const std::vector<DataSourceBi
 // Start-up check of the program folder's data sources. When a registration leads to another
 // database than the folder's own, the user is told which and asked whether to point the data
 // sources at this folder's databases; No answers false, and the caller ends the program, so
-// that it never works on another folder's data without the user's word.
-[[nodiscard]] bool CheckProgramFolderDataSources();
+// that it never works on another folder's data without the user's word. The question, and the
+// failure of the registration that follows a Yes, are put to `ask` (the start shows them).
+[[nodiscard]] bool CheckProgramFolderDataSources(const msgbox::Ask& ask);
 
 // From now on, every connection that this program opens by a data source's name leads to that
 // database of the program folder (setup::folderConnectionText), also after another program

@@ -95,7 +95,7 @@ void writeLines(const QString& path, const QStringList& lines)
 // from its upgrade: the combos and look-ups are usable from the first start.
 void loadCodeLists(db::Connection& conn, schema::DataSource source, const QString& folder)
 {
-    using Reload = bool (*)(db::Connection&);
+    using Reload = reference::Reloaded (*)(db::Connection&);
     std::vector<Reload> reloads;
     if (source == schema::DataSource::MovrelB)
         reloads = {reference::ReloadBusinessCodeTable, reference::ReloadCountries, reference::ReloadClaimCodes,
@@ -110,11 +110,14 @@ void loadCodeLists(db::Connection& conn, schema::DataSource source, const QStrin
         explicit FolderScope(const QString& f) { files::setProgramFolder(f); }
         ~FolderScope() { files::setProgramFolder(previous); }
     } scope(folder);
-    bool complete = true;
+    // Each list is tried; what stopped those that failed is said with the set-up's failure.
+    QStringList failures;
     for (Reload reload : reloads)
-        complete = reload(conn) && complete;
-    if (!complete)
-        fail(QStringLiteral("The code lists in %1 could not all be loaded.").arg(folder));
+        if (const reference::Reloaded reloaded = reload(conn); !reloaded)
+            failures << reloaded.failure->text;
+    if (!failures.isEmpty())
+        fail(QStringLiteral("The code lists in %1 could not all be loaded.\n\n%2")
+                 .arg(folder, failures.join(QLatin1Char('\n'))));
 }
 
 // The folder's path goes into connection texts and into the ODBC ini file, each database's

@@ -2,6 +2,7 @@
 
 #include "administration/DataSources.h"
 #include "administration/ProgramSetup.h"
+#include "shell/forms/PartnershipCheck.h"
 #include "upgrade/mduVersionUpgrade.h"
 #include "income/profit_loss/ProfitLossItemNames.h"
 #include "partnership/form_p/MduFormP.h"
@@ -397,7 +398,7 @@ bool frmMainMenu::Form_Load()
         // The steps below report their own failures; the start-up decides to end. First,
         // before any database is opened: the account's data sources may lead to another
         // program folder's databases.
-        if (!CheckProgramFolderDataSources()) {
+        if (!CheckProgramFolderDataSources(msgbox::Show)) {
             EndProgram();
             return false;
         }
@@ -405,8 +406,8 @@ bool frmMainMenu::Form_Load()
         // first export, a server connection made again after an outage), leads to this folder's
         // databases, even once another folder's set-up on this account has re-registered them.
         LeadConnectionsToProgramFolder();
-        if (!UpgradeMainDatabase(mainDatabaseLine_.trimmed()) || !OpenMainConnection() || !OpenCAConnection() ||
-            !signin::SignIn(presetUser)) {
+        if (!UpgradeMainDatabase(mainDatabaseLine_.trimmed(), msgbox::Show) || !OpenMainConnection(msgbox::Show) ||
+            !OpenCAConnection(msgbox::Show) || !signin::SignIn(presetUser)) {
             EndProgram();
             return false;
         }
@@ -416,7 +417,8 @@ bool frmMainMenu::Form_Load()
             return false;
         // Every database is open now: a change that the last run left half-stored is completed
         // before anyone works on it.
-        FinishInterruptedChanges();
+        for (const msgbox::Box& told : FinishInterruptedChanges())
+            msgbox::Show(told);
     } catch (const files::FileError& e) {
         return fail(e.description());
     } catch (const db::DbError& e) {
@@ -452,15 +454,18 @@ void frmMainMenu::showMenu()
 // The partnership databases, brought up to date when they are connected; false when the program ends.
 bool frmMainMenu::connectPartnershipDatabases()
 {
-    ConnectPartnershipDatabases(QStringLiteral("LOGIN"));
+    if (const auto told = ConnectPartnershipDatabases(QStringLiteral("LOGIN")))
+        msgbox::Show(*told);
     if (IsPartnershipConnected()) {
-        if (!UpgradePartnershipDatabase(partnershipLine_.trimmed())) {
+        if (!UpgradePartnershipDatabase(partnershipLine_.trimmed(), msgbox::Show)) {
             EndProgram();
             return false;
         }
         // The upgrade leaves the connections closed when the database is not usable.
-        if (IsPartnershipConnected())
-            ConnectPartnershipDatabases(QStringLiteral("LOGIN"));
+        if (IsPartnershipConnected()) {
+            if (const auto told = ConnectPartnershipDatabases(QStringLiteral("LOGIN")))
+                msgbox::Show(*told);
+        }
     }
     return true;
 }
@@ -723,7 +728,7 @@ void frmMainMenu::openTaxAgentDetails()
 
 void frmMainMenu::openEBorang()
 {
-    ReadEBorangPath();
+    ReadEBorangPath(msgbox::Show);
     if (ProgramEnded())
         return;
     if (gEBorangPath.isEmpty()) {

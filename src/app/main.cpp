@@ -43,6 +43,7 @@
 #include "reports/ReportWindows.h"
 #include "session/MainModule.h"
 #include "session/PartnershipConnection.h"
+#include "session/Security.h"
 #include "shell/dialogs/frmProcessing.h"
 #include "shell/forms/EventGuard.h"
 #include "shell/forms/FormHelpers.h"
@@ -248,6 +249,8 @@ int runProgram(int argc, char* argv[], std::shared_ptr<signin::Prompt> prompt)
     document::installPdfWriter();
     registerAtStart();
     signin::setPrompt(std::move(prompt));
+    // A rights check that could not be answered is told in a box as the check meets it.
+    RightFailures().show = [](const msgbox::Box& box) { msgbox::Show(box); };
 
     main = forms::form<frmMainMenu>();
     if (!main->Form_Load()) {

@@ -16,34 +16,31 @@ namespace reference {
 
 namespace {
 
-void showFailure(const QString& description)
+Reloaded failure(const QString& description)
 {
-    msgbox::MsgBox(description, msgbox::vbOKOnly | msgbox::vbExclamation, msgbox::kCaution);
+    return {msgbox::Box{description, msgbox::vbOKOnly | msgbox::vbExclamation, msgbox::kCaution}};
 }
 
 // Runs a reload: `readFile` reads and checks the whole file (and anything else it needs) before
 // the table is touched; `store` writes the rows, all of them or none.
 template <class Read, class Store>
-bool reload(db::Connection& conn, Read readFile, Store store)
+Reloaded reload(db::Connection& conn, Read readFile, Store store)
 {
     try {
         const auto parsed = readFile();
-        if (parsed.error) {
-            showFailure(parsed.error->description());
-            return false;
-        }
+        if (parsed.error)
+            return failure(parsed.error->description());
         db::Transaction tx(conn);
         store(parsed.rows);
         tx.commit();
-        return true;
+        return {};
     } catch (const files::FileError& e) {
-        showFailure(e.description());
+        return failure(e.description());
     } catch (const db::DbError& e) {
-        showFailure(e.description());
+        return failure(e.description());
     } catch (const CodeListError& e) {
-        showFailure(e.error().description());
+        return failure(e.error().description());
     }
-    return false;
 }
 
 QString inProgramFolder(const char* name)
@@ -66,7 +63,7 @@ Parsed<Row> notEmpty(Parsed<Row> parsed, const char* file, const char* what)
 // Replaces every row of `table` by the rows of the program folder's list `file` (of `what`s),
 // one a line.
 template <class Line>
-bool replaceFromFile(db::Connection& conn, const char* file, const char* what,
+Reloaded replaceFromFile(db::Connection& conn, const char* file, const char* what,
                      Parsed<Line> (*read)(const QString& path), const char* table,
                      const std::function<db::Row(const Line&)>& rowOf)
 {
@@ -81,7 +78,7 @@ bool replaceFromFile(db::Connection& conn, const char* file, const char* what,
 
 }  // namespace
 
-bool ReloadClaimCodes(db::Connection& conn)
+Reloaded ReloadClaimCodes(db::Connection& conn)
 {
     return replaceFromFile<ClaimCodeLine>(conn, "ClaimCode.txt", "claim code", readClaimCodes, "CLAIM",
                                           [](const ClaimCodeLine& r) -> db::Row {
@@ -91,7 +88,7 @@ bool ReloadClaimCodes(db::Connection& conn)
                                           });
 }
 
-bool ReloadBankCodes(db::Connection& conn)
+Reloaded ReloadBankCodes(db::Connection& conn)
 {
     return replaceFromFile<BankCodeLine>(
         conn, "BANKCODE.txt", "bank code", readBankCodes, "BANK_CODE", [](const BankCodeLine& r) -> db::Row {
@@ -99,7 +96,7 @@ bool ReloadBankCodes(db::Connection& conn)
         });
 }
 
-bool ReloadCountries(db::Connection& conn)
+Reloaded ReloadCountries(db::Connection& conn)
 {
     return replaceFromFile<CountryLine>(
         conn, "Country.txt", "country", readCountries, "COUNTRY", [](const CountryLine& r) -> db::Row {
@@ -107,7 +104,7 @@ bool ReloadCountries(db::Connection& conn)
         });
 }
 
-bool ImportPublicRulings(db::Connection& conn)
+Reloaded ImportPublicRulings(db::Connection& conn)
 {
     return reload(
         conn,
@@ -150,7 +147,7 @@ std::vector<std::pair<QString, QString>> changedBusinessCodesInUse(db::Connectio
     return changed;
 }
 
-bool ReloadBusinessCodeTable(db::Connection& conn)
+Reloaded ReloadBusinessCodeTable(db::Connection& conn)
 {
     return reload(
         conn,

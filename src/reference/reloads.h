@@ -4,13 +4,16 @@
 //
 // A reload reads and checks its whole file first and then replaces the rows in one
 // transaction: a missing, unreadable, malformed or empty file, or a statement the database
-// refuses, leaves the table as it was. The failure's description is shown in a warning box titled
-// "Caution". Each returns whether the table now follows its file.
+// refuses, leaves the table as it was. Each answers whether the table now follows its file, and
+// when it does not, the failure's description as the warning box titled "Caution" that the
+// window (or the set-up, or the upgrade) shows; a reload shows nothing itself.
 
+#include "platform/msgbox.h"
 #include "reference/tax_scale.h"
 
 #include <QString>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -20,19 +23,24 @@ class Connection;
 
 namespace reference {
 
+struct Reloaded {
+    std::optional<msgbox::Box> failure;
+    explicit operator bool() const { return !failure; }
+};
+
 // CLAIM from ClaimCode.txt: every code active ("Yes").
-bool ReloadClaimCodes(db::Connection& conn);
+Reloaded ReloadClaimCodes(db::Connection& conn);
 
 // BANK_CODE from BANKCODE.txt. The banks linked to a code keep the description and code they
 // were saved with.
-bool ReloadBankCodes(db::Connection& conn);
+Reloaded ReloadBankCodes(db::Connection& conn);
 
 // COUNTRY from Country.txt.
-bool ReloadCountries(db::Connection& conn);
+Reloaded ReloadCountries(db::Connection& conn);
 
 // Adds to PUBLIC_RULINGS every ruling of PublicRulings.txt whose number is not stored yet, each
 // under the highest key plus one. Stored rulings are never changed or deleted.
-bool ImportPublicRulings(db::Connection& conn);
+Reloaded ImportPublicRulings(db::Connection& conn);
 
 // The business codes in use (BUSINESS rows whose code a business source names) whose code and
 // type stand in BUSINESSCODE_Old.txt but no longer in BUSINESSCODE.txt: the user decides about
@@ -42,7 +50,7 @@ bool ImportPublicRulings(db::Connection& conn);
 std::vector<std::pair<QString, QString>> changedBusinessCodesInUse(db::Connection& conn);
 
 // BUSINESS from BUSINESSCODE.txt, each field trimmed.
-bool ReloadBusinessCodeTable(db::Connection& conn);
+Reloaded ReloadBusinessCodeTable(db::Connection& conn);
 
 // The built-in lists, written in one transaction; nothing is shown, a database failure throws
 // db::DbError and leaves the table as it was.

@@ -2,7 +2,6 @@
 
 #include "platform/db/db.h"
 #include "platform/files.h"
-#include "platform/msgbox.h"
 #include "platform/text_chars.h"
 #include "platform/db/transaction_group.h"
 #include "session/PartnershipConnection.h"
@@ -34,21 +33,14 @@ std::function<void(int)>& endHook()
 }
 
 // Asks "Resume ?" after a failure; true to try the step again.
-bool resumeAfter(const QString& description)
+bool resumeAfter(const QString& description, const msgbox::Ask& ask)
 {
-    return msgbox::MsgBox(description + QStringLiteral(" !\n\nResume ?"), msgbox::vbYesNo | msgbox::vbCritical,
-                          msgbox::kError) == msgbox::vbYes;
-}
-
-bool connectionFailed()
-{
-    msgbox::MsgBox(QString::fromLatin1(kConnectionFailed), msgbox::vbCritical,
-                   QString::fromLatin1(kConnectionFailedTitle));
-    return false;
+    return ask({description + QStringLiteral(" !\n\nResume ?"), msgbox::vbYesNo | msgbox::vbCritical,
+                msgbox::kError}) == msgbox::vbYes;
 }
 
 // Opens a connection by its data source's name unless it is open; a failure says so.
-bool openUnlessOpen(db::Connection& conn, const QString& dsn)
+bool openUnlessOpen(db::Connection& conn, const QString& dsn, const msgbox::Ask& ask)
 {
     if (conn.isOpen())
         return true;
@@ -56,7 +48,8 @@ bool openUnlessOpen(db::Connection& conn, const QString& dsn)
     try {
         conn.open(gConnString);
     } catch (const db::DbError&) {
-        return connectionFailed();
+        ask(ConnectionFailedBox());
+        return false;
     }
     return true;
 }
@@ -139,29 +132,34 @@ QString ProgramFile(const QString& name)
     return files::programPath(name);
 }
 
-bool OpenMainConnection()
+msgbox::Box ConnectionFailedBox()
+{
+    return {QString::fromLatin1(kConnectionFailed), msgbox::vbCritical, QString::fromLatin1(kConnectionFailedTitle)};
+}
+
+bool OpenMainConnection(const msgbox::Ask& ask)
 {
     gDbPath = files::readFirstLine(ProgramFile(QStringLiteral("MovrelB.ini")));
-    if (!gSecurity.initializer())
+    if (!gSecurity.initializer(ask))
         return false;
     // After an upgrade that failed half-way and was told to go on, the connection may still be
     // open; the program then keeps working through it.
-    return openUnlessOpen(gConnMain, QStringLiteral("MOVREL_B"));
+    return openUnlessOpen(gConnMain, QStringLiteral("MOVREL_B"), ask);
 }
 
-bool OpenCAConnection()
+bool OpenCAConnection(const msgbox::Ask& ask)
 {
-    return openUnlessOpen(gConnCA, QStringLiteral("MOVREL_CA_B"));
+    return openUnlessOpen(gConnCA, QStringLiteral("MOVREL_CA_B"), ask);
 }
 
-void OpenEFilingConnection()
+void OpenEFilingConnection(const msgbox::Ask& ask)
 {
     // A second export in the same run finds the connection open and keeps it.
     while (!gConnEFiling.isOpen()) {
         try {
             gConnEFiling.open(QStringLiteral("EFILLINGSYSTEM"));
         } catch (const db::DbError& e) {
-            if (!resumeAfter(e.description())) {
+            if (!resumeAfter(e.description(), ask)) {
                 EndProgram();
                 return;
             }
@@ -180,31 +178,33 @@ QStringList capitalised(QStringList lines)
 }
 }  // namespace
 
-void FinishInterruptedChanges()
+std::vector<msgbox::Box> FinishInterruptedChanges()
 {
     const db::InterruptedUnits units =
         db::finishInterruptedUnits({&gConnMain, &gConnCA, &gConnP, &gConnCAP, &gSecurity.DBF});
+    std::vector<msgbox::Box> told;
     if (!units.completed.isEmpty())
-        msgbox::MsgBox(QStringLiteral("Movrel Ombri stopped last time while a change was being stored in its "
+        told.push_back({QStringLiteral("Movrel Ombri stopped last time while a change was being stored in its "
                                       "databases. The change is now stored in every database:\n\n%1\n\nNothing "
                                       "more needs to be done.")
-                           .arg(capitalised(units.completed).join(QLatin1Char('\n'))),
-                       msgbox::vbInformation);
+                            .arg(capitalised(units.completed).join(QLatin1Char('\n'))),
+                        msgbox::vbInformation, QString()});
     if (!units.notFound.isEmpty())
-        msgbox::MsgBox(QStringLiteral("Movrel Ombri stopped last time while a change was being stored in its "
+        told.push_back({QStringLiteral("Movrel Ombri stopped last time while a change was being stored in its "
                                       "databases. It could not be completed whole: another workstation has "
                                       "changed or deleted these rows since, and they were left as they are:\n\n%1"
                                       "\n\nEverything else of the change is stored. Check these rows, and change "
                                       "them by hand where they still need it.")
-                           .arg(capitalised(units.notFound).join(QLatin1Char('\n'))),
-                       msgbox::vbExclamation);
+                            .arg(capitalised(units.notFound).join(QLatin1Char('\n'))),
+                        msgbox::vbExclamation, QString()});
     if (units.pending.isEmpty())
-        return;
-    msgbox::MsgBox(QStringLiteral("A change that was under way when Movrel Ombri last stopped is not yet stored in "
+        return told;
+    told.push_back({QStringLiteral("A change that was under way when Movrel Ombri last stopped is not yet stored in "
                                   "every database:\n\n%1\n\nIt is completed when Movrel Ombri starts with these "
                                   "databases connected.")
-                       .arg(capitalised(units.pending).join(QLatin1Char('\n'))),
-                   msgbox::vbExclamation);
+                        .arg(capitalised(units.pending).join(QLatin1Char('\n'))),
+                    msgbox::vbExclamation, QString()});
+    return told;
 }
 
 QString EBorangPathOfLine(const QString& lastLine)
@@ -212,14 +212,14 @@ QString EBorangPathOfLine(const QString& lastLine)
     return lastLine.left(100).trimmed();
 }
 
-void ReadEBorangPath()
+void ReadEBorangPath(const msgbox::Ask& ask)
 {
     for (;;) {
         try {
             gEBorangPath = EBorangPathOfLine(files::readLastLine(ProgramFile(QStringLiteral("MovrelB.ini"))));
             return;
         } catch (const files::FileError& e) {
-            if (!resumeAfter(e.description())) {
+            if (!resumeAfter(e.description(), ask)) {
                 EndProgram();
                 return;
             }
@@ -227,9 +227,9 @@ void ReadEBorangPath()
     }
 }
 
-void ConnectPartnershipDatabases(const QString& mode)
+std::optional<msgbox::Box> ConnectPartnershipDatabases(const QString& mode)
 {
-    OpenPartnershipConnections(mode);
+    return OpenPartnershipConnections(mode);
 }
 
 void SetWritesDefaultAccountFiles(bool writes)

@@ -3,11 +3,14 @@
 // connections, the working taxpayer and year, the configuration files, the caption rule and
 // the end of the program.
 
+#include "platform/msgbox_ask.h"
 #include "session/connections.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace db {
 class Connection;
@@ -61,25 +64,31 @@ void ResetMainModule();
 // Configuration files of the program folder.
 QString ProgramFile(const QString& name);
 
-// Opens gConnMain on MOVREL_B after reading gDbPath and setting up the rights checker. Shows
+// What the openings below say and ask, they put to `ask`: the window that runs them (the start,
+// an export) shows the box and gives the answer.
+// The box of a connection that could not be made: "Connection Failed", critical.
+msgbox::Box ConnectionFailedBox();
+// Opens gConnMain on MOVREL_B after reading gDbPath and setting up the rights checker. Tells
 // the connection failure and answers false when either cannot be opened (the start-up then
 // ends the program).
-[[nodiscard]] bool OpenMainConnection();
+[[nodiscard]] bool OpenMainConnection(const msgbox::Ask& ask);
 // Opens gConnCA on MOVREL_CA_B; the same failure.
-[[nodiscard]] bool OpenCAConnection();
+[[nodiscard]] bool OpenCAConnection(const msgbox::Ask& ask);
 // Opens gConnEFiling; a failure asks whether to try again (No ends the program).
-void OpenEFilingConnection();
+void OpenEFilingConnection(const msgbox::Ask& ask);
 // Reads gEBorangPath from the last line of MovrelB.ini; a failure asks whether to try again.
-void ReadEBorangPath();
+void ReadEBorangPath(const msgbox::Ask& ask);
 // (Re)opens the partnership connections: the start-up passes "LOGIN" (a failure is a notice),
-// the partnership configuration window an empty mode (a failure is shown with its cause).
-void ConnectPartnershipDatabases(const QString& mode);
+// the partnership configuration window an empty mode (a failure comes with its cause); the
+// window shows the box given back.
+[[nodiscard]] std::optional<msgbox::Box> ConnectPartnershipDatabases(const QString& mode);
 
 // Completes, in the databases open now, a change of several databases that the program stopped
 // between their commits the last time (see platform/db/transaction_group.h). What cannot be
 // completed yet (a database not connected) is said in one box and waits for the next start;
-// rows the change no longer found as it found them are named in another.
-void FinishInterruptedChanges();
+// rows the change no longer found as it found them are named in another. The boxes come back
+// in the order the start shows them.
+[[nodiscard]] std::vector<msgbox::Box> FinishInterruptedChanges();
 
 // The e-Borang C path as the file's last line gives it: cut to 100 characters, then trimmed.
 QString EBorangPathOfLine(const QString& lastLine);

@@ -1,7 +1,6 @@
 #include "session/PartnershipConnection.h"
 
 #include "platform/db/db.h"
-#include "platform/msgbox.h"
 #include "session/connections.h"
 
 #include <QCoreApplication>
@@ -9,7 +8,7 @@
 db::Connection& gConnP = LastingConnection();
 db::Connection& gConnCAP = LastingConnection();
 
-void OpenPartnershipConnections(const QString& mode)
+std::optional<msgbox::Box> OpenPartnershipConnections(const QString& mode)
 {
     try {
         gConnP.close();
@@ -19,13 +18,13 @@ void OpenPartnershipConnections(const QString& mode)
         gConnCAP.open(QStringLiteral("MOVREL_CA_P"));
     } catch (const db::DbError& e) {
         if (mode == QLatin1String("LOGIN"))
-            msgbox::MsgBox(QStringLiteral("Connection to Partnership database need to be re-configure !"),
-                           msgbox::vbInformation);
-        else
-            msgbox::MsgBox(QStringLiteral("Connection error to Partnership database, please re-configure !\n\n") +
+            return msgbox::Box{QStringLiteral("Connection to Partnership database need to be re-configure !"),
+                               msgbox::vbInformation, QString()};
+        return msgbox::Box{QStringLiteral("Connection error to Partnership database, please re-configure !\n\n") +
                                e.description() + QStringLiteral(" !"),
-                           msgbox::vbCritical, msgbox::kError);
+                           msgbox::vbCritical, msgbox::kError};
     }
+    return std::nullopt;
 }
 
 bool IsPartnershipConnected()
@@ -33,11 +32,10 @@ bool IsPartnershipConnected()
     return gConnP.isOpen();
 }
 
-bool CheckPartnershipConnection()
+std::optional<msgbox::Box> PartnershipNotConnected()
 {
     if (gConnP.isOpen())
-        return true;
-    msgbox::MsgBox(QStringLiteral("Connection error to Partnership (Form P) Database, please re-configure !"),
-                   msgbox::vbCritical, msgbox::kError);
-    return false;
+        return std::nullopt;
+    return msgbox::Box{QStringLiteral("Connection error to Partnership (Form P) Database, please re-configure !"),
+                       msgbox::vbCritical, msgbox::kError};
 }

@@ -5,7 +5,11 @@
 // the bottom of the house because windows of every floor read the partnership's codes and
 // years through them.
 
+#include "platform/msgbox.h"
+
 #include <QString>
+
+#include <optional>
 
 namespace db {
 class Connection;
@@ -14,13 +18,15 @@ class Connection;
 extern db::Connection& gConnP;
 extern db::Connection& gConnCAP;
 
-// Closes and reopens both connections. A failure stops at the failing one and is reported:
-// with the mode "LOGIN" (start-up) as a notice only, with any other mode with its description.
-void OpenPartnershipConnections(const QString& mode);
+// Closes and reopens both connections. A failure stops at the failing one and comes back as the
+// box its window shows: with the mode "LOGIN" (start-up) a notice only, with any other mode the
+// failure's description; nothing when both are open.
+[[nodiscard]] std::optional<msgbox::Box> OpenPartnershipConnections(const QString& mode);
 // True when the partnership connection is open.
 bool IsPartnershipConnected();
-// True when the partnership connection is open; otherwise says so and returns false.
-bool CheckPartnershipConnection();
+// Nothing when the partnership connection is open; otherwise the box that says so, which the
+// window shows before it refuses (shell/forms/PartnershipCheck.h).
+std::optional<msgbox::Box> PartnershipNotConnected();
 
 // The structure mark a current partnership database carries.
 inline constexpr const char* kPartnershipVersion = "2015.3";

@@ -3,7 +3,6 @@
 #include "session/locks.h"
 
 #include "platform/files.h"
-#include "platform/msgbox.h"
 #include "session/connections.h"
 
 #include <QCoreApplication>
@@ -45,7 +44,7 @@ QString Security::functionColumn(const QString& pFunc)
     return {};
 }
 
-bool Security::initializer()
+bool Security::initializer(const msgbox::Ask& tell)
 {
     setupFailure_.clear();
     const QString quenda = QDir::cleanPath(files::programFolder() + QStringLiteral("/../Quenda.ini"));
@@ -56,7 +55,7 @@ bool Security::initializer()
         // programs report them.
         const bool exists = QFileInfo::exists(quenda);
         const int number = exists ? 62 : 53;
-        msgbox::MsgBox(e.description() + QStringLiteral(" - ") + QString::number(number), msgbox::vbCritical);
+        tell({e.description() + QStringLiteral(" - ") + QString::number(number), msgbox::vbCritical, QString()});
         // Every check from now on fails; each says why, not merely that a right is missing.
         setupFailure_ = QStringLiteral(
                             "The rights cannot be checked: the rights checker's file %1 %2. Ask the "
@@ -70,8 +69,7 @@ bool Security::initializer()
         DBF.open(cnn);
         dataSource_ = cnn;
     } catch (const db::DbError&) {
-        msgbox::MsgBox(QString::fromLatin1(kConnectionFailed), msgbox::vbCritical,
-                       QString::fromLatin1(kConnectionFailedTitle));
+        tell({QString::fromLatin1(kConnectionFailed), msgbox::vbCritical, QString::fromLatin1(kConnectionFailedTitle)});
         return false;
     }
     return true;
@@ -382,13 +380,24 @@ RightAnswer AskRight(const std::function<bool()>& question)
     }
 }
 
+RightFailuresTold& RightFailures()
+{
+    static RightFailuresTold told;
+    return told;
+}
+
 bool DeniedAfterFailure(const db::DbError& e)
 {
     static bool shown = false;
     if (shown)
         return false;
     shown = true;
-    msgbox::MsgBox(e.description(), msgbox::vbCritical);
+    RightFailuresTold& told = RightFailures();
+    const msgbox::Box box{e.description(), msgbox::vbCritical, QString()};
+    if (told.show)
+        told.show(box);
+    else
+        told.boxes.push_back(box);
     // Posted after the box is closed, so that it runs once the action under way has ended.
     if (QCoreApplication::instance())
         QTimer::singleShot(0, QCoreApplication::instance(), [] { shown = false; });

@@ -17,6 +17,7 @@
 // the next one.
 
 #include "platform/db/db.h"
+#include "platform/msgbox_ask.h"
 #include "session/RightAnswer.h"
 
 #include <QObject>
@@ -26,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -46,10 +48,10 @@ public:
     db::Connection DBF;
 
     // Reads Quenda.ini above the program folder and opens DBF. A missing or empty Quenda.ini is
-    // reported and leaves DBF closed (every later check then fails with a database error). A
-    // connection that cannot be opened is reported and answers false: the program cannot run
-    // without its rights, and the caller ends it.
-    [[nodiscard]] bool initializer();
+    // told and leaves DBF closed (every later check then fails with a database error). A
+    // connection that cannot be opened is told and answers false: the program cannot run
+    // without its rights, and the caller ends it. What it tells goes to `tell` (the start's).
+    [[nodiscard]] bool initializer(const msgbox::Ask& tell);
     void deInitializer();
 
     // Function checks (functions "All", "Add", "Edit", "Delete", "Print", "ImportExport",
@@ -152,9 +154,19 @@ private:
     QString dataSource_;
 };
 
-// A rights check that could not be answered denies, and says why. The failure is shown once for
-// the action under way (a list that asks for each of its rows shows one box, not one a row);
-// a later action that fails shows it again. Answers false, the right denied.
+// What the rights checker tells the user: a check it could not answer, as the critical box with
+// the database's description. The program sets `show` at its start, so that each box is shown
+// as it is told; without it (a test, a run without windows) the boxes are kept, in
+// turn, for whoever reads them.
+struct RightFailuresTold {
+    std::vector<msgbox::Box> boxes;
+    std::function<void(const msgbox::Box&)> show;
+};
+RightFailuresTold& RightFailures();
+
+// A rights check that could not be answered denies, and says why (RightFailures). The failure
+// is told once for the action under way (a list that asks for each of its rows tells one box,
+// not one a row); a later action that fails tells it again. Answers false, the right denied.
 bool DeniedAfterFailure(const db::DbError& e);
 // Asks `question` (true: allowed). A database failure is shown as DeniedAfterFailure shows it (a
 // server out of reach as such, never as a missing right) and answers Unanswered.

@@ -1,7 +1,6 @@
 #include "session/SignIn.h"
 
 #include "platform/db/db.h"
-#include "platform/msgbox.h"
 #include "session/MainModule.h"
 #include "session/accounts.h"
 
@@ -25,6 +24,13 @@ std::optional<T> nextOf(std::deque<std::optional<T>>& queue, const std::optional
     return v;
 }
 
+// What the sign-in tells the user goes to its prompt, whose window shows it.
+void tell(const msgbox::Box& box)
+{
+    if (current())
+        current()->tell(box);
+}
+
 // A database without an administrator gets one before anyone signs in. False on Cancel.
 bool ensureAdministrator()
 {
@@ -35,7 +41,7 @@ bool ensureAdministrator()
         const store::Answer created = accounts::createFirstAdministrator(
             gConnMain, {a->id, a->name, a->password, a->confirm, QString::fromLatin1(accounts::kAdmin)});
         if (!created)
-            msgbox::MsgBox(created.refusal().message, msgbox::vbExclamation, msgbox::kCaution);
+            tell({created.refusal().message, msgbox::vbExclamation, msgbox::kCaution});
     }
     return true;
 }
@@ -44,10 +50,10 @@ bool ensureAdministrator()
 // anything opens. False on Cancel (the program ends; the old password still leads here).
 bool choosePassword(const QString& id, const QString& oldPassword)
 {
-    msgbox::MsgBox(QStringLiteral("Your password was kept from an older version and may not be used any longer. "
-                                  "Please choose a new password of at least %1 characters.")
-                       .arg(accounts::kMinPasswordLength),
-                   msgbox::vbInformation, QStringLiteral("Change Password"));
+    tell({QStringLiteral("Your password was kept from an older version and may not be used any longer. "
+                         "Please choose a new password of at least %1 characters.")
+              .arg(accounts::kMinPasswordLength),
+          msgbox::vbInformation, QStringLiteral("Change Password")});
     for (;;) {
         const std::optional<NewPassword> p = current() ? current()->askNewPassword(id) : std::nullopt;
         if (!p)
@@ -55,7 +61,7 @@ bool choosePassword(const QString& id, const QString& oldPassword)
         const store::Answer chosen = accounts::chooseNewPassword(gConnMain, id, oldPassword, p->password, p->confirm);
         if (chosen)
             return true;
-        msgbox::MsgBox(chosen.refusal().message, msgbox::vbExclamation, msgbox::kCaution);
+        tell({chosen.refusal().message, msgbox::vbExclamation, msgbox::kCaution});
     }
 }
 
@@ -90,6 +96,13 @@ std::optional<NewPassword> ScriptedPrompt::askNewPassword(const QString&)
     return nextOf(newPasswords, std::optional<NewPassword>{});
 }
 
+void ScriptedPrompt::tell(const msgbox::Box& box)
+{
+    told.push_back(box);
+    if (onTold)
+        onTold(box);
+}
+
 bool SignIn(const QString& presetId)
 {
     if (!ensureAdministrator())
@@ -107,11 +120,11 @@ bool SignIn(const QString& presetId)
                                                         .arg(kAttempts)
                                                   : QString();
         if (out.waitSeconds > 0) {
-            msgbox::MsgBox(QStringLiteral("Too many failed sign-ins for %1: try again in %2 second(s).")
-                                   .arg(c->id.trimmed())
-                                   .arg(out.waitSeconds) +
-                               ends,
-                           msgbox::vbCritical, msgbox::kCaution);
+            tell({QStringLiteral("Too many failed sign-ins for %1: try again in %2 second(s).")
+                          .arg(c->id.trimmed())
+                          .arg(out.waitSeconds) +
+                      ends,
+                  msgbox::vbCritical, msgbox::kCaution});
             continue;
         }
         if (const std::optional<accounts::Account>& a = out.account) {
@@ -122,9 +135,8 @@ bool SignIn(const QString& presetId)
             gAdminUserType = a->isAdmin() ? QString::fromLatin1(accounts::kAdmin) : a->type.trimmed();
             return true;
         }
-        msgbox::MsgBox((out.unusableHash.isEmpty() ? QString::fromLatin1(accounts::kInvalidSignIn) : out.unusableHash) +
-                           ends,
-                       msgbox::vbCritical, msgbox::kCaution);
+        tell({(out.unusableHash.isEmpty() ? QString::fromLatin1(accounts::kInvalidSignIn) : out.unusableHash) + ends,
+              msgbox::vbCritical, msgbox::kCaution});
     }
     return false;
 }

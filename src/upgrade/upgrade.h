@@ -9,6 +9,7 @@
 // tables being rebuilt nor starts a second upgrade.
 
 #include "platform/db/db.h"
+#include "platform/msgbox.h"
 
 #include <QString>
 #include <QStringList>
@@ -55,6 +56,9 @@ struct Options {
     int failAtStep = 0;
     // Runs the steps even on a database that is current already (they change nothing there).
     bool evenWhenCurrent = false;
+    // Told what a step could not do and the upgrade goes on without (a code list that could not
+    // be read), as the box to show, when the step meets it; nothing is told without one.
+    std::function<void(const msgbox::Box&)> tell;
 };
 
 struct Outcome {

@@ -9,9 +9,12 @@
 
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
+#include "reference/reloads.h"
 
 #include <QSet>
 #include <QString>
+
+#include <functional>
 
 namespace upgrade::detail {
 
@@ -26,6 +29,14 @@ struct Ctx {
     db::Connection& conn;
     Outcome& out;
     QSet<QString> tables;  // upper case, as they stand now
+    std::function<void(const msgbox::Box&)> tell;  // the run's Options::tell
+
+    // Tells what a reload could not do: the upgrade goes on without it.
+    void toldOf(const reference::Reloaded& reloaded) const
+    {
+        if (!reloaded && tell)
+            tell(*reloaded.failure);
+    }
 
     bool has(const QString& table) const { return tables.contains(table.toUpper()); }
     bool created(const QString& table) const { return out.created.contains(table, Qt::CaseInsensitive); }

@@ -234,7 +234,7 @@ void bankCodes(Ctx& c)
 {
     const QString t = QStringLiteral("BANK_CODE");
     if (c.has(t) && !c.conn.scalar(QStringLiteral("SELECT BKC_CODE FROM BANK_CODE")).isValid())
-        reference::ReloadBankCodes(c.conn);
+        c.toldOf(reference::ReloadBankCodes(c.conn));
 }
 
 void capitalAllowanceAdditions(Ctx& c)  // step 62 (e)
@@ -604,7 +604,7 @@ void reportsAndPublicRulings(Ctx& c)
     // Adds only the rulings not stored yet; a missing or unreadable list is reported and
     // the upgrade goes on without it.
     if (c.has(QStringLiteral("PUBLIC_RULINGS")))
-        reference::ImportPublicRulings(c.conn);
+        c.toldOf(reference::ImportPublicRulings(c.conn));
 }
 
 // Reinvestment allowance carried in the adjusted and partnership income, the banks' official codes,
@@ -936,6 +936,7 @@ Outcome run(db::Connection& conn, const Options& options)
     if (leftCurrent(tx, options, [&] { return isCurrent(conn); }))
         return out;
     Ctx c = startUpgrade(conn, out);
+    c.tell = options.tell;
     conformStructure(c, DataSource::MovrelB);
     static const std::map<int, Step> steps = buildSteps();
     for (int step = 1; step <= kStepCount; ++step) {
@@ -1018,11 +1019,11 @@ void partnershipDefaults(Ctx& c)
     // The code lists that ship beside the program, into the code tables made just now; a table
     // that was there keeps its rows. A list that cannot be read is reported and left out.
     if (c.created(QStringLiteral("BUSINESS")))
-        reference::ReloadBusinessCodeTable(c.conn);
+        c.toldOf(reference::ReloadBusinessCodeTable(c.conn));
     if (c.created(QStringLiteral("COUNTRY")))
-        reference::ReloadCountries(c.conn);
+        c.toldOf(reference::ReloadCountries(c.conn));
     if (c.created(QStringLiteral("CLAIM")))
-        reference::ReloadClaimCodes(c.conn);
+        c.toldOf(reference::ReloadClaimCodes(c.conn));
 }
 
 
@@ -1068,6 +1069,7 @@ Outcome runPartnership(db::Connection& conn, const Options& options)
     if (leftCurrent(tx, options, [&] { return isPartnershipCurrent(conn); }))
         return out;
     Ctx c = startUpgrade(conn, out);
+    c.tell = options.tell;
     if (options.progress)
         options.progress(1);
     if (options.failAtStep == 1)

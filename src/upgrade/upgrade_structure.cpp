@@ -78,7 +78,7 @@ namespace detail {
 // that a NUL cuts short named, and its tables as they stand then.
 Ctx startUpgrade(db::Connection& conn, Outcome& out)
 {
-    Ctx c{conn, out, {}};
+    Ctx c{conn, out, {}, {}};
     removeForeignObjects(c);
     nameTextsCutAtNul(c);
     for (const QString& t : conn.tableNames())
@@ -556,7 +556,7 @@ void giveRowKeys(db::Connection& conn, DataSource source)
         tx.commit();
         return;
     }
-    Ctx c{conn, out, {}};
+    Ctx c{conn, out, {}, {}};
     for (const QString& t : conn.tableNames())
         c.tables.insert(t.toUpper());
     for (const QString& name : lacking) {

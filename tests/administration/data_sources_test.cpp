@@ -1,6 +1,7 @@
 // The program folder's own databases against the account's data-source registrations: two
 // folders on one account never mix their databases.
 
+#include "AskedBoxes.h"
 #include "TestEnvironment.h"
 
 #include "administration/DataSources.h"
@@ -46,19 +47,24 @@ TEST_F(DataSourcesTest, AFolderStartedAfterAnotherWasSetUpAsksBeforeItOpensAnyth
                                   "QUENDARIS", "TAXSYSTEM"}));
     EXPECT_TRUE(setup::misdirectedSources(setup::folderBindings(b)).empty());
 
-    // No: the start-up is told to end, and nothing changes.
+    // No: the start-up is told to end, and nothing changes. The question comes back to the
+    // start as the box it shows: its words, Yes and No with No the default, titled "Caution".
     files::setProgramFolder(a);
-    boxes->queue(msgbox::vbNo);
-    EXPECT_FALSE(CheckProgramFolderDataSources());
-    ASSERT_EQ(boxes->shown.size(), 1u);
-    EXPECT_TRUE(boxes->shown[0].text.contains(a));
-    EXPECT_TRUE(boxes->shown[0].text.contains(db::userOdbcIniPath()));
-    EXPECT_TRUE(boxes->shown[0].text.contains(QStringLiteral("MOVREL_B leads to ") + setup::databaseFilePath(b, QStringLiteral("MOVREL_B"))));
+    AskedBoxes window;
+    window.answers = {msgbox::vbNo};
+    EXPECT_FALSE(CheckProgramFolderDataSources(window.ask()));
+    ASSERT_EQ(window.asked.size(), 1u);
+    const msgbox::Box& question = window.asked[0];
+    EXPECT_TRUE(question.text.contains(a));
+    EXPECT_TRUE(question.text.contains(db::userOdbcIniPath()));
+    EXPECT_TRUE(question.text.contains(QStringLiteral("MOVREL_B leads to ") + setup::databaseFilePath(b, QStringLiteral("MOVREL_B"))));
+    EXPECT_EQ(question.style, msgbox::vbYesNo | msgbox::vbExclamation | msgbox::vbDefaultButton2);
+    EXPECT_EQ(question.title, msgbox::kCaution);
     EXPECT_EQ(registered("MOVREL_B"), setup::databaseFilePath(b, QStringLiteral("MOVREL_B")));
 
     // Yes: the data sources lead to a's databases, and a's data is what opens.
-    boxes->queue(msgbox::vbYes);
-    EXPECT_TRUE(CheckProgramFolderDataSources());
+    window.answers = {msgbox::vbYes};
+    EXPECT_TRUE(CheckProgramFolderDataSources(window.ask()));
     EXPECT_TRUE(setup::misdirectedSources(setup::folderBindings(a)).empty());
     EXPECT_EQ(registered("TAXSYSTEM"), setup::databaseFilePath(a, QStringLiteral("MOVREL_B")));
     db::Connection main;
@@ -66,9 +72,10 @@ TEST_F(DataSourcesTest, AFolderStartedAfterAnotherWasSetUpAsksBeforeItOpensAnyth
     EXPECT_EQ(main.scalar(QStringLiteral("SELECT COUNT(*) FROM YEAR_ASSESSMENT WHERE YA = 'A-ONLY'")).toLongLong(), 1);
 
     // A folder whose data sources lead where they should starts without a word.
-    boxes->shown.clear();
-    EXPECT_TRUE(CheckProgramFolderDataSources());
-    EXPECT_TRUE(boxes->shown.empty());
+    window.asked.clear();
+    EXPECT_TRUE(CheckProgramFolderDataSources(window.ask()));
+    EXPECT_TRUE(window.asked.empty());
+    EXPECT_TRUE(boxes->shown.empty()) << "the check shows no box itself";
 }
 
 TEST_F(DataSourcesTest, AServerFolderNamesItsDatabasesByTheMainDatabasesPrefix)

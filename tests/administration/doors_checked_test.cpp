@@ -198,7 +198,7 @@ TEST_P(DoorsChecked, DoorsCheckedNothingPlantedRunsAndTheStartRemovesAndNamesEve
 
     boxes->queue(msgbox::vbOK);   // what was removed
     boxes->queue(msgbox::vbYes);  // update
-    ASSERT_TRUE(UpgradeMainDatabase(mainDatabaseLocation())) << said().toStdString();
+    ASSERT_TRUE(UpgradeMainDatabase(mainDatabaseLocation(), msgbox::Show)) << said().toStdString();
     ASSERT_FALSE(boxes->shown.empty());
     const QString removed = boxes->shown[0].text;
     EXPECT_TRUE(removed.startsWith(S("The main database held"))) << removed.toStdString();
@@ -229,7 +229,7 @@ TEST_P(DoorsChecked, DoorsCheckedNothingPlantedRunsAndTheStartRemovesAndNamesEve
 
     // The next start finds nothing to say.
     boxes->shown.clear();
-    EXPECT_TRUE(UpgradeMainDatabase(mainDatabaseLocation()));
+    EXPECT_TRUE(UpgradeMainDatabase(mainDatabaseLocation(), msgbox::Show));
     EXPECT_TRUE(boxes->shown.empty()) << said().toStdString();
 }
 
@@ -245,7 +245,7 @@ TEST_P(DoorsChecked, DoorsCheckedASweepThatCannotFinishEndsTheProgramNamingWhatI
     main.close();
 
     // No question is asked: the program ends, and says what it could not remove.
-    EXPECT_FALSE(UpgradeMainDatabase(mainDatabaseLocation()));
+    EXPECT_FALSE(UpgradeMainDatabase(mainDatabaseLocation(), msgbox::Show));
     ASSERT_EQ(boxes->shown.size(), 1u) << said().toStdString();
     const QString text = boxes->shown[0].text;
     EXPECT_TRUE(text.contains(S("extension citext"))) << text.toStdString();
@@ -272,7 +272,7 @@ TEST_P(DoorsChecked, DoorsCheckedASettingTheServerRefusesIsSaidInTheServersWords
     planter.execute(S("ALTER DATABASE \"%1\" SET session_preload_libraries = 'no_such_library'").arg(database));
 
     boxes->queue(msgbox::vbNo);  // "Resume ?"
-    EXPECT_FALSE(UpgradeMainDatabase(mainDatabaseLocation()));
+    EXPECT_FALSE(UpgradeMainDatabase(mainDatabaseLocation(), msgbox::Show));
     const QString text = said();
     EXPECT_TRUE(text.contains(S("could not access file \"no_such_library\""))) << text.toStdString();
     EXPECT_FALSE(text.contains(S("cannot be reached"))) << text.toStdString();

@@ -238,7 +238,7 @@ protected:
 // comparisons chose them while `public` was on the path. The office's schema alone is.
 TEST_P(DoorsThreeOffice, DoorsThreeAFunctionOrAnOperatorPlantedInPublicAfterTheSweepIsNeverChosen)
 {
-    ASSERT_TRUE(UpgradeMainDatabase(mainDatabaseLocation()));
+    ASSERT_TRUE(UpgradeMainDatabase(mainDatabaseLocation(), msgbox::Show));
     db::Connection& main = connection(schema::DataSource::MovrelB);
     main.execute(S("CREATE TABLE %1 (WHAT TEXT)").arg(logTable()));
     main.execute(S("CREATE FUNCTION public.upper(character varying) RETURNS text AS "
@@ -275,7 +275,7 @@ TEST_P(DoorsThreeOffice, DoorsThreeAFunctionOrAnOperatorPlantedInPublicAfterTheS
     // The next start names and removes them.
     boxes->shown.clear();
     boxes->queue(msgbox::vbOK);
-    ASSERT_TRUE(UpgradeMainDatabase(mainDatabaseLocation()));
+    ASSERT_TRUE(UpgradeMainDatabase(mainDatabaseLocation(), msgbox::Show));
     ASSERT_FALSE(boxes->shown.empty());
     for (const char* what : {"function public.upper(character varying)", "operator public.=(character varying,character varying)",
                              "operator public.~~(character varying,character varying)"})
@@ -301,7 +301,7 @@ TEST_P(DoorsThreeOffice, DoorsThreeAnOlderDatabasesTablesInPublicAreMovedIntoThe
     EXPECT_TRUE(c->tableExists(S("SYSTEMADMIN")));
     EXPECT_TRUE(accounts::signIn(*c, S(kTestUser), S(kTestPassword)));
     EXPECT_EQ(c->scalar(S("SELECT pg_catalog.count(*) FROM pg_catalog.pg_tables WHERE schemaname = 'public'")).toInt(), 0);
-    ASSERT_TRUE(UpgradeMainDatabase(mainDatabaseLocation()));
+    ASSERT_TRUE(UpgradeMainDatabase(mainDatabaseLocation(), msgbox::Show));
 }
 
 // What hangs on the office's tables or was done to their columns: a child of the administrators'
@@ -341,7 +341,7 @@ TEST_P(DoorsThreeOffice, DoorsThreeAChildTableAnIdentityACollationAndARetypedCol
 
     boxes->queue(msgbox::vbOK);   // what was removed
     boxes->queue(msgbox::vbYes);  // update
-    ASSERT_TRUE(UpgradeMainDatabase(mainDatabaseLocation()));
+    ASSERT_TRUE(UpgradeMainDatabase(mainDatabaseLocation(), msgbox::Show));
     QStringList said;
     for (const auto& box : boxes->shown)
         said << box.text;
@@ -368,7 +368,7 @@ TEST_P(DoorsThreeOffice, DoorsThreeAChildTableAnIdentityACollationAndARetypedCol
 
     // The next start finds nothing to say.
     boxes->shown.clear();
-    EXPECT_TRUE(UpgradeMainDatabase(mainDatabaseLocation()));
+    EXPECT_TRUE(UpgradeMainDatabase(mainDatabaseLocation(), msgbox::Show));
     EXPECT_TRUE(boxes->shown.empty()) << boxes->shown.front().text.toStdString();
 }
 
@@ -427,7 +427,7 @@ TEST_P(DoorsThreeOffice, DoorsThreeAStartAsASuperuserIsRefusedWithWhatToDo)
     }
     ASSERT_TRUE(mainDatabaseLocation().startsWith(S("postgresql://%1@").arg(superuser.user)));
 
-    EXPECT_FALSE(UpgradeMainDatabase(mainDatabaseLocation()));
+    EXPECT_FALSE(UpgradeMainDatabase(mainDatabaseLocation(), msgbox::Show));
     ASSERT_EQ(boxes->shown.size(), 1u);
     const QString text = boxes->shown[0].text;
     for (const QString& words : {S("The server's user %1 is a superuser").arg(superuser.user),
@@ -480,7 +480,7 @@ TEST_P(DoorsThreeOffice, DoorsThreeWhatASuperuserPlantedEndsTheStartNamingIt)
         for (const QString& sql : c.plant)
             planter.execute(sql);
         boxes->shown.clear();
-        EXPECT_FALSE(UpgradeMainDatabase(mainDatabaseLocation())) << c.named;
+        EXPECT_FALSE(UpgradeMainDatabase(mainDatabaseLocation(), msgbox::Show)) << c.named;
         const QString text = boxes->shown.empty() ? QString() : boxes->shown[0].text;
         EXPECT_TRUE(text.contains(S(c.named))) << c.named << "\n" << text.toStdString();
         EXPECT_TRUE(text.contains(S("could not be removed"))) << text.toStdString();
@@ -502,7 +502,7 @@ TEST_P(DoorsThreeMarks, DoorsThreeASecondMarkRowIsRefused)
     db::Connection& main = connection(schema::DataSource::MovrelB);
     main.execute(S("INSERT INTO DATABASEID (DATABASEID) VALUES ('P')"));
     main.close();
-    EXPECT_FALSE(UpgradeMainDatabase(mainDatabaseLocation()));
+    EXPECT_FALSE(UpgradeMainDatabase(mainDatabaseLocation(), msgbox::Show));
     ASSERT_FALSE(boxes->shown.empty());
     EXPECT_TRUE(boxes->shown.back().text.contains(S("2 rows in its mark table DATABASEID")))
         << boxes->shown.back().text.toStdString();
@@ -529,7 +529,7 @@ TEST_P(DoorsThreeMarks, DoorsThreeARetypedColumnIsSaidAndWrittenBackToItsDeclare
     main.close();
     boxes->queue(msgbox::vbYes);  // update
     boxes->queue(msgbox::vbOK);
-    ASSERT_TRUE(UpgradeMainDatabase(mainDatabaseLocation()));
+    ASSERT_TRUE(UpgradeMainDatabase(mainDatabaseLocation(), msgbox::Show));
     QStringList said;
     for (const auto& box : boxes->shown)
         said << box.text;
@@ -539,7 +539,7 @@ TEST_P(DoorsThreeMarks, DoorsThreeARetypedColumnIsSaidAndWrittenBackToItsDeclare
     const auto c = freshMain();
     EXPECT_EQ(db::describe(*c, S("INCOME_EMPLOYMENT2")).column(S("EIG_GRATUITY"))->type, S("DOUBLE PRECISION"));
     boxes->shown.clear();
-    EXPECT_TRUE(UpgradeMainDatabase(mainDatabaseLocation()));
+    EXPECT_TRUE(UpgradeMainDatabase(mainDatabaseLocation(), msgbox::Show));
     EXPECT_TRUE(boxes->shown.empty()) << boxes->shown.front().text.toStdString();
 }
 

@@ -102,7 +102,7 @@ TEST_F(HostileStartUp, ACurrentDatabaseBroughtInIsOpenedOnlyWithoutItsTriggersAn
         .execute(S("CREATE TRIGGER RIGHTS_PWN AFTER INSERT ON SECURITY_ACCESS_B BEGIN "
                     "DELETE FROM SECURITY_ACCESS_B; END"));
     connection(schema::DataSource::EFilingSystem).execute(S("CREATE VIEW EXPORTED AS SELECT * FROM EFILLING10"));
-    EXPECT_TRUE(UpgradeMainDatabase(main));
+    EXPECT_TRUE(UpgradeMainDatabase(main, msgbox::Show));
     ASSERT_EQ(boxes->shown.size(), 4u);
     EXPECT_TRUE(boxes->shown[0].text.startsWith(S("The main database held triggers, rules, views or functions")));
     EXPECT_TRUE(boxes->shown[0].text.contains(S("trigger PWN on SIGNIN_FAILURE")));
@@ -122,7 +122,7 @@ TEST_F(HostileStartUp, ACurrentDatabaseBroughtInIsOpenedOnlyWithoutItsTriggersAn
     EXPECT_TRUE(db::foreignObjects(c).empty());
     // The next start finds nothing to say.
     boxes->shown.clear();
-    EXPECT_TRUE(UpgradeMainDatabase(main));
+    EXPECT_TRUE(UpgradeMainDatabase(main, msgbox::Show));
     EXPECT_TRUE(boxes->shown.empty());
 }
 
@@ -241,7 +241,7 @@ TEST_P(HostileRoundStartUp, WhatABroughtDatabaseRunsIsDroppedAndNamedInEveryData
             S("CREATE TRIGGER LIFT AFTER INSERT ON SECURITY_ACCESS_B BEGIN "
                "DELETE FROM SECURITY_ACCESS_B; END"));
 
-    ASSERT_TRUE(UpgradeMainDatabase(mainDatabaseLocation()));
+    ASSERT_TRUE(UpgradeMainDatabase(mainDatabaseLocation(), msgbox::Show));
     ASSERT_GE(boxes->shown.size(), 2u) << shownBoxes();
     const QString said = boxes->shown[0].text;
     EXPECT_TRUE(said.startsWith(S("The main database held triggers, rules, views or functions")))
@@ -265,7 +265,7 @@ TEST_P(HostileRoundStartUp, WhatABroughtDatabaseRunsIsDroppedAndNamedInEveryData
 
     // The next start finds nothing to say.
     boxes->shown.clear();
-    EXPECT_TRUE(UpgradeMainDatabase(mainDatabaseLocation()));
+    EXPECT_TRUE(UpgradeMainDatabase(mainDatabaseLocation(), msgbox::Show));
     EXPECT_TRUE(boxes->shown.empty()) << shownBoxes();
 }
 

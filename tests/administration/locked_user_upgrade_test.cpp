@@ -71,7 +71,7 @@ TEST_P(LockedUserUpgrade, AnUpgradeGoesOnWithoutItsCopyOnlyWhenTheUserSaysSo)
         ASSERT_TRUE(QDir().mkpath(automaticBackupPath(location) + S("/in-the-way")));
         boxes->queue(msgbox::vbYes);  // update
         boxes->queue(msgbox::vbNo);   // not without a copy
-        EXPECT_FALSE(UpgradeMainDatabase(location));
+        EXPECT_FALSE(UpgradeMainDatabase(location, msgbox::Show));
         ASSERT_EQ(boxes->shown.size(), 3u);
         EXPECT_TRUE(boxes->shown[1].text.contains(S("Update the database WITHOUT a copy ?"))) << boxes->shown[1].text.toStdString();
         EXPECT_EQ(boxes->shown[2].text, S("Movrel Ombri will now exit."));
@@ -80,14 +80,14 @@ TEST_P(LockedUserUpgrade, AnUpgradeGoesOnWithoutItsCopyOnlyWhenTheUserSaysSo)
         boxes->shown.clear();
         boxes->queue(msgbox::vbYes);
         boxes->queue(msgbox::vbYes);
-        EXPECT_TRUE(UpgradeMainDatabase(location));
+        EXPECT_TRUE(UpgradeMainDatabase(location, msgbox::Show));
         EXPECT_EQ(boxes->shown.back().text, S("Database Updated !"));
         EXPECT_TRUE(current());
     } else {
         // A database on a server has no file to copy: its single transaction protects it, and
         // nothing about a copy is asked.
         boxes->queue(msgbox::vbYes);
-        EXPECT_TRUE(UpgradeMainDatabase(location));
+        EXPECT_TRUE(UpgradeMainDatabase(location, msgbox::Show));
         ASSERT_EQ(boxes->shown.size(), 2u);
         EXPECT_EQ(boxes->shown[1].text, S("Database Updated !"));
         EXPECT_TRUE(current());
@@ -111,7 +111,7 @@ TEST_P(LockedUserUpgrade, AnAbandonedHiddenCopyIsRemovedAtTheNextStart)
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
 
-    EXPECT_TRUE(UpgradeMainDatabase(location));
+    EXPECT_TRUE(UpgradeMainDatabase(location, msgbox::Show));
     EXPECT_FALSE(QFileInfo::exists(abandoned));
     EXPECT_FALSE(QFileInfo::exists(abandoned + S("-journal")));
     EXPECT_TRUE(QFileInfo::exists(live));

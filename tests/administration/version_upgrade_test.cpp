@@ -41,7 +41,7 @@ protected:
 
 TEST_F(VersionUpgradeTest, ACurrentMainDatabasePassesWithoutAWord)
 {
-    EXPECT_TRUE(UpgradeMainDatabase(QStringLiteral("  ") + file(schema::DataSource::MovrelB) + QStringLiteral(" ")));
+    EXPECT_TRUE(UpgradeMainDatabase(QStringLiteral("  ") + file(schema::DataSource::MovrelB) + QStringLiteral(" "), msgbox::Show));
     EXPECT_TRUE(boxes->shown.empty());
     EXPECT_EQ(endings, 0);
 }
@@ -73,7 +73,7 @@ TEST_F(VersionUpgradeTest, DatabasesBesideACurrentOneGainTheKeysOfTheirRowsWitho
                       .arg(QString::fromLatin1(b.key), b.ds == schema::DataSource::Quendaris ? QStringLiteral("REFERENCENO")
                                                                                              : QStringLiteral("HP_REF_NO")));
     }
-    EXPECT_TRUE(UpgradeMainDatabase(file(schema::DataSource::MovrelB)));
+    EXPECT_TRUE(UpgradeMainDatabase(file(schema::DataSource::MovrelB), msgbox::Show));
     EXPECT_TRUE(boxes->shown.empty()) << boxes->shown.front().text.toStdString();
     for (const auto& b : beside) {
         db::Connection c;
@@ -126,7 +126,7 @@ TEST_F(VersionUpgradeTest, ACurrentDatabaseGainsTheMenuItemsAddedSinceOnce)
         }
         return rows;
     };
-    EXPECT_TRUE(UpgradeMainDatabase(main));
+    EXPECT_TRUE(UpgradeMainDatabase(main, msgbox::Show));
     EXPECT_TRUE(boxes->shown.empty());
     const QStringList once = menu();
     {
@@ -141,7 +141,7 @@ TEST_F(VersionUpgradeTest, ACurrentDatabaseGainsTheMenuItemsAddedSinceOnce)
                   QStringLiteral("Our caption"));
     }
     // The second start-up finds nothing to add.
-    EXPECT_TRUE(UpgradeMainDatabase(main));
+    EXPECT_TRUE(UpgradeMainDatabase(main, msgbox::Show));
     EXPECT_TRUE(boxes->shown.empty());
     EXPECT_EQ(menu(), once);
 }
@@ -159,7 +159,7 @@ TEST_F(VersionUpgradeTest, AMenuThatCannotBeCompletedIsReportedAndTheStartUpGoes
         c.execute(QStringLiteral("INSERT INTO MODULE (NO) VALUES (-216)"));
         c.execute(QStringLiteral("CREATE UNIQUE INDEX no_items ON MODULE ((ABS(NO))) WHERE ABS(NO) = 216"));
     }
-    EXPECT_TRUE(UpgradeMainDatabase(main));
+    EXPECT_TRUE(UpgradeMainDatabase(main, msgbox::Show));
     ASSERT_EQ(boxes->shown.size(), 1u);
     EXPECT_EQ(boxes->shown[0].icon, msgbox::Icon::Exclamation);
     EXPECT_EQ(endings, 0);
@@ -221,7 +221,7 @@ TEST_F(VersionUpgradeTest, DatabasesThatAreNotCurrentMainDatabasesStopTheStartUp
         boxes->shown.clear();
         for (msgbox::Answer a : c.answers)
             boxes->queue(a);
-        EXPECT_EQ(UpgradeMainDatabase(target), c.goesOn);
+        EXPECT_EQ(UpgradeMainDatabase(target, msgbox::Show), c.goesOn);
         ASSERT_FALSE(boxes->shown.empty());
         EXPECT_TRUE(boxes->shown.back().text.startsWith(c.lastBox)) << boxes->shown.back().text.toStdString();
         EXPECT_EQ(boxes->shown.back().icon, c.icon);
@@ -257,7 +257,7 @@ TEST_F(VersionUpgradeTest, AnOlderDatabaseIsUpgradedAfterOneYes)
     connection(schema::DataSource::MovrelCaB).execute(QStringLiteral("ALTER TABLE HP DROP COLUMN HP_SCHE_METHOD"));
     connection(schema::DataSource::MovrelCaB).execute(QStringLiteral("INSERT INTO HP (HP_REF_NO) VALUES ('R1')"));
     boxes->queue(msgbox::vbYes);
-    EXPECT_TRUE(UpgradeMainDatabase(main));
+    EXPECT_TRUE(UpgradeMainDatabase(main, msgbox::Show));
     ASSERT_EQ(boxes->shown.size(), 2u);
     EXPECT_EQ(boxes->shown[0].text, QStringLiteral("Your version of Movrel Ombri database is not updated.\nDo you wish to update your database ?"));
     EXPECT_EQ(boxes->shown[0].icon, msgbox::Icon::Critical);  // the version table was there
@@ -274,7 +274,7 @@ TEST_F(VersionUpgradeTest, AnOlderDatabaseIsUpgradedAfterOneYes)
 
     // Current now: the next start passes without a word.
     boxes->shown.clear();
-    EXPECT_TRUE(UpgradeMainDatabase(main));
+    EXPECT_TRUE(UpgradeMainDatabase(main, msgbox::Show));
     EXPECT_TRUE(boxes->shown.empty());
 }
 
@@ -286,7 +286,7 @@ TEST_F(VersionUpgradeTest, ADeclinedOrFailedUpgradeLeavesTheFileAsItWas)
     const QByteArray original = bytesOf(main);
 
     boxes->queue(msgbox::vbNo);
-    EXPECT_FALSE(UpgradeMainDatabase(main));
+    EXPECT_FALSE(UpgradeMainDatabase(main, msgbox::Show));
     EXPECT_EQ(boxes->shown.back().text, QStringLiteral("Movrel Ombri will now exit."));
     EXPECT_EQ(bytesOf(main), original);
     EXPECT_FALSE(QFileInfo::exists(automaticBackupPath(main)));
@@ -300,7 +300,7 @@ TEST_F(VersionUpgradeTest, ADeclinedOrFailedUpgradeLeavesTheFileAsItWas)
     failing.failAtStep = 90;
     int attempts = 0;
     failing.progress = [&](int step) { attempts += step == 1; };
-    EXPECT_FALSE(UpgradeMainDatabase(main, failing));
+    EXPECT_FALSE(UpgradeMainDatabase(main, msgbox::Show, failing));
     EXPECT_EQ(attempts, 2);
     ASSERT_EQ(boxes->shown.size(), 3u);
     for (int i : {1, 2}) {
@@ -367,7 +367,7 @@ TEST_F(VersionUpgradeTest, OfficeStartChecksTheStoredComputationsOnlyUnderAnothe
             readComputations << sql;
     });
 
-    EXPECT_TRUE(UpgradeMainDatabase(main));
+    EXPECT_TRUE(UpgradeMainDatabase(main, msgbox::Show));
     ASSERT_EQ(boxes->shown.size(), 2u);
     EXPECT_TRUE(boxes->shown[0].text.endsWith(QStringLiteral("\n\nSGD1 2014"))) << boxes->shown[0].text.toStdString();
     EXPECT_EQ(boxes->shown[1].text, QStringLiteral("Database Updated !"));
@@ -377,7 +377,7 @@ TEST_F(VersionUpgradeTest, OfficeStartChecksTheStoredComputationsOnlyUnderAnothe
     asStoredBefore();
     boxes->shown.clear();
     readComputations.clear();
-    EXPECT_TRUE(UpgradeMainDatabase(main));
+    EXPECT_TRUE(UpgradeMainDatabase(main, msgbox::Show));
     EXPECT_TRUE(boxes->shown.empty());
     EXPECT_TRUE(readComputations.isEmpty()) << readComputations.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(taxPayable(conn, key), QStringLiteral("2,040.00"));
@@ -405,7 +405,7 @@ TEST_F(VersionUpgradeTest, OfficeStartChecksTheStoredComputationsOnlyUnderAnothe
         law.otherLaw();
         EXPECT_FALSE(upgrade::checkedAgainstThisLaw(conn));
         boxes->shown.clear();
-        EXPECT_TRUE(UpgradeMainDatabase(main));
+        EXPECT_TRUE(UpgradeMainDatabase(main, msgbox::Show));
         EXPECT_EQ(boxes->shown.size(), 2u);
         EXPECT_EQ(taxPayable(conn, key), QStringLiteral("3,040.00"));
         EXPECT_TRUE(upgrade::checkedAgainstThisLaw(conn));
@@ -426,7 +426,7 @@ TEST_F(VersionUpgradeTest, OfficeStartNamesAComputationItCannotWorkOutOnce)
     // The scale of tax of its year cannot be read.
     ASSERT_TRUE(QFile::remove(QDir(folder()).filePath(QStringLiteral("TaxSchedule.txt"))));
 
-    EXPECT_TRUE(UpgradeMainDatabase(main));
+    EXPECT_TRUE(UpgradeMainDatabase(main, msgbox::Show));
     ASSERT_EQ(boxes->shown.size(), 2u);
     EXPECT_EQ(boxes->shown[0].icon, msgbox::Icon::Exclamation);
     EXPECT_TRUE(boxes->shown[0].text.startsWith(QStringLiteral("These computations were left as they were:")));
@@ -436,7 +436,7 @@ TEST_F(VersionUpgradeTest, OfficeStartNamesAComputationItCannotWorkOutOnce)
 
     for (int start = 0; start < 2; ++start) {
         boxes->shown.clear();
-        EXPECT_TRUE(UpgradeMainDatabase(main));
+        EXPECT_TRUE(UpgradeMainDatabase(main, msgbox::Show));
         EXPECT_TRUE(boxes->shown.empty()) << boxes->shown[0].text.toStdString();
     }
     EXPECT_EQ(taxPayable(conn, key), QStringLiteral("2,040.00"));
@@ -455,7 +455,7 @@ TEST_F(VersionUpgradeTest, APathThatWouldAddConnectionAttributesIsRefused)
 
     // Resuming goes on with the start-up, without the database the line named.
     boxes->queue(msgbox::vbYes);
-    EXPECT_TRUE(UpgradeMainDatabase(crafted));
+    EXPECT_TRUE(UpgradeMainDatabase(crafted, msgbox::Show));
     ASSERT_EQ(boxes->shown.size(), 1u);
     EXPECT_TRUE(boxes->shown[0].text.contains(QStringLiteral("contains \";\""))) << boxes->shown[0].text.toStdString();
     EXPECT_TRUE(boxes->shown[0].text.endsWith(QStringLiteral("Resume ?")));

@@ -306,7 +306,7 @@ TEST(AllOrNothingChild, Run)
             boxes->queue(msgbox::vbYes);
             msgbox::install(boxes);
             killAt(qEnvironmentVariableIntValue(kKillVar));
-            ASSERT_TRUE(UpgradeMainDatabase(job.value(1)));
+            ASSERT_TRUE(UpgradeMainDatabase(job.value(1), msgbox::Show));
         } else if (what == QLatin1String("delete") || what == QLatin1String("renumber")) {
             taxpayer::TaxpayerStores stores;
             stores.main = &conn(DataSource::MovrelB);
@@ -1804,15 +1804,15 @@ TEST_P(UpgradeUnit, AnUpgradeKilledBetweenCommitsIsWholeAtTheNextStart_AllOrNoth
         }
         // The next start: the main database is current, so nothing is asked; the journal
         // brings its partner up to date.
-        EXPECT_TRUE(UpgradeMainDatabase(location));
-        ASSERT_TRUE(OpenMainConnection());
-        ASSERT_TRUE(OpenCAConnection());
-        FinishInterruptedChanges();
-        // It says what it completed.
-        ASSERT_EQ(boxes->shown.size(), 1u);
-        EXPECT_TRUE(boxes->shown.front().text.contains(
+        EXPECT_TRUE(UpgradeMainDatabase(location, msgbox::Show));
+        ASSERT_TRUE(OpenMainConnection(msgbox::Show));
+        ASSERT_TRUE(OpenCAConnection(msgbox::Show));
+        // It says what it completed, in the box the start shows.
+        const std::vector<msgbox::Box> told = FinishInterruptedChanges();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told.front().text.contains(
             S("The update of the structure of the main and capital-allowance databases")))
-            << boxes->shown.front().text.toStdString();
+            << told.front().text.toStdString();
         boxes->shown.clear();
         ResetMainModule();
         EXPECT_EQ(current(), std::make_pair(true, true));
@@ -1849,10 +1849,10 @@ TEST_P(UpgradeUnit, AMarkLeftByAnUpgradeKilledAfterItsJournalWentIsRemovedAtTheN
     EXPECT_EQ(current(), std::make_pair(true, true));
     ASSERT_GT(unitRows(), 0);
 
-    EXPECT_TRUE(UpgradeMainDatabase(location));
-    ASSERT_TRUE(OpenMainConnection());
-    ASSERT_TRUE(OpenCAConnection());
-    FinishInterruptedChanges();
+    EXPECT_TRUE(UpgradeMainDatabase(location, msgbox::Show));
+    ASSERT_TRUE(OpenMainConnection(msgbox::Show));
+    ASSERT_TRUE(OpenCAConnection(msgbox::Show));
+    EXPECT_TRUE(FinishInterruptedChanges().empty());
     EXPECT_TRUE(boxes->shown.empty()) << boxes->shown.front().text.toStdString();
     ResetMainModule();
     EXPECT_EQ(unitRows(), 0);

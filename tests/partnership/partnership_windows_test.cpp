@@ -341,7 +341,7 @@ TEST_F(PartnershipWindows, TheUpdateNamesTheRowsItCouldNotKeep)
     gConnP.insertRow(QStringLiteral("COGS_ITEM_DETAIL"),
                      {{QStringLiteral("COGSID_KEY"), 19}, {QStringLiteral("COGSI_KEY"), 7}});
     boxes->queue(msgbox::vbYes);
-    ASSERT_TRUE(UpgradePartnershipDatabase(partnership::DataSourceFile(QStringLiteral("MOVREL_P"))));
+    ASSERT_TRUE(UpgradePartnershipDatabase(partnership::DataSourceFile(QStringLiteral("MOVREL_P")), msgbox::Show));
     EXPECT_EQ(
         boxes->texts(),
         (std::vector<QString>{

@@ -19,10 +19,14 @@ protected:
         return f.fileName();
     }
     QString registered() { return db::readDsnValue(QStringLiteral("MOVREL_B_TEMP"), QStringLiteral("Database")); }
-    void callAdd(const QString& file)
+    // The boxes the registration gave back for its window to show, in turn.
+    std::vector<msgbox::Box> told;
+    void call(const QString& file, int request)
     {
-        db::RegisterAccessDsn(QStringLiteral("MOVREL_B_TEMP"), QStringLiteral("SQLite3"), file, 1);
+        if (auto box = db::RegisterAccessDsn(QStringLiteral("MOVREL_B_TEMP"), QStringLiteral("SQLite3"), file, request))
+            told.push_back(*box);
     }
+    void callAdd(const QString& file) { call(file, 1); }
 };
 
 TEST_F(RegisterDsnTest, AddsAndRemovesOnlyWhenTheRegistrationMustChange)
@@ -43,14 +47,14 @@ TEST_F(RegisterDsnTest, AddsAndRemovesOnlyWhenTheRegistrationMustChange)
     callAdd(b);
     EXPECT_EQ(registered(), b);
 
-    db::RegisterAccessDsn(QStringLiteral("MOVREL_B_TEMP"), QStringLiteral("SQLite3"), b, 3);
+    call(b, 3);
     EXPECT_FALSE(db::dsnExists(QStringLiteral("MOVREL_B_TEMP")));
     // Removing what is not registered does nothing and says nothing.
-    db::RegisterAccessDsn(QStringLiteral("MOVREL_B_TEMP"), QStringLiteral("SQLite3"), b, 3);
+    call(b, 3);
     // Any other request never acts.
-    db::RegisterAccessDsn(QStringLiteral("MOVREL_B_TEMP"), QStringLiteral("SQLite3"), b, 2);
+    call(b, 2);
     EXPECT_FALSE(db::dsnExists(QStringLiteral("MOVREL_B_TEMP")));
-    EXPECT_TRUE(boxes->shown.empty());
+    EXPECT_TRUE(told.empty()) << "and nothing to tell";
 }
 
 TEST_F(RegisterDsnTest, ValuesThatWouldBreakTheIniFileOrAConnectionAreRefused)
@@ -100,18 +104,18 @@ TEST_F(RegisterDsnTest, AMissingFileStopsAnAddButNotARemoval)
 {
     callAdd(path(QStringLiteral("missing.sqlite")));
     EXPECT_FALSE(db::dsnExists(QStringLiteral("MOVREL_B_TEMP")));
-    ASSERT_EQ(boxes->shown.size(), 1u);
-    EXPECT_EQ(boxes->shown[0].text, QStringLiteral("Database file doesn't exist !"));
-    EXPECT_EQ(boxes->shown[0].icon, msgbox::Icon::Critical);
-    EXPECT_EQ(boxes->shown[0].title, msgbox::appTitle());
+    ASSERT_EQ(told.size(), 1u);
+    // The box as its window shows it: critical, OK alone, the application's title.
+    EXPECT_EQ(told[0], (msgbox::Box{QStringLiteral("Database file doesn't exist !"),
+                                    msgbox::vbCritical | msgbox::vbOKOnly, QString()}));
 
     // A registration whose file is gone is the one most in need of removing.
     const QString a = makeFile(QStringLiteral("a.sqlite"));
     callAdd(a);
     QFile::remove(a);
-    db::RegisterAccessDsn(QStringLiteral("MOVREL_B_TEMP"), QStringLiteral("SQLite3"), a, 3);
+    call(a, 3);
     EXPECT_FALSE(db::dsnExists(QStringLiteral("MOVREL_B_TEMP")));
-    EXPECT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(told.size(), 1u);
 }
 
 TEST_F(RegisterDsnTest, AnInstallerRefusalIsReported)
@@ -120,11 +124,11 @@ TEST_F(RegisterDsnTest, AnInstallerRefusalIsReported)
     const QString crafted = makeFile(QStringLiteral("a;Driver=x.sqlite"));
     callAdd(crafted);
     EXPECT_FALSE(db::dsnExists(QStringLiteral("MOVREL_B_TEMP")));
-    ASSERT_EQ(boxes->shown.size(), 1u);
+    ASSERT_EQ(told.size(), 1u);
     EXPECT_TRUE(
-        boxes->shown[0].text.startsWith(QStringLiteral("The data source MOVREL_B_TEMP could not be registered")))
-        << boxes->shown[0].text.toStdString();
-    EXPECT_TRUE(boxes->shown[0].text.contains(QStringLiteral("cannot carry")));
+        told[0].text.startsWith(QStringLiteral("The data source MOVREL_B_TEMP could not be registered")))
+        << told[0].text.toStdString();
+    EXPECT_TRUE(told[0].text.contains(QStringLiteral("cannot carry")));
 }
 
 }  // namespace

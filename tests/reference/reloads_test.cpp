@@ -50,19 +50,30 @@ protected:
         return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(S(table))).toInt();
     }
 
-    // The one box shown since the last call: the failure, in a "Caution" warning box.
+    // A reload's answer, its failure kept for failureShown(): whether the table follows its file.
+    bool kept(const reference::Reloaded& reloaded)
+    {
+        if (reloaded.failure)
+            told_.push_back(*reloaded.failure);
+        return static_cast<bool>(reloaded);
+    }
+    // The one failure given back since the last call, as the "Caution" warning box the window
+    // shows; the reload shows none itself.
     QString failureShown()
     {
-        if (boxes->shown.size() != 1) {
-            ADD_FAILURE() << boxes->shown.size() << " boxes shown";
+        EXPECT_TRUE(boxes->shown.empty());
+        if (told_.size() != 1) {
+            ADD_FAILURE() << told_.size() << " failures given back";
+            told_.clear();
             return {};
         }
-        const auto box = boxes->shown.front();
-        boxes->shown.clear();
+        const msgbox::Box box = told_.front();
+        told_.clear();
         EXPECT_EQ(box.title, S("Caution"));
-        EXPECT_EQ(box.icon, msgbox::Icon::Exclamation);
+        EXPECT_EQ(box.style, msgbox::vbOKOnly | msgbox::vbExclamation);
         return box.text;
     }
+    std::vector<msgbox::Box> told_;
 
     db::Connection conn;
 
@@ -75,7 +86,7 @@ TEST_P(ReloadTest, PairFilesReplaceTheirTableWholeOrNotAtAll)
     struct Case {
         const char* file;
         const char* table;
-        bool (*reload)(db::Connection&);
+        reference::Reloaded (*reload)(db::Connection&);
     };
     const Case cases[] = {
         {"ClaimCode.txt", "CLAIM", reference::ReloadClaimCodes},
@@ -85,19 +96,19 @@ TEST_P(ReloadTest, PairFilesReplaceTheirTableWholeOrNotAtAll)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
         writeFile(c.file, {S("A1"), S("One"), S("B2"), S("Two")});
-        EXPECT_TRUE(c.reload(conn));
-        EXPECT_TRUE(boxes->shown.empty());
+        EXPECT_TRUE(kept(c.reload(conn)));
+        EXPECT_TRUE(told_.empty());
         EXPECT_EQ(count(c.table), 2);
 
         // A file that ends in the middle of a pair is reported and changes nothing.
         writeFile(c.file, {S("C3"), S("Three"), S("D4")});
-        EXPECT_FALSE(c.reload(conn));
+        EXPECT_FALSE(kept(c.reload(conn)));
         EXPECT_TRUE(failureShown().contains(QStringLiteral("%1, line 3").arg(S(c.file))));
         EXPECT_EQ(count(c.table), 2);
 
         // So does a missing file.
         removeFile(c.file);
-        EXPECT_FALSE(c.reload(conn));
+        EXPECT_FALSE(kept(c.reload(conn)));
         EXPECT_FALSE(failureShown().isEmpty());
         EXPECT_EQ(count(c.table), 2);
     }
@@ -105,7 +116,7 @@ TEST_P(ReloadTest, PairFilesReplaceTheirTableWholeOrNotAtAll)
 
     // A bank code holds 5 characters, on every database.
     writeFile("BANKCODE.txt", {S("PUBLIC BANK BERHAD"), S("PBBE"), S("RHB BANK BERHAD"), S("RHBBMY")});
-    EXPECT_FALSE(reference::ReloadBankCodes(conn));
+    EXPECT_FALSE(kept(reference::ReloadBankCodes(conn)));
     EXPECT_TRUE(failureShown().contains(S("line 4")));
     EXPECT_EQ(count("BANK_CODE"), 2);
     EXPECT_EQ(conn.scalar(S("SELECT COUNT(*) FROM BANK_CODE WHERE BKC_CODE = 'PBBE'")).toInt(), 0);
@@ -114,7 +125,7 @@ TEST_P(ReloadTest, PairFilesReplaceTheirTableWholeOrNotAtAll)
     // database keeps unique) undoes the delete and the rows stored before it.
     conn.execute(S("CREATE UNIQUE INDEX CLAIM_CODE_ONCE ON CLAIM (CL_CODE)"));
     writeFile("ClaimCode.txt", {S("X1"), S("First"), S("X1"), S("Again")});
-    EXPECT_FALSE(reference::ReloadClaimCodes(conn));
+    EXPECT_FALSE(kept(reference::ReloadClaimCodes(conn)));
     EXPECT_FALSE(failureShown().isEmpty());
     EXPECT_EQ(count("CLAIM"), 2);
     EXPECT_EQ(conn.scalar(S("SELECT COUNT(*) FROM CLAIM WHERE CL_CODE = 'X1'")).toInt(), 0);
@@ -127,15 +138,15 @@ TEST_P(ReloadTest, NoBadListFileChangesItsTable)
     writeFile("Country.txt", {S("MY"), S("Malaysia")});
     writeFile("BUSINESSCODE.txt", {S("01111|Maize|AGRICULTURE")});
     writeFile("BUSINESSCODE_Old.txt", {});
-    ASSERT_TRUE(reference::ReloadClaimCodes(conn));
-    ASSERT_TRUE(reference::ReloadBankCodes(conn));
-    ASSERT_TRUE(reference::ReloadCountries(conn));
-    ASSERT_TRUE(reference::ReloadBusinessCodeTable(conn));
+    ASSERT_TRUE(kept(reference::ReloadClaimCodes(conn)));
+    ASSERT_TRUE(kept(reference::ReloadBankCodes(conn)));
+    ASSERT_TRUE(kept(reference::ReloadCountries(conn)));
+    ASSERT_TRUE(kept(reference::ReloadBusinessCodeTable(conn)));
 
     struct Reload {
         const char* file;
         const char* table;
-        bool (*reload)(db::Connection&);
+        reference::Reloaded (*reload)(db::Connection&);
         QByteArray good;  // two good lines, or one for the files of one code a line
     };
     const Reload reloads[] = {
@@ -165,7 +176,7 @@ TEST_P(ReloadTest, NoBadListFileChangesItsTable)
             ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
             out.write(f.bytes.isEmpty() ? QByteArray() : r.good + f.bytes);
             out.close();
-            EXPECT_FALSE(r.reload(conn));
+            EXPECT_FALSE(kept(r.reload(conn)));
             const QString shown = failureShown();
             EXPECT_TRUE(shown.startsWith(S(r.file) + S(f.message))) << shown.toStdString();
             EXPECT_EQ(count(r.table), before);
@@ -200,14 +211,14 @@ TEST_P(ReloadTest, PublicRulingsAddOnlyNewNumbers)
     writeFile("PublicRulings.txt", {S("1@1/2012@Other wording@01.01.2013"), S("2@2/2012@Treaty relief@03.05.2012"),
                                     S("3@2/2012@Again@03.05.2012"), S("4@3/2012@Appeal")});
     // A new ruling without its date is reported, and nothing of the file is added.
-    EXPECT_FALSE(reference::ImportPublicRulings(conn));
+    EXPECT_FALSE(kept(reference::ImportPublicRulings(conn)));
     EXPECT_TRUE(failureShown().contains(S("PublicRulings.txt, line 4")));
     EXPECT_EQ(count("PUBLIC_RULINGS"), 1);
 
     // Once the file is right, only what is new is added, each number once, under the next keys.
     writeFile("PublicRulings.txt", {S("1@1/2012@Other wording@01.01.2013"), S("2@2/2012@Treaty relief@03.05.2012"),
                                     S("3@2/2012@Again@03.05.2012"), S("4@3/2012@Appeal@04.05.2012")});
-    EXPECT_TRUE(reference::ImportPublicRulings(conn));
+    EXPECT_TRUE(kept(reference::ImportPublicRulings(conn)));
     db::Recordset rs = conn.query(S("SELECT PR_KEY, PR_NO, PR_DESC FROM PUBLIC_RULINGS ORDER BY PR_KEY"));
     ASSERT_EQ(rs.recordCount(), 3);
     rs.next();
@@ -225,7 +236,7 @@ TEST_P(ReloadTest, BusinessCodesAndTheCodesInUseThatChanged)
 {
     writeFile("BUSINESSCODE.txt", {S(" 47111 | Provision stores | RETAIL "), S("69200|Accounting|PROFESSIONAL")});
     writeFile("BUSINESSCODE_Old.txt", {S("52111|Supermarket|x"), S("69200|Accounting|x")});
-    EXPECT_TRUE(reference::ReloadBusinessCodeTable(conn));
+    EXPECT_TRUE(kept(reference::ReloadBusinessCodeTable(conn)));
     EXPECT_EQ(conn.scalar(S("SELECT BS_CATEGORY FROM BUSINESS WHERE BS_CODE = ?"), {S("47111")}).toString(),
               S("RETAIL"));
     EXPECT_EQ(conn.scalar(S("SELECT BS_TYPE FROM BUSINESS WHERE BS_CODE = ?"), {S("47111")}).toString(),
@@ -245,7 +256,7 @@ TEST_P(ReloadTest, BusinessCodesAndTheCodesInUseThatChanged)
 
     // A short line is reported and the table stays as it was.
     writeFile("BUSINESSCODE.txt", {S("47111|Provision stores|RETAIL"), S("47112|Supermarket")});
-    EXPECT_FALSE(reference::ReloadBusinessCodeTable(conn));
+    EXPECT_FALSE(kept(reference::ReloadBusinessCodeTable(conn)));
     EXPECT_TRUE(failureShown().contains(S("BUSINESSCODE.txt, line 2")));
     EXPECT_EQ(count("BUSINESS"), 3);
 }

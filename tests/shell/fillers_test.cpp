@@ -157,7 +157,7 @@ TEST_F(FillersTest, StatesAreCompletedAndCheckedByName)
 
 TEST_F(FillersTest, PartnershipKeysAndReferenceNumbers)
 {
-    OpenPartnershipConnections(QStringLiteral("LOGIN"));
+    EXPECT_FALSE(OpenPartnershipConnections(QStringLiteral("LOGIN")).has_value());
     ensurePartnershipTables(partnershipDb());
     partnershipDb().execute(QStringLiteral("DELETE FROM TAXP_PROFILE"));
     EXPECT_EQ(NextPartnershipKey(QStringLiteral("TAXP_PROFILE"), QStringLiteral("PT_KEY")), 1);

@@ -92,7 +92,7 @@ void start(const QString& folder)
 // database is opened as its first export opens it, and the report data source as a report does.
 void markEveryDatabase(const QString& who, db::Connection& report)
 {
-    OpenEFilingConnection();
+    OpenEFilingConnection(msgbox::Show);
     mark(gConnMain, who, S("MOVREL_B"));
     mark(gConnCA, who, S("MOVREL_CA_B"));
     mark(gConnP, who, S("MOVREL_P"));
@@ -193,11 +193,11 @@ TEST_P(OfficeWholeFolders, TwoFoldersOnOneAccountEachWriteOnlyIntoTheirOwnDataba
     ASSERT_EQ(setup::misdirectedSources(setup::folderBindings(a)).size(), size_t(7));
 
     // What the first program opens later.
-    OpenEFilingConnection();
-    ConnectPartnershipDatabases(QString());
+    OpenEFilingConnection(msgbox::Show);
+    EXPECT_FALSE(ConnectPartnershipDatabases(QString()).has_value());
     ASSERT_TRUE(IsPartnershipConnected());
     gConnMain.close();
-    ASSERT_TRUE(OpenMainConnection());
+    ASSERT_TRUE(OpenMainConnection(msgbox::Show));
     if (GetParam() == Engine::PostgreSQL) {
         // The server loses the capital-allowance connection: the next statement connects again.
         const auto pg = testPgServer();

@@ -1,3 +1,4 @@
+#include "AskedBoxes.h"
 #include "ShellFixture.h"
 
 #include "platform/db/odbc_dsn.h"
@@ -9,6 +10,7 @@
 #include <vector>
 
 using namespace shelltest;
+using testing_support::AskedBoxes;
 
 namespace {
 
@@ -279,10 +281,12 @@ TEST_F(SecurityTest, ChangingAReferenceNumberMovesEveryUsersRowsAndNoOthers)
 TEST_F(SecurityTest, SetUpWithoutQuendaIniReportsItAndLeavesTheRightsClosed)
 {
     ASSERT_TRUE(QFile::remove(folder() + QStringLiteral("/../Quenda.ini")));
-    EXPECT_TRUE(gSecurity.initializer());
-    ASSERT_EQ(boxes->shown.size(), 1u);
-    EXPECT_TRUE(boxes->shown[0].text.endsWith(QStringLiteral(" - 53"))) << boxes->shown[0].text.toStdString();
-    EXPECT_EQ(boxes->shown[0].icon, msgbox::Icon::Critical);
+    AskedBoxes start;
+    EXPECT_TRUE(gSecurity.initializer(start.ask()));
+    ASSERT_EQ(start.asked.size(), 1u);
+    EXPECT_TRUE(start.asked[0].text.endsWith(QStringLiteral(" - 53"))) << start.asked[0].text.toStdString();
+    EXPECT_EQ(start.asked[0].style, msgbox::vbCritical);
+    EXPECT_TRUE(boxes->shown.empty()) << "told to the start, never shown by the checker";
     EXPECT_FALSE(gSecurity.DBF.isOpen());
     EXPECT_EQ(endings, 0);
     EXPECT_THROW(gSecurity.SecMaster(U, 1), db::DbError);
@@ -293,9 +297,11 @@ TEST_F(SecurityTest, SetUpWithoutQuendaIniReportsItAndLeavesTheRightsClosed)
 TEST_F(SecurityTest, ARightsDatabaseThatCannotBeOpenedIsAnsweredToTheCaller)
 {
     removeDatabaseOf(QStringLiteral("QUENDARIS"));
-    EXPECT_FALSE(gSecurity.initializer());
-    ASSERT_EQ(boxes->shown.size(), 1u);
-    EXPECT_EQ(boxes->shown[0].text, QString::fromLatin1(kConnectionFailed));
+    AskedBoxes start;
+    EXPECT_FALSE(gSecurity.initializer(start.ask()));
+    ASSERT_EQ(start.asked.size(), 1u);
+    EXPECT_EQ(start.asked[0], (msgbox::Box{QString::fromLatin1(kConnectionFailed), msgbox::vbCritical,
+                                           QString::fromLatin1(kConnectionFailedTitle)}));
     EXPECT_EQ(endings, 0);
 }
 

@@ -377,7 +377,7 @@ TEST_F(StartupTest, TheEBorangPathIsTheLastLineCutTo100Characters)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         writeIni(QStringLiteral("MovrelB.ini"), c.content);
-        ReadEBorangPath();
+        ReadEBorangPath(msgbox::Show);
         EXPECT_EQ(gEBorangPath, c.expected);
     }
     EXPECT_TRUE(boxes->shown.empty());

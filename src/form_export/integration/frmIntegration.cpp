@@ -176,7 +176,7 @@ void frmIntegration::cmdExport_Click()
                        msgbox::vbExclamation, msgbox::kCaution);
         return;
     }
-    OpenEFilingConnection();
+    OpenEFilingConnection(msgbox::Show);
     if (!gConnEFiling.isOpen())
         return;
     cmdExport->setEnabled(false);

@@ -7,7 +7,6 @@
 #include "platform/db/db_structure.h"
 #include "platform/db/schema.h"
 #include "shell/Progress.h"
-#include "platform/msgbox.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -25,22 +24,22 @@ namespace {
 // capital-allowance database without a key gains the numbered one that the change of a
 // partnership's number names its rows by (its rows are the component's: nothing is converted,
 // so nothing is asked).
-void sweepDatabases()
+void sweepDatabases(const msgbox::Ask& ask)
 {
-    RemoveForeignObjects(gConnP, QStringLiteral("the partnership database"));
+    RemoveForeignObjects(gConnP, QStringLiteral("the partnership database"), ask);
     if (!gConnCAP.isOpen())
         return;
-    RemoveForeignObjects(gConnCAP, QStringLiteral("the partnership capital-allowance database"));
+    RemoveForeignObjects(gConnCAP, QStringLiteral("the partnership capital-allowance database"), ask);
     try {
         if (upgrade::lacksRowKeys(gConnCAP, schema::DataSource::MovrelCaP))
             upgrade::giveRowKeys(gConnCAP, schema::DataSource::MovrelCaP);
     } catch (const db::DbError& e) {
-        msgbox::MsgBox(QStringLiteral("The keys of the rows of the partnership capital-allowance "
+        ask({QStringLiteral("The keys of the rows of the partnership capital-allowance "
                                       "database could not be added:\n\n%1\n\nA change of a "
                                       "partnership's reference number is refused until they are; "
                                       "Movrel Ombri tries again at its next start.")
                            .arg(e.description()),
-                       msgbox::vbExclamation);
+                       msgbox::vbExclamation, QString()});
     }
 }
 
@@ -52,11 +51,11 @@ void closeDatabases()
 
 // Whether the user lets the update run; before its first change, the file as it stood is
 // copied. A user who declines is told the program ends, and the databases are closed.
-bool agreedToUpdate(const QString& path)
+bool agreedToUpdate(const QString& path, const msgbox::Ask& ask)
 {
     const bool marked = gConnP.tableExists(QStringLiteral("VERSION"));
-    if (msgbox::MsgBox(kUpdateQuestion, msgbox::vbYesNo | (marked ? msgbox::vbCritical : 0)) != msgbox::vbYes) {
-        msgbox::MsgBox(QStringLiteral("Movrel Ombri will now exit."), msgbox::vbInformation);
+    if (ask({kUpdateQuestion, msgbox::vbYesNo | (marked ? msgbox::vbCritical : 0), QString()}) != msgbox::vbYes) {
+        ask({QStringLiteral("Movrel Ombri will now exit."), msgbox::vbInformation, QString()});
         closeDatabases();
         return false;
     }
@@ -67,38 +66,39 @@ bool agreedToUpdate(const QString& path)
 
 // Runs the update under the progress window and says what it could not keep: lines of an item no
 // longer there, which the database's links refuse.
-void runUpdate()
+void runUpdate(const msgbox::Ask& ask)
 {
     progress::Show(QStringLiteral("Updating Database"));
     progress::SetValue(0);
     upgrade::Options o;
     o.progress = [](int step) { progress::SetValue(step * 50.0); };
+    o.tell = [&](const msgbox::Box& box) { ask(box); };
     upgrade::Outcome outcome;
     {
         const auto closed = qScopeGuard([] { progress::Close(); });
         outcome = upgrade::runPartnership(gConnP, o);
         progress::SetValue(100);
     }
-    SayDatabaseUpdated(outcome, QStringLiteral("These rows could not be kept as they were:"));
+    SayDatabaseUpdated(outcome, QStringLiteral("These rows could not be kept as they were:"), ask);
 }
 
 }  // namespace
 
-bool UpgradePartnershipDatabase(const QString& pathArg)
+bool UpgradePartnershipDatabase(const QString& pathArg, const msgbox::Ask& ask)
 {
     const QString path = pathArg.trimmed();
     bool agreed = false;
     for (;;) {
         try {
-            sweepDatabases();
+            sweepDatabases(ask);
             if (upgrade::isPartnershipCurrent(gConnP))
                 return true;
             if (!agreed) {
-                if (!agreedToUpdate(path))
+                if (!agreedToUpdate(path, ask))
                     return false;
                 agreed = true;
             }
-            runUpdate();
+            runUpdate(ask);
             return true;
         } catch (const db::SweepError&) {
             // Said by RemoveForeignObjects: never worked on while it holds what could not be
@@ -106,7 +106,7 @@ bool UpgradePartnershipDatabase(const QString& pathArg)
             closeDatabases();
             return false;
         } catch (const db::DbError& e) {
-            const bool resume = AskResumeUpgrade(e.description());
+            const bool resume = AskResumeUpgrade(e.description(), ask);
             // Everything was rolled back: Yes tries again, No ends; the partnership side never
             // works on a database that is half upgraded.
             if (!agreed)

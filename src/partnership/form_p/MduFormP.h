@@ -2,6 +2,7 @@
 // The partnership database's upgrade at start-up; its connections are in
 // session/PartnershipConnection.h.
 
+#include "platform/msgbox_ask.h"
 #include "session/PartnershipConnection.h"
 
 #include <QString>
@@ -12,5 +13,6 @@
 // the whole upgrade runs in one transaction, its marks last. A failure rolls it all back and
 // asks "Resume ?": Yes tries again, No answers false. The caller ends the program on false. A
 // failure before the user agreed (the database could not be read; nothing was changed) asks
-// the same: Yes lets the start-up go on, No answers false.
-[[nodiscard]] bool UpgradePartnershipDatabase(const QString& path);
+// the same: Yes lets the start-up go on, No answers false. Every box on the way is put to `ask`
+// (the window that runs it shows it and answers).
+[[nodiscard]] bool UpgradePartnershipDatabase(const QString& path, const msgbox::Ask& ask);

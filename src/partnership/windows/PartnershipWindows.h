@@ -3,6 +3,7 @@
 // fillers that work on controls.
 
 #include "session/PartnershipConnection.h"
+#include "shell/forms/PartnershipCheck.h"
 #include "shell/forms/FormHelpers.h"
 
 #include <QString>

@@ -13,6 +13,7 @@
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
+#include "shell/forms/PartnershipCheck.h"
 #include "taxpayer/register/lookups.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 

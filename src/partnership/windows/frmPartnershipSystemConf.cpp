@@ -10,6 +10,7 @@
 #include "shell/forms/FormHelpers.h"
 #include "session/MainModule.h"
 #include "shell/Progress.h"
+#include "shell/forms/PartnershipCheck.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QFileInfo>
@@ -159,14 +160,17 @@ bool frmPartnershipSystemConf::pointDataSourceAtFile(const QString& location)
 // structure check as at start-up. False when the program ends, its database refused.
 bool frmPartnershipSystemConf::goOnAtConfiguredDatabase(const QString& location)
 {
-    ConnectPartnershipDatabases(QString());
+    if (const auto told = ConnectPartnershipDatabases(QString()))
+        msgbox::Show(*told);
     if (IsPartnershipConnected()) {
-        if (!UpgradePartnershipDatabase(location)) {
+        if (!UpgradePartnershipDatabase(location, msgbox::Show)) {
             EndProgram();
             return false;
         }
-        if (IsPartnershipConnected())
-            ConnectPartnershipDatabases(QString());
+        if (IsPartnershipConnected()) {
+            if (const auto told = ConnectPartnershipDatabases(QString()))
+                msgbox::Show(*told);
+        }
     }
     return true;
 }
@@ -198,7 +202,8 @@ void frmPartnershipSystemConf::cmdOk_Click()
             SetConfiguredLocation(location);
             storedPath_ = location;
         }
-        ConnectPartnershipDatabases(QString());
+        if (const auto told = ConnectPartnershipDatabases(QString()))
+            msgbox::Show(*told);
         if (!CheckPartnershipConnection())
             return;
         if (!IsPartnershipDatabase(gConnP)) {

@@ -20,6 +20,7 @@
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/MenuWindows.h"
+#include "shell/forms/PartnershipCheck.h"
 #include "taxpayer/sources/source_lists.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 

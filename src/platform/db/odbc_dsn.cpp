@@ -195,19 +195,19 @@ const DsnAttributes& serverDriverSettings()
     return settings;
 }
 
-void RegisterAccessDsn(const QString& dsnName, const QString& driverName, const QString& databasePath, int request)
+std::optional<msgbox::Box> RegisterAccessDsn(const QString& dsnName, const QString& driverName,
+                                             const QString& databasePath, int request)
 {
     const QString registered = readDsnValue(dsnName, QStringLiteral("Database"));
     const bool act = (request == ODBC_REMOVE_DSN_REQUEST && !registered.isEmpty()) ||
                      (request == ODBC_ADD_DSN_REQUEST && registered.isEmpty()) ||
                      (request == ODBC_ADD_DSN_REQUEST && databasePath.trimmed() != registered.trimmed());
     if (!act)
-        return;
+        return std::nullopt;
     // Removing a registration needs no file: it is most often removed because the file is gone.
-    if (request == ODBC_ADD_DSN_REQUEST && !QFileInfo(databasePath).isFile()) {
-        msgbox::MsgBox(QStringLiteral("Database file doesn't exist !"), msgbox::vbCritical | msgbox::vbOKOnly);
-        return;
-    }
+    if (request == ODBC_ADD_DSN_REQUEST && !QFileInfo(databasePath).isFile())
+        return msgbox::Box{QStringLiteral("Database file doesn't exist !"), msgbox::vbCritical | msgbox::vbOKOnly,
+                           QString()};
     QString error;
     const bool done = request == ODBC_ADD_DSN_REQUEST
                           ? registerDsn(dsnName, driverName, fileDsnAttributes(databasePath), &error)
@@ -215,12 +215,13 @@ void RegisterAccessDsn(const QString& dsnName, const QString& driverName, const 
     if (!done) {
         if (error.isEmpty())
             error = QStringLiteral("the ODBC file %1 could not be written").arg(userOdbcIniPath());
-        msgbox::MsgBox(
+        return msgbox::Box{
             QStringLiteral("The data source %1 could not be %2: %3")
                 .arg(dsnName,
                      request == ODBC_ADD_DSN_REQUEST ? QStringLiteral("registered") : QStringLiteral("removed"), error),
-            msgbox::vbCritical | msgbox::vbOKOnly);
+            msgbox::vbCritical | msgbox::vbOKOnly, QString()};
     }
+    return std::nullopt;
 }
 
 }  // namespace db

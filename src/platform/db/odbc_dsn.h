@@ -2,6 +2,7 @@
 // Per-user ODBC data sources (unixODBC's user ini file: $ODBCINI, else ~/.odbc.ini).
 
 #include "platform/db/odbc_ini.h"
+#include "platform/msgbox.h"
 
 #include <QString>
 
@@ -59,8 +60,10 @@ void openDatabaseFile(Connection& conn, const QString& path, bool create = false
 QString databaseFileConnectionText(const QString& path, bool create = false);
 
 // Makes sure that the user data source `dsnName` points at the database file `databasePath`
-// (request 1) or removes it (request 3). Acts only when the registration must change; a
-// missing file shows "Database file doesn't exist !" and changes nothing.
-void RegisterAccessDsn(const QString& dsnName, const QString& driverName, const QString& databasePath, int request);
+// (request 1) or removes it (request 3). Acts only when the registration must change. What went
+// wrong comes back as the box its window shows: a missing file "Database file doesn't exist !"
+// (and nothing changed), a registration the ini file refused with its cause; nothing when done.
+[[nodiscard]] std::optional<msgbox::Box> RegisterAccessDsn(const QString& dsnName, const QString& driverName,
+                                                           const QString& databasePath, int request);
 
 }  // namespace db

@@ -391,7 +391,8 @@ void ListWindow::reload()
 {
     if (!family_.reload)
         return;
-    family_.reload(gConnMain);
+    if (const reference::Reloaded reloaded = family_.reload(gConnMain); !reloaded)
+        msgbox::Show(*reloaded.failure);
     // After a failure the list shows the rows the table kept.
     if (family_.listAfterReload)
         RefreshList();

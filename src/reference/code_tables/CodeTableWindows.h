@@ -20,6 +20,7 @@
 #include "platform/amount.h"
 #include "platform/db/record_version.h"
 #include "platform/msgbox.h"
+#include "reference/reloads.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/RecordEntryWindow.h"
 #include "shell/forms/RecordListWindow.h"
@@ -102,9 +103,9 @@ struct ListFamily {
     QString refreshQuestion = QStringLiteral("Do you really want to refresh records ?");
     int refreshQuestionStyle = 0;  // 0: Yes and No with the question icon
     QString refreshQuestionTitle = msgbox::kCaution;
-    // The reload behind the refresh button (it says its own failure), and whether the list is
-    // refilled after it.
-    bool (*reload)(db::Connection&) = nullptr;
+    // The reload behind the refresh button (the list window shows its failure), and whether the
+    // list is refilled after it.
+    reference::Reloaded (*reload)(db::Connection&) = nullptr;
     bool listAfterReload = false;
     // Tables whose rows under the key of a deleted row go with it, in one change.
     QStringList deletedWith;

@@ -105,8 +105,10 @@ void frmBusinessCode::ReloadBusinessCodes()
         }
         return;
     }
-    if (!reference::ReloadBusinessCodeTable(gConnMain))
+    if (const reference::Reloaded reloaded = reference::ReloadBusinessCodeTable(gConnMain); !reloaded) {
+        msgbox::Show(*reloaded.failure);
         return;
+    }
     RefreshList();
     msgbox::MsgBox(QStringLiteral("Refresh Complete !"), msgbox::vbInformation, msgbox::appTitle());
 }

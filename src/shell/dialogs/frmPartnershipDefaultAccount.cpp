@@ -8,6 +8,7 @@
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/MenuWindows.h"
+#include "shell/forms/PartnershipCheck.h"
 
 #include <QComboBox>
 #include <QFileInfo>

@@ -1,0 +1,147 @@
+// The session's rules put their boxes to the window that runs them, as values:
+// a test reads each question and answers it, and no box is shown below the windows.
+
+#include "AskedBoxes.h"
+#include "ShellFixture.h"
+#include "TestText.h"
+
+#include "session/MainModule.h"
+#include "session/PartnershipConnection.h"
+#include "session/Security.h"
+#include "session/SignIn.h"
+#include "session/accounts.h"
+
+#include <QFile>
+
+#include <functional>
+
+using namespace shelltest;
+using namespace testing_support;
+
+namespace {
+
+class CoreAsks : public ShellTest {};
+
+const msgbox::Box kConnectionFailedBox{QString::fromLatin1(kConnectionFailed), msgbox::vbCritical,
+                                       QString::fromLatin1(kConnectionFailedTitle)};
+
+// A database or file the start needs is gone: each opening puts its box to the window, a
+// failure to go on past is asked "Resume ?" (No ends the program), a connection that cannot be
+// made is told. The cases run in turn, each taking away one more thing.
+TEST_F(CoreAsks, HouseFourTheSessionsOpeningsPutTheirBoxesToTheWindow)
+{
+    const auto resume = [](const msgbox::Box& b) {
+        return b.text.endsWith(S(" !\n\nResume ?")) && b.style == (msgbox::vbYesNo | msgbox::vbCritical) &&
+               b.title == msgbox::kError;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> takeAway;
+        std::function<bool(const msgbox::Ask&)> open;  // whether it opened
+        std::function<bool(const msgbox::Box&)> expected;
+        int endings;  // the program's ends after No
+    } cases[] = {
+        {"the e-filing database", [&] { removeDatabaseOf(S("EFILLINGSYSTEM")); },
+         [](const msgbox::Ask& ask) {
+             OpenEFilingConnection(ask);
+             return gConnEFiling.isOpen();
+         },
+         resume, 1},
+        {"MovrelB.ini, for the e-Borang path", [&] { ASSERT_TRUE(QFile::remove(folder() + S("/MovrelB.ini"))); },
+         [](const msgbox::Ask& ask) {
+             ReadEBorangPath(ask);
+             return !gEBorangPath.isEmpty();
+         },
+         resume, 2},
+        {"the capital-allowance database", [&] { removeDatabaseOf(S("MOVREL_CA_B")); },
+         [](const msgbox::Ask& ask) { return OpenCAConnection(ask); },
+         [](const msgbox::Box& b) { return b == kConnectionFailedBox; }, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.takeAway();
+        AskedBoxes window;
+        window.answers = {msgbox::vbNo};
+        EXPECT_FALSE(c.open(window.ask()));
+        ASSERT_EQ(window.asked.size(), 1u);
+        EXPECT_TRUE(c.expected(window.asked[0])) << window.asked[0].text.toStdString();
+        EXPECT_EQ(endings, c.endings);
+    }
+    EXPECT_TRUE(boxes->shown.empty()) << "nothing shown below the window";
+}
+
+// The partnership side's connections say what failed as the box their window shows: a notice at
+// the start, the cause from the configuration window, and a refusal from a partnership window.
+TEST_F(CoreAsks, HouseFourThePartnershipConnectionsGiveTheirBoxesBack)
+{
+    EXPECT_FALSE(ConnectPartnershipDatabases(S("LOGIN")).has_value());
+    EXPECT_FALSE(PartnershipNotConnected().has_value());
+    removeDatabaseOf(S("MOVREL_P"));
+    const auto login = ConnectPartnershipDatabases(S("LOGIN"));
+    ASSERT_TRUE(login.has_value());
+    EXPECT_EQ(*login, (msgbox::Box{S("Connection to Partnership database need to be re-configure !"),
+                                   msgbox::vbInformation, QString()}));
+    const auto configured = ConnectPartnershipDatabases(QString());
+    ASSERT_TRUE(configured.has_value());
+    EXPECT_TRUE(configured->text.startsWith(S("Connection error to Partnership database, please re-configure !\n\n")));
+    EXPECT_TRUE(configured->text.endsWith(S(" !")));
+    EXPECT_EQ(configured->style, msgbox::vbCritical);
+    EXPECT_EQ(configured->title, msgbox::kError);
+    EXPECT_EQ(PartnershipNotConnected(),
+              (msgbox::Box{S("Connection error to Partnership (Form P) Database, please re-configure !"),
+                           msgbox::vbCritical, msgbox::kError}));
+    EXPECT_TRUE(boxes->shown.empty());
+}
+
+// A rights check the database could not answer is told once for the action under way, as the
+// critical box with the database's words; kept as a value where no window shows it, and told
+// again for the next action.
+TEST_F(CoreAsks, HouseFourARightsFailureIsToldOnceAnAction)
+{
+    RightFailures().show = nullptr;
+    EXPECT_FALSE(DeniedAfterFailure(db::DbError(S("The server closed the connection"))));
+    EXPECT_FALSE(DeniedAfterFailure(db::DbError(S("The server closed the connection"))));
+    const msgbox::Box told{S("The server closed the connection"), msgbox::vbCritical, QString()};
+    EXPECT_EQ(RightFailures().boxes, std::vector<msgbox::Box>{told});
+    processEvents();  // the action ends
+    EXPECT_FALSE(DeniedAfterFailure(db::DbError(S("The server closed the connection"))));
+    EXPECT_EQ(RightFailures().boxes, (std::vector<msgbox::Box>{told, told}));
+    EXPECT_TRUE(boxes->shown.empty());
+}
+
+// Three refused sign-ins: each refusal is told to the sign-in's window, the last saying that the
+// program ends; an id that failed five times in a row is told to wait.
+TEST_F(CoreAsks, HouseFourTheSignInTellsItsRefusalsToItsWindow)
+{
+    openShared();
+    signIn->onTold = nullptr;
+    signIn->fallback = std::nullopt;
+    signIn->credentials = {signin::Credentials{S("ADMIN"), S("a")}, signin::Credentials{S("ADMIN"), S("b")},
+                           signin::Credentials{S("ADMIN"), S("c")}};
+    EXPECT_FALSE(signin::SignIn(S("ADMIN")));
+    const QString invalid = QString::fromLatin1(accounts::kInvalidSignIn);
+    ASSERT_EQ(signIn->told.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const msgbox::Box& b = signIn->told[i];
+        EXPECT_EQ(b.text == invalid, i < 2) << b.text.toStdString();
+        EXPECT_TRUE(b.text.startsWith(invalid));
+        EXPECT_EQ(b.style, msgbox::vbCritical);
+        EXPECT_EQ(b.title, msgbox::kCaution);
+    }
+    EXPECT_TRUE(signIn->told[2].text.contains(S("the program ends")));
+
+    // Two more failures make five in a row: the next try, with the right password, waits.
+    signIn->told.clear();
+    signIn->credentials = {signin::Credentials{S("ADMIN"), S("d")}, signin::Credentials{S("ADMIN"), S("e")},
+                           signin::Credentials{S("ADMIN"), QString::fromLatin1(kTestPassword)}};
+    EXPECT_FALSE(signin::SignIn(S("ADMIN")));
+    ASSERT_EQ(signIn->told.size(), 3u);
+    EXPECT_TRUE(signIn->told[2].text.startsWith(S("Too many failed sign-ins for ADMIN: try again in ")))
+        << signIn->told[2].text.toStdString();
+    EXPECT_EQ(signIn->told[2].style, msgbox::vbCritical);
+    EXPECT_EQ(signIn->told[2].title, msgbox::kCaution);
+    EXPECT_TRUE(boxes->shown.empty());
+}
+
+}  // namespace
