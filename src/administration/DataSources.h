@@ -5,7 +5,7 @@
 // started on the other folder would silently work on that folder's data. The start-up compares
 // them with the databases that the folder's own MovrelB.ini and MovrelP.ini name.
 
-#include "platform/msgbox_ask.h"
+#include "platform/msgbox.h"
 #include "session/ServerOptions.h"
 
 #include <QString>

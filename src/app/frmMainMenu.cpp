@@ -1,8 +1,8 @@
 #include "app/frmMainMenu.h"
 
-#include "shell/forms/PartnershipCheck.h"
 #include "administration/DataSources.h"
 #include "administration/ProgramSetup.h"
+#include "shell/forms/PartnershipCheck.h"
 #include "upgrade/mduVersionUpgrade.h"
 #include "income/profit_loss/ProfitLossItemNames.h"
 #include "partnership/form_p/MduFormP.h"
@@ -462,9 +462,10 @@ bool frmMainMenu::connectPartnershipDatabases()
             return false;
         }
         // The upgrade leaves the connections closed when the database is not usable.
-        if (IsPartnershipConnected())
+        if (IsPartnershipConnected()) {
             if (const auto told = ConnectPartnershipDatabases(QStringLiteral("LOGIN")))
                 msgbox::Show(*told);
+        }
     }
     return true;
 }

@@ -3,7 +3,7 @@
 // connections, the working taxpayer and year, the configuration files, the caption rule and
 // the end of the program.
 
-#include "platform/msgbox_ask.h"
+#include "platform/msgbox.h"
 #include "session/connections.h"
 
 #include <QString>

@@ -17,7 +17,7 @@
 // the next one.
 
 #include "platform/db/db.h"
-#include "platform/msgbox_ask.h"
+#include "platform/msgbox.h"
 #include "session/RightAnswer.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 // Bringing a main database to the current structure at start-up.
 
-#include "platform/msgbox_ask.h"
+#include "platform/msgbox.h"
 #include "upgrade/upgrade.h"
 
 #include <QString>

@@ -828,14 +828,22 @@ TEST_P(UpgradeTest, BankCodesAndPublicRulingsComeFromTheShippedLists)
     EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM PUBLIC_RULINGS")), QString::number(linesOf("PublicRulings.txt")));
     EXPECT_EQ(text(QStringLiteral("SELECT MIN(PR_KEY) FROM PUBLIC_RULINGS WHERE PR_NO <> '3/2011'")), QStringLiteral("8"));
 
-    // Without the lists the upgrade says so and still ends.
+    // Without the lists the upgrade says so, to the window that runs it, and still ends.
     recreate();
     makeOlder(conn_, 74);
     files::setProgramFolder(path(QStringLiteral("no-lists")));
-    upgrade::run(conn_);
+    std::vector<msgbox::Box> told;
+    upgrade::Options telling;
+    telling.tell = [&](const msgbox::Box& box) { told.push_back(box); };
+    upgrade::run(conn_, telling);
     EXPECT_TRUE(upgrade::isCurrent(conn_));
     EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM BANK_CODE")), QStringLiteral("0"));
-    EXPECT_EQ(boxes->shown.size(), 2u);
+    ASSERT_EQ(told.size(), 2u);
+    for (const msgbox::Box& box : told) {
+        EXPECT_EQ(box.style, msgbox::vbOKOnly | msgbox::vbExclamation);
+        EXPECT_EQ(box.title, msgbox::kCaution);
+    }
+    EXPECT_TRUE(boxes->shown.empty());
 }
 
 // Menu items that versions after the steps added reach an older database with its upgrade.

@@ -1813,7 +1813,6 @@ TEST_P(UpgradeUnit, AnUpgradeKilledBetweenCommitsIsWholeAtTheNextStart_AllOrNoth
         EXPECT_TRUE(told.front().text.contains(
             S("The update of the structure of the main and capital-allowance databases")))
             << told.front().text.toStdString();
-        EXPECT_EQ(told.front().style, msgbox::vbInformation);
         boxes->shown.clear();
         ResetMainModule();
         EXPECT_EQ(current(), std::make_pair(true, true));

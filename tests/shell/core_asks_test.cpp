@@ -93,6 +93,22 @@ TEST_F(CoreAsks, HouseFourThePartnershipConnectionsGiveTheirBoxesBack)
     EXPECT_TRUE(boxes->shown.empty());
 }
 
+// A rights check the database could not answer is told once for the action under way, as the
+// critical box with the database's words; kept as a value where no window shows it, and told
+// again for the next action.
+TEST_F(CoreAsks, HouseFourARightsFailureIsToldOnceAnAction)
+{
+    RightFailures().show = nullptr;
+    EXPECT_FALSE(DeniedAfterFailure(db::DbError(S("The server closed the connection"))));
+    EXPECT_FALSE(DeniedAfterFailure(db::DbError(S("The server closed the connection"))));
+    const msgbox::Box told{S("The server closed the connection"), msgbox::vbCritical, QString()};
+    EXPECT_EQ(RightFailures().boxes, std::vector<msgbox::Box>{told});
+    processEvents();  // the action ends
+    EXPECT_FALSE(DeniedAfterFailure(db::DbError(S("The server closed the connection"))));
+    EXPECT_EQ(RightFailures().boxes, (std::vector<msgbox::Box>{told, told}));
+    EXPECT_TRUE(boxes->shown.empty());
+}
+
 // Three refused sign-ins: each refusal is told to the sign-in's window, the last saying that the
 // program ends; an id that failed five times in a row is told to wait.
 TEST_F(CoreAsks, HouseFourTheSignInTellsItsRefusalsToItsWindow)

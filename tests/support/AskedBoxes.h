@@ -3,7 +3,7 @@
 // kept in turn, and a box that offers a choice takes the next queued answer. One that finds none
 // fails the test and is answered with its default button; a box with OK alone needs none.
 
-#include "platform/msgbox_ask.h"
+#include "platform/msgbox.h"
 
 #include <gtest/gtest.h>
 

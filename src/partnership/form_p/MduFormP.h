@@ -2,7 +2,7 @@
 // The partnership database's upgrade at start-up; its connections are in
 // session/PartnershipConnection.h.
 
-#include "platform/msgbox_ask.h"
+#include "platform/msgbox.h"
 #include "session/PartnershipConnection.h"
 
 #include <QString>

@@ -1,6 +1,5 @@
 #include "partnership/windows/frmPartnershipReport.h"
 
-#include "shell/forms/PartnershipCheck.h"
 #include "form_export/PartnershipRefNoBox.h"
 #include "partnership/partnership_text.h"
 #include "partnership/register/partnership_register.h"
@@ -14,6 +13,7 @@
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
+#include "shell/forms/PartnershipCheck.h"
 #include "taxpayer/register/lookups.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 

@@ -1,6 +1,5 @@
 #include "partnership/windows/frmPartnershipSystemConf.h"
 
-#include "shell/forms/PartnershipCheck.h"
 #include "administration/access_import.h"
 #include "partnership/form_p/MduFormP.h"
 #include "partnership/register/partnership_config.h"
@@ -11,6 +10,7 @@
 #include "shell/forms/FormHelpers.h"
 #include "session/MainModule.h"
 #include "shell/Progress.h"
+#include "shell/forms/PartnershipCheck.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QFileInfo>
@@ -167,9 +167,10 @@ bool frmPartnershipSystemConf::goOnAtConfiguredDatabase(const QString& location)
             EndProgram();
             return false;
         }
-        if (IsPartnershipConnected())
+        if (IsPartnershipConnected()) {
             if (const auto told = ConnectPartnershipDatabases(QString()))
                 msgbox::Show(*told);
+        }
     }
     return true;
 }

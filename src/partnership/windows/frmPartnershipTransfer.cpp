@@ -1,6 +1,5 @@
 #include "partnership/windows/frmPartnershipTransfer.h"
 
-#include "shell/forms/PartnershipCheck.h"
 #include "computation/ComputationContext.h"
 #include "computation/save/recompute.h"
 #include "income/common/taxpayer_identity.h"
@@ -21,6 +20,7 @@
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/MenuWindows.h"
+#include "shell/forms/PartnershipCheck.h"
 #include "taxpayer/sources/source_lists.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 

@@ -1,6 +1,5 @@
 #include "shell/dialogs/frmPartnershipDefaultAccount.h"
 
-#include "shell/forms/PartnershipCheck.h"
 #include "platform/db/db.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
@@ -9,6 +8,7 @@
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/MenuWindows.h"
+#include "shell/forms/PartnershipCheck.h"
 
 #include <QComboBox>
 #include <QFileInfo>
