@@ -81,6 +81,8 @@ std::optional<double> otherSourceIncomeOf(const db::Recordset& os, SourceAmounts
         if (const auto v = amounts.read(os, kOtherSourceTable, otherSourceColumn(figure)))
             sum = sum.value_or(0) + *v;
     return sum;
+}
+
 std::map<QString, double> companyLossesOf(db::Recordset& rs, SourceAmounts& amounts,
                                           const std::function<void(const db::Recordset&, double)>& eachLoss)
 {
