@@ -86,6 +86,12 @@ struct Box {
     bool operator==(const Box&) const = default;
 };
 Answer Show(const Box& box);
+// Shows the box where there is one (a silent refusal has none).
+inline void ShowAny(const std::optional<Box>& box)
+{
+    if (box)
+        Show(*box);
+}
 // The window's answer to a box the core gives it in the middle of its work: a question whose
 // answer the work goes on from, or a notice (answered OK) before the work goes on. The core hands
 // the box; the window shows it (`msgbox::Show`) and a test reads it. A work given no Ask declines

@@ -142,7 +142,7 @@ bool frmAdjustedIncome::listSearched(bool)
 void frmAdjustedIncome::rowRefused(QPushButton*, const QString& why)
 {
     rights_->applyToSelection();
-    taxpayer::NoRightRefusal(why).show();
+    msgbox::ShowAny(taxpayer::NoRightRefusal(why).box());
 }
 
 void frmAdjustedIncome::addRecord()

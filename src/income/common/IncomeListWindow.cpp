@@ -166,7 +166,7 @@ void IncomeListWindow::cmdSearch_Click()
         if (!found->anySelected()) {
             taxpayer::Refusal r = RecordNotFound(source_);
             r.message = searchNotFound(r.message);
-            r.show();
+            msgbox::ShowAny(r.box());
             return;
         }
         fill(std::move(found));

@@ -35,7 +35,7 @@ bool frmOpeningBalance::mayDelete(const Selection& row)
     if (!forms::Reported([&] { refused = CanDelete(gConnMain, row.cells.value(kRefCell), row.cells.value(kYaCell)); }))
         return false;
     if (refused) {
-        refused->show();
+        msgbox::ShowAny(refused->box());
         return false;
     }
     return true;

@@ -99,7 +99,7 @@ bool frmOtherSourceIncome::listSearched(bool narrowed)
 
 void frmOtherSourceIncome::rowRefused(QPushButton*, const QString& why)
 {
-    taxpayer::NoRightRefusal(why).show();
+    msgbox::ShowAny(taxpayer::NoRightRefusal(why).box());
 }
 
 void frmOtherSourceIncome::addRecord()

@@ -233,7 +233,7 @@ void frmPartnershipTransfer::cmdTransfer_Click()
         // Refused before the question; the link asks again when it runs.
         const taxpayer::RightCheck rights = LinkRights();
         if (const auto refused = partnership::LinkRefusal(t, years, rights)) {
-            refused->show();
+            msgbox::ShowAny(refused->box());
             return;
         }
         if (msgbox::MsgBox(transferQuestion(t, years, static_cast<qsizetype>(listed.size())),
@@ -241,7 +241,7 @@ void frmPartnershipTransfer::cmdTransfer_Click()
             return;
         const partnership::LinkOutcome outcome = runLink(cmdTransfer, t, listed, rights);
         if (outcome.refused) {
-            outcome.refused->show();
+            msgbox::ShowAny(outcome.refused->box());
             return;
         }
         msgbox::MsgBox(partnership::LinkMessage(outcome),

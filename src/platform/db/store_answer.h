@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -34,10 +35,12 @@ struct Refusal {
     int width = 0;
 
     bool silent() const { return message.isEmpty(); }
-    void show() const
+    // The box the window shows for it; none for a silent refusal.
+    std::optional<msgbox::Box> box() const
     {
-        if (!silent())
-            msgbox::MsgBox(message, style, title);
+        if (silent())
+            return std::nullopt;
+        return msgbox::Box{message, style, title};
     }
     bool operator==(const Refusal&) const = default;
 };

@@ -61,13 +61,13 @@ void ShowRefusal(QWidget* window, const store::Refusal& given)
                 shown = combo;
             refusal.message =
                 QStringLiteral("%1 is too long: at most %2 characters !").arg(BoxCaption(shown)).arg(refusal.width);
-            refusal.show();
+            msgbox::ShowAny(refusal.box());
             bringPagesToFront(shown);
             shown->setFocus();
             return;
         }
     }
-    refusal.show();
+    msgbox::ShowAny(refusal.box());
     if (!window)
         return;
     if (!refusal.control.isEmpty()) {

@@ -40,7 +40,7 @@ bool RunDelete(QWidget* window, const std::function<store::Answer()>& remove)
         case store::Answer::Kind::Stored:
             return true;
         case store::Answer::Kind::Refused:
-            answer->refusal().show();
+            msgbox::ShowAny(answer->refusal().box());
             if (window && !answer->refusal().control.isEmpty())
                 if (auto* w = window->findChild<QWidget*>(answer->refusal().control))
                     w->setFocus();

@@ -180,7 +180,7 @@ taxpayer::TaxpayerStores Stores()
 
 void ShowRefusal(QWidget* window, const taxpayer::Refusal& r, QTabWidget* outer, QTabWidget* inner)
 {
-    r.show();
+    msgbox::ShowAny(r.box());
     if (outer && r.tab >= 0)
         outer->setCurrentIndex(r.tab);
     if (inner && r.subTab >= 0)

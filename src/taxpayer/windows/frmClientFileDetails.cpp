@@ -119,7 +119,7 @@ void frmClientFileDetails::optAll_Click()
 
 void frmClientFileDetails::rowRefused(QPushButton*, const QString& why)
 {
-    NoRightRefusal(why).show();
+    msgbox::ShowAny(NoRightRefusal(why).box());
 }
 
 void frmClientFileDetails::addRecord()
@@ -145,7 +145,7 @@ bool frmClientFileDetails::mayDelete(const Selection&)
     // The delete takes every year of the taxpayer: any lock that covers him refuses it, before
     // the question.
     if (const auto refusal = tpui::WholeTaxpayerRefusal(moduleNo(), selectedRefNo(), QStringLiteral("Delete"))) {
-        refusal->show();
+        msgbox::ShowAny(refusal->box());
         return false;
     }
     return true;

@@ -212,13 +212,13 @@ void frmFileAttach::ListView_DblClick()
         return;
     const AttachmentCheck check = CheckAttachment(a->path);
     if (check.refusal) {
-        check.refusal->show();
+        msgbox::ShowAny(check.refusal->box());
         return;
     }
     if (msgbox::Show(*check.question) != msgbox::vbYes)
         return;
     if (const auto refusal = OpenAttachment(a->path))
-        refusal->show();
+        msgbox::ShowAny(refusal->box());
 }
 
 void frmFileAttach::cmdAdd_Click()
@@ -459,7 +459,7 @@ void FileAttachWindow::cmdBrowse_Click()
         return;
     txtPath->setText(*chosen);
     if (const auto refusal = CheckChosenFile(*chosen)) {
-        refusal->show();
+        msgbox::ShowAny(refusal->box());
         txtPath->setText(edit_ ? remembered : QString());
     }
 }
