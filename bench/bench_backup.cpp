@@ -10,6 +10,8 @@
 //   bench_backup --folder DIR --server postgresql://USER@HOST:PORT/PREFIX [--turns K] [--row-by-row yes]
 //                [--staged yes]
 //   bench_backup --make DIR --taxpayers N --server postgresql://USER@HOST:PORT/PREFIX
+//   bench_backup --folder DIR --server postgresql://USER@HOST:PORT/PREFIX --backup-to FILE
+//   bench_backup --restore-alone FILE --into DIR --server postgresql://USER@HOST:PORT/PREFIX
 //
 // --taxpayers N    the office's size (500 when not given)
 // --folder DIR     on the server only, the office that bench_computation --generate DIR --server ...
@@ -23,6 +25,9 @@
 //                  --folder of this and the other benchmarks: generated on the embedded files,
 //                  backed up and restored onto the server, which takes minutes where generating
 //                  it on the server takes hours at 100,000
+// --backup-to FILE backs the office of --folder up into FILE, and does nothing more
+// --restore-alone FILE  restores the backup FILE into the program folder DIR on that server and
+//                  prints the most memory the process held meanwhile (in MB), for a profile
 // Every line on a server is measured twice: on the server as it is set, and durable (fsync and
 // synchronous_commit on, as an office's server runs) where its superuser is known (a server this
 // run started, or MOVREL_TEST_PG_SUPERUSER).
@@ -151,6 +156,7 @@ int restoreAlone(int argc, char** argv)
     const QString folder = bench::optionValue(argc, argv, "--into");
     const auto server = setup::ServerOptions::parse(bench::optionValue(argc, argv, "--server"));
     bench::isolate(folder + S("-odbc"));
+    db::setServerRestoreStaged(bench::optionValue(argc, argv, "--staged") == QLatin1String("yes"));
     const bool restarted = bench::restartPeakMemory();
     setup::setUpProgramFolder(folder, server, {}, bench::optionValue(argc, argv, "--restore-alone"));
     std::printf("%.1f\n", restarted ? bench::peakMegabytesSinceRestart() : -1.0);
@@ -496,6 +502,11 @@ int main(int argc, char** argv)
             return restoreAlone(argc, argv);
         if (!bench::optionValue(argc, argv, "--make").isEmpty())
             return makeOnTheServer(argc, argv, root, bench::optionValue(argc, argv, "--make"), taxpayers);
+        if (!bench::optionValue(argc, argv, "--backup-to").isEmpty()) {
+            const bench::GeneratedOffice office(argc, argv, root);
+            db::backupOffice(databasesOf(office.folder), bench::optionValue(argc, argv, "--backup-to"));
+            return 0;
+        }
         if (!bench::optionValue(argc, argv, "--folder").isEmpty()) {
             const auto server = setup::ServerOptions::parse(bench::optionValue(argc, argv, "--server"));
             onTheServerBothWays(argc, argv, root, server,

@@ -365,8 +365,8 @@ constexpr size_t kGroups = 3;
 // indexes are made, more than the files of the other groups, whose rows only pass through. Beyond
 // that the engine writes to the disk, so that the backup of a large office holds no more than a
 // small one's.
-constexpr int kCopyCacheMegabytes = 16;
-constexpr int kPartCacheMegabytes = 8;
+constexpr int kCopyCacheMegabytes = 8;
+constexpr int kPartCacheMegabytes = 4;
 
 // The tables and columns of a server's database the copy holds: those the structure has too.
 // Answers the columns the structure lacks in `leftOut`.

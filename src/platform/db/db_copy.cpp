@@ -155,21 +155,31 @@ std::pair<const char*, size_t> unescaped(const char* p, size_t n, std::string& o
 // escaped.
 void appendEscaped(std::string& out, const char* p, size_t n)
 {
+    // The runs between the characters escaped go over whole.
+    size_t from = 0;
     for (size_t i = 0; i < n; ++i) {
         const char c = p[i];
-        switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            default: out.push_back(c);
-        }
+        const char* escape = c == '\\' ? "\\\\" : c == '\t' ? "\\t" : c == '\n' ? "\\n" : c == '\r' ? "\\r" : nullptr;
+        if (!escape)
+            continue;
+        out.append(p + from, i - from);
+        out.append(escape, 2);
+        from = i + 1;
     }
+    out.append(p + from, n - from);
 }
 
 bool validUtf8(const unsigned char* p, size_t n)
 {
     size_t i = 0;
+    // Most texts are ASCII throughout: eight bytes at a time while they are.
+    while (i + 8 <= n) {
+        quint64 word;
+        std::memcpy(&word, p + i, 8);
+        if (word & 0x8080808080808080ULL)
+            break;
+        i += 8;
+    }
     while (i < n) {
         const unsigned char c = p[i];
         if (c < 0x80) {
@@ -550,8 +560,8 @@ namespace {
 void appendWhole(std::string& out, long long v)
 {
     char buf[32];
-    const int k = std::snprintf(buf, sizeof buf, "%lld", v);
-    out.append(buf, static_cast<size_t>(k));
+    const auto [end, error] = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, error == std::errc() ? static_cast<size_t>(end - buf) : 0);
 }
 
 // A number the file keeps as a text: none where it is empty, the text as it is where the server
