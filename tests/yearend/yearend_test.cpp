@@ -363,7 +363,7 @@ TEST_P(YearEndTest, CarriesEveryKindIntoTheNextYear)
     EXPECT_EQ(result.nextYear, S("2010"));
     EXPECT_TRUE(boxes->sawText(S("Year End Processing done !")));
 
-    const QString path = QStringLiteral(MOVREL_ADMINISTRATION_GOLDEN_DIR "/yearend_next_year.txt");
+    const QString path = QStringLiteral(MOVREL_YEAREND_GOLDEN_DIR "/yearend_next_year.txt");
     const QString actual = dump();
     if (qEnvironmentVariableIsSet("MOVREL_UPDATE_GOLDEN") && GetParam() == Engine::SQLite) {
         QFile f(path);
@@ -710,7 +710,7 @@ TEST_P(YearEndTest, TheOfficeRunCarriesATaxpayerAsHisOwnRunDoes)
     EXPECT_EQ(result.carried, 1);
     EXPECT_TRUE(boxes->sawText(S("Year End Processing done ! 1 of 1 taxpayers carried forward to 2010.")))
         << boxes->texts().back().toStdString();
-    QFile f(QStringLiteral(MOVREL_ADMINISTRATION_GOLDEN_DIR "/yearend_next_year.txt"));
+    QFile f(QStringLiteral(MOVREL_YEAREND_GOLDEN_DIR "/yearend_next_year.txt"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(dump().toStdString(), QString::fromUtf8(f.readAll()).toStdString());
 }
