@@ -24,6 +24,7 @@
 #include "administration/AccountWindows.h"
 #include "administration/ProgramSetup.h"
 #include "platform/db/db.h"
+#include "platform/db/odbc_ini.h"
 #include "platform/files.h"
 #include "app/registerWindows.h"
 #include "session/SignIn.h"
@@ -220,12 +221,19 @@ bool withAdministrator(const bench::GeneratedOffice& office, const QString& root
     return made;
 }
 
-// The taxpayers of an office, as its database holds them.
+// The taxpayers of an office, as its database holds them: the main database its own ODBC file
+// registers, as the program launched on it opens it. Two folders made before on one server each
+// hold a prefix of their own, which the run's --server does not name.
 qint64 taxpayersOf(const bench::GeneratedOffice& office)
 {
     try {
+        const QByteArray odbcIni = qgetenv("ODBCINI");
+        if (!office.odbcIni.isEmpty())
+            qputenv("ODBCINI", office.odbcIni.toLocal8Bit());
+        const std::optional<QString> registered = db::registeredConnectionText(QStringLiteral("MOVREL_B"));
+        qputenv("ODBCINI", odbcIni);
         db::Connection c;
-        c.open(office.dataSource("MOVREL_B"));
+        c.open(registered ? *registered : office.dataSource("MOVREL_B"));
         return c.scalar(QStringLiteral("SELECT COUNT(*) FROM TAXP_PROFILE")).toLongLong();
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "The taxpayers of %s could not be counted: %s\n", qPrintable(office.folder),
