@@ -114,19 +114,27 @@ Timing timedWithPeak(const std::function<void()>& work, double& peak)
 // it (what it held before each began included), each against its limit: the backup's in its first
 // turn, before any restore in this process (which keeps some of what it took), as a workstation
 // backs up; and in every turn.
+// `firstOfProcess` false: an earlier pass ran in this process, and its backup's figure is not a
+// first backup's; the backup's goal is then the earlier pass's.
 void memoryFigures(const QString& size, double firstBackupPeak, double backupPeak, double restorePeak,
-                   double alonePeak)
+                   double alonePeak, bool firstOfProcess)
 {
     if (firstBackupPeak < 0 || backupPeak < 0 || restorePeak < 0 || alonePeak < 0) {
         std::printf("  The system does not say how much memory the process held: no figure of memory.\n");
         return;
     }
-    std::printf("  %-58s %8.1f MB\n", "the most memory the process held while it backed up first", firstBackupPeak);
+    std::printf("  %-58s %8.1f MB\n",
+                firstOfProcess ? "the most memory the process held while it backed up first"
+                               : "the same in this pass's first turn, after the earlier pass",
+                firstBackupPeak);
     std::printf("  %-58s %8.1f MB\n", "the same in any turn, after restores in the same process", backupPeak);
     std::printf("  %-58s %8.1f MB\n", "the same, after backups in the same process", restorePeak);
     std::printf("  %-58s %8.1f MB\n", "the most memory a process held while it restored alone", alonePeak);
-    bench::limitGoal(QStringLiteral("the most memory held for the office's backup on a server (%1)").arg(size),
-                     firstBackupPeak, 100, "MB");
+    if (firstOfProcess)
+        bench::limitGoal(QStringLiteral("the most memory held for the office's backup on a server (%1)").arg(size),
+                         firstBackupPeak, 100, "MB");
+    else
+        std::printf("  (The backup's memory goal is the first pass's: this process backed up before.)\n");
     bench::limitGoal(QStringLiteral("the most memory held for the office's restore onto a server, in a process of "
                                     "its own as the set-up restores (%1)")
                          .arg(size),
@@ -396,7 +404,7 @@ void onTheServer(int argc, char** argv, const QTemporaryDir& root, const setup::
         alonePeak = restorePeakAlone(backup, root.path() + S("/restored-alone"), target);
         bench::dropDatabases(target);
     }
-    memoryFigures(size, firstBackupPeak, backupPeak, restorePeak, alonePeak);
+    memoryFigures(size, firstBackupPeak, backupPeak, restorePeak, alonePeak, !durable);
     if (rowByRow) {
         db::setServerRowsInBulk(false);
         std::vector<Timing> slowBackup, slowRestore;
