@@ -290,6 +290,20 @@ db::Rows copyInEngine(Connection& c, Run& run, const Copied& t, const QString& w
 
 namespace {
 
+// Which columns are given a value, into the key of a statement made of them.
+void addGiven(Places& key, const std::vector<const QVariant*>& given)
+{
+    quintptr bits = 0;
+    for (size_t i = 0; i < given.size(); ++i) {
+        if (given[i])
+            bits |= quintptr(1) << (i % 64);
+        if (i % 64 == 63 || i + 1 == given.size()) {
+            key.add(bits);
+            bits = 0;
+        }
+    }
+}
+
 // The statement of copyInEngine for `t`, `where` and the columns `given` values (with `takenAt`,
 // the column whose value the statement takes), made once for them, and the values it binds, in
 // the list the run keeps (so that its room is not made again for every copy): the given values
@@ -302,15 +316,7 @@ const Run::EngineCopy& engineCopy(Run& run, const Copied& t, const QString& wher
     key.add(t.table);
     key.add(where);
     key.add(static_cast<quintptr>(takenAt + 1));
-    quintptr bits = 0;
-    for (size_t i = 0; i < given.size(); ++i) {
-        if (given[i])
-            bits |= quintptr(1) << (i % 64);
-        if (i % 64 == 63 || i + 1 == given.size()) {
-            key.add(bits);
-            bits = 0;
-        }
-    }
+    addGiven(key, given);
     const Run::EngineCopy& copy =
         foundFor(run.engineCopies, key, [&] { return engineCopyOf(t, where, given, takenAt); });
     for (const auto& [at, width] : copy.widths) {
@@ -430,20 +436,6 @@ size_t placeOf(const schema::Table& t, const QString& column)
         if (text::sameButCase(t.columns[i].name, column))
             return i;
     throw std::logic_error("year end: " + column.toStdString() + " is no column of " + t.name.toStdString());
-}
-
-// Which columns are given a value, into the key of a statement made of them.
-void addGiven(Places& key, const std::vector<const QVariant*>& given)
-{
-    quintptr bits = 0;
-    for (size_t i = 0; i < given.size(); ++i) {
-        if (given[i])
-            bits |= quintptr(1) << (i % 64);
-        if (i % 64 == 63 || i + 1 == given.size()) {
-            key.add(bits);
-            bits = 0;
-        }
-    }
 }
 
 // One part of the statement of copyWithDetails: the copy of `t`'s rows that `where` picks (read

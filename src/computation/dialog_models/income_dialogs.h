@@ -99,8 +99,30 @@ private:
     std::optional<CapitalAllowanceRow> ca_;
 };
 
+// What the allowance dialogs of the statutory income dialog share: the dialog they belong to, and
+// their rate boxes: a rate accepted works the figures out again, one above 100 is refused (the
+// box left holding `refusedRate`, `focusBox` naming it).
+class StatutoryAllowanceDialog : public BoxDialog {
+public:
+    // The box a rule wants the focus in (a percentage refused); empty when none.
+    std::string focusBox;
+
+protected:
+    StatutoryAllowanceDialog(StatutoryIncomeDialog& parent, QString refusedRate)
+        : parent_(parent), refusedRate_(std::move(refusedRate))
+    {
+    }
+    virtual ~StatutoryAllowanceDialog() = default;
+    virtual void recalc() = 0;
+    void rateChanged(const char* box);
+    StatutoryIncomeDialog& parent_;
+
+private:
+    QString refusedRate_;
+};
+
 // frmIncomeCALStatutoryIncomeSCH7A: the reinvestment allowance a business source absorbs.
-class Sch7ADialog : public BoxDialog {
+class Sch7ADialog : public StatutoryAllowanceDialog {
 public:
     // `capitalAllowance`: the capital-allowance database, from which the qualifying expenditure
     // can be loaded (none when it is not open).
@@ -112,29 +134,22 @@ public:
     // "&Update": false, after its message, when the claim passes what is available or the
     // statutory income less the exemption.
     bool update();
-    // The box a rule wants the focus in (a percentage refused); empty when none.
-    std::string focusBox;
 
 private:
-    void recalc();
-    void rateChanged(const char* box);
-    StatutoryIncomeDialog& parent_;
+    void recalc() override;
     db::Connection* ca_;
 };
 
 // frmIncomeCALStatutoryIncomeExportAllowance: the export allowance a business source absorbs.
-class ExportAllowanceDialog : public BoxDialog {
+class ExportAllowanceDialog : public StatutoryAllowanceDialog {
 public:
     explicit ExportAllowanceDialog(StatutoryIncomeDialog& parent);
 
     bool leave(std::string_view box);
     bool update();
-    std::string focusBox;
 
 private:
-    void recalc();
-    void rateChanged(const char* box);
-    StatutoryIncomeDialog& parent_;
+    void recalc() override;
 };
 
 // frmIncomeCALPartnershipIncomeView: the partnership sources; closing hands the allowances

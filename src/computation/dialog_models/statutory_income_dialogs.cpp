@@ -336,8 +336,14 @@ bool rateAccepted(DialogBoxes& b, const char* box, const QString& refused, std::
 
 }  // namespace
 
+void StatutoryAllowanceDialog::rateChanged(const char* box)
+{
+    if (rateAccepted(boxes_, box, refusedRate_, focusBox))
+        recalc();
+}
+
 Sch7ADialog::Sch7ADialog(StatutoryIncomeDialog& parent, db::Connection* capitalAllowance)
-    : parent_(parent), ca_(capitalAllowance)
+    : StatutoryAllowanceDialog(parent, QString()), ca_(capitalAllowance)
 {
     auto recalcWhenNumber = [this](const char* box) {
         return [this, box] {
@@ -372,12 +378,6 @@ Sch7ADialog::Sch7ADialog(StatutoryIncomeDialog& parent, db::Connection* capitalA
     set("txtSCH7A", parent.text("txtRA"));
     recalc();
     focusBox.clear();
-}
-
-void Sch7ADialog::rateChanged(const char* box)
-{
-    if (rateAccepted(boxes_, box, QString(), focusBox))
-        recalc();
 }
 
 void Sch7ADialog::recalc()
@@ -454,7 +454,8 @@ bool Sch7ADialog::update()
 
 // --- frmIncomeCALStatutoryIncomeExportAllowance ---------------------------------------------
 
-ExportAllowanceDialog::ExportAllowanceDialog(StatutoryIncomeDialog& parent) : parent_(parent)
+ExportAllowanceDialog::ExportAllowanceDialog(StatutoryIncomeDialog& parent)
+    : StatutoryAllowanceDialog(parent, QStringLiteral("0"))
 {
     auto income = [this](const char* box) {
         return [this, box] {
@@ -488,12 +489,6 @@ ExportAllowanceDialog::ExportAllowanceDialog(StatutoryIncomeDialog& parent) : pa
     set("txtStatutoryIncome", parent.text("txtStatBsIn"));
     recalc();
     focusBox.clear();
-}
-
-void ExportAllowanceDialog::rateChanged(const char* box)
-{
-    if (rateAccepted(boxes_, box, QStringLiteral("0"), focusBox))
-        recalc();
 }
 
 void ExportAllowanceDialog::recalc()

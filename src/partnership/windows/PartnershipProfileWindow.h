@@ -9,6 +9,7 @@
 #include "partnership/windows/ProfileLists.h"
 #include "shell/forms/RecordEntryWindow.h"
 #include "shell/forms/WidgetsFwd.h"
+#include "taxpayer/windows/AddressBoxes.h"
 
 #include <QPointer>
 
@@ -25,15 +26,7 @@ class PartnershipProfileWindow : public forms::RecordEntryWindow, public Partner
 public:
     enum class Mode { Add, Edit };
 
-    struct AddressBlock {
-        QLineEdit* line1 = nullptr;
-        QLineEdit* line2 = nullptr;
-        QLineEdit* line3 = nullptr;
-        QLineEdit* postcode = nullptr;
-        QLineEdit* city = nullptr;
-        DropDownCombo* state = nullptr;
-        tpui::LookupBar* toolbar = nullptr;
-    };
+    using AddressBlock = tpui::AddressBoxes;
 
     Mode mode() const { return mode_; }
 

@@ -493,6 +493,9 @@ private:
     // Gives up the answers of the writes sent ahead, unread (the transaction ends without them).
     void dropSent(const QString& why);
     int runDirectlyServer(const QString& sql);
+    // Answers what waits, then sends the open transaction's BEGIN if it still waits: the
+    // connection's own work done before a statement goes to the server out of its pipeline.
+    void settleThenBeginServer();
     std::vector<Recordset> queryTogetherServer(const std::vector<Query>& queries);
     Recordset readServerRows(Statement& st, size_t result, const QString& sql);
     // Gives up every statement prepared on the server (their names are made anew).

@@ -61,21 +61,6 @@ QString textOfValue(const QVariant& v)
     return v.toString();
 }
 
-// The columns of an embedded statement's result, described from its current row as a Recordset
-// of it describes them.
-void describeFromRow(sqlite3_stmt* h, ResultColumns& d)
-{
-    const int columns = sqlite3_column_count(h);
-    d = ResultColumns();
-    d.count = static_cast<SQLSMALLINT>(columns);
-    for (int i = 0; i < columns; ++i) {
-        embedded::Column c = embedded::describe(h, i);
-        d.columns->add(c.name);
-        d.embedded.push_back(std::move(c));
-    }
-    d.known = true;
-}
-
 bool readsWholeOnServer(ColumnRead how)
 {
     return how == ColumnRead::Int || how == ColumnRead::UInt || how == ColumnRead::LongLong ||
@@ -244,12 +229,8 @@ void Connection::handRows(Statement& st, const QString& sql, const std::function
         if (!st.cursor)
             return;
         sqlite3_stmt* h = st.native;
-        if (st.results.empty())
-            st.results.resize(1);
-        ResultColumns& d = st.results[0];
         // Described as readRows describes it, once, from the first run's first row.
-        if (!d.known)
-            describeFromRow(h, d);
+        ResultColumns& d = detail::embeddedColumns(h, st.results);
         source.from = detail::RowSource::From::File;
         source.width = d.count;
         source.stmt = h;

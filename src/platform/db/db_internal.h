@@ -309,6 +309,10 @@ void trace(Connection& conn, const QString& sql, const Params& params);
 bool tracing();
 bool tracedApart();
 
+// The columns of the first result of an embedded statement (`results` its statement's), described
+// from its current row the first time and kept so for its later runs.
+ResultColumns& embeddedColumns(sqlite3_stmt* h, std::vector<ResultColumns>& results);
+
 // The name itself, or DbError when it is no plain identifier (it is pasted into a statement).
 QString requireIdentifier(const QString& name);
 

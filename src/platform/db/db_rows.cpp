@@ -505,22 +505,27 @@ double Recordset::number(const QString& column, double ifNull) const
     return v.toDouble();
 }
 
-namespace {
-
-// The columns of an embedded statement's result, described from its current row.
-void describeEmbedded(sqlite3_stmt* h, ResultColumns& d)
+ResultColumns& detail::embeddedColumns(sqlite3_stmt* h, std::vector<ResultColumns>& results)
 {
-    const int columns = sqlite3_column_count(h);
-    d = ResultColumns();
-    d.count = static_cast<SQLSMALLINT>(columns);
-    d.columns->names.reserve(columns);
-    for (int i = 0; i < columns; ++i) {
-        embedded::Column c = embedded::describe(h, i);
-        d.columns->add(c.name);
-        d.embedded.push_back(std::move(c));
+    if (results.empty())
+        results.resize(1);
+    ResultColumns& d = results[0];
+    if (!d.known) {
+        const int columns = sqlite3_column_count(h);
+        d = ResultColumns();
+        d.count = static_cast<SQLSMALLINT>(columns);
+        d.columns->names.reserve(columns);
+        for (int i = 0; i < columns; ++i) {
+            embedded::Column c = embedded::describe(h, i);
+            d.columns->add(c.name);
+            d.embedded.push_back(std::move(c));
+        }
+        d.known = true;
     }
-    d.known = true;
+    return d;
 }
+
+namespace {
 
 // The `n` columns of a result of the ODBC driver: their names, and how each is read.
 void describeOdbc(SQLHANDLE h, SQLSMALLINT n, ResultColumns& d)
@@ -573,15 +578,11 @@ Recordset Connection::readEmbeddedRows(Statement& st, const QString& sql)
     if (!st.cursor)
         return rs;
     sqlite3_stmt* h = st.native;
-    if (st.results.empty())
-        st.results.resize(1);
-    ResultColumns& d = st.results[0];
     // Described once, from the first run's first row, and read so from then on, as the
     // driver kept the description of a statement it kept (a table another connection
     // changed meanwhile is read in the columns it had; one this connection changes makes
     // every statement prepared again).
-    if (!d.known)
-        describeEmbedded(h, d);
+    ResultColumns& d = detail::embeddedColumns(h, st.results);
     rs.columns_ = d.columns;
     rs.width_ = d.count;
     const int n = d.count;

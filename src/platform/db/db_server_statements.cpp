@@ -493,10 +493,9 @@ Rows::operator int() const
     return sent_->rows;
 }
 
-int Connection::runDirectlyServer(const QString& sql)
+void Connection::settleThenBeginServer()
 {
     PGconn* c = cache_->server;
-    // What waits goes first (and is answered).
     if (!cache_->sent.empty() || !cache_->held.empty()) {
         std::vector<ServerCall> none;
         exchangeServer(none);
@@ -512,6 +511,13 @@ int Connection::runDirectlyServer(const QString& sql)
         PQclear(r);
         beginPending_ = false;
     }
+}
+
+int Connection::runDirectlyServer(const QString& sql)
+{
+    PGconn* c = cache_->server;
+    // What waits goes first (and is answered).
+    settleThenBeginServer();
     detail::countRoundTrip(*this);
     PGresult* r = PQexec(c, sql.toUtf8().constData());
     if (!r || !serverSucceeded(r)) {
@@ -531,21 +537,7 @@ bool Connection::withServerLink(const std::function<void(pg_conn*)>& work)
     PGconn* c = cache_->server;
     // What waits goes first (and is answered), then the transaction's BEGIN: the link is out of
     // its pipeline, with nothing of the connection's own left to answer.
-    if (!cache_->sent.empty() || !cache_->held.empty()) {
-        std::vector<ServerCall> none;
-        exchangeServer(none);
-    }
-    if (beginPending_) {
-        detail::countRoundTrip(*this);
-        PGresult* r = PQexec(c, "BEGIN");
-        if (!r || !serverSucceeded(r)) {
-            const QString text = server::failureText(c, r, false);
-            PQclear(r);
-            throw failure({}, text, QStringLiteral("Cannot start a transaction"));
-        }
-        PQclear(r);
-        beginPending_ = false;
-    }
+    settleThenBeginServer();
     ++txStatements_;
     detail::countRoundTrip(*this);
     try {

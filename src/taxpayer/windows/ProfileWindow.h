@@ -8,6 +8,7 @@
 #include "shell/forms/WidgetsFwd.h"
 #include "taxpayer/profile/profile.h"
 #include "taxpayer/register/lookups.h"
+#include "taxpayer/windows/AddressBoxes.h"
 #include "taxpayer/windows/ProfileSourceLists.h"
 #include "taxpayer/windows/TextBoxes.h"
 
@@ -123,15 +124,7 @@ public:
     QLineEdit* txtBWA = nullptr;
     QCheckBox* chkAgentAddress = nullptr;
     QCheckBox* chkSameAddress = nullptr;
-    struct AddressBoxes {
-        QLineEdit* line1 = nullptr;
-        QLineEdit* line2 = nullptr;
-        QLineEdit* line3 = nullptr;
-        QLineEdit* postcode = nullptr;
-        QLineEdit* city = nullptr;
-        DropDownCombo* state = nullptr;
-        tpui::LookupBar* toolbar = nullptr;
-    };
+    using AddressBoxes = tpui::AddressBoxes;
     AddressBoxes corr;  // txtCorrAdd1.., cboCorrAddState, Toolbar8
     AddressBoxes res;   // txtResAdd1.., cboResAddState, Toolbar7
     AddressBoxes bs;    // txtBsAdd1.., cboBsAddState, Toolbar9
