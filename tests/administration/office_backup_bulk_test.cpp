@@ -390,15 +390,10 @@ TEST_P(SharedSpeedBackup, ARestoreRefusesByNameAValueTheServerCannotHold)
     }
 }
 
-// The tables stream onto the server side by side: of two tables whose values the server cannot
-// hold, the first in the structure's order is the one named, though its refused value comes last
-// of many rows and the later table's first.
-TEST_P(SharedSpeedBackup, OfTwoTablesRefusedByTheServerTheFirstInOrderIsNamed)
+// The tables of `ds` linked to no other, with keys of whole numbers or texts, each with a text
+// column of ten characters or more that is no key.
+std::vector<std::pair<const schema::Table*, QString>> plainTablesWithText(DataSource ds)
 {
-    if (GetParam() == Engine::SQLite)
-        GTEST_SKIP() << "the embedded files take a backup's copy as it is";
-    const DataSource ds = DataSource::MovrelB;
-    // Tables linked to no other, with keys of whole numbers or texts, and a text column.
     std::vector<std::pair<const schema::Table*, QString>> tables;
     for (const schema::Table* t : schema::registry().tables(ds)) {
         if (!t->foreignKeys.empty() || t->key.isEmpty())
@@ -415,21 +410,36 @@ TEST_P(SharedSpeedBackup, OfTwoTablesRefusedByTheServerTheFirstInOrderIsNamed)
         if (plainKeys && !text.isEmpty())
             tables.emplace_back(t, text);
     }
+    return tables;
+}
+
+// The statement that fills `t` with `rows` rows of distinct keys, `column` holding 'fine'.
+QString fill(const schema::Table& t, const QString& column, int rows)
+{
+    QStringList names;
+    QStringList values;
+    for (const QString& k : t.key) {
+        names << k;
+        values << (t.column(k)->type.toUpper() == S("INTEGER") ? S("i") : S("'k' || i"));
+    }
+    return S("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+             "INSERT INTO %2 (%3, %4) SELECT %5, 'fine' FROM n")
+        .arg(rows)
+        .arg(t.name, names.join(S(", ")), column, values.join(S(", ")));
+}
+
+// The tables stream onto the server side by side: of two tables whose values the server cannot
+// hold, the first in the structure's order is the one named, though its refused value comes last
+// of many rows and the later table's first.
+TEST_P(SharedSpeedBackup, OfTwoTablesRefusedByTheServerTheFirstInOrderIsNamed)
+{
+    if (GetParam() == Engine::SQLite)
+        GTEST_SKIP() << "the embedded files take a backup's copy as it is";
+    const DataSource ds = DataSource::MovrelB;
+    const std::vector<std::pair<const schema::Table*, QString>> tables = plainTablesWithText(ds);
     ASSERT_GE(tables.size(), 2u);
     const auto& [first, firstColumn] = tables.front();
     const auto& [last, lastColumn] = tables.back();
-    const auto fill = [](const schema::Table& t, const QString& column, int rows) {
-        QStringList names;
-        QStringList values;
-        for (const QString& k : t.key) {
-            names << k;
-            values << (t.column(k)->type.toUpper() == S("INTEGER") ? S("i") : S("'k' || i"));
-        }
-        return S("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                 "INSERT INTO %2 (%3, %4) SELECT %5, 'fine' FROM n")
-            .arg(rows)
-            .arg(t.name, names.join(S(", ")), column, values.join(S(", ")));
-    };
     const QString copy = path(S("copy.sqlite"));
     {
         db::Connection file;
@@ -597,36 +607,8 @@ TEST_P(SharedSpeedBackup, ServerSpeedAValueRefusedAfterWholeTablesWentInLeavesNo
     if (GetParam() == Engine::SQLite)
         GTEST_SKIP() << "the embedded files take a backup's copy as it is";
     const DataSource ds = DataSource::MovrelB;
-    // Tables linked to no other, with keys of whole numbers or texts, and a text column.
-    std::vector<std::pair<const schema::Table*, QString>> tables;
-    for (const schema::Table* t : schema::registry().tables(ds)) {
-        if (!t->foreignKeys.empty() || t->key.isEmpty())
-            continue;
-        bool plainKeys = true;
-        for (const QString& k : t->key) {
-            const QString type = t->column(k)->type.toUpper();
-            plainKeys = plainKeys && (type == S("INTEGER") || t->column(k)->width() >= 8);
-        }
-        QString text;
-        for (const schema::Column& c : t->columns)
-            if (!isKey(*t, c) && c.width() >= 10 && text.isEmpty())
-                text = c.name;
-        if (plainKeys && !text.isEmpty())
-            tables.emplace_back(t, text);
-    }
+    const std::vector<std::pair<const schema::Table*, QString>> tables = plainTablesWithText(ds);
     ASSERT_GE(tables.size(), 2u);
-    const auto fill = [](const schema::Table& t, const QString& column, int rows) {
-        QStringList names;
-        QStringList values;
-        for (const QString& k : t.key) {
-            names << k;
-            values << (t.column(k)->type.toUpper() == S("INTEGER") ? S("i") : S("'k' || i"));
-        }
-        return S("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                 "INSERT INTO %2 (%3, %4) SELECT %5, 'fine' FROM n")
-            .arg(rows)
-            .arg(t.name, names.join(S(", ")), column, values.join(S(", ")));
-    };
     struct Case {
         const char* what;
         bool lastTable;  // the refused value in the last table, every earlier one whole; else the
