@@ -454,18 +454,9 @@ void frmMainMenu::showMenu()
 // The partnership databases, brought up to date when they are connected; false when the program ends.
 bool frmMainMenu::connectPartnershipDatabases()
 {
-    if (const auto told = ConnectPartnershipDatabases(QStringLiteral("LOGIN")))
-        msgbox::Show(*told);
-    if (IsPartnershipConnected()) {
-        if (!UpgradePartnershipDatabase(partnershipLine_.trimmed(), msgbox::Show)) {
-            EndProgram();
-            return false;
-        }
-        // The upgrade leaves the connections closed when the database is not usable.
-        if (IsPartnershipConnected()) {
-            if (const auto told = ConnectPartnershipDatabases(QStringLiteral("LOGIN")))
-                msgbox::Show(*told);
-        }
+    if (!ConnectAndUpgradePartnershipDatabases(QStringLiteral("LOGIN"), partnershipLine_.trimmed(), msgbox::Show)) {
+        EndProgram();
+        return false;
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "upgrade/mduVersionUpgrade.h"
 #include "upgrade/upgrade.h"
+#include "session/MainModule.h"
 #include "platform/db/db.h"
 #include "platform/db/db_backup.h"
 #include "platform/db/db_structure.h"
@@ -117,4 +118,20 @@ bool UpgradePartnershipDatabase(const QString& pathArg, const msgbox::Ask& ask)
             }
         }
     }
+}
+
+bool ConnectAndUpgradePartnershipDatabases(const QString& mode, const QString& path, const msgbox::Ask& ask)
+{
+    const auto tell = [&](const std::optional<msgbox::Box>& told) {
+        if (told)
+            (void)msgbox::Asked(ask, *told);
+    };
+    tell(ConnectPartnershipDatabases(mode));
+    if (!IsPartnershipConnected())
+        return true;
+    if (!UpgradePartnershipDatabase(path, ask))
+        return false;
+    if (IsPartnershipConnected())
+        tell(ConnectPartnershipDatabases(mode));
+    return true;
 }

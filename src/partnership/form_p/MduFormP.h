@@ -16,3 +16,10 @@
 // the same: Yes lets the start-up go on, No answers false. Every box on the way is put to `ask`
 // (the window that runs it shows it and answers).
 [[nodiscard]] bool UpgradePartnershipDatabase(const QString& path, const msgbox::Ask& ask);
+
+// The partnership databases connected (`mode` as ConnectPartnershipDatabases takes it) and, when
+// they are, brought up to date by UpgradePartnershipDatabase on `path`, then connected again (the
+// upgrade leaves the connections closed when the database is not usable). Each box on the way is
+// put to `ask`. False when the upgrade was refused: the caller ends the program.
+[[nodiscard]] bool ConnectAndUpgradePartnershipDatabases(const QString& mode, const QString& path,
+                                                         const msgbox::Ask& ask);

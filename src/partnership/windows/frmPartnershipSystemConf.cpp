@@ -160,17 +160,9 @@ bool frmPartnershipSystemConf::pointDataSourceAtFile(const QString& location)
 // structure check as at start-up. False when the program ends, its database refused.
 bool frmPartnershipSystemConf::goOnAtConfiguredDatabase(const QString& location)
 {
-    if (const auto told = ConnectPartnershipDatabases(QString()))
-        msgbox::Show(*told);
-    if (IsPartnershipConnected()) {
-        if (!UpgradePartnershipDatabase(location, msgbox::Show)) {
-            EndProgram();
-            return false;
-        }
-        if (IsPartnershipConnected()) {
-            if (const auto told = ConnectPartnershipDatabases(QString()))
-                msgbox::Show(*told);
-        }
+    if (!ConnectAndUpgradePartnershipDatabases(QString(), location, msgbox::Show)) {
+        EndProgram();
+        return false;
     }
     return true;
 }
