@@ -53,6 +53,36 @@ QString cell(const QVariant& v)
 
 const yearend::Options kEveryOption{true, true, true, true, true, true};
 
+// The whole office's year end of 2009 with `options`, `perCommit` taxpayers to a commit, every
+// taxpayer and year allowed.
+yearend::OfficeRequest officeRun(const yearend::Options& options,
+                                 int perCommit = yearend::OfficeRequest{}.taxpayersPerCommit)
+{
+    yearend::OfficeRequest r;
+    r.ya = QStringLiteral("2009");
+    r.options = options;
+    r.taxpayersPerCommit = perCommit;
+    r.allowed = [](const QString&, const QString&, const QString&) { return true; };
+    return r;
+}
+
+// Only the employment income carried.
+yearend::Options employmentOnly()
+{
+    yearend::Options o;
+    o.employment = true;
+    return o;
+}
+
+// The reference numbers `from` to `to`.
+QStringList numberedRefs(int from, int to)
+{
+    QStringList refs;
+    for (int n = from; n <= to; ++n)
+        refs << QString::number(n);
+    return refs;
+}
+
 // Answers every question Yes but those that begin with `no`.
 struct Answering : msgbox::Provider {
     QString no;
@@ -700,10 +730,7 @@ TEST_P(YearEndTest, DividendsAndRentsCarriedTogetherMakeOneNextYearRecord)
 TEST_P(YearEndTest, TheOfficeRunCarriesATaxpayerAsHisOwnRunDoes)
 {
     seed();
-    yearend::OfficeRequest r;
-    r.ya = S("2009");
-    r.options = kEveryOption;
-    r.allowed = [](const QString&, const QString&, const QString&) { return true; };
+    yearend::OfficeRequest r = officeRun(kEveryOption);
     queueYes(1);
     const yearend::OfficeResult result = yearendtest::RunOfficeAnswered(*ctx_, r);
     ASSERT_EQ(result.outcome, yearend::Outcome::Done) << boxes->texts().back().toStdString();
@@ -799,11 +826,7 @@ TEST_P(YearEndTest, SharedSpeedTheScaleReadOnceAGroupGivesEachTaxpayerTheFigures
                      {incomes[i], incomes[i], refs[i]});
     db().execute(S("DELETE FROM YEAR_ASSESSMENT WHERE TRIM(YA) = '2010'"));
     db().execute(S("DELETE FROM TAX_SCHE_TAXCHARGE WHERE TC_YEAR = '2010'"));
-    yearend::OfficeRequest r;
-    r.ya = S("2009");
-    r.options.employment = true;
-    r.taxpayersPerCommit = 2;
-    r.allowed = [](const QString&, const QString&, const QString&) { return true; };
+    yearend::OfficeRequest r = officeRun(employmentOnly(), 2);
     queueYes(1);
     const yearend::OfficeResult result = yearendtest::RunOfficeAnswered(*ctx_, r);
     ASSERT_EQ(result.outcome, yearend::Outcome::Done) << boxes->texts().back().toStdString();
@@ -834,15 +857,9 @@ TEST_P(YearEndTest, SharedSpeedTheScaleReadOnceAGroupGivesEachTaxpayerTheFigures
 // both, exactly.
 TEST_P(YearEndTest, TheOfficeRunMeetingAFullDiskPartWayStopsWithWholeGroupsAndSaysWhich_OfficeWhole)
 {
-    QStringList refs;
-    for (int n = 201; n <= 230; ++n)
-        refs << QString::number(n);
+    const QStringList refs = numberedRefs(201, 230);
     seedEmployees(refs);
-    yearend::OfficeRequest r;
-    r.ya = S("2009");
-    r.options.employment = true;
-    r.taxpayersPerCommit = 4;
-    r.allowed = [](const QString&, const QString&, const QString&) { return true; };
+    yearend::OfficeRequest r = officeRun(employmentOnly(), 4);
     const bool server = GetParam() == Engine::PostgreSQL;
     std::unique_ptr<db::Connection> admin;
     if (server) {
@@ -994,10 +1011,7 @@ void YearEndTest::carryRecordsOfBothYears(bool wholeOffice)
     add("INCOME_EMPLOYMENT", {{S("EI_KEY"), 5}, {S("EI_YA"), S("2010")}, {S("EI_REF_NO"), S("123")}});
     add("INCOME_EMP_RECEIPT", {{S("EI_KEY"), 5}, {S("EIR_ID"), 1}, {S("EIR_AMOUNT"), S("1")}});
     if (wholeOffice) {
-        yearend::OfficeRequest r;
-        r.ya = S("2009");
-        r.options = kEveryOption;
-        r.allowed = [](const QString&, const QString&, const QString&) { return true; };
+        yearend::OfficeRequest r = officeRun(kEveryOption);
         queueYes(1);
         ASSERT_EQ(yearendtest::RunOfficeAnswered(*ctx_, r).carried, 1) << boxes->texts().back().toStdString();
     } else {
@@ -1160,11 +1174,7 @@ TEST_P(YearEndTest, ServerSpeedTheOfficeRunStoresTableByTableWhatItsWritesOneAtA
                        "'Refused' AND NEW.EI_KEY <> 206 BEGIN SELECT RAISE(ABORT, 'benefit refused'); END"));
     }
     KeptRows kept(db(), GetParam() == Engine::PostgreSQL);
-    yearend::OfficeRequest r;
-    r.ya = S("2009");
-    r.options = kEveryOption;
-    r.taxpayersPerCommit = 2;
-    r.allowed = [](const QString&, const QString&, const QString&) { return true; };
+    yearend::OfficeRequest r = officeRun(kEveryOption, 2);
     r.beforeStep = [](const QString& ref, yearend::Step s) {
         if (ref == QLatin1String("204") && s == yearend::Step::Computation)
             throw db::DbError(S("The disk is full"));
@@ -1225,15 +1235,9 @@ TEST_P(YearEndTest, ServerSpeedAConnectionLostWithWritesUnansweredStopsTheRunAsB
 {
     if (GetParam() != Engine::PostgreSQL)
         GTEST_SKIP() << "a connection is lost on a server only (the embedded files' full disk is tested above)";
-    QStringList refs;
-    for (int n = 201; n <= 216; ++n)
-        refs << QString::number(n);
+    const QStringList refs = numberedRefs(201, 216);
     seedEmployees(refs);
-    yearend::OfficeRequest r;
-    r.ya = S("2009");
-    r.options.employment = true;
-    r.taxpayersPerCommit = 4;
-    r.allowed = [](const QString&, const QString&, const QString&) { return true; };
+    yearend::OfficeRequest r = officeRun(employmentOnly(), 4);
     std::vector<QString> summaries;
     for (const Sending how : {Sending::OneAtATime, Sending::Together, Sending::DetailsApart}) {
         const int together = static_cast<int>(how);
