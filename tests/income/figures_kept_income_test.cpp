@@ -27,6 +27,8 @@
 #include "income/other_source/frmOtherSourceIncomeDividend.h"
 #include "income/other_source/frmOtherSourceIncomeEntry.h"
 #include "income/other_source/frmOtherSourceIncomeRental.h"
+#include "income/other_source/OtherSourceRecord.h"
+#include "platform/amount.h"
 #include "platform/report/report.h"
 #include "session/MainModule.h"
 #include "shell/forms/FormHelpers.h"
@@ -396,6 +398,61 @@ TEST_P(FiguresKeptIncome, ARentedPropertyIsDatedInTheBasisYearOfItsRecord)
     EXPECT_EQ(computed("TC_CHARGEABLE_INCOME"), S("40,000"));
     EXPECT_EQ(computed("TC_TOTAL_INCOME_TAX"), S("2,175.00"));
     followedToTheReturn("2007", "Rents, royalties and premiums 48,000", "48000", "SEWA", "48000", "C4");
+}
+
+// YA 2007: a record brought from another office holds a statutory dividend income of 12,000.00
+// and the 3,240.00 of tax deducted from it (27 %, the company rate of YA 2007), with no voucher
+// and a gross dividend of 0 (the tests' Access office holds records so). Opened and saved
+// unchanged in the window, it keeps its figures (the window showed 0.00 and stored 0.00). The
+// computation, worked by hand: dividends 12,000, less the relief of 8,000: 4,000 chargeable,
+// taxed 2,500 x 0 % + 1,500 x 1 % = 15.00 (the resident individuals' scale from YA 2002, the
+// revenue authority's "Income Tax Rates For Resident Individuals"), rebated in full; the section
+// 110 set-off of 3,240.00 is repaid. Form B's dividend box carries 12000, its set-off 3240.00.
+TEST_P(FiguresKeptIncome, HouseFourABroughtStatutoryDividendWithoutVouchersKeepsItsFigure)
+{
+    returnParticulars();
+    db::Row row{{S("OS_YA"), S("2007")}, {S("OS_REF_PREFIX"), S("SG")}, {S("OS_REF_NO"), S("7661")},
+                {S("OS_NAME"), S("Chong")}};
+    for (const other_source::AmountField& f : other_source::amountFields()) {
+        const QString column = QString::fromLatin1(f.column);
+        row.emplace_back(column, column == QLatin1String("OS_DV_STAT_INCOME")     ? S("12000.00")
+                                 : column == QLatin1String("OS_DV_TAX_DEDUCTION") ? S("3240.00")
+                                                                                  : S("0"));
+    }
+    mainDb().insertWithNewKey(S("INCOME_OTHERSOURCE"), S("OS_KEY"), row);
+    computation::ComputationContext ctx(mainDb());
+    computation::UpdateComputation(ctx, S("2007"), S("SG"), S("7661"), {}, S("Chong"), {});
+    ASSERT_EQ(computed("TC_DIVIDEND"), S("12,000"));
+
+    gCurYA = S("2007");
+    auto* list = openList<frmOtherSourceIncome>("frmOtherSourceIncome", 402);
+    ASSERT_EQ(list->lstView->topLevelItemCount(), 1);
+    list->cmdEdit_Click();
+    auto* w = forms::loaded<frmOtherSourceIncomeEdit>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->lstView1->topLevelItemCount(), 0);
+    EXPECT_EQ(amount::parse(w->box(S("txtDividendIncome"))->text()), 12000.0)
+        << w->box(S("txtDividendIncome"))->text().toStdString();
+    EXPECT_EQ(amount::parse(w->box(S("txtTaxDeduction"))->text()), 3240.0);
+    w->cmdSave_Click();
+    EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
+    processEvents();
+
+    const auto storedAmount = [&](const char* column) {
+        return amount::parse(stored(S("INCOME_OTHERSOURCE"), S(column), S("OS_REF_NO = '7661'"), {}).toString());
+    };
+    EXPECT_EQ(storedAmount("OS_DV_STAT_INCOME"), 12000.0);
+    EXPECT_EQ(storedAmount("OS_DV_TAX_DEDUCTION"), 3240.0);
+    EXPECT_EQ(computed("TC_DIVIDEND"), S("12,000"));
+    EXPECT_EQ(computed("TC_CHARGEABLE_INCOME"), S("4,000"));
+    EXPECT_EQ(computed("TC_TOTAL_INCOME_TAX"), S("15.00"));
+    EXPECT_EQ(computed("TC_SEC110_DIVIDEND"), S("3,240.00"));
+    EXPECT_EQ(computed("TC_TAX_REPAYMENT"), S("3,240.00"));
+    EXPECT_EQ(figure_follow::formBox(mainDb(), formfill::FormKind::B, S("7661"), S("2007"), S("DIVIDEN")), S("12000"));
+    EXPECT_EQ(figure_follow::formBox(mainDb(), formfill::FormKind::B, S("7661"), S("2007"), S("TOLAKDIVIDEN")),
+              S("324000"));
+    list->close();
+    processEvents();
 }
 
 // YA 2014, whose dividends are single-tier: exempt from tax (Income Tax Act 1967, Schedule 6

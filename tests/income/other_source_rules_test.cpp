@@ -466,11 +466,36 @@ TEST(OtherSourceRecord, StoredHeaderMadeReadyForEditing)
         h.amounts[S("txtDividendGross")] = S("300");
         h.amounts[S("txtDividendInterest")] = S("500.00");
         h.amounts[S("txtDividendIncome")] = S("999");
-        PrepareForEdit(h);
+        PrepareForEdit(h, true);
         EXPECT_EQ(h.amount(S("txtOtherGainsProfitTotal")), S(c.shown)) << c.total;
         EXPECT_EQ(h.amount(S("txtIncomeTrust110")), amount::formatTwo(amount::parse(S(c.trust))));
         // The statutory dividend income follows the gross and the interest, whatever was stored.
         EXPECT_EQ(h.amount(S("txtDividendIncome")), S("-200.00"));
+    }
+}
+
+// A record without vouchers (one brought from another office holds its statutory dividend
+// income alone, the gross 0) keeps the figure it stores; with vouchers it is worked out.
+TEST(OtherSourceRecord, HouseFourARecordWithoutVouchersKeepsItsStoredStatutoryDividend)
+{
+    struct Case {
+        bool vouchers;
+        const char* gross;
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        {false, "0", "1201.00", "1201.00"},
+        {false, "", "1,201.00", "1,201.00"},
+        {false, "500", "450.00", "450.00"},
+        {true, "0", "1201.00", "0.00"},
+        {true, "1,500.00", "1201.00", "1,500.00"},
+    };
+    for (const Case& c : cases) {
+        Header h = emptyHeader();
+        h.amounts[S("txtDividendGross")] = S(c.gross);
+        h.amounts[S("txtDividendIncome")] = S(c.stored);
+        PrepareForEdit(h, c.vouchers);
+        EXPECT_EQ(h.amount(S("txtDividendIncome")), S(c.shown)) << c.vouchers << " " << c.gross;
     }
 }
 

@@ -557,6 +557,7 @@ void OtherSourceIncomeWindow::showLines()
 void OtherSourceIncomeWindow::showRecord(const Record& r)
 {
     dividends_ = r.dividends;
+    dividendsAsStored_ = edit_ && r.dividends.empty();
     properties_ = r.properties;
     expenses_ = r.expenses;
     others_ = r.others;
@@ -586,6 +587,9 @@ bool OtherSourceIncomeWindow::requireTaxpayerAndYear()
 
 void OtherSourceIncomeWindow::recalcDividends()
 {
+    if (dividends_.empty() && dividendsAsStored_)
+        return;
+    dividendsAsStored_ = false;
     Header h = amounts(true);
     ApplyDividendTotals(h, dividends_);
     showAmounts(h);
@@ -918,7 +922,7 @@ bool frmOtherSourceIncomeEdit::Form_Load(QWidget* list, qint64 key, const QStrin
     if (!r)
         return false;
     loaded_ = r->header;
-    PrepareForEdit(r->header);
+    PrepareForEdit(r->header, !r->dividends.empty());
     income_ui::ShowTaxpayerAndYear(income_ui::TaxpayerAndYearOf(loaded_), txtYA, lblPrefix, txtRefNo, txtFileNo,
                                    txtName, txtIc);
     showRecord(*r);

@@ -143,6 +143,10 @@ private:
 
     bool edit_;
     bool showing_ = false;
+    // A stored record opened without dividend vouchers: its dividend figures stand as stored
+    // (one brought from elsewhere may hold its statutory dividend income alone) until the user
+    // gives vouchers to work them out from.
+    bool dividendsAsStored_ = false;
     QMap<QString, QLineEdit*> boxes_;
     std::vector<other_source::DividendLine> dividends_;
     std::vector<other_source::RentalProperty> properties_;

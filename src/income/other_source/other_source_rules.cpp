@@ -467,7 +467,7 @@ Sec110Totals TotalsOf(const std::vector<Sec110Line>& lines)
 
 // --- the header as a whole -----------------------------------------------------------------
 
-void PrepareForEdit(Header& h)
+void PrepareForEdit(Header& h, bool hasVouchers)
 {
     for (const QString& code : kSec110Codes) {
         const QString box = Sec110Box(code);
@@ -480,8 +480,9 @@ void PrepareForEdit(Header& h)
         if (!amount::isNumeric(h.amount(b)))
             h.amounts[b] = QStringLiteral("0.00");
     }
-    h.amounts[QStringLiteral("txtDividendIncome")] = StatutoryDividend(h.amount(QStringLiteral("txtDividendGross")),
-                                                                       h.amount(QStringLiteral("txtDividendInterest")));
+    if (hasVouchers)
+        h.amounts[QStringLiteral("txtDividendIncome")] = StatutoryDividend(
+            h.amount(QStringLiteral("txtDividendGross")), h.amount(QStringLiteral("txtDividendInterest")));
     // A stored total that disagrees with its parts is shown as their sum.
     const double parts = parseOrZero(h.amount(QStringLiteral("txtOtherGainProfit"))) +
                          parseOrZero(h.amount(QStringLiteral("txtOtherGainProfit110"))) +

@@ -182,8 +182,10 @@ Sec110Totals TotalsOf(const std::vector<Sec110Line>& lines);
 
 // A stored header made ready for editing: the five section 110 totals shown with two decimals,
 // the statutory dividend income worked out from the gross dividend and the interest, and the
-// other-gains total made to agree with its three parts.
-void PrepareForEdit(Header& header);
+// other-gains total made to agree with its three parts. A record without dividend vouchers
+// (`hasVouchers` false: one brought from elsewhere may hold its statutory dividend income alone)
+// keeps the statutory dividend income it stores: there is nothing to work it out from.
+void PrepareForEdit(Header& header, bool hasVouchers);
 
 // Whether nothing has been entered: no line and every amount zero.
 bool IsEntryEmpty(const Record& record);
