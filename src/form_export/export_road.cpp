@@ -387,7 +387,9 @@ Instalments CheckInstalments(db::Connection& main, const QString& refNo, const Q
                                   {refNo, ya});
     if (!rs.next())
         return Instalments::NoComputation;
-    const double paid = formfill::AmountOf(rs.value(0)) + formfill::AmountOf(rs.value(1));
+    // Only a question hangs on it: an instalment that is no amount counts as none paid here, and
+    // the form's fill refuses it by name.
+    const double paid = amount::parseOrZero(rs.value(0).toString()) + amount::parseOrZero(rs.value(1).toString());
     return amount::round(paid, 2) == 0 ? Instalments::Zero : Instalments::Paid;
 }
 
@@ -406,10 +408,10 @@ QString BusinessIncomeRefusal(db::Connection& main, const QString& refNo, const 
         {refNo, ya});
     if (rs.next()) {
         if (business > 0)
-            figures << QStringLiteral("business income %1").arg(amount::formatWhole(formfill::AmountOf(rs.value(0))));
+            figures << QStringLiteral("business income %1").arg(amount::formatWhole(amount::parseOrZero(rs.value(0).toString())));
         if (partnership > 0)
             figures << QStringLiteral("partnership income %1")
-                           .arg(amount::formatWhole(formfill::AmountOf(rs.value(1))));
+                           .arg(amount::formatWhole(amount::parseOrZero(rs.value(1).toString())));
     } else {
         figures << (business > 0 ? QStringLiteral("a business source") : QStringLiteral("a partnership source"));
     }

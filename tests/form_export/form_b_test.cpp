@@ -7,6 +7,7 @@
 #include "FormBFixture.h"
 #include "golden.h"
 
+#include "form_export/engine/text_rules.h"
 #include "form_export/form_b/FillFormB.h"
 #include "platform/document.h"
 #include "shell/lookups/MduOmbri.h"
@@ -287,4 +288,52 @@ TEST_F(FormBTest, AReturnOfEmptyColumnsIsFilledWithBlanksAndZerosOnFormsBAndBE)
         // A preceding-year line without its year of payment shows the dash there.
         EXPECT_NE(fbe->document().dump().indexOf(S("|   -|")), -1);
     }
+}
+
+// A stored amount that is no number stops the form, naming its column (with its table where the
+// form sums lines of several) and what it holds, as the e-filing data file refuses its item:
+// counted as 0 it printed a return that was not the computation's. A box of the computation, the
+// gift lines as deducted, the child relief grid, the business lines, the account's expense lines,
+// the balance sheet; Form BE reads the computation's amounts the same way.
+TEST_F(FormBTest, HouseFourAStoredAmountThatIsNoNumberStopsTheFormNamingIt)
+{
+    seedReturn(S("2007"));
+    struct Case {
+        const char* table;
+        const char* column;
+        const char* whereColumn;
+        QVariant where;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"TAX_COMPUTATION", "TC_DIVIDEND", "TC_KEY", 7, "TC_DIVIDEND"},
+        {"TAX_GIFTS", "TCG_AMOUNT", "TCG_KEY", 1, "TCG_AMOUNT"},
+        {"TAX_RELIEF_CHILD", "TCC_100", "TCC_KEY", 14, "TCC_100"},
+        {"INCOME_ADJUSTED", "ADJSI_NET_STAT_INCOME", "ADJ_REF_NO", kRef, "ADJSI_NET_STAT_INCOME"},
+        {"PL_EXPENSES", "EXA_AMOUNT", "EXA_PLTYPE", 12, "PL_EXPENSES.EXA_AMOUNT"},
+        {"BALANCE_SHEET", "BS_LAND", "BS_KEY", 1, "BS_LAND"},
+    };
+    const auto refusal = [&](const formfill::ExportRequest& r) -> QString {
+        try {
+            fill(r);
+        } catch (const formfill::AmountError& e) {
+            return e.description();
+        }
+        return S("<filled>");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        const QVariant was = db.scalar(
+            S("SELECT %1 FROM %2 WHERE %3 = ?").arg(S(c.column), S(c.table), S(c.whereColumn)), {c.where});
+        set(c.table, {{c.column, "12a"}}, c.whereColumn, c.where);
+        const QString says = S("%1 holds \"12a\", which is not an amount.").arg(S(c.named));
+        EXPECT_EQ(refusal(request(S("2007"))), says);
+        if (QByteArray(c.table) == "TAX_COMPUTATION") {
+            formfill::ExportRequest be = request(S("2007"));
+            be.form = formfill::FormKind::BE;
+            EXPECT_EQ(refusal(be), says);
+        }
+        set(c.table, {{c.column, was}}, c.whereColumn, c.where);
+    }
+    EXPECT_EQ(refusal(request(S("2007"))), S("<filled>"));
 }

@@ -123,9 +123,23 @@ TEST(TextRules, WholeAmountsDashesAndDates)
 
     EXPECT_EQ(TextOf(QVariant()), QString());
     EXPECT_EQ(TextOf(QVariant(S("  NAME  "))), S("NAME"));
-    EXPECT_EQ(AmountOf(QVariant()), 0.0);
-    EXPECT_EQ(AmountOf(QVariant(S("1,234.50"))), 1234.5);
-    EXPECT_EQ(AmountOf(QVariant(S("not a number"))), 0.0);
+    EXPECT_EQ(AmountOf(QVariant(), S("TC_X")), 0.0);
+    EXPECT_EQ(AmountOf(QVariant(S("  ")), S("TC_X")), 0.0);
+    EXPECT_EQ(AmountOf(QVariant(S("1,234.50")), S("TC_X")), 1234.5);
+}
+
+// An amount a form cannot read is refused, named, as the e-filing data file refuses its item: read
+// as 0 it printed a return that was not the computation's.
+TEST(TextRules, HouseFourAnAmountThatIsNoNumberIsRefusedNamingItsItem)
+{
+    for (const char* text : {"not a number", "12a", "1e5", "1,2"}) {
+        try {
+            AmountOf(QVariant(S(text)), S("TC_DIVIDEND"));
+            ADD_FAILURE() << text;
+        } catch (const AmountError& e) {
+            EXPECT_EQ(e.description(), S("TC_DIVIDEND holds \"%1\", which is not an amount.").arg(S(text)));
+        }
+    }
 }
 
 TEST(TextRules, JoinsAddressesAndTelephoneNumbers)

@@ -8,6 +8,7 @@
 #include "golden.h"
 
 #include "form_export/engine/layout_file.h"
+#include "form_export/engine/text_rules.h"
 #include "partnership/form_p/FillFormP.h"
 #include "partnership/form_p/formp_record.h"
 #include "partnership/register/partnership_register.h"
@@ -296,6 +297,31 @@ TEST_P(FormPForm, LaterFormsTickANegativeBankBalance)
         EXPECT_EQ(textAt(*f, 9, y2006 ? 215 : 210, y2006 ? 340 : 336), S("X"));
         EXPECT_EQ(textAt(*f, 9, y2006 ? 216 : 218, y2006 ? 340 : 336).trimmed(), S("700"));
     }
+}
+
+// A stored amount of the record or of a claim line that is no number stops the form, naming it,
+// as the e-filing data file refuses its item: counted as 0 it printed a return that was not the
+// record's.
+TEST_P(FormPForm, HouseFourAStoredAmountThatIsNoNumberStopsTheFormNamingIt)
+{
+    addAgent("Suite 8-2");
+    registerFirm(3);
+    const qint64 key = saveRecord(2);
+    const auto refusal = [&]() -> QString {
+        try {
+            fill();
+        } catch (const formfill::AmountError& e) {
+            return e.description();
+        }
+        return S("<filled>");
+    };
+    p().execute(S("UPDATE P_OTHER_CLAIMS SET PC_AMOUNT = '12a' WHERE P_KEY = ? AND PC_CL_CODE = '102'"), {key});
+    EXPECT_EQ(refusal(), S("Amount of claim line 2 holds \"12a\", which is not an amount."));
+    p().execute(S("UPDATE P_OTHER_CLAIMS SET PC_AMOUNT = '20.00' WHERE P_KEY = ? AND PC_CL_CODE = '102'"), {key});
+    p().execute(S("UPDATE P_BALANCE_SHEET SET BS_LAND = '1e5'"));
+    EXPECT_EQ(refusal(), S("BS_LAND holds \"1e5\", which is not an amount."));
+    p().execute(S("UPDATE P_BALANCE_SHEET SET BS_LAND = '250,000'"));
+    EXPECT_EQ(refusal(), S("<filled>"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FormPForm, MOVREL_ENGINES);

@@ -1,6 +1,7 @@
 #include "form_export/efiling/efiling_post.h"
 
 #include "computation/save/worksheet_save.h"
+#include "form_export/engine/text_rules.h"
 #include "platform/amount.h"
 #include "platform/db/db.h"
 #include "platform/msgbox.h"
@@ -131,6 +132,9 @@ Check readItems(db::Connection& main, const PostInput& in, const QString& open, 
                                    lacking.join(QStringLiteral(", "))),
                           msgbox::vbCritical, msgbox::kCaution, browse0);
     } catch (const ItemError& e) {
+        return failed(e.description());
+    } catch (const formfill::AmountError& e) {
+        // A sum of stored lines (an account's, the allowances') that holds one that is no amount.
         return failed(e.description());
     } catch (const xmldata::XmlDataError& e) {
         return refuse(e.description(), msgbox::vbCritical, msgbox::kCaution, browse0);

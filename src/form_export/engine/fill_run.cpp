@@ -1,6 +1,7 @@
 #include "form_export/engine/fill_run.h"
 
 #include "form_export/engine/layout_file.h"
+#include "form_export/engine/text_rules.h"
 #include "form_export/engine/value_list.h"
 #include "platform/db/db.h"
 #include "platform/document.h"
@@ -99,6 +100,8 @@ void runProcedure(const FillProcedure& procedure, const ExportRequest& request, 
     } catch (const document::DocumentError& e) {
         out.error = e.description();
     } catch (const files::FileError& e) {
+        out.error = e.description();
+    } catch (const AmountError& e) {
         out.error = e.description();
     } catch (const std::exception& e) {
         out.error = QString::fromLocal8Bit(e.what());

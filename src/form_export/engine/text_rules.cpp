@@ -158,13 +158,16 @@ QString TextOf(const QVariant& value)
     return value.toString().trimmed();
 }
 
-double AmountOf(const QVariant& value)
+double AmountOf(const QVariant& value, const QString& item)
 {
     if (!value.isValid() || value.isNull())
         return 0;
+    const QString text = value.toString();
     bool ok = true;
-    const double v = amount::parse(value.toString(), &ok);
-    return ok ? v : 0;
+    const double v = amount::parse(text, &ok);
+    if (!ok)
+        throw AmountError(QStringLiteral("%1 holds \"%2\", which is not an amount.").arg(item, text));
+    return v;
 }
 
 QString JoinAddress(const QString& line1, const QString& line2, const QString& line3)

@@ -4,6 +4,8 @@
 // amounts, the dash that marks an empty field, dates, and the joining of addresses and
 // telephone numbers. Plain functions, no database, no drawing.
 
+#include "platform/failure.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -77,8 +79,16 @@ IdentityText IdentityBoxes(const QString& stored);
 // A column's value as text: a NULL or missing value is empty, the text is trimmed. The forms'
 // fields never stop at a NULL.
 QString TextOf(const QVariant& value);
-// A column's amount: NULL, empty or unreadable counts 0.
-double AmountOf(const QVariant& value);
+// A stored amount a form cannot read. The form is not filled rather than print 0 for it, as the
+// e-filing data file refuses the item: the text names the item and what it holds.
+class AmountError : public platform::DescribedError {
+public:
+    using DescribedError::DescribedError;
+};
+
+// A column's amount: NULL or blank counts 0 (a form never stops at a missing amount); a text
+// that is not an amount throws AmountError naming `item` (the column, or the field it fills).
+double AmountOf(const QVariant& value, const QString& item);
 
 // An address as the forms print it: the three lines trimmed, joined by ", " (by a blank alone
 // after a line that ends with a comma), empty lines left out.

@@ -145,6 +145,16 @@ public:
     qint64 computationKey() const { return f.s.computation.value("TC_KEY").toLongLong(); }
 };
 
+// The total of an amount column over rows. Amounts are texts: every sum is made here, never by
+// the database; a text that is no amount stops the form (formfill::AmountError).
+inline double sumOf(const std::vector<Record>& rows, const char* column)
+{
+    double total = 0;
+    for (const Record& r : rows)
+        total += r.amount(column);
+    return total;
+}
+
 // Reads the taxpayer's profile, the computation of the year and the tax agent chosen.
 void readTaxpayer(Run& r);
 // The business and partnership rows of the income page: the first sources listed, the rest

@@ -101,7 +101,7 @@ QString Record::text(const char* column) const
 
 double Record::amount(const char* column) const
 {
-    return formfill::AmountOf(value(column));
+    return formfill::AmountOf(value(column), QString::fromLatin1(column));
 }
 
 // ---------------------------------------------------------------------------------------------

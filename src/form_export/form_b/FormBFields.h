@@ -8,7 +8,7 @@
 // The resolver decides texts, formats and the captions of the not-fit list; rows, boxes,
 // widths and value-list slots are the engine's (form_export/engine/field_writer.h). A NULL
 // column never stops a form: a missing text is blank (or the dash of an empty field where the
-// field has one), a missing amount is 0.
+// field has one), a missing amount is 0; a stored amount that is no number stops it, named.
 
 #include "form_export/engine/field_writer.h"
 #include "form_export/engine/fill_run.h"
@@ -48,7 +48,8 @@ public:
     QString text(const char* column) const;
     // Not NULL and not blank after trimming.
     bool present(const char* column) const { return !text(column).isEmpty(); }
-    // The amount: NULL, blank or unreadable is 0.
+    // The amount: NULL or blank is 0; a text that is not an amount throws formfill::AmountError
+    // naming the column.
     double amount(const char* column) const;
     // Gives a column a value (a figure taken from another row the form reads in its place).
     void set(const char* column, const QVariant& value);

@@ -118,7 +118,13 @@ public:
     double amountOf(const char* column) const
     {
         const auto it = st.amounts.find(S(column));
-        return it == st.amounts.end() ? 0 : formfill::AmountOf(it->second);
+        return it == st.amounts.end() ? 0 : formfill::AmountOf(it->second, S(column));
+    }
+
+    // An amount of the preceding-year line being laid, as a refusal names it.
+    QString precedingItem(const char* what) const
+    {
+        return QStringLiteral("%1 of preceding-year line %2").arg(QLatin1String(what), line->no);
     }
 
     FieldValue field(const Placement& p) const override
@@ -215,11 +221,12 @@ private:
         if (k == QLatin1String("Tahun"))
             return FieldValue::ofText(line->paymentYear.trimmed());
         if (k == QLatin1String("SignAmaun"))
-            return formfill::AmountOf(line->amount) < 0 ? FieldValue::ofText(S("X")) : FieldValue::none();
+            return formfill::AmountOf(line->amount, precedingItem("Amount")) < 0 ? FieldValue::ofText(S("X"))
+                                                                                 : FieldValue::none();
         if (k == QLatin1String("Amaun"))
-            return FieldValue::ofWhole(std::fabs(formfill::AmountOf(line->amount)));
+            return FieldValue::ofWhole(std::fabs(formfill::AmountOf(line->amount, precedingItem("Amount"))));
         if (k == QLatin1String("TolakanCukai"))
-            return FieldValue::ofSen(formfill::AmountOf(line->taxDeduction));
+            return FieldValue::ofSen(formfill::AmountOf(line->taxDeduction, precedingItem("Tax deduction")));
         return std::nullopt;
     }
 

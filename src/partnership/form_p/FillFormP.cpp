@@ -93,7 +93,8 @@ void claims(formb::Run& r, FormPFields& f)
     int row = 0;
     if (f.record) {
         for (const formp::ClaimLine& c : f.record->claims) {
-            const double amount = formfill::AmountOf(QVariant(c.amount));
+            const double amount =
+                formfill::AmountOf(QVariant(c.amount), QStringLiteral("Amount of claim line %1").arg(c.no));
             if (++row > kClaimRows) {
                 beyond += amount;
                 continue;

@@ -55,9 +55,20 @@ FieldValue dateOrMinus(const std::optional<QDate>& d)
     return text(d && d->isValid() ? formfill::DdMmYyyy(*d) : S("-"));
 }
 
-double amountOf(const QString& t)
+// An amount of the record or of a line being laid; one that is no amount stops the form, named.
+double amountOf(const QString& t, const QString& item)
 {
-    return formfill::AmountOf(QVariant(t));
+    return formfill::AmountOf(QVariant(t), item);
+}
+
+QString businessItem(const formp::BusinessLine& line, const char* key)
+{
+    return QStringLiteral("%1 of business line %2").arg(QLatin1String(key), line.no);
+}
+
+QString precedingItem(const formp::PrecedingLine& line, const char* what)
+{
+    return QStringLiteral("%1 of preceding-year line %2").arg(QLatin1String(what), line.no);
 }
 
 FieldValue mark(bool on)
@@ -194,7 +205,7 @@ FieldValue benefit(const formb::Record& partner, const char* column, const char*
 
 double FormPFields::amount(const char* column) const
 {
-    return record ? amountOf(record->amount(S(column))) : 0;
+    return record ? amountOf(record->amount(S(column)), S(column)) : 0;
 }
 
 // The fillers of empty boxes, the partnership's particulars and the page heads.
@@ -250,7 +261,7 @@ std::optional<FieldValue> FormPFields::businessField(const QString& k) const
     if (k == QLatin1String("NoRujukan"))
         return text(business->refNo);
     if (k == QLatin1String("X.IncomeLoss"))
-        return mark(amountOf(business->incomeLoss) < 0);
+        return mark(amountOf(business->incomeLoss, businessItem(*business, "IncomeLoss")) < 0);
     const std::pair<const char*, const QString*> amounts[] = {
         {"IncomeLoss", &business->incomeLoss},    {"ManfaatPartner", &business->benefitTotal},
         {"imbangan", &business->balancingCharge}, {"ElaunImbangan", &business->balancingAllowance},
@@ -258,7 +269,7 @@ std::optional<FieldValue> FormPFields::businessField(const QString& k) const
     };
     for (const auto& [key, value] : amounts)
         if (k == QLatin1String(key))
-            return FieldValue::ofWhole(std::fabs(amountOf(*value)));
+            return FieldValue::ofWhole(std::fabs(amountOf(*value, businessItem(*business, key))));
     return std::nullopt;
 }
 
@@ -285,7 +296,7 @@ std::optional<FieldValue> FormPFields::accountField(const QString& k) const
     if (k.startsWith(QLatin1String("X."))) {
         const QString of = k.mid(2);
         if (of == QLatin1String("Amaun"))
-            return mark(preceding && amountOf(preceding->amount) < 0);
+            return mark(preceding && amountOf(preceding->amount, precedingItem(*preceding, "Amount")) < 0);
         const auto it = signedColumns().find(of);
         return mark(it != signedColumns().end() && amount(it->second) < 0);
     }
@@ -311,7 +322,8 @@ std::optional<FieldValue> FormPFields::claimField(const QString& k) const
     if (k == QLatin1String("BahagianEAmount")) {
         if (!claim || claim->amount.trimmed().isEmpty())
             return text(S("0"));
-        return FieldValue::ofWhole(amountOf(claim->amount), S("Other Claims"));
+        return FieldValue::ofWhole(amountOf(claim->amount, QStringLiteral("Amount of claim line %1").arg(claim->no)),
+                                   S("Other Claims"));
     }
     if (k == QLatin1String("TotalBahagianEAmount"))
         return FieldValue::ofWhole(claimsTotal, S("Total Other Claims"));
@@ -401,10 +413,11 @@ std::optional<FieldValue> FormPFields::precedingField(const QString& k) const
     if (k == QLatin1String("Tahun"))
         return text(preceding && !preceding->paymentYear.trimmed().isEmpty() ? preceding->paymentYear.trimmed() : kBlank);
     if (k == QLatin1String("Amaun"))
-        return FieldValue::ofNumber(preceding ? std::fabs(amountOf(preceding->amount)) : 0,
+        return FieldValue::ofNumber(preceding ? std::fabs(amountOf(preceding->amount, precedingItem(*preceding, "Amount"))) : 0,
                                     S("Preceding Year's Income"));
     if (k == QLatin1String("TolakanCukai"))
-        return FieldValue::ofSen(preceding ? amountOf(preceding->taxDeduction) : 0);
+        return FieldValue::ofSen(
+            preceding ? amountOf(preceding->taxDeduction, precedingItem(*preceding, "Tax deduction")) : 0);
     return std::nullopt;
 }
 
