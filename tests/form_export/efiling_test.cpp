@@ -7,6 +7,7 @@
 
 #include "form_export/efiling/DataFileItems.h"
 #include "form_export/efiling/efiling_post.h"
+#include "form_export/engine/text_rules.h"
 #include "platform/xmldata.h"
 
 #include <QDir>
@@ -139,6 +140,35 @@ TEST_F(EFilingTest, AmountsThatDoNotFitOrCannotBeReadStopTheFillNamingThem)
     // The largest amount that fits keeps all its digits.
     set("TAX_COMPUTATION", {{"TC_SEC110_DIVIDEND", "9,999,999,999.99"}}, "TC_KEY", 7);
     EXPECT_EQ(last(formB(), "E11"), QStringLiteral("999999999999"));
+}
+
+// A line an item sums (the account's trading and expense lines) that holds no amount stops the
+// fill, naming its column and what it holds, where it counted as 0.
+TEST_F(EFilingTest, HouseFourALineAmountThatIsNoNumberStopsTheFillNamingIt)
+{
+    seedReturn(QStringLiteral("2005"));
+    struct Case {
+        const char* table;
+        const char* column;
+        const char* whereColumn;
+        int where;
+        const char* was;
+    };
+    const Case cases[] = {{"PL_SALES", "PL_AMOUNT", "PL_KEY", 11, "50,000"},
+                          {"PL_EXPENSES", "EXA_AMOUNT", "EXA_PLTYPE", 12, "18,000"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        set(c.table, {{c.column, "12a"}}, c.whereColumn, c.where);
+        try {
+            formB();
+            ADD_FAILURE() << c.table;
+        } catch (const formfill::AmountError& e) {
+            EXPECT_EQ(e.description(),
+                      QStringLiteral("%1 holds \"12a\", which is not an amount.").arg(QLatin1String(c.column)));
+        }
+        set(c.table, {{c.column, c.was}}, c.whereColumn, c.where);
+    }
+    EXPECT_NO_THROW(formB());
 }
 
 class EFilingPostTest : public EFilingTest {
