@@ -13,6 +13,8 @@
 //   bench_record_lists --folder DIR [--server URL] [...]
 //                                           use a program folder made by
 //                                           bench_computation --generate DIR
+//   --pairs N                               the disposals' strip and its GROUP BY measured in N
+//                                           pairs taken in turns (11 when not given)
 //   (generated_folder.h says more of the options)
 
 #include "bench_goals.h"
@@ -45,6 +47,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -137,8 +140,9 @@ void DisposalsAllRecordTotals(benchmark::State& state)
     AllRecordToTotals(state, gDisposals);
 }
 
-// The sums of a totals strip of every row, read a page at a time as the list reads them after its
-// first rows (the rights of each taxpayer asked once, as the list asks them).
+// The sums of a totals strip of every row (the rights of each taxpayer asked once, as the list asks
+// them): the additions' read a page at a time as the list reads them after its first rows, the
+// disposals' read whole in one statement (SumDisposals).
 void AdditionsTotalsRead(benchmark::State& state)
 {
     std::vector<double> rates;
@@ -197,12 +201,15 @@ void DisposalsGroupBySum(benchmark::State& state)
 
 // The disposals' strip and its GROUP BY measured in pairs, each pair one after the other in turns
 // (the strip first in one pair, the GROUP BY first in the next), so that a loaded machine slows
-// both sides of a pair alike: the ratio of each pair is kept.
+// both sides of a pair alike: the ratio of each pair is kept. Beside each pair, the same sums read
+// as the list reads them, a page at a time.
 struct Pair {
     double strip = 0;
     double groupBy = 0;
+    double pages = 0;
 };
 std::vector<Pair> gDisposalPairs;
+int gPairs = 11;
 
 void DisposalsTotalsBesideGroupBy(benchmark::State& state)
 {
@@ -220,9 +227,17 @@ void DisposalsTotalsBesideGroupBy(benchmark::State& state)
                                                                   {}, tpui::YearAndPayerVisibleUnlessAll()));
     };
     const auto engine = [&groupBy] { benchmark::DoNotOptimize(gConnMain.query(groupBy).at(0, 0)); };
+    const auto pages = [] {
+        const Security::AnswersKept kept(gSecurity);
+        const std::unique_ptr<capital_allowances::PagedSums> sums = capital_allowances::DisposalTotalsInPages(
+            gConnMain, capital_allowances::DisposalSearch::All, {}, tpui::YearAndPayerVisibleUnlessAll());
+        while (!sums->read(capital_allowances::kTotalsPage)) {
+        }
+        benchmark::DoNotOptimize(capital_allowances::DisposalTotalsOf(*sums));
+    };
     gDisposalPairs.clear();
     for (auto _ : state) {
-        for (int i = 0; i < 11; ++i) {
+        for (int i = 0; i < gPairs; ++i) {
             Pair p;
             if (i % 2 == 0) {
                 p.strip = ms(strip);
@@ -231,6 +246,7 @@ void DisposalsTotalsBesideGroupBy(benchmark::State& state)
                 p.groupBy = ms(engine);
                 p.strip = ms(strip);
             }
+            p.pages = ms(pages);
             gDisposalPairs.push_back(p);
         }
     }
@@ -393,22 +409,29 @@ bool measure(int argc, char** argv, const QString& taxpayersText)
         if (const double ms = reporter.median(name); ms >= 0)
             std::printf("(\"All Record\" of %s to its totals, read after its first rows: %.0f ms at %s taxpayers.)\n",
                         list, ms, qPrintable(count));
-    for (const auto& [name, engineSum, list] : std::initializer_list<std::tuple<const char*, const char*, const char*>>{
-             {"AdditionsTotalsRead", "AdditionsGroupBySum", "the capital allowances' additions"},
-             {"DisposalsTotalsRead", "DisposalsGroupBySum", "the capital allowances' disposals"}})
+    for (const auto& [name, engineSum, list, how] :
+         std::initializer_list<std::tuple<const char*, const char*, const char*, const char*>>{
+             {"AdditionsTotalsRead", "AdditionsGroupBySum", "the capital allowances' additions",
+              "read a page at a time as the list reads them"},
+             {"DisposalsTotalsRead", "DisposalsGroupBySum", "the capital allowances' disposals",
+              "read whole in one statement (SumDisposals)"}})
         if (const double ms = reporter.median(name), sum = reporter.median(engineSum); ms >= 0 && sum >= 0)
             bench::ratioGoal(
                 QStringLiteral("the totals strip of %1 (every row at %2 taxpayers)").arg(QLatin1String(list), count),
-                "ms", ms, QStringLiteral("read a page at a time as the list reads them"), sum,
+                "ms", ms, QLatin1String(how), sum,
                 QStringLiteral("of one GROUP BY SUM of the same amounts by the engine"), 2.0);
     if (!gDisposalPairs.empty()) {
         std::vector<double> ratios;
         std::vector<double> strips;
         std::vector<double> sums;
+        std::vector<double> pageRatios;
+        std::vector<double> pages;
         for (const Pair& p : gDisposalPairs) {
             ratios.push_back(p.groupBy > 0 ? p.strip / p.groupBy : 0);
             strips.push_back(p.strip);
             sums.push_back(p.groupBy);
+            pageRatios.push_back(p.groupBy > 0 ? p.pages / p.groupBy : 0);
+            pages.push_back(p.pages);
         }
         const auto median = [](std::vector<double> v) {
             std::sort(v.begin(), v.end());
@@ -421,8 +444,15 @@ bool measure(int argc, char** argv, const QString& taxpayersText)
                              .arg(count)
                              .arg(*std::min_element(ratios.begin(), ratios.end()), 0, 'f', 2)
                              .arg(worst, 0, 'f', 2),
-                         "ms", median(strips), QStringLiteral("the strip's sums read a page at a time, median"), median(sums),
-                         QStringLiteral("of one GROUP BY SUM of the same amounts by the engine, median"), 2.0);
+                         "ms", median(strips), QStringLiteral("the strip's sums read whole (SumDisposals), median"),
+                         median(sums), QStringLiteral("of one GROUP BY SUM of the same amounts by the engine, median"),
+                         2.0);
+        std::printf(
+            "(The same sums read as the list reads them, a page of %d at a time: median %.2f ms, %.2f times "
+            "the GROUP BY of its pair, ratios %.2f to %.2f.)\n",
+            capital_allowances::kTotalsPage, median(pages), median(pageRatios),
+            *std::min_element(pageRatios.begin(), pageRatios.end()),
+            *std::max_element(pageRatios.begin(), pageRatios.end()));
     }
     delete gDisposals;
     delete gAdditions;
@@ -442,6 +472,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     msgbox::install(std::make_shared<msgbox::ScriptedProvider>());
+    if (const QString pairs = bench::optionValue(argc, argv, "--pairs"); !pairs.isEmpty())
+        gPairs = std::max(1, pairs.toInt());
     QString sizes = bench::optionValue(argc, argv, "--taxpayers");
     if (sizes.isEmpty())
         sizes = QStringLiteral("20000");

@@ -719,8 +719,10 @@ std::unique_ptr<db::RowPages> DisposalListPages(db::Connection& conn, DisposalSe
         QStringLiteral("CA_DISP_KEY"), cells);
 }
 
-std::unique_ptr<PagedSums> DisposalTotalsInPages(db::Connection& conn, DisposalSearch search,
-                                                         const QString& text, const taxpayer::VisibleCheck& visible)
+namespace {
+
+std::unique_ptr<PagedSums> disposalSums(db::Connection& conn, DisposalSearch search, const QString& text,
+                                        const taxpayer::VisibleCheck& visible, bool firstPageNow)
 {
     const QStringList columns = {QStringLiteral("CA_DISP_KEY"),    QStringLiteral("CA_DISP_YA"),
                                  QStringLiteral("CA_DISP_REF_NO"), QStringLiteral("CA_DISP_QC"),
@@ -731,7 +733,16 @@ std::unique_ptr<PagedSums> DisposalTotalsInPages(db::Connection& conn, DisposalS
         [](const db::RowCells& row, std::vector<double>& sums) {
             for (int c = 0; c < 4; ++c)
                 sums[static_cast<size_t>(c)] = detail::listedAmount(row, 3 + c);
-        });
+        },
+        firstPageNow);
+}
+
+}  // namespace
+
+std::unique_ptr<PagedSums> DisposalTotalsInPages(db::Connection& conn, DisposalSearch search, const QString& text,
+                                                 const taxpayer::VisibleCheck& visible)
+{
+    return disposalSums(conn, search, text, visible, true);
 }
 
 DisposalTotals DisposalTotalsOf(const PagedSums& sums)
@@ -743,9 +754,9 @@ DisposalTotals DisposalTotalsOf(const PagedSums& sums)
 DisposalTotals SumDisposals(db::Connection& conn, DisposalSearch search, const QString& text,
                             const taxpayer::VisibleCheck& visible)
 {
-    const std::unique_ptr<PagedSums> sums = DisposalTotalsInPages(conn, search, text, visible);
-    while (!sums->read(kTotalsPage)) {
-    }
+    // Read whole in one statement: the sums the pages come to, without a statement a page.
+    const std::unique_ptr<PagedSums> sums = disposalSums(conn, search, text, visible, false);
+    sums->readRest();
     return DisposalTotalsOf(*sums);
 }
 

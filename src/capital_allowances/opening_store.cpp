@@ -379,7 +379,7 @@ void PagedSums::Sum::add(double x)
 }
 
 PagedSums::PagedSums(db::Connection& conn, const db::ListQuery& keys, QStringList columns,
-                     const taxpayer::VisibleCheck& visible, size_t sums, Add add)
+                     const taxpayer::VisibleCheck& visible, size_t sums, Add add, bool firstPageNow)
     : conn_(conn), params_(keys.params), visible_(visible), add_(std::move(add)), sums_(sums), row_(sums)
 {
     if (keys.nothing) {
@@ -394,14 +394,18 @@ PagedSums::PagedSums(db::Connection& conn, const db::ListQuery& keys, QStringLis
     const QString from = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
                          keys.table + (keys.alias.isEmpty() ? QString() : QLatin1Char(' ') + keys.alias);
     const QString condition = db::listCondition(conn.dialect(), keys);
-    const QString order = QStringLiteral(" ORDER BY ") + key + QStringLiteral(" LIMIT ?");
-    first_ =
-        from + (condition.isEmpty() ? QString() : QStringLiteral(" WHERE (") + condition + QLatin1Char(')')) + order;
-    after_ = from + QStringLiteral(" WHERE ") +
-             (condition.isEmpty() ? QString() : QLatin1Char('(') + condition + QStringLiteral(") AND ")) + key +
-             QStringLiteral(" > ?") + order;
+    const QString order = QStringLiteral(" ORDER BY ") + key;
+    unordered_ = from + (condition.isEmpty() ? QString() : QStringLiteral(" WHERE (") + condition + QLatin1Char(')'));
+    unorderedAfter_ = from + QStringLiteral(" WHERE ") +
+                      (condition.isEmpty() ? QString() : QLatin1Char('(') + condition + QStringLiteral(") AND ")) +
+                      key + QStringLiteral(" > ?");
+    rest_ = unordered_ + order;
+    restAfter_ = unorderedAfter_ + order;
+    first_ = rest_ + QStringLiteral(" LIMIT ?");
+    after_ = restAfter_ + QStringLiteral(" LIMIT ?");
     // The first page at once, so that a failure is thrown here.
-    read(kTotalsPage);
+    if (firstPageNow)
+        read(kTotalsPage);
 }
 
 PagedSums::~PagedSums() = default;
@@ -411,17 +415,64 @@ bool PagedSums::read(int rows)
     if (done_)
         return true;
     rows = std::max(rows, 1);
+    done_ = readFrom(last_ ? after_ : first_, rows) < rows;
+    return done_;
+}
+
+void PagedSums::readRest()
+{
+    if (done_)
+        return;
+    // An embedded file keeps its rows in key order (the key is the row's own number): read so, and
+    // summed as they come.
+    if (conn_.dialect() != db::Dialect::PostgreSQL) {
+        readFrom(last_ ? restAfter_ : rest_, std::nullopt);
+        done_ = true;
+        return;
+    }
+    // The server reads the rows as they lie faster than it walks the key's index: each visible
+    // row's amounts are kept beside its key and added in the keys' order (unique to a row), which
+    // is how they lie as a rule.
     db::Params params = params_;
     if (last_)
         params.push_back(*last_);
-    params.push_back(rows);
+    const size_t width = sums_.size();
+    std::vector<std::pair<qint64, size_t>> keys;
+    std::vector<double> amounts;
+    bool inOrder = true;
+    conn_.eachRow(last_ ? unorderedAfter_ : unordered_, params, [&](const db::RowCells& row) {
+        const qint64 key = row.isWhole(0) ? row.whole(0).value_or(0) : row.value(0).toLongLong();
+        if (visible_ && !visible_(row.text(1), row.text(2)))
+            return;
+        std::fill(row_.begin(), row_.end(), 0.0);
+        add_(row, row_);
+        if (!keys.empty() && key < keys.back().first)
+            inOrder = false;
+        keys.emplace_back(key, amounts.size());
+        amounts.insert(amounts.end(), row_.begin(), row_.end());
+    });
+    if (!inOrder)
+        std::sort(keys.begin(), keys.end());
+    for (const auto& [key, at] : keys)
+        for (size_t i = 0; i < width; ++i)
+            sums_[i].add(amounts[at + i]);
+    done_ = true;
+}
+
+int PagedSums::readFrom(const QString& sql, std::optional<int> limit)
+{
+    db::Params params = params_;
+    if (last_)
+        params.push_back(*last_);
+    if (limit)
+        params.push_back(*limit);
     // Each row's cells read where the engine keeps them, none made into a value that is not asked
     // for; the page's sums kept apart until its last row has been read, so that a page that fails
     // part way adds nothing and can be read again.
     int read = 0;
     std::optional<qint64> last;
     std::vector<Sum> sums = sums_;
-    conn_.eachRow(last_ ? after_ : first_, params, [&](const db::RowCells& row) {
+    conn_.eachRow(sql, params, [&](const db::RowCells& row) {
         ++read;
         last = row.isWhole(0) ? row.whole(0).value_or(0) : row.value(0).toLongLong();
         if (visible_ && !visible_(row.text(1), row.text(2)))
@@ -434,8 +485,7 @@ bool PagedSums::read(int rows)
     sums_ = std::move(sums);
     if (last)
         last_ = last;
-    done_ = read < rows;
-    return done_;
+    return read;
 }
 
 std::vector<double> PagedSums::totals() const

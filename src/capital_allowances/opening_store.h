@@ -56,26 +56,38 @@ inline constexpr int kTotalsPage = 500;
 class PagedSums {
 public:
     using Add = std::function<void(const db::RowCells& row, std::vector<double>& sums)>;
+    // The first page is read at once (a failure thrown here), unless `firstPageNow` is false.
     PagedSums(db::Connection& conn, const db::ListQuery& keys, QStringList columns,
-              const taxpayer::VisibleCheck& visible, size_t sums, Add add);
+              const taxpayer::VisibleCheck& visible, size_t sums, Add add, bool firstPageNow = true);
     ~PagedSums();
     PagedSums(const PagedSums&) = delete;
     PagedSums& operator=(const PagedSums&) = delete;
     // Reads `rows` more rows; true once the last has been read. Throws db::DbError.
     bool read(int rows);
+    // Reads every row not read yet in one statement, the amounts added in key order as the pages
+    // add them: the same sums to the last bit, without a statement a page. Throws db::DbError
+    // (nothing added then).
+    void readRest();
     bool done() const { return done_; }
     // The sums so far, each exact to the amounts' last digit whatever their number.
     std::vector<double> totals() const;
 
 private:
+    // Reads the rows of `sql` (a page's statement, `limit` rows or all of them) into the sums;
+    // returns how many it read.
+    int readFrom(const QString& sql, std::optional<int> limit);
     struct Sum {
         double value = 0;
         double lost = 0;  // what the additions lost to rounding, given back at the end
         void add(double x);
     };
     db::Connection& conn_;
-    QString first_;           // the statement of the first page
-    QString after_;           // of the next ones: its last mark the last key read
+    QString first_;      // the statement of the first page
+    QString after_;      // of the next ones: its last mark the last key read
+    QString rest_;       // the same without a limit: every row, and every row after the last key
+    QString restAfter_;  // read
+    QString unordered_;  // and without an order
+    QString unorderedAfter_;
     QList<QVariant> params_;  // the condition's values
     taxpayer::VisibleCheck visible_;
     Add add_;

@@ -52,6 +52,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <bit>
 #include <functional>
 #include <memory>
 
@@ -1070,6 +1071,75 @@ TEST_P(OfficeScale, ServerSpeedTheDisposalsStripShowsWhatItsGroupBySumGives)
     const capital_allowances::DisposalTotals paged = capital_allowances::DisposalTotalsOf(*pages);
     EXPECT_EQ(shown(paged.qc), shown(t.qc));
     EXPECT_EQ(shown(paged.balancing), shown(t.balancing));
+}
+
+// The disposals' strip read whole in one statement comes to the very sums its pages come to, read
+// in key order, of rows inserted out of their keys' order: amounts whose compensated sum
+// depends on their order (A, B, -A, 0.04, -B in key order sum to 0.04000000000000001; as they were
+// inserted, A, -A, B, 0.04, -B, to 0.04), texts that are no amount, hidden rows and searches the
+// engine may answer from an index.
+TEST_P(OfficeScale, ServerSpeedTheDisposalsStripReadWholeIsItsPagesToTheLastBit)
+{
+    main_.execute(S("DELETE FROM CA_DISPOSAL"));
+    const QString a = S("914,467,455,693,159.29");
+    const QString b = S("592,806,445,871,921.63");
+    // Inserted in this order, each with its key; the reference numbers sort as they were inserted.
+    const struct {
+        qint64 key;
+        const char* refNo;
+        const char* year;
+        QString qc;
+        QVariant twdv;
+    } rows[] = {
+        {1, "7701", "2010", a, S("12abc")},     {3, "7702", "2010", S("-") + a, S("0.10")},
+        {2, "7703", "2010", b, QVariant()},     {4, "7704", "2010", S("0.04"), S("0.20")},
+        {5, "7705", "2010", S("-") + b, S("")}, {6, "8801", "2009", S("1,234.56"), S("0.30")},
+    };
+    std::vector<QList<QVariant>> disposals;
+    for (const auto& r : rows)
+        disposals.push_back({r.key, S(r.refNo), S(r.year), r.qc, r.twdv, r.twdv, S("1e5")});
+    // Many more behind them, so that the pages are several.
+    const int more = 2 * capital_allowances::kTotalsPage + 7;
+    for (int i = 0; i < more; ++i)
+        disposals.push_back({static_cast<qint64>(100 + (i * 7919) % more), QStringLiteral("99%1").arg(i % 13),
+                             S("2011"), S("0.01"), S("2,500.00"), QStringLiteral("%1.07").arg(i), S("-3.30")});
+    db::Transaction tx(main_);
+    main_.insertRows(S("CA_DISPOSAL"),
+                     {S("CA_DISP_KEY"), S("CA_DISP_REF_NO"), S("CA_DISP_YA"), S("CA_DISP_QC"), S("CA_DISP_TWDV"),
+                      S("CA_DISP_PROCEEDS"), S("CA_DISP_BALANCE")},
+                     disposals);
+    tx.commit();
+    using capital_allowances::DisposalSearch;
+    const taxpayer::VisibleCheck hiding = [](const QString& year, const QString& refNo) {
+        return !(year == QLatin1String("2009") || refNo == QLatin1String("995"));
+    };
+    const auto bits = [](const capital_allowances::DisposalTotals& t) {
+        return std::vector<quint64>{std::bit_cast<quint64>(t.qc), std::bit_cast<quint64>(t.twdv),
+                                    std::bit_cast<quint64>(t.proceeds), std::bit_cast<quint64>(t.balancing)};
+    };
+    const struct {
+        const char* what;
+        DisposalSearch search;
+        const char* text;
+        taxpayer::VisibleCheck visible;
+        double qc;  // worked out by hand
+    } cases[] = {
+        {"by reference number", DisposalSearch::RefNo, "770", {}, 0.04},
+        {"by year", DisposalSearch::YA, "2010", {}, 0.04},
+        {"every disposal", DisposalSearch::All, "", {}, 0.04 + 1234.56 + more * 0.01},
+        {"every disposal, hidden ones", DisposalSearch::All, "", hiding, 0.04 + (more - more / 13 - 1) * 0.01},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const capital_allowances::DisposalTotals whole =
+            capital_allowances::SumDisposals(main_, c.search, S(c.text), c.visible);
+        const std::unique_ptr<capital_allowances::PagedSums> pages =
+            capital_allowances::DisposalTotalsInPages(main_, c.search, S(c.text), c.visible);
+        while (!pages->read(capital_allowances::kTotalsPage)) {
+        }
+        EXPECT_EQ(bits(whole), bits(capital_allowances::DisposalTotalsOf(*pages)));
+        EXPECT_EQ(QString::number(whole.qc, 'f', 2), QString::number(c.qc, 'f', 2));
+    }
 }
 
 // The totals strips read each stored amount where the engine keeps it, as the amount reading reads
