@@ -749,7 +749,10 @@ void carryInGroup(OfficeRun& o, size_t at, OfficeGroup& group, QString& name)
     try {
         ahead = readAheadFor(o, at, group);
     } catch (const db::DbError& e) {
-        // As his own first read would have ended it.
+        // The transaction ended: as his own first read would have ended it. A right that could not
+        // be told stops the run as it does at his turn.
+        if (!o.ctx.main.transactionEnded())
+            throw;
         o.stoppedAt = ref;
         throw db::DbError(QStringLiteral("%1: %2").arg(StepName(Step::Sources), e.description()));
     }
