@@ -13,10 +13,10 @@
 // copies of the server's databases taken before the run (bench_server_replay.h), then in rounds,
 // each the embedded files' run, the server's run with each taxpayer's writes sent together (as the
 // program sends them) and the server's run with each write waiting for its answer and each new
-// key read before its row is written (as it sent them before), one after the other so that whatever else the machine does weighs on all alike; the
-// rounds on the throw-away server (nothing kept through a crash) and then on the same server made
-// durable (fsync and synchronous_commit on, as an office's server runs). A later run replaces what
-// the run before carried into the next year: every run of the rounds does the same work.
+// key read before its row is written (as it sent them before), one after the other so that whatever else the machine
+// does weighs on all alike; the rounds on the throw-away server (nothing kept through a crash) and then on the same
+// server made durable (fsync and synchronous_commit on, as an office's server runs). A later run replaces what the run
+// before carried into the next year: every run of the rounds does the same work.
 //
 //   bench_yearend [--taxpayers N] [--server URL]
 //                                 generate an office of N taxpayers in a temporary folder, its
@@ -30,6 +30,13 @@
 //   --replay no                   no replay (for a profile of the year end alone)
 //   --on-server no                no office on a server beside the embedded files
 //   --rounds K                    the rounds on each server (2 when not given)
+//   --durable-only yes            every server run on the durable server, the first (with its
+//                                 replay) too: no rounds on the throw-away server
+//   --old-road no                 no run with each write waiting for its answer in the rounds
+//   --reads-ahead-apart yes       a run in each round with each taxpayer's writes sent together but
+//                                 nothing read ahead for the taxpayers of a group (as before)
+//   --statements-to FILE          the texts of the statements of the first server run, each with
+//                                 how many times it ran a taxpayer, most first, written to FILE
 //   (generated_folder.h says more of the options)
 
 #include "bench_goals.h"
@@ -305,8 +312,9 @@ struct Between {
 };
 
 WholeRun wholeOffice(computation::ComputationContext& ctx, int perCommit, bool writesTogether = true,
-                     Between* between = nullptr)
+                     Between* between = nullptr, bool readsAhead = true)
 {
+    yearend::setGroupReadsAhead(readsAhead);
     // Each write waiting for its answer, as the run sent them before they travelled together: a new
     // row's key read (under its lock) before the row is written as well.
     db::setPartWritesSentAhead(writesTogether);
@@ -342,6 +350,7 @@ WholeRun wholeOffice(computation::ComputationContext& ctx, int perCommit, bool w
     db::setPartWritesSentAhead(true);
     db::setNewKeysTakenInStatement(true);
     yearend::setDetailsWrittenWithHeader(true);
+    yearend::setGroupReadsAhead(true);
     return run;
 }
 
@@ -568,10 +577,23 @@ int main(int argc, char** argv)
                                          serverReplay.copy(serverCa, copies["MOVREL_CA_B"]);
             size_t serverReplayed = 0;
             Between replayServer;
-            if (serverReplaying) {
+            const bool durableOnly = bench::optionValue(argc, argv, "--durable-only") == S("yes") && pg->started();
+            if (durableOnly && !bench::setDurable(pg->superuser(), true)) {
+                std::fprintf(stderr, "The benchmark stops: no durable server to measure on.\n");
+                return 1;
+            }
+            // The texts the first run sends, counted, when asked.
+            const QString statementsTo = bench::optionValue(argc, argv, "--statements-to");
+            std::map<QString, quint64> sentTexts;
+            if (serverReplaying || !statementsTo.isEmpty()) {
                 db::setStatementTracer([&](db::Connection& c, const QString& sql, const QVariantList& params) {
-                    serverReplay.record(c, sql, params);
+                    if (!statementsTo.isEmpty())
+                        ++sentTexts[sql];
+                    if (serverReplaying)
+                        serverReplay.record(c, sql, params);
                 });
+            }
+            if (serverReplaying) {
                 db::setStatementObserver([&](const QString& sql) { serverReplay.mark(sql); });
                 db::setRoundTripObserver([&](db::Connection& c) { serverReplay.roundTrip(c); });
                 // Each taxpayer's statements replayed as soon as he is carried, in turns with the run.
@@ -582,8 +604,25 @@ int main(int argc, char** argv)
             db::setStatementTracer(nullptr);
             db::setStatementObserver(nullptr);
             db::setRoundTripObserver(nullptr);
-            printRun("the first run, each taxpayer's writes sent together (the embedded run's work above)",
+            printRun(durableOnly
+                         ? "the first run on the durable server, each taxpayer's writes sent together (the "
+                           "embedded run's work above)"
+                         : "the first run, each taxpayer's writes sent together (the embedded run's work above)",
                      firstOnServer);
+            if (!statementsTo.isEmpty()) {
+                std::vector<std::pair<quint64, QString>> byCount;
+                for (const auto& [sql, n] : sentTexts)
+                    byCount.emplace_back(n, sql);
+                std::sort(byCount.begin(), byCount.end(),
+                          [](const auto& a, const auto& b) { return a.first > b.first; });
+                QFile out(statementsTo);
+                if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    for (const auto& [n, sql] : byCount)
+                        out.write(QStringLiteral("%1\t%2\n")
+                                      .arg(static_cast<double>(n) / firstOnServer.each(), 0, 'f', 2)
+                                      .arg(QString(sql).replace(QLatin1Char('\n'), QLatin1Char(' ')))
+                                      .toUtf8());
+            }
             if (serverReplaying) {
                 const double n = firstOnServer.each();
                 std::printf("  its statements replayed through libpq as the program sent them (the same round trips, "
@@ -591,12 +630,17 @@ int main(int argc, char** argv)
                             "in %.0f round trips a taxpayer, %d refused by the copy)\n",
                             replayServer.wallMs / n, replayServer.cpuMs / n, static_cast<double>(serverReplayed) / n,
                             static_cast<double>(serverReplay.roundTrips()) / n, serverReplay.failures());
-                bench::ratioGoal(QStringLiteral("the year end a taxpayer on the throw-away server (%1)")
-                                     .arg(bench::atTaxpayers(firstOnServer.total)),
-                                 "ms", firstOnServer.wallMs / n, S("through the program"), replayServer.wallMs / n,
-                                 S("of its statements replayed through libpq as sent"), 1.3);
+                bench::ratioGoal(
+                    QStringLiteral("the year end a taxpayer on the %1 server (%2)")
+                        .arg(durableOnly ? S("durable") : S("throw-away"), bench::atTaxpayers(firstOnServer.total)),
+                    "ms", firstOnServer.wallMs / n, S("through the program"), replayServer.wallMs / n,
+                    S("of its statements replayed through libpq as sent"), 1.3);
             }
+            const bool oldRoad = bench::optionValue(argc, argv, "--old-road") != S("no");
+            const bool readsAheadApart = bench::optionValue(argc, argv, "--reads-ahead-apart") == S("yes");
             for (const bool durable : {false, true}) {
+                if (!durable && durableOnly)
+                    continue;
                 // A server this run did not start keeps its own settings: no line on it made durable.
                 if (durable && !pg->started())
                     break;
@@ -605,7 +649,7 @@ int main(int argc, char** argv)
                     return 1;
                 }
                 const char* server = durable ? "on the durable server" : "on the throw-away server";
-                std::vector<WholeRun> lite, together, oneAtATime;
+                std::vector<WholeRun> lite, together, oneAtATime, notAhead;
                 std::printf("%d rounds %s, in turns (each run replaces the next year the run before carried):\n",
                             rounds, server);
                 for (int k = 0; k < rounds; ++k) {
@@ -615,6 +659,13 @@ int main(int argc, char** argv)
                     files::setProgramFolder(onServer->folder);
                     together.push_back(wholeOffice(serverCtx, perCommit, true));
                     printRun("the server, each taxpayer's writes sent together", together.back());
+                    if (readsAheadApart) {
+                        notAhead.push_back(wholeOffice(serverCtx, perCommit, true, nullptr, false));
+                        printRun("the server, each taxpayer's writes sent together, nothing read ahead",
+                                 notAhead.back());
+                    }
+                    if (!oldRoad)
+                        continue;
                     oneAtATime.push_back(wholeOffice(serverCtx, perCommit, false));
                     printRun("the server, each write waiting for its answer", oneAtATime.back());
                 }
@@ -625,6 +676,17 @@ int main(int argc, char** argv)
                                      .arg(rounds),
                                  "s", medianOf(together, &WholeRun::wallMs) / 1000, S("on the server"),
                                  medianOf(lite, &WholeRun::wallMs) / 1000, S("on the embedded files"), 2.0);
+                if (!notAhead.empty())
+                    std::printf(
+                        "Nothing read ahead %s: %.2f ms a taxpayer against %.2f ms with the reads of a "
+                        "group's taxpayers read ahead (%.0f against %.0f statements, %.0f against %.0f round "
+                        "trips a taxpayer; %.2f against %.2f ms of this process's CPU).\n",
+                        server, medianOf(notAhead, &WholeRun::wallMs) / n, medianOf(together, &WholeRun::wallMs) / n,
+                        medianOf(notAhead, &WholeRun::statements), medianOf(together, &WholeRun::statements),
+                        medianOf(notAhead, &WholeRun::roundTrips), medianOf(together, &WholeRun::roundTrips),
+                        medianOf(notAhead, &WholeRun::cpuMs) / n, medianOf(together, &WholeRun::cpuMs) / n);
+                if (oneAtATime.empty())
+                    continue;
                 std::printf("Each write waiting for its answer %s: %.2f ms a taxpayer against %.2f ms with his writes "
                             "sent together (%.0f against %.0f round trips a taxpayer; %.2f against %.2f ms of this "
                             "process's CPU).\n",

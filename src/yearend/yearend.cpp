@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -279,6 +280,21 @@ void Questions::answer(msgbox::Answer answer)
 
 namespace {
 
+const QString kNextSources = QStringLiteral("SELECT 1 FROM BUSINESS_SOURCE WHERE BC_KEY = ? AND BC_YA = ?");
+
+// The reads of the kinds ticked that tell which the current year holds (the rows the carry copies).
+std::vector<db::Query> kindReads(const QString& ref, const QString& ya, const Options& ticked)
+{
+    std::vector<db::Query> reads;
+    if (ticked.balanceSheet)
+        reads.push_back({kBalanceSheetsSql, {ref, ya}});
+    if (ticked.profitLoss)
+        reads.push_back({kAccountsSql, {ref, ya}});
+    if (ticked.employment)
+        reads.push_back({kEmploymentSql, {ref, ya}});
+    return reads;
+}
+
 // The kinds a taxpayer of an office-wide run carries of those ticked: each that the current year
 // holds, and the sources too where the balance sheet or the account is carried and the next year
 // has no business source to hang them on (as the single run's question would have it). The rows
@@ -288,25 +304,46 @@ Options optionsOf(Carry& r, const Options& ticked)
     Options o = ticked;
     // The kinds ticked read together, in one round trip on a server.
     std::vector<std::pair<bool*, std::optional<Recordset>*>> kinds;
-    std::vector<db::Query> reads;
-    const auto ask = [&](bool& tick, std::optional<Recordset>& rows, const QString& sql) {
-        if (!tick)
-            return;
-        kinds.emplace_back(&tick, &rows);
-        reads.push_back({sql, {r.ref, r.ya}});
+    const std::vector<db::Query> reads = kindReads(r.ref, r.ya, ticked);
+    const auto ask = [&](bool& tick, std::optional<Recordset>& rows) {
+        if (tick)
+            kinds.emplace_back(&tick, &rows);
     };
-    ask(o.balanceSheet, r.balanceSheets, kBalanceSheetsSql);
-    ask(o.profitLoss, r.accounts, kAccountsSql);
-    ask(o.employment, r.employment, kEmploymentSql);
-    std::vector<Recordset> read = r.c.queryMany(reads);
+    ask(o.balanceSheet, r.balanceSheets);
+    ask(o.profitLoss, r.accounts);
+    ask(o.employment, r.employment);
+    std::vector<Recordset> read = readMany(r, reads);
     for (size_t k = 0; k < kinds.size(); ++k) {
         *kinds[k].first = !read[k].isEmpty();
         *kinds[k].second = std::move(read[k]);
     }
-    if ((o.balanceSheet || o.profitLoss) && !o.currentYear &&
-        !any(r.c, QStringLiteral("SELECT 1 FROM BUSINESS_SOURCE WHERE BC_KEY = ? AND BC_YA = ?"), {r.ref, r.next}))
+    if ((o.balanceSheet || o.profitLoss) && !o.currentYear && readNow(r, kNextSources, {r.ref, r.next}).isEmpty())
         o.currentYear = true;
     return o;
+}
+
+// The taxpayer's identity read as income::FindTaxpayerIdentity reads it (the same statement), so
+// that it can go with the reads ahead.
+const QString& identitySql()
+{
+    static const QString sql = QStringLiteral(
+                                   "SELECT TP_REF_NO_PREFIX, TP_NAME, TP_FILE_NO, TP_IC_NEW_1, TP_IC_NEW_2, "
+                                   "TP_IC_NEW_3 FROM TAXP_PROFILE WHERE %1 = ?")
+                                   .arg(taxpayer::JoinedRefSql());
+    return sql;
+}
+
+std::optional<income::TaxpayerIdentity> identityOf(Carry& r)
+{
+    std::optional<Recordset> rs = r.ahead ? r.ahead->take(identitySql(), {r.ref}) : std::nullopt;
+    if (!rs)
+        return income::FindTaxpayerIdentity(r.c, r.ref);
+    if (!rs->next())
+        return std::nullopt;
+    const QStringList ic = {rs->text(3), rs->text(4), rs->text(5)};
+    return income::TaxpayerIdentity{rs->text(0),          rs->text(1),
+                                    rs->text(2),          ic.join(QString()),
+                                    income::DashedIc(ic), {ic[0].trimmed(), ic[1].trimmed(), ic[2].trimmed()}};
 }
 
 // Everything a run writes for one taxpayer, in the open transaction: the ticked kinds, the next
@@ -316,18 +353,23 @@ Options optionsOf(Carry& r, const Options& ticked)
 // Throws what the steps throw.
 void carryTaxpayer(computation::ComputationContext& ctx, Run& run, const QString& ref, const QString& ya,
                    const QString& next, const Options& ticked, bool heldOnly, const std::function<void(Step)>& begin,
-                   QString* name = nullptr)
+                   QString* name = nullptr, ReadAhead* ahead = nullptr)
 {
     Connection& c = ctx.main;
     // One run per taxpayer at a time, from any workstation.
     taxpayer::LockTaxpayer(c, ref);
-    const auto who = income::FindTaxpayerIdentity(c, ref);
+    Carry r{c, run, ref, ya, next, {}, {}, {}, {}};
+    r.ahead = ahead;
+    const auto who = identityOf(r);
     if (!who)
         throw db::DbError(QStringLiteral("Record not found !"));
     if (name)
         *name = who->name;
+    r.prefix = who->prefix.trimmed();
+    r.name = who->name;
+    r.fileNo = who->fileNo;
     // The identity number as every record of the year holds it: its parts joined by "-".
-    Carry r{c, run, ref, ya, next, who->prefix.trimmed(), who->name, who->fileNo, income::DashedIc(who->icParts)};
+    r.ic = income::DashedIc(who->icParts);
     const Options o = heldOnly ? optionsOf(r, ticked) : ticked;
     if (o.dividend)
         r.otherSourceSteps.push_back(Step::Dividends);
@@ -588,6 +630,11 @@ struct OfficeRun {
     size_t i = 0;
     size_t stoppedGroup = 0;
     QString stoppedAt;
+    // What the open group's next taxpayers read ahead, by their places in `refs`, up to `aheadTo`;
+    // the taxpayers of the group so far, each read ahead once at most.
+    std::unordered_map<size_t, ReadAhead> ahead;
+    size_t aheadTo = 0;
+    QSet<QString> groupRefs;
 };
 
 // The taxpayers carried in one transaction, and those that failed alone in it or were left out:
@@ -598,12 +645,119 @@ struct OfficeGroup {
     int refused = 0;
 };
 
+bool gGroupReadsAhead = true;
+
+// The taxpayers an office run reads ahead together at most: their reads travel in one round trip.
+constexpr size_t kReadAheadTaxpayers = 8;
+
+bool allowedBoth(const OfficeRun& o, const QString& ref)
+{
+    const OfficeRequest& request = o.request;
+    return request.allowed && request.allowed(o.ya, ref, S("Posting")) && request.allowed(o.next, ref, S("Posting"));
+}
+
+// On a server, the reads of the taxpayer at `at` and of the next few of the open group (as many as
+// the group may yet carry) that nothing the group writes changes, sent together in one round
+// trip, each taxpayer locked before his reads as his carry locks him: what his turn takes in place
+// of reading. Each of them reads rows of his own alone (his profile, his current year, his next
+// year's records of the kinds he carries), which a carry of another taxpayer never writes, and
+// which no step of his own writes before the step that reads them; his lock keeps every other
+// workstation from them until the group is committed. None for a taxpayer the run carries without reading ahead: on the
+// embedded files, a taxpayer named twice in the group (the second reads what the first wrote), or where the reads
+// failed short of the transaction (a taxpayer another workstation holds beyond the lock's wait):
+// those read at their turn, as before. Throws db::DbError when the transaction ended.
+ReadAhead* readAheadFor(OfficeRun& o, size_t at, const OfficeGroup& group)
+{
+    if (const auto found = o.ahead.find(at); found != o.ahead.end())
+        return &found->second;
+    Connection& c = o.ctx.main;
+    if (at < o.aheadTo || !gGroupReadsAhead || !c.takesNewKeysInStatement())
+        return nullptr;
+    const size_t room = static_cast<size_t>(std::max(1, o.perCommit - static_cast<int>(group.carried.size())));
+    const size_t end = std::min(o.refs.size(), at + std::min(kReadAheadTaxpayers, room));
+    o.aheadTo = end;
+    const Options& ticked = o.request.options;
+    std::vector<Step> otherSteps;
+    if (ticked.dividend)
+        otherSteps.push_back(Step::Dividends);
+    if (ticked.rental)
+        otherSteps.push_back(Step::Rental);
+    static const QString kLock = QStringLiteral("SELECT pg_catalog.pg_advisory_xact_lock(2, pg_catalog.hashtext(?))");
+    std::vector<db::Query> reads;
+    std::vector<std::pair<size_t, size_t>> spans;  // each taxpayer's place and his reads' number
+    for (size_t k = at; k < end; ++k) {
+        const QString& ref = o.refs[k];
+        if (o.groupRefs.contains(ref))
+            continue;
+        o.groupRefs.insert(ref);
+        ReadAhead& entry = o.ahead[k];
+        entry.allowed = allowedBoth(o, ref);
+        if (!entry.allowed)
+            continue;
+        const size_t first = reads.size();
+        // The lock as taxpayer::LockTaxpayer takes it; his carry's own comes to nothing.
+        reads.push_back({kLock, {QStringLiteral("TAXPAYER ") + ref}});
+        reads.push_back({identitySql(), {ref}});
+        for (db::Query& q : kindReads(ref, o.ya, ticked))
+            reads.push_back(std::move(q));
+        if ((ticked.balanceSheet || ticked.profitLoss) && !ticked.currentYear)
+            reads.push_back({kNextSources, {ref, o.next}});
+        if (ticked.currentYear || ticked.balanceSheet || ticked.profitLoss)
+            for (db::Query& q : sourcesReads(ref, o.ya, o.next))
+                reads.push_back(std::move(q));
+        if (ticked.profitLoss)
+            reads.push_back(profitLossNextKeys(ref, o.next));
+        if (!otherSteps.empty())
+            for (db::Query& q : otherSourceReads(o.run, ref, o.ya, o.next, otherSteps))
+                reads.push_back(std::move(q));
+        if (ticked.employment)
+            for (db::Query& q : employmentReads(ref, o.ya, o.next))
+                reads.push_back(std::move(q));
+        spans.emplace_back(k, reads.size() - first);
+    }
+    if (!reads.empty()) {
+        try {
+            db::Savepoint part(c);
+            std::vector<Recordset> read = c.queryMany(reads);
+            part.release();
+            size_t next = 0;
+            for (const auto& [k, count] : spans) {
+                ReadAhead& entry = o.ahead[k];
+                ++next;  // the lock
+                for (size_t n = 1; n < count; ++n, ++next)
+                    entry.rows.emplace_back(std::move(reads[next]), std::move(read[next]));
+            }
+        } catch (const db::DbError&) {
+            if (c.transactionEnded())
+                throw;
+            // Undone with the part (the locks too): each reads at his own turn.
+            for (const auto& span : spans)
+                o.ahead[span.first].rows.clear();
+        }
+    }
+    const auto found = o.ahead.find(at);
+    return found == o.ahead.end() ? nullptr : &found->second;
+}
+
 // One taxpayer of the open group, in a part of the transaction of his own; `name` takes his name.
 // Throws db::DbError when the database gave up the whole transaction.
-void carryInGroup(OfficeRun& o, const QString& ref, OfficeGroup& group, QString& name)
+void carryInGroup(OfficeRun& o, size_t at, OfficeGroup& group, QString& name)
 {
     OfficeRequest& request = o.request;
-    if (!request.allowed || !request.allowed(o.ya, ref, S("Posting")) || !request.allowed(o.next, ref, S("Posting"))) {
+    const QString& ref = o.refs[at];
+    ReadAhead* ahead = nullptr;
+    try {
+        ahead = readAheadFor(o, at, group);
+    } catch (const db::DbError& e) {
+        // The transaction ended: as his own first read would have ended it. A right that could not
+        // be told stops the run as it does at his turn.
+        if (!o.ctx.main.transactionEnded())
+            throw;
+        o.stoppedAt = ref;
+        throw db::DbError(QStringLiteral("%1: %2").arg(StepName(Step::Sources), e.description()));
+    }
+    o.groupRefs.insert(ref);
+    if (ahead ? !ahead->allowed : !allowedBoth(o, ref)) {
         ++group.refused;
         return;
     }
@@ -618,7 +772,7 @@ void carryInGroup(OfficeRun& o, const QString& ref, OfficeGroup& group, QString&
                 if (request.beforeStep)
                     request.beforeStep(ref, s);
             },
-            &name);
+            &name, ahead);
         part.release();
         group.carried.push_back(ref);
     });
@@ -675,13 +829,18 @@ void carryGroup(OfficeRun& o)
     computation::TaxScalesOfRun scales;
     const ScalesOfGroup kept(o.ctx, scales);
     o.run.yearsFound.clear();
+    // What is read ahead holds for the group's transaction alone.
+    o.ahead.clear();
+    o.aheadTo = 0;
+    o.groupRefs.clear();
     try {
         db::Transaction tx(o.ctx.main);
         while (o.i < o.refs.size() && static_cast<int>(group.carried.size()) < o.perCommit && !result.cancelled) {
-            const QString& ref = o.refs[o.i++];
+            const size_t at = o.i++;
             OfficeProgress p;
-            carryInGroup(o, ref, group, p.name);
-            tellProgress(o, ref, p);
+            carryInGroup(o, at, group, p.name);
+            o.ahead.erase(at);
+            tellProgress(o, o.refs[at], p);
         }
         tx.commit();
         result.carried += static_cast<int>(group.carried.size());
@@ -757,6 +916,11 @@ QString officeSummary(const OfficeRun& o)
 }
 
 }  // namespace
+
+void setGroupReadsAhead(bool ahead)
+{
+    gGroupReadsAhead = ahead;
+}
 
 OfficeQuestion AskOffice(Connection& c, const OfficeRequest& request)
 {

@@ -107,6 +107,12 @@ struct Result {
 // for key; the switch is for the benchmark and the tests that set the two side by side.
 void setDetailsWrittenWithHeader(bool together);
 
+// On a server, an office run reads ahead, for the next few taxpayers of a commit group together,
+// what their carries read that nothing the group writes changes, each locked first (the default);
+// false reads each at his turn, as the run read them before. What either stores is the same; the
+// switch is for the benchmark and the tests that set the two side by side.
+void setGroupReadsAhead(bool ahead);
+
 // The next year of a year text ("2009" gives "2010"); empty when the text is no four-digit year.
 QString NextYear(const QString& ya);
 

@@ -109,7 +109,9 @@ struct SourcesRead {
     Recordset businessLosses, adjusted, partnerships, partnershipLosses;
 };
 
-SourcesRead readForSources(Carry& r)
+}  // namespace
+
+std::vector<db::Query> sourcesReads(const QString& ref, const QString& ya, const QString& next)
 {
     static const QString kHeaders =
         QStringLiteral("SELECT OB_KEY FROM OPENING_BALANCE WHERE TRIM(OB_REF_NO) = ? AND OB_YA = ?");
@@ -130,15 +132,22 @@ SourcesRead readForSources(Carry& r)
                                              "SELECT PS_SOURCE, PS_P7A_CF, PSCA_BAL_CF, PS_EA_CF FROM %1 "
                                              "WHERE PN_REF_NO = ? AND PN_YA = ? ORDER BY PN_KEY")
                                              .arg(source_columns::partnershipTable());
-    std::vector<Recordset> read = r.c.queryMany({
-        {kHeaders, {r.ref, r.next}},
-        {kShares, {r.ref, r.next}},
-        {kComputation, {r.ref, r.ya}},
-        {statement(loss, {QStringLiteral("TCA_COMPANY")}), {r.ref, r.ya, QStringLiteral("Business")}},
-        {kAdjusted, {r.ref, r.ya}},
-        {kPartnerships, {r.ref, r.ya}},
-        {statement(loss, {QStringLiteral("TCA_SOURCE")}), {r.ref, r.ya, QStringLiteral("Partnership")}},
-    });
+    return {
+        {kHeaders, {ref, next}},
+        {kShares, {ref, next}},
+        {kComputation, {ref, ya}},
+        {statement(loss, {QStringLiteral("TCA_COMPANY")}), {ref, ya, QStringLiteral("Business")}},
+        {kAdjusted, {ref, ya}},
+        {kPartnerships, {ref, ya}},
+        {statement(loss, {QStringLiteral("TCA_SOURCE")}), {ref, ya, QStringLiteral("Partnership")}},
+    };
+}
+
+namespace {
+
+SourcesRead readForSources(Carry& r)
+{
+    std::vector<Recordset> read = readMany(r, sourcesReads(r.ref, r.ya, r.next));
     return {std::move(read[0]), std::move(read[1]), std::move(read[2]), std::move(read[3]),
             std::move(read[4]), std::move(read[5]), std::move(read[6])};
 }
@@ -228,14 +237,21 @@ const AdjustmentTable kAdjustmentTables[] = {
 
 }  // namespace
 
+db::Query profitLossNextKeys(const QString& ref, const QString& next)
+{
+    static const QString kNextKeys =
+        QStringLiteral("SELECT PL_KEY FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ?");
+    return {kNextKeys, {ref, next}};
+}
+
 void carryProfitLoss(Carry& r)
 {
     // The next year's accounts go with every row that carries their key, and the next year's
     // adjustment lines with them, whatever their category.
     const Copied& copiedAccounts = r.run.copied(QStringLiteral("PROFIT_LOSS_ACCOUNT"));
     const schema::Table& accounts = *copiedAccounts.table;
-    const Recordset old = r.c.query(
-        QStringLiteral("SELECT PL_KEY FROM PROFIT_LOSS_ACCOUNT WHERE PL_REF_NO = ? AND PL_YA = ?"), {r.ref, r.next});
+    const db::Query nextKeys = profitLossNextKeys(r.ref, r.next);
+    const Recordset old = readNow(r, nextKeys.sql, nextKeys.params);
     for (int i = 0; i < old.recordCount(); ++i)
         deleteWithDetails(r.c, accounts, old.at(i, 0).toLongLong());
     for (const AdjustmentTable& a : kAdjustmentTables)
@@ -382,28 +398,25 @@ std::optional<qint64> currentOtherSource(Carry& r, const OtherSourceKind& kind, 
     }
     std::vector<db::Query> reads;
     const bool found = r.otherSource.has_value();
-    if (!found)
-        reads.push_back({kOtherSourceKeysOfYears, {r.ref, r.ya, r.ref, r.next}});
-    else if (!*r.otherSource)
+    if (found && !*r.otherSource)
         return std::nullopt;
     // The kinds whose lines are read now: this one, and with the record the others still to come.
     std::vector<const OtherSourceKind*> kinds{&kind};
+    std::vector<Step> steps{kind.step};
     if (!found)
         for (const Step step : r.otherSourceSteps)
-            if (step != kind.step)
+            if (step != kind.step) {
                 kinds.push_back(&otherSourceKind(step));
-    for (const OtherSourceKind* k : kinds)
-        for (const LineCopy& l : k->lines) {
-            const QString table = r.run.copied(S(l.table)).table->name;
-            if (found)
-                reads.push_back({statement("SELECT * FROM %1 WHERE OS_KEY = ?", {table}), {**r.otherSource}});
-            else
-                reads.push_back({statement("SELECT * FROM %1 WHERE OS_KEY = (SELECT OS_KEY FROM INCOME_OTHERSOURCE "
-                                           "WHERE OS_REF_NO = ? AND OS_YA = ? ORDER BY OS_KEY LIMIT 1)",
-                                           {table}),
-                                 {r.ref, r.ya}});
-        }
-    std::vector<Recordset> read = r.c.queryMany(reads);
+                steps.push_back(step);
+            }
+    if (!found) {
+        reads = otherSourceReads(r.run, r.ref, r.ya, r.next, steps);
+    } else {
+        for (const LineCopy& l : kind.lines)
+            reads.push_back({statement("SELECT * FROM %1 WHERE OS_KEY = ?", {r.run.copied(S(l.table)).table->name}),
+                             {**r.otherSource}});
+    }
+    std::vector<Recordset> read = readMany(r, reads);
     auto next = read.begin();
     if (!found) {
         const Recordset& keys = *next++;
@@ -422,6 +435,25 @@ std::optional<qint64> currentOtherSource(Carry& r, const OtherSourceKind& kind, 
         r.otherSourceLinesRead.clear();
     return *r.otherSource;
 }
+
+}  // namespace
+
+// The first read of the other-source carry, for the kinds of `steps` in their order: the first
+// records of both years, then the lines of each kind hanging on the current year's.
+std::vector<db::Query> otherSourceReads(Run& run, const QString& ref, const QString& ya, const QString& next,
+                                        const std::vector<Step>& steps)
+{
+    std::vector<db::Query> reads{{kOtherSourceKeysOfYears, {ref, ya, ref, next}}};
+    for (const Step step : steps)
+        for (const LineCopy& l : otherSourceKind(step).lines)
+            reads.push_back({statement("SELECT * FROM %1 WHERE OS_KEY = (SELECT OS_KEY FROM INCOME_OTHERSOURCE "
+                                       "WHERE OS_REF_NO = ? AND OS_YA = ? ORDER BY OS_KEY LIMIT 1)",
+                                       {run.copied(S(l.table)).table->name}),
+                             {ref, ya}});
+    return reads;
+}
+
+namespace {
 
 // What each column of the other-source record `t` is to the kind of `prefix`, found once a run.
 const std::vector<OtherSourceColumn>& otherSourceRoles(Carry& r, const schema::Table& t, const QString& prefix)
@@ -569,7 +601,9 @@ struct EmploymentRead {
     Recordset nextRecords, nextHeaders, headers;
 };
 
-EmploymentRead readForEmployment(Carry& r)
+}  // namespace
+
+std::vector<db::Query> employmentReads(const QString& ref, const QString& ya, const QString& next)
 {
     static const QString kNextRecords =
         QStringLiteral("SELECT EI_KEY FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = ? AND EI_YA = ?");
@@ -577,8 +611,14 @@ EmploymentRead readForEmployment(Carry& r)
         QStringLiteral("SELECT PY_KEY FROM PRECEDING_YEAR WHERE PY_REF_NO = ? AND PY_YA = ? ORDER BY PY_KEY");
     static const QString kHeaders =
         QStringLiteral("SELECT * FROM PRECEDING_YEAR WHERE PY_REF_NO = ? AND PY_YA = ? ORDER BY PY_KEY");
-    std::vector<Recordset> read = r.c.queryMany(
-        {{kNextRecords, {r.ref, r.next}}, {kNextHeaders, {r.ref, r.next}}, {kHeaders, {r.ref, r.ya}}});
+    return {{kNextRecords, {ref, next}}, {kNextHeaders, {ref, next}}, {kHeaders, {ref, ya}}};
+}
+
+namespace {
+
+EmploymentRead readForEmployment(Carry& r)
+{
+    std::vector<Recordset> read = readMany(r, employmentReads(r.ref, r.ya, r.next));
     return {std::move(read[0]), std::move(read[1]), std::move(read[2])};
 }
 

@@ -203,6 +203,20 @@ extern const QString kAccountsSql;
 extern const QString kBalanceSheetsSql;
 extern const QString kEmploymentSql;
 
+// --- a taxpayer's reads fetched before his turn (yearend_rows.cpp) ----------------------------------
+
+// The reads of one taxpayer of an office run sent ahead with those of the next few (on a server,
+// one round trip for them all), each with its rows: his carry takes them in place of reading them
+// again. What his turn reads of them is what nothing an earlier taxpayer or an earlier step of his
+// writes changes, and he was locked before they were read.
+struct ReadAhead {
+    bool allowed = false;  // the user's right on both years, asked with the reads
+    std::vector<std::pair<db::Query, Recordset>> rows;
+
+    // The rows of the query of that text and those values, taken out; none when it was not read.
+    std::optional<Recordset> take(const QString& sql, const Params& params);
+};
+
 struct Carry {
     Connection& c;
     Run& run;
@@ -222,13 +236,28 @@ struct Carry {
     // the records, once, and kept here until its step.
     std::vector<Step> otherSourceSteps = {};
     std::map<Step, std::vector<Recordset>> otherSourceLinesRead = {};
+    // What was read ahead for him, when anything was (an office run on a server).
+    ReadAhead* ahead = nullptr;
 };
 
 Recordset readOnce(Carry& r, std::optional<Recordset>& read, const QString& sql);
+// The rows of each of `reads`, in their order: those read ahead for the taxpayer taken, the rest
+// read now, together.
+std::vector<Recordset> readMany(Carry& r, const std::vector<db::Query>& reads);
+Recordset readNow(Carry& r, const QString& sql, const Params& params);
 qint64 addOpeningBalance(Carry& r);
 qint64 findOrAddOpeningBalance(Carry& r);
 
 // --- the carry of each kind (yearend_carry.cpp) -----------------------------------------------------------
+
+// The reads of the carry of each kind that nothing written before them in a run changes, each as
+// its carry sends it, for the office run to read them ahead (those of every kind ticked: a
+// taxpayer whose year lacks a kind leaves its reads unused).
+std::vector<db::Query> sourcesReads(const QString& ref, const QString& ya, const QString& next);
+db::Query profitLossNextKeys(const QString& ref, const QString& next);
+std::vector<db::Query> otherSourceReads(Run& run, const QString& ref, const QString& ya, const QString& next,
+                                        const std::vector<Step>& steps);
+std::vector<db::Query> employmentReads(const QString& ref, const QString& ya, const QString& next);
 
 void carrySources(Carry& r);
 void carryProfitLoss(Carry& r);

@@ -618,10 +618,51 @@ const QString kEmploymentSql = QStringLiteral(
 Recordset readOnce(Carry& r, std::optional<Recordset>& read, const QString& sql)
 {
     if (!read)
-        return r.c.query(sql, {r.ref, r.ya});
+        return readNow(r, sql, {r.ref, r.ya});
     Recordset rs = std::move(*read);
     read.reset();
     return rs;
+}
+
+std::optional<Recordset> ReadAhead::take(const QString& sql, const Params& params)
+{
+    for (auto it = rows.begin(); it != rows.end(); ++it)
+        if (it->first.sql == sql && it->first.params == params) {
+            Recordset taken = std::move(it->second);
+            rows.erase(it);
+            return taken;
+        }
+    return std::nullopt;
+}
+
+std::vector<Recordset> readMany(Carry& r, const std::vector<db::Query>& reads)
+{
+    std::vector<Recordset> out(reads.size());
+    std::vector<db::Query> now;
+    std::vector<size_t> nowAt;
+    for (size_t k = 0; k < reads.size(); ++k) {
+        std::optional<Recordset> taken = r.ahead ? r.ahead->take(reads[k].sql, reads[k].params) : std::nullopt;
+        if (taken) {
+            out[k] = std::move(*taken);
+        } else {
+            now.push_back(reads[k]);
+            nowAt.push_back(k);
+        }
+    }
+    if (!now.empty()) {
+        std::vector<Recordset> read = r.c.queryMany(now);
+        for (size_t k = 0; k < nowAt.size(); ++k)
+            out[nowAt[k]] = std::move(read[k]);
+    }
+    return out;
+}
+
+Recordset readNow(Carry& r, const QString& sql, const Params& params)
+{
+    if (r.ahead)
+        if (std::optional<Recordset> taken = r.ahead->take(sql, params))
+            return std::move(*taken);
+    return r.c.query(sql, params);
 }
 
 // A new opening-balance header of the next year.

@@ -1286,6 +1286,42 @@ TEST_P(YearEndTest, ServerSpeedAConnectionLostWithWritesUnansweredStopsTheRunAsB
     EXPECT_EQ(summaries[2].toStdString(), summaries[0].toStdString());
 }
 
+// Another workstation holds taxpayer 203 (locked in a transaction of its own) through the run,
+// four to a commit: the reads of a group's taxpayers fetched together before their turns wait for
+// his lock, and once it is not granted in time each of them reads at his own turn. Whether the
+// reads go ahead or each write waits for its answer, 203 alone fails, saying so, and the others
+// are carried whole, the next year's rows the same table by table.
+TEST_P(YearEndTest, ServerSpeedATaxpayerAnotherWorkstationHoldsFailsAloneWithReadsAhead)
+{
+    if (GetParam() != Engine::PostgreSQL)
+        GTEST_SKIP() << "another workstation's lock is a server's (the embedded files lock the whole file)";
+    const QStringList refs = numberedRefs(201, 206);
+    seedEmployees(refs);
+    KeptRows kept(db(), true);
+    yearend::OfficeRequest r = officeRun(employmentOnly(), 4);
+    db::Connection other;
+    other.open(pg_->connectionText());
+    std::vector<std::pair<QString, QString>> runs;
+    for (const Sending how : {Sending::OneAtATime, Sending::Together}) {
+        const int together = static_cast<int>(how);
+        kept.putBack();
+        const SentAs sent(how);
+        db::Transaction held(other);
+        other.lockName(S("TAXPAYER 203"));
+        other.scalar(S("SELECT 1"));
+        queueYes(1);
+        const yearend::OfficeResult result = yearendtest::RunOfficeAnswered(*ctx_, r);
+        held.rollback();
+        EXPECT_TRUE(result.stoppedBy.isEmpty()) << together << " " << result.stoppedBy.toStdString();
+        EXPECT_EQ(carriedOf(refs), (QStringList{S("201"), S("202"), S("204"), S("205"), S("206")})) << together;
+        ASSERT_EQ(result.failed.size(), 1u) << together;
+        EXPECT_EQ(result.failed[0].first, S("203")) << together;
+        runs.emplace_back(dump(), boxes->texts().back());
+    }
+    EXPECT_EQ(runs[1].first.toStdString(), runs[0].first.toStdString());
+    EXPECT_EQ(runs[1].second.toStdString(), runs[0].second.toStdString());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, YearEndTest, MOVREL_ENGINES);
 
 }  // namespace
