@@ -5,6 +5,7 @@
 // when it saves. The work lives in session/locks.h.
 
 #include "platform/db/record_version.h"
+#include "shell/forms/ListButtons.h"
 #include "shell/forms/RecordEntryWindow.h"
 
 #include <QPointer>
@@ -48,7 +49,7 @@ private:
     bool showing_ = false;
 };
 
-class frmSystemSecurity : public QWidget {
+class frmSystemSecurity : public QWidget, public forms::ListButtons {
 public:
     frmSystemSecurity();
     void Form_Load(QWidget* caller);
@@ -62,9 +63,6 @@ public:
     QRadioButton* optAllRecord = nullptr;
     QLineEdit* txtSearch = nullptr;
     QPushButton* cmdSearch = nullptr;
-    QPushButton* cmdAdd = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdDelete = nullptr;
     QTreeWidget* ListView1 = nullptr;
 
 private:

@@ -5,6 +5,7 @@
 
 #include "computation/dialog_models/relief_dialogs.h"
 #include "computation/windows/dialog_widgets.h"
+#include "shell/forms/ListButtons.h"
 #include "shell/forms/WidgetsFwd.h"
 
 #include <QPointer>
@@ -108,7 +109,7 @@ private:
 
 // A premium list of the reliefs dialog: life insurance and provident funds, education and
 // medical insurance, or annuity premiums.
-class frmIncomeCALReliefsHK14Add : public dialogs::ModelWindow<computation::PremiumList> {
+class frmIncomeCALReliefsHK14Add : public dialogs::ModelWindow<computation::PremiumList>, public forms::ListButtons {
 public:
     frmIncomeCALReliefsHK14Add();
 
@@ -120,9 +121,6 @@ public:
 
     QTreeWidget* lvInsurance = nullptr;
     QLineEdit* txtAmount = nullptr;
-    QPushButton* cmdAdd = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdDelete = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -5,6 +5,7 @@
 
 #include "computation/dialog_models/income_dialogs.h"
 #include "computation/windows/dialog_widgets.h"
+#include "shell/forms/ListButtons.h"
 #include "shell/forms/WidgetsFwd.h"
 
 #include <QPointer>
@@ -14,7 +15,7 @@
 
 class frmIncomeCalculationEdit;
 
-class frmIncomeCALTaxRelief : public dialogs::ModelWindow<computation::TaxReliefList> {
+class frmIncomeCALTaxRelief : public dialogs::ModelWindow<computation::TaxReliefList>, public forms::ListButtons {
 public:
     frmIncomeCALTaxRelief();
 
@@ -36,9 +37,6 @@ public:
     QLabel* lblX = nullptr;
     QLabel* lblZ = nullptr;
     QLabel* lblClaim = nullptr;
-    QPushButton* cmdAdd = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdDelete = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -7,6 +7,7 @@
 #include "computation/dialog_models/allowance_dialogs.h"
 #include "computation/windows/dialog_widgets.h"
 #include "shell/forms/AmountBox.h"
+#include "shell/forms/ListButtons.h"
 #include "shell/forms/WidgetsFwd.h"
 
 #include <QPointer>
@@ -58,7 +59,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 };
 
-class frmRAITA : public dialogs::ModelWindow<computation::RAITAList> {
+class frmRAITA : public dialogs::ModelWindow<computation::RAITAList>, public forms::ListButtons {
 public:
     frmRAITA();
 
@@ -72,9 +73,6 @@ public:
 
     QTreeWidget* lstViewRAITA = nullptr;
     QLineEdit* txtTotalAmount = nullptr;
-    QPushButton* cmdAdd = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdDelete = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

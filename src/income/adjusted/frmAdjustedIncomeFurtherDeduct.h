@@ -11,6 +11,7 @@
 
 #include "income/adjusted/adjusted_income.h"
 #include "shell/forms/LineDialog.h"
+#include "shell/forms/ListButtons.h"
 #include "shell/forms/WidgetsFwd.h"
 
 #include <QPointer>
@@ -24,7 +25,7 @@ namespace tpui {
 class LookupBar;
 }
 
-class frmAdjustedIncomeFurtherDeduct : public QWidget {
+class frmAdjustedIncomeFurtherDeduct : public QWidget, public forms::ListButtons {
 public:
     using Lines = std::vector<adjusted::FurtherDeduction>;
     using Done = std::function<void(const Lines&)>;
@@ -42,9 +43,6 @@ public:
     Lines lines() const;
 
     QTreeWidget* lstView = nullptr;
-    QPushButton* cmdAdd = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdDelete = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

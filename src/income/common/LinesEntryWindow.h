@@ -21,6 +21,7 @@
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
+#include "shell/forms/ListButtons.h"
 #include "shell/forms/RecordEntryWindow.h"
 #include "shell/forms/RecordListRights.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
@@ -48,7 +49,7 @@ namespace income_ui {
 // Form_Load(window, head..., [line,] done), where `head` is what lineDialogHead() gives (nothing
 // unless the kind says).
 template <class Record, class Line, class AddDialog, class EditDialog, class DialogHead = std::tuple<>>
-class LinesEntryWindow : public forms::RecordEntryWindow {
+class LinesEntryWindow : public forms::RecordEntryWindow, public forms::ListButtons {
 public:
     bool isEdit() const { return edit_; }
     const std::vector<Line>& lines() const { return lines_; }
@@ -76,9 +77,6 @@ public:
     QLineEdit* txtFileNo = nullptr;
     QLineEdit* txtIC = nullptr;
     QTreeWidget* lstView = nullptr;
-    QPushButton* cmdAdd = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdDelete = nullptr;
     QPushButton* cmdSave = nullptr;
 
 protected:

@@ -9,6 +9,7 @@
 #include "income/employment/employment_ui.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/LineDialog.h"
+#include "shell/forms/ListButtons.h"
 #include "shell/forms/WidgetsFwd.h"
 
 #include <QPointer>
@@ -139,7 +140,7 @@ private:
 };
 
 // "Tax Allowance": the tax borne by the employer, one line per year of assessment.
-class frmEmploymentIncome3Add : public ItemDialog {
+class frmEmploymentIncome3Add : public ItemDialog, public forms::ListButtons {
 public:
     frmEmploymentIncome3Add();
 
@@ -153,9 +154,6 @@ public:
 
     QLineEdit* txtPreYA = nullptr;
     QTreeWidget* lstView = nullptr;
-    QPushButton* cmdAdd = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdDelete = nullptr;
     QLineEdit* txtTotal = nullptr;
 
 protected:
@@ -226,7 +224,7 @@ private:
 };
 
 // The living-accommodation lines of the entry: listed, added, changed and removed at once.
-class frmEmploymentIncome5List : public QWidget {
+class frmEmploymentIncome5List : public QWidget, public forms::ListButtons {
 public:
     // The lines changed: the new lines and their total for the entry window's item C.
     using Changed = std::function<void(const std::vector<employment::AccommodationLine>& lines, const QString& total)>;
@@ -251,9 +249,6 @@ public:
 
     QTreeWidget* lstViewAccom = nullptr;
     QLineEdit* txtAccomTotal = nullptr;
-    QPushButton* cmdAdd = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdDelete = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

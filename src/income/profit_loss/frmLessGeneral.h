@@ -9,6 +9,7 @@
 
 #include "income/profit_loss/pl_record.h"
 #include "shell/forms/LineDialog.h"
+#include "shell/forms/ListButtons.h"
 #include "shell/forms/WidgetsFwd.h"
 
 #include <QPointer>
@@ -33,7 +34,7 @@ struct LessGeneralContext {
     QString flagText() const;
 };
 
-class frmLessGeneral : public QWidget {
+class frmLessGeneral : public QWidget, public forms::ListButtons {
 public:
     using Done = std::function<void(std::vector<pl::Line>)>;
     frmLessGeneral();
@@ -54,9 +55,6 @@ public:
     int selectedIndex() const;  // -1 for an empty list
 
     QTreeWidget* lstView = nullptr;
-    QPushButton* cmdAdd = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdDelete = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

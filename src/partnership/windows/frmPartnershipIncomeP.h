@@ -7,6 +7,7 @@
 
 #include "partnership/form_p/formp_record.h"
 #include "shell/NotFound.h"
+#include "shell/forms/ListButtons.h"
 #include "shell/forms/RecordEntryWindow.h"
 #include "shell/forms/RecordListWindow.h"
 #include "shell/forms/WidgetsFwd.h"
@@ -45,7 +46,7 @@ namespace tpui {
 class LookupBar;
 }
 
-class PartnershipIncomePWindow : public forms::RecordEntryWindow {
+class PartnershipIncomePWindow : public forms::RecordEntryWindow, public forms::ListButtons {
 public:
     enum class Mode { Add, Edit };
     Mode mode() const { return mode_; }
@@ -93,9 +94,6 @@ public:
     QTabWidget* ssTab_PNL = nullptr;
     QTabWidget* ssTab_BS = nullptr;
     QTreeWidget* lstView_P = nullptr;
-    QPushButton* cmdAdd = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdDelete = nullptr;
     QTreeWidget* lstView = nullptr;
     QPushButton* cmdAddClaims = nullptr;
     QPushButton* cmdEditClaims = nullptr;

@@ -10,23 +10,46 @@
 
 namespace schema {
 
+namespace {
+
+// Each database of the system: its data source's name, and how the program names it to the user.
+struct Database {
+    DataSource source;
+    const char* dsn;
+    const char* title;
+    const char* named;
+};
+
+constexpr Database kDatabases[] = {
+    {DataSource::MovrelB, "MOVREL_B", "Main database", "the main database"},
+    {DataSource::MovrelCaB, "MOVREL_CA_B", "Capital allowances", "the capital-allowance database"},
+    {DataSource::MovrelP, "MOVREL_P", "Partnerships", "the partnership database"},
+    {DataSource::MovrelCaP, "MOVREL_CA_P", "Partnership capital allowances",
+     "the partnership capital-allowance database"},
+    {DataSource::Quendaris, "QUENDARIS", "Rights", "the rights database"},
+    {DataSource::EFilingSystem, "EFILLINGSYSTEM", "e-Filing", "the e-filing database"},
+};
+
+const Database* databaseOf(DataSource ds)
+{
+    for (const Database& d : kDatabases)
+        if (d.source == ds)
+            return &d;
+    return nullptr;
+}
+
+const Database& captionOf(DataSource ds)
+{
+    const Database* d = databaseOf(ds);
+    return d ? *d : kDatabases[0];
+}
+
+}  // namespace
+
 QString dsnName(DataSource ds)
 {
-    switch (ds) {
-        case DataSource::MovrelB:
-            return QStringLiteral("MOVREL_B");
-        case DataSource::MovrelCaB:
-            return QStringLiteral("MOVREL_CA_B");
-        case DataSource::MovrelP:
-            return QStringLiteral("MOVREL_P");
-        case DataSource::MovrelCaP:
-            return QStringLiteral("MOVREL_CA_P");
-        case DataSource::Quendaris:
-            return QStringLiteral("QUENDARIS");
-        case DataSource::EFilingSystem:
-            return QStringLiteral("EFILLINGSYSTEM");
-    }
-    return {};
+    const Database* d = databaseOf(ds);
+    return d ? QString::fromLatin1(d->dsn) : QString();
 }
 
 QString fileName(DataSource ds)
@@ -36,38 +59,14 @@ QString fileName(DataSource ds)
 
 const std::vector<DataSource>& allDataSources()
 {
-    static const std::vector<DataSource> all = {DataSource::MovrelB,   DataSource::MovrelCaB,
-                                                DataSource::MovrelP,   DataSource::MovrelCaP,
-                                                DataSource::Quendaris, DataSource::EFilingSystem};
+    static const std::vector<DataSource> all = [] {
+        std::vector<DataSource> sources;
+        for (const Database& d : kDatabases)
+            sources.push_back(d.source);
+        return sources;
+    }();
     return all;
 }
-
-namespace {
-
-struct DatabaseCaption {
-    DataSource source;
-    const char* title;
-    const char* named;
-};
-
-constexpr DatabaseCaption kDatabaseCaptions[] = {
-    {DataSource::MovrelB, "Main database", "the main database"},
-    {DataSource::MovrelCaB, "Capital allowances", "the capital-allowance database"},
-    {DataSource::MovrelP, "Partnerships", "the partnership database"},
-    {DataSource::MovrelCaP, "Partnership capital allowances", "the partnership capital-allowance database"},
-    {DataSource::Quendaris, "Rights", "the rights database"},
-    {DataSource::EFilingSystem, "e-Filing", "the e-filing database"},
-};
-
-const DatabaseCaption& captionOf(DataSource ds)
-{
-    for (const DatabaseCaption& c : kDatabaseCaptions)
-        if (c.source == ds)
-            return c;
-    return kDatabaseCaptions[0];
-}
-
-}  // namespace
 
 QString databaseTitle(DataSource ds)
 {
@@ -81,9 +80,9 @@ QString databaseNamed(DataSource ds)
 
 QString databaseNamed(const QString& dsn)
 {
-    for (const DatabaseCaption& c : kDatabaseCaptions)
-        if (dsn == dsnName(c.source))
-            return QLatin1String(c.named);
+    for (const Database& d : kDatabases)
+        if (dsn == QLatin1String(d.dsn))
+            return QLatin1String(d.named);
     return dsn;
 }
 

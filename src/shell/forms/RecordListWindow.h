@@ -9,6 +9,7 @@
 // refused action through (RecordListRights). A kind of record derives from this window and
 // supplies its columns, its search, its store and what its buttons open.
 
+#include "shell/forms/ListButtons.h"
 #include "shell/forms/RecordListRights.h"
 #include "shell/forms/WidgetsFwd.h"
 
@@ -33,7 +34,7 @@ namespace forms {
 QTreeWidget* NewRecordList(QWidget* parent, const QString& name, const QStringList& headers,
                            const std::vector<int>& widthsTwips);
 
-class RecordListWindow : public QWidget {
+class RecordListWindow : public QWidget, public ListButtons {
 public:
     ~RecordListWindow() override;
 
@@ -81,9 +82,6 @@ public:
     QPushButton* cmdSearch = nullptr;
     QTreeWidget* lstView = nullptr;
     QTreeWidget* lstView2 = nullptr;  // the totals strip, where the kind has one
-    QPushButton* cmdAdd = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdDelete = nullptr;
     QPushButton* cmdPrint = nullptr;
     // Says, beside the list's horizontal scroll bar, that more records follow than it holds yet:
     // the list and its scroll bar end where the rows read so far end, and the next page is read

@@ -9,14 +9,34 @@
 
 namespace search {
 
+namespace {
+
+// Each option of the frame: its button, what it searches by, its name and caption where it stands,
+// and what the search says when no text is given for it (nothing for "All Record").
+struct OptionButton {
+    QRadioButton* Frame::*button;
+    Option option;
+    const char* name;
+    const char* caption;
+    int left;
+    int width;
+    const char* emptyMessage;
+};
+
+constexpr OptionButton kOptions[] = {
+    {&Frame::optRefNo, Option::RefNo, "optRefNo", "Reference No", 660, 1560, "Reference No. expected !"},
+    {&Frame::optFileNo, Option::FileNo, "optFileNo", "File No", 2280, 1100, "File No expected !"},
+    {&Frame::optYA, Option::YA, "optYA", "Year of Assessment", 3420, 2300, "Year of Assessment expected !"},
+    {&Frame::optAll, Option::All, "optAll", "All Record", 5760, 1400, nullptr},
+};
+
+}  // namespace
+
 Option Frame::option() const
 {
-    if (optAll->isChecked())
-        return Option::All;
-    if (optFileNo->isChecked())
-        return Option::FileNo;
-    if (optYA->isChecked())
-        return Option::YA;
+    for (const OptionButton& o : kOptions)
+        if ((this->*o.button)->isChecked())
+            return o.option;
     return Option::RefNo;
 }
 
@@ -26,16 +46,12 @@ Frame AddSearchFrame(QWidget* window)
     f.Frame1 = new QGroupBox(QStringLiteral("Search"), window);
     f.Frame1->setObjectName(QStringLiteral("Frame1"));
     forms::placeTwips(f.Frame1, 60, 0, 10155, 555);
-    auto option = [&](const char* name, const char* caption, int left, int width) {
-        auto* o = new QRadioButton(QLatin1String(caption), f.Frame1);
-        o->setObjectName(QLatin1String(name));
-        forms::placeTwips(o, left, 200, width, 255);
-        return o;
-    };
-    f.optRefNo = option("optRefNo", "Reference No", 660, 1560);
-    f.optFileNo = option("optFileNo", "File No", 2280, 1100);
-    f.optYA = option("optYA", "Year of Assessment", 3420, 2300);
-    f.optAll = option("optAll", "All Record", 5760, 1400);
+    for (const OptionButton& o : kOptions) {
+        auto* button = new QRadioButton(QLatin1String(o.caption), f.Frame1);
+        button->setObjectName(QLatin1String(o.name));
+        forms::placeTwips(button, o.left, 200, o.width, 255);
+        f.*o.button = button;
+    }
     f.optRefNo->setChecked(true);
     f.txtSearch = new QLineEdit(f.Frame1);
     f.txtSearch->setObjectName(QStringLiteral("txtSearch"));
@@ -48,16 +64,9 @@ Frame AddSearchFrame(QWidget* window)
 
 QString EmptySearchMessage(Option option)
 {
-    switch (option) {
-        case Option::RefNo:
-            return QStringLiteral("Reference No. expected !");
-        case Option::FileNo:
-            return QStringLiteral("File No expected !");
-        case Option::YA:
-            return QStringLiteral("Year of Assessment expected !");
-        case Option::All:
-            break;
-    }
+    for (const OptionButton& o : kOptions)
+        if (o.option == option && o.emptyMessage)
+            return QLatin1String(o.emptyMessage);
     return {};
 }
 

@@ -35,19 +35,34 @@ Refusal caution(const QString& message, const QString& control = {})
 }
 }  // namespace
 
+namespace {
+// Each search of the list: its caption in the "Search by" box, and the column it looks in.
+struct SearchBy {
+    AttachmentSearch by;
+    const char* caption;
+    const char* column;
+};
+
+constexpr SearchBy kSearches[] = {
+    {AttachmentSearch::All, "- ALL -", nullptr},
+    {AttachmentSearch::ReferenceNumber, "Reference No.", "FA_REF_NO"},
+    {AttachmentSearch::Year, "Y/A", "FA_YA"},
+    {AttachmentSearch::Name, "Name", "FA_NAME"},
+};
+
+const SearchBy* searchOf(AttachmentSearch by)
+{
+    for (const SearchBy& s : kSearches)
+        if (s.by == by)
+            return &s;
+    return nullptr;
+}
+}  // namespace
+
 QString AttachmentSearchCaption(AttachmentSearch by)
 {
-    switch (by) {
-        case AttachmentSearch::All:
-            return QStringLiteral("- ALL -");
-        case AttachmentSearch::ReferenceNumber:
-            return QStringLiteral("Reference No.");
-        case AttachmentSearch::Year:
-            return QStringLiteral("Y/A");
-        case AttachmentSearch::Name:
-            return QStringLiteral("Name");
-    }
-    return {};
+    const SearchBy* s = searchOf(by);
+    return s ? QString::fromLatin1(s->caption) : QString();
 }
 
 QString AttachmentSearchText(AttachmentSearch by, const QString& defaultRefNo)
@@ -69,9 +84,8 @@ std::vector<Attachment> ListAttachments(db::Connection& main, AttachmentSearch b
     if (by != AttachmentSearch::All) {
         if (text.trimmed().isEmpty())
             return out;
-        const QString column = by == AttachmentSearch::ReferenceNumber ? QStringLiteral("FA_REF_NO")
-                               : by == AttachmentSearch::Year          ? QStringLiteral("FA_YA")
-                                                                       : QStringLiteral("FA_NAME");
+        const SearchBy* search = searchOf(by);
+        const QString column = QLatin1String(search && search->column ? search->column : "FA_NAME");
         // What the user typed is found as typed: "%" and "_" are no wildcards.
         sql += QStringLiteral(" WHERE UPPER(%1) LIKE UPPER(?) %2").arg(column, QLatin1String(db::kLikeEscape));
         params << db::likeBeginsWith(text.trimmed());

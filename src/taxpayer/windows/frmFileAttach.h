@@ -3,6 +3,7 @@
 // searched by one field as the user types, opened with their associated program, deleted by
 // ticking them, and added or changed through frmFileAttachAdd and frmFileAttachEdit.
 
+#include "shell/forms/ListButtons.h"
 #include "shell/forms/RecordEntryWindow.h"
 #include "shell/forms/WidgetsFwd.h"
 #include "taxpayer/register/file_attach.h"
@@ -18,7 +19,7 @@ namespace tpui {
 class LookupBar;
 }
 
-class frmFileAttach : public QWidget {
+class frmFileAttach : public QWidget, public forms::ListButtons {
 public:
     frmFileAttach();
 
@@ -48,9 +49,6 @@ public:
     QPushButton* cmdSearch = nullptr;
     QCheckBox* chkAuto = nullptr;
     QTreeWidget* ListView = nullptr;
-    QPushButton* cmdAdd = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdDelete = nullptr;
     QTimer* Timer1 = nullptr;
 
 protected:
