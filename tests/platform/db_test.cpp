@@ -672,6 +672,37 @@ TEST_P(DbBackendTest, NewKeysAreTheHighestPlusOne)
               QStringLiteral("b"));
 }
 
+// The next key read from the highest stored key's cell as it lies is the one its value gave: for
+// keys held as whole numbers (one beyond 32 bits too), texts and decimals, a table with none and
+// one holding a NULL alone.
+TEST_P(DbBackendTest, ServerSpeedTheNextKeyIsTheOneTheHighestKeysValueGave)
+{
+    struct Case {
+        const char* type;
+        std::vector<QVariant> keys;  // stored one by one, the next key checked after each
+    };
+    const std::vector<Case> cases = {
+        {"INTEGER", {QVariant(), 7, 41, 3}},
+        {"BIGINT", {Q_INT64_C(5000000000), 12}},
+        {"VARCHAR(20)", {QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("12abc")}},
+        {"DOUBLE PRECISION", {2.5, 40.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        conn.execute(QStringLiteral("DROP TABLE IF EXISTS T_NEXTKEY"));
+        conn.execute(QStringLiteral("CREATE TABLE T_NEXTKEY (K %1, V VARCHAR(10))").arg(QLatin1String(c.type)));
+        const auto byValue = [&] {
+            const QVariant v = conn.scalar(QStringLiteral("SELECT MAX(K) FROM T_NEXTKEY"));
+            return !v.isValid() || v.isNull() ? qint64(1) : v.toLongLong() + 1;
+        };
+        EXPECT_EQ(conn.nextKey(QStringLiteral("T_NEXTKEY"), QStringLiteral("K")), 1);
+        for (const QVariant& key : c.keys) {
+            conn.execute(QStringLiteral("INSERT INTO T_NEXTKEY (K, V) VALUES (?, 'v')"), {key});
+            EXPECT_EQ(conn.nextKey(QStringLiteral("T_NEXTKEY"), QStringLiteral("K")), byValue()) << key.toString().toStdString();
+        }
+    }
+}
+
 // A new key that another workstation took between the read of the highest key and the insert is
 // passed over for the next one, inside the caller's transaction, which goes on and commits; any
 // other fault of the row fails the insert as it is.

@@ -34,6 +34,11 @@ ColumnWidthOf& columnWidths();
 // Moves on whenever the widths are given again, so that the widths kept with a text are read again.
 extern std::atomic<quint64> gWidthsGeneration;
 
+// What a statement run without values begins with, where it is one that runs directly (a change
+// of structure, a part of a transaction, a setting): its first word past its blanks, in any case.
+enum class Head { Other, Create, Alter, Drop, Savepoint, Release, Rollback, Set };
+Head headOf(const QString& sql);
+
 }  // namespace detail
 
 // The lock on a name a transaction holds on the server (Connection::lockName): names live in a

@@ -707,6 +707,12 @@ void Connection::narrowEmbedded(Statement& st, const QString& sql, const Params&
     // bound). A value the engine cannot take is said so when the statement runs.
     bool binding = st.native && !st.nothing && params.size() >= st.markers;
     st.boundNow = binding ? 1 : 0;
+    // The bytes kept for each mark lie apart, each in a block of its own that a run of other
+    // statements has mostly pushed out of the processor's cache: each block is asked for ahead,
+    // so that the waits for them overlap rather than follow one another.
+    for (size_t i = 0; i < n; ++i)
+        if (const void* kept = st.texts[i].data_ptr().d_ptr())
+            __builtin_prefetch(kept, 1);
     for (size_t i = 0; i < n; ++i) {
         const QVariant& v = params[static_cast<qsizetype>(i)];
         const int type = typeOf(v);
@@ -738,10 +744,9 @@ void Connection::bindEmbedded(Statement& st, const QString& sql, const Params& p
 
 int Connection::runDirectlyEmbedded(const QString& sql)
 {
-    const QString head = sql.trimmed().left(10).toUpper();
+    const detail::Head head = detail::headOf(sql);
     // The parts of a transaction a run takes again and again are kept prepared like the rest.
-    if (head.startsWith(QLatin1String("SAVEPOINT")) || head.startsWith(QLatin1String("RELEASE")) ||
-        head.startsWith(QLatin1String("ROLLBACK"))) {
+    if (head == detail::Head::Savepoint || head == detail::Head::Release || head == detail::Head::Rollback) {
         Statement& st = prepared(sql);
         execEmbedded(st, sql, {});
         closeCursor(st);
@@ -938,21 +943,35 @@ void Connection::nextTogetherResult(Statement& st, size_t i, const std::vector<Q
     }
 }
 
-namespace {
+namespace detail {
 
-// Statements that change the structure or steer the transaction run directly, unprepared:
-// some drivers only describe a prepared statement until it is executed with parameters, and a
-// change of structure outdates what was prepared before it.
-bool runsDirectly(const QString& sql)
+// Statements that change the structure or steer the transaction run directly, unprepared: some
+// drivers only describe a prepared statement until it is executed with parameters, and a change
+// of structure outdates what was prepared before it.
+Head headOf(const QString& sql)
 {
-    const QString head = sql.trimmed().left(10).toUpper();
-    for (const char* word : {"CREATE", "ALTER", "DROP", "SAVEPOINT", "RELEASE", "ROLLBACK", "SET "})
-        if (head.startsWith(QLatin1String(word)))
-            return true;
-    return false;
+    // The text's first characters past its blanks (as trimmed() takes them off), matched in any
+    // case; a word that ends in a blank ("SET ") is followed by more than blanks. No text is made:
+    // every statement without values run (a savepoint, its release) is looked at so.
+    const qsizetype n = sql.size();
+    qsizetype from = 0;
+    while (from < n && sql.at(from).isSpace())
+        ++from;
+    qsizetype to = n;
+    while (to > from && sql.at(to - 1).isSpace())
+        --to;
+    const QStringView text = QStringView(sql).mid(from, to - from);
+    static constexpr std::pair<const char*, Head> kHeads[] = {
+        {"CREATE", Head::Create},       {"ALTER", Head::Alter},     {"DROP", Head::Drop},
+        {"SAVEPOINT", Head::Savepoint}, {"RELEASE", Head::Release}, {"ROLLBACK", Head::Rollback},
+        {"SET ", Head::Set}};
+    for (const auto& [word, head] : kHeads)
+        if (text.startsWith(QLatin1String(word), Qt::CaseInsensitive))
+            return head;
+    return Head::Other;
 }
 
-}  // namespace
+}  // namespace detail
 
 Rows Connection::execute(const QString& sql, const Params& params)
 {
@@ -966,15 +985,14 @@ Rows Connection::execute(const QString& sql, const Params& params)
 
 Rows Connection::run(const QString& sql, const Params& params)
 {
-    const bool direct = params.isEmpty() && runsDirectly(sql);
-    const QString head = direct ? sql.trimmed().toUpper() : QString();
+    using detail::Head;
+    const Head head = params.isEmpty() ? detail::headOf(sql) : Head::Other;
+    const bool direct = head != Head::Other;
     // A savepoint the caller sets itself is there to recover from a failed statement: from then
     // on in the transaction no write is sent ahead of its answer (see Rows).
-    if (direct && txDepth_ > 0 && head.startsWith(QLatin1String("SAVEPOINT")))
+    if (head == Head::Savepoint && txDepth_ > 0)
         ++cache_->savepoints;
-    const bool structure = direct && !head.startsWith(QLatin1String("SAVEPOINT")) &&
-                           !head.startsWith(QLatin1String("RELEASE")) && !head.startsWith(QLatin1String("ROLLBACK")) &&
-                           !head.startsWith(QLatin1String("SET "));
+    const bool structure = head == Head::Create || head == Head::Alter || head == Head::Drop;
     // On the server reached through its client library the parts of a transaction a run takes
     // again and again (a savepoint, its release or rollback) are kept prepared like the rest.
     if (direct && (structure || !serverLibrary()))

@@ -10,7 +10,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <exception>
+#include <vector>
 
 namespace db {
 
@@ -253,21 +255,44 @@ void Transaction::rollback()
     conn_.rollbackScope();
 }
 
+namespace {
+
+// The texts of the part of a transaction at a depth: its name and its statements, made once on
+// a thread (the same characters each time, so that each is found at once among the connection's
+// statements, and nothing is made for a part).
+struct PartTexts {
+    QString name, savepoint, rollback, release;
+};
+
+const PartTexts& partTexts(int depth)
+{
+    thread_local std::vector<PartTexts> made;
+    const auto at = static_cast<size_t>(std::max(0, depth));
+    while (made.size() <= at) {
+        const QString name = QStringLiteral("MOVREL_PART_%1").arg(made.size());
+        made.push_back({name, QStringLiteral("SAVEPOINT ") + name, QStringLiteral("ROLLBACK TO SAVEPOINT ") + name,
+                        QStringLiteral("RELEASE SAVEPOINT ") + name});
+    }
+    return made[at];
+}
+
+}  // namespace
+
 Savepoint::Savepoint(Connection& conn) : conn_(conn)
 {
     if (conn_.txDepth_ == 0)
         throw DbError(QStringLiteral("A part of a transaction is made only within a transaction"));
     depth_ = conn_.txDepth_;
     doomedBefore_ = conn_.txDoomed_;
-    name_ = QStringLiteral("MOVREL_PART_%1").arg(depth_);
+    name_ = partTexts(depth_).name;
     if (conn_.serverLibrary()) {
         // A write sent ahead is answered before the part begins: its failure is not the part's.
         conn_.settleSent();
         // Sent with the first statement inside the part; a part that runs none costs nothing.
-        conn_.cache_->held.push_back({QStringLiteral("SAVEPOINT ") + name_, std::nullopt});
+        conn_.cache_->held.push_back({partTexts(depth_).savepoint, std::nullopt});
         ++conn_.cache_->parts;
     } else {
-        conn_.execute(QStringLiteral("SAVEPOINT ") + name_);
+        conn_.execute(partTexts(depth_).savepoint);
     }
     // The guards inside the part nest in the transaction as they would without it.
     ++conn_.txDepth_;
@@ -293,7 +318,7 @@ bool Savepoint::heldBack()
     if (conn_.cache_->parts > 0)
         --conn_.cache_->parts;
     std::vector<Connection::Held>& held = conn_.cache_->held;
-    if (held.empty() || held.back().sql != QStringLiteral("SAVEPOINT ") + name_)
+    if (held.empty() || held.back().sql != partTexts(depth_).savepoint)
         return false;
     held.pop_back();
     return true;
@@ -313,8 +338,9 @@ void Savepoint::rollback()
         }
     }
     if (!heldBack()) {
-        conn_.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name_);
-        conn_.execute(QStringLiteral("RELEASE SAVEPOINT ") + name_);
+        const PartTexts& texts = partTexts(depth_);
+        conn_.execute(texts.rollback);
+        conn_.execute(texts.release);
     }
     conn_.txDoomed_ = doomedBefore_;
 }
@@ -346,9 +372,9 @@ void Savepoint::release()
         return;
     // On the server the release goes with the next statement.
     if (conn_.serverLibrary())
-        conn_.cache_->held.push_back({QStringLiteral("RELEASE SAVEPOINT ") + name_, std::nullopt});
+        conn_.cache_->held.push_back({partTexts(depth_).release, std::nullopt});
     else
-        conn_.execute(QStringLiteral("RELEASE SAVEPOINT ") + name_);
+        conn_.execute(partTexts(depth_).release);
 }
 
 }  // namespace db

@@ -396,13 +396,29 @@ bool Connection::takesNewKeysInStatement() const
 
 qint64 Connection::nextKey(const QString& table, const QString& keyColumn)
 {
-    const QVariant v = scalar(madeText({QStringLiteral("N"), QString(), table, keyColumn}, [&] {
+    const QString sql = madeText({QStringLiteral("N"), QString(), table, keyColumn}, [&] {
         return QStringLiteral("SELECT MAX(%1) FROM %2")
             .arg(detail::requireIdentifier(keyColumn), detail::requireIdentifier(table));
-    }));
-    if (!v.isValid() || v.isNull())
-        return 1;
-    return v.toLongLong() + 1;
+    });
+    // The highest key read from its row as it lies, without a set of rows made for it: a whole
+    // number as the value's toLongLong() gives it, anything else through its value; none (a NULL,
+    // an empty table) gives 1.
+    qint64 next = 1;
+    bool first = true;
+    eachRow(sql, {}, [&](const RowCells& row) {
+        if (!first || row.columnCount() == 0)
+            return;
+        first = false;
+        if (row.isWhole(0)) {
+            if (const std::optional<qint64> highest = row.whole(0))
+                next = *highest + 1;
+            return;
+        }
+        const QVariant v = row.value(0);
+        if (v.isValid() && !v.isNull())
+            next = v.toLongLong() + 1;
+    });
+    return next;
 }
 
 qint64 Connection::insertWithNewKey(const QString& table, const QString& keyColumn, Row row)
