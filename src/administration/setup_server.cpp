@@ -1,6 +1,8 @@
 #include "administration/setup_run.h"
 
 #include "administration/office_user.h"
+#include "platform/db/backup_checks.h"
+#include "platform/db/db_structure.h"
 #include "platform/db/server_session.h"
 
 #include <QRandomGenerator>
