@@ -9,6 +9,10 @@
 //                          when given, and launch the program K times on each (7 when not given),
 //                          after one launch on each that is reported apart: the first start on an
 //                          office, which checks its stored computations against the law once
+//   [--law-changes L]      then L starts on each (3 when not given) after a law change that leaves
+//                          every stored year's law as it was: the office's mark of the law it was
+//                          last checked against is removed before each, so that the start checks
+//                          every stored computation again (the goal: under 1 s at 100,000)
 //   (generated_folder.h says more of the options)
 //
 // The program run by a launch is this one with --child: the program's own start, its sign-in
@@ -221,24 +225,49 @@ bool withAdministrator(const bench::GeneratedOffice& office, const QString& root
     return made;
 }
 
-// The taxpayers of an office, as its database holds them: the main database its own ODBC file
-// registers, as the program launched on it opens it. Two folders made before on one server each
-// hold a prefix of their own, which the run's --server does not name.
+// The main database of an office, opened as the program launched on it opens it: the one its own
+// ODBC file registers. Two folders made before on one server each hold a prefix of their own,
+// which the run's --server does not name.
+void openMainDatabase(db::Connection& c, const bench::GeneratedOffice& office)
+{
+    const QByteArray odbcIni = qgetenv("ODBCINI");
+    if (!office.odbcIni.isEmpty())
+        qputenv("ODBCINI", office.odbcIni.toLocal8Bit());
+    const std::optional<QString> registered = db::registeredConnectionText(QStringLiteral("MOVREL_B"));
+    qputenv("ODBCINI", odbcIni);
+    c.open(registered ? *registered : office.dataSource("MOVREL_B"));
+}
+
+// The taxpayers of an office, as its database holds them.
 qint64 taxpayersOf(const bench::GeneratedOffice& office)
 {
     try {
-        const QByteArray odbcIni = qgetenv("ODBCINI");
-        if (!office.odbcIni.isEmpty())
-            qputenv("ODBCINI", office.odbcIni.toLocal8Bit());
-        const std::optional<QString> registered = db::registeredConnectionText(QStringLiteral("MOVREL_B"));
-        qputenv("ODBCINI", odbcIni);
         db::Connection c;
-        c.open(registered ? *registered : office.dataSource("MOVREL_B"));
+        openMainDatabase(c, office);
         return c.scalar(QStringLiteral("SELECT COUNT(*) FROM TAXP_PROFILE")).toLongLong();
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "The taxpayers of %s could not be counted: %s\n", qPrintable(office.folder),
                      qPrintable(e.description()));
         return -1;
+    }
+}
+
+// The office as a build whose law differs finds it: the mark of the law its computations were last
+// checked against is another than this build's (here: none), while every year keeps the mark of
+// its own law (a law change that leaves the stored years' law as it was, as a year added does). The
+// next start checks every stored computation against the law once, and works none out again that
+// the check does not name.
+bool forgetLawCheck(const bench::GeneratedOffice& office)
+{
+    try {
+        db::Connection c;
+        openMainDatabase(c, office);
+        c.execute(QStringLiteral("DELETE FROM RNQTAX_VERSIONS WHERE VERSION LIKE 'L%'"));
+        return true;
+    } catch (const db::DbError& e) {
+        std::fprintf(stderr, "The law's mark of %s could not be removed: %s\n", qPrintable(office.folder),
+                     qPrintable(e.description()));
+        return false;
     }
 }
 
@@ -266,13 +295,24 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "No administrator could be made in %s.\n", qPrintable(o->folder));
             return 1;
         }
-    std::vector<double> ms[2], mb[2];
+    const QString lawChangesOption = bench::optionValue(argc, argv, "--law-changes");
+    const int lawChanges = std::max(0, lawChangesOption.isEmpty() ? 3 : lawChangesOption.toInt());
+    std::vector<double> ms[2], mb[2], afterLawChange[2];
     Launch first[2];
     for (int o = 0; o < 2; ++o) {
         first[o] = launch(*both[o]);
         if (first[o].ms < 0)
             return 1;
     }
+    for (int k = 0; k < lawChanges; ++k)
+        for (int o = 0; o < 2; ++o) {
+            if (!forgetLawCheck(*both[o]))
+                return 1;
+            const Launch l = launch(*both[o]);
+            if (l.ms < 0)
+                return 1;
+            afterLawChange[o].push_back(l.ms);
+        }
     for (int k = 0; k < launches; ++k)
         for (int o = 0; o < 2; ++o) {
             const Launch l = launch(*both[o]);
@@ -291,6 +331,23 @@ int main(int argc, char** argv)
     std::printf("The first start on each office (its stored computations checked against the law once): %.0f ms at "
                 "%s taxpayers, %.0f ms at %s.\n",
                 first[0].ms, qPrintable(besideCount), first[1].ms, qPrintable(count));
+    if (lawChanges > 0) {
+        for (int o = 0; o < 2; ++o)
+            std::printf(
+                "The first start after a law change that leaves every stored year's law as it was (every "
+                "stored computation checked against the law once) at %s taxpayers (%s): median %.0f ms, worst "
+                "%.0f ms, over %d launches\n",
+                o == 0 ? qPrintable(besideCount) : qPrintable(count), qPrintable(both[o]->engine.name),
+                bench::median(afterLawChange[o]), *std::max_element(afterLawChange[o].begin(), afterLawChange[o].end()),
+                lawChanges);
+        const double median = bench::median(afterLawChange[1]);
+        std::printf(
+            "Goal: the first start after a law change under 1,000 ms %s (%s): median %.0f ms (%.0f ms %s, "
+            "measured in turns): %s.\n",
+            qPrintable(bench::atTaxpayers(taxpayers)), qPrintable(both[1]->engine.name), median,
+            bench::median(afterLawChange[0]), qPrintable(bench::atTaxpayers(beside)),
+            median < 1000 ? "met" : "not met");
+    }
     for (int o = 0; o < 2; ++o)
         std::printf("From the launch to the sign-in window at %s taxpayers (%s): median %.0f ms, worst %.0f ms, %.1f MB "
                     "held (median), over %d launches\n",

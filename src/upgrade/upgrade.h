@@ -120,6 +120,10 @@ void giveRowKeys(db::Connection& conn, schema::DataSource source);
 // computer rebate stored above its year's limit (or in a year without it, or for a
 // non-resident). Their keys, in order; reads only.
 std::vector<qint64> computationsTheLawChanged(db::Connection& conn);
+// The computations the check reads at a time, with the lines of theirs: an office of any size is
+// checked in the memory of one page, in few enough statements that a server's own cost of each
+// statement stays small beside the rows.
+inline constexpr int kLawCheckPage = 5000;
 // The law a check of the stored computations runs against, as a mark ("L" and eight hex digits):
 // drawn from the law this build holds, the rules of the check above and the program folder's
 // scale of tax charged (TaxSchedule.txt), so that any change of them gives a new mark.

@@ -16,6 +16,7 @@
 #include "law/fingerprint.h"
 #include "law/law.h"
 #include "platform/amount.h"
+#include "platform/db/list_pages.h"
 #include "platform/files.h"
 #include "reference/code_lists.h"
 
@@ -51,10 +52,14 @@ struct LinesOfPage {
     QSet<qint64> untaxedAtTheFlatRate;
     // The lines of the reliefs for foreign tax: the foreign income of the section 132 lines
     // (statutory) and of the section 133 lines (gross) and the foreign tax deducted of each,
-    // each line's amounts in sen as the worksheet adds them.
+    // each line's amounts in sen as the worksheet adds them; with them the computation's own figures
+    // the relief is worked out from, read with its lines (only a computation with such lines needs
+    // them): its total income, the income transferred from the husband or wife, the tax charged,
+    // and the reliefs of sections 132 and 133 it stores.
     struct ForeignLines {
         double income132 = 0, tax132 = 0, income133 = 0, tax133 = 0;
         bool any132 = false, any133 = false;
+        std::optional<double> totalIncome, transferredFrom, taxCharged, stored132, stored133;
     };
     std::map<qint64, ForeignLines> foreign;
 };
@@ -141,17 +146,67 @@ std::optional<qint64> wholeCell(const db::RowCells& row, int column)
     return v.isNull() ? std::nullopt : std::optional<qint64>(wholeOf(v));
 }
 
+// The amount a cell holds, as the amount reading reads its text (none for a text that is no amount,
+// 0 for a NULL as for an empty text): read from the characters the engine keeps where it can,
+// without a text made.
+std::optional<double> amountCell(const db::RowCells& row, int column)
+{
+    if (const std::optional<QByteArrayView> bytes = row.utf8(column)) {
+        bool ok = false;
+        const double v = amount::parseUtf8(*bytes, &ok);
+        return ok ? std::optional<double>(v) : std::nullopt;
+    }
+    return amount::parsed(row.text(column));
+}
+
+// Whether a cell's text, without the blanks around it, is `letter` alone: a text that does not
+// hold the letter at all is told without one being made.
+bool cellIsLetter(const db::RowCells& row, int column, char letter)
+{
+    if (const std::optional<QByteArrayView> bytes = row.utf8(column)) {
+        if (bytes->size() == 1)
+            return bytes->front() == letter;
+        if (std::find(bytes->begin(), bytes->end(), letter) == bytes->end())
+            return false;
+    }
+    return row.text(column).trimmed() == QLatin1Char(letter);
+}
+
+// The text of a cell that most rows share with the row read before (a year of assessment): the
+// text read last is handed out again while the characters are the same, without a new one made.
+class SharedText {
+public:
+    QString of(const db::RowCells& row, int column)
+    {
+        const std::optional<QByteArrayView> bytes = row.utf8(column);
+        if (!bytes)
+            return row.text(column);
+        if (!known_ || *bytes != QByteArrayView(bytes_)) {
+            bytes_ = bytes->toByteArray();
+            text_ = QString::fromUtf8(*bytes);
+            known_ = true;
+        }
+        return text_;
+    }
+
+private:
+    bool known_ = false;
+    QByteArray bytes_;
+    QString text_;
+};
+
 LinesOfPage linesOfPage(db::Connection& conn, const LineTables& tables, qint64 first, qint64 last)
 {
     LinesOfPage p;
     const db::Params range{first, last};
     if (tables.gifts)
-        conn.eachRow(QStringLiteral("SELECT TC_KEY, TCG_KEY, TCG_AMOUNT FROM TAX_GIFTS WHERE TC_KEY >= ? AND TC_KEY <= ? "
-                                    "ORDER BY TC_KEY, TCG_KEY"),
-                     range, [&](const db::RowCells& g) {
-                         if (const std::optional<double> a = amount::parsed(g.text(2)))
-                             p.gifts[g.integer(0)].emplace(static_cast<int>(g.integer(1)), *a);
-                     });
+        conn.eachRow(
+            QStringLiteral("SELECT TC_KEY, TCG_KEY, TCG_AMOUNT FROM TAX_GIFTS WHERE TC_KEY >= ? AND TC_KEY <= ? "
+                           "ORDER BY TC_KEY, TCG_KEY"),
+            range, [&](const db::RowCells& g) {
+                if (const std::optional<double> a = amountCell(g, 2))
+                    p.gifts[g.integer(0)].emplace(static_cast<int>(g.integer(1)), *a);
+            });
     if (tables.reliefs) {
         // The first row of each line, in the order of its line key and then its row number (the
         // first read of rows alike in both): the rows of the page's lines alone, in whatever order
@@ -164,12 +219,10 @@ LinesOfPage linesOfPage(db::Connection& conn, const LineTables& tables, qint64 f
             int line;
             int row;
             OrderCell lineKey, number;
-            size_t amount;
+            std::optional<double> amount;
         };
         std::vector<Read> rows;
-        // What rows hold beside their numbers: their amounts' texts, and any cell ordered by that
-        // is not a whole number.
-        std::vector<QString> amounts;
+        // Any cell ordered by that is not a whole number, as it was read.
         std::vector<QVariant> others;
         int row = 0;
         conn.eachRow(QStringLiteral("SELECT TC_KEY, TCC_KEY, TCC_LINENO, TCC_AMOUNT FROM TAX_RELIEF "
@@ -182,9 +235,8 @@ LinesOfPage linesOfPage(db::Connection& conn, const LineTables& tables, qint64 f
                          const qint64 n = wholeCell(r, 1).value_or(0) - low;
                          if (n < 0 || n >= law::kReliefLines)
                              return;
-                         amounts.push_back(r.text(3));
                          rows.push_back({*key, static_cast<int>(n), at, OrderCell::of(r, 1, others),
-                                         OrderCell::of(r, 2, others), amounts.size() - 1});
+                                         OrderCell::of(r, 2, others), amountCell(r, 3)});
                      });
         const auto before = [&](const Read& a, const Read& b) {
             if (a.key != b.key)
@@ -202,50 +254,76 @@ LinesOfPage linesOfPage(db::Connection& conn, const LineTables& tables, qint64 f
             std::sort(rows.begin(), rows.end(), before);
         for (size_t i = 0; i < rows.size(); ++i)
             if (i == 0 || rows[i].key != rows[i - 1].key || rows[i].line != rows[i - 1].line)
-                p.reliefs[rows[i].key][static_cast<size_t>(rows[i].line)] = amount::parsed(amounts[rows[i].amount]);
+                p.reliefs[rows[i].key][static_cast<size_t>(rows[i].line)] = rows[i].amount;
     }
     if (tables.rebates)
         conn.eachRow(QStringLiteral("SELECT TC_KEY, TCR_AMOUNT FROM TAX_REBATE WHERE TC_KEY >= ? AND TC_KEY <= ? AND "
                                     "TCR_KEY = ?"),
                      {first, last, computation::kComputerRebateLine}, [&](const db::RowCells& r) {
-                         if (const std::optional<double> a = amount::parsed(r.text(1)); a && *a > 0)
+                         if (const std::optional<double> a = amountCell(r, 1); a && *a > 0)
                              p.computerRebates.emplace(r.integer(0), *a);
                      });
-    if (tables.foreign)
-        conn.eachRow(QStringLiteral("SELECT TC_KEY, TCS_TYPE, TCS_GROSS, TCS_STATUTORY_INCOME, TCS_TAX_DEDUCTED FROM "
-                                    "TAX_RELIEF_SEC WHERE TC_KEY >= ? AND TC_KEY <= ?"),
-                     range, [&](const db::RowCells& r) {
-                         const QString type = r.text(1).trimmed();
-                         const auto sen = [&](int c) { return amount::round(amount::parseOrZero(r.text(c)), 2); };
-                         if (type == QLatin1String("S132")) {
-                             LinesOfPage::ForeignLines& f = p.foreign[r.integer(0)];
-                             f.any132 = true;
-                             f.income132 += sen(3);
-                             f.tax132 += sen(4);
-                         } else if (type == QLatin1String("S133")) {
-                             LinesOfPage::ForeignLines& f = p.foreign[r.integer(0)];
-                             f.any133 = true;
-                             f.income133 += sen(2);
-                             f.tax133 += sen(4);
-                         }
-                     });
+    if (tables.foreign) {
+        using computation::Fig;
+        const auto column = [](Fig figure) {
+            return QStringLiteral("C.") + computation::figureCatalog().at(figure).column;
+        };
+        conn.eachRow(
+            QStringLiteral("SELECT S.TC_KEY, S.TCS_TYPE, S.TCS_GROSS, S.TCS_STATUTORY_INCOME, S.TCS_TAX_DEDUCTED, "
+                           "%1 FROM TAX_RELIEF_SEC S JOIN TAX_COMPUTATION C ON C.TC_KEY = S.TC_KEY "
+                           "WHERE S.TC_KEY >= ? AND S.TC_KEY <= ?")
+                .arg(QStringList{column(Fig::txtTotalIncome_1), column(Fig::txtIncomeTransferFrom),
+                                 column(Fig::txtTotalTaxCharged),
+                                 // a resident's section 132 relief, which the save stores itself
+                                 QStringLiteral("C.TC_1"), column(Fig::txtSec133)}
+                         .join(QStringLiteral(", "))),
+            range, [&](const db::RowCells& r) {
+                const QString type = r.text(1).trimmed();
+                const auto sen = [&](int c) { return amount::round(amountCell(r, c).value_or(0), 2); };
+                const auto figures = [&](LinesOfPage::ForeignLines& f) {
+                    f.totalIncome = amountCell(r, 5);
+                    f.transferredFrom = amountCell(r, 6);
+                    f.taxCharged = amountCell(r, 7);
+                    f.stored132 = amountCell(r, 8);
+                    f.stored133 = amountCell(r, 9);
+                };
+                if (type == QLatin1String("S132")) {
+                    LinesOfPage::ForeignLines& f = p.foreign[r.integer(0)];
+                    figures(f);
+                    f.any132 = true;
+                    f.income132 += sen(3);
+                    f.tax132 += sen(4);
+                } else if (type == QLatin1String("S133")) {
+                    LinesOfPage::ForeignLines& f = p.foreign[r.integer(0)];
+                    figures(f);
+                    f.any133 = true;
+                    f.income133 += sen(2);
+                    f.tax133 += sen(4);
+                }
+            });
+    }
     if (tables.chargeable)
         conn.eachRow(
-            QStringLiteral("SELECT TC_KEY, CHARGEABLE0, INCOME0 FROM CHARGEABLE_INCOME WHERE TC_KEY >= ? AND TC_KEY <= ?"),
+            QStringLiteral(
+                "SELECT TC_KEY, CHARGEABLE0, INCOME0 FROM CHARGEABLE_INCOME WHERE TC_KEY >= ? AND TC_KEY <= ?"),
             range, [&](const db::RowCells& c) {
-                if (amount::parsed(c.text(1)).value_or(0) > 0 && amount::parsed(c.text(2)).value_or(-1) == 0)
+                if (amountCell(c, 1).value_or(0) > 0 && amountCell(c, 2).value_or(-1) == 0)
                     p.untaxedAtTheFlatRate.insert(c.integer(0));
             });
     return p;
 }
 
-// The figures of a stored computation the check reads: its key and the texts of its year, type,
-// aggregate income, special relief, gifts deducted, dividend tax set off, dividends and a
-// husband's or wife's dividends.
+// The figures of a stored computation the check reads: its key, the text of its year, whether it is
+// a non-resident's (type "M"), and its amounts as the amount reading reads their texts (none for a
+// text that is no amount), by their columns in the check's query (3 to 8): the aggregate income,
+// special relief, gifts deducted, dividend tax set off, dividends and a husband's or wife's
+// dividends.
 struct StoredFigures {
     qint64 key = 0;
-    std::array<QString, 13> texts;
-    QString text(int column) const { return texts[static_cast<size_t>(column - 1)]; }
+    QString ya;
+    bool nonResident = false;
+    std::array<std::optional<double>, 6> amounts;
+    std::optional<double> amount(int column) const { return amounts[static_cast<size_t>(column - 3)]; }
 };
 
 // Whether the law of its year gives the computation at the row of `rs` (its key, year, type,
@@ -293,16 +371,15 @@ private:
 bool lawChangesFiguresOf(const StoredFigures& rs, const LinesOfPage& p, ReliefVerdicts& reliefVerdicts)
 {
     const qint64 key = rs.key;
-    const QString ya = rs.text(1);
-    const bool nonResident = rs.text(2).trimmed() == QLatin1String("M");
-    const std::optional<double> aggregate = amount::parsed(rs.text(3));
+    const QString& ya = rs.ya;
+    const bool nonResident = rs.nonResident;
+    const std::optional<double> aggregate = rs.amount(3);
     // A set-off of dividend tax in a year whose dividends are single-tier (from YA 2014).
-    if (!law::dividendsCarryTaxCredit(ya) && amount::parsed(rs.text(6)).value_or(0) != 0)
+    if (!law::dividendsCarryTaxCredit(ya) && rs.amount(6).value_or(0) != 0)
         return true;
     // Dividends counted in the income of a year whose dividends are exempt (single-tier,
     // from YA 2014), the taxpayer's own or a husband's or wife's.
-    if (law::dividendsExempt(ya) &&
-        (amount::parsed(rs.text(7)).value_or(0) != 0 || amount::parsed(rs.text(8)).value_or(0) != 0))
+    if (law::dividendsExempt(ya) && (rs.amount(7).value_or(0) != 0 || rs.amount(8).value_or(0) != 0))
         return true;
     // A non-resident's income at the flat rate left untaxed for want of a country (it is
     // taxed at the rate of the year whatever his country).
@@ -312,7 +389,7 @@ bool lawChangesFiguresOf(const StoredFigures& rs, const LinesOfPage& p, ReliefVe
     // 7 % of the aggregate income reached the lines of the year).
     if (const auto lines = p.gifts.find(key); lines != p.gifts.end() && aggregate) {
         const double most = computation::DeductionOfGifts(ya, lines->second, *aggregate).deducted();
-        if (amount::parsed(rs.text(5)).value_or(0) > amount::round(most, 0) + 0.5)
+        if (rs.amount(5).value_or(0) > amount::round(most, 0) + 0.5)
             return true;
     }
     // A computer rebate stored above what the year gives (its limit; none in a year
@@ -326,16 +403,15 @@ bool lawChangesFiguresOf(const StoredFigures& rs, const LinesOfPage& p, ReliefVe
     // A relief for foreign tax stored as a share of the chargeable income (as earlier versions
     // worked it out) where the law takes the share of the total income.
     if (const auto f = p.foreign.find(key); f != p.foreign.end()) {
-        const double totalIncome =
-            amount::round(amount::parseOrZero(rs.text(9)) + amount::parseOrZero(rs.text(10)), 2);
-        const double taxCharged = amount::round(amount::parseOrZero(rs.text(11)), 2);
-        const auto differs = [&](double income, double foreignTax, bool section133, const QString& stored) {
-            const double worked = computation::ForeignTaxRelief(income, foreignTax, totalIncome, taxCharged, section133);
-            return std::abs(amount::round(worked, 2) - amount::round(amount::parseOrZero(stored), 2)) > 0.004;
-        };
         const LinesOfPage::ForeignLines& lines = f->second;
-        if ((lines.any132 && differs(lines.income132, lines.tax132, false, rs.text(12))) ||
-            (lines.any133 && differs(lines.income133, lines.tax133, true, rs.text(13))))
+        const double totalIncome = amount::round(lines.totalIncome.value_or(0) + lines.transferredFrom.value_or(0), 2);
+        const double taxCharged = amount::round(lines.taxCharged.value_or(0), 2);
+        const auto differs = [&](double income, double foreignTax, bool section133, std::optional<double> stored) {
+            const double worked = computation::ForeignTaxRelief(income, foreignTax, totalIncome, taxCharged, section133);
+            return std::abs(amount::round(worked, 2) - amount::round(stored.value_or(0), 2)) > 0.004;
+        };
+        if ((lines.any132 && differs(lines.income132, lines.tax132, false, lines.stored132)) ||
+            (lines.any133 && differs(lines.income133, lines.tax133, true, lines.stored133)))
             return true;
     }
     // A relief line, or the total of a premium list, stored above what the law of the
@@ -343,7 +419,7 @@ bool lawChangesFiguresOf(const StoredFigures& rs, const LinesOfPage& p, ReliefVe
     if (const auto lines = p.reliefs.find(key); lines != p.reliefs.end() && reliefVerdicts.changes(ya, lines->second))
         return true;
     const double relief = law::specialRelief(ya);
-    const std::optional<double> stored = amount::parsed(rs.text(4));
+    const std::optional<double> stored = rs.amount(4);
     // A year without the relief (earlier versions gave YA 2015's to the years after it): one
     // stored for it is taken out again.
     if (relief == 0)
@@ -358,40 +434,41 @@ std::vector<qint64> computationsTheLawChanged(db::Connection& conn)
     std::vector<qint64> keys;
     if (!conn.tableExists(QStringLiteral("TAX_COMPUTATION")))
         return keys;
-    const LineTables tables{conn.tableExists(QStringLiteral("TAX_GIFTS")),
-                            conn.tableExists(QStringLiteral("CHARGEABLE_INCOME")),
-                            conn.tableExists(QStringLiteral("TAX_RELIEF")), conn.tableExists(QStringLiteral("TAX_REBATE")),
-                            conn.tableExists(QStringLiteral("TAX_RELIEF_SEC"))};
+    // A table of lines that holds none is not asked again for each page (most offices have no
+    // gifts, rebates or foreign income on record).
+    const auto holdsLines = [&conn](const QString& table) {
+        return conn.tableExists(table) && conn.scalar(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(table)).isValid();
+    };
+    const LineTables tables{holdsLines(QStringLiteral("TAX_GIFTS")), holdsLines(QStringLiteral("CHARGEABLE_INCOME")),
+                            holdsLines(QStringLiteral("TAX_RELIEF")), holdsLines(QStringLiteral("TAX_REBATE")),
+                            holdsLines(QStringLiteral("TAX_RELIEF_SEC"))};
     // A page of computations at a time, with the gift lines and the income at other rates of that
-    // page's keys alone: an office of any size is checked in the memory of one page.
-    constexpr int kPage = 1000;
+    // page's keys alone.
+    constexpr int kPage = kLawCheckPage;
     // The figures' columns as the worksheet declares them.
     using computation::Fig;
     const auto column = [](Fig figure) { return computation::figureCatalog().at(figure).column; };
     ReliefVerdicts reliefVerdicts;
+    SharedText years;
     std::optional<qint64> after;
     std::vector<StoredFigures> page;
     page.reserve(kPage);
     for (;;) {
         page.clear();
         conn.eachRow(
-            QStringLiteral("SELECT TC_KEY, %1, TC_TYPE, %2, %3, %4, %5, %6, %7, %8 FROM TAX_COMPUTATION%9 ORDER BY TC_KEY "
-                           "LIMIT %10")
+            QStringLiteral("SELECT TC_KEY, %1, TC_TYPE, %2, %3, %4, %5, %6, %7 FROM TAX_COMPUTATION%8 ORDER BY TC_KEY "
+                           "LIMIT %9")
                 .arg(column(Fig::txtYA), column(Fig::txtAggregateIncome_0), column(Fig::txtAggIncomeSR),
                      column(Fig::txtApprDonation), column(Fig::txtSec110Dividend), column(Fig::txtDividend),
-                     column(Fig::txtDividendSpouse),
-                     QStringList{column(Fig::txtTotalIncome_1), column(Fig::txtIncomeTransferFrom),
-                                 column(Fig::txtTotalTaxCharged),
-                                 // a resident's section 132 relief, which the save stores itself
-                                 QStringLiteral("TC_1"), column(Fig::txtSec133)}
-                         .join(QStringLiteral(", ")),
-                     after ? QStringLiteral(" WHERE TC_KEY > ?") : QString())
+                     column(Fig::txtDividendSpouse), after ? QStringLiteral(" WHERE TC_KEY > ?") : QString())
                 .arg(kPage),
             after ? db::Params{*after} : db::Params{}, [&](const db::RowCells& row) {
                 StoredFigures& f = page.emplace_back();
                 f.key = row.integer(0);
-                for (int c = 1; c <= 13; ++c)
-                    f.texts[static_cast<size_t>(c - 1)] = row.text(c);
+                f.ya = years.of(row, 1);
+                f.nonResident = cellIsLetter(row, 2, 'M');
+                for (int c = 3; c <= 8; ++c)
+                    f.amounts[static_cast<size_t>(c - 3)] = amountCell(row, c);
             });
         if (page.empty())
             break;
@@ -470,11 +547,15 @@ std::set<int> yearsOfComputations(db::Connection& conn)
         return years;
     // A year without a text is no year: it is read as an empty one, the expression the list of
     // computations by year is indexed by, and each next year is the least after the one before,
-    // so that the engine reads one entry of that index a year, not one a computation.
-    db::Recordset rs = conn.query(QStringLiteral(
-        "WITH RECURSIVE Y(YA) AS (SELECT MIN(COALESCE(TC_YA, '')) FROM TAX_COMPUTATION UNION ALL "
-        "SELECT (SELECT MIN(COALESCE(TC_YA, '')) FROM TAX_COMPUTATION WHERE COALESCE(TC_YA, '') > Y.YA) FROM Y "
-        "WHERE Y.YA IS NOT NULL) SELECT YA FROM Y WHERE YA IS NOT NULL"));
+    // so that the engine reads one entry of that index a year, not one a computation. The
+    // expression is written as the index writes it (on a server, ordered by the characters'
+    // codes), or the server reads every computation for each year.
+    const QString ya = db::listTermSql(conn.dialect(), {QStringLiteral("TC_YA"), db::ListTerm::Text});
+    db::Recordset rs =
+        conn.query(QStringLiteral("WITH RECURSIVE Y(YA) AS (SELECT MIN(%1) FROM TAX_COMPUTATION UNION ALL "
+                                  "SELECT (SELECT MIN(%1) FROM TAX_COMPUTATION WHERE %1 > Y.YA) FROM Y "
+                                  "WHERE Y.YA IS NOT NULL) SELECT YA FROM Y WHERE YA IS NOT NULL")
+                       .arg(ya));
     while (rs.next())
         if (const int year = law::yearOf(rs.text(0)); markableYear(year))
             years.insert(year);
@@ -545,7 +626,7 @@ std::vector<qint64> computationsOfChangedLawYears(db::Connection& conn)
     if (changed.empty())
         return keys;
     // A page of keys at a time, as the check of the stored figures reads them.
-    constexpr int kPage = 1000;
+    constexpr int kPage = kLawCheckPage;
     std::optional<qint64> after;
     for (;;) {
         db::Recordset rs =

@@ -1293,21 +1293,25 @@ TEST_P(UpgradeTest, FiguresKeptGiftsAboveTheLimitStoredBeforeAreWorkedOutAgain)
 // 2,100 through; a non-resident's income at the flat rate left untaxed.
 TEST_P(UpgradeTest, OfficeStartFindsWhatTheLawChangedOnEveryPageOfTheComputations)
 {
-    const qint64 dividendEndOfPage = 1000, giftStartOfPage = 1001, untaxedEndOfPage = 2000, dividendLast = 2100;
+    const qint64 page = upgrade::kLawCheckPage;
+    const qint64 dividendEndOfPage = page, giftStartOfPage = page + 1, untaxedEndOfPage = 2 * page,
+                 dividendLast = 2 * page + 100;
     {
         db::Transaction tx(conn_);
-        for (qint64 key = 1; key <= dividendLast; ++key) {
-            db::Row row{{QStringLiteral("TC_KEY"), key},
-                        {QStringLiteral("TC_REF_NO"), QStringLiteral("P%1").arg(key)},
-                        {QStringLiteral("TC_YA"), key == giftStartOfPage ? QStringLiteral("2009") : QStringLiteral("2016")},
-                        {QStringLiteral("TC_TYPE"), key == untaxedEndOfPage ? QStringLiteral("M") : QStringLiteral("B")},
-                        {QStringLiteral("TC_AGGREGATE_INCOME"), QStringLiteral("30,000")},
-                        {QStringLiteral("TC_SPECIAL_RELIEF"), QStringLiteral("0")},
-                        {QStringLiteral("TC_DONATION_GIFT"), key == giftStartOfPage ? QStringLiteral("5,000") : QStringLiteral("0")},
-                        {QStringLiteral("TC_SEC110_DIVIDEND"),
-                         key == dividendEndOfPage || key == dividendLast ? QStringLiteral("1,000.00") : QStringLiteral("0")}};
-            conn_.insertRow(QStringLiteral("TAX_COMPUTATION"), row);
-        }
+        std::vector<db::Params> rows;
+        for (qint64 key = 1; key <= dividendLast; ++key)
+            rows.push_back(
+                {key, QStringLiteral("P%1").arg(key),
+                 key == giftStartOfPage ? QStringLiteral("2009") : QStringLiteral("2016"),
+                 key == untaxedEndOfPage ? QStringLiteral("M") : QStringLiteral("B"), QStringLiteral("30,000"),
+                 QStringLiteral("0"), key == giftStartOfPage ? QStringLiteral("5,000") : QStringLiteral("0"),
+                 key == dividendEndOfPage || key == dividendLast ? QStringLiteral("1,000.00") : QStringLiteral("0")});
+        conn_.insertRows(
+            QStringLiteral("TAX_COMPUTATION"),
+            {QStringLiteral("TC_KEY"), QStringLiteral("TC_REF_NO"), QStringLiteral("TC_YA"), QStringLiteral("TC_TYPE"),
+             QStringLiteral("TC_AGGREGATE_INCOME"), QStringLiteral("TC_SPECIAL_RELIEF"),
+             QStringLiteral("TC_DONATION_GIFT"), QStringLiteral("TC_SEC110_DIVIDEND")},
+            rows);
         conn_.insertRow(QStringLiteral("TAX_GIFTS"), {{QStringLiteral("TC_KEY"), giftStartOfPage},
                                                       {QStringLiteral("TCG_KEY"), 1},
                                                       {QStringLiteral("TCG_AMOUNT"), QStringLiteral("5,000")}});
@@ -1318,6 +1322,58 @@ TEST_P(UpgradeTest, OfficeStartFindsWhatTheLawChangedOnEveryPageOfTheComputation
     }
     EXPECT_EQ(upgrade::computationsTheLawChanged(conn_),
               (std::vector<qint64>{dividendEndOfPage, giftStartOfPage, untaxedEndOfPage, dividendLast}));
+}
+
+// The check reads each stored amount and type as the amount reading and the computation read their
+// texts, whatever the characters: under YA 2016 (single-tier dividends, no set-off of dividend tax
+// since YA 2014) a set-off written with separators, the currency mark or brackets is found, one
+// that is blank, missing, zero or no amount at all ("1e5") is none; under YA 2009 a non-resident's
+// income at the flat rate left untaxed is found for a type "M" with blanks of any kind around it
+// (a no-break space too), and not for another type.
+TEST_P(UpgradeTest, ServerSpeedTheLawCheckReadsEveryStoredTextAsTheAmountReadingReadsIt)
+{
+    const struct {
+        QVariant setOff;
+        bool found;
+    } setOffs[] = {
+        {QStringLiteral("1,000.00"), true}, {QStringLiteral("RM 1,000"), true}, {QStringLiteral("(500)"), true},
+        {QStringLiteral("1e5"), false},     {QStringLiteral("   "), false},     {db::Null(), false},
+        {QStringLiteral("0.00"), false},
+    };
+    const struct {
+        QVariant type;
+        bool found;
+    } types[] = {
+        {QStringLiteral("M"), true},  {QStringLiteral(" M "), true}, {QString::fromUtf8("M\u00A0"), true},
+        {QStringLiteral("m"), false}, {QStringLiteral("MM"), false}, {QStringLiteral("B"), false},
+        {db::Null(), false},
+    };
+    std::vector<qint64> found;
+    qint64 key = 0;
+    const auto computation = [&](const QString& ya, const QVariant& type, const QVariant& setOff) {
+        conn_.insertRow(QStringLiteral("TAX_COMPUTATION"),
+                        {{QStringLiteral("TC_KEY"), ++key},
+                         {QStringLiteral("TC_REF_NO"), QStringLiteral("T%1").arg(key)},
+                         {QStringLiteral("TC_YA"), ya},
+                         {QStringLiteral("TC_TYPE"), type},
+                         {QStringLiteral("TC_AGGREGATE_INCOME"), QStringLiteral("30,000")},
+                         {QStringLiteral("TC_SPECIAL_RELIEF"), QStringLiteral("0")},
+                         {QStringLiteral("TC_SEC110_DIVIDEND"), setOff}});
+    };
+    for (const auto& c : setOffs) {
+        computation(QStringLiteral("2016"), QStringLiteral("B"), c.setOff);
+        if (c.found)
+            found.push_back(key);
+    }
+    for (const auto& c : types) {
+        computation(QStringLiteral("2009"), c.type, QStringLiteral("0"));
+        conn_.insertRow(QStringLiteral("CHARGEABLE_INCOME"), {{QStringLiteral("TC_KEY"), key},
+                                                              {QStringLiteral("CHARGEABLE0"), QStringLiteral("10,000")},
+                                                              {QStringLiteral("INCOME0"), QStringLiteral("0")}});
+        if (c.found)
+            found.push_back(key);
+    }
+    EXPECT_EQ(upgrade::computationsTheLawChanged(conn_), found);
 }
 
 // The mark of the law the computations were last checked against replaces the one before it and
