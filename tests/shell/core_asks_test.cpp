@@ -11,7 +11,9 @@
 #include "session/SignIn.h"
 #include "session/accounts.h"
 
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 
 #include <functional>
 
@@ -115,6 +117,29 @@ TEST_F(CoreAsks, HouseFourARightsFailureIsToldOnceAnAction)
     processEvents();  // the action ends
     EXPECT_EQ(RightFailure(lost), std::optional<msgbox::Box>(told));
     EXPECT_TRUE(boxes->shown.empty());
+}
+
+// The failure's box is shown in an event loop of its own (a modal box), a while: the action that
+// asked goes on once it is closed and is not told again (its later rows), and the next action is.
+TEST_F(CoreAsks, HouseFourARightsFailureShownInABoxOfItsOwnIsNotToldAgainToItsAction)
+{
+    const db::DbError lost(S("The server closed the connection"));
+    std::vector<bool> given;
+    QEventLoop action;  // the loop the action is asked from, as the main window's
+    QTimer::singleShot(0, &action, [&] {
+        given.push_back(RightFailure(lost).has_value());
+        QEventLoop box;
+        QTimer::singleShot(300, &box, &QEventLoop::quit);
+        box.exec();
+        given.push_back(RightFailure(lost).has_value());
+        action.quit();
+    });
+    action.exec();
+    EXPECT_EQ(given, (std::vector<bool>{true, false}));
+    QEventLoop next;  // the window waits for the next action
+    QTimer::singleShot(300, &next, &QEventLoop::quit);
+    next.exec();
+    EXPECT_TRUE(RightFailure(lost).has_value());
 }
 
 // Three refused sign-ins: each refusal is told to the sign-in's window, the last saying that the
