@@ -13,8 +13,9 @@ set(floors platform law session shell reference taxpayer computation reports inc
 
 # Folders split into subfolders by kind keep an order inside them too, bottom first ("." is the
 # folder's own files): a file may include its own subfolder's headers and those below it, never
-# one above (the windows of a folder, last, are included by nothing else of it).
-set(inner_computation . schema engine save dialog_models windows)
+# one above (the windows of a folder, last, are included by nothing else of it). The computation's
+# tables and the income kinds' column declarations stand below everything else of it.
+set(inner_computation schema . engine save dialog_models windows)
 set(inner_taxpayer . sources register profile schema windows)
 set(inner_shell . lookups forms dialogs)
 set(inner_partnership . schema register form_p cp30 windows)

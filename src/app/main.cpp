@@ -249,8 +249,6 @@ int runProgram(int argc, char* argv[], std::shared_ptr<signin::Prompt> prompt)
     document::installPdfWriter();
     registerAtStart();
     signin::setPrompt(std::move(prompt));
-    // A rights check that could not be answered is told in a box as the check meets it.
-    RightFailures().show = [](const msgbox::Box& box) { msgbox::Show(box); };
 
     main = forms::form<frmMainMenu>();
     if (!main->Form_Load()) {

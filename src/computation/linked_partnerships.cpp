@@ -1,5 +1,6 @@
 #include "computation/linked_partnerships.h"
 
+#include "computation/schema/partnership_columns.h"
 #include "platform/amount.h"
 #include "platform/db/db.h"
 #include "taxpayer/sources/source_lists.h"
@@ -110,30 +111,33 @@ std::vector<ChangedSinceLinked> PartnershipsChangedSinceLinked(db::Connection& m
 {
     bool bounded = false;
     const int last = ya.trimmed().toInt(&bounded);
-    db::Recordset rs = main.query(QStringLiteral("SELECT PN_YA, PN_PREFIX, PS_PFILENO, PS_LINKED_CP30 FROM "
-                                                 "INCOME_PARTNERSHIP WHERE PN_REF_NO = ? AND PS_LINKED_CP30 IS NOT "
-                                                 "NULL ORDER BY PN_YA, PS_PFILENO, PN_KEY"),
+    const schema::RecordColumns& record = source_columns::kPartnership.record;
+    const QLatin1String year(record.year), prefix(record.prefix), file(source_columns::partnership::kPFileNo),
+        linked(source_columns::partnership::kLinkedCp30);
+    db::Recordset rs = main.query(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 = ? AND %4 IS NOT NULL "
+                                                 "ORDER BY %1, %3, %7")
+                                      .arg(year, prefix, file, linked, source_columns::partnershipTable(),
+                                           QLatin1String(record.refNo), QLatin1String(record.key)),
                                   {refNo.trimmed()});
     // The digest of each year and partnership, worked out once however many rows name them.
     std::map<std::pair<QString, QString>, QString> now;
     std::set<std::pair<QString, QString>> seen;
     std::vector<ChangedSinceLinked> out;
     while (rs.next()) {
-        const QString stored = rs.text(QStringLiteral("PS_LINKED_CP30")).trimmed();
-        const QString year = rs.text(QStringLiteral("PN_YA")).trimmed();
-        const QString file = rs.text(QStringLiteral("PS_PFILENO")).trimmed();
+        const QString stored = rs.text(linked).trimmed();
+        const QString yearOf = rs.text(year).trimmed();
+        const QString fileOf = rs.text(file).trimmed();
         bool isYear = false;
-        const int y = year.toInt(&isYear);
+        const int y = yearOf.toInt(&isYear);
         if (stored.isEmpty() || (bounded && (!isYear || y > last)))
             continue;
-        const std::pair<QString, QString> key{year, file};
+        const std::pair<QString, QString> key{yearOf, fileOf};
         auto it = now.find(key);
         if (it == now.end())
-            it = now.emplace(key, LinkedFiguresDigest(p, refNo, rs.text(QStringLiteral("PN_PREFIX")), year,
-                                                      refNoOfFile(file)))
+            it = now.emplace(key, LinkedFiguresDigest(p, refNo, rs.text(prefix), yearOf, refNoOfFile(fileOf)))
                      .first;
         if (it->second != stored && seen.insert(key).second)
-            out.push_back({QLatin1Char('D') + file, year});
+            out.push_back({QLatin1Char('D') + fileOf, yearOf});
     }
     return out;
 }

@@ -1,10 +1,11 @@
 #pragma once
 // What a partner's computation was linked from. Each income row that the link to partnership
-// writes keeps a digest of the CP30 figures it was made of (INCOME_PARTNERSHIP.PS_LINKED_CP30):
-// when the partnership's figures change afterwards (its Form P saved again, a statement
-// corrected, a partner's share changed), the digest of what the partnership database holds no
-// longer matches, and the partner's computation says that it does not follow them until he is
-// linked again. A row the user entered by hand keeps no digest and is never said to differ.
+// writes keeps a digest of the CP30 figures it was made of (its column partnership::kLinkedCp30,
+// computation/schema/partnership_columns.h): when the partnership's figures change afterwards
+// (its Form P saved again, a statement corrected, a partner's share changed), the digest of what
+// the partnership database holds no longer matches, and the partner's computation says that it
+// does not follow them until he is linked again. A row the user entered by hand keeps no digest
+// and is never said to differ.
 
 #include <QString>
 

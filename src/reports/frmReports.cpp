@@ -194,7 +194,7 @@ bool frmReports::AllRowsTicked() const
 void frmReports::CheckPrintRight(const QString& yaText, const QString& refText)
 {
     // A lock or a right that greys them is named in their tool tips and the status line.
-    const RightAnswer allowed = reports::PrintRights{mModuleNo}.askPrint(yaText, refText);
+    const RightAnswer allowed = reports::PrintRights{mModuleNo, msgbox::Show}.askPrint(yaText, refText);
     for (QWidget* button : {static_cast<QWidget*>(cmdPrint), static_cast<QWidget*>(cmdContent)})
         forms::EnableByRight(button, allowed, mModuleNo, yaText, refText, QStringLiteral("Print"));
 }

@@ -78,7 +78,11 @@ bool PrintRights::mayPrint(const QString& ya, const QString& refNo) const
 
 RightAnswer PrintRights::askPrint(const QString& ya, const QString& refNo) const
 {
-    return AskRight([&] { return gSecurity.SecAll(gUserId, ya, refNo, moduleNo, QStringLiteral("Print")); });
+    const RightAsked asked =
+        AskRight([&] { return gSecurity.SecAll(gUserId, ya, refNo, moduleNo, QStringLiteral("Print")); });
+    if (asked.failure)
+        msgbox::Asked(ask, *asked.failure);
+    return asked.answer;
 }
 
 QString PrintRights::whyNot(const QString& ya, const QString& refNo) const

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
 
 #include <map>
@@ -370,38 +371,44 @@ void Security::editSecurity(const QString&, const QString& pValue1, const QStrin
         {pValue1, pValue2});
 }
 
-RightAnswer AskRight(const std::function<bool()>& question)
+RightAsked AskRight(const std::function<bool()>& question)
 {
     try {
-        return question() ? RightAnswer::Allowed : RightAnswer::Refused;
+        return {question() ? RightAnswer::Allowed : RightAnswer::Refused};
     } catch (const db::DbError& e) {
-        DeniedAfterFailure(e);
-        return RightAnswer::Unanswered;
+        return {RightAnswer::Unanswered, RightFailure(e)};
     }
 }
 
-RightFailuresTold& RightFailures()
+namespace {
+
+// Whether a rights failure has been told for the action under way.
+bool gRightFailureTold = false;
+
+// Forgets it once the action under way has ended: in the event loop the action was asked from,
+// never in that of a box shown meanwhile (the failure's own box among them), so that the rows a
+// list asks after its box is closed are not told it again.
+void forgetRightFailureAfterAction(int loopLevel)
 {
-    static RightFailuresTold told;
-    return told;
+    QThread* thread = QThread::currentThread();
+    QTimer::singleShot(thread->loopLevel() > loopLevel ? 100 : 0, QCoreApplication::instance(), [loopLevel] {
+        if (QThread::currentThread()->loopLevel() > loopLevel)
+            forgetRightFailureAfterAction(loopLevel);
+        else
+            gRightFailureTold = false;
+    });
 }
 
-bool DeniedAfterFailure(const db::DbError& e)
+}  // namespace
+
+std::optional<msgbox::Box> RightFailure(const db::DbError& e)
 {
-    static bool shown = false;
-    if (shown)
-        return false;
-    shown = true;
-    RightFailuresTold& told = RightFailures();
-    const msgbox::Box box{e.description(), msgbox::vbCritical, QString()};
-    if (told.show)
-        told.show(box);
-    else
-        told.boxes.push_back(box);
-    // Posted after the box is closed, so that it runs once the action under way has ended.
+    if (gRightFailureTold)
+        return std::nullopt;
+    gRightFailureTold = true;
     if (QCoreApplication::instance())
-        QTimer::singleShot(0, QCoreApplication::instance(), [] { shown = false; });
+        forgetRightFailureAfterAction(QThread::currentThread()->loopLevel());
     else
-        shown = false;
-    return false;
+        gRightFailureTold = false;
+    return msgbox::Box{e.description(), msgbox::vbCritical, QString()};
 }

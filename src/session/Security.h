@@ -154,20 +154,18 @@ private:
     QString dataSource_;
 };
 
-// What the rights checker tells the user: a check it could not answer, as the critical box with
-// the database's description. The program sets `show` at its start, so that each box is shown
-// as it is told; without it (a test, a run without windows) the boxes are kept, in
-// turn, for whoever reads them.
-struct RightFailuresTold {
-    std::vector<msgbox::Box> boxes;
-    std::function<void(const msgbox::Box&)> show;
-};
-RightFailuresTold& RightFailures();
+// What the rights checker tells the user of a check it could not answer: the critical box with
+// the database's description, once for the action under way (a list that asks for each of its
+// rows is told one box, not one a row), and nothing more until that action has ended; a later
+// action that fails is told it again. The window that asked shows it (forms::DeniedShown); a work
+// without a window hands it to the window that started it. A check that fails denies the right.
+std::optional<msgbox::Box> RightFailure(const db::DbError& e);
 
-// A rights check that could not be answered denies, and says why (RightFailures). The failure
-// is told once for the action under way (a list that asks for each of its rows tells one box,
-// not one a row); a later action that fails tells it again. Answers false, the right denied.
-bool DeniedAfterFailure(const db::DbError& e);
-// Asks `question` (true: allowed). A database failure is shown as DeniedAfterFailure shows it (a
-// server out of reach as such, never as a missing right) and answers Unanswered.
-RightAnswer AskRight(const std::function<bool()>& question);
+// A rights question's answer, and where the database could not answer it (Unanswered) the box
+// that says so (RightFailure): a server out of reach as such, never as a missing right.
+struct RightAsked {
+    RightAnswer answer = RightAnswer::Refused;
+    std::optional<msgbox::Box> failure = std::nullopt;
+};
+// Asks `question` (true: allowed).
+RightAsked AskRight(const std::function<bool()>& question);

@@ -20,23 +20,28 @@
 #include <QSet>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
 using namespace testing_support;
 
 namespace {
 
-const schema::Table& catalogued(const char* table)
+const schema::Table& catalogued(const char* table,
+                                schema::DataSource database = schema::DataSource::MovrelB)
 {
-    const schema::Table* t = schema::registry().find(schema::DataSource::MovrelB, QLatin1String(table));
+    const schema::Table* t = schema::registry().find(database, QLatin1String(table));
     if (!t)
-        throw std::logic_error(std::string("the catalogue has no table ") + table);
+        throw std::logic_error(std::string("the catalogue has no table ") + table + " in " +
+                               schema::dsnName(database).toStdString());
     return *t;
 }
 
+// The table in the database the declaration names.
 const schema::Table& catalogued(const source_columns::SourceDeclaration& d)
 {
-    return catalogued(d.table());
+    return catalogued(d.table(), d.database);
 }
 
 // What the check of a declaration against the catalogue finds, the declaration found by its
@@ -45,10 +50,10 @@ std::optional<QStringList> checked(const char* table)
 {
     for (const source_columns::SourceDeclaration* d : source_columns::declarations())
         if (qstrcmp(d->table(), table) == 0)
-            return source_columns::differences(*d, catalogued(table));
+            return source_columns::differences(*d, catalogued(*d));
     for (const source_columns::LineDeclaration* l : source_columns::lineDeclarations())
         if (qstrcmp(l->table, table) == 0)
-            return source_columns::differences(*l, catalogued(table));
+            return source_columns::differences(*l, catalogued(table, l->parent->database));
     return std::nullopt;
 }
 
@@ -69,7 +74,8 @@ TEST(SourceColumns, HouseFourEachDeclaredTableIsItsTableInTheCatalogue)
                                   "INCOME_ADJ_NON_ALLOW_LOSS", "INCOME_ADJ_NON_TAXABLE_INCOME",
                                   "INCOME_ADJ_DETAILS",     "INCOME_ADJ_FURTHER",
                                   "PROFIT_LOSS_ACCOUNT",    "BALANCE_SHEET",
-                                  "OPENING_BALANCE",        "OPENING_BALANCE_DE"};
+                                  "OPENING_BALANCE",        "OPENING_BALANCE_DE",
+                                  "P_BALANCE_SHEET"};
     for (const char* table : tables) {
         SCOPED_TRACE(table);
         const std::optional<QStringList> found = checked(table);
@@ -293,12 +299,33 @@ class SourceColumnsMade : public FreshMainDatabaseTest {};
 
 TEST_P(SourceColumnsMade, HouseFourAMadeDatabaseHoldsEveryDeclaredColumnAndNoOther)
 {
+    // A fresh database of each other data source a declaration names (the partnership
+    // database's balance sheet), made as the main one is.
+    std::vector<std::unique_ptr<PgScratchDatabase>> scratch;  // outlive their connections
+    std::map<schema::DataSource, std::unique_ptr<db::Connection>> others;
+    const auto databaseOf = [&](schema::DataSource ds) -> db::Connection& {
+        if (ds == schema::DataSource::MovrelB)
+            return conn_;
+        std::unique_ptr<db::Connection>& c = others[ds];
+        if (!c) {
+            c = std::make_unique<db::Connection>();
+            if (GetParam() == Engine::PostgreSQL) {
+                scratch.push_back(std::make_unique<PgScratchDatabase>(*testPgServer()));
+                c->open(scratch.back()->connectionText());
+            } else {
+                c->open(QStringLiteral("DRIVER={SQLite3};Database=%1").arg(path(schema::fileName(ds))));
+            }
+            schema::createDatabase(*c, ds);
+        }
+        return *c;
+    };
     // The table of that name holds the columns in their order and types, keyed by `key` (none
     // for a table of lines).
-    const auto expectMade = [&](const char* table, std::span<const source_columns::SourceColumn> columns,
-                                const QStringList& key) {
+    const auto expectMade = [&](schema::DataSource ds, const char* table,
+                                std::span<const source_columns::SourceColumn> columns, const QStringList& key) {
         SCOPED_TRACE(table);
-        const db::TableInfo made = db::describe(conn_, QLatin1String(table));
+        db::Connection& conn = databaseOf(ds);
+        const db::TableInfo made = db::describe(conn, QLatin1String(table));
         QStringList declared, held;
         for (const source_columns::SourceColumn& c : columns)
             declared << QStringLiteral("%1 %2").arg(QLatin1String(c.name), db::normalType(source_columns::sqlType(c)));
@@ -306,13 +333,17 @@ TEST_P(SourceColumnsMade, HouseFourAMadeDatabaseHoldsEveryDeclaredColumnAndNoOth
             held << QStringLiteral("%1 %2").arg(c.name.toUpper(), c.type);
         EXPECT_EQ(held, declared);
         EXPECT_EQ(made.key, key);
-        // A row given its first column alone holds each declared default in the others.
+        // A row given its first column (and its key, where that stands elsewhere) alone holds each
+        // declared default in the others.
         const QString first = QLatin1String(columns.front().name);
-        conn_.insertRow(QLatin1String(table), {{first, 1}});
+        db::Row row{{first, 1}};
+        if (!key.isEmpty() && key.front() != first)
+            row.push_back({key.front(), 1});
+        conn.insertRow(QLatin1String(table), row);
         for (const source_columns::SourceColumn& c : columns) {
             if (!c.defaultValue)
                 continue;
-            const QString stored = conn_
+            const QString stored = conn
                                        .scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 1")
                                                    .arg(QLatin1String(c.name), QLatin1String(table), first))
                                        .toString();
@@ -320,9 +351,9 @@ TEST_P(SourceColumnsMade, HouseFourAMadeDatabaseHoldsEveryDeclaredColumnAndNoOth
         }
     };
     for (const source_columns::SourceDeclaration* d : source_columns::declarations())
-        expectMade(d->table(), d->columns, source_columns::keyOf(*d));
+        expectMade(d->database, d->table(), d->columns, source_columns::keyOf(*d));
     for (const source_columns::LineDeclaration* l : source_columns::lineDeclarations())
-        expectMade(l->table, l->columns, {});
+        expectMade(l->parent->database, l->table, l->columns, {});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SourceColumnsMade, MOVREL_ENGINES);

@@ -11,7 +11,9 @@
 #include "session/SignIn.h"
 #include "session/accounts.h"
 
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 
 #include <functional>
 
@@ -93,20 +95,51 @@ TEST_F(CoreAsks, HouseFourThePartnershipConnectionsGiveTheirBoxesBack)
     EXPECT_TRUE(boxes->shown.empty());
 }
 
-// A rights check the database could not answer is told once for the action under way, as the
-// critical box with the database's words; kept as a value where no window shows it, and told
-// again for the next action.
+// A rights check the database could not answer gives its box once for the action under way, as
+// the critical box with the database's words: a value the window that asked shows, none shown by
+// the checker itself; the next action is given it again.
 TEST_F(CoreAsks, HouseFourARightsFailureIsToldOnceAnAction)
 {
-    RightFailures().show = nullptr;
-    EXPECT_FALSE(DeniedAfterFailure(db::DbError(S("The server closed the connection"))));
-    EXPECT_FALSE(DeniedAfterFailure(db::DbError(S("The server closed the connection"))));
+    const db::DbError lost(S("The server closed the connection"));
     const msgbox::Box told{S("The server closed the connection"), msgbox::vbCritical, QString()};
-    EXPECT_EQ(RightFailures().boxes, std::vector<msgbox::Box>{told});
+    const auto failing = [&]() -> bool { throw lost; };
+    const RightAsked first = AskRight(failing);
+    EXPECT_EQ(first.answer, RightAnswer::Unanswered);
+    EXPECT_EQ(first.failure, std::optional<msgbox::Box>(told));
+    // The rows asked after it in the same action: denied, nothing more to tell.
+    const RightAsked again = AskRight(failing);
+    EXPECT_EQ(again.answer, RightAnswer::Unanswered);
+    EXPECT_FALSE(again.failure);
+    EXPECT_EQ(RightFailure(lost), std::nullopt);
+    // An answer the database gives carries no box.
+    EXPECT_EQ(AskRight([] { return true; }).answer, RightAnswer::Allowed);
+    EXPECT_FALSE(AskRight([] { return false; }).failure);
     processEvents();  // the action ends
-    EXPECT_FALSE(DeniedAfterFailure(db::DbError(S("The server closed the connection"))));
-    EXPECT_EQ(RightFailures().boxes, (std::vector<msgbox::Box>{told, told}));
+    EXPECT_EQ(RightFailure(lost), std::optional<msgbox::Box>(told));
     EXPECT_TRUE(boxes->shown.empty());
+}
+
+// The failure's box is shown in an event loop of its own (a modal box), a while: the action that
+// asked goes on once it is closed and is not told again (its later rows), and the next action is.
+TEST_F(CoreAsks, HouseFourARightsFailureShownInABoxOfItsOwnIsNotToldAgainToItsAction)
+{
+    const db::DbError lost(S("The server closed the connection"));
+    std::vector<bool> given;
+    QEventLoop action;  // the loop the action is asked from, as the main window's
+    QTimer::singleShot(0, &action, [&] {
+        given.push_back(RightFailure(lost).has_value());
+        QEventLoop box;
+        QTimer::singleShot(300, &box, &QEventLoop::quit);
+        box.exec();
+        given.push_back(RightFailure(lost).has_value());
+        action.quit();
+    });
+    action.exec();
+    EXPECT_EQ(given, (std::vector<bool>{true, false}));
+    QEventLoop next;  // the window waits for the next action
+    QTimer::singleShot(300, &next, &QEventLoop::quit);
+    next.exec();
+    EXPECT_TRUE(RightFailure(lost).has_value());
 }
 
 // Three refused sign-ins: each refusal is told to the sign-in's window, the last saying that the

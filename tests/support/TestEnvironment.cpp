@@ -48,11 +48,10 @@ void IsolatedTest::SetUp()
     signIn = std::make_shared<signin::ScriptedPrompt>();
     signIn->fallback = signin::Credentials{QString::fromLatin1(kTestUser), QString::fromLatin1(kTestPassword)};
     previousSignIn_ = signin::prompt();
-    // The boxes the sign-in and the rights checker tell reach the scripted boxes as the program's
-    // windows show them; a test reads them there, or as values (signIn->told).
+    // The boxes the sign-in tells reach the scripted boxes as the program's windows show them; a
+    // test reads them there, or as values (signIn->told).
     signIn->onTold = [](const msgbox::Box& box) { msgbox::Show(box); };
     signin::setPrompt(signIn);
-    RightFailures().show = [](const msgbox::Box& box) { msgbox::Show(box); };
     // New hashes take few rounds: the tests need no strength (one test checks the real count).
     accounts::setHashIterations(kTestIterations);
 }
@@ -63,7 +62,6 @@ void IsolatedTest::TearDown()
     files::installDialogs(previousDialogs_);
     shell::install(previousStarter_);
     signin::setPrompt(previousSignIn_);
-    RightFailures() = {};
     accounts::setHashIterations(0);
     accounts::setClock({});
     db::setDataSourceLocator({});

@@ -5,6 +5,8 @@
 #include "computation/ComputationContext.h"
 #include "computation/engine/Worksheet.h"
 #include "computation/engine/statutory_state.h"
+#include "computation/schema/adjusted_columns.h"
+#include "computation/schema/partnership_columns.h"
 #include "platform/amount.h"
 
 #include <QString>
@@ -69,7 +71,7 @@ void readStoredColumns(Row& row, const db::Recordset& rs, StoredCell read, const
 }
 
 // A figure of a source's allowance rows of the year and the column it is stored in, for a
-// business source (INCOME_ADJUSTED) and for a partnership source (partnership_columns.h).
+// business source (adjusted_columns.h) and for a partnership source (partnership_columns.h).
 struct AllowanceColumn {
     int cell;
     const char* business;
@@ -78,19 +80,19 @@ struct AllowanceColumn {
 // The reinvestment allowance (Schedule 7A): a business source's of the year is its qualifying
 // expenditure's.
 inline constexpr AllowanceColumn kReinvestmentColumns[] = {
-    {RARow::ForTheYear, "ADJSI_7A_QUL_CAP_EXP_TOT", "PS_P7A_CURR_CLAIM"},
-    {RARow::Total, "ADJ_B7A_TOTAL", "PS_P7A_TOTAL"},
-    {RARow::Utilised, "ADJ_B7A_CURR_CLAIM_UTIL", "PS_P7A_CURR_CLAIM_UTIL"},
-    {RARow::BalanceCF, "ADJ_B7A_CF", "PS_P7A_CF"},
-    {RARow::Withdrawal, "ADJ_B7A_RA_WITHDRAWAL", "PS_P7A_RA_WITHDRAWAL"},
-    {RARow::Adjustment, "ADJ_B7A_RA_ADJUSTMENT", "PS_P7A_RA_ADJUSTMENT"},
+    {RARow::ForTheYear, source_columns::adjusted::kQCExpenditureAmount, source_columns::partnership::k7AForTheYear},
+    {RARow::Total, source_columns::adjusted::k7ATotal, source_columns::partnership::k7ATotal},
+    {RARow::Utilised, source_columns::adjusted::k7AUtilised, source_columns::partnership::k7AUtilised},
+    {RARow::BalanceCF, source_columns::adjusted::k7ACarried, source_columns::partnership::k7ACarried},
+    {RARow::Withdrawal, source_columns::adjusted::k7AWithdrawal, source_columns::partnership::kRAWithdrawal},
+    {RARow::Adjustment, source_columns::adjusted::k7AAdjustment, source_columns::partnership::kRAAdjustment},
 };
 // The export allowance.
 inline constexpr AllowanceColumn kExportsColumns[] = {
-    {EARow::ForTheYear, "ADJ_EA_CURR_CLAIM", "PS_EA_CURR_CLAIM"},
-    {EARow::Total, "ADJ_EA_TOTAL", "PS_EA_TOTAL"},
-    {EARow::Utilised, "ADJ_EA_CURR_CLAIM_UTIL", "PS_EA_CURR_CLAIM_UTIL"},
-    {EARow::BalanceCF, "ADJ_EA_CF", "PS_EA_CF"},
+    {EARow::ForTheYear, source_columns::adjusted::kExportsForTheYear, source_columns::partnership::kExportsForTheYear},
+    {EARow::Total, source_columns::adjusted::kExportsTotal, source_columns::partnership::kExportsTotal},
+    {EARow::Utilised, source_columns::adjusted::kExportsUtilised, source_columns::partnership::kExportsUtilised},
+    {EARow::BalanceCF, source_columns::adjusted::kExportsCarried, source_columns::partnership::kExportsCarried},
 };
 
 // A source's reinvestment-allowance (RARow, kReinvestmentColumns) or export-allowance (EARow,

@@ -21,50 +21,53 @@ namespace computation {
 
 namespace {
 
-// A cell of a list and the column it is written to; the names are made once, and each is the same
-// text at every save.
+// A cell of a list and the declared column it is written to; the names are made once, and each is
+// the same text at every save.
 struct Mapping {
+    Mapping(int c, const char* name) : cell(c), column(QLatin1String(name)) {}
     int cell;
     QString column;
 };
 
+namespace adj = source_columns::adjusted;
+namespace pn = source_columns::partnership;
+// The business sources' records the lists write back into.
+constexpr const schema::RecordColumns& kAdjusted = source_columns::kAdjustedIncome.record;
+
 // lstView: statutory income of a business source.
-const Mapping kBusinessIncome[] = {{7, QStringLiteral("ADJSI_BALANCING_CHARGES")},   {8, QStringLiteral("ADJSI_TOTAL")},
-                                       {9, QStringLiteral("ADJSI_CA_UTILISED")},         {10, QStringLiteral("ADJSI_STAT_BUSINESS_INCOME")},
-                                       {11, QStringLiteral("ADJSI_REV_ALL_SCH7A")},      {12, QStringLiteral("ADJSI_NET_STAT_INCOME")},
-                                       {13, QStringLiteral("ADJSI_7A_RATE1")},           {14, QStringLiteral("ADJSI_7A_QUL_CAP_EXP")},
-                                       {15, QStringLiteral("ADJSI_7A_QUL_CAP_EXP_TOT")}, {16, QStringLiteral("ADJSI_7A_BAL_ALLOWANCE")},
-                                       {17, QStringLiteral("ADJSI_7A_TOTAL1")},          {18, QStringLiteral("ADJSI_7A_REST_RATE")},
-                                       {19, QStringLiteral("ADJSI_7A_RESTRICT")},        {21, QStringLiteral("ADJ_INCOME_EXCEMPTED")},
-                                       {22, QStringLiteral("ADJSI_EA_BAL_BF")},          {23, QStringLiteral("ADJSI_EA_CURR")},
-                                       {24, QStringLiteral("ADJSI_EA_PREVIOUS")},        {25, QStringLiteral("ADJSI_EA_RATE1")},
-                                       {26, QStringLiteral("ADJSI_EA_ALLOWANCE")},       {27, QStringLiteral("ADJSI_EA_TOTAL")},
-                                       {28, QStringLiteral("ADJSI_EA_RATE2")},           {29, QStringLiteral("ADJSI_EA_RESTRICT")},
-                                       {30, QStringLiteral("ADJSI_EA_ABSORBED")},        {31, QStringLiteral("ADJSI_EA_WITHDRAWAL")}};
+const Mapping kBusinessIncome[] = {
+    {7, adj::kBalancingCharges}, {8, adj::kTotal},       {9, adj::kCapitalAllowances},  {10, adj::kStatutoryIncome},
+    {11, adj::kRAUtilised},      {12, adj::kNetStatutoryIncome}, {13, adj::kRARate},    {14, adj::kQCExpenditure},
+    {15, adj::kQCExpenditureAmount}, {16, adj::kRABalance}, {17, adj::kRATotal1},       {18, adj::kRARestrictionRate},
+    {19, adj::kRARestriction},   {21, adj::kIncomeExempted}, {22, adj::kEABalanceBF},   {23, adj::kEACurrent},
+    {24, adj::kEAPrevious},      {25, adj::kEARate1},     {26, adj::kEAAllowance},      {27, adj::kEATotal},
+    {28, adj::kEARate2},         {29, adj::kEARestriction}, {30, adj::kEAAbsorbed},     {31, adj::kEAWithdrawal}};
 // lstViewCA: capital allowances of a business source.
-const Mapping kBusinessCA[] = {{2, QStringLiteral("ADCA_BAL_BF")},  {3, QStringLiteral("ADCA_AA")},     {4, QStringLiteral("ADCA_IA")}, {5, QStringLiteral("ADCA_NA")},
-                                   {6, QStringLiteral("ADCA_CA_CURR")}, {7, QStringLiteral("ADCA_BA")},     {8, QStringLiteral("ADCA_BC")}, {9, QStringLiteral("ADCA_CURR_BA")},
-                                   {10, QStringLiteral("ADCA_UTIL")},   {11, QStringLiteral("ADCA_BAL_CF")}};
-const Mapping kBusinessRA[] = {
-    {1, QStringLiteral("ADJ_B7A_BF")}, {2, QStringLiteral("ADJ_B7A_CURR_CLAIM")},    {3, QStringLiteral("ADJ_B7A_TOTAL")},        {4, QStringLiteral("ADJ_B7A_CURR_CLAIM_UTIL")},
-    {5, QStringLiteral("ADJ_B7A_CF")}, {7, QStringLiteral("ADJ_B7A_RA_WITHDRAWAL")}, {8, QStringLiteral("ADJ_B7A_RA_ADJUSTMENT")}};
-const Mapping kBusinessEA[] = {
-    {2, QStringLiteral("ADJ_EA_BF")}, {3, QStringLiteral("ADJ_EA_CURR_CLAIM")}, {4, QStringLiteral("ADJ_EA_TOTAL")}, {5, QStringLiteral("ADJ_EA_CURR_CLAIM_UTIL")}, {6, QStringLiteral("ADJ_EA_CF")}};
+const Mapping kBusinessCA[] = {{2, adj::kCABalanceBF},  {3, adj::kCAAnnual},         {4, adj::kCAInitial},
+                               {5, adj::kCANotional},   {6, adj::kCAForTheYear},     {7, adj::kCABalancing},
+                               {8, adj::kCABalancingCharge}, {9, adj::kCATotal},    {10, adj::kCAUtilised},
+                               {11, adj::kCABalanceCF}};
+const Mapping kBusinessRA[] = {{1, adj::k7ABroughtForward}, {2, adj::k7AForTheYear}, {3, adj::k7ATotal},
+                               {4, adj::k7AUtilised},       {5, adj::k7ACarried},    {7, adj::k7AWithdrawal},
+                               {8, adj::k7AAdjustment}};
+const Mapping kBusinessEA[] = {{2, adj::kExportsBroughtForward}, {3, adj::kExportsForTheYear}, {4, adj::kExportsTotal},
+                               {5, adj::kExportsUtilised},       {6, adj::kExportsCarried}};
 // lstViewCAPI: capital allowances of a partnership source. Its "Adjusted Income" column is the
 // limit of the allowance, not an allowance: the notional-allowance column of the source record
 // keeps what the partnership windows stored.
-const Mapping kPartnershipCA[] = {{2, QStringLiteral("PSCA_BAL_BF")}, {3, QStringLiteral("PSCA_AA")},      {4, QStringLiteral("PSCA_IA")},   {6, QStringLiteral("PSCA_CA_CURR")},
-                                      {7, QStringLiteral("PSCA_BA")},     {8, QStringLiteral("PSCA_CURR_BA")}, {9, QStringLiteral("PSCA_UTIL")}, {10, QStringLiteral("PSCA_BAL_CF")}};
+const Mapping kPartnershipCA[] = {{2, pn::kCABalanceBF}, {3, pn::kCAAnnual},  {4, pn::kCAInitial},
+                                  {6, pn::kCAForTheYear}, {7, pn::kCABalancing}, {8, pn::kCATotal},
+                                  {9, pn::kCAUtilised},   {10, pn::kCABalanceCF}};
 // With the allowances set off, whether the user set them himself (the cell of the link's row is
 // read, not stored).
-const Mapping kPartnershipIncome[] = {
-    {12, QStringLiteral("PS_CA_BA")}, {13, QStringLiteral("PS_STAT_INCOME")},    {14, QStringLiteral("PS_SCH_7A")},     {15, QStringLiteral("PS_SCH_7A_STAT_INCOME")},
-    {17, QStringLiteral("PS_ESA")},   {18, QStringLiteral("PS_SCH_7A_BY_HAND")}, {19, QStringLiteral("PS_ESA_BY_HAND")}};
-const Mapping kPartnershipRA[] = {
-    {1, QStringLiteral("PS_P7A_BF")}, {2, QStringLiteral("PS_P7A_CURR_CLAIM")},    {3, QStringLiteral("PS_P7A_TOTAL")},        {4, QStringLiteral("PS_P7A_CURR_CLAIM_UTIL")},
-    {5, QStringLiteral("PS_P7A_CF")}, {7, QStringLiteral("PS_P7A_RA_WITHDRAWAL")}, {8, QStringLiteral("PS_P7A_RA_ADJUSTMENT")}};
-const Mapping kPartnershipEA[] = {
-    {2, QStringLiteral("PS_EA_BF")}, {3, QStringLiteral("PS_EA_CURR_CLAIM")}, {4, QStringLiteral("PS_EA_TOTAL")}, {5, QStringLiteral("PS_EA_CURR_CLAIM_UTIL")}, {6, QStringLiteral("PS_EA_CF")}};
+const Mapping kPartnershipIncome[] = {{12, pn::kCapitalAllowance}, {13, pn::kStatIncome},  {14, pn::kSch7A},
+                                      {15, pn::kSch7AStatIncome},  {17, pn::kExports},     {18, pn::kSch7AByHand},
+                                      {19, pn::kExportsByHand}};
+const Mapping kPartnershipRA[] = {{1, pn::k7ABroughtForward}, {2, pn::k7AForTheYear}, {3, pn::k7ATotal},
+                                  {4, pn::k7AUtilised},       {5, pn::k7ACarried},    {7, pn::kRAWithdrawal},
+                                  {8, pn::kRAAdjustment}};
+const Mapping kPartnershipEA[] = {{2, pn::kExportsBroughtForward}, {3, pn::kExportsForTheYear}, {4, pn::kExportsTotal},
+                                  {5, pn::kExportsUtilised},       {6, pn::kExportsCarried}};
 
 template <size_t N>
 db::Row valuesOf(const QStringList& row, const Mapping (&mapping)[N])
@@ -122,10 +125,10 @@ public:
         std::vector<int> storedAt(businessColumns().size(), -2);
         for (const QString& business : order_)
             if (!loaded || !alreadyHeld(*loaded, business, rows_.at(business), storedAt))
-                db.updateRow(QLatin1String(source_columns::kAdjustedIncome.record.table), rows_.at(business).row,
-                             {{QStringLiteral("ADJ_REF_NO"), refNo},
-                              {QStringLiteral("ADJ_YA"), ya},
-                              {QStringLiteral("ADJ_BUSINESS"), business}});
+                db.updateRow(QLatin1String(kAdjusted.table), rows_.at(business).row,
+                             {{QLatin1String(kAdjusted.refNo), refNo},
+                              {QLatin1String(kAdjusted.year), ya},
+                              {QLatin1String(adj::kBusiness), business}});
     }
 
 private:
@@ -143,7 +146,7 @@ private:
                             std::vector<int>& storedAt)
     {
         const db::Row& values = written.row;
-        const int businessAt = loaded.columnIndex(QStringLiteral("ADJ_BUSINESS"));
+        const int businessAt = loaded.columnIndex(QLatin1String(adj::kBusiness));
         if (businessAt < 0)
             return false;
         std::vector<int> at;
@@ -240,7 +243,7 @@ void writePartnership(db::Connection& db, const QString& refNo, const QString& y
         db.updateRow(source_columns::partnershipTable(), valuesOf(r, mapping),
                      {{QLatin1String(record.refNo), refNo},
                       {QLatin1String(record.year), ya},
-                      {QLatin1String(source_columns::partnership::kSource), source}});
+                      {QLatin1String(pn::kSource), source}});
     }
 }
 

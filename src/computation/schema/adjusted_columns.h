@@ -16,6 +16,59 @@ inline constexpr const char* kBusiness = "ADJ_BUSINESS";       // the source: co
 inline constexpr const char* kIncomeLoss = "ADJ_INCOME_LOSS";  // the adjusted income, negative for a loss
 inline constexpr const char* kCompany = "ADJ_02";              // the company code of the source
 inline constexpr const char* kMainBusiness = "ADJ_03";         // "1" for the company's main business
+// The statutory income that follows the adjusted income, with its Schedule 7A and export
+// allowance figures (the worksheet's list of the business sources writes them back).
+inline constexpr const char* kBalancingCharges = "ADJSI_BALANCING_CHARGES";
+inline constexpr const char* kTotal = "ADJSI_TOTAL";
+inline constexpr const char* kCapitalAllowances = "ADJSI_CA_UTILISED";
+inline constexpr const char* kStatutoryIncome = "ADJSI_STAT_BUSINESS_INCOME";
+inline constexpr const char* kRAUtilised = "ADJSI_REV_ALL_SCH7A";
+inline constexpr const char* kNetStatutoryIncome = "ADJSI_NET_STAT_INCOME";
+inline constexpr const char* kRARate = "ADJSI_7A_RATE1";
+inline constexpr const char* kQCExpenditure = "ADJSI_7A_QUL_CAP_EXP";
+inline constexpr const char* kQCExpenditureAmount = "ADJSI_7A_QUL_CAP_EXP_TOT";
+inline constexpr const char* kRABalance = "ADJSI_7A_BAL_ALLOWANCE";
+inline constexpr const char* kRATotal1 = "ADJSI_7A_TOTAL1";
+inline constexpr const char* kRARestrictionRate = "ADJSI_7A_REST_RATE";
+inline constexpr const char* kRARestriction = "ADJSI_7A_RESTRICT";
+inline constexpr const char* kIncomeExempted = "ADJ_INCOME_EXCEMPTED";
+inline constexpr const char* kEABalanceBF = "ADJSI_EA_BAL_BF";
+inline constexpr const char* kEACurrent = "ADJSI_EA_CURR";
+inline constexpr const char* kEAPrevious = "ADJSI_EA_PREVIOUS";
+inline constexpr const char* kEARate1 = "ADJSI_EA_RATE1";
+inline constexpr const char* kEAAllowance = "ADJSI_EA_ALLOWANCE";
+inline constexpr const char* kEATotal = "ADJSI_EA_TOTAL";
+inline constexpr const char* kEARate2 = "ADJSI_EA_RATE2";
+inline constexpr const char* kEARestriction = "ADJSI_EA_RESTRICT";
+inline constexpr const char* kEAAbsorbed = "ADJSI_EA_ABSORBED";
+inline constexpr const char* kEAWithdrawal = "ADJSI_EA_WITHDRAWAL";
+// The capital allowance account of the source.
+inline constexpr const char* kCABalanceBF = "ADCA_BAL_BF";
+inline constexpr const char* kCAAnnual = "ADCA_AA";
+inline constexpr const char* kCAInitial = "ADCA_IA";
+inline constexpr const char* kCANotional = "ADCA_NA";
+inline constexpr const char* kCAForTheYear = "ADCA_CA_CURR";
+inline constexpr const char* kCABalancing = "ADCA_BA";
+inline constexpr const char* kCABalancingCharge = "ADCA_BC";
+inline constexpr const char* kCATotal = "ADCA_CURR_BA";
+inline constexpr const char* kCAUtilised = "ADCA_UTIL";
+inline constexpr const char* kCABalanceCF = "ADCA_BAL_CF";
+// The Schedule 7A account: brought forward, claimed for the year, total, utilised, carried
+// forward, withdrawn and adjusted.
+inline constexpr const char* k7ABroughtForward = "ADJ_B7A_BF";
+inline constexpr const char* k7AForTheYear = "ADJ_B7A_CURR_CLAIM";
+inline constexpr const char* k7ATotal = "ADJ_B7A_TOTAL";
+inline constexpr const char* k7AUtilised = "ADJ_B7A_CURR_CLAIM_UTIL";
+inline constexpr const char* k7ACarried = "ADJ_B7A_CF";
+inline constexpr const char* k7AWithdrawal = "ADJ_B7A_RA_WITHDRAWAL";
+inline constexpr const char* k7AAdjustment = "ADJ_B7A_RA_ADJUSTMENT";
+// The export allowance account: brought forward, claimed for the year, total, utilised, carried
+// forward.
+inline constexpr const char* kExportsBroughtForward = "ADJ_EA_BF";
+inline constexpr const char* kExportsForTheYear = "ADJ_EA_CURR_CLAIM";
+inline constexpr const char* kExportsTotal = "ADJ_EA_TOTAL";
+inline constexpr const char* kExportsUtilised = "ADJ_EA_CURR_CLAIM_UTIL";
+inline constexpr const char* kExportsCarried = "ADJ_EA_CF";
 }  // namespace adjusted
 
 inline constexpr SourceColumn kAdjustedIncomeColumns[] = {
@@ -55,28 +108,28 @@ inline constexpr SourceColumn kAdjustedIncomeColumns[] = {
     {adjusted::kIncomeLoss, Value::Amount, 0, Feeds::AdjustedLoss},
     // The statutory income that follows, and the allowance accounts the computation keeps.
     {"ADJSI_ADJUSTED_BUS_INCOME", Value::Amount},
-    {"ADJSI_BALANCING_CHARGES", Value::Amount},
-    {"ADJSI_TOTAL", Value::Amount},
-    {"ADJSI_CA_UTILISED", Value::Amount},
-    {"ADJSI_STAT_BUSINESS_INCOME", Value::Amount},
-    {"ADJSI_REV_ALL_SCH7A", Value::Amount},
-    {"ADJSI_NET_STAT_INCOME", Value::Amount},
-    {"ADJSI_7A_RATE1", Value::Amount},
-    {"ADJSI_7A_QUL_CAP_EXP", Value::Amount},
-    {"ADJSI_7A_QUL_CAP_EXP_TOT", Value::Amount},
-    {"ADJSI_7A_BAL_ALLOWANCE", Value::Amount},
-    {"ADJSI_7A_TOTAL1", Value::Amount},
-    {"ADJSI_7A_REST_RATE", Value::Amount},
-    {"ADJSI_7A_RESTRICT", Value::Amount},
-    {"ADCA_BAL_BF", Value::Amount},
-    {"ADCA_AA", Value::Amount},
-    {"ADCA_IA", Value::Amount},
-    {"ADCA_NA", Value::Amount},
-    {"ADCA_CA_CURR", Value::Amount},
-    {"ADCA_BA", Value::Amount},
-    {"ADCA_CURR_BA", Value::Amount},
-    {"ADCA_UTIL", Value::Amount},
-    {"ADCA_BAL_CF", Value::Amount},
+    {adjusted::kBalancingCharges, Value::Amount},
+    {adjusted::kTotal, Value::Amount},
+    {adjusted::kCapitalAllowances, Value::Amount},
+    {adjusted::kStatutoryIncome, Value::Amount},
+    {adjusted::kRAUtilised, Value::Amount},
+    {adjusted::kNetStatutoryIncome, Value::Amount},
+    {adjusted::kRARate, Value::Amount},
+    {adjusted::kQCExpenditure, Value::Amount},
+    {adjusted::kQCExpenditureAmount, Value::Amount},
+    {adjusted::kRABalance, Value::Amount},
+    {adjusted::kRATotal1, Value::Amount},
+    {adjusted::kRARestrictionRate, Value::Amount},
+    {adjusted::kRARestriction, Value::Amount},
+    {adjusted::kCABalanceBF, Value::Amount},
+    {adjusted::kCAAnnual, Value::Amount},
+    {adjusted::kCAInitial, Value::Amount},
+    {adjusted::kCANotional, Value::Amount},
+    {adjusted::kCAForTheYear, Value::Amount},
+    {adjusted::kCABalancing, Value::Amount},
+    {adjusted::kCATotal, Value::Amount},
+    {adjusted::kCAUtilised, Value::Amount},
+    {adjusted::kCABalanceCF, Value::Amount},
     // Other business income, the company code and the main business of the company.
     {"ADJ_01", Value::Amount},
     {adjusted::kCompany, Value::Text},
@@ -84,30 +137,30 @@ inline constexpr SourceColumn kAdjustedIncomeColumns[] = {
     // Came later, each with a width of its own: other adjustment, exempt income, the Schedule 7A
     // balances, balancing charge, export allowance, then the withdrawal and adjustment figures.
     {"ADJ_OTHER", Value::Amount, 25},
-    {"ADJ_INCOME_EXCEMPTED", Value::Amount, 25},
-    {"ADJ_B7A_BF", Value::Amount, 25},
-    {"ADJ_B7A_CURR_CLAIM", Value::Amount, 25},
-    {"ADJ_B7A_TOTAL", Value::Amount, 25},
-    {"ADJ_B7A_CURR_CLAIM_UTIL", Value::Amount, 25},
-    {"ADJ_B7A_CF", Value::Amount, 25},
-    {"ADCA_BC", Value::Amount, 25},
-    {"ADJSI_EA_BAL_BF", Value::Amount, 25},
-    {"ADJSI_EA_CURR", Value::Amount, 25},
-    {"ADJSI_EA_PREVIOUS", Value::Amount, 25},
-    {"ADJSI_EA_RATE1", Value::Amount, 25},
-    {"ADJSI_EA_ALLOWANCE", Value::Amount, 25},
-    {"ADJSI_EA_TOTAL", Value::Amount, 25},
-    {"ADJSI_EA_RATE2", Value::Amount, 25},
-    {"ADJSI_EA_RESTRICT", Value::Amount, 25},
-    {"ADJSI_EA_ABSORBED", Value::Amount, 25},
-    {"ADJ_EA_BF", Value::Amount, 25},
-    {"ADJ_EA_CURR_CLAIM", Value::Amount, 25},
-    {"ADJ_EA_TOTAL", Value::Amount, 25},
-    {"ADJ_EA_CURR_CLAIM_UTIL", Value::Amount, 25},
-    {"ADJ_EA_CF", Value::Amount, 25},
-    {"ADJ_B7A_RA_WITHDRAWAL", Value::Amount, 25},
-    {"ADJ_B7A_RA_ADJUSTMENT", Value::Amount, 25},
-    {"ADJSI_EA_WITHDRAWAL", Value::Amount, 25},
+    {adjusted::kIncomeExempted, Value::Amount, 25},
+    {adjusted::k7ABroughtForward, Value::Amount, 25},
+    {adjusted::k7AForTheYear, Value::Amount, 25},
+    {adjusted::k7ATotal, Value::Amount, 25},
+    {adjusted::k7AUtilised, Value::Amount, 25},
+    {adjusted::k7ACarried, Value::Amount, 25},
+    {adjusted::kCABalancingCharge, Value::Amount, 25},
+    {adjusted::kEABalanceBF, Value::Amount, 25},
+    {adjusted::kEACurrent, Value::Amount, 25},
+    {adjusted::kEAPrevious, Value::Amount, 25},
+    {adjusted::kEARate1, Value::Amount, 25},
+    {adjusted::kEAAllowance, Value::Amount, 25},
+    {adjusted::kEATotal, Value::Amount, 25},
+    {adjusted::kEARate2, Value::Amount, 25},
+    {adjusted::kEARestriction, Value::Amount, 25},
+    {adjusted::kEAAbsorbed, Value::Amount, 25},
+    {adjusted::kExportsBroughtForward, Value::Amount, 25},
+    {adjusted::kExportsForTheYear, Value::Amount, 25},
+    {adjusted::kExportsTotal, Value::Amount, 25},
+    {adjusted::kExportsUtilised, Value::Amount, 25},
+    {adjusted::kExportsCarried, Value::Amount, 25},
+    {adjusted::k7AWithdrawal, Value::Amount, 25},
+    {adjusted::k7AAdjustment, Value::Amount, 25},
+    {adjusted::kEAWithdrawal, Value::Amount, 25},
 };
 
 // Table, key, year, reference number, prefix, file number, name, identity card.

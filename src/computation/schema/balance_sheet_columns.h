@@ -62,4 +62,60 @@ inline constexpr SourceColumn kBalanceSheetColumns[] = {
 inline constexpr SourceDeclaration kBalanceSheet{
     {"BALANCE_SHEET", "BS_KEY", "BS_YA", "BS_REF_NO", "BS_REF_PREFIX", "BS_FILE_NO", "BS_NAME"}, kBalanceSheetColumns};
 
+// A partnership's balance sheet (P_BALANCE_SHEET), in the partnership database: the one sheet of
+// its Form P record of a year, under the record's key (with the partnership's reference and year),
+// the figures of a taxpayer's sheet as wide as the partnership database's amounts, and the
+// sheet's own key last, given as the highest plus one.
+namespace partnership_balance_sheet {
+inline constexpr const char* kRecord = "P_KEY";  // the Form P record's key
+inline constexpr const char* kSourceNo = "BS_SOURCENO";
+inline constexpr const char* kKey = "BS_KEY";
+constexpr SourceColumn amount(const char* name)
+{
+    return {name, Value::Amount, 25};
+}
+}  // namespace partnership_balance_sheet
+
+inline constexpr SourceColumn kPartnershipBalanceSheetColumns[] = {
+    {partnership_balance_sheet::kRecord, Value::Number},
+    {"P_REF_PREFIX", Value::Text, 3},
+    {"P_REF_NO", Value::Text, 20},
+    {"P_YA", Value::Text, 5},
+    {partnership_balance_sheet::kSourceNo, Value::Text},
+    partnership_balance_sheet::amount("BS_LAND"),
+    partnership_balance_sheet::amount("BS_MACHINERY"),
+    partnership_balance_sheet::amount("BS_TRANSPORT"),
+    partnership_balance_sheet::amount("BS_OTH_FA"),
+    partnership_balance_sheet::amount("BS_TOT_FA"),
+    partnership_balance_sheet::amount("BS_INVESTMENT"),
+    partnership_balance_sheet::amount("BS_STOCK"),
+    partnership_balance_sheet::amount("BS_TRADE_DEBTORS"),
+    partnership_balance_sheet::amount("BS_OTH_DEBTORS"),
+    partnership_balance_sheet::amount("BS_CASH"),
+    partnership_balance_sheet::amount("BS_BANK"),
+    partnership_balance_sheet::amount("BS_OTH_CA"),
+    partnership_balance_sheet::amount("BS_TOT_CA"),
+    partnership_balance_sheet::amount("BS_TOT_ASSETS"),
+    partnership_balance_sheet::amount("BS_LOAN"),
+    partnership_balance_sheet::amount("BS_TRADE_CR"),
+    partnership_balance_sheet::amount("BS_OTHER_CR"),
+    partnership_balance_sheet::amount("BS_OTH_LIAB"),
+    partnership_balance_sheet::amount("BS_TOT_CUR_LIAB"),
+    partnership_balance_sheet::amount("BS_LT_LIAB"),
+    partnership_balance_sheet::amount("BS_TOT_LIAB"),
+    partnership_balance_sheet::amount("BS_CAPITALACCOUNT"),
+    partnership_balance_sheet::amount("BS_BROUGHT_FORWARD"),
+    partnership_balance_sheet::amount("BS_CAP_CONTRIBUTION"),
+    partnership_balance_sheet::amount("BS_CY_PROFITLOSS"),
+    partnership_balance_sheet::amount("BS_DRAWING"),
+    partnership_balance_sheet::amount("BS_CARRIED_FORWARD"),
+    {partnership_balance_sheet::kKey, Value::Key},
+};
+
+// Table, key, year, the partnership's reference number and prefix; in the partnership database.
+inline constexpr SourceDeclaration kPartnershipBalanceSheet{
+    {"P_BALANCE_SHEET", partnership_balance_sheet::kKey, "P_YA", "P_REF_NO", "P_REF_PREFIX"},
+    kPartnershipBalanceSheetColumns,
+    schema::DataSource::MovrelP};
+
 }  // namespace source_columns

@@ -10,14 +10,14 @@ namespace {
 // have alike.
 SourceDeclaration asRecord(const LineDeclaration& lines)
 {
-    return {{lines.table, lines.parentKey(), nullptr, nullptr}, lines.columns};
+    return {{lines.table, lines.parentKey(), nullptr, nullptr}, lines.columns, lines.parent->database};
 }
 
 }  // namespace
 
-schema::Table tableOf(const LineDeclaration& lines, schema::DataSource dataSource, int owner)
+schema::Table tableOf(const LineDeclaration& lines, int owner)
 {
-    schema::Table t = tableOf(asRecord(lines), dataSource, owner);
+    schema::Table t = tableOf(asRecord(lines), owner);
     t.key.clear();
     return t;
 }
@@ -73,15 +73,15 @@ QString recordsOfYear(const SourceDeclaration& source, const char* columns)
 
 void registerWithLines(schema::Registry& r, const SourceDeclaration& record,
                        std::span<const LineDeclaration* const> details, std::span<const LineDeclaration* const> order,
-                       schema::DataSource dataSource, int owner)
+                       int owner)
 {
-    r.add(tableOf(record, dataSource, owner));
+    r.add(tableOf(record, owner));
     std::vector<schema::Table::Detail> lines;
     for (const LineDeclaration* l : details)
         lines.push_back({QLatin1String(l->table), QLatin1String(l->parentKey())});
-    r.taxpayerRows(dataSource, record.record, schema::TaxpayerRows::Records, std::move(lines));
+    r.taxpayerRows(record.database, record.record, schema::TaxpayerRows::Records, std::move(lines));
     for (const LineDeclaration* l : order)
-        r.add(tableOf(*l, dataSource, owner));
+        r.add(tableOf(*l, owner));
 }
 
 QString linesOfRecord(const LineDeclaration& lines, const LineQuery& query)

@@ -22,8 +22,8 @@ struct LineDeclaration {
     const char* parentKey() const { return parent->record.key; }
 };
 
-// The catalogue's table of the lines: no key, the columns as declared.
-schema::Table tableOf(const LineDeclaration& lines, schema::DataSource dataSource, int owner);
+// The catalogue's table of the lines, in their record's database: no key, the columns as declared.
+schema::Table tableOf(const LineDeclaration& lines, int owner);
 // The declared column of that name; a name the declaration lacks is a programming error.
 const SourceColumn& column(const LineDeclaration& lines, const char* name);
 // Where the catalogue and the declaration differ, one line each (as for a record table), and
@@ -50,11 +50,11 @@ QString linesOfRecord(const LineDeclaration& lines, const char* order = nullptr)
 // records of a taxpayer and year, the first entered first.
 QString recordsOfYear(const SourceDeclaration& source, const char* columns = "*");
 
-// Registers the record's table and the tables of its lines as declared, the lines' tables in
-// `order`, and `details` as the tables of lines whose rows go with a record (in the order the
-// taxpayer's rows are gone through).
+// Registers the record's table and the tables of its lines as declared, in the record's
+// database, the lines' tables in `order`, and `details` as the tables of lines whose rows go with
+// a record (in the order the taxpayer's rows are gone through).
 void registerWithLines(schema::Registry& r, const SourceDeclaration& record,
                        std::span<const LineDeclaration* const> details, std::span<const LineDeclaration* const> order,
-                       schema::DataSource dataSource, int owner);
+                       int owner);
 
 }  // namespace source_columns

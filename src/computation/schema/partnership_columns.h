@@ -26,11 +26,26 @@ inline constexpr const char* kSch7AStatIncome = "PS_SCH_7A_STAT_INCOME";
 inline constexpr const char* kExports = "PS_ESA";
 inline constexpr const char* kExportsStatIncome = "PS_ESA_STAT_INCOME";
 inline constexpr const char* kCABalanceBF = "PSCA_BAL_BF";
+inline constexpr const char* kCAAnnual = "PSCA_AA";
+inline constexpr const char* kCAInitial = "PSCA_IA";
+inline constexpr const char* kCANotional = "PSCA_NA";
 inline constexpr const char* kCAForTheYear = "PSCA_CA_CURR";
 inline constexpr const char* kCABalancing = "PSCA_BA";
 inline constexpr const char* kCATotal = "PSCA_CURR_BA";
 inline constexpr const char* kCAUtilised = "PSCA_UTIL";
 inline constexpr const char* kCABalanceCF = "PSCA_BAL_CF";
+// The Schedule 7A account: brought forward, claimed for the year, total, utilised, carried
+// forward (k7ACarried), withdrawn and adjusted (kRAAdjustment); and the export allowance account
+// likewise, carried forward in kExportsCarried.
+inline constexpr const char* k7ABroughtForward = "PS_P7A_BF";
+inline constexpr const char* k7AForTheYear = "PS_P7A_CURR_CLAIM";
+inline constexpr const char* k7ATotal = "PS_P7A_TOTAL";
+inline constexpr const char* k7AUtilised = "PS_P7A_CURR_CLAIM_UTIL";
+inline constexpr const char* kRAWithdrawal = "PS_P7A_RA_WITHDRAWAL";
+inline constexpr const char* kExportsBroughtForward = "PS_EA_BF";
+inline constexpr const char* kExportsForTheYear = "PS_EA_CURR_CLAIM";
+inline constexpr const char* kExportsTotal = "PS_EA_TOTAL";
+inline constexpr const char* kExportsUtilised = "PS_EA_CURR_CLAIM_UTIL";
 inline constexpr const char* k7ACarried = "PS_P7A_CF";
 inline constexpr const char* kAdjLoss = "PS_ADJ_LOSS";
 inline constexpr const char* kExportsCarried = "PS_EA_CF";
@@ -63,9 +78,22 @@ constexpr SourceColumn amount25(const char* name, const char* defaultValue = nul
     return {.name = name, .value = Value::Amount, .width = 25, .defaultValue = defaultValue};
 }
 constexpr SourceColumn listed(const char* name, Value value, const char* heading, int place, int width,
-                              Feeds feeds = Feeds::Nothing)
+                              Feeds feeds = Feeds::Nothing, schema::Role role = schema::Role::None)
 {
-    return {.name = name, .value = value, .feeds = feeds, .heading = heading, .listPlace = place, .listWidth = width};
+    return {.name = name,
+            .value = value,
+            .feeds = feeds,
+            .heading = heading,
+            .listPlace = place,
+            .listWidth = width,
+            .role = role};
+}
+// A column that the profile's save keeps as the partnership source of the taxpayer's profile
+// gives it (the source itself, or its file number, business type or registration number).
+constexpr SourceColumn ofTheSource(const char* name, Value value, const char* heading, int place, int width,
+                                   schema::Role role)
+{
+    return listed(name, value, heading, place, width, Feeds::Nothing, role);
 }
 }  // namespace partnership_detail
 
@@ -76,10 +104,14 @@ inline constexpr SourceColumn kPartnershipColumns[] = {
     partnership_detail::listed("PN_REF_NO", Value::Text, "Reference No.", 3, 1500),
     partnership_detail::listed("PN_FILENO", Value::Text, "File No.", 6, 1500),
     partnership_detail::listed("PN_NAME", Value::Text, "Name", 5, 3000),
-    partnership_detail::listed(partnership::kSource, Value::Number, "Source No.", 7, 1000),
-    partnership_detail::listed(partnership::kPFileNo, Value::Text, "P File No.", 10, 1400),
-    partnership_detail::listed(partnership::kType, Value::Text, "Business Type", 8, 2000),
-    partnership_detail::listed(partnership::kRegNo, Value::Text, "Business Reg. No.", 9, 1600),
+    partnership_detail::ofTheSource(partnership::kSource, Value::Number, "Source No.", 7, 1000,
+                                    schema::Role::PartnershipSource),
+    partnership_detail::ofTheSource(partnership::kPFileNo, Value::Text, "P File No.", 10, 1400,
+                                    schema::Role::PartnershipFileNo),
+    partnership_detail::ofTheSource(partnership::kType, Value::Text, "Business Type", 8, 2000,
+                                    schema::Role::PartnershipType),
+    partnership_detail::ofTheSource(partnership::kRegNo, Value::Text, "Business Reg. No.", 9, 1600,
+                                    schema::Role::PartnershipRegNo),
     partnership_detail::listed(partnership::kAdjIncome, Value::Amount, "Adj. Business Income", 11, 1600),
     partnership_detail::listed(partnership::kBalCharges, Value::Amount, "Balancing Charges", 13, 1600),
     partnership_detail::listed(partnership::kTotal, Value::Amount, "Total ", 14, 1400),
@@ -92,19 +124,19 @@ inline constexpr SourceColumn kPartnershipColumns[] = {
     {partnership::kExportsStatIncome, Value::Amount},
     // The capital allowance account of the source.
     {partnership::kCABalanceBF, Value::Amount},
-    {"PSCA_AA", Value::Amount},
-    {"PSCA_IA", Value::Amount},
-    {"PSCA_NA", Value::Amount},
+    {partnership::kCAAnnual, Value::Amount},
+    {partnership::kCAInitial, Value::Amount},
+    {partnership::kCANotional, Value::Amount},
     {partnership::kCAForTheYear, Value::Amount},
     {partnership::kCABalancing, Value::Amount},
     {partnership::kCATotal, Value::Amount},
     {partnership::kCAUtilised, Value::Amount},
     {partnership::kCABalanceCF, Value::Amount},
     // The Schedule 7A account.
-    partnership_detail::amount25("PS_P7A_BF"),
-    partnership_detail::amount25("PS_P7A_CURR_CLAIM"),
-    partnership_detail::amount25("PS_P7A_TOTAL"),
-    partnership_detail::amount25("PS_P7A_CURR_CLAIM_UTIL"),
+    partnership_detail::amount25(partnership::k7ABroughtForward),
+    partnership_detail::amount25(partnership::k7AForTheYear),
+    partnership_detail::amount25(partnership::k7ATotal),
+    partnership_detail::amount25(partnership::k7AUtilised),
     partnership_detail::amount25(partnership::k7ACarried),
     {.name = partnership::kAdjLoss,
      .value = Value::Amount,
@@ -113,12 +145,12 @@ inline constexpr SourceColumn kPartnershipColumns[] = {
      .listPlace = 12,
      .listWidth = 1600},
     // The export allowance account.
-    partnership_detail::amount25("PS_EA_BF"),
-    partnership_detail::amount25("PS_EA_CURR_CLAIM"),
-    partnership_detail::amount25("PS_EA_TOTAL"),
-    partnership_detail::amount25("PS_EA_CURR_CLAIM_UTIL"),
+    partnership_detail::amount25(partnership::kExportsBroughtForward),
+    partnership_detail::amount25(partnership::kExportsForTheYear),
+    partnership_detail::amount25(partnership::kExportsTotal),
+    partnership_detail::amount25(partnership::kExportsUtilised),
     partnership_detail::amount25(partnership::kExportsCarried),
-    partnership_detail::amount25("PS_P7A_RA_WITHDRAWAL"),
+    partnership_detail::amount25(partnership::kRAWithdrawal),
     partnership_detail::amount25(partnership::kRAAdjustment),
     // The partner's share of the partnership's income other than business income, of the tax
     // deducted from it and of its gifts, as his CP30 statement gives them: the link writes them,

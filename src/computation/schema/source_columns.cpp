@@ -35,16 +35,16 @@ QStringList keyOf(const SourceDeclaration& source)
     return source.record.key ? QStringList{QLatin1String(source.record.key)} : QStringList{};
 }
 
-schema::Table tableOf(const SourceDeclaration& source, schema::DataSource dataSource, int owner)
+schema::Table tableOf(const SourceDeclaration& source, int owner)
 {
     schema::Table t;
-    t.source = dataSource;
+    t.source = source.database;
     t.owner = owner;
     t.name = QLatin1String(source.table());
     t.key = keyOf(source);
     t.columns.reserve(source.columns.size());
     for (const SourceColumn& c : source.columns)
-        t.columns.push_back({QLatin1String(c.name), sqlType(c), QLatin1String(c.defaultValue)});
+        t.columns.push_back({QLatin1String(c.name), sqlType(c), QLatin1String(c.defaultValue), c.role});
     return t;
 }
 

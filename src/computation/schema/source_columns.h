@@ -66,14 +66,18 @@ struct SourceColumn {
     // list's own width.
     int listPlace = 0;
     int listWidth = 0;
+    // What the column tells the work below the computation that follows a taxpayer through his
+    // records (schema::Role), beyond the record's identity; none for most.
+    schema::Role role = schema::Role::None;
 };
 
 // An income source's record table: its identity (table, key, year, reference number and the
-// profile's copies) and every column it has, in the table's order. A table of a record's lines
-// (a detail of the kind) names its table alone, without a key.
+// profile's copies), every column it has, in the table's order, and the database that holds it. A
+// table of a record's lines (a detail of the kind) names its table alone, without a key.
 struct SourceDeclaration {
     schema::RecordColumns record;
     std::span<const SourceColumn> columns;
+    schema::DataSource database = schema::DataSource::MovrelB;
     const char* table() const { return record.table; }
 };
 
@@ -82,8 +86,9 @@ struct SourceDeclaration {
 QString sqlType(const SourceColumn& column);
 // The key the declaration gives the table: its one column, or none for a table of lines.
 QStringList keyOf(const SourceDeclaration& source);
-// The catalogue's table of the records, its key and columns as the declaration gives them.
-schema::Table tableOf(const SourceDeclaration& source, schema::DataSource dataSource, int owner);
+// The catalogue's table of the records, in the declared database, its key and columns as the
+// declaration gives them.
+schema::Table tableOf(const SourceDeclaration& source, int owner);
 
 // The declared column of that name; a name the declaration lacks is a programming error
 // (std::logic_error), so that a reader never asks for a column the table does not have.

@@ -17,7 +17,8 @@ std::span<const SourceDeclaration* const> declarations()
     static const SourceDeclaration* const all[] = {&kEmployment,      &kInstalment,     &kNonResident,
                                                    &kOtherSource,     &kPartnership,    &kPartnershipClaim,
                                                    &kAdjustedIncome,  &kNonAllowableLoss, &kNonTaxableIncome,
-                                                   &kProfitLoss,      &kBalanceSheet,   &kOpeningBalance};
+                                                   &kProfitLoss,      &kBalanceSheet,   &kPartnershipBalanceSheet,
+                                                   &kOpeningBalance};
     return all;
 }
 

@@ -10,6 +10,7 @@
 #include "reference/windows/frmScheduleofTaxCharged.h"
 #include "session/MainModule.h"
 #include "session/Security.h"
+#include "shell/forms/WhyDisabled.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/MainWindowServices.h"
@@ -65,7 +66,7 @@ bool mayView(const QString& ya, const QString& refNo)
     try {
         return gSecurity.SecListView(gUserId, ya, refNo);
     } catch (const db::DbError& e) {
-        return DeniedAfterFailure(e);
+        return forms::DeniedShown(e);
     }
 }
 
@@ -73,7 +74,7 @@ bool mayView(const QString& ya, const QString& refNo)
 // by the module alone); Unanswered, after telling why, when the rights table cannot tell.
 RightAnswer allowed(const QString& moduleNo, const QString& ya, const QString& refNo, const QString& function)
 {
-    return AskRight([&] { return gSecurity.SecAll(gUserId, ya, refNo, moduleNo, function); });
+    return forms::Shown(AskRight([&] { return gSecurity.SecAll(gUserId, ya, refNo, moduleNo, function); }));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "shell/MenuData.h"
 #include "shell/NotFound.h"
 #include "session/Security.h"
+#include "shell/forms/WhyDisabled.h"
 #include "shell/dialogs/mduFinderB.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
@@ -45,7 +46,7 @@ QStringList eFilingModules()
 
 RightAnswer mayOpen()
 {
-    return AskRight([] {
+    return forms::Shown(AskRight([] {
         const QStringList modules = eFilingModules();
         if (modules.isEmpty())
             return false;
@@ -53,13 +54,13 @@ RightAnswer mayOpen()
             if (!gSecurity.SecMaster(gUserId, m.toInt()))
                 return false;
         return true;
-    });
+    }));
 }
 
 // The export right on the taxpayer and year, in every e-filing module.
 RightAnswer mayExport(const QString& refNo, const QString& ya)
 {
-    return AskRight([&] {
+    return forms::Shown(AskRight([&] {
         const QStringList modules = eFilingModules();
         if (modules.isEmpty())
             return false;
@@ -67,7 +68,7 @@ RightAnswer mayExport(const QString& refNo, const QString& ya)
             if (!gSecurity.SecAll(gUserId, ya, refNo, m, QStringLiteral("ImportExport")))
                 return false;
         return true;
-    });
+    }));
 }
 
 }  // namespace

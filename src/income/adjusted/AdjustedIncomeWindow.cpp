@@ -55,7 +55,7 @@ bool yearVisible(const QString& ya)
     try {
         return gSecurity.SecListViewMaster(gUserId, ya, QString());
     } catch (const db::DbError& e) {
-        return DeniedAfterFailure(e);
+        return forms::DeniedShown(e);
     }
 }
 
@@ -64,7 +64,7 @@ bool payerVisible(const QString& refNo)
     try {
         return gSecurity.SecListViewPayer(gUserId, QString(), refNo);
     } catch (const db::DbError& e) {
-        return DeniedAfterFailure(e);
+        return forms::DeniedShown(e);
     }
 }
 

@@ -26,7 +26,7 @@ void registerAdjustedIncomeRecord(schema::Registry& r)
 {
     // The adjusted income or loss of one business source of a taxpayer in one year, its columns
     // as the declaration gives them.
-    r.add(source_columns::tableOf(source_columns::kAdjustedIncome, DataSource::MovrelB, kAdjustedIncomeOwner));
+    r.add(source_columns::tableOf(source_columns::kAdjustedIncome, kAdjustedIncomeOwner));
     r.taxpayerRows(DataSource::MovrelB, kAdjustedIncome, schema::TaxpayerRows::Records,
                    {{named(kAdjustmentLines.table), named(kAdjustmentLines.parentKey())},
                     {named(kFurtherDeductionLines.table), named(kFurtherDeductionLines.parentKey())},
@@ -36,8 +36,8 @@ void registerAdjustedIncomeRecord(schema::Registry& r)
 // The lines kept under a record's key: its adjustments and its further deductions.
 void registerAdjustmentLines(schema::Registry& r)
 {
-    r.add(source_columns::tableOf(kAdjustmentLines, DataSource::MovrelB, kAdjustedIncomeOwner));
-    r.add(source_columns::tableOf(kFurtherDeductionLines, DataSource::MovrelB, kAdjustedIncomeOwner));
+    r.add(source_columns::tableOf(kAdjustmentLines, kAdjustedIncomeOwner));
+    r.add(source_columns::tableOf(kFurtherDeductionLines, kAdjustedIncomeOwner));
 }
 
 // The lines kept by the record's taxpayer and year: the non-allowable losses and the
@@ -45,7 +45,7 @@ void registerAdjustmentLines(schema::Registry& r)
 void registerOwnersLines(schema::Registry& r)
 {
     for (const source_columns::SourceDeclaration* lines : {&kNonAllowableLoss, &kNonTaxableIncome}) {
-        r.add(source_columns::tableOf(*lines, DataSource::MovrelB, kAdjustedIncomeOwner));
+        r.add(source_columns::tableOf(*lines, kAdjustedIncomeOwner));
         r.taxpayerRows(DataSource::MovrelB, lines->record, schema::TaxpayerRows::Records);
     }
 }

@@ -13,7 +13,7 @@ void registerBalanceSheetTables(schema::Registry& r)
 
     // One balance sheet of a taxpayer, year and business source, its columns as the declaration
     // gives them.
-    r.add(source_columns::tableOf(source_columns::kBalanceSheet, DataSource::MovrelB, owner));
+    r.add(source_columns::tableOf(source_columns::kBalanceSheet, owner));
     r.taxpayerRows(DataSource::MovrelB, kBalanceSheet, schema::TaxpayerRows::Records);
     r.index(DataSource::MovrelB, QLatin1String(kBalanceSheet.table),
             {QLatin1String(kBalanceSheet.refNo), QLatin1String(kBalanceSheet.year)});

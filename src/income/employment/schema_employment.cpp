@@ -25,7 +25,7 @@ constexpr const source_columns::LineDeclaration* kItems[] = {
 void registerEmploymentRecord(schema::Registry& r)
 {
     source_columns::registerWithLines(r, source_columns::kEmployment, source_columns::kEmploymentLines, kItems,
-                                      DataSource::MovrelB, kEmploymentOwner);
+                                      kEmploymentOwner);
 }
 
 // The indexes by which a record's items are found.

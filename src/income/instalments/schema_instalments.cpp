@@ -14,7 +14,7 @@ void registerInstalmentTables(schema::Registry& r)
 {
     // Tax already settled for a year, its columns as the declaration gives them, and the
     // employer deductions (STD, CP38, zakat) by line.
-    r.add(source_columns::tableOf(source_columns::kInstalment, DataSource::MovrelB, 19));
+    r.add(source_columns::tableOf(source_columns::kInstalment, 19));
     r.taxpayerRows(DataSource::MovrelB, kInstalment, schema::TaxpayerRows::Records, QStringLiteral("IN_KEY"),
                    {"TAX_INSTALMENT_DETAIL"});
     r.table(DataSource::MovrelB, 19, QStringLiteral("TAX_INSTALMENT_DETAIL"), {},
@@ -38,7 +38,7 @@ void registerInstalmentTables(schema::Registry& r)
 
     // Payments to non-residents with the tax withheld: one record per taxpayer, year and
     // section, and its payment lines.
-    r.add(source_columns::tableOf(source_columns::kNonResident, DataSource::MovrelB, 19));
+    r.add(source_columns::tableOf(source_columns::kNonResident, 19));
     r.taxpayerRows(DataSource::MovrelB, kNonResident, schema::TaxpayerRows::Records, QStringLiteral("NR_KEY"),
                    {"NON_RESIDENT_DETAIL"});
     r.index(DataSource::MovrelB, QLatin1String(kNonResident.table),

@@ -11,7 +11,7 @@ void registerOpeningBalanceTables(schema::Registry& r)
 {
     // Amounts a taxpayer brings forward into a year: one header per taxpayer and year (key
     // first: the year-end roll-forward reads it by position) and one line per kind and source.
-    r.add(source_columns::tableOf(source_columns::kOpeningBalance, DataSource::MovrelB, 17));
+    r.add(source_columns::tableOf(source_columns::kOpeningBalance, 17));
     r.taxpayerRows(DataSource::MovrelB, kOpeningBalance, schema::TaxpayerRows::Records,
                    QLatin1String(source_columns::kOpeningBalanceLines.parentKey()),
                    {source_columns::kOpeningBalanceLines.table});
@@ -20,7 +20,7 @@ void registerOpeningBalanceTables(schema::Registry& r)
     const QString year = QLatin1String(kOpeningBalance.year);
     r.expressionIndex(DataSource::MovrelB, QLatin1String(kOpeningBalance.table),
                       {QStringLiteral("TRIM(%1)").arg(refNo), year}, {refNo, year});
-    r.add(source_columns::tableOf(source_columns::kOpeningBalanceLines, DataSource::MovrelB, 17));
+    r.add(source_columns::tableOf(source_columns::kOpeningBalanceLines, 17));
 }
 
 }  // namespace income_schema

@@ -23,7 +23,7 @@ void registerOtherSource(schema::Registry& r)
     static constexpr const c::LineDeclaration* order[] = {&c::kOtherSourceDividends, &c::kOtherSourceRentals,
                                                           &c::kOtherSourceRentalExpenses, &c::kOtherSourceOthers,
                                                           &c::kOtherSourceSec110};
-    c::registerWithLines(r, c::kOtherSource, c::kOtherSourceLines, order, DataSource::MovrelB, kOtherSourceOwner);
+    c::registerWithLines(r, c::kOtherSource, c::kOtherSourceLines, order, kOtherSourceOwner);
     for (const c::LineDeclaration* l : std::span(order).first(3))
         r.index(DataSource::MovrelB, QLatin1String(l->table), {QLatin1String(l->parentKey())});
 }

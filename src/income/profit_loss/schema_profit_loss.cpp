@@ -90,7 +90,7 @@ void registerProfitLossTables(schema::Registry& r)
 {
     // One profit and loss account of a taxpayer, year and company, its columns as the
     // declaration gives them.
-    r.add(source_columns::tableOf(source_columns::kProfitLoss, DataSource::MovrelB, kProfitLossOwner));
+    r.add(source_columns::tableOf(source_columns::kProfitLoss, kProfitLossOwner));
     // Every line of an account carries the account's key, under one of four names.
     r.taxpayerRows(DataSource::MovrelB, kProfitLoss, schema::TaxpayerRows::Records,
                    {{"PL_CLOSESTOCK", "PL_KEY"},

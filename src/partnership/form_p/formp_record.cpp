@@ -1,5 +1,7 @@
 #include "partnership/form_p/formp_record.h"
 
+#include "computation/schema/balance_sheet_columns.h"
+
 #include "partnership/form_p/cp30_rows.h"
 #include "partnership/partnership_text.h"
 #include "partnership/register/partnership_register.h"
@@ -18,6 +20,8 @@ namespace {
 
 const auto P = schema::DataSource::MovrelP;
 const QString kIncome = QStringLiteral("PARTNERSHIP_INCOME");
+// The record's balance sheet, as declared.
+constexpr const source_columns::SourceDeclaration& kSheet = source_columns::kPartnershipBalanceSheet;
 
 using partnership_text::S;
 
@@ -163,7 +167,7 @@ void insertAccount(db::Connection& p, qint64 key, const FormPRecord& r, const ch
 void replaceChildren(db::Connection& p, qint64 key, const FormPRecord& r)
 {
     for (const char* table :
-         {"P_BUSINESS_INCOME", "P_OTHER_CLAIMS", "PRECEDING_YEAR", "P_PROFIT_AND_LOSS", "P_BALANCE_SHEET"})
+         {"P_BUSINESS_INCOME", "P_OTHER_CLAIMS", "PRECEDING_YEAR", "P_PROFIT_AND_LOSS", kSheet.table()})
         p.execute(QStringLiteral("DELETE FROM %1 WHERE P_KEY = ?").arg(S(table)), {key});
     insertBusinessLines(p, key, r);
     insertClaims(p, key, r);
@@ -171,7 +175,8 @@ void replaceChildren(db::Connection& p, qint64 key, const FormPRecord& r)
     // The account and the balance sheet: one row each, whether or not a figure is filled in.
     insertAccount(p, key, r, "P_PROFIT_AND_LOSS", "PPL_KEY", "PPL_MAIN_BUSINESS", ProfitLossPages(),
                   {"PPL_GROSS_LOSS", "PPL_NET_LOSS"});
-    insertAccount(p, key, r, "P_BALANCE_SHEET", "BS_KEY", "BS_SOURCENO", BalanceSheetPages(),
+    insertAccount(p, key, r, kSheet.table(), kSheet.record.key,
+                  source_columns::partnership_balance_sheet::kSourceNo, BalanceSheetPages(),
                   {"BS_OTH_LIAB", "BS_TOT_CUR_LIAB", "BS_LT_LIAB", "BS_CAP_CONTRIBUTION"});
 }
 
@@ -179,7 +184,7 @@ std::vector<db::RecordRows> recordRows(qint64 key)
 {
     std::vector<db::RecordRows> rows;
     for (const char* table : {"PARTNERSHIP_INCOME", "P_BUSINESS_INCOME", "P_OTHER_CLAIMS", "PRECEDING_YEAR",
-                              "P_PROFIT_AND_LOSS", "P_BALANCE_SHEET"})
+                              "P_PROFIT_AND_LOSS", kSheet.table()})
         rows.push_back({S(table), {{S("P_KEY"), key}}});
     return rows;
 }
@@ -344,7 +349,11 @@ std::optional<FormPRecord> LoadFormP(db::Connection& p, qint64 key)
             for (const Field& f : page)
                 r.amounts[S(f.column)] = pnl.text(S(f.column));
     }
-    db::Recordset bs = p.query(S("SELECT * FROM P_BALANCE_SHEET WHERE P_KEY = ? ORDER BY BS_KEY"), {key});
+    db::Recordset bs = p.query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY %3")
+                                   .arg(QLatin1String(kSheet.table()),
+                                        QLatin1String(source_columns::partnership_balance_sheet::kRecord),
+                                        QLatin1String(kSheet.record.key)),
+                               {key});
     if (bs.next()) {
         r.balanceSheetStored = true;
         for (const auto& page : BalanceSheetPages())
@@ -432,7 +441,7 @@ store::Answer DeleteFormP(db::Connection& p, qint64 key)
 {
     return store::Answered([&] {
         db::Transaction tx(p);
-        for (const char* table : {"CP30", "CP30_PRECEDING_YEAR", "CP30_CLAIM", "P_BALANCE_SHEET", "P_BUSINESS_INCOME",
+        for (const char* table : {"CP30", "CP30_PRECEDING_YEAR", "CP30_CLAIM", kSheet.table(), "P_BUSINESS_INCOME",
                                   "P_OTHER_CLAIMS", "P_PROFIT_AND_LOSS", "PRECEDING_YEAR", "PARTNERSHIP_INCOME"})
             p.execute(QStringLiteral("DELETE FROM %1 WHERE P_KEY = ?").arg(S(table)), {key});
         tx.commit();

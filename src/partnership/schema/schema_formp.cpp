@@ -1,5 +1,7 @@
 #include "partnership/schema/schema_tables.h"
 
+#include "computation/schema/balance_sheet_columns.h"
+
 using schema::DataSource;
 
 namespace partnership_schema {
@@ -116,19 +118,8 @@ void registerFormPTables(schema::Registry& r)
         .add("PPL_CHECK", kAmount);
     addTable(r, P, 37, QStringLiteral("P_PROFIT_AND_LOSS"), QStringLiteral("PPL_KEY"), pnl);
 
-    // Balance sheet, one row per record; BS_KEY is its own key, given like PPL_KEY.
-    Columns balance;
-    balance.recordReference()
-        .add("BS_SOURCENO", kText)
-        .each({"BS_LAND",       "BS_MACHINERY",      "BS_TRANSPORT",       "BS_OTH_FA",           "BS_TOT_FA",
-               "BS_INVESTMENT", "BS_STOCK",          "BS_TRADE_DEBTORS",   "BS_OTH_DEBTORS",      "BS_CASH",
-               "BS_BANK",       "BS_OTH_CA",         "BS_TOT_CA",          "BS_TOT_ASSETS",       "BS_LOAN",
-               "BS_TRADE_CR",   "BS_OTHER_CR",       "BS_OTH_LIAB",        "BS_TOT_CUR_LIAB",     "BS_LT_LIAB",
-               "BS_TOT_LIAB",   "BS_CAPITALACCOUNT", "BS_BROUGHT_FORWARD", "BS_CAP_CONTRIBUTION", "BS_CY_PROFITLOSS",
-               "BS_DRAWING",    "BS_CARRIED_FORWARD"},
-              kAmount)
-        .add("BS_KEY", kLong);
-    addTable(r, P, 37, QStringLiteral("P_BALANCE_SHEET"), QStringLiteral("BS_KEY"), balance);
+    // Balance sheet, one row per record, its columns as the declaration gives them.
+    r.add(source_columns::tableOf(source_columns::kPartnershipBalanceSheet, 37));
 }
 
 }  // namespace partnership_schema

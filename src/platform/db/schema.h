@@ -41,8 +41,24 @@ inline constexpr const char* kReportDsn = "TAXSYSTEM";
 // table (the delete of a taxpayer, the change of his number, the copy of his profile into his
 // records, the check of a year in use): his reference number (joined, "7701001"; the profile
 // keeps it in three parts), its prefix, the year of assessment, and the copies of the profile's
-// file number, name and identity card that a record keeps. A table's key is its `key`.
-enum class Role { None, RefNo, RefNoPart, Prefix, Year, FileNo, Name, IdentityCard };
+// file number, name and identity card that a record keeps. A table's key is its `key`. And in a
+// record of his share of a partnership's income: the partnership source of his profile it is the
+// share of, and the copies of that source's file number, business type and registration number
+// that the profile's save keeps up to date.
+enum class Role {
+    None,
+    RefNo,
+    RefNoPart,
+    Prefix,
+    Year,
+    FileNo,
+    Name,
+    IdentityCard,
+    PartnershipSource,
+    PartnershipFileNo,
+    PartnershipType,
+    PartnershipRegNo,
+};
 
 // What a table's rows are to the taxpayer whose number they carry.
 enum class TaxpayerRows {

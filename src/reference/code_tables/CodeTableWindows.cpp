@@ -85,7 +85,7 @@ QString tableModuleText(const QString& windowName)
 
 RightAnswer allowedQuietly(const QString& moduleText, const QString& function, const QString& year)
 {
-    return AskRight([&] { return secAll(moduleText, function, year); });
+    return forms::Shown(AskRight([&] { return secAll(moduleText, function, year); }));
 }
 
 bool permitted(const QString& moduleText, const QString& function, const QString& year)

@@ -124,7 +124,7 @@ QString tableModuleText(const QString& windowName);
 // never as a refusal, and answers false.
 bool permitted(const QString& moduleText, const QString& function, const QString& year = {});
 // The same without telling a refusal (the enabled state of a button); a rights table that
-// cannot answer is still told, once for the action (DeniedAfterFailure), and answers Unanswered.
+// cannot answer is still told, once for the action (RightFailure), and answers Unanswered.
 RightAnswer allowedQuietly(const QString& moduleText, const QString& function, const QString& year = {});
 
 // A box with a fixed text: "Caution" warnings and refusals, and the database's own failures.

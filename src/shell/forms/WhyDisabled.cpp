@@ -82,4 +82,16 @@ void EnableByRight(QWidget* control, RightAnswer answer, const QString& moduleNo
         EnableByRight(control, answer == RightAnswer::Allowed, moduleNo, year, refNo, function);
 }
 
+RightAnswer Shown(const RightAsked& asked)
+{
+    msgbox::ShowAny(asked.failure);
+    return asked.answer;
+}
+
+bool DeniedShown(const db::DbError& e)
+{
+    msgbox::ShowAny(RightFailure(e));
+    return false;
+}
+
 }  // namespace forms

@@ -8,8 +8,19 @@
 #include <QString>
 
 class QWidget;
+struct RightAsked;  // session/Security.h
+namespace db {
+class DbError;
+}
 
 namespace forms {
+
+// A rights answer as a window takes it: the box of a check the database could not answer shown
+// (RightFailure: once an action), the answer given back.
+RightAnswer Shown(const RightAsked& asked);
+// A rights check the database could not answer, in a window: its box shown (once an action), the
+// right denied (false).
+bool DeniedShown(const db::DbError& e);
 
 // Says why the control is disabled; an empty text takes the saying away again (its own tool tip,
 // if it had one, returns).

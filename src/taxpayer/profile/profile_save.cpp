@@ -459,9 +459,12 @@ void updateProfileRow(db::Connection& main, const QString& key, const db::Row& p
 }
 
 // The partnership income of the year and source of a partnership row written for the taxpayer
-// `key` follows the partnership's details.
+// `key` follows the partnership's details: in each table of his records that the catalogue says
+// holds his share of a partnership source's income, the first record of that source and year
+// takes the source's file number, business type and registration number.
 void partnershipIncomeFollows(db::Connection& main, const QString& key, const db::Row& partnership)
 {
+    using schema::Role;
     QVariant year, sourceNo, type, regNo, file2, file3;
     for (const auto& [column, value] : partnership) {
         if (column == QLatin1String("PS_YA"))
@@ -479,14 +482,27 @@ void partnershipIncomeFollows(db::Connection& main, const QString& key, const db
     }
     if (sourceNo.isNull())
         return;
-    const QVariant first = main.scalar(QStringLiteral("SELECT MIN(PN_KEY) FROM INCOME_PARTNERSHIP WHERE PN_REF_NO = ? "
-                                                      "AND PN_YA = ? AND PS_SOURCE = ?"),
-                                       {key, year, sourceNo});
-    if (first.isNull() || !first.isValid())
-        return;
-    main.execute(
-        QStringLiteral("UPDATE INCOME_PARTNERSHIP SET PS_PFILENO = ?, PS_TYPE = ?, PS_REG_NO = ? WHERE PN_KEY = ?"),
-        {file2.toString().trimmed() + QLatin1Char('-') + file3.toString().trimmed(), type, regNo, first});
+    const QString fileNo = file2.toString().trimmed() + QLatin1Char('-') + file3.toString().trimmed();
+    for (const schema::Table* t : schema::registry().tables(DataSource::MovrelB)) {
+        const QString source = t->columnOf(Role::PartnershipSource);
+        if (t->taxpayerRows != schema::TaxpayerRows::Records || source.isEmpty() || t->key.size() != 1)
+            continue;
+        const QString recordKey = t->key.front();
+        const QVariant first = main.scalar(QStringLiteral("SELECT MIN(%1) FROM %2 WHERE %3 = ? AND %4 = ? AND %5 = ?")
+                                               .arg(recordKey, t->name, t->columnOf(Role::RefNo),
+                                                    t->columnOf(Role::Year), source),
+                                           {key, year, sourceNo});
+        if (first.isNull() || !first.isValid())
+            continue;
+        db::Row values;
+        for (const auto& [role, value] : {std::pair{Role::PartnershipFileNo, QVariant(fileNo)},
+                                          std::pair{Role::PartnershipType, type},
+                                          std::pair{Role::PartnershipRegNo, regNo}})
+            if (const QString c = t->columnOf(role); !c.isEmpty())
+                values.push_back({c, value});
+        if (!values.empty())
+            main.updateRow(t->name, values, {{recordKey, first}});
+    }
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ bool Allowed(const QString& moduleNo, const QString& year, const QString& refNo,
 
 RightAnswer AskAllowed(const QString& moduleNo, const QString& year, const QString& refNo, const QString& function)
 {
-    return AskRight([&] { return gSecurity.SecAll(gUserId, year, refNo, moduleNo, function); });
+    return forms::Shown(AskRight([&] { return gSecurity.SecAll(gUserId, year, refNo, moduleNo, function); }));
 }
 
 void EnableForRight(QWidget* button, const QString& moduleNo, const QString& year, const QString& refNo,
@@ -100,7 +100,7 @@ std::optional<taxpayer::Refusal> WholeTaxpayerRefusal(const QString& moduleNo, c
     try {
         return wholeTaxpayerAnswer(moduleNo, refNo, function);
     } catch (const db::DbError& e) {
-        DeniedAfterFailure(e);
+        forms::DeniedShown(e);
         taxpayer::Refusal silent;  // the failure was shown
         return silent;
     }
@@ -139,7 +139,7 @@ taxpayer::VisibleCheck PayerVisible()
         try {
             return gSecurity.SecListViewPayer(gUserId, QString(), refNo);
         } catch (const db::DbError& e) {
-            return DeniedAfterFailure(e);
+            return forms::DeniedShown(e);
         }
     };
 }
@@ -150,7 +150,7 @@ taxpayer::VisibleCheck YearAndPayerVisible()
         try {
             return gSecurity.SecListView(gUserId, year, refNo);
         } catch (const db::DbError& e) {
-            return DeniedAfterFailure(e);
+            return forms::DeniedShown(e);
         }
     };
 }

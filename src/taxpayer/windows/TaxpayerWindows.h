@@ -55,7 +55,7 @@ namespace tpui {
 // The module number of the menu item last opened, as text ("0" without a main window).
 QString ModuleNoText();
 // The rights checker's answers for the current user on a module; a check that cannot be
-// answered refuses after telling why, once for the action (DeniedAfterFailure).
+// answered refuses after telling why, once for the action (RightFailure).
 // Asked without a year for a taxpayer (his delete, the save of his profile, the change of his
 // reference number), the check is that of work on the whole taxpayer: any lock that covers him
 // in any year refuses (WholeTaxpayerRefusal).
