@@ -21,6 +21,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -203,12 +205,15 @@ protected:
         OfficeFoldersTest::SetUp();
         if (IsSkipped())
             return;
-        // The tables of every database stream in their groups side by side, as a large office's do.
+        // The tables of every database stream in their groups side by side, and every copy is
+        // packed in many pieces, as a large office's are.
         db::setServerTablesInGroupsFrom(0);
+        db::backup_parts::setPackingPieceBytes(16 << 10);
     }
     void TearDown() override
     {
         db::setServerTablesInGroupsFrom(512);
+        db::backup_parts::setPackingPieceBytes(db::backup_parts::kPackingPieceBytes);
         db::setServerRowsInBulk(true);
         db::setServerRestoreStaged(false);
         bulk::setProgressObserver({});
@@ -767,9 +772,9 @@ INSTANTIATE_TEST_SUITE_P(Engines, SharedSpeedBackup, MOVREL_ENGINES);
 
 }  // namespace
 
-// ServerSpeed: each database is packed into an archive of its own and unpacked whole once before
-// the backup's archive takes it, so a packed stream that would not give back the copy (one byte
-// of it changed here) ends the backup instead of reaching the office as a good backup.
+// ServerSpeed: each database is packed into an archive of its own, which unpacks whole to the
+// copy's checksum, so a packed stream that would not give back the copy (one byte of it changed
+// here) is known as such instead of reaching the office as a good backup.
 TEST(BackupPacking, ServerSpeedAPackedMemberThatDoesNotUnpackIsRefused)
 {
     QTemporaryDir dir;
@@ -804,4 +809,63 @@ TEST(BackupPacking, ServerSpeedAPackedMemberThatDoesNotUnpackIsRefused)
     ASSERT_EQ(f.write(zip), zip.size());
     f.close();
     EXPECT_THROW(db::backup_parts::checkPackedUnpacks(m.name, packed), db::DbError);
+}
+
+// ServerSpeed: a copy is deflated in pieces side by side; the pieces, one after the other, are the
+// one deflated stream of the member, which the archive's reader and another unzip program both
+// unpack to the copy byte for byte. A packed file changed on the disk after its pieces were
+// inflated again and compared is refused when the backup's archive takes it.
+TEST(BackupPacking, ServerSpeedACopyPackedInPiecesUnpacksAsOneStream)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString copy = dir.filePath(S("MOVREL_B.sqlite"));
+    // Runs that pack well and runs that do not, across the pieces' edges.
+    QByteArray bytes;
+    quint32 noise = 12345;
+    for (int i = 0; i < 300000; ++i) {
+        noise = noise * 1103515245u + 12345u;
+        bytes.append((i / 5000) % 2 ? static_cast<char>(noise >> 24) : static_cast<char>('a' + (i % 7)));
+    }
+    {
+        QFile f(copy);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    db::backup_parts::setPackingPieceBytes(4096 + 7);
+    const QString packed = copy + S(".zip");
+    db::backup_parts::PackedMember m;
+    try {
+        m = db::backup_parts::packMember(S("MOVREL_B.sqlite"), copy, packed);
+    } catch (const db::DbError& e) {
+        db::backup_parts::setPackingPieceBytes(db::backup_parts::kPackingPieceBytes);
+        FAIL() << e.message().toStdString();
+    }
+    db::backup_parts::setPackingPieceBytes(db::backup_parts::kPackingPieceBytes);
+    EXPECT_EQ(m.size, static_cast<quint64>(bytes.size()));
+    EXPECT_LT(m.packedSize, m.size);
+    const archive_test::Members members = archive_test::readMembers(packed);
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_TRUE(members.at(S("MOVREL_B.sqlite")) == bytes);
+    EXPECT_NO_THROW(db::backup_parts::checkPackedUnpacks(m.name, packed));
+    const QString unzip = QStandardPaths::findExecutable(S("unzip"));
+    if (!unzip.isEmpty()) {
+        QProcess p;
+        p.start(unzip, {S("-p"), packed, S("MOVREL_B.sqlite")});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_TRUE(p.readAllStandardOutput() == bytes);
+    }
+
+    // One packed byte changed: the archive of the backup refuses the member.
+    QFile f(packed);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray zip = f.readAll();
+    const int middle = 30 + static_cast<int>(m.name.size()) + static_cast<int>(m.packedSize / 2);
+    zip[middle] = static_cast<char>(zip[middle] ^ 0x5a);
+    ASSERT_TRUE(f.seek(0));
+    ASSERT_EQ(f.write(zip), zip.size());
+    f.close();
+    const QByteArray note("a note\n");
+    EXPECT_THROW(db::backup_parts::writeArchive(dir.filePath(S("backup.zip")), note, {m}), db::DbError);
 }

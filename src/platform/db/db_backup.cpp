@@ -529,10 +529,25 @@ std::vector<QString> createGroupFiles(const ServerCopy& sc)
     return parts;
 }
 
-// Each other group's tables moved into the copy as the engine keeps them, record by record (a
-// file is attached outside a transaction), then the copy's indexes made.
+// The indexes of the tables of the group `g`, made in the group's own file once its rows are in.
+QStringList indexesOfGroup(const ServerCopy& sc, size_t g)
+{
+    QStringList out;
+    for (const schema::Index* i : schema::registry().indexes(sc.out.source))
+        for (const size_t t : sc.groups[g])
+            if (sc.copied[t].first->name.compare(i->table, Qt::CaseInsensitive) == 0)
+                out << schema::createIndexSql(*i, Dialect::SQLite);
+    return out;
+}
+
+// The copy's indexes made, then each other group's tables moved into it as the engine keeps them,
+// record by record, with their indexes' entries as the group's file made them (a file is attached
+// outside a transaction): the tables of those groups are empty in the copy until then, so that
+// their indexes there take what the group's file sorted on its own thread.
 void completeCopyFile(bulk::FileWriter& file, const ServerCopy& sc, const std::vector<QString>& parts)
 {
+    for (const QString& index : sc.indexes)
+        file.exec(index);
     if (!parts.empty()) {
         file.commit();
         for (size_t g = 1; g < sc.groups.size(); ++g)
@@ -543,17 +558,15 @@ void completeCopyFile(bulk::FileWriter& file, const ServerCopy& sc, const std::v
                 file.exec(
                     QStringLiteral("INSERT INTO main.%1 SELECT * FROM part%2.%1").arg(sc.copied[i].first->name).arg(g));
     }
-    for (const QString& index : sc.indexes)
-        file.exec(index);
     file.commit();
     for (size_t g = 1; g < sc.groups.size(); ++g)
         file.detach(QStringLiteral("part%1").arg(g));
 }
 
 // Writes the rows that travel in bulk into the copy, straight into the file (a new one that nothing
-// else reads until it is checked), in one transaction, then its indexes. Touches nothing but the
-// copy's own streams and files: each database's runs in a thread of its own, and so does each of
-// its other groups of tables.
+// else reads until it is checked), in one transaction, then its indexes (each other group's made in
+// its own file, on its own thread). Touches nothing but the copy's own streams and files: each
+// database's runs in a thread of its own, and so does each of its other groups of tables.
 void loadServerCopy(ServerCopy& sc)
 {
     if (!sc.link)
@@ -571,6 +584,11 @@ void loadServerCopy(ServerCopy& sc)
                     for (const size_t i : sc.groups[g])
                         file.exec(schema::createTableSql(*sc.copied[i].first, Dialect::SQLite));
                     rows[g] = loadGroup(sc, *sc.groupLinks[g - 1], sc.groups[g], file.handle());
+                    // The indexes are sorted in half the file's memory, the other half kept of its
+                    // pages: the backup of a large office holds no more than while the rows came.
+                    file.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kPartCacheMegabytes * 512));
+                    for (const QString& index : indexesOfGroup(sc, g))
+                        file.exec(index);
                     file.commit();
                 } catch (...) {  // a thread's top: its failure goes on from the thread that joins it
                     failures[g] = std::current_exception();

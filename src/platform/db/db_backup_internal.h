@@ -10,6 +10,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -66,11 +67,19 @@ struct PackedMember {
     quint64 size = 0;
     quint64 packedSize = 0;
     quint32 crc = 0;
+    // The checksum of its packed bytes, where it was packed in pieces, each inflated again as it
+    // was packed.
+    std::optional<quint32> packedCrc;
 };
 
-// Packs `file` as the member `name` into the new archive `packed`, and unpacks it whole once
-// (checkPackedUnpacks). Throws DbError.
+// Packs `file` as the member `name` into the new archive `packed`: in pieces side by side, each
+// inflated again and compared with its bytes; a member too large for the archive's 32-bit sizes by
+// the archive's writer, and unpacked whole once (checkPackedUnpacks). Throws DbError.
 PackedMember packMember(const QString& name, const QString& file, const QString& packed);
+// The size of the pieces a copy is packed in (kPackingPieceBytes unless told), for a test of many
+// pieces on a small file; not for the program's own use.
+inline constexpr qint64 kPackingPieceBytes = 512 << 10;
+void setPackingPieceBytes(qint64 bytes);
 // Throws DbError unless the one member of the archive `packed` unpacks whole to its checksum.
 void checkPackedUnpacks(const QString& name, const QString& packed);
 
