@@ -38,11 +38,15 @@ protected:
             try {
                 db::Connection admin;
                 admin.open(server_->connectionText(QStringLiteral("postgres")));
+                // One database that cannot be dropped leaves the others to be dropped still.
                 for (const QString& prefix : prefixes_)
                     for (schema::DataSource ds : schema::allDataSources())
-                        admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1_%2 WITH (FORCE)")
-                                          .arg(prefix, schema::dsnName(ds).toLower()));
-            } catch (const db::DbError&) {
+                        try {
+                            admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1_%2 WITH (FORCE)")
+                                              .arg(prefix, schema::dsnName(ds).toLower()));
+                        } catch (const db::DbError&) {
+                        }
+            } catch (const db::DbError&) {  // no server to reach: nothing of ours to drop there
             }
         }
         IsolatedTest::TearDown();
@@ -58,8 +62,14 @@ protected:
         o.host = server_->host;
         o.port = server_->port;
         o.user = server_->user;
-        o.prefix = QStringLiteral("%1_%2_%3").arg(tag_).arg(::getpid()).arg(QString::fromLatin1(name));
-        prefixes_ << o.prefix;
+        // A name is one prefix within a test, numbered by the test within the process: a test run
+        // after another in the same process never meets databases the earlier one could not drop.
+        static int tests = 0;
+        if (number_ == 0)
+            number_ = ++tests;
+        o.prefix = QStringLiteral("%1_%2_%3_%4").arg(tag_).arg(::getpid()).arg(number_).arg(QString::fromLatin1(name));
+        if (!prefixes_.contains(o.prefix))
+            prefixes_ << o.prefix;
         return o;
     }
 
@@ -101,6 +111,7 @@ protected:
 
 private:
     QString tag_;
+    int number_ = 0;
 };
 
 }  // namespace testing_support
