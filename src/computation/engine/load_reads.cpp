@@ -487,6 +487,8 @@ struct LoadBatch {
     TaxpayerReads& taxpayer;
     db::Connection& main;
     Batch batch;
+    // The scales a run of many computations holds: a year's found there is not read again.
+    const TaxScalesOfRun* scales = nullptr;
 
     // A read of the computation and year, kept until a stage takes it.
     void once(const QString& sql, const db::Params& params)
@@ -511,7 +513,9 @@ void queueYearReads(LoadBatch& l, const QString& yaText, const QString& refText)
     const QString ya = yaText.trimmed();
     const QString ref = refText.trimmed();
     TaxpayerReads& taxpayer = l.taxpayer;
-    l.once(kTaxScaleOfYear, {yaText});
+    // MakeTaxScaleCurrent takes a year's bands from the run when it holds them, as it does here.
+    if (!l.scales || yaText.isEmpty() || !l.scales->bands.count(yaText))
+        l.once(kTaxScaleOfYear, {yaText});
     if (!taxpayer.profiles.count(refText))
         l.batch.add(profileQuery(), {refText}, [&taxpayer, refText](db::Recordset rs) {
             taxpayer.profiles.emplace(refText, profilesFrom(std::move(rs)));
@@ -572,7 +576,7 @@ void ReadAheadForLoad(Worksheet& ws)
     };
     if (const std::optional<KnownRowTexts>& known = ws.loadReads->known;
         known && !readByLoad(ws, kComputationRow, {key})) {
-        LoadBatch ahead{*ws.loadReads, *ws.loadReads->taxpayer, ws.db(), {}};
+        LoadBatch ahead{*ws.loadReads, *ws.loadReads->taxpayer, ws.db(), {}, ws.context().taxScalesOfRun};
         ahead.once(kComputationRow, {key});
         queueReads(ahead, known->ya, known->ref);
         ahead.batch.run(ahead.main);
@@ -582,7 +586,7 @@ void ReadAheadForLoad(Worksheet& ws)
         return;
     // Nothing is left to send when the row held the texts it was known to.
     const QString refText = row.text(QStringLiteral("TC_REF_NO"));
-    LoadBatch l{*ws.loadReads, *ws.loadReads->taxpayer, ws.db(), {}};
+    LoadBatch l{*ws.loadReads, *ws.loadReads->taxpayer, ws.db(), {}, ws.context().taxScalesOfRun};
     queueReads(l, row.text(QStringLiteral("TC_YA")), refText);
     l.batch.run(l.main);
 

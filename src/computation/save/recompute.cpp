@@ -123,8 +123,11 @@ void UpdateComputation(ComputationContext& ctx, const QString& ya, const QString
             row->seek(-1);
             recomputeLoaded(ctx, key, nullptr, std::move(row));
         } else {
-            recomputeLoaded(ctx, ctx.main.insertWithNewKey(kTable, QStringLiteral("TC_KEY"),
-                                                           newRow(ya, prefix, refNo, fileNo, name, ic)));
+            // The row holds the texts it was just written with: it is read with the rest of the load.
+            recomputeLoaded(ctx,
+                            ctx.main.insertWithNewKey(kTable, QStringLiteral("TC_KEY"),
+                                                      newRow(ya, prefix, refNo, fileNo, name, ic)),
+                            nullptr, std::nullopt, loading::KnownRowTexts{ya, refNo});
         }
         tx.commit();
     } catch (const ComputationError& e) {
