@@ -215,10 +215,13 @@ TEST(DoorsThreeSchema, DoorsThreeTwoWorkstationsStartingTogetherMoveTheTablesOnc
         });
     while (waiting < 2)
         QThread::msleep(10);
-    // Both sessions wait on the lock, each having found the tables in public.
+    // Both sessions wait on the lock, each having found the tables in public. Only this database's
+    // waits count (other tests share the server), and a loaded machine may take its time.
     bool bothWait = false;
-    for (int i = 0; i < 150 && !bothWait; ++i) {
-        bothWait = holder.scalar(S("SELECT COUNT(*) FROM pg_catalog.pg_locks WHERE locktype = 'advisory' AND NOT granted"))
+    for (int i = 0; i < 1500 && !bothWait; ++i) {
+        bothWait = holder.scalar(S("SELECT COUNT(*) FROM pg_catalog.pg_locks WHERE locktype = 'advisory' AND NOT granted "
+                                   "AND database = (SELECT oid FROM pg_catalog.pg_database "
+                                   "WHERE datname = pg_catalog.current_database())"))
                        .toInt() == 2;
         if (!bothWait)
             QThread::msleep(20);
