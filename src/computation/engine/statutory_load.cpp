@@ -8,6 +8,7 @@
 #include "computation/engine/statutory.h"
 #include "computation/engine/statutory_steps.h"
 #include "computation/engine/statutory_util.h"
+#include "computation/schema/adjusted_columns.h"
 #include "platform/db/db.h"
 
 #include <algorithm>
@@ -187,34 +188,35 @@ std::vector<int> orderOfIdentifiers(const db::Recordset& rs)
 }
 
 using B = BusinessRow;
+namespace adj = source_columns::adjusted;
 constexpr StoredColumn kBusinessColumns[] = {
-    {B::BusinessIncome, "ADJ_TOT_BS_IN"},
-    {B::BusinessIncomeAdjustments, "ADJ_BI_TOTAL_BS_IN2"},
-    {B::BusinessExpenditureAdjustments, "ADJ_BE_TOTAL_ADJ"},
-    {B::AdjustedIncomeLoss, "ADJ_INCOME_LOSS"},
-    {B::AdjustedBusinessIncome, "ADJSI_ADJUSTED_BUS_INCOME"},
-    {B::BalancingCharge, "ADJSI_BALANCING_CHARGES"},
-    {B::Total, "ADJSI_TOTAL"},
-    {B::CapitalAllowances, "ADJSI_CA_UTILISED"},
-    {B::StatutoryBusinessIncome, "ADJSI_STAT_BUSINESS_INCOME"},
-    {B::RAUtilised, "ADJSI_REV_ALL_SCH7A"},
-    {B::NetStatutoryIncome, "ADJSI_NET_STAT_INCOME"},
-    {B::Rate1, "ADJSI_7A_RATE1"},
-    {B::QCExpenditure, "ADJSI_7A_QUL_CAP_EXP"},
-    {B::QCExpenditureAmount, "ADJSI_7A_QUL_CAP_EXP_TOT"},
-    {B::Total1, "ADJSI_7A_TOTAL1"},
-    {B::RestrictionRate, "ADJSI_7A_REST_RATE"},
-    {B::RestrictionAmount, "ADJSI_7A_RESTRICT"},
-    {B::IncomeExempted, "ADJ_INCOME_EXCEMPTED"},
-    {B::EACurr, "ADJSI_EA_CURR"},
-    {B::EAPrev, "ADJSI_EA_PREVIOUS"},
-    {B::EARate1, "ADJSI_EA_RATE1"},
-    {B::EAAllowance, "ADJSI_EA_ALLOWANCE"},
-    {B::EATotal, "ADJSI_EA_TOTAL"},
-    {B::EARate2, "ADJSI_EA_RATE2"},
-    {B::EARestrict, "ADJSI_EA_RESTRICT"},
-    {B::EAAbsorbed, "ADJSI_EA_ABSORBED"},
-    {B::WithdrawalRA, "ADJSI_EA_WITHDRAWAL"},
+    {B::BusinessIncome, adj::kBusinessIncome},
+    {B::BusinessIncomeAdjustments, adj::kIncomeAdjustments},
+    {B::BusinessExpenditureAdjustments, adj::kExpenditureAdjustments},
+    {B::AdjustedIncomeLoss, adj::kIncomeLoss},
+    {B::AdjustedBusinessIncome, adj::kAdjustedBusinessIncome},
+    {B::BalancingCharge, adj::kBalancingCharges},
+    {B::Total, adj::kTotal},
+    {B::CapitalAllowances, adj::kCapitalAllowances},
+    {B::StatutoryBusinessIncome, adj::kStatutoryIncome},
+    {B::RAUtilised, adj::kRAUtilised},
+    {B::NetStatutoryIncome, adj::kNetStatutoryIncome},
+    {B::Rate1, adj::kRARate},
+    {B::QCExpenditure, adj::kQCExpenditure},
+    {B::QCExpenditureAmount, adj::kQCExpenditureAmount},
+    {B::Total1, adj::kRATotal1},
+    {B::RestrictionRate, adj::kRARestrictionRate},
+    {B::RestrictionAmount, adj::kRARestriction},
+    {B::IncomeExempted, adj::kIncomeExempted},
+    {B::EACurr, adj::kEACurrent},
+    {B::EAPrev, adj::kEAPrevious},
+    {B::EARate1, adj::kEARate1},
+    {B::EAAllowance, adj::kEAAllowance},
+    {B::EATotal, adj::kEATotal},
+    {B::EARate2, adj::kEARate2},
+    {B::EARestrict, adj::kEARestriction},
+    {B::EAAbsorbed, adj::kEAAbsorbed},
+    {B::WithdrawalRA, adj::kEAWithdrawal},
 };
 
 // The business source's row of lstView as stored (every figure must hold an amount).

@@ -16,6 +16,10 @@ inline constexpr const char* kBusiness = "ADJ_BUSINESS";       // the source: co
 inline constexpr const char* kIncomeLoss = "ADJ_INCOME_LOSS";  // the adjusted income, negative for a loss
 inline constexpr const char* kCompany = "ADJ_02";              // the company code of the source
 inline constexpr const char* kMainBusiness = "ADJ_03";         // "1" for the company's main business
+inline constexpr const char* kBusinessIncome = "ADJ_TOT_BS_IN";
+inline constexpr const char* kIncomeAdjustments = "ADJ_BI_TOTAL_BS_IN2";
+inline constexpr const char* kExpenditureAdjustments = "ADJ_BE_TOTAL_ADJ";
+inline constexpr const char* kAdjustedBusinessIncome = "ADJSI_ADJUSTED_BUS_INCOME";  // "0" for a loss
 // The statutory income that follows the adjusted income, with its Schedule 7A and export
 // allowance figures (the worksheet's list of the business sources writes them back).
 inline constexpr const char* kBalancingCharges = "ADJSI_BALANCING_CHARGES";
@@ -89,7 +93,7 @@ inline constexpr SourceColumn kAdjustedIncomeColumns[] = {
     {"ADJ_SEC4A", Value::Amount},
     {"ADJ_TOT_NONBS_IN", Value::Amount},
     {"ADJ_OTHER_BUS_SOURCE", Value::Amount},
-    {"ADJ_TOT_BS_IN", Value::Amount},
+    {adjusted::kBusinessIncome, Value::Amount},
     {"ADJ_BI_NON_ALLOW_LOS_PL", Value::Amount},
     {"ADJ_BI_NON_ALLOW_LOS", Value::Amount},
     {"ADJ_BI_SUR_MINING", Value::Amount},
@@ -97,17 +101,17 @@ inline constexpr SourceColumn kAdjustedIncomeColumns[] = {
     {"ADJ_BI_TOTAL_BS_IN_ADD", Value::Amount},
     {"ADJ_BI_NON_TAXABLE_PNL", Value::Amount},
     {"ADJ_BI_NON_TAXABLE", Value::Amount},
-    {"ADJ_BI_TOTAL_BS_IN2", Value::Amount},
+    {adjusted::kIncomeAdjustments, Value::Amount},
     {"ADJ_BI_BUSINESS_INCOME", Value::Amount},
     {"ADJ_BE_NON_ALLOW_EXP", Value::Amount},
     {"ADJ_BE_MINING", Value::Amount},
     {"ADJ_BE_SURPLUS_MINING_EXP", Value::Amount},
     {"ADJ_BE_FURTHER_DEDUCT", Value::Amount},
     {"ADJ_BE_TOTAL", Value::Amount},
-    {"ADJ_BE_TOTAL_ADJ", Value::Amount},
+    {adjusted::kExpenditureAdjustments, Value::Amount},
     {adjusted::kIncomeLoss, Value::Amount, 0, Feeds::AdjustedLoss},
     // The statutory income that follows, and the allowance accounts the computation keeps.
-    {"ADJSI_ADJUSTED_BUS_INCOME", Value::Amount},
+    {adjusted::kAdjustedBusinessIncome, Value::Amount},
     {adjusted::kBalancingCharges, Value::Amount},
     {adjusted::kTotal, Value::Amount},
     {adjusted::kCapitalAllowances, Value::Amount},
