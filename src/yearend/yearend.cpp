@@ -3,6 +3,7 @@
 
 #include "computation/ComputationContext.h"
 #include "computation/engine/Worksheet.h"
+#include "computation/engine/load_reads.h"
 #include "computation/save/recompute.h"
 #include "computation/schema/partnership_columns.h"
 #include "income/common/taxpayer_identity.h"
@@ -408,7 +409,8 @@ void carryTaxpayer(computation::ComputationContext& ctx, Run& run, const QString
     }
     // What was carried counts in the next year's computation, not the current one's.
     begin(Step::Computation);
-    computation::UpdateComputation(ctx, next, r.prefix, ref, r.fileNo, r.name, r.ic);
+    computation::UpdateComputation(ctx, next, r.prefix, ref, r.fileNo, r.name, r.ic,
+                                   r.ahead ? r.ahead->loads : nullptr);
 }
 
 // Runs `work`; what stopped it (a failing statement, a computation that cannot be worked out,
@@ -656,6 +658,32 @@ bool allowedBoth(const OfficeRun& o, const QString& ref)
     return request.allowed && request.allowed(o.ya, ref, S("Posting")) && request.allowed(o.next, ref, S("Posting"));
 }
 
+// The capital-allowance records that the next year's computations of the taxpayers just read
+// ahead will read, in one round trip on the capital-allowance connection: the year end writes
+// none of them. When the read fails, each computation reads his at its turn, as before.
+void readAssetsAhead(OfficeRun& o, const std::vector<std::pair<size_t, size_t>>& spans)
+{
+    Connection* ca = o.ctx.capitalAllowance;
+    if (!ca || !ca->isOpen() || ca->dialect() != db::Dialect::PostgreSQL)
+        return;
+    std::vector<std::pair<QString, computation::loading::TaxpayerReads*>> taxpayers;
+    for (const auto& span : spans) {
+        ReadAhead& entry = o.ahead[span.first];
+        if (entry.rows.empty())
+            continue;
+        entry.loads = std::make_shared<computation::loading::TaxpayerReads>();
+        taxpayers.emplace_back(o.refs[span.first], entry.loads.get());
+    }
+    if (taxpayers.empty())
+        return;
+    try {
+        computation::loading::ReadAssetsAhead(*ca, taxpayers);
+    } catch (const db::DbError&) {
+        for (const auto& span : spans)
+            o.ahead[span.first].loads.reset();
+    }
+}
+
 // On a server, the reads of the taxpayer at `at` and of the next few of the open group (as many as
 // the group may yet carry) that nothing the group writes changes, sent together in one round
 // trip, each taxpayer locked before his reads as his carry locks him: what his turn takes in place
@@ -735,6 +763,7 @@ ReadAhead* readAheadFor(OfficeRun& o, size_t at, const OfficeGroup& group)
                 o.ahead[span.first].rows.clear();
         }
     }
+    readAssetsAhead(o, spans);
     const auto found = o.ahead.find(at);
     return found == o.ahead.end() ? nullptr : &found->second;
 }

@@ -13,11 +13,16 @@
 #include <array>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+namespace computation::loading {
+struct TaxpayerReads;
+}
 
 namespace yearend {
 // The steps of a run, declared in yearend.h: not included here, as yearend.cpp, of that header's
@@ -212,6 +217,8 @@ extern const QString kEmploymentSql;
 struct ReadAhead {
     bool allowed = false;  // the user's right on both years, asked with the reads
     std::vector<std::pair<db::Query, Recordset>> rows;
+    // His capital-allowance records that the next year's computation reads, when read ahead.
+    std::shared_ptr<computation::loading::TaxpayerReads> loads;
 
     // The rows of the query of that text and those values, taken out; none when it was not read.
     std::optional<Recordset> take(const QString& sql, const Params& params);

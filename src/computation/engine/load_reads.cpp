@@ -598,6 +598,18 @@ void ReadAheadForLoad(Worksheet& ws)
     }
 }
 
+void ReadAssetsAhead(db::Connection& ca, const std::vector<std::pair<QString, TaxpayerReads*>>& taxpayers)
+{
+    Batch b;
+    for (const auto& [ref, reads] : taxpayers)
+        for (const QString* sql : {&kAssetsOfTaxpayer, &kAssetDisposalsOfTaxpayer}) {
+            QueryKey k(ca, *sql, {ref});
+            if (!reads->queries.count(k))
+                b.add(reads->queries, std::move(k));
+        }
+    b.run(ca);
+}
+
 db::Recordset readOnceForTaxpayer(Worksheet& ws, db::Connection& conn, const QString& sql, const db::Params& params)
 {
     db::Recordset rs = kept(ws.loadReads ? &ws.loadReads->taxpayer->queries : nullptr, QueryKey(conn, sql, params),

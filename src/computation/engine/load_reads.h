@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace computation {
@@ -134,6 +135,11 @@ db::Recordset takeReadAhead(Worksheet& ws, const QString& sql, const db::Params&
 // same round trip; should it hold other texts, what it holds is read in a second.
 // Only on a server: the embedded engine has no round trips to save.
 void ReadAheadForLoad(Worksheet& ws);
+
+// The capital-allowance records of several taxpayers that each one's load reads (his assets and
+// their disposals, by the reference number trimmed as the load binds it), read together in one
+// round trip on `ca` and kept in each one's reads for his load to take. Throws db::DbError.
+void ReadAssetsAhead(db::Connection& ca, const std::vector<std::pair<QString, TaxpayerReads*>>& taxpayers);
 
 // The same for the taxpayer's records that no recomputation writes (the capital-allowance
 // pools, additions, disposals and asset register, read by reference number alone), on the

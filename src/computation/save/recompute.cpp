@@ -110,7 +110,8 @@ void RecomputeComputation(ComputationContext& ctx, qint64 key)
 }
 
 void UpdateComputation(ComputationContext& ctx, const QString& ya, const QString& prefix, const QString& refNo,
-                       const QString& fileNo, const QString& name, const QString& ic)
+                       const QString& fileNo, const QString& name, const QString& ic,
+                       std::shared_ptr<loading::TaxpayerReads> taxpayer)
 {
     try {
         db::Transaction tx(ctx.main);
@@ -121,13 +122,13 @@ void UpdateComputation(ComputationContext& ctx, const QString& ya, const QString
             row->next();
             const qint64 key = row->integer(QStringLiteral("TC_KEY"));
             row->seek(-1);
-            recomputeLoaded(ctx, key, nullptr, std::move(row));
+            recomputeLoaded(ctx, key, std::move(taxpayer), std::move(row));
         } else {
             // The row holds the texts it was just written with: it is read with the rest of the load.
             recomputeLoaded(ctx,
                             ctx.main.insertWithNewKey(kTable, QStringLiteral("TC_KEY"),
                                                       newRow(ya, prefix, refNo, fileNo, name, ic)),
-                            nullptr, std::nullopt, loading::KnownRowTexts{ya, refNo});
+                            std::move(taxpayer), std::nullopt, loading::KnownRowTexts{ya, refNo});
         }
         tx.commit();
     } catch (const ComputationError& e) {

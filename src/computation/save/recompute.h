@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace db {
@@ -20,12 +21,18 @@ class Connection;
 namespace computation {
 
 struct ComputationContext;
+namespace loading {
+struct TaxpayerReads;
+}
 
 // Finds the computation of a taxpayer and year (year and reference number compared trimmed),
 // creating its TAX_COMPUTATION row with the identity as passed when there is none, and
 // recomputes it. The new row and the recomputed figures are stored together or not at all.
+// `taxpayer`, when given, holds what was read of the taxpayer's own records for the load ahead of
+// it (loading::ReadAssetsAhead).
 void UpdateComputation(ComputationContext& ctx, const QString& ya, const QString& prefix, const QString& refNo,
-                       const QString& fileNo, const QString& name, const QString& ic);
+                       const QString& fileNo, const QString& name, const QString& ic,
+                       std::shared_ptr<loading::TaxpayerReads> taxpayer = nullptr);
 // Recomputes the computation of a taxpayer and year when there is one; nothing otherwise.
 void RecalcComputation(ComputationContext& ctx, const QString& ya, const QString& prefix, const QString& refNo);
 // Recomputes every computation of a taxpayer, in ascending order of year, and stores them
