@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 
 #include "YearEndAnswered.h"
+#include "statutory_fixture.h"
 #include "yearend/yearend.h"
 #include "yearend/yearend_internal.h"
 #include "computation/ComputationContext.h"
@@ -1320,6 +1321,104 @@ TEST_P(YearEndTest, ServerSpeedATaxpayerAnotherWorkstationHoldsFailsAloneWithRea
     }
     EXPECT_EQ(runs[1].first.toStdString(), runs[0].first.toStdString());
     EXPECT_EQ(runs[1].second.toStdString(), runs[0].second.toStdString());
+}
+
+// Three taxpayers carried in one commit group, each with a business source of the next year whose
+// capital allowance comes from his own asset records in the capital-allowance database:
+//   401 bought plant and machinery of 10,000 in 2010: initial allowance 20 % (2,000) and annual
+//       allowance 14 % (1,400) of the qualifying expenditure (Income Tax Act 1967, Schedule 3; the
+//       rates as the revenue board's table "Capital Allowance Types and Rates" gives them for plant
+//       and machinery, held in the asset's record), 3,400 in all, set against the source's
+//       adjusted income of 40,000: a statutory business income of 36,600, and with his
+//       employment's 40,000 an aggregate income of 76,600;
+//   402 bought plant of 10,000 in 2008 and disposed of half of it in 2010: annual allowance 14 %
+//       of the 5,000 left (700), no initial allowance: 39,300 and 79,300;
+//   403 holds no asset: 40,000 and 80,000.
+// On a server the next year's computations take the records read ahead for the group; run from the
+// same rows with nothing read ahead, every table holds the same, and each taxpayer's figures are his.
+TEST_P(YearEndTest, ServerSpeedEachTaxpayerOfAGroupIsAllowedOnHisOwnAssetsWithReadsAhead)
+{
+    std::unique_ptr<PgScratchDatabase> caPg;
+    db::Connection caServer;
+    db::Connection* ca = &connection(schema::DataSource::MovrelCaB);
+    if (GetParam() == Engine::PostgreSQL) {
+        caPg = std::make_unique<PgScratchDatabase>(*testPgServer());
+        caServer.open(caPg->connectionText());
+        schema::createDatabase(caServer, schema::DataSource::MovrelCaB);
+        ca = &caServer;
+    }
+    ctx_->capitalAllowance = ca;
+
+    const QStringList refs = {S("401"), S("402"), S("403")};
+    seedEmployees(refs);
+    for (const QString& ref : refs)
+        statutory_test::addAdjusted(db(), S("2010"), ref, S("1-1"), {{S("ADJ_INCOME_LOSS"), S("40,000")}});
+    statutory_test::addAsset(*ca, S("401"), S("1"), 1, S("2010"), S("2010"), 10000, 10000, 20, 14);
+    const qint64 halfSold = statutory_test::addAsset(*ca, S("402"), S("1"), 1, S("2008"), S("2008"), 10000, 10000, 20, 14);
+    statutory_test::addAssetDisposal(*ca, halfSold, S("2010"), 5000, 3000);
+
+    const QStringList tables = db().tableNames();
+    // Every table's rows, sorted, by the table's name.
+    const auto everyTable = [&] {
+        std::map<QString, std::string> out;
+        for (const QString& t : tables) {
+            if (t.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+                continue;
+            db::Recordset rs = db().query(QStringLiteral("SELECT * FROM %1").arg(t));
+            QStringList rows;
+            while (rs.next()) {
+                QStringList cells;
+                for (int i = 0; i < rs.columnCount(); ++i)
+                    cells << rs.columnNames()[i].toUpper() + S("=") + cell(rs.value(i));
+                rows << t + S(": ") + cells.join(S(" | "));
+            }
+            rows.sort();
+            out[t] = rows.join(QLatin1Char('\n')).toStdString();
+        }
+        return out;
+    };
+    KeptRows kept(db(), GetParam() == Engine::PostgreSQL);
+    yearend::OfficeRequest r = officeRun(employmentOnly(), 4);
+    struct NothingReadAhead {
+        NothingReadAhead() { yearend::setGroupReadsAhead(false); }
+        ~NothingReadAhead() { yearend::setGroupReadsAhead(true); }
+        NothingReadAhead(const NothingReadAhead&) = delete;
+        NothingReadAhead& operator=(const NothingReadAhead&) = delete;
+    };
+    const auto stored = [&](const QString& ref, const char* column) {
+        return db().scalar(QStringLiteral("SELECT %1 FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = '2010'")
+                               .arg(QLatin1String(column)),
+                           {ref})
+            .toString();
+    };
+    std::vector<std::map<QString, std::string>> runs;
+    for (const bool ahead : {true, false}) {
+        SCOPED_TRACE(ahead ? "read ahead" : "nothing read ahead");
+        kept.putBack();
+        std::optional<NothingReadAhead> apart;
+        if (!ahead)
+            apart.emplace();
+        queueYes(1);
+        const yearend::OfficeResult result = yearendtest::RunOfficeAnswered(*ctx_, r);
+        ASSERT_EQ(result.outcome, yearend::Outcome::Done) << boxes->texts().back().toStdString();
+        ASSERT_EQ(result.carried, 3) << boxes->texts().back().toStdString();
+        const struct {
+            const char* ref;
+            const char* business;
+            const char* aggregate;
+        } figures[] = {{"401", "36,600", "76,600"}, {"402", "39,300", "79,300"}, {"403", "40,000", "80,000"}};
+        for (const auto& f : figures) {
+            EXPECT_EQ(stored(S(f.ref), "TC_BUSINESS"), S(f.business)) << f.ref;
+            EXPECT_EQ(stored(S(f.ref), "TC_STATUTORY_INCOME"), S(f.business)) << f.ref;
+            EXPECT_EQ(stored(S(f.ref), "TC_EMPLOYMENT_INCOME"), S("40,000")) << f.ref;
+            EXPECT_EQ(stored(S(f.ref), "TC_AGGREGATE_INCOME"), S(f.aggregate)) << f.ref;
+        }
+        runs.push_back(everyTable());
+    }
+    ASSERT_EQ(runs.size(), 2u);
+    for (const auto& [table, rows] : runs[0])
+        EXPECT_EQ(rows, runs[1][table]) << table.toStdString();
+    ctx_->capitalAllowance = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, YearEndTest, MOVREL_ENGINES);
