@@ -315,12 +315,17 @@ double listedAmount(const db::RowCells& row, int column)
 {
     bool ok = false;
     // A text as the engine keeps it is read where it lies; any other cell as its text.
-    if (const std::optional<QByteArrayView> stored = row.utf8(column)) {
-        const double v = amount::parseUtf8(*stored, &ok);
-        return ok ? v : 0;
+    QByteArrayView stored;
+    switch (row.stored(column, stored)) {
+        case db::RowCells::Stored::Text: {
+            const double v = amount::parseUtf8(stored, &ok);
+            return ok ? v : 0;
+        }
+        case db::RowCells::Stored::Null:
+            return 0;
+        case db::RowCells::Stored::Other:
+            break;
     }
-    if (row.isNull(column))
-        return 0;
     const double v = amount::parse(row.value(column).toString(), &ok);
     return ok ? v : 0;
 }

@@ -206,7 +206,8 @@ TEST_P(DbBackendTest, ServerSpeedEachRowGivesEveryCellAsTheRecordsetGivesIt)
 // text is stored as) gives what the same cell of the rows read whole gives: texts beyond ASCII,
 // empty and NULL, amounts that are none ("12abc", "1e5"), decimals, numbers beyond 32 bits,
 // dates, times of day, blobs and truth values. A text's stored characters are given for a text
-// alone, and are then the very characters of its text.
+// alone, and are then the very characters of its text; asked with the cell's nullness at once,
+// the two are what they are asked apart.
 TEST_P(DbBackendTest, ServerSpeedEachRowReadsEveryKindOfCellAsItsValueGivesIt)
 {
     conn.execute(pg_ ? QStringLiteral("CREATE TABLE T_ALL (K INTEGER NOT NULL PRIMARY KEY, T VARCHAR(40), "
@@ -265,6 +266,14 @@ TEST_P(DbBackendTest, ServerSpeedEachRowReadsEveryKindOfCellAsItsValueGivesIt)
             // The texts of a column of texts are given as stored, on both engines.
             if ((c == 1 || c == 9) && !null)
                 EXPECT_TRUE(stored.has_value());
+            // Asked at once, a cell's stored text and its nullness are what the two say apart.
+            QByteArrayView once;
+            const db::RowCells::Stored kind = cells.stored(c, once);
+            EXPECT_EQ(kind, stored ? db::RowCells::Stored::Text
+                            : null ? db::RowCells::Stored::Null
+                                   : db::RowCells::Stored::Other);
+            if (stored)
+                EXPECT_TRUE(once == *stored && once.data() == stored->data());
         }
         ++r;
     });

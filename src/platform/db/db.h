@@ -244,6 +244,11 @@ public:
     // text() is exactly those characters: none for a NULL and for any other cell (ask text() or
     // value() then). Valid only while the row is handed over.
     std::optional<QByteArrayView> utf8(int column) const;
+    // What utf8() and isNull() together say of a cell, its column checked once and the engine
+    // asked once: Text (`text` set as utf8() gives it), Null (utf8() none and isNull() true) or
+    // Other (ask value()).
+    enum class Stored { Text, Null, Other };
+    Stored stored(int column, QByteArrayView& text) const;
 
 private:
     friend class Connection;

@@ -168,6 +168,33 @@ std::optional<QByteArrayView> RowCells::utf8(int column) const
     return std::nullopt;
 }
 
+RowCells::Stored RowCells::stored(int column, QByteArrayView& text) const
+{
+    requireCell(source_, column);
+    const detail::RowSource& s = source_;
+    if (s.from == detail::RowSource::From::Server) {
+        const auto c = static_cast<size_t>(column);
+        if (server::readsStoredText(s.reads[c], s.types[c])) {
+            const int length = PQgetlength(s.result, s.row, column);
+            if (nullOnServer(s, column, length))
+                return Stored::Null;
+            text = QByteArrayView(PQgetvalue(s.result, s.row, column), length);
+            return Stored::Text;
+        }
+    } else if (s.from == detail::RowSource::From::File && column < s.present && embedded::readsText(s.how[column])) {
+        const int type = sqlite3_column_type(s.stmt, column);
+        if (type == SQLITE_NULL)
+            return Stored::Null;
+        if (type == SQLITE_TEXT) {
+            if (const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, column))) {
+                text = QByteArrayView(t, static_cast<qsizetype>(std::strlen(t)));
+                return Stored::Text;
+            }
+        }
+    }
+    return isNull(column) ? Stored::Null : Stored::Other;
+}
+
 bool RowCells::isWhole(int column) const
 {
     requireCell(source_, column);
