@@ -111,6 +111,19 @@ QString dataDump(db::Connection& conn)
     return out.join(QLatin1Char('\n'));
 }
 
+// The upgrade run once more, even on a database it finds current, leaves every row as it was.
+void expectASecondRunChangesNothing(db::Connection& conn, bool partnership = false)
+{
+    const QString data = dataDump(conn);
+    upgrade::Options again;
+    again.evenWhenCurrent = true;
+    if (partnership)
+        upgrade::runPartnership(conn, again);
+    else
+        upgrade::run(conn, again);
+    EXPECT_EQ(dataDump(conn), data);
+}
+
 QString menuDump(db::Connection& conn)
 {
     QStringList out;
@@ -347,11 +360,7 @@ TEST_P(UpgradeTest, EveryOlderGenerationEndsAsANewDatabase)
         // cover every step's guard between them).
         if (g.fromStep != 1 && !g.stamped)
             continue;
-        const QString data = dataDump(conn_);
-        upgrade::Options again;
-        again.evenWhenCurrent = true;
-        upgrade::run(conn_, again);
-        EXPECT_EQ(dataDump(conn_), data);
+        expectASecondRunChangesNothing(conn_);
         EXPECT_EQ(structureDump(conn_), fresh);
     }
 }
@@ -472,11 +481,7 @@ TEST_P(UpgradeTest, LaterConversionsTouchOnlyRowsStillInTheirOldState)
     conn_.execute(QStringLiteral("UPDATE CA_ADDITION SET CA_ADD_DEP_RATE = 20"));
     conn_.execute(QStringLiteral("UPDATE INCOME_ADJUSTED SET ADJ_B7A_BF = '555' WHERE ADJ_KEY = 1"));
     conn_.execute(QStringLiteral("UPDATE INCOME_PARTNERSHIP SET PS_TOTAL = '1'"));
-    const QString data = dataDump(conn_);
-    upgrade::Options again;
-    again.evenWhenCurrent = true;
-    upgrade::run(conn_, again);
-    EXPECT_EQ(dataDump(conn_), data);
+    expectASecondRunChangesNothing(conn_);
 }
 
 // A partnership database of mark "2009.4" reaches the new structure; a failure changes nothing.
@@ -516,11 +521,7 @@ TEST_P(UpgradeTest, APartnershipDatabaseOfTheEarlierMarkEndsAsANewOne)
     EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM BUSINESS WHERE BS_CODE = '' OR BS_TYPE = ''")), QStringLiteral("0"));
     EXPECT_TRUE(boxes->shown.empty());
 
-    const QString data = dataDump(conn_);
-    upgrade::Options again;
-    again.evenWhenCurrent = true;
-    upgrade::runPartnership(conn_, again);
-    EXPECT_EQ(dataDump(conn_), data);
+    expectASecondRunChangesNothing(conn_, true);
 }
 
 // A partnership database written before each year kept its own shares: every stored year is
@@ -936,11 +937,7 @@ TEST_P(UpgradeTest, LawOfTheYearSpecialReliefOfComputationsStoredBefore)
                   QString::fromLatin1(r.specialRelief) + QLatin1Char('/') + QString::fromLatin1(r.chargeableAfter));
     }
 
-    const QString data = dataDump(conn_);
-    upgrade::Options again;
-    again.evenWhenCurrent = true;
-    upgrade::run(conn_, again);
-    EXPECT_EQ(dataDump(conn_), data);
+    expectASecondRunChangesNothing(conn_);
 }
 
 // YA 2015 computations stored by a version that did not give the special relief of that year
