@@ -323,28 +323,13 @@ Options optionsOf(Carry& r, const Options& ticked)
     return o;
 }
 
-// The taxpayer's identity read as income::FindTaxpayerIdentity reads it (the same statement), so
-// that it can go with the reads ahead.
-const QString& identitySql()
-{
-    static const QString sql = QStringLiteral(
-                                   "SELECT TP_REF_NO_PREFIX, TP_NAME, TP_FILE_NO, TP_IC_NEW_1, TP_IC_NEW_2, "
-                                   "TP_IC_NEW_3 FROM TAXP_PROFILE WHERE %1 = ?")
-                                   .arg(taxpayer::JoinedRefSql());
-    return sql;
-}
-
+// The taxpayer's identity, from the reads ahead when it went with them.
 std::optional<income::TaxpayerIdentity> identityOf(Carry& r)
 {
-    std::optional<Recordset> rs = r.ahead ? r.ahead->take(identitySql(), {r.ref}) : std::nullopt;
+    std::optional<Recordset> rs = r.ahead ? r.ahead->take(income::TaxpayerIdentitySql(), {r.ref}) : std::nullopt;
     if (!rs)
         return income::FindTaxpayerIdentity(r.c, r.ref);
-    if (!rs->next())
-        return std::nullopt;
-    const QStringList ic = {rs->text(3), rs->text(4), rs->text(5)};
-    return income::TaxpayerIdentity{rs->text(0),          rs->text(1),
-                                    rs->text(2),          ic.join(QString()),
-                                    income::DashedIc(ic), {ic[0].trimmed(), ic[1].trimmed(), ic[2].trimmed()}};
+    return income::TaxpayerIdentityOf(*rs);
 }
 
 // Everything a run writes for one taxpayer, in the open transaction: the ticked kinds, the next
@@ -725,7 +710,7 @@ ReadAhead* readAheadFor(OfficeRun& o, size_t at, const OfficeGroup& group)
         const size_t first = reads.size();
         // The lock as taxpayer::LockTaxpayer takes it; his carry's own comes to nothing.
         reads.push_back({kLock, {QStringLiteral("TAXPAYER ") + ref}});
-        reads.push_back({identitySql(), {ref}});
+        reads.push_back({income::TaxpayerIdentitySql(), {ref}});
         for (db::Query& q : kindReads(ref, o.ya, ticked))
             reads.push_back(std::move(q));
         if ((ticked.balanceSheet || ticked.profitLoss) && !ticked.currentYear)

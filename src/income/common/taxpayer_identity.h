@@ -8,6 +8,7 @@
 
 namespace db {
 class Connection;
+class Recordset;
 }
 
 namespace income {
@@ -31,5 +32,10 @@ QString StoredIc(const QString& ic);
 // The taxpayer whose joined reference number equals the text exactly (as the register joins
 // it); none when there is no such taxpayer.
 std::optional<TaxpayerIdentity> FindTaxpayerIdentity(db::Connection& main, const QString& refNo);
+// The statement FindTaxpayerIdentity sends (its one value the joined reference number), and the
+// identity its next row holds, none when it has no row: for a run that sends the statement with
+// others of its own.
+const QString& TaxpayerIdentitySql();
+std::optional<TaxpayerIdentity> TaxpayerIdentityOf(db::Recordset& rs);
 
 }  // namespace income
