@@ -706,8 +706,11 @@ TEST_P(SharedSpeedBackup, ServerSpeedAConnectionLostInTheMiddleIsReportedAndNoth
     QString whose;
     const auto cut = [&](const QString&, qint64) {
         if (cuts++ == 3)
+            // Only the program's own sessions: the server's autovacuum may be at work in the same
+            // databases, and only a superuser may end it.
             cutter.exec(S("SELECT pg_catalog.pg_terminate_backend(pid) FROM pg_catalog.pg_stat_activity "
-                          "WHERE %1 datname LIKE '%2' AND pid <> pg_catalog.pg_backend_pid()")
+                          "WHERE %1 datname LIKE '%2' AND backend_type = 'client backend' "
+                          "AND pid <> pg_catalog.pg_backend_pid()")
                             .arg(whose, ours));
     };
     bulk::setProgressObserver(cut);
