@@ -14,7 +14,8 @@
 //                                           use a program folder made by
 //                                           bench_computation --generate DIR
 //   --pairs N                               the disposals' strip and its GROUP BY measured in N
-//                                           pairs taken in turns (11 when not given)
+//                                           pairs taken in turns (11 when not given): the goal
+//                                           line is the median of the pairs' ratios
 //   (generated_folder.h says more of the options)
 
 #include "bench_goals.h"
@@ -48,7 +49,6 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -207,6 +207,7 @@ struct Pair {
     double strip = 0;
     double groupBy = 0;
     double pages = 0;
+    double rows = -1;  // on the server: the strip's rows read one by one (its texts not joined)
 };
 std::vector<Pair> gDisposalPairs;
 int gPairs = 11;
@@ -235,6 +236,7 @@ void DisposalsTotalsBesideGroupBy(benchmark::State& state)
         }
         benchmark::DoNotOptimize(capital_allowances::DisposalTotalsOf(*sums));
     };
+    const bool server = gConnMain.dialect() == db::Dialect::PostgreSQL;
     gDisposalPairs.clear();
     for (auto _ : state) {
         for (int i = 0; i < gPairs; ++i) {
@@ -247,6 +249,11 @@ void DisposalsTotalsBesideGroupBy(benchmark::State& state)
                 p.strip = ms(strip);
             }
             p.pages = ms(pages);
+            if (server) {
+                capital_allowances::setTotalsJoinedOnServer(false);
+                p.rows = ms(strip);
+                capital_allowances::setTotalsJoinedOnServer(true);
+            }
             gDisposalPairs.push_back(p);
         }
     }
@@ -409,50 +416,61 @@ bool measure(int argc, char** argv, const QString& taxpayersText)
         if (const double ms = reporter.median(name); ms >= 0)
             std::printf("(\"All Record\" of %s to its totals, read after its first rows: %.0f ms at %s taxpayers.)\n",
                         list, ms, qPrintable(count));
-    for (const auto& [name, engineSum, list, how] :
-         std::initializer_list<std::tuple<const char*, const char*, const char*, const char*>>{
-             {"AdditionsTotalsRead", "AdditionsGroupBySum", "the capital allowances' additions",
-              "read a page at a time as the list reads them"},
-             {"DisposalsTotalsRead", "DisposalsGroupBySum", "the capital allowances' disposals",
-              "read whole in one statement (SumDisposals)"}})
-        if (const double ms = reporter.median(name), sum = reporter.median(engineSum); ms >= 0 && sum >= 0)
-            bench::ratioGoal(
-                QStringLiteral("the totals strip of %1 (every row at %2 taxpayers)").arg(QLatin1String(list), count),
-                "ms", ms, QLatin1String(how), sum,
-                QStringLiteral("of one GROUP BY SUM of the same amounts by the engine"), 2.0);
+    if (const double ms = reporter.median("AdditionsTotalsRead"), sum = reporter.median("AdditionsGroupBySum");
+        ms >= 0 && sum >= 0)
+        bench::ratioGoal(
+            QStringLiteral("the totals strip of the capital allowances' additions (every row at %1 taxpayers)")
+                .arg(count),
+            "ms", ms, QStringLiteral("read a page at a time as the list reads them"), sum,
+            QStringLiteral("of one GROUP BY SUM of the same amounts by the engine"), 2.0);
+    // The disposals' goal is the pairs' below; these two were measured apart, one after the other.
+    if (const double ms = reporter.median("DisposalsTotalsRead"), sum = reporter.median("DisposalsGroupBySum");
+        ms >= 0 && sum >= 0)
+        std::printf("(The disposals' strip read whole (SumDisposals), 5 runs: median %.2f ms; then 5 runs of its "
+                    "GROUP BY SUM: median %.2f ms; %.2f times, not in pairs.)\n",
+                    ms, sum, sum > 0 ? ms / sum : 0);
     if (!gDisposalPairs.empty()) {
-        std::vector<double> ratios;
-        std::vector<double> strips;
-        std::vector<double> sums;
-        std::vector<double> pageRatios;
-        std::vector<double> pages;
-        for (const Pair& p : gDisposalPairs) {
-            ratios.push_back(p.groupBy > 0 ? p.strip / p.groupBy : 0);
-            strips.push_back(p.strip);
-            sums.push_back(p.groupBy);
-            pageRatios.push_back(p.groupBy > 0 ? p.pages / p.groupBy : 0);
-            pages.push_back(p.pages);
-        }
         const auto median = [](std::vector<double> v) {
             std::sort(v.begin(), v.end());
-            return v[v.size() / 2];
+            return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
         };
+        // The ratio of each pair, and of each pair its figures.
+        const auto of = [&](auto&& figure) {
+            std::vector<double> v;
+            for (const Pair& p : gDisposalPairs)
+                v.push_back(figure(p));
+            return v;
+        };
+        const auto range = [](const std::vector<double>& v) {
+            return QStringLiteral("%1 to %2")
+                .arg(*std::min_element(v.begin(), v.end()), 0, 'f', 2)
+                .arg(*std::max_element(v.begin(), v.end()), 0, 'f', 2);
+        };
+        const std::vector<double> ratios = of([](const Pair& p) { return p.groupBy > 0 ? p.strip / p.groupBy : 0; });
+        const double ratio = median(ratios);
         const double worst = *std::max_element(ratios.begin(), ratios.end());
-        bench::ratioGoal(QStringLiteral("the totals strip of the capital allowances' disposals in %1 pairs beside its "
-                                        "GROUP BY (every row at %2 taxpayers; ratios %3 to %4)")
-                             .arg(ratios.size())
-                             .arg(count)
-                             .arg(*std::min_element(ratios.begin(), ratios.end()), 0, 'f', 2)
-                             .arg(worst, 0, 'f', 2),
-                         "ms", median(strips), QStringLiteral("the strip's sums read whole (SumDisposals), median"),
-                         median(sums), QStringLiteral("of one GROUP BY SUM of the same amounts by the engine, median"),
-                         2.0);
-        std::printf(
-            "(The same sums read as the list reads them, a page of %d at a time: median %.2f ms, %.2f times "
-            "the GROUP BY of its pair, ratios %.2f to %.2f.)\n",
-            capital_allowances::kTotalsPage, median(pages), median(pageRatios),
-            *std::min_element(pageRatios.begin(), pageRatios.end()),
-            *std::max_element(pageRatios.begin(), pageRatios.end()));
+        std::printf("Goal: the totals strip of the capital allowances' disposals (every row at %s taxpayers, read "
+                    "whole: SumDisposals) within 2.0 times one GROUP BY SUM of the same amounts by the engine, in %zu "
+                    "pairs taken in turns (the strip first in one pair, the GROUP BY first in the next): the strip "
+                    "median %.2f ms, the GROUP BY median %.2f ms; the median of the pairs' ratios %.2f times (ratios "
+                    "%s, %s pair within 2.0): %s.\n",
+                    qPrintable(count), ratios.size(), median(of([](const Pair& p) { return p.strip; })),
+                    median(of([](const Pair& p) { return p.groupBy; })), ratio, qPrintable(range(ratios)),
+                    worst <= 2.0 ? "every" : "not every", ratio <= 2.0 ? "met" : "not met");
+        const std::vector<double> pageRatios =
+            of([](const Pair& p) { return p.groupBy > 0 ? p.pages / p.groupBy : 0; });
+        std::printf("(The same sums read as the list reads them, a page of %d at a time, beside each pair: median "
+                    "%.2f ms, %.2f times the GROUP BY of its pair, ratios %s.)\n",
+                    capital_allowances::kTotalsPage, median(of([](const Pair& p) { return p.pages; })),
+                    median(pageRatios), qPrintable(range(pageRatios)));
+        if (gDisposalPairs.front().rows >= 0) {
+            const std::vector<double> rowRatios =
+                of([](const Pair& p) { return p.groupBy > 0 ? p.rows / p.groupBy : 0; });
+            std::printf("(The strip read whole with its rows sent one by one, as before its texts were joined, beside "
+                        "each pair: median %.2f ms, %.2f times the GROUP BY of its pair, ratios %s.)\n",
+                        median(of([](const Pair& p) { return p.rows; })), median(rowRatios),
+                        qPrintable(range(rowRatios)));
+        }
     }
     delete gDisposals;
     delete gAdditions;

@@ -728,13 +728,15 @@ std::unique_ptr<PagedSums> disposalSums(db::Connection& conn, DisposalSearch sea
                                  QStringLiteral("CA_DISP_REF_NO"), QStringLiteral("CA_DISP_QC"),
                                  QStringLiteral("CA_DISP_TWDV"),   QStringLiteral("CA_DISP_PROCEEDS"),
                                  QStringLiteral("CA_DISP_BALANCE")};
-    return std::make_unique<PagedSums>(
+    auto sums = std::make_unique<PagedSums>(
         conn, detail::listKeys(DisposalListShape(), searchedColumn(search), text.trimmed()), columns, visible, 4,
         [](const db::RowCells& row, std::vector<double>& sums) {
             for (int c = 0; c < 4; ++c)
                 sums[static_cast<size_t>(c)] = detail::listedAmount(row, 3 + c);
         },
         firstPageNow);
+    sums->sumsColumnsFrom(3);
+    return sums;
 }
 
 }  // namespace

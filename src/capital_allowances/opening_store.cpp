@@ -10,7 +10,9 @@
 #include "session/MainModule.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace capital_allowances {
 
@@ -311,21 +313,26 @@ void WriteOpeningAmendment(db::Connection& conn, const OpeningBalance& b)
         {{QStringLiteral("CA_OPN_KEY"), b.key}});
 }
 
-double listedAmount(const db::RowCells& row, int column)
+double listedAmountText(QByteArrayView text)
 {
     bool ok = false;
+    const double v = amount::parseUtf8(text, &ok);
+    return ok ? v : 0;
+}
+
+double listedAmount(const db::RowCells& row, int column)
+{
     // A text as the engine keeps it is read where it lies; any other cell as its text.
     QByteArrayView stored;
     switch (row.stored(column, stored)) {
-        case db::RowCells::Stored::Text: {
-            const double v = amount::parseUtf8(stored, &ok);
-            return ok ? v : 0;
-        }
+        case db::RowCells::Stored::Text:
+            return listedAmountText(stored);
         case db::RowCells::Stored::Null:
             return 0;
         case db::RowCells::Stored::Other:
             break;
     }
+    bool ok = false;
     const double v = amount::parse(row.value(column).toString(), &ok);
     return ok ? v : 0;
 }
@@ -375,6 +382,35 @@ std::optional<QStringList> storedCells(const db::Recordset& rs, int row, int cou
 
 using namespace detail;
 
+namespace {
+
+bool gJoined = true;
+
+// The mark between the texts of a column joined into one: a control character that no amount
+// holds (a text that holds it is found out by the count of the parts).
+constexpr char kJoinMark = '\x1f';
+
+// The keys of the server's text of an array of whole numbers ("{3,1,2}"), false when it is not
+// one.
+bool readKeyList(QByteArrayView text, std::vector<qint64>& keys)
+{
+    if (text.size() < 2 || text.front() != '{' || text.back() != '}')
+        return false;
+    const char* p = text.data() + 1;
+    const char* const end = text.data() + text.size() - 1;
+    while (p < end) {
+        qint64 key = 0;
+        const auto [next, error] = std::from_chars(p, end, key);
+        if (error != std::errc() || (next < end && *next != ','))
+            return false;
+        keys.push_back(key);
+        p = next < end ? next + 1 : next;
+    }
+    return true;
+}
+
+}  // namespace
+
 void PagedSums::Sum::add(double x)
 {
     // Neumaier's summation: the low digits each addition drops are kept apart.
@@ -396,14 +432,17 @@ PagedSums::PagedSums(db::Connection& conn, const db::ListQuery& keys, QStringLis
     for (qsizetype c = 0; c < columns.size(); ++c)
         // Without rights to ask, the year and the reference number are not read (their places kept).
         columns[c] = !visible && (c == 1 || c == 2) ? QStringLiteral("NULL") : alias + columns[c];
-    const QString from = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-                         keys.table + (keys.alias.isEmpty() ? QString() : QLatin1Char(' ') + keys.alias);
+    columns_.assign(columns.begin(), columns.end());
+    table_ = QStringLiteral(" FROM ") + keys.table + (keys.alias.isEmpty() ? QString() : QLatin1Char(' ') + keys.alias);
+    const QString from = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + table_;
     const QString condition = db::listCondition(conn.dialect(), keys);
     const QString order = QStringLiteral(" ORDER BY ") + key;
-    unordered_ = from + (condition.isEmpty() ? QString() : QStringLiteral(" WHERE (") + condition + QLatin1Char(')'));
-    unorderedAfter_ = from + QStringLiteral(" WHERE ") +
-                      (condition.isEmpty() ? QString() : QLatin1Char('(') + condition + QStringLiteral(") AND ")) +
-                      key + QStringLiteral(" > ?");
+    where_ = condition.isEmpty() ? QString() : QStringLiteral(" WHERE (") + condition + QLatin1Char(')');
+    whereAfter_ = QStringLiteral(" WHERE ") +
+                  (condition.isEmpty() ? QString() : QLatin1Char('(') + condition + QStringLiteral(") AND ")) + key +
+                  QStringLiteral(" > ?");
+    unordered_ = from + where_;
+    unorderedAfter_ = from + whereAfter_;
     rest_ = unordered_ + order;
     restAfter_ = unorderedAfter_ + order;
     first_ = rest_ + QStringLiteral(" LIMIT ?");
@@ -435,6 +474,8 @@ void PagedSums::readRest()
         done_ = true;
         return;
     }
+    if (amountsFrom_ >= 0 && !visible_ && gJoined && readJoined())
+        return;
     // The server reads the rows as they lie faster than it walks the key's index: each visible
     // row's amounts are kept beside its key and added in the keys' order (unique to a row), which
     // is how they lie as a rule.
@@ -462,6 +503,89 @@ void PagedSums::readRest()
         for (size_t i = 0; i < width; ++i)
             sums_[i].add(amounts[at + i]);
     done_ = true;
+}
+
+
+void setTotalsJoinedOnServer(bool joined)
+{
+    gJoined = joined;
+}
+
+// The server sends every row of a result as a message of its own, each cell with its length, and
+// the client library keeps each row apart: at 10,000 disposals about 500 KB and most of the
+// strip's time for the four texts of each row. Joined by the server (ARRAY_AGG of the keys,
+// STRING_AGG of each column's texts, a NULL as an empty text, which reads as the same 0) they
+// come as one row of four texts and a list of keys, the rows' texts in one order for all (the
+// aggregates of one statement take the rows as they come, one by one). Each text is then read as
+// the rows road reads it, and the amounts added in key order, so the sums are those of the pages
+// to the last bit. A stored text holding the mark gives a column more parts than keys: the rows
+// road reads them then.
+bool PagedSums::readJoined()
+{
+    const size_t width = sums_.size();
+    QString sql = QStringLiteral("SELECT ARRAY_AGG(") + columns_.front() + QLatin1Char(')');
+    for (size_t i = 0; i < width; ++i)
+        sql += QStringLiteral(", STRING_AGG(COALESCE(") + columns_.at(static_cast<size_t>(amountsFrom_) + i) +
+               QStringLiteral(", ''), CHR(31))");
+    sql += table_ + (last_ ? whereAfter_ : where_);
+    db::Params params = params_;
+    if (last_)
+        params.push_back(*last_);
+    bool parted = true;
+    std::vector<Sum> sums = sums_;
+    conn_.eachRow(sql, params, [&](const db::RowCells& row) {
+        QByteArrayView keyText;
+        if (row.stored(0, keyText) != db::RowCells::Stored::Text)
+            return;  // no row selected
+        std::vector<qint64> keys;
+        if (!readKeyList(keyText, keys)) {
+            parted = false;
+            return;
+        }
+        const size_t n = keys.size();
+        std::vector<double> amounts(n * width);
+        for (size_t c = 0; c < width && parted; ++c) {
+            QByteArrayView text;
+            if (row.stored(static_cast<int>(c) + 1, text) != db::RowCells::Stored::Text) {
+                parted = false;
+                break;
+            }
+            const char* p = text.data();
+            const char* const end = p + text.size();
+            size_t i = 0;
+            for (;;) {
+                const auto* mark = static_cast<const char*>(std::memchr(p, kJoinMark, static_cast<size_t>(end - p)));
+                const char* const partEnd = mark ? mark : end;
+                if (i == n) {
+                    parted = false;
+                    break;
+                }
+                amounts[i * width + c] = listedAmountText(QByteArrayView(p, partEnd - p));
+                ++i;
+                if (!mark)
+                    break;
+                p = mark + 1;
+            }
+            if (i != n)
+                parted = false;
+        }
+        if (!parted)
+            return;
+        std::vector<std::pair<qint64, size_t>> order;
+        order.reserve(n);
+        for (size_t i = 0; i < n; ++i)
+            order.emplace_back(keys[i], i);
+        if (!std::is_sorted(order.begin(), order.end()))
+            std::sort(order.begin(), order.end());
+        for (const auto& [key, at] : order)
+            for (size_t c = 0; c < width; ++c)
+                sums[c].add(amounts[at * width + c]);
+    });
+    if (!parted)
+        return false;
+    sums_ = std::move(sums);
+    done_ = true;
+    return true;
 }
 
 int PagedSums::readFrom(const QString& sql, std::optional<int> limit)

@@ -68,6 +68,11 @@ public:
     // add them: the same sums to the last bit, without a statement a page. Throws db::DbError
     // (nothing added then).
     void readRest();
+    // Says that sum i is the amount of column `first` + i of each row read as a list reads a
+    // stored amount (detail::listedAmount), as `add` adds it: then, on the server and with no
+    // rights to ask, readRest() has the rows' keys and each column's texts joined into one row
+    // (see readJoined).
+    void sumsColumnsFrom(int first) { amountsFrom_ = first; }
     bool done() const { return done_; }
     // The sums so far, each exact to the amounts' last digit whatever their number.
     std::vector<double> totals() const;
@@ -76,6 +81,9 @@ private:
     // Reads the rows of `sql` (a page's statement, `limit` rows or all of them) into the sums;
     // returns how many it read.
     int readFrom(const QString& sql, std::optional<int> limit);
+    // readRest() on the server of the sums of sumsColumnsFrom(): false, nothing added, when the
+    // joined texts cannot be told apart (a stored text holding the mark that parts them).
+    bool readJoined();
     struct Sum {
         double value = 0;
         double lost = 0;  // what the additions lost to rounding, given back at the end
@@ -88,6 +96,11 @@ private:
     QString restAfter_;  // read
     QString unordered_;  // and without an order
     QString unorderedAfter_;
+    std::vector<QString> columns_;  // as read, under the table's alias
+    QString table_;                 // " FROM" the table (and its alias)
+    QString where_;                 // the selection's condition ("WHERE ..." or empty)
+    QString whereAfter_;            // and its rows after the last key read
+    int amountsFrom_ = -1;
     QList<QVariant> params_;  // the condition's values
     taxpayer::VisibleCheck visible_;
     Add add_;
@@ -96,6 +109,12 @@ private:
     std::vector<double> row_;
     bool done_ = false;
 };
+
+// On the server the strips' sums read whole have each column's texts joined into one text, the
+// rows' keys into one list, so that the server sends one row where it sent a row a disposal (the
+// default); false reads the rows one by one as before. The sums are the same to the last bit; the
+// switch is for the benchmark and the tests that set the two side by side.
+void setTotalsJoinedOnServer(bool joined);
 
 // The list of the balances brought forward (a pool that an addition opened is not one): every
 // one when `column` is empty, by reference number, year and rate; else those whose `column`

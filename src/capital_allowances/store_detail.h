@@ -41,6 +41,8 @@ void checkEnteredAmount(const QString& text, const char* control);
 void requireRight(const taxpayer::RightCheck& allowed, const QString& year, const QString& refNo, const char* function);
 // The amount a text of an amount column writes: 0 for one that is no amount.
 double listedAmount(const db::RowCells& row, int column);
+// The same of a stored text as the engine keeps it (UTF-8).
+double listedAmountText(QByteArrayView text);
 // The keys a list reads: every row (`column` empty), or those whose `column` (one of the shape's
 // searches) begins with `text`. Throws db::DbError for a column the list is not searched by.
 db::ListQuery listKeys(const db::ListShape& shape, const QString& column, const QString& text);

@@ -50,6 +50,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <bit>
@@ -1077,9 +1078,12 @@ TEST_P(OfficeScale, ServerSpeedTheDisposalsStripShowsWhatItsGroupBySumGives)
 // in key order, of rows inserted out of their keys' order: amounts whose compensated sum
 // depends on their order (A, B, -A, 0.04, -B in key order sum to 0.04000000000000001; as they were
 // inserted, A, -A, B, 0.04, -B, to 0.04), texts that are no amount, hidden rows and searches the
-// engine may answer from an index.
+// engine may answer from an index. On the server both roads of the whole read: the texts joined
+// into one row (taken only where no rights are asked) and the rows sent one by one; and a stored
+// text holding the mark that parts the joined texts, read by the rows road then.
 TEST_P(OfficeScale, ServerSpeedTheDisposalsStripReadWholeIsItsPagesToTheLastBit)
 {
+    const auto joinedAgain = qScopeGuard([] { capital_allowances::setTotalsJoinedOnServer(true); });
     main_.execute(S("DELETE FROM CA_DISPOSAL"));
     const QString a = S("914,467,455,693,159.29");
     const QString b = S("592,806,445,871,921.63");
@@ -1129,17 +1133,53 @@ TEST_P(OfficeScale, ServerSpeedTheDisposalsStripReadWholeIsItsPagesToTheLastBit)
         {"every disposal", DisposalSearch::All, "", {}, 0.04 + 1234.56 + more * 0.01},
         {"every disposal, hidden ones", DisposalSearch::All, "", hiding, 0.04 + (more - more / 13 - 1) * 0.01},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const capital_allowances::DisposalTotals whole =
-            capital_allowances::SumDisposals(main_, c.search, S(c.text), c.visible);
+    const bool server = main_.dialect() == db::Dialect::PostgreSQL;
+    // The whole read, and whether the server was sent the joining statement for it.
+    const auto readWhole = [this](DisposalSearch search, const QString& text, const taxpayer::VisibleCheck& visible,
+                                  bool& joinedSent) {
+        joinedSent = false;
+        db::setStatementObserver([&joinedSent](const QString& sql) {
+            joinedSent = joinedSent || sql.contains(QLatin1String("STRING_AGG"));
+        });
+        const auto quiet = qScopeGuard([] { db::setStatementObserver({}); });
+        return capital_allowances::SumDisposals(main_, search, text, visible);
+    };
+    const auto paged = [this](DisposalSearch search, const QString& text, const taxpayer::VisibleCheck& visible) {
         const std::unique_ptr<capital_allowances::PagedSums> pages =
-            capital_allowances::DisposalTotalsInPages(main_, c.search, S(c.text), c.visible);
+            capital_allowances::DisposalTotalsInPages(main_, search, text, visible);
         while (!pages->read(capital_allowances::kTotalsPage)) {
         }
-        EXPECT_EQ(bits(whole), bits(capital_allowances::DisposalTotalsOf(*pages)));
-        EXPECT_EQ(QString::number(whole.qc, 'f', 2), QString::number(c.qc, 'f', 2));
+        return capital_allowances::DisposalTotalsOf(*pages);
+    };
+    for (const bool joined : {true, false}) {
+        capital_allowances::setTotalsJoinedOnServer(joined);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (joined ? ", joined" : ", rows one by one"));
+            bool joinedSent = false;
+            const capital_allowances::DisposalTotals whole = readWhole(c.search, S(c.text), c.visible, joinedSent);
+            EXPECT_EQ(joinedSent, joined && server && !c.visible);
+            EXPECT_EQ(bits(whole), bits(paged(c.search, S(c.text), c.visible)));
+            EXPECT_EQ(QString::number(whole.qc, 'f', 2), QString::number(c.qc, 'f', 2));
+        }
     }
+    // A text holding the mark between joined texts: read as two parts, "5" and "7" would add 12 where
+    // the text is no amount and adds nothing.
+    capital_allowances::setTotalsJoinedOnServer(true);
+    bool joinedSent = false;
+    const capital_allowances::DisposalTotals before = readWhole(DisposalSearch::All, {}, {}, joinedSent);
+    db::Transaction marking(main_);
+    main_.insertRow(S("CA_DISPOSAL"), {{S("CA_DISP_KEY"), qint64(50)},
+                                       {S("CA_DISP_REF_NO"), S("7706")},
+                                       {S("CA_DISP_YA"), S("2010")},
+                                       {S("CA_DISP_QC"), QStringLiteral("5\u001f7")},
+                                       {S("CA_DISP_TWDV"), QStringLiteral("1\u001f")},
+                                       {S("CA_DISP_PROCEEDS"), S("2.50")}});
+    marking.commit();
+    const capital_allowances::DisposalTotals marked = readWhole(DisposalSearch::All, {}, {}, joinedSent);
+    EXPECT_EQ(joinedSent, server);
+    EXPECT_EQ(bits(marked), bits(paged(DisposalSearch::All, {}, {})));
+    EXPECT_EQ(std::bit_cast<quint64>(marked.qc), std::bit_cast<quint64>(before.qc));
+    EXPECT_EQ(QString::number(marked.proceeds - before.proceeds, 'f', 2), S("2.50"));
 }
 
 // The totals strips read each stored amount where the engine keeps it, as the amount reading reads
