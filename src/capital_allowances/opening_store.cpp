@@ -505,15 +505,14 @@ void PagedSums::readRest()
     done_ = true;
 }
 
-
 void setTotalsJoinedOnServer(bool joined)
 {
     gJoined = joined;
 }
 
 // The server sends every row of a result as a message of its own, each cell with its length, and
-// the client library keeps each row apart: at 10,000 disposals about 500 KB and most of the
-// strip's time for the four texts of each row. Joined by the server (ARRAY_AGG of the keys,
+// the client reads each row's cells one at a time: at 10,000 disposals about 500 KB, and the
+// client's work for them more than the server's scan. Joined by the server (ARRAY_AGG of the keys,
 // STRING_AGG of each column's texts, a NULL as an empty text, which reads as the same 0) they
 // come as one row of four texts and a list of keys, the rows' texts in one order for all (the
 // aggregates of one statement take the rows as they come, one by one). Each text is then read as
