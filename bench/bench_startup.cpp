@@ -13,6 +13,8 @@
 //                          every stored year's law as it was: the office's mark of the law it was
 //                          last checked against is removed before each, so that the start checks
 //                          every stored computation again (the goal: under 1 s at 100,000)
+//   [--law-check-shares S] the check run in S shares of the computations side by side (1: on the
+//                          one connection, as before; not given: as the program sets it)
 //   (generated_folder.h says more of the options)
 //
 // The program run by a launch is this one with --child: the program's own start, its sign-in
@@ -32,6 +34,7 @@
 #include "platform/files.h"
 #include "app/registerWindows.h"
 #include "session/SignIn.h"
+#include "upgrade/upgrade.h"
 
 #include <QApplication>
 #include <QDir>
@@ -60,6 +63,7 @@
 namespace {
 
 const char* const kLaunchedVar = "MOVREL_BENCH_LAUNCHED_NS";
+const char* const kSharesVar = "MOVREL_BENCH_LAW_CHECK_SHARES";
 
 qint64 monotonicNs()
 {
@@ -115,6 +119,8 @@ void watchForMessageBoxes()
 int child(int argc, char** argv)
 {
     qAddPreRoutine(watchForMessageBoxes);
+    if (const QByteArray shares = qgetenv(kSharesVar); !shares.isEmpty())
+        upgrade::setLawCheckShares(shares.toInt());
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i)
         if (std::strcmp(argv[i], "--child") != 0)
@@ -122,6 +128,10 @@ int child(int argc, char** argv)
     args.push_back(nullptr);
     return runProgram(static_cast<int>(args.size()) - 1, args.data(), std::make_shared<Arrival>());
 }
+
+// The shares of the law's check the launches are run with (--law-check-shares), none: as the
+// program sets it.
+QString gShares;
 
 struct Launch {
     double ms = -1;
@@ -180,6 +190,8 @@ Launch launch(const bench::GeneratedOffice& office)
     env.insert(QStringLiteral("ODBCINI"), office.odbcIni);
     env.insert(QStringLiteral("MOVREL_SETTINGS_DIR"), office.settingsDir);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (!gShares.isEmpty())
+        env.insert(QString::fromLatin1(kSharesVar), gShares);
     env.insert(QString::fromLatin1(kLaunchedVar), QString::number(monotonicNs()));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
@@ -295,6 +307,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "No administrator could be made in %s.\n", qPrintable(o->folder));
             return 1;
         }
+    gShares = bench::optionValue(argc, argv, "--law-check-shares");
     const QString lawChangesOption = bench::optionValue(argc, argv, "--law-changes");
     const int lawChanges = std::max(0, lawChangesOption.isEmpty() ? 3 : lawChangesOption.toInt());
     std::vector<double> ms[2], mb[2], afterLawChange[2];
@@ -342,9 +355,10 @@ int main(int argc, char** argv)
                 lawChanges);
         const double median = bench::median(afterLawChange[1]);
         std::printf(
-            "Goal: the first start after a law change under 1,000 ms %s (%s): median %.0f ms (%.0f ms %s, "
-            "measured in turns): %s.\n",
-            qPrintable(bench::atTaxpayers(taxpayers)), qPrintable(both[1]->engine.name), median,
+            "Goal: the first start after a law change under 1,000 ms %s (%s, the law's check in %s): median %.0f ms "
+            "(%.0f ms %s, measured in turns): %s.\n",
+            qPrintable(bench::atTaxpayers(taxpayers)), qPrintable(both[1]->engine.name),
+            gShares.isEmpty() ? "the program's shares" : qPrintable(gShares + QStringLiteral(" share(s)")), median,
             bench::median(afterLawChange[0]), qPrintable(bench::atTaxpayers(beside)),
             median < 1000 ? "met" : "not met");
     }

@@ -124,6 +124,11 @@ std::vector<qint64> computationsTheLawChanged(db::Connection& conn);
 // checked in the memory of one page, in few enough statements that a server's own cost of each
 // statement stays small beside the rows.
 inline constexpr int kLawCheckPage = 5000;
+// An office's computations are checked in shares of their keys side by side, each share on a
+// connection of its own (the first on the one given), with the findings the same as one
+// connection's: `shares` of them (1: all on the connection given, as before; 0: two a core, up to
+// 8, the default). Outside a transaction only, on a table of more than a few pages.
+void setLawCheckShares(int shares);
 // The law a check of the stored computations runs against, as a mark ("L" and eight hex digits):
 // drawn from the law this build holds, the rules of the check above and the program folder's
 // scale of tax charged (TaxSchedule.txt), so that any change of them gives a new mark.

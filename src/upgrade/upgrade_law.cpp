@@ -26,10 +26,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <optional>
 #include <set>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -427,21 +429,12 @@ bool lawChangesFiguresOf(const StoredFigures& rs, const LinesOfPage& p, ReliefVe
     return aggregate && *aggregate <= law::kSpecialReliefIncomeLimit && stored.value_or(0) != relief;
 }
 
-}  // namespace
-
-std::vector<qint64> computationsTheLawChanged(db::Connection& conn)
+// The computations of the key range (`after`, `upTo`] (none: from the first, to the last) whose
+// figures the law of their year changes, a page at a time, in key order.
+std::vector<qint64> checkedRange(db::Connection& conn, const LineTables& tables, std::optional<qint64> after,
+                                 std::optional<qint64> upTo)
 {
     std::vector<qint64> keys;
-    if (!conn.tableExists(QStringLiteral("TAX_COMPUTATION")))
-        return keys;
-    // A table of lines that holds none is not asked again for each page (most offices have no
-    // gifts, rebates or foreign income on record).
-    const auto holdsLines = [&conn](const QString& table) {
-        return conn.tableExists(table) && conn.scalar(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(table)).isValid();
-    };
-    const LineTables tables{holdsLines(QStringLiteral("TAX_GIFTS")), holdsLines(QStringLiteral("CHARGEABLE_INCOME")),
-                            holdsLines(QStringLiteral("TAX_RELIEF")), holdsLines(QStringLiteral("TAX_REBATE")),
-                            holdsLines(QStringLiteral("TAX_RELIEF_SEC"))};
     // A page of computations at a time, with the gift lines and the income at other rates of that
     // page's keys alone.
     constexpr int kPage = kLawCheckPage;
@@ -450,19 +443,29 @@ std::vector<qint64> computationsTheLawChanged(db::Connection& conn)
     const auto column = [](Fig figure) { return computation::figureCatalog().at(figure).column; };
     ReliefVerdicts reliefVerdicts;
     SharedText years;
-    std::optional<qint64> after;
     std::vector<StoredFigures> page;
     page.reserve(kPage);
     for (;;) {
         page.clear();
+        QStringList where;
+        db::Params bounds;
+        if (after) {
+            where << QStringLiteral("TC_KEY > ?");
+            bounds << *after;
+        }
+        if (upTo) {
+            where << QStringLiteral("TC_KEY <= ?");
+            bounds << *upTo;
+        }
         conn.eachRow(
             QStringLiteral("SELECT TC_KEY, %1, TC_TYPE, %2, %3, %4, %5, %6, %7 FROM TAX_COMPUTATION%8 ORDER BY TC_KEY "
                            "LIMIT %9")
                 .arg(column(Fig::txtYA), column(Fig::txtAggregateIncome_0), column(Fig::txtAggIncomeSR),
                      column(Fig::txtApprDonation), column(Fig::txtSec110Dividend), column(Fig::txtDividend),
-                     column(Fig::txtDividendSpouse), after ? QStringLiteral(" WHERE TC_KEY > ?") : QString())
+                     column(Fig::txtDividendSpouse),
+                     where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")))
                 .arg(kPage),
-            after ? db::Params{*after} : db::Params{}, [&](const db::RowCells& row) {
+            bounds, [&](const db::RowCells& row) {
                 StoredFigures& f = page.emplace_back();
                 f.key = row.integer(0);
                 f.ya = years.of(row, 1);
@@ -481,6 +484,110 @@ std::vector<qint64> computationsTheLawChanged(db::Connection& conn)
         if (page.size() < static_cast<size_t>(kPage))
             break;
         after = last;
+    }
+    return keys;
+}
+
+std::atomic<int> gLawCheckShares{0};
+
+// How many shares of the computations are checked at once: as set, else two a core (each share
+// waits for its rows about as long as it takes to check them), up to 8.
+int lawCheckShares()
+{
+    if (const int set = gLawCheckShares.load(); set > 0)
+        return set;
+    return std::clamp(2 * static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+}
+
+}  // namespace
+
+void setLawCheckShares(int shares)
+{
+    gLawCheckShares = std::max(0, shares);
+}
+
+std::vector<qint64> computationsTheLawChanged(db::Connection& conn)
+{
+    if (!conn.tableExists(QStringLiteral("TAX_COMPUTATION")))
+        return {};
+    // A table of lines that holds none is not asked again for each page (most offices have no
+    // gifts, rebates or foreign income on record).
+    const auto holdsLines = [&conn](const QString& table) {
+        return conn.tableExists(table) && conn.scalar(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(table)).isValid();
+    };
+    const LineTables tables{holdsLines(QStringLiteral("TAX_GIFTS")), holdsLines(QStringLiteral("CHARGEABLE_INCOME")),
+                            holdsLines(QStringLiteral("TAX_RELIEF")), holdsLines(QStringLiteral("TAX_REBATE")),
+                            holdsLines(QStringLiteral("TAX_RELIEF_SEC"))};
+    // Each computation's findings stand on its own rows and lines alone, so the keys can be checked
+    // in shares side by side, each on a connection of its own, and their findings joined in key
+    // order: the server (or the engine's files) and the check work on every share at once. Not
+    // inside a transaction, whose rows another connection would not see as this one does.
+    const int shares = conn.transactionDepth() == 0 ? lawCheckShares() : 1;
+    if (shares <= 1)
+        return checkedRange(conn, tables, std::nullopt, std::nullopt);
+    const std::optional<qint64> lowest = [&]() -> std::optional<qint64> {
+        const QVariant v = conn.scalar(QStringLiteral("SELECT MIN(TC_KEY) FROM TAX_COMPUTATION"));
+        return v.isNull() ? std::nullopt : std::optional<qint64>(wholeOf(v));
+    }();
+    const std::optional<qint64> highest = [&]() -> std::optional<qint64> {
+        const QVariant v = conn.scalar(QStringLiteral("SELECT MAX(TC_KEY) FROM TAX_COMPUTATION"));
+        return v.isNull() ? std::nullopt : std::optional<qint64>(wholeOf(v));
+    }();
+    // A few pages are checked as fast on one connection as a connection is opened.
+    if (!lowest || !highest || *highest - *lowest < 4 * static_cast<qint64>(kLawCheckPage))
+        return checkedRange(conn, tables, std::nullopt, std::nullopt);
+    // Share i holds the keys (bound[i - 1], bound[i]]: the first has no lower bound, the last no
+    // upper one, so that every row the one-connection road reads is in exactly one share.
+    std::vector<qint64> bound;
+    for (int i = 1; i < shares; ++i)
+        bound.push_back(*lowest + (*highest - *lowest) / shares * i);
+    const auto afterOf = [&](int i) { return i == 0 ? std::nullopt : std::optional<qint64>(bound[size_t(i - 1)]); };
+    const auto upToOf = [&](int i) {
+        return i == shares - 1 ? std::nullopt : std::optional<qint64>(bound[size_t(i)]);
+    };
+    struct Share {
+        std::vector<qint64> keys;
+        bool opened = false;
+        std::exception_ptr failed;
+    };
+    std::vector<Share> found(static_cast<size_t>(shares));
+    const QString dataSource = conn.dataSource();
+    std::vector<std::thread> apart;
+    for (int i = 1; i < shares; ++i)
+        apart.emplace_back([&, i] {
+            Share& s = found[size_t(i)];
+            db::Connection own;
+            try {
+                own.open(dataSource);
+            } catch (...) {
+                // A connection that cannot be had (the server full, say): the share is checked
+                // on the first connection once the others are done.
+                return;
+            }
+            s.opened = true;
+            try {
+                s.keys = checkedRange(own, tables, afterOf(i), upToOf(i));
+            } catch (...) {
+                s.failed = std::current_exception();
+            }
+        });
+    try {
+        found[0].keys = checkedRange(conn, tables, afterOf(0), upToOf(0));
+        found[0].opened = true;
+    } catch (...) {
+        found[0].failed = std::current_exception();
+        found[0].opened = true;
+    }
+    for (std::thread& t : apart)
+        t.join();
+    std::vector<qint64> keys;
+    for (int i = 0; i < shares; ++i) {
+        Share& s = found[size_t(i)];
+        if (!s.opened)
+            s.keys = checkedRange(conn, tables, afterOf(i), upToOf(i));
+        if (s.failed)
+            std::rethrow_exception(s.failed);
+        keys.insert(keys.end(), s.keys.begin(), s.keys.end());
     }
     return keys;
 }

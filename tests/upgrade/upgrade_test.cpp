@@ -8,6 +8,8 @@
 #include "computation/ComputationContext.h"
 #include "computation/engine/figure_catalog.h"
 #include "computation/save/recompute.h"
+#include "law/law.h"
+#include "law/reliefs.h"
 #include "law/year.h"
 #include "partnership/form_p/cp30_rows.h"
 #include "partnership/form_p/formp_record.h"
@@ -1371,6 +1373,101 @@ TEST_P(UpgradeTest, ServerSpeedTheLawCheckReadsEveryStoredTextAsTheAmountReading
             found.push_back(key);
     }
     EXPECT_EQ(upgrade::computationsTheLawChanged(conn_), found);
+}
+
+// The check of an office's computations in shares side by side, each on a connection of its own,
+// finds what the check on one connection finds, whatever the number of shares: over four pages of
+// computations of every year, resident and not, whose amounts are written in every way (separators,
+// the currency mark, brackets, blanks, NULLs, texts that are no amount, the year's limits and a
+// cent either side), with relief lines, gifts and income at other rates. Among them, under YA 2009
+// (life insurance and EPF limited to 6,000 together, ITA s.49(1)), a line of 6,000.01 is found
+// and one of 6,000.00 is not.
+TEST_P(UpgradeTest, ServerSpeedTheLawCheckInSharesFindsWhatOneConnectionFinds)
+{
+    const qint64 count = 4 * upgrade::kLawCheckPage + 1500;
+    const QVariant amounts[] = {QStringLiteral("30,000"), QStringLiteral("96,000.00"), QStringLiteral("96,000.01"),
+                                QStringLiteral("RM 95,999.99"), QStringLiteral("(500)"), QStringLiteral("   "),
+                                QString(), db::Null(), QStringLiteral("1e5"), QStringLiteral("no amount")};
+    const QVariant small[] = {QStringLiteral("0"), QStringLiteral("0.01"), QStringLiteral("2,000"),
+                              QStringLiteral("2,500.00"), QStringLiteral(" "), db::Null(), QStringLiteral("x"),
+                              QStringLiteral("0"), QStringLiteral("0.00"), QStringLiteral("0")};
+    const int years = law::kLastOfferedYear - law::kFirstOfferedYear + 1;
+    const auto yearOf = [&](qint64 key) {
+        return key % 101 == 0 ? QStringLiteral("20O9") : QString::number(law::kFirstOfferedYear + key % years);
+    };
+    // Two computations of YA 2009 otherwise clean, one a cent above the line's limit.
+    const qint64 aboveByACent = 2 * upgrade::kLawCheckPage + 7, atTheLimit = aboveByACent + 1;
+    {
+        db::Transaction tx(conn_);
+        std::vector<db::Params> rows, reliefs, gifts, chargeable;
+        for (qint64 key = 1; key <= count; ++key) {
+            const bool clean = key == aboveByACent || key == atTheLimit;
+            const QString ya = clean ? QStringLiteral("2009") : yearOf(key);
+            const auto pick = [&](const auto& list, qint64 step) {
+                return clean ? QVariant(QStringLiteral("0")) : list[static_cast<size_t>((key / step) % 10)];
+            };
+            rows.push_back({key, QStringLiteral("P%1").arg(key), ya,
+                            key % 13 == 0 ? QStringLiteral("M") : (key % 17 == 0 ? QStringLiteral(" M ") : QStringLiteral("B")),
+                            clean ? QVariant(QStringLiteral("60,000")) : amounts[static_cast<size_t>(key % 10)],
+                            pick(small, 3), pick(small, 7), key % 29 == 0 ? pick(small, 11) : QVariant(QStringLiteral("0")),
+                            key % 31 == 0 ? pick(small, 5) : QVariant(QStringLiteral("0")),
+                            key % 37 == 0 ? pick(small, 2) : db::Null()});
+            if (clean) {
+                reliefs.push_back({key, 17, 1, key == aboveByACent ? QStringLiteral("6,000.01") : QStringLiteral("6,000.00")});
+            } else if (key % 3 == 0) {
+                const int line = static_cast<int>(key / 3 % law::kReliefLines);
+                const double limit = law::reliefLimits(ya)[static_cast<size_t>(line)];
+                const double cent = static_cast<double>(key / 3 % 3) - 1;  // a cent below, at, a cent above
+                reliefs.push_back({key, law::reliefRow(line), 1,
+                                   key % 7 == 0 ? amounts[static_cast<size_t>(key / 7 % 10)]
+                                                : QVariant(amount::formatTwo((limit > 0 ? limit : 1000) + cent / 100))});
+            }
+            if (key % 23 == 0)
+                gifts.push_back({key, 1, pick(amounts, 1)});
+            if (key % 13 == 0)
+                chargeable.push_back({key, QStringLiteral("10,000"), key % 2 == 0 ? QVariant(QStringLiteral("0"))
+                                                                                  : pick(small, 1)});
+        }
+        conn_.insertRows(QStringLiteral("TAX_COMPUTATION"),
+                         {QStringLiteral("TC_KEY"), QStringLiteral("TC_REF_NO"), QStringLiteral("TC_YA"),
+                          QStringLiteral("TC_TYPE"), QStringLiteral("TC_AGGREGATE_INCOME"),
+                          QStringLiteral("TC_SPECIAL_RELIEF"), QStringLiteral("TC_DONATION_GIFT"),
+                          QStringLiteral("TC_SEC110_DIVIDEND"), QStringLiteral("TC_DIVIDEND"),
+                          QStringLiteral("TC_HK3_TRANSFER_FROM_HW")},
+                         rows);
+        conn_.insertRows(QStringLiteral("TAX_RELIEF"),
+                         {QStringLiteral("TC_KEY"), QStringLiteral("TCC_KEY"), QStringLiteral("TCC_LINENO"),
+                          QStringLiteral("TCC_AMOUNT")},
+                         reliefs);
+        conn_.insertRows(QStringLiteral("TAX_GIFTS"),
+                         {QStringLiteral("TC_KEY"), QStringLiteral("TCG_KEY"), QStringLiteral("TCG_AMOUNT")}, gifts);
+        conn_.insertRows(QStringLiteral("CHARGEABLE_INCOME"),
+                         {QStringLiteral("TC_KEY"), QStringLiteral("CHARGEABLE0"), QStringLiteral("INCOME0")},
+                         chargeable);
+        tx.commit();
+    }
+    struct SharesBack {
+        ~SharesBack() { upgrade::setLawCheckShares(0); }
+    } back;
+    upgrade::setLawCheckShares(1);
+    const std::vector<qint64> alone = upgrade::computationsTheLawChanged(conn_);
+    EXPECT_TRUE(std::binary_search(alone.begin(), alone.end(), aboveByACent));
+    EXPECT_FALSE(std::binary_search(alone.begin(), alone.end(), atTheLimit));
+    // Findings on every page, and rows passed on every page.
+    for (qint64 from = 0; from < count; from += upgrade::kLawCheckPage) {
+        const auto n = std::count_if(alone.begin(), alone.end(),
+                                     [&](qint64 k) { return k > from && k <= from + upgrade::kLawCheckPage; });
+        EXPECT_GT(n, 100) << from;
+        EXPECT_LT(n, std::min<qint64>(upgrade::kLawCheckPage, count - from) - 100) << from;
+    }
+    for (const int shares : {2, 3, 4, 7}) {
+        upgrade::setLawCheckShares(shares);
+        EXPECT_EQ(upgrade::computationsTheLawChanged(conn_), alone) << shares << " shares";
+    }
+    // Inside a transaction the check stays on its connection, and finds the same.
+    upgrade::setLawCheckShares(4);
+    db::Transaction tx(conn_);
+    EXPECT_EQ(upgrade::computationsTheLawChanged(conn_), alone);
 }
 
 // The mark of the law the computations were last checked against replaces the one before it and
