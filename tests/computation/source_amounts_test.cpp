@@ -7,6 +7,8 @@
 #include "statutory_fixture.h"
 
 #include "computation/dialog_models/income_dialogs.h"
+#include "computation/engine/load_reads.h"
+#include "computation/engine/source_amounts.h"
 #include "computation/dialog_models/source_views.h"
 #include "computation/save/recompute.h"
 #include "platform/amount.h"
@@ -363,6 +365,50 @@ TEST_P(UnreadableSourceAmounts, HouseFourTheComputationAndTheLossViewAddACompany
                 << e.description().toStdString() << "\nthe view: " << view.unreadableLosses.toStdString();
         }
     }
+}
+
+// What each stored text of an amount column reads as, worked out by hand: a NULL, an empty and a
+// blank text none; "1,234.50", "-7" and 12,345,678,901.25 (beyond 32 bits) their amounts; "abc"
+// and "1e5" none, each named with the row's key; a whole number of a column of numbers (the key)
+// its value. A column the row lacks, and a row past the last, fail as reading them by name does.
+TEST_P(UnreadableSourceAmounts, ServerSpeedEachStoredAmountReadsAsItsTextReadsIt)
+{
+    const QString ref = S("9107");
+    const qint64 os = addOtherSource(ya, ref,
+                                     {{S("OS_DV_STAT_INCOME"), S("")},
+                                      {S("OS_RT_RENTAL_BF"), S("   ")},
+                                      {S("OS_INT_NET_INTEREST"), S("1,234.50")},
+                                      {S("OS_RY_GROSS_ROYALTY"), S("-7")},
+                                      {S("OS_SEC4A"), S("12,345,678,901.25")},
+                                      {S("OS_PENSION_AND_ETC"), S("abc")},
+                                      {S("OS_OTHER_GAINS_TOTAL"), S("1e5")}});
+    db::Recordset rs = db().query(computation::loading::kOtherSourceOfYear, {ya, ref});
+    ASSERT_TRUE(rs.next());
+    struct Case {
+        const char* column;
+        std::optional<double> amount;
+    };
+    const Case cases[] = {
+        {"OS_DV_TAX_DEDUCTION", std::nullopt},  // never written: NULL
+        {"OS_DV_STAT_INCOME", std::nullopt},
+        {"OS_RT_RENTAL_BF", std::nullopt},
+        {"OS_INT_NET_INTEREST", 1234.5},
+        {"OS_RY_GROSS_ROYALTY", -7.0},
+        {"OS_SEC4A", 12345678901.25},
+        {"OS_PENSION_AND_ETC", std::nullopt},
+        {"OS_OTHER_GAINS_TOTAL", std::nullopt},
+        {"OS_KEY", static_cast<double>(os)},
+    };
+    computation::SourceAmounts amounts;
+    for (const Case& c : cases)
+        EXPECT_EQ(amounts.read(rs, computation::kOtherSourceTable, c.column), c.amount) << c.column;
+    EXPECT_EQ(amounts.notice(),
+              S("INCOME_OTHERSOURCE row OS_KEY %1: OS_PENSION_AND_ETC holds \"abc\", which is not an amount\n"
+                "INCOME_OTHERSOURCE row OS_KEY %1: OS_OTHER_GAINS_TOTAL holds \"1e5\", which is not an amount")
+                  .arg(os));
+    EXPECT_THROW((void)amounts.read(rs, computation::kOtherSourceTable, "OS_NO_SUCH_AMOUNT"), db::DbError);
+    EXPECT_FALSE(rs.next());
+    EXPECT_THROW((void)amounts.read(rs, computation::kOtherSourceTable, "OS_SEC4A"), db::DbError);
 }
 
 MOVREL_ON_BOTH_ENGINES(UnreadableSourceAmounts);

@@ -346,8 +346,16 @@ struct FileStamp {
 
 std::optional<FileStamp> stampOf(const QString& path)
 {
+    // The name as the file system takes it, made once for the path asked for again and again
+    // (the scale file, at every computation).
+    thread_local QString named;
+    thread_local QByteArray encoded;
+    if (named.isNull() || named != path) {
+        encoded = QFile::encodeName(path);
+        named = path;
+    }
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(encoded.constData(), &st) != 0)
         return std::nullopt;
     return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
 }

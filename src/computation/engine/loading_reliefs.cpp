@@ -33,14 +33,31 @@ void loadGroup(Worksheet& ws, LineTable& table, int columns, const QString& sql,
 // The stored relief lines: their notes and amounts, and whether the user set each himself.
 void readReliefLines(ComputationRecord& rec, db::Recordset& rs)
 {
+    // Each column found once for all the lines (a computation has two dozen), at the first line
+    // that reads it, as its read by name would find it there.
+    struct Column {
+        const char* name;
+        int at = -2;
+        int in(const db::Recordset& rows)
+        {
+            if (at == -2)
+                at = requiredColumn(rows, columnNamed(name));
+            return at;
+        }
+    };
+    Column key{"TCC_KEY"}, note{"TCC_NOTE"}, amount{"TCC_AMOUNT"}, byHand{"TCC_BY_HAND"};
     while (rs.next()) {
-        const qint64 line = rs.integer(QStringLiteral("TCC_KEY"), -1);
+        const qint64 line = integerAt(rs, key.in(rs), -1);
         if (line < 0 || line > law::kReliefLines)
             continue;
-        readNoteAndAmount(rec.ReliefRows[static_cast<size_t>(line)], rs, "TCC_NOTE", "TCC_AMOUNT");
+        // The note and the amount as readNoteAndAmount reads them: a NULL keeps what the row holds.
+        NoteAmountLabel& row = rec.ReliefRows[static_cast<size_t>(line)];
+        if (const int at = note.in(rs); !nullAt(rs, at))
+            row[ComputationRecord::Note] = rs.text(at);
+        if (const int at = amount.in(rs); !nullAt(rs, at))
+            row[ComputationRecord::Amount] = rs.text(at);
         if (line != law::reliefRow(law::kOtherReliefsLine))
-            rec.ReliefByHand[static_cast<size_t>(line)] =
-                rs.text(QStringLiteral("TCC_BY_HAND")).trimmed() == QLatin1String("1");
+            rec.ReliefByHand[static_cast<size_t>(line)] = rs.text(byHand.in(rs)).trimmed() == QLatin1String("1");
     }
 }
 

@@ -1,6 +1,8 @@
 #include "computation/engine/source_amounts.h"
 
 #include "computation/ComputationContext.h"
+#include "computation/engine/load_reads.h"
+#include "computation/engine/loading_util.h"
 #include "platform/amount.h"
 #include "platform/db/db.h"
 
@@ -10,21 +12,24 @@ namespace computation {
 
 std::optional<double> SourceAmounts::read(const db::Recordset& rs, const SourceTable& source, const char* column)
 {
-    const QString name = QLatin1String(column);
-    if (rs.isNull(name))
+    // The column found once for both reads of its cell, its name made only where a failure names
+    // it (a load reads a few dozen amounts a computation this way).
+    const int at = loading::requiredColumn(rs, loading::columnNamed(column));
+    if (loading::nullAt(rs, at))
         return std::nullopt;
-    const QString text = rs.text(name);
+    const QString text = rs.text(at);
     if (amount::isBlank(text))
         return std::nullopt;
     bool ok = false;
     const double v = amount::parse(text, &ok);
     if (ok)
         return v;
+    const QString name = QLatin1String(column);
     const QString keyColumn = QLatin1String(source.keyColumn);
-    const int at = rs.columnIndex(keyColumn);
+    const int keyAt = rs.columnIndex(keyColumn);
     // The row named by its key, as the table's own windows and a query find it.
     unreadable_.push_back({QLatin1String(source.table),
-                           at < 0 ? QStringLiteral("without %1").arg(keyColumn) : keyColumn + QLatin1Char(' ') + rs.text(at),
+                           keyAt < 0 ? QStringLiteral("without %1").arg(keyColumn) : keyColumn + QLatin1Char(' ') + rs.text(keyAt),
                            name, text});
     return std::nullopt;
 }
