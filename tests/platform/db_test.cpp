@@ -2393,6 +2393,47 @@ TEST(DbServerRoadsTest, SharedSpeedALockTakenWithTheNextStatementHoldsAndRefuses
               "depth 0;0;stored 3;depth 0;1 3 101;stored 4;depth 0");
 }
 
+// The server lets go of a lock on a name taken inside a part of a transaction when the part is
+// rolled back (a taxpayer of a run who failed alone). The same name locked again later in the
+// transaction is taken again, on both roads, whether the part had sent its lock or not: another
+// workstation is held off until the commit.
+TEST(DbServerRoadsTest, ServerSpeedALockOnANameTakenInAPartRolledBackIsTakenAgain)
+{
+    const auto server = testPgServer();
+    if (!server)
+        GTEST_SKIP() << "no PostgreSQL server for the tests (set MOVREL_TEST_PG; scripts/test does)";
+    const QString name = QStringLiteral("TAXPAYER 7");
+    for (const bool throughDriver : {true, false})
+        for (const bool partRan : {true, false}) {
+            SCOPED_TRACE(std::string(throughDriver ? "through the driver" : "through the client library") +
+                         (partRan ? ", the part ran a statement" : ", the part ran nothing"));
+            PgScratchDatabase scratch(*server);
+            const std::unique_ptr<db::Connection> holder = onRoad(scratch.connectionText(), throughDriver);
+            const std::unique_ptr<db::Connection> other = onRoad(scratch.connectionText(), throughDriver);
+            const auto othersTake = [&] {
+                return other
+                    ->scalar(QStringLiteral("SELECT pg_catalog.pg_try_advisory_xact_lock(2, pg_catalog.hashtext(?))"),
+                             {name})
+                    .toBool();
+            };
+            db::Transaction tx(*holder);
+            holder->scalar(QStringLiteral("SELECT 1"));
+            {
+                db::Savepoint part(*holder);
+                holder->lockName(name);
+                if (partRan)
+                    holder->scalar(QStringLiteral("SELECT 2"));
+            }
+            holder->scalar(QStringLiteral("SELECT 3"));
+            EXPECT_TRUE(othersTake()) << "the part's lock outlived its rollback";
+            holder->lockName(name);
+            holder->scalar(QStringLiteral("SELECT 4"));
+            EXPECT_FALSE(othersTake()) << "the name locked again after the part was not held";
+            tx.commit();
+            EXPECT_TRUE(othersTake());
+        }
+}
+
 // The statement of the locks on names is kept prepared on the client library's road: two names
 // locked before one statement, a lock taken again once the connection has given up its prepared
 // statements (past the number it keeps), and a lock asked for in a transaction that a failed

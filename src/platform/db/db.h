@@ -591,6 +591,9 @@ private:
     QString name_;
     bool doomedBefore_ = false;
     int depth_ = 0;
+    // How many names the transaction held when the part began: the server lets go of the locks
+    // on names taken inside a part that is rolled back, so the connection forgets them too.
+    qsizetype namesBefore_ = 0;
     bool open_ = true;
 };
 

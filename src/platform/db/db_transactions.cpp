@@ -284,6 +284,7 @@ Savepoint::Savepoint(Connection& conn) : conn_(conn)
         throw DbError(QStringLiteral("A part of a transaction is made only within a transaction"));
     depth_ = conn_.txDepth_;
     doomedBefore_ = conn_.txDoomed_;
+    namesBefore_ = conn_.heldNames_.size();
     name_ = partTexts(depth_).name;
     if (conn_.serverLibrary()) {
         // A write sent ahead is answered before the part begins: its failure is not the part's.
@@ -337,6 +338,10 @@ void Savepoint::rollback()
         } catch (const DbError&) {
         }
     }
+    // A lock on a name taken inside the part goes with it: a later lockName of that name in the
+    // transaction has to take it again, or its writes would run unlocked.
+    if (conn_.heldNames_.size() > namesBefore_)
+        conn_.heldNames_.erase(conn_.heldNames_.begin() + namesBefore_, conn_.heldNames_.end());
     if (!heldBack()) {
         const PartTexts& texts = partTexts(depth_);
         conn_.execute(texts.rollback);
