@@ -458,6 +458,11 @@ bool PagedSums::read(int rows)
 {
     if (done_)
         return true;
+    // Past the first page, the rest comes joined in one statement where readRest() would take it
+    // so (the server, no rights to ask): the window's strip then waits for two statements, not one
+    // a page, and what the rest adds is what its pages add.
+    if (last_ && joinedRead() && readJoined())
+        return true;
     rows = std::max(rows, 1);
     done_ = readFrom(last_ ? after_ : first_, rows) < rows;
     return done_;
@@ -474,7 +479,7 @@ void PagedSums::readRest()
         done_ = true;
         return;
     }
-    if (amountsFrom_ >= 0 && !visible_ && gJoined && readJoined())
+    if (joinedRead() && readJoined())
         return;
     // The server reads the rows as they lie faster than it walks the key's index: each visible
     // row's amounts are kept beside its key and added in the keys' order (unique to a row), which
@@ -503,6 +508,11 @@ void PagedSums::readRest()
         for (size_t i = 0; i < width; ++i)
             sums_[i].add(amounts[at + i]);
     done_ = true;
+}
+
+bool PagedSums::joinedRead() const
+{
+    return conn_.dialect() == db::Dialect::PostgreSQL && amountsFrom_ >= 0 && !visible_ && gJoined;
 }
 
 void setTotalsJoinedOnServer(bool joined)

@@ -62,7 +62,8 @@ public:
     ~PagedSums();
     PagedSums(const PagedSums&) = delete;
     PagedSums& operator=(const PagedSums&) = delete;
-    // Reads `rows` more rows; true once the last has been read. Throws db::DbError.
+    // Reads `rows` more rows (past the first page, every row left where they may be read joined:
+    // see joinedRead); true once the last has been read. Throws db::DbError.
     bool read(int rows);
     // Reads every row not read yet in one statement, the amounts added in key order as the pages
     // add them: the same sums to the last bit, without a statement a page. Throws db::DbError
@@ -84,6 +85,9 @@ private:
     // readRest() on the server of the sums of sumsColumnsFrom(): false, nothing added, when the
     // joined texts cannot be told apart (a stored text holding the mark that parts them).
     bool readJoined();
+    // Whether the rows not read yet may be read joined (readJoined): on the server, for sums of
+    // sumsColumnsFrom(), with no rights to ask.
+    bool joinedRead() const;
     struct Sum {
         double value = 0;
         double lost = 0;  // what the additions lost to rounding, given back at the end

@@ -1144,21 +1144,42 @@ TEST_P(OfficeScale, ServerSpeedTheDisposalsStripReadWholeIsItsPagesToTheLastBit)
         const auto quiet = qScopeGuard([] { db::setStatementObserver({}); });
         return capital_allowances::SumDisposals(main_, search, text, visible);
     };
-    const auto paged = [this](DisposalSearch search, const QString& text, const taxpayer::VisibleCheck& visible) {
+    // The window's road: the first page, then a page a turn (past the first, the rest joined where
+    // it may be); and the pages themselves, nothing joined, which every road must add up to.
+    const auto inTurns = [this](DisposalSearch search, const QString& text, const taxpayer::VisibleCheck& visible,
+                                bool& joinedSent) {
+        joinedSent = false;
+        db::setStatementObserver([&joinedSent](const QString& sql) {
+            joinedSent = joinedSent || sql.contains(QLatin1String("STRING_AGG"));
+        });
+        const auto quiet = qScopeGuard([] { db::setStatementObserver({}); });
         const std::unique_ptr<capital_allowances::PagedSums> pages =
             capital_allowances::DisposalTotalsInPages(main_, search, text, visible);
         while (!pages->read(capital_allowances::kTotalsPage)) {
         }
         return capital_allowances::DisposalTotalsOf(*pages);
     };
+    const auto paged = [&](DisposalSearch search, const QString& text, const taxpayer::VisibleCheck& visible) {
+        capital_allowances::setTotalsJoinedOnServer(false);
+        const auto joinedAgain = qScopeGuard([] { capital_allowances::setTotalsJoinedOnServer(true); });
+        bool joinedSent = false;
+        const capital_allowances::DisposalTotals t = inTurns(search, text, visible, joinedSent);
+        EXPECT_FALSE(joinedSent);
+        return t;
+    };
     for (const bool joined : {true, false}) {
-        capital_allowances::setTotalsJoinedOnServer(joined);
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (joined ? ", joined" : ", rows one by one"));
+            const capital_allowances::DisposalTotals pages = paged(c.search, S(c.text), c.visible);
+            capital_allowances::setTotalsJoinedOnServer(joined);
             bool joinedSent = false;
             const capital_allowances::DisposalTotals whole = readWhole(c.search, S(c.text), c.visible, joinedSent);
             EXPECT_EQ(joinedSent, joined && server && !c.visible);
-            EXPECT_EQ(bits(whole), bits(paged(c.search, S(c.text), c.visible)));
+            EXPECT_EQ(bits(whole), bits(pages));
+            // The window's strip, read in turns.
+            const capital_allowances::DisposalTotals turns = inTurns(c.search, S(c.text), c.visible, joinedSent);
+            EXPECT_EQ(joinedSent, joined && server && !c.visible && std::string(c.what) == "every disposal");
+            EXPECT_EQ(bits(turns), bits(pages));
             EXPECT_EQ(QString::number(whole.qc, 'f', 2), QString::number(c.qc, 'f', 2));
         }
     }
@@ -1177,7 +1198,9 @@ TEST_P(OfficeScale, ServerSpeedTheDisposalsStripReadWholeIsItsPagesToTheLastBit)
     marking.commit();
     const capital_allowances::DisposalTotals marked = readWhole(DisposalSearch::All, {}, {}, joinedSent);
     EXPECT_EQ(joinedSent, server);
-    EXPECT_EQ(bits(marked), bits(paged(DisposalSearch::All, {}, {})));
+    const capital_allowances::DisposalTotals markedPages = paged(DisposalSearch::All, {}, {});
+    EXPECT_EQ(bits(marked), bits(markedPages));
+    EXPECT_EQ(bits(inTurns(DisposalSearch::All, {}, {}, joinedSent)), bits(markedPages));
     EXPECT_EQ(std::bit_cast<quint64>(marked.qc), std::bit_cast<quint64>(before.qc));
     EXPECT_EQ(QString::number(marked.proceeds - before.proceeds, 'f', 2), S("2.50"));
 }
