@@ -484,30 +484,43 @@ void PagedSums::readRest()
     // The server reads the rows as they lie faster than it walks the key's index: each visible
     // row's amounts are kept beside its key and added in the keys' order (unique to a row), which
     // is how they lie as a rule.
-    db::Params params = params_;
-    if (last_)
-        params.push_back(*last_);
-    const size_t width = sums_.size();
     std::vector<std::pair<qint64, size_t>> keys;
     std::vector<double> amounts;
-    bool inOrder = true;
-    conn_.eachRow(last_ ? unorderedAfter_ : unordered_, params, [&](const db::RowCells& row) {
-        const qint64 key = row.isWhole(0) ? row.whole(0).value_or(0) : row.value(0).toLongLong();
+    conn_.eachRow(last_ ? unorderedAfter_ : unordered_, paramsAfterLast(), [&](const db::RowCells& row) {
+        const qint64 key = keyOf(row);
         if (visible_ && !visible_(row.text(1), row.text(2)))
             return;
         std::fill(row_.begin(), row_.end(), 0.0);
         add_(row, row_);
-        if (!keys.empty() && key < keys.back().first)
-            inOrder = false;
         keys.emplace_back(key, amounts.size());
         amounts.insert(amounts.end(), row_.begin(), row_.end());
     });
-    if (!inOrder)
+    addInKeyOrder(keys, amounts, sums_);
+    done_ = true;
+}
+
+void PagedSums::addInKeyOrder(std::vector<std::pair<qint64, size_t>>& keys, const std::vector<double>& amounts,
+                              std::vector<Sum>& sums)
+{
+    // The keys are unique to a row: in their order the additions are those of the pages.
+    if (!std::is_sorted(keys.begin(), keys.end()))
         std::sort(keys.begin(), keys.end());
     for (const auto& [key, at] : keys)
-        for (size_t i = 0; i < width; ++i)
-            sums_[i].add(amounts[at + i]);
-    done_ = true;
+        for (size_t i = 0; i < sums.size(); ++i)
+            sums[i].add(amounts[at + i]);
+}
+
+db::Params PagedSums::paramsAfterLast() const
+{
+    db::Params params = params_;
+    if (last_)
+        params.push_back(*last_);
+    return params;
+}
+
+qint64 PagedSums::keyOf(const db::RowCells& row)
+{
+    return row.isWhole(0) ? row.whole(0).value_or(0) : row.value(0).toLongLong();
 }
 
 bool PagedSums::joinedRead() const
@@ -532,17 +545,14 @@ void setTotalsJoinedOnServer(bool joined)
 bool PagedSums::readJoined()
 {
     const size_t width = sums_.size();
-    QString sql = QStringLiteral("SELECT ARRAY_AGG(") + columns_.front() + QLatin1Char(')');
+    QString sql = QStringLiteral("SELECT pg_catalog.ARRAY_AGG(") + columns_.front() + QLatin1Char(')');
     for (size_t i = 0; i < width; ++i)
-        sql += QStringLiteral(", STRING_AGG(COALESCE(") + columns_.at(static_cast<size_t>(amountsFrom_) + i) +
-               QStringLiteral(", ''), CHR(31))");
+        sql += QStringLiteral(", pg_catalog.STRING_AGG(COALESCE(") + columns_.at(static_cast<size_t>(amountsFrom_) + i) +
+               QStringLiteral(", ''), pg_catalog.CHR(31))");
     sql += table_ + (last_ ? whereAfter_ : where_);
-    db::Params params = params_;
-    if (last_)
-        params.push_back(*last_);
     bool parted = true;
     std::vector<Sum> sums = sums_;
-    conn_.eachRow(sql, params, [&](const db::RowCells& row) {
+    conn_.eachRow(sql, paramsAfterLast(), [&](const db::RowCells& row) {
         QByteArrayView keyText;
         if (row.stored(0, keyText) != db::RowCells::Stored::Text)
             return;  // no row selected
@@ -583,12 +593,8 @@ bool PagedSums::readJoined()
         std::vector<std::pair<qint64, size_t>> order;
         order.reserve(n);
         for (size_t i = 0; i < n; ++i)
-            order.emplace_back(keys[i], i);
-        if (!std::is_sorted(order.begin(), order.end()))
-            std::sort(order.begin(), order.end());
-        for (const auto& [key, at] : order)
-            for (size_t c = 0; c < width; ++c)
-                sums[c].add(amounts[at * width + c]);
+            order.emplace_back(keys[i], i * width);
+        addInKeyOrder(order, amounts, sums);
     });
     if (!parted)
         return false;
@@ -599,9 +605,7 @@ bool PagedSums::readJoined()
 
 int PagedSums::readFrom(const QString& sql, std::optional<int> limit)
 {
-    db::Params params = params_;
-    if (last_)
-        params.push_back(*last_);
+    db::Params params = paramsAfterLast();
     if (limit)
         params.push_back(*limit);
     // Each row's cells read where the engine keeps them, none made into a value that is not asked
@@ -612,7 +616,7 @@ int PagedSums::readFrom(const QString& sql, std::optional<int> limit)
     std::vector<Sum> sums = sums_;
     conn_.eachRow(sql, params, [&](const db::RowCells& row) {
         ++read;
-        last = row.isWhole(0) ? row.whole(0).value_or(0) : row.value(0).toLongLong();
+        last = keyOf(row);
         if (visible_ && !visible_(row.text(1), row.text(2)))
             return;
         std::fill(row_.begin(), row_.end(), 0.0);

@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -93,6 +94,14 @@ private:
         double lost = 0;  // what the additions lost to rounding, given back at the end
         void add(double x);
     };
+    // Adds each row's amounts (`sums.size()` of them from `at` in `amounts`) in the order of its
+    // key, whatever order the rows came in.
+    static void addInKeyOrder(std::vector<std::pair<qint64, size_t>>& keys, const std::vector<double>& amounts,
+                              std::vector<Sum>& sums);
+    // The condition's values, and the last key read when a page was.
+    db::Params paramsAfterLast() const;
+    // The key of a row read (its first column).
+    static qint64 keyOf(const db::RowCells& row);
     db::Connection& conn_;
     QString first_;      // the statement of the first page
     QString after_;      // of the next ones: its last mark the last key read

@@ -525,14 +525,13 @@ std::vector<qint64> computationsTheLawChanged(db::Connection& conn)
     const int shares = conn.transactionDepth() == 0 ? lawCheckShares() : 1;
     if (shares <= 1)
         return checkedRange(conn, tables, std::nullopt, std::nullopt);
-    const std::optional<qint64> lowest = [&]() -> std::optional<qint64> {
-        const QVariant v = conn.scalar(QStringLiteral("SELECT MIN(TC_KEY) FROM TAX_COMPUTATION"));
+    const db::Recordset ends = conn.query(QStringLiteral("SELECT MIN(TC_KEY), MAX(TC_KEY) FROM TAX_COMPUTATION"));
+    const auto end = [&ends](int column) -> std::optional<qint64> {
+        const QVariant v = ends.recordCount() > 0 ? ends.at(0, column) : QVariant();
         return v.isNull() ? std::nullopt : std::optional<qint64>(wholeOf(v));
-    }();
-    const std::optional<qint64> highest = [&]() -> std::optional<qint64> {
-        const QVariant v = conn.scalar(QStringLiteral("SELECT MAX(TC_KEY) FROM TAX_COMPUTATION"));
-        return v.isNull() ? std::nullopt : std::optional<qint64>(wholeOf(v));
-    }();
+    };
+    const std::optional<qint64> lowest = end(0);
+    const std::optional<qint64> highest = end(1);
     // A few pages are checked as fast on one connection as a connection is opened.
     if (!lowest || !highest || *highest - *lowest < 4 * static_cast<qint64>(kLawCheckPage))
         return checkedRange(conn, tables, std::nullopt, std::nullopt);

@@ -1134,30 +1134,30 @@ TEST_P(OfficeScale, ServerSpeedTheDisposalsStripReadWholeIsItsPagesToTheLastBit)
         {"every disposal, hidden ones", DisposalSearch::All, "", hiding, 0.04 + (more - more / 13 - 1) * 0.01},
     };
     const bool server = main_.dialect() == db::Dialect::PostgreSQL;
-    // The whole read, and whether the server was sent the joining statement for it.
-    const auto readWhole = [this](DisposalSearch search, const QString& text, const taxpayer::VisibleCheck& visible,
-                                  bool& joinedSent) {
+    // What a read adds up to, and whether the server was sent the joining statement for it.
+    const auto watched = [](bool& joinedSent, const std::function<capital_allowances::DisposalTotals()>& read) {
         joinedSent = false;
         db::setStatementObserver([&joinedSent](const QString& sql) {
             joinedSent = joinedSent || sql.contains(QLatin1String("STRING_AGG"));
         });
         const auto quiet = qScopeGuard([] { db::setStatementObserver({}); });
-        return capital_allowances::SumDisposals(main_, search, text, visible);
+        return read();
+    };
+    const auto readWhole = [&](DisposalSearch search, const QString& text, const taxpayer::VisibleCheck& visible,
+                               bool& joinedSent) {
+        return watched(joinedSent, [&] { return capital_allowances::SumDisposals(main_, search, text, visible); });
     };
     // The window's road: the first page, then a page a turn (past the first, the rest joined where
     // it may be); and the pages themselves, nothing joined, which every road must add up to.
-    const auto inTurns = [this](DisposalSearch search, const QString& text, const taxpayer::VisibleCheck& visible,
-                                bool& joinedSent) {
-        joinedSent = false;
-        db::setStatementObserver([&joinedSent](const QString& sql) {
-            joinedSent = joinedSent || sql.contains(QLatin1String("STRING_AGG"));
+    const auto inTurns = [&](DisposalSearch search, const QString& text, const taxpayer::VisibleCheck& visible,
+                             bool& joinedSent) {
+        return watched(joinedSent, [&] {
+            const std::unique_ptr<capital_allowances::PagedSums> pages =
+                capital_allowances::DisposalTotalsInPages(main_, search, text, visible);
+            while (!pages->read(capital_allowances::kTotalsPage)) {
+            }
+            return capital_allowances::DisposalTotalsOf(*pages);
         });
-        const auto quiet = qScopeGuard([] { db::setStatementObserver({}); });
-        const std::unique_ptr<capital_allowances::PagedSums> pages =
-            capital_allowances::DisposalTotalsInPages(main_, search, text, visible);
-        while (!pages->read(capital_allowances::kTotalsPage)) {
-        }
-        return capital_allowances::DisposalTotalsOf(*pages);
     };
     const auto paged = [&](DisposalSearch search, const QString& text, const taxpayer::VisibleCheck& visible) {
         capital_allowances::setTotalsJoinedOnServer(false);
