@@ -13,9 +13,10 @@
 //   bench_record_lists --folder DIR [--server URL] [...]
 //                                           use a program folder made by
 //                                           bench_computation --generate DIR
-//   --pairs N                               the disposals' strip and its GROUP BY measured in N
-//                                           pairs taken in turns (11 when not given): the goal
-//                                           line is the median of the pairs' ratios
+//   --pairs N                               each strip (the additions', the disposals') and its
+//                                           GROUP BY measured in N pairs taken in turns (11 when
+//                                           not given): the goal line is the median of the
+//                                           pairs' ratios
 //   (generated_folder.h says more of the options)
 
 #include "bench_goals.h"
@@ -48,6 +49,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -140,15 +142,21 @@ void DisposalsAllRecordTotals(benchmark::State& state)
     AllRecordToTotals(state, gDisposals);
 }
 
-// The sums of a totals strip of every row (the rights of each taxpayer asked once, as the list asks
-// them): the additions' read a page at a time as the list reads them after its first rows, the
-// disposals' read whole in one statement (SumDisposals).
-void AdditionsTotalsRead(benchmark::State& state)
+// The rates the additions' list has a column for.
+std::vector<double> listedRates()
 {
     std::vector<double> rates;
     db::Recordset rs = gConnMain.query(QStringLiteral("SELECT CA_RATE FROM CA_RATE ORDER BY CA_RATE"));
     while (rs.next())
         rates.push_back(rs.number(QStringLiteral("CA_RATE")));
+    return rates;
+}
+
+// The sums of a totals strip of every row (the rights of each taxpayer asked once, as the list asks
+// them), read whole in one statement (AdditionTotals, SumDisposals).
+void AdditionsTotalsRead(benchmark::State& state)
+{
+    const std::vector<double> rates = listedRates();
     for (auto _ : state) {
         const Security::AnswersKept kept(gSecurity);
         benchmark::DoNotOptimize(
@@ -186,48 +194,102 @@ void EngineSum(benchmark::State& state, const QString& sql)
     }
 }
 
+QString additionsGroupBy()
+{
+    return QStringLiteral("SELECT CA_ADD_RATE, SUM(%1) FROM CA_ADDITION GROUP BY CA_ADD_RATE")
+        .arg(sqlAmount("CA_ADD_QC"));
+}
+
+QString disposalsGroupBy()
+{
+    return QStringLiteral("SELECT SUM(%1), SUM(%2), SUM(%3), SUM(%4) FROM CA_DISPOSAL")
+        .arg(sqlAmount("CA_DISP_QC"), sqlAmount("CA_DISP_TWDV"), sqlAmount("CA_DISP_PROCEEDS"),
+             sqlAmount("CA_DISP_BALANCE"));
+}
+
 void AdditionsGroupBySum(benchmark::State& state)
 {
-    EngineSum(state, QStringLiteral("SELECT CA_ADD_RATE, SUM(%1) FROM CA_ADDITION GROUP BY CA_ADD_RATE")
-                         .arg(sqlAmount("CA_ADD_QC")));
+    EngineSum(state, additionsGroupBy());
 }
 
 void DisposalsGroupBySum(benchmark::State& state)
 {
-    EngineSum(state, QStringLiteral("SELECT SUM(%1), SUM(%2), SUM(%3), SUM(%4) FROM CA_DISPOSAL")
-                         .arg(sqlAmount("CA_DISP_QC"), sqlAmount("CA_DISP_TWDV"), sqlAmount("CA_DISP_PROCEEDS"),
-                              sqlAmount("CA_DISP_BALANCE")));
+    EngineSum(state, disposalsGroupBy());
 }
 
-// The disposals' strip and its GROUP BY measured in pairs, each pair one after the other in turns
-// (the strip first in one pair, the GROUP BY first in the next), so that a loaded machine slows
-// both sides of a pair alike: the ratio of each pair is kept. Beside each pair, the same sums read
-// as the list reads them, a page at a time.
+// A strip and its GROUP BY measured in pairs, each pair one after the other in turns (the strip
+// first in one pair, the GROUP BY first in the next), so that a loaded machine slows both sides of
+// a pair alike: the ratio of each pair is kept. Beside each pair, the same sums read as the list
+// reads them, a page at a time.
 struct Pair {
     double strip = 0;
     double groupBy = 0;
     double pages = 0;
     double rows = -1;  // on the server: the strip's rows read one by one (its texts not joined)
 };
+std::vector<Pair> gAdditionPairs;
 std::vector<Pair> gDisposalPairs;
 int gPairs = 11;
 
-void DisposalsTotalsBesideGroupBy(benchmark::State& state)
+using Read = std::function<void()>;
+
+std::vector<Pair> inPairs(const Read& strip, const QString& groupBy, const Read& pages)
 {
-    const QString groupBy = QStringLiteral("SELECT SUM(%1), SUM(%2), SUM(%3), SUM(%4) FROM CA_DISPOSAL")
-                                .arg(sqlAmount("CA_DISP_QC"), sqlAmount("CA_DISP_TWDV"),
-                                     sqlAmount("CA_DISP_PROCEEDS"), sqlAmount("CA_DISP_BALANCE"));
     const auto ms = [](auto&& run) {
         const auto start = std::chrono::steady_clock::now();
         run();
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     };
+    const auto engine = [&groupBy] { benchmark::DoNotOptimize(gConnMain.query(groupBy).at(0, 0)); };
+    const bool server = gConnMain.dialect() == db::Dialect::PostgreSQL;
+    std::vector<Pair> pairs;
+    for (int i = 0; i < gPairs; ++i) {
+        Pair p;
+        if (i % 2 == 0) {
+            p.strip = ms(strip);
+            p.groupBy = ms(engine);
+        } else {
+            p.groupBy = ms(engine);
+            p.strip = ms(strip);
+        }
+        p.pages = ms(pages);
+        if (server) {
+            capital_allowances::setTotalsJoinedOnServer(false);
+            p.rows = ms(strip);
+            capital_allowances::setTotalsJoinedOnServer(true);
+        }
+        pairs.push_back(p);
+    }
+    return pairs;
+}
+
+void AdditionsTotalsBesideGroupBy(benchmark::State& state)
+{
+    const std::vector<double> rates = listedRates();
+    const auto strip = [&rates] {
+        const Security::AnswersKept kept(gSecurity);
+        benchmark::DoNotOptimize(
+            capital_allowances::AdditionTotals(gConnMain, {}, {}, tpui::YearAndPayerVisibleUnlessAll(), rates));
+    };
+    const auto pages = [&rates] {
+        const Security::AnswersKept kept(gSecurity);
+        const std::unique_ptr<capital_allowances::PagedSums> sums = capital_allowances::AdditionTotalsInPages(
+            gConnMain, {}, {}, tpui::YearAndPayerVisibleUnlessAll(), rates);
+        while (!sums->read(capital_allowances::kTotalsPage)) {
+        }
+        benchmark::DoNotOptimize(sums->totals());
+    };
+    for (auto _ : state)
+        gAdditionPairs = inPairs(strip, additionsGroupBy(), pages);
+}
+
+void DisposalsTotalsBesideGroupBy(benchmark::State& state)
+{
     const auto strip = [] {
         const Security::AnswersKept kept(gSecurity);
         benchmark::DoNotOptimize(capital_allowances::SumDisposals(gConnMain, capital_allowances::DisposalSearch::All,
                                                                   {}, tpui::YearAndPayerVisibleUnlessAll()));
     };
-    const auto engine = [&groupBy] { benchmark::DoNotOptimize(gConnMain.query(groupBy).at(0, 0)); };
     const auto pages = [] {
         const Security::AnswersKept kept(gSecurity);
         const std::unique_ptr<capital_allowances::PagedSums> sums = capital_allowances::DisposalTotalsInPages(
@@ -236,26 +298,52 @@ void DisposalsTotalsBesideGroupBy(benchmark::State& state)
         }
         benchmark::DoNotOptimize(capital_allowances::DisposalTotalsOf(*sums));
     };
-    const bool server = gConnMain.dialect() == db::Dialect::PostgreSQL;
-    gDisposalPairs.clear();
-    for (auto _ : state) {
-        for (int i = 0; i < gPairs; ++i) {
-            Pair p;
-            if (i % 2 == 0) {
-                p.strip = ms(strip);
-                p.groupBy = ms(engine);
-            } else {
-                p.groupBy = ms(engine);
-                p.strip = ms(strip);
-            }
-            p.pages = ms(pages);
-            if (server) {
-                capital_allowances::setTotalsJoinedOnServer(false);
-                p.rows = ms(strip);
-                capital_allowances::setTotalsJoinedOnServer(true);
-            }
-            gDisposalPairs.push_back(p);
-        }
+    for (auto _ : state)
+        gDisposalPairs = inPairs(strip, disposalsGroupBy(), pages);
+}
+
+// The goal line of a strip measured in pairs (`read` the road that is measured), and beside it
+// the window's road and, on the server, the rows road.
+void reportPairs(const std::vector<Pair>& pairs, const char* strip, const QString& count, const char* read)
+{
+    if (pairs.empty())
+        return;
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    // The ratio of each pair, and of each pair its figures.
+    const auto of = [&](auto&& figure) {
+        std::vector<double> v;
+        for (const Pair& p : pairs)
+            v.push_back(figure(p));
+        return v;
+    };
+    const auto range = [](const std::vector<double>& v) {
+        return QStringLiteral("%1 to %2")
+            .arg(*std::min_element(v.begin(), v.end()), 0, 'f', 2)
+            .arg(*std::max_element(v.begin(), v.end()), 0, 'f', 2);
+    };
+    const std::vector<double> ratios = of([](const Pair& p) { return p.groupBy > 0 ? p.strip / p.groupBy : 0; });
+    const double ratio = median(ratios);
+    const double worst = *std::max_element(ratios.begin(), ratios.end());
+    std::printf("Goal: the totals strip of the capital allowances' %s (every row at %s taxpayers, read whole: %s) "
+                "within 2.0 times one GROUP BY SUM of the same amounts by the engine, in %zu pairs taken in turns "
+                "(the strip first in one pair, the GROUP BY first in the next): the strip median %.2f ms, the GROUP "
+                "BY median %.2f ms; the median of the pairs' ratios %.2f times (ratios %s, %s pair within 2.0): %s.\n",
+                strip, qPrintable(count), read, ratios.size(), median(of([](const Pair& p) { return p.strip; })),
+                median(of([](const Pair& p) { return p.groupBy; })), ratio, qPrintable(range(ratios)),
+                worst <= 2.0 ? "every" : "not every", ratio <= 2.0 ? "met" : "not met");
+    const std::vector<double> pageRatios = of([](const Pair& p) { return p.groupBy > 0 ? p.pages / p.groupBy : 0; });
+    std::printf("(The same sums read as the list reads them, a page of %d at a time, beside each pair: median %.2f "
+                "ms, %.2f times the GROUP BY of its pair, ratios %s.)\n",
+                capital_allowances::kTotalsPage, median(of([](const Pair& p) { return p.pages; })),
+                median(pageRatios), qPrintable(range(pageRatios)));
+    if (pairs.front().rows >= 0) {
+        const std::vector<double> rowRatios = of([](const Pair& p) { return p.groupBy > 0 ? p.rows / p.groupBy : 0; });
+        std::printf("(The strip read whole with its rows sent one by one, as before its texts were joined, beside "
+                    "each pair: median %.2f ms, %.2f times the GROUP BY of its pair, ratios %s.)\n",
+                    median(of([](const Pair& p) { return p.rows; })), median(rowRatios), qPrintable(range(rowRatios)));
     }
 }
 
@@ -343,6 +431,7 @@ BENCHMARK(AdditionsTotalsRead)
     ->Iterations(1)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+BENCHMARK(AdditionsTotalsBesideGroupBy)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
 BENCHMARK(AdditionsGroupBySum)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
@@ -416,62 +505,19 @@ bool measure(int argc, char** argv, const QString& taxpayersText)
         if (const double ms = reporter.median(name); ms >= 0)
             std::printf("(\"All Record\" of %s to its totals, read after its first rows: %.0f ms at %s taxpayers.)\n",
                         list, ms, qPrintable(count));
+    // The goals are the pairs' below; these were measured apart, one after the other.
     if (const double ms = reporter.median("AdditionsTotalsRead"), sum = reporter.median("AdditionsGroupBySum");
         ms >= 0 && sum >= 0)
-        bench::ratioGoal(
-            QStringLiteral("the totals strip of the capital allowances' additions (every row at %1 taxpayers)")
-                .arg(count),
-            "ms", ms, QStringLiteral("read a page at a time as the list reads them"), sum,
-            QStringLiteral("of one GROUP BY SUM of the same amounts by the engine"), 2.0);
-    // The disposals' goal is the pairs' below; these two were measured apart, one after the other.
+        std::printf("(The additions' strip read whole (AdditionTotals), 5 runs: median %.2f ms; then 5 runs of its "
+                    "GROUP BY SUM: median %.2f ms; %.2f times, not in pairs.)\n",
+                    ms, sum, sum > 0 ? ms / sum : 0);
     if (const double ms = reporter.median("DisposalsTotalsRead"), sum = reporter.median("DisposalsGroupBySum");
         ms >= 0 && sum >= 0)
         std::printf("(The disposals' strip read whole (SumDisposals), 5 runs: median %.2f ms; then 5 runs of its "
                     "GROUP BY SUM: median %.2f ms; %.2f times, not in pairs.)\n",
                     ms, sum, sum > 0 ? ms / sum : 0);
-    if (!gDisposalPairs.empty()) {
-        const auto median = [](std::vector<double> v) {
-            std::sort(v.begin(), v.end());
-            return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-        };
-        // The ratio of each pair, and of each pair its figures.
-        const auto of = [&](auto&& figure) {
-            std::vector<double> v;
-            for (const Pair& p : gDisposalPairs)
-                v.push_back(figure(p));
-            return v;
-        };
-        const auto range = [](const std::vector<double>& v) {
-            return QStringLiteral("%1 to %2")
-                .arg(*std::min_element(v.begin(), v.end()), 0, 'f', 2)
-                .arg(*std::max_element(v.begin(), v.end()), 0, 'f', 2);
-        };
-        const std::vector<double> ratios = of([](const Pair& p) { return p.groupBy > 0 ? p.strip / p.groupBy : 0; });
-        const double ratio = median(ratios);
-        const double worst = *std::max_element(ratios.begin(), ratios.end());
-        std::printf("Goal: the totals strip of the capital allowances' disposals (every row at %s taxpayers, read "
-                    "whole: SumDisposals) within 2.0 times one GROUP BY SUM of the same amounts by the engine, in %zu "
-                    "pairs taken in turns (the strip first in one pair, the GROUP BY first in the next): the strip "
-                    "median %.2f ms, the GROUP BY median %.2f ms; the median of the pairs' ratios %.2f times (ratios "
-                    "%s, %s pair within 2.0): %s.\n",
-                    qPrintable(count), ratios.size(), median(of([](const Pair& p) { return p.strip; })),
-                    median(of([](const Pair& p) { return p.groupBy; })), ratio, qPrintable(range(ratios)),
-                    worst <= 2.0 ? "every" : "not every", ratio <= 2.0 ? "met" : "not met");
-        const std::vector<double> pageRatios =
-            of([](const Pair& p) { return p.groupBy > 0 ? p.pages / p.groupBy : 0; });
-        std::printf("(The same sums read as the list reads them, a page of %d at a time, beside each pair: median "
-                    "%.2f ms, %.2f times the GROUP BY of its pair, ratios %s.)\n",
-                    capital_allowances::kTotalsPage, median(of([](const Pair& p) { return p.pages; })),
-                    median(pageRatios), qPrintable(range(pageRatios)));
-        if (gDisposalPairs.front().rows >= 0) {
-            const std::vector<double> rowRatios =
-                of([](const Pair& p) { return p.groupBy > 0 ? p.rows / p.groupBy : 0; });
-            std::printf("(The strip read whole with its rows sent one by one, as before its texts were joined, beside "
-                        "each pair: median %.2f ms, %.2f times the GROUP BY of its pair, ratios %s.)\n",
-                        median(of([](const Pair& p) { return p.rows; })), median(rowRatios),
-                        qPrintable(range(rowRatios)));
-        }
-    }
+    reportPairs(gAdditionPairs, "additions", count, "AdditionTotals");
+    reportPairs(gDisposalPairs, "disposals", count, "SumDisposals");
     delete gDisposals;
     delete gAdditions;
     delete gOpenings;

@@ -392,29 +392,55 @@ std::unique_ptr<db::RowPages> AdditionListPages(db::Connection& conn, const QStr
                                             QStringLiteral("CA_ADD_KEY"), cells);
 }
 
-std::unique_ptr<PagedSums> AdditionTotalsInPages(db::Connection& conn, const QString& column, const QString& text,
-                                                 const taxpayer::VisibleCheck& visible,
-                                                 const std::vector<double>& rates)
+namespace {
+
+// The columns of `rates` an addition's rate (the row's cell `column`) is listed in, its rate
+// compared as the list compares it.
+void rateColumns(const std::vector<double>& rates, const db::RowCells& row, int column, std::vector<bool>& places)
+{
+    const double rate = row.value(column).toDouble();
+    for (size_t i = 0; i < rates.size(); ++i)
+        places[i] = rates[i] == rate;
+}
+
+std::unique_ptr<PagedSums> additionSums(db::Connection& conn, const QString& column, const QString& text,
+                                        const taxpayer::VisibleCheck& visible, const std::vector<double>& rates,
+                                        bool firstPageNow)
 {
     const QStringList columns = {QStringLiteral("CA_ADD_KEY"), QStringLiteral("CA_ADD_YA"),
                                  QStringLiteral("CA_ADD_REF_NO"), QStringLiteral("CA_ADD_RATE"),
                                  QStringLiteral("CA_ADD_QC")};
-    return std::make_unique<PagedSums>(conn, listKeys(AdditionListShape(), column, text), columns, visible,
-                                       rates.size(),
-                                       [rates](const db::RowCells& row, std::vector<double>& sums) {
-                                           const double rate = row.value(3).toDouble();
-                                           for (size_t i = 0; i < rates.size(); ++i)
-                                               if (rates[i] == rate)
-                                                   sums[i] = listedAmount(row, 4);
-                                       });
+    auto sums = std::make_unique<PagedSums>(
+        conn, listKeys(AdditionListShape(), column, text), columns, visible, rates.size(),
+        [rates, places = std::vector<bool>(rates.size())](const db::RowCells& row,
+                                                          std::vector<double>& sums) mutable {
+            rateColumns(rates, row, 3, places);
+            for (size_t i = 0; i < rates.size(); ++i)
+                if (places[i])
+                    sums[i] = listedAmount(row, 4);
+        },
+        firstPageNow);
+    sums->sumsGroupedBy(3, 4, [rates](const db::RowCells& row, int column, std::vector<bool>& places) {
+        rateColumns(rates, row, column, places);
+    });
+    return sums;
+}
+
+}  // namespace
+
+std::unique_ptr<PagedSums> AdditionTotalsInPages(db::Connection& conn, const QString& column, const QString& text,
+                                                 const taxpayer::VisibleCheck& visible,
+                                                 const std::vector<double>& rates)
+{
+    return additionSums(conn, column, text, visible, rates, true);
 }
 
 std::vector<double> AdditionTotals(db::Connection& conn, const QString& column, const QString& text,
                                    const taxpayer::VisibleCheck& visible, const std::vector<double>& rates)
 {
-    const std::unique_ptr<PagedSums> sums = AdditionTotalsInPages(conn, column, text, visible, rates);
-    while (!sums->read(kTotalsPage)) {
-    }
+    // Read whole in one statement: the sums the pages come to, without a statement a page.
+    const std::unique_ptr<PagedSums> sums = additionSums(conn, column, text, visible, rates, false);
+    sums->readRest();
     return sums->totals();
 }
 

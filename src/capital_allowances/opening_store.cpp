@@ -409,6 +409,27 @@ bool readKeyList(QByteArrayView text, std::vector<qint64>& keys)
     return true;
 }
 
+// The `n` parts of a column's joined text, each read as an amount into amounts[i * width + c]
+// (`amounts` holds them all); false when the text has not `n` parts.
+bool readParts(QByteArrayView text, size_t n, size_t width, size_t c, std::vector<double>& amounts)
+{
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    size_t i = 0;
+    for (;;) {
+        const auto* mark = static_cast<const char*>(std::memchr(p, kJoinMark, static_cast<size_t>(end - p)));
+        const char* const partEnd = mark ? mark : end;
+        if (i == n)
+            return false;
+        amounts[i * width + c] = listedAmountText(QByteArrayView(p, partEnd - p));
+        ++i;
+        if (!mark)
+            break;
+        p = mark + 1;
+    }
+    return i == n;
+}
+
 }  // namespace
 
 void PagedSums::Sum::add(double x)
@@ -525,7 +546,8 @@ qint64 PagedSums::keyOf(const db::RowCells& row)
 
 bool PagedSums::joinedRead() const
 {
-    return conn_.dialect() == db::Dialect::PostgreSQL && amountsFrom_ >= 0 && !visible_ && gJoined;
+    return conn_.dialect() == db::Dialect::PostgreSQL && (amountsFrom_ >= 0 || groupBy_ >= 0) && !visible_ &&
+           gJoined;
 }
 
 void setTotalsJoinedOnServer(bool joined)
@@ -544,6 +566,8 @@ void setTotalsJoinedOnServer(bool joined)
 // road reads them then.
 bool PagedSums::readJoined()
 {
+    if (groupBy_ >= 0)
+        return readGrouped();
     const size_t width = sums_.size();
     QString sql = QStringLiteral("SELECT pg_catalog.ARRAY_AGG(") + columns_.front() + QLatin1Char(')');
     for (size_t i = 0; i < width; ++i)
@@ -565,27 +589,8 @@ bool PagedSums::readJoined()
         std::vector<double> amounts(n * width);
         for (size_t c = 0; c < width && parted; ++c) {
             QByteArrayView text;
-            if (row.stored(static_cast<int>(c) + 1, text) != db::RowCells::Stored::Text) {
-                parted = false;
-                break;
-            }
-            const char* p = text.data();
-            const char* const end = p + text.size();
-            size_t i = 0;
-            for (;;) {
-                const auto* mark = static_cast<const char*>(std::memchr(p, kJoinMark, static_cast<size_t>(end - p)));
-                const char* const partEnd = mark ? mark : end;
-                if (i == n) {
-                    parted = false;
-                    break;
-                }
-                amounts[i * width + c] = listedAmountText(QByteArrayView(p, partEnd - p));
-                ++i;
-                if (!mark)
-                    break;
-                p = mark + 1;
-            }
-            if (i != n)
+            if (row.stored(static_cast<int>(c) + 1, text) != db::RowCells::Stored::Text ||
+                !readParts(text, n, width, c, amounts))
                 parted = false;
         }
         if (!parted)
@@ -598,6 +603,86 @@ bool PagedSums::readJoined()
     });
     if (!parted)
         return false;
+    sums_ = std::move(sums);
+    done_ = true;
+    return true;
+}
+
+// Grouped by the cell that places each row's amount (an addition's rate), the server sends a row a
+// group: the cell, the group's keys and its amounts' texts joined. The cell comes as the rows road
+// reads it at every row, in the same column type and through the same reading, so each group's
+// places are those its rows' cells give: the server groups by equality of its type, a NULL with
+// the NULLs, every NaN with the NaNs and 0 with -0, none of which the places can tell apart
+// either. Each row is then given the amounts the rows road gives it (its amount in its places, 0
+// in the others) and every row's amounts are added in key order, so the sums are the pages' to the
+// last bit.
+bool PagedSums::readGrouped()
+{
+    const size_t width = sums_.size();
+    const QString by = columns_.at(static_cast<size_t>(groupBy_));
+    const QString sql = QStringLiteral("SELECT ") + by + QStringLiteral(", pg_catalog.ARRAY_AGG(") + columns_.front() +
+                        QStringLiteral("), pg_catalog.STRING_AGG(COALESCE(") +
+                        columns_.at(static_cast<size_t>(groupedAmount_)) +
+                        QStringLiteral(", ''), pg_catalog.CHR(31))") + table_ + (last_ ? whereAfter_ : where_) +
+                        QStringLiteral(" GROUP BY ") + by;
+    bool parted = true;
+    std::vector<std::pair<qint64, size_t>> order;  // each row's key and its place in `amounts`
+    std::vector<double> amounts;                   // each row's amount
+    std::vector<size_t> groupOf;                   // and its group
+    std::vector<std::vector<bool>> places;         // each group's places
+    std::vector<size_t> groupsFrom;                // where each group's rows begin in `order`
+    conn_.eachRow(sql, paramsAfterLast(), [&](const db::RowCells& row) {
+        if (!parted)
+            return;
+        QByteArrayView keyText;
+        QByteArrayView text;
+        std::vector<qint64> keys;
+        if (row.stored(1, keyText) != db::RowCells::Stored::Text || !readKeyList(keyText, keys) ||
+            row.stored(2, text) != db::RowCells::Stored::Text) {
+            parted = false;
+            return;
+        }
+        const size_t n = keys.size();
+        const size_t from = amounts.size();
+        amounts.resize(from + n);
+        if (!readParts(text, n, 1, from, amounts)) {
+            parted = false;
+            return;
+        }
+        places.emplace_back(width, false);
+        places_(row, 0, places.back());
+        groupsFrom.push_back(order.size());
+        groupOf.resize(from + n, places.size() - 1);
+        for (size_t i = 0; i < n; ++i)
+            order.emplace_back(keys[i], from + i);
+    });
+    if (!parted)
+        return false;
+    // Each group's keys come as a rule in order; merged, the rows come in key order without a sort
+    // of them all.
+    for (size_t g = 0; g < groupsFrom.size(); ++g) {
+        const auto from = order.begin() + static_cast<std::ptrdiff_t>(groupsFrom[g]);
+        const auto to = g + 1 < groupsFrom.size() ? order.begin() + static_cast<std::ptrdiff_t>(groupsFrom[g + 1])
+                                                  : order.end();
+        if (!std::is_sorted(from, to))
+            std::sort(from, to);
+        if (g > 0)
+            std::inplace_merge(order.begin(), from, to);
+    }
+    // The rows road adds every row's amount to its places and 0 to the other sums. Adding a zero
+    // (of either sign) to a sum whose value and lost part are finite leaves both as they are, bit
+    // for bit (a sum is never -0: it starts at +0, and only -0 + -0 gives -0), so the zeros are
+    // added only to a sum that has overflowed or met a NaN, where they may not be.
+    std::vector<Sum> sums = sums_;
+    for (const auto& [key, at] : order) {
+        const std::vector<bool>& in = places[groupOf[at]];
+        for (size_t s = 0; s < width; ++s) {
+            if (in[s])
+                sums[s].add(amounts[at]);
+            else if (!std::isfinite(sums[s].value) || !std::isfinite(sums[s].lost))
+                sums[s].add(0.0);
+        }
+    }
     sums_ = std::move(sums);
     done_ = true;
     return true;

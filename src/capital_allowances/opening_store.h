@@ -75,6 +75,20 @@ public:
     // rights to ask, readRest() has the rows' keys and each column's texts joined into one row
     // (see readJoined).
     void sumsColumnsFrom(int first) { amountsFrom_ = first; }
+    // Which sums a row's amount goes to, told by the row's cell `column`: `places[i]` set for each
+    // sum i it goes to (the others add 0 for the row).
+    using Places = std::function<void(const db::RowCells& row, int column, std::vector<bool>& places)>;
+    // Says that each row adds the amount of column `amount`, read as a list reads a stored amount
+    // (detail::listedAmount), to the sums that `places` gives for its cell of column `by`, and 0
+    // to the others, as `add` adds it: then, on the server and with no rights to ask, readRest()
+    // has the rows grouped by that cell, each group's keys and texts joined into one row (see
+    // readGrouped), the cell read once a group as the rows road reads it at every row.
+    void sumsGroupedBy(int by, int amount, Places places)
+    {
+        groupBy_ = by;
+        groupedAmount_ = amount;
+        places_ = std::move(places);
+    }
     bool done() const { return done_; }
     // The sums so far, each exact to the amounts' last digit whatever their number.
     std::vector<double> totals() const;
@@ -83,11 +97,15 @@ private:
     // Reads the rows of `sql` (a page's statement, `limit` rows or all of them) into the sums;
     // returns how many it read.
     int readFrom(const QString& sql, std::optional<int> limit);
-    // readRest() on the server of the sums of sumsColumnsFrom(): false, nothing added, when the
-    // joined texts cannot be told apart (a stored text holding the mark that parts them).
+    // readRest() on the server of the sums of sumsColumnsFrom() (or of sumsGroupedBy(), through
+    // readGrouped): false, nothing added, when the joined texts cannot be told apart (a stored
+    // text holding the mark that parts them).
     bool readJoined();
+    // The same for the sums of sumsGroupedBy(): a row a group, each group's amounts put in the
+    // places its cell gives, then every row's amounts added in key order.
+    bool readGrouped();
     // Whether the rows not read yet may be read joined (readJoined): on the server, for sums of
-    // sumsColumnsFrom(), with no rights to ask.
+    // sumsColumnsFrom() or sumsGroupedBy(), with no rights to ask.
     bool joinedRead() const;
     struct Sum {
         double value = 0;
@@ -114,6 +132,9 @@ private:
     QString where_;                 // the selection's condition ("WHERE ..." or empty)
     QString whereAfter_;            // and its rows after the last key read
     int amountsFrom_ = -1;
+    int groupBy_ = -1;
+    int groupedAmount_ = -1;
+    Places places_;
     QList<QVariant> params_;  // the condition's values
     taxpayer::VisibleCheck visible_;
     Add add_;

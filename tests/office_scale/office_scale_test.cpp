@@ -55,6 +55,7 @@
 
 #include <bit>
 #include <functional>
+#include <limits>
 #include <memory>
 
 using testing_support::Engine;
@@ -1203,6 +1204,149 @@ TEST_P(OfficeScale, ServerSpeedTheDisposalsStripReadWholeIsItsPagesToTheLastBit)
     EXPECT_EQ(bits(inTurns(DisposalSearch::All, {}, {}, joinedSent)), bits(markedPages));
     EXPECT_EQ(std::bit_cast<quint64>(marked.qc), std::bit_cast<quint64>(before.qc));
     EXPECT_EQ(QString::number(marked.proceeds - before.proceeds, 'f', 2), S("2.50"));
+}
+
+// The additions' strip read whole comes to the very sums its pages come to: each addition's cost
+// under the columns its rate is listed in, compared as the list compares it. On the server the
+// rows are grouped by their rate, so the rates here are those a grouping or a text of a double
+// could get wrong: 0.1 + 0.2 beside 0.3 (told apart only by every digit of the double), -0 and a
+// NULL (both listed under 0), a NaN (under no rate), a rate listed twice and one listed nowhere;
+// the costs are those of the disposals' strip (a compensated sum that depends on the order, texts
+// that are no amount, NULLs), rows inserted out of their keys' order, every rate's rows spread over
+// the keys so that the groups' keys interleave.
+TEST_P(OfficeScale, ServerSpeedTheAdditionsStripReadWholeIsItsPagesToTheLastBit)
+{
+    const auto joinedAgain = qScopeGuard([] { capital_allowances::setTotalsJoinedOnServer(true); });
+    main_.execute(S("DELETE FROM CA_ADDITION"));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double pointThree = 0.1 + 0.2;  // 0.30000000000000004
+    const QString a = S("914,467,455,693,159.29");
+    const QString b = S("592,806,445,871,921.63");
+    const struct {
+        qint64 key;
+        const char* refNo;
+        const char* year;
+        QVariant rate;
+        QVariant qc;
+    } rows[] = {
+        {1, "7701", "2010", 10.0, a},        {3, "7702", "2010", 10.0, S("-") + a},
+        {2, "7703", "2010", 10.0, b},        {4, "7704", "2010", 10.0, S("0.04")},
+        {5, "7705", "2010", 10.0, S("-") + b}, {6, "7706", "2010", pointThree, S("1.00")},
+        {7, "7707", "2010", 0.3, S("2.00")}, {8, "7708", "2010", -0.0, S("4.00")},
+        {9, "7709", "2010", QVariant(), S("8.00")}, {10, "7710", "2010", nan, S("16.00")},
+        {11, "7711", "2010", 14.0, S("32.00")},  {12, "7712", "2010", 12.5, S("12abc")},
+        {13, "7713", "2010", 12.5, QVariant()}, {14, "8801", "2009", 20.0, S("1,234.56")},
+    };
+    std::vector<QList<QVariant>> additions;
+    for (const auto& r : rows)
+        additions.push_back({r.key, S(r.refNo), S(r.year), r.rate, r.qc});
+    // Many more behind them, so that the pages are several and each rate's rows lie among the others'.
+    const double spread[] = {20.0, 12.5, pointThree, 0.3, 10.0};
+    const int more = 2 * capital_allowances::kTotalsPage + 7;
+    for (int i = 0; i < more; ++i) {
+        const qint64 key = 100 + (i * 7919) % more;
+        additions.push_back({key, QStringLiteral("99%1").arg(i % 13), S("2011"), spread[key % 5],
+                             QStringLiteral("%1.07").arg(i)});
+    }
+    db::Transaction tx(main_);
+    main_.insertRows(S("CA_ADDITION"),
+                     {S("CA_ADD_KEY"), S("CA_ADD_REF_NO"), S("CA_ADD_YA"), S("CA_ADD_RATE"), S("CA_ADD_QC")}, additions);
+    tx.commit();
+    // 14 is no listed rate, 7.5 a listed rate of no addition, 20 listed twice.
+    const std::vector<double> rates = {0, 0.3, pointThree, 7.5, 10, 12.5, 20, 20};
+    const taxpayer::VisibleCheck hiding = [](const QString& year, const QString& refNo) {
+        return !(year == QLatin1String("2009") || refNo == QLatin1String("995"));
+    };
+    const auto bits = [](const std::vector<double>& t) {
+        std::vector<quint64> out;
+        for (const double v : t)
+            out.push_back(std::bit_cast<quint64>(v));
+        return out;
+    };
+    const auto shown = [](const std::vector<double>& t) {
+        QStringList out;
+        for (const double v : t)
+            out << QString::number(v, 'f', 2);
+        return out.join(QLatin1Char(' '));
+    };
+    const struct {
+        const char* what;
+        const char* column;
+        const char* text;
+        taxpayer::VisibleCheck visible;
+        const char* firstFive;  // the sums under 0, 0.3, 0.1 + 0.2, 7.5 and 10, worked out by hand
+    } cases[] = {
+        {"by reference number", "CA_ADD_REF_NO", "77", {}, "12.00 2.00 1.00 0.00 0.04"},
+        {"by year", "CA_ADD_YA", "2010", {}, "12.00 2.00 1.00 0.00 0.04"},
+        {"every addition", "", "", {}, nullptr},
+        {"every addition, hidden ones", "", "", hiding, nullptr},
+    };
+    const bool server = main_.dialect() == db::Dialect::PostgreSQL;
+    const auto watched = [](bool& joinedSent, const std::function<std::vector<double>()>& read) {
+        joinedSent = false;
+        db::setStatementObserver([&joinedSent](const QString& sql) {
+            joinedSent = joinedSent || sql.contains(QLatin1String("STRING_AGG"));
+        });
+        const auto quiet = qScopeGuard([] { db::setStatementObserver({}); });
+        return read();
+    };
+    const auto readWhole = [&](const QString& column, const QString& text, const taxpayer::VisibleCheck& visible,
+                               bool& joinedSent) {
+        return watched(joinedSent,
+                       [&] { return capital_allowances::AdditionTotals(main_, column, text, visible, rates); });
+    };
+    const auto inTurns = [&](const QString& column, const QString& text, const taxpayer::VisibleCheck& visible,
+                             bool& joinedSent) {
+        return watched(joinedSent, [&] {
+            const std::unique_ptr<capital_allowances::PagedSums> pages =
+                capital_allowances::AdditionTotalsInPages(main_, column, text, visible, rates);
+            while (!pages->read(capital_allowances::kTotalsPage)) {
+            }
+            return pages->totals();
+        });
+    };
+    const auto paged = [&](const QString& column, const QString& text, const taxpayer::VisibleCheck& visible) {
+        capital_allowances::setTotalsJoinedOnServer(false);
+        const auto joinedAgain = qScopeGuard([] { capital_allowances::setTotalsJoinedOnServer(true); });
+        bool joinedSent = false;
+        const std::vector<double> t = inTurns(column, text, visible, joinedSent);
+        EXPECT_FALSE(joinedSent);
+        return t;
+    };
+    for (const bool joined : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (joined ? ", joined" : ", rows one by one"));
+            const std::vector<double> pages = paged(S(c.column), S(c.text), c.visible);
+            capital_allowances::setTotalsJoinedOnServer(joined);
+            bool joinedSent = false;
+            const std::vector<double> whole = readWhole(S(c.column), S(c.text), c.visible, joinedSent);
+            EXPECT_EQ(joinedSent, joined && server && !c.visible);
+            EXPECT_EQ(bits(whole), bits(pages));
+            const std::vector<double> turns = inTurns(S(c.column), S(c.text), c.visible, joinedSent);
+            EXPECT_EQ(joinedSent, joined && server && !c.visible && std::string(c.what) == "every addition");
+            EXPECT_EQ(bits(turns), bits(pages));
+            ASSERT_EQ(whole.size(), rates.size());
+            EXPECT_EQ(bits({whole[6]}), bits({whole[7]}));  // 20 listed twice
+            if (c.firstFive && server)
+                EXPECT_EQ(shown(std::vector<double>(whole.begin(), whole.begin() + 5)), S(c.firstFive));
+        }
+    }
+    // A cost holding the mark between joined texts: the rows road reads it, and it adds nothing.
+    capital_allowances::setTotalsJoinedOnServer(true);
+    bool joinedSent = false;
+    const std::vector<double> before = readWhole({}, {}, {}, joinedSent);
+    db::Transaction marking(main_);
+    main_.insertRow(S("CA_ADDITION"), {{S("CA_ADD_KEY"), qint64(50)},
+                                       {S("CA_ADD_REF_NO"), S("7714")},
+                                       {S("CA_ADD_YA"), S("2010")},
+                                       {S("CA_ADD_RATE"), 10.0},
+                                       {S("CA_ADD_QC"), QStringLiteral("5\u001f7")}});
+    marking.commit();
+    const std::vector<double> marked = readWhole({}, {}, {}, joinedSent);
+    EXPECT_EQ(joinedSent, server);
+    EXPECT_EQ(bits(marked), bits(paged({}, {}, {})));
+    EXPECT_EQ(bits(inTurns({}, {}, {}, joinedSent)), bits(marked));
+    EXPECT_EQ(bits(marked), bits(before));
 }
 
 // The totals strips read each stored amount where the engine keeps it, as the amount reading reads
