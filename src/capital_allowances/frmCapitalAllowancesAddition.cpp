@@ -42,9 +42,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace capital_allowances;
@@ -54,18 +56,33 @@ namespace {
 const QString kCaller = QStringLiteral("Capital Allowance - Addition");
 constexpr int kFixedColumns = 9;
 constexpr int kFixedWidth = 8500;  // twips: the nine fixed columns together
-constexpr int kRateWidth = 950;
+constexpr int kRateWidth = 950;    // twips: at least, and the room of a seven-figure cost with its cents
 
 QString rateCaption(double rate)
 {
     return amount::general(rate) + QLatin1Char('%');
 }
 
-void setSection(QTreeWidget* list, int column, int twips, bool right)
+void setSectionPixels(QTreeWidget* list, int column, int pixels, bool right)
 {
-    list->header()->resizeSection(column, forms::twipsToPixels(twips));
+    list->header()->resizeSection(column, pixels);
     if (right)
         list->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void setSection(QTreeWidget* list, int column, int twips, bool right)
+{
+    setSectionPixels(list, column, forms::twipsToPixels(twips), right);
+}
+
+// A rate's column shows a seven-figure cost whole, with its cents as it is stored, in the list's
+// font on this display (the design width was chosen for a narrower font): the text, the cell's
+// margins either side and a little air.
+int rateColumnPixels(const QTreeWidget* list)
+{
+    const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    const int text = list->fontMetrics().horizontalAdvance(QStringLiteral("9,999,999.99"));
+    return std::max(forms::twipsToPixels(kRateWidth), text + margins + 6);
 }
 
 }  // namespace
@@ -117,9 +134,10 @@ void frmCapitalAllowancesAddition::buildColumns()
     for (int c = 0; c < kFixedColumns; ++c)
         setSection(lstView, c, widths[c], false);
     setSection(lstView2, 0, kFixedWidth, false);
+    const int rateWidth = rateColumnPixels(lstView);
     for (int i = 0; i < static_cast<int>(rates_.size()); ++i) {
-        setSection(lstView, kFixedColumns + i, kRateWidth, true);
-        setSection(lstView2, 1 + i, kRateWidth, true);
+        setSectionPixels(lstView, kFixedColumns + i, rateWidth, true);
+        setSectionPixels(lstView2, 1 + i, rateWidth, true);
     }
 }
 

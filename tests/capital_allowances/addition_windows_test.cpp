@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -256,6 +257,46 @@ TEST_F(AdditionWindows, AmountInputOfAnAdditionReachesItsAllowance)
     EXPECT_EQ(column("CA_ADDITION", "CA_ADD_QC", "CA_ADD_KEY"), QStringList{S("25,000.50")});
     EXPECT_EQ(column("CA_TWDV_AA", "CA_TWDV_AA", "CA_TWDV_AA_KEY"), QStringList{S("3,500.07")});
     add->close();
+    processEvents();
+}
+
+// At the window's first size a rate's column shows a seven-figure cost whole, in the list as it is
+// stored and in the strip as its rounded total, where it showed "1,234,..." before.
+TEST_F(AdditionWindows, ServerSpeedARateColumnShowsASevenFigureCostWholeAtTheFirstSize)
+{
+    mainDb().insertWithNewKey(S("CA_ADDITION"), S("CA_ADD_KEY"),
+                              {{S("CA_ADD_REF_NO"), S("1001")},
+                               {S("CA_ADD_PREFIX"), S("SG")},
+                               {S("CA_ADD_YA"), S("2008")},
+                               {S("CA_ADD_RATE"), 20.0},
+                               {S("CA_ADD_SOURCENO"), S("1-1")},
+                               {S("CA_ADD_ASSET"), S("Crane")},
+                               {S("CA_ADD_AMOUNT"), S("1,234,567.00")},
+                               {S("CA_ADD_QC"), S("1,234,567.00")},
+                               {S("CA_ADD_CURR_AMT"), S("1,234,567.00")}});
+    auto* list = openItem<frmCapitalAllowancesAddition>(kAdditionModule, "ADDITION");
+    ASSERT_NE(list, nullptr);
+    list->optAll->setChecked(true);
+    list->cmdSearch_Click();
+    list->finishTotals();
+    processEvents();
+    ASSERT_EQ(list->lstView->topLevelItemCount(), 1);
+    ASSERT_EQ(list->lstView2->topLevelItemCount(), 1);
+    // The width a column's texts need.
+    const auto needs = [](QAbstractItemView* view, int column) { return view->sizeHintForColumn(column); };
+    int rated = 0;
+    for (int c = 9; c < list->lstView->columnCount(); ++c) {
+        if (list->lstView->headerItem()->text(c) != S("20%"))
+            continue;
+        ++rated;
+        EXPECT_EQ(list->lstView->topLevelItem(0)->text(c), S("1,234,567.00"));
+        EXPECT_GE(list->lstView->header()->sectionSize(c), needs(list->lstView, c));
+        const int total = c - 9 + 1;
+        EXPECT_EQ(list->lstView2->topLevelItem(0)->text(total), S("1,234,567"));
+        EXPECT_GE(list->lstView2->header()->sectionSize(total), needs(list->lstView2, total));
+    }
+    EXPECT_EQ(rated, 1);
+    list->close();
     processEvents();
 }
 
