@@ -8,12 +8,14 @@
 
 #include "computation/dialog_models/income_dialogs.h"
 #include "computation/engine/load_reads.h"
+#include "computation/engine/loading_util.h"
 #include "computation/engine/source_amounts.h"
 #include "computation/dialog_models/source_views.h"
 #include "computation/save/recompute.h"
 #include "platform/amount.h"
 #include "platform/db/db.h"
 
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -409,6 +411,41 @@ TEST_P(UnreadableSourceAmounts, ServerSpeedEachStoredAmountReadsAsItsTextReadsIt
     EXPECT_THROW((void)amounts.read(rs, computation::kOtherSourceTable, "OS_NO_SUCH_AMOUNT"), db::DbError);
     EXPECT_FALSE(rs.next());
     EXPECT_THROW((void)amounts.read(rs, computation::kOtherSourceTable, "OS_SEC4A"), db::DbError);
+}
+
+// A column is found once for every set of rows that shares a list of names, and found again for
+// rows of another shape: the same literal names another place in each of three statements read
+// in turns, in a copy of the rows, through a name at another address, and through a buffer whose
+// text changed after it was looked up; a column the rows lack fails every time it is asked for.
+TEST_P(UnreadableSourceAmounts, ServerSpeedAColumnFoundOnceIsFoundAgainInRowsOfEveryShape)
+{
+    const QString ref = S("9108");
+    const qint64 os = addOtherSource(ya, ref, {{S("OS_SEC4A"), S("12,345.00")}, {S("OS_PENSION_AND_ETC"), S("7.50")}});
+    const QString where = S(" FROM INCOME_OTHERSOURCE WHERE OS_YA = ? AND OS_REF_NO = ?");
+    db::Recordset first = db().query(S("SELECT OS_SEC4A, OS_KEY, OS_PENSION_AND_ETC") + where, {ya, ref});
+    db::Recordset second = db().query(S("SELECT OS_PENSION_AND_ETC, OS_SEC4A, OS_KEY") + where, {ya, ref});
+    db::Recordset whole = db().query(computation::loading::kOtherSourceOfYear, {ya, ref});
+    for (db::Recordset* rs : {&first, &second, &whole})
+        ASSERT_TRUE(rs->next());
+    db::Recordset copy = second;
+    static const char* const sec4a = "OS_SEC4A";
+    static const char* const pension = "OS_PENSION_AND_ETC";
+    char buffer[] = "OS_SEC4A";
+    for (int round = 0; round < 3; ++round) {
+        for (const db::Recordset* rs : {&first, &second, &whole, &copy}) {
+            computation::SourceAmounts amounts;
+            EXPECT_EQ(amounts.read(*rs, computation::kOtherSourceTable, sec4a), 12345.0) << round;
+            EXPECT_EQ(amounts.read(*rs, computation::kOtherSourceTable, pension), 7.5) << round;
+            EXPECT_EQ(computation::loading::amountOf(*rs, "OS_KEY"), static_cast<double>(os)) << round;
+            EXPECT_EQ(rs->columnNames().at(computation::loading::columnOf(*rs, buffer)).toUpper(), S("OS_SEC4A"));
+            EXPECT_TRUE(amounts.allRead());
+        }
+        EXPECT_THROW((void)computation::loading::columnOf(first, "OS_NO_SUCH_AMOUNT"), db::DbError) << round;
+    }
+    // The same buffer holding another name.
+    std::strcpy(buffer, "OS_KEY");
+    for (const db::Recordset* rs : {&first, &second, &whole, &copy})
+        EXPECT_EQ(rs->columnNames().at(computation::loading::columnOf(*rs, buffer)).toUpper(), S("OS_KEY"));
 }
 
 MOVREL_ON_BOTH_ENGINES(UnreadableSourceAmounts);

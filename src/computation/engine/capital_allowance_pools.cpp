@@ -4,6 +4,7 @@
 // computation.
 
 #include "computation/engine/load_reads.h"
+#include "computation/engine/loading_util.h"
 #include "computation/engine/statutory_steps.h"
 #include "computation/engine/statutory_util.h"
 #include "law/year.h"
@@ -23,7 +24,7 @@ namespace {
 // counts as 0, as the entry windows never leave an amount empty.
 double tableAmount(const db::Recordset& rs, const char* column)
 {
-    const QString t = rs.text(loading::columnNamed(column));
+    const QString t = rs.text(loading::columnOf(rs, column));
     bool ok = false;
     const double v = amount::parse(t, &ok);
     if (!ok)

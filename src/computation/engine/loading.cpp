@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -46,10 +47,41 @@ qint64 computationKey(const Worksheet& ws)
     return key;
 }
 
+int columnOf(const db::Recordset& rs, const char* column)
+{
+    // Each place kept under the list of names it was found in and the name's literal, spread by a
+    // hash of where both lie. The entry keeps its list and a copy of the name, so that no other
+    // list or text can come to stand where they stood: the same list holds the same names in the
+    // same places.
+    struct Found {
+        QStringList names;
+        const char* at = nullptr;
+        QByteArray text;
+        int column = -1;
+    };
+    thread_local std::array<Found, 1024> found;
+    const QStringList& names = rs.columnNames();
+    const auto where = static_cast<quint64>(reinterpret_cast<quintptr>(column)) ^
+                       (static_cast<quint64>(reinterpret_cast<quintptr>(names.constData())) << 7);
+    Found& f = found[(where * 0x9E3779B97F4A7C15ULL) >> 54];
+    if (f.at == column && !names.isEmpty() && f.names.constData() == names.constData() &&
+        f.names.size() == names.size() && std::strcmp(f.text.constData(), column) == 0)
+        return f.column;
+    // A column the rows lack fails here, as reading it by its name does; nothing is kept of it.
+    const int at = requiredColumn(rs, columnNamed(column));
+    if (!names.isEmpty()) {
+        f.names = names;
+        f.at = column;
+        f.text = QByteArray(column);
+        f.column = at;
+    }
+    return at;
+}
+
 std::optional<double> amountOf(const db::Recordset& rs, const char* column)
 {
     // The column found once for both reads of its cell.
-    const int at = requiredColumn(rs, columnNamed(column));
+    const int at = columnOf(rs, column);
     if (nullAt(rs, at))
         return std::nullopt;
     bool ok = false;
@@ -62,17 +94,17 @@ std::optional<double> amountOf(const db::Recordset& rs, const char* column)
 
 QString cellOf(const db::Recordset& rs, const char* column)
 {
-    return rs.text(columnNamed(column));
+    return rs.text(columnOf(rs, column));
 }
 
 void readNoteAndAmount(NoteAmountLabel& row, const db::Recordset& rs, const char* noteColumn,
                        const char* amountColumn)
 {
     // Each column found once for both reads of its cell.
-    const int noteAt = requiredColumn(rs, columnNamed(noteColumn));
+    const int noteAt = columnOf(rs, noteColumn);
     if (!nullAt(rs, noteAt))
         row[ComputationRecord::Note] = rs.text(noteAt);
-    const int amountAt = requiredColumn(rs, columnNamed(amountColumn));
+    const int amountAt = columnOf(rs, amountColumn);
     if (!nullAt(rs, amountAt))
         row[ComputationRecord::Amount] = rs.text(amountAt);
 }

@@ -174,7 +174,7 @@ void loadStoredLedgers(Worksheet& ws, const db::Recordset& rs)
 
     ComputationRecord& rec = ws.gCurComputation;
     auto count = [&](const char* column) {
-        const QString t = rs.text(columnNamed(column));
+        const QString t = rs.text(columnOf(rs, column));
         return amount::isBlank(t) ? QStringLiteral("0") : t;
     };
     for (const ChildCount& c : kChildCounts)
@@ -183,7 +183,7 @@ void loadStoredLedgers(Worksheet& ws, const db::Recordset& rs)
     putBack(ws, rs, LoadPart::Ledgers);
 
     const auto byHand = [&](const char* column) {
-        return rs.text(columnNamed(column)).trimmed() == QLatin1String("1");
+        return rs.text(columnOf(rs, column)).trimmed() == QLatin1String("1");
     };
     ws.Sec110OthersByHand = byHand("TC_SEC110_OTHERS_BY_HAND");
     ws.Sec110Dividend.byHand = byHand("TC_SEC110_DIVIDEND_BY_HAND");

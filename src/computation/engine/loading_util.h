@@ -33,6 +33,11 @@ inline int requiredColumn(const db::Recordset& rs, const QString& column)
     return at;
 }
 
+// The place of the column written as a literal ("OS_SEC4A") in the rows, as requiredColumn finds
+// it: found once for every set of rows that shares the same list of names (the rows of one
+// statement do, from one computation to the next); a column the rows lack fails each time.
+int columnOf(const db::Recordset& rs, const char* column);
+
 // The cell of the current row in that place, without a copy of it; past the rows, or in a place
 // the rows do not have, it fails as Recordset::value does.
 inline const QVariant& cellAt(const db::Recordset& rs, int column)

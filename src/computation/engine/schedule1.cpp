@@ -3,6 +3,7 @@
 // every source.
 
 #include "computation/engine/load_reads.h"
+#include "computation/engine/loading_util.h"
 #include "computation/engine/statutory.h"
 #include "computation/engine/statutory_steps.h"
 #include "computation/engine/statutory_util.h"
@@ -30,7 +31,7 @@ namespace {
 // A stored amount; a column without a value (or without a number) adds nothing.
 double addend(const db::Recordset& rs, const char* column)
 {
-    return lenient(rs.text(loading::columnNamed(column)));
+    return lenient(rs.text(loading::columnOf(rs, column)));
 }
 
 Schedule1Records readSchedule1Records(Worksheet& ws)

@@ -14,7 +14,7 @@ std::optional<double> SourceAmounts::read(const db::Recordset& rs, const SourceT
 {
     // The column found once for both reads of its cell, its name made only where a failure names
     // it (a load reads a few dozen amounts a computation this way).
-    const int at = loading::requiredColumn(rs, loading::columnNamed(column));
+    const int at = loading::columnOf(rs, column);
     if (loading::nullAt(rs, at))
         return std::nullopt;
     const QString text = rs.text(at);

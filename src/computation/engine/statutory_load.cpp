@@ -33,22 +33,21 @@ double num(const QString& cell, const char* list, int column)
 
 QString storedWhole(const db::Recordset& rs, const char* column)
 {
-    const QString name = loading::columnNamed(column);
     // The column found once for both reads of its cell.
-    const int at = loading::requiredColumn(rs, name);
+    const int at = loading::columnOf(rs, column);
     const QString t = rs.text(at);
     bool ok = false;
     const double v = amount::parse(t, &ok);
     const bool null = loading::nullAt(rs, at);
     if (null || !ok || amount::isBlank(t))
         throw ComputationError(QStringLiteral("Type mismatch: %1 holds \"%2\", which is not an amount")
-                                   .arg(name, null ? QStringLiteral("Null") : t));
+                                   .arg(QLatin1String(column), null ? QStringLiteral("Null") : t));
     return whole(v);
 }
 
 QString storedWholeOrZero(const db::Recordset& rs, const char* column)
 {
-    const QString t = rs.text(loading::columnNamed(column));
+    const QString t = rs.text(loading::columnOf(rs, column));
     if (amount::isBlank(t))
         return QStringLiteral("0");
     bool ok = false;
@@ -58,7 +57,7 @@ QString storedWholeOrZero(const db::Recordset& rs, const char* column)
 
 QString storedOrZero(const db::Recordset& rs, const char* column)
 {
-    const QString t = rs.text(loading::columnNamed(column));
+    const QString t = rs.text(loading::columnOf(rs, column));
     return amount::isBlank(t) ? QStringLiteral("0") : t;
 }
 
