@@ -35,6 +35,8 @@
 //   --old-road no                 no run with each write waiting for its answer in the rounds
 //   --reads-ahead-apart yes       a run in each round with each taxpayer's writes sent together but
 //                                 nothing read ahead for the taxpayers of a group (as before)
+//   --reads-grouped-apart yes     a run in each round with the reads ahead sent as each taxpayer's
+//                                 own, not once for the group (as before)
 //   --statements-to FILE          the texts of the statements of the first server run, each with
 //                                 how many times it ran a taxpayer, most first, written to FILE
 //   (generated_folder.h says more of the options)
@@ -312,9 +314,10 @@ struct Between {
 };
 
 WholeRun wholeOffice(computation::ComputationContext& ctx, int perCommit, bool writesTogether = true,
-                     Between* between = nullptr, bool readsAhead = true)
+                     Between* between = nullptr, bool readsAhead = true, bool readsGrouped = true)
 {
     yearend::setGroupReadsAhead(readsAhead);
+    yearend::setGroupReadsTogether(readsGrouped);
     // Each write waiting for its answer, as the run sent them before they travelled together: a new
     // row's key read (under its lock) before the row is written as well.
     db::setPartWritesSentAhead(writesTogether);
@@ -351,6 +354,7 @@ WholeRun wholeOffice(computation::ComputationContext& ctx, int perCommit, bool w
     db::setNewKeysTakenInStatement(true);
     yearend::setDetailsWrittenWithHeader(true);
     yearend::setGroupReadsAhead(true);
+    yearend::setGroupReadsTogether(true);
     return run;
 }
 
@@ -638,6 +642,7 @@ int main(int argc, char** argv)
             }
             const bool oldRoad = bench::optionValue(argc, argv, "--old-road") != S("no");
             const bool readsAheadApart = bench::optionValue(argc, argv, "--reads-ahead-apart") == S("yes");
+            const bool readsGroupedApart = bench::optionValue(argc, argv, "--reads-grouped-apart") == S("yes");
             for (const bool durable : {false, true}) {
                 if (!durable && durableOnly)
                     continue;
@@ -649,7 +654,7 @@ int main(int argc, char** argv)
                     return 1;
                 }
                 const char* server = durable ? "on the durable server" : "on the throw-away server";
-                std::vector<WholeRun> lite, together, oneAtATime, notAhead;
+                std::vector<WholeRun> lite, together, oneAtATime, notAhead, notGrouped;
                 std::printf("%d rounds %s, in turns (each run replaces the next year the run before carried):\n",
                             rounds, server);
                 for (int k = 0; k < rounds; ++k) {
@@ -657,6 +662,15 @@ int main(int argc, char** argv)
                     lite.push_back(wholeOffice(ctx, perCommit));
                     printRun("the embedded files", lite.back());
                     files::setProgramFolder(onServer->folder);
+                    // The reads ahead each taxpayer's own run first in every other round, so that
+                    // neither side always follows the embedded files' run.
+                    const auto notGroupedRun = [&] {
+                        notGrouped.push_back(wholeOffice(serverCtx, perCommit, true, nullptr, true, false));
+                        printRun("the server, each taxpayer's writes sent together, his reads ahead his own",
+                                 notGrouped.back());
+                    };
+                    if (readsGroupedApart && k % 2 == 1)
+                        notGroupedRun();
                     together.push_back(wholeOffice(serverCtx, perCommit, true));
                     printRun("the server, each taxpayer's writes sent together", together.back());
                     if (readsAheadApart) {
@@ -664,6 +678,8 @@ int main(int argc, char** argv)
                         printRun("the server, each taxpayer's writes sent together, nothing read ahead",
                                  notAhead.back());
                     }
+                    if (readsGroupedApart && k % 2 == 0)
+                        notGroupedRun();
                     if (!oldRoad)
                         continue;
                     oneAtATime.push_back(wholeOffice(serverCtx, perCommit, false));
@@ -685,6 +701,14 @@ int main(int argc, char** argv)
                         medianOf(notAhead, &WholeRun::statements), medianOf(together, &WholeRun::statements),
                         medianOf(notAhead, &WholeRun::roundTrips), medianOf(together, &WholeRun::roundTrips),
                         medianOf(notAhead, &WholeRun::cpuMs) / n, medianOf(together, &WholeRun::cpuMs) / n);
+                if (!notGrouped.empty())
+                    std::printf(
+                        "The reads ahead each taxpayer's own %s: %.2f ms a taxpayer against %.2f ms with each sent "
+                        "once for the group (%.0f against %.0f statements a taxpayer; %.2f against %.2f ms of this "
+                        "process's CPU).\n",
+                        server, medianOf(notGrouped, &WholeRun::wallMs) / n, medianOf(together, &WholeRun::wallMs) / n,
+                        medianOf(notGrouped, &WholeRun::statements), medianOf(together, &WholeRun::statements),
+                        medianOf(notGrouped, &WholeRun::cpuMs) / n, medianOf(together, &WholeRun::cpuMs) / n);
                 if (oneAtATime.empty())
                     continue;
                 std::printf("Each write waiting for its answer %s: %.2f ms a taxpayer against %.2f ms with his writes "

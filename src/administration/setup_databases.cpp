@@ -1,6 +1,8 @@
 #include "administration/setup_run.h"
 
+#include "platform/db/backup_checks.h"
 #include "platform/db/db_structure.h"
+#include "platform/db/odbc_dsn.h"
 #include "platform/db/server_session.h"
 #include "platform/files.h"
 #include "reference/reloads.h"

@@ -633,6 +633,39 @@ struct OfficeGroup {
 };
 
 bool gGroupReadsAhead = true;
+bool gGroupReadsTogether = true;
+
+// Whether a read of the read-ahead gives its rows in an order of its own, so that sent once for
+// the group it gives each taxpayer his rows in the order his own read gives them: the lock and
+// the reads of one row, those ORDER BY a key, and the next year's keys whose rows are only
+// deleted. A read whose rows' order follows the plan and counts (the losses, whose order numbers
+// the opening balance's lines; the other-source lines, copied in their order) goes as each
+// taxpayer's own.
+bool readGoesGrouped(Run& run, const QString& sql)
+{
+    static const QRegularExpression byKey(QStringLiteral("ORDER BY ([a-z]\\.)?[A-Z_]+_KEY$"));
+    static const QSet<QString> others = [&run] {
+        const QString none;
+        return QSet<QString>{QStringLiteral("SELECT pg_catalog.pg_advisory_xact_lock(2, pg_catalog.hashtext(?))"),
+                             income::TaxpayerIdentitySql(),
+                             kNextSources,
+                             otherSourceReads(run, none, none, none, {}).front().sql,
+                             profitLossNextKeys(none, none).sql,
+                             sourcesReads(none, none, none).front().sql,
+                             employmentReads(none, none, none).front().sql};
+    }();
+    return byKey.match(sql).hasMatch() || others.contains(sql);
+}
+
+// The reads of a taxpayer's capital-allowance pools that go once for the group.
+std::vector<db::Query> poolReadsAhead(Run& run, const QString& ref)
+{
+    std::vector<db::Query> reads;
+    for (db::Query& q : computation::loading::PoolReadsOfTaxpayer(ref))
+        if (readGoesGrouped(run, q.sql))
+            reads.push_back(std::move(q));
+    return reads;
+}
 
 // The taxpayers an office run reads ahead together at most: their reads travel in one round trip.
 constexpr size_t kReadAheadTaxpayers = 8;
@@ -656,13 +689,14 @@ void readAssetsAhead(OfficeRun& o, const std::vector<std::pair<size_t, size_t>>&
         ReadAhead& entry = o.ahead[span.first];
         if (entry.rows.empty())
             continue;
-        entry.loads = std::make_shared<computation::loading::TaxpayerReads>();
+        if (!entry.loads)
+            entry.loads = std::make_shared<computation::loading::TaxpayerReads>();
         taxpayers.emplace_back(o.refs[span.first], entry.loads.get());
     }
     if (taxpayers.empty())
         return;
     try {
-        computation::loading::ReadAssetsAhead(*ca, taxpayers);
+        computation::loading::ReadAssetsAhead(*ca, taxpayers, gGroupReadsTogether);
     } catch (const db::DbError&) {
         for (const auto& span : spans)
             o.ahead[span.first].loads.reset();
@@ -696,8 +730,9 @@ ReadAhead* readAheadFor(OfficeRun& o, size_t at, const OfficeGroup& group)
     if (ticked.rental)
         otherSteps.push_back(Step::Rental);
     static const QString kLock = QStringLiteral("SELECT pg_catalog.pg_advisory_xact_lock(2, pg_catalog.hashtext(?))");
-    std::vector<db::Query> reads;
-    std::vector<std::pair<size_t, size_t>> spans;  // each taxpayer's place and his reads' number
+    // Each taxpayer's reads, in the same order for every one of them: the lock first.
+    std::vector<std::vector<db::Query>> readsOf;
+    std::vector<size_t> places;
     for (size_t k = at; k < end; ++k) {
         const QString& ref = o.refs[k];
         if (o.groupRefs.contains(ref))
@@ -707,8 +742,8 @@ ReadAhead* readAheadFor(OfficeRun& o, size_t at, const OfficeGroup& group)
         entry.allowed = allowedBoth(o, ref);
         if (!entry.allowed)
             continue;
-        const size_t first = reads.size();
-        // The lock as taxpayer::LockTaxpayer takes it; his carry's own comes to nothing.
+        std::vector<db::Query> reads;
+        // The lock as taxpayer::LockTaxpayer takes it; the connection is told that it holds it.
         reads.push_back({kLock, {QStringLiteral("TAXPAYER ") + ref}});
         reads.push_back({income::TaxpayerIdentitySql(), {ref}});
         for (db::Query& q : kindReads(ref, o.ya, ticked))
@@ -726,26 +761,67 @@ ReadAhead* readAheadFor(OfficeRun& o, size_t at, const OfficeGroup& group)
         if (ticked.employment)
             for (db::Query& q : employmentReads(ref, o.ya, o.next))
                 reads.push_back(std::move(q));
-        spans.emplace_back(k, reads.size() - first);
+        // What his next year's computation reads of his capital-allowance pools, where it goes once
+        // for the group (those whose rows come in their own order; the others his load sends with
+        // its own reads): no carry and no save writes those tables.
+        if (gGroupReadsTogether)
+            for (db::Query& q : poolReadsAhead(o.run, ref))
+                reads.push_back(std::move(q));
+        readsOf.push_back(std::move(reads));
+        places.push_back(k);
     }
-    if (!reads.empty()) {
+    std::vector<std::pair<size_t, size_t>> spans;  // each taxpayer's place and his reads' number
+    for (size_t t = 0; t < places.size(); ++t)
+        spans.emplace_back(places[t], readsOf[t].size());
+    if (!readsOf.empty()) {
+        // The j-th read of every taxpayer in one group: sent once for all of them where its rows
+        // come in an order of their own (the lock's, a single row, ORDER BY a key, keys that are
+        // only deleted), else each taxpayer's own.
+        const size_t count = readsOf.front().size();
+        const size_t taxpayers = readsOf.size();
+        const size_t poolsFrom = gGroupReadsTogether ? count - poolReadsAhead(o.run, {}).size() : count;
+        std::vector<db::GroupedQuery> groups;
+        std::vector<std::pair<size_t, bool>> groupOf;  // each j-th read's first group, and whether one for all
+        for (size_t j = 0; j < count; ++j) {
+            const bool together = gGroupReadsTogether && readGoesGrouped(o.run, readsOf.front()[j].sql);
+            groupOf.emplace_back(groups.size(), together);
+            for (size_t t = 0; t < taxpayers; ++t) {
+                if (t == 0 || !together)
+                    groups.emplace_back();
+                db::GroupedQuery& g = groups.back();
+                g.each.push_back(readsOf[t][j]);
+                g.keys.push_back(j == 0 ? QStringLiteral("TAXPAYER ") + o.refs[places[t]] : o.refs[places[t]]);
+            }
+        }
         try {
             db::Savepoint part(c);
-            std::vector<Recordset> read = c.queryMany(reads);
+            std::vector<std::vector<Recordset>> read = c.queryGrouped(groups);
             part.release();
-            size_t next = 0;
-            for (const auto& [k, count] : spans) {
-                ReadAhead& entry = o.ahead[k];
-                ++next;  // the lock
-                for (size_t n = 1; n < count; ++n, ++next)
-                    entry.rows.emplace_back(std::move(reads[next]), std::move(read[next]));
+            for (size_t t = 0; t < taxpayers; ++t) {
+                ReadAhead& entry = o.ahead[places[t]];
+                // His carry's LockTaxpayer then sends nothing (it locks his reference number trimmed).
+                const QString& ref = o.refs[places[t]];
+                if (gGroupReadsTogether && ref == ref.trimmed())
+                    c.tookNameLock(QStringLiteral("TAXPAYER ") + ref);
+                if (poolsFrom < count && !entry.loads)
+                    entry.loads = std::make_shared<computation::loading::TaxpayerReads>();
+                for (size_t j = 1; j < count; ++j) {
+                    const auto [first, together] = groupOf[j];
+                    Recordset& rows = together ? read[first][t] : read[first + t][0];
+                    if (j >= poolsFrom)
+                        computation::loading::KeepForTaxpayer(*entry.loads, c, readsOf[t][j], std::move(rows));
+                    else
+                        entry.rows.emplace_back(std::move(readsOf[t][j]), std::move(rows));
+                }
             }
         } catch (const db::DbError&) {
             if (c.transactionEnded())
                 throw;
             // Undone with the part (the locks too): each reads at his own turn.
-            for (const auto& span : spans)
+            for (const auto& span : spans) {
                 o.ahead[span.first].rows.clear();
+                o.ahead[span.first].loads.reset();
+            }
         }
     }
     readAssetsAhead(o, spans);
@@ -934,6 +1010,11 @@ QString officeSummary(const OfficeRun& o)
 void setGroupReadsAhead(bool ahead)
 {
     gGroupReadsAhead = ahead;
+}
+
+void setGroupReadsTogether(bool together)
+{
+    gGroupReadsTogether = together;
 }
 
 OfficeQuestion AskOffice(Connection& c, const OfficeRequest& request)

@@ -112,6 +112,10 @@ void setDetailsWrittenWithHeader(bool together);
 // false reads each at his turn, as the run read them before. What either stores is the same; the
 // switch is for the benchmark and the tests that set the two side by side.
 void setGroupReadsAhead(bool ahead);
+// Those reads ahead, each sent once for all the taxpayers read ahead where its rows come in an
+// order of their own, their locks in one statement, each taxpayer's rows cut out of it (the
+// default); false sends each taxpayer's own, as before. What either stores is the same.
+void setGroupReadsTogether(bool together);
 
 // The next year of a year text ("2009" gives "2010"); empty when the text is no four-digit year.
 QString NextYear(const QString& ya);

@@ -19,6 +19,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <map>
@@ -1419,6 +1420,135 @@ TEST_P(YearEndTest, ServerSpeedEachTaxpayerOfAGroupIsAllowedOnHisOwnAssetsWithRe
     for (const auto& [table, rows] : runs[0])
         EXPECT_EQ(rows, runs[1][table]) << table.toStdString();
     ctx_->capitalAllowance = nullptr;
+}
+
+// The office run over the taxpayer of every kind, fourteen employees (two groups read ahead and a
+// part of one, one of them with a second employment record), a taxpayer with a profile and no rows
+// and one whose reference number another's begins with, twenty to a commit: each read ahead sent
+// once for the group, its rows cut into each taxpayer's, stores table by table and key by key what
+// each taxpayer's own reads store, carries the same taxpayers and says the same; on a server in
+// fewer statements, each taxpayer's lock sent once.
+TEST_P(YearEndTest, ServerSpeedReadsAheadSentOnceForTheGroupStoreWhatEachTaxpayersOwnReadsStore)
+{
+    seed();
+    QStringList refs = numberedRefs(201, 214);
+    refs << S("2010");
+    seedEmployees(refs);
+    add("INCOME_EMPLOYMENT", {{S("EI_KEY"), 901},
+                              {S("EI_YA"), S("2009")},
+                              {S("EI_REF_PREFIX"), S("SG")},
+                              {S("EI_REF_NO"), S("205")},
+                              {S("EI_SOURCE_NO"), 2},
+                              {S("EI_GROSS"), S("12,000")},
+                              {S("EI_STATUTORY_INCOME"), S("12,000")}});
+    add("TAXP_PROFILE", {{S("TP_REF_NO_PREFIX"), S("SG")},
+                         {S("TP_REF_NO1"), S("301")},
+                         {S("TP_REF_NO2"), S("")},
+                         {S("TP_REF_NO3"), S("")},
+                         {S("TP_NAME"), S("No rows")},
+                         {S("TP_NONRESIDENT"), S("No")}});
+    add("TAX_COMPUTATION", {{S("TC_KEY"), 301}, {S("TC_YA"), S("2009")}, {S("TC_REF_NO"), S("301")}});
+    // 206 and 207, of one group, each with a business of adjusted income 40,000 in 2010 and a pool
+    // of plant bought in 2005 for 100,000 whose balances stand at 2008, at 20 %: an annual
+    // allowance of 20,000 (Income Tax Act 1967, Schedule 3, on the qualifying expenditure), a
+    // statutory business income of 20,000. Half of 207's pool was disposed of in 2009, so his
+    // allowance is 20 % of the 50,000 left, 10,000: 30,000.
+    for (const QString ref : {S("206"), S("207")}) {
+        statutory_test::addAdjusted(db(), S("2010"), ref, S("1-1"), {{S("ADJ_INCOME_LOSS"), S("40,000")}});
+        const qint64 pool = db().insertWithNewKey(S("CA_OPENING"), S("CA_OPN_KEY"),
+                                                  {{S("CA_OPN_REF_NO"), ref},
+                                                   {S("CA_OPN_YA"), S("2005")},
+                                                   {S("CA_OPN_SOURCENO"), S("1-1")},
+                                                   {S("CA_OPN_RATE"), 20.0},
+                                                   {S("CA_OPN_QC_BAL"), S("100,000.00")},
+                                                   {S("CA_OPN_CURR_YEAR"), S("2008")}});
+        db().insertWithNewKey(S("CA_TWDV_BALANCE"), S("CA_TWDV_BAL_KEY"),
+                              {{S("CA_OPN_KEY"), pool}, {S("CA_TWDV_BAL"), S("60,000.00")}});
+        if (ref == QLatin1String("207"))
+            db().insertWithNewKey(S("CA_DISPOSAL"), S("CA_DISP_KEY"),
+                                  {{S("CA_OPN_ADD_KEY"), pool},
+                                   {S("CA_OPN_ADD_TBL"), S("OPN")},
+                                   {S("CA_DISP_REF_NO"), ref},
+                                   {S("CA_DISP_YA"), S("2009")},
+                                   {S("CA_DISP_BYA"), S("2005")},
+                                   {S("CA_DISP_QC"), S("50,000.00")},
+                                   {S("CA_DISP_TWDV"), S("10,000.00")}});
+    }
+    const QStringList tables = db().tableNames();
+    const auto everyTable = [&] {
+        std::map<QString, std::string> out;
+        for (const QString& t : tables) {
+            if (t.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+                continue;
+            db::Recordset rs = db().query(QStringLiteral("SELECT * FROM %1").arg(t));
+            QStringList rows;
+            while (rs.next()) {
+                QStringList cells;
+                for (int i = 0; i < rs.columnCount(); ++i)
+                    cells << rs.columnNames()[i].toUpper() + S("=") + cell(rs.value(i));
+                rows << cells.join(S(" | "));
+            }
+            rows.sort();
+            out[t] = rows.join(QLatin1Char('\n')).toStdString();
+        }
+        return out;
+    };
+    KeptRows kept(db(), GetParam() == Engine::PostgreSQL);
+    const yearend::OfficeRequest r = officeRun(kEveryOption, 20);
+    struct Run {
+        std::map<QString, std::string> rows;
+        QString summary;
+        int carried = -1;
+        quint64 statements = 0;
+        int locks = 0;
+    };
+    std::vector<Run> runs;
+    for (const bool together : {false, true}) {
+        SCOPED_TRACE(together ? "sent once for the group" : "each taxpayer's own");
+        kept.putBack();
+        yearend::setGroupReadsTogether(together);
+        const auto back = qScopeGuard([] {
+            yearend::setGroupReadsTogether(true);
+            db::setStatementObserver({});
+        });
+        Run run;
+        db::setStatementObserver([&run](const QString& sql) {
+            if (sql.contains(QLatin1String("pg_advisory_xact_lock(2,")))
+                ++run.locks;
+        });
+        queueYes(1);
+        const quint64 before = db::statementCount();
+        yearend::OfficeRequest asked = r;
+        const yearend::OfficeResult result = yearendtest::RunOfficeAnswered(*ctx_, asked);
+        run.statements = db::statementCount() - before;
+        ASSERT_EQ(result.outcome, yearend::Outcome::Done) << boxes->texts().back().toStdString();
+        run.carried = result.carried;
+        run.summary = boxes->texts().back();
+        run.rows = everyTable();
+        runs.push_back(std::move(run));
+        for (const auto& [ref, business] : {std::pair{"206", "20,000"}, std::pair{"207", "30,000"}})
+            EXPECT_EQ(db().scalar(S("SELECT TC_BUSINESS FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = '2010'"),
+                                  {QString::fromLatin1(ref)})
+                          .toString(),
+                      QString::fromLatin1(business))
+                << ref;
+    }
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[1].carried, runs[0].carried);
+    EXPECT_EQ(runs[0].carried, 17) << runs[0].summary.toStdString();
+    EXPECT_EQ(runs[1].summary.toStdString(), runs[0].summary.toStdString());
+    for (const auto& [table, rows] : runs[0].rows)
+        EXPECT_EQ(runs[1].rows[table], rows) << table.toStdString();
+    EXPECT_EQ(carriedOf({S("205")}), QStringList{S("205")});
+    EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = '205' AND EI_YA = '2010'")).toInt(), 2);
+    if (GetParam() == Engine::PostgreSQL) {
+        // 17 taxpayers read ahead in three groups: a lock statement a group, none at their carries.
+        EXPECT_EQ(runs[0].locks, 17 * 2);
+        EXPECT_EQ(runs[1].locks, 3);
+        EXPECT_LT(runs[1].statements + 10 * 17, runs[0].statements);
+    } else {
+        EXPECT_EQ(runs[1].statements, runs[0].statements);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, YearEndTest, MOVREL_ENGINES);

@@ -598,16 +598,64 @@ void ReadAheadForLoad(Worksheet& ws)
     }
 }
 
-void ReadAssetsAhead(db::Connection& ca, const std::vector<std::pair<QString, TaxpayerReads*>>& taxpayers)
+void ReadAssetsAhead(db::Connection& ca, const std::vector<std::pair<QString, TaxpayerReads*>>& taxpayers,
+                     bool grouped)
 {
-    Batch b;
-    for (const auto& [ref, reads] : taxpayers)
-        for (const QString* sql : {&kAssetsOfTaxpayer, &kAssetDisposalsOfTaxpayer}) {
-            QueryKey k(ca, *sql, {ref});
-            if (!reads->queries.count(k))
-                b.add(reads->queries, std::move(k));
+    // The disposals (in the order of their keys) read once for all the taxpayers where they can be;
+    // the assets, whose rows come in the order the plan gives them, each taxpayer's own.
+    std::vector<db::GroupedQuery> groups;
+    std::vector<std::pair<TaxpayerReads*, QueryKey>> into;  // in the order of the groups' reads
+    db::GroupedQuery disposals;
+    std::vector<std::pair<TaxpayerReads*, QueryKey>> disposalsInto;
+    for (const auto& [ref, reads] : taxpayers) {
+        QueryKey assets(ca, kAssetsOfTaxpayer, {ref});
+        if (!reads->queries.count(assets)) {
+            groups.push_back({{{assets.sql, assets.params}}, {ref}});
+            into.emplace_back(reads, std::move(assets));
         }
-    b.run(ca);
+        QueryKey sold(ca, kAssetDisposalsOfTaxpayer, {ref});
+        if (reads->queries.count(sold))
+            continue;
+        if (!grouped) {
+            groups.push_back({{{sold.sql, sold.params}}, {ref}});
+            into.emplace_back(reads, std::move(sold));
+            continue;
+        }
+        disposals.each.push_back({sold.sql, sold.params});
+        disposals.keys.push_back(ref);
+        disposalsInto.emplace_back(reads, std::move(sold));
+    }
+    if (!disposals.each.empty()) {
+        groups.push_back(std::move(disposals));
+        for (auto& one : disposalsInto)
+            into.push_back(std::move(one));
+    }
+    if (groups.empty())
+        return;
+    std::vector<std::vector<db::Recordset>> read = ca.queryGrouped(groups);
+    size_t at = 0;
+    for (std::vector<db::Recordset>& sets : read)
+        for (db::Recordset& rs : sets) {
+            auto& [reads, key] = into[at++];
+            if (!reads->queries.count(key))
+                reads->queries.emplace(std::move(key), std::move(rs));
+        }
+}
+
+std::vector<db::Query> PoolReadsOfTaxpayer(const QString& ref)
+{
+    return {{kPoolsOfTaxpayer, {ref}},
+            {kPoolBalancesOfTaxpayer, {ref}},
+            {kPoolDisposalsOfTaxpayer, {QStringLiteral("OPN"), ref}},
+            {kAdditionsOfTaxpayer, {ref}},
+            {kBalancingDisposalsOfTaxpayer, {ref}}};
+}
+
+void KeepForTaxpayer(TaxpayerReads& reads, const db::Connection& conn, const db::Query& read, db::Recordset rows)
+{
+    QueryKey key(conn, read.sql, read.params);
+    if (!reads.queries.count(key))
+        reads.queries.emplace(std::move(key), std::move(rows));
 }
 
 db::Recordset readOnceForTaxpayer(Worksheet& ws, db::Connection& conn, const QString& sql, const db::Params& params)

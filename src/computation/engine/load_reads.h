@@ -138,8 +138,18 @@ void ReadAheadForLoad(Worksheet& ws);
 
 // The capital-allowance records of several taxpayers that each one's load reads (his assets and
 // their disposals, by the reference number trimmed as the load binds it), read together in one
-// round trip on `ca` and kept in each one's reads for his load to take. Throws db::DbError.
-void ReadAssetsAhead(db::Connection& ca, const std::vector<std::pair<QString, TaxpayerReads*>>& taxpayers);
+// round trip on `ca` and kept in each one's reads for his load to take; `grouped`, the disposals
+// read once for all of them (db::Connection::queryGrouped), else each taxpayer's own. Throws
+// db::DbError.
+void ReadAssetsAhead(db::Connection& ca, const std::vector<std::pair<QString, TaxpayerReads*>>& taxpayers,
+                     bool grouped = true);
+
+// The reads of the taxpayer's capital-allowance pools, additions and disposals on the main
+// database that each of his loads makes by his reference number alone (trimmed, as the load binds
+// it), for a run that reads them ahead for several taxpayers; KeepForTaxpayer keeps the rows of one
+// of them (read on `conn`) in his reads for his load to take, as its own read would.
+std::vector<db::Query> PoolReadsOfTaxpayer(const QString& ref);
+void KeepForTaxpayer(TaxpayerReads& reads, const db::Connection& conn, const db::Query& read, db::Recordset rows);
 
 // The same for the taxpayer's records that no recomputation writes (the capital-allowance
 // pools, additions, disposals and asset register, read by reference number alone), on the

@@ -300,6 +300,13 @@ struct Query {
     Params params;
 };
 
+// One read made for several keys (Connection::queryGrouped): `each` the read of each key of `keys`,
+// in their order, all of one text, their values the same but where a value is the key itself.
+struct GroupedQuery {
+    std::vector<Query> each;
+    QStringList keys;
+};
+
 // What is told of the writes of a connection that records them (Connection::recordStatements).
 class StatementLog {
 public:
@@ -339,6 +346,18 @@ public:
     // travel together, one round trip for all (the driver binds the values into the text it
     // sends); the embedded engine runs them one by one. Each counts as a statement.
     std::vector<Recordset> queryMany(const std::vector<Query>& queries);
+    // The rows of each read of each group, as queryMany of all of them gives them, sent together. On
+    // the server a group of two keys or more travels as one statement: the read as it stands,
+    // every value that is the key read from a list of the keys bound as one array, run once a key,
+    // its rows cut into each key's on the client (the same columns, values and order). A group that
+    // cannot go so (one key, texts or values that differ elsewhere, a value that is the key for
+    // some and not for others) is read key by key, as are all of them on the embedded files; a
+    // grouped read whose rows come back out of its keys' order is read again key by key.
+    std::vector<std::vector<Recordset>> queryGrouped(const std::vector<GroupedQuery>& groups);
+    // Tells the connection that the open transaction holds the lock on `name`, taken by a
+    // statement of the caller's own as lockName takes it: a later lockName of it sends nothing.
+    // Inside a part of the transaction it is forgotten with the part, as lockName's are.
+    void tookNameLock(const QString& name);
     // Runs a query with bound parameters and hands its rows to `each` one at a time, in the order
     // query() gives them, with no value made for a cell that is not asked for (RowCells).
     void eachRow(const QString& sql, const Params& params, const std::function<void(const RowCells&)>& each);
@@ -510,6 +529,9 @@ private:
     // Whether the embedded engine has left the transaction it was in (see transactionEnded).
     bool engineEndedTransaction();
     std::vector<Recordset> queryTogether(const std::vector<Query>& queries);
+    // The rows of `whole`, a grouped read's result whose last column is each row's key's ordinal
+    // (1 for the first), cut into `keys` sets without it; false when the ordinals are not in order.
+    static bool cutGrouped(const Recordset& whole, size_t keys, std::vector<Recordset>& into);
     // The steps of that: the text that executes each query by the name it is prepared under
     // (preparing those not prepared yet) with all their values in `params`, and the move to
     // the result of the `i`-th query.

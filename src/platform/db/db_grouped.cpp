@@ -1,0 +1,233 @@
+// One read sent once for several keys: a run over many taxpayers that reads the same rows of each
+// of them (his profile, his year's records) sends each read once for a group of them, where each
+// statement's own cost on the server (its portal, its executor started and ended, its answer sent)
+// is most of what such a small read costs.
+
+#include "platform/db/db_internal.h"
+
+#include <algorithm>
+
+namespace db {
+
+namespace {
+
+// Where a group's read may go as one statement: the texts alike, and each value either the same
+// for every key or the key itself for every key (a text). Gives the places of the key's values.
+std::optional<std::vector<bool>> keyPlaces(const GroupedQuery& group)
+{
+    const std::vector<Query>& each = group.each;
+    if (each.size() < 2 || static_cast<size_t>(group.keys.size()) != each.size())
+        return std::nullopt;
+    const Query& first = each.front();
+    if (first.sql.contains(QLatin1Char(';')))
+        return std::nullopt;
+    const qsizetype n = first.params.size();
+    std::vector<bool> isKey(static_cast<size_t>(n), true);
+    for (size_t i = 0; i < each.size(); ++i) {
+        if (each[i].sql != first.sql || each[i].params.size() != n)
+            return std::nullopt;
+        const QString& key = group.keys[static_cast<qsizetype>(i)];
+        for (qsizetype p = 0; p < n; ++p) {
+            const QVariant& v = each[i].params[p];
+            if (isKey[static_cast<size_t>(p)])
+                isKey[static_cast<size_t>(p)] =
+                    typeOf(v) == QMetaType::QString && !v.isNull() && v.toString() == key;
+        }
+    }
+    bool any = false;
+    for (qsizetype p = 0; p < n; ++p) {
+        if (isKey[static_cast<size_t>(p)]) {
+            any = true;
+            continue;
+        }
+        // A value that is not the key is bound once for all of them.
+        const QVariant& v = first.params[p];
+        for (size_t i = 1; i < each.size(); ++i) {
+            const QVariant& w = each[i].params[p];
+            if (typeOf(w) != typeOf(v) || w.isNull() != v.isNull() || w != v)
+                return std::nullopt;
+        }
+    }
+    if (!any)
+        return std::nullopt;
+    return isKey;
+}
+
+// The array of the keys as the server reads a text[] written out: each quoted, its "\" and '"'
+// escaped, so that blanks, commas and braces in a key stay in it.
+QString keysArray(const QStringList& keys)
+{
+    QString out;
+    out.reserve(keys.size() * 16 + 2);
+    out += QLatin1Char('{');
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (i > 0)
+            out += QLatin1Char(',');
+        out += QLatin1Char('"');
+        for (const QChar ch : keys[i]) {
+            if (ch == QLatin1Char('"') || ch == QLatin1Char('\\'))
+                out += QLatin1Char('\\');
+            out += ch;
+        }
+        out += QLatin1Char('"');
+    }
+    out += QLatin1Char('}');
+    return out;
+}
+
+// The read run once for every key of an array: each marker of the key read from the key's row,
+// the key's ordinal added as the last column. The lateral join runs the read once for each key in
+// the array's order, its rows in the read's own order; the client checks that they come so.
+// Markers are counted as the connection counts them (a "?" outside single quotes); none when the
+// values are not as many as the markers.
+std::optional<Query> groupedQuery(const GroupedQuery& group, const std::vector<bool>& isKey)
+{
+    const Query& first = group.each.front();
+    QString inner;
+    inner.reserve(first.sql.size() + 16);
+    Query out;
+    out.params.push_back(keysArray(group.keys));
+    bool quoted = false;
+    size_t marker = 0;
+    for (const QChar c : first.sql) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (c != QLatin1Char('?') || quoted) {
+            inner += c;
+            continue;
+        }
+        if (marker >= isKey.size())
+            return std::nullopt;
+        if (isKey[marker]) {
+            inner += QLatin1String("g.movrel_key");
+        } else {
+            inner += QLatin1Char('?');
+            out.params.push_back(first.params[static_cast<qsizetype>(marker)]);
+        }
+        ++marker;
+    }
+    if (marker != isKey.size())
+        return std::nullopt;
+    // The read sits behind an OFFSET 0, which the planner does not pull up into the join: it runs
+    // as a key's own read does, on its indexes, once for each key in turn. Pulled up, a read
+    // without an ORDER BY could be joined to the keys by a scan of its whole table and a hash.
+    // The keys' LIMIT (their number, which it never cuts) lets the plan kept for the statement
+    // count them as they are: without it the server takes an array of keys for a hundred, finds
+    // that plan dearer than one made for the keys given, and plans the statement afresh at every
+    // execution.
+    out.sql = QStringLiteral("SELECT q.*, g.movrel_n FROM (SELECT * FROM pg_catalog.unnest(CAST(? AS text[])) WITH "
+                             "ORDINALITY AS u(movrel_key, movrel_n) LIMIT %2) AS g CROSS JOIN LATERAL (SELECT * "
+                             "FROM (%1) AS movrel_read OFFSET 0) AS q")
+                  .arg(inner)
+                  .arg(group.keys.size());
+    return out;
+}
+
+}  // namespace
+
+bool Connection::cutGrouped(const Recordset& whole, size_t keys, std::vector<Recordset>& into)
+{
+    into.clear();
+    const int width = whole.columnCount() - 1;
+    if (width < 1)
+        return false;
+    const int rows = whole.recordCount();
+    // Every row's ordinal, checked to run from 1 to the keys' number without going back.
+    std::vector<int> starts(keys + 1, rows);
+    qint64 last = 0;
+    for (int row = 0; row < rows; ++row) {
+        const QVariant& n = whole.at(row, width);
+        bool ok = false;
+        const qint64 ordinal = n.toLongLong(&ok);
+        if (!ok || ordinal < last || ordinal < 1 || ordinal > static_cast<qint64>(keys))
+            return false;
+        for (qint64 k = last; k < ordinal; ++k)
+            starts[static_cast<size_t>(k)] = row;
+        last = ordinal;
+    }
+    for (size_t k = static_cast<size_t>(last); k < keys; ++k)
+        starts[k] = rows;
+    starts[keys] = rows;
+    auto columns = std::make_shared<Recordset::Columns>();
+    const QStringList& names = whole.columnNames();
+    for (int c = 0; c < width; ++c)
+        columns->add(names[c]);
+    into.resize(keys);
+    for (size_t k = 0; k < keys; ++k) {
+        Recordset& rs = into[k];
+        rs.columns_ = columns;
+        rs.width_ = width;
+        const int from = starts[k];
+        const int to = starts[k + 1];
+        rs.cells_.reserve(static_cast<qsizetype>(to - from) * width);
+        for (int row = from; row < to; ++row)
+            for (int c = 0; c < width; ++c)
+                rs.cells_.push_back(whole.at(row, c));
+        rs.rowCount_ = to - from;
+    }
+    return true;
+}
+
+std::vector<std::vector<Recordset>> Connection::queryGrouped(const std::vector<GroupedQuery>& groups)
+{
+    // Each group sent as one statement where it can go so, else as its reads; all in one queryMany.
+    std::vector<Query> sent;
+    struct Place {
+        size_t at = 0;         // its first statement among those sent
+        bool grouped = false;  // one statement for all its keys
+    };
+    std::vector<Place> places(groups.size());
+    for (size_t g = 0; g < groups.size(); ++g) {
+        const GroupedQuery& group = groups[g];
+        places[g].at = sent.size();
+        if (dialect_ == Dialect::PostgreSQL) {
+            if (const auto isKey = keyPlaces(group)) {
+                if (auto one = groupedQuery(group, *isKey)) {
+                    places[g].grouped = true;
+                    sent.push_back(std::move(*one));
+                    continue;
+                }
+            }
+        }
+        for (const Query& q : group.each)
+            sent.push_back(q);
+    }
+    std::vector<Recordset> read = queryMany(sent);
+    std::vector<std::vector<Recordset>> out(groups.size());
+    std::vector<size_t> again;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        const size_t n = groups[g].each.size();
+        if (!places[g].grouped) {
+            out[g].reserve(n);
+            for (size_t i = 0; i < n; ++i)
+                out[g].push_back(std::move(read[places[g].at + i]));
+        } else if (!cutGrouped(read[places[g].at], n, out[g])) {
+            again.push_back(g);
+        }
+    }
+    // Rows that came back out of their keys' order: each key read alone, as it would have been.
+    if (!again.empty()) {
+        std::vector<Query> alone;
+        for (const size_t g : again)
+            for (const Query& q : groups[g].each)
+                alone.push_back(q);
+        std::vector<Recordset> readAlone = queryMany(alone);
+        size_t at = 0;
+        for (const size_t g : again) {
+            out[g].clear();
+            for (size_t i = 0; i < groups[g].each.size(); ++i)
+                out[g].push_back(std::move(readAlone[at++]));
+        }
+    }
+    return out;
+}
+
+void Connection::tookNameLock(const QString& name)
+{
+    if (txDepth_ == 0)
+        throw DbError(QStringLiteral("A lock on \"%1\" is held only within a transaction").arg(name));
+    if (dialect_ == Dialect::PostgreSQL && !heldNames_.contains(name))
+        heldNames_ << name;
+}
+
+}  // namespace db
