@@ -7,6 +7,8 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 
+#include <optional>
+
 namespace setup {
 
 namespace {
@@ -78,8 +80,25 @@ void writeRestoreMark(db::Connection& admin, const ServerOptions& server, const 
 
 void removeRestoreMark(db::Connection& admin, const ServerOptions& server)
 {
-    // A start on another workstation may be reading the mark at this moment: its session goes.
-    admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(restoreMarkDatabase(server)));
+    const QString drop = QStringLiteral("DROP DATABASE IF EXISTS %1").arg(restoreMarkDatabase(server));
+    // A start on another workstation may be reading the mark at this moment: its session goes
+    // (FORCE). But FORCE refuses outright while a process that the office's role may not signal is
+    // on the database, such as the server's own autovacuum worker, which visits each database now
+    // and then and leaves by itself: the restore would then fail at its very end. A plain DROP ends
+    // such a worker itself and waits a few seconds for any other session to leave; a workstation's
+    // session that stays is ended by the next FORCE.
+    std::optional<db::DbError> last;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        for (const QString& sql : {drop + QStringLiteral(" WITH (FORCE)"), drop}) {
+            try {
+                admin.execute(sql);
+                return;
+            } catch (const db::DbError& e) {
+                last = e;
+            }
+        }
+    }
+    throw *last;
 }
 
 QString unfinishedRestoreMessage(const ServerRestoreMark& mark, const ServerOptions& server, const QString& here)

@@ -13,6 +13,7 @@
 #include "platform/db/db.h"
 #include "platform/db/db_backup.h"
 #include "platform/db/odbc_dsn.h"
+#include "platform/db/server_session.h"
 #include "session/accounts.h"
 
 #include <QDir>
@@ -26,7 +27,9 @@
 #include <cerrno>
 
 #include <functional>
+#include <future>
 #include <map>
+#include <thread>
 
 using namespace testing_support;
 using schema::DataSource;
@@ -504,6 +507,46 @@ TEST(DoorsCheckedNote, ControlCharactersOfTheNoteAreShownVisible)
               S("Made <U+001B>[2J<U+001B>]0;owned<U+0007> today."));
     EXPECT_EQ(db::visibleText(S("Tĕst 漢字")), S("Tĕst 漢字"));
     EXPECT_EQ(db::visibleText(QString(QChar(0x9B)) + S("31m") + QChar(0x202E)), S("<U+009B>31m<U+202E>"));
+}
+
+// The restore's mark goes at the restore's very end even while a process that the office's role
+// may not signal is on the mark's database for a moment, as the server's autovacuum worker is now
+// and then: DROP ... WITH (FORCE) alone refuses then, and the restore failed at its last step. A
+// superuser's session that leaves half a second later stands in for that worker.
+TEST(DoorsCheckedMark, ServerSpeedTheMarkGoesWhileAProcessItMayNotSignalLeavesItsDatabase)
+{
+    MOVREL_REQUIRE_PG(pg);
+    MOVREL_REQUIRE_PG_SUPERUSER(superuser);
+    setup::ServerOptions server;
+    server.host = pg.host;
+    server.port = pg.port;
+    server.user = pg.user;
+    server.prefix = S("dcm_%1").arg(::getpid());
+    db::Connection admin;
+    admin.open(pg.connectionText(S("postgres")));
+    const QString mark = setup::restoreMarkDatabase(server);
+    setup::writeRestoreMark(admin, server, {S("id"), S("hash"), S("BACKUP.zip"), S("/office"), S("ws"), S("now")});
+    ASSERT_TRUE(db::serverHasDatabase(admin, mark));
+
+    std::promise<void> connected;
+    std::thread visitor([&] {
+        db::Connection c;
+        bool told = false;
+        try {
+            c.open(superuser.connectionText(mark));
+            connected.set_value();
+            told = true;
+            c.scalar(S("SELECT pg_catalog.pg_sleep(0.5)"));
+        } catch (const db::DbError&) {
+            if (!told)
+                connected.set_value();
+        }
+    });
+    connected.get_future().wait();
+    EXPECT_NO_THROW(setup::removeRestoreMark(admin, server));
+    visitor.join();
+    EXPECT_FALSE(db::serverHasDatabase(admin, mark));
+    admin.execute(S("DROP DATABASE IF EXISTS %1").arg(mark));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DoorsCheckedBackup, MOVREL_ENGINES);
