@@ -635,21 +635,24 @@ struct OfficeGroup {
 bool gGroupReadsAhead = true;
 bool gGroupReadsTogether = true;
 
+// The lock as taxpayer::LockTaxpayer takes it, bound to "TAXPAYER " and the reference number.
+const QString kTaxpayerLock = QStringLiteral("SELECT pg_catalog.pg_advisory_xact_lock(2, pg_catalog.hashtext(?))");
+
 // Whether a read of the read-ahead gives its rows in an order of its own, so that sent once for
 // the group it gives each taxpayer his rows in the order his own read gives them: the lock and
 // the reads of one row, those ORDER BY a key, and the next year's keys whose rows are only
 // deleted. A read whose rows' order follows the plan and counts (the losses, whose order numbers
 // the opening balance's lines; the other-source lines, copied in their order) goes as each
 // taxpayer's own.
-bool readGoesGrouped(Run& run, const QString& sql)
+bool readGoesGrouped(const QString& sql)
 {
     static const QRegularExpression byKey(QStringLiteral("ORDER BY ([a-z]\\.)?[A-Z_]+_KEY$"));
-    static const QSet<QString> others = [&run] {
+    static const QSet<QString> others = [] {
         const QString none;
-        return QSet<QString>{QStringLiteral("SELECT pg_catalog.pg_advisory_xact_lock(2, pg_catalog.hashtext(?))"),
+        return QSet<QString>{kTaxpayerLock,
                              income::TaxpayerIdentitySql(),
                              kNextSources,
-                             otherSourceReads(run, none, none, none, {}).front().sql,
+                             kOtherSourceKeysOfYears,
                              profitLossNextKeys(none, none).sql,
                              sourcesReads(none, none, none).front().sql,
                              employmentReads(none, none, none).front().sql};
@@ -658,11 +661,11 @@ bool readGoesGrouped(Run& run, const QString& sql)
 }
 
 // The reads of a taxpayer's capital-allowance pools that go once for the group.
-std::vector<db::Query> poolReadsAhead(Run& run, const QString& ref)
+std::vector<db::Query> poolReadsAhead(const QString& ref)
 {
     std::vector<db::Query> reads;
     for (db::Query& q : computation::loading::PoolReadsOfTaxpayer(ref))
-        if (readGoesGrouped(run, q.sql))
+        if (readGoesGrouped(q.sql))
             reads.push_back(std::move(q));
     return reads;
 }
@@ -729,10 +732,10 @@ ReadAhead* readAheadFor(OfficeRun& o, size_t at, const OfficeGroup& group)
         otherSteps.push_back(Step::Dividends);
     if (ticked.rental)
         otherSteps.push_back(Step::Rental);
-    static const QString kLock = QStringLiteral("SELECT pg_catalog.pg_advisory_xact_lock(2, pg_catalog.hashtext(?))");
     // Each taxpayer's reads, in the same order for every one of them: the lock first.
     std::vector<std::vector<db::Query>> readsOf;
     std::vector<size_t> places;
+    size_t poolsFrom = 0;  // where the pools' reads begin among each taxpayer's (the same for all)
     for (size_t k = at; k < end; ++k) {
         const QString& ref = o.refs[k];
         if (o.groupRefs.contains(ref))
@@ -744,7 +747,7 @@ ReadAhead* readAheadFor(OfficeRun& o, size_t at, const OfficeGroup& group)
             continue;
         std::vector<db::Query> reads;
         // The lock as taxpayer::LockTaxpayer takes it; the connection is told that it holds it.
-        reads.push_back({kLock, {QStringLiteral("TAXPAYER ") + ref}});
+        reads.push_back({kTaxpayerLock, {QStringLiteral("TAXPAYER ") + ref}});
         reads.push_back({income::TaxpayerIdentitySql(), {ref}});
         for (db::Query& q : kindReads(ref, o.ya, ticked))
             reads.push_back(std::move(q));
@@ -764,8 +767,9 @@ ReadAhead* readAheadFor(OfficeRun& o, size_t at, const OfficeGroup& group)
         // What his next year's computation reads of his capital-allowance pools, where it goes once
         // for the group (those whose rows come in their own order; the others his load sends with
         // its own reads): no carry and no save writes those tables.
+        poolsFrom = reads.size();
         if (gGroupReadsTogether)
-            for (db::Query& q : poolReadsAhead(o.run, ref))
+            for (db::Query& q : poolReadsAhead(ref))
                 reads.push_back(std::move(q));
         readsOf.push_back(std::move(reads));
         places.push_back(k);
@@ -779,11 +783,10 @@ ReadAhead* readAheadFor(OfficeRun& o, size_t at, const OfficeGroup& group)
         // only deleted), else each taxpayer's own.
         const size_t count = readsOf.front().size();
         const size_t taxpayers = readsOf.size();
-        const size_t poolsFrom = gGroupReadsTogether ? count - poolReadsAhead(o.run, {}).size() : count;
         std::vector<db::GroupedQuery> groups;
         std::vector<std::pair<size_t, bool>> groupOf;  // each j-th read's first group, and whether one for all
         for (size_t j = 0; j < count; ++j) {
-            const bool together = gGroupReadsTogether && readGoesGrouped(o.run, readsOf.front()[j].sql);
+            const bool together = gGroupReadsTogether && readGoesGrouped(readsOf.front()[j].sql);
             groupOf.emplace_back(groups.size(), together);
             for (size_t t = 0; t < taxpayers; ++t) {
                 if (t == 0 || !together)

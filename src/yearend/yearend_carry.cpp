@@ -362,6 +362,12 @@ const OtherSourceKind& otherSourceKind(Step step)
     throw std::logic_error("year end: no other-source kind for the step");
 }
 
+// The first other-source record of the current year and of the next, in one read: the first
+// record of a year is the one its carry copies from or into.
+const QString kOtherSourceKeysOfYears = QStringLiteral(
+    "SELECT (SELECT OS_KEY FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ? AND OS_YA = ? ORDER BY OS_KEY LIMIT 1), "
+    "(SELECT OS_KEY FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ? AND OS_YA = ? ORDER BY OS_KEY LIMIT 1)");
+
 namespace {
 
 // The place of a registered column in `t`'s columns; -1 for none.
@@ -372,12 +378,6 @@ int columnAt(const schema::Table& t, const QString& name)
             return static_cast<int>(i);
     return -1;
 }
-
-// The first other-source record of the current year and of the next, in one read: the first
-// record of a year is the one its carry copies from or into.
-const QString kOtherSourceKeysOfYears = QStringLiteral(
-    "SELECT (SELECT OS_KEY FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ? AND OS_YA = ? ORDER BY OS_KEY LIMIT 1), "
-    "(SELECT OS_KEY FROM INCOME_OTHERSOURCE WHERE OS_REF_NO = ? AND OS_YA = ? ORDER BY OS_KEY LIMIT 1)");
 
 std::optional<qint64> keyOf(const QVariant& found)
 {

@@ -265,6 +265,8 @@ db::Query profitLossNextKeys(const QString& ref, const QString& next);
 std::vector<db::Query> otherSourceReads(Run& run, const QString& ref, const QString& ya, const QString& next,
                                         const std::vector<Step>& steps);
 std::vector<db::Query> employmentReads(const QString& ref, const QString& ya, const QString& next);
+// The first read of otherSourceReads: the keys of the first other-source records of both years.
+extern const QString kOtherSourceKeysOfYears;
 
 void carrySources(Carry& r);
 void carryProfitLoss(Carry& r);
