@@ -9,6 +9,7 @@
 #include "platform/db/server_session.h"
 #include "platform/files.h"
 #include "platform/files_leftovers.h"
+#include "session/office_role.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -16,6 +17,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSysInfo>
 #include <QUuid>
 
@@ -294,6 +296,10 @@ void markSetUpBegun(SetupRun& s)
     Marker& marker = s.marker;
     marker.present = marker.known = true;
     marker.server = s.server;
+    // Finished through the superuser's session where it was begun through one: the office's own
+    // user may not make databases.
+    if (marker.server && !s.superuser.isEmpty())
+        marker.server->user = s.superuser;
     marker.restore = s.restore;
     if (!s.restore.isEmpty() && marker.restoreId.isEmpty())
         marker.restoreId = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -463,6 +469,8 @@ void setUpProgramFolder(const QString& folderArg, const std::optional<ServerOpti
                 refuse(QStringLiteral("%1 already holds the database %2; set-up leaves existing databases alone.")
                            .arg(folder, t.location));
     }
+    // A set-up that fails takes back the office's user it made while that user owns nothing yet.
+    auto takeBack = qScopeGuard([&] { takeBackTheRoleMade(s); });
     if (s.server)
         surveyServer(s);
 
@@ -485,11 +493,14 @@ void setUpProgramFolder(const QString& folderArg, const std::optional<ServerOpti
         createServerDatabases(s);
     else
         createDatabaseFiles(s);
-    if (s.backup)
+    if (s.backup) {
         sayWhatTheBackupLacked(s);
+        sayWhatTheBroughtAccountsLack(s);
+    }
     finishServerRestore(s);
     registerTheDataSources(s);
     finishSetUp(s);
+    takeBack.dismiss();
 }
 
 std::optional<QString> accessFileInsteadOfDatabase(const QString& folder, const QString& iniFile, const QString& file)
@@ -554,8 +565,9 @@ std::optional<QString> whyFolderCannotStart(const QString& folderArg)
         try {
             db::Connection conn;
             conn.open(server->connectionText(through));
-            // Nothing is read as a superuser: the start refuses one, saying what to do.
-            if (isSuperuser(conn))
+            // Nothing is read as a role other than the office's own: the start refuses one,
+            // saying what to do.
+            if (officeRoleRefusal(conn, folder))
                 return std::nullopt;
             if (const auto mark = readRestoreMark(conn, *server))
                 return unfinishedRestoreMessage(*mark, *server);

@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -47,17 +48,43 @@ int createFirstAdministrator(const QString& passwordFile, const std::function<vo
             log(line);
     };
     db::Connection main;
+    // An office brought over (a backup, Access files) may hold administrators none of whom can sign
+    // in (no password, or one of blanks): the first of them, ADMIN where it is one, is given the
+    // password of this set-up's administrator, or the office could never be administered.
+    QString id = QString::fromLatin1(kFirstUserId);
+    QString name = QStringLiteral("Administrator");
+    bool brought = false;
     try {
         main.open(schema::dsnName(schema::DataSource::MovrelB));
-        if (accounts::hasAdministrator(main)) {
+        if (accounts::administratorCanSignIn(main)) {
             say(QStringLiteral("The main database has an administrator already."));
             return 0;
+        }
+        std::vector<accounts::Account> admins;
+        QStringList without;
+        for (const accounts::Account& a : accounts::accountsThatSignInNoOne(main))
+            if (a.isAdmin()) {
+                admins.push_back(a);
+                without << a.id;
+            }
+        if (!admins.empty()) {
+            brought = true;
+            auto chosen = std::find_if(admins.begin(), admins.end(), [&](const accounts::Account& a) {
+                return a.id.trimmed().compare(id, Qt::CaseInsensitive) == 0;
+            });
+            if (chosen == admins.end())
+                chosen = admins.begin();
+            id = chosen->id.trimmed();
+            if (!chosen->name.trimmed().isEmpty())
+                name = chosen->name.trimmed();
+            say(QStringLiteral("No administrator of the office can sign in (the password stored for %1 signs in no "
+                               "one): %2 is given the password of this set-up's administrator.")
+                    .arg(without.join(QStringLiteral(", ")), id));
         }
     } catch (const db::DbError& e) {
         throw SetupError(SetupError::Failed, e.description());
     }
 
-    const QString id = QString::fromLatin1(kFirstUserId);
     QString password;
     QString confirm;
     if (!passwordFile.isEmpty()) {
@@ -72,16 +99,21 @@ int createFirstAdministrator(const QString& passwordFile, const std::function<vo
         password = QTextStream(&f).readLine();
         confirm = password;
     } else if (isatty(STDIN_FILENO)) {
-        password = readHidden(QStringLiteral("Password of the first administrator (%1): ").arg(id).toLocal8Bit().constData());
+        password = readHidden(QString::fromLatin1(brought ? "Password of the administrator %1: " : "Password of the first administrator (%1): ")
+                                  .arg(id)
+                                  .toLocal8Bit()
+                                  .constData());
         confirm = readHidden("Type it again: ");
     } else {
-        say(QStringLiteral("No administrator was created (no terminal and no --admin-password-file): the program "
-                           "asks for the first administrator at its first start."));
+        say(QString::fromLatin1(brought ? "No administrator was given a password (no terminal and no --admin-password-file): "
+                                     "the program asks for one at its first start."
+                                   : "No administrator was created (no terminal and no --admin-password-file): the "
+                                     "program asks for the first administrator at its first start."));
         return 0;
     }
     try {
         if (const store::Answer created =
-                accounts::createFirstAdministrator(main, {id, QStringLiteral("Administrator"), password, confirm, {}});
+                accounts::createFirstAdministrator(main, {id, name, password, confirm, {}});
             !created) {
             throw SetupError(
                 SetupError::Refused,
@@ -90,7 +122,9 @@ int createFirstAdministrator(const QString& passwordFile, const std::function<vo
     } catch (const db::DbError& e) {
         throw SetupError(SetupError::Failed, e.description());
     }
-    say(QStringLiteral("Created the administrator %1; sign in with that user id and the password given.").arg(id));
+    say(QString::fromLatin1(brought ? "The administrator %1 signs in with the password given."
+                               : "Created the administrator %1; sign in with that user id and the password given.")
+            .arg(id));
     return 0;
 }
 

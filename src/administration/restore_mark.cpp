@@ -1,5 +1,7 @@
 #include "administration/restore_mark.h"
 
+#include "administration/office_user.h"
+
 #include "platform/db/backup_checks.h"
 #include "platform/db/db.h"
 #include "platform/db/server_session.h"
@@ -58,8 +60,10 @@ std::optional<ServerRestoreMark> readRestoreMark(db::Connection& conn, const Ser
 void writeRestoreMark(db::Connection& admin, const ServerOptions& server, const ServerRestoreMark& mark)
 {
     const QString name = restoreMarkDatabase(server);
-    if (!db::serverHasDatabase(admin, name))
+    if (!db::serverHasDatabase(admin, name)) {
         admin.execute(QStringLiteral("CREATE DATABASE %1%2 TEMPLATE template0 ENCODING 'UTF8'").arg(name, server.ownerClause()));
+        closeDatabaseToOthers(admin, name, server.user);
+    }
     db::Connection m;
     m.open(server.connectionText(name));
     db::Transaction tx(m);

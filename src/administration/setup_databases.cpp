@@ -1,5 +1,7 @@
 #include "administration/setup_run.h"
 
+#include "administration/office_user.h"
+
 #include "platform/db/backup_checks.h"
 #include "platform/db/db_structure.h"
 #include "platform/db/odbc_dsn.h"
@@ -281,6 +283,7 @@ void createServerDatabases(SetupRun& s)
             // The office's user owns it, however the set-up reached the server.
             s.admin->execute(QStringLiteral("CREATE DATABASE %1%2 TEMPLATE template0 ENCODING 'UTF8'")
                                  .arg(t->location, s.server->ownerClause()));
+            closeDatabaseToOthers(*s.admin, t->location, s.server->user);
             db::Connection conn;
             conn.open(s.server->connectionText(t->location));
             // A new database is a copy of the server's untouched template (template0): what was

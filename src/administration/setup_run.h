@@ -62,6 +62,13 @@ struct SetupRun {
     // a set-up killed on the way lets it go with the session.
     std::unique_ptr<db::bulk::ServerLink> claim;
     std::vector<const Target*> toCreate;  // on a server: the databases the set-up makes
+    // On a server reached as one of its superusers: that superuser, whose address the folder's
+    // marker keeps (a set-up that stopped is finished through a session that may make databases);
+    // the office's role this set-up made, and the line of its password it kept, both taken back
+    // where the set-up fails while the role owns nothing yet.
+    QString superuser;
+    QString madeRole;
+    QString keptPasswordLine;
     std::optional<ServerRestoreMark> takeOver;
     std::unique_ptr<db::OfficeBackup> backup;
     QStringList leftOut;
@@ -85,10 +92,19 @@ QString restoreFailure(const QString& text, const QString& folder, bool begun);
 void createServerDatabases(SetupRun& s);
 void createDatabaseFiles(SetupRun& s);
 
+// Made by brought_accounts.cpp.
+// Of an office brought over (a backup restored, Access files): the accounts whose stored password
+// signs in no one, and the user ids that differ only in case, said once its databases are made.
+void sayWhatTheBroughtAccountsLack(const SetupRun& s);
+
 // Made by setup_server.cpp.
 // On a server, what it holds is found out first, before anything is written anywhere.
 // The prefix is claimed for this set-up, a superuser's address gives way to the office's own user,
 // an unfinished restore is settled and each database is found kept or to be made.
 void surveyServer(SetupRun& s);
+// After a set-up that failed: the office's role it made, and that role's line in the password
+// file, go again, unless the role owns a database by now (the set-up that finishes it works as
+// that role). Throws nothing.
+void takeBackTheRoleMade(SetupRun& s);
 
 }  // namespace setup::detail

@@ -31,10 +31,22 @@ void tell(const msgbox::Box& box)
         current()->tell(box);
 }
 
-// A database without an administrator gets one before anyone signs in. False on Cancel.
+// A database without an administrator who can sign in gets one before anyone signs in (one
+// brought over whose administrators have no password: the one typed gets it). False on Cancel.
 bool ensureAdministrator()
 {
-    while (!accounts::hasAdministrator(gConnMain)) {
+    if (!accounts::administratorCanSignIn(gConnMain) && accounts::hasAdministrator(gConnMain)) {
+        QStringList without;
+        for (const accounts::Account& a : accounts::accountsThatSignInNoOne(gConnMain))
+            if (a.isAdmin())
+                without << a.id;
+        tell({QStringLiteral("No administrator of this office can sign in: the password stored for %1 signs in no "
+                             "one. Give one of them a password now (its User ID, with the password it is to have), or "
+                             "make a new administrator.")
+                  .arg(without.join(QStringLiteral(", "))),
+              msgbox::vbInformation, QStringLiteral("Create the first administrator")});
+    }
+    while (!accounts::administratorCanSignIn(gConnMain)) {
         const std::optional<FirstAdministrator> a = current() ? current()->askFirstAdministrator() : std::nullopt;
         if (!a)
             return false;

@@ -6,6 +6,7 @@
 #include "platform/text_chars.h"
 
 #include <QRandomGenerator>
+#include <QHash>
 #include <QStringList>
 
 #include <openssl/crypto.h>
@@ -115,6 +116,10 @@ bool sameId(const QString& a, const QString& b)
 
 // Stored ids are matched without regard to case; the statement keeps the id as a value.
 const QString kIdMatch = QStringLiteral("UPPER(USERID) = UPPER(?)");
+// The same where two accounts of a brought database differ only in case: the one spelled as typed
+// is the one meant, the other only after it (bound: the id twice).
+const QString kIdMatchSpelledFirst =
+    QStringLiteral("UPPER(USERID) = UPPER(?) ORDER BY CASE WHEN TRIM(USERID) = ? THEN 0 ELSE 1 END, USERID");
 
 void storePassword(db::Connection& conn, const QString& storedId, const QString& password, int iterations,
                    const QString& mark = {})
@@ -304,8 +309,9 @@ int iterationsOf(const QString& stored)
 bool verifyPassword(const QString& password, const QString& storedValue)
 {
     const QString stored = storedValue.startsWith(kMustChange) ? storedValue.mid(kMustChange.size()) : storedValue;
+    // A plain password of nothing but blanks is none (a password typed so is refused everywhere).
     if (!isHashForm(stored))
-        return !stored.isEmpty() && stored == password;
+        return !blank(stored) && stored == password;
     const QStringList parts = stored.split(QLatin1Char('$'));
     if (parts.size() != 4)
         return false;
@@ -326,7 +332,8 @@ bool verifyPassword(const QString& password, const QString& storedValue)
 std::optional<Account> findAccount(db::Connection& conn, const QString& id)
 {
     db::Recordset rs = conn.query(
-        QStringLiteral("SELECT USERID, USERNAME, USERTYPE FROM SYSTEMADMIN WHERE %1").arg(kIdMatch), {id.trimmed()});
+        QStringLiteral("SELECT USERID, USERNAME, USERTYPE FROM SYSTEMADMIN WHERE %1").arg(kIdMatchSpelledFirst),
+        {id.trimmed(), id.trimmed()});
     if (!rs.next())
         return std::nullopt;
     return accountOf(rs);
@@ -335,6 +342,64 @@ std::optional<Account> findAccount(db::Connection& conn, const QString& id)
 bool hasAdministrator(db::Connection& conn)
 {
     return administratorCount(conn) > 0;
+}
+
+bool storedPasswordSignsIn(const QString& storedValue)
+{
+    const QString stored = storedValue.startsWith(kMustChange) ? storedValue.mid(kMustChange.size()) : storedValue;
+    if (!isHashForm(stored))
+        return !blank(stored);
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    bool ok = false;
+    const int iterations = parts.size() == 4 ? parts[1].toInt(&ok) : 0;
+    const QByteArray salt = parts.size() == 4 ? QByteArray::fromBase64(parts[2].toLatin1()) : QByteArray();
+    const QByteArray key = parts.size() == 4 ? QByteArray::fromBase64(parts[3].toLatin1()) : QByteArray();
+    return ok && iterations >= 1 && iterations <= mostStoredIterations() && !salt.isEmpty() &&
+           salt.size() <= kMaxSaltBytes && !key.isEmpty() && key.size() <= kKeyBytes;
+}
+
+std::vector<Account> accountsThatSignInNoOne(db::Connection& conn)
+{
+    std::vector<Account> out;
+    db::Recordset rs =
+        conn.query(QStringLiteral("SELECT USERID, USERNAME, USERTYPE, PASSWORD FROM SYSTEMADMIN ORDER BY USERID"));
+    while (rs.next())
+        if (rs.value(QStringLiteral("PASSWORD")).isNull() || !storedPasswordSignsIn(rs.text(QStringLiteral("PASSWORD"))))
+            out.push_back(accountOf(rs));
+    return out;
+}
+
+bool administratorCanSignIn(db::Connection& conn)
+{
+    db::Recordset rs = conn.query(
+        QStringLiteral("SELECT PASSWORD FROM SYSTEMADMIN WHERE UPPER(TRIM(USERTYPE)) = ? AND PASSWORD IS NOT NULL"),
+        {QString::fromLatin1(kAdmin).toUpper()});
+    while (rs.next())
+        if (storedPasswordSignsIn(rs.text(0)))
+            return true;
+    return false;
+}
+
+std::vector<QStringList> idsDifferingOnlyInCase(db::Connection& conn)
+{
+    std::vector<QStringList> out;
+    QHash<QString, qsizetype> at;
+    db::Recordset rs = conn.query(QStringLiteral("SELECT USERID FROM SYSTEMADMIN ORDER BY USERID"));
+    std::vector<QStringList> groups;
+    while (rs.next()) {
+        const QString id = rs.text(0);
+        const QString key = id.trimmed().toUpper();
+        if (const auto found = at.constFind(key); found != at.constEnd()) {
+            groups[static_cast<size_t>(*found)] << id;
+        } else {
+            at.insert(key, static_cast<qsizetype>(groups.size()));
+            groups.push_back({id});
+        }
+    }
+    for (QStringList& g : groups)
+        if (g.size() > 1)
+            out.push_back(std::move(g));
+    return out;
 }
 
 namespace {
@@ -369,8 +434,8 @@ PasswordCheck checkPassword(db::Connection& conn, const QString& id, const QStri
     db::Recordset rs;
     if (!untypableInId(id.trimmed()))
         rs = conn.query(
-            QStringLiteral("SELECT USERID, USERNAME, USERTYPE, PASSWORD FROM SYSTEMADMIN WHERE %1").arg(kIdMatch),
-            {id.trimmed()});
+            QStringLiteral("SELECT USERID, USERNAME, USERTYPE, PASSWORD FROM SYSTEMADMIN WHERE %1").arg(kIdMatchSpelledFirst),
+            {id.trimmed(), id.trimmed()});
     if (rs.next()) {
         c.stored = rs.text(QStringLiteral("PASSWORD"));
         const int rounds = iterationsOf(c.stored);
@@ -459,8 +524,8 @@ store::Answer chooseNewPassword(db::Connection& conn, const QString& id, const Q
         if (newPassword == oldPassword)
             refused(kSamePassword, "txtNewPassword");
         db::Transaction tx(conn);
-        db::Recordset rs = conn.query(QStringLiteral("SELECT USERID, PASSWORD FROM SYSTEMADMIN WHERE %1").arg(kIdMatch),
-                                      {id.trimmed()});
+        db::Recordset rs = conn.query(QStringLiteral("SELECT USERID, PASSWORD FROM SYSTEMADMIN WHERE %1").arg(kIdMatchSpelledFirst),
+                                      {id.trimmed(), id.trimmed()});
         if (!rs.next())
             refused("Record not found !");
         if (!verifyPassword(oldPassword, rs.text(QStringLiteral("PASSWORD"))))
@@ -487,10 +552,29 @@ store::Answer createFirstAdministrator(db::Connection& conn, NewAccount a, int i
     a.type = QString::fromLatin1(kAdmin);
     return store::Answered([&] {
         db::Transaction tx(conn);
-        if (hasAdministrator(conn))
+        if (administratorCanSignIn(conn))
             refused(kAdministratorExists);
-        throwIf(checkNewAccount(conn, a));
-        insertAccount(conn, a, iterations);
+        // An administrator of a brought database whose password signs in no one is given the one
+        // typed, under the checks of a new account's.
+        if (const std::optional<Account> stored = findAccount(conn, a.id); stored && stored->isAdmin()) {
+            if (a.name.trimmed().isEmpty())
+                refused("User Name expected !", "txtUserName");
+            throwIf(unwantedIn(a.name, "The User Name", "txtUserName"));
+            if (blank(a.password))
+                refused("Password expected !", "txtPassword");
+            if (blank(a.confirm))
+                refused("Please Confirm Password .", "txtConfirmPassword");
+            if (a.password != a.confirm)
+                refused(kMismatch, "txtConfirmPassword", msgbox::vbExclamation);
+            throwIf(checkNewPassword(a.password, "txtPassword"));
+            storePassword(conn, stored->id, a.password, iterations);
+            conn.updateRow(kTable, {{QStringLiteral("USERNAME"), a.name.trimmed()}},
+                           {{QStringLiteral("USERID"), stored->id}});
+            conn.execute(QStringLiteral("DELETE FROM SIGNIN_FAILURE WHERE USERID = ?"), {failureKey(stored->id)});
+        } else {
+            throwIf(checkNewAccount(conn, a));
+            insertAccount(conn, a, iterations);
+        }
         tx.commit();
     });
 }
@@ -576,8 +660,8 @@ store::Answer changePassword(db::Connection& conn, const Account& actor, const Q
             refused(kMismatch, "txtConfirmNewPassword", msgbox::vbExclamation);
         throwIf(checkNewPassword(newPassword, "txtNewPassword"));
         throwIf(mayManage(actor, id));
-        db::Recordset rs = conn.query(QStringLiteral("SELECT USERID, PASSWORD FROM SYSTEMADMIN WHERE %1").arg(kIdMatch),
-                                      {id.trimmed()});
+        db::Recordset rs = conn.query(QStringLiteral("SELECT USERID, PASSWORD FROM SYSTEMADMIN WHERE %1").arg(kIdMatchSpelledFirst),
+                                      {id.trimmed(), id.trimmed()});
         if (!rs.next())
             refused("Record not found !");
         if (sameId(actor.id, id) && !verifyPassword(oldPassword, rs.text(QStringLiteral("PASSWORD"))))

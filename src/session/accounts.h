@@ -14,7 +14,9 @@
 // with each further failure, across restarts (SIGNIN_FAILURE).
 //
 // User ids are matched without regard to case, so two ids that differ only in case cannot both
-// exist and the sign-in finds the account however its id is typed. An id holds only the letters
+// be made and the sign-in finds the account however its id is typed (a brought database may hold
+// two: the one spelled as typed is taken, and the set-up names both). A stored password that is
+// empty or only blanks signs in no one. An id holds only the letters
 // A to Z, digits, blanks and the signs of the keyboard: what the sign-in can type, and nothing that
 // looks like another id (a Cyrillic letter, a zero-width space, a control of the direction).
 
@@ -23,6 +25,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -90,9 +93,24 @@ inline constexpr const char* kAdministratorExists = "An administrator account ex
 inline constexpr const char* kPasswordTooShort = "A password needs at least 8 characters !";
 inline constexpr const char* kSamePassword = "The new password must differ from the old one !";
 
-// The account whose id equals `id` (trimmed) without regard to case. Throws db::DbError.
+// The account whose id equals `id` (trimmed) without regard to case; of two a brought database
+// holds that differ only in case, the one spelled as `id` is. Throws db::DbError.
 std::optional<Account> findAccount(db::Connection& conn, const QString& id);
 bool hasAdministrator(db::Connection& conn);
+
+// Whether a stored password signs anyone in: a hash the sign-in checks (not one of more rounds
+// than it checks, nor one it cannot read), or a plain password of an older database that is more
+// than blanks. NULL, an empty one and one of only blanks sign in no one.
+bool storedPasswordSignsIn(const QString& stored);
+// The accounts, by id, whose stored password signs in no one: what a set-up of a brought office
+// names. Throws db::DbError.
+std::vector<Account> accountsThatSignInNoOne(db::Connection& conn);
+// Whether any administrator can sign in: an office without one can never be administered, and is
+// given one (createFirstAdministrator). Throws db::DbError.
+bool administratorCanSignIn(db::Connection& conn);
+// The ids of a brought database that differ only in case, each group in the order of the ids:
+// what a set-up names (the sign-in takes an id for the one spelled as typed). Throws db::DbError.
+std::vector<QStringList> idsDifferingOnlyInCase(db::Connection& conn);
 
 struct SignInOutcome {
     std::optional<Account> account;   // signed in (nothing: refused)
@@ -130,8 +148,10 @@ struct NewAccount {
 // The add window's checks, in their order (the first that fails), then the insert. Only an
 // administrator adds accounts. `iterations` is for tests that need fast hashes.
 store::Answer addAccount(db::Connection& conn, const Account& actor, const NewAccount& a, int iterations = 0);
-// The first administrator of a database that has none: the same checks; refused when an
-// administrator exists by the time it is written (another workstation came first).
+// The first administrator of a database that has none who can sign in: the same checks; refused
+// when an administrator who can sign in exists by the time it is written (another workstation
+// came first). An id that names an administrator whose password signs in no one (a brought
+// office's) gives that account the password and the name typed.
 store::Answer createFirstAdministrator(db::Connection& conn, NewAccount a, int iterations = 0);
 
 // The version of an account as the edit window shows it: its id, name and type. Its password,

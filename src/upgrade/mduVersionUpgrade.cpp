@@ -1,6 +1,7 @@
 #include "upgrade/mduVersionUpgrade.h"
 
 #include "session/ServerOptions.h"
+#include "session/office_role.h"
 #include "upgrade/upgrade.h"
 #include "computation/ComputationContext.h"
 #include "platform/db/db.h"
@@ -123,12 +124,13 @@ QString automaticBackupPath(const QString& databaseFile)
 
 namespace {
 
-// A session as one of the server's superusers is ended before it runs anything on the office's
-// database: whatever the database was made to run would run with every right on the server. Said
-// in a box and in the log, with what to do; true when it was refused.
-bool refusedAsSuperuser(db::Connection& conn, const msgbox::Ask& ask)
+// A session of any role but the office's own (a superuser, a role with rights beyond the office's,
+// one that does not own the office's schema and tables) is ended before it runs anything on the
+// office's database: whatever the database was made to run would run with that role's rights.
+// Said in a box and in the log, with what to do; true when it was refused.
+bool refusedAsNotTheOfficesRole(db::Connection& conn, const msgbox::Ask& ask)
 {
-    const std::optional<QString> refusal = setup::superuserRefusal(conn, files::programFolder());
+    const std::optional<QString> refusal = setup::officeRoleRefusal(conn, files::programFolder());
     if (!refusal)
         return false;
     files::appendToLog(*refusal);
@@ -158,7 +160,7 @@ bool isMainKind(db::Connection& conn, const msgbox::Ask& ask)
 // make; one that is not is refused, and said so.
 bool isThisSystemsMainDatabase(db::Connection& conn, const msgbox::Ask& ask)
 {
-    if (refusedAsSuperuser(conn, ask))
+    if (refusedAsNotTheOfficesRole(conn, ask))
         return false;
     // A database without the table that marks this system's databases is refused, by its
     // catalog alone, before anything is asked, created or removed in it.
@@ -185,7 +187,7 @@ bool isThisSystemsMainDatabase(db::Connection& conn, const msgbox::Ask& ask)
 
 // The databases beside the main one are brought in with it: a trigger in the rights database
 // would run at every check of a right, one in the e-filing database at every export. False when
-// one of them names a superuser, which is refused.
+// one of them is reached as a role that is not the office's own, which is refused.
 bool sweepDatabasesBeside(const msgbox::Ask& ask)
 {
     for (const auto& [source, name] : {std::pair{schema::DataSource::MovrelCaB, "the capital-allowance database"},
@@ -198,7 +200,7 @@ bool sweepDatabasesBeside(const msgbox::Ask& ask)
             // A database that cannot be opened is reported when the program opens it.
             continue;
         }
-        if (refusedAsSuperuser(beside, ask))
+        if (refusedAsNotTheOfficesRole(beside, ask))
             return false;
         // A trigger that cannot be dropped is said (and "Resume ?" asked), never kept.
         RemoveForeignObjects(beside, QString::fromLatin1(name), ask);

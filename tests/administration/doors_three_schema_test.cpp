@@ -10,6 +10,7 @@
 #include "session/ServerOptions.h"
 #include "administration/restore_mark.h"
 #include "platform/db/db.h"
+#include "platform/db/db_copy.h"
 #include "platform/db/schema.h"
 #include "platform/db/server_session.h"
 
@@ -106,8 +107,8 @@ void worksAs(const PgServer& as, const QString& database)
 }  // namespace
 
 // The server's administrator starts first: the schema it makes is the tables' owner's, and that
-// role's workstations find them. A schema an earlier start left the administrator's is given back
-// at the administrator's next start, and named to the owner's workstations until then.
+// role's workstations find them. A schema another role owns is never used, by any session: it is
+// named with the statement that gives it back, and once that has run the owner works again.
 TEST(DoorsThreeSchema, DoorsThreeAnAdministratorsFirstStartLeavesTheSchemaToTheTablesOwner)
 {
     // The server's administrator: it makes the roles and the older office, and starts first.
@@ -127,12 +128,18 @@ TEST(DoorsThreeSchema, DoorsThreeAnAdministratorsFirstStartLeavesTheSchemaToTheT
     worksAs(asOwner, scratch.name());
 
     admin.execute(S("ALTER SCHEMA %1 OWNER TO CURRENT_USER").arg(kSchema));
-    const QString said = refusal(asOwner, scratch.name());
-    EXPECT_TRUE(said.contains(S("ALTER SCHEMA %1 OWNER TO \"%2\"").arg(kSchema, roles.owner))) << said.toStdString();
+    const QString mending = S("ALTER SCHEMA %1 OWNER TO \"%2\"").arg(kSchema, roles.owner);
+    for (const PgServer& as : {asOwner, server}) {
+        const QString said = refusal(as, scratch.name());
+        EXPECT_TRUE(said.contains(mending)) << said.toStdString();
+    }
     admin.close();
+    // The statement the refusal names, run as the server's administrator would (in a session of
+    // its own, which no start of the program settles).
+    db::bulk::ServerLink(scratch.connectionText()).exec(mending);
+    worksAs(asOwner, scratch.name());
     admin.open(scratch.connectionText());
     EXPECT_EQ(schemaOwner(admin), roles.owner);
-    worksAs(asOwner, scratch.name());
 }
 
 // A role that owns none of the tables but was given rights on them, and the owner in a database

@@ -449,8 +449,9 @@ TEST_F(ServerSetupTest, DoorsCheckedAFurtherWorkstationsSetUpSweepsBeforeItReads
 }
 
 // The office works as an ordinary user of the server that owns its databases. What a superuser
-// planted where the office's user cannot remove it stops the set-up, named in the server's words,
-// also when the set-up is given the superuser's address: it works on the databases as their owner.
+// planted where the office's user cannot remove it stops the set-up, named in the server's words.
+// A set-up given the superuser's address works only as the prefix's own user: it does not take
+// databases that another role owns for the office's.
 TEST_F(ServerSetupTest, DoorsCheckedTheOfficeWorksAsAnOrdinaryUserAndWhatItCannotRemoveStopsTheSetUp)
 {
     if (!reachServer())
@@ -498,17 +499,22 @@ TEST_F(ServerSetupTest, DoorsCheckedTheOfficeWorksAsAnOrdinaryUserAndWhatItCanno
         main.execute(QStringLiteral("CREATE FUNCTION pg_catalog.upper(character varying) RETURNS text AS $$ BEGIN "
                                     "RETURN 'x'; END $$ LANGUAGE plpgsql"));
     }
+    try {
+        setUp(QStringLiteral("second"), office);
+        ADD_FAILURE() << "set up as " << office.user.toStdString();
+    } catch (const setup::SetupError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("function upper(character varying)"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("could not be removed"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("must be owner"))) << e.message().toStdString();
+    }
     setup::ServerOptions superuser = office;
     superuser.user = superuserServer.user;
-    for (const auto& [name, o] : {std::pair{QStringLiteral("second"), office}, std::pair{QStringLiteral("third"), superuser}}) {
-        try {
-            setUp(name, o);
-            ADD_FAILURE() << "set up as " << o.user.toStdString();
-        } catch (const setup::SetupError& e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("function upper(character varying)"))) << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(QStringLiteral("could not be removed"))) << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(QStringLiteral("must be owner"))) << e.message().toStdString();
-        }
+    try {
+        setUp(QStringLiteral("third"), superuser);
+        ADD_FAILURE() << "set up as " << superuser.user.toStdString();
+    } catch (const setup::SetupError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("belong to %1, not to %2_office").arg(office.user, office.prefix)))
+            << e.message().toStdString();
     }
     // Still there, for the server's administrator to remove.
     db::Connection main;

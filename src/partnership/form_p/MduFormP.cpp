@@ -3,6 +3,8 @@
 #include "upgrade/mduVersionUpgrade.h"
 #include "upgrade/upgrade.h"
 #include "session/MainModule.h"
+#include "session/office_role.h"
+#include "platform/files.h"
 #include "platform/db/db.h"
 #include "platform/db/db_backup.h"
 #include "platform/db/db_structure.h"
@@ -27,6 +29,14 @@ namespace {
 // so nothing is asked).
 void sweepDatabases(const msgbox::Ask& ask)
 {
+    // Worked on only as the office's own role, as the main database is.
+    for (db::Connection* conn : {&gConnP, &gConnCAP})
+        if (conn->isOpen())
+            if (const std::optional<QString> refusal = setup::officeRoleRefusal(*conn, files::programFolder())) {
+                files::appendToLog(*refusal);
+                ask({*refusal, msgbox::vbCritical, msgbox::kCaution});
+                throw db::SweepError(*refusal, {});
+            }
     RemoveForeignObjects(gConnP, QStringLiteral("the partnership database"), ask);
     if (!gConnCAP.isOpen())
         return;

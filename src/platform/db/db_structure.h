@@ -106,8 +106,10 @@ std::vector<ForeignObject> foreignObjects(Connection& conn);
 // A database of the office made before its tables had a schema of their own holds them in
 // `public`: they are moved into the office's schema (made for them) as the session starts, in one
 // transaction, so that the session finds them on its path. Only where `public` holds a table the
-// schema catalogue declares and the office's schema is not there yet; a database with an event
-// trigger (which would run at the move) is refused, naming it.
+// schema catalogue declares and the office's schema is not there yet, or is there empty and owned
+// by the tables' owner; a database with an event trigger (which would run at the move) is refused,
+// naming it. A schema `office` that another role than the tables' owner owns is never used: the
+// session is refused before anything moves, with the owner and the statement that mends it.
 void settleOfficeSchema(Connection& conn);
 
 // A sweep that could not finish: the message names what it could not remove (the server's words

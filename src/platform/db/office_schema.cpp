@@ -34,16 +34,13 @@ struct OfficeTables {
     };
     QString role;
     QString database;
-    bool mayCreateSchemas = false;
     bool schemaExists = false;
     QString schemaOwner;
-    bool schemaOurs = false;
     bool schemaUsable = false;
     std::vector<Table> inPublic;
     QStringList declaredInPublic;
     bool declaredInOffice = false;
     QString tablesOwner;
-    bool tablesOwnerOurs = false;
 
     bool toMove() const { return !declaredInPublic.isEmpty() && !declaredInOffice; }
     bool schemaAstray() const { return schemaExists && !tablesOwner.isEmpty() && schemaOwner != tablesOwner; }
@@ -59,20 +56,16 @@ OfficeTables readOfficeTables(Connection& conn)
     const CatalogPath path(conn);
     Recordset who = conn.query(QStringLiteral(
         "SELECT CAST(CURRENT_USER AS pg_catalog.text), pg_catalog.current_database(), "
-        "pg_catalog.has_database_privilege(pg_catalog.current_database(), CAST('CREATE' AS pg_catalog.text)), "
         "n.nspname IS NOT NULL, pg_catalog.pg_get_userbyid(n.nspowner), "
-        "pg_catalog.pg_has_role(n.nspowner, CAST('USAGE' AS pg_catalog.text)), "
         "pg_catalog.has_schema_privilege(n.oid, CAST('USAGE' AS pg_catalog.text)) "
         "FROM (SELECT 1) one LEFT JOIN pg_catalog.pg_namespace n ON n.nspname" EQ "%1")
                                    .arg(officeSchemaLiteral()));
     who.next();
     out.role = who.text(0);
     out.database = who.text(1);
-    out.mayCreateSchemas = who.value(2).toBool();
-    out.schemaExists = who.value(3).toBool();
-    out.schemaOwner = who.text(4);
-    out.schemaOurs = who.value(5).toBool();
-    out.schemaUsable = who.value(6).toBool();
+    out.schemaExists = who.value(2).toBool();
+    out.schemaOwner = who.text(3);
+    out.schemaUsable = who.value(4).toBool();
     Recordset rs = conn.query(
         QStringLiteral("SELECT n.nspname" EQ "%1, c.relname, pg_catalog.pg_get_userbyid(c.relowner), "
                        "pg_catalog.pg_has_role(c.relowner, CAST('USAGE' AS pg_catalog.text)) "
@@ -91,7 +84,6 @@ OfficeTables readOfficeTables(Connection& conn)
         if (declared && !ownerByMark && (out.tablesOwner.isEmpty() || name.compare(QLatin1String("DATABASEID"), Qt::CaseInsensitive) == 0)) {
             if (inOffice || !out.declaredInOffice) {
                 out.tablesOwner = rs.text(2);
-                out.tablesOwnerOurs = rs.value(3).toBool();
                 ownerByMark = name.compare(QLatin1String("DATABASEID"), Qt::CaseInsensitive) == 0;
             }
         }
@@ -106,16 +98,28 @@ OfficeTables readOfficeTables(Connection& conn)
     return out;
 }
 
-// The refusal of a schema the session's role cannot use: one another role than the tables' owns
-// is given to it, one of theirs lets the role in.
+// The refusal of a schema another role than the tables' owns: never used, whoever may use it (its
+// owner may drop the office's tables in it, and put what runs as the office's role beside them),
+// and said with the statement that gives the office a schema of its own. Of the owner's schema
+// that the session's role may not use: the grant that lets it in.
 DbError astraySchema(const OfficeTables& t)
 {
+    if (t.schemaOwner != t.tablesOwner && t.toMove())
+        return DbError(QStringLiteral("The database %1 holds a schema %2 that the role %3 owns, not the role %4 that "
+                                      "owns the office's tables, which are still in the schema public (where they "
+                                      "were made before the office had a schema of its own): Movrel Ombri moves them "
+                                      "only into a schema of their owner's, and moved nothing. Have the server's "
+                                      "administrator run in that database: DROP SCHEMA %2 CASCADE (it holds nothing "
+                                      "of the office's; what it holds goes with it), then start again.")
+                           .arg(t.database, QLatin1String(kOfficeSchema), t.schemaOwner, t.tablesOwner));
     if (t.schemaOwner != t.tablesOwner)
-        return DbError(QStringLiteral("The schema %1 of the database %2 is owned by the role %3, not by %4, which "
-                                      "owns the office's tables, and the role %5 this workstation signs in as may not "
-                                      "use it. Have the server's administrator run in that database: ALTER SCHEMA %1 "
-                                      "OWNER TO %6, then start again.")
-                           .arg(QLatin1String(kOfficeSchema), t.database, t.schemaOwner, t.tablesOwner, t.role,
+        return DbError(QStringLiteral("The schema %1 of the database %2, which holds the office's tables, is owned by "
+                                      "the role %3, not by %4, which owns the tables: Movrel Ombri works only in a "
+                                      "schema of the office's own role, since the schema's owner may drop the tables "
+                                      "in it and put beside them what runs as the office's role. Have the server's "
+                                      "administrator run in that database: ALTER SCHEMA %1 OWNER TO %5; REVOKE ALL ON "
+                                      "SCHEMA %1 FROM PUBLIC, then start again.")
+                           .arg(QLatin1String(kOfficeSchema), t.database, t.schemaOwner, t.tablesOwner,
                                 quotedIdentifier(t.tablesOwner)));
     return DbError(QStringLiteral("The role %1 this workstation signs in as may not use the schema %2 of the database "
                                   "%3, which holds the office's tables. Have the role %4, which owns them, run in that "
@@ -130,7 +134,10 @@ void settleOfficeSchema(Connection& conn)
     if (conn.dialect() != Dialect::PostgreSQL)
         return;
     OfficeTables t = readOfficeTables(conn);
-    if (!t.toMove() && !(t.schemaAstray() && t.schemaOurs && t.tablesOwnerOurs && t.mayCreateSchemas)) {
+    // A schema of another role's is refused before anything moves.
+    if (t.schemaAstray())
+        throw astraySchema(t);
+    if (!t.toMove()) {
         // A session the path cannot lead into the schema would not find the tables, and would make
         // a table it finds missing a temporary one.
         if (t.schemaExists && !t.schemaUsable && t.declaredInOffice)
@@ -155,15 +162,8 @@ void settleOfficeSchema(Connection& conn)
     // Another workstation may be moving them at this moment: what is to do is read again once it is done.
     lockOfficeSchema(conn);
     t = readOfficeTables(conn);
-    if (t.schemaAstray()) {
-        if (t.schemaOurs && t.tablesOwnerOurs && t.mayCreateSchemas) {
-            conn.execute(QStringLiteral("ALTER SCHEMA %1 OWNER TO %2")
-                             .arg(QLatin1String(kOfficeSchema), quotedIdentifier(t.tablesOwner)));
-            t.schemaUsable = true;
-        } else if (!t.schemaUsable) {
-            throw astraySchema(t);
-        }
-    }
+    if (t.schemaAstray())
+        throw astraySchema(t);
     if (t.toMove()) {
         QStringList notOurs;
         QStringList owners;

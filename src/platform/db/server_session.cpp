@@ -2,6 +2,7 @@
 
 #include "platform/db/db.h"
 
+#include <QDir>
 #include <QStringList>
 
 #include <set>
@@ -100,6 +101,17 @@ void createOfficeSchema(Connection& conn, const QString& owner)
         role = rs.text(0);
         database = rs.text(1);
         if (rs.value(3).toBool()) {
+            // Another role's schema is never used: its owner may drop what is made in it, and put
+            // beside it what runs as the office's role.
+            const QString wanted = owner.isEmpty() ? role : owner;
+            if (rs.text(4) != wanted)
+                throw DbError(QStringLiteral("The schema %1 of the database %2 is owned by the role %3, not by %4, "
+                                             "which is to own the office's tables: Movrel Ombri makes them only in a "
+                                             "schema of their owner's. Have the server's administrator run in that "
+                                             "database: DROP SCHEMA %1 CASCADE (what it holds goes with it), or, "
+                                             "where it holds the office's tables already, ALTER SCHEMA %1 OWNER TO "
+                                             "%5; REVOKE ALL ON SCHEMA %1 FROM PUBLIC; then try again.")
+                                  .arg(QLatin1String(kOfficeSchema), database, rs.text(4), wanted, quotedRole(wanted)));
             // A table made without a schema goes to the first schema of the path the session may
             // use: were it not this one, the table would be a temporary one, gone at the session's end.
             if (!rs.value(5).toBool())
@@ -120,6 +132,12 @@ void createOfficeSchema(Connection& conn, const QString& owner)
     conn.execute(QStringLiteral("CREATE SCHEMA %1%2")
                      .arg(QLatin1String(kOfficeSchema),
                           owner.isEmpty() ? QString() : QStringLiteral(" AUTHORIZATION ") + quotedRole(owner)));
+}
+
+QString passwordFilePath()
+{
+    const QString env = QString::fromLocal8Bit(qgetenv("PGPASSFILE"));
+    return env.isEmpty() ? QDir::homePath() + QStringLiteral("/.pgpass") : env;
 }
 
 bool serverHasDatabase(Connection& conn, const QString& name)

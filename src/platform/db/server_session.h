@@ -19,6 +19,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <utility>
 
 namespace db {
@@ -55,6 +56,9 @@ inline constexpr const char* kOfficeSchemaLock = "7881739113";
 
 // Takes that lock, held to the end of the session's transaction.
 void lockOfficeSchema(Connection& conn);
+
+// Where the server's client library reads this workstation's passwords: PGPASSFILE, or ~/.pgpass.
+QString passwordFilePath();
 
 // The table in which an unfinished restore leaves its mark, in a database of its own.
 inline constexpr const char* kRestoreMarkTable = "RESTORE_UNFINISHED";
