@@ -398,6 +398,9 @@ void surveyServer(SetupRun& s)
     try {
         s.admin->open(s.server->connectionText(QStringLiteral("postgres")));
     } catch (const db::DbError& e) {
+        // A password refused says so itself, with the line that gives it: the server was reached.
+        if (db::isPasswordRefusal(e.driverText()))
+            refuse(e.description());
         fail(QStringLiteral("Cannot reach the PostgreSQL server %1:%2: %3").arg(s.server->host).arg(s.server->port).arg(e.description()));
     }
     claimPrefix(s);

@@ -279,6 +279,9 @@ void Connection::open(const QString& dataSource)
         QString error;
         cache_->server = server::connect(*onServer, error);
         if (!cache_->server) {
+            // A password refused is no network's fault: the words say which line would give it.
+            if (const std::optional<QString> password = passwordRefusal(error, connectionText))
+                throw DbError(*password, {}, error);
             if (detail::serverGone(error))
                 throw DbError(QString::fromLatin1(kServerGoneReadMessage), {}, error);
             throw DbError(cannotOpen(shownSource(dataSource), error), {}, error);
@@ -320,6 +323,8 @@ void Connection::openThroughDriver(const QString& dataSource, const QString& con
         const QString text = detail::driverText(db.lastError());
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name_);
+        if (const std::optional<QString> password = passwordRefusal(text, connectionText))
+            throw DbError(*password, {}, text);
         // Connecting stores nothing: a save that needed the connection says so itself
         // (reconnect).
         if (detail::serverGone(text))

@@ -1,9 +1,13 @@
 #include "platform/db/server_session.h"
 
 #include "platform/db/db.h"
+#include "platform/db/odbc_ini.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStringList>
+
+#include <sys/stat.h>
 
 #include <set>
 
@@ -138,6 +142,68 @@ QString passwordFilePath()
 {
     const QString env = QString::fromLocal8Bit(qgetenv("PGPASSFILE"));
     return env.isEmpty() ? QDir::homePath() + QStringLiteral("/.pgpass") : env;
+}
+
+namespace {
+
+// The client library's words when it had no password to give, and the server's when it refused
+// the one given.
+bool noPasswordGiven(const QString& text)
+{
+    return text.contains(QLatin1String("no password supplied"), Qt::CaseInsensitive);
+}
+
+bool passwordRefused(const QString& text)
+{
+    return text.contains(QLatin1String("password authentication failed"), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+bool isPasswordRefusal(const QString& driverText)
+{
+    return noPasswordGiven(driverText) || passwordRefused(driverText);
+}
+
+std::optional<QString> passwordRefusal(const QString& driverText, const QString& connectionText)
+{
+    if (!isPasswordRefusal(driverText))
+        return std::nullopt;
+    QString host = QStringLiteral("localhost");
+    QString port = QStringLiteral("5432");
+    QString user = QString::fromLocal8Bit(qgetenv("USER"));
+    for (const auto& [key, value] : connectionEntries(connectionText)) {
+        const QString k = key.toUpper();
+        if (k == QLatin1String("SERVERNAME") || k == QLatin1String("SERVER"))
+            host = value;
+        else if (k == QLatin1String("PORT"))
+            port = value;
+        else if (k == QLatin1String("USERNAME") || k == QLatin1String("UID"))
+            user = value;
+    }
+    const QString file = passwordFilePath();
+    QString why;
+    if (passwordRefused(driverText)) {
+        why = QStringLiteral("refused the password this workstation gave (from %1)").arg(file);
+    } else if (struct stat st {}; ::stat(QFile::encodeName(file).constData(), &st) != 0) {
+        why = QStringLiteral("this workstation gave none: there is no password file %1").arg(file);
+    } else if (!S_ISREG(st.st_mode)) {
+        why = QStringLiteral("this workstation gave none: %1 is no plain file, and the server's client library does "
+                             "not read it")
+                  .arg(file);
+    } else if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        why = QStringLiteral("this workstation gave none: the server's client library does not read the password "
+                             "file %1, which others than its owner may read (mode %2)")
+                  .arg(file, QString::number(st.st_mode & 07777, 8).rightJustified(4, QLatin1Char('0')));
+    } else {
+        why = QStringLiteral("this workstation gave none: the password file %1 holds no line for that user on that "
+                             "server")
+                  .arg(file);
+    }
+    return QStringLiteral("The PostgreSQL server %1:%2 asks for the password of its user %3, and %4. Put the line "
+                          "%1:%2:*:%3:PASSWORD (with that user's password in place of PASSWORD) first in %5, and make "
+                          "the file readable by this account alone (chmod 600 %5), then try again.")
+        .arg(host, port, user, why, file);
 }
 
 bool serverHasDatabase(Connection& conn, const QString& name)

@@ -60,6 +60,16 @@ void lockOfficeSchema(Connection& conn);
 // Where the server's client library reads this workstation's passwords: PGPASSFILE, or ~/.pgpass.
 QString passwordFilePath();
 
+// Whether the client library's words (`driverText`) say that the server refused the session for
+// its password: none was given (no line in the password file, or a file the library ignores), or
+// the one given was wrong.
+bool isPasswordRefusal(const QString& driverText);
+
+// The words for such a refusal, naming the server, the user the connection text (`connectionText`,
+// the driver's attributes) signs in as, the line of the password file that gives its password and
+// the file's mode the library reads it at; nothing for another failure.
+std::optional<QString> passwordRefusal(const QString& driverText, const QString& connectionText);
+
 // The table in which an unfinished restore leaves its mark, in a database of its own.
 inline constexpr const char* kRestoreMarkTable = "RESTORE_UNFINISHED";
 
