@@ -118,8 +118,8 @@ frmFirstAdministrator::frmFirstAdministrator()
     cmdCancel = button(this, "cmdCancel", QStringLiteral("&Cancel"));
     cmdOK->setDefault(true);
     auto* note =
-        new QLabel(QStringLiteral("This database has no administrator yet. The administrator manages the accounts\n"
-                                  "and the locks of the other users."),
+        new QLabel(QStringLiteral("No administrator of this database can sign in yet. The administrator manages the\n"
+                                  "accounts and the locks of the other users."),
                    this);
     layOutNoteFormAndButtons(this, note, newAccountRows(txtUSERID, txtUserName, txtPassword, txtConfirmPassword), cmdOK,
                              cmdCancel);

@@ -135,7 +135,7 @@ QString rightsInWords(const RoleStanding& s)
 {
     QString text = s.rights.join(QStringLiteral("; "));
     if (!s.mending.isEmpty())
-        text += QStringLiteral(" (%1)").arg(s.mending.join(QStringLiteral("; ")));
+        text += QStringLiteral(" (taken away by: %1)").arg(s.mending.join(QStringLiteral("; ")));
     return text;
 }
 
@@ -211,7 +211,7 @@ std::optional<QString> officeRoleRefusal(db::Connection& conn, const QString& fo
                                "(mode 600).")
                     .arg(owner, folder);
     else
-        text += QStringLiteral(" Have the server's administrator take those rights from it (the statements above), or "
+        text += QStringLiteral(" Have the server's administrator take those rights from it (the statements named), or "
                                "set this workstation up again with the address of a role of the office's own that "
                                "holds none of them: movrel --setup %1 --server postgresql://USER@HOST:PORT/PREFIX. A "
                                "set-up given the address of the server's administrator makes one for a new office "
