@@ -542,26 +542,54 @@ QString broughtOfficeBackup(const QString& office, const QString& backup)
 }  // namespace
 
 // A restore onto the server as its administrator makes the office's databases through that
-// session, for a role of the office's own that may make none; the restore through that role is
-// refused before anything is made, and a restore killed half-way is finished through the
-// administrator's session again. What the accounts brought over lack is named, and the office
-// whose administrator has no password is given the set-up's.
+// session, for a role of the office's own that may make none, and one killed half-way is finished
+// through the administrator's session again; the restore through the office's role is refused
+// before anything is made, and one refused once it made the office's role takes it back. What
+// the accounts brought over lack is named, and the office whose administrator has no password is
+// given one: at its first start, or the set-up's.
 TEST_F(DoorsFour, DoorsFourTheRestoreMakesTheDatabasesThroughTheAdministratorsSession)
 {
     const QString backup = broughtOfficeBackup(path(S("older")), path(S("older.zip")));
     files::writeText(path(S("garbage.zip")), S("no backup at all"));
     files::writeText(path(S("admin-password")), S("given-admin-1\n"));
 
-    // Restored as the server's administrator: the accounts brought over are named, the
-    // administrator is given the set-up's password.
+    // Killed once it made its first database, and finished without the address: through the
+    // administrator's session, as it began.
+    struct Killed {};
+    setup::setStepHookForTests([](const QString& step) {
+        if (step.startsWith(S("made ")))
+            throw Killed{};
+    });
     const QString ra = path(S("ra"));
-    const QString restored = setUp(ra, asSuperuser(S("ra")), backup);
+    EXPECT_THROW(setup::setUpProgramFolder(ra, asSuperuser(S("ra")), {}, backup), Killed);
+    setup::setStepHookForTests({});
+    EXPECT_TRUE(roleExists(officeRole(S("ra"))));
+    const QString restored = setUp(ra, std::nullopt);
     ASSERT_TRUE(restored.contains(S("is ready"))) << restored.toStdString();
+    expectTheOfficeItsRolesAlone(S("ra"));
     expectSays(restored,
                {S("Accounts brought over: The password stored for ADMIN, CLERK2 is empty or only blanks"),
                 S("The user ids CLERK1 and Clerk1 differ only in case")},
                "restore");
-    expectTheOfficeItsRolesAlone(S("ra"));
+
+    // No password for its administrator at the set-up: the first start asks for one, and the
+    // administrator brought over is given it.
+    QStringList later;
+    setup::createFirstAdministrator({}, [&](const QString& line) { later << line; });
+    expectSays(later.join(S("\n")), {S("the program asks for one at its first start")}, "no terminal");
+    gConnMain.open(S("MOVREL_B"));
+    signIn->administrators = {signin::FirstAdministrator{S("admin"), S("The Boss"), S("chosen-at-1"), S("chosen-at-1")}};
+    signIn->credentials = {signin::Credentials{S("ADMIN"), S("chosen-at-1")}};
+    EXPECT_TRUE(signin::SignIn(S("ADMIN")));
+    ASSERT_FALSE(signIn->told.empty());
+    EXPECT_TRUE(signIn->told.front().text.contains(S("No administrator of this office can sign in")))
+        << signIn->told.front().text.toStdString();
+    EXPECT_EQ(gConnMain.scalar(S("SELECT COUNT(*) FROM SYSTEMADMIN WHERE UPPER(USERTYPE) = 'ADMIN'")).toInt(), 1);
+    EXPECT_EQ(gConnMain.scalar(S("SELECT USERNAME FROM SYSTEMADMIN WHERE USERID = 'ADMIN'")).toString(), S("The Boss"));
+
+    // The same office as it was brought over, its administrator's password given to the set-up.
+    gConnMain.execute(S("UPDATE SYSTEMADMIN SET PASSWORD = '' WHERE USERID = 'ADMIN'"));
+    gConnMain.close();
     QStringList administrator;
     setup::createFirstAdministrator(path(S("admin-password")), [&](const QString& line) { administrator << line; });
     expectSays(administrator.join(S("\n")), {S("ADMIN is given the password of this set-up's administrator")},
@@ -604,35 +632,4 @@ TEST_F(DoorsFour, DoorsFourTheRestoreMakesTheDatabasesThroughTheAdministratorsSe
         EXPECT_FALSE(roleExists(officeRole(c.tag))) << c.what;
         EXPECT_EQ(keptPasswords(), before) << c.what;
     }
-
-    // Killed once it made its first database, and finished without the address: through the
-    // administrator's session, as it began.
-    struct Killed {};
-    setup::setStepHookForTests([](const QString& step) {
-        if (step.startsWith(S("made ")))
-            throw Killed{};
-    });
-    const QString rd = path(S("rd"));
-    EXPECT_THROW(setup::setUpProgramFolder(rd, asSuperuser(S("rd")), {}, backup), Killed);
-    setup::setStepHookForTests({});
-    EXPECT_TRUE(roleExists(officeRole(S("rd"))));
-    const QString finished = setUp(rd, std::nullopt);
-    ASSERT_TRUE(finished.contains(S("is ready"))) << finished.toStdString();
-    expectTheOfficeItsRolesAlone(S("rd"));
-
-    // No password for its administrator at the set-up: the first start asks for one, and the
-    // administrator brought over is given it.
-    QStringList later;
-    setup::createFirstAdministrator({}, [&](const QString& line) { later << line; });
-    expectSays(later.join(S("\n")), {S("the program asks for one at its first start")}, "no terminal");
-    gConnMain.open(S("MOVREL_B"));
-    signIn->administrators = {signin::FirstAdministrator{S("admin"), S("The Boss"), S("chosen-at-1"), S("chosen-at-1")}};
-    signIn->credentials = {signin::Credentials{S("ADMIN"), S("chosen-at-1")}};
-    EXPECT_TRUE(signin::SignIn(S("ADMIN")));
-    ASSERT_FALSE(signIn->told.empty());
-    EXPECT_TRUE(signIn->told.front().text.contains(S("No administrator of this office can sign in")))
-        << signIn->told.front().text.toStdString();
-    EXPECT_EQ(gConnMain.scalar(S("SELECT COUNT(*) FROM SYSTEMADMIN WHERE UPPER(USERTYPE) = 'ADMIN'")).toInt(), 1);
-    EXPECT_EQ(gConnMain.scalar(S("SELECT USERNAME FROM SYSTEMADMIN WHERE USERID = 'ADMIN'")).toString(), S("The Boss"));
-    gConnMain.close();
 }
