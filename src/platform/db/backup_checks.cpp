@@ -1,6 +1,7 @@
 #include "platform/db/backup_checks.h"
 
 #include "platform/db/db.h"
+#include "platform/db/db_embedded.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -566,8 +567,7 @@ std::optional<QString> openReader(DatabaseReader& r, const QString& file)
         return QStringLiteral("cannot be opened as a database: %1").arg(r.error());
     // Nothing the file declares runs: no function its views or triggers name, no writing of its
     // own schema.
-    sqlite3_db_config(r.db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_db_config(r.db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    embedded::distrustFileSchema(r.db);
     r.limit(backup_reading::kLongValueBytes + 1);
     // The file's schema is read now, within that bound: a read of values bounds every text it
     // reads by their columns' widths, those of the schema among them.
