@@ -1,15 +1,18 @@
 // The program folder a set-up makes, by every road (a new office, a restore, an office brought
 // from its Access files), and every folder in it and above it that the set-up made, is its
-// owner's alone whatever the process's mask; and a file or folder the set-up or the restore
-// could not put on the disk (a sync that fails with EIO) fails it as a failed write does, never
-// "ready", and the same command finishes it once the disk is sound.
+// owner's alone whatever the process's mask; a file or folder the set-up or the restore could not
+// put on the disk (a sync that fails with EIO) fails it as a failed write does, never "ready",
+// and the same command finishes it once the disk is sound; and a backup's member that unpacks to
+// more than the rows its note lists can take is refused before a byte of it is written.
 
 #include "OfficeFolders.h"
+#include "archive_members.h"
 #include "TestEnvironment.h"
 #include "TestText.h"
 
 #include "administration/ProgramSetup.h"
 #include "administration/access_import.h"
+#include "platform/db/backup_checks.h"
 #include "platform/db/db_backup.h"
 #include "platform/files.h"
 
@@ -174,6 +177,54 @@ TEST_P(DoorsFourFolders, AFailedSyncOfAShippedFileOrOfTheProgramFolderFailsTheSe
         EXPECT_TRUE(said.join(S("\n")).contains(S("is ready"))) << said.join(S("\n")).toStdString();
         EXPECT_FALSE(setup::whyFolderCannotStart(folder).has_value());
     }
+}
+
+TEST_P(DoorsFourFolders, ABackupMemberOfMorePagesThanItsRowsTakeIsRefusedBeforeItIsWritten)
+{
+    const archive_test::Members good = archive_test::readMembers(backup());
+    const QStringList note = QString::fromUtf8(good.at(S("BACKUP.txt"))).split(QLatin1Char('\n'));
+    // A real office's members are far within what their rows take.
+    for (const db::NotedDatabase& d : db::notedDatabases(note)) {
+        for (DataSource source : schema::allDataSources()) {
+            if (schema::dsnName(source) == d.dsn) {
+                EXPECT_LE(good.at(d.member).size(), db::mostBytesOfRows(source, d.rows)) << d.member.toStdString();
+            }
+        }
+    }
+    // The e-filing database's member grown by empty pages, its header saying so truly, to a page
+    // more than its rows take: stored, not packed, so that it is no archive of nothing but zeros.
+    const QString member = S("EFILLINGSYSTEM.sqlite");
+    qint64 rows = -1;
+    for (const db::NotedDatabase& d : db::notedDatabases(note))
+        if (d.member == member)
+            rows = d.rows;
+    ASSERT_GE(rows, 0);
+    QByteArray grown = good.at(member);
+    const int pageSize = (static_cast<unsigned char>(grown[16]) << 8) | static_cast<unsigned char>(grown[17]);
+    const qint64 most = db::mostBytesOfRows(DataSource::EFilingSystem, rows);
+    const qint64 pages = most / pageSize + 1;
+    grown.append(QByteArray(static_cast<qsizetype>(pages * pageSize - grown.size()), '\0'));
+    for (int i = 0; i < 4; ++i)
+        grown[28 + i] = static_cast<char>((pages >> (8 * (3 - i))) & 0xff);
+    archive_test::Members bad = good;
+    bad[member] = grown;
+    const QString archive = path(S("grown.zip"));
+    archive_test::writeMembers(archive, bad, {}, member);
+    const QString folder = path(S("restored-grown"));
+    try {
+        setup::setUpProgramFolder(folder, std::nullopt, {}, archive);
+        ADD_FAILURE() << "restored";
+    } catch (const setup::SetupError& e) {
+        EXPECT_TRUE(e.message().contains(S("its member %1 unpacks to %2 MB, and the %3 rows its note lists take %4 MB at the most")
+                                             .arg(member)
+                                             .arg((pages * pageSize + (1 << 20) - 1) >> 20)
+                                             .arg(rows)
+                                             .arg(most >> 20)))
+            << e.message().toStdString();
+    }
+    // Nothing of it was taken out.
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(QDir(root()).entryList({S(".restore*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
 }
 
 // The folders and files are this workstation's whichever engine holds the databases, and they are
