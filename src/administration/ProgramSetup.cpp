@@ -21,6 +21,8 @@
 #include <QSysInfo>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace setup::detail {
 
 constexpr const char* kIncompleteMarker = ".setup-incomplete";
@@ -88,25 +90,40 @@ void writeMarker(const QString& folder, const Marker& m)
 namespace {
 
 // Copies the shipped files into the folder; with `replace` false, a file the folder holds
-// already is kept as the office may have adjusted it.
+// already is kept as the office may have adjusted it. Each file copied, and each folder it lies
+// in, is on the disk before the set-up goes on: a set-up that says it is ready has them.
 void copyTree(const QString& from, const QString& to, bool replace)
 {
     QDir source(from);
     if (!source.exists())
         fail(QStringLiteral("The shipped data folder %1 does not exist.").arg(from));
-    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString rel = source.relativeFilePath(path);
-        if (QFileInfo(rel).fileName().startsWith(QLatin1Char('.')))
-            continue;
-        const QString target = to + QLatin1Char('/') + rel;
-        if (!replace && QFileInfo::exists(target))
-            continue;
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::remove(target);
-        if (!QFile::copy(path, target))
-            fail(QStringLiteral("Cannot copy %1 to %2.").arg(path, target));
+    QStringList written;
+    try {
+        QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString rel = source.relativeFilePath(path);
+            if (QFileInfo(rel).fileName().startsWith(QLatin1Char('.')))
+                continue;
+            const QString target = to + QLatin1Char('/') + rel;
+            if (!replace && QFileInfo::exists(target))
+                continue;
+            const QString folder = QFileInfo(target).absolutePath();
+            files::makeFolders(folder);
+            QFile::remove(target);
+            if (!QFile::copy(path, target))
+                fail(QStringLiteral("Cannot copy %1 to %2.").arg(path, target));
+            files::syncFile(target);
+            if (!written.contains(folder))
+                written << folder;
+        }
+        // The innermost first, the program folder last.
+        std::sort(written.begin(), written.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+        for (const QString& folder : written)
+            files::syncFolder(folder);
+        files::syncFolder(to);
+    } catch (const files::FileError& e) {
+        fail(e.description());
     }
 }
 
@@ -247,15 +264,13 @@ std::vector<Target> targetsOf(const QString& folder, const std::optional<ServerO
 // the folders it made, the innermost first.
 QStringList makeProgramFolders(const QString& folder, bool onServer)
 {
-    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
     QStringList madeFolders;
     for (const QString& f : onServer ? QStringList{folder} : QStringList{folder, folder + QStringLiteral("/Database")}) {
-        const bool made = !QFileInfo::exists(f);
-        if (!QDir().mkpath(f))
-            fail(QStringLiteral("Cannot create the program folder %1.").arg(folder));
-        if (made) {
-            QFile::setPermissions(f, ownerOnly);
-            madeFolders.prepend(f);
+        try {
+            for (const QString& made : files::makeFolders(f))
+                madeFolders.prepend(made);
+        } catch (const files::FileError& e) {
+            fail(QStringLiteral("Cannot create the program folder %1: %2").arg(folder, e.description()));
         }
     }
     return madeFolders;
@@ -395,6 +410,12 @@ void finishSetUp(const SetupRun& s)
 {
     if (!QFile::remove(markerPath(s.folder)))
         fail(QStringLiteral("Cannot finish the set-up of %1.").arg(s.folder));
+    // Ready only once the marker is gone from the disk, not only from the folder's list.
+    try {
+        files::syncFolder(s.folder);
+    } catch (const files::FileError& e) {
+        fail(QStringLiteral("Cannot finish the set-up of %1: %2").arg(s.folder, e.description()));
+    }
     s.say(QStringLiteral("Program folder %1 is ready; user id %2.").arg(s.folder, QString::fromLatin1(kFirstUserId)));
 }
 

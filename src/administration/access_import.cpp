@@ -470,8 +470,11 @@ void setUpFromAccessFiles(const QString& folderArg, const std::optional<ServerOp
     auto undoUnlessArchived = qScopeGuard(undo);
     try {
         const std::vector<Found> found = survey(accessFolder);
-        QDir().mkpath(workFolderOf(folder));
-        QFile::setPermissions(workFolderOf(folder), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        try {
+            files::makeFolders(workFolderOf(folder));
+        } catch (const files::FileError& e) {
+            throw SetupError(SetupError::Failed, e.description());
+        }
         std::vector<db::OfficeDatabase> copies;
         for (const Found& f : found) {
             say(QStringLiteral("Reading %1 (%2) as the database %3").arg(f.file, f.shape.format, schema::dsnName(f.source)));

@@ -251,6 +251,11 @@ QStringList copyDatabaseFile(const QString& copy, const QString& target, schema:
         QFile::remove(partial);
         throw db::DbError(QStringLiteral("Cannot write the database file %1.").arg(target));
     }
+    try {
+        files::syncFolder(QFileInfo(target).absolutePath());
+    } catch (const files::FileError& e) {
+        throw db::DbError(e.description());
+    }
     return removed;
 }
 

@@ -13,8 +13,18 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/access_confine.h"
+
+#include <QList>
+#include <QPair>
+
+#include <algorithm>
+#include <cstdint>
+
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -39,7 +49,8 @@ std::optional<Limits>& limitsOverride()
     return limits;
 }
 
-// The reader process: ended and reaped whatever way the reading stops.
+// The reader process, in a process group of its own: the group is ended whatever way the reading
+// stops, and the reader reaped.
 class Child {
 public:
     Child() = default;
@@ -55,6 +66,7 @@ public:
     void end()
     {
         if (pid > 0) {
+            ::kill(-pid, SIGKILL);
             ::kill(pid, SIGKILL);
             int status = 0;
             while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -62,9 +74,14 @@ public:
             pid = -1;
         }
     }
-    // The way it ended, once its output is closed.
+    // The way it ended, once its output is closed. Whatever else its group still holds is ended
+    // before the reader is reaped, while its id still names the group.
     int wait()
     {
+        siginfo_t info{};
+        while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+        }
+        ::kill(-pid, SIGKILL);
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
@@ -84,32 +101,249 @@ void setLimit(int resource, rlim_t value)
     ::setrlimit(resource, &l);
 }
 
-void start(Child& child, const QString& program, const QString& file, bool rows, const Limits& limits)
+[[noreturn]] void cannotStart(const QString& file, int err)
+{
+    throw ReadError(file, QStringLiteral("its reader cannot be started (%1)").arg(QString::fromLocal8Bit(strerror(err))));
+}
+
+// The file the reader is given: opened here, read only, and handed on as its standard input.
+// Answers the descriptor and what the file takes on the disk.
+struct OpenedFile {
+    int fd = -1;
+    qint64 size = 0;       // its length
+    qint64 allocated = 0;  // the bytes its blocks hold: a file made sparse holds less than its length
+    OpenedFile() = default;
+    OpenedFile(const OpenedFile&) = delete;
+    OpenedFile& operator=(const OpenedFile&) = delete;
+    ~OpenedFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+void openForReader(const QString& file, OpenedFile& opened)
+{
+    // Not blocking: a FIFO given for a file is refused below instead of waiting for a writer.
+    opened.fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (opened.fd < 0)
+        throw ReadError(file, QStringLiteral("it cannot be opened (%1)").arg(QString::fromLocal8Bit(strerror(errno))));
+    struct stat st {};
+    if (::fstat(opened.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        throw ReadError(file, QStringLiteral("there is no such file"));
+    ::fcntl(opened.fd, F_SETFL, 0);
+    opened.size = st.st_size;
+    opened.allocated = std::min<qint64>(st.st_size, qint64(st.st_blocks) * 512);
+}
+
+// What the reader may reach, besides the file it is given: Landlock, where the kernel has it,
+// lets it read and run only the system's programs and libraries (and the reader itself), reach
+// no network port, signal no process outside its own; the seccomp filter (access_confine.h)
+// leaves it no socket, no new process, no file written, removed or renamed, wherever it runs.
+// Built before the fork, so that the child only hands them to the kernel.
+namespace landlock {
+
+// The kernel's interface (linux/landlock.h), spelled here for the kernels whose headers lack its
+// later parts.
+constexpr unsigned kVersion = 1u << 0;
+constexpr std::uint64_t kExecute = 1ull << 0, kReadFile = 1ull << 2, kReadDir = 1ull << 3;
+constexpr int kPathBeneath = 1;
+
+struct RulesetAttr {
+    std::uint64_t fs;
+    std::uint64_t net;
+    std::uint64_t scoped;
+};
+
+struct PathBeneath {
+    std::uint64_t allowed;
+    std::int32_t parentFd;
+} __attribute__((packed));
+
+int abi()
+{
+    const long v = ::syscall(SYS_landlock_create_ruleset, nullptr, 0, kVersion);
+    return v < 0 ? 0 : static_cast<int>(v);
+}
+
+// Every right over files the kernel of `abi` knows: each is refused unless a rule gives it.
+std::uint64_t fileRights(int abi)
+{
+    std::uint64_t rights = (1ull << 13) - 1;  // execute, write, read, read a folder, remove, make
+    if (abi >= 2)
+        rights |= 1ull << 13;  // link or rename a file into another folder
+    if (abi >= 3)
+        rights |= 1ull << 14;  // truncate
+    if (abi >= 5)
+        rights |= 1ull << 15;  // ioctl on a device
+    return rights;
+}
+
+}  // namespace landlock
+
+class Confinement {
+public:
+    explicit Confinement(const QString& program)
+    {
+        buildFilter();
+        buildRuleset(program);
+    }
+    ~Confinement()
+    {
+        if (ruleset_ >= 0)
+            ::close(ruleset_);
+    }
+    Confinement(const Confinement&) = delete;
+    Confinement& operator=(const Confinement&) = delete;
+
+    // In the child, between fork and exec, nothing that allocates: first the files it may reach
+    // (while the ruleset is open), last, once it is ready to run the reader, the calls it may make.
+    bool limitFiles()
+    {
+        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
+            return false;
+        return ruleset_ < 0 || ::syscall(SYS_landlock_restrict_self, ruleset_, 0) == 0;
+    }
+    bool limitCalls()
+    {
+        filter_.ownPid(static_cast<std::uint32_t>(::getpid()));
+        return filter_.install();
+    }
+
+    int landlockAbi() const { return ruleset_ >= 0 ? abi_ : 0; }
+
+private:
+    void buildFilter()
+    {
+        access_confine::Filter& f = filter_;
+        const auto own = access_confine::Filter::kOwnPid;
+        // Loading the program and its libraries, and what the C library does as it starts.
+        for (long nr : {SYS_execve, SYS_brk, SYS_mmap, SYS_mprotect, SYS_munmap, SYS_mremap, SYS_madvise, SYS_read,
+                        SYS_pread64, SYS_readv, SYS_close, SYS_fstat, SYS_newfstatat, SYS_statx, SYS_lseek,
+                        SYS_faccessat, SYS_faccessat2, SYS_readlinkat, SYS_getdents64, SYS_set_tid_address,
+                        SYS_set_robust_list, SYS_rseq, SYS_getrandom, SYS_futex, SYS_exit_group, SYS_exit,
+                        SYS_rt_sigaction, SYS_rt_sigprocmask, SYS_rt_sigreturn, SYS_sigaltstack, SYS_getpid,
+                        SYS_gettid, SYS_getppid, SYS_getuid, SYS_geteuid, SYS_getgid, SYS_getegid, SYS_getpgid,
+                        SYS_uname, SYS_sysinfo, SYS_getcwd, SYS_fcntl, SYS_dup, SYS_dup3, SYS_clock_gettime,
+                        SYS_clock_nanosleep, SYS_nanosleep, SYS_gettimeofday, SYS_sched_yield, SYS_sched_getaffinity,
+                        SYS_wait4})
+            f.allow(nr);
+#ifdef SYS_arch_prctl
+        f.allow(SYS_arch_prctl);
+#endif
+#ifdef SYS_stat
+        for (long nr : {SYS_stat, SYS_lstat, SYS_access, SYS_readlink, SYS_dup2, SYS_getpgrp, SYS_time})
+            f.allow(nr);
+#endif
+        // Files are opened to be read only: nothing is made, written, emptied or added to.
+        const std::uint32_t writing = O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND;
+        f.allowIf(SYS_openat, 2, 0, writing);
+#ifdef SYS_open
+        f.allowIf(SYS_open, 1, 0, writing);
+#endif
+        // Its output and its messages, the descriptors it is given to write.
+        for (std::uint32_t fd : {1u, 2u}) {
+            f.allowIf(SYS_write, 0, fd);
+            f.allowIf(SYS_writev, 0, fd);
+        }
+        // Whether its output is a terminal; its own limits, read or lowered.
+        f.allowIf(SYS_ioctl, 1, TCGETS);
+        f.allowIf(SYS_prlimit64, 0, 0);
+        // A signal to itself alone (an abort).
+        f.allowIf(SYS_kill, 0, own);
+        f.allowIf(SYS_tgkill, 0, own);
+        f.allowIf(SYS_tkill, 0, own);
+        // The reader narrows itself further.
+        f.allowIf(SYS_prctl, 0, PR_SET_NO_NEW_PRIVS);
+        f.allowIf(SYS_prctl, 0, PR_SET_SECCOMP);
+    }
+
+    void buildRuleset(const QString& program)
+    {
+        abi_ = landlock::abi();
+        if (abi_ < 1)
+            return;
+        landlock::RulesetAttr attr{landlock::fileRights(abi_), 0, 0};
+        std::size_t size = sizeof(std::uint64_t);
+        if (abi_ >= 4) {
+            attr.net = 1 | 2;  // bind and connect a TCP port
+            size = 2 * sizeof(std::uint64_t);
+        }
+        if (abi_ >= 6) {
+            attr.scoped = 1 | 2;  // abstract Unix sockets and signals outside its own domain
+            size = sizeof attr;
+        }
+        const long fd = ::syscall(SYS_landlock_create_ruleset, &attr, size, 0);
+        if (fd < 0)
+            return;
+        ruleset_ = static_cast<int>(fd);
+        const std::uint64_t folder = landlock::kExecute | landlock::kReadFile | landlock::kReadDir;
+        const std::uint64_t file = landlock::kExecute | landlock::kReadFile;
+        QList<QPair<QByteArray, std::uint64_t>> reachable = {
+            {"/usr", folder}, {"/lib", folder}, {"/lib64", folder}, {"/bin", folder}, {"/sbin", folder},
+            {"/etc/ld.so.cache", landlock::kReadFile}, {QFile::encodeName(program), file}};
+#ifdef MOVREL_READER_SANITIZED
+        // The sanitizers read the process's own maps as they start and as they report.
+        reachable.append({"/proc", folder});
+#endif
+        for (const auto& [path, rights] : reachable) {
+            const int at = ::open(path.constData(), O_PATH | O_CLOEXEC);
+            if (at < 0)
+                continue;
+            struct stat st {};
+            landlock::PathBeneath rule{rights, at};
+            if (::fstat(at, &st) == 0 && !S_ISDIR(st.st_mode))
+                rule.allowed &= landlock::kExecute | landlock::kReadFile;
+            ::syscall(SYS_landlock_add_rule, ruleset_, landlock::kPathBeneath, &rule, 0);
+            ::close(at);
+        }
+    }
+
+    access_confine::Filter filter_;
+    int ruleset_ = -1;
+    int abi_ = 0;
+};
+
+void start(Child& child, const QString& program, const QString& file, int fileFd, bool rows, const Limits& limits)
 {
     const QByteArray prog = QFile::encodeName(program);
-    const QByteArray path = QFile::encodeName(file);
     const QByteArray tablesOnly = QByteArrayLiteral("--tables");
-    char* argv[4] = {const_cast<char*>(prog.constData()), const_cast<char*>(path.constData()),
-                     rows ? nullptr : const_cast<char*>(tablesOnly.constData()), nullptr};
+    char* argv[3] = {const_cast<char*>(prog.constData()), rows ? nullptr : const_cast<char*>(tablesOnly.constData()),
+                     nullptr};
+    // No environment: nothing of the program's (a server's password among it) reaches the reader,
+    // and nothing in it steers libmdb. A build under the sanitizers keeps their options.
+    QList<QByteArray> kept;
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        if (qEnvironmentVariableIsSet(name))
+            kept << QByteArray(name) + '=' + qgetenv(name);
+    std::vector<char*> envp;
+    for (QByteArray& k : kept)
+        envp.push_back(k.data());
+    envp.push_back(nullptr);
+    Confinement confinement(program);
     int outPipe[2];
     int errPipe[2];
     if (::pipe2(outPipe, O_CLOEXEC) != 0)
-        throw ReadError(file, QStringLiteral("its reader cannot be started (%1)").arg(QString::fromLocal8Bit(strerror(errno))));
+        cannotStart(file, errno);
     if (::pipe2(errPipe, O_CLOEXEC) != 0) {
+        const int err = errno;
         ::close(outPipe[0]);
         ::close(outPipe[1]);
-        throw ReadError(file, QStringLiteral("its reader cannot be started (%1)").arg(QString::fromLocal8Bit(strerror(errno))));
+        cannotStart(file, err);
     }
-    const int nullIn = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     const pid_t pid = ::fork();
     if (pid == 0) {
         // Only what is safe between fork and exec in a program that runs threads.
+        ::setpgid(0, 0);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (nullIn >= 0)
-            ::dup2(nullIn, 0);
-        ::dup2(outPipe[1], 1);
-        ::dup2(errPipe[1], 2);
+        if (!confinement.limitFiles())
+            ::_exit(access_frames::kExitUnconfined);
+        // The file is its standard input; it has nothing else open but its output and messages.
+        if (::dup2(fileFd, 0) != 0 || ::dup2(outPipe[1], 1) != 1 || ::dup2(errPipe[1], 2) != 2)
+            ::_exit(access_frames::kExitUnconfined);
         ::syscall(SYS_close_range, 3u, ~0u, 0u);
+        if (::chdir("/") != 0)
+            ::_exit(access_frames::kExitUnconfined);
         if (limits.memoryBytes > 0)
             setLimit(RLIMIT_AS, static_cast<rlim_t>(limits.memoryBytes));
         if (limits.cpuSeconds > 0)
@@ -117,18 +351,21 @@ void start(Child& child, const QString& program, const QString& file, bool rows,
         // It writes no file and leaves no core.
         setLimit(RLIMIT_FSIZE, 0);
         setLimit(RLIMIT_CORE, 0);
-        ::execv(argv[0], argv);
+        if (!confinement.limitCalls())
+            ::_exit(access_frames::kExitUnconfined);
+        ::execve(argv[0], argv, envp.data());
         ::_exit(127);
     }
     const int forkErrno = errno;
-    if (nullIn >= 0)
-        ::close(nullIn);
+    // Both sides put it in its group, so that it is there before either goes on.
+    if (pid > 0)
+        ::setpgid(pid, pid);
     ::close(outPipe[1]);
     ::close(errPipe[1]);
     child.out = outPipe[0];
     child.err = errPipe[0];
     if (pid < 0)
-        throw ReadError(file, QStringLiteral("its reader cannot be started (%1)").arg(QString::fromLocal8Bit(strerror(forkErrno))));
+        cannotStart(file, forkErrno);
     child.pid = pid;
 }
 
@@ -156,10 +393,23 @@ double getDouble(const char* p)
 }
 
 // Reads the frames as they come and hands each table and row on.
+// What an Access file can hold, which bounds what the program keeps of the tables and columns its
+// reader names: 255 columns a table, names of 64 characters, a few thousand tables; and, for a
+// file that says far more than it holds, its bytes on the disk: each table's definition takes a
+// page of its own (2,048 bytes at the least) and each column a description of 18 bytes at the least.
+constexpr int kMostColumns = 255;
+constexpr int kMostNameLetters = 64;
+constexpr qsizetype kMostTables = 4096;
+constexpr qint64 kLeastTableBytes = 2048;
+constexpr qint64 kLeastColumnBytes = 18;
+// The longest text of a format or a reason that is kept.
+constexpr quint32 kMostSaidBytes = 4096;
+
 class StreamReader {
 public:
-    StreamReader(const QString& file, const TableVisitor& onTable, const RowVisitor& onRow)
-        : file_(file), onTable_(onTable), onRow_(onRow)
+    // `fileBytes`: the bytes the file holds on the disk.
+    StreamReader(const QString& file, qint64 fileBytes, const TableVisitor& onTable, const RowVisitor& onRow)
+        : file_(file), fileBytes_(fileBytes), onTable_(onTable), onRow_(onRow)
     {
     }
 
@@ -202,24 +452,40 @@ private:
     {
         switch (kind) {
         case fr::Format:
+            if (n > kMostSaidBytes)
+                bad(QStringLiteral("its reader sent a format of %1 bytes").arg(n));
             shape_.format = QString::fromUtf8(p, n);
             return;
-        case fr::Table:
+        case fr::Table: {
             if (inTable_)
                 bad(QStringLiteral("its reader began a table inside another"));
-            shape_.tables.push_back({QString::fromUtf8(p, n), {}, 0});
+            const qsizetype most = std::min<qint64>(kMostTables, std::max<qint64>(1, fileBytes_ / kLeastTableBytes));
+            if (qsizetype(shape_.tables.size()) >= most)
+                bad(QStringLiteral("its reader names more than %1 tables, more than a file of %2 KB on the disk holds")
+                        .arg(most)
+                        .arg((fileBytes_ + 1023) >> 10));
+            shape_.tables.push_back({name(p, n), {}, 0});
             inTable_ = true;
             announced_ = false;
             return;
+        }
         case fr::Column: {
             if (!inTable_ || announced_ || n < 7)
                 bad(QStringLiteral("its reader sent a column out of place"));
+            if (shape_.tables.back().columns.size() >= size_t(kMostColumns))
+                bad(QStringLiteral("its reader names more than %1 columns in the table %2, more than an Access table holds")
+                        .arg(kMostColumns)
+                        .arg(shape_.tables.back().name));
+            if (++columns_ * kLeastColumnBytes > fileBytes_)
+                bad(QStringLiteral("its reader names %1 columns, more than a file of %2 KB on the disk holds")
+                        .arg(columns_)
+                        .arg((fileBytes_ + 1023) >> 10));
             accessdb::Column c;
             c.type = static_cast<unsigned char>(p[0]);
             c.width = static_cast<int>(get32(p + 1));
             c.precision = static_cast<unsigned char>(p[5]);
             c.scale = static_cast<unsigned char>(p[6]);
-            c.name = QString::fromUtf8(p + 7, n - 7);
+            c.name = name(p + 7, n - 7);
             shape_.tables.back().columns.push_back(c);
             return;
         }
@@ -237,7 +503,7 @@ private:
             inTable_ = false;
             return;
         case fr::Error:
-            error_ = QString::fromUtf8(p, n);
+            error_ = QString::fromUtf8(p, static_cast<qsizetype>(std::min(n, kMostSaidBytes)));
             ended_ = true;
             return;
         case fr::End:
@@ -248,6 +514,18 @@ private:
         default:
             bad(QStringLiteral("its reader sent a frame of an unknown kind"));
         }
+    }
+
+    // A table's or a column's name, no longer than an Access file's names are.
+    QString name(const char* p, quint32 n) const
+    {
+        // Four bytes at most a letter in UTF-8: a longer name is not decoded to be measured.
+        const QString text = n > 4 * kMostNameLetters ? QString() : QString::fromUtf8(p, n);
+        if (n > 4 * kMostNameLetters || text.size() > kMostNameLetters)
+            bad(QStringLiteral("its reader sent a name of %1 bytes, longer than the %2 letters of a name in an Access file")
+                    .arg(n)
+                    .arg(kMostNameLetters));
+        return text;
     }
 
     void announce()
@@ -307,6 +585,8 @@ private:
     }
 
     QString file_;
+    qint64 fileBytes_;
+    qint64 columns_ = 0;
     const TableVisitor& onTable_;
     const RowVisitor& onRow_;
     QByteArray buffer_;
@@ -325,8 +605,8 @@ QString signalName(int sig)
     return name ? QStringLiteral("SIG") + QString::fromLatin1(name) : QString::number(sig);
 }
 
-FileShape readStream(const QString& file, Child& child, const Limits& limits, const TableVisitor& onTable,
-                     const RowVisitor& onRow, QByteArray& errTail);
+FileShape readStream(const QString& file, Child& child, const Limits& limits, qint64 fileBytes,
+                     const TableVisitor& onTable, const RowVisitor& onRow, QByteArray& errTail);
 
 FileShape read(const QString& file, bool rows, const TableVisitor& onTable, const RowVisitor& onRow)
 {
@@ -337,22 +617,26 @@ FileShape read(const QString& file, bool rows, const TableVisitor& onTable, cons
         throw ReadError(file, QStringLiteral("it may not be read"));
     if (!looksLikeAccessFile(file))
         throw ReadError(file, QStringLiteral("it is not an Access database"));
-    const Limits limits = limitsOverride() ? *limitsOverride() : limitsFor(info.size());
+    OpenedFile opened;
+    openForReader(file, opened);
+    const Limits limits = limitsOverride() ? *limitsOverride() : limitsFor(opened.size);
     Child child;
-    start(child, readerProgram(), info.absoluteFilePath(), rows, limits);
+    start(child, readerProgram(), file, opened.fd, rows, limits);
+    ::close(opened.fd);
+    opened.fd = -1;
     QByteArray errTail;
     try {
-        return readStream(file, child, limits, onTable, onRow, errTail);
+        return readStream(file, child, limits, opened.allocated, onTable, onRow, errTail);
     } catch (const ReadError& e) {
         child.end();
         throw ReadError(e.file(), e.why(), QString::fromUtf8(errTail));
     }
 }
 
-FileShape readStream(const QString& file, Child& child, const Limits& limits, const TableVisitor& onTable,
-                     const RowVisitor& onRow, QByteArray& errTail)
+FileShape readStream(const QString& file, Child& child, const Limits& limits, qint64 fileBytes,
+                     const TableVisitor& onTable, const RowVisitor& onRow, QByteArray& errTail)
 {
-    StreamReader stream(file, onTable, onRow);
+    StreamReader stream(file, fileBytes, onTable, onRow);
     qint64 received = 0;
     bool outOpen = true;
     bool errOpen = true;
@@ -410,9 +694,16 @@ FileShape readStream(const QString& file, Child& child, const Limits& limits, co
             throw ReadError(file, QStringLiteral("its reader went beyond its time (%1)").arg(signalName(sig)));
         throw ReadError(file, QStringLiteral("its reader stopped on %1").arg(signalName(sig)));
     }
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (code == access_frames::kExitMemory)
+        throw ReadError(file, limits.memoryBytes > 0
+                                  ? QStringLiteral("it needs more memory than a reading may take (%1 MB)")
+                                        .arg(limits.memoryBytes >> 20)
+                                  : QStringLiteral("it needs more memory than a reading may take"));
     if (!stream.error().isEmpty())
         throw ReadError(file, stream.error());
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (code == access_frames::kExitUnconfined && received == 0)
+        throw ReadError(file, QStringLiteral("its reader cannot be held, on this machine, to what a reading needs"));
     if (code == 127 && !stream.ended() && received == 0)
         throw ReadError(file, QStringLiteral("its reader %1 cannot be run").arg(readerProgram()));
     if (code != 0 || !stream.ended())
@@ -518,6 +809,11 @@ Limits limitsFor(qint64 fileBytes)
     // read out: well beyond any real reading, far below a reader that goes on for ever.
     l.mostBytes = 16 * fileBytes + (qint64(64) << 20);
     return l;
+}
+
+bool readerKeptFromTheAccountsFiles()
+{
+    return landlock::abi() >= 1;
 }
 
 void setReaderForTests(const QString& program)

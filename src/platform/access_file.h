@@ -1,10 +1,14 @@
 #pragma once
 // An Access file (.mdb of Jet 3 and Jet 4, .accdb of Access 2007 and later) read into typed rows.
-// The file is read by a process of its own, movrel-access-reader (access_reader_main.cpp), started
-// within limits on its memory, its processor time, the files it may write, its silences and the
+// The file is read by a process of its own, movrel-access-reader (access_reader_main.cpp), in a
+// process group of its own, given the file as its standard input and nothing else (no
+// environment, no other descriptor), held to what a reading needs (access_confine.h: no socket,
+// no process, no file written or removed, and where the kernel allows it no file of the
+// account's), and started within limits on its memory, its processor time, its silences and the
 // bytes it may send: a file that crashes, loops or floods the reader is refused as "cannot be
-// read", by its name, and nothing else happens. Rows come one at a time, so memory stays bounded
-// for a file of any size.
+// read", by its name, the reader's whole group is ended, and nothing else happens. Rows come one
+// at a time, and what is kept of the tables and columns is bounded by what an Access file of the
+// file's size can hold, so memory stays bounded for a file of any size.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -79,6 +83,12 @@ FileShape tablesOf(const QString& file);
 
 // Whether the file begins as an Access database does (Jet's or ACE's header), by its first bytes.
 bool looksLikeAccessFile(const QString& file);
+
+// Whether the reader is kept from the files of this account (the kernel has Landlock): it may
+// then read the system's programs and libraries alone. Where it is not, it may read what this
+// account may, and hand what it read to nothing but the program: it has no socket, starts no
+// process, and writes, removes and renames no file, on every machine.
+bool readerKeptFromTheAccountsFiles();
 
 // The moment a stored day number stands for: its whole part counts days from 1899-12-30 (back
 // from it below zero), its fraction's size the time of day. Nothing outside the years 100 to 9999.

@@ -62,4 +62,9 @@ enum ColumnType : std::uint8_t {
 // refused rather than held.
 inline constexpr std::uint32_t kMostFrameBytes = 64u << 20;
 
+// How the reader ends when it cannot go on for want of memory: the limit on it was reached.
+inline constexpr int kExitMemory = 4;
+// How it ends when it cannot be held to what a reading needs (the kernel refused the filter).
+inline constexpr int kExitUnconfined = 126;
+
 }  // namespace access_frames

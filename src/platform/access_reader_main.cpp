@@ -1,12 +1,16 @@
-// movrel-access-reader FILE [--tables]: reads one Access file (Jet 3, Jet 4, Access 2007 and
-// later) through mdbtools' libmdb and writes its tables, columns and rows to standard output as
-// the framed stream of access_frames.h. It is the only code of the program that links libmdb, a
-// C library that reads files from outside: the program starts it as a process of its own, within
-// limits, so that a file made to crash or loop it harms nothing else (access_file.cpp).
+// movrel-access-reader [--tables] < FILE: reads one Access file (Jet 3, Jet 4, Access 2007 and
+// later), given as its standard input, through mdbtools' libmdb and writes its tables, columns
+// and rows to standard output as the framed stream of access_frames.h. It is the only code of the
+// program that links libmdb, a C library that reads files from outside: the program starts it as
+// a process of its own, within limits and held to what a reading needs (access_file.cpp), and
+// before it reads a byte of the file it narrows itself to reading that file, writing its output
+// and its messages, memory and its own end (access_confine.h), so that whatever a file made for
+// libmdb leads it to do harms nothing else.
 //
 // Every value is taken from the row's own bytes, never from libmdb's text form of it: libmdb is
 // asked only where a row and its long values lie. With --tables the rows are not read.
 
+#include "platform/access_confine.h"
 #include "platform/access_frames.h"
 
 // mdbtools.h includes these inside its extern "C": glib's C++ templates must come first.
@@ -16,12 +20,19 @@
 #include <mdbtools.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -417,29 +428,200 @@ void readTable(MdbHandle* mdb, MdbCatalogEntry* entry, bool rows, bool jet3)
     mdb_free_tabledef(table);
 }
 
+// The file, read from the descriptor the reader is given, at the offsets libmdb asks for: a
+// stream of the C library's over pread, which needs no other call.
+struct GivenFile {
+    int fd = 0;
+    off64_t size = 0;
+    off64_t at = 0;
+};
+
+ssize_t readGiven(void* cookie, char* buffer, size_t size)
+{
+    auto* f = static_cast<GivenFile*>(cookie);
+    ssize_t n;
+    do {
+        n = ::pread(f->fd, buffer, size, f->at);
+    } while (n < 0 && errno == EINTR);
+    if (n > 0)
+        f->at += n;
+    return n;
+}
+
+int seekGiven(void* cookie, off64_t* offset, int whence)
+{
+    auto* f = static_cast<GivenFile*>(cookie);
+    const off64_t from = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? f->at : f->size;
+    if (*offset < -from) {
+        errno = EINVAL;
+        return -1;
+    }
+    f->at = from + *offset;
+    *offset = f->at;
+    return 0;
+}
+
+int closeGiven(void*)
+{
+    return 0;
+}
+
+// What a reading that reached its limit on memory says, written without memory of its own.
+[[noreturn]] void outOfMemory()
+{
+    static const char why[] = "it needs more memory than a reading may take";
+    char head[5] = {static_cast<char>(Error), static_cast<char>(sizeof why - 1), 0, 0, 0};
+    std::fwrite(head, 1, sizeof head, stdout);
+    std::fwrite(why, 1, sizeof why - 1, stdout);
+    std::fflush(stdout);
+    ::_exit(kExitMemory);
+}
+
+#ifndef MOVREL_READER_SANITIZED
+// Whether an allocation failed: libmdb and GLib take what the C library gives them, and one that
+// gets nothing for a large request may go on to fault. A fault after that is the limit reached.
+volatile sig_atomic_t memoryRanOut = 0;
+#endif
+
+// Where the reader's stack begins: a fault just below it is the stack that could not grow.
+const char* stackTop = nullptr;
+constexpr std::uintptr_t kMostStack = 8u << 20;
+
+// A fault, or an abort, of a reader whose memory ran out says so; any other ends it as it would.
+void faulted(int sig, siginfo_t* info, void*)
+{
+#ifndef MOVREL_READER_SANITIZED
+    if (memoryRanOut)
+        outOfMemory();
+#endif
+    const auto at = reinterpret_cast<std::uintptr_t>(info ? info->si_addr : nullptr);
+    const auto top = reinterpret_cast<std::uintptr_t>(stackTop);
+    if (sig == SIGSEGV && at != 0 && at < top && top - at < kMostStack)
+        outOfMemory();
+    // Taken back, the fault comes again (an abort raises its signal again) and ends the reader.
+    std::signal(sig, SIG_DFL);
+}
+
+void watchForFaults()
+{
+    // Its own stack: a fault may be the stack that could not grow.
+    static char faultStack[64 * 1024];
+    stack_t alt{};
+    alt.ss_sp = faultStack;
+    alt.ss_size = sizeof faultStack;
+    ::sigaltstack(&alt, nullptr);
+    struct sigaction action {};
+    action.sa_sigaction = faulted;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+    for (int sig : {SIGSEGV, SIGBUS, SIGABRT})
+        ::sigaction(sig, &action, nullptr);
+}
+
+// GLib ends the process when an allocation fails, or on an error of its own: the first is told
+// as such, the other with what GLib says.
+void glibFatal(const gchar*, GLogLevelFlags, const gchar* message, gpointer)
+{
+    if (message && std::strstr(message, "failed to allocate"))
+        outOfMemory();
+    stop(std::string("libmdb stopped: ") + (message ? message : ""));
+}
+
+// The conversions libmdb opens for the names of tables and columns (Jet 3's code page, later
+// formats' UTF-16), opened once before the reader is narrowed: their modules are loaded from the
+// system's files then, and stay loaded for libmdb's own opening of them.
+void loadConversions()
+{
+    static const char* const pairs[][2] = {{"UTF-8", "UCS-2LE"}, {"UCS-2LE", "UTF-8"}, {"UTF-8", "CP1252"}, {"CP1252", "UTF-8"}};
+    for (const auto& pair : pairs)
+        iconv_open(pair[0], pair[1]);
+}
+
 }  // namespace
+
+#ifndef MOVREL_READER_SANITIZED
+// The C library's allocator, watched for a request it could not meet (memoryRanOut).
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+
+void* malloc(size_t n)
+{
+    void* p = __libc_malloc(n);
+    if (!p && n)
+        memoryRanOut = 1;
+    return p;
+}
+
+void* calloc(size_t n, size_t size)
+{
+    void* p = __libc_calloc(n, size);
+    if (!p && n && size)
+        memoryRanOut = 1;
+    return p;
+}
+
+void* realloc(void* old, size_t n)
+{
+    void* p = __libc_realloc(old, n);
+    if (!p && n)
+        memoryRanOut = 1;
+    return p;
+}
+}
+#endif
 
 int main(int argc, char** argv)
 {
-    const char* file = nullptr;
     bool rows = true;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--tables") == 0)
+        if (std::strcmp(argv[i], "--tables") == 0) {
             rows = false;
-        else
-            file = argv[i];
-    }
-    if (!file) {
-        std::fprintf(stderr, "usage: movrel-access-reader FILE [--tables]\n");
-        return 64;
+        } else {
+            std::fprintf(stderr, "usage: movrel-access-reader [--tables] < FILE\n");
+            return 64;
+        }
     }
     static char outBuffer[1 << 16];
     std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
     if (std::fwrite(kMagic, 1, sizeof kMagic, stdout) != sizeof kMagic)
         return 3;
-    MdbHandle* mdb = mdb_open(file, MDB_NOFLAGS);
+    static GivenFile given;
+    struct stat st {};
+    if (::fstat(given.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        stop("it is not a file");
+    given.size = st.st_size;
+    char here = 0;
+    stackTop = &here;
+    std::set_new_handler(outOfMemory);
+    watchForFaults();
+    g_log_set_handler("GLib", static_cast<GLogLevelFlags>(G_LOG_LEVEL_ERROR | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
+                      glibFatal, nullptr);
+    loadConversions();
+    if (!access_confine::narrowToReading(0))
+        return kExitUnconfined;
+
+    // libmdb opens a file by its name, or bytes in memory: it is opened on the first page's bytes,
+    // then reads the rest through the given file's stream.
+    static unsigned char firstPage[MDB_PGSIZE];
+    ssize_t got = 0;
+    while (got < static_cast<ssize_t>(sizeof firstPage)) {
+        const ssize_t n = readGiven(&given, reinterpret_cast<char*>(firstPage) + got, sizeof firstPage - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    given.at = 0;
+    MdbHandle* mdb = got > 0 ? mdb_open_buffer(firstPage, static_cast<size_t>(got), MDB_NOFLAGS) : nullptr;
     if (!mdb)
         stop("it is not an Access database");
+    FILE* stream = fopencookie(&given, "r", cookie_io_functions_t{readGiven, nullptr, seekGiven, closeGiven});
+    if (!stream)
+        stop("it cannot be read");
+    std::fclose(mdb->f->stream);
+    mdb->f->stream = stream;
+    mdb->cur_pg = 0;
+
     const bool jet3 = mdb->f->jet_version == MDB_VER_JET3;
     writeFrame(Format, formatOf(mdb) + "; code page " + std::to_string(mdb->f->code_page));
     if (!mdb_read_catalog(mdb, MDB_TABLE))

@@ -232,14 +232,6 @@ QFileDevice::Permissions modeFor(const QString& path, Holds holds)
     return newFileMode(target.absolutePath());
 }
 
-void syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
 
 QString canonicalTarget(const QString& path)
 {
@@ -336,6 +328,96 @@ int writeFaultFor(const QString& path)
     return writeFault() ? writeFault()(path) : 0;
 }
 
+namespace {
+WriteFault& syncFault()
+{
+    static WriteFault fault;
+    return fault;
+}
+}  // namespace
+
+void setSyncFaultForTests(WriteFault fault)
+{
+    syncFault() = std::move(fault);
+}
+
+int syncFaultFor(const QString& path)
+{
+    return syncFault() ? syncFault()(path) : 0;
+}
+
+void syncFile(const QString& path)
+{
+    const auto failed = [&](int err) {
+        return FileError(QStringLiteral("Cannot write %1: it could not be written to the disk (%2)")
+                             .arg(described(path), QString::fromLocal8Bit(strerror(err))));
+    };
+    if (const int err = syncFaultFor(path))
+        throw failed(err);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        throw failed(errno);
+    const int synced = ::fdatasync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    if (synced)
+        throw failed(synced);
+}
+
+void syncFolder(const QString& folder)
+{
+    const auto failed = [&](int err) {
+        return FileError(QStringLiteral("Cannot write in the folder %1: what it holds could not be written to the disk (%2)")
+                             .arg(described(folder), QString::fromLocal8Bit(strerror(err))));
+    };
+    if (const int err = syncFaultFor(folder))
+        throw failed(err);
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        throw failed(errno);
+    const int synced = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    // A file system that keeps no folder apart from its files (some network and user-space
+    // ones) refuses the call: there is nothing of the folder's own to write.
+    if (synced && synced != EINVAL && synced != EOPNOTSUPP)
+        throw failed(synced);
+}
+
+QStringList makeFolders(const QString& path)
+{
+    const QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QStringList missing;
+    for (QString at = folder; !QFileInfo::exists(at) && !QFileInfo(at).isSymLink(); at = QFileInfo(at).absolutePath()) {
+        missing.prepend(at);
+        if (QFileInfo(at).isRoot())
+            break;
+    }
+    QStringList made;
+    for (const QString& f : missing) {
+        const QString parent = QFileInfo(f).absolutePath();
+        // Its owner's alone; in a folder that an office shares with its group (the group may write
+        // it, its new folders take its group, others may not write it), the group's as well.
+        struct stat in {};
+        const bool shared = ::stat(QFile::encodeName(parent).constData(), &in) == 0 && (in.st_mode & S_IWGRP) &&
+                            (in.st_mode & S_ISGID) && !(in.st_mode & S_IWOTH);
+        const mode_t mode = shared ? 02770 : 0700;
+        const QByteArray name = QFile::encodeName(f);
+        if (::mkdir(name.constData(), mode) != 0) {
+            if (errno == EEXIST && QFileInfo(f).isDir())
+                continue;
+            throw FileError(QStringLiteral("Cannot create the folder %1: %2").arg(described(f), QString::fromLocal8Bit(strerror(errno))));
+        }
+        // The process's mask does not narrow it.
+        if (::chmod(name.constData(), mode) != 0)
+            throw FileError(QStringLiteral("Cannot create the folder %1: its mode cannot be set (%2)")
+                                .arg(described(f), QString::fromLocal8Bit(strerror(errno))));
+        made << f;
+        syncFolder(parent);
+    }
+    if (!QFileInfo(folder).isDir())
+        throw FileError(QStringLiteral("Cannot create the folder %1: a file of that name is there").arg(described(folder)));
+    return made;
+}
+
 void NewFile::commit()
 {
     const QString temp = temp_->fileName();
@@ -353,7 +435,8 @@ void NewFile::commit()
         const int fd = ::open(QFile::encodeName(temp).constData(), O_RDONLY);
         if (fd < 0)
             throw failed(QStringLiteral("the file written has gone"));
-        const bool synced = ::fsync(fd) == 0;
+        const int err = syncFaultFor(path_);
+        const bool synced = !err && ::fsync(fd) == 0;
         ::close(fd);
         if (!synced)
             throw failed(QStringLiteral("it could not be written to the disk"));
@@ -364,6 +447,7 @@ void NewFile::commit()
     if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path_).constData()) != 0)
         throw failed(QStringLiteral("it may be open in another program, or the folder cannot be written"));
     committed_ = true;
+    // Its new name is on the disk only once its folder is.
     syncFolder(QFileInfo(path_).absolutePath());
 }
 

@@ -104,6 +104,25 @@ using WriteFault = std::function<int(const QString& path)>;
 void setWriteFaultForTests(WriteFault fault);
 int writeFaultFor(const QString& path);
 
+// A sync that fails as the disk would fail it, as WriteFault: asked before each file or folder the
+// program puts on the disk (NewFile, syncFile, syncFolder) with the path it syncs.
+void setSyncFaultForTests(WriteFault fault);
+int syncFaultFor(const QString& path);
+
+// Puts the file's bytes on the disk. Throws FileError when the disk cannot.
+void syncFile(const QString& path);
+// Puts what the folder holds (the names of its files and folders) on the disk, so that a file
+// made, renamed or removed in it stays so after a crash of the machine. Throws FileError when the
+// disk cannot.
+void syncFolder(const QString& folder);
+
+// Makes the folder `path` and every folder above it that is missing, whatever the process's mask,
+// each its owner's alone (0700), or its owner's and its group's (2770) in a folder an office
+// shares with its group (README): the program folder holds the accounts and the taxpayers. Each
+// folder made is on the disk before it answers. Answers the folders made, the outermost first.
+// Throws FileError.
+QStringList makeFolders(const QString& path);
+
 // Writes the bytes through a NewFile. Throws FileError.
 void writeFile(const QString& path, const QByteArray& bytes, Holds holds);
 // Writes the lines, each ended by CR LF, in the system's code page, through a NewFile. Throws

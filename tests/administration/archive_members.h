@@ -36,8 +36,10 @@ inline Members readMembers(const QString& archive)
     return out;
 }
 
-// Writes the members into a new archive; `encrypted` names one written encrypted.
-inline void writeMembers(const QString& archive, const Members& members, const QString& encrypted = {})
+// Writes the members into a new archive; `encrypted` names one written encrypted, `stored` one
+// written as it is, not packed.
+inline void writeMembers(const QString& archive, const Members& members, const QString& encrypted = {},
+                         const QString& stored = {})
 {
     QFile::remove(archive);
     int error = 0;
@@ -47,6 +49,9 @@ inline void writeMembers(const QString& archive, const Members& members, const Q
         zip_source_t* src = zip_source_buffer(zip, bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0);
         const zip_int64_t index = zip_file_add(zip, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
         ASSERT_GE(index, 0);
+        if (name == stored) {
+            ASSERT_EQ(zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0), 0);
+        }
         if (name == encrypted) {
             ASSERT_EQ(zip_file_set_encryption(zip, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256, "secret"), 0)
                 << zip_strerror(zip);

@@ -277,7 +277,7 @@ TEST_F(AccessImportRefusals, AReaderThatCrashesLoopsFloodsOrSpeaksNonsenseIsRefu
         {"crashes after a frame", magic + QStringLiteral("printf 'F\\005\\000\\000\\000Jet 4'; kill -ABRT $$"), "SIGABRT"},
         {"loops", QStringLiteral("while :; do :; done"), "its reader"},
         {"falls silent", magic + QStringLiteral("exec sleep 30"), "sent nothing"},
-        {"floods", magic + QStringLiteral("exec cat /dev/zero"), "its reader"},
+        {"floods", magic + QStringLiteral("while :; do printf 'F\\350\\003\\000\\000%01000d' 0; done"), "sent more than"},
         {"speaks nonsense", QStringLiteral("echo hello, this is no reading; exit 0"), "not a reading"},
         {"sends a frame too large", magic + QStringLiteral("printf 'R\\377\\377\\377\\377'; exit 0"), "frame of"},
         {"stops short", magic + QStringLiteral("printf 'F\\005\\000\\000\\000Jet 4T\\001\\000\\000\\000A'; exit 0"),

@@ -1,6 +1,7 @@
 #include "platform/db/backup_checks.h"
 
 #include "platform/db/db.h"
+#include "platform/db/db_embedded.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -408,6 +409,52 @@ qint64 freeSpaceIn(const QString& folder)
                : static_cast<qint64>(bytes);
 }
 
+qint64 mostBytesOfRows(schema::DataSource source, qint64 rows)
+{
+    // A value as the engine keeps it, within what the check lets it hold: a number in eight
+    // bytes, a date as its text, a text of a width in four bytes a character, any other within
+    // the bound it is read by; each with the byte of its header that says its kind and size.
+    const auto stored = [](const schema::Column& c) -> qint64 {
+        switch (backup_reading::kindOf(c)) {
+        case backup_reading::ValueKind::SmallInt:
+        case backup_reading::ValueKind::Int:
+        case backup_reading::ValueKind::BigInt:
+        case backup_reading::ValueKind::Number: return 8 + 9;
+        default: return backup_reading::byteBound(c) + 9;
+        }
+    };
+    // A row: its values, its key and the place of its cell; and for each index of its table (and
+    // the key of a table keyed otherwise than by its row's number) an entry of the values it
+    // indexes and the key. The widest of the source's rows with its entries.
+    qint64 widest = 0;
+    for (const schema::Table* t : schema::registry().tables(source)) {
+        const auto bytesOf = [&](const QStringList& names) {
+            qint64 bytes = 32;
+            for (const schema::Column& c : t->columns)
+                if (names.contains(c.name, Qt::CaseInsensitive))
+                    bytes += stored(c);
+            return bytes;
+        };
+        QStringList all;
+        for (const schema::Column& c : t->columns)
+            all << c.name;
+        qint64 row = bytesOf(all);
+        if (!t->key.isEmpty())
+            row += bytesOf(t->key);
+        for (const schema::Index* i : schema::registry().indexes(source))
+            if (i->table.compare(t->name, Qt::CaseInsensitive) == 0)
+                row += bytesOf(i->columns + t->key);
+        widest = std::max(widest, row);
+    }
+    // Pages half full at the worst, after the splits a tree makes; the structure's tables and
+    // indexes, and the pages the engine keeps free after a delete, in the margin.
+    constexpr qint64 kMargin = qint64(64) << 20;
+    const qint64 most = std::numeric_limits<qint64>::max() / 4;
+    if (rows < 0 || rows > most / (2 * widest))
+        return most;
+    return 2 * rows * widest + kMargin;
+}
+
 void setFreeSpaceForTests(std::optional<qint64> bytes)
 {
     backup_reading::freeSpaceForTests() = bytes;
@@ -566,8 +613,7 @@ std::optional<QString> openReader(DatabaseReader& r, const QString& file)
         return QStringLiteral("cannot be opened as a database: %1").arg(r.error());
     // Nothing the file declares runs: no function its views or triggers name, no writing of its
     // own schema.
-    sqlite3_db_config(r.db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_db_config(r.db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    embedded::distrustFileSchema(r.db);
     r.limit(backup_reading::kLongValueBytes + 1);
     // The file's schema is read now, within that bound: a read of values bounds every text it
     // reads by their columns' widths, those of the schema among them.

@@ -17,6 +17,11 @@ namespace db {
 // The free space, in bytes, that this account may fill on the disk that holds `folder`; the
 // largest number when the disk does not say.
 qint64 freeSpaceIn(const QString& folder);
+// The most bytes a database file of `source` holding `rows` rows in all can take: each row as wide
+// as the widest row its columns allow (a value of a column without a width within the bound the
+// check reads it by), with its indexes, pages half full, and a margin for the structure and the
+// pages the engine keeps free. A backup's member that unpacks to more is made to fill the disk.
+qint64 mostBytesOfRows(schema::DataSource source, qint64 rows);
 // Tests set what freeSpaceIn answers (nothing: the disk's own answer again).
 void setFreeSpaceForTests(std::optional<qint64> bytes);
 // Tests set what the check of a backup's values takes as worth a thread of its own (nothing: its

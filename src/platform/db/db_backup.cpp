@@ -3,6 +3,7 @@
 
 #include "platform/db/backup_checks.h"
 #include "platform/db/db.h"
+#include "platform/db/db_embedded.h"
 #include "platform/db/db_copy.h"
 #include "platform/db/db_structure.h"
 #include "platform/files.h"
@@ -246,6 +247,7 @@ void beginReadingAtOneMoment(std::vector<Reader>& readers)
             r.end();
             throw DbError(QStringLiteral("The backup cannot read the database %1: %2").arg(location, why));
         }
+        embedded::distrustFileSchema(r.held);
         sqlite3_busy_timeout(r.held, kLockTimeoutMs);
         // The write lock is held by the program's other connection to the file: the engine copies
         // from a read, never from a write.
@@ -307,6 +309,7 @@ void copyHeldFile(const Reader& r, const QString& to)
     QString failed;
     int rc = sqlite3_open_v2(QFile::encodeName(to).constData(), &into, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
+        embedded::distrustFileSchema(into);
         // The backup reads in the read the file holds open.
         sqlite3_backup* copy = sqlite3_backup_init(into, "main", r.held, "main");
         if (!copy) {

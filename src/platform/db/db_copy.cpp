@@ -736,6 +736,9 @@ sqlite3* openCopy(const QString& path, int flags, const char* what)
         sqlite3_close_v2(db);
         throw DbError(QStringLiteral("Cannot %1 the backup's copy %2: %3").arg(QLatin1String(what), path, why));
     }
+    // A copy being written has its journal turned off first (FileWriter), which DEFENSIVE forbids.
+    if (flags & SQLITE_OPEN_READONLY)
+        embedded::distrustFileSchema(db);
     return db;
 }
 
@@ -751,6 +754,7 @@ FileWriter::FileWriter(const QString& path, int cacheMegabytes) : db_(openCopy(p
                                    "PRAGMA foreign_keys = OFF; PRAGMA cache_size = -") +
                                QByteArray::number(std::max(1, cacheMegabytes) * 1024) + ';';
     sqlite3_exec(db_, pragmas.constData(), nullptr, nullptr, nullptr);
+    embedded::distrustFileSchema(db_);
     if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
         sqliteFail(db_, QStringLiteral("Cannot write the backup's copy %1").arg(path));
     open_ = true;

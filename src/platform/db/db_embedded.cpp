@@ -150,7 +150,17 @@ void open(File& file, const FileSettings& settings, QString& error)
         const QByteArray journal = "PRAGMA journal_mode = " + settings.journalMode + ';';
         sqlite3_exec(db, journal.constData(), nullptr, nullptr, nullptr);
     }
+    distrustFileSchema(db);
     file.db = db;
+}
+
+void distrustFileSchema(sqlite3* db)
+{
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    // The engine runs what a CHECK constraint calls whatever it trusts: the form of
+    // fts3_tokenizer() that takes a pointer to run (which Debian's engine enables) is turned off.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
 }
 
 void close(File& file)

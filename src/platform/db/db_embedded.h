@@ -65,6 +65,14 @@ int markers(const QString& sql);
 // The driver's text of the engine's last failure on the file ("[SQLite]... (code)"), and of a
 // failure of its own.
 QString failureText(sqlite3* db, int code);
+
+// Every connection the program opens on an embedded file, once it is set up: nothing the file's
+// own schema holds (a view, a trigger, a default, an index of a file brought from elsewhere) may
+// use a function or a virtual table that is not harmless (the engine's trusted schema off), no
+// statement may give fts3_tokenizer() a pointer to run (a CHECK constraint calls functions
+// whatever the engine trusts), and the file's structure is written only by the statements that
+// make it, never by writing the schema's table (DEFENSIVE on).
+void distrustFileSchema(sqlite3* db);
 QString driverText(const char* message);
 
 // A result column as the driver describes it once its first row has been stepped to: its name

@@ -224,6 +224,28 @@ public:
                               .arg(size));
     }
 
+    // Refuses a member that unpacks to more than the rows its note lists can take (each row as wide
+    // as the widest row the program's columns allow, mostBytesOfRows): read before any byte of the
+    // member is written out, so that a member of empty pages behind a true header takes no room.
+    // A member the note does not count is left to the checks that follow.
+    void checkRows(const QString& name, qint64 size, schema::DataSource source, const QStringList& note) const
+    {
+        QString unread;
+        for (const NotedDatabase& d : notedDatabases(note, &unread)) {
+            if (d.member != name)
+                continue;
+            const qint64 most = mostBytesOfRows(source, d.rows);
+            if (size > most)
+                throw DbError(QStringLiteral("The backup %1 cannot be restored: its member %2 unpacks to %3 MB, and the "
+                                             "%4 rows its note lists take %5 MB at the most (it is made to fill the "
+                                             "disk). Nothing was restored.")
+                                  .arg(archive_, name)
+                                  .arg((size + (1 << 20) - 1) >> 20)
+                                  .arg(d.rows)
+                                  .arg(most >> 20));
+        }
+    }
+
     // Takes the member `name` of `size` bytes out into `file`, in the folder `beside`, when the
     // disk keeps its margin free once it is written (others write to it meanwhile).
     void takeOut(const QString& name, qint64 size, const QString& file, const QString& beside) const
@@ -271,8 +293,10 @@ OfficeBackup::OfficeBackup(const QString& archive, const QString& workBeside, co
     note_ = zip.note();
     const QString beside = QFileInfo(workBeside).absolutePath();
     const std::map<schema::DataSource, qint64> sizes = zip.databaseSizes(beside);
-    for (const auto& [source, size] : sizes)
+    for (const auto& [source, size] : sizes) {
         zip.checkHeader(memberName(source), size);
+        zip.checkRows(memberName(source), size, source, note_);
+    }
     work_ = std::make_unique<Work>(partialPath(workBeside));
     for (const auto& [source, size] : sizes) {
         const QString file = work_->folder.file(memberName(source));
