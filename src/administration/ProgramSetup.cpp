@@ -511,6 +511,10 @@ void runSetUp(SetupRun& s, const std::optional<ServerOptions>& serverArg, const 
     finishServerRestore(s);
     registerTheDataSources(s);
     finishSetUp(s);
+    // The checked copies of Access files go once the folder's marker has: none of them is needed
+    // any more (one a kill left between the two goes at the next start).
+    if (!s.access.isEmpty())
+        QDir(accessWorkFolder(folder)).removeRecursively();
 }
 
 // The copies an Access road's marker names, each with the file it was made from.
@@ -648,6 +652,8 @@ std::optional<QString> whyFolderCannotStart(const QString& folderArg)
                               "Finish the set-up with: movrel --setup %1")
             .arg(folder);
     }
+    // The checked copies of Access files that a set-up killed after its end left behind.
+    QDir(accessWorkFolder(folder)).removeRecursively();
     // A folder brought as it was from an office that kept its databases in Access files: the
     // program never opens one as its own.
     for (const QString& ini : {QStringLiteral("MovrelB.ini"), QStringLiteral("MovrelP.ini")}) {

@@ -352,9 +352,9 @@ Bound convert(const accessdb::Value& v, const CopiedColumn& c, QString& why, QSt
     };
     const auto real = [&](double d) -> Bound {
         if (std::isnan(d))
-            return refuseAs(QStringLiteral("NaN (not a number) where a number belongs"));
+            return refuseAs(QStringLiteral("the value NaN (not a number), where a number belongs"));
         if (std::isinf(d))
-            return refuseAs(QStringLiteral("an infinite number where a number belongs"));
+            return refuseAs(QStringLiteral("an infinite number, where a number belongs"));
         Bound out;
         out.kind = Bound::Real;
         out.real = d;

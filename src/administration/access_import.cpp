@@ -148,8 +148,10 @@ void setUpFromAccessFiles(const QString& folderArg, const std::optional<ServerOp
                 say(line);
             notes.said.clear();
             copied << schema::dsnName(f.source) + QLatin1Char(' ') + f.file;
+            stepDone(QStringLiteral("read ") + schema::dsnName(f.source));
         }
-    } catch (...) {
+    } catch (const SetupError&) {
+        // A file refused, or a copy that could not be written: nothing of the office was made.
         undo();
         throw;
     }
@@ -157,6 +159,7 @@ void setUpFromAccessFiles(const QString& folderArg, const std::optional<ServerOp
         say(QStringLiteral("Not brought over (no part of this program's databases): %1")
                 .arg(db::visibleText(notes.leftOut.join(QStringLiteral("; ")))));
     sayTimesLeftOut(say, notes.timesLeftOut);
+    writeToLog(folder, notes.leftOut, notes.timesLeftOut);
     // The copies are whole and checked: a set-up stopped from here on is finished from them.
     s.marker.accessRead = true;
     s.marker.accessFiles = copied;
@@ -171,8 +174,7 @@ void setUpFromAccessFiles(const QString& folderArg, const std::optional<ServerOp
             undo();
         throw;
     }
-    writeToLog(folder, notes.leftOut + s.leftOut, notes.timesLeftOut);
-    QDir(work).removeRecursively();
+    writeToLog(folder, s.leftOut, {});
 }
 
 namespace {

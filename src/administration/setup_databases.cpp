@@ -379,6 +379,7 @@ void createDatabaseFiles(SetupRun& s)
             db::Connection conn;
             db::openDatabaseFile(conn, t.location, true);
             fillDatabase(conn, t.source, s.folder);
+            stepDone(QStringLiteral("made ") + t.dsn);
         } catch (const db::DbError& e) {
             failToCreate(s, t, e);
         }
