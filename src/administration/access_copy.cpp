@@ -162,8 +162,10 @@ public:
         if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
             SQLITE_OK)
             fail();
+        // Its pages are written as they fill (8 MB of them kept, and of an index's rows being
+        // sorted): a main database of any size is copied in the same memory.
         exec("PRAGMA journal_mode = OFF; PRAGMA locking_mode = EXCLUSIVE; PRAGMA synchronous = OFF; "
-             "PRAGMA foreign_keys = OFF; PRAGMA trusted_schema = OFF; PRAGMA cache_size = -65536; BEGIN");
+             "PRAGMA foreign_keys = OFF; PRAGMA trusted_schema = OFF; PRAGMA cache_size = -8192; BEGIN");
     }
     ~CopyFile() { sqlite3_close_v2(db_); }
     CopyFile(const CopyFile&) = delete;
