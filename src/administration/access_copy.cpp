@@ -410,11 +410,10 @@ Bound convert(const accessdb::Value& v, const CopiedColumn& c, QString& why, QSt
         case accessdb::Kind::Text: {
             if (v.kind == accessdb::Kind::Text && v.text.trimmed().isEmpty() && !c.key)
                 return b;  // an empty text where a number belongs is none, as a server reads it
+            // A whole number written with a point and zeros ("12.00") is that number.
             QString t = v.text.trimmed();
-            if (v.kind == accessdb::Kind::Decimal) {
-                static const QRegularExpression zeros(QStringLiteral("\\.0*$"));
-                t.remove(zeros);
-            }
+            static const QRegularExpression zeros(QStringLiteral("^([-+]?[0-9]+)\\.0*$"));
+            t.replace(zeros, QStringLiteral("\\1"));
             if (const auto n = wholeOfText(t))
                 return whole(*n);
             return wrongKind();

@@ -254,7 +254,7 @@ std::optional<QStringList> lockHoldersOf(const QString& file)
     QFile f(lock);
     if (f.open(QIODevice::ReadOnly)) {
         const QByteArray bytes = f.read(64 * 255);
-        for (qsizetype at = 0; at + 32 <= bytes.size(); at += 64) {
+        for (qsizetype at = 0; at < bytes.size(); at += 64) {
             QByteArray name = bytes.mid(at, 32);
             if (const qsizetype nul = name.indexOf('\0'); nul >= 0)
                 name.truncate(nul);
