@@ -281,7 +281,7 @@ void openBackup(SetupRun& s, const QStringList& madeFolders)
             s.backup = std::make_unique<db::OfficeBackup>(
                 s.restore, s.folder + QStringLiteral("/restore"),
                 [&](const QStringList& note, schema::DataSource source, const QString& file) {
-                    checks.check(s.restore, note, source, file);
+                    checks.check(s.restore, note, source, file, s.server.has_value());
                 });
         } catch (const db::DbError& e) {
             refuse(restoreFailure(e.description(), s.folder, false));

@@ -14,6 +14,7 @@
 #include "administration/access_import.h"
 #include "administration/restore_mark.h"
 #include "platform/access_file.h"
+#include "platform/db/db_backup.h"
 #include "platform/files.h"
 #include "session/accounts.h"
 
@@ -388,6 +389,38 @@ TEST_P(AccessTwoServer, APrefixTheServerHoldsIsRefusedBeforeAnyFileIsRead)
     EXPECT_TRUE(refusal.contains(S("The server holds the database %1 already").arg(server->databaseName(S("MOVREL_B")))))
         << refusal.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path(S("second"))));
+}
+
+// An embedded office that an earlier version brought over kept a date with its time of day as a
+// text in a date column; a restore of its backup onto a server refuses it before it makes anything,
+// and onto the embedded files takes it as it is.
+TEST_P(AccessTwoServer, ABackupWhoseDateColumnHoldsATimeOfDayIsRefusedOntoAServerBeforeAnythingIsMade)
+{
+    const QString folder = path(S("embedded"));
+    setUpOffice(folder, std::nullopt);
+    db::Connection& main = open(folder, DataSource::MovrelB);
+    main.execute(S("INSERT INTO TAXP_PROFILE (TP_REF_NO_PREFIX, TP_REF_NO1, TP_NAME, TP_DATE_MARRIAGE) VALUES "
+                   "('SG', '700123', 'Tan Ah Kow', '2001-05-06 14:30:00.000')"));
+    const QString archive = path(S("office.zip"));
+    db::backupOffice(databasesOf(folder), archive);
+    const auto server = on(GetParam(), "dated");
+    try {
+        setup::setUpProgramFolder(path(S("restored")), server, {}, archive);
+        ADD_FAILURE() << "restored";
+    } catch (const setup::SetupError& e) {
+        EXPECT_EQ(e.kind(), setup::SetupError::Refused);
+        EXPECT_TRUE(e.message().contains(S("its member MOVREL_B.sqlite holds a value that is no date as a server keeps "
+                                           "one (a date with a time of day, which the column does not keep, or a text "
+                                           "that is no date) in the column TP_DATE_MARRIAGE of the table TAXP_PROFILE")))
+            << e.message().toStdString();
+    }
+    db::Connection admin;
+    admin.open(server->connectionText(S("postgres")));
+    EXPECT_EQ(admin.scalar(S("SELECT COUNT(*) FROM pg_database WHERE datname LIKE ?"), {server->prefix.toLower() + S("\\_%")})
+                  .toLongLong(),
+              0);
+    setup::setUpProgramFolder(path(S("restored-here")), std::nullopt, {}, archive);
+    EXPECT_EQ(open(path(S("restored-here")), DataSource::MovrelB).scalar(S("SELECT COUNT(*) FROM TAXP_PROFILE")).toInt(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AccessTwo, MOVREL_ENGINES);
