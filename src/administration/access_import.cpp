@@ -48,8 +48,9 @@ void sayTimesLeftOut(const std::function<void(const QString&)>& say, const QStri
     say(text);
 }
 
-// Movrel.log keeps what the set-up left out and the dates it kept without their time of day, a line
-// each; the log gives each line its time.
+// Movrel.log keeps what the set-up left out, and the dates it kept without their time of day, every
+// row of them in one entry, which the log keeps whole however many there are; the log gives each
+// entry its time.
 void writeToLog(const QString& folder, const QStringList& leftOut, const QStringList& timesLeftOut)
 {
     if (leftOut.isEmpty() && timesLeftOut.isEmpty())
@@ -59,8 +60,10 @@ void writeToLog(const QString& folder, const QStringList& leftOut, const QString
     if (!leftOut.isEmpty())
         files::appendToLog(QStringLiteral("Brought over from Access files, without what the program does not declare: %1")
                                .arg(db::visibleText(leftOut.join(QStringLiteral("; ")))));
-    for (const QString& row : timesLeftOut)
-        files::appendToLog(QStringLiteral("Brought over from Access files without its time of day: %1").arg(db::visibleText(row)));
+    if (!timesLeftOut.isEmpty())
+        files::appendToLog(QStringLiteral("Dates brought over from Access files without their time of day (%1): %2")
+                               .arg(timesLeftOut.size())
+                               .arg(db::visibleText(timesLeftOut.join(QStringLiteral("; ")))));
     files::setProgramFolder(previous);
 }
 

@@ -195,8 +195,8 @@ TEST_P(AccessTwo, ADateWithATimeOfDayKeepsItsDayAndNamesTheRowOnceInTheLog)
     bool named = false;
     for (const QString& line : log) {
         EXPECT_EQ(line.count(stamp), 1) << line.toStdString();
-        named = named || (line.contains(S("without its time of day: MOVREL_B.mdb: the table TAXP_PROFILE, column "
-                                          "TP_DATE_MARRIAGE, row 2")));
+        named = named || (line.contains(S("without their time of day (1): MOVREL_B.mdb: the table TAXP_PROFILE, "
+                                          "column TP_DATE_MARRIAGE, row 2")));
     }
     EXPECT_TRUE(named) << log.join(QLatin1Char('\n')).toStdString();
 }
