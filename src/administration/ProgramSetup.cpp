@@ -66,6 +66,12 @@ Marker readMarker(const QString& folder)
             m.restore = line.mid(8);
         } else if (line.startsWith(QLatin1String("restore-id "))) {
             m.restoreId = line.mid(11);
+        } else if (line.startsWith(QLatin1String("access "))) {
+            m.access = line.mid(7);
+        } else if (line == QLatin1String("access-read")) {
+            m.accessRead = true;
+        } else if (line.startsWith(QLatin1String("access-file "))) {
+            m.accessFiles << line.mid(12);
         }
     }
     return m;
@@ -80,6 +86,12 @@ void writeMarker(const QString& folder, const Marker& m)
         lines << QStringLiteral("restore ") + m.restore;
     if (!m.restoreId.isEmpty())
         lines << QStringLiteral("restore-id ") + m.restoreId;
+    if (!m.access.isEmpty())
+        lines << QStringLiteral("access ") + m.access;
+    if (m.accessRead)
+        lines << QStringLiteral("access-read");
+    for (const QString& f : m.accessFiles)
+        lines << QStringLiteral("access-file ") + f;
     try {
         files::writeLines(markerPath(folder), lines);
     } catch (const files::FileError& e) {
@@ -286,7 +298,7 @@ void openBackup(SetupRun& s, const QStringList& madeFolders)
             s.backup = std::make_unique<db::OfficeBackup>(
                 s.restore, s.folder + QStringLiteral("/restore"),
                 [&](const QStringList& note, schema::DataSource source, const QString& file) {
-                    checks.check(s.restore, note, source, file);
+                    checks.check(s.restore, note, source, file, s.server.has_value());
                 });
         } catch (const db::DbError& e) {
             refuse(restoreFailure(e.description(), s.folder, false));
@@ -316,28 +328,39 @@ void markSetUpBegun(SetupRun& s)
     if (marker.server && !s.superuser.isEmpty())
         marker.server->user = s.superuser;
     marker.restore = s.restore;
-    if (!s.restore.isEmpty() && marker.restoreId.isEmpty())
+    if (s.bringsOver() && marker.restoreId.isEmpty())
         marker.restoreId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     writeMarker(s.folder, marker);
-    if (s.server && s.backup) {
+    if (s.server && s.bringsOver()) {
+        // An office brought over from Access files is marked as a restore is, under words of its own.
+        const QStringList note = s.backup ? s.backup->note() : QStringList{QString::fromLatin1(kAccessMark) + s.access};
+        const QString from = s.backup ? s.restore : QString::fromLatin1(kAccessMark) + s.access;
         try {
             writeRestoreMark(*s.admin, *s.server,
-                             {marker.restoreId, noteHash(s.backup->note()), s.restore, s.folder,
-                              QSysInfo::machineHostName(), QDateTime::currentDateTime().toString(Qt::ISODate)});
+                             {marker.restoreId, noteHash(note), from, s.folder, QSysInfo::machineHostName(),
+                              QDateTime::currentDateTime().toString(Qt::ISODate)});
         } catch (const db::DbError& e) {
-            fail(QStringLiteral("Cannot mark the restore on the server %1: %2").arg(s.server->url(), e.description()));
+            fail(QStringLiteral("Cannot mark the %1 on the server %2: %3")
+                     .arg(s.backup ? QStringLiteral("restore") : QStringLiteral("bringing over of the office"),
+                          s.server->url(), e.description()));
         }
     }
 }
 
 void sayWhatTheBackupLacked(const SetupRun& s)
 {
-    for (schema::DataSource ds : schema::allDataSources())
-        if (s.copyOf(ds).isEmpty())
+    for (schema::DataSource ds : schema::allDataSources()) {
+        if (!s.copyOf(ds).isEmpty())
+            continue;
+        if (s.backup)
             s.say(QStringLiteral("The backup holds no copy of %1: it is a new database.").arg(schema::dsnName(ds)));
+        else
+            s.say(QStringLiteral("%1 holds no Access file of %2: it is a new database.").arg(s.access, schema::dsnName(ds)));
+    }
     if (!s.leftOut.isEmpty())
-        s.say(QStringLiteral("Not restored (no part of this program's databases): %1")
-                  .arg(db::visibleText(s.leftOut.join(QStringLiteral("; ")))));
+        s.say(QStringLiteral("%1 (no part of this program's databases): %2")
+                  .arg(s.backup ? QStringLiteral("Not restored") : QStringLiteral("Not brought over"),
+                       db::visibleText(s.leftOut.join(QStringLiteral("; ")))));
 }
 
 // The data sources, and the folder's files that name them.
@@ -395,11 +418,13 @@ void registerTheDataSources(const SetupRun& s)
 // were.
 void finishServerRestore(const SetupRun& s)
 {
-    if (s.server && !s.restore.isEmpty()) {
+    if (s.server && s.bringsOver()) {
         try {
             removeRestoreMark(*s.admin, *s.server);
         } catch (const db::DbError& e) {
-            fail(QStringLiteral("Cannot finish the restore on the server %1: %2").arg(s.server->url(), e.description()));
+            fail(QStringLiteral("Cannot finish the %1 on the server %2: %3")
+                     .arg(s.backup ? QStringLiteral("restore") : QStringLiteral("bringing over of the office"),
+                          s.server->url(), e.description()));
         }
     }
     stepDone(QStringLiteral("restore mark removed"));
@@ -457,20 +482,13 @@ QString databaseFilePath(const QString& folder, const QString& dsn)
     return folder + QStringLiteral("/Database/") + dsn + QStringLiteral(".sqlite");
 }
 
-void setUpProgramFolder(const QString& folderArg, const std::optional<ServerOptions>& serverArg,
-                        const std::function<void(const QString&)>& log, const QString& restoreArg)
+namespace {
+
+// The set-up of `s.folder`, whose marker `s.marker` holds: from the way it is settled to the
+// folder's last file. `resumed`: a set-up that an earlier run began and this one finishes.
+void runSetUp(SetupRun& s, const std::optional<ServerOptions>& serverArg, const QString& restoreArg, bool resumed)
 {
-    SetupRun s;
-    s.say = [&](const QString& line) {
-        if (log)
-            log(line);
-    };
-    s.folder = QDir(folderArg).absolutePath();
     const QString& folder = s.folder;
-    if (const auto reason = unusableFolder(folder))
-        throw SetupError(SetupError::Refused, *reason);
-    removeAbandonedWorkingCopies(folder);
-    s.marker = readMarker(folder);
     // What a killed set-up left of its work (the databases it took out of a backup) goes first.
     if (s.marker.present)
         db::removeAbandonedCopies(folder);
@@ -499,12 +517,15 @@ void setUpProgramFolder(const QString& folderArg, const std::optional<ServerOpti
     if (!s.restore.isEmpty())
         openBackup(s, madeFolders);
 
-    const bool repairing = s.marker.present;
     // A folder set up before (a workstation registering its data sources on the server again)
     // keeps its own files: adjusted code lists, the e-Borang C path, this workstation's user.
-    s.setUpBefore = !repairing && QFileInfo::exists(folder + QStringLiteral("/MovrelB.ini"));
+    s.setUpBefore = !s.marker.present && QFileInfo::exists(folder + QStringLiteral("/MovrelB.ini"));
     markSetUpBegun(s);
-    if (repairing)
+    if (resumed && !s.access.isEmpty())
+        s.say(QStringLiteral("Bringing the office over from the Access files in %1 into %2 stopped half-way: "
+                             "finishing it from the copies it checked.")
+                  .arg(s.access, folder));
+    else if (resumed)
         s.say(QStringLiteral("An earlier set-up of %1 stopped half-way: finishing it.").arg(folder));
 
     s.say(QStringLiteral("Copying the shipped data from %1").arg(shippedDataFolder()));
@@ -514,7 +535,7 @@ void setUpProgramFolder(const QString& folderArg, const std::optional<ServerOpti
         createServerDatabases(s);
     else
         createDatabaseFiles(s);
-    if (s.backup) {
+    if (s.bringsOver()) {
         sayWhatTheBackupLacked(s);
         sayWhatTheBroughtAccountsLack(s);
     }
@@ -522,7 +543,110 @@ void setUpProgramFolder(const QString& folderArg, const std::optional<ServerOpti
     registerTheDataSources(s);
     finishSetUp(s);
     takeBack.dismiss();
+    // The checked copies of Access files go once the folder's marker has: none of them is needed
+    // any more (one a kill left between the two goes at the next start).
+    if (!s.access.isEmpty())
+        QDir(accessWorkFolder(folder)).removeRecursively();
 }
+
+// The copies an Access road's marker names, each with the file it was made from.
+void takeCopies(SetupRun& s)
+{
+    s.access = s.marker.access;
+    for (const QString& line : s.marker.accessFiles) {
+        const QString dsn = line.section(QLatin1Char(' '), 0, 0);
+        const QString file = line.section(QLatin1Char(' '), 1);
+        for (schema::DataSource ds : schema::allDataSources())
+            if (schema::dsnName(ds) == dsn) {
+                s.copies[ds] = accessWorkFolder(s.folder) + QLatin1Char('/') + schema::fileName(ds);
+                s.accessFileOf[ds] = file;
+            }
+    }
+}
+
+}  // namespace
+
+void setUpProgramFolder(const QString& folderArg, const std::optional<ServerOptions>& serverArg,
+                        const std::function<void(const QString&)>& log, const QString& restoreArg)
+{
+    SetupRun s;
+    s.say = [&](const QString& line) {
+        if (log)
+            log(line);
+    };
+    s.folder = QDir(folderArg).absolutePath();
+    const QString& folder = s.folder;
+    if (const auto reason = unusableFolder(folder))
+        throw SetupError(SetupError::Refused, *reason);
+    removeAbandonedWorkingCopies(folder);
+    s.marker = readMarker(folder);
+    // An office brought over from Access files that stopped: finished from its checked copies,
+    // or, stopped while it read the files, by reading them again.
+    if (s.marker.present && !s.marker.access.isEmpty()) {
+        if (!s.marker.accessRead || !restoreArg.trimmed().isEmpty())
+            refuse(accessStoppedMessage(folder, s.marker));
+        takeCopies(s);
+    }
+    runSetUp(s, serverArg, restoreArg, s.marker.present);
+}
+
+namespace detail {
+
+QString accessWorkFolder(const QString& folder)
+{
+    return folder + QStringLiteral("/.access-import");
+}
+
+void refuseBeforeBringingOver(const QString& folder, const std::optional<ServerOptions>& server)
+{
+    if (const auto reason = unusableFolder(folder))
+        refuse(*reason);
+    if (server)
+        if (const auto why = server->unusablePrefix())
+            refuse(*why);
+    refuseAnotherWay(folder, server);
+    for (const Target& t : targetsOf(folder, server))
+        if (!server && QFileInfo::exists(t.location))
+            refuse(QStringLiteral("%1 already holds the database %2; set-up leaves existing databases alone.")
+                       .arg(folder, t.location));
+    if (!server)
+        return;
+    // The server is asked first, before a file is read: a prefix whose databases it holds already
+    // is refused as a restore refuses it.
+    try {
+        db::Connection admin;
+        admin.open(server->connectionText(QStringLiteral("postgres")));
+        for (const Target& t : targetsOf(folder, server))
+            if (db::serverHasDatabase(admin, t.location))
+                refuse(QStringLiteral("The server holds the database %1 already: an office is brought over from its "
+                                      "Access files only into databases that the set-up makes. Nothing was made. Set "
+                                      "up with a prefix of its own (--server postgresql://USER@HOST:PORT/PREFIX).")
+                           .arg(t.location));
+    } catch (const db::DbError& e) {
+        fail(QStringLiteral("Cannot reach the PostgreSQL server %1:%2: %3").arg(server->host).arg(server->port).arg(e.description()));
+    }
+}
+
+void setUpFromCopies(SetupRun& s, const std::optional<ServerOptions>& server)
+{
+    takeCopies(s);
+    runSetUp(s, server, QString(), false);
+}
+
+QString accessStoppedMessage(const QString& folder, const Marker& m)
+{
+    const QString command = QStringLiteral("movrel --setup %1 --from-access %2").arg(folder, db::visibleText(m.access));
+    if (!m.accessRead)
+        return QStringLiteral("Bringing the office over from the Access files in %1 into %2 stopped while it read the "
+                              "files: nothing of the office is in use, and the program cannot start on the folder. Run "
+                              "it again with: %3")
+            .arg(db::visibleText(m.access), folder, command);
+    return QStringLiteral("Bringing the office over from the Access files in %1 into %2 stopped before it was "
+                          "finished: the program cannot start on a half-made office. Finish it with: %3")
+        .arg(db::visibleText(m.access), folder, command);
+}
+
+}  // namespace detail
 
 std::optional<QString> accessFileInsteadOfDatabase(const QString& folder, const QString& iniFile, const QString& file)
 {
@@ -550,6 +674,8 @@ std::optional<QString> whyFolderCannotStart(const QString& folderArg)
             m = readMarker(folder);
         } catch (const SetupError&) {
         }
+        if (!m.access.isEmpty())
+            return accessStoppedMessage(folder, m);
         if (!m.restore.isEmpty())
             return QStringLiteral("The restore of the backup %1 into %2 stopped before it was finished: the program "
                                   "cannot start on a half-restored office. Finish the restore with: movrel --setup %2")
@@ -558,6 +684,8 @@ std::optional<QString> whyFolderCannotStart(const QString& folderArg)
                               "Finish the set-up with: movrel --setup %1")
             .arg(folder);
     }
+    // The checked copies of Access files that a set-up killed after its end left behind.
+    QDir(accessWorkFolder(folder)).removeRecursively();
     // A folder brought as it was from an office that kept its databases in Access files: the
     // program never opens one as its own.
     for (const QString& ini : {QStringLiteral("MovrelB.ini"), QStringLiteral("MovrelP.ini")}) {

@@ -12,7 +12,7 @@ namespace setup::detail {
 
 void sayWhatTheBroughtAccountsLack(const SetupRun& s)
 {
-    if (!s.backup)
+    if (!s.bringsOver())
         return;
     const Target* main = nullptr;
     for (const Target& t : s.targets)

@@ -161,7 +161,7 @@ std::optional<db::DatabaseMark> markOfDatabase(schema::DataSource source)
 }
 
 void MemberChecks::check(const QString& archive, const QStringList& note, schema::DataSource source,
-                         const QString& file)
+                         const QString& file, bool ontoServer)
 {
     const QString member = schema::fileName(source);
     const std::vector<db::NotedDatabase> noted = notedDatabasesOf(archive, note);
@@ -170,7 +170,7 @@ void MemberChecks::check(const QString& archive, const QStringList& note, schema
         refuse(archive, QStringLiteral("it holds %1, which its note %2 does not list")
                             .arg(member, QString::fromLatin1(db::kBackupNote)));
     const std::vector<db::Restorability> verdicts =
-        db::whyNotRestorable({db::RestorableFile{source, file, markOfDatabase(source), n->fromServer()}});
+        db::whyNotRestorable({db::RestorableFile{source, file, markOfDatabase(source), n->fromServer(), ontoServer}});
     refuseByVerdict(archive, member, *n, verdicts.front());
     verdicts_[source] = verdicts.front();
 }

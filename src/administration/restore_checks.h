@@ -24,7 +24,9 @@ class MemberChecks {
 public:
     // Refuses (SetupError::Refused) the database file `file` of `source`, taken out of the backup
     // `archive` whose note is `note`, as checkBackupBeforeRestore would refuse it.
-    void check(const QString& archive, const QStringList& note, schema::DataSource source, const QString& file);
+    // `ontoServer`: the restore makes its databases on a server, whose dates take one form.
+    void check(const QString& archive, const QStringList& note, schema::DataSource source, const QString& file,
+               bool ontoServer = false);
     const db::Restorability* verdictOf(schema::DataSource source) const;
 
 private:

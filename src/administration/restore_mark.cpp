@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 
+#include <cstring>
 #include <optional>
 
 namespace setup {
@@ -107,12 +108,25 @@ void removeRestoreMark(db::Connection& admin, const ServerOptions& server)
 
 QString unfinishedRestoreMessage(const ServerRestoreMark& mark, const ServerOptions& server, const QString& here)
 {
-    const QString backup = mark.backup.isEmpty() ? QStringLiteral("BACKUP.zip") : db::visibleText(mark.backup);
     const QString begun =
         mark.folder.isEmpty()
             ? QString()
             : QStringLiteral(" (begun by the program folder %1 on the workstation %2, at %3)")
                   .arg(db::visibleText(mark.folder), db::visibleText(mark.host), db::visibleText(mark.begun));
+    // An office brought over from Access files is finished where its checked copies are: on the
+    // workstation that began it.
+    if (mark.backup.startsWith(QLatin1String(kAccessMark))) {
+        const QString access = db::visibleText(mark.backup.mid(static_cast<qsizetype>(std::strlen(kAccessMark))));
+        QString text = QStringLiteral("Bringing an office over from the Access files in %1 onto the server %2%3 has not "
+                                      "finished: the office's databases there are not whole, and no workstation may "
+                                      "work on them until it is.")
+                           .arg(access, server.url(), begun);
+        if (!mark.folder.isEmpty())
+            text += QStringLiteral(" Finish it on that workstation with: movrel --setup %1 --from-access %2")
+                        .arg(db::visibleText(mark.folder), access);
+        return text;
+    }
+    const QString backup = mark.backup.isEmpty() ? QStringLiteral("BACKUP.zip") : db::visibleText(mark.backup);
     QString text = QStringLiteral("A restore of the backup %1 onto the server %2%3 has not finished: the office's "
                                   "databases there are not whole, and no workstation may work on them until it is. ")
                        .arg(backup, server.url(), begun);

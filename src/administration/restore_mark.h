@@ -18,6 +18,10 @@ class Connection;
 
 namespace setup {
 
+// The mark of an office brought over from its Access files names their folder after this, where a
+// restore's names its backup.
+inline constexpr const char* kAccessMark = "Access files: ";
+
 struct ServerRestoreMark {
     QString id;        // the restore's own, also in the marker of the folder that runs it
     QString noteHash;  // which backup it restores: its note, hashed

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -145,6 +146,22 @@ QString restoreFailure(const QString& text, const QString& folder, bool begun)
         .arg(folder, text);
 }
 
+QString restoreFailure(const SetupRun& s, const QString& text, bool begun)
+{
+    if (s.access.isEmpty())
+        return restoreFailure(text, s.folder, begun);
+    if (!diskFull(text))
+        return text;
+    if (!begun)
+        return QStringLiteral("The office cannot be brought over into %1: the disk that holds it is full. Nothing was "
+                              "made. Make room on that disk, then run the set-up again. (%2)")
+            .arg(s.folder, text);
+    return QStringLiteral("Bringing the office over into %1 stopped: the disk that holds its databases is full. The "
+                          "office is not in use yet. Make room on that disk, then finish it with: movrel --setup %1 "
+                          "--from-access %2 (%3)")
+        .arg(s.folder, s.access, text);
+}
+
 namespace {
 
 // Copies a file byte for byte; a write that fails says why (the disk is full, above all).
@@ -261,14 +278,55 @@ QStringList copyDatabaseFile(const QString& copy, const QString& target, schema:
 
 void sayCreating(const SetupRun& s, const Target& t, const QString& copy)
 {
-    s.say(QString::fromLatin1(copy.isEmpty() ? "Creating %1 (%2)" : "Restoring %1 (%2) from the backup")
-              .arg(t.dsn, t.location));
+    if (copy.isEmpty())
+        s.say(QStringLiteral("Creating %1 (%2)").arg(t.dsn, t.location));
+    else if (s.backup)
+        s.say(QStringLiteral("Restoring %1 (%2) from the backup").arg(t.dsn, t.location));
+    else
+        s.say(QStringLiteral("Making %1 (%2) from the Access file %3")
+                  .arg(t.dsn, t.location, s.accessFileOf.count(t.source) ? s.accessFileOf.at(t.source) : copy));
 }
 
 [[noreturn]] void failToCreate(const SetupRun& s, const Target& t, const db::DbError& e)
 {
-    fail(restoreFailure(QStringLiteral("Cannot create the database %1: %2").arg(t.location, e.description()), s.folder,
-                        true));
+    fail(restoreFailure(s, QStringLiteral("Cannot create the database %1: %2").arg(t.location, e.description()), true));
+}
+
+// Puts the bytes of an Access road's checked copy, and the folder's entry for it, on the disk.
+void syncPath(const QString& path, bool folder)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
+    const int failed = fd < 0 || ::fsync(fd) != 0 ? errno : 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (failed)
+        throw db::DbError(QStringLiteral("Cannot write the database file %1: %2").arg(path, QString::fromLocal8Bit(strerror(failed))));
+}
+
+// An embedded database file made from an Access road's checked copy: the copy itself, without what
+// the structure does not declare (answered), moved into place whole. A copy moved there by a set-up
+// that stopped afterwards is the database already.
+QStringList moveCopyIntoPlace(const QString& copy, const QString& target, schema::DataSource source)
+{
+    if (!QFileInfo::exists(copy)) {
+        if (QFileInfo::exists(target))
+            return {};
+        throw db::DbError(QStringLiteral("The checked copy %1 is gone: bring the office over again from its Access files.")
+                              .arg(copy));
+    }
+    QStringList removed;
+    {
+        db::Connection c;
+        db::openDatabaseFile(c, copy);
+        removed = removeUndeclared(c, source);
+    }
+    QFile::setPermissions(copy, files::newFileMode(QFileInfo(target).absolutePath()));
+    syncPath(copy, false);
+    QFile::remove(target);
+    if (!QFile::rename(copy, target))
+        throw db::DbError(QStringLiteral("Cannot write the database file %1.").arg(target));
+    syncPath(QFileInfo(target).absolutePath(), true);
+    return removed;
 }
 
 }  // namespace
@@ -320,7 +378,8 @@ void createDatabaseFiles(SetupRun& s)
         sayCreating(s, t, copy);
         try {
             if (!copy.isEmpty()) {
-                s.leftOut << copyDatabaseFile(copy, t.location, t.source);
+                s.leftOut << (s.backup ? copyDatabaseFile(copy, t.location, t.source)
+                                       : moveCopyIntoPlace(copy, t.location, t.source));
                 stepDone(QStringLiteral("made ") + t.dsn);
                 continue;
             }
@@ -328,6 +387,7 @@ void createDatabaseFiles(SetupRun& s)
             db::Connection conn;
             db::openDatabaseFile(conn, t.location, true);
             fillDatabase(conn, t.source, s.folder);
+            stepDone(QStringLiteral("made ") + t.dsn);
         } catch (const db::DbError& e) {
             failToCreate(s, t, e);
         }

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -38,6 +39,12 @@ struct Marker {
     QStringList created;
     QString restore;  // the backup the set-up restores, when it does
     QString restoreId;  // that restore's own id, as its mark on a server holds it
+    // An office brought over from its Access files: their folder, whether the copies of them are
+    // whole and checked (the databases are made from them then; before, the files are read
+    // again), and the file each copy is of ("MOVREL_B /office/MOVREL_B.mdb").
+    QString access;
+    bool accessRead = false;
+    QStringList accessFiles;
 };
 
 Marker readMarker(const QString& folder);
@@ -71,11 +78,41 @@ struct SetupRun {
     QString keptPasswordLine;
     std::optional<ServerRestoreMark> takeOver;
     std::unique_ptr<db::OfficeBackup> backup;
+    // An office brought over from its Access files: their folder, and the checked copy of each
+    // database that has a file there, with that file.
+    QString access;
+    std::map<schema::DataSource, QString> copies;
+    std::map<schema::DataSource, QString> accessFileOf;
     QStringList leftOut;
     bool setUpBefore = false;
 
-    QString copyOf(schema::DataSource source) const { return backup ? backup->fileOf(source) : QString(); }
+    QString copyOf(schema::DataSource source) const
+    {
+        if (backup)
+            return backup->fileOf(source);
+        const auto it = copies.find(source);
+        return it == copies.end() ? QString() : it->second;
+    }
+    // Whether the databases are made from another office's (a backup's, or Access files'), only
+    // into databases the set-up makes itself.
+    bool bringsOver() const { return !restore.isEmpty() || !access.isEmpty(); }
 };
+
+// Where a set-up from Access files keeps its checked copies until the databases are made: inside
+// the program folder, so that a set-up killed half-way finds them again.
+QString accessWorkFolder(const QString& folder);
+// Refuses what a set-up of `folder` (on `server`, or the embedded files) would refuse before it
+// makes anything, before anything is read: a folder that cannot be one, one set up another way,
+// database files there already, a prefix the server cannot take or whose databases it holds
+// already.
+void refuseBeforeBringingOver(const QString& folder, const std::optional<ServerOptions>& server);
+// Makes the databases of the office brought over into `s.folder` from the checked copies of
+// `s.marker` (its Access files read whole), then registers them, as a restore does. Throws
+// SetupError.
+void setUpFromCopies(SetupRun& s, const std::optional<ServerOptions>& server);
+// What a set-up or a start says of a bringing over from Access files that stopped: what stopped,
+// and the command that finishes it.
+QString accessStoppedMessage(const QString& folder, const Marker& m);
 
 // Made by setup_databases.cpp.
 // Whether the server's database holds one of the tables of this system's database `source`, by
@@ -87,6 +124,7 @@ std::optional<QString> whyNotCurrent(db::Connection& conn, schema::DataSource so
 // What a restore that failed says: on a full disk, that it is full, what was made and what to do,
 // as a save says it; otherwise the failure's own words.
 QString restoreFailure(const QString& text, const QString& folder, bool begun);
+QString restoreFailure(const SetupRun& s, const QString& text, bool begun);
 // The databases the set-up makes on the server (those the survey left to make), each from the
 // backup's copy or new; and the same as database files of the folder.
 void createServerDatabases(SetupRun& s);

@@ -124,12 +124,12 @@ void sortServerDatabases(SetupRun& s)
                        .arg(s.server->port)
                        .arg(s.server->prefix));
         const std::optional<QString> why = whyServerDatabaseNotCurrent(s, t);
-        if (!why && !s.restore.isEmpty() && !s.marker.created.contains(t.location)) {
-            refuse(QStringLiteral("The server holds the database %1 already: a backup is restored only into "
-                                  "databases that the set-up makes. Set up with a prefix of its own "
-                                  "(--server postgresql://USER@HOST:PORT/PREFIX).")
-                       .arg(t.location));
-        } else if (!why && s.restore.isEmpty()) {
+        if (!why && s.bringsOver() && !s.marker.created.contains(t.location)) {
+            refuse(QStringLiteral("The server holds the database %1 already: %2 only into databases that the set-up "
+                                  "makes. Set up with a prefix of its own (--server postgresql://USER@HOST:PORT/PREFIX).")
+                       .arg(t.location, s.restore.isEmpty() ? QStringLiteral("an office is brought over from its Access files")
+                                                            : QStringLiteral("a backup is restored")));
+        } else if (!why && !s.bringsOver()) {
             ++kept;
             s.say(QStringLiteral("Keeping %1 (%2): the server holds it already.").arg(t.dsn, t.location));
         } else if (s.marker.created.contains(t.location)) {

@@ -1,6 +1,6 @@
 // The program: `movrel [--folder DIR]` starts the main window on a program folder;
 // `movrel --setup DIR [--server postgresql://user@host:port/prefix] [--restore BACKUP | --from-access
-// FOLDER]` prepares one.
+// FOLDER [--even-if-open] [--even-with-password]]` prepares one.
 // The window tests build this file with MOVREL_NO_MAIN, for the registrations alone.
 
 #include "app/registerWindows.h"
@@ -69,6 +69,8 @@ struct Options {
     QString adminPasswordFile;
     QString restore;
     QString fromAccess;
+    bool evenIfOpen = false;
+    bool evenWithPassword = false;
     bool setup = false;
 };
 
@@ -101,8 +103,16 @@ Options parse(const QStringList& arguments)
                                   QStringLiteral("With --setup: make the databases from the Access files (.mdb, "
                                                  ".accdb) in this folder, every row of them, instead of new ones."),
                                   QStringLiteral("FOLDER"));
+    QCommandLineOption evenIfOpen(QStringLiteral("even-if-open"),
+                                  QStringLiteral("With --from-access: bring a file over even where Access's lock file "
+                                                 "beside it says it may be open on a workstation."));
+    QCommandLineOption evenWithPassword(QStringLiteral("even-with-password"),
+                                        QStringLiteral("With --from-access: bring a file over even where it is protected "
+                                                       "by a database password."));
     p.addOption(restore);
     p.addOption(fromAccess);
+    p.addOption(evenIfOpen);
+    p.addOption(evenWithPassword);
     p.process(arguments);
     Options o;
     o.folder = p.value(folder);
@@ -112,6 +122,12 @@ Options parse(const QStringList& arguments)
     o.adminPasswordFile = p.value(adminPassword);
     o.restore = p.value(restore);
     o.fromAccess = p.value(fromAccess);
+    o.evenIfOpen = p.isSet(evenIfOpen);
+    o.evenWithPassword = p.isSet(evenWithPassword);
+    if ((o.evenIfOpen || o.evenWithPassword) && o.fromAccess.isEmpty()) {
+        QTextStream(stderr) << "--even-if-open and --even-with-password go with --from-access" << Qt::endl;
+        std::exit(1);
+    }
     if ((!o.server.isEmpty() || !o.adminPasswordFile.isEmpty() || !o.restore.isEmpty() || !o.fromAccess.isEmpty()) &&
         !o.setup) {
         QTextStream(stderr) << "--server, --admin-password-file, --restore and --from-access go with --setup" << Qt::endl;
@@ -143,7 +159,7 @@ int runSetup(const Options& o)
                 out << line << Qt::endl;
         };
         if (!o.fromAccess.isEmpty())
-            setup::setUpFromAccessFiles(o.setupFolder, server, say, o.fromAccess);
+            setup::setUpFromAccessFiles(o.setupFolder, server, say, o.fromAccess, {o.evenIfOpen, o.evenWithPassword});
         else
             setup::setUpProgramFolder(o.setupFolder, server, say, o.restore);
         const int done = setup::createFirstAdministrator(o.adminPasswordFile,

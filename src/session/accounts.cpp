@@ -700,4 +700,11 @@ FailedSignIns failedSignIns(db::Connection& conn, const QString& id)
     return failuresOf(conn, id);
 }
 
+QString keptInsteadOfPlain(const QString& stored, int iterations)
+{
+    if (stored.trimmed().isEmpty() || isHashForm(stored) || stored.startsWith(kMustChange))
+        return stored;
+    return kMustChange + hashPassword(stored, iterations);
+}
+
 }  // namespace accounts

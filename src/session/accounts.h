@@ -184,4 +184,11 @@ FailedSignIns failedSignIns(db::Connection& conn, const QString& id);
 // USERNAME (`column`) begins with `text`, "%" and "_" matched literally.
 std::vector<Account> listAccounts(db::Connection& conn, const QString& column = {}, const QString& text = {});
 
+// What the program keeps of a stored password brought from an older database instead of it: a
+// plain password becomes its hash marked "must-change$", which signs in once with the same
+// password and then asks for a new one (as the sign-in with the plain one would), so that no copy
+// of the plain one is kept; a hash, and a value empty after trimming (which signs in no one), stay
+// as they are.
+QString keptInsteadOfPlain(const QString& stored, int iterations = 0);
+
 }  // namespace accounts

@@ -193,3 +193,19 @@ struct PartnershipFigures {
 PartnershipFigures partnershipFigures(double loss, double adjustedIncome, double balancingCharges, double allowance);
 
 }  // namespace upgrade
+
+namespace upgrade {
+
+// Whether a database of `source` whose version table holds `marks` (RNQTAX_VERSIONS of the main
+// database, VERSION of the partnership one; the marks the others keep none of) may lack the
+// table `table` (`column` empty) or its column `column` of the current structure, the upgrade
+// making it: what the version of those marks never had. A main database stamped "2012.4" lacks
+// at most what the steps after the stamp add (an upgrade that stopped after it) and what this
+// program keeps beside that structure; a partnership database stamped "2015.3" this program's own,
+// one of "2009.4" also what its upgrade to "2015.3" adds; the capital-allowance databases and the
+// rights database the columns their upgrades add. A main or partnership database without a stamp
+// is of a version before stamps, whose structure is not known table by table: it may lack any.
+bool versionMayLack(schema::DataSource source, const QStringList& marks, const QString& table,
+                    const QString& column = {});
+
+}  // namespace upgrade

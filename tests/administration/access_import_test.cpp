@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 using namespace testing_support;
 using schema::DataSource;
@@ -105,8 +106,15 @@ protected:
             db::openDatabaseFile(source, sources + QLatin1Char('/') + schema::fileName(ds));
             for (const schema::Table* t : schema::registry().tables(ds)) {
                 SCOPED_TRACE((schema::dsnName(ds) + S(".") + t->name).toStdString());
-                EXPECT_EQ(taxpayer_test::snapshot(open(folder, ds), t->name, S("1 = 1"), {}),
-                          taxpayer_test::snapshot(source, t->name, S("1 = 1"), {}));
+                // A plain password comes over as its hash, to be changed at the first sign-in:
+                // the passwords are looked at by signing in.
+                const auto rows = [&](db::Connection& c) {
+                    QStringList out = taxpayer_test::snapshot(c, t->name, S("1 = 1"), {});
+                    if (t->name == S("SYSTEMADMIN"))
+                        out.replaceInStrings(QRegularExpression(S("\\|PASSWORD=[^|]*")), QString());
+                    return out;
+                };
+                EXPECT_EQ(rows(open(folder, ds)), rows(source));
             }
         }
     }
@@ -144,7 +152,7 @@ TEST_P(AccessImport, AnOlderMainDatabaseIsUpgradedWithEveryRowKept)
     QStringList said;
     setup::setUpFromAccessFiles(office, on(GetParam(), "older"), [&](const QString& line) { said << line; }, access);
     EXPECT_TRUE(said.join(QLatin1Char('\n')).contains(S("MOVREL_B is of an older structure")));
-    EXPECT_TRUE(said.join(QLatin1Char('\n')).contains(S("The backup holds no copy of MOVREL_P: it is a new database")));
+    EXPECT_TRUE(said.join(QLatin1Char('\n')).contains(S("holds no Access file of MOVREL_P: it is a new database")));
     db::Connection& main = open(office, DataSource::MovrelB);
     EXPECT_TRUE(upgrade::isCurrent(main));
     EXPECT_TRUE(upgrade::missingStructure(main).isEmpty());

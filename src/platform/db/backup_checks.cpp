@@ -165,7 +165,7 @@ ValueKind kindOf(const schema::Column& c)
 
 // What is wrong with a value, in the order in which a value is measured: its type first, then
 // what its type allows.
-enum class Verdict { None, Type, Range, Date, Width, Nul };
+enum class Verdict { None, Type, Range, Date, ServerDate, Width, Nul };
 
 // The characters of a text as the engine's length() counts them: up to the first NUL, a
 // character being a byte that does not continue one begun before it.
@@ -202,7 +202,26 @@ struct ColumnCheck {
     const schema::Column* column;
     ValueKind kind;
     int width;
+    bool serverForm = false;  // a date or time stamp as a server takes it
 };
+
+// A date ("yyyy-MM-dd") or a time stamp ("yyyy-MM-dd hh:mm:ss", ".zzz" after it) as the embedded
+// files write them and a server's copy takes them.
+bool inServerForm(const unsigned char* z, qint64 bytes, bool day)
+{
+    if (!beginsAsDate(z, bytes))
+        return false;
+    if (day)
+        return bytes == 10;
+    if (bytes != 19 && bytes != 23)
+        return false;
+    for (int i : {11, 12, 14, 15, 17, 18})
+        if (!isDigit(z[i]))
+            return false;
+    if (z[10] != ' ' || z[13] != ':' || z[16] != ':')
+        return false;
+    return bytes == 19 || (z[19] == '.' && isDigit(z[20]) && isDigit(z[21]) && isDigit(z[22]));
+}
 
 // What is wrong with the value at `i` of the row `s` stands on, for the column `c` (`utf8`: the
 // database keeps its texts as UTF-8, so a text's bytes are those the engine's own functions see).
@@ -229,6 +248,12 @@ Verdict verdictOfValue(sqlite3_stmt* s, int i, const ColumnCheck& c, bool utf8)
             return Verdict::Type;
         const auto* z = sqlite3_column_text(s, i);
         const qint64 bytes = sqlite3_column_bytes(s, i);
+        // An empty text is none to a server.
+        if (c.serverForm && std::all_of(z, z + bytes, [](unsigned char ch) { return ch == ' '; }))
+            return Verdict::None;
+        if (c.serverForm)
+            return inServerForm(z, bytes, upperType(*c.column) == QLatin1String("DATE")) ? Verdict::None
+                                                                                          : Verdict::ServerDate;
         return charactersOf(z, bytes) > 40 || !beginsAsDate(z, bytes) ? Verdict::Date : Verdict::None;
     }
     case ValueKind::Text:
@@ -277,6 +302,11 @@ QString describedVerdict(Verdict verdict, const schema::Column& c)
         return QStringLiteral("a number beyond what the column's type %1 holds").arg(c.type);
     case Verdict::Date:
         return QStringLiteral("a value that is no date");
+    case Verdict::ServerDate:
+        return upperType(c) == QLatin1String("DATE")
+                   ? QStringLiteral("a value that is no date as a server keeps one (a date with a time of day, "
+                                    "which the column does not keep, or a text that is no date)")
+                   : QStringLiteral("a value that is no date and time as a server keeps one");
     case Verdict::Width:
         return QStringLiteral("a text longer than the column's %1 characters").arg(c.width());
     case Verdict::Nul:
@@ -322,7 +352,8 @@ QString keyOfRow(DatabaseReader& r, sqlite3_stmt* s, const schema::Table& t, con
 // many rows it read). Each value is read within the largest bound of the columns' (byteBound):
 // a longer one fails the read, and is named by its column.
 std::optional<QString> firstRefusedValue(DatabaseReader& r, const schema::Table& t,
-                                         const std::vector<const schema::Column*>& columns, bool utf8, qint64* rows)
+                                         const std::vector<const schema::Column*>& columns, bool utf8, qint64* rows,
+                                         bool serverForm = false)
 {
     qint64 bound = 64;
     for (const schema::Column* c : columns)
@@ -333,7 +364,7 @@ std::optional<QString> firstRefusedValue(DatabaseReader& r, const schema::Table&
     std::vector<ColumnCheck> checks;
     for (const schema::Column* c : columns) {
         names << quoted(c->name);
-        checks.push_back({c, kindOf(*c), c->width()});
+        checks.push_back({c, kindOf(*c), c->width(), serverForm});
     }
     std::vector<int> keyAt;
     for (const QString& k : t.key) {
@@ -836,7 +867,7 @@ std::vector<Restorability> whyNotRestorable(const std::vector<RestorableFile>& f
                             r, QStringLiteral("SELECT COUNT(*) FROM %1").arg(backup_reading::quoted(t.table->name)));
                         return std::nullopt;
                     }
-                    return backup_reading::firstRefusedValue(r, *t.table, t.columns, d.utf8, &t.rows);
+                    return backup_reading::firstRefusedValue(r, *t.table, t.columns, d.utf8, &t.rows, d.in.ontoServer);
                 });
             });
         }

@@ -75,6 +75,10 @@ struct RestorableFile {
     QString file;
     std::optional<DatabaseMark> mark;
     bool fromServer = false;
+    // Restored onto a server: a date or a time stamp in the form the server takes them (the embedded
+    // files' own, "yyyy-MM-dd" and "yyyy-MM-dd hh:mm:ss[.zzz]"), where the embedded files take any
+    // text that begins as a date.
+    bool ontoServer = false;
 };
 struct Restorability {
     std::optional<QString> why;
