@@ -1,6 +1,7 @@
 #include "form_export/efiling/DataFileItems.h"
 
 #include "computation/engine/gift_lines.h"
+#include "computation/engine/rebate_lines.h"
 #include "computation/schema/adjusted_columns.h"
 #include "computation/schema/non_resident_columns.h"
 #include "computation/schema/other_source_columns.h"
@@ -16,6 +17,7 @@
 #include <QDate>
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 namespace efiling {
@@ -480,14 +482,25 @@ void childItems(Fill& f, const Record& tc)
 // The rebates, the set-offs, the instalments paid and the losses (E6 to F3, K1a, K1b).
 void rebatesAndPayments(Fill& f, const Record& tc)
 {
-    for (int k = 3; k <= 5; ++k) {
-        const Record r = f.first(QStringLiteral("SELECT TCR_AMOUNT FROM TAX_REBATE WHERE TC_KEY = ? AND TCR_KEY = ?"),
-                                 {tc.value("TC_KEY"), k});
-        if (!r.exists())
+    // Each rebate line with what the computation gave of it: the tax taken by the earlier lines
+    // first, so that the items add up to the total of rebates (computation::RebateLinesAsGiven).
+    computation::RebateAmounts entered{};
+    std::array<bool, computation::kRebateLineCount + 1> stored{};
+    for (const Record& r : f.all(
+             QStringLiteral("SELECT TCR_KEY, TCR_AMOUNT FROM TAX_REBATE WHERE TC_KEY = ? ORDER BY TCR_KEY, TCR_LINENO"),
+             {tc.value("TC_KEY")})) {
+        const int k = static_cast<int>(r.value("TCR_KEY").toLongLong());
+        if (k < 1 || k > computation::kRebateLineCount || stored[static_cast<size_t>(k)])
             continue;
-        const QString code = QStringLiteral("E%1").arg(k + 3);
-        const double v = Fill::number(r, "TCR_AMOUNT", code);
-        f.put(code, formfill::WholeNumber(k == 4 ? v : v * 100));
+        stored[static_cast<size_t>(k)] = true;
+        entered[static_cast<size_t>(k)] = Fill::number(r, "TCR_AMOUNT", QStringLiteral("E%1").arg(k + 3));
+    }
+    const computation::RebateAmounts given = computation::RebateLinesAsGiven(entered, tc.amount("TC_REBATES"));
+    for (int k = 3; k <= 5; ++k) {
+        if (!stored[static_cast<size_t>(k)])
+            continue;
+        const double v = given[static_cast<size_t>(k)];
+        f.put(QStringLiteral("E%1").arg(k + 3), formfill::WholeNumber(k == 4 ? v : v * 100));
     }
     putSen(f, tc, "E11", "TC_SEC110_DIVIDEND", false);
     putSen(f, tc, "E12", "TC_SEC110_OTHERS", false);

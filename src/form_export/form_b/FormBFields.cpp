@@ -578,8 +578,9 @@ const QHash<QString, Key>& keyTable()
         KEY("JUMLAHCUKAIPENDAPATAN") { Q_UNUSED(p); return sen(f.s.computation.amount("TC_TOTAL_INCOME_TAX")); } END,
         KEY("REBAT") {
             Q_UNUSED(p);
-            // Zakat, and the levy from 2005, are paid to the sen; the other rebates are whole.
-            const double a = f.s.line.amount("TCR_AMOUNT");
+            // What the computation gave of the line (the fill works it out). Zakat, and the levy
+            // from 2005, are paid to the sen; the other rebates are whole.
+            const double a = f.s.figure;
             if (f.s.rebateKind == 3 || (f.s.rebateKind == 5 && f.edition() >= law::Edition::Of2005))
                 return sen(a);
             return whole(a);

@@ -2,6 +2,7 @@
 // rebates, as the computation deducted them.
 
 #include "computation/engine/gift_lines.h"
+#include "computation/engine/rebate_lines.h"
 #include "form_export/engine/text_rules.h"
 #include "form_export/form_b/FillSections.h"
 #include "law/reliefs.h"
@@ -248,20 +249,31 @@ void childGrid(Run& r)
     }
 }
 
-// Rebate lines, each in the box of its kind; a kind the form has no box for is not drawn.
+// Rebate lines, each in the box of its kind, with what the computation gave of it: where the
+// lines entered come to more than the income tax, the earlier lines take the tax first
+// (computation::RebateLinesAsGiven), so that the boxes add up to the total of rebates. A kind the
+// form has no box for is not drawn.
 void rebates(Run& r)
 {
     const QString name = QStringLiteral("rebates");
     r.fill.enterSection(name);
-    std::set<int> seen;
+    std::map<int, Record> lines;
+    computation::RebateAmounts entered{};
     for (const Record& line :
          r.all(QStringLiteral("SELECT * FROM TAX_REBATE WHERE TC_KEY = ? ORDER BY TCR_KEY, TCR_LINENO"),
                {r.computationKey()})) {
         const int kind = static_cast<int>(line.value("TCR_KEY").toLongLong());
-        if (kind < 1 || kind > 5 || !seen.insert(kind).second)
+        if (kind < 1 || kind > computation::kRebateLineCount || lines.contains(kind))
             continue;
+        lines.emplace(kind, line);
+        entered[static_cast<size_t>(kind)] = line.amount("TCR_AMOUNT");
+    }
+    const computation::RebateAmounts given =
+        computation::RebateLinesAsGiven(entered, r.f.s.computation.amount("TC_REBATES"));
+    for (const auto& [kind, line] : lines) {
         r.f.s.line = line;
         r.f.s.rebateKind = kind;
+        r.f.s.figure = given[static_cast<size_t>(kind)];
         if (const Placement* p = r.find(name, QStringLiteral("REBAT"), kind))
             r.put(*p);
         else if (const Placement* stepped = r.find(name, QStringLiteral("REBAT"), 0))
