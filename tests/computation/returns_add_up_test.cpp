@@ -34,6 +34,7 @@
 #include "form_export/form_b/FillFormB.h"
 #include "form_export/form_be/FillFormBE.h"
 #include "form_export/form_m/FillFormM.h"
+#include "law/year.h"
 #include "platform/amount.h"
 #include "platform/db/db.h"
 #include "platform/document.h"
@@ -45,23 +46,29 @@ namespace returns_add_up_test {
 using namespace engine_test;
 using formfill::FormKind;
 
-// The boxes of one return as filled: by key and index, the text laid into each.
+// The boxes of one return as filled: each placement of the layout with the text laid into it.
 struct FilledReturn {
-    std::map<std::pair<QString, int>, QString> boxes;
+    struct Filled {
+        formfill::Placement at;
+        QString text;
+    };
+    std::vector<Filled> boxes;
     QString box(const char* key, int index = 0) const
     {
-        const auto it = boxes.find({QString::fromLatin1(key), index});
-        return it == boxes.end() ? QStringLiteral("<none>") : it->second;
+        for (const Filled& b : boxes)
+            if (b.at.key == QLatin1String(key) && b.at.index == index)
+                return b.text;
+        return QStringLiteral("<none>");
     }
     // A box read as an amount: whole ringgit, or sen digits (`sen`); an empty box or none is 0.
-    double amountOf(const char* key, int index, bool sen) const
+    static double amountOf(const QString& t, bool sen)
     {
-        const QString t = box(key, index);
         if (t == QLatin1String("<none>") || t.isEmpty())
             return 0;
         const double v = amount::parseOrZero(t);
         return sen ? v / 100 : v;
     }
+    double amountOf(const char* key, int index, bool sen) const { return amountOf(box(key, index), sen); }
 };
 
 FilledReturn fillReturn(db::Connection& conn, FormKind form, const QString& ref, const QString& ya)
@@ -88,8 +95,10 @@ FilledReturn fillReturn(db::Connection& conn, FormKind form, const QString& ref,
     FilledReturn out;
     for (const formfill::Placement& p : f.layout().placements())
         for (const document::TextBox& b : f.document().boxes())
-            if (b.page == p.page && qFuzzyCompare(b.rect.left(), p.x1) && qFuzzyCompare(b.rect.top(), p.y1))
-                out.boxes.emplace(std::pair{p.key, p.index}, b.text.trimmed());
+            if (b.page == p.page && qFuzzyCompare(b.rect.left(), p.x1) && qFuzzyCompare(b.rect.top(), p.y1)) {
+                out.boxes.push_back({p, b.text.trimmed()});
+                break;
+            }
     return out;
 }
 
@@ -218,6 +227,69 @@ TEST_P(ReturnsAddUp, TheRebateBoxesAddUpToTheTotalWhenTheRebateIsHeldToTheTax)
             for (const auto& [line, amount] : c.entered)
                 EXPECT_TRUE(printed.contains(S(amount) + S(" ") + amount::formatTwo(c.given.at(line))))
                     << line << ": " << printed.toStdString();
+        }
+    }
+}
+
+// Every relief box of Forms B and BE adds up to the total relief, on the layout copy as on the
+// official form: the individual's own relief (D1 / F1), which the official form prints itself,
+// is on the layout copy too. The boxes added are those of the right-hand column: the reliefs by
+// number, the totals of lines 6 and 7 (and up to YA 2005 of lines 10 and 11) in place of the
+// lines themselves, the other reliefs and the children studying.
+//
+// A married man whose wife has no income (assessment type 3), the lines stored:
+// | line | relief | 2004, 2005 | 2006, 2007 |
+// | 1 | individual (s.46(1)(a)) | 8,000 | 8,000 |
+// | 2 | parents' medical expenses | 1,000 | 1,000 |
+// | 5 | education fees | 500 | 500 |
+// | 6, 7 | medical expenses 800 and check-up 200 (within 5,000) | 1,000 | 1,000 |
+// | 8 | books | 300 | 300 |
+// | 9 | housing loan interest (s.46A, YA 2003 to 2005 only) | 1,000 | not a relief: 0 |
+// | 10 | wife (s.47(1)(a), 3,000 where she has no income) | 3,000 | 3,000 |
+// | 14 | children below 18 | 2,000 | 2,000 |
+// | 17 | life insurance and EPF | 4,000 | 4,000 |
+// | 18 | education and medical insurance | 1,000 | 1,000 |
+// | 19 | EPF annuity premiums (up to YA 2005) | 500 | not a relief: 0 |
+// | | total relief | 22,300 | 20,800 |
+TEST_P(ReturnsAddUp, EveryReliefBoxOfFormsBAndBEAddsUpToTheTotalRelief)
+{
+    const std::vector<std::pair<int, const char*>> lines = {{2, "1,000"},  {5, "500"},   {6, "800"},    {7, "200"},
+                                                            {8, "300"},    {9, "1,000"}, {14, "2,000"}, {17, "4,000"},
+                                                            {18, "1,000"}, {19, "500"}};
+    int n = 0;
+    for (const char* year : {"2004", "2005", "2006", "2007"}) {
+        const QString ya = S(year);
+        const bool before2006 = law::yearOf(ya) < 2006;
+        const QString ref = S("82%1").arg(++n);
+        addTaxpayer(ref, {{S("TP_GENDER"), S("1")}, {S("TP_STATUS"), S("2")}, {S("TP_TYPE_ASSESSMENT"), S("3")}});
+        addEmployment(ya, ref, S("60,000"));
+        const qint64 key = update(ya, ref);
+        for (const auto& [line, amount] : lines)
+            addRelief(key, line, S(amount));
+        recompute(ya, ref);
+        const char* total = before2006 ? "22,300" : "20,800";
+        EXPECT_EQ(stored(key, S("TC_RELIEF")), S(total)) << year;
+        for (const FormKind form : {FormKind::B, FormKind::BE}) {
+            SCOPED_TRACE(std::string(form == FormKind::B ? "Form B " : "Form BE ") + year);
+            const FilledReturn filled = fillReturn(db(), form, ref, ya);
+            bool restrictedSpouse = false;
+            for (const FilledReturn::Filled& b : filled.boxes)
+                restrictedSpouse = restrictedSpouse || b.at.key == QLatin1String("PELEPASANTOTAL2");
+            double sum = 0;
+            QStringList added;
+            for (const FilledReturn::Filled& b : filled.boxes) {
+                const QString& k = b.at.key;
+                const int i = b.at.index;
+                const bool inner =
+                    k == QLatin1String("PELEPASAN") && (i == 6 || i == 7 || (restrictedSpouse && (i == 10 || i == 11)));
+                if (!k.startsWith(QLatin1String("PELEPASAN")) || k == QLatin1String("PELEPASANE15") || inner)
+                    continue;
+                sum += FilledReturn::amountOf(b.text, false);
+                added << QStringLiteral("%1#%2=%3").arg(k).arg(i).arg(b.text);
+            }
+            EXPECT_EQ(filled.box("PELEPASAN", 1), S("8000"));
+            EXPECT_DOUBLE_EQ(FilledReturn::amountOf(filled.box("JUMLAHPELEPASAN"), false), amount::parse(S(total)));
+            EXPECT_DOUBLE_EQ(sum, amount::parse(S(total))) << added.join(QLatin1Char(' ')).toStdString();
         }
     }
 }
