@@ -27,6 +27,8 @@
 #include "worksheet_on_both_engines.h"
 
 #include "computation/save/recompute.h"
+#include "computation/windows/frmIncomeCALReliefsAdd.h"
+#include "computation/windows/frmIncomeCalculationEdit.h"
 #include "form_export/engine/field_writer.h"
 #include "form_export/engine/form_year.h"
 #include "form_export/engine/layout_file.h"
@@ -34,10 +36,12 @@
 #include "form_export/form_b/FillFormB.h"
 #include "form_export/form_be/FillFormBE.h"
 #include "form_export/form_m/FillFormM.h"
+#include "law/reliefs.h"
 #include "law/year.h"
 #include "platform/amount.h"
 #include "platform/db/db.h"
 #include "platform/document.h"
+#include "platform/report/report.h"
 
 #include <map>
 
@@ -290,6 +294,304 @@ TEST_P(ReturnsAddUp, EveryReliefBoxOfFormsBAndBEAddsUpToTheTotalRelief)
             EXPECT_EQ(filled.box("PELEPASAN", 1), S("8000"));
             EXPECT_DOUBLE_EQ(FilledReturn::amountOf(filled.box("JUMLAHPELEPASAN"), false), amount::parse(S(total)));
             EXPECT_DOUBLE_EQ(sum, amount::parse(S(total))) << added.join(QLatin1Char(' ')).toStdString();
+        }
+    }
+}
+
+// The relief for a husband or wife by the law of every year the program holds, with its rebate,
+// and the returns that print them adding up. Employment 40,000 in every case; the relief for the
+// husband or wife is 3,000 (s.47(1)(a), s.45A). "Without income": assessment type 3, the relief
+// given whatever is stored (s.47(5), s.45A(a)), on the wife's line for a man, and up to YA 2005 on
+// the husband's line for a woman; "separate": type 2, the husband or wife has income and is
+// assessed separately, 3,000 stored on the line (typed before, or brought by an import), which the
+// law does not give (s.47(4); s.45A gives a wife nothing for such a husband) and so neither its
+// rebate (s.6A(2)(b)).
+//
+// | YA | scale (the Board's rates of the year) | without income: relief, chargeable, tax, rebates, charged | separate:
+// relief, chargeable, tax, rebates, charged | | 2001 | 675 on 20,000, 9 % to 35,000 | 11,000, 29,000, 1,485.00, 700.00,
+// 785.00 | 8,000, 32,000, 1,755.00, 350.00, 1,405.00 | | 2002-2008 | 475 on 20,000, 7 % to 35,000 | 11,000, 29,000,
+// 1,105.00, 700.00, 405.00 | 8,000, 32,000, 1,315.00, 350.00, 965.00 | | 2009 | as 2008; rebates 400 (Finance Act 2009)
+// | 11,000, 29,000, 1,105.00, 800.00, 305.00 | 8,000, 32,000, 1,315.00, 400.00, 915.00 | | 2010-2012 | as 2009; self
+// relief 9,000 | 12,000, 28,000, 1,035.00, 800.00, 235.00 | 9,000, 31,000, 1,245.00, 400.00, 845.00 | | 2013 | 300 on
+// 20,000, 6 % to 35,000; special relief 2,000 | 12,000, 26,000, 660.00, 660.00, 0.00 | 9,000, 29,000, 840.00, 400.00,
+// 440.00 | | 2014 | as 2013, no special relief | 12,000, 28,000, 780.00, 780.00, 0.00 | 9,000, 31,000, 960.00, 400.00,
+// 560.00 | | 2015 | 150 on 20,000, 5 % to 35,000; special relief 2,000 | 12,000, 26,000, 450.00, 450.00, 0.00 | 9,000,
+// 29,000, 600.00, 400.00, 200.00 |
+//
+// (The chargeable income is the one taxed, after the special relief of YA 2013 and 2015 for an
+// aggregate income up to 96,000.) The rebates are held to the tax (s.6A(4)). A man and a woman
+// alike: the woman's relief for her husband is s.45A's, the man's for his wife s.47's.
+TEST_P(ReturnsAddUp, TheReliefForAHusbandOrWifeAndItsRebateFollowTheLawOfEveryYear)
+{
+    struct Year {
+        int from, to;
+        const char* free[5];      // without income: relief, chargeable, tax, rebates, charged
+        const char* separate[5];  // separate
+    };
+    const Year years[] = {
+        {2001,
+         2001,
+         {"11,000", "29,000", "1,485.00", "700.00", "785.00"},
+         {"8,000", "32,000", "1,755.00", "350.00", "1,405.00"}},
+        {2002,
+         2008,
+         {"11,000", "29,000", "1,105.00", "700.00", "405.00"},
+         {"8,000", "32,000", "1,315.00", "350.00", "965.00"}},
+        {2009,
+         2009,
+         {"11,000", "29,000", "1,105.00", "800.00", "305.00"},
+         {"8,000", "32,000", "1,315.00", "400.00", "915.00"}},
+        {2010,
+         2012,
+         {"12,000", "28,000", "1,035.00", "800.00", "235.00"},
+         {"9,000", "31,000", "1,245.00", "400.00", "845.00"}},
+        {2013,
+         2013,
+         {"12,000", "26,000", "660.00", "660.00", "0.00"},
+         {"9,000", "29,000", "840.00", "400.00", "440.00"}},
+        {2014,
+         2014,
+         {"12,000", "28,000", "780.00", "780.00", "0.00"},
+         {"9,000", "31,000", "960.00", "400.00", "560.00"}},
+        {2015,
+         2015,
+         {"12,000", "26,000", "450.00", "450.00", "0.00"},
+         {"9,000", "29,000", "600.00", "400.00", "200.00"}},
+    };
+    int n = 0;
+    for (const Year& y : years)
+        for (int year = y.from; year <= y.to; ++year)
+            for (const char* gender : {"1", "2"})
+                for (const bool separate : {false, true}) {
+                    const QString ya = QString::number(year);
+                    const bool woman = QLatin1String(gender) == QLatin1String("2");
+                    SCOPED_TRACE(ya.toStdString() + (woman ? " woman" : " man") +
+                                 (separate ? " separate" : " without income"));
+                    const QString ref = S("83%1").arg(++n, 2, 10, QLatin1Char('0'));
+                    addTaxpayer(ref, {{S("TP_GENDER"), S(gender)},
+                                      {S("TP_STATUS"), S("2")},
+                                      {S("TP_TYPE_ASSESSMENT"), S(separate ? "2" : "3")}});
+                    addEmployment(ya, ref, S("40,000"));
+                    const qint64 key = update(ya, ref);
+                    // The line of the relief: the husband's, for a woman up to YA 2005.
+                    const int row = woman && year <= 2005 ? 12 : 10;
+                    if (separate) {
+                        addRelief(key, row, S("3,000"));
+                        recompute(ya, ref);
+                    }
+                    const char* const* want = separate ? y.separate : y.free;
+                    EXPECT_EQ(stored(key, S("TC_RELIEF")), S(want[0]));
+                    EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S(want[2]));
+                    EXPECT_EQ(stored(key, S("TC_REBATES")), S(want[3]));
+                    EXPECT_EQ(stored(key, S("TC_INCOME_TAX_CHARGED")), S(want[4]));
+                    const auto ws = load(key);
+                    EXPECT_EQ(ws->text(computation::Fig::txtChargeableIncome_1), S(want[1]));
+                    // The line holds what was stored, or the 3,000 the law gives; a line not given
+                    // is kept, and the worksheet says why it does not count.
+                    EXPECT_EQ(
+                        db().scalar(S("SELECT TCC_AMOUNT FROM TAX_RELIEF WHERE TC_KEY = ? AND TCC_KEY = ?"), {key, row})
+                            .toString()
+                            .remove(QLatin1Char(',')),
+                        S("3000"));
+                    const QString notice = ws->text(computation::Fig::lblLawNotice);
+                    EXPECT_EQ(notice.contains(S("of 3,000 is stored, but")), separate) << notice.toStdString();
+                    if (separate) {
+                        EXPECT_TRUE(notice.contains(woman ? S("(s.45A") : S("(s.47(4))"))) << notice.toStdString();
+                    }
+
+                    // The returns of the years they are laid out for add up: their relief boxes to
+                    // the total relief, their rebate boxes to the total of rebates.
+                    if (year < 2004 || year > 2007)
+                        continue;
+                    const FilledReturn filled = fillReturn(db(), FormKind::BE, ref, ya);
+                    bool restrictedSpouse = false;
+                    for (const FilledReturn::Filled& b : filled.boxes)
+                        restrictedSpouse = restrictedSpouse || b.at.key == QLatin1String("PELEPASANTOTAL2");
+                    double reliefs = 0;
+                    double rebates = 0;
+                    for (const FilledReturn::Filled& b : filled.boxes) {
+                        const QString& k = b.at.key;
+                        const int i = b.at.index;
+                        if (k == QLatin1String("REBAT"))
+                            rebates += FilledReturn::amountOf(b.text, i == 3 || i == 5);
+                        const bool inner = k == QLatin1String("PELEPASAN") &&
+                                           (i == 6 || i == 7 || (restrictedSpouse && (i == 10 || i == 11)));
+                        if (k.startsWith(QLatin1String("PELEPASAN")) && k != QLatin1String("PELEPASANE15") && !inner)
+                            reliefs += FilledReturn::amountOf(b.text, false);
+                    }
+                    EXPECT_DOUBLE_EQ(reliefs, amount::parse(S(want[0])));
+                    EXPECT_DOUBLE_EQ(rebates, amount::parse(S(want[3])));
+                    EXPECT_EQ(filled.box("PELEPASAN", row), S(separate ? "0" : "3000"));
+                }
+}
+
+// The reliefs window takes what the law gives the taxpayer and refuses, saying why, what it does
+// not; what it takes is kept by the save, the next load and every recomputation after it.
+//
+// YA 2007, a married man assessed separately from his wife, who has income (type 2), employment
+// 40,000: 3,000 typed for his wife is refused (s.47(4)): relief 8,000, chargeable 32,000, 475 +
+// 12,000 x 7 % = 1,315.00, less his rebate of 350: 965.00 (not 11,000 of relief and 700 of
+// rebates, 405.00).
+//
+// YA 2005, a wife assessed jointly in her own name (her husband elected under s.45(2)(b)): her
+// employment 50,000 and her husband's 10,000 transferred to her; 3,000 typed for her husband is
+// given (s.45A(b)): relief 8,000 + 3,000 = 11,000, chargeable 49,000, 1,525 + 14,000 x 13 % =
+// 3,345.00 (not 8,000, 52,000 and 3,855.00 once the next load wiped the line).
+TEST_P(ReturnsAddUp, TheReliefsWindowTakesTheSpouseReliefTheLawGivesAndRefusesTheOneItDoesNot)
+{
+    const auto reliefsOf = [&](frmIncomeCalculationEdit* ws) {
+        ws->cmdReliefs_Click();
+        auto* reliefs = forms::loaded<frmIncomeCALReliefsAdd>();
+        EXPECT_TRUE(reliefs);
+        return reliefs;
+    };
+    const auto saveWorksheet = [&](frmIncomeCalculationEdit* ws) {
+        boxes->queue(msgbox::vbYes);  // no instalment was paid
+        ws->cmdSave_Click();
+        QApplication::processEvents();
+        boxes->answers.clear();
+        if (forms::loaded<frmIncomeCalculationEdit>())
+            ws->close();
+        QApplication::processEvents();
+    };
+    {
+        const QString ref = S("8401");
+        addTaxpayer(ref, {{S("TP_STATUS"), S("2")}, {S("TP_TYPE_ASSESSMENT"), S("2")}});
+        addEmployment(S("2007"), ref, S("40,000"));
+        const qint64 key = update(S("2007"), ref);
+        frmIncomeCalculationEdit* ws = open(key);
+        ws->show();
+        frmIncomeCALReliefsAdd* reliefs = reliefsOf(ws);
+        ASSERT_TRUE(reliefs);
+        type(reliefs->txtAmount[law::kWifeLine], S("3000"));
+        EXPECT_TRUE(boxes->sawText(
+            S("Husband / Wife is not given in YA 2007: a husband whose wife is "
+              "assessed separately on her own income has no relief for her (s.47(4)). It takes no amount, nor is the "
+              "rebate for a husband or wife given with it. An amount stored for it before can only be kept or cleared "
+              "(0).")));
+        EXPECT_EQ(reliefs->txtAmount[law::kWifeLine]->text(), S("0"));
+        EXPECT_EQ(reliefs->txtTotal->text(), S("8,000"));
+        reliefs->cmdSave_Click();
+        QApplication::processEvents();
+        saveWorksheet(ws);
+        EXPECT_EQ(stored(key, S("TC_RELIEF")), S("8,000"));
+        EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S("1,315.00"));
+        EXPECT_EQ(stored(key, S("TC_REBATES")), S("350.00"));
+        EXPECT_EQ(stored(key, S("TC_INCOME_TAX_CHARGED")), S("965.00"));
+    }
+    {
+        const QString wife = S("8402");
+        const QString husband = S("8403");
+        const QString ya = S("2005");
+        addTaxpayer(wife, {{S("TP_GENDER"), S("2")},
+                           {S("TP_STATUS"), S("2")},
+                           {S("TP_TYPE_ASSESSMENT"), S("1")},
+                           {S("TP_ASSESSMENTON"), S("2")},
+                           {S("TP_HW_REF_NO1"), husband}});
+        addEmployment(ya, wife, S("50,000"));
+        db().insertRow(S("TAX_COMPUTATION"), {{S("TC_KEY"), 8403},
+                                              {S("TC_YA"), ya},
+                                              {S("TC_REF_NO"), husband},
+                                              {S("TC_INCOME_TRANSFER_TO_HW"), S("10,000")}});
+        const qint64 key = update(ya, wife);
+        EXPECT_EQ(stored(key, S("TC_INCOME_TRANSFER_FROM_HW")), S("10,000"));
+        EXPECT_EQ(stored(key, S("TC_RELIEF")), S("8,000"));
+        frmIncomeCalculationEdit* ws = open(key);
+        ws->show();
+        frmIncomeCALReliefsAdd* reliefs = reliefsOf(ws);
+        ASSERT_TRUE(reliefs);
+        type(reliefs->txtAmount[law::kHusbandLine], S("3000"));
+        EXPECT_EQ(reliefs->txtAmount[law::kHusbandLine]->text(), S("3,000"));
+        EXPECT_EQ(reliefs->txtTotal->text(), S("11,000"));
+        // The relief for a wife is her husband's, not hers: refused, saying where hers goes.
+        type(reliefs->txtAmount[law::kWifeLine], S("3000"));
+        EXPECT_TRUE(
+            boxes->sawTextBeginning(S("Wife is not given in YA 2005: the relief for a wife is her husband's "
+                                      "(s.47(1)); a wife's relief for her husband is the line \"Husband\" "
+                                      "(s.45A).")));
+        EXPECT_EQ(reliefs->txtAmount[law::kWifeLine]->text(), S("0"));
+        reliefs->cmdSave_Click();
+        QApplication::processEvents();
+        saveWorksheet(ws);
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass == 0 ? "saved" : "recomputed");
+            EXPECT_EQ(stored(key, S("TC_RELIEF")), S("11,000"));
+            EXPECT_EQ(stored(key, S("TC_CHARGEABLE_INCOME")), S("49,000"));
+            EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S("3,345.00"));
+            EXPECT_EQ(
+                db().scalar(S("SELECT TCC_AMOUNT FROM TAX_RELIEF WHERE TC_KEY = ? AND TCC_KEY = 12"), {key}).toString(),
+                S("3,000"));
+            recompute(ya, wife);
+        }
+        frmIncomeCalculationEdit* again = open(key);
+        EXPECT_EQ(again->box(S("txtRelief"))->text(), S("11,000"));
+        frmIncomeCALReliefsAdd* shown = reliefsOf(again);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->txtAmount[law::kHusbandLine]->text(), S("3,000"));
+        shown->close();
+        boxes->queue(msgbox::vbNo);
+        again->close();
+        QApplication::processEvents();
+        boxes->answers.clear();
+        const FilledReturn filled = fillReturn(db(), FormKind::BE, wife, ya);
+        EXPECT_EQ(filled.box("PELEPASAN", 12), S("3000"));
+        EXPECT_EQ(filled.box("JUMLAHPELEPASAN"), S("11000"));
+    }
+}
+
+// The profile's other bases, whose relief lines a rule once set to a fixed figure over what was
+// typed: each line now given where the law gives it, and otherwise kept as stored, not counted,
+// and named on the worksheet and in the print of the reliefs. Employment 40,000, 3,000 stored on
+// the wife's line (row 10):
+// | case | YA | by the law | relief |
+// | a single man | 2005 | no wife: refused (was set to 0 without a word) | 8,000 |
+// | a deceased man's last return | 2007 | a wife living with him in the basis year: s.47(1) gives it (was set to 0) |
+// 11,000 | | a husband whose joint assessment is raised in his wife's name | 2007 | the relief goes to her (s.45(4),
+// s.45A(b)) | 0 (no self relief either) |
+TEST_P(ReturnsAddUp, AReliefARuleSetOverWhatWasTypedIsGivenWhereTheLawGivesItAndNamedWhereNot)
+{
+    struct Case {
+        const char* ref;
+        const char* ya;
+        std::map<QString, QString> profile;
+        const char* relief;
+        const char* why;  // what the worksheet and the print say; nullptr: given
+    };
+    const std::vector<Case> cases = {
+        {"8501", "2005", {{S("TP_STATUS"), S("1")}}, "8,000", "a single taxpayer has no husband or wife"},
+        {"8502", "2007", {{S("TP_STATUS"), S("4")}, {S("TP_TYPE_ASSESSMENT"), S("2")}}, "11,000", nullptr},
+        {"8503",
+         "2007",
+         {{S("TP_STATUS"), S("2")}, {S("TP_TYPE_ASSESSMENT"), S("1")}, {S("TP_ASSESSMENTON"), S("2")}},
+         "0",
+         "the joint assessment is raised in the name of the husband or wife, to whom the relief is given (s.45(4))"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ref);
+        const QString ref = S(c.ref);
+        const QString ya = S(c.ya);
+        addTaxpayer(ref, c.profile);
+        addEmployment(ya, ref, S("40,000"));
+        const qint64 key = update(ya, ref);
+        addRelief(key, 10, S("3,000"));
+        recompute(ya, ref);
+        EXPECT_EQ(stored(key, S("TC_RELIEF")), S(c.relief));
+        EXPECT_EQ(
+            db().scalar(S("SELECT TCC_AMOUNT FROM TAX_RELIEF WHERE TC_KEY = ? AND TCC_KEY = 10"), {key}).toString(),
+            S("3,000"));
+        const QString notice = load(key)->text(computation::Fig::lblLawNotice);
+        report::Request r;
+        r.file = S("rptReliefs.rpt");
+        r.selection = S("{TAX_COMPUTATION.TC_REF_NO} = \"%1\" and {TAX_COMPUTATION.TC_YA} = \"%2\"").arg(ref, ya);
+        r.connection = &db();
+        r.printDate = QDate(2008, 4, 30);
+        const QString printed = report::build(r).plainText().simplified();
+        if (c.why) {
+            EXPECT_TRUE(notice.contains(S(c.why))) << notice.toStdString();
+            EXPECT_TRUE(printed.contains(S("Not given: ") + S(c.why).left(40))) << printed.toStdString();
+        } else {
+            EXPECT_EQ(notice, QString());
+            EXPECT_FALSE(printed.contains(S("Not given"))) << printed.toStdString();
         }
     }
 }

@@ -91,6 +91,13 @@ public:
     // Whether the year has line n; the message that refuses an amount for a line it has not.
     bool inYear(int line) const;
     QString notInYear(int line) const;
+    // Why the law of the year gives the taxpayer no relief on line n, a relief for a husband or
+    // wife (law::reliefRefusal; empty where it gives it), and the message that refuses an amount
+    // typed for it.
+    QString refusal(int line) const;
+    QString notGiven(int line) const;
+    // Whether line n takes an amount: the year has it and the law gives it to the taxpayer.
+    bool takesAmount(int line) const { return inYear(line) && refusal(line).isEmpty(); }
 
 private:
     void amountChanged(int line);

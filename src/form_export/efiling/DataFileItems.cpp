@@ -407,8 +407,9 @@ void incomeItems(Fill& f, const Record& tc)
 }
 
 // Relief lines: 1 to 13 and 17 to 19 must exist; line 4 and 10 to 13 stored as "0" are
-// left empty.
-void reliefItems(Fill& f, const QVariant& key)
+// left empty, and so is a relief for a husband or wife the law does not give the taxpayer of
+// `basis` (law::reliefRefusal), which the computation did not count.
+void reliefItems(Fill& f, const QVariant& key, const law::SpouseBasis& basis)
 {
     const auto relief = [&](int line) {
         const Record r = f.first(QStringLiteral("SELECT TCC_AMOUNT FROM TAX_RELIEF WHERE TC_KEY = ? AND TCC_KEY = ?"),
@@ -419,7 +420,9 @@ void reliefItems(Fill& f, const QVariant& key)
     };
     const auto reliefItem = [&](int line, const QString& item, bool zeroIsEmpty) {
         const Record r = relief(line);
-        if (zeroIsEmpty && r.raw("TCC_AMOUNT").trimmed() == u"0")
+        if (!law::reliefRefusal(f.rq.ya, line - 1, basis).isEmpty())
+            f.put(item, QString());
+        else if (zeroIsEmpty && r.raw("TCC_AMOUNT").trimmed() == u"0")
             f.put(item, QString());
         else
             f.put(item, Fill::whole(r, "TCC_AMOUNT", item));
@@ -515,7 +518,7 @@ void rebatesAndPayments(Fill& f, const Record& tc)
     }
 }
 
-void computation(Fill& f, const Record& tc)
+void computation(Fill& f, const Record& tc, const Record& profile)
 {
     if (!tc.exists()) {
         noComputation(f);
@@ -523,7 +526,9 @@ void computation(Fill& f, const Record& tc)
     }
     incomeItems(f, tc);
     f.at(40);
-    reliefItems(f, tc.value("TC_KEY"));
+    reliefItems(f, tc.value("TC_KEY"),
+                law::spouseBasis(profile.raw("TP_GENDER"), profile.raw("TP_STATUS"), profile.raw("TP_TYPE_ASSESSMENT"),
+                                 profile.raw("TP_ASSESSMENTON")));
     childItems(f, tc);
     rebatesAndPayments(f, tc);
 }
@@ -843,7 +848,7 @@ Result items(db::Connection& main, const Request& request, const Progress& progr
     }
     const Record tc = f.first(QStringLiteral("SELECT * FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = ?"),
                               {request.refNo, request.ya});
-    computation(f, tc);
+    computation(f, tc, p);
     pioneerAndParticulars(f, tc);
     if (!be) {
         allowancesAndClaims(f, tc);

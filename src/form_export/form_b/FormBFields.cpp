@@ -536,7 +536,8 @@ const QHash<QString, Key>& keyTable()
         } END,
 
         // -- Reliefs and children
-        KEY("PELEPASAN") { Q_UNUSED(p); return whole(f.s.line.amount("TCC_AMOUNT")); } END,
+        // What the computation counted of the line (the fill works it out).
+        KEY("PELEPASAN") { Q_UNUSED(p); return whole(f.s.figure); } END,
         KEY("PELEPASANTOTAL1") { Q_UNUSED(p); return FieldValue::ofNumber(f.s.figure); } END,
         KEY("PELEPASANTOTAL2") { Q_UNUSED(p); return FieldValue::ofNumber(f.s.figure); } END,
         KEY("PELEPASANLAIN") { Q_UNUSED(p); return FieldValue::ofNumber(f.s.figure); } END,

@@ -101,7 +101,10 @@ void gifts(Run& r, bool oneAfterAnother)
 }
 
 // The relief lines by number, the totals the form adds from them, and what else the section
-// holds (the total relief, the chargeable income).
+// holds (the total relief, the chargeable income). A line shows what the computation counted of
+// it: nothing of a relief for a husband or wife the law does not give the taxpayer
+// (law::reliefRefusal, by his profile as the computation read it), or of a line the year does
+// not have, so that the boxes add up to the total relief.
 void reliefs(Run& r)
 {
     std::map<int, std::vector<Record>> byNumber;
@@ -109,10 +112,20 @@ void reliefs(Run& r)
          r.all(QStringLiteral("SELECT * FROM TAX_RELIEF WHERE TC_KEY = ? ORDER BY TCC_KEY, TCC_LINENO"),
                {r.computationKey()}))
         byNumber[static_cast<int>(line.value("TCC_KEY").toLongLong())].push_back(line);
+    const Record& profile = r.f.s.profile;
+    const law::SpouseBasis basis =
+        profile.exists() ? law::spouseBasis(profile.raw("TP_GENDER"), profile.raw("TP_STATUS"),
+                                            profile.raw("TP_TYPE_ASSESSMENT"), profile.raw("TP_ASSESSMENTON"))
+                         : law::SpouseBasis{};
+    const auto counted = [&](int n) {
+        const int line = n - 1;
+        return line < 0 || line >= law::kReliefLines ||
+               (law::hasReliefLine(r.ya(), line) && law::reliefRefusal(r.ya(), line, basis).isEmpty());
+    };
     auto amountOf = [&](std::initializer_list<int> numbers) {
         double total = 0;
         for (int n : numbers)
-            if (!byNumber[n].empty())
+            if (!byNumber[n].empty() && counted(n))
                 total += byNumber[n].front().amount("TCC_AMOUNT");
         return total;
     };
@@ -127,6 +140,7 @@ void reliefs(Run& r)
             const int n = p->index;
             if (!byNumber[n].empty()) {
                 r.f.s.line = byNumber[n].front();
+                r.f.s.figure = counted(n) ? r.f.s.line.amount("TCC_AMOUNT") : 0;
                 r.put(*p);
             } else if (const Placement* zero = r.find(QStringLiteral("relief_fill"), QStringLiteral("EMPTYNUMBER"), n)) {
                 r.put(*zero);
