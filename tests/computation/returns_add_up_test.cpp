@@ -26,6 +26,7 @@
 #include "figure_follow.h"
 #include "worksheet_on_both_engines.h"
 
+#include "computation/dialog_models/relief_dialogs.h"
 #include "computation/save/recompute.h"
 #include "computation/windows/frmIncomeCALReliefsAdd.h"
 #include "computation/windows/frmIncomeCalculationEdit.h"
@@ -592,6 +593,37 @@ TEST_P(ReturnsAddUp, AReliefARuleSetOverWhatWasTypedIsGivenWhereTheLawGivesItAnd
         } else {
             EXPECT_EQ(notice, QString());
             EXPECT_FALSE(printed.contains(S("Not given"))) << printed.toStdString();
+        }
+    }
+}
+
+// The rebate for a husband or wife in the rebates window is the one the computation gives with
+// the relief (s.6A(2)(b)): a figure typed over it, which the next computation would replace without
+// a word, is refused. YA 2007, employment 30,000: a married man whose wife has no income is given
+// the rebate of 350 for her (chargeable 19,000, 25 + 14,000 x 3 % = 445.00, which holds the
+// rebates of 700 to 445.00); one assessed separately from a wife with income, nothing (22,000,
+// 475 + 2,000 x 7 % = 615.00, his own rebate of 350).
+TEST_P(ReturnsAddUp, TheRebateForAHusbandOrWifeIsTheComputationsAndATypedOneIsRefused)
+{
+    for (const char* type : {"3", "2"}) {
+        SCOPED_TRACE(type);
+        const bool given = QLatin1String(type) == QLatin1String("3");
+        const QString ref = S("860") + S(type);
+        addTaxpayer(ref, {{S("TP_STATUS"), S("2")}, {S("TP_TYPE_ASSESSMENT"), S(type)}});
+        addEmployment(S("2007"), ref, S("30,000"));
+        const qint64 key = update(S("2007"), ref);
+        EXPECT_EQ(stored(key, S("TC_REBATES")), S(given ? "445.00" : "350.00"));
+        const auto ws = load(key);
+        computation::RebatesDialog dlg(*ws);
+        dlg.boxes().told.show = [](const msgbox::Box& box) { msgbox::Show(box); };  // as the window shows them
+        EXPECT_EQ(dlg.text("txtRebateHW"), S(given ? "350" : "0"));
+        dlg.set("txtRebateHW", S("350"));
+        EXPECT_EQ(dlg.leaveTyped("txtRebateHW"), !given);
+        EXPECT_EQ(dlg.text("txtRebateHW"), S(given ? "350" : "0"));
+        ASSERT_EQ(boxes->shown.empty(), given);
+        if (!given) {
+            EXPECT_TRUE(boxes->shown.back().text.contains(S("and RM 0 to this one")))
+                << boxes->shown.back().text.toStdString();
         }
     }
 }

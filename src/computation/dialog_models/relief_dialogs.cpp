@@ -858,9 +858,26 @@ void RebatesDialog::recalcTotal()
 
 bool RebatesDialog::leaveTyped(std::string_view box)
 {
-    const bool refocus = zeroUnlessNumeric(boxes_, box);
+    bool refocus = zeroUnlessNumeric(boxes_, box);
     set(box, whole(amount::parse(text(box))));
+    if (box == "txtRebateHW" && refusesSpouseRebate())
+        refocus = true;
     return refocus;
+}
+
+bool RebatesDialog::refusesSpouseRebate()
+{
+    const QString& worked = record().RebateRows[2][ComputationRecord::RebateAmount];
+    const double typed = parseOrZero(text("txtRebateHW"));
+    if (typed == parseOrZero(worked))
+        return false;
+    boxes_.told(caution(QStringLiteral("The rebate for a husband or wife is not typed: the computation gives RM %1 "
+                                       "with the relief for a husband or wife, on a chargeable income up to RM 35,000 "
+                                       "(s.6A(2)(b)), and RM %2 to this one. Enter the relief in the reliefs window; "
+                                       "RM %3 typed here would not stand at the next computation.")
+                            .arg(whole(ws_.gRebateSpouse), whole(parseOrZero(worked)), whole(typed))));
+    set("txtRebateHW", whole(parseOrZero(worked)));
+    return true;
 }
 
 bool RebatesDialog::save()
@@ -871,6 +888,8 @@ bool RebatesDialog::save()
                             amount::formatTwo(limit) + QStringLiteral(" only !")));
         return false;
     }
+    if (refusesSpouseRebate())
+        return false;
     ws_.transact([&] {
         ComputationRecord& rec = ws_.gCurComputation;
         for (int k = 1; k <= 5; ++k)
