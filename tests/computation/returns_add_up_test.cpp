@@ -256,6 +256,22 @@ TEST_P(ReturnsAddUp, TheRebateBoxesAddUpToTheTotalWhenTheRebateIsHeldToTheTax)
 // | 18 | education and medical insurance | 1,000 | 1,000 |
 // | 19 | EPF annuity premiums (up to YA 2005) | 500 | not a relief: 0 |
 // | | total relief | 22,300 | 20,800 |
+// The individual's rebate has whole-ringgit boxes only: held to a tax with sen, its box shows the
+// ringgit given, never more, and the total of rebates the sen. YA 2006, employment 20,345:
+// chargeable 12,345, 175 + 2,345 x 3 % = 245.35, the rebate of 350 held to 245.35.
+TEST_P(ReturnsAddUp, ARebateHeldToATaxWithSenShowsTheRinggitGivenInItsWholeRinggitBox)
+{
+    const QString ref = S("8106");
+    addTaxpayer(ref);
+    addEmployment(S("2006"), ref, S("20,345"));
+    const qint64 key = update(S("2006"), ref);
+    EXPECT_EQ(stored(key, S("TC_TOTAL_INCOME_TAX")), S("245.35"));
+    EXPECT_EQ(stored(key, S("TC_REBATES")), S("245.35"));
+    const FilledReturn filled = fillReturn(db(), FormKind::BE, ref, S("2006"));
+    EXPECT_EQ(filled.box("REBAT", 1), S("245"));
+    EXPECT_EQ(filled.box("JUMLAHREBAT"), S("24535"));
+}
+
 TEST_P(ReturnsAddUp, EveryReliefBoxOfFormsBAndBEAddsUpToTheTotalRelief)
 {
     const std::vector<std::pair<int, const char*>> lines = {{2, "1,000"},  {5, "500"},   {6, "800"},    {7, "200"},

@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 
+#include <cmath>
+
 namespace formb {
 
 using formfill::FieldValue;
@@ -580,11 +582,13 @@ const QHash<QString, Key>& keyTable()
         KEY("REBAT") {
             Q_UNUSED(p);
             // What the computation gave of the line (the fill works it out). Zakat, and the levy
-            // from 2005, are paid to the sen; the other rebates are whole.
+            // from 2005, are paid to the sen; the other rebates are whole, and one held to a tax
+            // with sen shows the ringgit given, never more: the total of rebates carries the sen.
             const double a = f.s.figure;
             if (f.s.rebateKind == 3 || (f.s.rebateKind == 5 && f.edition() >= law::Edition::Of2005))
                 return sen(a);
-            return whole(a);
+            const bool held = amount::round(a, 2) < amount::round(f.s.line.amount("TCR_AMOUNT"), 2);
+            return whole(held ? std::floor(amount::round(a, 2)) : a);
         } END,
         KEY("JUMLAHREBAT") { Q_UNUSED(p); return sen(f.s.computation.amount("TC_REBATES")); } END,
         KEY("JUMLAHCUKAI") { Q_UNUSED(p); return sen(f.s.computation.amount("TC_INCOME_TAX_CHARGED")); } END,
