@@ -52,6 +52,20 @@ void addYear(QStringList& out, int year)
         out << QStringLiteral("%1 relief alone %2 %3 %4")
                    .arg(ya, QString::number(line), number(reliefLineLimit(ya, line)), yes(reliefAllOrNothing(line)));
     }
+    // The reliefs for a husband or wife each basis of assessment is given, and the line of the
+    // relief for one without income; the rebate for a husband or wife follows the relief given.
+    QString spouse;
+    for (const char* gender : {"", "1", "2"})
+        for (const char* status : {"1", "2", "3", "4"})
+            for (const char* type : {"1", "2", "3"})
+                for (const char* on : {"1", "2"}) {
+                    const SpouseBasis b = spouseBasis(QString::fromLatin1(gender), QString::fromLatin1(status),
+                                                      QString::fromLatin1(type), QString::fromLatin1(on));
+                    spouse += QString::number(spouseReliefLine(ya, b));
+                    for (const int line : {kWifeLine, kAlimonyLine, kHusbandLine, kDisabledSpouseLine})
+                        spouse += yes(reliefRefusal(ya, line, b).isEmpty());
+                }
+    out << QStringLiteral("%1 spouse %2 rebate with the relief given").arg(ya, spouse);
     for (const SharedReliefLimit& shared : sharedReliefLimits(ya))
         out << QStringLiteral("%1 shared %2 %3 %4")
                    .arg(ya, QString::number(shared.first), QString::number(shared.second), number(shared.limit));

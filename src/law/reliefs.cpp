@@ -135,7 +135,7 @@ const std::vector<Line>& reliefLineTable()
          Label::Limited,
          Outside::Closed,
          Outside::Closed,
-         {{F, 2005, 3000, nullptr}, {2006, L, 3000, kSpouse2006}}},
+         {{F, 2005, 3000, nullptr}, {2006, L, 3000, kSpouse2006, "Husband / Wife"}}},
         {"Alimony Payment to Previous Wife", Label::None, Outside::Blank, Outside::Blank, {{F, 2005, 3000, nullptr}}},
         {"Husband", Label::Limited, Outside::Blank, Outside::Blank, {{F, 2005, 3000, nullptr}}, true},
         {"Husband /Wife who is Disabled",
@@ -403,6 +403,80 @@ QString reliefLabel(const QString& ya, int k)
 QString selfReliefAmount(const QString& ya)
 {
     return amount::formatWhole(limitOf(kSelfLine, lawYear(ya)));
+}
+
+SpouseBasis spouseBasis(const QString& genderCode, const QString& maritalStatus, const QString& assessmentType,
+                        const QString& assessmentOn)
+{
+    SpouseBasis b;
+    b.known = true;
+    const QString gender = genderCode.trimmed();
+    b.gender = gender == QLatin1String("1")   ? SpouseBasis::Gender::Male
+               : gender == QLatin1String("2") ? SpouseBasis::Gender::Female
+                                              : SpouseBasis::Gender::Unknown;
+    b.maritalStatus = maritalStatus.trimmed();
+    b.assessmentType = assessmentType.trimmed();
+    const QString on = assessmentOn.trimmed();
+    if (b.assessmentType == QLatin1String("1"))
+        b.forTheSpouse = (b.gender == SpouseBasis::Gender::Male && on == QLatin1String("2")) ||
+                         (b.gender == SpouseBasis::Gender::Female && on == QLatin1String("1"));
+    return b;
+}
+
+namespace {
+
+// Whether the year has one line for the relief for a husband or for a wife (from YA 2006), or a
+// line for each (up to YA 2005: the wife's and the husband's).
+bool oneSpouseLine(const QString& ya)
+{
+    return !hasReliefLine(ya, kHusbandLine);
+}
+
+}  // namespace
+
+int spouseReliefLine(const QString& ya, const SpouseBasis& basis)
+{
+    return !oneSpouseLine(ya) && basis.gender == SpouseBasis::Gender::Female ? kHusbandLine : kWifeLine;
+}
+
+QString reliefRefusal(const QString& ya, int line, const SpouseBasis& basis)
+{
+    const bool wife = line == kWifeLine;
+    const bool husband = line == kHusbandLine;
+    const bool disabled = line == kDisabledSpouseLine;
+    if (!basis.known || (!wife && !husband && !disabled))
+        return {};
+    const bool one = oneSpouseLine(ya);
+    const bool female = basis.gender == SpouseBasis::Gender::Female;
+    // The line of the other sex, up to YA 2005.
+    if (husband && !one && !female)
+        return basis.gender == SpouseBasis::Gender::Male
+                   ? QStringLiteral("a man has no relief for a husband (s.45A gives it to a wife)")
+                   : QStringLiteral("the profile does not say that the taxpayer is a woman (s.45A gives the relief "
+                                    "for a husband to a wife)");
+    if (wife && !one && female)
+        return QStringLiteral("the relief for a wife is her husband's (s.47(1)); a wife's relief for her husband is "
+                              "the line \"Husband\" (s.45A)");
+    if (basis.maritalStatus == QLatin1String("1"))
+        return QStringLiteral("a single taxpayer has no husband or wife");
+    // A deceased taxpayer's last return, a divorcee's or a widow(er)'s: as entered.
+    if (!basis.married())
+        return {};
+    if (basis.forTheSpouse)
+        return QStringLiteral("the joint assessment is raised in the name of the husband or wife, to whom the relief "
+                              "is given (s.45(4))");
+    if (basis.assessmentType != QLatin1String("2"))
+        return {};
+    if (disabled)
+        return QStringLiteral("the further relief for a disabled husband or wife comes only with the relief for the "
+                              "husband or wife (s.47(1)(b), s.45A), which a husband or wife with income assessed "
+                              "separately does not give");
+    if (husband || (one && female))
+        return QStringLiteral("a wife whose husband has income and is assessed separately has no relief for him "
+                              "(s.45A gives it for a husband without total income or one assessed jointly in her "
+                              "name)");
+    return QStringLiteral("a husband whose wife is assessed separately on her own income has no relief for her "
+                          "(s.47(4))");
 }
 
 namespace {

@@ -108,6 +108,44 @@ inline const char* kDefaultSelfRelief = "8,000";
 // Relief of a wife whose husband has no income (married, type of assessment "3").
 inline const char* kWifeReliefNoIncome = "3000";
 
+// Who the taxpayer is to the reliefs for a husband or wife, as his profile says. Without a profile
+// (`known` false) every line is given as it stands.
+struct SpouseBasis {
+    enum class Gender { Unknown, Male, Female };
+    Gender gender = Gender::Unknown;
+    QString maritalStatus;      // TP_STATUS: "1" single, "2" married, "3" divorcee or widow(er), "4" deceased
+    QString assessmentType;     // TP_TYPE_ASSESSMENT: "1" joint, "2" separate, "3" the spouse has no income
+    bool forTheSpouse = false;  // a joint assessment raised in the husband's or wife's name
+    bool known = false;
+    bool married() const { return maritalStatus == QLatin1String("2"); }
+};
+// The basis from the profile's codes: TP_GENDER ("1" male, "2" female), TP_STATUS,
+// TP_TYPE_ASSESSMENT and TP_ASSESSMENTON ("1" in the husband's name, "2" in the wife's).
+SpouseBasis spouseBasis(const QString& genderCode, const QString& maritalStatus, const QString& assessmentType,
+                        const QString& assessmentOn);
+
+// Why the law of the year gives the taxpayer no relief on line n (0 to 24), as a clause ("a
+// husband whose wife ... (s.47(4))"); empty where it gives it, or where the line is none of the
+// reliefs for a husband or wife (the wife, the alimony, the husband, the disabled husband or
+// wife). A line refused takes no amount in the reliefs dialog, and one stored before counts in no
+// total and is named where the figures show, as a line the year does not have.
+//
+// - s.47(1): 3,000 to a man for a wife living with him, and a further sum if she is disabled;
+//   s.47(4): none "where an individual's wife is assessed separately in her name ... on her
+//   income"; s.47(5): given where the wife has no total income.
+// - s.45A (Finance (No. 2) Act 2000, Act 608 s.10, from YA 2001): 3,000 to a wife for her husband
+//   where he has no total income or elected under s.45(2)(b) to be assessed jointly in her name,
+//   and a further sum if he is disabled. Up to YA 2005 the reliefs dialog has a line of its own for
+//   it ("Husband"); from YA 2006 one line takes the relief for either ("Husband / Wife / Payment of
+//   Alimony to former Wife").
+// - s.45(4): under a joint assessment the spouse whose income is aggregated has no chargeable
+//   income; the reliefs for a husband or wife go to the one assessed.
+QString reliefRefusal(const QString& ya, int line, const SpouseBasis& basis);
+// The line that takes the relief of 3,000 for a husband or wife without income (a married
+// taxpayer assessed with assessment type "3"): the wife's line, or up to YA 2005 the husband's
+// for a woman.
+int spouseReliefLine(const QString& ya, const SpouseBasis& basis);
+
 // How the reliefs dialog shows its 25 lines in a year.
 struct ReliefLine {
     QString caption;     // as shown ("&" single); empty where the year leaves the line blank

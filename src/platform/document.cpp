@@ -46,7 +46,7 @@ QString Document::dump() const
     for (const TextBox& b : boxes_) {
         t << 'p' << b.page << ' ' << num(b.rect.left()) << ',' << num(b.rect.top()) << ' ' << num(b.rect.width()) << 'x'
           << num(b.rect.height()) << ' ' << (b.style.align == Align::Left ? 'L' : 'R') << ' ' << num(b.style.fontPt)
-          << '/' << num(b.style.spacingPt) << " |" << b.text << "|\n";
+          << '/' << num(b.style.spacingPt) << " |" << b.text << '|' << (b.copyOnly ? " copy" : "") << '\n';
     }
     return out;
 }

@@ -69,6 +69,9 @@ struct TextBox {
     // row holds: the layout copy draws both where no official blank lies underneath.
     int cells = 0;
     QString caption;
+    // Drawn on a layout copy alone: where the official blank lies underneath, the form prints
+    // the figure itself (the individual's own relief of the returns).
+    bool copyOnly = false;
 };
 
 class Document {

@@ -319,7 +319,10 @@ TEST_F(EngineTest, SpecialReliefOnlyInItsYearsAndForResidents)
     }
 }
 
-// The individual and husband-or-wife rebates: who gets them, and the amount of the year.
+// The individual and husband-or-wife rebates: who gets them, and the amount of the year. The
+// rebate for a husband or wife goes with the relief for one (s.6A(2)(b)): none under a separate
+// assessment of a wife with income, whatever line 10 holds (s.47(4)), nor to the husband or wife
+// whose income a joint assessment raised in the other's name takes (s.45(4)).
 TEST_F(EngineTest, RebatesByChargeableIncomeStatusAndYear)
 {
     struct Case {
@@ -336,13 +339,13 @@ TEST_F(EngineTest, RebatesByChargeableIncomeStatusAndYear)
         {"2008", "2", "3", false, "0", "20,000", "350", "350"},
         {"2009", "2", "3", false, "0", "20,000", "400", "400"},
         {"2010", "2", "2", false, "0", "20,000", "400", "0"},
-        {"2010", "2", "2", false, "3,000", "20,000", "400", "400"},
+        {"2010", "2", "2", false, "3,000", "20,000", "400", "0"},
         {"2010", "2", "1", false, "3,000", "20,000", "400", "400"},
         {"2010", "3", "3", false, "3,000", "20,000", "400", "400"},
         {"2010", "3", "3", false, "0", "20,000", "400", "0"},
         {"2010", "1", "2", false, "0", "35,000", "400", "0"},
         {"2010", "1", "2", false, "0", "35,001", "0", "0"},
-        {"2010", "2", "1", true, "3,000", "20,000", "0", "400"},
+        {"2010", "2", "1", true, "3,000", "20,000", "0", "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.ya) + " status " + c.status + " type " + c.type + " chargeable " + c.chargeable);

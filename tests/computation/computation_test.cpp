@@ -151,7 +151,8 @@ TEST_F(EngineTest, ReliefsFollowTheProfileAndTheYear)
          {{11, "3,000", 1}, {12, "3,000", 1}, {19, "1,000", 1}, {20, "500", 1}},
          "9,000"},
         {"wife without income", "2010", married3, {}, "12,000"},
-        {"wife's relief as stored under separate assessment", "2010", married2, {{10, "3,000", 1}}, "12,000"},
+        // s.47(4): no relief for a wife assessed separately on her own income.
+        {"no wife's relief under separate assessment", "2010", married2, {{10, "3,000", 1}}, "9,000"},
         {"no wife's relief for the single", "2010", single, {{10, "3,000", 1}}, "9,000"},
         {"no self relief under combined assessment in the husband's name",
          "2010",

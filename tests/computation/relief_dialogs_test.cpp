@@ -675,14 +675,21 @@ TEST_F(ReliefDialogsTest, RebatesByYearAndTaxpayer)
     EXPECT_EQ(dlg.text("txtPurPerComputer"), S("0"));
     EXPECT_EQ(dlg.text("txtTotal"), S("100.00"));
     EXPECT_EQ(dlg.items.size(), 1u);
+    // The rebate for a husband or wife is the computation's (s.6A(2)(b), given with the relief for
+    // one): a figure typed over it is refused, since the next computation would put its own back.
+    ASSERT_EQ(rec.RebateRows[2][1], S("0"));
     dlg.set("txtRebateHW", S("1234.6"));
-    EXPECT_FALSE(dlg.leaveTyped("txtRebateHW"));
-    EXPECT_EQ(dlg.text("txtRebateHW"), S("1,235"));
+    EXPECT_TRUE(dlg.leaveTyped("txtRebateHW"));
+    EXPECT_TRUE(boxes->shown.back().text.startsWith(S("The rebate for a husband or wife is not typed: the computation "
+                                                      "gives RM 400 with the relief for a husband or wife")))
+        << boxes->shown.back().text.toStdString();
+    EXPECT_TRUE(boxes->shown.back().text.contains(S("RM 1,235 typed here")));
+    EXPECT_EQ(dlg.text("txtRebateHW"), S("0"));
     EXPECT_TRUE(dlg.save());
     EXPECT_EQ(boxes->shown.back().text, S("Record Updated !"));
     EXPECT_EQ(rec.RebateDetailRows.count(), 1);
     EXPECT_EQ(rec.RebateRows[4][1], S("0"));
-    EXPECT_EQ(rec.RebateRows[2][1], S("1,235"));
+    EXPECT_EQ(rec.RebateRows[2][1], S("0"));
 
     // A non-resident has no rebates but the levy.
     auto nr = sheet("2009");

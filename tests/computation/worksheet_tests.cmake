@@ -17,3 +17,10 @@ movrel_test(test_worksheet UI SOURCES
   figure_follow.cpp
   figures_kept_window_test.cpp
 )
+# Every box of the returns the sum it says, and the husband's and wife's reliefs by the law of the
+# year: from the reliefs dialog through the computation to the forms and the printed computation.
+movrel_test(test_returns_add_up UI SOURCES
+  engine_fixture.cpp
+  figure_follow.cpp
+  returns_add_up_test.cpp
+)

@@ -159,6 +159,34 @@ TEST_F(PdfDocumentTest, TheFillLiesOverTheOfficialBlank)
     EXPECT_GT(dark, 50);
 }
 
+// A figure the official form prints itself (the individual's own relief) is drawn on the layout
+// copy alone, so that the copy's boxes add up as the form's do and the blank's own print is not
+// written over.
+TEST_F(PdfDocumentTest, ReturnsAddUpAFigureTheOfficialFormPrintsIsDrawnOnTheLayoutCopyAlone)
+{
+    makeBlank(path(S("blank.pdf")), 1);
+    Document doc(2);
+    for (int page : {1, 2}) {
+        TextBox own = box(page, 300, 200, 68, S("8000"), Align::Right, 8, 4);
+        own.copyOnly = true;
+        doc.addTextBox(own);
+        doc.addTextBox(box(page, 300, 224, 68, S("5000"), Align::Right, 8, 4));
+    }
+    PdfWriter().write(doc, path(S("over.pdf")), path(S("blank.pdf")));
+    PdfWriter().write(doc, path(S("copy.pdf")), QString());
+    QPdfDocument over;
+    load(over, path(S("over.pdf")));
+    ASSERT_EQ(over.pageCount(), 2);
+    const QString official = withoutBlanks(over.getAllText(0).text());
+    EXPECT_TRUE(official.contains(S("5000"))) << official.toStdString();
+    EXPECT_FALSE(official.contains(S("8000"))) << official.toStdString();
+    // The page beyond the blank's is a layout copy, and shows it.
+    EXPECT_TRUE(withoutBlanks(over.getAllText(1).text()).contains(S("8000")));
+    QPdfDocument copy;
+    load(copy, path(S("copy.pdf")));
+    EXPECT_TRUE(withoutBlanks(copy.getAllText(0).text()).contains(S("8000")));
+}
+
 TEST_F(PdfDocumentTest, ABlankThatIsNoPdfLeavesNoFile)
 {
     QFile notPdf(path(S("blank.pdf")));

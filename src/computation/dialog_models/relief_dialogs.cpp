@@ -208,6 +208,19 @@ QString ReliefsDialog::notInYear(int line) const
         .arg(law::reliefName(line), record().YA.trimmed());
 }
 
+QString ReliefsDialog::refusal(int line) const
+{
+    return law::reliefRefusal(record().YA, line, ReliefBasisOf(ws_));
+}
+
+QString ReliefsDialog::notGiven(int line) const
+{
+    return QStringLiteral(
+               "%1 is not given in YA %2: %3. It takes no amount, nor is the rebate for a husband or wife given "
+               "with it. An amount stored for it before can only be kept or cleared (0).")
+        .arg(law::reliefName(record().YA, line), record().YA.trimmed(), refusal(line));
+}
+
 double ReliefsDialog::amountOf(int line) const
 {
     return parseOrZero(text(amountBox(line)));
@@ -226,7 +239,7 @@ void ReliefsDialog::amountChanged(int line)
 void ReliefsDialog::recalcTotal()
 {
     // Counted as the worksheet counts it; a box that holds no number yet counts nothing.
-    set("txtTotal", whole(ReliefTotal(record().YA, [this](int n) {
+    set("txtTotal", whole(ReliefTotal(record().YA, ReliefBasisOf(ws_), [this](int n) {
             const QString& t = text(amountBox(n));
             return amount::isNumeric(t) ? amount::parse(t) : 0.0;
         })));
@@ -312,11 +325,12 @@ bool ReliefsDialog::leaveAmount(int n)
     const std::string box = amountBox(n);
     bool refocus = zeroUnlessNumeric(boxes_, box);
     const double a = amountOf(n);
-    // A line the year does not have keeps what was stored for it, or nothing.
-    if (!inYear(n)) {
+    // A line the year does not have, or a relief the law does not give the taxpayer, keeps what
+    // was stored for it, or nothing.
+    if (!takesAmount(n)) {
         const double stored = parseOrZero(record().ReliefRows[static_cast<size_t>(n + 1)][ComputationRecord::Amount]);
         if (a != 0 && a != stored) {
-            boxes_.told(caution(notInYear(n)));
+            boxes_.told(caution(inYear(n) ? notGiven(n) : notInYear(n)));
             set(box, shownAmount(record().ReliefRows[static_cast<size_t>(n + 1)][ComputationRecord::Amount]));
             refocus = true;
         }
@@ -470,9 +484,10 @@ bool ReliefsDialog::carryForward()
         return false;
     }
     carriedForward_ = true;
-    // The self relief is the year's own, and a line the year does not have keeps what it holds.
+    // The self relief is the year's own, and a line the year does not have, or a relief the law
+    // does not give the taxpayer this year, keeps what it holds.
     for (int n = 1; n < law::kReliefLines; ++n)
-        if (inYear(n))
+        if (takesAmount(n))
             set(amountBox(n), shownAmount(last.ReliefRows[static_cast<size_t>(n + 1)][ComputationRecord::Amount]));
     otherReliefs = rowsOf(last.OtherReliefRows, 4, false);
     carryChildCounts(last);
@@ -499,8 +514,8 @@ bool ReliefsDialog::refusesAnAmount()
     // what was stored before may stay (not counted, and named on the worksheet) or be cleared.
     for (int n = 0; n < law::kReliefLines; ++n) {
         const double stored = parseOrZero(record().ReliefRows[static_cast<size_t>(n + 1)][ComputationRecord::Amount]);
-        if (!inYear(n) && amountOf(n) != 0 && amountOf(n) != stored) {
-            boxes_.told({notInYear(n), msgbox::vbCritical, msgbox::kCaution});
+        if (!takesAmount(n) && amountOf(n) != 0 && amountOf(n) != stored) {
+            boxes_.told({inYear(n) ? notGiven(n) : notInYear(n), msgbox::vbCritical, msgbox::kCaution});
             focusBox = amountBox(n);
             return true;
         }
@@ -512,7 +527,7 @@ bool ReliefsDialog::refusesAnAmount()
     for (int n = 0; n < law::kReliefLines; ++n) {
         const QString typed = text(amountBox(n));
         const double stored = parseOrZero(record().ReliefRows[static_cast<size_t>(n + 1)][ComputationRecord::Amount]);
-        if (!inYear(n) || parseOrZero(typed) == stored)
+        if (!takesAmount(n) || parseOrZero(typed) == stored)
             continue;
         if (leaveAmount(n)) {
             focusBox = amountBox(n);
@@ -843,9 +858,26 @@ void RebatesDialog::recalcTotal()
 
 bool RebatesDialog::leaveTyped(std::string_view box)
 {
-    const bool refocus = zeroUnlessNumeric(boxes_, box);
+    bool refocus = zeroUnlessNumeric(boxes_, box);
     set(box, whole(amount::parse(text(box))));
+    if (box == "txtRebateHW" && refusesSpouseRebate())
+        refocus = true;
     return refocus;
+}
+
+bool RebatesDialog::refusesSpouseRebate()
+{
+    const QString& worked = record().RebateRows[2][ComputationRecord::RebateAmount];
+    const double typed = parseOrZero(text("txtRebateHW"));
+    if (typed == parseOrZero(worked))
+        return false;
+    boxes_.told(caution(QStringLiteral("The rebate for a husband or wife is not typed: the computation gives RM %1 "
+                                       "with the relief for a husband or wife, on a chargeable income up to RM 35,000 "
+                                       "(s.6A(2)(b)), and RM %2 to this one. Enter the relief in the reliefs window; "
+                                       "RM %3 typed here would not stand at the next computation.")
+                            .arg(whole(ws_.gRebateSpouse), whole(parseOrZero(worked)), whole(typed))));
+    set("txtRebateHW", whole(parseOrZero(worked)));
+    return true;
 }
 
 bool RebatesDialog::save()
@@ -856,6 +888,8 @@ bool RebatesDialog::save()
                             amount::formatTwo(limit) + QStringLiteral(" only !")));
         return false;
     }
+    if (refusesSpouseRebate())
+        return false;
     ws_.transact([&] {
         ComputationRecord& rec = ws_.gCurComputation;
         for (int k = 1; k <= 5; ++k)

@@ -91,6 +91,13 @@ public:
     // Whether the year has line n; the message that refuses an amount for a line it has not.
     bool inYear(int line) const;
     QString notInYear(int line) const;
+    // Why the law of the year gives the taxpayer no relief on line n, a relief for a husband or
+    // wife (law::reliefRefusal; empty where it gives it), and the message that refuses an amount
+    // typed for it.
+    QString refusal(int line) const;
+    QString notGiven(int line) const;
+    // Whether line n takes an amount: the year has it and the law gives it to the taxpayer.
+    bool takesAmount(int line) const { return inYear(line) && refusal(line).isEmpty(); }
 
 private:
     void amountChanged(int line);
@@ -211,14 +218,21 @@ public:
     QString spouseRebateLabel() const;
     QString computerLimitLabel() const;
 
-    // A typed box left: true when it must take the focus back.
+    // A typed box left: true when it must take the focus back. The rebate for a husband or wife
+    // takes only the figure the computation works out for it (the law gives it with the relief
+    // for a husband or wife, s.6A(2)(b)): another figure typed is refused, saying so, since the
+    // next computation would put its own back.
     bool leaveTyped(std::string_view box);
-    // False, after the limit's message, when the personal computer's items pass the limit; the
-    // window then opens those items.
+    // False, after the limit's message, when the personal computer's items pass the limit (the
+    // window then opens those items), or after the refusal of a rebate for a husband or wife
+    // typed over the computation's.
     bool save();
 
 private:
     void recalcTotal();
+    // The refusal of a rebate for a husband or wife other than the computation's: true, after its
+    // message and with the computation's figure back in the box, when it was refused.
+    bool refusesSpouseRebate();
     Worksheet& ws_;
     bool nonResident_ = false;
     bool computerOpen_ = true;

@@ -83,9 +83,15 @@ struct ReliefsByLaw {
 };
 ReliefsByLaw GiveReliefLimitsOf(const QString& ya, const std::array<std::optional<double>, law::kReliefLines>& stored);
 // The relief total of the year: the amounts of the lines it has (`amountOf` a line, 0 to 24),
-// added; a line the year does not have counts in no total. The worksheet and the reliefs
-// dialog both count by it.
-double ReliefTotal(const QString& ya, const std::function<double(int line)>& amountOf);
+// added; a line the year does not have counts in no total, nor a relief for a husband or wife
+// the law does not give the taxpayer of `basis` (law::reliefRefusal). The worksheet and the
+// reliefs dialog both count by it.
+double ReliefTotal(const QString& ya, const law::SpouseBasis& basis, const std::function<double(int line)>& amountOf);
+// Whether relief line n counts for the taxpayer of `basis` in the year.
+bool ReliefCounts(const QString& ya, const law::SpouseBasis& basis, int line);
+// The taxpayer of the worksheet to the reliefs for a husband or wife: what the loading read of
+// his profile (none without a profile).
+law::SpouseBasis ReliefBasisOf(const Worksheet& ws);
 // The rebate line of the purchase of a personal computer (the fourth), and what a database
 // stored above what the year gives it: its limit (400 up to YA 2004, 500 in 2005 and 2006), or
 // nothing in a year without the rebate or for a non-resident. Named in ws.ReliefsGiven.

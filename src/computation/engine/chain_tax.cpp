@@ -49,14 +49,35 @@ bool IsReliefTotalLine(int line)
     return line == law::kSelfLine || (line >= law::kChildBelow18Line && line <= law::kOtherReliefsLine);
 }
 
-double ReliefTotal(const QString& ya, const std::function<double(int line)>& amountOf)
+bool ReliefCounts(const QString& ya, const law::SpouseBasis& basis, int line)
 {
-    const law::ReliefYear& yearLines = law::reliefYear(ya);
+    return law::hasReliefLine(ya, line) && law::reliefRefusal(ya, line, basis).isEmpty();
+}
+
+double ReliefTotal(const QString& ya, const law::SpouseBasis& basis, const std::function<double(int line)>& amountOf)
+{
     double total = 0;
     for (int n = 0; n < law::kReliefLines; ++n)
-        if (yearLines.lines[static_cast<size_t>(n)].inYear)
+        if (ReliefCounts(ya, basis, n))
             total += amountOf(n);
     return total;
+}
+
+law::SpouseBasis ReliefBasisOf(const Worksheet& ws)
+{
+    const AssessmentBasisState& a = ws.AssessmentBasis;
+    law::SpouseBasis b;
+    // Without a profile the loading reads no basis: every line as it stands.
+    if (a.AssessedPerson.isEmpty())
+        return b;
+    b.known = true;
+    b.gender = a.TaxpayerGender == QLatin1String("Male")     ? law::SpouseBasis::Gender::Male
+               : a.TaxpayerGender == QLatin1String("Female") ? law::SpouseBasis::Gender::Female
+                                                             : law::SpouseBasis::Gender::Unknown;
+    b.maritalStatus = a.MaritalStatus.trimmed();
+    b.assessmentType = a.AssessmentType.trimmed();
+    b.forTheSpouse = a.IsCombinedAssessment && a.AssessedPerson == QLatin1String(kHusbandWife);
+    return b;
 }
 
 ReliefsByLaw GiveReliefLimitsOf(const QString& ya, const std::array<std::optional<double>, law::kReliefLines>& stored)
@@ -108,8 +129,12 @@ void GiveReliefLimits(Worksheet& ws)
         return rec.ReliefRows[static_cast<size_t>(law::reliefRow(line))][ComputationRecord::Amount];
     };
     std::array<std::optional<double>, law::kReliefLines> stored;
+    const law::SpouseBasis basis = ReliefBasisOf(ws);
+    // A relief for a husband or wife the law does not give the taxpayer is kept as it stands,
+    // and takes no part in a limit it would share.
     for (int n = 0; n < law::kReliefLines; ++n)
-        stored[static_cast<size_t>(n)] = ws.amountOfText(cell(n));
+        if (law::reliefRefusal(ya, n, basis).isEmpty())
+            stored[static_cast<size_t>(n)] = ws.amountOfText(cell(n));
     const ReliefsByLaw r = GiveReliefLimitsOf(ya, stored);
     using Why = ReliefsByLaw::Why;
     bool changed = false;
@@ -155,7 +180,7 @@ void CalcChargeableIncome(Worksheet& ws)
     GiveReliefLimits(ws);
     const bool linesSettled = ws.ReliefsGiven.size() == notesBefore;
     // A line the year does not have counts in no total; what was stored for it is named.
-    const double reliefs = ReliefTotal(ya, [&](int line) {
+    const double reliefs = ReliefTotal(ya, ReliefBasisOf(ws), [&](int line) {
         return cellValue(
             ws, ws.gCurComputation.ReliefRows[static_cast<size_t>(law::reliefRow(line))][ComputationRecord::Amount],
             "a relief line");
@@ -226,13 +251,20 @@ QString LawNotice(const Worksheet& ws)
         notes << notHeld;
     notes << ws.ReliefsGiven;
     const law::ReliefYear& yearLines = law::reliefYear(ya);
+    const law::SpouseBasis basis = ReliefBasisOf(ws);
     if (!ws.IsNonResident)
         for (int k = 1; k <= law::kReliefLines; ++k) {
             const QString& stored = ws.gCurComputation.ReliefRows[static_cast<size_t>(k)][ComputationRecord::Amount];
             const std::optional<double> v = ws.amountOfText(stored);
-            if (!yearLines.lines[static_cast<size_t>(k - 1)].inYear && v && *v != 0)
+            if (!v || *v == 0)
+                continue;
+            if (!yearLines.lines[static_cast<size_t>(k - 1)].inYear)
                 notes << QStringLiteral("%1 of %2 is stored, but YA %3 has no such relief: it is not counted.")
                              .arg(law::reliefName(ya, k - 1), whole(*v), ya.trimmed());
+            else if (const QString why = law::reliefRefusal(ya, k - 1, basis); !why.isEmpty())
+                notes << QStringLiteral("%1 of %2 is stored, but %3: it is not counted, nor the rebate for a husband "
+                                        "or wife with it.")
+                             .arg(law::reliefName(ya, k - 1), whole(*v), why);
         }
     return notes.join(QLatin1Char(' '));
 }
@@ -353,16 +385,26 @@ void RebatesOfTheYear(Worksheet& ws, double chargeable)
         const AssessmentBasisState& b = ws.AssessmentBasis;
         if (!b.IsCombinedAssessment || b.AssessedPerson == QLatin1String(kSelf))
             rec.RebateRows[1][ComputationRecord::RebateAmount] = QString::number(ws.gRebateSelf);
-        const double spouseRelief =
-            cellValue(ws, rec.ReliefRows[law::reliefRow(law::kWifeLine)][ComputationRecord::Amount],
-                      "the relief of a husband or wife");
+        // The rebate for a husband or wife goes with the relief for one given (s.6A(2)(b)): the
+        // relief for a wife (s.47(1)), up to YA 2005 the alimony to a former wife (s.47(2)) and
+        // the relief for a husband (s.45A); one the law does not give the taxpayer brings none.
+        const QString ya = ws.text(Fig::txtYA);
+        const law::SpouseBasis basis = ReliefBasisOf(ws);
+        const auto given = [&](int line) {
+            if (!ReliefCounts(ya, basis, line))
+                return 0.0;
+            return cellValue(ws, rec.ReliefRows[static_cast<size_t>(law::reliefRow(line))][ComputationRecord::Amount],
+                             "the relief of a husband or wife");
+        };
+        const double spouseRelief = given(law::kWifeLine) + given(law::kAlimonyLine) + given(law::kHusbandLine);
         const bool married = b.MaritalStatus == QLatin1String("2");
         const bool widowed = b.MaritalStatus == QLatin1String("3");
         const QString& type = b.AssessmentType;
-        const bool spouseRebate =
-            (married && type == QLatin1String("3")) ||
-            (married && (type == QLatin1String("1") || type == QLatin1String("2")) && spouseRelief > 0) ||
-            (widowed && type == QLatin1String("3") && spouseRelief > 0);
+        const bool spouseLineGiven = ReliefCounts(ya, basis, law::spouseReliefLine(ya, basis));
+        const bool spouseRebate = (married && type == QLatin1String("3") && spouseLineGiven) ||
+                                  (married && (type == QLatin1String("1") || type == QLatin1String("2")) &&
+                                   spouseRelief > 0) ||
+                                  (widowed && type == QLatin1String("3") && spouseRelief > 0);
         if (spouseRebate)
             rec.RebateRows[2][ComputationRecord::RebateAmount] =
                 QString::number(law::rebateAmount(ws.text(Fig::txtYA)));

@@ -3,6 +3,7 @@
 // lines. A line the year of assessment does not have keeps what was stored for it: the
 // chargeable income does not count it, and the worksheet names it (LawNotice).
 
+#include "computation/engine/chain.h"
 #include "computation/engine/load_reads.h"
 #include "computation/engine/loading.h"
 #include "computation/engine/loading_util.h"
@@ -62,24 +63,35 @@ void readReliefLines(ComputationRecord& rec, db::Recordset& rs)
 }
 
 // The relief lines that follow from the profile: the self relief of the year, unless the
-// assessment is raised in the spouse's name; the wife's relief: none for the single or
-// deceased, the fixed amount when the husband has no income, unless the user set the line
-// himself. The husband's relief is never given.
+// assessment is raised in the spouse's name; for a married taxpayer whose husband or wife has no
+// income (assessment type "3") the relief of 3,000 for them (s.47(1)(a) and (5), s.45A), unless
+// the user set the line himself. A relief for a husband or wife the law does not give the
+// taxpayer keeps what was stored for it: the chargeable income does not count it, and the
+// worksheet names it (LawNotice); it is never set to another figure here, so that nothing the
+// user typed is lost without a word.
 void reliefsOfTheBasis(Worksheet& ws)
 {
     ComputationRecord& rec = ws.gCurComputation;
     const AssessmentBasisState& basis = ws.AssessmentBasis;
+    auto amount = [&rec](int line) -> QString& {
+        return rec.ReliefRows[static_cast<size_t>(law::reliefRow(line))][ComputationRecord::Amount];
+    };
     if (basis.AssessedPerson == QLatin1String(kSelf))
-        rec.ReliefRows[law::reliefRow(law::kSelfLine)][ComputationRecord::Amount] = law::selfReliefAmount(ws.text(Fig::txtYA));
+        amount(law::kSelfLine) = law::selfReliefAmount(ws.text(Fig::txtYA));
     else if (basis.AssessedPerson == QLatin1String(kHusbandWife))
-        rec.ReliefRows[law::reliefRow(law::kSelfLine)][ComputationRecord::Amount] = QStringLiteral("0");
+        amount(law::kSelfLine) = QStringLiteral("0");
 
-    if (basis.MaritalStatus == QLatin1String("1") || basis.MaritalStatus == QLatin1String("4"))
-        rec.ReliefRows[law::reliefRow(law::kWifeLine)][ComputationRecord::Amount] = QStringLiteral("0");
-    rec.ReliefRows[law::reliefRow(law::kHusbandLine)][ComputationRecord::Amount] = QStringLiteral("0");
-    if (basis.MaritalStatus == QLatin1String("2") && basis.AssessmentType == QLatin1String("3") &&
-        !rec.ReliefByHand[law::reliefRow(law::kWifeLine)])
-        rec.ReliefRows[law::reliefRow(law::kWifeLine)][ComputationRecord::Amount] = QString::fromLatin1(law::kWifeReliefNoIncome);
+    if (basis.MaritalStatus != QLatin1String("2") || basis.AssessmentType != QLatin1String("3"))
+        return;
+    const QString ya = ws.text(Fig::txtYA);
+    const law::SpouseBasis spouse = ReliefBasisOf(ws);
+    const int line = law::spouseReliefLine(ya, spouse);
+    if (!rec.ReliefByHand[static_cast<size_t>(law::reliefRow(line))])
+        amount(line) = QString::fromLatin1(law::kWifeReliefNoIncome);
+    // Up to YA 2005 a woman's relief for her husband has a line of its own: the wife's line holds
+    // what an earlier version of this rule put there, unless the user set it.
+    if (line != law::kWifeLine && !rec.ReliefByHand[static_cast<size_t>(law::reliefRow(law::kWifeLine))])
+        amount(law::kWifeLine) = QStringLiteral("0");
 }
 
 // The itemised other reliefs, which make up line 20.

@@ -282,7 +282,10 @@ void frmIncomeCALReliefsAdd::showYear()
         // A line the year does not have takes no amount; one that holds an amount stored before
         // is open so that the amount can be cleared, and says that it is not counted.
         const bool stored = amount::parse(model_->text(ReliefsDialog::amountBox(n))) != 0;
-        lblLimit[n]->setText(line.inYear || !stored ? shownLimit(line.limitLabel) : QStringLiteral("Not counted"));
+        // So does a relief for a husband or wife the law does not give the taxpayer (the box
+        // refuses an amount typed for it, saying why).
+        const bool counted = line.inYear && model_->refusal(n).isEmpty();
+        lblLimit[n]->setText(counted || !stored ? shownLimit(line.limitLabel) : QStringLiteral("Not counted"));
         txtAmount[n]->setEnabled(line.inYear || stored);
         // A line the year does not have at all is not shown, unless it holds an amount.
         const bool shown = (line.shown && !(!line.inYear && line.caption.isEmpty())) || (!line.inYear && stored);

@@ -1,6 +1,7 @@
 #include "form_export/efiling/DataFileItems.h"
 
 #include "computation/engine/gift_lines.h"
+#include "computation/engine/rebate_lines.h"
 #include "computation/schema/adjusted_columns.h"
 #include "computation/schema/non_resident_columns.h"
 #include "computation/schema/other_source_columns.h"
@@ -16,6 +17,7 @@
 #include <QDate>
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 namespace efiling {
@@ -405,8 +407,9 @@ void incomeItems(Fill& f, const Record& tc)
 }
 
 // Relief lines: 1 to 13 and 17 to 19 must exist; line 4 and 10 to 13 stored as "0" are
-// left empty.
-void reliefItems(Fill& f, const QVariant& key)
+// left empty, and so is a relief for a husband or wife the law does not give the taxpayer of
+// `basis` (law::reliefRefusal), which the computation did not count.
+void reliefItems(Fill& f, const QVariant& key, const law::SpouseBasis& basis)
 {
     const auto relief = [&](int line) {
         const Record r = f.first(QStringLiteral("SELECT TCC_AMOUNT FROM TAX_RELIEF WHERE TC_KEY = ? AND TCC_KEY = ?"),
@@ -417,7 +420,9 @@ void reliefItems(Fill& f, const QVariant& key)
     };
     const auto reliefItem = [&](int line, const QString& item, bool zeroIsEmpty) {
         const Record r = relief(line);
-        if (zeroIsEmpty && r.raw("TCC_AMOUNT").trimmed() == u"0")
+        if (!law::reliefRefusal(f.rq.ya, line - 1, basis).isEmpty())
+            f.put(item, QString());
+        else if (zeroIsEmpty && r.raw("TCC_AMOUNT").trimmed() == u"0")
             f.put(item, QString());
         else
             f.put(item, Fill::whole(r, "TCC_AMOUNT", item));
@@ -480,14 +485,25 @@ void childItems(Fill& f, const Record& tc)
 // The rebates, the set-offs, the instalments paid and the losses (E6 to F3, K1a, K1b).
 void rebatesAndPayments(Fill& f, const Record& tc)
 {
-    for (int k = 3; k <= 5; ++k) {
-        const Record r = f.first(QStringLiteral("SELECT TCR_AMOUNT FROM TAX_REBATE WHERE TC_KEY = ? AND TCR_KEY = ?"),
-                                 {tc.value("TC_KEY"), k});
-        if (!r.exists())
+    // Each rebate line with what the computation gave of it: the tax taken by the earlier lines
+    // first, so that the items add up to the total of rebates (computation::RebateLinesAsGiven).
+    computation::RebateAmounts entered{};
+    std::array<bool, computation::kRebateLineCount + 1> stored{};
+    for (const Record& r : f.all(
+             QStringLiteral("SELECT TCR_KEY, TCR_AMOUNT FROM TAX_REBATE WHERE TC_KEY = ? ORDER BY TCR_KEY, TCR_LINENO"),
+             {tc.value("TC_KEY")})) {
+        const int k = static_cast<int>(r.value("TCR_KEY").toLongLong());
+        if (k < 1 || k > computation::kRebateLineCount || stored[static_cast<size_t>(k)])
             continue;
-        const QString code = QStringLiteral("E%1").arg(k + 3);
-        const double v = Fill::number(r, "TCR_AMOUNT", code);
-        f.put(code, formfill::WholeNumber(k == 4 ? v : v * 100));
+        stored[static_cast<size_t>(k)] = true;
+        entered[static_cast<size_t>(k)] = Fill::number(r, "TCR_AMOUNT", QStringLiteral("E%1").arg(k + 3));
+    }
+    const computation::RebateAmounts given = computation::RebateLinesAsGiven(entered, tc.amount("TC_REBATES"));
+    for (int k = 3; k <= 5; ++k) {
+        if (!stored[static_cast<size_t>(k)])
+            continue;
+        const double v = given[static_cast<size_t>(k)];
+        f.put(QStringLiteral("E%1").arg(k + 3), formfill::WholeNumber(k == 4 ? v : v * 100));
     }
     putSen(f, tc, "E11", "TC_SEC110_DIVIDEND", false);
     putSen(f, tc, "E12", "TC_SEC110_OTHERS", false);
@@ -502,7 +518,7 @@ void rebatesAndPayments(Fill& f, const Record& tc)
     }
 }
 
-void computation(Fill& f, const Record& tc)
+void computation(Fill& f, const Record& tc, const Record& profile)
 {
     if (!tc.exists()) {
         noComputation(f);
@@ -510,7 +526,9 @@ void computation(Fill& f, const Record& tc)
     }
     incomeItems(f, tc);
     f.at(40);
-    reliefItems(f, tc.value("TC_KEY"));
+    reliefItems(f, tc.value("TC_KEY"),
+                law::spouseBasis(profile.raw("TP_GENDER"), profile.raw("TP_STATUS"), profile.raw("TP_TYPE_ASSESSMENT"),
+                                 profile.raw("TP_ASSESSMENTON")));
     childItems(f, tc);
     rebatesAndPayments(f, tc);
 }
@@ -830,7 +848,7 @@ Result items(db::Connection& main, const Request& request, const Progress& progr
     }
     const Record tc = f.first(QStringLiteral("SELECT * FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = ?"),
                               {request.refNo, request.ya});
-    computation(f, tc);
+    computation(f, tc, p);
     pioneerAndParticulars(f, tc);
     if (!be) {
         allowancesAndClaims(f, tc);

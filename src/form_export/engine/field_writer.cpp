@@ -345,6 +345,7 @@ void FormFill::place(const Placement& p, const FieldValue& v, int row)
         document::TextBox box = *RowBox(p, config_, i, row);
         box.text = t.rows[i];
         box.caption = i == 0 ? (formCaption.isEmpty() ? label : formCaption) : QString();
+        box.copyOnly = p.copyOnly;
         doc_.addTextBox(box);
         if (slot > 0 && !skip) {
             if (t.listText.trimmed().isEmpty())

@@ -135,7 +135,7 @@ struct PlacementLine {
     }
 };
 
-// The options after the ten fields: rows=, step=, index=, caption= and designed.
+// The options after the ten fields: rows=, step=, index=, caption=, designed and copy.
 void readOptions(const PlacementLine& l, Placement& p)
 {
     for (int i = 10; i < l.f.size(); ++i) {
@@ -146,11 +146,15 @@ void readOptions(const PlacementLine& l, Placement& p)
             p.designed = true;
             continue;
         }
+        if (opt == QLatin1String("copy")) {
+            p.copyOnly = true;
+            continue;
+        }
         const qsizetype eq = opt.indexOf(QLatin1Char('='));
         const QString key = eq < 0 ? opt : opt.left(eq);
         const QString value = opt.mid(eq + 1);
         if (eq < 0)
-            l.fail(QStringLiteral("\"%1\" is not an option (rows=, step=, index=, caption=, designed)").arg(opt));
+            l.fail(QStringLiteral("\"%1\" is not an option (rows=, step=, index=, caption=, designed, copy)").arg(opt));
         if (key == QLatin1String("rows"))
             p.rows = l.whole(value, "rows=");
         else if (key == QLatin1String("step")) {
@@ -164,7 +168,7 @@ void readOptions(const PlacementLine& l, Placement& p)
         else if (key == QLatin1String("caption"))
             p.caption = value;
         else
-            l.fail(QStringLiteral("\"%1\" is not an option (rows=, step=, index=, caption=, designed)").arg(opt));
+            l.fail(QStringLiteral("\"%1\" is not an option (rows=, step=, index=, caption=, designed, copy)").arg(opt));
     }
 }
 

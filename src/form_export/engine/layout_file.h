@@ -18,7 +18,9 @@
 //   row lies P points lower), index=N (the row of an indexed key such as a relief number, for
 //   its value-list slot), caption=TEXT (what the not-fit list calls it, and the layout copy
 //   where the form's captions have none for the key; blanks allowed, up to the next tab),
-//   designed (a position worked out without the official form, to be checked on it).
+//   designed (a position worked out without the official form, to be checked on it), copy (drawn
+//   on the layout copy alone: a figure the official form prints itself, so that the copy's boxes
+//   add up as the form's do).
 //
 // A first line starting with "section" is taken as the header.
 //
@@ -58,6 +60,7 @@ struct Placement {
     int index = 0;
     QString caption;
     bool designed = false;
+    bool copyOnly = false;
     int line = 0;  // in the file, for messages
     // The caption of the field whose cells this one fills, for a key the form has no caption of
     // (set by the layout): one a row of a repeated block, as each row fills another field's row.

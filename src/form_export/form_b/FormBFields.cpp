@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 
+#include <cmath>
+
 namespace formb {
 
 using formfill::FieldValue;
@@ -536,7 +538,8 @@ const QHash<QString, Key>& keyTable()
         } END,
 
         // -- Reliefs and children
-        KEY("PELEPASAN") { Q_UNUSED(p); return whole(f.s.line.amount("TCC_AMOUNT")); } END,
+        // What the computation counted of the line (the fill works it out).
+        KEY("PELEPASAN") { Q_UNUSED(p); return whole(f.s.figure); } END,
         KEY("PELEPASANTOTAL1") { Q_UNUSED(p); return FieldValue::ofNumber(f.s.figure); } END,
         KEY("PELEPASANTOTAL2") { Q_UNUSED(p); return FieldValue::ofNumber(f.s.figure); } END,
         KEY("PELEPASANLAIN") { Q_UNUSED(p); return FieldValue::ofNumber(f.s.figure); } END,
@@ -578,11 +581,14 @@ const QHash<QString, Key>& keyTable()
         KEY("JUMLAHCUKAIPENDAPATAN") { Q_UNUSED(p); return sen(f.s.computation.amount("TC_TOTAL_INCOME_TAX")); } END,
         KEY("REBAT") {
             Q_UNUSED(p);
-            // Zakat, and the levy from 2005, are paid to the sen; the other rebates are whole.
-            const double a = f.s.line.amount("TCR_AMOUNT");
+            // What the computation gave of the line (the fill works it out). Zakat, and the levy
+            // from 2005, are paid to the sen; the other rebates are whole, and one held to a tax
+            // with sen shows the ringgit given, never more: the total of rebates carries the sen.
+            const double a = f.s.figure;
             if (f.s.rebateKind == 3 || (f.s.rebateKind == 5 && f.edition() >= law::Edition::Of2005))
                 return sen(a);
-            return whole(a);
+            const bool held = amount::round(a, 2) < amount::round(f.s.line.amount("TCR_AMOUNT"), 2);
+            return whole(held ? std::floor(amount::round(a, 2)) : a);
         } END,
         KEY("JUMLAHREBAT") { Q_UNUSED(p); return sen(f.s.computation.amount("TC_REBATES")); } END,
         KEY("JUMLAHCUKAI") { Q_UNUSED(p); return sen(f.s.computation.amount("TC_INCOME_TAX_CHARGED")); } END,

@@ -2,6 +2,7 @@
 // rebates, as the computation deducted them.
 
 #include "computation/engine/gift_lines.h"
+#include "computation/engine/rebate_lines.h"
 #include "form_export/engine/text_rules.h"
 #include "form_export/form_b/FillSections.h"
 #include "law/reliefs.h"
@@ -100,7 +101,10 @@ void gifts(Run& r, bool oneAfterAnother)
 }
 
 // The relief lines by number, the totals the form adds from them, and what else the section
-// holds (the total relief, the chargeable income).
+// holds (the total relief, the chargeable income). A line shows what the computation counted of
+// it: nothing of a relief for a husband or wife the law does not give the taxpayer
+// (law::reliefRefusal, by his profile as the computation read it), or of a line the year does
+// not have, so that the boxes add up to the total relief.
 void reliefs(Run& r)
 {
     std::map<int, std::vector<Record>> byNumber;
@@ -108,10 +112,20 @@ void reliefs(Run& r)
          r.all(QStringLiteral("SELECT * FROM TAX_RELIEF WHERE TC_KEY = ? ORDER BY TCC_KEY, TCC_LINENO"),
                {r.computationKey()}))
         byNumber[static_cast<int>(line.value("TCC_KEY").toLongLong())].push_back(line);
+    const Record& profile = r.f.s.profile;
+    const law::SpouseBasis basis =
+        profile.exists() ? law::spouseBasis(profile.raw("TP_GENDER"), profile.raw("TP_STATUS"),
+                                            profile.raw("TP_TYPE_ASSESSMENT"), profile.raw("TP_ASSESSMENTON"))
+                         : law::SpouseBasis{};
+    const auto counted = [&](int n) {
+        const int line = n - 1;
+        return line < 0 || line >= law::kReliefLines ||
+               (law::hasReliefLine(r.ya(), line) && law::reliefRefusal(r.ya(), line, basis).isEmpty());
+    };
     auto amountOf = [&](std::initializer_list<int> numbers) {
         double total = 0;
         for (int n : numbers)
-            if (!byNumber[n].empty())
+            if (!byNumber[n].empty() && counted(n))
                 total += byNumber[n].front().amount("TCC_AMOUNT");
         return total;
     };
@@ -126,6 +140,7 @@ void reliefs(Run& r)
             const int n = p->index;
             if (!byNumber[n].empty()) {
                 r.f.s.line = byNumber[n].front();
+                r.f.s.figure = counted(n) ? r.f.s.line.amount("TCC_AMOUNT") : 0;
                 r.put(*p);
             } else if (const Placement* zero = r.find(QStringLiteral("relief_fill"), QStringLiteral("EMPTYNUMBER"), n)) {
                 r.put(*zero);
@@ -248,20 +263,31 @@ void childGrid(Run& r)
     }
 }
 
-// Rebate lines, each in the box of its kind; a kind the form has no box for is not drawn.
+// Rebate lines, each in the box of its kind, with what the computation gave of it: where the
+// lines entered come to more than the income tax, the earlier lines take the tax first
+// (computation::RebateLinesAsGiven), so that the boxes add up to the total of rebates. A kind the
+// form has no box for is not drawn.
 void rebates(Run& r)
 {
     const QString name = QStringLiteral("rebates");
     r.fill.enterSection(name);
-    std::set<int> seen;
+    std::map<int, Record> lines;
+    computation::RebateAmounts entered{};
     for (const Record& line :
          r.all(QStringLiteral("SELECT * FROM TAX_REBATE WHERE TC_KEY = ? ORDER BY TCR_KEY, TCR_LINENO"),
                {r.computationKey()})) {
         const int kind = static_cast<int>(line.value("TCR_KEY").toLongLong());
-        if (kind < 1 || kind > 5 || !seen.insert(kind).second)
+        if (kind < 1 || kind > computation::kRebateLineCount || lines.contains(kind))
             continue;
+        lines.emplace(kind, line);
+        entered[static_cast<size_t>(kind)] = line.amount("TCR_AMOUNT");
+    }
+    const computation::RebateAmounts given =
+        computation::RebateLinesAsGiven(entered, r.f.s.computation.amount("TC_REBATES"));
+    for (const auto& [kind, line] : lines) {
         r.f.s.line = line;
         r.f.s.rebateKind = kind;
+        r.f.s.figure = given[static_cast<size_t>(kind)];
         if (const Placement* p = r.find(name, QStringLiteral("REBAT"), kind))
             r.put(*p);
         else if (const Placement* stepped = r.find(name, QStringLiteral("REBAT"), 0))

@@ -221,11 +221,13 @@ QByteArray renderFill(const Document& doc, const std::vector<QSizeF>& blankSizes
                 w.newPage();
             }
             const auto& boxes = byPage[static_cast<size_t>(page)];
-            if (page > static_cast<int>(blankSizes.size()))
+            const bool copy = page > static_cast<int>(blankSizes.size());
+            if (copy)
                 drawLayoutCopy(p, fonts, doc, page);
             p.setPen(Qt::black);
             for (const TextBox* b : boxes)
-                drawBox(p, fonts, *b);
+                if (copy || !b->copyOnly)
+                    drawBox(p, fonts, *b);
         }
         p.end();
     }

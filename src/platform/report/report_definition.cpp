@@ -283,6 +283,11 @@ private:
             c.align = Align::Center;
         if (p.options.count(QStringLiteral("w")))
             c.width = number(p.options.at(QStringLiteral("w")), QStringLiteral("the width"));
+        if (p.options.count(QStringLiteral("within"))) {
+            if (!list_)
+                fail(QStringLiteral("\"within=\" shares a figure out among the lines of a list only"));
+            c.within = expr(p.options.at(QStringLiteral("within")));
+        }
         return c;
     }
 

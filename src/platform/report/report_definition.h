@@ -53,6 +53,9 @@
 //     where <condition>   order {TCG_KEY}   if <condition>
 //     col ...                              its columns, as above
 //     nonzero                              leaves out the lines whose amounts are all empty or 0
+//     col "Given" {TCR_AMOUNT} amount2 within={TC_REBATES}
+//                                          each line shows at most what the record's figure leaves
+//                                          after the lines above it (a total shared out in order)
 //     total "Total gifts"                  a line with the totals of its total columns
 //   end
 //
@@ -87,6 +90,9 @@ struct Column {
     double width = 0;  // mm; 0 shares what the others leave
     bool total = false;
     bool bold = false;
+    // Inside a list: the figure of the record the list's lines share in their order; each line
+    // shows its value up to what the lines before it left of the figure, and nothing below 0.
+    formula::NodePtr within;
 };
 
 struct Join {

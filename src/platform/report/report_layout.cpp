@@ -412,13 +412,19 @@ void Layout::totalLine(const std::vector<Column>& cols, const std::vector<double
 }
 
 std::vector<QString> Layout::rowTexts(const std::vector<Column>& cols, const formula::EvalScope& s,
-                                      std::vector<std::vector<double>*> sums, std::vector<double>* values)
+                                      std::vector<std::vector<double>*> sums, std::vector<double>* values,
+                                      std::vector<double>* left)
 {
     std::vector<QString> texts;
     if (values)
         values->assign(cols.size(), 0.0);
     for (size_t i = 0; i < cols.size(); ++i) {
-        const formula::Value v = formula::evaluate(cols[i].value, s);
+        formula::Value v = formula::evaluate(cols[i].value, s);
+        if (cols[i].within && left) {
+            const double shown = std::clamp(v.asNumber(), 0.0, std::max(0.0, (*left)[i]));
+            (*left)[i] -= shown;
+            v = formula::Value::ofNumber(shown);
+        }
         // A fixed text of the data (an item caption) prints in the report's language too.
         texts.push_back(cols[i].format == Format::Text ? def_.tr(v.text) : display(v, cols[i].format));
         if (values)
@@ -755,9 +761,15 @@ void Layout::list(const Item& it, size_t index, const Row& row)
     y_ += 1;
     tableHeader(l.columns, x0, w);
     std::vector<double> totals(l.columns.size(), 0.0);
+    // The figures of the record the columns with within= share out among the lines.
+    std::vector<double> left(l.columns.size(), 0.0);
+    const formula::EvalScope record = scope(row);
+    for (size_t i = 0; i < l.columns.size(); ++i)
+        if (l.columns[i].within)
+            left[i] = formula::evaluate(l.columns[i].within, record).asNumber();
     for (const Row& child : rows) {
         const formula::EvalScope s = scope(row, &cols, &child, l.table);
-        const std::vector<QString> texts = rowTexts(l.columns, s, {&totals});
+        const std::vector<QString> texts = rowTexts(l.columns, s, {&totals}, nullptr, &left);
         if (y_ + rowHeight(l.columns, texts, w, false) > bottom_) {
             std::optional<Head> head = currentHead_;
             newPage(head ? &*head : nullptr);

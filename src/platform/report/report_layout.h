@@ -81,8 +81,11 @@ private:
     void totalLine(const std::vector<Column>& cols, const std::vector<double>& totals, const QString& label, bool ruled,
                    double x0 = -1, double w = -1);
 
+    // `left`: what each column shared out among a list's lines (within=) has left for this line
+    // and those after it, taken down by this line's value.
     std::vector<QString> rowTexts(const std::vector<Column>& cols, const formula::EvalScope& s,
-                                  std::vector<std::vector<double>*> sums, std::vector<double>* values = nullptr);
+                                  std::vector<std::vector<double>*> sums, std::vector<double>* values = nullptr,
+                                  std::vector<double>* left = nullptr);
 
     // A table of rows laid out a batch at a time: what it has summed and the groups it has open
     // go on from one batch to the next.

@@ -361,8 +361,11 @@ void Reader::collect(Data& d)
         addFields(l.where, l.table, m, &lc, lt);
         for (const OrderKey& k : l.order)
             addFields(k.field, l.table, m, &lc, lt);
-        for (const Column& c : l.columns)
+        for (const Column& c : l.columns) {
             addFields(c.value, l.table, m, &lc, lt);
+            // What a column shares out is a figure of the record the list belongs to.
+            addFields(c.within, from, m, nullptr, {});
+        }
     }
 }
 
