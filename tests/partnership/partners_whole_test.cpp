@@ -493,6 +493,59 @@ TEST_P(PartnersWhole, PartnersWholeEveryBoxOfAYearsFormsIsThatYears)
     EXPECT_EQ(textAt(*printedFormP(firmNo, "2009"), 3, 153, 198), S("3"));
 }
 
+// Fault 4: the link brings a partner's loss forward into his later years as the year end does.
+// Two partners at 50/50, no other income. Form P: YA 2006 a loss of 20,000, YA 2007 an income of
+// 15,600, YA 2008 of 35,800.
+//   YA 2006: his share is a loss of 10,000, which no income absorbs: 10,000 carried forward.
+//   YA 2007: his share 7,800; the 10,000 brought forward (s.43(2)) takes 7,800 of it: aggregate
+//   income 0, 2,200 carried forward; chargeable 0, tax 0.00.
+//   YA 2008: his share 17,900, less the 2,200: aggregate income 15,700, less the individual's
+//   relief of 8,000 (ITA 1967 s.46(1)(a); IRB, "Individual and dependent relatives 8,000" until
+//   YA 2009): chargeable 7,700; tax on the scale of YA 2008 (IRB, "Income Tax Rates For Resident
+//   Individuals", YA 2008: 0% on the first 2,500, 1% on the next 2,500, 3% on the next 15,000):
+//   25 + 2,700 x 3% = 106.00 (without the loss: 9,900, tax 25 + 4,900 x 3% = 172.00).
+// Linked alone, or with the year end of each year run between, the figures are the same.
+TEST_P(PartnersWhole, PartnersWholeTheLinkBringsALossForwardAsTheYearEndDoes)
+{
+    struct Case {
+        const char* what;
+        const char* firm;
+        const char* partner;
+        bool yearEnd;
+    };
+    const Case cases[] = {
+        {"the link alone", "7500000001", "7501", false},
+        {"the year end of each year between", "7500000002", "7511", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray other = QByteArray(c.partner) + "0";
+        addFirm(c.firm, {{c.partner, "50"}, {other.constData(), "50"}}, "100", {S("2006"), S("2007"), S("2008")},
+                QDate(2006, 1, 1), QDate(2006, 12, 31));
+        const std::pair<const char*, const char*> years[] = {{"2006", "-20,000"}, {"2007", "15,600"}, {"2008", "35,800"}};
+        for (const auto& [ya, income] : years) {
+            ASSERT_TRUE(formp::SaveNewFormP(p(), formP(c.firm, ya, income)));
+            EXPECT_TRUE(link(c.partner).clean());
+            if (c.yearEnd && QLatin1String(ya) != QLatin1String("2008"))
+                yearEnd(c.partner, ya);
+        }
+        EXPECT_EQ(openingLine(c.partner, "2007", 7), S("10,000"));
+        EXPECT_EQ(computed(c.partner, "2007", "TC_PARTNERSHIP"), S("7,800"));
+        EXPECT_EQ(computed(c.partner, "2007", "TC_BUSINESSLOSS_BF"), S("7,800"));
+        EXPECT_EQ(computed(c.partner, "2007", "TC_AGGREGATE_INCOME"), S("0"));
+        EXPECT_EQ(computed(c.partner, "2007", "TC_CHARGEABLE_INCOME"), S("0"));
+        EXPECT_EQ(openingLine(c.partner, "2008", 7), S("2,200"));
+        EXPECT_EQ(computed(c.partner, "2008", "TC_PARTNERSHIP"), S("17,900"));
+        EXPECT_EQ(computed(c.partner, "2008", "TC_AGGREGATE_INCOME"), S("15,700"));
+        EXPECT_EQ(computed(c.partner, "2008", "TC_CHARGEABLE_INCOME"), S("7,700"));
+        EXPECT_EQ(computed(c.partner, "2008", "TC_TOTAL_INCOME_TAX"), S("106.00"));
+        // Linked again on the same figures, nothing moves.
+        EXPECT_TRUE(link(c.partner).clean());
+        EXPECT_EQ(openingLine(c.partner, "2008", 7), S("2,200"));
+        EXPECT_EQ(computed(c.partner, "2008", "TC_CHARGEABLE_INCOME"), S("7,700"));
+    }
+}
+
 // Fault 7: Form P page 9 prints the balance sheet of the lowest source number where a record has
 // two (brought or older data), whichever has the lower key; the figures window shows the same.
 TEST_P(PartnersWhole, PartnersWholeFormPPrintsTheBalanceSheetOfTheLowestSource)
