@@ -546,6 +546,56 @@ TEST_P(PartnersWhole, PartnersWholeTheLinkBringsALossForwardAsTheYearEndDoes)
     }
 }
 
+// Fault 5: a profile opened before a year end elsewhere stays saveable when the year end changed
+// none of what the window holds (it rewrote the partner's partnership sources of the next year,
+// numbering their rows anew). A real change elsewhere is refused, naming what changed.
+TEST_P(PartnersWhole, PartnersWholeAProfileOpenAtAYearEndElsewhereStaysSaveable)
+{
+    const char* const firmNo = "7600000001";
+    // The partner's profile as the profile window saves it: his number in its three parts, the
+    // addresses the save requires.
+    taxpayer::TaxpayerProfile profile = taxpayer::TaxpayerProfile::forNewTaxpayer();
+    profile.name = S("Taxpayer 7601");
+    profile.prefix = S("SG");
+    profile.refNo1 = S("76");
+    profile.refNo2 = S("0");
+    profile.refNo3 = S("1");
+    profile.correspondence = {S("1 Jalan Satu"), {}, {}, S("50450"), S("Kuala Lumpur"), S("WP Kuala Lumpur")};
+    profile.residenceAddress = profile.correspondence;
+    ASSERT_TRUE(taxpayer::SaveNewProfile(db(), profile, taxpayer::RightCheck{}));
+    addFirm(firmNo, {{"7601", "50"}, {"7602", "50"}}, "100", {S("2009"), S("2010")});
+    ASSERT_TRUE(formp::SaveNewFormP(p(), formP(firmNo, "2009", "10,000")));
+    ASSERT_TRUE(formp::SaveNewFormP(p(), formP(firmNo, "2010", "10,000")));
+    EXPECT_TRUE(link("7601").clean());
+
+    // Workstation 1 opens the profile and types an e-mail address; workstation 2 runs the year end.
+    std::optional<taxpayer::TaxpayerProfile> open = taxpayer::LoadProfile(db(), S("7601"));
+    ASSERT_TRUE(open);
+    db::RecordVersion version = taxpayer::ProfileVersion(db(), S("7601"));
+    const QString before =
+        db().scalar(S("SELECT PS_SOURCEKEY FROM TAXP_PARTNERSHIP WHERE PS_KEY = '7601' AND PS_YA = '2010'")).toString();
+    yearEnd("7601", "2009");
+    EXPECT_NE(db().scalar(S("SELECT PS_SOURCEKEY FROM TAXP_PARTNERSHIP WHERE PS_KEY = '7601' AND PS_YA = '2010'"))
+                  .toString(),
+              before);
+    open->email = S("partner@example.com");
+    const store::Answer saved = taxpayer::SaveEditedProfile(db(), *open, &version);
+    ASSERT_TRUE(saved) << saved.refusal().message.toStdString();
+    EXPECT_EQ(taxpayer::LoadProfile(db(), S("7601"))->email, S("partner@example.com"));
+    EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM TAXP_PARTNERSHIP WHERE PS_KEY = '7601'")).toLongLong(), 2);
+
+    // Another workstation renames the firm of the partner's YA 2010 source: a change the window
+    // would undo. Refused, naming it; nothing is saved.
+    db().execute(S("UPDATE TAXP_PARTNERSHIP SET PS_COM_NAME = 'Kongsi Baru' WHERE PS_KEY = '7601' AND PS_YA = '2010'"));
+    open->email = S("other@example.com");
+    const store::Answer stale = taxpayer::SaveEditedProfile(db(), *open, &version);
+    ASSERT_EQ(stale.kind(), store::Answer::Kind::Stale);
+    EXPECT_EQ(stale.refusal().message,
+              S("This record was changed at another workstation or in another window after it was opened here: its "
+                "partnership sources. Nothing was saved."));
+    EXPECT_EQ(taxpayer::LoadProfile(db(), S("7601"))->email, S("partner@example.com"));
+}
+
 // Fault 7: Form P page 9 prints the balance sheet of the lowest source number where a record has
 // two (brought or older data), whichever has the lower key; the figures window shows the same.
 TEST_P(PartnersWhole, PartnersWholeFormPPrintsTheBalanceSheetOfTheLowestSource)
