@@ -3,6 +3,8 @@
 // its reopening, the boxes' entry rules, and the small dialogs the worksheet opens itself.
 
 #include "TestText.h"
+
+#include <algorithm>
 #include "engine_fixture.h"
 #include "save_dump.h"
 #include "window_fixture.h"
@@ -426,6 +428,47 @@ TEST_F(WorksheetWindowTest, StaleSaveOfTheWorksheetAsksToReloadTheStoredComputat
     EXPECT_EQ(stored(key, S("TC_EMPLOYMENT_INCOME")), S("90,000"));
     QApplication::processEvents();
     EXPECT_TRUE(list->isEnabled());
+}
+
+// PartnersWhole: a worksheet of a year without instalments, opened before a recomputation
+// elsewhere, asks nothing about instalments of a save that cannot go ahead: it says at once that
+// nothing was saved and offers the stored computation. Loaded again, its save asks the question
+// and stores.
+TEST_F(WorksheetWindowTest, PartnersWholeAStaleWorksheetSaysSoBeforeItAsksOfInstalments)
+{
+    addProfile(S("711"));
+    addEmployment(S("2010"), S("711"), S("60,000"));
+    const qint64 key = update(S("2010"), S("711"));
+    frmIncomeCalculation* list = openList();
+    list->optAll->click();
+    frmIncomeCalculationEdit* ws = openWorksheet(list, S("711/2010"));
+    ASSERT_TRUE(ws);
+    db().execute(S("UPDATE INCOME_EMPLOYMENT SET EI_STATUTORY_INCOME = '90,000' WHERE EI_REF_NO = '711'"));
+    update(S("2010"), S("711"));
+    ws->box(S("txtDiscount"))->setText(S("5000"));
+
+    const size_t before = boxes->shown.size();
+    boxes->queue(msgbox::vbYes);
+    ws->cmdSave_Click();
+    ASSERT_EQ(boxes->shown.size(), before + 1);
+    EXPECT_TRUE(boxes->shown.back().text.startsWith(S("This record was changed at another workstation")))
+        << boxes->shown.back().text.toStdString();
+    const auto asked = [&] {
+        return std::any_of(boxes->shown.begin(), boxes->shown.end(),
+                           [](const auto& b) { return b.text.contains(S("instalment made figure")); });
+    };
+    EXPECT_FALSE(asked());
+    EXPECT_EQ(stored(key, S("TC_DISCOUNT")), S("0"));
+    ASSERT_EQ(forms::loaded<frmIncomeCalculationEdit>(), ws);
+    EXPECT_EQ(ws->box(S("txtEmployment"))->text(), S("90,000"));
+
+    ws->box(S("txtDiscount"))->setText(S("5000"));
+    boxes->queue(msgbox::vbYes);
+    ws->cmdSave_Click();
+    EXPECT_TRUE(asked());
+    EXPECT_EQ(boxes->shown.back().text, S("Record Saved !"));
+    EXPECT_EQ(stored(key, S("TC_DISCOUNT")), S("5000"));
+    QApplication::processEvents();
 }
 
 // A computation that cannot be worked out is reported and its worksheet not opened; the list

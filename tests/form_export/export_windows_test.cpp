@@ -682,7 +682,8 @@ TEST_F(ExportWindowsTest, CP30PostsAPartnersStatementAsAPdf)
     // Each character sits in its own box, so the text reads back spaced: compare it without blanks.
     QString text = doc.getAllText(0).text();
     text.remove(QRegularExpression(S("\\s")));
-    for (const char* expected : {"ALPHATRADING", "123", "01012005", "31122005", "46100", "2006", "LEECHONGWEI",
+    // The partnership keeps its accounts' year, 2005; YA 2006's statement prints YA 2006's basis period.
+    for (const char* expected : {"ALPHATRADING", "123", "01012006", "31122006", "46100", "2006", "LEECHONGWEI",
                                  "1234567890", "700101105555", "SG", "5000", "12345", "500"})
         EXPECT_TRUE(text.contains(S(expected))) << expected << " not in " << text.toStdString();
     text = doc.getAllText(1).text();

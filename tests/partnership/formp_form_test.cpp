@@ -51,7 +51,9 @@ protected:
             n.prefix = S("OG");
             n.refNo = QString::number(1234567800 + i);
             n.identity = QString::number(650101105500LL + i);
-            n.share = QString::number(100.0 / partners, 'f', 2);
+            // The shares make up the whole: the last partner takes what the others' leave.
+            n.share = i < partners ? QString::number(100.0 / partners, 'f', 2)
+                                   : QString::number(100.0 - (partners - 1) * QString::number(100.0 / partners, 'f', 2).toDouble(), 'f', 2);
             n.benefit1 = S("1");
             n.benefit2 = S("0");
             n.benefit3 = i % 2 ? S("1") : S("0");
@@ -187,9 +189,16 @@ TEST_P(FormPForm, FormMatchesItsGoldenPlacements)
         for (const char* table : {"PARTNERSHIP_INCOME", "P_BUSINESS_INCOME", "P_OTHER_CLAIMS", "PRECEDING_YEAR",
                                   "P_PROFIT_AND_LOSS", "P_BALANCE_SHEET", "CP30", "CP30_PRECEDING_YEAR"})
             p().execute(QStringLiteral("DELETE FROM %1").arg(S(table)));
-        registerFirm(c.partners);
+        // A Form P is divided among partners when it is saved: that of a list without partners is
+        // older data, its partners gone since.
+        registerFirm(std::max(c.partners, 1));
         if (c.claims >= 0)
             saveRecord(c.claims);
+        if (c.partners == 0) {
+            for (const char* table : {"TAXP_PARTNERS", "TAXP_PARTNER_YEAR", "CP30", "CP30_PRECEDING_YEAR", "CP30_CLAIM"})
+                p().execute(QStringLiteral("DELETE FROM %1").arg(S(table)));
+            p().execute(S("UPDATE TAXP_PROFILE SET PT_NO_PARTNERS = '0'"));
+        }
         if (c.missing)
             p().execute(QStringLiteral("DELETE FROM %1").arg(S(c.missing)));
         const auto f = fill();

@@ -556,10 +556,9 @@ TEST_P(PartnershipLink, PartnerLinkCarriesAShareIntoTheSourceListedForIt)
 //   Partnerships Part II - Computation and Allocation of Income", capital allowances; Schedule 7A:
 //   ITA 1967 Sch. 7A; increased exports: Income Tax (Exemption) (No. 9) Order 2002, which Form P's
 //   guidebook refers to for its items A6 and A7).
-//   Capital allowance: statutory income 100,000 - 15,000 = 85,000. With the loss the year end
-//   brings forward, chargeable income 30,000 + 85,000 - 20,000 - 8,000 = 87,000, tax 7,275 +
-//   17,000 x 24% = 11,355.00; without the year end nothing brings the loss forward: 30,000 +
-//   85,000 - 8,000 = 107,000, tax 14,475 + 7,000 x 27% = 16,365.00.
+//   Capital allowance: statutory income 100,000 - 15,000 = 85,000. With the loss brought
+//   forward, by the year end or by the link alone, chargeable income 30,000 + 85,000 - 20,000 -
+//   8,000 = 87,000, tax 7,275 + 17,000 x 24% = 11,355.00.
 //   The scale of YA 2007: IRB, "Income Tax Rates For Resident Individuals With Effect from Year of
 //   Assessment 2002" (hasil.org.my): 7,275 on the first 70,000, the next 30,000 at 24% (14,475 on
 //   100,000), the next 50,000 at 27%. The individual's relief 8,000 (ITA 1967 s.46(1)(a); IRB list
@@ -617,9 +616,9 @@ TEST_P(PartnershipLink, PartnersAllowanceFiguresCarriedIntoTheNextYear)
                 EXPECT_EQ(incomeColumn(partner, "2007", "PSCA_UTIL"), S("15,000"));
                 EXPECT_EQ(incomeColumn(partner, "2007", "PSCA_BAL_CF"), S("0"));
                 EXPECT_EQ(computed(partner, "2007", "TC_PARTNERSHIP"), S("85,000"));
-                EXPECT_EQ(computed(partner, "2007", "TC_CHARGEABLE_INCOME"), S(withYearEnd ? "87,000" : "107,000"));
-                EXPECT_EQ(computed(partner, "2007", "TC_TOTAL_INCOME_TAX"),
-                          S(withYearEnd ? "11,355.00" : "16,365.00"));
+                EXPECT_EQ(openingLine(partner, "2007", 7), S("20,000"));
+                EXPECT_EQ(computed(partner, "2007", "TC_CHARGEABLE_INCOME"), S("87,000"));
+                EXPECT_EQ(computed(partner, "2007", "TC_TOTAL_INCOME_TAX"), S("11,355.00"));
             }
             // Linked once more on the same figures, nothing moves.
             link(partner);
@@ -691,7 +690,8 @@ TEST_P(PartnershipLink, PartnersAllowanceFiguresCarriedByAYearEndAfterTheNextYea
         addEmployment(S("2006"), partner, S("30,000"));
         link(partner);
         EXPECT_EQ(openingLine(partner, "2007", kind.line), S("15,000"));
-        EXPECT_EQ(computed(partner, "2007", "TC_CHARGEABLE_INCOME"), S("107,000"));
+        EXPECT_EQ(openingLine(partner, "2007", 7), S("20,000"));
+        EXPECT_EQ(computed(partner, "2007", "TC_CHARGEABLE_INCOME"), S("87,000"));
 
         boxes->queue(msgbox::vbYes);  // the opening balance the link wrote for 2007 is replaced
         yearEnd(partner, "2006");
@@ -923,17 +923,15 @@ TEST_P(PartnershipLink, PartnershipChangeFiguresCarriedAllOrNothing)
 // allowance below: his share is 100,000 and half the allowance.
 //   Allowance 10,000: he has 10,000 + 5,000 = 15,000, within 70 % of 100,000 (70,000): set off
 //   whole, nothing carried forward; statutory income 85,000, chargeable 30,000 + 85,000 - 20,000 -
-//   8,000 = 87,000, tax 7,275 + 17,000 x 24% = 11,355.00 (without the year end nothing brings the
-//   loss forward: 107,000, tax 14,475 + 7,000 x 27% = 16,365.00).
+//   8,000 = 87,000, tax 7,275 + 17,000 x 24% = 11,355.00.
 //   Allowance 150,000: he has 10,000 + 75,000 = 85,000, of which 70,000 is set off and 15,000 is
 //   carried into YA 2008; statutory income 30,000, chargeable 30,000 + 30,000 - 20,000 - 8,000 =
-//   32,000, tax 475 + 12,000 x 7% = 1,315.00 (52,000 without the year end: 3,475 + 2,000 x 19% =
-//   3,855.00).
+//   32,000, tax 475 + 12,000 x 7% = 1,315.00.
 //   A capital allowance of 20,000 and 10,000 as well: his 15,000 of it leaves 85,000, of which
 //   70 % is 59,500; his Schedule 7A allowance of 15,000 is set off whole: statutory income 70,000,
-//   chargeable 72,000, tax 7,275 + 2,000 x 24% = 7,755.00 (92,000: 7,275 + 22,000 x 24% =
-//   12,555.00).
-// The scale and the relief of YA 2007 as in the test above.
+//   chargeable 72,000, tax 7,275 + 2,000 x 24% = 7,755.00.
+// The loss is brought forward alike by the year end and by the link alone (ITA 1967 s.43(2)). The
+// scale and the relief of YA 2007 as in the test above.
 TEST_P(PartnershipLink, PartnersIncentiveFiguresCarriedAfterTheirSetOff)
 {
     struct Kind {
@@ -954,22 +952,20 @@ TEST_P(PartnershipLink, PartnersIncentiveFiguresCarriedAfterTheirSetOff)
         const char* allowance2007;
         bool capitalAllowance;
         const char *setOff, *carried, *partnership;
-        const char* chargeable[2];  // with the year end, without
-        const char* tax[2];
+        const char* chargeable;  // with the year end or without
+        const char* tax;
         const char* line2008;
     };
     // clang-format off
     const Case cases[] = {
-        {"Schedule 7A allowance", &sch7A, "10,000", false, "15,000", "0", "85,000", {"87,000", "107,000"},
-         {"11,355.00", "16,365.00"}, "<none>"},
-        {"export allowance", &exports, "10,000", false, "15,000", "0", "85,000", {"87,000", "107,000"},
-         {"11,355.00", "16,365.00"}, "<none>"},
+        {"Schedule 7A allowance", &sch7A, "10,000", false, "15,000", "0", "85,000", "87,000", "11,355.00", "<none>"},
+        {"export allowance", &exports, "10,000", false, "15,000", "0", "85,000", "87,000", "11,355.00", "<none>"},
         {"Schedule 7A allowance above 70 %", &sch7A, "150,000", false, "70,000", "15,000", "30,000",
-         {"32,000", "52,000"}, {"1,315.00", "3,855.00"}, "15,000"},
+         "32,000", "1,315.00", "15,000"},
         {"export allowance above 70 %", &exports, "150,000", false, "70,000", "15,000", "30,000",
-         {"32,000", "52,000"}, {"1,315.00", "3,855.00"}, "15,000"},
+         "32,000", "1,315.00", "15,000"},
         {"Schedule 7A with a capital allowance", &sch7A, "10,000", true, "15,000", "0", "70,000",
-         {"72,000", "92,000"}, {"7,755.00", "12,555.00"}, "<none>"},
+         "72,000", "7,755.00", "<none>"},
     };
     // clang-format on
     int n = 0;
@@ -1006,18 +1002,17 @@ TEST_P(PartnershipLink, PartnersIncentiveFiguresCarriedAfterTheirSetOff)
                 y2007.business[0].balancingAllowance = S("10,000");
             ASSERT_TRUE(formp::SaveNewFormP(p(), y2007));
             link(partner);
-            const int y = withYearEnd ? 0 : 1;
             EXPECT_EQ(incomeAmount(partner, "2007", k.setOff), S(c.setOff));
             EXPECT_EQ(incomeAmount(partner, "2007", k.utilised), S(c.setOff));
             EXPECT_EQ(incomeAmount(partner, "2007", k.carriedForward), S(c.carried));
             EXPECT_EQ(computed(partner, "2007", "TC_PARTNERSHIP"), S(c.partnership));
-            EXPECT_EQ(computed(partner, "2007", "TC_CHARGEABLE_INCOME"), S(c.chargeable[y]));
-            EXPECT_EQ(computed(partner, "2007", "TC_TOTAL_INCOME_TAX"), S(c.tax[y]));
+            EXPECT_EQ(computed(partner, "2007", "TC_CHARGEABLE_INCOME"), S(c.chargeable));
+            EXPECT_EQ(computed(partner, "2007", "TC_TOTAL_INCOME_TAX"), S(c.tax));
             EXPECT_EQ(incentiveClaim(partner, "2007", S(k.claimLine)), S(c.setOff) + S(" / ") + S(c.carried));
             // Worked out again, with nothing changed, nothing moves: the set-off is not taken twice.
             update(S("2007"), partner);
             EXPECT_EQ(incomeAmount(partner, "2007", k.carriedForward), S(c.carried));
-            EXPECT_EQ(computed(partner, "2007", "TC_CHARGEABLE_INCOME"), S(c.chargeable[y]));
+            EXPECT_EQ(computed(partner, "2007", "TC_CHARGEABLE_INCOME"), S(c.chargeable));
             if (withYearEnd) {
                 yearEnd(partner, "2007");
                 EXPECT_EQ(openingLine(partner, "2008", k.line), S(c.line2008));
@@ -1031,8 +1026,10 @@ TEST_P(PartnershipLink, PartnersIncentiveFiguresCarriedAfterTheirSetOff)
 // link again of the same partner; set back to what the law gives, it follows the law again.
 //   As in the test above, without the year end: he has 15,000 of the allowance in YA 2007 and the
 //   user sets off 10,000 of it: utilised 10,000, carried forward 5,000; statutory income 100,000 -
-//   10,000 = 90,000, chargeable 30,000 + 90,000 - 8,000 = 112,000, tax 14,475 + 12,000 x 27% =
-//   17,715.00 (scale of YA 2007 and relief 8,000 as above).
+//   10,000 = 90,000. His loss of YA 2006, 50,000 (no other income absorbed it), is brought forward
+//   by the link and set off against it (ITA 1967 s.43(2)): aggregate income 30,000 + 40,000 =
+//   70,000, chargeable 62,000, tax 3,475 + 12,000 x 19% = 5,755.00 (scale of YA 2007 and relief
+//   8,000 as above: 3,475 on the first 50,000, the next 20,000 at 19%).
 TEST_P(PartnershipLink, PartnersOwnIncentiveFiguresCarriedThroughRecomputations)
 {
     struct Kind {
@@ -1078,8 +1075,8 @@ TEST_P(PartnershipLink, PartnersOwnIncentiveFiguresCarriedThroughRecomputations)
             EXPECT_EQ(incomeAmount(partner, "2007", k.utilised), S("10,000"));
             EXPECT_EQ(incomeAmount(partner, "2007", k.carriedForward), S("5,000"));
             EXPECT_EQ(computed(partner, "2007", "TC_PARTNERSHIP"), S("90,000"));
-            EXPECT_EQ(computed(partner, "2007", "TC_CHARGEABLE_INCOME"), S("112,000"));
-            EXPECT_EQ(computed(partner, "2007", "TC_TOTAL_INCOME_TAX"), S("17,715.00"));
+            EXPECT_EQ(computed(partner, "2007", "TC_CHARGEABLE_INCOME"), S("62,000"));
+            EXPECT_EQ(computed(partner, "2007", "TC_TOTAL_INCOME_TAX"), S("5,755.00"));
         };
         setInWorksheet("10,000");
         expectHis("saved from the worksheet");

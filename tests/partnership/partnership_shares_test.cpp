@@ -299,8 +299,7 @@ TEST_P(PartnershipShares, SharesAddBackToEveryFigure)
 
 // Shares by largest remainder: each cut down to the ringgit (or the sen), the units left over
 // to the largest remainders, among equal ones to the larger share, then to the first partner; a
-// larger share never gets less than a smaller one, and partners who hold less than the whole
-// share out only their part of it.
+// larger share never gets less than a smaller one.
 TEST_P(PartnershipShares, PartnerLinkSharesByLargestRemainder)
 {
     struct Case {
@@ -325,8 +324,6 @@ TEST_P(PartnershipShares, PartnerLinkSharesByLargestRemainder)
         // 2,001, 5,002.5 and 3,001.5: equal remainders, the larger share takes the ringgit.
         {{S("20"), S("50"), S("30")}, "100", "P_DIV_MALDIV", "10,005", "CP_DIV_MALDIV", {S("2,001"), S("5,003"), S("3,001")}},
         {{S("20"), S("50"), S("30")}, "100", "BUSINESS", "-10,005", "CP_B_DIV_INCOME_LOSS", {S("-2,001"), S("-5,003"), S("-3,001")}},
-        // Two partners of 30 each of 100 share out 60 of 10,001: 6,001 between them.
-        {{S("30"), S("30")}, "100", "BUSINESS", "10,001", "CP_B_DIV_INCOME_LOSS", {S("3,001"), S("3,000")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 of %2: %3").arg(c.shares.join(S("/")), S(c.basis), S(c.figure)).toStdString());

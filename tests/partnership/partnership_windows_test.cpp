@@ -9,6 +9,9 @@
 #include "partnership/windows/frmPartnershipInfoChangeRefNo.h"
 #include "partnership/windows/frmPartnershipInfoPSource.h"
 #include "partnership/windows/frmPartnershipInfoPartnersAdd.h"
+#include "taxpayer/windows/TaxpayerWindows.h"
+
+#include <QLocale>
 #include "partnership/windows/frmPartnershipInformation.h"
 #include "partnership/windows/frmPartnershipSystemConf.h"
 #include "partnership/register/partnership_config.h"
@@ -100,8 +103,11 @@ protected:
         dialog->cboPrefix->setEditText(prefix);
         dialog->txtRefNo->setText(refNo);
         dialog->txtShare->setText(share);
+        // A partner of the partnership's years (the dialog starts at today's date).
+        dialog->dtpAppointment->setDate(QDate(2009, 1, 1));
         dialog->cmdSave->click();
-        EXPECT_EQ(boxes->texts().back(), QStringLiteral("Record Saved !"));
+        // Nothing is stored yet: the partner waits for the partnership's own Save.
+        EXPECT_EQ(boxes->texts().back(), partnership::PartnerKeptMessage());
         dialog->close();
         processEvents();
     }
@@ -232,6 +238,105 @@ TEST_F(PartnershipWindows, ClerkFourthABasisPeriodIsEnteredNeverTakenAsToday)
     EXPECT_EQ(boxes->texts().back(), QStringLiteral("Record Saved !"));
     EXPECT_EQ(p().scalar(QStringLiteral("SELECT PT_DATE_BASIS_FROM FROM TAXP_PROFILE")).toDate(), QDate(2009, 1, 1));
     EXPECT_EQ(p().scalar(QStringLiteral("SELECT PT_DATE_BASIS_TO FROM TAXP_PROFILE")).toDate(), QDate(2009, 12, 31));
+    add->close();
+    processEvents();
+    list->close();
+    processEvents();
+}
+
+// ClerkFifth: the partner dialog says that the partner waits for the partnership's Save, never
+// that a record was saved; nothing is stored until that Save. A list of more partners than
+// "Number of Partners" says is refused under the warning icon, naming that box and what it now
+// says; nothing is stored.
+TEST_F(PartnershipWindows, ClerkFifthThePartnerWindowAndThePartnerCountSayWhatToDo)
+{
+    frmPartnershipInformation* list = openRegister();
+    ASSERT_NE(list, nullptr);
+    list->cmdAdd->click();
+    auto* add = forms::loaded<frmPartnershipInformationAdd>();
+    ASSERT_NE(add, nullptr);
+    add->txtRefNo->setText(QStringLiteral("1003"));
+    add->txtName->setText(QStringLiteral("Lim & Tan Partners"));
+    add->txtNumberOfPartners->setText(QStringLiteral("1"));
+    add->dtpBasisPeriodFr->setDate(QDate(2009, 1, 1));
+    add->dtpBasisPeriodTo->setDate(QDate(2009, 12, 31));
+    addPartner(add, QStringLiteral("Lim Ah Kow"), QStringLiteral("OG"), QStringLiteral("1001"), QStringLiteral("50"));
+    EXPECT_EQ(boxes->shown.back().text, QStringLiteral("The partner is kept in the partnership's list of partners. "
+                                                       "Nothing is stored until the partnership itself is saved (the "
+                                                       "Save of its window)."));
+    EXPECT_EQ(countP(QStringLiteral("TAXP_PARTNERS"), QStringLiteral("1 = 1"), {}), 0);
+    addPartner(add, QStringLiteral("Tan Bee Lian"), QStringLiteral("SG"), QStringLiteral("2002"), QStringLiteral("50"));
+
+    add->cmdSave->click();
+    EXPECT_EQ(boxes->shown.back().text,
+              QStringLiteral("The list of partners holds 2 partners, more than the 1 of \"Number of Partners\" on the "
+                             "\"General Info\" tab: that box now says 2. Check it and save again; nothing was saved."));
+    EXPECT_EQ(boxes->shown.back().icon, msgbox::Icon::Exclamation);
+    EXPECT_EQ(add->txtNumberOfPartners->text(), QStringLiteral("2"));
+    EXPECT_EQ(add->SSTab1->currentIndex(), 0);
+    EXPECT_EQ(countP(QStringLiteral("TAXP_PROFILE"), QStringLiteral("1 = 1"), {}), 0);
+
+    add->cmdSave->click();
+    EXPECT_EQ(boxes->texts().back(), QStringLiteral("Record Saved !"));
+    EXPECT_EQ(countP(QStringLiteral("TAXP_PARTNERS"), QStringLiteral("1 = 1"), {}), 2);
+    add->close();
+    processEvents();
+    list->close();
+    processEvents();
+}
+
+// PartnersWhole: a partner whose Date of Appointment is left at the day he was entered (today)
+// shares none of the partnership's years (its sources are of YA 2009 and 2010, its accounts to 31
+// December): the Save names him and his date and asks. No stores nothing and shows the partner
+// list; Yes stores the partnership.
+TEST_F(PartnershipWindows, PartnersWholeTheSaveAsksBeforeKeepingAPartnerOfNoYear)
+{
+    frmPartnershipInformation* list = openRegister();
+    ASSERT_NE(list, nullptr);
+    list->cmdAdd->click();
+    auto* add = forms::loaded<frmPartnershipInformationAdd>();
+    ASSERT_NE(add, nullptr);
+    add->txtRefNo->setText(QStringLiteral("1004"));
+    add->txtName->setText(QStringLiteral("Kedai Baru"));
+    add->txtRegistration->setText(QStringLiteral("RG-88"));
+    add->txtNumberOfPartners->setText(QStringLiteral("2"));
+    add->dtpBasisPeriodFr->setDate(QDate(2009, 1, 1));
+    add->dtpBasisPeriodTo->setDate(QDate(2009, 12, 31));
+    addSource(add, QStringLiteral("1"), {QStringLiteral("2009"), QStringLiteral("2010")});
+    addPartner(add, QStringLiteral("Lim Ah Kow"), QStringLiteral("OG"), QStringLiteral("1001"), QStringLiteral("50"));
+    // The second keeps the dialog's date of today.
+    add->cmdAdd2->click();
+    auto* dialog = forms::loaded<frmPartnershipInfoPartnersAdd>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->dtpAppointment->date(), QDate::currentDate());
+    dialog->txtName->setText(QStringLiteral("Tan Bee Lian"));
+    dialog->cboPrefix->setEditText(QStringLiteral("SG"));
+    dialog->txtRefNo->setText(QStringLiteral("2002"));
+    dialog->txtShare->setText(QStringLiteral("50"));
+    dialog->cmdSave->click();
+    dialog->close();
+    processEvents();
+
+    for (const msgbox::Answer answer : {msgbox::vbNo, msgbox::vbYes}) {
+        const size_t before = boxes->shown.size();
+        boxes->queue(answer);
+        add->cmdSave->click();
+        ASSERT_GT(boxes->shown.size(), before);
+        const QString asked = boxes->shown[before].text;
+        EXPECT_TRUE(asked.startsWith(QStringLiteral("These partners were appointed after 31 Dec 2010, the end of the "
+                                                    "basis period of Y/A 2010")))
+            << asked.toStdString();
+        EXPECT_TRUE(asked.contains(QStringLiteral("   SG 2002   Tan Bee Lian   appointed ") +
+                                   QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd MMM yyyy"))))
+            << asked.toStdString();
+        EXPECT_FALSE(asked.contains(QStringLiteral("Lim Ah Kow")));
+        if (answer == msgbox::vbNo) {
+            EXPECT_EQ(countP(QStringLiteral("TAXP_PROFILE"), QStringLiteral("1 = 1"), {}), 0);
+            EXPECT_EQ(add->SSTab1->currentIndex(), 3);
+        }
+    }
+    EXPECT_EQ(boxes->texts().back(), QStringLiteral("Record Saved !"));
+    EXPECT_EQ(countP(QStringLiteral("TAXP_PARTNERS"), QStringLiteral("1 = 1"), {}), 2);
     add->close();
     processEvents();
     list->close();

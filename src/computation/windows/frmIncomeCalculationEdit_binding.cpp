@@ -409,8 +409,25 @@ std::optional<store::Refusal> frmIncomeCalculationEdit::checkEntries()
     const computation::WorksheetSaveCheck check = computation::ConfirmWorksheetSave(*ws_);
     if (check.refusal)
         return store::Refusal{check.refusal->text, check.refusal->style, check.refusal->title};
+    if (!check.question)
+        return std::nullopt;
+    // The question is asked only of a save that can go ahead: a computation changed or deleted
+    // since the worksheet read it is said first, as its save would say it, and nothing is asked.
+    std::optional<store::Answer> changed;
+    if (!forms::Reported([&] {
+            if (!loaded_.isRead())
+                return;
+            const db::RecordVersion now = computation::ComputationVersion(ws_->db(), ws_->gComputationKey.toLongLong());
+            if (now != loaded_)
+                changed = store::Answer::changed(db::RecordChanged(!now.exists(), loaded_.changedParts(now)));
+        }))
+        return store::Refusal{};
+    if (changed) {
+        answerChanged(*changed);
+        return store::Refusal{};
+    }
     // No to the instalment question goes back to the worksheet without a further box.
-    return forms::SilentRefusalUnless(!check.question || msgbox::Show(*check.question) == msgbox::vbYes);
+    return forms::SilentRefusalUnless(msgbox::Show(*check.question) == msgbox::vbYes);
 }
 
 store::Answer frmIncomeCalculationEdit::store()

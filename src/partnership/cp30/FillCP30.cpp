@@ -3,6 +3,7 @@
 #include "form_export/form_b/FillSections.h"
 #include "partnership/cp30/cp30_statement.h"
 #include "partnership/partnership_text.h"
+#include "partnership/register/partner_years.h"
 #include "platform/amount.h"
 #include "shell/Progress.h"
 
@@ -145,10 +146,17 @@ private:
             return FieldValue::ofText(profile.text("PT_NAME"), S("Tax Payer Name"));
         if (k == QLatin1String("NoRujukan"))
             return FieldValue::ofText(refNo());
-        if (k == QLatin1String("TempohDari"))
-            return FieldValue::ofText(formfill::DdMmYyyy(formb::DateOf(profile.value("PT_DATE_BASIS_FROM"))));
-        if (k == QLatin1String("TempohKe"))
-            return FieldValue::ofText(formfill::DdMmYyyy(formb::DateOf(profile.value("PT_DATE_BASIS_TO"))));
+        if (k == QLatin1String("TempohDari") || k == QLatin1String("TempohKe")) {
+            // The year's own basis period: the partnership keeps one pair of dates, those of its
+            // accounts' year, which another year prints on its own day and month.
+            const QDate from = formb::DateOf(profile.value("PT_DATE_BASIS_FROM"));
+            const QDate to = formb::DateOf(profile.value("PT_DATE_BASIS_TO"));
+            const std::optional<law::DatePeriod> period = partnership::PrintedBasisPeriod(from, to, ya());
+            if (!period)
+                return FieldValue::ofText(formfill::DdMmYyyy(k == QLatin1String("TempohDari") ? from : to));
+            return FieldValue::ofText(
+                formfill::DdMmYyyy(k == QLatin1String("TempohDari") ? period->from : period->to));
+        }
         if (k == QLatin1String("KodPerniagaan"))
             return FieldValue::ofText(st.businessCode.trimmed());
         if (k == QLatin1String("Taksiran"))

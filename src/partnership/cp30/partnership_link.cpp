@@ -367,6 +367,42 @@ void writeOpeningLines(db::Connection& main, qint64 obKey, const LinkTaxpayer& t
     }
 }
 
+// The partnership loss the year brings forward from the source (ITA 1967 s.43(2)): what the
+// year before's computation carries forward of its loss, as the year end brings it forward. Only
+// where the source has a row of the year before, whose computation the link has just worked out;
+// otherwise the line stays as the user left it (his own loss brought forward into his first year
+// here).
+void writeLossLine(db::Connection& main, qint64 obKey, const LinkTaxpayer& t, const QString& ya, qint64 sourceNo,
+                   const BroughtForward& bf)
+{
+    if (!bf.fromPreviousYear)
+        return;
+    const QString before = QString::number(ya.toInt() - 1);
+    db::Recordset computation = main.query(
+        QStringLiteral("SELECT TC_KEY FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = ? ORDER BY TC_KEY"),
+        {t.refNo, before});
+    if (!computation.next())
+        return;
+    db::Recordset loss = main.query(QStringLiteral("SELECT TCA_BALANCE_CF FROM TAX_ADJUSTED_LOSS WHERE TC_KEY = ? AND "
+                                                   "TCA_MODE = ? AND TCA_SOURCE = ? ORDER BY TCA_KEY"),
+                                    {computation.value(0), QStringLiteral("Partnership"), sourceNo});
+    const double value = loss.next() ? amount::parse(text(loss, "TCA_BALANCE_CF")) : 0;
+    constexpr int kLossLine = 7;
+    const QString type = QString::fromLatin1(opening_balance::KindOfLineType(kLossLine)->type);
+    const QString source = QString::number(sourceNo);
+    main.deleteRows(QStringLiteral("OPENING_BALANCE_DE"), {{QStringLiteral("OB_KEY"), obKey},
+                                                           {QStringLiteral("OBD_TYPE"), type},
+                                                           {QStringLiteral("OBD_SOURCENO"), source}});
+    if (value <= 0)
+        return;
+    main.insertRow(QStringLiteral("OPENING_BALANCE_DE"), {{QStringLiteral("OB_KEY"), obKey},
+                                                          {QStringLiteral("OBD_ID"), kLossLine},
+                                                          {QStringLiteral("OBD_TYPE"), type},
+                                                          {QStringLiteral("OBD_LINE"), 1},
+                                                          {QStringLiteral("OBD_SOURCENO"), source},
+                                                          {QStringLiteral("OBD_AMOUNT"), lineAmount(value)}});
+}
+
 // An allowance the user set himself on the row the link replaces holds: the computation sets
 // off his figure, not the one the law gives the CP30 figures. The columns and values of those
 // figures, with their flags.
@@ -756,6 +792,7 @@ private:
         const qint64 obKey = openingBalanceKey(main_, t_, share.ya);
         const BroughtForward bf = broughtForward(main_, t_, share.ya, source.sourceNo, share.figures);
         writeOpeningLines(main_, obKey, t_, share.ya, source.sourceNo, bf);
+        writeLossLine(main_, obKey, t_, share.ya, source.sourceNo, bf);
         const QString linked = computation::LinkedFiguresDigest(p_, t_.refNo, t_.prefix, share.ya, share.refNo);
         writtenRows_.insert(writeIncomeRow(main_, t_, share, source, regNo, bf, linked));
         written_.insert(share.ya);

@@ -10,8 +10,12 @@
 #include "session/PartnershipConnection.h"
 #include "shell/Progress.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
+
+#include <QSet>
 
 namespace formp_form {
 
@@ -153,6 +157,34 @@ void accountOfZeros(formb::Run& r)
     }
 }
 
+// The number of the year's partners and its basis. The partners the list holds beyond those of
+// the year are none of its own; those "Number of Partners" counts beyond the list (an office that
+// lists only some) are taken as partners of every year.
+void yearParticulars(formb::Run& r, FormPFields& f)
+{
+    const ::partnership::SharesOfYear year = ::partnership::YearShares(r.db, r.ref(), r.ya());
+    if (year.partnershipKey == 0)
+        return;
+    std::set<qint64> ofYear;
+    QSet<QString> bases;
+    for (const ::partnership::YearShare& s : year.partners) {
+        ofYear.insert(s.partnerKey);
+        bases.insert(s.basis.trimmed());
+    }
+    qint64 listedElsewhere = 0;
+    for (const formb::Record& n :
+         r.all(S("SELECT PN_KEY FROM TAXP_PARTNERS WHERE PT_KEY = ? ORDER BY PN_KEY"), {year.partnershipKey}))
+        if (!ofYear.count(n.value("PN_KEY").toLongLong()))
+            ++listedElsewhere;
+    const QString counted = f.profile.raw("PT_NO_PARTNERS").trimmed();
+    bool numeric = false;
+    const qint64 number = counted.toLongLong(&numeric);
+    const qint64 partners = static_cast<qint64>(year.partners.size());
+    f.yearPartners = numeric ? std::max(partners, number - listedElsewhere) : partners;
+    if (bases.size() == 1 && !bases.begin()->isEmpty())
+        f.yearBasis = *bases.begin();
+}
+
 // The partnership's profile, its Form P record of the year and the tax agent.
 void loadRecords(formb::Run& r, FormPFields& f, db::Connection& main)
 {
@@ -160,6 +192,7 @@ void loadRecords(formb::Run& r, FormPFields& f, db::Connection& main)
     const qint64 key = formp::FormPKey(r.db, r.ref(), r.ya());
     if (key != 0)
         f.record = formp::LoadFormP(r.db, key);
+    yearParticulars(r, f);
     bool numeric = false;
     const qint64 agent = f.request().taxAgentKey.trimmed().toLongLong(&numeric);
     if (numeric)

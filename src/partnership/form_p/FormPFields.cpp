@@ -239,9 +239,10 @@ std::optional<FieldValue> FormPFields::particularsField(const QString& k) const
     if (k == QLatin1String("REGISTERNO"))
         return text(profile.raw("PT_REGISTER_NO"));
     if (k == QLatin1String("PARTNERAMOUNT"))
-        return FieldValue::ofWhole(profile.amount("PT_NO_PARTNERS"));
+        return yearPartners ? FieldValue::ofWhole(static_cast<double>(*yearPartners))
+                            : FieldValue::ofWhole(profile.amount("PT_NO_PARTNERS"));
     if (k == QLatin1String("ASASBAHAGIAN"))
-        return text(profile.raw("PT_APPORTIONMENT"));
+        return text(yearBasis ? *yearBasis : profile.raw("PT_APPORTIONMENT"));
     if (k == QLatin1String("KETETAPAN")) {
         const QString c = profile.text("PT_COMPLIANCE");
         return c == QLatin1String("0") ? text(S("1")) : c == QLatin1String("1") ? text(S("2")) : FieldValue::none();

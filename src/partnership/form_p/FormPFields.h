@@ -26,6 +26,11 @@ public:
     formb::Record partner;  // a TAXP_PARTNERS row
     const formp::PrecedingLine* preceding = nullptr;
 
+    // The year's own particulars, as the partners' pages print them: the number of its partners
+    // and its basis of apportionment, when the partnership is in the register.
+    std::optional<qint64> yearPartners;
+    std::optional<QString> yearBasis;
+
     std::optional<QString> accountCode;  // the profit and loss account's business code, when found
     formb::Record precedentPartner;      // the partner whose name is the precedent partner's
 

@@ -316,24 +316,35 @@ QStringList GenerateCP30Rows(db::Connection& p, qint64 pKey, const QString& yaTe
     // The year is divided at the shares it keeps; a year divided for the first time keeps the
     // shares it is divided at from now on.
     const SharesOfYear year = YearShares(p, refNo, ya);
-    Sharing sharing;
-    for (const YearShare& s : year.partners) {
-        sharing.partners.push_back({s.partnerKey, s.prefix, s.refNo});
-        sharing.ratios.push_back(PartnerRatio(s.share, s.basis));
-    }
     db::Recordset header = p.query(S("SELECT * FROM PARTNERSHIP_INCOME WHERE P_KEY = ?"), {pKey});
-    if (sharing.partners.empty() || !header.next()) {
+    if (!header.next()) {
         tx.commit();
         return notCarried;
     }
-    // Shares no year divided before gives are the clerk's to confirm: never taken unasked, nor
-    // at other shares than he confirmed.
-    if (year.needsConfirming() && (!confirmed || *confirmed != year.partners))
-        throw store::Refused(store::Refusal{UnconfirmedSharesMessage(ya)});
-    if (!year.kept())
-        KeepYearShares(p, year.partnershipKey, ya, year.partners);
-
     const std::vector<formp::BusinessLine> lines = formp::LoadBusinessLines(p, pKey);
+    // The whole of the year's income goes to the partners of its basis period: a year with none,
+    // or shares that make up nothing, is not saved as if it were divided.
+    if (year.partnershipKey != 0 && year.dividesNothing())
+        throw store::Refused(store::Refusal{NothingDividedMessage(p, refNo, ya, year)});
+    // Shares no year divided before gives, or shares scaled to the whole, are the clerk's to
+    // confirm: never taken unasked, nor at other shares than he confirmed.
+    if (year.needsConfirming() && (!confirmed || *confirmed != year.dividedAt())) {
+        if (!year.scaled.empty())
+            throw store::Refused(store::Refusal{NotWholeMessage(ya, year, formp::DivisibleIncome(lines))});
+        throw store::Refused(store::Refusal{UnconfirmedSharesMessage(ya)});
+    }
+    Sharing sharing;
+    for (const YearShare& s : year.dividedAt()) {
+        sharing.partners.push_back({s.partnerKey, s.prefix, s.refNo});
+        sharing.ratios.push_back(PartnerRatio(s.share, s.basis));
+    }
+    if (sharing.partners.empty()) {
+        tx.commit();
+        return notCarried;
+    }
+    if (!year.kept())
+        KeepYearShares(p, year.partnershipKey, ya, year.dividedAt());
+
     const formp::BusinessLinePick pick = formp::PickBusinessLines(lines, refNo);
     for (size_t i : pick.rest)
         notCarried << formp::DescribeBusinessLine(lines[i]);

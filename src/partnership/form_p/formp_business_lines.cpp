@@ -2,6 +2,7 @@
 
 #include "partnership/partnership_text.h"
 #include "partnership/register/partnership_register.h"
+#include "platform/amount.h"
 #include "platform/db/db.h"
 
 #include <algorithm>
@@ -128,6 +129,14 @@ std::optional<QString> AddBusinessLine(std::vector<BusinessLine>& lines, Busines
     line.no = QString::number(lines.size() + 1);
     lines.push_back(line);
     return std::nullopt;
+}
+
+QString DivisibleIncome(const std::vector<BusinessLine>& lines)
+{
+    double income = 0;
+    for (const BusinessLine& l : lines)
+        income += amount::parse(l.incomeLoss);
+    return amount::formatWhole(income);
 }
 
 }  // namespace formp

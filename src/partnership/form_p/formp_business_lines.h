@@ -50,6 +50,9 @@ struct BusinessLinePick {
     std::vector<size_t> rest;
 };
 BusinessLinePick PickBusinessLines(const std::vector<BusinessLine>& lines, const QString& refNo);
+// The divisible income the lines give the partners, as a message names it: the income or loss
+// of every line, whole ringgit ("0" without a line).
+QString DivisibleIncome(const std::vector<BusinessLine>& lines);
 // How a message names a line: "D3003 source 2".
 QString DescribeBusinessLine(const BusinessLine& line);
 

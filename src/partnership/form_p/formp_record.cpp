@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 
 namespace formp {
 
@@ -349,13 +350,28 @@ std::optional<FormPRecord> LoadFormP(db::Connection& p, qint64 key)
             for (const Field& f : page)
                 r.amounts[S(f.column)] = pnl.text(S(f.column));
     }
+    // The balance sheet: of two rows (brought or older data), that of the lowest source number,
+    // as Form P prints it; among rows of one number, or of none, the first by its own key.
     db::Recordset bs = p.query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY %3")
                                    .arg(QLatin1String(kSheet.table()),
                                         QLatin1String(source_columns::partnership_balance_sheet::kRecord),
                                         QLatin1String(kSheet.record.key)),
                                {key});
-    if (bs.next()) {
+    int chosen = -1;
+    std::optional<qint64> lowest;
+    while (bs.next()) {
+        bool numbered = false;
+        const qint64 no =
+            bs.text(S(source_columns::partnership_balance_sheet::kSourceNo)).trimmed().toLongLong(&numbered);
+        if (numbered ? !lowest || no < *lowest : chosen < 0) {
+            chosen = bs.position();
+            if (numbered)
+                lowest = no;
+        }
+    }
+    if (chosen >= 0) {
         r.balanceSheetStored = true;
+        bs.seek(chosen);
         for (const auto& page : BalanceSheetPages())
             for (const Field& f : page)
                 r.amounts[S(f.column)] = bs.text(S(f.column));

@@ -7,9 +7,11 @@
 #include "taxpayer/common.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 
+#include <QLocale>
 #include <QSet>
 
 namespace partnership {
@@ -103,15 +105,35 @@ std::optional<law::DatePeriod> BasisPeriodOf(const QDate& accountsFrom, const QD
     const qint64 days = accountsFrom.isValid() && accountsTo.isValid() ? accountsFrom.daysTo(accountsTo) : 0;
     if (days < 330 || days > 550)
         return calendar;
+    // Accounts that close at a month's end close at that month's end every year (28 or 29
+    // February alike); the period begins the day after the year before's close.
     const int year = calendar->to.year();
-    const QDate first(year, accountsTo.month(), 1);
-    const QDate to(year, accountsTo.month(), std::min(accountsTo.day(), first.daysInMonth()));
-    return law::DatePeriod{to.addYears(-1).addDays(1), to};
+    const bool monthEnd = accountsTo.day() == accountsTo.daysInMonth();
+    const auto closing = [&](int y) {
+        const QDate first(y, accountsTo.month(), 1);
+        return QDate(y, accountsTo.month(), monthEnd ? first.daysInMonth() : std::min(accountsTo.day(), first.daysInMonth()));
+    };
+    return law::DatePeriod{closing(year - 1).addDays(1), closing(year)};
 }
 
-std::vector<YearShare> PartnersOfBasisPeriod(db::Connection& p, qint64 partnershipKey, const QString& ya)
+std::optional<law::DatePeriod> PrintedBasisPeriod(const QDate& accountsFrom, const QDate& accountsTo, const QString& ya)
 {
-    std::vector<YearShare> out;
+    const auto stored = [](const QDate& d) { return d.isValid() && d > QDate(1900, 1, 1); };
+    if (!stored(accountsFrom) || !stored(accountsTo))
+        return std::nullopt;
+    const std::optional<law::DatePeriod> calendar = law::basisYearDates(ya);
+    if (!calendar)
+        return std::nullopt;
+    if (accountsTo.year() == calendar->to.year())
+        return law::DatePeriod{accountsFrom, accountsTo};
+    return BasisPeriodOf(accountsFrom, accountsTo, ya);
+}
+
+namespace {
+
+// The basis period of the partnership's year `ya` (BasisPeriodOf its stored dates).
+std::optional<law::DatePeriod> basisPeriodOfPartnership(db::Connection& p, qint64 partnershipKey, const QString& ya)
+{
     db::Recordset profile =
         p.query(S("SELECT PT_DATE_BASIS_FROM, PT_DATE_BASIS_TO FROM TAXP_PROFILE WHERE PT_KEY = ?"), {partnershipKey});
     QDate from, to;
@@ -119,7 +141,15 @@ std::vector<YearShare> PartnersOfBasisPeriod(db::Connection& p, qint64 partnersh
         from = storedDate(profile, 0).value_or(QDate());
         to = storedDate(profile, 1).value_or(QDate());
     }
-    const std::optional<law::DatePeriod> period = BasisPeriodOf(from, to, ya);
+    return BasisPeriodOf(from, to, ya);
+}
+
+}  // namespace
+
+std::vector<YearShare> PartnersOfBasisPeriod(db::Connection& p, qint64 partnershipKey, const QString& ya)
+{
+    std::vector<YearShare> out;
+    const std::optional<law::DatePeriod> period = basisPeriodOfPartnership(p, partnershipKey, ya);
     db::Recordset now = p.query(S("SELECT PN_KEY, PN_PREFIX, PN_REF_NO, PN_NAME, PN_SHARE, PN_BASIS_APP, "
                                   "PN_DATE_APPOINTNENT, PN_DATE_CESSATION FROM TAXP_PARTNERS WHERE PT_KEY = ? "
                                   "ORDER BY PN_KEY"),
@@ -159,7 +189,10 @@ SharesOfYear YearShares(db::Connection& p, const QString& refNo, const QString& 
     return YearSharesOf(p, partnershipKeyOf(p, refNo), ya);
 }
 
-SharesOfYear YearSharesOf(db::Connection& p, qint64 partnershipKey, const QString& ya)
+namespace {
+
+// The shares of the year as kept or proposed, before they are checked against the whole.
+SharesOfYear sharesAsFound(db::Connection& p, qint64 partnershipKey, const QString& ya)
 {
     SharesOfYear out;
     out.partnershipKey = partnershipKey;
@@ -208,6 +241,113 @@ SharesOfYear YearSharesOf(db::Connection& p, qint64 partnershipKey, const QStrin
     }
     out.from = SharesOfYear::From::Confirm;
     return out;
+}
+
+// A partner's part of the whole: his share of his basis; 0 for a share or basis that is no number.
+double partOfWhole(const YearShare& s)
+{
+    bool shareOk = false;
+    bool basisOk = false;
+    const double share = amount::parse(s.share, &shareOk);
+    const double basis = amount::parse(s.basis, &basisOk);
+    if (!shareOk || !basisOk || s.share.trimmed().isEmpty() || basis <= 0 || share <= 0)
+        return 0;
+    return share / basis;
+}
+
+double partsTogether(const std::vector<YearShare>& shares)
+{
+    double together = 0;
+    for (const YearShare& s : shares)
+        together += partOfWhole(s);
+    return together;
+}
+
+// Whether the parts make up the whole: shares such as 33.33 + 33.33 + 33.34 of 100 do, whatever
+// the sum's last bit says.
+bool makesUpWhole(double together)
+{
+    return std::fabs(together - 1) < 1e-9;
+}
+
+// A share as the lists show it: a whole number without decimals, else its two.
+QString shareText(double share)
+{
+    const qint64 cents = std::llround(share * 100);
+    if (cents % 100 == 0)
+        return QString::number(cents / 100);
+    QString text = QString::number(static_cast<double>(cents) / 100, 'f', 2);
+    if (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    return text;
+}
+
+// The shares in proportion, making up the whole: each of the same basis where that is exact to
+// the sen (5 and 5 of 12 become 6 and 6 of 12), else each as it stands of a basis that is their
+// total (2 and 5 of 12 become 2 and 5 of 7), so that no rounding moves a ringgit of the division.
+// Shares of bases that differ are each taken of 100, to the sen, the largest taking what the sen
+// leave over.
+std::vector<YearShare> scaledToWhole(const std::vector<YearShare>& shares, double together)
+{
+    std::vector<YearShare> out = shares;
+    QSet<QString> bases;
+    for (const YearShare& s : out)
+        bases.insert(s.basis.trimmed());
+    if (bases.size() == 1) {
+        const double basis = amount::parse(*bases.begin());
+        bool exact = true;
+        std::vector<double> cents;
+        for (const YearShare& s : out) {
+            cents.push_back(partOfWhole(s) / together * basis * 100);
+            exact = exact && std::fabs(cents.back() - std::round(cents.back())) < 1e-6;
+        }
+        if (exact) {
+            for (size_t i = 0; i < out.size(); ++i)
+                out[i].share = shareText(std::round(cents[i]) / 100);
+            return out;
+        }
+        double total = 0;
+        for (const YearShare& s : out)
+            total += partOfWhole(s) * basis;
+        for (YearShare& s : out) {
+            s.share = shareText(partOfWhole(s) * basis);
+            s.basis = shareText(total);
+        }
+        return out;
+    }
+    std::vector<qint64> cents(out.size(), 0);
+    qint64 given = 0;
+    size_t largest = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        cents[i] = std::llround(partOfWhole(out[i]) / together * 10000);
+        given += cents[i];
+        if (cents[i] > cents[largest])
+            largest = i;
+    }
+    cents[largest] += 10000 - given;
+    for (size_t i = 0; i < out.size(); ++i) {
+        out[i].share = shareText(static_cast<double>(cents[i]) / 100);
+        out[i].basis = S("100");
+    }
+    return out;
+}
+
+}  // namespace
+
+SharesOfYear YearSharesOf(db::Connection& p, qint64 partnershipKey, const QString& ya)
+{
+    SharesOfYear out = sharesAsFound(p, partnershipKey, ya);
+    // The whole of the divisible income goes to the partners of the basis period: shares that
+    // make up more or less than the basis are proposed scaled to it.
+    const double together = partsTogether(out.partners);
+    if (!out.partners.empty() && together > 0 && !makesUpWhole(together))
+        out.scaled = scaledToWhole(out.partners, together);
+    return out;
+}
+
+bool SharesOfYear::dividesNothing() const
+{
+    return partners.empty() || partsTogether(partners) <= 0;
 }
 
 void KeepYearShares(db::Connection& p, qint64 partnershipKey, const QString& ya, const std::vector<YearShare>& shares)
@@ -307,26 +447,168 @@ QString ListShares(const std::vector<YearShare>& shares)
     return lines.join(S("\r"));
 }
 
-QString ConfirmSharesQuestion(const QString& refNo, const QString& ya, const SharesOfYear& year)
+namespace {
+
+QString dayText(const QDate& d)
 {
+    return QLocale::c().toString(d, S("dd MMM yyyy"));
+}
+
+// How much of the divisible income shares that make up `together` of the whole leave to nobody,
+// or give beyond it: " (6,667 of the divisible income of 40,000)"; nothing without an amount.
+QString amountLeft(double together, const QString& divisible)
+{
+    if (divisible.trimmed().isEmpty() || !amount::isNumeric(divisible))
+        return {};
+    const double income = amount::parse(divisible);
+    const double left = amount::round(std::fabs(income * (1 - together)));
+    return S(" (%1 of the divisible income of %2)").arg(amount::formatWhole(left), amount::formatWhole(income));
+}
+
+QString partText(double part, const QSet<QString>& bases)
+{
+    if (bases.size() == 1)
+        return S("%1 of %2").arg(QString::number(part * amount::parse(*bases.begin()), 'g', 12), *bases.begin());
+    return S("%1 % of the whole").arg(QString::number(part * 100, 'g', 12));
+}
+
+// What the year's shares make up and what that leaves undivided, in words.
+QString notWholeWords(const SharesOfYear& year, const QString& divisible)
+{
+    const double together = partsTogether(year.partners);
+    QSet<QString> bases;
+    for (const YearShare& s : year.partners)
+        bases.insert(s.basis.trimmed());
+    const QString gap = partText(std::fabs(1 - together), bases);
+    const QString amountText = amountLeft(together, divisible);
+    return S("The shares of its partners (%1) make up %2: %3.")
+        .arg(DescribeShares(year.partners), partText(together, bases),
+             together > 1 ? S("%1 more than its whole income%2 would be divided").arg(gap, amountText)
+                          : S("the other %1 of its income%2 would be on no partner's return").arg(gap, amountText));
+}
+
+}  // namespace
+
+QString ConfirmSharesQuestion(const QString& refNo, const QString& ya, const SharesOfYear& year,
+                              const QString& divisible)
+{
+    const QString no = S("No saves nothing: the shares of Y/A %1 can be entered in A.1 Partnership Information, naming "
+                         "the year for them.")
+                           .arg(ya.trimmed());
+    if (!year.scaled.empty()) {
+        // Shares that make up more or less than the basis: the whole divided at them scaled.
+        QString how;
+        if (year.from == SharesOfYear::From::Kept)
+            how = S("Y/A %1 of partnership D%2 was divided among its partners before at shares that do not make up "
+                    "the whole.")
+                      .arg(ya.trimmed(), refNo.trimmed());
+        else
+            how = S("Y/A %1 of partnership D%2 has not been divided among its partners before.")
+                      .arg(ya.trimmed(), refNo.trimmed());
+        QStringList lines;
+        for (size_t i = 0; i < year.scaled.size(); ++i) {
+            const YearShare& s = year.scaled[i];
+            lines << S("   %1 %2   %3   %4 of %5 (in place of %6 of %7)")
+                         .arg(s.prefix.trimmed(), s.refNo.trimmed(), s.name.trimmed(), s.share.trimmed(),
+                              s.basis.trimmed(), year.partners[i].share.trimmed(), year.partners[i].basis.trimmed());
+        }
+        return S("%1 %2 The whole of it is divided among the partners of its basis period.\r\r"
+                 "Divide it among them at their shares scaled to the whole?\r%3\r\r%4")
+            .arg(how, notWholeWords(year, divisible), lines.join(S("\r")), no);
+    }
     const QString why = year.nearestYear.isEmpty()
                             ? S("Not every partner of the list was a partner in its basis period.")
                             : S("The nearest year divided, Y/A %1, was divided among other partners.").arg(year.nearestYear);
     return S("Y/A %1 of partnership D%2 has not been divided among its partners before. %3\r\r"
-             "Divide it among the partners of its basis period at these shares?\r%4\r\r"
-             "No saves nothing: the shares of Y/A %1 can be entered in A.1 Partnership Information, naming the "
-             "year for them.")
-        .arg(ya.trimmed(), refNo.trimmed(), why, ListShares(year.partners));
+             "Divide it among the partners of its basis period at these shares?\r%4\r\r%5")
+        .arg(ya.trimmed(), refNo.trimmed(), why, ListShares(year.partners), no);
 }
 
-SharesToConfirm ConfirmYearShares(db::Connection& p, const QString& refNo, const QString& ya)
+SharesToConfirm ConfirmYearShares(db::Connection& p, const QString& refNo, const QString& ya, const QString& divisible)
 {
     const SharesOfYear year = YearShares(p, refNo, ya);
+    if (year.partnershipKey != 0 && year.dividesNothing())
+        return {{},
+                std::nullopt,
+                msgbox::Box{NothingDividedMessage(p, refNo, ya, year), msgbox::vbExclamation, S("Partners' Shares")}};
     if (!year.needsConfirming())
         return {};
-    return {year.partners,
-            msgbox::Box{ConfirmSharesQuestion(refNo, ya, year),
-                        msgbox::vbYesNo | msgbox::vbQuestion | msgbox::vbDefaultButton2, S("Partners' Shares")}};
+    return {year.dividedAt(),
+            msgbox::Box{ConfirmSharesQuestion(refNo, ya, year, divisible),
+                        msgbox::vbYesNo | msgbox::vbQuestion | msgbox::vbDefaultButton2, S("Partners' Shares")},
+            std::nullopt};
+}
+
+QString NothingDividedMessage(db::Connection& p, const QString& refNo, const QString& ya, const SharesOfYear& year)
+{
+    const std::optional<law::DatePeriod> period = basisPeriodOfPartnership(p, year.partnershipKey, ya);
+    const QString of = period ? S(" (%1 to %2)").arg(dayText(period->from), dayText(period->to)) : QString();
+    QStringList listed;
+    db::Recordset rs = p.query(S("SELECT PN_PREFIX, PN_REF_NO, PN_NAME, PN_DATE_APPOINTNENT, PN_DATE_CESSATION "
+                                 "FROM TAXP_PARTNERS WHERE PT_KEY = ? ORDER BY PN_KEY"),
+                               {year.partnershipKey});
+    while (rs.next()) {
+        const std::optional<QDate> appointed = storedDate(rs, 3);
+        const std::optional<QDate> ceased = storedDate(rs, 4);
+        QString dates = appointed ? S("appointed %1").arg(dayText(*appointed)) : S("no date of appointment");
+        if (ceased)
+            dates += S(", ceased %1").arg(dayText(*ceased));
+        listed << S("   %1 %2   %3   %4").arg(rs.text(0).trimmed(), rs.text(1).trimmed(), rs.text(2).trimmed(), dates);
+    }
+    const QString why =
+        year.partners.empty()
+            ? (listed.isEmpty() ? S("The list of partners holds none.")
+                                : S("None of the partners listed was a partner in it:\r") + listed.join(S("\r")))
+            : S("The shares of its partners (%1) make up nothing.").arg(DescribeShares(year.partners));
+    return S("Y/A %1 of partnership D%2 cannot be divided among the partners of its basis period%3: its income would "
+             "be on no partner's return. Nothing was saved.\r\r%4\r\r"
+             "Enter the partners of that period, their dates of appointment and cessation and their shares in A.1 "
+             "Partnership Information, then save again.")
+        .arg(ya.trimmed(), refNo.trimmed(), of, why);
+}
+
+QString NotWholeMessage(const QString& ya, const SharesOfYear& year, const QString& divisible)
+{
+    return S("The shares of Y/A %1 do not divide its whole income among its partners. %2 Nothing was saved: save "
+             "the year's Form P in "
+             "\"C.3.1   Partnership Income\", which asks to divide it at the shares scaled to the whole, or enter "
+             "shares of Y/A %1 that make up the whole in A.1 Partnership Information, naming the year for them.")
+        .arg(ya.trimmed(), notWholeWords(year, divisible));
+}
+
+std::optional<msgbox::Box> PartnersAfterLastYearQuestion(const PartnershipRecord& record)
+{
+    int last = 0;
+    QString lastYear;
+    for (const SourceRow& s : record.sources) {
+        bool ok = false;
+        const int y = s.year.trimmed().toInt(&ok);
+        if (ok && y > last) {
+            last = y;
+            lastYear = s.year.trimmed();
+        }
+    }
+    if (lastYear.isEmpty())
+        return std::nullopt;
+    const std::optional<law::DatePeriod> period = BasisPeriodOf(record.profile.basisFrom, record.profile.basisTo, lastYear);
+    if (!period)
+        return std::nullopt;
+    QStringList late;
+    for (const PartnerRow& n : record.partners) {
+        const std::optional<QDate> d = taxpayer::ListDateFromText(n.appointed);
+        if (!d || !d->isValid() || *d <= QDate(1900, 1, 1) || *d <= period->to)
+            continue;
+        late << S("   %1 %2   %3   appointed %4")
+                    .arg(n.prefix.trimmed(), n.refNo.trimmed(), n.name.trimmed(), dayText(*d));
+    }
+    if (late.isEmpty())
+        return std::nullopt;
+    return msgbox::Box{
+        S("These partners were appointed after %1, the end of the basis period of Y/A %2, the last year of the "
+          "partnership's sources: they share the income of none of its years.\r%3\r\r"
+          "Keep them so? No saves nothing: correct their Date of Appointment in Partnership first.")
+            .arg(dayText(period->to), lastYear, late.join(S("\r"))),
+        msgbox::vbYesNo | msgbox::vbQuestion | msgbox::vbDefaultButton2, S("Partners' Shares")};
 }
 
 QString UnconfirmedSharesMessage(const QString& ya)

@@ -50,8 +50,17 @@ struct SharesOfYear {
     std::vector<YearShare> partners;  // in PN_KEY order
     From from = From::Kept;
     QString nearestYear;  // NearestYear: the year whose shares are taken; Confirm: the nearest year divided
-    bool kept() const { return from == From::Kept; }
-    bool needsConfirming() const { return from == From::Confirm; }
+    // The whole of a year's divisible income goes to the partners of its basis period: where
+    // `partners`' shares make up more or less than the basis, the shares they are scaled to (each
+    // share in proportion, of the same basis), which the clerk confirms before the year is divided
+    // at them. Empty where the shares make up the whole, or nothing at all.
+    std::vector<YearShare> scaled;
+    bool kept() const { return from == From::Kept && scaled.empty(); }
+    bool needsConfirming() const { return from == From::Confirm || !scaled.empty(); }
+    // No partner of the basis period, or shares that make up nothing: the year cannot be divided.
+    bool dividesNothing() const;
+    // The shares the year is divided at once confirmed.
+    const std::vector<YearShare>& dividedAt() const { return scaled.empty() ? partners : scaled; }
 };
 
 // The partners of partnership `refNo` (without its "D") that year `ya` is divided among, each
@@ -81,6 +90,11 @@ std::vector<YearShare> PartnersOfBasisPeriod(const PartnershipRecord& record, co
 // That basis period, from the partnership's own basis period (its accounts' dates); nothing for
 // a text that is no year.
 std::optional<law::DatePeriod> BasisPeriodOf(const QDate& accountsFrom, const QDate& accountsTo, const QString& ya);
+// The basis period the forms of year `ya` print for a partnership whose own basis period (its
+// accounts' dates, which are kept once, not a year) is `accountsFrom` to `accountsTo`: those dates
+// when they close in the year's basis year, else the year's own twelve months on their day and
+// month (BasisPeriodOf). Nothing when either date is missing or `ya` is no year.
+std::optional<law::DatePeriod> PrintedBasisPeriod(const QDate& accountsFrom, const QDate& accountsTo, const QString& ya);
 
 // The shares of a partnership's year: those given, in place of any it kept. Throws db::DbError.
 void KeepYearShares(db::Connection& p, qint64 partnershipKey, const QString& ya, const std::vector<YearShare>& shares);
@@ -98,21 +112,41 @@ QString DescribeShares(const std::vector<YearShare>& shares);
 // make up when that is not the basis.
 QString ListShares(const std::vector<YearShare>& shares);
 
-// The question put to the clerk before year `ya` is divided for the first time at shares that
-// are not those of a year divided before (SharesOfYear::Confirm): it names the year, the partners
-// of its basis period and their shares.
-QString ConfirmSharesQuestion(const QString& refNo, const QString& ya, const SharesOfYear& year);
+// The question put to the clerk before year `ya` is divided at shares he has not confirmed: for
+// the first time at shares that are not those of a year divided before (SharesOfYear::Confirm), or
+// at shares scaled to the whole where those of its partners make up more or less than the basis.
+// It names the year, the partners of its basis period and the shares it would be divided at, and
+// of shares scaled, what they were and how much of `divisible` (the Form P's divisible income, an
+// amount text; none when empty) they would have left to nobody, or given twice.
+QString ConfirmSharesQuestion(const QString& refNo, const QString& ya, const SharesOfYear& year,
+                              const QString& divisible = {});
 // That question as the box the window asks, when year `ya` needs it, with the shares a Yes
 // confirms; a No saves nothing. No question when none need confirming (the shares then empty).
-// Throws db::DbError.
+// A year that cannot be divided (no partner of its basis period, or shares that make up nothing)
+// gives no question but the refusal to show, and nothing is saved. Throws db::DbError.
 struct SharesToConfirm {
     std::vector<YearShare> partners;
     std::optional<msgbox::Box> question;
+    std::optional<msgbox::Box> refusal;
 };
-SharesToConfirm ConfirmYearShares(db::Connection& p, const QString& refNo, const QString& ya);
+SharesToConfirm ConfirmYearShares(db::Connection& p, const QString& refNo, const QString& ya,
+                                  const QString& divisible = {});
 // What a save of year `ya` is refused with when its shares needed confirming and were not
 // confirmed (or changed since).
 QString UnconfirmedSharesMessage(const QString& ya);
+// What a save is refused with when year `ya` cannot be divided (SharesOfYear::dividesNothing): the
+// year's basis period, and each partner of the list with his dates of appointment and cessation,
+// or that the list holds none. Throws db::DbError.
+QString NothingDividedMessage(db::Connection& p, const QString& refNo, const QString& ya, const SharesOfYear& year);
+// What a save is refused with when year `ya`'s shares leave part of its income to nobody (or give
+// more than the whole) and scaled shares were not confirmed: how much of `divisible` that is.
+QString NotWholeMessage(const QString& ya, const SharesOfYear& year, const QString& divisible = {});
+
+// The partners of a partnership about to be saved who were appointed after the basis period of
+// the last year of its sources, and so share none of their income: the question the save asks
+// before it keeps them (No: nothing is saved), each named with his date of appointment. None
+// when every partner shares a year, or the partnership has no source.
+std::optional<msgbox::Box> PartnersAfterLastYearQuestion(const PartnershipRecord& record);
 // What a Form P of year `ya` is refused with while its shares need confirming: it is made from
 // the shares the year keeps, which the save of the year's Form P asks for and keeps.
 QString UnconfirmedFormPMessage(const QString& ya);

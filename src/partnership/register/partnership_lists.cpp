@@ -182,4 +182,10 @@ std::optional<QString> CountryName(db::Connection& main, const QString& code)
     return rs.text(0).trimmed();
 }
 
+QString PartnerKeptMessage()
+{
+    return QStringLiteral("The partner is kept in the partnership's list of partners. Nothing is stored until the "
+                          "partnership itself is saved (the Save of its window).");
+}
+
 }  // namespace partnership

@@ -69,6 +69,9 @@ std::optional<PartnerRefusal> AddPartnerRow(std::vector<PartnerRow>& rows, const
 // Rewrites the partner at `index`, keeping its number, prefix and reference number.
 std::optional<PartnerRefusal> UpdatePartnerRow(std::vector<PartnerRow>& rows, int index, const PartnerEntry& e,
                                                const QString& basisText);
+// What the partner dialog says once it has handed the partner to the partnership's window: he is
+// in its list, and stored only by the partnership's own Save.
+QString PartnerKeptMessage();
 
 // The partner's country of residence: the first country (in the order of their names) whose
 // name begins with the trimmed text, and the name of a country code. Main database; throw

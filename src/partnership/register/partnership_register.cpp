@@ -394,6 +394,14 @@ PartnerCount CheckPartnerCount(const QString& numberText, int listedPartners)
     return whole >= listedPartners ? PartnerCount::Fits : PartnerCount::TooMany;
 }
 
+QString TooManyPartnersMessage(const QString& numberText, int listedPartners)
+{
+    return QStringLiteral("The list of partners holds %1 partners, more than the %2 of \"Number of Partners\" on the "
+                          "\"General Info\" tab: that box now says %1. Check it and save again; nothing was saved.")
+        .arg(listedPartners)
+        .arg(numberText.trimmed());
+}
+
 bool SharesExceedBasis(const std::vector<PartnerRow>& partners, const QString& basisText)
 {
     if (partners.empty())

@@ -117,6 +117,9 @@ std::optional<taxpayer::Refusal> CheckNewPartnership(const Profile& profile);
 // rounded to the nearest whole number (halves to the even one), so 2.5 counts as 2 and 3.5 as 4.
 enum class PartnerCount { Fits, TooMany, NotANumber };
 PartnerCount CheckPartnerCount(const QString& numberText, int listedPartners);
+// What the save says of a list of more partners than "Number of Partners" holds, once the box
+// has been set to the partners listed: the box to check, and that nothing was saved.
+QString TooManyPartnersMessage(const QString& numberText, int listedPartners);
 
 // Whether the partners' shares that read as numbers add up to more than the basis.
 bool SharesExceedBasis(const std::vector<PartnerRow>& partners, const QString& basisText);

@@ -689,9 +689,8 @@ bool PartnershipProfileWindow::CheckPartnerCount()
         case PartnerCount::Fits:
             return true;
         case PartnerCount::TooMany:
-            msgbox::MsgBox(
-                QStringLiteral("Total Number of particulars of partners updated is greater than Number of Partners !"),
-                msgbox::vbCritical);
+            msgbox::MsgBox(partnership::TooManyPartnersMessage(txtNumberOfPartners->text(), listed),
+                           msgbox::vbExclamation);
             txtNumberOfPartners->setText(QString::number(listed));
             break;
         case PartnerCount::NotANumber:
@@ -701,6 +700,18 @@ bool PartnershipProfileWindow::CheckPartnerCount()
     SSTab1->setCurrentIndex(0);
     txtNumberOfPartners->setFocus();
     return false;
+}
+
+std::optional<store::Refusal> PartnershipProfileWindow::partnersOfNoYear()
+{
+    // A partner appointed after the last year of the sources (a date of appointment left at the
+    // day he was entered, say) would share none of their income: kept only once the clerk agrees.
+    const std::optional<msgbox::Box> question = PartnersAfterLastYearQuestion(readRecord());
+    if (!question || msgbox::Show(*question) == msgbox::vbYes)
+        return std::nullopt;
+    SSTab1->setCurrentIndex(3);
+    lstViewPartner->setFocus();
+    return store::Refusal{};
 }
 
 bool PartnershipProfileWindow::eventFilter(QObject* watched, QEvent* event)
@@ -752,7 +763,9 @@ std::optional<store::Refusal> frmPartnershipInformationAdd::checkEntries()
                                   .tab = 0};
         }
     // The count says its refusal itself.
-    return forms::SilentRefusalUnless(CheckPartnerCount());
+    if (!CheckPartnerCount())
+        return store::Refusal{};
+    return partnersOfNoYear();
 }
 
 store::Answer frmPartnershipInformationAdd::store()
@@ -812,7 +825,9 @@ bool frmPartnershipInformationEdit::Form_Load(QWidget* opener, qint64 key)
 std::optional<store::Refusal> frmPartnershipInformationEdit::checkEntries()
 {
     // The count says its refusal itself.
-    return forms::SilentRefusalUnless(CheckPartnerCount());
+    if (!CheckPartnerCount())
+        return store::Refusal{};
+    return partnersOfNoYear();
 }
 
 store::Answer frmPartnershipInformationEdit::store()

@@ -112,6 +112,9 @@ protected:
 
     // The partner count against the partner list; shows why it refuses, on the first tab.
     bool CheckPartnerCount();
+    // Asks before keeping partners who share none of the years of the sources; a refusal (said)
+    // when the clerk would rather correct them.
+    std::optional<store::Refusal> partnersOfNoYear();
     // Shows a refusal on this window's tabs.
     void refuse(const taxpayer::Refusal& r);
     void showRefusal(const store::Refusal& refusal) override { refuse(refusal); }

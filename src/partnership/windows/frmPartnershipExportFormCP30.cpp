@@ -2,6 +2,7 @@
 
 #include "form_export/export_lookups.h"
 #include "partnership/form_p/cp30_rows.h"
+#include "partnership/form_p/formp_business_lines.h"
 #include "partnership/windows/frmPartnershipCP30.h"
 #include "platform/db/db.h"
 #include "platform/msgbox.h"
@@ -244,7 +245,12 @@ void frmPartnershipExportFormCP30::cmdRefreshIncome_Click()
         // A year divided for the first time at shares no year divided before gives: the clerk
         // confirms them first.
         const partnership::SharesToConfirm shares =
-            partnership::ConfirmYearShares(gConnP, cboRefNo->currentText(), cboYA->currentText());
+            partnership::ConfirmYearShares(gConnP, cboRefNo->currentText(), cboYA->currentText(),
+                                           formp::DivisibleIncome(formp::LoadBusinessLines(gConnP, key)));
+        if (shares.refusal) {
+            msgbox::Show(*shares.refusal);
+            return;
+        }
         if (shares.question && msgbox::Show(*shares.question) != msgbox::vbYes)
             return;
         try {

@@ -613,10 +613,14 @@ store::Answer PartnershipIncomePWindow::storeWithPartners(db::RecordVersion* ver
     FormPRecord record = readRecord();
     // A year divided for the first time at shares no year divided before gives: the clerk
     // confirms them first, or nothing is saved.
+    // A year that no partner of its basis period can take is refused before anything is asked.
     std::optional<std::vector<partnership::YearShare>> confirmed;
     if (!forms::Reported([&] {
-            const partnership::SharesToConfirm shares = partnership::ConfirmYearShares(gConnP, record.refNo, record.ya);
-            if (!shares.question || msgbox::Show(*shares.question) == msgbox::vbYes)
+            const partnership::SharesToConfirm shares = partnership::ConfirmYearShares(
+                gConnP, record.refNo, record.ya, formp::DivisibleIncome(record.business));
+            if (shares.refusal)
+                msgbox::Show(*shares.refusal);
+            else if (!shares.question || msgbox::Show(*shares.question) == msgbox::vbYes)
                 confirmed = shares.partners;
         }) ||
         !confirmed)

@@ -3,6 +3,7 @@
 // a partnership profile window (the dialog stays open for the next one) or changes the selected
 // partner (the dialog then closes). Nothing is stored until the profile window is saved.
 
+#include "partnership/register/partnership_lists.h"
 #include "partnership/windows/ProfileLists.h"
 #include "shell/forms/LineDialog.h"
 #include "shell/forms/WidgetsFwd.h"
@@ -57,7 +58,7 @@ protected:
     // share or his number has that box emptied.
     std::optional<store::Refusal> checkLine() override;
     bool handBack() override;
-    QString handedMessage() const override { return QStringLiteral("Record Saved !"); }
+    QString handedMessage() const override { return partnership::PartnerKeptMessage(); }
     void readyForNext() override { ClearPartnerFields(); }
 
 private:

@@ -73,24 +73,45 @@ RecordVersion RecordVersion::read(Connection& conn, const std::vector<RecordRows
         for (int r = 0; r < rs.recordCount(); ++r)
             lines.push_back(rowBytes(rs, r));
         std::sort(lines.begin(), lines.end());
-        hash.addData(part.table.toUpper().toUtf8());
-        hash.addData(QByteArray::number(static_cast<qulonglong>(lines.size())));
-        for (const QByteArray& line : lines) {
-            hash.addData(QByteArray::number(line.size()));
-            hash.addData(line);
+        QCryptographicHash own(QCryptographicHash::Sha256);
+        for (QCryptographicHash* h : {&hash, &own}) {
+            h->addData(part.table.toUpper().toUtf8());
+            h->addData(QByteArray::number(static_cast<qulonglong>(lines.size())));
+            for (const QByteArray& line : lines) {
+                h->addData(QByteArray::number(line.size()));
+                h->addData(line);
+            }
         }
+        if (!part.what.isEmpty())
+            version.parts_.emplace_back(part.what, own.result());
     }
     version.digest_ = hash.result();
     return version;
 }
 
-RecordChanged::RecordChanged(bool deleted)
+QStringList RecordVersion::changedParts(const RecordVersion& other) const
+{
+    // Two reads of the same rows name their parts in the same order.
+    QStringList out;
+    for (size_t i = 0; i < parts_.size(); ++i) {
+        const bool same = i < other.parts_.size() && other.parts_[i] == parts_[i];
+        if (!same && !out.contains(parts_[i].first))
+            out << parts_[i].first;
+    }
+    return out;
+}
+
+RecordChanged::RecordChanged(bool deleted, const QStringList& what)
     : std::runtime_error(deleted ? "record deleted since it was read" : "record changed since it was read"),
       deleted_(deleted),
       message_(deleted ? QStringLiteral("This record was deleted at another workstation or in another window after "
                                         "it was opened here. Nothing was saved.")
-                       : QStringLiteral("This record was changed at another workstation or in another window after "
-                                        "it was opened here. Nothing was saved."))
+                       : what.isEmpty()
+                           ? QStringLiteral("This record was changed at another workstation or in another window "
+                                            "after it was opened here. Nothing was saved.")
+                           : QStringLiteral("This record was changed at another workstation or in another window "
+                                            "after it was opened here: %1. Nothing was saved.")
+                                 .arg(what.join(QStringLiteral(", "))))
 {
 }
 
@@ -108,7 +129,7 @@ void checkUnchanged(Connection& conn, const std::vector<RecordRows>& rows, const
     const RecordVersion now = RecordVersion::read(conn, rows);
     if (now == loaded)
         return;
-    throw RecordChanged(!now.exists());
+    throw RecordChanged(!now.exists(), now.exists() ? loaded.changedParts(now) : QStringList());
 }
 
 }  // namespace db

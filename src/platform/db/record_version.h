@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -28,6 +29,9 @@ struct RecordRows {
     QString condition = {};
     Params params = {};
     QStringList columns = {};
+    // How a refusal names these rows when they are what changed ("its partnership sources");
+    // empty: the refusal names nothing.
+    QString what = {};
 };
 
 // What one read of a record found. The first RecordRows of a record names its own row: without
@@ -42,17 +46,22 @@ public:
     bool isRead() const { return !digest_.isEmpty(); }
     bool exists() const { return isRead() && digest_ != absent(); }
     bool operator==(const RecordVersion&) const = default;
+    // The names (RecordRows::what) of the parts that differ between two reads of the same rows,
+    // in their order; a part without a name is not listed.
+    QStringList changedParts(const RecordVersion& other) const;
 
 private:
     static QByteArray absent() { return QByteArrayLiteral("-"); }
     QByteArray digest_;
+    std::vector<std::pair<QString, QByteArray>> parts_;  // each named part's own digest
 };
 
 // A save of a record that another window or workstation changed or deleted after this window
 // read it. Thrown from within the save's transaction, which rolls back: nothing was stored.
 class RecordChanged : public std::runtime_error {
 public:
-    explicit RecordChanged(bool deleted);
+    // `what`: the parts of the record found changed, as the message names them.
+    explicit RecordChanged(bool deleted, const QStringList& what = {});
     bool deleted() const { return deleted_; }
     // "This record was changed ... Nothing was saved."
     const QString& message() const { return message_; }

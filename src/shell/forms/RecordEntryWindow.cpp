@@ -119,13 +119,8 @@ void RecordEntryWindow::cmdSave_Click()
             showRefusal(answer->refusal());
             return;
         case store::Answer::Kind::Stale:
-            if (msgbox::Show(ReloadChangedRecordBox(*answer)) == msgbox::vbYes) {
-                reloadStored();
-                SnapshotFormValues(this);
-            }
-            return;
         case store::Answer::Kind::Deleted:
-            msgbox::Show(ReloadChangedRecordBox(*answer));
+            answerChanged(*answer);
             return;
         case store::Answer::Kind::Stored:
             break;
@@ -138,6 +133,18 @@ void RecordEntryWindow::cmdSave_Click()
     if (!closeAfter)
         readyForNext();
     savedAndStored(closeAfter);
+}
+
+void RecordEntryWindow::answerChanged(const store::Answer& answer)
+{
+    if (answer.kind() == store::Answer::Kind::Deleted) {
+        msgbox::Show(ReloadChangedRecordBox(answer));
+        return;
+    }
+    if (msgbox::Show(ReloadChangedRecordBox(answer)) == msgbox::vbYes) {
+        reloadStored();
+        SnapshotFormValues(this);
+    }
 }
 
 void RecordEntryWindow::savedAndStored(bool closeAfter)

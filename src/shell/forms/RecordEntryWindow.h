@@ -65,6 +65,10 @@ protected:
     // After a save that stored: the list is told, gSaveOK is set and the stored state is the
     // window's clean state; with `closeAfter` (an edit window) the window then closes.
     void savedAndStored(bool closeAfter);
+    // Tells the user that the record changed or was deleted since the window read it (a stale or
+    // deleted answer) and, where he asks for it, loads the stored record: as a save answered so
+    // does, for a kind whose checks find it out before they ask anything.
+    void answerChanged(const store::Answer& answer);
 
 private:
     bool saving_ = false;

@@ -400,15 +400,33 @@ void writeProfile2AndSpouses(db::Connection& main, const TaxpayerProfile& p, con
         main.insertRow(QStringLiteral("TAXP_PROFILE_HW_OTHERS"), r);
 }
 
+// The columns of a source table that the profile window shows and a clerk changes: all but the
+// row's number within its year (SOURCEKEY), which the year end gives the rows it copies anew
+// without changing any source. A save that finds only those numbers changed is not stale.
+QStringList sourceColumns(const char* table)
+{
+    QStringList out;
+    if (const schema::Table* t = schema::registry().find(DataSource::MovrelB, QLatin1String(table)))
+        for (const schema::Column& c : t->columns)
+            if (!c.name.endsWith(QLatin1String("_SOURCEKEY")))
+                out << c.name;
+    return out;
+}
+
 std::vector<db::RecordRows> profileRows(const QString& refNo)
 {
     const QString key = refNo.trimmed();
-    return {{QStringLiteral("TAXP_PROFILE"), {}, JoinedRefSql() + QStringLiteral(" = ?"), {key}},
-            {QStringLiteral("TAXP_PROFILE2"), {col("TP_REF_NO", key)}},
-            {QStringLiteral("TAXP_PROFILE_HW_OTHERS"), {col("TP_REF_NO", key)}},
-            {QStringLiteral("BUSINESS_SOURCE"), {col("BC_KEY", key)}},
-            {QStringLiteral("TAXP_EMPLOYMENT"), {col("EM_KEY", key)}},
-            {QStringLiteral("TAXP_PARTNERSHIP"), {col("PS_KEY", key)}}};
+    return {{QStringLiteral("TAXP_PROFILE"), {}, JoinedRefSql() + QStringLiteral(" = ?"), {key}, {},
+             QStringLiteral("its particulars")},
+            {QStringLiteral("TAXP_PROFILE2"), {col("TP_REF_NO", key)}, {}, {}, {}, QStringLiteral("its particulars")},
+            {QStringLiteral("TAXP_PROFILE_HW_OTHERS"), {col("TP_REF_NO", key)}, {}, {}, {},
+             QStringLiteral("its other spouses")},
+            {QStringLiteral("BUSINESS_SOURCE"), {col("BC_KEY", key)}, {}, {}, sourceColumns("BUSINESS_SOURCE"),
+             QStringLiteral("its business sources")},
+            {QStringLiteral("TAXP_EMPLOYMENT"), {col("EM_KEY", key)}, {}, {}, sourceColumns("TAXP_EMPLOYMENT"),
+             QStringLiteral("its employments")},
+            {QStringLiteral("TAXP_PARTNERSHIP"), {col("PS_KEY", key)}, {}, {}, sourceColumns("TAXP_PARTNERSHIP"),
+             QStringLiteral("its partnership sources")}};
 }
 
 }  // namespace
