@@ -302,8 +302,9 @@ TEST_F(WorksheetDialogsTest, ClerkFourthReliefsShowOneNumberFormAndThePremiumLis
     EXPECT_EQ(reliefs->txtAmount[0]->text(), S("9,000"));
     static const QRegularExpression unseparated(S("\\d{4}"));
     for (QLabel* l : reliefs->findChildren<QLabel*>()) {
-        if (l->isVisibleTo(reliefs) && (l->objectName().startsWith(S("lblLimit")) || l == reliefs->lblJointLimit))
+        if (l->isVisibleTo(reliefs) && (l->objectName().startsWith(S("lblLimit")) || l == reliefs->lblJointLimit)) {
             EXPECT_FALSE(unseparated.match(l->text()).hasMatch()) << l->text().toStdString();
+        }
     }
 
     // The first year of the taxpayer: the year that holds nothing is named.

@@ -160,8 +160,9 @@ TEST_F(ExportRoadTest, OwnFactsProposesTemplatesBackupsAndOutputsByFormAndYear)
     for (const Case& c : cases) {
         const QString expected = *c.file ? prog(S(c.file)) : QString();
         EXPECT_EQ(TemplatePath(c.form, S(c.ya)), expected) << c.ya;
-        if (*c.file)
+        if (*c.file) {
             EXPECT_EQ(RefreshPaths(c.form, S(c.ya)).target, expected) << c.ya;
+        }
     }
     EXPECT_EQ(RefreshPaths(FormKind::B, S("2006")).backup, prog(S("Template/Backup/CopyFormB_2006.pdf")));
     EXPECT_EQ(RefreshPaths(FormKind::B, S("2009")).target, prog(S("Template/FormB_2009.pdf")));
@@ -458,8 +459,9 @@ TEST_F(ExportRoadTest, HouseFourThePostsQuestionsAreBoxesAndADeclineWritesNothin
         EXPECT_EQ(asked, expected);
         const bool written = c.outcome == PostResult::Requested;
         EXPECT_EQ(QFileInfo::exists(prog(S("MovrelOmbri.csv"))), written);
-        if (c.outputThere)
+        if (c.outputThere) {
             EXPECT_EQ(readFile(in.request.outputPath), QByteArray("earlier"));
+        }
     }
     EXPECT_TRUE(boxes->shown.empty()) << "the core showed a box itself";
 }

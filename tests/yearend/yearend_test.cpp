@@ -1453,7 +1453,7 @@ TEST_P(YearEndTest, ServerSpeedReadsAheadSentOnceForTheGroupStoreWhatEachTaxpaye
     // allowance of 20,000 (Income Tax Act 1967, Schedule 3, on the qualifying expenditure), a
     // statutory business income of 20,000. Half of 207's pool was disposed of in 2009, so his
     // allowance is 20 % of the 50,000 left, 10,000: 30,000.
-    for (const QString ref : {S("206"), S("207")}) {
+    for (const QString& ref : {S("206"), S("207")}) {
         statutory_test::addAdjusted(db(), S("2010"), ref, S("1-1"), {{S("ADJ_INCOME_LOSS"), S("40,000")}});
         const qint64 pool = db().insertWithNewKey(S("CA_OPENING"), S("CA_OPN_KEY"),
                                                   {{S("CA_OPN_REF_NO"), ref},
