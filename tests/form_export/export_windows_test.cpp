@@ -701,8 +701,9 @@ TEST_F(ExportWindowsTest, FormPPostsAPartnershipsReturnAsAPdf)
     formp_form::RegisterFormPFills();
     document::installPdfWriter();
 
-    // Each year's form: its pages, and where the figures land (the later forms keep the
-    // return on pages 3 to 10).
+    // Each year's form: the sheets of its layout copy, and on which page of the form the figures
+    // land (the later forms keep the return on pages 3 to 10; the layout copy leaves out the
+    // guidance pages before them, which hold no field, and names the form's page on each sheet).
     struct Case {
         const char* ya;
         int pages;
@@ -724,7 +725,7 @@ TEST_F(ExportWindowsTest, FormPPostsAPartnershipsReturnAsAPdf)
           {8, "Partner"},
           {8, "Manager"}}},
         {"2006",
-         10,
+         8,
          {{3, "ALPHATRADING"},
           {3, "RC-778"},
           {4, "4321"},
@@ -738,7 +739,7 @@ TEST_F(ExportWindowsTest, FormPPostsAPartnershipsReturnAsAPdf)
           {10, "PARTNER"},
           {10, "MANAGER"}}},
         {"2007",
-         10,
+         8,
          {{3, "ALPHATRADING"},
           {4, "61728"},
           {5, "12JALANAMPANG"},
@@ -765,9 +766,13 @@ TEST_F(ExportWindowsTest, FormPPostsAPartnershipsReturnAsAPdf)
         ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
         ASSERT_EQ(doc.pageCount(), c.pages);
         auto page = [&](int n) {
-            QString text = doc.getAllText(n - 1).text();
-            text.remove(QRegularExpression(S("\\s")));
-            return text;
+            for (int sheet = 0; sheet < doc.pageCount(); ++sheet) {
+                QString text = doc.getAllText(sheet).text();
+                text.remove(QRegularExpression(S("\\s")));
+                if (text.contains(QStringLiteral("-page%1-layoutcopy").arg(n)))
+                    return text;
+            }
+            return QString();
         };
         for (const auto& [n, text] : c.expected)
             EXPECT_TRUE(page(n).contains(S(text))) << text << " not on page " << n << ": " << page(n).toStdString();
