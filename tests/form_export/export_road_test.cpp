@@ -170,8 +170,9 @@ TEST_F(ExportRoadTest, OwnFactsProposesTemplatesBackupsAndOutputsByFormAndYear)
     // A year no template is opened for names the form's one file.
     EXPECT_EQ(RefreshPaths(FormKind::M, S("2004")).target, prog(S("Template/FormM.pdf")));
     EXPECT_EQ(RefreshPaths(FormKind::CP30, S("2005")).backup, prog(S("Template/Backup/CopyCP30_2005.pdf")));
-    EXPECT_EQ(ProposedOutput(FormKind::M, S("SG"), S("123"), S("2008")), prog(S("FormMSG123_2008.pdf")));
-    EXPECT_EQ(ProposedOutput(FormKind::CP30, S("D"), S("ABC"), S("2009")), prog(S("CP30DABC_2009.pdf")));
+    const QDir saving(files::savingFolder());
+    EXPECT_EQ(ProposedOutput(FormKind::M, S("SG"), S("123"), S("2008")), saving.filePath(S("FormMSG123_2008.pdf")));
+    EXPECT_EQ(ProposedOutput(FormKind::CP30, S("D"), S("ABC"), S("2009")), saving.filePath(S("CP30DABC_2009.pdf")));
 }
 
 TEST_F(ExportRoadTest, RequestLinesOfTheFiveForms)

@@ -303,8 +303,10 @@ void frmExportToEA::cmdBrowse_Click(int index)
             txtOpenFile->setText(QDir::toNativeSeparators(*chosen));
     } else {
         const QString proposal = QDir::toNativeSeparators(formea::ProposedOutput(lblPrefix->text(), refNo, year));
-        if (const auto chosen = files::getSaveFileName(QString(), proposal, kFilter, {}, msgbox::Show))
+        if (const auto chosen = files::getSaveFileName(QString(), proposal, kFilter, {}, msgbox::Show)) {
+            files::rememberSavingFolder(*chosen);
             txtSaveAs->setText(QDir::toNativeSeparators(*chosen));
+        }
     }
 }
 
