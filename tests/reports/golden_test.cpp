@@ -468,6 +468,42 @@ TEST_F(GoldenReports, ClerkDayAFigureWiderThanItsColumnIsDrawnWhole)
     EXPECT_FALSE(text.contains(QStringLiteral("SYARIKAT PERNIAGAAN YANG PANJANG"))) << text.toStdString();
 }
 
+// A partner's loss of a partnership source is printed under the partnership's name, as the
+// allowances above it are, never under the source's bare number; a source his profile no longer
+// holds is named by its number as a source.
+TEST_F(GoldenReports, ClerkFifthAPartnersLossIsNamedByItsPartnership)
+{
+    insert(main(), QStringLiteral("TAX_ADJUSTED_LOSS"),
+           {{QStringLiteral("TC_KEY"), 1}, {QStringLiteral("TCA_KEY"), 2}, {QStringLiteral("TCA_SOURCE"), 1},
+            {QStringLiteral("TCA_MODE"), QStringLiteral("Partnership")}, {QStringLiteral("TCA_BALANCE_BF"), QStringLiteral("1,500")},
+            {QStringLiteral("TCA_BL_PARTNERSHIP"), QStringLiteral("0")}, {QStringLiteral("TCA_LOSSES_UTIL"), QStringLiteral("1,500")},
+            {QStringLiteral("TCA_BALANCE_CF"), QStringLiteral("0")}});
+    insert(main(), QStringLiteral("TAX_ADJUSTED_LOSS"),
+           {{QStringLiteral("TC_KEY"), 1}, {QStringLiteral("TCA_KEY"), 3}, {QStringLiteral("TCA_SOURCE"), 7},
+            {QStringLiteral("TCA_MODE"), QStringLiteral("Partnership")}, {QStringLiteral("TCA_BALANCE_BF"), QStringLiteral("900")},
+            {QStringLiteral("TCA_BL_PARTNERSHIP"), QStringLiteral("0")}, {QStringLiteral("TCA_LOSSES_UTIL"), QStringLiteral("0")},
+            {QStringLiteral("TCA_BALANCE_CF"), QStringLiteral("900")}});
+    reports::IncomeCalculationChoice everything;
+    everything.business = everything.partnership = everything.employment = true;
+    report::Request r = reports::NewRequest(QStringLiteral("rptIncomeCalculation.rpt"), QStringLiteral("Preview"),
+                                            reports::PrintRights{QStringLiteral("0")});
+    r.connection = &main();
+    r.parameterFields = reports::IncomeCalculationParameters(everything);
+    r.selection = range("TAX_COMPUTATION", "TC_REF_NO", "TC_YA");
+    const report::Document doc = report::build(r);
+    const QString pdf = path(QStringLiteral("losses.pdf"));
+    report::writePdf(doc, pdf);
+    const QString text = pdfText(pdf);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const qsizetype at = lines.indexOf(QStringLiteral("Partnership loss Brought forward For the year Absorbed Carried forward"));
+    ASSERT_GE(at, 0) << text.toStdString();
+    ASSERT_GT(lines.size(), at + 4);
+    // The name takes the lines its column needs, as the allowances' does.
+    EXPECT_EQ(lines.mid(at + 1, 3).join(QLatin1Char(' ')), QStringLiteral("D11223344-55 SYARIKAT MAJU JAYA 1,500 0 1,500 0"))
+        << text.toStdString();
+    EXPECT_EQ(lines[at + 4], QStringLiteral("Source 7 900 0 0 900")) << text.toStdString();
+}
+
 // A report's text is searched as it reads: "first" and "profits" are found in the PDF's text as
 // their letters, in every face and size a layout uses, never as a ligature glyph ("\uFB01") that a
 // viewer which does not fold ligatures, or pdftotext, would give in their place.
