@@ -990,7 +990,9 @@ TEST_F(ExportWindowsTest, FormEASavesTheFilledStatementAndHandsItOver)
     EXPECT_EQ(boxes->texts().back(), S("Please select a Employee File No to proceed !"));
     w->cboEmpNo->setEditText(S("12345"));
     w->cboEmpNo_LostFocus();
-    EXPECT_EQ(w->cboEmpNo->currentText(), S(kEAEmployer));
+    // Completed to the employer's number as A.7 shows it; the statement looks him up by the
+    // number as stored ("1234567").
+    EXPECT_EQ(w->cboEmpNo->currentText(), S("12345-67"));
     w->cmdPost_Click();
     EXPECT_EQ(boxes->texts().back(), S("Please select a Save As file !"));
     w->txtSaveAs->setText(files::programPath(S("EA.XLSX")));
