@@ -35,6 +35,7 @@
 #include "partnership/cp30/FillCP30.h"
 #include "partnership/form_p/FillFormP.h"
 #include "partnership/windows/PartnershipWindows.h"
+#include "platform/display.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/report/pdf_document.h"
@@ -113,6 +114,10 @@ Options parse(const QStringList& arguments)
     p.addOption(fromAccess);
     p.addOption(evenIfOpen);
     p.addOption(evenWithPassword);
+    QCommandLineOption checkDisplay(QStringLiteral("check-display"),
+                                    QStringLiteral("Say whether this session has a graphical desktop to open the "
+                                                   "windows on, and exit (0 when it has)."));
+    p.addOption(checkDisplay);
     p.process(arguments);
     Options o;
     o.folder = p.value(folder);
@@ -231,6 +236,29 @@ int runProgram(int argc, char* argv[], std::shared_ptr<signin::Prompt> prompt)
         QCoreApplication::setApplicationName(msgbox::appTitle());
         return runSetup(parse(app.arguments()));
     }
+
+    // Without a graphical desktop the program says so in its own words, before anything is asked
+    // or opened (scripts/run asks the same with --check-display before its set-up's questions);
+    // the help needs none.
+    bool helpOnly = false;
+    bool checkOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        helpOnly = helpOnly || qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0 ||
+                   qstrcmp(argv[i], "--help-all") == 0 || qstrcmp(argv[i], "-?") == 0;
+        checkOnly = checkOnly || qstrcmp(argv[i], "--check-display") == 0;
+    }
+    if (helpOnly) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(msgbox::appTitle());
+        parse(app.arguments());  // prints the help and ends the program
+        return 0;
+    }
+    if (const QString missing = platform::MissingDisplay(); !missing.isEmpty()) {
+        QTextStream(stderr) << missing << Qt::endl;
+        return 1;
+    }
+    if (checkOnly)
+        return 0;
 
     event_guard::ProgramApplication app(argc, argv);
     QApplication::setApplicationName(msgbox::appTitle());

@@ -413,15 +413,15 @@ std::unique_ptr<PagedSums> additionSums(db::Connection& conn, const QString& col
     auto sums = std::make_unique<PagedSums>(
         conn, listKeys(AdditionListShape(), column, text), columns, visible, rates.size(),
         [rates, places = std::vector<bool>(rates.size())](const db::RowCells& row,
-                                                          std::vector<double>& sums) mutable {
+                                                          std::vector<double>& rowSums) mutable {
             rateColumns(rates, row, 3, places);
             for (size_t i = 0; i < rates.size(); ++i)
                 if (places[i])
-                    sums[i] = listedAmount(row, 4);
+                    rowSums[i] = listedAmount(row, 4);
         },
         firstPageNow);
-    sums->sumsGroupedBy(3, 4, [rates](const db::RowCells& row, int column, std::vector<bool>& places) {
-        rateColumns(rates, row, column, places);
+    sums->sumsGroupedBy(3, 4, [rates](const db::RowCells& row, int rateColumn, std::vector<bool>& places) {
+        rateColumns(rates, row, rateColumn, places);
     });
     return sums;
 }

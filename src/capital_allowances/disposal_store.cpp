@@ -730,9 +730,9 @@ std::unique_ptr<PagedSums> disposalSums(db::Connection& conn, DisposalSearch sea
                                  QStringLiteral("CA_DISP_BALANCE")};
     auto sums = std::make_unique<PagedSums>(
         conn, detail::listKeys(DisposalListShape(), searchedColumn(search), text.trimmed()), columns, visible, 4,
-        [](const db::RowCells& row, std::vector<double>& sums) {
+        [](const db::RowCells& row, std::vector<double>& rowSums) {
             for (int c = 0; c < 4; ++c)
-                sums[static_cast<size_t>(c)] = detail::listedAmount(row, 3 + c);
+                rowSums[static_cast<size_t>(c)] = detail::listedAmount(row, 3 + c);
         },
         firstPageNow);
     sums->sumsColumnsFrom(3);

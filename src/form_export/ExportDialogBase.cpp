@@ -289,6 +289,8 @@ void ExportDialogBase::cmdBrowse_Click(int index)
     } else {
         const QString proposal = QDir::toNativeSeparators(proposedOutput(refNo, year));
         const std::optional<QString> chosen = files::getSaveFileName(QString(), proposal, kPdfFilter, {}, msgbox::Show);
+        if (chosen)
+            files::rememberSavingFolder(*chosen);
         saveAsPath_ = chosen ? QDir::toNativeSeparators(*chosen) : proposal;
         txtSaveAs->setText(saveAsPath_);
         saveAsFor_ = outputSubject();

@@ -225,6 +225,14 @@ PostResult fillRoad(const ExportRequest& r, const msgbox::Ask& ask)
     }
     result.outcome = PostResult::Filled;
     QString text = QStringLiteral("Export completed ! The form was saved as %1.").arg(QDir::toNativeSeparators(f.output));
+    // The value list holds the taxpayer's particulars as the form does: the user is told where
+    // it went, so that it is kept, sent or removed as the form is.
+    if (!f.valueList.isEmpty())
+        text += QStringLiteral(
+                    "\r\rThe form's values, with the taxpayer's particulars, were also written beside it as %1 "
+                    "(one line, the values separated by \"|\", for a program that reads the form's values): keep it "
+                    "as privately as the form.")
+                    .arg(QDir::toNativeSeparators(f.valueList));
     if (f.layoutCopy)
         text += QStringLiteral(
                     "\r\rNo official blank form was found at %1: the PDF is a layout copy, not the official "
@@ -291,8 +299,9 @@ RefreshFiles RefreshPaths(FormKind form, const QString& ya)
 
 QString ProposedOutput(FormKind form, const QString& prefix, const QString& refNo, const QString& ya)
 {
-    return files::programPath(QStringLiteral("%1%2%3_%4.pdf")
-                                  .arg(templateFile(Profile(form)), prefix.trimmed(), refNo.trimmed(), ya.trimmed()));
+    return QDir(files::savingFolder())
+        .filePath(QStringLiteral("%1%2%3_%4.pdf")
+                      .arg(templateFile(Profile(form)), prefix.trimmed(), refNo.trimmed(), ya.trimmed()));
 }
 
 QString RequestLine(const ExportRequest& r)

@@ -63,8 +63,9 @@ struct RefreshFiles {
     QString target;
 };
 RefreshFiles RefreshPaths(FormKind form, const QString& ya);
-// The output proposed by the Save As browse button: the program folder, the form's file prefix
-// ("FormB", "CP30" ...), the reference prefix, the reference number, "_", the year and ".pdf".
+// The output proposed by the Save As browse button: in the folder the user last saved into in this
+// run, else his documents folder (files::savingFolder), the form's file prefix ("FormB", "CP30"
+// ...), the reference prefix, the reference number, "_", the year and ".pdf".
 QString ProposedOutput(FormKind form, const QString& prefix, const QString& refNo, const QString& ya);
 
 // The line the companion form-filling program reads, fields joined by "," as the controls

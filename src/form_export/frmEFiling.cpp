@@ -57,12 +57,13 @@ void EFilingDialog::cmdBrowse_Click(int index)
             txtOpenFile->setText(QDir::toNativeSeparators(*chosen));
         return;
     }
-    const QString proposal = QDir::toNativeSeparators(files::programPath(
+    const QString proposal = QDir::toNativeSeparators(QDir(files::savingFolder()).filePath(
         QStringLiteral("%1%2%3_%4.xml")
             .arg(efForm_ == efiling::Form::B ? QStringLiteral("BorangB") : QStringLiteral("BorangBE"),
                  lblPrefix->text().trimmed(), cboRefNo->currentText().trimmed(), cboYA->currentText().trimmed())));
     if (const std::optional<QString> chosen =
             files::getSaveFileName(QString(), proposal, kXmlFilter, {}, msgbox::Show)) {
+        files::rememberSavingFolder(*chosen);
         saveAsPath_ = QDir::toNativeSeparators(*chosen);
         txtSaveAs->setText(saveAsPath_);
     }

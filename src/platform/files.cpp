@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTextBoundaryFinder>
 
@@ -63,6 +64,37 @@ QString programFolder()
 QString programPath(const QString& name)
 {
     return programFolder() + QLatin1Char('/') + name;
+}
+
+namespace {
+
+QString& savingFolderOfTheRun()
+{
+    static QString folder;
+    return folder;
+}
+
+}  // namespace
+
+QString savingFolder()
+{
+    QString& folder = savingFolderOfTheRun();
+    if (folder.isEmpty()) {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        folder = !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    }
+    return folder;
+}
+
+void rememberSavingFolder(const QString& savedFile)
+{
+    if (!savedFile.trimmed().isEmpty())
+        savingFolderOfTheRun() = QFileInfo(QDir::fromNativeSeparators(savedFile.trimmed())).absolutePath();
+}
+
+void setSavingFolder(const QString& folder)
+{
+    savingFolderOfTheRun() = folder;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -33,6 +33,15 @@ QString programFolder();
 // A file of the program folder.
 QString programPath(const QString& name);
 
+// The folder a file the user saves (a form, a data file, a statement, a report as PDF) is
+// proposed in: the folder the last one went into in this run, else the user's documents folder
+// where there is one, else the home folder; never the program folder, which holds the office's
+// databases. `rememberSavingFolder` takes the file just saved (or chosen to save), whose folder
+// the next one is proposed in; `setSavingFolder` sets that folder itself (the tests' own).
+QString savingFolder();
+void rememberSavingFolder(const QString& savedFile);
+void setSavingFolder(const QString& folder);
+
 // Windows-1252, the code page of every text file the system reads and writes.
 QString fromCp1252(const QByteArray& bytes);
 QByteArray toCp1252(const QString& text);

@@ -142,15 +142,15 @@ std::shared_ptr<Provider> installed()
 Answer ScriptedProvider::show(const QString& text, int style, const QString& title)
 {
     shown.push_back({text, title, iconOf(style), style});
-    const auto choices = answersOf(style);
+    const auto buttons = answersOf(style);
     if (!answers.empty()) {
         const Answer a = answers.front();
         answers.pop_front();
-        if (std::find(choices.begin(), choices.end(), a) == choices.end() && onUnexpected)
+        if (std::find(buttons.begin(), buttons.end(), a) == buttons.end() && onUnexpected)
             onUnexpected(QStringLiteral("answer %1 is not a button of the box \"%2\"").arg(int(a)).arg(text));
         return a;
     }
-    if (choices.size() > 1 && onUnexpected)
+    if (buttons.size() > 1 && onUnexpected)
         onUnexpected(QStringLiteral("no answer queued for the box \"%1\"").arg(text));
     return defaultAnswer(style);
 }

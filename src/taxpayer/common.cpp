@@ -5,6 +5,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace taxpayer {
 
 bool IsRefPrefix(const QString& prefix)
@@ -28,6 +30,14 @@ std::optional<Refusal> CheckProfilePrefix(QString& prefix)
 QString JoinRefNo(const QString& part1, const QString& part2, const QString& part3)
 {
     return part1.trimmed() + part2.trimmed() + part3.trimmed();
+}
+
+QString DashedIdentityNumber(const QString& ic)
+{
+    const QString n = ic.trimmed();
+    if (n.size() != 12 || !std::all_of(n.begin(), n.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }))
+        return n;
+    return n.left(6) + QLatin1Char('-') + n.mid(6, 2) + QLatin1Char('-') + n.right(4);
 }
 
 std::optional<QString> RefNoLongerThanFormsQuestion(const QString& joinedRefNo)

@@ -62,6 +62,11 @@ std::optional<Refusal> CheckProfilePrefix(QString& prefix);
 // The reference number as every table holds it: the three parts, each trimmed, joined.
 QString JoinRefNo(const QString& part1, const QString& part2, const QString& part3);
 
+// A new identity-card number as A.7 shows it: its three parts joined by "-" ("650101-10-5555").
+// Some records copy it without them, its twelve digits run together; such a number is cut into
+// its parts of six, two and four digits. Any other text is given back trimmed, as it is.
+QString DashedIdentityNumber(const QString& ic);
+
 // The boxes the official returns of an individual (Forms B, BE and M, every layout year) give the
 // reference number: eleven, as the revenue authority writes its numbers (SG 10234567080). A
 // longer number is cut on the form.

@@ -178,13 +178,15 @@ void Questions::gather(Connection& c, Request& q)
                                   *option = false;
                           }});
     };
+    // The carry replaces each kind of source the current year holds: each is asked about by its
+    // own name, and only where the taxpayer has it in both years (an employee with partnership
+    // sources is never asked about business sources he does not have).
     replaced(
-        &o.currentYear,
-        [sourcesCarried] {
-            return sourcesCarried("BUSINESS_SOURCE", "BC_KEY", "BC_YA") ||
-                   sourcesCarried("TAXP_PARTNERSHIP", "PS_KEY", "PS_YA");
-        },
+        &o.currentYear, [sourcesCarried] { return sourcesCarried("BUSINESS_SOURCE", "BC_KEY", "BC_YA"); },
         overwrite(S("Business Source"), S("Business Source")));
+    replaced(
+        &o.currentYear, [sourcesCarried] { return sourcesCarried("TAXP_PARTNERSHIP", "PS_KEY", "PS_YA"); },
+        overwrite(S("Partnership Source"), S("Partnership Source")));
     replaced(
         &o.currentYear,
         [conn, following] {

@@ -163,6 +163,7 @@ TEST_F(ProgramSetupTest, AFolderAConnectionCannotCarryIsRefusedBeforeAnythingIsM
     // Nothing was made anywhere: no database beside the folders, no data source registered.
     QStringList made = QDir(root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     made.removeAll(QStringLiteral("settings"));
+    made.removeAll(QStringLiteral("Documents"));  // the test's own folder for what the user saves
     EXPECT_EQ(made, QStringList());
     EXPECT_FALSE(db::dsnExists(QStringLiteral("MOVREL_B")));
 

@@ -93,4 +93,33 @@ TEST_P(ComputationListTest, PagesReadTheRowsAndRightsOfWhatIsShown)
     EXPECT_TRUE(pages.next(10).empty());
 }
 
+// The list shows every identity number in the one form A.7 shows it, its parts joined by "-":
+// a computation made from a record that copied the number without them is stored in that form,
+// and a row stored so before is shown in it; another text is shown as it is.
+TEST_P(ComputationListTest, ClerkFifthIdentityNumbersShowInOneForm)
+{
+    const struct {
+        const char* ref;
+        const char* given;
+    } cases[] = {{"201", "650101105555"}, {"202", "650101-10-5555"}, {"203", "A1234567"}, {"204", ""}};
+    for (const auto& c : cases)
+        computation::UpdateComputation(ctx(), QStringLiteral("2010"), QStringLiteral("SG"), QLatin1String(c.ref),
+                                       QStringLiteral("F"), QStringLiteral("N"), QLatin1String(c.given));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT TC_IC FROM TAX_COMPUTATION WHERE TC_REF_NO = '201'")).toString(),
+              QStringLiteral("650101-10-5555"));
+    // A row an older version stored with the digits run together.
+    db().execute(QStringLiteral("UPDATE TAX_COMPUTATION SET TC_IC = '700202105555' WHERE TC_REF_NO = '202'"));
+    const std::vector<QStringList> rows = computation::RefreshComputationList(db(), ComputationSearch::All, {}, {});
+    ASSERT_EQ(rows.size(), 4u);
+    for (const QStringList& r : rows) {
+        SCOPED_TRACE(r[2].toStdString());
+        ASSERT_EQ(std::string(computation::computationListColumns()[5].column), "TC_IC");
+        const QString expected = r[2] == QLatin1String("202") ? QStringLiteral("700202-10-5555")
+                                 : r[2] == QLatin1String("201") ? QStringLiteral("650101-10-5555")
+                                 : r[2] == QLatin1String("203") ? QStringLiteral("A1234567")
+                                                                : QString();
+        EXPECT_EQ(r[5], expected);
+    }
+}
+
 MOVREL_ON_BOTH_ENGINES(ComputationListTest);

@@ -449,20 +449,20 @@ TEST_F(StatutoryTest, BusinessCapitalAllowanceComputation)
 // reinvestment allowance added back.
 TEST_F(StatutoryTest, CapitalAllowanceSavedLeavesTheNetStatutoryIncomeOfALoad)
 {
-    using B = BusinessRow;
+    using Col = BusinessRow;
     auto ws = sheet(S("2007"), S("100"));
     StatutoryState& s = *ws->statutory;
     BusinessRow b = business("1-1", "150,000");
     // Reinvestment allowance of the year 6,000, restricted to 70 % of the statutory income.
-    b[B::QCExpenditureAmount] = S("6,000");
-    b[B::RestrictionRate] = S("70");
+    b[Col::QCExpenditureAmount] = S("6,000");
+    b[Col::RestrictionRate] = S("70");
     // Export allowance: half the increase of 50,000 over 30,000, restricted to 70 %.
-    b[B::EACurr] = S("50,000");
-    b[B::EAPrev] = S("30,000");
-    b[B::EARate1] = S("50");
-    b[B::EARate2] = S("70");
-    b[B::EATotal] = S("10,000");
-    b[B::WithdrawalRA] = S("500");
+    b[Col::EACurr] = S("50,000");
+    b[Col::EAPrev] = S("30,000");
+    b[Col::EARate1] = S("50");
+    b[Col::EARate2] = S("70");
+    b[Col::EATotal] = S("10,000");
+    b[Col::WithdrawalRA] = S("500");
     s.lstView = {b};
     s.lstViewCA = {capital("1-1", "0")};
 
@@ -471,10 +471,10 @@ TEST_F(StatutoryTest, CapitalAllowanceSavedLeavesTheNetStatutoryIncomeOfALoad)
     EXPECT_EQ(dlg.text("txtUCAUtilised"), S("1,000"));
     dlg.save();
     // 150,000 - 1,000 = 149,000 of statutory income; 149,000 - 6,000 - 10,000 + 500.
-    EXPECT_EQ(s.lstView[0][B::StatutoryBusinessIncome], S("149,000"));
-    EXPECT_EQ(s.lstView[0][B::RAUtilised], S("6,000"));
-    EXPECT_EQ(s.lstView[0][B::EAAbsorbed], S("10,000"));
-    EXPECT_EQ(s.lstView[0][B::NetStatutoryIncome], S("133,500"));
+    EXPECT_EQ(s.lstView[0][Col::StatutoryBusinessIncome], S("149,000"));
+    EXPECT_EQ(s.lstView[0][Col::RAUtilised], S("6,000"));
+    EXPECT_EQ(s.lstView[0][Col::EAAbsorbed], S("10,000"));
+    EXPECT_EQ(s.lstView[0][Col::NetStatutoryIncome], S("133,500"));
     EXPECT_EQ(ws->text(Fig::txtStatBusiness), S("133,500"));
     // Worked out again as a load does, nothing changes.
     const auto saved = s.lstView;

@@ -882,8 +882,9 @@ TEST_F(ReliefDialogsTest, HouseFourTheReliefDialogsTellTheirBoxesAsValues)
         const Done done = c.act(*ws);
         EXPECT_EQ(done.saved, c.saved);
         EXPECT_EQ(done.told, c.told);
-        if (!c.saved)
+        if (!c.saved) {
             EXPECT_EQ(ws->gCurComputation, before);
+        }
     }
 
     // The premium list tells the reliefs dialog's boxes; the child entry and the premium line

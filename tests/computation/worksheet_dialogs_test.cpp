@@ -21,6 +21,7 @@
 #include "shell/dialogs/frmOther.h"
 #include "shell/Questions.h"
 #include "shell/forms/AmountBox.h"
+#include "shell/forms/ComboFillers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -284,6 +285,55 @@ TEST_F(WorksheetDialogsTest, ReliefsEnteredInTheirWindowsReachTheWorksheet)
               S("Insurer Bhd"));
 }
 
+// A life premium's "Employment File No" list names the employer as A.7 shows him beside his "E"
+// ("12345678-09"), never the parts run together; the line stores the number as the records have
+// always held it ("1234567809", which the EA statement looks the premium up by), and the line
+// opened again shows it as the list does.
+TEST_F(WorksheetDialogsTest, ClerkFifthThePremiumsEmployerNumberShowsAsTheProfileShowsIt)
+{
+    const qint64 key = seed(S("WD5"));
+    db().insertRow(S("TAXP_EMPLOYMENT"), {{S("EM_KEY"), S("WD5")},
+                                          {S("EM_YA"), S("2010")},
+                                          {S("EM_SOURCENO"), 1},
+                                          {S("EM_SOURCEKEY"), 1},
+                                          {S("EM_EMP_NAME"), S("Syarikat Maju")},
+                                          {S("EM_EMP_NO1"), S("E")},
+                                          {S("EM_EMP_NO2"), S("12345678")},
+                                          {S("EM_EMP_NO3"), S("09")}});
+    frmIncomeCalculationEdit* ws = open(key);
+    ws->cmdReliefs_Click();
+    auto* reliefs = forms::loaded<frmIncomeCALReliefsAdd>();
+    ASSERT_TRUE(reliefs);
+    reliefs->cmdLife_Click();
+    auto* premiums = forms::loaded<frmIncomeCALReliefsHK14Add>();
+    ASSERT_TRUE(premiums);
+    premiums->cmdAdd_Click();
+    auto* line = forms::loaded<frmIncomeCALReliefsHK14DetailsAdd>();
+    ASSERT_TRUE(line);
+    line->cboEmpNo->showPopup();
+    line->cboEmpNo->hidePopup();
+    ASSERT_EQ(line->cboEmpNo->count(), 1);
+    EXPECT_EQ(line->cboEmpNo->itemText(0), S("12345678-09"));
+    line->cboEmpNo->setCurrentIndex(0);
+    line->txtAmount[0]->setText(S("Insurer Bhd"));
+    type(line->txtAmount[4], S("1500"));
+    line->cmdSave_Click();
+    closeNow(line);
+
+    premiums->lvInsurance->setCurrentItem(premiums->lvInsurance->topLevelItem(0));
+    premiums->cmdEdit_Click();
+    line = forms::loaded<frmIncomeCALReliefsHK14DetailsAdd>();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->cboEmpNo->currentText(), S("12345678-09"));
+    closeNow(line);
+    closeNow(premiums);
+    reliefs->cmdSave_Click();
+    QApplication::processEvents();
+    ws->cmdSave_Click();
+    QApplication::processEvents();
+    EXPECT_EQ(db().scalar(S("SELECT TCR_EMP_NO FROM TAX_RELIEF_14 WHERE TC_KEY = ?"), {key}).toString(), S("1234567809"));
+}
+
 // ClerkFourth: the reliefs show every amount and limit in one form (thousands separated, whole
 // ringgit), whatever form a relief was stored in; a relief left without a date of birth is a
 // warning; the premium list has its OK and Close, and Escape, each handing the lines back; the
@@ -302,8 +352,9 @@ TEST_F(WorksheetDialogsTest, ClerkFourthReliefsShowOneNumberFormAndThePremiumLis
     EXPECT_EQ(reliefs->txtAmount[0]->text(), S("9,000"));
     static const QRegularExpression unseparated(S("\\d{4}"));
     for (QLabel* l : reliefs->findChildren<QLabel*>()) {
-        if (l->isVisibleTo(reliefs) && (l->objectName().startsWith(S("lblLimit")) || l == reliefs->lblJointLimit))
+        if (l->isVisibleTo(reliefs) && (l->objectName().startsWith(S("lblLimit")) || l == reliefs->lblJointLimit)) {
             EXPECT_FALSE(unseparated.match(l->text()).hasMatch()) << l->text().toStdString();
+        }
     }
 
     // The first year of the taxpayer: the year that holds nothing is named.

@@ -160,8 +160,9 @@ TEST_F(ExportRoadTest, OwnFactsProposesTemplatesBackupsAndOutputsByFormAndYear)
     for (const Case& c : cases) {
         const QString expected = *c.file ? prog(S(c.file)) : QString();
         EXPECT_EQ(TemplatePath(c.form, S(c.ya)), expected) << c.ya;
-        if (*c.file)
+        if (*c.file) {
             EXPECT_EQ(RefreshPaths(c.form, S(c.ya)).target, expected) << c.ya;
+        }
     }
     EXPECT_EQ(RefreshPaths(FormKind::B, S("2006")).backup, prog(S("Template/Backup/CopyFormB_2006.pdf")));
     EXPECT_EQ(RefreshPaths(FormKind::B, S("2009")).target, prog(S("Template/FormB_2009.pdf")));
@@ -169,8 +170,9 @@ TEST_F(ExportRoadTest, OwnFactsProposesTemplatesBackupsAndOutputsByFormAndYear)
     // A year no template is opened for names the form's one file.
     EXPECT_EQ(RefreshPaths(FormKind::M, S("2004")).target, prog(S("Template/FormM.pdf")));
     EXPECT_EQ(RefreshPaths(FormKind::CP30, S("2005")).backup, prog(S("Template/Backup/CopyCP30_2005.pdf")));
-    EXPECT_EQ(ProposedOutput(FormKind::M, S("SG"), S("123"), S("2008")), prog(S("FormMSG123_2008.pdf")));
-    EXPECT_EQ(ProposedOutput(FormKind::CP30, S("D"), S("ABC"), S("2009")), prog(S("CP30DABC_2009.pdf")));
+    const QDir saving(files::savingFolder());
+    EXPECT_EQ(ProposedOutput(FormKind::M, S("SG"), S("123"), S("2008")), saving.filePath(S("FormMSG123_2008.pdf")));
+    EXPECT_EQ(ProposedOutput(FormKind::CP30, S("D"), S("ABC"), S("2009")), saving.filePath(S("CP30DABC_2009.pdf")));
 }
 
 TEST_F(ExportRoadTest, RequestLinesOfTheFiveForms)
@@ -458,8 +460,9 @@ TEST_F(ExportRoadTest, HouseFourThePostsQuestionsAreBoxesAndADeclineWritesNothin
         EXPECT_EQ(asked, expected);
         const bool written = c.outcome == PostResult::Requested;
         EXPECT_EQ(QFileInfo::exists(prog(S("MovrelOmbri.csv"))), written);
-        if (c.outputThere)
+        if (c.outputThere) {
             EXPECT_EQ(readFile(in.request.outputPath), QByteArray("earlier"));
+        }
     }
     EXPECT_TRUE(boxes->shown.empty()) << "the core showed a box itself";
 }

@@ -40,6 +40,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -282,10 +283,11 @@ TEST_F(ExportWindowsTest, FormBFillsItselfAndPostsTheCompanionsRequest)
     EXPECT_EQ(w->txtBy->text(), QString());
     EXPECT_FALSE(w->txtBy->isEnabled());
 
-    // Save As proposes the program folder's FormB<prefix><reference>_<year>.pdf.
+    // Save As proposes FormB<prefix><reference>_<year>.pdf in the folder the user saves into.
     dialogs->answers.push_back(std::nullopt);
     w->cmdBrowse_Click(1);
-    const QString output = QDir::toNativeSeparators(files::programPath(S("FormBOG1234567890_2009.pdf")));
+    const QString output =
+        QDir::toNativeSeparators(QDir(files::savingFolder()).filePath(S("FormBOG1234567890_2009.pdf")));
     EXPECT_EQ(w->txtSaveAs->text(), output);
 
     // Without the form-filling program the year is refused at once, naming the years filled here.
@@ -322,11 +324,11 @@ TEST_F(ExportWindowsTest, FormBFillsItselfAndPostsTheCompanionsRequest)
     addComputation(S("1234567890"), S("2006"));
     dialogs->answers.push_back(std::nullopt);
     w->cmdBrowse_Click(1);
-    const QString pdf = files::programPath(S("FormBOG1234567890_2006.pdf"));
+    const QString pdf = QDir(files::savingFolder()).filePath(S("FormBOG1234567890_2006.pdf"));
     const QString done = postAnsweringYes(w);
     EXPECT_TRUE(done.startsWith(S("Export completed !"))) << done.toStdString();
     EXPECT_TRUE(QFileInfo(pdf).isFile());
-    QFile list(files::programPath(S("FormBOG1234567890_2006.txt")));
+    QFile list(QDir(files::savingFolder()).filePath(S("FormBOG1234567890_2006.txt")));
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
     const QByteArray line = list.readAll();
     EXPECT_TRUE(line.startsWith("TAN AH KOW|OG|1234567890|")) << line.left(40).constData();
@@ -370,6 +372,57 @@ TEST_F(ExportWindowsTest, FormBEPostsEveryYearUpTo2007AsAPdf)
         }
     }
     formfill::ClearFills();
+}
+
+// Form BE's "..." proposes the form in the user's documents folder at first, then in the folder he
+// last saved into, never in the program folder beside the office's databases; Post says where it
+// wrote the value list of the form's values (the taxpayer's particulars among them) besides the
+// PDF.
+TEST_F(ExportWindowsTest, ClerkFifthFormBEProposesTheDocumentsFolderAndPostNamesTheValueList)
+{
+    const QByteArray home = qgetenv("HOME");
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", home); });
+    qputenv("HOME", path(S("home")).toLocal8Bit());
+    QDir().mkpath(path(S("home/Documents")));
+    files::setSavingFolder(QString());
+    addTaxpayer(S("1234567890"), S("TAN AH KOW"), S("No"));
+    addAgent(3, S("AUDIT THREE"), true);
+    formfill::RegisterFill(formfill::FormKind::BE, formbe::FillFormBE, gConnMain);
+    document::installPdfWriter();
+    const auto clearFills = qScopeGuard([] { formfill::ClearFills(); });
+    gCurRefNo = S("1234567890");
+    gCurYA = S("2007");
+    addComputation(S("1234567890"), S("2007"));
+    addComputation(S("1234567890"), S("2006"));
+    auto* w = openFromMenu<frmExportToPDF>("H.2   Form BE", 1102);
+    ASSERT_NE(w, nullptr);
+    w->cboYA->setEditText(S("2007"));
+
+    dialogs->answers.push_back(std::nullopt);
+    w->cmdBrowse_Click(1);
+    ASSERT_FALSE(dialogs->requests.empty());
+    EXPECT_EQ(QDir::fromNativeSeparators(dialogs->requests.back().folder),
+              path(S("home/Documents/FormBEOG1234567890_2007.pdf")));
+    EXPECT_FALSE(dialogs->requests.back().folder.startsWith(files::programFolder()));
+
+    QDir().mkpath(path(S("clients/tan")));
+    dialogs->answers.push_back(path(S("clients/tan/be2007.pdf")));
+    w->cmdBrowse_Click(1);
+    const QString done = postAnsweringYes(w);
+    EXPECT_TRUE(done.startsWith(S("Export completed !"))) << done.toStdString();
+    const QString list = QDir::toNativeSeparators(path(S("clients/tan/be2007.txt")));
+    EXPECT_TRUE(done.contains(S("The form's values, with the taxpayer's particulars, were also written beside it as ") +
+                              list))
+        << done.toStdString();
+    EXPECT_TRUE(QFileInfo(path(S("clients/tan/be2007.txt"))).isFile());
+
+    // The next form is proposed where the last one went.
+    w->cboYA->setEditText(S("2006"));
+    dialogs->answers.push_back(std::nullopt);
+    w->cmdBrowse_Click(1);
+    EXPECT_EQ(QDir::fromNativeSeparators(dialogs->requests.back().folder),
+              path(S("clients/tan/FormBEOG1234567890_2006.pdf")));
+    w->close();
 }
 
 // The red remark of the years the companion program fills has its place kept while it is
@@ -702,8 +755,9 @@ TEST_F(ExportWindowsTest, FormPPostsAPartnershipsReturnAsAPdf)
     formp_form::RegisterFormPFills();
     document::installPdfWriter();
 
-    // Each year's form: its pages, and where the figures land (the later forms keep the
-    // return on pages 3 to 10).
+    // Each year's form: the sheets of its layout copy, and on which page of the form the figures
+    // land (the later forms keep the return on pages 3 to 10; the layout copy leaves out the
+    // guidance pages before them, which hold no field, and names the form's page on each sheet).
     struct Case {
         const char* ya;
         int pages;
@@ -725,7 +779,7 @@ TEST_F(ExportWindowsTest, FormPPostsAPartnershipsReturnAsAPdf)
           {8, "Partner"},
           {8, "Manager"}}},
         {"2006",
-         10,
+         8,
          {{3, "ALPHATRADING"},
           {3, "RC-778"},
           {4, "4321"},
@@ -739,7 +793,7 @@ TEST_F(ExportWindowsTest, FormPPostsAPartnershipsReturnAsAPdf)
           {10, "PARTNER"},
           {10, "MANAGER"}}},
         {"2007",
-         10,
+         8,
          {{3, "ALPHATRADING"},
           {4, "61728"},
           {5, "12JALANAMPANG"},
@@ -766,9 +820,13 @@ TEST_F(ExportWindowsTest, FormPPostsAPartnershipsReturnAsAPdf)
         ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
         ASSERT_EQ(doc.pageCount(), c.pages);
         auto page = [&](int n) {
-            QString text = doc.getAllText(n - 1).text();
-            text.remove(QRegularExpression(S("\\s")));
-            return text;
+            for (int sheet = 0; sheet < doc.pageCount(); ++sheet) {
+                QString text = doc.getAllText(sheet).text();
+                text.remove(QRegularExpression(S("\\s")));
+                if (text.contains(QStringLiteral("-page%1-layoutcopy").arg(n)))
+                    return text;
+            }
+            return QString();
         };
         for (const auto& [n, text] : c.expected)
             EXPECT_TRUE(page(n).contains(S(text))) << text << " not on page " << n << ": " << page(n).toStdString();
@@ -933,7 +991,9 @@ TEST_F(ExportWindowsTest, FormEASavesTheFilledStatementAndHandsItOver)
     EXPECT_EQ(boxes->texts().back(), S("Please select a Employee File No to proceed !"));
     w->cboEmpNo->setEditText(S("12345"));
     w->cboEmpNo_LostFocus();
-    EXPECT_EQ(w->cboEmpNo->currentText(), S(kEAEmployer));
+    // Completed to the employer's number as A.7 shows it; the statement looks him up by the
+    // number as stored ("1234567").
+    EXPECT_EQ(w->cboEmpNo->currentText(), S("12345-67"));
     w->cmdPost_Click();
     EXPECT_EQ(boxes->texts().back(), S("Please select a Save As file !"));
     w->txtSaveAs->setText(files::programPath(S("EA.XLSX")));

@@ -27,8 +27,8 @@ namespace {
 struct PdfCase {
     formfill::FormKind form;
     const char* ya;
-    int pages;
-    int particularsPage;  // from 0
+    int pages;            // the sheets of the layout copy: the form's pages that hold a field
+    int particularsPage;  // the form's page, from 0
     int valueCount;       // 0: no value list
 };
 
@@ -115,8 +115,14 @@ TEST_P(ReturnPdfTest, WritesThePdfAndValueListAndTheParticularsReadBack)
     ASSERT_EQ(pdf.load(out.output), QPdfDocument::Error::None);
     EXPECT_EQ(pdf.pageCount(), c.pages);
     // Each character sits in its own box, so the text reads back spaced: compare it without blanks.
-    QString text = pdf.getAllText(c.particularsPage).text();
-    text.remove(QRegularExpression(S("\\s")));
+    // The sheet of the form's page is the one its title names.
+    QString text;
+    for (int sheet = 0; sheet < pdf.pageCount() && text.isEmpty(); ++sheet) {
+        QString read = pdf.getAllText(sheet).text();
+        read.remove(QRegularExpression(S("\\s")));
+        if (read.contains(QStringLiteral("-page%1-layoutcopy").arg(c.particularsPage + 1)))
+            text = read;
+    }
     for (const char* expected : {"TANAHKOWBINABDULLAH", "SUBRAMANIAMWONG", "650101105555", "KUALALUMPUR",
                                  "12,JALANMAWAR,TAMAN", "1234567890"})
         EXPECT_TRUE(text.contains(S(expected))) << expected << " not in " << text.toStdString();
@@ -134,13 +140,13 @@ TEST_P(ReturnPdfTest, WritesThePdfAndValueListAndTheParticularsReadBack)
 INSTANTIATE_TEST_SUITE_P(Years, ReturnPdfTest,
                          ::testing::Values(PdfCase{formfill::FormKind::B, "2004", 11, 0, 0},
                                            PdfCase{formfill::FormKind::B, "2005", 12, 0, 0},
-                                           PdfCase{formfill::FormKind::B, "2006", 11, 2, 302},
-                                           PdfCase{formfill::FormKind::B, "2007", 11, 2, 305},
-                                           PdfCase{formfill::FormKind::BE, "2004", 8, 2, 0},
+                                           PdfCase{formfill::FormKind::B, "2006", 9, 2, 302},
+                                           PdfCase{formfill::FormKind::B, "2007", 9, 2, 305},
+                                           PdfCase{formfill::FormKind::BE, "2004", 7, 2, 0},
                                            PdfCase{formfill::FormKind::BE, "2005", 8, 0, 0},
-                                           PdfCase{formfill::FormKind::BE, "2006", 7, 2, 172},
-                                           PdfCase{formfill::FormKind::BE, "2007", 7, 2, 175},
-                                           PdfCase{formfill::FormKind::M, "2005", 14, 0, 0},
-                                           PdfCase{formfill::FormKind::M, "2006", 14, 2, 0},
-                                           PdfCase{formfill::FormKind::M, "2007", 14, 2, 0}),
+                                           PdfCase{formfill::FormKind::BE, "2006", 5, 2, 172},
+                                           PdfCase{formfill::FormKind::BE, "2007", 5, 2, 175},
+                                           PdfCase{formfill::FormKind::M, "2005", 11, 0, 0},
+                                           PdfCase{formfill::FormKind::M, "2006", 12, 2, 0},
+                                           PdfCase{formfill::FormKind::M, "2007", 12, 2, 0}),
                          caseName);

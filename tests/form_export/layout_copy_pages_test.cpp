@@ -4,6 +4,7 @@
 
 #include "every_field.h"
 
+#include "PdfTextLayer.h"
 #include "TestEnvironment.h"
 #include "platform/report/pdf_document.h"
 
@@ -13,6 +14,9 @@
 #include <QImage>
 #include <QPdfDocument>
 #include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +35,8 @@ TEST_F(LayoutCopyPagesTest, LayoutCopyPagesReadTheFormsCaptionsNotTheKeys)
         document::PdfWriter().write(f.fill->document(), file, QString());
         QPdfDocument pdf;
         ASSERT_EQ(pdf.load(file), QPdfDocument::Error::None) << f.name.toStdString();
+        // Its text holds the letters themselves, no ligature glyph in their place.
+        EXPECT_EQ(testing_support::ReadPdfTextLayer(file).ligatures, QStringList()) << f.name.toStdString();
         const QString reviewDir = QStringLiteral(MOVREL_REVIEW_DIR "/layout_copy");
         if (review) {
             QDir().mkpath(reviewDir);
@@ -61,5 +67,35 @@ TEST_F(LayoutCopyPagesTest, LayoutCopyPagesReadTheFormsCaptionsNotTheKeys)
                               .arg(page + 1, 2, 10, QLatin1Char('0')));
             }
         }
+    }
+}
+
+// A layout copy of a form whose first pages hold no field of the layout (Form BE of 2006 and 2007
+// begins on page 3, after the official form's guidance) starts with the form's first page that
+// holds one, never with empty sheets; each sheet's title names the page of the form it stands
+// for, and its text is searched as it reads.
+TEST_F(LayoutCopyPagesTest, ClerkFifthALayoutCopyLeavesOutTheFormsPagesWithoutAField)
+{
+    for (const QString& name : {QStringLiteral("BE/2007"), QStringLiteral("BE/2006"), QStringLiteral("BE/2005")}) {
+        SCOPED_TRACE(name.toStdString());
+        const EveryField f = LayEveryField(name);
+        QSet<int> laid;
+        for (const document::TextBox& b : f.fill->document().boxes())
+            laid.insert(b.page);
+        QList<int> pages(laid.begin(), laid.end());
+        std::sort(pages.begin(), pages.end());
+        const QString file = path(QString(name).replace(QLatin1Char('/'), QLatin1Char('_')) + QStringLiteral(".pdf"));
+        document::PdfWriter().write(f.fill->document(), file, QString());
+        QPdfDocument pdf;
+        ASSERT_EQ(pdf.load(file), QPdfDocument::Error::None);
+        ASSERT_EQ(pdf.pageCount(), pages.size());
+        for (int sheet = 0; sheet < pdf.pageCount(); ++sheet) {
+            const QString text = pdf.getAllText(sheet).text();
+            EXPECT_TRUE(text.contains(QStringLiteral("page %1 - layout copy").arg(pages[sheet]))) << text.toStdString();
+        }
+        if (name != QLatin1String("BE/2005"))
+            EXPECT_EQ(pages.front(), 3);
+        else
+            EXPECT_EQ(pages.front(), 1);  // its particulars are on its first page
     }
 }

@@ -154,7 +154,12 @@ TEST_F(AdjustedIncomeWindowsTest, DeriveItemiseSaveListAndEditReachTheComputatio
     add->cmdSave_Click();
     EXPECT_TRUE(boxes->sawText(QStringLiteral("Record Saved !")));
     EXPECT_EQ(business(), QStringLiteral("9,699"));
-    EXPECT_EQ(count(QStringLiteral("INCOME_ADJ_FURTHER"), QStringLiteral("ADJ_KEY = 1"), {}), 2);
+    // The further deductions counted are the record's own, by its key.
+    const QVariant record = stored(QStringLiteral("INCOME_ADJUSTED"), QStringLiteral("ADJ_KEY"),
+                                   QStringLiteral("ADJ_REF_NO = ? AND ADJ_YA = ? AND ADJ_BUSINESS = ?"),
+                                   {QStringLiteral("A100"), kYA, QStringLiteral("1-2")});
+    ASSERT_FALSE(record.isNull());
+    EXPECT_EQ(count(QStringLiteral("INCOME_ADJ_FURTHER"), QStringLiteral("ADJ_KEY = ?"), {record}), 2);
     // Ready for the next record; the list shows the new one.
     EXPECT_EQ(textOf(add, QStringLiteral("cboSourceNo")), QString());
     EXPECT_EQ(figure(add, Box::AdIn), QStringLiteral("0"));

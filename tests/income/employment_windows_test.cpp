@@ -13,6 +13,7 @@
 #include "computation/ComputationContext.h"
 #include "computation/save/recompute.h"
 #include "computation/windows/WorksheetWindows.h"
+#include "computation/windows/frmIncomeCalculationEdit.h"
 #include "income/employment/EmploymentItemDialogs.h"
 #include "income/employment/employment_amounts.h"
 #include "income/employment/employment_store.h"
@@ -24,6 +25,7 @@
 #include "session/MainModule.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
+#include "shell/forms/EventGuard.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/MenuWindows.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
@@ -606,6 +608,92 @@ TEST_F(EmploymentWindows, ASaveWhileTheServerIsAwayIsSaidSoAndTheNextOneIsStored
     processEvents();
     EXPECT_EQ(stored(S("INCOME_EMPLOYMENT"), S("EI_SUBSCRIPTION"), S("EI_KEY = ?"), {key}).toString(), S("1,000"));
     EXPECT_EQ(count(S("INCOME_EMPLOYMENT"), S("1 = 1"), {}), 1);
+}
+
+// A save pressed while the server is away says that nothing was saved, whatever part of the save
+// first finds the server gone (the checks' reads, the store's), never that what was asked could
+// not be read: a new record, an edited one and the worksheet. The button is pressed as the
+// program delivers a click, so that an error no window reports itself is shown as the program
+// shows it.
+TEST_F(EmploymentWindows, ClerkFifthASavePressedWhileTheServerIsAwaySaysNothingWasSaved_CompletionExact)
+{
+    const auto server = testing_support::testPgServer();
+    if (!server)
+        GTEST_SKIP() << "no PostgreSQL server for the tests (set MOVREL_TEST_PG; scripts/test does)";
+    testing_support::ServerOutage outage(server->host, server->port);
+    ASSERT_TRUE(mainOnPostgres(outage.port(), true));
+    addTaxpayer(S("7001"), {}, {}, S("Ali"), S("SG"));
+    addSource(S("7001"), 1, S("Alpha Sdn Bhd"), S("1111"));
+    const qint64 key = storeRecord(S("7001"), S("48,000"));
+    computation::registerComputationWindows();
+    const auto said = [&] {
+        QStringList texts;
+        for (const QString& t : boxes->texts())
+            texts << t;
+        return texts.join(S(" | ")).toStdString();
+    };
+    const auto pressSave = [](QWidget* w) {
+        QPushButton* save = w->findChild<QPushButton*>(S("cmdSave"));
+        ASSERT_NE(save, nullptr);
+        event_guard::Deliver(save, nullptr, [save] {
+            save->click();
+            return true;
+        });
+    };
+    const struct {
+        const char* what;
+        std::function<QWidget*()> open;
+    } cases[] = {
+        {"a new record",
+         [&]() -> QWidget* {
+             openList()->cmdAdd_Click();
+             auto* add = forms::loaded<frmEmploymentIncomeAdd>();
+             if (!add)
+                 return nullptr;
+             add->cboRefNo_LostFocus();
+             add->cboYA_LostFocus();
+             type(add, S("cboSourceNo"), S("1"));
+             add->cboSourceNo_LostFocus();
+             testing_support::typeInto(control<QLineEdit>(add, S("txtSubscription")), S("500"));
+             return add;
+         }},
+        {"an edited record",
+         [&]() -> QWidget* {
+             openList()->cmdEdit_Click();
+             auto* edit = forms::loaded<frmEmploymentIncomeEdit>();
+             if (edit)
+                 testing_support::typeInto(control<QLineEdit>(edit, S("txtSubscription")), S("1,000"));
+             return edit;
+         }},
+        {"the worksheet",
+         [&]() -> QWidget* {
+             const QVariant tc = stored(S("TAX_COMPUTATION"), S("TC_KEY"), S("TC_REF_NO = ? AND TC_YA = ?"),
+                                        {S("7001"), S("2013")});
+             auto* ws = forms::form<frmIncomeCalculationEdit>();
+             if (!ws->Form_Load(tc.toLongLong(), nullptr))
+                 return nullptr;
+             forms::ShowListForm(ws);
+             boxes->queue(msgbox::vbYes);  // no instalment paid: save all the same
+             return ws;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget* w = c.open();
+        ASSERT_NE(w, nullptr);
+        const QStringList before = recordRows(mainDb(), key);
+        outage.stop();
+        boxes->shown.clear();
+        pressSave(w);
+        EXPECT_FALSE(sawTextContaining(*boxes, S("could not be read"))) << said();
+        EXPECT_TRUE(sawTextContaining(*boxes, S("Nothing was saved"))) << said();
+        EXPECT_FALSE(boxes->sawText(S("Record Saved !"))) << said();
+        outage.start();
+        EXPECT_EQ(recordRows(mainDb(), key), before);
+        boxes->queue(msgbox::vbNo);  // leave the changes not saved
+        w->close();
+        processEvents();
+    }
 }
 
 // The rights database's server stopped and started again under open list windows. A row clicked

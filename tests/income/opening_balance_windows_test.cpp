@@ -138,7 +138,10 @@ TEST_F(OpeningBalanceWindows, AnOpeningBalanceEnteredEditedAndDeletedFromTheMenu
     w->cmdSave_Click();
     EXPECT_TRUE(boxes->sawText(S("Record Saved !")));
     EXPECT_EQ(count(S("TAX_COMPUTATION"), S("1 = 1"), {}), 0);
-    EXPECT_EQ(count(S("OPENING_BALANCE_DE"), S("OB_KEY = ?"), {1}), 3);
+    // The lines counted are the record's own, by its key.
+    const QVariant record = stored(S("OPENING_BALANCE"), S("OB_KEY"), S("OB_REF_NO = ? AND OB_YA = ?"), {S("1001"), S("2010")});
+    ASSERT_FALSE(record.isNull());
+    EXPECT_EQ(count(S("OPENING_BALANCE_DE"), S("OB_KEY = ?"), {record}), 3);
     EXPECT_EQ(w->list(6)->topLevelItemCount(), 0);  // cleared for the next one
     // The same taxpayer and year again: the choice is refused, naming the opening balance.
     w->header->cboYA->setEditText(S("2010"));
@@ -169,7 +172,7 @@ TEST_F(OpeningBalanceWindows, AnOpeningBalanceEnteredEditedAndDeletedFromTheMenu
     e->cmdSave_Click();
     processEvents();
     EXPECT_EQ(forms::loaded<frmOpeningBalanceEdit>(), nullptr);
-    EXPECT_EQ(count(S("OPENING_BALANCE_DE"), S("OB_KEY = ?"), {1}), 2);
+    EXPECT_EQ(count(S("OPENING_BALANCE_DE"), S("OB_KEY = ?"), {record}), 2);
     EXPECT_EQ(list->lstView->topLevelItem(0)->text(12), S("0.00"));
 
     // A balance sheet of the year uses it: refused before the question.

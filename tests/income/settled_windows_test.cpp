@@ -388,22 +388,32 @@ TEST_F(SettledWindows, AmountInputOfEachKindIsStoredAsTyped)
     processEvents();
 }
 
-TEST_F(SettledWindows, StoredRecordsLinesChangedDeletedAndSaved)
+TEST_F(SettledWindows, ClerkFifthStoredRecordsLinesChangedDeletedAndSaved)
 {
+    // Each kind's record edited is not the first of its table: a record of 2009 with a line of its
+    // own is stored before it, so that its key is not 1 and its lines are read by its own key.
     computation::ComputationContext ctx(gConnMain);
+    const auto linesOf = [this](const char* table, const char* keyColumn, qint64 key) {
+        return count(S(table), QStringLiteral("%1 = ?").arg(S(keyColumn)), {key});
+    };
     {
-        instalments::InstalmentRecord r;
-        r.ya = S("2010");
-        r.refNo = S("1001");
-        for (const char* file : {"E 1", "E 2"}) {
-            instalments::DeductionLine l;
-            l.empFileNo = S(file);
-            l.period = S("2010");
-            l.kinds[instalments::STD].amount = S("100.00");
-            r.lines.push_back(l);
-        }
-        instalments::Renumber(r.lines);
-        const qint64 key = StoredOrThrow(instalments::SaveNewInstalment(ctx, r, nullptr));
+        const auto record = [](const char* ya, std::initializer_list<const char*> files) {
+            instalments::InstalmentRecord r;
+            r.ya = S(ya);
+            r.refNo = S("1001");
+            for (const char* file : files) {
+                instalments::DeductionLine l;
+                l.empFileNo = S(file);
+                l.period = S(ya);
+                l.kinds[instalments::STD].amount = S("100.00");
+                r.lines.push_back(l);
+            }
+            instalments::Renumber(r.lines);
+            return r;
+        };
+        const qint64 other = StoredOrThrow(instalments::SaveNewInstalment(ctx, record("2009", {"E 9"}), nullptr));
+        const qint64 key = StoredOrThrow(instalments::SaveNewInstalment(ctx, record("2010", {"E 1", "E 2"}), nullptr));
+        ASSERT_NE(key, 1);
         editTwoLineRecord<frmInstalmentEdit, frmInstalmentDeductionEdit>(key, [](auto* d) {
             d->cmdAdd_Click(instalments::CP38);
             auto* detail = forms::loaded<frmInstalmentDeductionDetailAdd>();
@@ -413,52 +423,72 @@ TEST_F(SettledWindows, StoredRecordsLinesChangedDeletedAndSaved)
             processEvents();
             d->cmdSave_Click();
         });
-        EXPECT_EQ(storedText("TAX_INSTALMENT_DETAIL", "IND_EMP_FILENO", "IND_KEY = ?", {key}), S("E 2"));
-        EXPECT_EQ(storedText("TAX_INSTALMENT_DETAIL", "IND_CP38", "IND_KEY = ?", {key}), S("300.00"));
+        EXPECT_EQ(linesOf("TAX_INSTALMENT_DETAIL", "IN_KEY", key), 1);
+        EXPECT_EQ(storedText("TAX_INSTALMENT_DETAIL", "IND_EMP_FILENO", "IN_KEY = ? AND IND_KEY = 1", {key}), S("E 2"));
+        EXPECT_EQ(storedText("TAX_INSTALMENT_DETAIL", "IND_CP38", "IN_KEY = ? AND IND_KEY = 1", {key}), S("300.00"));
+        EXPECT_EQ(linesOf("TAX_INSTALMENT_DETAIL", "IN_KEY", other), 1);
+        EXPECT_EQ(storedText("TAX_INSTALMENT_DETAIL", "IND_EMP_FILENO", "IN_KEY = ?", {other}), S("E 9"));
     }
     {
-        non_resident::NonResidentRecord r;
-        r.ya = S("2010");
-        r.refNo = S("1001");
-        r.section = non_resident::SectionCode(0);
-        for (const char* receipt : {"R-1", "R-2"}) {
-            non_resident::PaymentLine l;
-            l.receiptNo = S(receipt);
-            l.date = S("01 Mar 2010");
-            l.gross = S("1,000");
-            l.withhold = S("100");
-            l.net = S("900");
-            r.lines.push_back(l);
-        }
-        non_resident::Renumber(r.lines);
-        const qint64 key = StoredOrThrow(non_resident::SaveNewRecord(gConnMain, r, nullptr));
+        const auto record = [](const char* ya, std::initializer_list<const char*> receipts) {
+            non_resident::NonResidentRecord r;
+            r.ya = S(ya);
+            r.refNo = S("1001");
+            r.section = non_resident::SectionCode(0);
+            for (const char* receipt : receipts) {
+                non_resident::PaymentLine l;
+                l.receiptNo = S(receipt);
+                l.date = QStringLiteral("01 Mar %1").arg(S(ya));
+                l.gross = S("1,000");
+                l.withhold = S("100");
+                l.net = S("900");
+                r.lines.push_back(l);
+            }
+            non_resident::Renumber(r.lines);
+            return r;
+        };
+        const qint64 other = StoredOrThrow(non_resident::SaveNewRecord(gConnMain, record("2009", {"R-9"}), nullptr));
+        const qint64 key = StoredOrThrow(non_resident::SaveNewRecord(gConnMain, record("2010", {"R-1", "R-2"}), nullptr));
+        ASSERT_NE(key, 1);
         editTwoLineRecord<frmNonResidentPaymentEdit, frmNonResidentPaymentDetailEdit>(key, [](auto* d) {
             d->txtGrossTotal->setText(S("2,000"));
             d->txtNetPayment->setText(S("1,900"));
             d->cmdSave_Click();
         });
-        EXPECT_EQ(storedText("NON_RESIDENT_DETAIL", "NRD_RECEIPTNO", "NRD_KEY = ?", {key}), S("R-2"));
-        EXPECT_EQ(storedText("NON_RESIDENT_DETAIL", "NRD_GROSS_TOTAL", "NRD_KEY = ?", {key}), S("2,000"));
+        EXPECT_EQ(linesOf("NON_RESIDENT_DETAIL", "NR_KEY", key), 1);
+        EXPECT_EQ(storedText("NON_RESIDENT_DETAIL", "NRD_RECEIPTNO", "NR_KEY = ? AND NRD_KEY = 1", {key}), S("R-2"));
+        EXPECT_EQ(storedText("NON_RESIDENT_DETAIL", "NRD_GROSS_TOTAL", "NR_KEY = ? AND NRD_KEY = 1", {key}), S("2,000"));
+        EXPECT_EQ(linesOf("NON_RESIDENT_DETAIL", "NR_KEY", other), 1);
+        EXPECT_EQ(storedText("NON_RESIDENT_DETAIL", "NRD_RECEIPTNO", "NR_KEY = ?", {other}), S("R-9"));
     }
     {
-        preceding_year::PrecedingYearRecord r;
-        r.ya = S("2010");
-        r.refNo = S("1001");
-        for (const char* type : {"Bonus", "Arrears"}) {
-            preceding_year::IncomeLine l;
-            l.type = S(type);
-            l.paymentYear = S("2008");
-            l.amount = S("1,000");
-            l.epf = S("0");
-            r.lines.push_back(l);
-        }
-        preceding_year::Renumber(r.lines);
-        const qint64 key = StoredOrThrow(preceding_year::SaveNewRecord(gConnMain, r, nullptr));
+        const auto record = [](const char* ya, std::initializer_list<const char*> types) {
+            preceding_year::PrecedingYearRecord r;
+            r.ya = S(ya);
+            r.refNo = S("1001");
+            for (const char* type : types) {
+                preceding_year::IncomeLine l;
+                l.type = S(type);
+                l.paymentYear = S("2008");
+                l.amount = S("1,000");
+                l.epf = S("0");
+                r.lines.push_back(l);
+            }
+            preceding_year::Renumber(r.lines);
+            return r;
+        };
+        const qint64 other = StoredOrThrow(preceding_year::SaveNewRecord(gConnMain, record("2009", {"Gratuity"}), nullptr));
+        const qint64 key =
+            StoredOrThrow(preceding_year::SaveNewRecord(gConnMain, record("2010", {"Bonus", "Arrears"}), nullptr));
+        ASSERT_NE(key, 1);
         editTwoLineRecord<frmPrecedingYearEdit, frmPrecedingYearDetailEdit>(key, [](auto* d) {
             d->txtAmount->setText(S("2,000"));
             d->cmdSave_Click();
         });
+        EXPECT_EQ(linesOf("PRECEDING_YEAR_DETAIL", "PY_KEY", key), 1);
         EXPECT_EQ(storedText("PRECEDING_YEAR_DETAIL", "PY_INCOME_TYPE", "PY_KEY = ?", {key}), S("Arrears"));
         EXPECT_EQ(storedText("PRECEDING_YEAR_DETAIL", "PY_AMOUNT", "PY_KEY = ?", {key}), S("2,000"));
+        EXPECT_EQ(linesOf("PRECEDING_YEAR_DETAIL", "PY_KEY", other), 1);
+        EXPECT_EQ(storedText("PRECEDING_YEAR_DETAIL", "PY_INCOME_TYPE", "PY_KEY = ?", {other}), S("Gratuity"));
     }
 }

@@ -1162,7 +1162,7 @@ TEST_P(OfficeScale, ServerSpeedTheDisposalsStripReadWholeIsItsPagesToTheLastBit)
     };
     const auto paged = [&](DisposalSearch search, const QString& text, const taxpayer::VisibleCheck& visible) {
         capital_allowances::setTotalsJoinedOnServer(false);
-        const auto joinedAgain = qScopeGuard([] { capital_allowances::setTotalsJoinedOnServer(true); });
+        const auto joinedAfter = qScopeGuard([] { capital_allowances::setTotalsJoinedOnServer(true); });
         bool joinedSent = false;
         const capital_allowances::DisposalTotals t = inTurns(search, text, visible, joinedSent);
         EXPECT_FALSE(joinedSent);
@@ -1307,7 +1307,7 @@ TEST_P(OfficeScale, ServerSpeedTheAdditionsStripReadWholeIsItsPagesToTheLastBit)
     };
     const auto paged = [&](const QString& column, const QString& text, const taxpayer::VisibleCheck& visible) {
         capital_allowances::setTotalsJoinedOnServer(false);
-        const auto joinedAgain = qScopeGuard([] { capital_allowances::setTotalsJoinedOnServer(true); });
+        const auto joinedAfter = qScopeGuard([] { capital_allowances::setTotalsJoinedOnServer(true); });
         bool joinedSent = false;
         const std::vector<double> t = inTurns(column, text, visible, joinedSent);
         EXPECT_FALSE(joinedSent);
@@ -1327,8 +1327,9 @@ TEST_P(OfficeScale, ServerSpeedTheAdditionsStripReadWholeIsItsPagesToTheLastBit)
             EXPECT_EQ(bits(turns), bits(pages));
             ASSERT_EQ(whole.size(), rates.size());
             EXPECT_EQ(bits({whole[6]}), bits({whole[7]}));  // 20 listed twice
-            if (c.firstFive && server)
+            if (c.firstFive && server) {
                 EXPECT_EQ(shown(std::vector<double>(whole.begin(), whole.begin() + 5)), S(c.firstFive));
+            }
         }
     }
     // A cost holding the mark between joined texts: the rows road reads it, and it adds nothing.

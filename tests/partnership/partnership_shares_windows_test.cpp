@@ -320,9 +320,10 @@ TEST_P(PartnershipSharesWindows, EachPartnersStatementHasItsOwnFileName)
     dialogs->answers.push_back(std::nullopt);
     w->cmdBrowse_Click(1);
     const QString first = w->txtSaveAs->text();
-    EXPECT_EQ(first, QDir::toNativeSeparators(files::programPath(S("CP30D1001_2010_OG7001.pdf"))));
+    const QDir saving(files::savingFolder());
+    EXPECT_EQ(first, QDir::toNativeSeparators(saving.filePath(S("CP30D1001_2010_OG7001.pdf"))));
     w->lstView->setCurrentItem(w->lstView->topLevelItem(1));
-    EXPECT_EQ(w->txtSaveAs->text(), QDir::toNativeSeparators(files::programPath(S("CP30D1001_2010_OG7002.pdf"))));
+    EXPECT_EQ(w->txtSaveAs->text(), QDir::toNativeSeparators(saving.filePath(S("CP30D1001_2010_OG7002.pdf"))));
 
     const QString picked = QDir::toNativeSeparators(files::programPath(S("statements/tan.pdf")));
     dialogs->answers.push_back(picked);
@@ -353,7 +354,8 @@ TEST_P(PartnershipSharesWindows, EachPartnersStatementHasItsOwnFileName)
             w->lstView->setCurrentItem(w->lstView->topLevelItem(i));
             dialogs->answers.push_back(std::nullopt);
             w->cmdBrowse_Click(1);
-            EXPECT_EQ(w->txtSaveAs->text(), QDir::toNativeSeparators(files::programPath(S(i == 0 ? c.file1 : c.file2))));
+            EXPECT_EQ(w->txtSaveAs->text(),
+                      QDir::toNativeSeparators(QDir(files::savingFolder()).filePath(S(i == 0 ? c.file1 : c.file2))));
         }
     }
 }

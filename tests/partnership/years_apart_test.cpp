@@ -382,9 +382,9 @@ TEST_P(YearsApart, YearsApartAPartnersCarriedAllowanceAndLossShownAndPrinted)
     };
     const Year years[] = {
         {"2006", "0/10,000/0/10,000", "0/30,000/20,000", "D41000000-01 Kongsi Dua 0 10,000 0 10,000",
-         "1 0 50,000 30,000 20,000"},
+         "D41000000-01 Kongsi Dua 0 50,000 30,000 20,000"},
         {"2007", "10,000/5,000/15,000/0", "20,000/20,000/0", "D41000000-01 Kongsi Dua 10,000 5,000 15,000 0",
-         "1 20,000 0 20,000 0"},
+         "D41000000-01 Kongsi Dua 20,000 0 20,000 0"},
     };
     for (const Year& y : years) {
         SCOPED_TRACE(y.ya);
@@ -414,7 +414,8 @@ TEST_P(YearsApart, YearsApartAPartnersCarriedAllowanceAndLossShownAndPrinted)
                                     "forward ") +
                                   S(y.printedAllowance)))
             << text.toStdString();
-        EXPECT_TRUE(text.contains(S("Partnership loss of source Brought forward For the year Absorbed Carried "
+        // The loss is named by its partnership, as the allowance is.
+        EXPECT_TRUE(text.contains(S("Partnership loss Brought forward For the year Absorbed Carried "
                                     "forward ") +
                                   S(y.printedLoss)))
             << text.toStdString();

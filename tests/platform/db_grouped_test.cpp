@@ -130,8 +130,9 @@ void expectEachKeysOwnRows(db::Connection& c, const char* road, bool countStatem
             EXPECT_EQ(everyValue(cut), everyValue(own)) << q.sql.toStdString() << " for [" << groups[g].keys[int(i)].toStdString() << "]";
             // Read by name as the callers read it.
             if (own.hasColumn(S("G_KEY")))
-                while (own.next() && cut.next())
+                while (own.next() && cut.next()) {
                     EXPECT_EQ(cut.text(S("g_key")), own.text(S("G_KEY")));
+                }
             EXPECT_FALSE(cut.hasColumn(S("movrel_n")));
         }
     }

@@ -193,9 +193,10 @@ TEST_P(DbBackendTest, ServerSpeedEachRowGivesEveryCellAsTheRecordsetGivesIt)
                 const bool isWhole = type == QMetaType::Int || type == QMetaType::UInt || type == QMetaType::LongLong ||
                                      type == QMetaType::ULongLong;
                 EXPECT_EQ(wholes[r][c].first, isWhole);
-                if (isWhole)
+                if (isWhole) {
                     EXPECT_EQ(wholes[r][c].second,
                               cell.isNull() ? std::nullopt : std::optional<qint64>(cell.toLongLong()));
+                }
                 EXPECT_EQ(integers[r][c], whole->integer(whole->columnNames().at(c), -99));
             }
         }
@@ -252,8 +253,9 @@ TEST_P(DbBackendTest, ServerSpeedEachRowReadsEveryKindOfCellAsItsValueGivesIt)
             const bool isWhole = type == QMetaType::Int || type == QMetaType::UInt || type == QMetaType::LongLong ||
                                  type == QMetaType::ULongLong;
             EXPECT_EQ(cells.isWhole(c), isWhole);
-            if (isWhole)
+            if (isWhole) {
                 EXPECT_EQ(cells.whole(c), null ? std::nullopt : std::optional<qint64>(cell.toLongLong()));
+            }
             bool ok = false;
             const qint64 n = cell.toLongLong(&ok);
             EXPECT_EQ(cells.integer(c, -99), null ? -99 : ok ? n : static_cast<qint64>(cell.toDouble()));
@@ -264,16 +266,18 @@ TEST_P(DbBackendTest, ServerSpeedEachRowReadsEveryKindOfCellAsItsValueGivesIt)
                 EXPECT_EQ(QString::fromUtf8(*stored), text);
             }
             // The texts of a column of texts are given as stored, on both engines.
-            if ((c == 1 || c == 9) && !null)
+            if ((c == 1 || c == 9) && !null) {
                 EXPECT_TRUE(stored.has_value());
+            }
             // Asked at once, a cell's stored text and its nullness are what the two say apart.
             QByteArrayView once;
             const db::RowCells::Stored kind = cells.stored(c, once);
             EXPECT_EQ(kind, stored ? db::RowCells::Stored::Text
                             : null ? db::RowCells::Stored::Null
                                    : db::RowCells::Stored::Other);
-            if (stored)
+            if (stored) {
                 EXPECT_TRUE(once == *stored && once.data() == stored->data());
+            }
         }
         ++r;
     });

@@ -5,6 +5,7 @@
 //   MOVREL_REPORT_PNG=DIR    writes a picture of each report's first page into DIR
 
 #include "ReportsFixture.h"
+#include "PdfTextLayer.h"
 
 #include "capital_allowances/schedule_run.h"
 #include "partnership/form_p/formp_record.h"
@@ -420,6 +421,8 @@ TEST_F(GoldenReports, EveryShippedReportPrintsAsItsGoldenFile)
         const QString pdf = path(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf"));
         report::writePdf(doc, pdf);
         const QString text = pdfText(pdf);
+        // The text a search finds holds the letters: no glyph of the page stands for two of them.
+        EXPECT_EQ(testing_support::ReadPdfTextLayer(pdf).ligatures, QStringList()) << g.file;
         const QString golden =
             goldenDir + QLatin1Char('/') + QFileInfo(file).completeBaseName() + QStringLiteral(".txt");
         if (!pictures.isEmpty())
@@ -463,6 +466,74 @@ TEST_F(GoldenReports, ClerkDayAFigureWiderThanItsColumnIsDrawnWhole)
     const QString text = pdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("12,345,678.00"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("SYARIKAT PERNIAGAAN YANG PANJANG"))) << text.toStdString();
+}
+
+// A partner's loss of a partnership source is printed under the partnership's name, as the
+// allowances above it are, never under the source's bare number; a source his profile no longer
+// holds is named by its number as a source.
+TEST_F(GoldenReports, ClerkFifthAPartnersLossIsNamedByItsPartnership)
+{
+    insert(main(), QStringLiteral("TAX_ADJUSTED_LOSS"),
+           {{QStringLiteral("TC_KEY"), 1}, {QStringLiteral("TCA_KEY"), 2}, {QStringLiteral("TCA_SOURCE"), 1},
+            {QStringLiteral("TCA_MODE"), QStringLiteral("Partnership")}, {QStringLiteral("TCA_BALANCE_BF"), QStringLiteral("1,500")},
+            {QStringLiteral("TCA_BL_PARTNERSHIP"), QStringLiteral("0")}, {QStringLiteral("TCA_LOSSES_UTIL"), QStringLiteral("1,500")},
+            {QStringLiteral("TCA_BALANCE_CF"), QStringLiteral("0")}});
+    insert(main(), QStringLiteral("TAX_ADJUSTED_LOSS"),
+           {{QStringLiteral("TC_KEY"), 1}, {QStringLiteral("TCA_KEY"), 3}, {QStringLiteral("TCA_SOURCE"), 7},
+            {QStringLiteral("TCA_MODE"), QStringLiteral("Partnership")}, {QStringLiteral("TCA_BALANCE_BF"), QStringLiteral("900")},
+            {QStringLiteral("TCA_BL_PARTNERSHIP"), QStringLiteral("0")}, {QStringLiteral("TCA_LOSSES_UTIL"), QStringLiteral("0")},
+            {QStringLiteral("TCA_BALANCE_CF"), QStringLiteral("900")}});
+    reports::IncomeCalculationChoice everything;
+    everything.business = everything.partnership = everything.employment = true;
+    report::Request r = reports::NewRequest(QStringLiteral("rptIncomeCalculation.rpt"), QStringLiteral("Preview"),
+                                            reports::PrintRights{QStringLiteral("0")});
+    r.connection = &main();
+    r.parameterFields = reports::IncomeCalculationParameters(everything);
+    r.selection = range("TAX_COMPUTATION", "TC_REF_NO", "TC_YA");
+    const report::Document doc = report::build(r);
+    const QString pdf = path(QStringLiteral("losses.pdf"));
+    report::writePdf(doc, pdf);
+    const QString text = pdfText(pdf);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const qsizetype at = lines.indexOf(QStringLiteral("Partnership loss Brought forward For the year Absorbed Carried forward"));
+    ASSERT_GE(at, 0) << text.toStdString();
+    ASSERT_GT(lines.size(), at + 4);
+    // The name takes the lines its column needs, as the allowances' does.
+    EXPECT_EQ(lines.mid(at + 1, 3).join(QLatin1Char(' ')), QStringLiteral("D11223344-55 SYARIKAT MAJU JAYA 1,500 0 1,500 0"))
+        << text.toStdString();
+    EXPECT_EQ(lines[at + 4], QStringLiteral("Source 7 900 0 0 900")) << text.toStdString();
+}
+
+// A report's text is searched as it reads: "first" and "profits" are found in the PDF's text as
+// their letters, in every face and size a layout uses, never as a ligature glyph ("\uFB01") that a
+// viewer which does not fold ligatures, or pdftotext, would give in their place.
+TEST_F(GoldenReports, ClerkFifthAReportsTextHoldsItsLettersNotLigatures)
+{
+    report::Document doc;
+    report::Page page;
+    double top = 20;
+    for (const bool bold : {false, true})
+        for (const double size : {7.0, 9.0, 12.0}) {
+            report::TextBox t;
+            t.rect = QRectF(20, top, 170, 8);
+            t.text = QStringLiteral("Tax on the first 5,000; profits of the office; fluff");
+            t.size = size;
+            t.bold = bold;
+            page.texts.push_back(t);
+            top += 10;
+        }
+    report::TextBox wrapped = page.texts.front();
+    wrapped.rect = QRectF(20, top, 40, 30);
+    wrapped.wrap = true;
+    page.texts.push_back(wrapped);
+    doc.pages.push_back(page);
+    const QString pdf = path(QStringLiteral("letters.pdf"));
+    report::writePdf(doc, pdf);
+    const testing_support::PdfTextLayer layer = testing_support::ReadPdfTextLayer(pdf);
+    EXPECT_GT(layer.maps, 0);
+    EXPECT_EQ(layer.ligatures, QStringList());
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Tax on the first 5,000"))) << text.toStdString();
 }
 
 // The preview is named apart from the window that printed it, and Save as PDF proposes the

@@ -224,8 +224,9 @@ TEST_F(ReportRuns, HouseFourAPrintsRefusalsAndQuestionsAreBoxesItGoesOnFrom)
         EXPECT_EQ(run.Print(c.choice), c.printed);
         EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(shown->shown.size(), c.printed ? 1u : 0u);
-        if (!c.printed && c.asked.size() < 2)
+        if (!c.printed && c.asked.size() < 2) {
             EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM PROFIT_LOSS_TEMP")), QStringList{"0"});
+        }
     }
 
     // Two ticked reports: one question names both; one that finds nothing is said at the end.

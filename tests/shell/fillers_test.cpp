@@ -116,8 +116,9 @@ TEST_F(FillersTest, YearsComeNewestFirstAndSourcesInTextOrder)
                                                            {QStringLiteral("EM_EMP_NO1"), QStringLiteral("E")},
                                                            {QStringLiteral("EM_EMP_NO2"), QStringLiteral(" 123 ")},
                                                            {QStringLiteral("EM_EMP_NO3"), QStringLiteral("45 ")}});
+    // The employer's number as A.7 shows it beside its "E": the two parts joined by "-".
     FillEmployerNoCombo(QStringLiteral("2001"), QStringLiteral("2015"), &sources);
-    EXPECT_EQ(items(&sources), (QStringList{"12345"}));
+    EXPECT_EQ(items(&sources), (QStringList{"123-45"}));
 }
 
 TEST_F(FillersTest, StatesAreCompletedAndCheckedByName)

@@ -35,6 +35,9 @@ void IsolatedTest::SetUp()
     qputenv("ODBCINI", path(QStringLiteral("odbc.ini")).toLocal8Bit());
     qputenv("ODBCSYSINI", systemIniFolder().toLocal8Bit());
     qputenv("MOVREL_SETTINGS_DIR", path(QStringLiteral("settings")).toLocal8Bit());
+    // A file the user saves is proposed in this test's own documents folder, never the account's.
+    QDir().mkpath(path(QStringLiteral("Documents")));
+    files::setSavingFolder(path(QStringLiteral("Documents")));
     // Connections lead where this test's registrations say until a start-up says otherwise.
     db::setDataSourceLocator({});
 

@@ -690,8 +690,9 @@ TEST_P(Profiles, ClerkRoundTheResidenceRuleSaysOnlyWhatItChanged)
                         return msgbox::vbOK;
                     }).isStored());
         EXPECT_EQ(told.size(), c.told ? 1u : 0u);
-        if (c.told)
+        if (c.told) {
             EXPECT_EQ(told.front(), QStringLiteral(" Your Type Of Asssessment changed to seperate !"));
+        }
         EXPECT_EQ(main()
                       .scalar(QStringLiteral("SELECT TP_TYPE_ASSESSMENT FROM TAXP_PROFILE WHERE TP_REF_NO1 = ?"),
                               {p.refNo1.trimmed()})
@@ -742,9 +743,10 @@ TEST_P(Profiles, HouseFourTheLongReferenceNumberIsAskedAsABoxAndADeclineWritesNo
             EXPECT_TRUE(saved.refusal().silent());
             EXPECT_EQ(saved.refusal().control, QStringLiteral("txtRefNo1"));
         }
-        if (c.answer)
+        if (c.answer) {
             EXPECT_EQ(asked,
                       c.stored ? (std::vector<msgbox::Box>{question, separate}) : (std::vector<msgbox::Box>{question}));
+        }
         EXPECT_EQ(main().scalar(QStringLiteral("SELECT COUNT(*) FROM TAXP_PROFILE")).toInt(), c.stored ? 1 : 0);
         EXPECT_EQ(main().scalar(QStringLiteral("SELECT COUNT(*) FROM TAXP_PROFILE2")).toInt(), c.stored ? 1 : 0);
     }

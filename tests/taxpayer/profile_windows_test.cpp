@@ -468,6 +468,32 @@ TEST(ProfileSourceList, ClerkFourthARowKeepsItsStoredKeyThroughADelete)
               QStringLiteral("2:2009:1"));
 }
 
+// The main window's caption names the working taxpayer as he is stored: the one added becomes the
+// working one and is named; his name changed in the edit window is the name the caption shows
+// once it is saved.
+TEST_F(ProfileWindows, ClerkFifthTheCaptionFollowsTheWorkingTaxpayerSavedFromTheEditWindow)
+{
+    frmClientFileDetails* list = openList();
+    frmClientFileDetailsAdd* add = enterTaxpayer(list);
+    ASSERT_NE(add, nullptr);
+    add->close();
+    processEvents();
+    ASSERT_EQ(gCurRefNo, kRef);
+    const QString name = stored(QStringLiteral("TAXP_PROFILE"), QStringLiteral("TP_NAME"), kWhereProfile, {}).toString();
+    EXPECT_TRUE(mainWindow->windowTitle().endsWith(QStringLiteral(" - ") + name)) << mainWindow->windowTitle().toStdString();
+
+    list->cmdEdit->click();
+    auto* w = forms::loaded<frmClientFileDetailsEdit>();
+    ASSERT_NE(w, nullptr);
+    type(w, QStringLiteral("txtName"), QStringLiteral("Tan Ah Kow @ Tan Ah Kau"));
+    w->cmdSave->click();
+    EXPECT_TRUE(boxes->sawText(QStringLiteral("Record Updated !")));
+    processEvents();
+    EXPECT_TRUE(mainWindow->windowTitle().endsWith(QStringLiteral(" - Tan Ah Kow @ Tan Ah Kau")))
+        << mainWindow->windowTitle().toStdString();
+    EXPECT_EQ(gCurRefNo, kRef);
+}
+
 TEST_F(ProfileWindows, OpeningAProfileOfTheAgentsAddressKeepsTheStoredAddress)
 {
     mainDb().insertRow(QStringLiteral("TAXA_PROFILE"), {{QStringLiteral("TA_KEY"), 1},

@@ -406,9 +406,12 @@ TEST_P(YearEndTest, CarriesEveryKindIntoTheNextYear)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
     EXPECT_EQ(actual.toStdString(), QString::fromUtf8(f.readAll()).toStdString());
 
-    // A second run gives the same next year.
-    queueYes(kQuestions);
+    // A second run gives the same next year; the partnership source carried the first time is
+    // asked about as well now, the next year holding one.
+    queueYes(kQuestions + 1);
     ASSERT_EQ(runYearEnd(kEveryOption).outcome, yearend::Outcome::Done);
+    EXPECT_TRUE(boxes->sawText(S("Partnership Source exists for the following year ! Are you sure you want to "
+                                 "overwrite the following year Partnership Source ?")));
     EXPECT_EQ(dump().toStdString(), actual.toStdString());
 }
 
@@ -676,6 +679,46 @@ TEST_P(YearEndTest, AsksBeforeReplacingNextYearRows)
     EXPECT_FALSE(lastOptions.currentYear);
     EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM BUSINESS_SOURCE WHERE BC_YA = '2010'")).toInt(), 0);
     EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM BALANCE_SHEET WHERE BS_YA = '2010'")).toInt(), 1);
+}
+
+// The sources' question names the kind of source that the carry would replace, and only a kind
+// the taxpayer has in both years: a partner without a business of his own is asked about his
+// partnership sources, never about a "Business Source" he does not have; No leaves the next
+// year's sources as they were.
+TEST_P(YearEndTest, ClerkFifthTheSourcesQuestionNamesOnlyTheSourcesTheTaxpayerHas)
+{
+    seed();
+    add("TAXP_PARTNERSHIP", {{S("PS_KEY"), S("123")}, {S("PS_PREFIX"), S("OG")}, {S("PS_YA"), S("2010")},
+                             {S("PS_SOURCENO"), 1}, {S("PS_SOURCEKEY"), 1}, {S("PS_COM_NAME"), S("Entered for 2010")}});
+    const QString partnership =
+        S("Partnership Source exists for the following year ! Are you sure you want to overwrite the following year "
+          "Partnership Source ?");
+    yearend::Options sources;
+    sources.currentYear = true;
+    const auto asked = [&](const QString& no) {
+        auto answering = std::make_shared<Answering>();
+        answering->no = no;
+        const auto previous = msgbox::install(answering);
+        runYearEnd(sources);
+        msgbox::install(previous);
+        return answering->texts;
+    };
+    // Business and partnership sources in both years: each kind is asked about by its name.
+    const std::vector<QString> both = asked(S("nothing"));
+    EXPECT_TRUE(std::find(both.begin(), both.end(), partnership) != both.end());
+    EXPECT_TRUE(std::any_of(both.begin(), both.end(), [](const QString& t) {
+        return t.startsWith(S("Business Source exists for the following year"));
+    }));
+
+    // A partner without a business of his own.
+    db().execute(S("DELETE FROM BUSINESS_SOURCE"));
+    db().execute(S("UPDATE TAXP_PARTNERSHIP SET PS_COM_NAME = 'Entered for 2010' WHERE PS_KEY = '123' AND PS_YA = '2010'"));
+    const std::vector<QString> declined = asked(partnership);
+    EXPECT_TRUE(std::find(declined.begin(), declined.end(), partnership) != declined.end());
+    for (const QString& t : declined)
+        EXPECT_FALSE(t.startsWith(S("Business Source"))) << t.toStdString();
+    EXPECT_EQ(db().scalar(S("SELECT PS_COM_NAME FROM TAXP_PARTNERSHIP WHERE PS_KEY = '123' AND PS_YA = '2010'")).toString(),
+              S("Entered for 2010"));
 }
 
 TEST_P(YearEndTest, TheLastYearOfTheListGainsItsSuccessor)
@@ -1453,7 +1496,7 @@ TEST_P(YearEndTest, ServerSpeedReadsAheadSentOnceForTheGroupStoreWhatEachTaxpaye
     // allowance of 20,000 (Income Tax Act 1967, Schedule 3, on the qualifying expenditure), a
     // statutory business income of 20,000. Half of 207's pool was disposed of in 2009, so his
     // allowance is 20 % of the 50,000 left, 10,000: 30,000.
-    for (const QString ref : {S("206"), S("207")}) {
+    for (const QString& ref : {S("206"), S("207")}) {
         statutory_test::addAdjusted(db(), S("2010"), ref, S("1-1"), {{S("ADJ_INCOME_LOSS"), S("40,000")}});
         const qint64 pool = db().insertWithNewKey(S("CA_OPENING"), S("CA_OPN_KEY"),
                                                   {{S("CA_OPN_REF_NO"), ref},

@@ -338,13 +338,13 @@ bool RAITAList::saveDetail(std::optional<size_t> editRow, const QString& descrip
     if (!editRow) {
         items_.push_back(
             {QString::number(items_.size() + 1), description.trimmed(), amountText.trimmed(), note.trimmed()});
-        told({QStringLiteral("Record Added !"), msgbox::vbInformation});
+        told({QStringLiteral("Record Added !"), msgbox::vbInformation, {}});
     } else {
         Item& i = items_.at(*editRow);
         i.description = description.trimmed();
         i.amount = amountText.trimmed();
         i.note = note.trimmed();
-        told({QStringLiteral("Record Updated !"), msgbox::vbInformation});
+        told({QStringLiteral("Record Updated !"), msgbox::vbInformation, {}});
     }
     CalculateTotal();
     return true;
@@ -353,7 +353,7 @@ bool RAITAList::saveDetail(std::optional<size_t> editRow, const QString& descrip
 bool RAITAList::canEdit()
 {
     if (items_.empty()) {
-        told({QStringLiteral("No record is listed !"), msgbox::vbExclamation});
+        told({QStringLiteral("No record is listed !"), msgbox::vbExclamation, {}});
         return false;
     }
     return true;
@@ -362,7 +362,7 @@ bool RAITAList::canEdit()
 bool RAITAList::mayDelete(std::optional<size_t> selected)
 {
     if (items_.empty()) {
-        told({QStringLiteral("No record is listed !"), msgbox::vbExclamation});
+        told({QStringLiteral("No record is listed !"), msgbox::vbExclamation, {}});
         return false;
     }
     return selected && *selected < items_.size();

@@ -207,7 +207,7 @@ bool PartnershipIncomeDialog::update()
     r[PartnershipRow::AllowanceSch7A] = text("txtAllowanceSCH7A");
     r[PartnershipRow::StatIncomeAfterAllowances] = text("txtNetStat");
     r[PartnershipRow::ExportsAllowance] = text("txtExportsAllowance");
-    boxes_.told({QStringLiteral("Update Completed !"), msgbox::vbInformation});
+    boxes_.told({QStringLiteral("Update Completed !"), msgbox::vbInformation, {}});
     return true;
 }
 

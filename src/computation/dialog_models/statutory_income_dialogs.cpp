@@ -448,7 +448,7 @@ bool Sch7ADialog::update()
     parent_.sch7A = {w("txtRate1"),  w("txtQlfCapExp"), w("txtTotal1"),     w("txtBalancingAllowance"),
                      w("txtTotal2"), w("txtRate2"),     w("txtRestriction")};
     parent_.set("txtRA", text("txtSCH7A"));
-    boxes_.told({QStringLiteral("Record Saved !"), msgbox::vbInformation});
+    boxes_.told({QStringLiteral("Record Saved !"), msgbox::vbInformation, {}});
     return true;
 }
 
@@ -534,7 +534,7 @@ bool ExportAllowanceDialog::update()
                   text("txtRate1"), text("txtExportsAllowance"), text("txtTotal"),
                   text("txtRate2"), text("txtRestriction")};
     parent_.set("txtExportAllowance", text("txtExportsAllowanceAbsorbed"));
-    boxes_.told({QStringLiteral("Record Saved !"), msgbox::vbInformation});
+    boxes_.told({QStringLiteral("Record Saved !"), msgbox::vbInformation, {}});
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "computation/schema/computation_list_shape.h"
 #include "platform/db/db.h"
+#include "taxpayer/common.h"
 
 #include <utility>
 
@@ -93,8 +94,11 @@ db::KeyedPages::Cells cellsOf(ComputationRight mayView)
             return std::nullopt;
         QStringList cells;
         cells.reserve(static_cast<qsizetype>(computationListColumns().size()));
-        for (const auto& c : computationListColumns())
-            cells << text(rs.columnIndex(QLatin1String(c.column)));
+        for (const auto& c : computationListColumns()) {
+            const QString cell = text(rs.columnIndex(QLatin1String(c.column)));
+            // The identity number as A.7 shows it, also in a row stored in another form before.
+            cells << (qstrcmp(c.column, "TC_IC") == 0 ? taxpayer::DashedIdentityNumber(cell) : cell);
+        }
         return cells;
     };
 }

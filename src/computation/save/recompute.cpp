@@ -35,7 +35,9 @@ db::Row newRow(const QString& ya, const QString& prefix, const QString& refNo, c
     const FigureCatalog& catalog = figureCatalog();
     db::Row row = {{catalog.at(Fig::txtYA).column, ya},       {catalog.at(Fig::lblPrefix).column, prefix},
                    {catalog.at(Fig::txtRefNo).column, refNo}, {catalog.at(Fig::txtFileNo).column, fileNo},
-                   {catalog.at(Fig::txtName).column, name},   {catalog.at(Fig::txtIc).column, ic}};
+                   {catalog.at(Fig::txtName).column, name},
+                   // One form in every computation, whichever record made it first.
+                   {catalog.at(Fig::txtIc).column, taxpayer::DashedIdentityNumber(ic)}};
     for (int i = 0; i < catalog.size(); ++i)
         if (catalog.at(i).newRowSets)
             row.emplace_back(catalog.at(i).column, QStringLiteral("0"));

@@ -10,6 +10,7 @@
 #include "platform/msgbox.h"
 #include "session/MainModule.h"
 #include "shell/forms/AmountBox.h"
+#include "shell/lookups/MduOmbri.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
@@ -762,7 +763,8 @@ void frmIncomeCALReliefsHK14DetailsAdd::Form_Load(frmIncomeCALReliefsHK14Add* li
         txtAmount[3]->setText(l.restriction);
         txtAmount[4]->setText(l.annual);
         if (m.hasEmployer()) {
-            cboEmpNo->setEditText(l.employerNo);
+            const computation::ComputationRecord& rec = m.record();
+            cboEmpNo->setEditText(ShownEmployerNo(rec.RefNo, rec.YA, l.employerNo));
             chkEAShow->setChecked(l.showOnEA);
         }
     }
@@ -803,7 +805,7 @@ bool frmIncomeCALReliefsHK14DetailsAdd::handBack()
     l.type = txtAmount[2]->text();
     l.restriction = txtAmount[3]->text();
     l.annual = txtAmount[4]->text();
-    l.employerNo = cboEmpNo->currentText();
+    l.employerNo = StoredEmployerNo(cboEmpNo->currentText());
     l.showOnEA = chkEAShow->isChecked();
     QString counts;
     if (!m.saveLine(isEdit() ? std::optional<size_t>(static_cast<size_t>(row_)) : std::nullopt, l, &counts)) {

@@ -155,14 +155,14 @@ Check questionsDeclined(db::Connection& main, const PostInput& in, const QString
     if (amount::leadingNumber(paid) == 0 &&
         !agreed(in, {computation::ZeroInstalmentsQuestion(QStringLiteral("the data file is filled")),
                      msgbox::vbYesNo | msgbox::vbQuestion, msgbox::appTitle()}))
-        return PostResult{PostResult::Declined, {}};
+        return PostResult{PostResult::Declined, {}, std::nullopt};
     if (!agreed(in, {QStringLiteral("Export %1's file to XML ?").arg(in.refNo.trimmed()),
-                     msgbox::vbYesNo | msgbox::vbQuestion}))
-        return PostResult{PostResult::Declined, {}};
+                     msgbox::vbYesNo | msgbox::vbQuestion, {}}))
+        return PostResult{PostResult::Declined, {}, std::nullopt};
     if (QFileInfo(save).exists() &&
         !agreed(in, {QStringLiteral("The file %1 already exists.\nDo you want to replace it ?").arg(save),
                      msgbox::vbYesNo | msgbox::vbQuestion | msgbox::vbDefaultButton2, msgbox::kCaution}))
-        return PostResult{PostResult::Declined, QStringLiteral("cmdBrowse1")};
+        return PostResult{PostResult::Declined, QStringLiteral("cmdBrowse1"), std::nullopt};
     return std::nullopt;
 }
 

@@ -382,8 +382,9 @@ QString TemplatePath(const QString& language, const QString& ya)
 
 QString ProposedOutput(const QString& prefix, const QString& refNo, const QString& ya)
 {
-    return files::programPath(QStringLiteral("FormEA") + prefix.trimmed() + refNo.trimmed() + QLatin1Char('_') +
-                              ya.trimmed() + QStringLiteral(".xlsx"));
+    return QDir(files::savingFolder())
+        .filePath(QStringLiteral("FormEA") + prefix.trimmed() + refNo.trimmed() + QLatin1Char('_') + ya.trimmed() +
+                  QStringLiteral(".xlsx"));
 }
 
 }  // namespace formea

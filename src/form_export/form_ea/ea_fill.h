@@ -67,8 +67,8 @@ std::optional<QString> FirstEmployerNoStartingWith(db::Connection& main, const Q
 // Template/FormEA_2010_MAL.xlsx or _ENG.xlsx for the years from 2010, empty for an earlier year,
 // another language or an empty year.
 QString TemplatePath(const QString& language, const QString& ya);
-// The file proposed by the Save As button: the program folder, "FormEA", the prefix, the
-// reference number, "_", the year and ".xlsx".
+// The file proposed by the Save As button: in the folder the user saves into
+// (files::savingFolder), "FormEA", the prefix, the reference number, "_", the year and ".xlsx".
 QString ProposedOutput(const QString& prefix, const QString& refNo, const QString& ya);
 
 // The template shipped with the program for a layout: the statement's captions beside the

@@ -15,6 +15,7 @@
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
 #include "shell/forms/WhyDisabled.h"
+#include "shell/lookups/MduOmbri.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QDate>
@@ -248,7 +249,7 @@ void frmExportToEA::cboEmpNo_LostFocus()
     if (!cboEmpNo->currentText().isEmpty()) {
         const auto no = lookup([&] {
             return formea::FirstEmployerNoStartingWith(gConnMain, cboRefNo->currentText(), cboYA->currentText(),
-                                                       cboEmpNo->currentText());
+                                                       StoredEmployerNo(cboEmpNo->currentText()));
         });
         if (!no) {
             msgbox::MsgBox(
@@ -262,7 +263,7 @@ void frmExportToEA::cboEmpNo_LostFocus()
             cboRefNo->setFocus();
             return;
         }
-        cboEmpNo->setEditText(*no);
+        cboEmpNo->setEditText(ShownEmployerNo(cboRefNo->currentText(), cboYA->currentText(), *no));
     }
     SetEATemplatePath();
 }
@@ -303,8 +304,10 @@ void frmExportToEA::cmdBrowse_Click(int index)
             txtOpenFile->setText(QDir::toNativeSeparators(*chosen));
     } else {
         const QString proposal = QDir::toNativeSeparators(formea::ProposedOutput(lblPrefix->text(), refNo, year));
-        if (const auto chosen = files::getSaveFileName(QString(), proposal, kFilter, {}, msgbox::Show))
+        if (const auto chosen = files::getSaveFileName(QString(), proposal, kFilter, {}, msgbox::Show)) {
+            files::rememberSavingFolder(*chosen);
             txtSaveAs->setText(QDir::toNativeSeparators(*chosen));
+        }
     }
 }
 
@@ -388,7 +391,7 @@ void frmExportToEA::writeStatement(const QString& templatePath, const QString& t
     formea::Request r;
     r.refNo = cboRefNo->currentText();
     r.ya = cboYA->currentText();
-    r.employerNo = cboEmpNo->currentText();
+    r.employerNo = StoredEmployerNo(cboEmpNo->currentText());
     r.prefix = lblPrefix->text();
     r.name = txtName->text();
     r.officer = txtBy->text();

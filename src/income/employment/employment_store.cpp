@@ -177,7 +177,7 @@ void inTransaction(db::Connection& conn, F&& work)
     } catch (const computation::ComputationError& e) {
         throw EmploymentError(e.description());
     } catch (const db::DbError& e) {
-        throw EmploymentError(e.description());
+        throw EmploymentError(db::AsSaveFailure(e).description());
     }
 }
 
@@ -615,7 +615,7 @@ store::Answer AddEmploymentRecord(const StoreContext& into, const EmploymentReco
         try {
             refused = ValidateEmploymentEntry(conn, r, visible);
         } catch (const db::DbError& e) {
-            throw EmploymentError(e.description());
+            throw EmploymentError(db::AsSaveFailure(e).description());
         }
         if (refused)
             throw store::Refused(*refused);

@@ -577,7 +577,7 @@ store::Answer frmEmploymentIncomeEntry::store()
     const EmploymentRecord r = record();
     computation::ComputationContext ctx = computation::ProgramContext();
     try {
-        return mode_ == Mode::Add ? AddEmploymentRecord(ctx, r, tpui::Rights(module_), tpui::PayerVisible())
+        return mode_ == Mode::Add ? AddEmploymentRecord(ctx, r, tpui::Rights(module_), tpui::PayerVisibleToSave())
                                   : UpdateEmploymentRecord(ctx, r, tpui::Rights(module_), &version_);
     } catch (const EmploymentError& e) {
         store::Refusal refused;

@@ -143,7 +143,7 @@ bool PrecedingYearDetailDialog::handBack()
     l.amount = txtAmount->text();
     l.epf = txtEPF->text();
     if (!header_.partnership) {
-        l.empNo = cboEmpNo->currentText();
+        l.empNo = StoredEmployerNo(cboEmpNo->currentText());
         l.stdDeduction = txtStdDedution->text();
     }
     if (!isEdit()) {
@@ -191,7 +191,7 @@ void frmPrecedingYearDetailEdit::Form_Load(QWidget* caller, const PrecedingYearD
     txtAmount->setText(line.amount);
     txtEPF->setText(line.epf);
     if (!header.partnership) {
-        cboEmpNo->setEditText(line.empNo);
+        cboEmpNo->setEditText(ShownEmployerNo(txtRefNo->text(), txtYA->text(), line.empNo));
         txtStdDedution->setText(line.stdDeduction);
     } else {
         txtStdDedution->clear();

@@ -111,4 +111,14 @@ inline constexpr const char* kDiskFailedMessage =
 inline constexpr const char* kTransactionEndedMessage =
     "The database rolled the change back when a statement of it failed: nothing of it was stored.";
 
+// A failure met by the work of a save: a server that went away while the save read what it
+// checks before it writes has stored nothing, and that is what the save says (kServerGoneMessage),
+// not that what was asked could not be read. Any other failure as it is.
+inline DbError AsSaveFailure(const DbError& e)
+{
+    if (e.message() == QLatin1String(kServerGoneReadMessage))
+        return DbError(QString::fromLatin1(kServerGoneMessage), e.statement(), e.driverText());
+    return e;
+}
+
 }  // namespace db

@@ -68,6 +68,7 @@ public:
         s.font.setPixelSize(qMax(1, qRound(pt * kUnitsPerPoint)));
         s.font.setKerning(false);
         s.font.setStyleHint(QFont::TypeWriter, QFont::PreferDefault);
+        pdftext::NoLigatures(s.font);
         // The step from one character to the next, measured over two of them: a single
         // character's width leaves the letter spacing out.
         auto step = [this](const QFont& f) {
@@ -200,6 +201,17 @@ QByteArray renderFill(const Document& doc, const std::vector<QSizeF>& blankSizes
         return page <= static_cast<int>(blankSizes.size()) ? blankSizes[static_cast<size_t>(page - 1)] : doc.pageSize();
     };
 
+    // A page of the form that holds no field of the layout (the official form's guidance pages)
+    // is left out of a layout copy, which would print it as an empty sheet under its title: each
+    // sheet's title names the form's page it stands for. A page laid over the blank's keeps its
+    // place, so that it lies over the page of its number.
+    std::vector<int> pages;
+    for (int page = 1; page <= doc.pageCount(); ++page)
+        if (page <= static_cast<int>(blankSizes.size()) || !byPage[static_cast<size_t>(page)].empty())
+            pages.push_back(page);
+    if (pages.empty())
+        pages.push_back(1);
+
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -209,14 +221,14 @@ QByteArray renderFill(const Document& doc, const std::vector<QSizeF>& blankSizes
         w.setResolution(kResolution);
         w.setCreator(QStringLiteral("Movrel"));
         w.setTitle(doc.title());
-        setPage(w, sizeOf(1));
+        setPage(w, sizeOf(pages.front()));
         QPainter p;
         if (!p.begin(&w))
             throw DocumentError(QStringLiteral("The PDF could not be started."));
         p.setRenderHint(QPainter::TextAntialiasing);
         Fonts fonts(&w);
-        for (int page = 1; page <= doc.pageCount(); ++page) {
-            if (page > 1) {
+        for (const int page : pages) {
+            if (page != pages.front()) {
                 setPage(w, sizeOf(page));
                 w.newPage();
             }

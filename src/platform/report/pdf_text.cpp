@@ -473,7 +473,16 @@ QFont font(const QString& family)
 {
     QFont f(family);
     f.setFamilies(families(family));
+    NoLigatures(f);
     return f;
+}
+
+void NoLigatures(QFont& font)
+{
+    // Left to the shaper, a Latin font draws "fi" or "fl" as one glyph, whose text in the PDF is
+    // U+FB01 or U+FB02: a search for "first" or "profits" would find nothing. Latin text is drawn
+    // a letter to a glyph; the scripts whose letters must join (Tamil, Jawi) are shaped still.
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
 }
 
 QString printable(const QString& text)

@@ -35,8 +35,12 @@ namespace pdftext {
 // The families a text of the program is drawn in, `first` before the fallbacks of the other
 // scripts.
 QStringList families(const QString& first);
-// A font of `family` that falls back to those families for the characters it lacks.
+// A font of `family` that falls back to those families for the characters it lacks, its Latin
+// text drawn without ligatures (NoLigatures).
 QFont font(const QString& family);
+// Makes the font draw each Latin letter as a glyph of its own, never two as one ligature, so
+// that the PDF's text holds the letters themselves.
+void NoLigatures(QFont& font);
 
 // A text as the program draws it: without the characters no text holds (platform/text_chars.h;
 // a control of the direction would turn round the text around it), and each character that no

@@ -347,13 +347,6 @@ QImage renderPage(const Document& document, int page, int dpi)
 
 namespace {
 
-// The folder a report was last saved into as PDF in this run, where the next one is proposed.
-QString& lastPdfFolder()
-{
-    static QString folder = QDir::homePath();
-    return folder;
-}
-
 // The file a report is proposed to be saved as: its title and whom it is about, in the folder
 // last used, cut to a name the file system takes.
 QString proposedPdfPath(const Document& d)
@@ -367,7 +360,7 @@ QString proposedPdfPath(const Document& d)
     name = name.replace(unfit, QStringLiteral(" ")).simplified();
     if (name.isEmpty())
         name = QStringLiteral("Report");
-    return QDir(lastPdfFolder()).filePath(files::fittingFileName(name, QStringLiteral(".pdf")));
+    return QDir(files::savingFolder()).filePath(files::fittingFileName(name, QStringLiteral(".pdf")));
 }
 
 }  // namespace
@@ -400,7 +393,7 @@ void addFileActions(QToolBar* bar, const std::shared_ptr<const Document>& doc, Q
                                    QStringLiteral("PDF files (*.pdf)"), QStringLiteral(".pdf"), msgbox::Show);
         if (!target)
             return;
-        lastPdfFolder() = QFileInfo(*target).absolutePath();
+        files::rememberSavingFolder(*target);
         try {
             writePdf(*doc, *target);
         } catch (const ReportError& e) {

@@ -1,6 +1,7 @@
 #include "shell/dialogs/frmOther.h"
 
 #include "shell/Questions.h"
+#include "shell/lookups/MduOmbri.h"
 #include "shell/forms/AmountBox.h"
 #include "shell/forms/Failures.h"
 
@@ -299,7 +300,7 @@ void frmOtherLine::Form_Load(frmOther* caller)
         if (rateCase_)
             txtRate->setText(line->text(3));
         if (line->columnCount() - 1 >= 4) {
-            cboEmpNo->setEditText(line->text(5));
+            cboEmpNo->setEditText(ShownEmployerNo(gItemRefNo, caller_ ? caller_->ya : QString(), line->text(5)));
             chooseEA(line->text(6));
         }
     }
@@ -349,7 +350,7 @@ bool frmOtherLine::handBack()
         QStringList row{QString::number(list->topLevelItemCount() + 1), txtDesc->text().trimmed(),
                         txtAmount->text().trimmed(), rate};
         if (pensionCase_) {
-            row << QStringLiteral("E") << cboEmpNo->currentText().trimmed();
+            row << QStringLiteral("E") << StoredEmployerNo(cboEmpNo->currentText());
             if (!chosenEA().isEmpty())
                 row << chosenEA();
         }
@@ -368,7 +369,7 @@ bool frmOtherLine::handBack()
     line->setText(3, rate);
     if (line->columnCount() - 1 >= 4) {
         line->setText(4, QStringLiteral("E"));
-        line->setText(5, cboEmpNo->currentText().trimmed());
+        line->setText(5, StoredEmployerNo(cboEmpNo->currentText()));
         if (!chosenEA().isEmpty())
             line->setText(6, chosenEA());
     }

@@ -98,7 +98,10 @@ void RecordEntryWindow::cmdSave_Click()
     gSaveOK = false;
     if (saving_ || !saveAllowed() || !AmountBoxesReadable(this))
         return;
-    if (const std::optional<store::Refusal> refusal = checkEntries()) {
+    std::optional<store::Refusal> refusal;
+    if (!RunSaveStep([&] { refusal = checkEntries(); }))
+        return;
+    if (refusal) {
         showRefusal(*refusal);
         return;
     }

@@ -22,7 +22,7 @@ bool IsPlainDeleteKey(QEvent* event)
 void OnDeleteKey(QTreeWidget* list, std::function<void()> onDelete)
 {
     struct Filter : QObject {
-        Filter(QObject* parent, std::function<void()> f) : QObject(parent), f(std::move(f)) {}
+        Filter(QObject* parent, std::function<void()> work) : QObject(parent), f(std::move(work)) {}
         std::function<void()> f;
         bool eventFilter(QObject*, QEvent* e) override
         {

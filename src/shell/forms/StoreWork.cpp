@@ -10,6 +10,17 @@
 
 namespace forms {
 
+namespace {
+
+// A save or delete whose reads found the server away stored nothing: it says so as a save, not as
+// a read.
+void reportSaveFailure(const db::DbError& e)
+{
+    ReportFailure(db::AsSaveFailure(e));
+}
+
+}  // namespace
+
 std::optional<store::Answer> RunStore(const std::function<store::Answer()>& work)
 {
     WaitCursor wait;
@@ -17,17 +28,26 @@ std::optional<store::Answer> RunStore(const std::function<store::Answer()>& work
         return work();
     } catch (const db::DbError& e) {
         wait.restore();
-        // A save or delete whose first reads found the server away stored nothing: it says so as
-        // a save, not as a read.
-        if (e.message() == QLatin1String(db::kServerGoneReadMessage))
-            ReportFailure(db::DbError(QString::fromLatin1(db::kServerGoneMessage), e.statement(), e.driverText()));
-        else
-            ReportFailure(e);
+        reportSaveFailure(e);
         return std::nullopt;
     } catch (const platform::Failure& failure) {
         wait.restore();
         ReportFailure(failure);
         return std::nullopt;
+    }
+}
+
+bool RunSaveStep(const std::function<void()>& work)
+{
+    try {
+        work();
+        return true;
+    } catch (const db::DbError& e) {
+        reportSaveFailure(e);
+        return false;
+    } catch (const platform::Failure& failure) {
+        ReportFailure(failure);
+        return false;
     }
 }
 

@@ -89,8 +89,39 @@ void EmployerNoItems(const QString& refNo, const QString& ya, const AddItem& add
     db::Recordset rs = gConnMain.query(
         QStringLiteral("SELECT EM_EMP_NO2, EM_EMP_NO3 FROM TAXP_EMPLOYMENT WHERE EM_YA = ? AND EM_KEY = ?"),
         {ya, refNo});
-    while (rs.next())
-        add(rs.text(0).trimmed() + rs.text(1).trimmed());
+    while (rs.next()) {
+        const QString number = rs.text(0).trimmed();
+        const QString after = rs.text(1).trimmed();
+        add(after.isEmpty() ? number : number + QLatin1Char('-') + after);
+    }
+}
+
+QString ShownEmployerNo(const QString& refNo, const QString& ya, const QString& stored)
+{
+    const QString n = stored.trimmed();
+    if (n.isEmpty())
+        return n;
+    try {
+        db::Recordset rs = gConnMain.query(
+            QStringLiteral("SELECT EM_EMP_NO2, EM_EMP_NO3 FROM TAXP_EMPLOYMENT WHERE EM_YA = ? AND EM_KEY = ?"),
+            {ya.trimmed(), refNo.trimmed()});
+        while (rs.next()) {
+            const QString number = rs.text(0).trimmed();
+            const QString after = rs.text(1).trimmed();
+            if (!after.isEmpty() && number + after == n)
+                return number + QLatin1Char('-') + after;
+        }
+    } catch (const db::DbError&) {
+        // Shown as stored; the list names the failure when it is dropped down.
+    }
+    return n;
+}
+
+QString StoredEmployerNo(const QString& shown)
+{
+    QString n = shown.trimmed();
+    n.remove(QLatin1Char('-'));
+    return n.trimmed();
 }
 
 void PartnershipRefNoItems(const AddItem& add)

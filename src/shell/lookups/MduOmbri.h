@@ -29,8 +29,17 @@ QStringList RefPrefixItems();
 void BusinessSourceItems(const QString& ya, const QString& refNo, const QString& company, const AddItem& add);
 // The distinct company codes of a taxpayer's sources in a year.
 void BusinessCompanyItems(const QString& ya, const QString& refNo, const AddItem& add);
-// Employer numbers (second and third part, trimmed) of a taxpayer's employments in a year.
+// Employer numbers of a taxpayer's employments in a year, as ShownEmployerNo shows them, from the
+// second and third part (trimmed).
 void EmployerNoItems(const QString& refNo, const QString& ya, const AddItem& add);
+// An employer's number as A.7 shows it beside its "E": the number, "-" and the two characters
+// after the dash ("12345678-09"). The records store it without the dash ("1234567809"), which is
+// how they are compared: a stored number is shown with its dash where it is one of the
+// taxpayer's employers of the year (as stored, where it is none, or the employers cannot be
+// read: the list says so when it drops down), and a number shown or typed is stored with its
+// dashes taken out.
+QString ShownEmployerNo(const QString& refNo, const QString& ya, const QString& stored);
+QString StoredEmployerNo(const QString& shown);
 // Partnership reference numbers (partnership database), ordered; no rights check.
 void PartnershipRefNoItems(const AddItem& add);
 

@@ -144,6 +144,11 @@ taxpayer::VisibleCheck PayerVisible()
     };
 }
 
+taxpayer::VisibleCheck PayerVisibleToSave()
+{
+    return [](const QString&, const QString& refNo) { return gSecurity.SecListViewPayer(gUserId, QString(), refNo); };
+}
+
 taxpayer::VisibleCheck YearAndPayerVisible()
 {
     return [](const QString& year, const QString& refNo) {

@@ -77,6 +77,9 @@ void EnableForRight(QWidget* button, const QString& moduleNo, const QString& yea
                     const QString& function);
 // Whether a taxpayer may be listed (SecListViewPayer), or a year and taxpayer (SecListView).
 taxpayer::VisibleCheck PayerVisible();
+// PayerVisible for the work of a save: a rights table that cannot answer throws its DbError, so
+// that the save says it stored nothing, never that the taxpayer is not one the user may see.
+taxpayer::VisibleCheck PayerVisibleToSave();
 taxpayer::VisibleCheck YearAndPayerVisible();
 // YearAndPayerVisible, or no check (empty) when the user may see every year and taxpayer: a list
 // then asks nothing of its rows, and its totals need not be summed taxpayer by taxpayer.

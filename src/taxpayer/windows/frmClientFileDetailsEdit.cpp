@@ -4,6 +4,7 @@
 #include "session/MainModule.h"
 #include "shell/forms/ChangeTracking.h"
 #include "shell/forms/FormHelpers.h"
+#include "shell/forms/MainWindowServices.h"
 #include "taxpayer/windows/TaxpayerWindows.h"
 
 using namespace taxpayer;
@@ -57,6 +58,11 @@ store::Answer frmClientFileDetailsEdit::saveProfile(TaxpayerProfile& p)
     if (auto refusal = tpui::WholeTaxpayerRefusal(moduleNo_, p.joinedRefNo(), QStringLiteral("Edit")))
         return store::Answer::refused(*refusal);
     return SaveEditedProfile(gConnMain, p, tpui::Rights(moduleNo_), &version_);
+}
+
+void frmClientFileDetailsEdit::afterStored()
+{
+    mainwindow::refreshCaption();
 }
 
 void frmClientFileDetailsEdit::reloadStored()

@@ -21,6 +21,9 @@ private:
     QString storedMessage() const override { return QStringLiteral("Record Updated !"); }
     // The stored profile in place of the entry; the window stays open on it.
     void reloadStored() override;
+    // The main window's caption names the working taxpayer as now stored (his new name, when he
+    // is the one edited).
+    void afterStored() override;
 
     QString moduleNo_;
     QString refNo_;
