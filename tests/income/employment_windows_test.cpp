@@ -673,7 +673,8 @@ TEST_F(EmploymentWindows, ClerkFifthASavePressedWhileTheServerIsAwaySaysNothingW
              if (!ws->Form_Load(tc.toLongLong(), nullptr))
                  return nullptr;
              forms::ShowListForm(ws);
-             boxes->queue(msgbox::vbYes);  // no instalment paid: save all the same
+             // No instalment is paid, but the question is asked only of a save that can go ahead:
+             // the read of what is stored now, before it, finds the server gone.
              return ws;
          }},
     };

@@ -24,6 +24,7 @@
 #include "shell/forms/ComboFillers.h"
 #include "shell/forms/Failures.h"
 #include "shell/forms/FormHelpers.h"
+#include "shell/forms/StoreWork.h"
 #include "shell/lookups/MduOmbri.h"
 
 #include <QApplication>
@@ -414,7 +415,8 @@ std::optional<store::Refusal> frmIncomeCalculationEdit::checkEntries()
     // The question is asked only of a save that can go ahead: a computation changed or deleted
     // since the worksheet read it is said first, as its save would say it, and nothing is asked.
     std::optional<store::Answer> changed;
-    if (!forms::Reported([&] {
+    // Read as a step of the save: a server gone away here says that nothing was saved.
+    if (!forms::RunSaveStep([&] {
             if (!loaded_.isRead())
                 return;
             const db::RecordVersion now = computation::ComputationVersion(ws_->db(), ws_->gComputationKey.toLongLong());
