@@ -284,7 +284,7 @@ std::optional<int> GroupWriter::update(const QString& table, const Row& values, 
     const std::optional<std::vector<size_t>> picked = pickedByGivenKey(h, where);
     if (!picked) {
         if (h.liveRows > 0)
-            sendTable(h);
+            send();
         return std::nullopt;
     }
     std::vector<std::pair<size_t, QVariant>> set;
@@ -312,7 +312,7 @@ std::optional<int> GroupWriter::remove(const QString& table, const Row& where)
     const std::optional<std::vector<size_t>> picked = pickedByGivenKey(h, where);
     if (!picked) {
         if (h.liveRows > 0)
-            sendTable(h);
+            send();
         return std::nullopt;
     }
     for (const size_t r : *picked) {
@@ -326,8 +326,10 @@ std::optional<int> GroupWriter::remove(const QString& table, const Row& where)
 void GroupWriter::beforeStatement(const QString& sql)
 {
     for (auto& [name, h] : tables_)
-        if (h.liveRows > 0 && sql.contains(name, Qt::CaseInsensitive))
-            sendTable(h);
+        if (h.liveRows > 0 && sql.contains(name, Qt::CaseInsensitive)) {
+            send();
+            return;
+        }
 }
 
 void GroupWriter::sendIfHeld(const QString& table, const QString& column, const QStringList& values)
@@ -420,6 +422,11 @@ void GroupWriter::send()
     std::sort(order.begin(), order.end(), [](const Held* a, const Held* b) { return a->order < b->order; });
     for (Held* h : order)
         sendTable(*h);
+    // Every row is in the database now: a key given before is no longer held alone, and a change
+    // by it goes to the database.
+    givenKeys_.clear();
+    for (auto& [name, h] : tables_)
+        h.inOrder = false;
 }
 
 void GroupWriter::sendTable(Held& h)

@@ -16,8 +16,8 @@
 // updateRow or deleteRows whose condition names a key the writer gave (in the table itself, or in
 // a column of that name of another table it takes) acts on the held rows alone, as no stored row
 // can hold such a key. Any other write of a table with rows held (an updateRow or deleteRows by
-// other columns, a statement that names the table) first sends that table's held rows, so that it
-// meets them where it would have. Reads are not looked at: the caller sees to it that nothing reads
+// other columns, a statement that names the table) first sends every held row, so that it meets
+// them where it would have; the keys given before are then no longer held alone. Reads are not looked at: the caller sees to it that nothing reads
 // a held row before it is sent (sendIfHeld gives a read the held rows it may meet).
 //
 // A part of the transaction that is rolled back (db::Savepoint) takes its held rows and changes
