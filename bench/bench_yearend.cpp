@@ -39,6 +39,8 @@
 //                                 own, not once for the group (as before)
 //   --writes-grouped-apart yes    a run in each round with each taxpayer's computation written at
 //                                 his turn, not held for his group's writing together (as before)
+//   --files-grouped yes           a run in each round on the embedded files with a group's
+//                                 computations held and written together, as on a server
 //   --fresh-computations yes      each run without the next year's computations, as a first run
 //                                 finds it (every computation written anew)
 //   --statements-to FILE          the texts of the statements of the first server run, each with
@@ -322,6 +324,8 @@ struct Between {
 // does), so that it writes every computation anew; otherwise it works out those the run before
 // wrote again.
 bool gFreshComputations = false;
+// Whether the embedded files' runs hold a group's computations to write them together too.
+bool gFilesGrouped = false;
 
 // The next year's computations, with their lines, taken out before a run (outside its time).
 void dropComputationsOf(db::Connection& c, const QString& year)
@@ -342,7 +346,7 @@ WholeRun wholeOffice(computation::ComputationContext& ctx, int perCommit, bool w
 {
     if (gFreshComputations)
         dropComputationsOf(ctx.main, S("2011"));
-    yearend::setGroupWritesTogether(groupWrites);
+    yearend::setGroupWritesTogether(groupWrites, groupWrites && gFilesGrouped);
     yearend::setGroupReadsAhead(readsAhead);
     yearend::setGroupReadsTogether(readsGrouped);
     // Each write waiting for its answer, as the run sent them before they travelled together: a new
@@ -682,6 +686,7 @@ int main(int argc, char** argv)
             const bool readsAheadApart = bench::optionValue(argc, argv, "--reads-ahead-apart") == S("yes");
             const bool readsGroupedApart = bench::optionValue(argc, argv, "--reads-grouped-apart") == S("yes");
     const bool writesGroupedApart = bench::optionValue(argc, argv, "--writes-grouped-apart") == S("yes");
+    const bool filesGroupedApart = bench::optionValue(argc, argv, "--files-grouped") == S("yes");
             for (const bool durable : {false, true}) {
                 if (!durable && durableOnly)
                     continue;
@@ -693,13 +698,25 @@ int main(int argc, char** argv)
                     return 1;
                 }
                 const char* server = durable ? "on the durable server" : "on the throw-away server";
-                std::vector<WholeRun> lite, together, oneAtATime, notAhead, notGrouped, writesApart;
+                std::vector<WholeRun> lite, together, oneAtATime, notAhead, notGrouped, writesApart, liteGrouped;
                 std::printf("%d rounds %s, in turns (each run replaces the next year the run before carried):\n",
                             rounds, server);
                 for (int k = 0; k < rounds; ++k) {
                     files::setProgramFolder(office.folder);
+                    // The embedded files with a group's computations held and written together
+                    // too, first in every other round.
+                    const auto filesGroupedRun = [&] {
+                        gFilesGrouped = true;
+                        liteGrouped.push_back(wholeOffice(ctx, perCommit));
+                        gFilesGrouped = false;
+                        printRun("the embedded files, a group's computations written together", liteGrouped.back());
+                    };
+                    if (filesGroupedApart && k % 2 == 1)
+                        filesGroupedRun();
                     lite.push_back(wholeOffice(ctx, perCommit));
                     printRun("the embedded files", lite.back());
+                    if (filesGroupedApart && k % 2 == 0)
+                        filesGroupedRun();
                     files::setProgramFolder(onServer->folder);
                     // The reads ahead each taxpayer's own run first in every other round, so that
                     // neither side always follows the embedded files' run.
@@ -757,6 +774,12 @@ int main(int argc, char** argv)
                         server, medianOf(notGrouped, &WholeRun::wallMs) / n, medianOf(together, &WholeRun::wallMs) / n,
                         medianOf(notGrouped, &WholeRun::statements), medianOf(together, &WholeRun::statements),
                         medianOf(notGrouped, &WholeRun::cpuMs) / n, medianOf(together, &WholeRun::cpuMs) / n);
+                if (!liteGrouped.empty())
+                    std::printf("The embedded files with a group's computations written together: %.2f ms a taxpayer "
+                                "against %.2f ms with each at its taxpayer's turn (%.0f against %.0f statements a "
+                                "taxpayer).\n",
+                                medianOf(liteGrouped, &WholeRun::wallMs) / n, medianOf(lite, &WholeRun::wallMs) / n,
+                                medianOf(liteGrouped, &WholeRun::statements), medianOf(lite, &WholeRun::statements));
                 if (!writesApart.empty())
                     std::printf(
                         "Each computation written at its taxpayer's turn %s: %.2f ms a taxpayer against %.2f ms with "
