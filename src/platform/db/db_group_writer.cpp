@@ -487,8 +487,9 @@ void GroupWriter::sendByCopy(Held& h)
     }
     const QString sql =
         QStringLiteral("COPY %1 (%2) FROM STDIN").arg(detail::requireIdentifier(h.table->name), columns);
+    // Told with its rows, so that a replay of the statements sends the same.
     if (detail::tracing())
-        detail::trace(conn_, sql, {});
+        detail::trace(conn_, sql, {QVariant(data)});
     detail::countStatement(sql);
     const bool linked = conn_.withServerLink([&](pg_conn* link) {
         const auto fail = [&](const QString& why) {
