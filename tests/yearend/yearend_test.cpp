@@ -14,6 +14,7 @@
 #include "computation/save/recompute.h"
 #include "platform/db/db.h"
 #include "platform/db/db_trace.h"
+#include "platform/db/group_writer.h"
 #include "platform/db/schema.h"
 #include "reference/reloads.h"
 #include "session/locks.h"
@@ -1680,8 +1681,10 @@ protected:
                            "TP_TYPE_ASSESSMENT = ?, TP_ASSESSMENTON = ? WHERE TP_REF_NO1 = ?"),
                          {QLatin1String(s.gender), QLatin1String(s.spouse), QLatin1String(s.type), QLatin1String(s.on),
                           QLatin1String(s.ref)});
-        // 607 has no income of his own.
+        // 607 has no income of his own; 210's employment holds a figure that is no amount, which
+        // his next year's computation refuses once its row is made.
         db().execute(S("DELETE FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = '607'"));
+        db().execute(S("UPDATE INCOME_EMPLOYMENT SET EI_STATUTORY_INCOME = 'forty' WHERE EI_REF_NO = '210'"));
         if (GetParam() == Engine::PostgreSQL) {
             db().execute(S("CREATE FUNCTION refuse_computation() RETURNS trigger AS $body$ BEGIN IF NEW.tc_ref_no = "
                            "'609' AND NEW.tc_ya = '2010' THEN RAISE EXCEPTION 'computation refused'; END IF; RETURN "
@@ -1710,7 +1713,8 @@ protected:
 // The office above carried into 2010, 6 taxpayers to a commit, twice (the second run replacing
 // what the first carried): the computations of each group held and written together, against
 // each written at its taxpayer's turn. 205's carry is refused half-way (at his employment, after
-// his sources and his other kinds were written), and 609's computation is refused by the database,
+// his sources and his other kinds were written), 210's computation cannot be worked out once its
+// new row is held, and 609's computation is refused by the database,
 // which makes the grouped road work his group (the last) again a taxpayer at a time; the couples
 // 601 to 606 share a group of their own. Both roads store the
 // same, every table row by row with its keys, and tell the same.
@@ -1745,11 +1749,11 @@ TEST_P(ServerGroupsTest, ServerGroupsAGroupsComputationsWrittenTogetherStoreWhat
             const yearend::OfficeResult result = yearendtest::RunOfficeAnswered(*ctx_, asked);
             out.statements += db::statementCount() - before;
             EXPECT_EQ(result.outcome, yearend::Outcome::Done);
-            EXPECT_EQ(result.carried, 20) << boxes->texts().back().toStdString();
+            EXPECT_EQ(result.carried, 19) << boxes->texts().back().toStdString();
             std::vector<QString> failed;
             for (const auto& [ref, why] : result.failed)
                 failed.push_back(ref);
-            EXPECT_EQ(failed, (std::vector<QString>{S("205"), S("609")}));
+            EXPECT_EQ(failed, (std::vector<QString>{S("205"), S("210"), S("609")}));
             out.summaries.push_back(boxes->texts().back());
             out.rows.push_back(everyTableOf(db()));
             for (const char* ref : {"601", "602", "603", "604"})
@@ -1769,7 +1773,7 @@ TEST_P(ServerGroupsTest, ServerGroupsAGroupsComputationsWrittenTogetherStoreWhat
     EXPECT_EQ(apart.transfers.at(S("602")), S("40,000"));
     EXPECT_EQ(apart.transfers.at(S("604")), S("40,000"));
     // Nothing of the refused taxpayers in 2010.
-    for (const char* ref : {"205", "609"})
+    for (const char* ref : {"205", "210", "609"})
         EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = '2010'"),
                               {QLatin1String(ref)})
                       .toInt(),
@@ -1809,20 +1813,20 @@ TEST_P(ServerGroupsTest, ServerGroupsAServerLostBeforeOrWhileAGroupIsWrittenLeav
             yearend::OfficeRequest r = officeRun(kEveryOption, 4);
             if (cut == Cut::BeforeWriting) {
                 // On the road one at a time nothing is held: the cut comes at the same place, the
-                // third group's last taxpayer worked (the 12th of the run).
+                // third group's last taxpayer worked (the 13th of the run: 210 fails in it).
                 yearend::setBeforeGroupWritten([&] {
                     if (++groups == 3)
                         terminate();
                 });
                 if (!together)
                     r.progress = [&](const yearend::OfficeProgress& p) {
-                        if (p.done == 12)
+                        if (p.done == 13)
                             terminate();
                         return true;
                     };
             } else {
                 r.beforeStep = [&](const QString& ref, yearend::Step s) {
-                    if (ref == refs[13] && s == yearend::Step::Computation)
+                    if (ref == refs[14] && s == yearend::Step::Computation)
                         terminate();
                 };
             }
@@ -1833,19 +1837,96 @@ TEST_P(ServerGroupsTest, ServerGroupsAServerLostBeforeOrWhileAGroupIsWrittenLeav
             ASSERT_FALSE(first.stoppedBy.isEmpty()) << boxes->texts().back().toStdString();
             EXPECT_EQ(first.carried, whole);
             EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM TAX_COMPUTATION WHERE TC_YA = '2010'")).toInt(), whole);
-            EXPECT_EQ(first.leftAsTheyWere.front(), refs[whole]);
+            EXPECT_EQ(first.leftAsTheyWere.front(), cut == Cut::BeforeWriting ? refs[8] : refs[13]);
             yearend::setBeforeGroupWritten({});
             yearend::OfficeRequest again = officeRun(kEveryOption, 4);
             queueYes(1);
             const yearend::OfficeResult second = yearendtest::RunOfficeAnswered(*ctx_, again);
             EXPECT_TRUE(second.stoppedBy.isEmpty()) << boxes->texts().back().toStdString();
-            EXPECT_EQ(second.carried, refs.size() - 1);
+            EXPECT_EQ(second.carried, refs.size() - 2);
             stored.push_back(everyTableOf(db()));
         }
         ASSERT_EQ(stored.size(), 2u);
         for (const auto& [table, rows] : stored[0])
             EXPECT_EQ(stored[1].at(table), rows) << table.toStdString();
     }
+}
+
+// The group writer over a computation's record and its relief lines, against the same writes sent
+// as they come: new keys, a row changed and lines changed or deleted by a key it gave, a part of
+// the transaction rolled back with its rows and its key, a text too long for its column refused at
+// once, a statement that names a table with rows held (which sends them first) and a change by a
+// key given before that, and texts that COPY's form has to escape. Both store the same, row by row.
+TEST_P(ServerGroupsTest, ServerGroupsAGroupWriterStoresWhatItsInsertsWouldHaveStored)
+{
+    add("TAX_COMPUTATION", {{S("TC_KEY"), 40}, {S("TC_YA"), S("2009")}, {S("TC_REF_NO"), S("OLD")}});
+    KeptRows kept(db(), GetParam() == Engine::PostgreSQL);
+    const QString odd = S("tab\there, line\nbreak, back\\slash, \\N, 'quote', \"double\", \u9648 \r end");
+    std::vector<std::map<QString, std::string>> stored;
+    std::vector<std::vector<qint64>> keys;
+    int copies = -1;
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held and written together" : "as they come");
+        kept.putBack();
+        std::vector<qint64> given;
+        {
+            db::Transaction tx(db());
+            std::optional<db::GroupWriter> writer;
+            if (held)
+                writer.emplace(db(), schema::DataSource::MovrelB, QStringList{S("TAX_COMPUTATION"), S("TAX_RELIEF")});
+            const auto computation = [&](const QString& ref, const QVariant& name) {
+                const qint64 key = db().insertWithNewKey(
+                    S("TAX_COMPUTATION"), S("TC_KEY"),
+                    {{S("TC_YA"), S("2010")}, {S("TC_REF_NO"), ref}, {S("TC_NAME"), name}, {S("TC_BUSINESS"), S("0")}});
+                given.push_back(key);
+                std::vector<db::Params> lines;
+                for (int line = 1; line <= 3; ++line)
+                    lines.push_back({key, line, 1, QString(), line == 2 ? QVariant(odd) : db::Null(),
+                                     QString::number(line * 1000), line == 3 ? QVariant(QString()) : QVariant(S("1"))});
+                db().insertRows(S("TAX_RELIEF"),
+                                {S("TC_KEY"), S("TCC_KEY"), S("TCC_LINENO"), S("TCC_TYPE"), S("TCC_NOTE"), S("TCC_AMOUNT"),
+                                 S("TCC_BY_HAND")},
+                                lines);
+                return key;
+            };
+            const qint64 first = computation(S("R1"), odd);
+            const qint64 second = computation(S("R2"), QString());
+            EXPECT_EQ(db().updateRow(S("TAX_COMPUTATION"), {{S("TC_BUSINESS"), S("12,345")}, {S("TC_NAME"), db::Null()}},
+                                     {{S("TC_KEY"), second}}),
+                      1);
+            {
+                // Undone whole: the next computation takes its key again.
+                db::Savepoint part(db());
+                computation(S("R3"), S("undone"));
+                EXPECT_THROW(db().insertRow(S("TAX_RELIEF"), {{S("TC_KEY"), first}, {S("TCC_BY_HAND"), S("12")}}),
+                             db::ValueTooLong);
+            }
+            given.pop_back();
+            const qint64 third = computation(S("R4"), S("after the part"));
+            EXPECT_EQ(db().deleteRows(S("TAX_RELIEF"), {{S("TC_KEY"), first}, {S("TCC_KEY"), 2}}), 1);
+            EXPECT_EQ(db().updateRow(S("TAX_RELIEF"), {{S("TCC_AMOUNT"), S("7")}}, {{S("TC_KEY"), third}, {S("TCC_KEY"), 1}}),
+                      1);
+            // A statement of its own that names a table with rows held meets them.
+            EXPECT_EQ(static_cast<int>(db().execute(S("UPDATE TAX_RELIEF SET TCC_TYPE = 'sent' WHERE TCC_AMOUNT = '3000'"))),
+                      3);
+            EXPECT_EQ(db().updateRow(S("TAX_RELIEF"), {{S("TCC_AMOUNT"), S("8")}}, {{S("TC_KEY"), second}, {S("TCC_KEY"), 1}}),
+                      1);
+            computation(S("R5"), odd);
+            if (writer) {
+                writer->send();
+                copies = writer->statementsSent();
+            }
+            tx.commit();
+        }
+        keys.push_back(given);
+        stored.push_back(everyTableOf(db()));
+    }
+    EXPECT_EQ(keys[1], keys[0]);
+    EXPECT_EQ(keys[0], (std::vector<qint64>{41, 42, 43, 44}));
+    for (const auto& [table, rows] : stored[0])
+        EXPECT_EQ(stored[1].at(table), rows) << table.toStdString();
+    // Two tables, each sent twice: once for the statement that named one of them, once at the end.
+    EXPECT_EQ(copies, 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServerGroupsTest, MOVREL_ENGINES);
