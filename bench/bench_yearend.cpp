@@ -756,7 +756,7 @@ int main(int argc, char** argv)
                                      .arg(QLatin1String(server), at)
                                      .arg(rounds),
                                  "s", medianOf(together, &WholeRun::wallMs) / 1000, S("on the server"),
-                                 medianOf(lite, &WholeRun::wallMs) / 1000, S("on the embedded files"), 2.0);
+                                 medianOf(lite, &WholeRun::wallMs) / 1000, S("on the embedded files"), 1.3);
                 if (!notAhead.empty())
                     std::printf(
                         "Nothing read ahead %s: %.2f ms a taxpayer against %.2f ms with the reads of a "
