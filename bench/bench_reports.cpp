@@ -14,6 +14,8 @@
 //                                         --beside-folder DIR names the office beside it)
 //   --beside M                            the office beside it of M taxpayers, not 500
 //                                         ("--taxpayers 100000 --beside 20000")
+//   The memory of the two offices side by side is measured each in a process of its own
+//   (bench_reports --memory-of DIR, which prints it).
 //   (generated_folder.h says more of the options)
 
 #include "bench_goals.h"
@@ -33,8 +35,10 @@
 #include "taxpayer/windows/TaxpayerWindows.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -43,6 +47,8 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 #include <tuple>
 #include <vector>
 
@@ -135,6 +141,76 @@ struct Office {
     }
 };
 
+// The two reports of every taxpayer, the client files and the employment income.
+double clientFilesToPreview()
+{
+    return printToPreview<frmReportPrinter>(
+        [](frmReportPrinter* w) { w->Form_Load(nullptr, QStringLiteral("Profile - Client File Info")); });
+}
+
+double employmentToPreview()
+{
+    return printToPreview<frmReportIncome>(
+        [](frmReportIncome* w) { w->Form_Load(nullptr, QStringLiteral("frmEmploymentIncome")); });
+}
+
+// The most memory a process of its own held while it printed each report of every taxpayer of the
+// office in `folder` once (after a first print of each, unmeasured), as "MEMORY <client files MB>
+// <employment income MB>": an office measured beside another in one process would be measured
+// with what the other left.
+int memoryOfOfficeAlone(int argc, char** argv, const QTemporaryDir& root, const QString& folder)
+{
+    bench::GeneratedOffice generated(argc, argv, root, QString(), QStringLiteral("alone"), folder);
+    if (generated.folder.isEmpty())
+        return 1;
+    gBoxes = std::make_shared<msgbox::ScriptedProvider>();
+    msgbox::install(gBoxes);
+    gPreviews = std::make_shared<Previews>();
+    report::installPresenter(gPreviews);
+    law::registerReportFunctions();
+    Office office(&generated);
+    double peaks[2] = {-1, -1};
+    try {
+        int k = 0;
+        for (const auto print : {&clientFilesToPreview, &employmentToPreview}) {
+            office.enter();
+            gPrintRefNo.clear();
+            gPrintYA = office.ya;
+            print();
+            const bool restarted = bench::restartPeakMemory();
+            print();
+            peaks[k++] = restarted ? bench::peakMegabytesSinceRestart() : -1;
+            office.leave();
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    report::installPresenter(nullptr);
+    std::printf("MEMORY %.1f %.1f\n", peaks[0], peaks[1]);
+    return 0;
+}
+
+// The figures of memoryOfOfficeAlone for the office in `folder`, from a process of its own; none
+// where it failed or the system does not say.
+std::optional<std::pair<double, double>> memoryInAProcessOfItsOwn(int argc, char** argv, const QString& folder)
+{
+    QStringList args{QStringLiteral("--memory-of"), folder};
+    if (const QString server = bench::optionValue(argc, argv, "--server"); !server.isEmpty())
+        args << QStringLiteral("--server") << server;
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), args);
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return std::nullopt;
+    const QStringList words =
+        QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed().section(QLatin1Char('\n'), -1).split(
+            QLatin1Char(' '));
+    if (words.size() != 3 || words[0] != QLatin1String("MEMORY") || words[1].toDouble() < 0 ||
+        words[2].toDouble() < 0)
+        return std::nullopt;
+    return std::pair{words[1].toDouble(), words[2].toDouble()};
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -143,6 +219,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir root(QDir::tempPath() + QStringLiteral("/movrel-bench-XXXXXX"));
+    if (const QString alone = bench::optionValue(argc, argv, "--memory-of"); !alone.isEmpty())
+        return memoryOfOfficeAlone(argc, argv, root, alone);
     bench::OfficePair offices(argc, argv, root);
     if (!offices.ok())
         return 1;
@@ -174,14 +252,8 @@ int main(int argc, char** argv)
         into.peakMb = std::max(into.peakMb, peak >= 0 ? peak : bench::peakMegabytes());
         o.leave();
     };
-    const auto clientFilesReport = [] {
-        return printToPreview<frmReportPrinter>(
-            [](frmReportPrinter* w) { w->Form_Load(nullptr, QStringLiteral("Profile - Client File Info")); });
-    };
-    const auto employmentReport = [] {
-        return printToPreview<frmReportIncome>(
-            [](frmReportIncome* w) { w->Form_Load(nullptr, QStringLiteral("frmEmploymentIncome")); });
-    };
+    const auto clientFilesReport = [] { return clientFilesToPreview(); };
+    const auto employmentReport = [] { return employmentToPreview(); };
     WholeOffice clientFiles;
     WholeOffice clientFiles500;
     WholeOffice employment;
@@ -247,9 +319,28 @@ int main(int argc, char** argv)
         bench::limitGoal(QStringLiteral("%1 (%2; the goal is that of 100,000 taxpayers)")
                              .arg(peakOf.arg(QLatin1String(name)), bench::atTaxpayers(office.taxpayers)),
                          large->peakMb, 100, "MB");
-        if (office500 && large->ownPeak && beside->ownPeak)
-            bench::officeGoal(peakOf.arg(QLatin1String(name)), "MB", office.taxpayers, large->peakMb,
-                              office500->taxpayers, beside->peakMb);
+        (void)beside;
+    }
+    // Side by side, each office in a process of its own: in this one the office beside would be
+    // measured with what the larger left.
+    if (office500) {
+        const auto large = memoryInAProcessOfItsOwn(argc, argv, offices.large().folder);
+        const auto small = memoryInAProcessOfItsOwn(argc, argv, offices.small()->folder);
+        if (!large || !small) {
+            std::printf("The memory of each office in a process of its own could not be measured.\n");
+        } else {
+            std::printf("Each office in a process of its own: the client files at most %.1f MB (%lld taxpayers) and "
+                        "%.1f MB (%lld); the employment income %.1f MB and %.1f MB.\n",
+                        large->first, office.taxpayers, small->first, office500->taxpayers, large->second,
+                        small->second);
+            for (const auto& [name, big, little] :
+                 {std::tuple<const char*, double, double>{"the client files", large->first, small->first},
+                  {"the employment income", large->second, small->second}})
+                bench::officeGoal(QStringLiteral("the peak memory of a process of its own while it printed %1 of "
+                                                 "every taxpayer to the preview")
+                                      .arg(QLatin1String(name)),
+                                  "MB", office.taxpayers, big, office500->taxpayers, little);
+        }
     }
     for (const msgbox::ScriptedProvider::Shown& shown : gBoxes->shown)
         if (shown.text != QLatin1String("Confirm Printing ?"))

@@ -97,10 +97,25 @@ public:
         size_t n = 0;
         for (Trip& trip : trips_) {
             n += trip.statements.size();
-            if (trip.statements.size() == 1)
-                runAlone(*trip.copy, trip.statements.front());
-            else
-                runTogether(*trip.copy, trip.statements);
+            // A COPY of rows (a group's rows written together) goes on its own, with its rows, as
+            // the program sends it; what came before it in the trip first.
+            std::vector<Sent> batch;
+            const auto flush = [&] {
+                if (batch.size() == 1)
+                    runAlone(*trip.copy, batch.front());
+                else if (!batch.empty())
+                    runTogether(*trip.copy, batch);
+                batch.clear();
+            };
+            for (Sent& s : trip.statements) {
+                if (isCopy(s)) {
+                    flush();
+                    runCopy(*trip.copy, s);
+                } else {
+                    batch.push_back(std::move(s));
+                }
+            }
+            flush();
         }
         trips_.clear();
         return n;
@@ -168,6 +183,30 @@ private:
             sink_ += touched;
         } else if (status != PGRES_COMMAND_OK && status != PGRES_PIPELINE_SYNC) {
             ++failures_;
+        }
+    }
+    static bool isCopy(const Sent& s)
+    {
+        return s.sql.startsWith(QLatin1String("COPY ")) && s.params.size() == 1 &&
+               s.params.front().typeId() == QMetaType::QByteArray;
+    }
+    void runCopy(Copy& c, const Sent& s)
+    {
+        ++roundTrips_;
+        PGresult* started = PQexec(c.conn, s.sql.toUtf8().constData());
+        const bool copying = PQresultStatus(started) == PGRES_COPY_IN;
+        PQclear(started);
+        if (!copying) {
+            ++failures_;
+            return;
+        }
+        const QByteArray data = s.params.front().toByteArray();
+        if (PQputCopyData(c.conn, data.constData(), static_cast<int>(data.size())) != 1 ||
+            PQputCopyEnd(c.conn, nullptr) != 1)
+            ++failures_;
+        while (PGresult* r = PQgetResult(c.conn)) {
+            take(r);
+            PQclear(r);
         }
     }
     void runAlone(Copy& c, const Sent& s)

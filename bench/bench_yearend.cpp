@@ -29,7 +29,7 @@
 //   --per-commit N                taxpayers to a commit in that run (the program's own otherwise)
 //   --replay no                   no replay (for a profile of the year end alone)
 //   --on-server no                no office on a server beside the embedded files
-//   --rounds K                    the rounds on each server (2 when not given)
+//   --rounds K                    the rounds on each server (3 when not given)
 //   --durable-only yes            every server run on the durable server, the first (with its
 //                                 replay) too: no rounds on the throw-away server
 //   --old-road no                 no run with each write waiting for its answer in the rounds
@@ -37,8 +37,15 @@
 //                                 nothing read ahead for the taxpayers of a group (as before)
 //   --reads-grouped-apart yes     a run in each round with the reads ahead sent as each taxpayer's
 //                                 own, not once for the group (as before)
+//   --writes-grouped-apart yes    a run in each round with each taxpayer's computation written at
+//                                 his turn, not held for his group's writing together (as before)
+//   --files-grouped yes           a run in each round on the embedded files with a group's
+//                                 computations held and written together, as on a server
+//   --fresh-computations yes      each run without the next year's computations, as a first run
+//                                 finds it (every computation written anew)
 //   --statements-to FILE          the texts of the statements of the first server run, each with
 //                                 how many times it ran a taxpayer, most first, written to FILE
+//                                 (refused with --server: that office has no such run)
 //   (generated_folder.h says more of the options)
 
 #include "bench_goals.h"
@@ -313,9 +320,33 @@ struct Between {
     }
 };
 
-WholeRun wholeOffice(computation::ComputationContext& ctx, int perCommit, bool writesTogether = true,
-                     Between* between = nullptr, bool readsAhead = true, bool readsGrouped = true)
+// With --fresh-computations yes, each run finds no computation of the next year (as a first run
+// does), so that it writes every computation anew; otherwise it works out those the run before
+// wrote again.
+bool gFreshComputations = false;
+// Whether the embedded files' runs hold a group's computations to write them together too.
+bool gFilesGrouped = false;
+
+// The next year's computations, with their lines, taken out before a run (outside its time).
+void dropComputationsOf(db::Connection& c, const QString& year)
 {
+    const schema::Table* record = schema::registry().find(schema::DataSource::MovrelB, S("TAX_COMPUTATION"));
+    db::Transaction tx(c);
+    for (const schema::Table::Detail& d : record->details)
+        c.execute(QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT TC_KEY FROM TAX_COMPUTATION WHERE TC_YA = ?)")
+                      .arg(d.table, d.column),
+                  {year});
+    c.execute(S("DELETE FROM TAX_COMPUTATION WHERE TC_YA = ?"), {year});
+    tx.commit();
+}
+
+WholeRun wholeOffice(computation::ComputationContext& ctx, int perCommit, bool writesTogether = true,
+                     Between* between = nullptr, bool readsAhead = true, bool readsGrouped = true,
+                     bool groupWrites = true)
+{
+    if (gFreshComputations)
+        dropComputationsOf(ctx.main, S("2011"));
+    yearend::setGroupWritesTogether(groupWrites, groupWrites && gFilesGrouped);
     yearend::setGroupReadsAhead(readsAhead);
     yearend::setGroupReadsTogether(readsGrouped);
     // Each write waiting for its answer, as the run sent them before they travelled together: a new
@@ -355,6 +386,7 @@ WholeRun wholeOffice(computation::ComputationContext& ctx, int perCommit, bool w
     yearend::setDetailsWrittenWithHeader(true);
     yearend::setGroupReadsAhead(true);
     yearend::setGroupReadsTogether(true);
+    yearend::setGroupWritesTogether(true);
     return run;
 }
 
@@ -393,6 +425,14 @@ bool carry(computation::ComputationContext& ctx, const QString& ref, const QStri
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The statements are counted in the run beside the embedded files' only: an office that is
+    // itself on the server given has no such run.
+    if (!bench::optionValue(argc, argv, "--statements-to").isEmpty() &&
+        !bench::optionValue(argc, argv, "--server").isEmpty()) {
+        std::fprintf(stderr, "--statements-to counts the run on the server this benchmark starts beside the embedded "
+                             "files: leave out --server to count them.\n");
+        return 2;
+    }
     QTemporaryDir root(QDir::tempPath() + QStringLiteral("/movrel-bench-XXXXXX"));
     const bench::GeneratedOffice office(argc, argv, root);
     if (office.folder.isEmpty())
@@ -421,9 +461,11 @@ int main(int argc, char** argv)
         qputenv("ODBCINI", office.odbcIni.toLocal8Bit());
         qputenv("MOVREL_SETTINGS_DIR", office.settingsDir.toLocal8Bit());
     }
+    // An odd number by default, so that the median is a round's own figure.
     const int rounds = std::max(1, bench::optionValue(argc, argv, "--rounds").isEmpty()
-                                       ? 2
+                                       ? 3
                                        : bench::optionValue(argc, argv, "--rounds").toInt());
+    gFreshComputations = bench::optionValue(argc, argv, "--fresh-computations") == S("yes");
     msgbox::install(std::make_shared<AnswerYes>());
     files::setProgramFolder(office.folder);
     db::Connection main, ca;
@@ -643,6 +685,8 @@ int main(int argc, char** argv)
             const bool oldRoad = bench::optionValue(argc, argv, "--old-road") != S("no");
             const bool readsAheadApart = bench::optionValue(argc, argv, "--reads-ahead-apart") == S("yes");
             const bool readsGroupedApart = bench::optionValue(argc, argv, "--reads-grouped-apart") == S("yes");
+    const bool writesGroupedApart = bench::optionValue(argc, argv, "--writes-grouped-apart") == S("yes");
+    const bool filesGroupedApart = bench::optionValue(argc, argv, "--files-grouped") == S("yes");
             for (const bool durable : {false, true}) {
                 if (!durable && durableOnly)
                     continue;
@@ -654,13 +698,25 @@ int main(int argc, char** argv)
                     return 1;
                 }
                 const char* server = durable ? "on the durable server" : "on the throw-away server";
-                std::vector<WholeRun> lite, together, oneAtATime, notAhead, notGrouped;
+                std::vector<WholeRun> lite, together, oneAtATime, notAhead, notGrouped, writesApart, liteGrouped;
                 std::printf("%d rounds %s, in turns (each run replaces the next year the run before carried):\n",
                             rounds, server);
                 for (int k = 0; k < rounds; ++k) {
                     files::setProgramFolder(office.folder);
+                    // The embedded files with a group's computations held and written together
+                    // too, first in every other round.
+                    const auto filesGroupedRun = [&] {
+                        gFilesGrouped = true;
+                        liteGrouped.push_back(wholeOffice(ctx, perCommit));
+                        gFilesGrouped = false;
+                        printRun("the embedded files, a group's computations written together", liteGrouped.back());
+                    };
+                    if (filesGroupedApart && k % 2 == 1)
+                        filesGroupedRun();
                     lite.push_back(wholeOffice(ctx, perCommit));
                     printRun("the embedded files", lite.back());
+                    if (filesGroupedApart && k % 2 == 0)
+                        filesGroupedRun();
                     files::setProgramFolder(onServer->folder);
                     // The reads ahead each taxpayer's own run first in every other round, so that
                     // neither side always follows the embedded files' run.
@@ -671,6 +727,13 @@ int main(int argc, char** argv)
                     };
                     if (readsGroupedApart && k % 2 == 1)
                         notGroupedRun();
+                    // The computations written at each taxpayer's turn first in every other round.
+                    const auto writesApartRun = [&] {
+                        writesApart.push_back(wholeOffice(serverCtx, perCommit, true, nullptr, true, true, false));
+                        printRun("the server, each taxpayer's computation written at his turn", writesApart.back());
+                    };
+                    if (writesGroupedApart && k % 2 == 1)
+                        writesApartRun();
                     together.push_back(wholeOffice(serverCtx, perCommit, true));
                     printRun("the server, each taxpayer's writes sent together", together.back());
                     if (readsAheadApart) {
@@ -680,6 +743,8 @@ int main(int argc, char** argv)
                     }
                     if (readsGroupedApart && k % 2 == 0)
                         notGroupedRun();
+                    if (writesGroupedApart && k % 2 == 0)
+                        writesApartRun();
                     if (!oldRoad)
                         continue;
                     oneAtATime.push_back(wholeOffice(serverCtx, perCommit, false));
@@ -691,7 +756,7 @@ int main(int argc, char** argv)
                                      .arg(QLatin1String(server), at)
                                      .arg(rounds),
                                  "s", medianOf(together, &WholeRun::wallMs) / 1000, S("on the server"),
-                                 medianOf(lite, &WholeRun::wallMs) / 1000, S("on the embedded files"), 2.0);
+                                 medianOf(lite, &WholeRun::wallMs) / 1000, S("on the embedded files"), 1.3);
                 if (!notAhead.empty())
                     std::printf(
                         "Nothing read ahead %s: %.2f ms a taxpayer against %.2f ms with the reads of a "
@@ -709,6 +774,20 @@ int main(int argc, char** argv)
                         server, medianOf(notGrouped, &WholeRun::wallMs) / n, medianOf(together, &WholeRun::wallMs) / n,
                         medianOf(notGrouped, &WholeRun::statements), medianOf(together, &WholeRun::statements),
                         medianOf(notGrouped, &WholeRun::cpuMs) / n, medianOf(together, &WholeRun::cpuMs) / n);
+                if (!liteGrouped.empty())
+                    std::printf("The embedded files with a group's computations written together: %.2f ms a taxpayer "
+                                "against %.2f ms with each at its taxpayer's turn (%.0f against %.0f statements a "
+                                "taxpayer).\n",
+                                medianOf(liteGrouped, &WholeRun::wallMs) / n, medianOf(lite, &WholeRun::wallMs) / n,
+                                medianOf(liteGrouped, &WholeRun::statements), medianOf(lite, &WholeRun::statements));
+                if (!writesApart.empty())
+                    std::printf(
+                        "Each computation written at its taxpayer's turn %s: %.2f ms a taxpayer against %.2f ms with "
+                        "a group's written together (%.0f against %.0f statements a taxpayer; %.2f against %.2f ms of "
+                        "this process's CPU).\n",
+                        server, medianOf(writesApart, &WholeRun::wallMs) / n, medianOf(together, &WholeRun::wallMs) / n,
+                        medianOf(writesApart, &WholeRun::statements), medianOf(together, &WholeRun::statements),
+                        medianOf(writesApart, &WholeRun::cpuMs) / n, medianOf(together, &WholeRun::cpuMs) / n);
                 if (oneAtATime.empty())
                     continue;
                 std::printf("Each write waiting for its answer %s: %.2f ms a taxpayer against %.2f ms with his writes "

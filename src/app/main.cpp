@@ -36,6 +36,7 @@
 #include "partnership/form_p/FillFormP.h"
 #include "partnership/windows/PartnershipWindows.h"
 #include "platform/display.h"
+#include "platform/process_memory.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/report/pdf_document.h"
@@ -226,6 +227,8 @@ void registerAtStart()
 #ifndef MOVREL_NO_MAIN
 int runProgram(int argc, char* argv[], std::shared_ptr<signin::Prompt> prompt)
 {
+    // Before any thread: the start's checks and a backup run in threads of their own.
+    platform::keepFewMemoryPools();
     bool setupMode = false;
     for (int i = 1; i < argc; ++i)
         if (qstrcmp(argv[i], "--setup") == 0 || qstrncmp(argv[i], "--setup=", 8) == 0)

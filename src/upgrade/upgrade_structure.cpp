@@ -397,12 +397,18 @@ void conformStructure(Ctx& c, DataSource source)
         }
         // A rebuilt table has lost its indexes; an older one may never have had them.
         const auto wanted = indexesOf(source, t->name);
-        if (wanted.empty())
+        const std::vector<QString> dropped = schema::registry().listIndexesOfKeyAlone(source, t->name);
+        if (wanted.empty() && dropped.empty())
             continue;
         const QStringList present = db::describe(c.conn, t->name).indexes;
         for (const schema::Index* i : wanted)
             if (!present.contains(i->name.toUpper()))
                 c.conn.execute(schema::createIndexSql(*i, c.conn.dialect()));
+        // An index that only repeated the table's primary key costs every insert and serves
+        // nothing: an earlier version made some.
+        for (const QString& name : dropped)
+            if (present.contains(name.toUpper()))
+                c.conn.execute(QStringLiteral("DROP INDEX %1").arg(name));
     }
     conformForeignKeys(c, source);
 }
@@ -468,14 +474,19 @@ QStringList keysLacking(db::Connection& conn, DataSource source)
     return lacking;
 }
 
-// Whether every index of the data source's tables is there: a database of the current version
-// made before an index was added gets it from the upgrade.
+// Whether every index of the data source's tables is there, and none it no longer has: a database
+// of the current version made before an index was added (or dropped) gets it from the upgrade.
 bool hasEveryIndex(db::Connection& conn, DataSource source = DataSource::MovrelB)
 {
     const QSet<QString> present = db::indexNames(conn);
     for (const schema::Index* i : schema::registry().indexes(source))
         if (!present.contains(i->name.toUpper()))
             return false;
+    // Nor one it no longer has.
+    for (const schema::Table* t : schema::registry().tables(source))
+        for (const QString& name : schema::registry().listIndexesOfKeyAlone(source, t->name))
+            if (present.contains(name.toUpper()))
+                return false;
     return true;
 }
 

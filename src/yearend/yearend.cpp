@@ -9,6 +9,7 @@
 #include "income/common/taxpayer_identity.h"
 #include "platform/amount.h"
 #include "platform/db/db.h"
+#include "platform/db/group_writer.h"
 #include "platform/db/schema.h"
 #include "platform/msgbox.h"
 #include "platform/text_chars.h"
@@ -21,6 +22,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstdint>
 #include <array>
 #include <map>
 #include <optional>
@@ -636,6 +638,27 @@ struct OfficeGroup {
 
 bool gGroupReadsAhead = true;
 bool gGroupReadsTogether = true;
+bool gGroupWritesTogether = true;
+bool gGroupWritesOnFiles = false;
+std::function<void()> gBeforeGroupWritten;
+
+// The tables of a computation whose new rows a group holds: the record and every table of its
+// lines, as the catalogue hangs them on it.
+QStringList computationTables()
+{
+    QStringList tables{S("TAX_COMPUTATION")};
+    for (const schema::Table::Detail& d : tableOf(S("TAX_COMPUTATION")).details)
+        tables.push_back(d.table);
+    return tables;
+}
+
+// Whether the run's groups hold their computations' new rows to write them together.
+bool writesTogether(const Connection& c)
+{
+    if (!gGroupWritesTogether)
+        return false;
+    return c.dialect() == db::Dialect::PostgreSQL || gGroupWritesOnFiles;
+}
 
 // The lock as taxpayer::LockTaxpayer takes it, bound to "TAXPAYER " and the reference number.
 const QString kTaxpayerLock = QStringLiteral("SELECT pg_catalog.pg_advisory_xact_lock(2, pg_catalog.hashtext(?))");
@@ -914,6 +937,44 @@ private:
     computation::TaxScalesOfRun* before_;
 };
 
+// The taxpayers of the open group from `o.i` on, as many as a group carries, each in a part of
+// its own. With `writer`, their computations' new rows are held and written together at the end,
+// in a part of the group's own: false when those rows were refused (the part is undone then).
+bool carryTaxpayersOfGroup(OfficeRun& o, OfficeGroup& group, bool together, size_t until = SIZE_MAX)
+{
+    Connection& c = o.ctx.main;
+    OfficeResult& result = o.result;
+    std::optional<db::GroupWriter> writer;
+    std::optional<db::Savepoint> whole;
+    if (together) {
+        whole.emplace(c);
+        writer.emplace(c, schema::DataSource::MovrelB, computationTables());
+    }
+    while (o.i < std::min(o.refs.size(), until) && static_cast<int>(group.carried.size()) < o.perCommit &&
+           !result.cancelled) {
+        const size_t at = o.i++;
+        OfficeProgress p;
+        carryInGroup(o, at, group, p.name);
+        o.ahead.erase(at);
+        if (until == SIZE_MAX)
+            tellProgress(o, o.refs[at], p);
+    }
+    if (!together)
+        return true;
+    try {
+        if (gBeforeGroupWritten)
+            gBeforeGroupWritten();
+        writer->send();
+        writer.reset();
+        whole->release();
+    } catch (const db::DbError&) {
+        if (c.transactionEnded())
+            throw;
+        return false;
+    }
+    return true;
+}
+
 // The next group of taxpayers in one transaction, counted in the result once it is committed.
 void carryGroup(OfficeRun& o)
 {
@@ -923,19 +984,29 @@ void carryGroup(OfficeRun& o)
     // The scale of tax charged is read once a group: its transaction holds the table as it is.
     computation::TaxScalesOfRun scales;
     const ScalesOfGroup kept(o.ctx, scales);
-    o.run.yearsFound.clear();
-    // What is read ahead holds for the group's transaction alone.
-    o.ahead.clear();
-    o.aheadTo = 0;
-    o.groupRefs.clear();
+    const auto begin = [&] {
+        o.run.yearsFound.clear();
+        // What is read ahead holds for the group's transaction alone.
+        o.ahead.clear();
+        o.aheadTo = 0;
+        o.groupRefs.clear();
+    };
+    begin();
     try {
         db::Transaction tx(o.ctx.main);
-        while (o.i < o.refs.size() && static_cast<int>(group.carried.size()) < o.perCommit && !result.cancelled) {
-            const size_t at = o.i++;
-            OfficeProgress p;
-            carryInGroup(o, at, group, p.name);
-            o.ahead.erase(at);
-            tellProgress(o, o.refs[at], p);
+        if (!carryTaxpayersOfGroup(o, group, writesTogether(o.ctx.main))) {
+            // The group's rows were refused together: it is worked again a taxpayer at a time,
+            // each taxpayer's rows written at his turn, so that the one refused is named and
+            // the others are stored as that road stores them.
+            // The same taxpayers as before (the progress was told of them already).
+            const bool cancelled = result.cancelled;
+            const size_t groupEnd = o.i;
+            group = OfficeGroup{};
+            o.i = groupStart;
+            result.cancelled = false;
+            begin();
+            carryTaxpayersOfGroup(o, group, false, groupEnd);
+            result.cancelled = cancelled;
         }
         tx.commit();
         result.carried += static_cast<int>(group.carried.size());
@@ -1020,6 +1091,17 @@ void setGroupReadsAhead(bool ahead)
 void setGroupReadsTogether(bool together)
 {
     gGroupReadsTogether = together;
+}
+
+void setGroupWritesTogether(bool together, bool onFiles)
+{
+    gGroupWritesTogether = together;
+    gGroupWritesOnFiles = onFiles;
+}
+
+void setBeforeGroupWritten(std::function<void()> observer)
+{
+    gBeforeGroupWritten = std::move(observer);
 }
 
 OfficeQuestion AskOffice(Connection& c, const OfficeRequest& request)

@@ -117,6 +117,18 @@ void setGroupReadsAhead(bool ahead);
 // default); false sends each taxpayer's own, as before. What either stores is the same.
 void setGroupReadsTogether(bool together);
 
+// On a server, an office run holds the new rows of a commit group's computations on the client and
+// writes each table's rows of the whole group together (one COPY a table) before the commit, a row
+// inserted and then changed written once in its final form (the default); false writes each as its
+// taxpayer's turn sends it, as before. What either stores is the same, row for row and key for key:
+// should the group's rows be refused, the group is worked again one taxpayer at a time, which names
+// the taxpayer whose rows were refused. The switch is for the benchmark and the tests. `onFiles`
+// asks the same of the embedded files (off by default: there a statement costs no round trip).
+void setGroupWritesTogether(bool together, bool onFiles = false);
+// Called once a group's taxpayers are worked and before its held rows are written (for the tests
+// that stop a run there); none by default. A db::DbError thrown here fails as the writing would.
+void setBeforeGroupWritten(std::function<void()> observer);
+
 // The next year of a year text ("2009" gives "2010"); empty when the text is no four-digit year.
 QString NextYear(const QString& ya);
 

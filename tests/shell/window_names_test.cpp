@@ -173,7 +173,12 @@ TEST_F(WholeProgramLists, EveryIncomeListTheMenuOpensReadsInOrdersAnIndexServes)
         lists << name;
         const db::ListShape shape = income::ListShapeOf(list->source(), catalogue);
         for (const std::vector<db::ListTerm>& terms : shape.orders()) {
-            const bool served = std::any_of(indexes.begin(), indexes.end(), [&](const schema::Index* i) {
+            // An order by the table's own key alone is served by its primary key.
+            const schema::Table* table = catalogue.find(schema::DataSource::MovrelB, shape.table);
+            const bool byKey = table && table->key.size() == 1 && terms.size() == 1 &&
+                               terms.front().kind == db::ListTerm::Plain &&
+                               terms.front().column.compare(table->key.front(), Qt::CaseInsensitive) == 0;
+            const bool served = byKey || std::any_of(indexes.begin(), indexes.end(), [&](const schema::Index* i) {
                 return i->table == shape.table && i->listTerms == terms;
             });
             EXPECT_TRUE(served) << name.toStdString() << ": no index of " << shape.table.toStdString()

@@ -28,6 +28,7 @@
 
 #include <map>
 #include <set>
+#include <tuple>
 
 using namespace testing_support;
 
@@ -884,6 +885,39 @@ TEST_P(UpgradeTest, ACurrentDatabaseGetsTheIndexesAddedSinceAndItsLookupColumnsT
     EXPECT_EQ(
         text(QStringLiteral("SELECT ADJ_KEY FROM INCOME_ADJUSTED WHERE ADJ_REF_NO = '700001' AND ADJ_YA = '2009'")),
         QStringLiteral("1"));
+}
+
+// The list indexes that only repeated their table's primary key (each the key alone) are not made
+// for a new database, and a database that has them, from an earlier version, loses them at the
+// next start: each insert into those tables wrote one index more than it needed.
+TEST_P(UpgradeTest, ServerGroupsTheListIndexesThatOnlyRepeatAPrimaryKeyAreDropped)
+{
+    const QStringList repeated = {QStringLiteral("LX_OPENING_BALANCE_1"), QStringLiteral("LX_INCOME_OTHERSOURCE_1"),
+                                  QStringLiteral("LX_BALANCE_SHEET_1")};
+    QStringList found;
+    for (const schema::Table* t : schema::registry().tables(schema::DataSource::MovrelB))
+        for (const QString& name : schema::registry().listIndexesOfKeyAlone(schema::DataSource::MovrelB, t->name))
+            found << name.toUpper();
+    found.sort();
+    QStringList expected = repeated;
+    expected.sort();
+    EXPECT_EQ(found, expected);
+    const QSet<QString> fresh = db::indexNames(conn_);
+    for (const QString& name : repeated)
+        EXPECT_FALSE(fresh.contains(name)) << name.toStdString();
+    // The other list indexes of those tables keep their names.
+    EXPECT_TRUE(fresh.contains(QStringLiteral("LX_INCOME_OTHERSOURCE_2")));
+    const QString structure = structureDump(conn_);
+    for (const auto& [index, table, key] : {std::tuple{"LX_OPENING_BALANCE_1", "OPENING_BALANCE", "OB_KEY"},
+                                            std::tuple{"LX_INCOME_OTHERSOURCE_1", "INCOME_OTHERSOURCE", "OS_KEY"},
+                                            std::tuple{"LX_BALANCE_SHEET_1", "BALANCE_SHEET", "BS_KEY"}})
+        conn_.execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                          .arg(QLatin1String(index), QLatin1String(table), QLatin1String(key)));
+    ASSERT_FALSE(upgrade::isCurrent(conn_));
+    upgrade::run(conn_);
+    EXPECT_TRUE(upgrade::isCurrent(conn_));
+    EXPECT_EQ(structureDump(conn_), structure);
+    EXPECT_EQ(db::indexNames(conn_), fresh);
 }
 
 // Computations stored before the special relief had a column: their tax was worked out on the

@@ -14,7 +14,9 @@
 #include "computation/save/recompute.h"
 #include "platform/db/db.h"
 #include "platform/db/db_trace.h"
+#include "platform/db/group_writer.h"
 #include "platform/db/schema.h"
+#include "reference/reloads.h"
 #include "session/locks.h"
 
 #include <QDate>
@@ -1646,3 +1648,328 @@ TEST(YearEndRun, SharedSpeedATableNamedByATextMadeAnewIsItsOwn)
             EXPECT_EQ(found.columns.size(), static_cast<qsizetype>(t->columns.size())) << t->name.toStdString();
         }
 }
+
+// --- a group's computations written together ---------------------------------------------------
+
+namespace {
+
+// Every table of the database, each row with every column named, the rows sorted: keys included.
+std::map<QString, std::string> everyTableOf(db::Connection& c)
+{
+    std::map<QString, std::string> out;
+    for (const QString& t : c.tableNames()) {
+        if (t.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            continue;
+        db::Recordset rs = c.query(QStringLiteral("SELECT * FROM %1").arg(t));
+        QStringList rows;
+        while (rs.next()) {
+            QStringList cells;
+            for (int i = 0; i < rs.columnCount(); ++i)
+                cells << rs.columnNames()[i].toUpper() + S("=") + cell(rs.value(i));
+            rows << cells.join(S(" | "));
+        }
+        rows.sort();
+        out[t.toUpper()] = rows.join(QLatin1Char('\n')).toStdString();
+    }
+    return out;
+}
+
+// The roads of writing a group's computations, set for a scope.
+struct GroupWrites {
+    explicit GroupWrites(bool together) { yearend::setGroupWritesTogether(together, together); }
+    ~GroupWrites()
+    {
+        yearend::setGroupWritesTogether(true);
+        yearend::setBeforeGroupWritten({});
+    }
+};
+
+}  // namespace
+
+class ServerGroupsTest : public YearEndTest {
+protected:
+    // The taxpayer of every kind (123: sources, partnerships, losses brought forward, balance sheets,
+    // accounts, dividends, rents, employment), employees 201 to 212, two of them (206, 207) with
+    // pools of plant, and husbands and wives of every basis of assessment, each pair next to each
+    // other in the run: 601 and 602 assessed together in the husband's name (the wife first), 603
+    // and 604 in the wife's (the husband first), 605 and 606 separately, 607 and 608 separately
+    // with a husband of no income. 609's new computation is refused by the database (a trigger).
+    QStringList seedOffice()
+    {
+        seed();
+        QStringList refs = numberedRefs(201, 212);
+        const QStringList couples = numberedRefs(601, 609);
+        seedEmployees(refs + couples);
+        for (const QString ref : {S("206"), S("207")}) {
+            statutory_test::addAdjusted(db(), S("2010"), ref, S("1-1"), {{S("ADJ_INCOME_LOSS"), S("40,000")}});
+            const qint64 pool = db().insertWithNewKey(S("CA_OPENING"), S("CA_OPN_KEY"),
+                                                      {{S("CA_OPN_REF_NO"), ref},
+                                                       {S("CA_OPN_YA"), S("2005")},
+                                                       {S("CA_OPN_SOURCENO"), S("1-1")},
+                                                       {S("CA_OPN_RATE"), 20.0},
+                                                       {S("CA_OPN_QC_BAL"), S("100,000.00")},
+                                                       {S("CA_OPN_CURR_YEAR"), S("2008")}});
+            db().insertWithNewKey(S("CA_TWDV_BALANCE"), S("CA_TWDV_BAL_KEY"),
+                                  {{S("CA_OPN_KEY"), pool}, {S("CA_TWDV_BAL"), S("60,000.00")}});
+        }
+        struct Couple {
+            const char *ref, *gender, *spouse, *type, *on;
+        };
+        const Couple spouses[] = {{"601", "2", "602", "1", "1"}, {"602", "1", "601", "1", "1"},
+                                  {"603", "1", "604", "1", "2"}, {"604", "2", "603", "1", "2"},
+                                  {"605", "1", "606", "2", "0"}, {"606", "2", "605", "2", "0"},
+                                  {"607", "1", "608", "3", "0"}, {"608", "2", "607", "3", "0"}};
+        for (const Couple& s : spouses)
+            db().execute(S("UPDATE TAXP_PROFILE SET TP_GENDER = ?, TP_STATUS = '2', TP_HW_REF_NO1 = ?, "
+                           "TP_TYPE_ASSESSMENT = ?, TP_ASSESSMENTON = ? WHERE TP_REF_NO1 = ?"),
+                         {QLatin1String(s.gender), QLatin1String(s.spouse), QLatin1String(s.type), QLatin1String(s.on),
+                          QLatin1String(s.ref)});
+        // 607 has no income of his own; 210's employment holds a figure that is no amount, which
+        // his next year's computation refuses once its row is made.
+        db().execute(S("DELETE FROM INCOME_EMPLOYMENT WHERE EI_REF_NO = '607'"));
+        db().execute(S("UPDATE INCOME_EMPLOYMENT SET EI_STATUTORY_INCOME = 'forty' WHERE EI_REF_NO = '210'"));
+        if (GetParam() == Engine::PostgreSQL) {
+            db().execute(S("CREATE FUNCTION refuse_computation() RETURNS trigger AS $body$ BEGIN IF NEW.tc_ref_no = "
+                           "'609' AND NEW.tc_ya = '2010' THEN RAISE EXCEPTION 'computation refused'; END IF; RETURN "
+                           "NEW; END $body$ LANGUAGE plpgsql"));
+            db().execute(S("CREATE TRIGGER refuse_computation BEFORE INSERT ON TAX_COMPUTATION FOR EACH ROW EXECUTE "
+                           "FUNCTION refuse_computation()"));
+        } else {
+            db().execute(S("CREATE TRIGGER refuse_computation BEFORE INSERT ON TAX_COMPUTATION WHEN NEW.TC_REF_NO = "
+                           "'609' AND NEW.TC_YA = '2010' BEGIN SELECT RAISE(ABORT, 'computation refused'); END"));
+        }
+        // The next year's scale of tax, as the first computation of the year in this process
+        // stores it: kept with the rows each run starts from.
+        reference::loadTaxScaleYear(db(), S("2010"));
+        return QStringList{S("123")} + refs + couples;
+    }
+
+    QString computed(const char* ref, const char* column)
+    {
+        return db().scalar(QStringLiteral("SELECT %1 FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = '2010'")
+                               .arg(QLatin1String(column)),
+                           {QLatin1String(ref)})
+            .toString();
+    }
+};
+
+// The office above carried into 2010, 6 taxpayers to a commit, twice (the second run replacing
+// what the first carried): the computations of each group held and written together, against
+// each written at its taxpayer's turn. 205's carry is refused half-way (at his employment, after
+// his sources and his other kinds were written), 210's computation cannot be worked out once its
+// new row is held, and 609's computation is refused by the database,
+// which makes the grouped road work his group (the last) again a taxpayer at a time; the couples
+// 601 to 606 share a group of their own. Both roads store the
+// same, every table row by row with its keys, and tell the same.
+//
+// 601's employment of 40,000, assessed with her husband's, is transferred to him whole (Income Tax
+// Act 1967, section 45: under a joint assessment the wife's total income is aggregated with the
+// husband's): 40,000 transferred from the wife in his computation. So with 603's to 604. The husband's computation reads the wife's of the same group: should it
+// not be written before he reads it, he would find nothing transferred.
+TEST_P(ServerGroupsTest, ServerGroupsAGroupsComputationsWrittenTogetherStoreWhatOneAtATimeStores)
+{
+    seedOffice();
+    KeptRows kept(db(), GetParam() == Engine::PostgreSQL);
+    yearend::OfficeRequest r = officeRun(kEveryOption, 6);
+    r.beforeStep = [](const QString& ref, yearend::Step s) {
+        if (ref == QLatin1String("205") && s == yearend::Step::Employment)
+            throw db::DbError(S("The disk is full"));
+    };
+    struct Run {
+        std::vector<std::map<QString, std::string>> rows;
+        std::vector<QString> summaries;
+        quint64 statements = 0;
+        std::map<QString, QString> transfers;
+    };
+    const auto run = [&](bool together) {
+        kept.putBack();
+        const GroupWrites writes(together);
+        Run out;
+        for (int k = 0; k < 2; ++k) {
+            queueYes(1);
+            yearend::OfficeRequest asked = r;
+            const quint64 before = db::statementCount();
+            const yearend::OfficeResult result = yearendtest::RunOfficeAnswered(*ctx_, asked);
+            out.statements += db::statementCount() - before;
+            EXPECT_EQ(result.outcome, yearend::Outcome::Done);
+            EXPECT_EQ(result.carried, 19) << boxes->texts().back().toStdString();
+            std::vector<QString> failed;
+            for (const auto& [ref, why] : result.failed)
+                failed.push_back(ref);
+            EXPECT_EQ(failed, (std::vector<QString>{S("205"), S("210"), S("609")}));
+            out.summaries.push_back(boxes->texts().back());
+            out.rows.push_back(everyTableOf(db()));
+            for (const char* ref : {"601", "602", "603", "604"})
+                out.transfers[QLatin1String(ref)] = computed(ref, "TC_INCOME_TRANSFER_FROM_HW");
+        }
+        return out;
+    };
+    const Run apart = run(false);
+    const Run together = run(true);
+    for (size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k == 0 ? "the first run" : "the second run");
+        EXPECT_EQ(together.summaries[k].toStdString(), apart.summaries[k].toStdString());
+        for (const auto& [table, rows] : apart.rows[k])
+            EXPECT_EQ(together.rows[k].at(table), rows) << table.toStdString();
+    }
+    EXPECT_EQ(together.transfers, apart.transfers);
+    EXPECT_EQ(apart.transfers.at(S("602")), S("40,000"));
+    EXPECT_EQ(apart.transfers.at(S("604")), S("40,000"));
+    // Nothing of the refused taxpayers in 2010.
+    for (const char* ref : {"205", "210", "609"})
+        EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = '2010'"),
+                              {QLatin1String(ref)})
+                      .toInt(),
+                  0)
+            << ref;
+}
+
+// The server is lost while the office run goes on, four taxpayers to a commit: once with the
+// third group worked and its rows not yet written, once in the middle of the fourth group (at
+// the computation of its second taxpayer). The run stops there, the groups before it stored whole
+// and nothing of the open group's; run again, it finishes. Each road, stopped and run again so,
+// stores the same, row by row.
+TEST_P(ServerGroupsTest, ServerGroupsAServerLostBeforeOrWhileAGroupIsWrittenLeavesWholeGroupsAndARerunFinishes)
+{
+    if (GetParam() != Engine::PostgreSQL)
+        GTEST_SKIP() << "a server lost is a server's (the embedded files' full disk is tested above)";
+    const QStringList refs = seedOffice();
+    KeptRows kept(db(), true);
+    enum class Cut { BeforeWriting, InTheMiddle };
+    for (const Cut cut : {Cut::BeforeWriting, Cut::InTheMiddle}) {
+        SCOPED_TRACE(cut == Cut::BeforeWriting ? "before the group's rows were written" : "in the middle of a group");
+        std::vector<std::map<QString, std::string>> stored;
+        for (const bool together : {false, true}) {
+            SCOPED_TRACE(together ? "written together" : "one at a time");
+            kept.putBack();
+            const GroupWrites writes(together);
+            auto admin = std::make_unique<db::Connection>();
+            admin->open(pg_->connectionText());
+            const QVariant pid = db().scalar(S("SELECT pg_backend_pid()"));
+            const auto terminate = [&] {
+                if (!admin->isOpen())
+                    return;
+                admin->scalar(S("SELECT pg_terminate_backend(?)"), {pid});
+                admin->close();
+            };
+            int groups = 0;
+            yearend::OfficeRequest r = officeRun(kEveryOption, 4);
+            if (cut == Cut::BeforeWriting) {
+                // On the road one at a time nothing is held: the cut comes at the same place, the
+                // third group's last taxpayer worked (the 13th of the run: 210 fails in it).
+                yearend::setBeforeGroupWritten([&] {
+                    if (++groups == 3)
+                        terminate();
+                });
+                if (!together)
+                    r.progress = [&](const yearend::OfficeProgress& p) {
+                        if (p.done == 13)
+                            terminate();
+                        return true;
+                    };
+            } else {
+                r.beforeStep = [&](const QString& ref, yearend::Step s) {
+                    if (ref == refs[14] && s == yearend::Step::Computation)
+                        terminate();
+                };
+            }
+            queueYes(1);
+            const yearend::OfficeResult first = yearendtest::RunOfficeAnswered(*ctx_, r);
+            // Two groups stored before the cut before writing, three before the one in the middle.
+            const int whole = cut == Cut::BeforeWriting ? 8 : 12;
+            ASSERT_FALSE(first.stoppedBy.isEmpty()) << boxes->texts().back().toStdString();
+            EXPECT_EQ(first.carried, whole);
+            EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM TAX_COMPUTATION WHERE TC_YA = '2010'")).toInt(), whole);
+            EXPECT_EQ(first.leftAsTheyWere.front(), cut == Cut::BeforeWriting ? refs[8] : refs[13]);
+            yearend::setBeforeGroupWritten({});
+            yearend::OfficeRequest again = officeRun(kEveryOption, 4);
+            queueYes(1);
+            const yearend::OfficeResult second = yearendtest::RunOfficeAnswered(*ctx_, again);
+            EXPECT_TRUE(second.stoppedBy.isEmpty()) << boxes->texts().back().toStdString();
+            EXPECT_EQ(second.carried, refs.size() - 2);
+            stored.push_back(everyTableOf(db()));
+        }
+        ASSERT_EQ(stored.size(), 2u);
+        for (const auto& [table, rows] : stored[0])
+            EXPECT_EQ(stored[1].at(table), rows) << table.toStdString();
+    }
+}
+
+// The group writer over a computation's record and its relief lines, against the same writes sent
+// as they come: new keys, a row changed and lines changed or deleted by a key it gave, a part of
+// the transaction rolled back with its rows and its key, a text too long for its column refused at
+// once, a statement that names a table with rows held (which sends them first) and a change by a
+// key given before that, and texts that COPY's form has to escape. Both store the same, row by row.
+TEST_P(ServerGroupsTest, ServerGroupsAGroupWriterStoresWhatItsInsertsWouldHaveStored)
+{
+    add("TAX_COMPUTATION", {{S("TC_KEY"), 40}, {S("TC_YA"), S("2009")}, {S("TC_REF_NO"), S("OLD")}});
+    KeptRows kept(db(), GetParam() == Engine::PostgreSQL);
+    const QString odd = S("tab\there, line\nbreak, back\\slash, \\N, 'quote', \"double\", \u9648 \r end");
+    std::vector<std::map<QString, std::string>> stored;
+    std::vector<std::vector<qint64>> keys;
+    int copies = -1;
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held and written together" : "as they come");
+        kept.putBack();
+        std::vector<qint64> given;
+        {
+            db::Transaction tx(db());
+            std::optional<db::GroupWriter> writer;
+            if (held)
+                writer.emplace(db(), schema::DataSource::MovrelB, QStringList{S("TAX_COMPUTATION"), S("TAX_RELIEF")});
+            const auto computation = [&](const QString& ref, const QVariant& name) {
+                const qint64 key = db().insertWithNewKey(
+                    S("TAX_COMPUTATION"), S("TC_KEY"),
+                    {{S("TC_YA"), S("2010")}, {S("TC_REF_NO"), ref}, {S("TC_NAME"), name}, {S("TC_BUSINESS"), S("0")}});
+                given.push_back(key);
+                std::vector<db::Params> lines;
+                for (int line = 1; line <= 3; ++line)
+                    lines.push_back({key, line, 1, QString(), line == 2 ? QVariant(odd) : db::Null(),
+                                     QString::number(line * 1000), line == 3 ? QVariant(QString()) : QVariant(S("1"))});
+                db().insertRows(S("TAX_RELIEF"),
+                                {S("TC_KEY"), S("TCC_KEY"), S("TCC_LINENO"), S("TCC_TYPE"), S("TCC_NOTE"), S("TCC_AMOUNT"),
+                                 S("TCC_BY_HAND")},
+                                lines);
+                return key;
+            };
+            const qint64 first = computation(S("R1"), odd);
+            const qint64 second = computation(S("R2"), QString());
+            EXPECT_EQ(db().updateRow(S("TAX_COMPUTATION"), {{S("TC_BUSINESS"), S("12,345")}, {S("TC_NAME"), db::Null()}},
+                                     {{S("TC_KEY"), second}}),
+                      1);
+            {
+                // Undone whole: the next computation takes its key again.
+                db::Savepoint part(db());
+                computation(S("R3"), S("undone"));
+                EXPECT_THROW(db().insertRow(S("TAX_RELIEF"), {{S("TC_KEY"), first}, {S("TCC_BY_HAND"), S("12")}}),
+                             db::ValueTooLong);
+            }
+            given.pop_back();
+            const qint64 third = computation(S("R4"), S("after the part"));
+            EXPECT_EQ(db().deleteRows(S("TAX_RELIEF"), {{S("TC_KEY"), first}, {S("TCC_KEY"), 2}}), 1);
+            EXPECT_EQ(db().updateRow(S("TAX_RELIEF"), {{S("TCC_AMOUNT"), S("7")}}, {{S("TC_KEY"), third}, {S("TCC_KEY"), 1}}),
+                      1);
+            // A statement of its own that names a table with rows held meets them.
+            EXPECT_EQ(static_cast<int>(db().execute(S("UPDATE TAX_RELIEF SET TCC_TYPE = 'sent' WHERE TCC_AMOUNT = '3000'"))),
+                      3);
+            EXPECT_EQ(db().updateRow(S("TAX_RELIEF"), {{S("TCC_AMOUNT"), S("8")}}, {{S("TC_KEY"), second}, {S("TCC_KEY"), 1}}),
+                      1);
+            computation(S("R5"), odd);
+            if (writer) {
+                writer->send();
+                copies = writer->statementsSent();
+            }
+            tx.commit();
+        }
+        keys.push_back(given);
+        stored.push_back(everyTableOf(db()));
+    }
+    EXPECT_EQ(keys[1], keys[0]);
+    EXPECT_EQ(keys[0], (std::vector<qint64>{41, 42, 43, 44}));
+    for (const auto& [table, rows] : stored[0])
+        EXPECT_EQ(stored[1].at(table), rows) << table.toStdString();
+    // Two tables, each sent twice: once for the statement that named one of them, once at the end.
+    EXPECT_EQ(copies, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ServerGroupsTest, MOVREL_ENGINES);

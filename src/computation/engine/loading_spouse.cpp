@@ -6,6 +6,7 @@
 #include "computation/engine/loading_util.h"
 #include "computation/schema/other_source_columns.h"
 #include "law/law.h"
+#include "platform/db/group_writer.h"
 
 namespace computation {
 
@@ -77,6 +78,11 @@ void LoadSpouseTransfers(Worksheet& ws)
     for (const QString& r : basis.OtherSpouseRefList)
         othersParams << r;
 
+    // The husband's or wife's computation of the year may still be held with the rows of the
+    // group it was worked in (a year end of the office): it is written before it is read.
+    if (db::GroupWriter* writer = ws.db().groupWriter())
+        writer->sendIfHeld(QStringLiteral("TAX_COMPUTATION"), QStringLiteral("TC_REF_NO"),
+                           QStringList{spouse} + basis.OtherSpouseRefList);
     const double total = incomeTransferredIn(ws, spouse, ya, othersParams);
     setGathered(ws, Fig::txtIncomeTransferFrom, ws.IncomeTransferFrom, total, amount::formatWhole(total));
 

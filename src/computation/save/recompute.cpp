@@ -8,6 +8,7 @@
 #include "computation/save/worksheet_save.h"
 #include "computation/schema/adjusted_columns.h"
 #include "platform/db/db.h"
+#include "platform/db/group_writer.h"
 #include "taxpayer/common.h"
 
 namespace computation {
@@ -126,11 +127,15 @@ void UpdateComputation(ComputationContext& ctx, const QString& ya, const QString
             row->seek(-1);
             recomputeLoaded(ctx, key, std::move(taxpayer), std::move(row));
         } else {
-            // The row holds the texts it was just written with: it is read with the rest of the load.
-            recomputeLoaded(ctx,
-                            ctx.main.insertWithNewKey(kTable, QStringLiteral("TC_KEY"),
-                                                      newRow(ya, prefix, refNo, fileNo, name, ic)),
-                            std::move(taxpayer), std::nullopt, loading::KnownRowTexts{ya, refNo});
+            const qint64 key =
+                ctx.main.insertWithNewKey(kTable, QStringLiteral("TC_KEY"), newRow(ya, prefix, refNo, fileNo, name, ic));
+            // A row a group writer holds is not in the database yet: the load takes it as held.
+            db::GroupWriter* writer = ctx.main.groupWriter();
+            if (std::optional<db::Recordset> held = writer ? writer->heldRow(kTable, key) : std::nullopt)
+                recomputeLoaded(ctx, key, std::move(taxpayer), std::move(held));
+            else
+                // The row holds the texts it was just written with: it is read with the rest of the load.
+                recomputeLoaded(ctx, key, std::move(taxpayer), std::nullopt, loading::KnownRowTexts{ya, refNo});
         }
         tx.commit();
     } catch (const ComputationError& e) {

@@ -178,6 +178,7 @@ public:
 
 private:
     friend class Connection;
+    friend class GroupWriter;
     const QVariant& current(int column) const;
     int requireColumn(const QString& column) const;
     // The current row's cell in the column of that name: a column not there and a row not there
@@ -272,6 +273,7 @@ void readNumbers(const Recordset& rs, T& into, std::initializer_list<std::pair<d
 }
 
 class Transaction;
+class GroupWriter;
 
 namespace detail {
 struct SentWrite;
@@ -407,6 +409,8 @@ public:
     // the writes of a transaction that must be repeatable on this database later (see
     // transaction_group.h). nullptr stops it.
     void recordStatements(StatementLog* log) { recorder_ = log; }
+    // The writer holding this connection's new rows of a group, if one is attached (group_writer.h).
+    GroupWriter* groupWriter() const { return writer_; }
     // For the new keys of a table (lockNewKeys): on the server reached through its client library,
     // within a transaction, the lock on the table's new keys held back to go with the next
     // statement (true), else nothing done (false); and whether a new row's key is taken inside the
@@ -426,6 +430,7 @@ private:
     friend class Transaction;
     friend class Savepoint;
     friend class Rows;
+    friend class GroupWriter;
     struct Statement;
     Statement& prepared(const QString& sql);
     // Throws ValueTooLong for the first text that its column cannot hold.
@@ -567,6 +572,7 @@ private:
     bool beginPending_ = false;  // the open transaction's BEGIN waits for its first statement
     QStringList heldNames_;  // taken by lockName in the open transaction
     StatementLog* recorder_ = nullptr;
+    GroupWriter* writer_ = nullptr;
 };
 
 // Scope guard for a transaction: rolls back unless commit() is called. Guards nest: only the
@@ -616,6 +622,8 @@ private:
     // How many names the transaction held when the part began: the server lets go of the locks
     // on names taken inside a part that is rolled back, so the connection forgets them too.
     qsizetype namesBefore_ = 0;
+    // Where the connection's group writer stood when the part began (-1: none attached).
+    qsizetype writerMark_ = -1;
     bool open_ = true;
 };
 

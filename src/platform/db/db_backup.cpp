@@ -7,6 +7,7 @@
 #include "platform/db/db_copy.h"
 #include "platform/db/db_structure.h"
 #include "platform/files.h"
+#include "platform/process_memory.h"
 #include "platform/db/odbc_dsn.h"
 #include "platform/db/server_session.h"
 
@@ -675,6 +676,7 @@ std::vector<BackedUpDatabase> backupOfficeInto(const std::vector<OfficeDatabase>
 
 std::vector<BackedUpDatabase> backupOffice(const std::vector<OfficeDatabase>& databases, const QString& destination)
 {
+    platform::keepFewMemoryPools();
     try {
         return backupOfficeInto(databases, destination);
     } catch (const DbError& e) {

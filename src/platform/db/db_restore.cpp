@@ -7,6 +7,7 @@
 #include "platform/db/db_structure.h"
 #include "platform/files.h"
 #include "platform/db/odbc_dsn.h"
+#include "platform/process_memory.h"
 
 #include <QDir>
 #include <QFile>
@@ -659,6 +660,7 @@ void restoreRowByRow(Connection& target, Connection& copy,
 
 QStringList restoreRows(Connection& target, schema::DataSource source, const QString& copyFile, CopyChecked checked)
 {
+    platform::keepFewMemoryPools();
     // The server's database is swept before a row goes into it: what its template gave it that
     // would run inside the writes (a trigger, a rule, a default's function, a setting).
     if (target.dialect() == Dialect::PostgreSQL)

@@ -3,6 +3,7 @@
 // together, and every statement counted and passed on to whoever observes them.
 
 #include "platform/db/db.h"
+#include "platform/db/group_writer.h"
 #include "platform/db/db_embedded.h"
 #include "platform/db/db_internal.h"
 #include "platform/db/db_trace.h"
@@ -980,6 +981,9 @@ Rows Connection::execute(const QString& sql, const Params& params)
     requireUpdateFits(sql, params);
     if (detail::gWriteGate && txDepth_ == 0)
         detail::gWriteGate(*this);
+    // A statement of a table whose new rows a group writer holds meets them where it would have.
+    if (writer_ && writer_->held() > 0)
+        writer_->beforeStatement(sql);
     return revived(false, [&] { return run(sql, params); });
 }
 

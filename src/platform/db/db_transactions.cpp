@@ -3,6 +3,7 @@
 // transaction holds so that saves of the same figures run one at a time.
 
 #include "platform/db/db.h"
+#include "platform/db/group_writer.h"
 #include "platform/db/db_internal.h"
 #include "platform/files.h"
 
@@ -285,6 +286,8 @@ Savepoint::Savepoint(Connection& conn) : conn_(conn)
     depth_ = conn_.txDepth_;
     doomedBefore_ = conn_.txDoomed_;
     namesBefore_ = conn_.heldNames_.size();
+    if (conn_.writer_)
+        writerMark_ = conn_.writer_->mark();
     name_ = partTexts(depth_).name;
     if (conn_.serverLibrary()) {
         // A write sent ahead is answered before the part begins: its failure is not the part's.
@@ -342,6 +345,9 @@ void Savepoint::rollback()
     // transaction has to take it again, or its writes would run unlocked.
     if (conn_.heldNames_.size() > namesBefore_)
         conn_.heldNames_.erase(conn_.heldNames_.begin() + namesBefore_, conn_.heldNames_.end());
+    // The rows the part gave a group writer, and their keys, go with it.
+    if (conn_.writer_ && writerMark_ >= 0)
+        conn_.writer_->backTo(writerMark_);
     if (!heldBack()) {
         const PartTexts& texts = partTexts(depth_);
         conn_.execute(texts.rollback);

@@ -2,6 +2,7 @@
 // update and a delete by key, and a row inserted under a new key, each text made once and kept.
 
 #include "platform/db/db.h"
+#include "platform/db/group_writer.h"
 #include "platform/db/db_internal.h"
 #include "platform/db/new_keys.h"
 #include "platform/text_chars.h"
@@ -196,6 +197,10 @@ void Connection::insertRow(const QString& table, const Row& row)
 {
     if (row.empty())
         throw DbError(QStringLiteral("Nothing to insert into %1").arg(table));
+    if (writer_ && writer_->takes(table)) {
+        writer_->add(table, row);
+        return;
+    }
     const std::vector<int>* widths = nullptr;
     const QString sql = madeInsert(QStringLiteral("I"), table, row, QString(), widths);
     Params params;
@@ -240,6 +245,17 @@ void Connection::insertRows(const QString& table, const QStringList& columns, co
 {
     if (columns.isEmpty())
         throw DbError(QStringLiteral("Nothing to insert into %1").arg(table));
+    if (writer_ && writer_->takes(table)) {
+        for (const Params& row : rows) {
+            if (row.size() != columns.size())
+                throw DbError(QStringLiteral("A row of %1 values for the %2 columns of %3")
+                                  .arg(row.size())
+                                  .arg(columns.size())
+                                  .arg(table));
+            writer_->add(table, columns, row.constData(), 1);
+        }
+        return;
+    }
     // The embedded engine takes at most 999 bound values a statement in its older releases.
     const size_t perStatement = std::max<size_t>(1, 999 / static_cast<size_t>(columns.size()));
     for (size_t first = 0; first < rows.size(); first += perStatement) {
@@ -272,6 +288,10 @@ void Connection::insertRowValues(const QString& table, const QStringList& column
                           .arg(columns.size())
                           .arg(table));
     const size_t rows = static_cast<size_t>(values.size()) / width;
+    if (writer_ && writer_->takes(table)) {
+        writer_->add(table, columns, values.constData(), rows);
+        return;
+    }
     // As many rows to a statement as insertRows puts in one.
     const size_t perStatement = std::max<size_t>(1, 999 / width);
     for (size_t first = 0; first < rows; first += perStatement) {
@@ -322,6 +342,9 @@ Rows Connection::updateRow(const QString& table, const Row& values, const Row& w
 {
     if (values.empty())
         return 0;
+    if (writer_ && writer_->takes(table))
+        if (const std::optional<int> changed = writer_->update(table, values, where))
+            return *changed;
     // Its texts are held to their columns' widths by execute(), as every UPDATE's are.
     std::vector<QString> parts{QStringLiteral("U"), QString(), table};
     parts.reserve(values.size() + 2 * where.size() + 4);
@@ -352,6 +375,9 @@ Rows Connection::updateRow(const QString& table, const Row& values, const Row& w
 
 Rows Connection::deleteRows(const QString& table, const Row& where)
 {
+    if (writer_ && writer_->takes(table))
+        if (const std::optional<int> removed = writer_->remove(table, where))
+            return *removed;
     std::vector<QString> parts{QStringLiteral("D"), QString(), table};
     whereParts(parts, where);
     const QString sql = madeText(parts, [&] {
@@ -423,6 +449,9 @@ qint64 Connection::nextKey(const QString& table, const QString& keyColumn)
 
 qint64 Connection::insertWithNewKey(const QString& table, const QString& keyColumn, Row row)
 {
+    if (writer_ && writer_->takes(table))
+        if (const std::optional<qint64> key = writer_->addWithNewKey(table, keyColumn, row))
+            return *key;
     Transaction tx(*this);
     // Without the lock two savers on one server pick the same key and the later one fails.
     lockNewKeys(*this, table);

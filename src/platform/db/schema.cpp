@@ -350,17 +350,24 @@ db::ListTerm Registry::listTerm(DataSource source, const QString& table, const Q
 
 void Registry::listIndexes(DataSource source, const db::ListShape& list)
 {
+    const Table* table = find(source, list.table);
     for (const std::vector<db::ListTerm>& terms : list.orders()) {
         int n = 1;
         bool known = false;
-        for (const Index& i : indexes_) {
-            if (i.source != source || i.table != list.table || !i.name.startsWith(QLatin1String("LX_")))
-                continue;
-            ++n;
-            known = known || i.listTerms == terms;
-        }
+        for (const std::vector<Index>* among : {&indexes_, &keyListIndexes_})
+            for (const Index& i : *among) {
+                if (i.source != source || i.table != list.table || !i.name.startsWith(QLatin1String("LX_")))
+                    continue;
+                ++n;
+                known = known || i.listTerms == terms;
+            }
         if (known)
             continue;
+        // An order by the table's own key alone is its primary key's: an index of it would only
+        // be written again at every insert. Its name stays taken, so that the others keep theirs.
+        const bool byKeyAlone = table && table->key.size() == 1 && terms.size() == 1 &&
+                                terms.front().kind == db::ListTerm::Plain &&
+                                terms.front().column.compare(table->key.front(), Qt::CaseInsensitive) == 0;
         // The columns a term reads, where it is a column (an expression's are its own).
         QStringList columns;
         for (const db::ListTerm& t : terms)
@@ -368,8 +375,17 @@ void Registry::listIndexes(DataSource source, const db::ListShape& list)
                 columns << t.column;
         Index index{source, list.table, columns, QStringLiteral("LX_%1_%2").arg(list.table).arg(n)};
         index.listTerms = terms;
-        indexes_.push_back(std::move(index));
+        (byKeyAlone ? keyListIndexes_ : indexes_).push_back(std::move(index));
     }
+}
+
+std::vector<QString> Registry::listIndexesOfKeyAlone(DataSource source, const QString& table) const
+{
+    std::vector<QString> names;
+    for (const Index& i : keyListIndexes_)
+        if (i.source == source && i.table.compare(table, Qt::CaseInsensitive) == 0)
+            names.push_back(i.name);
+    return names;
 }
 
 namespace {

@@ -221,6 +221,9 @@ public:
     // Adds an index for each order a list reads in (db::ListShape::orders), each once. Their
     // names (LX_<table>_<n>) are numbered apart from the other indexes of the table.
     void listIndexes(DataSource source, const db::ListShape& list);
+    // The names of the list indexes a table no longer has: those of an order by its key alone,
+    // which its primary key serves (an upgrade drops them where an earlier version made them).
+    std::vector<QString> listIndexesOfKeyAlone(DataSource source, const QString& table) const;
 
     std::vector<const Table*> tables(DataSource source) const;
     const Table* find(DataSource source, const QString& name) const;
@@ -234,6 +237,7 @@ private:
     std::vector<Table> tables_;
     std::vector<Seed> seeds_;
     std::vector<Index> indexes_;
+    std::vector<Index> keyListIndexes_;
 };
 
 // The registry with every subsystem's tables (filled on first use).
