@@ -11,6 +11,7 @@
 // Filters stack: a call must pass both. Nothing here allocates, so that a child of a program
 // that runs threads may use a filter built before the fork.
 
+#include <fcntl.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -141,6 +142,15 @@ inline bool narrowToReading(int file)
     f.allowIf(SYS_mmap, 2, 0, PROT_EXEC);
     f.allowIf(SYS_mprotect, 2, 0, PROT_EXEC);
     f.allowIf(SYS_tgkill, 0, Filter::kOwnPid);
+#ifdef MOVREL_READER_SANITIZED
+    // The address sanitizer looks at the signal stack before every call that does not return (an
+    // exit, a throw) and on a fault; it reads the process's own maps, opened to be read only, as it
+    // reports one.
+    f.allow(SYS_sigaltstack);
+    f.allowIf(SYS_openat, 2, 0, O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND);
+    for (long nr : {SYS_read, SYS_close})
+        f.allow(nr);
+#endif
     f.ownPid(static_cast<std::uint32_t>(::getpid()));
     return f.install();
 }

@@ -316,6 +316,18 @@ void start(Child& child, const QString& program, const QString& file, int fileFd
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
         if (qEnvironmentVariableIsSet(name))
             kept << QByteArray(name) + '=' + qgetenv(name);
+#ifdef MOVREL_READER_SANITIZED
+    // The leak check at the end stops the process's threads from a thread of its own, which the
+    // reader may no longer make: the reader is checked for memory faults, not for leaks.
+    bool asan = false;
+    for (QByteArray& k : kept)
+        if (k.startsWith("ASAN_OPTIONS=")) {
+            k += ":detect_leaks=0";
+            asan = true;
+        }
+    if (!asan)
+        kept << QByteArrayLiteral("ASAN_OPTIONS=detect_leaks=0");
+#endif
     std::vector<char*> envp;
     for (QByteArray& k : kept)
         envp.push_back(k.data());

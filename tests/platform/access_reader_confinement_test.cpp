@@ -102,7 +102,12 @@ protected:
         f.write(kJetHeader + '\n' + lines.join(QLatin1Char('\n')).toUtf8() + '\n');
         f.close();
         accessdb::setReaderForTests(QStringLiteral(MOVREL_ACCESS_STAND_IN));
+#if defined(__SANITIZE_ADDRESS__)
+        // The address sanitizer maps more than any limit on the memory as it starts.
+        accessdb::setLimitsForTests(accessdb::Limits{0, 5, 5000, qint64(1) << 20});
+#else
         accessdb::setLimitsForTests(accessdb::Limits{qint64(512) << 20, 5, 5000, qint64(1) << 20});
+#endif
         try {
             accessdb::readFile(file, {}, {});
             ADD_FAILURE() << "the stand-in's reading was taken";
