@@ -341,9 +341,16 @@ std::optional<income::TaxpayerIdentity> identityOf(Carry& r)
 // told each step before it starts; `name`, when given, the taxpayer's name as soon as it is read.
 // With `heldOnly` (the office run) the kinds carried are those of `ticked` that optionsOf gives.
 // Throws what the steps throw.
-void carryTaxpayer(computation::ComputationContext& ctx, Run& run, const QString& ref, const QString& ya,
-                   const QString& next, const Options& ticked, bool heldOnly, const std::function<void(Step)>& begin,
-                   QString* name = nullptr, ReadAhead* ahead = nullptr)
+// Who a taxpayer's carry found him to be: what his next year's computation is made with.
+struct CarriedTaxpayer {
+    QString prefix, name, fileNo, ic;
+};
+
+// The kinds a taxpayer carries and the next year among the years of assessment (carryTaxpayer's
+// work but the computation).
+CarriedTaxpayer carryKinds(computation::ComputationContext& ctx, Run& run, const QString& ref, const QString& ya,
+                           const QString& next, const Options& ticked, bool heldOnly,
+                           const std::function<void(Step)>& begin, QString* name = nullptr, ReadAhead* ahead = nullptr)
 {
     Connection& c = ctx.main;
     // One run per taxpayer at a time, from any workstation.
@@ -396,10 +403,28 @@ void carryTaxpayer(computation::ComputationContext& ctx, Run& run, const QString
         else
             c.insertRow(QStringLiteral("YEAR_ASSESSMENT"), {{QStringLiteral("YA"), next}});
     }
-    // What was carried counts in the next year's computation, not the current one's.
+    return {r.prefix, r.name, r.fileNo, r.ic};
+}
+
+// The next year's computation of a taxpayer carried, worked out again: what was carried counts in
+// it, not in the current one's.
+void computeCarried(computation::ComputationContext& ctx, const QString& ref, const QString& next,
+                    const CarriedTaxpayer& who, const std::function<void(Step)>& begin, ReadAhead* ahead)
+{
     begin(Step::Computation);
-    computation::UpdateComputation(ctx, next, r.prefix, ref, r.fileNo, r.name, r.ic,
-                                   r.ahead ? r.ahead->loads : nullptr);
+    computation::UpdateComputation(ctx, next, who.prefix, ref, who.fileNo, who.name, who.ic,
+                                   ahead ? ahead->loads : nullptr);
+}
+
+// Everything a run writes for one taxpayer, in the open transaction: the ticked kinds, the next
+// year in the years of assessment and the next year's computation worked out again (see
+// carryKinds). Throws what the steps throw.
+void carryTaxpayer(computation::ComputationContext& ctx, Run& run, const QString& ref, const QString& ya,
+                   const QString& next, const Options& ticked, bool heldOnly, const std::function<void(Step)>& begin,
+                   QString* name = nullptr, ReadAhead* ahead = nullptr)
+{
+    const CarriedTaxpayer who = carryKinds(ctx, run, ref, ya, next, ticked, heldOnly, begin, name, ahead);
+    computeCarried(ctx, ref, next, who, begin, ahead);
 }
 
 // Runs `work`; what stopped it (a failing statement, a computation that cannot be worked out,
@@ -741,7 +766,7 @@ void readAssetsAhead(OfficeRun& o, const std::vector<std::pair<size_t, size_t>>&
 // embedded files, a taxpayer named twice in the group (the second reads what the first wrote), or where the reads
 // failed short of the transaction (a taxpayer another workstation holds beyond the lock's wait):
 // those read at their turn, as before. Throws db::DbError when the transaction ended.
-ReadAhead* readAheadFor(OfficeRun& o, size_t at, const OfficeGroup& group)
+ReadAhead* readAheadFor(OfficeRun& o, size_t at, const OfficeGroup& group, size_t until = 0)
 {
     if (const auto found = o.ahead.find(at); found != o.ahead.end())
         return &found->second;
@@ -749,7 +774,9 @@ ReadAhead* readAheadFor(OfficeRun& o, size_t at, const OfficeGroup& group)
     if (at < o.aheadTo || !gGroupReadsAhead || !c.takesNewKeysInStatement())
         return nullptr;
     const size_t room = static_cast<size_t>(std::max(1, o.perCommit - static_cast<int>(group.carried.size())));
-    const size_t end = std::min(o.refs.size(), at + std::min(kReadAheadTaxpayers, room));
+    // A batch of taxpayers whose writes are held together reads ahead for all of them at once.
+    const size_t end =
+        until > 0 ? std::min(o.refs.size(), until) : std::min(o.refs.size(), at + std::min(kReadAheadTaxpayers, room));
     o.aheadTo = end;
     const Options& ticked = o.request.options;
     std::vector<Step> otherSteps;
@@ -781,8 +808,11 @@ ReadAhead* readAheadFor(OfficeRun& o, size_t at, const OfficeGroup& group)
         if (ticked.currentYear || ticked.balanceSheet || ticked.profitLoss)
             for (db::Query& q : sourcesReads(ref, o.ya, o.next))
                 reads.push_back(std::move(q));
-        if (ticked.profitLoss)
+        if (ticked.profitLoss) {
             reads.push_back(profitLossNextKeys(ref, o.next));
+            for (db::Query& q : adjustmentLinesReads(ref, o.ya))
+                reads.push_back(std::move(q));
+        }
         if (!otherSteps.empty())
             for (db::Query& q : otherSourceReads(o.run, ref, o.ya, o.next, otherSteps))
                 reads.push_back(std::move(q));
@@ -937,12 +967,153 @@ private:
     computation::TaxScalesOfRun* before_;
 };
 
+// The tables of the carries whose new rows a group holds on a server, to write them together: the
+// opening balances and their lines, and the other-source records' lines.
+QStringList carryTables()
+{
+    QStringList tables{S("OPENING_BALANCE")};
+    for (const schema::Table::Detail& d : tableOf(S("OPENING_BALANCE")).details)
+        tables.push_back(d.table);
+    for (const OtherSourceKind& k : otherSourceKinds())
+        for (const LineCopy& l : k.lines)
+            tables.push_back(S(l.table));
+    tables.removeDuplicates();
+    return tables;
+}
+
+// The husbands and wives each of `refs` names (his profile's, and the further ones), read together,
+// trimmed and in capitals.
+std::vector<QSet<QString>> spousesOf(Connection& c, const std::vector<QString>& refs)
+{
+    static const QString kSpouse = QStringLiteral(
+        "SELECT TP_HW_REF_NO1 FROM TAXP_PROFILE WHERE COALESCE(TP_REF_NO1, '') || COALESCE(TP_REF_NO2, '') || "
+        "COALESCE(TP_REF_NO3, '') = ?");
+    static const QString kFurther =
+        QStringLiteral("SELECT TP_HW_REF_NO1 FROM TAXP_PROFILE_HW_OTHERS WHERE TP_REF_NO = ?");
+    std::vector<db::GroupedQuery> groups(2);
+    for (const QString& ref : refs)
+        for (size_t g = 0; g < 2; ++g) {
+            groups[g].each.push_back({g == 0 ? kSpouse : kFurther, {ref}});
+            groups[g].keys.push_back(ref);
+        }
+    std::vector<QSet<QString>> out(refs.size());
+    const std::vector<std::vector<Recordset>> read = c.queryGrouped(groups);
+    for (size_t g = 0; g < read.size(); ++g)
+        for (size_t t = 0; t < refs.size() && t < read[g].size(); ++t) {
+            const Recordset& rs = read[g][t];
+            for (int row = 0; row < rs.recordCount(); ++row)
+                if (const QString spouse = rs.at(row, 0).toString().trimmed().toUpper(); !spouse.isEmpty())
+                    out[t].insert(spouse);
+        }
+    return out;
+}
+
+// The end of the batch of the open group that begins at `from` (at most `to`): it never holds a
+// taxpayer twice, nor a husband and a wife, of whatever basis of assessment (each one's computation
+// reads the other's year, which the other's carry writes): it ends before the second of them, so
+// that his carry follows the first one's computation as it does one taxpayer at a time.
+size_t batchEnd(Connection& c, const std::vector<QString>& refs, size_t from, size_t to)
+{
+    const std::vector<QString> candidates(refs.begin() + static_cast<std::ptrdiff_t>(from),
+                                          refs.begin() + static_cast<std::ptrdiff_t>(to));
+    const std::vector<QSet<QString>> spouses = spousesOf(c, candidates);
+    QSet<QString> in, named;
+    for (size_t k = 0; k < candidates.size(); ++k) {
+        const QString who = candidates[k].trimmed().toUpper();
+        if (k > 0 && (in.contains(who) || named.contains(who) || spouses[k].intersects(in)))
+            return from + k;
+        in.insert(who);
+        named.unite(spouses[k]);
+    }
+    return to;
+}
+
+// The road of carryTaxpayersOfGroup on a server with the group's writes held together: the group's
+// taxpayers in batches (batchEnd), each batch's carries worked first, taxpayer by taxpayer and
+// step by step, their statements held and sent for the whole batch together, each text once with
+// every taxpayer's values (db::GroupWriter); then the batch's computations, whose new rows are held
+// until the group is written. What is stored is what one taxpayer at a time stores: his writes keep
+// their order, those of different taxpayers touch rows of their own, and new keys follow in the
+// same order. Any failure of a taxpayer (his carry or his computation refused) gives false, the
+// group's part undone: the caller then works it again a taxpayer at a time, which names him.
+bool carryBatchesOfGroup(OfficeRun& o, OfficeGroup& group)
+{
+    Connection& c = o.ctx.main;
+    OfficeResult& result = o.result;
+    OfficeRequest& request = o.request;
+    std::optional<db::Savepoint> whole(std::in_place, c);
+    std::optional<db::GroupWriter> writer(std::in_place, c, schema::DataSource::MovrelB,
+                                          carryTables() + computationTables());
+    Step step = Step::Sources;
+    QString ref;
+    const auto stepOf = [&](Step s) {
+        step = s;
+        if (request.beforeStep)
+            request.beforeStep(ref, s);
+    };
+    const QString failure = failureOf([&] {
+        while (o.i < o.refs.size() && static_cast<int>(group.carried.size()) < o.perCommit && !result.cancelled) {
+            const size_t from = o.i;
+            const size_t room = static_cast<size_t>(o.perCommit) - group.carried.size();
+            const size_t end = batchEnd(c, o.refs, from, std::min(o.refs.size(), from + room));
+            step = Step::Sources;
+            ref = o.refs[from];
+            readAheadFor(o, from, group, end);
+            std::vector<std::pair<size_t, CarriedTaxpayer>> batch;
+            writer->holdStatements(true);
+            for (size_t at = from; at < end && !result.cancelled; ++at) {
+                o.i = at + 1;
+                ref = o.refs[at];
+                const auto found = o.ahead.find(at);
+                ReadAhead* ahead = found == o.ahead.end() ? nullptr : &found->second;
+                o.groupRefs.insert(ref);
+                OfficeProgress p;
+                if (ahead ? !ahead->allowed : !allowedBoth(o, ref)) {
+                    ++group.refused;
+                } else {
+                    writer->beginUnit();
+                    batch.emplace_back(
+                        at, carryKinds(o.ctx, o.run, ref, o.ya, o.next, request.options, true, stepOf, &p.name, ahead));
+                }
+                tellProgress(o, ref, p);
+            }
+            // The carries written, before the computations read them.
+            writer->holdStatements(false);
+            for (const auto& [at, who] : batch) {
+                ref = o.refs[at];
+                const auto found = o.ahead.find(at);
+                computeCarried(o.ctx, ref, o.next, who, stepOf, found == o.ahead.end() ? nullptr : &found->second);
+                group.carried.push_back(ref);
+            }
+            for (size_t at = from; at < o.i; ++at)
+                o.ahead.erase(at);
+        }
+        step = Step::Computation;
+        if (gBeforeGroupWritten)
+            gBeforeGroupWritten();
+        writer->send();
+    });
+    if (failure.isEmpty()) {
+        writer.reset();
+        whole->release();
+        return true;
+    }
+    // The database gave up the whole transaction: the run ends here, nothing of this group stored.
+    if (c.transactionEnded()) {
+        o.stoppedAt = ref;
+        throw db::DbError(QStringLiteral("%1: %2").arg(StepName(step), failure));
+    }
+    return false;
+}
+
 // The taxpayers of the open group from `o.i` on, as many as a group carries, each in a part of
 // its own. With `writer`, their computations' new rows are held and written together at the end,
 // in a part of the group's own: false when those rows were refused (the part is undone then).
 bool carryTaxpayersOfGroup(OfficeRun& o, OfficeGroup& group, bool together, size_t until = SIZE_MAX)
 {
     Connection& c = o.ctx.main;
+    if (together && c.dialect() == db::Dialect::PostgreSQL)
+        return carryBatchesOfGroup(o, group);
     OfficeResult& result = o.result;
     std::optional<db::GroupWriter> writer;
     std::optional<db::Savepoint> whole;
@@ -1007,6 +1178,12 @@ void carryGroup(OfficeRun& o)
             begin();
             carryTaxpayersOfGroup(o, group, false, groupEnd);
             result.cancelled = cancelled;
+            // The rest of the group, when the batches stopped short of it, as that road goes on.
+            if (!result.cancelled)
+                carryTaxpayersOfGroup(o, group, false);
+            // Worked whole, before it is committed, as the group written together would be.
+            if (gBeforeGroupWritten)
+                gBeforeGroupWritten();
         }
         tx.commit();
         result.carried += static_cast<int>(group.carried.size());

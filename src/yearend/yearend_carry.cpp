@@ -39,10 +39,11 @@ void replaceSources(Carry& r)
     for (const SourceTable& s : kSourceTables) {
         const Copied& t = r.run.copied(s.table);
         // A current year without sources of a kind leaves the next year's of that kind alone.
-        r.c.execute(statement("DELETE FROM %1 WHERE %2 = ? AND %3 = ? AND EXISTS (SELECT 1 FROM %1 WHERE %2 = ? AND "
-                              "%3 = ?)",
-                              {t.table->name, s.key, s.ya}),
-                    {r.ref, r.next, r.ref, r.ya});
+        write(r.c,
+              statement("DELETE FROM %1 WHERE %2 = ? AND %3 = ? AND EXISTS (SELECT 1 FROM %1 WHERE %2 = ? AND "
+                        "%3 = ?)",
+                        {t.table->name, s.key, s.ya}),
+              {r.ref, r.next, r.ref, r.ya});
         // Each source keeps its own row number.
         copyInEngine(r.c, r.run, t, statement("%1 = ? AND %2 = ? ORDER BY %3", {s.key, s.ya, s.number}), {r.ref, r.ya},
                      {{s.prefix, r.prefix}, {s.key, r.ref}, {s.ya, r.next}});
@@ -235,7 +236,23 @@ const AdjustmentTable kAdjustmentTables[] = {
     {"INCOME_ADJ_NON_ALLOW_LOSS", "NL_KEY", "NL_PREFIX", "NL_REF_NO", "NL_YA"},
 };
 
+// The keys of the current year's adjustment lines of a table, in their order.
+db::Query adjustmentLinesRead(const AdjustmentTable& a, const QString& ref, const QString& ya)
+{
+    return {
+        statement("SELECT %4 FROM %1 WHERE %2 = ? AND %3 = ? ORDER BY %4", {S(a.table), S(a.ref), S(a.ya), S(a.key)}),
+        {ref, ya}};
+}
+
 }  // namespace
+
+std::vector<db::Query> adjustmentLinesReads(const QString& ref, const QString& ya)
+{
+    std::vector<db::Query> reads;
+    for (const AdjustmentTable& a : kAdjustmentTables)
+        reads.push_back(adjustmentLinesRead(a, ref, ya));
+    return reads;
+}
 
 db::Query profitLossNextKeys(const QString& ref, const QString& next)
 {
@@ -255,8 +272,8 @@ void carryProfitLoss(Carry& r)
     for (int i = 0; i < old.recordCount(); ++i)
         deleteWithDetails(r.c, accounts, old.at(i, 0).toLongLong());
     for (const AdjustmentTable& a : kAdjustmentTables)
-        r.c.execute(statement("DELETE FROM %1 WHERE %2 = ? AND %3 = ?", {S(a.table), S(a.ref), S(a.ya)}),
-                    {r.ref, r.next});
+        write(r.c, statement("DELETE FROM %1 WHERE %2 = ? AND %3 = ?", {S(a.table), S(a.ref), S(a.ya)}),
+              {r.ref, r.next});
 
     Recordset rs = readOnce(r, r.accounts, kAccountsSql);
     if (rs.isEmpty())
@@ -275,9 +292,8 @@ void carryProfitLoss(Carry& r)
     // The adjustment lines belong to the taxpayer and year, not to an account: carried once.
     for (const AdjustmentTable& a : kAdjustmentTables) {
         const Copied& t = r.run.copied(S(a.table));
-        const Recordset lines = r.c.query(statement("SELECT %4 FROM %1 WHERE %2 = ? AND %3 = ? ORDER BY %4",
-                                                    {t.table->name, S(a.ref), S(a.ya), S(a.key)}),
-                                          {r.ref, r.ya});
+        const db::Query read = adjustmentLinesRead(a, r.ref, r.ya);
+        const Recordset lines = readNow(r, read.sql, read.params);
         for (int i = 0; i < lines.recordCount(); ++i)
             copyWithNewKey(r.c, r.run, t, S(a.key), lines.at(i, 0).toLongLong(),
                            {{S(a.prefix), r.prefix}, {S(a.ref), r.ref}, {S(a.ya), r.next}});
@@ -288,7 +304,7 @@ void carryProfitLoss(Carry& r)
 
 void carryBalanceSheets(Carry& r)
 {
-    r.c.execute(QStringLiteral("DELETE FROM BALANCE_SHEET WHERE BS_REF_NO = ? AND BS_YA = ?"), {r.ref, r.next});
+    write(r.c, QStringLiteral("DELETE FROM BALANCE_SHEET WHERE BS_REF_NO = ? AND BS_YA = ?"), {r.ref, r.next});
     const Copied& t = r.run.copied(QStringLiteral("BALANCE_SHEET"));
     Recordset rs = readOnce(r, r.balanceSheets, kBalanceSheetsSql);
     while (rs.next()) {
@@ -311,20 +327,41 @@ void carryBalanceSheets(Carry& r)
         const qint64 obKey = findOrAddOpeningBalance(r);
         const QString source = rs.text(QStringLiteral("BS_SOURCENO")).trimmed();
         const QString opening = amount::formatWhole(amount::parse(closing));
-        const QVariant line = r.c.scalar(
-            QStringLiteral(
-                "SELECT OBD_LINE FROM OPENING_BALANCE_DE WHERE OB_KEY = ? AND OBD_ID = 2 AND OBD_SOURCENO = ? "
-                "ORDER BY OBD_LINE"),
-            {obKey, source});
-        if (line.isValid() && !line.isNull()) {
-            r.c.execute(
+        QVariant line, highest;
+        db::GroupWriter* held = heldBy(r.c);
+        // The lines of a header the group holds are all held with it: read there.
+        const std::optional<Recordset> heldLines =
+            held && held->gave(S("OB_KEY"), obKey)
+                ? held->heldRows(S("OPENING_BALANCE_DE"), {{S("OB_KEY"), obKey}, {S("OBD_ID"), 2}})
+                : std::nullopt;
+        if (heldLines) {
+            const int lineAt = heldLines->columnIndex(S("OBD_LINE"));
+            const int sourceAt = heldLines->columnIndex(S("OBD_SOURCENO"));
+            for (int i = 0; i < heldLines->recordCount(); ++i) {
+                const qint64 at = heldLines->at(i, lineAt).toLongLong();
+                if (!highest.isValid() || at > highest.toLongLong())
+                    highest = at;
+                if (heldLines->at(i, sourceAt).toString() == source && (!line.isValid() || at < line.toLongLong()))
+                    line = at;
+            }
+        } else {
+            line = r.c.scalar(
                 QStringLiteral(
-                    "UPDATE OPENING_BALANCE_DE SET OBD_AMOUNT = ? WHERE OB_KEY = ? AND OBD_ID = 2 AND OBD_LINE = ?"),
-                {opening, obKey, line});
+                    "SELECT OBD_LINE FROM OPENING_BALANCE_DE WHERE OB_KEY = ? AND OBD_ID = 2 AND OBD_SOURCENO = ? "
+                    "ORDER BY OBD_LINE"),
+                {obKey, source});
+        }
+        if (line.isValid() && !line.isNull()) {
+            write(r.c,
+                  QStringLiteral(
+                      "UPDATE OPENING_BALANCE_DE SET OBD_AMOUNT = ? WHERE OB_KEY = ? AND OBD_ID = 2 AND OBD_LINE = ?"),
+                  {opening, obKey, line});
             continue;
         }
-        const QVariant highest = r.c.scalar(
-            QStringLiteral("SELECT MAX(OBD_LINE) FROM OPENING_BALANCE_DE WHERE OB_KEY = ? AND OBD_ID = 2"), {obKey});
+        if (!heldLines)
+            highest = r.c.scalar(
+                QStringLiteral("SELECT MAX(OBD_LINE) FROM OPENING_BALANCE_DE WHERE OB_KEY = ? AND OBD_ID = 2"),
+                {obKey});
         r.c.insertRow(QStringLiteral("OPENING_BALANCE_DE"),
                       {{QStringLiteral("OB_KEY"), obKey},
                        {QStringLiteral("OBD_ID"), 2},
@@ -491,7 +528,7 @@ void updateNextOtherSource(Carry& r, const schema::Table& t, const QString& pref
             params.push_back(curKey);
     if (!params.isEmpty()) {
         params.push_back(*r.nextOtherSource);
-        r.c.execute(sql, params);
+        write(r.c, sql, params);
     }
 }
 
@@ -528,7 +565,7 @@ void copyOtherSourceLines(Carry& r, const OtherSourceKind& kind, std::vector<Rec
     for (size_t at = 0; at < kind.lines.size(); ++at) {
         const LineCopy& l = kind.lines[at];
         const Copied& lt = r.run.copied(S(l.table));
-        r.c.execute(statement("DELETE FROM %1 WHERE OS_KEY = ?", {lt.table->name}), {nextKey});
+        write(r.c, statement("DELETE FROM %1 WHERE OS_KEY = ?", {lt.table->name}), {nextKey});
         Recordset& rs = read[at];
         if (rs.isEmpty())
             continue;
@@ -628,7 +665,7 @@ std::map<qint64, qint64> carryEmploymentRecords(Carry& r, const Recordset& old)
 {
     // Employers keep their own numbers.
     const Copied& employers = r.run.copied(QStringLiteral("TAXP_EMPLOYMENT"));
-    r.c.execute(QStringLiteral("DELETE FROM TAXP_EMPLOYMENT WHERE EM_KEY = ? AND EM_YA = ?"), {r.ref, r.next});
+    write(r.c, QStringLiteral("DELETE FROM TAXP_EMPLOYMENT WHERE EM_KEY = ? AND EM_YA = ?"), {r.ref, r.next});
     copyInEngine(r.c, r.run, employers, S("EM_KEY = ? AND EM_YA = ? ORDER BY EM_SOURCEKEY"), {r.ref, r.ya},
                  {{S("EM_KEY"), r.ref}, {S("EM_YA"), r.next}});
 
@@ -675,7 +712,7 @@ void carryPrecedingYear(Carry& r, const std::map<qint64, qint64>& carriedKeys, c
 {
     for (int i = 0; i < nextHeaders.recordCount(); ++i) {
         const qint64 k = nextHeaders.at(i, 0).toLongLong();
-        r.c.execute(QStringLiteral("DELETE FROM PRECEDING_YEAR_DETAIL WHERE PY_KEY = ? AND PY_MODE = 'E'"), {k});
+        write(r.c, QStringLiteral("DELETE FROM PRECEDING_YEAR_DETAIL WHERE PY_KEY = ? AND PY_MODE = 'E'"), {k});
         employment::ReOrderPrecedingYearIncome(r.c, k);
     }
     const schema::Table& headerTable = *r.run.copied(QStringLiteral("PRECEDING_YEAR")).table;

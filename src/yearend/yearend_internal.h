@@ -4,6 +4,7 @@
 // one taxpayer what the earlier steps read), and the carry of each kind that the run calls.
 
 #include "platform/db/db.h"
+#include "platform/db/group_writer.h"
 #include "platform/db/schema.h"
 
 #include <QString>
@@ -145,6 +146,9 @@ public:
     struct EngineCopy {
         QString where;
         QString sql;
+        // The same for the values of every taxpayer of a group together (db::GroupWriter::hold);
+        // empty where the copy takes its key itself or picks its rows otherwise.
+        QString grouped;
         std::vector<std::pair<size_t, int>> widths;  // (column, width) of each column given a value
     };
     std::unordered_map<Places, EngineCopy, PlacesHash> engineCopies;
@@ -179,6 +183,12 @@ private:
     };
     std::unordered_map<const QChar*, Placed> byPlace_;
 };
+
+// The connection's group writer while it holds the statements of a group's taxpayers (an office
+// run on a server), else none.
+db::GroupWriter* heldBy(Connection& c);
+// Runs `sql` (a DELETE or an UPDATE) with `params`, or holds it for the group (heldBy).
+void write(Connection& c, const QString& sql, const Params& params);
 
 db::Rows copyInEngine(Connection& c, Run& run, const Copied& t, const QString& where, const Params& whereValues,
                       const Overrides& set);
@@ -262,6 +272,8 @@ qint64 findOrAddOpeningBalance(Carry& r);
 // taxpayer whose year lacks a kind leaves its reads unused).
 std::vector<db::Query> sourcesReads(const QString& ref, const QString& ya, const QString& next);
 db::Query profitLossNextKeys(const QString& ref, const QString& next);
+// The keys of the current year's adjustment lines of both tables, each in its order.
+std::vector<db::Query> adjustmentLinesReads(const QString& ref, const QString& ya);
 std::vector<db::Query> otherSourceReads(Run& run, const QString& ref, const QString& ya, const QString& next,
                                         const std::vector<Step>& steps);
 std::vector<db::Query> employmentReads(const QString& ref, const QString& ya, const QString& next);

@@ -269,6 +269,25 @@ Run::EngineCopy engineCopyOf(const Copied& t, const QString& where, const std::v
             copy.widths.emplace_back(i, width);
     }
     copy.sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4").arg(t.table->name, columns, values, where);
+    // For a group's taxpayers together: each taxpayer's values read from his row of movrel_u, his
+    // rows copied in his turn and in the order of his own copy.
+    if (takenAt < 0 && !where.contains(QLatin1String(" ON CONFLICT"), Qt::CaseInsensitive) &&
+        !where.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive)) {
+        QString each;
+        int p = 1;
+        for (size_t i = 0; i < t.table->columns.size(); ++i) {
+            if (i > 0)
+                each += QLatin1String(", ");
+            each += given[i] ? db::GroupWriter::valueFor(t.table->columns[i], p++) : t.table->columns[i].name;
+        }
+        const qsizetype orderAt = where.indexOf(QLatin1String(" ORDER BY "), 0, Qt::CaseInsensitive);
+        const QString order = orderAt < 0 ? QString() : QStringLiteral(", ") + where.mid(orderAt + 10);
+        if (const std::optional<QString> condition =
+                db::GroupWriter::eachUnitsValues(orderAt < 0 ? where : where.left(orderAt), {t.table}, p))
+            copy.grouped =
+                QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1, movrel_u WHERE %4 ORDER BY movrel_u.movrel_n%5")
+                    .arg(t.table->name, columns, each, *condition, order);
+    }
     return copy;
 }
 
@@ -336,11 +355,28 @@ const Run::EngineCopy& engineCopy(Run& run, const Copied& t, const QString& wher
 
 }  // namespace
 
+db::GroupWriter* heldBy(Connection& c)
+{
+    db::GroupWriter* w = c.groupWriter();
+    return w && w->holdsStatements() ? w : nullptr;
+}
+
+void write(Connection& c, const QString& sql, const Params& params)
+{
+    if (db::GroupWriter* w = heldBy(c); w && w->hold(sql, params))
+        return;
+    c.execute(sql, params);
+}
+
 // The same, with the value given to each registered column of `t` (null for the value stored).
 db::Rows copyInEngine(Connection& c, Run& run, const Copied& t, const QString& where, const Params& whereValues,
                       const std::vector<const QVariant*>& given)
 {
     const Run::EngineCopy& copy = engineCopy(run, t, where, whereValues, given, -1);
+    if (db::GroupWriter* w = heldBy(c); w && !copy.grouped.isEmpty() && w->hold(copy.sql, run.bound, copy.grouped)) {
+        run.bound.clear();
+        return db::Rows();
+    }
     const db::Rows copied = c.execute(copy.sql, run.bound);
     run.bound.clear();
     return copied;
@@ -368,9 +404,18 @@ qint64 copyWithNewKey(Connection& c, Run& run, const Copied& t, const QString& k
     if (keyAt == t.table->columns.end())
         throw std::logic_error("year end: " + keyColumn.toStdString() + " is no column of " +
                                t.table->name.toStdString());
+    const auto at = static_cast<size_t>(keyAt - t.table->columns.begin());
+    if (db::GroupWriter* w = heldBy(c)) {
+        // Held for the group: the key the writer gives, as the highest plus one would be at this
+        // turn, bound into the copy.
+        const qint64 key = w->newKey(t.table->name, keyColumn);
+        const QVariant newKey = key;
+        given[at] = &newKey;
+        copyInEngine(c, run, t, statement("%1 = ?", {keyColumn}), {oldKey}, given);
+        return key;
+    }
     db::Transaction tx(c);
     db::lockNewKeys(c, t.table->name);
-    const auto at = static_cast<size_t>(keyAt - t.table->columns.begin());
     const QString& keyType = keyAt->type;
     if (c.takesNewKeysInStatement() && (text::sameButCase(keyType, QStringLiteral("INTEGER")) ||
                                         text::sameButCase(keyType, QStringLiteral("SMALLINT")))) {
@@ -540,6 +585,13 @@ qint64 copyWithDetails(Connection& c, Run& run, const Copied& t, const QString& 
 {
     const size_t keyAt = placeOf(*t.table, keyColumn);
     const QString& keyType = t.table->columns[keyAt].type;
+    if (heldBy(c)) {
+        // Held for the group: the header under the key the writer gives, its details under it.
+        const qint64 newKey = copyWithNewKey(c, run, t, keyColumn, oldKey, set);
+        for (const DetailCopy& d : details)
+            copyChildren(c, run, d.detail->table, d.detail->column, oldKey, newKey, d.set);
+        return newKey;
+    }
     if (gDetailsWithHeader && !details.empty() && c.takesNewKeysInStatement() &&
         (text::sameButCase(keyType, QStringLiteral("INTEGER")) ||
          text::sameButCase(keyType, QStringLiteral("SMALLINT")))) {
@@ -576,12 +628,12 @@ void deleteWithDetails(Connection& c, const schema::Table& header, qint64 key)
         keys.reserve(static_cast<qsizetype>(header.details.size() + 1));
         for (size_t d = 0; d <= header.details.size(); ++d)
             keys.push_back(key);
-        c.execute(sql, keys);
+        write(c, sql, keys);
         return;
     }
     for (const schema::Table::Detail& d : header.details)
-        c.execute(statement("DELETE FROM %1 WHERE %2 = ?", {d.table, d.column}), {key});
-    c.execute(statement("DELETE FROM %1 WHERE %2 = ?", {header.name, header.key.first()}), {key});
+        write(c, statement("DELETE FROM %1 WHERE %2 = ?", {d.table, d.column}), {key});
+    write(c, statement("DELETE FROM %1 WHERE %2 = ?", {header.name, header.key.first()}), {key});
 }
 
 // A date of a carried line, moved on one calendar year (29 February becomes 28 February). A

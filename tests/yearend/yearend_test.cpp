@@ -1155,6 +1155,15 @@ struct SentAs {
     std::optional<WritesOneAtATime> oneAtATime;
 };
 
+// Each taxpayer's writes sent at his turn, not held for his group's taxpayers together, for a scope:
+// for the tests of how one taxpayer's writes travel (those of a group together: ServerGroups).
+struct GroupWritesApart {
+    GroupWritesApart() { yearend::setGroupWritesTogether(false); }
+    ~GroupWritesApart() { yearend::setGroupWritesTogether(true); }
+    GroupWritesApart(const GroupWritesApart&) = delete;
+    GroupWritesApart& operator=(const GroupWritesApart&) = delete;
+};
+
 // Every table's rows as they stand, kept beside them (another schema, a database in memory) and put
 // back on demand: two runs then start from the very same rows, new keys and all.
 class KeptRows {
@@ -1277,11 +1286,13 @@ TEST_P(YearEndTest, ServerSpeedTheOfficeRunStoresTableByTableWhatItsWritesOneAtA
 // (its detail rows in the record's statement, or sent after it without their answers), at the
 // tenth taxpayer, four to a commit: the run stops there as it did when each write waited for its
 // answer, with the same message, the groups committed before carried and nothing of the open
-// group's written.
+// group's written. (Each taxpayer's writes at his turn: a group's held together meet the cut when
+// the group's are sent, ServerGroups below.)
 TEST_P(YearEndTest, ServerSpeedAConnectionLostWithWritesUnansweredStopsTheRunAsBefore)
 {
     if (GetParam() != Engine::PostgreSQL)
         GTEST_SKIP() << "a connection is lost on a server only (the embedded files' full disk is tested above)";
+    const GroupWritesApart apart;
     const QStringList refs = numberedRefs(201, 216);
     seedEmployees(refs);
     yearend::OfficeRequest r = officeRun(employmentOnly(), 4);
@@ -1475,6 +1486,9 @@ TEST_P(YearEndTest, ServerSpeedEachTaxpayerOfAGroupIsAllowedOnHisOwnAssetsWithRe
 // fewer statements, each taxpayer's lock sent once.
 TEST_P(YearEndTest, ServerSpeedReadsAheadSentOnceForTheGroupStoreWhatEachTaxpayersOwnReadsStore)
 {
+    // The reads of each taxpayer's own turn, his writes sent at it (a group's held together read
+    // ahead for their whole batch: ServerGroups).
+    const GroupWritesApart apart;
     seed();
     QStringList refs = numberedRefs(201, 214);
     refs << S("2010");
@@ -1822,6 +1836,53 @@ TEST_P(ServerGroupsTest, ServerGroupsAGroupsComputationsWrittenTogetherStoreWhat
                       .toInt(),
                   0)
             << ref;
+}
+
+// A husband first in the run (701), assessed jointly in his own name, and his wife after him (702),
+// whose dividends of 2009 carry a tax deduction (a year of the imputation system, Income Tax Act
+// 1967 section 110): his computation of 2010 adds to his set-off the tax deducted from her
+// dividends of 2010, read from her year as it stands when his computation is worked out. One
+// taxpayer at a time that is before her carry (her 2010 holds no dividends yet); so it must be in
+// a group whose writes go together: she is worked in a batch after his (without that cut her
+// carried dividends would be read, 2,800 more set off). Both roads store the same, row by row.
+TEST_P(ServerGroupsTest, ServerGroupsAHusbandBeforeHisWifeReadsHerYearAsOneAtATimeReadsIt)
+{
+    seed();
+    const QStringList refs = numberedRefs(701, 703);
+    seedEmployees(refs);
+    const struct {
+        const char *ref, *gender, *spouse;
+    } couple[] = {{"701", "1", "702"}, {"702", "2", "701"}};
+    for (const auto& s : couple)
+        db().execute(S("UPDATE TAXP_PROFILE SET TP_GENDER = ?, TP_STATUS = '2', TP_HW_REF_NO1 = ?, "
+                       "TP_TYPE_ASSESSMENT = '1', TP_ASSESSMENTON = '1' WHERE TP_REF_NO1 = ?"),
+                     {QLatin1String(s.gender), QLatin1String(s.spouse), QLatin1String(s.ref)});
+    add("INCOME_OTHERSOURCE", {{S("OS_KEY"), 70},
+                               {S("OS_YA"), S("2009")},
+                               {S("OS_REF_PREFIX"), S("SG")},
+                               {S("OS_REF_NO"), S("702")},
+                               {S("OS_DV_NET_DIVIDEND"), S("7,200.00")},
+                               {S("OS_DV_REGROSS_Y"), S("10,000.00")},
+                               {S("OS_DV_GROSS_DIVIDEND"), S("10,000.00")},
+                               {S("OS_DV_TAX_DEDUCTION"), S("2,800.00")}});
+    reference::loadTaxScaleYear(db(), S("2010"));
+    KeptRows kept(db(), GetParam() == Engine::PostgreSQL);
+    std::vector<std::map<QString, std::string>> stored;
+    std::vector<QString> setOff;
+    for (const bool together : {false, true}) {
+        SCOPED_TRACE(together ? "written together" : "one at a time");
+        kept.putBack();
+        const GroupWrites writes(together);
+        yearend::OfficeRequest r = officeRun(kEveryOption, 100);
+        queueYes(1);
+        const yearend::OfficeResult result = yearendtest::RunOfficeAnswered(*ctx_, r);
+        EXPECT_EQ(result.carried, result.total) << boxes->texts().back().toStdString();
+        stored.push_back(everyTableOf(db()));
+        setOff.push_back(computed("701", "TC_SEC110_DIVIDEND"));
+    }
+    EXPECT_EQ(setOff[1], setOff[0]);
+    for (const auto& [table, rows] : stored[0])
+        EXPECT_EQ(stored[1].at(table), rows) << table.toStdString();
 }
 
 // The server is lost while the office run goes on, four taxpayers to a commit: once with the

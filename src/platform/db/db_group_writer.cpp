@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <utility>
@@ -61,26 +62,37 @@ bool sameValue(const QVariant& held, const QVariant& bound)
     return held.toString() == bound.toString();
 }
 
+// A value as the text a statement binds for it, into `into`: 1; 0 for NULL; -1 for a value no
+// text carries as bound (bytes). As the insert binds it: a null of a text's type as NULL, a null
+// text as an empty one.
+int boundText(const QVariant& v, QByteArray& into)
+{
+    into.clear();
+    if (v.typeId() == QMetaType::QString) {
+        if (v.data_ptr().is_null)
+            return 0;
+        embedded::utf8Into(*static_cast<const QString*>(v.constData()), into);
+        return 1;
+    }
+    const QVariant bound = detail::boundValue(v);
+    if (detail::nullValue(bound))
+        return 0;
+    unsigned int type = 0;
+    if (!server::text(bound, into, type) || type != 0)
+        return -1;
+    return 1;
+}
+
 // A value written into a row of COPY's text form: backslash, tab, newline and carriage return
 // escaped; NULL as \N. False for a value COPY's text cannot carry as the insert binds it (bytes).
 bool copyText(const QVariant& v, QByteArray& line, QByteArray& scratch)
 {
-    // As the insert binds it: a null of a text's type as NULL, a null text as an empty one.
-    if (v.typeId() == QMetaType::QString) {
-        if (v.data_ptr().is_null) {
-            line += "\\N";
-            return true;
-        }
-        embedded::utf8Into(*static_cast<const QString*>(v.constData()), scratch);
-    } else {
-        const QVariant bound = detail::boundValue(v);
-        if (detail::nullValue(bound)) {
-            line += "\\N";
-            return true;
-        }
-        unsigned int type = 0;
-        if (!server::text(bound, scratch, type) || type != 0)
-            return false;
+    const int bound = boundText(v, scratch);
+    if (bound < 0)
+        return false;
+    if (bound == 0) {
+        line += "\\N";
+        return true;
     }
     for (const char ch : scratch) {
         switch (ch) {
@@ -122,7 +134,7 @@ auto aside(GroupWriter*& attached, Work&& work)
 }  // namespace
 
 GroupWriter::GroupWriter(Connection& conn, schema::DataSource source, const QStringList& tables, bool byCopy)
-    : conn_(conn), byCopy_(byCopy)
+    : conn_(conn), source_(source), byCopy_(byCopy)
 {
     if (conn_.writer_)
         throw DbError(QStringLiteral("A connection takes one group writer at a time"));
@@ -132,6 +144,7 @@ GroupWriter::GroupWriter(Connection& conn, schema::DataSource source, const QStr
             throw DbError(QStringLiteral("The group writer was given %1, which is no registered table").arg(name));
         Held& h = tables_[t->name.toUpper()];
         h.table = t;
+        h.named = {t->name.toUpper()};
         for (const schema::Column& c : t->columns) {
             h.defaults.push_back(defaultOf(c));
             h.widths.push_back(c.width());
@@ -146,6 +159,7 @@ GroupWriter::GroupWriter(Connection& conn, schema::DataSource source, const QStr
 
 GroupWriter::~GroupWriter()
 {
+    // Held statements are dropped with the rows.
     if (conn_.writer_ == this)
         conn_.writer_ = nullptr;
 }
@@ -163,7 +177,274 @@ size_t GroupWriter::held() const
     size_t n = 0;
     for (const auto& [name, h] : tables_)
         n += h.liveRows;
+    for (const auto& [text, st] : statements_)
+        n += st.values.size();
     return n;
+}
+
+std::vector<QString> GroupWriter::tablesNamed(const QString& sql) const
+{
+    auto& named = const_cast<std::map<QString, std::vector<QString>>&>(named_);
+    if (const auto it = named.find(sql); it != named.end())
+        return it->second;
+    if (named.size() >= 4096)
+        named.clear();
+    std::vector<QString> out;
+    const QString upper = sql.toUpper();
+    const auto wordChar = [](QChar ch) { return ch.isLetterOrNumber() || ch == QLatin1Char('_'); };
+    for (const schema::Table* t : schema::registry().tables(source_)) {
+        const QString name = t->name.toUpper();
+        for (qsizetype at = upper.indexOf(name); at >= 0; at = upper.indexOf(name, at + 1)) {
+            const qsizetype end = at + name.size();
+            if ((at == 0 || !wordChar(upper[at - 1])) && (end >= upper.size() || !wordChar(upper[end]))) {
+                out.push_back(name);
+                break;
+            }
+        }
+    }
+    named.emplace(sql, out);
+    return out;
+}
+
+size_t GroupWriter::placeFor(int at, const std::vector<QString>& tables)
+{
+    if (at < 0 || !holdStatements_)
+        return static_cast<size_t>(at);
+    // A later write of this unit that meets one of the tables: what is held goes first, so that
+    // this write follows it.
+    for (const auto& [place, named] : unitWrote_) {
+        if (place <= static_cast<size_t>(at))
+            continue;
+        for (const QString& t : *named)
+            if (std::find(tables.begin(), tables.end(), t) != tables.end()) {
+                send();
+                return static_cast<size_t>(-1);
+            }
+    }
+    return static_cast<size_t>(at);
+}
+
+size_t GroupWriter::channelOf(Held& h)
+{
+    const std::vector<QString>& name = h.named;
+    // (A later write of this unit that meets the table sends what is held first; the place stays.)
+    if (h.channel >= 0)
+        placeFor(h.channel, name);
+    if (h.channel < 0) {
+        h.channel = static_cast<int>(channels_.size());
+        channels_.push_back({&h, nullptr});
+    }
+    if (holdStatements_)
+        noteWrote(static_cast<size_t>(h.channel), &name);
+    return static_cast<size_t>(h.channel);
+}
+
+void GroupWriter::noteWrote(size_t place, const std::vector<QString>* tables)
+{
+    for (const auto& [at, named] : unitWrote_)
+        if (at == place)
+            return;
+    unitWrote_.emplace_back(place, tables);
+}
+
+void GroupWriter::holdStatements(bool on)
+{
+    if (!on && holdStatements_)
+        send();
+    holdStatements_ = on;
+    unitWrote_.clear();
+}
+
+void GroupWriter::beginUnit()
+{
+    unitWrote_.clear();
+}
+
+QString GroupWriter::valueFor(const schema::Column& column, int p)
+{
+    // A text of a limited width is read as a text: the column it goes into holds it to its width
+    // (a cast to the width would cut it short).
+    const QString type = column.type.startsWith(QLatin1String("VARCHAR"), Qt::CaseInsensitive) ? QStringLiteral("TEXT")
+                                                                                               : column.type.toUpper();
+    return QStringLiteral("CAST(movrel_u.movrel_p%1 AS %2)").arg(p).arg(type);
+}
+
+std::optional<QString> GroupWriter::eachUnitsValues(const QString& text,
+                                                    const std::vector<const schema::Table*>& tables, int& p)
+{
+    QString out;
+    out.reserve(text.size() * 2);
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (ch == QLatin1Char('\''))
+            quoted = !quoted;
+        if (ch != QLatin1Char('?') || quoted) {
+            out += ch;
+            continue;
+        }
+        // The column compared: "COL = ?" or "x.COL = ?".
+        qsizetype k = out.size() - 1;
+        while (k >= 0 && out[k].isSpace())
+            --k;
+        if (k < 0 || out[k] != QLatin1Char('='))
+            return std::nullopt;
+        --k;
+        while (k >= 0 && out[k].isSpace())
+            --k;
+        const qsizetype end = k + 1;
+        while (k >= 0 && (out[k].isLetterOrNumber() || out[k] == QLatin1Char('_')))
+            --k;
+        const QString column = out.mid(k + 1, end - k - 1);
+        if (column.isEmpty() ||
+            (k >= 0 && out[k] != QLatin1Char('.') && !out[k].isSpace() && out[k] != QLatin1Char('(')))
+            return std::nullopt;
+        const schema::Column* found = nullptr;
+        for (const schema::Table* t : tables) {
+            for (const schema::Column& c : t->columns)
+                if (text::sameButCase(c.name, column)) {
+                    found = &c;
+                    break;
+                }
+            if (found)
+                break;
+        }
+        if (!found)
+            return std::nullopt;
+        out += valueFor(*found, p++);
+    }
+    return out;
+}
+
+bool GroupWriter::hold(const QString& single, Params values, const QString& grouped)
+{
+    if (!holdStatements_ || conn_.dialect() != Dialect::PostgreSQL)
+        return false;
+    QString all = grouped;
+    if (all.isEmpty()) {
+        auto form = forms_.find(single);
+        if (form == forms_.end()) {
+            if (forms_.size() >= 4096)
+                forms_.clear();
+            // A DELETE (or a WITH of DELETEs) or an UPDATE whose every value is compared with a
+            // column of a table it names: each reads its unit's values from movrel_u.
+            std::optional<QString> made;
+            const QString upper = single.trimmed().toUpper();
+            const bool update = upper.startsWith(QLatin1String("UPDATE "));
+            const bool deletes =
+                upper.startsWith(QLatin1String("DELETE FROM ")) || upper.startsWith(QLatin1String("WITH "));
+            if ((update || deletes) && !upper.contains(QLatin1String("INSERT")) &&
+                upper.count(QLatin1String("UPDATE")) == (update ? 1 : 0) && !upper.contains(QLatin1Char(';'))) {
+                std::vector<const schema::Table*> tables;
+                for (const QString& name : tablesNamed(single))
+                    if (const schema::Table* t = schema::registry().find(source_, name))
+                        tables.push_back(t);
+                int p = 1;
+                if (std::optional<QString> body = eachUnitsValues(single, tables, p)) {
+                    static const QRegularExpression deleteFrom(
+                        QStringLiteral("DELETE FROM ([A-Za-z_][A-Za-z0-9_]*) WHERE "),
+                        QRegularExpression::CaseInsensitiveOption);
+                    QString text = *body;
+                    text.replace(deleteFrom, QStringLiteral("DELETE FROM \\1 USING movrel_u WHERE "));
+                    if (update) {
+                        const qsizetype where = text.lastIndexOf(QLatin1String(" WHERE "), -1, Qt::CaseInsensitive);
+                        const QString tail = text.mid(where);
+                        if (where > 0 && tail.count(QLatin1Char('(')) == tail.count(QLatin1Char(')')))
+                            made = text.left(where) + QStringLiteral(" FROM movrel_u") + text.mid(where);
+                    } else if (text.count(QStringLiteral("USING movrel_u")) ==
+                               upper.count(QLatin1String("DELETE FROM "))) {
+                        made = text;
+                    }
+                }
+            }
+            form = forms_.emplace(single, made).first;
+        }
+        if (!form->second)
+            return false;
+        all = *form->second;
+    }
+    conn_.requireUpdateFits(single, values);
+    const std::vector<QString> tables = tablesNamed(single);
+    auto it = statements_.find(all);
+    if (it != statements_.end())
+        placeFor(static_cast<int>(it->second.channel), tables);
+    else {
+        it = statements_.emplace(all, HeldStatement{single, all, tables, {}, channels_.size()}).first;
+        channels_.push_back({nullptr, &it->second});
+    }
+    HeldStatement& st = it->second;
+    st.values.push_back(std::move(values));
+    journal_.push_back({Entry::Statement, nullptr, st.values.size() - 1, {}, {}, false, &st});
+    noteWrote(st.channel, &st.tables);
+    return true;
+}
+
+qint64 GroupWriter::keyFor(Held& h, const QString& keyColumn)
+{
+    if (!h.nextKey) {
+        // What is held that names the table goes first: the highest key is read as the writes
+        // before it left the table.
+        const QString name = h.table->name.toUpper();
+        bool named = h.liveRows > 0;
+        for (const auto& [text, st] : statements_)
+            if (std::find(st.tables.begin(), st.tables.end(), name) != st.tables.end())
+                named = true;
+        if (named)
+            send();
+        // Once a group, under the lock every saver of the table takes before its key.
+        aside(conn_.writer_, [&] {
+            lockNewKeys(conn_, h.table->name);
+            journal_.push_back({Entry::KeyBase, &h, 0, {}, h.nextKey});
+            h.nextKey = conn_.nextKey(h.table->name, keyColumn);
+        });
+        h.keyColumn = keyColumn.toUpper();
+    }
+    const qint64 key = *h.nextKey;
+    journal_.push_back({Entry::KeyGiven, &h, 0, {}, h.nextKey});
+    h.nextKey = key + 1;
+    givenKeys_[h.keyColumn].insert(key);
+    return key;
+}
+
+qint64 GroupWriter::newKey(const QString& table, const QString& keyColumn)
+{
+    Held* h = find(table);
+    if (!h) {
+        const schema::Table* t = schema::registry().find(source_, table);
+        if (!t)
+            throw DbError(QStringLiteral("A new key was asked of %1, which is no registered table").arg(table));
+        h = &keyTables_[t->name.toUpper()];
+        h->table = t;
+        h->named = {t->name.toUpper()};
+    }
+    return keyFor(*h, keyColumn);
+}
+
+bool GroupWriter::gave(const QString& keyColumn, qint64 key) const
+{
+    const auto given = givenKeys_.find(keyColumn.toUpper());
+    return given != givenKeys_.end() && given->second.count(key) > 0;
+}
+
+std::optional<Recordset> GroupWriter::heldRows(const QString& table, const Row& where) const
+{
+    Held* h = find(table);
+    if (!h)
+        return std::nullopt;
+    const std::optional<std::vector<size_t>> picked = pickedByGivenKey(*h, where);
+    if (!picked)
+        return std::nullopt;
+    Recordset rs;
+    auto columns = std::make_shared<Recordset::Columns>();
+    for (const schema::Column& c : h->table->columns)
+        columns->add(c.name);
+    rs.columns_ = std::move(columns);
+    rs.width_ = static_cast<int>(h->table->columns.size());
+    for (const size_t r : *picked)
+        for (size_t c = 0; c < h->table->columns.size(); ++c)
+            rs.cells_.push_back(asRead(h->table->columns[c], h->rows[r][c]));
+    rs.rowCount_ = static_cast<int>(picked->size());
+    return rs;
 }
 
 void GroupWriter::append(Held& h, std::vector<QVariant> row)
@@ -175,10 +456,7 @@ void GroupWriter::append(Held& h, std::vector<QVariant> row)
             throw ValueTooLong(h.table->name.toUpper(), h.table->columns[c].name.toUpper(), QString(), h.widths[c],
                                v.toString());
     }
-    if (!h.inOrder) {
-        h.inOrder = true;
-        h.order = firstHeld_++;
-    }
+    channelOf(h);
     h.rows.push_back(std::move(row));
     h.alive.push_back(true);
     ++h.liveRows;
@@ -220,19 +498,7 @@ std::optional<qint64> GroupWriter::addWithNewKey(const QString& table, const QSt
     Held& h = *find(table);
     if (h.keyAt < 0 || !text::sameButCase(h.table->columns[static_cast<size_t>(h.keyAt)].name, keyColumn))
         return std::nullopt;
-    if (!h.nextKey) {
-        // Once a group, under the lock every saver of the table takes before its key.
-        aside(conn_.writer_, [&] {
-            lockNewKeys(conn_, h.table->name);
-            journal_.push_back({Entry::KeyBase, &h, 0, {}, h.nextKey});
-            h.nextKey = conn_.nextKey(h.table->name, keyColumn);
-        });
-        h.keyColumn = keyColumn.toUpper();
-    }
-    const qint64 key = *h.nextKey;
-    journal_.push_back({Entry::KeyGiven, &h, 0, {}, h.nextKey});
-    h.nextKey = key + 1;
-    givenKeys_[h.keyColumn].insert(key);
+    const qint64 key = keyFor(h, keyColumn);
     auto slot =
         std::find_if(row.begin(), row.end(), [&](const auto& p) { return text::sameButCase(p.first, keyColumn); });
     if (slot == row.end())
@@ -323,13 +589,21 @@ std::optional<int> GroupWriter::remove(const QString& table, const Row& where)
     return static_cast<int>(picked->size());
 }
 
-void GroupWriter::beforeStatement(const QString& sql)
+void GroupWriter::beforeStatement(const QString& sql, bool read)
 {
+    if (read && !holdStatements_)
+        return;
     for (auto& [name, h] : tables_)
         if (h.liveRows > 0 && sql.contains(name, Qt::CaseInsensitive)) {
             send();
             return;
         }
+    for (const auto& [text, st] : statements_)
+        for (const QString& t : st.tables)
+            if (sql.contains(t, Qt::CaseInsensitive)) {
+                send();
+                return;
+            }
 }
 
 void GroupWriter::sendIfHeld(const QString& table, const QString& column, const QStringList& values)
@@ -382,6 +656,11 @@ void GroupWriter::backTo(qsizetype mark)
         Entry e = std::move(journal_.back());
         journal_.pop_back();
         const bool sent = e.sent;
+        if (e.kind == Entry::Statement) {
+            if (!sent && e.statement && !e.statement->values.empty())
+                e.statement->values.pop_back();
+            continue;
+        }
         Held& h = *e.held;
         switch (e.kind) {
             case Entry::KeyBase:
@@ -409,24 +688,98 @@ void GroupWriter::backTo(qsizetype mark)
                     ++h.liveRows;
                 }
                 break;
+            case Entry::Statement:
+                if (!sent && e.statement && !e.statement->values.empty())
+                    e.statement->values.pop_back();
+                break;
         }
     }
 }
 
 void GroupWriter::send()
 {
-    std::vector<Held*> order;
+    // Each table's rows and each statement in the order each was first held. The order stays for
+    // what is held after: the next units' writes then come in it as the first one's did.
+    unitWrote_.clear();
+    for (const Channel& ch : channels_) {
+        if (ch.rows)
+            sendTable(*ch.rows);
+        else
+            sendStatement(*ch.statement);
+    }
     for (auto& [name, h] : tables_)
         if (h.liveRows > 0)
-            order.push_back(&h);
-    std::sort(order.begin(), order.end(), [](const Held* a, const Held* b) { return a->order < b->order; });
-    for (Held* h : order)
-        sendTable(*h);
+            sendTable(h);
     // Every row is in the database now: a key given before is no longer held alone, and a change
     // by it goes to the database.
     givenKeys_.clear();
-    for (auto& [name, h] : tables_)
-        h.inOrder = false;
+}
+
+void GroupWriter::sendStatement(HeldStatement& st)
+{
+    for (Entry& e : journal_)
+        if (e.statement == &st) {
+            e.sent = true;
+            e.statement = nullptr;
+        }
+    if (st.values.empty())
+        return;
+    const qsizetype n = st.values.front().size();
+    bool together = st.values.size() > 1 && n > 0;
+    // Each value's p-th place in one array, as the server reads a text[] written out.
+    std::vector<QByteArray> arrays(static_cast<size_t>(n), QByteArray("{"));
+    QByteArray scratch;
+    for (size_t u = 0; u < st.values.size() && together; ++u) {
+        if (st.values[u].size() != n) {
+            together = false;
+            break;
+        }
+        for (qsizetype p = 0; p < n && together; ++p) {
+            QByteArray& a = arrays[static_cast<size_t>(p)];
+            if (u > 0)
+                a += ',';
+            const int bound = boundText(st.values[u][p], scratch);
+            if (bound < 0 || scratch.contains('\0')) {
+                together = false;
+            } else if (bound == 0) {
+                a += "NULL";
+            } else {
+                a += '"';
+                for (const char ch : scratch) {
+                    if (ch == '"' || ch == '\\')
+                        a += '\\';
+                    a += ch;
+                }
+                a += '"';
+            }
+        }
+    }
+    aside(conn_.writer_, [&] {
+        if (!together) {
+            for (const Params& values : st.values)
+                conn_.execute(st.single, values);
+            return;
+        }
+        QString unnest, names;
+        Params arraysBound;
+        for (qsizetype p = 0; p < n; ++p) {
+            unnest +=
+                (p > 0 ? QStringLiteral(", ") : QString()) + QStringLiteral("pg_catalog.unnest(CAST(? AS text[]))");
+            names += QStringLiteral("movrel_p%1, ").arg(p + 1);
+            arrays[static_cast<size_t>(p)] += '}';
+            arraysBound.push_back(QString::fromUtf8(arrays[static_cast<size_t>(p)]));
+        }
+        const QString with = QStringLiteral(
+                                 "WITH movrel_u AS (SELECT * FROM ROWS FROM (%1) WITH ORDINALITY AS "
+                                 "movrel_v(%2movrel_n))")
+                                 .arg(unnest, names);
+        const QString sql = st.grouped.startsWith(QLatin1String("WITH "), Qt::CaseInsensitive)
+                                ? with + QStringLiteral(", ") + st.grouped.mid(5)
+                                : with + QLatin1Char(' ') + st.grouped;
+        conn_.execute(sql, arraysBound);
+    });
+    ++sent_;
+    st.values.clear();
 }
 
 void GroupWriter::sendTable(Held& h)

@@ -807,6 +807,9 @@ void Connection::closeCursor(Statement& st)
 
 Recordset Connection::query(const QString& sql, const Params& params)
 {
+    // While a group writer holds statements, a read meets what it holds of the tables it names.
+    if (writer_ && writer_->holdsStatements() && writer_->held() > 0)
+        writer_->beforeStatement(sql, true);
     return revived(true, [&] {
         Statement& st = prepared(sql);
         bindAndExec(st, sql, params);
@@ -829,6 +832,10 @@ void Connection::eachRow(const QString& sql, const Params& params, const std::fu
 
 std::vector<Recordset> Connection::queryMany(const std::vector<Query>& queries)
 {
+    if (writer_ && writer_->holdsStatements())
+        for (const Query& one : queries)
+            if (writer_->held() > 0)
+                writer_->beforeStatement(one.sql, true);
     if (dialect_ != Dialect::PostgreSQL || queries.size() < 2) {
         std::vector<Recordset> sets;
         for (const Query& one : queries)

@@ -20,6 +20,17 @@
 // them where it would have; the keys given before are then no longer held alone. Reads are not looked at: the caller sees to it that nothing reads
 // a held row before it is sent (sendIfHeld gives a read the held rows it may meet).
 //
+// While it holds statements too (holdStatements), the writes a run sends for each of several
+// units of work (the taxpayers of a group) are held as well: each statement text once for the whole
+// group, every unit's values bound as one array a value, so that a statement of a hundred units
+// costs the server one statement. A statement of one unit touches rows of that unit alone (its
+// reference number, the keys it was given): the statements of different units are independent of
+// each other, and the units' writes are sent statement text by statement text, in the order each
+// text was first held. The order of a unit's own writes is kept: a write that meets a table one of
+// his later texts wrote (or read) sends everything held first. A read on the connection meets
+// everything held: one that names a table with rows or statements held sends them first. The new
+// keys it gives then follow the table's highest once every statement held before it is written.
+//
 // A part of the transaction that is rolled back (db::Savepoint) takes its held rows and changes
 // back with it, and the keys it was given. The rows are sent by send(), within the transaction;
 // those still held when the writer is detached are dropped (a transaction that is rolled back).
@@ -54,7 +65,38 @@ public:
     // Sends the held rows when a row of `table` holds one of `values` (compared trimmed) in
     // `column`: for a read that may meet them.
     void sendIfHeld(const QString& table, const QString& column, const QStringList& values);
-    // The rows held now, and the COPY (or insert) statements sent so far.
+    // Holds statements too, and has the connection's reads meet what is held (see above); false
+    // sends what is held and stops.
+    void holdStatements(bool on);
+    bool holdsStatements() const { return holdStatements_; }
+    // The writes of the next unit of work begin.
+    void beginUnit();
+    // Holds `single` (a DELETE, an UPDATE or a WITH of DELETEs, its values bound at "?", each one
+    // compared with a column of a table it names: "COL = ?") with `values`, to be sent for every
+    // unit together. `grouped`, when given, is the same statement for every set of values held
+    // (the p-th value of a set read as movrel_u.movrel_pP, the set's place as movrel_u.movrel_n),
+    // for a statement whose values are not all so compared. False when it cannot be held (a
+    // statement of another shape, or the writer holds no statements): then nothing was done.
+    bool hold(const QString& single, Params values, const QString& grouped = QString());
+    // A new key for `table` (a registered table of the writer's source, whose one key column is
+    // `keyColumn`), the highest plus one as insertWithNewKey gives it: the table's lock taken and
+    // its highest key read once (everything held sent first), then one after another.
+    qint64 newKey(const QString& table, const QString& keyColumn);
+    // Whether `key` is one the writer gave in `keyColumn` (by name) and its rows are still held.
+    bool gave(const QString& keyColumn, qint64 key) const;
+    // The held rows of `table` that `where` picks by a key the writer gave (each column equal to
+    // its value), in the order held, as a read of every column gives them; none when `where`
+    // picks by no such key.
+    std::optional<Recordset> heldRows(const QString& table, const Row& where) const;
+
+    // For the texts a caller makes for all (hold's `grouped`): the p-th value of a unit's set read
+    // as the type of `column` ("CAST(movrel_u.movrel_pP AS ...)"), and `text` with each of its
+    // "COL = ?" (COL a column of one of `tables`) so read from the p-th value on, `p` moved past
+    // them; none when a "?" is no such comparison.
+    static QString valueFor(const schema::Column& column, int p);
+    static std::optional<QString> eachUnitsValues(const QString& text, const std::vector<const schema::Table*>& tables,
+                                                  int& p);
+    // The rows held now (and the statements held), and the COPY (or insert) statements sent so far.
     size_t held() const;
     int statementsSent() const { return sent_; }
     // The row of `table` held under `key` in its key column, as a read of every column of it gives
@@ -69,8 +111,9 @@ public:
     // The rows an update or delete changed among the held ones, when it acts on them alone.
     std::optional<int> update(const QString& table, const Row& values, const Row& where);
     std::optional<int> remove(const QString& table, const Row& where);
-    // Before a statement of the caller's own: sends the held rows of every table it names.
-    void beforeStatement(const QString& sql);
+    // Before a statement of the caller's own: sends the held rows of every table it names (held
+    // statements included). `read`: a read, which meets them only while statements are held.
+    void beforeStatement(const QString& sql, bool read = false);
     qsizetype mark() const { return static_cast<qsizetype>(journal_.size()); }
     void backTo(qsizetype mark);
 
@@ -86,16 +129,30 @@ private:
         // New keys: the next one to give, once the highest was read under the table's lock.
         std::optional<qint64> nextKey;
         QString keyColumn;
-        size_t order = 0;  // when its first row was held (send order)
-        bool inOrder = false;
+        int channel = -1;            // its place in the order of sending, while it holds rows
+        std::vector<QString> named;  // its name in capitals, as the tables a statement names
+    };
+    // A statement held for every unit: the text of one, the text for all, the tables it names and
+    // each unit's values.
+    struct HeldStatement {
+        QString single, grouped;
+        std::vector<QString> tables;  // in capitals
+        std::vector<Params> values;
+        size_t channel = 0;
+    };
+    // A place in the order of sending: a table's held rows or a held statement.
+    struct Channel {
+        Held* rows = nullptr;
+        HeldStatement* statement = nullptr;
     };
     struct Entry {
-        enum Kind { Added, Changed, Removed, KeyGiven, KeyBase } kind;
+        enum Kind { Added, Changed, Removed, KeyGiven, KeyBase, Statement } kind;
         Held* held;
         size_t row = 0;
         std::vector<QVariant> before = {};
         std::optional<qint64> nextBefore = {};
         bool sent = false;  // its rows went to the database: a rollback there takes them back
+        HeldStatement* statement = nullptr;
     };
 
     Held* find(const QString& table) const;
@@ -106,15 +163,33 @@ private:
     void sendTable(Held& h);
     void sendByCopy(Held& h);
     void sendByInserts(Held& h);
+    void sendStatement(HeldStatement& s);
+    // The place of `tables`' next write in the order of sending (`at`, or a new place at the end
+    // when negative), everything held sent first when the unit wrote one of them at a later place.
+    size_t placeFor(int at, const std::vector<QString>& tables);
+    size_t channelOf(Held& h);
+    std::vector<QString> tablesNamed(const QString& sql) const;
+    qint64 keyFor(Held& h, const QString& keyColumn);
 
     Connection& conn_;
+    schema::DataSource source_;
     bool byCopy_;
+    // The tables given new keys whose rows the writer does not hold (copied inside the engine).
+    std::map<QString, Held> keyTables_;
+    // The text for all of each statement held, as found from its text for one (none: not held).
+    std::map<QString, std::optional<QString>> forms_;
     std::map<QString, Held> tables_;  // by the name in capitals
     // The keys given, by the key column's name in capitals.
     std::map<QString, std::set<qint64>> givenKeys_;
     std::vector<Entry> journal_;
-    size_t firstHeld_ = 0;
     int sent_ = 0;
+    bool holdStatements_ = false;
+    std::vector<Channel> channels_;                  // the order of sending
+    std::map<QString, HeldStatement> statements_;    // by the text for all
+    std::map<QString, std::vector<QString>> named_;  // the tables each statement's text names
+    // The places the open unit wrote, with the tables each names.
+    std::vector<std::pair<size_t, const std::vector<QString>*>> unitWrote_;
+    void noteWrote(size_t place, const std::vector<QString>* tables);
 };
 
 }  // namespace db
