@@ -6,6 +6,7 @@
 #include "platform/db/db.h"
 #include "platform/db/group_writer.h"
 #include "platform/db/schema.h"
+#include "platform/msgbox.h"
 
 #include <QString>
 #include <QStringList>
@@ -277,6 +278,11 @@ std::vector<db::Query> adjustmentLinesReads(const QString& ref, const QString& y
 std::vector<db::Query> otherSourceReads(Run& run, const QString& ref, const QString& ya, const QString& next,
                                         const std::vector<Step>& steps);
 std::vector<db::Query> employmentReads(const QString& ref, const QString& ya, const QString& next);
+// A box of the run's own caption, a question of it (Yes or No), and whether a read finds any row.
+msgbox::Box caution(const QString& text, int style);
+msgbox::Box question(const QString& text);
+bool any(Connection& c, const QString& sql, const Params& params);
+
 // The first read of otherSourceReads: the keys of the first other-source records of both years.
 extern const QString kOtherSourceKeysOfYears;
 

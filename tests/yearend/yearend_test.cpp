@@ -1714,7 +1714,7 @@ protected:
         QStringList refs = numberedRefs(201, 212);
         const QStringList couples = numberedRefs(601, 609);
         seedEmployees(refs + couples);
-        for (const QString ref : {S("206"), S("207")}) {
+        for (const QString& ref : {S("206"), S("207")}) {
             statutory_test::addAdjusted(db(), S("2010"), ref, S("1-1"), {{S("ADJ_INCOME_LOSS"), S("40,000")}});
             const qint64 pool = db().insertWithNewKey(S("CA_OPENING"), S("CA_OPN_KEY"),
                                                       {{S("CA_OPN_REF_NO"), ref},
