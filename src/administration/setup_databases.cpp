@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -292,17 +291,6 @@ void sayCreating(const SetupRun& s, const Target& t, const QString& copy)
     fail(restoreFailure(s, QStringLiteral("Cannot create the database %1: %2").arg(t.location, e.description()), true));
 }
 
-// Puts the bytes of an Access road's checked copy, and the folder's entry for it, on the disk.
-void syncPath(const QString& path, bool folder)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
-    const int failed = fd < 0 || ::fsync(fd) != 0 ? errno : 0;
-    if (fd >= 0)
-        ::close(fd);
-    if (failed)
-        throw db::DbError(QStringLiteral("Cannot write the database file %1: %2").arg(path, QString::fromLocal8Bit(strerror(failed))));
-}
-
 // An embedded database file made from an Access road's checked copy: the copy itself, without what
 // the structure does not declare (answered), moved into place whole. A copy moved there by a set-up
 // that stopped afterwards is the database already.
@@ -321,11 +309,15 @@ QStringList moveCopyIntoPlace(const QString& copy, const QString& target, schema
         removed = removeUndeclared(c, source);
     }
     QFile::setPermissions(copy, files::newFileMode(QFileInfo(target).absolutePath()));
-    syncPath(copy, false);
-    QFile::remove(target);
-    if (!QFile::rename(copy, target))
-        throw db::DbError(QStringLiteral("Cannot write the database file %1.").arg(target));
-    syncPath(QFileInfo(target).absolutePath(), true);
+    try {
+        files::syncFile(copy);
+        QFile::remove(target);
+        if (!QFile::rename(copy, target))
+            throw db::DbError(QStringLiteral("Cannot write the database file %1.").arg(target));
+        files::syncFolder(QFileInfo(target).absolutePath());
+    } catch (const files::FileError& e) {
+        throw db::DbError(e.description());
+    }
     return removed;
 }
 
