@@ -306,27 +306,48 @@ int iterationsOf(const QString& stored)
     return hash.section(QLatin1Char('$'), 1, 1).toInt();
 }
 
+namespace {
+
+// A stored hash as the sign-in checks it: its rounds, salt and key, each within what the sign-in
+// takes. Nothing for a hash it does not check (more rounds than it checks, a part it cannot read).
+struct StoredHash {
+    int iterations = 0;
+    QByteArray salt;
+    QByteArray key;
+};
+
+std::optional<StoredHash> checkedHash(const QString& stored)
+{
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    if (parts.size() != 4)
+        return std::nullopt;
+    bool ok = false;
+    StoredHash h;
+    h.iterations = parts[1].toInt(&ok);
+    if (!ok || h.iterations < 1 || h.iterations > mostStoredIterations())
+        return std::nullopt;
+    h.salt = QByteArray::fromBase64(parts[2].toLatin1());
+    h.key = QByteArray::fromBase64(parts[3].toLatin1());
+    // The key's length is a cost too (each 32 bytes more are the rounds once more): the program
+    // writes 32.
+    if (h.salt.isEmpty() || h.salt.size() > kMaxSaltBytes || h.key.isEmpty() || h.key.size() > kKeyBytes)
+        return std::nullopt;
+    return h;
+}
+
+}  // namespace
+
 bool verifyPassword(const QString& password, const QString& storedValue)
 {
     const QString stored = storedValue.startsWith(kMustChange) ? storedValue.mid(kMustChange.size()) : storedValue;
     // A plain password of nothing but blanks is none (a password typed so is refused everywhere).
     if (!isHashForm(stored))
         return !blank(stored) && stored == password;
-    const QStringList parts = stored.split(QLatin1Char('$'));
-    if (parts.size() != 4)
+    const std::optional<StoredHash> h = checkedHash(stored);
+    if (!h)
         return false;
-    bool ok = false;
-    const int iterations = parts[1].toInt(&ok);
-    if (!ok || iterations < 1 || iterations > mostStoredIterations())
-        return false;
-    const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
-    const QByteArray expected = QByteArray::fromBase64(parts[3].toLatin1());
-    // The key's length is a cost too (each 32 bytes more are the rounds once more): the program
-    // writes 32.
-    if (salt.isEmpty() || salt.size() > kMaxSaltBytes || expected.isEmpty() || expected.size() > kKeyBytes)
-        return false;
-    const QByteArray key = pbkdf2Sha256(password.toUtf8(), salt, iterations, static_cast<int>(expected.size()));
-    return CRYPTO_memcmp(key.constData(), expected.constData(), static_cast<size_t>(key.size())) == 0;
+    const QByteArray key = pbkdf2Sha256(password.toUtf8(), h->salt, h->iterations, static_cast<int>(h->key.size()));
+    return CRYPTO_memcmp(key.constData(), h->key.constData(), static_cast<size_t>(key.size())) == 0;
 }
 
 std::optional<Account> findAccount(db::Connection& conn, const QString& id)
@@ -349,13 +370,7 @@ bool storedPasswordSignsIn(const QString& storedValue)
     const QString stored = storedValue.startsWith(kMustChange) ? storedValue.mid(kMustChange.size()) : storedValue;
     if (!isHashForm(stored))
         return !blank(stored);
-    const QStringList parts = stored.split(QLatin1Char('$'));
-    bool ok = false;
-    const int iterations = parts.size() == 4 ? parts[1].toInt(&ok) : 0;
-    const QByteArray salt = parts.size() == 4 ? QByteArray::fromBase64(parts[2].toLatin1()) : QByteArray();
-    const QByteArray key = parts.size() == 4 ? QByteArray::fromBase64(parts[3].toLatin1()) : QByteArray();
-    return ok && iterations >= 1 && iterations <= mostStoredIterations() && !salt.isEmpty() &&
-           salt.size() <= kMaxSaltBytes && !key.isEmpty() && key.size() <= kKeyBytes;
+    return checkedHash(stored).has_value();
 }
 
 std::vector<Account> accountsThatSignInNoOne(db::Connection& conn)
