@@ -200,6 +200,15 @@ void claimPrefix(SetupRun& s)
                .arg(s.server->prefix, s.server->url(), holderOfPrefix(s)));
 }
 
+// The statements that take the role from each of the roles it is granted to.
+QString revokesFromMembers(const RoleStanding& role)
+{
+    QStringList revokes;
+    for (const QString& m : role.members)
+        revokes << QStringLiteral("REVOKE %1 FROM %2").arg(quotedRoleName(role.role), quotedRoleName(m));
+    return revokes.join(QStringLiteral("; "));
+}
+
 // A role of the office's name that the server holds before the set-up made it for this office.
 // Taken only where it owns the office's databases already, no other role is a member of it (each
 // would act as the office) and it holds no right beyond the office's; otherwise refused, naming
@@ -222,15 +231,11 @@ void refuseAnUnfitOfficeRole(const SetupRun& s, const RoleStanding& role, bool o
                               "Ombri does not work as one. Have %1 made an ordinary user (ALTER ROLE %2 NOSUPERUSER), "
                               "then set up again.")
                    .arg(role.role, quotedRoleName(role.role)));
-    if (!role.members.isEmpty()) {
-        QStringList revokes;
-        for (const QString& m : role.members)
-            revokes << QStringLiteral("REVOKE %1 FROM %2").arg(quotedRoleName(role.role), quotedRoleName(m));
+    if (!role.members.isEmpty())
         refuse(QStringLiteral("The office's own user %1 is granted to %2: each may act as it, and read and change "
                               "everything of the office (its accounts' passwords among it). The office is its own "
                               "user's alone. Have the server's administrator revoke it (%3), then set up again.")
-                   .arg(role.role, role.members.join(QStringLiteral(", ")), revokes.join(QStringLiteral("; "))));
-    }
+                   .arg(role.role, role.members.join(QStringLiteral(", ")), revokesFromMembers(role)));
     if (!role.holdsNoMoreThanTheOffice())
         refuse(QStringLiteral("The office's own user %1 holds rights beyond the office's: %2. Whatever a database of the "
                               "office was made to run would run with them. Have the server's administrator take them "
@@ -338,8 +343,9 @@ void settleOfficeUser(SetupRun& s)
 }
 
 // Given an ordinary user's address, the set-up works as that user: one with rights beyond the
-// office's, or one other roles are members of, is refused, with what to do.
-void checkTheGivenRole(SetupRun& s)
+// office's, or one other roles are members of, is refused, with what to do. Its standing is
+// returned.
+RoleStanding checkTheGivenRole(SetupRun& s)
 {
     RoleStanding role;
     try {
@@ -355,32 +361,23 @@ void checkTheGivenRole(SetupRun& s)
                               "administrator (--server postgresql://postgres@HOST:PORT/PREFIX), which makes a user of "
                               "the office's own for a new office.")
                    .arg(role.role, rightsInWords(role)));
-    if (!role.members.isEmpty()) {
-        QStringList revokes;
-        for (const QString& m : role.members)
-            revokes << QStringLiteral("REVOKE %1 FROM %2").arg(quotedRoleName(role.role), quotedRoleName(m));
+    if (!role.members.isEmpty())
         refuse(QStringLiteral("The server's user %1, whose address the set-up was given, is granted to %2: each may "
                               "act as it, and read and change everything of the office. The office is its own user's "
                               "alone. Have the server's administrator revoke it (%3), then set up again.")
-                   .arg(role.role, role.members.join(QStringLiteral(", ")), revokes.join(QStringLiteral("; "))));
-    }
+                   .arg(role.role, role.members.join(QStringLiteral(", ")), revokesFromMembers(role)));
+    return role;
 }
 
 // The databases the set-up makes are made through its own session on the server: a user without
 // the right to make databases (the office's own, as a superuser's set-up makes it) is told to set
-// up with the address of one that may, before anything is made.
-void checkTheDatabasesCanBeMade(const SetupRun& s)
+// up with the address of one that may, before anything is made. `given`: the standing of the user
+// whose address was given, where it is no superuser (a superuser's session makes the databases).
+void checkTheDatabasesCanBeMade(const SetupRun& s, const std::optional<RoleStanding>& given)
 {
-    if (s.toCreate.empty() || !s.superuser.isEmpty())
+    if (s.toCreate.empty() || !given || given->mayCreateDatabases)
         return;
-    RoleStanding role;
-    try {
-        role = standingOf(*s.admin);
-    } catch (const db::DbError& e) {
-        fail(QStringLiteral("Cannot read the server %1: %2").arg(s.server->url(), e.description()));
-    }
-    if (role.superuser || role.mayCreateDatabases)
-        return;
+    const RoleStanding& role = *given;
     refuse(QStringLiteral("The server's user %1 may not make databases (it was made without CREATEDB), and the set-up "
                           "is to make %2 on the server: nothing was made. Set up with the address of the server's "
                           "administrator (--server postgresql://postgres@%3:%4/%5), whose session makes the databases "
@@ -410,13 +407,14 @@ void surveyServer(SetupRun& s)
     } catch (const db::DbError& e) {
         fail(QStringLiteral("Cannot read the server %1: %2").arg(s.server->url(), e.description()));
     }
+    std::optional<RoleStanding> given;
     if (superuser)
         settleOfficeUser(s);
     else
-        checkTheGivenRole(s);
+        given = checkTheGivenRole(s);
     settleUnfinishedRestore(s);
     sortServerDatabases(s);
-    checkTheDatabasesCanBeMade(s);
+    checkTheDatabasesCanBeMade(s, given);
 }
 
 void takeBackTheRoleMade(SetupRun& s)
