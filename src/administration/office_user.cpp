@@ -26,7 +26,7 @@ namespace setup {
 // A role's name as a statement takes it, quoted.
 QString quotedRoleName(const QString& name)
 {
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return db::quotedIdentifier(name);
 }
 
 // Where the server's client library reads this workstation's passwords: PGPASSFILE, or ~/.pgpass.

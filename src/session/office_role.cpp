@@ -11,11 +11,6 @@ namespace setup {
 
 namespace {
 
-QString quoted(const QString& role)
-{
-    return QLatin1Char('"') + QString(role).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
-
 // The server's own roles that reach beyond an office's databases, with what each lets its
 // members do.
 struct ServerRole {
@@ -79,11 +74,11 @@ RoleStanding standingOf(db::Connection& conn, const QString& roleArg)
          attributesInWords(false, who.at(0, 3).toInt() != 0, who.at(0, 4).toInt() != 0, who.at(0, 5).toInt() != 0))
         s.rights << QStringLiteral("it ") + words;
     if (who.at(0, 3).toInt() != 0)
-        s.mending << QStringLiteral("ALTER ROLE %1 NOCREATEROLE").arg(quoted(s.role));
+        s.mending << QStringLiteral("ALTER ROLE %1 NOCREATEROLE").arg(db::quotedIdentifier(s.role));
     if (who.at(0, 4).toInt() != 0)
-        s.mending << QStringLiteral("ALTER ROLE %1 NOBYPASSRLS").arg(quoted(s.role));
+        s.mending << QStringLiteral("ALTER ROLE %1 NOBYPASSRLS").arg(db::quotedIdentifier(s.role));
     if (who.at(0, 5).toInt() != 0)
-        s.mending << QStringLiteral("ALTER ROLE %1 NOREPLICATION").arg(quoted(s.role));
+        s.mending << QStringLiteral("ALTER ROLE %1 NOREPLICATION").arg(db::quotedIdentifier(s.role));
 
     // The roles it is a member of, directly or through others, that reach beyond the office; each
     // with the role it was granted that leads there.
@@ -117,7 +112,7 @@ RoleStanding standingOf(db::Connection& conn, const QString& roleArg)
         const QString granted = through.isEmpty() ? g : through;
         if (!revoked.contains(granted)) {
             revoked << granted;
-            s.mending << QStringLiteral("REVOKE %1 FROM %2").arg(quoted(granted), quoted(s.role));
+            s.mending << QStringLiteral("REVOKE %1 FROM %2").arg(db::quotedIdentifier(granted), db::quotedIdentifier(s.role));
         }
     }
 

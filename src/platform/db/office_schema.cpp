@@ -15,15 +15,6 @@ namespace db {
 
 namespace {
 
-QString quotedIdentifier(const QString& name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
-
-}  // namespace
-
-namespace {
-
 // Where a server database holds the office's tables, who owns them and the schema, and what the
 // session's role may do about it.
 struct OfficeTables {

@@ -73,14 +73,10 @@ void lockOfficeSchema(Connection& conn)
                         .arg(kOfficeSchemaLock));
 }
 
-namespace {
-
-QString quotedRole(const QString& role)
+QString quotedIdentifier(const QString& name)
 {
-    return QLatin1Char('"') + QString(role).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
-
-}  // namespace
 
 void createOfficeSchema(Connection& conn, const QString& owner)
 {
@@ -115,14 +111,14 @@ void createOfficeSchema(Connection& conn, const QString& owner)
                                              "database: DROP SCHEMA %1 CASCADE (what it holds goes with it), or, "
                                              "where it holds the office's tables already, ALTER SCHEMA %1 OWNER TO "
                                              "%5; REVOKE ALL ON SCHEMA %1 FROM PUBLIC; then try again.")
-                                  .arg(QLatin1String(kOfficeSchema), database, rs.text(4), wanted, quotedRole(wanted)));
+                                  .arg(QLatin1String(kOfficeSchema), database, rs.text(4), wanted, quotedIdentifier(wanted)));
             // A table made without a schema goes to the first schema of the path the session may
             // use: were it not this one, the table would be a temporary one, gone at the session's end.
             if (!rs.value(5).toBool())
                 throw DbError(QStringLiteral("The role %1 may not make tables in the schema %2 of the database %3, "
                                              "which the role %4 owns. Have the server's administrator run in that "
                                              "database: ALTER SCHEMA %2 OWNER TO %5, then start again.")
-                                  .arg(role, QLatin1String(kOfficeSchema), database, rs.text(4), quotedRole(role)));
+                                  .arg(role, QLatin1String(kOfficeSchema), database, rs.text(4), quotedIdentifier(role)));
             return;
         }
         // The server checks the right to make a schema before it looks whether it is there.
@@ -131,11 +127,11 @@ void createOfficeSchema(Connection& conn, const QString& owner)
                                          "administrator run in that database: CREATE SCHEMA %2 AUTHORIZATION %4, then "
                                          "start again.")
                               .arg(role, QLatin1String(kOfficeSchema), database,
-                                   quotedRole(owner.isEmpty() ? role : owner)));
+                                   quotedIdentifier(owner.isEmpty() ? role : owner)));
     }
     conn.execute(QStringLiteral("CREATE SCHEMA %1%2")
                      .arg(QLatin1String(kOfficeSchema),
-                          owner.isEmpty() ? QString() : QStringLiteral(" AUTHORIZATION ") + quotedRole(owner)));
+                          owner.isEmpty() ? QString() : QStringLiteral(" AUTHORIZATION ") + quotedIdentifier(owner)));
 }
 
 QString passwordFilePath()

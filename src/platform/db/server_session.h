@@ -60,6 +60,9 @@ void lockOfficeSchema(Connection& conn);
 // Where the server's client library reads this workstation's passwords: PGPASSFILE, or ~/.pgpass.
 QString passwordFilePath();
 
+// A name (a role's, a schema's) as a statement takes it: in double quotes, each one in it doubled.
+QString quotedIdentifier(const QString& name);
+
 // Whether the client library's words (`driverText`) say that the server refused the session for
 // its password: none was given (no line in the password file, or a file the library ignores), or
 // the one given was wrong.
