@@ -437,16 +437,21 @@ std::optional<Recordset> GroupWriter::heldRows(const QString& table, const Row& 
     const std::optional<std::vector<size_t>> picked = pickedByGivenKey(*h, where);
     if (!picked)
         return std::nullopt;
+    return rowsAsRead(*h, *picked);
+}
+
+Recordset GroupWriter::rowsAsRead(const Held& h, const std::vector<size_t>& rows)
+{
     Recordset rs;
     auto columns = std::make_shared<Recordset::Columns>();
-    for (const schema::Column& c : h->table->columns)
+    for (const schema::Column& c : h.table->columns)
         columns->add(c.name);
     rs.columns_ = std::move(columns);
-    rs.width_ = static_cast<int>(h->table->columns.size());
-    for (const size_t r : *picked)
-        for (size_t c = 0; c < h->table->columns.size(); ++c)
-            rs.cells_.push_back(asRead(h->table->columns[c], h->rows[r][c]));
-    rs.rowCount_ = static_cast<int>(picked->size());
+    rs.width_ = static_cast<int>(h.table->columns.size());
+    for (const size_t r : rows)
+        for (size_t c = 0; c < h.table->columns.size(); ++c)
+            rs.cells_.push_back(asRead(h.table->columns[c], h.rows[r][c]));
+    rs.rowCount_ = static_cast<int>(rows.size());
     return rs;
 }
 
@@ -633,20 +638,9 @@ std::optional<Recordset> GroupWriter::heldRow(const QString& table, qint64 key) 
     Held* h = find(table);
     if (!h || h->keyAt < 0)
         return std::nullopt;
-    for (size_t r = 0; r < h->rows.size(); ++r) {
-        if (!h->alive[r] || h->rows[r][static_cast<size_t>(h->keyAt)].toLongLong() != key)
-            continue;
-        Recordset rs;
-        auto columns = std::make_shared<Recordset::Columns>();
-        for (const schema::Column& c : h->table->columns)
-            columns->add(c.name);
-        rs.columns_ = std::move(columns);
-        rs.width_ = static_cast<int>(h->table->columns.size());
-        for (size_t c = 0; c < h->table->columns.size(); ++c)
-            rs.cells_.push_back(asRead(h->table->columns[c], h->rows[r][c]));
-        rs.rowCount_ = 1;
-        return rs;
-    }
+    for (size_t r = 0; r < h->rows.size(); ++r)
+        if (h->alive[r] && h->rows[r][static_cast<size_t>(h->keyAt)].toLongLong() == key)
+            return rowsAsRead(*h, {r});
     return std::nullopt;
 }
 
