@@ -403,6 +403,9 @@ struct OfficeRun {
     std::unordered_map<size_t, ReadAhead> ahead;
     size_t aheadTo = 0;
     QSet<QString> groupRefs;
+    // The husbands and wives of the open group's taxpayers read so far (batchEnd), by their places
+    // in `refs`: a batch cut short reads again only those its first read did not reach.
+    std::unordered_map<size_t, QSet<QString>> spouses;
 };
 
 // The taxpayers carried in one transaction, and those that failed alone in it or were left out:
@@ -764,18 +767,28 @@ std::vector<QSet<QString>> spousesOf(Connection& c, const std::vector<QString>& 
 // taxpayer twice, nor a husband and a wife, of whatever basis of assessment (each one's computation
 // reads the other's year, which the other's carry writes): it ends before the second of them, so
 // that his carry follows the first one's computation as it does one taxpayer at a time.
-size_t batchEnd(Connection& c, const std::vector<QString>& refs, size_t from, size_t to)
+size_t batchEnd(OfficeRun& o, size_t from, size_t to)
 {
-    const std::vector<QString> candidates(refs.begin() + static_cast<std::ptrdiff_t>(from),
-                                          refs.begin() + static_cast<std::ptrdiff_t>(to));
-    const std::vector<QSet<QString>> spouses = spousesOf(c, candidates);
+    std::vector<size_t> unread;
+    std::vector<QString> refs;
+    for (size_t at = from; at < to; ++at)
+        if (!o.spouses.contains(at)) {
+            unread.push_back(at);
+            refs.push_back(o.refs[at]);
+        }
+    if (!refs.empty()) {
+        std::vector<QSet<QString>> read = spousesOf(o.ctx.main, refs);
+        for (size_t k = 0; k < unread.size(); ++k)
+            o.spouses[unread[k]] = std::move(read[k]);
+    }
     QSet<QString> in, named;
-    for (size_t k = 0; k < candidates.size(); ++k) {
-        const QString who = candidates[k].trimmed().toUpper();
-        if (k > 0 && (in.contains(who) || named.contains(who) || spouses[k].intersects(in)))
-            return from + k;
+    for (size_t at = from; at < to; ++at) {
+        const QString who = o.refs[at].trimmed().toUpper();
+        const QSet<QString>& spouses = o.spouses.at(at);
+        if (at > from && (in.contains(who) || named.contains(who) || spouses.intersects(in)))
+            return at;
         in.insert(who);
-        named.unite(spouses[k]);
+        named.unite(spouses);
     }
     return to;
 }
@@ -807,7 +820,7 @@ bool carryBatchesOfGroup(OfficeRun& o, OfficeGroup& group)
         while (o.i < o.refs.size() && static_cast<int>(group.carried.size()) < o.perCommit && !result.cancelled) {
             const size_t from = o.i;
             const size_t room = static_cast<size_t>(o.perCommit) - group.carried.size();
-            const size_t end = batchEnd(c, o.refs, from, std::min(o.refs.size(), from + room));
+            const size_t end = batchEnd(o, from, std::min(o.refs.size(), from + room));
             step = Step::Sources;
             ref = o.refs[from];
             readAheadFor(o, from, group, end);
@@ -837,8 +850,10 @@ bool carryBatchesOfGroup(OfficeRun& o, OfficeGroup& group)
                 computeCarried(o.ctx, ref, o.next, who, stepOf, found == o.ahead.end() ? nullptr : &found->second);
                 group.carried.push_back(ref);
             }
-            for (size_t at = from; at < o.i; ++at)
+            for (size_t at = from; at < o.i; ++at) {
                 o.ahead.erase(at);
+                o.spouses.erase(at);
+            }
         }
         step = Step::Computation;
         if (gBeforeGroupWritten)
@@ -913,6 +928,7 @@ void carryGroup(OfficeRun& o)
         o.ahead.clear();
         o.aheadTo = 0;
         o.groupRefs.clear();
+        o.spouses.clear();
     };
     begin();
     try {

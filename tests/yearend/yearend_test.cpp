@@ -161,6 +161,22 @@ protected:
                                       {S("EI_STATUTORY_INCOME"), S("40,000")}});
         }
     }
+    // A business of `ref` of adjusted income 40,000 in 2010 and a pool of its plant bought in 2005
+    // for 100,000, at 20 %, whose balances stand at 2008 at 60,000; gives the pool's key.
+    qint64 addPlantPool(const QString& ref)
+    {
+        statutory_test::addAdjusted(db(), S("2010"), ref, S("1-1"), {{S("ADJ_INCOME_LOSS"), S("40,000")}});
+        const qint64 pool = db().insertWithNewKey(S("CA_OPENING"), S("CA_OPN_KEY"),
+                                                  {{S("CA_OPN_REF_NO"), ref},
+                                                   {S("CA_OPN_YA"), S("2005")},
+                                                   {S("CA_OPN_SOURCENO"), S("1-1")},
+                                                   {S("CA_OPN_RATE"), 20.0},
+                                                   {S("CA_OPN_QC_BAL"), S("100,000.00")},
+                                                   {S("CA_OPN_CURR_YEAR"), S("2008")}});
+        db().insertWithNewKey(S("CA_TWDV_BALANCE"), S("CA_TWDV_BAL_KEY"),
+                              {{S("CA_OPN_KEY"), pool}, {S("CA_TWDV_BAL"), S("60,000.00")}});
+        return pool;
+    }
     // Those of `refs` whose employment reached 2010.
     QStringList carriedOf(const QStringList& refs)
     {
@@ -1164,6 +1180,27 @@ struct GroupWritesApart {
     GroupWritesApart& operator=(const GroupWritesApart&) = delete;
 };
 
+// Every table of the database, each row with every column named, the rows sorted: keys included.
+std::map<QString, std::string> everyTableOf(db::Connection& c)
+{
+    std::map<QString, std::string> out;
+    for (const QString& t : c.tableNames()) {
+        if (t.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            continue;
+        db::Recordset rs = c.query(QStringLiteral("SELECT * FROM %1").arg(t));
+        QStringList rows;
+        while (rs.next()) {
+            QStringList cells;
+            for (int i = 0; i < rs.columnCount(); ++i)
+                cells << rs.columnNames()[i].toUpper() + S("=") + cell(rs.value(i));
+            rows << cells.join(S(" | "));
+        }
+        rows.sort();
+        out[t.toUpper()] = rows.join(QLatin1Char('\n')).toStdString();
+    }
+    return out;
+}
+
 // Every table's rows as they stand, kept beside them (another schema, a database in memory) and put
 // back on demand: two runs then start from the very same rows, new keys and all.
 class KeptRows {
@@ -1414,26 +1451,6 @@ TEST_P(YearEndTest, ServerSpeedEachTaxpayerOfAGroupIsAllowedOnHisOwnAssetsWithRe
     const qint64 halfSold = statutory_test::addAsset(*ca, S("402"), S("1"), 1, S("2008"), S("2008"), 10000, 10000, 20, 14);
     statutory_test::addAssetDisposal(*ca, halfSold, S("2010"), 5000, 3000);
 
-    const QStringList tables = db().tableNames();
-    // Every table's rows, sorted, by the table's name.
-    const auto everyTable = [&] {
-        std::map<QString, std::string> out;
-        for (const QString& t : tables) {
-            if (t.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
-                continue;
-            db::Recordset rs = db().query(QStringLiteral("SELECT * FROM %1").arg(t));
-            QStringList rows;
-            while (rs.next()) {
-                QStringList cells;
-                for (int i = 0; i < rs.columnCount(); ++i)
-                    cells << rs.columnNames()[i].toUpper() + S("=") + cell(rs.value(i));
-                rows << t + S(": ") + cells.join(S(" | "));
-            }
-            rows.sort();
-            out[t] = rows.join(QLatin1Char('\n')).toStdString();
-        }
-        return out;
-    };
     KeptRows kept(db(), GetParam() == Engine::PostgreSQL);
     yearend::OfficeRequest r = officeRun(employmentOnly(), 4);
     struct NothingReadAhead {
@@ -1470,7 +1487,7 @@ TEST_P(YearEndTest, ServerSpeedEachTaxpayerOfAGroupIsAllowedOnHisOwnAssetsWithRe
             EXPECT_EQ(stored(S(f.ref), "TC_EMPLOYMENT_INCOME"), S("40,000")) << f.ref;
             EXPECT_EQ(stored(S(f.ref), "TC_AGGREGATE_INCOME"), S(f.aggregate)) << f.ref;
         }
-        runs.push_back(everyTable());
+        runs.push_back(everyTableOf(db()));
     }
     ASSERT_EQ(runs.size(), 2u);
     for (const auto& [table, rows] : runs[0])
@@ -1513,16 +1530,7 @@ TEST_P(YearEndTest, ServerSpeedReadsAheadSentOnceForTheGroupStoreWhatEachTaxpaye
     // statutory business income of 20,000. Half of 207's pool was disposed of in 2009, so his
     // allowance is 20 % of the 50,000 left, 10,000: 30,000.
     for (const QString& ref : {S("206"), S("207")}) {
-        statutory_test::addAdjusted(db(), S("2010"), ref, S("1-1"), {{S("ADJ_INCOME_LOSS"), S("40,000")}});
-        const qint64 pool = db().insertWithNewKey(S("CA_OPENING"), S("CA_OPN_KEY"),
-                                                  {{S("CA_OPN_REF_NO"), ref},
-                                                   {S("CA_OPN_YA"), S("2005")},
-                                                   {S("CA_OPN_SOURCENO"), S("1-1")},
-                                                   {S("CA_OPN_RATE"), 20.0},
-                                                   {S("CA_OPN_QC_BAL"), S("100,000.00")},
-                                                   {S("CA_OPN_CURR_YEAR"), S("2008")}});
-        db().insertWithNewKey(S("CA_TWDV_BALANCE"), S("CA_TWDV_BAL_KEY"),
-                              {{S("CA_OPN_KEY"), pool}, {S("CA_TWDV_BAL"), S("60,000.00")}});
+        const qint64 pool = addPlantPool(ref);
         if (ref == QLatin1String("207"))
             db().insertWithNewKey(S("CA_DISPOSAL"), S("CA_DISP_KEY"),
                                   {{S("CA_OPN_ADD_KEY"), pool},
@@ -1533,25 +1541,6 @@ TEST_P(YearEndTest, ServerSpeedReadsAheadSentOnceForTheGroupStoreWhatEachTaxpaye
                                    {S("CA_DISP_QC"), S("50,000.00")},
                                    {S("CA_DISP_TWDV"), S("10,000.00")}});
     }
-    const QStringList tables = db().tableNames();
-    const auto everyTable = [&] {
-        std::map<QString, std::string> out;
-        for (const QString& t : tables) {
-            if (t.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
-                continue;
-            db::Recordset rs = db().query(QStringLiteral("SELECT * FROM %1").arg(t));
-            QStringList rows;
-            while (rs.next()) {
-                QStringList cells;
-                for (int i = 0; i < rs.columnCount(); ++i)
-                    cells << rs.columnNames()[i].toUpper() + S("=") + cell(rs.value(i));
-                rows << cells.join(S(" | "));
-            }
-            rows.sort();
-            out[t] = rows.join(QLatin1Char('\n')).toStdString();
-        }
-        return out;
-    };
     KeptRows kept(db(), GetParam() == Engine::PostgreSQL);
     const yearend::OfficeRequest r = officeRun(kEveryOption, 20);
     struct Run {
@@ -1583,7 +1572,7 @@ TEST_P(YearEndTest, ServerSpeedReadsAheadSentOnceForTheGroupStoreWhatEachTaxpaye
         ASSERT_EQ(result.outcome, yearend::Outcome::Done) << boxes->texts().back().toStdString();
         run.carried = result.carried;
         run.summary = boxes->texts().back();
-        run.rows = everyTable();
+        run.rows = everyTableOf(db());
         runs.push_back(std::move(run));
         for (const auto& [ref, business] : {std::pair{"206", "20,000"}, std::pair{"207", "30,000"}})
             EXPECT_EQ(db().scalar(S("SELECT TC_BUSINESS FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = '2010'"),
@@ -1667,27 +1656,6 @@ TEST(YearEndRun, SharedSpeedATableNamedByATextMadeAnewIsItsOwn)
 
 namespace {
 
-// Every table of the database, each row with every column named, the rows sorted: keys included.
-std::map<QString, std::string> everyTableOf(db::Connection& c)
-{
-    std::map<QString, std::string> out;
-    for (const QString& t : c.tableNames()) {
-        if (t.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
-            continue;
-        db::Recordset rs = c.query(QStringLiteral("SELECT * FROM %1").arg(t));
-        QStringList rows;
-        while (rs.next()) {
-            QStringList cells;
-            for (int i = 0; i < rs.columnCount(); ++i)
-                cells << rs.columnNames()[i].toUpper() + S("=") + cell(rs.value(i));
-            rows << cells.join(S(" | "));
-        }
-        rows.sort();
-        out[t.toUpper()] = rows.join(QLatin1Char('\n')).toStdString();
-    }
-    return out;
-}
-
 // The roads of writing a group's computations, set for a scope.
 struct GroupWrites {
     explicit GroupWrites(bool together) { yearend::setGroupWritesTogether(together, together); }
@@ -1714,18 +1682,8 @@ protected:
         QStringList refs = numberedRefs(201, 212);
         const QStringList couples = numberedRefs(601, 609);
         seedEmployees(refs + couples);
-        for (const QString& ref : {S("206"), S("207")}) {
-            statutory_test::addAdjusted(db(), S("2010"), ref, S("1-1"), {{S("ADJ_INCOME_LOSS"), S("40,000")}});
-            const qint64 pool = db().insertWithNewKey(S("CA_OPENING"), S("CA_OPN_KEY"),
-                                                      {{S("CA_OPN_REF_NO"), ref},
-                                                       {S("CA_OPN_YA"), S("2005")},
-                                                       {S("CA_OPN_SOURCENO"), S("1-1")},
-                                                       {S("CA_OPN_RATE"), 20.0},
-                                                       {S("CA_OPN_QC_BAL"), S("100,000.00")},
-                                                       {S("CA_OPN_CURR_YEAR"), S("2008")}});
-            db().insertWithNewKey(S("CA_TWDV_BALANCE"), S("CA_TWDV_BAL_KEY"),
-                                  {{S("CA_OPN_KEY"), pool}, {S("CA_TWDV_BAL"), S("60,000.00")}});
-        }
+        for (const QString& ref : {S("206"), S("207")})
+            addPlantPool(ref);
         struct Couple {
             const char *ref, *gender, *spouse, *type, *on;
         };

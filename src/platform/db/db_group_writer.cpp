@@ -37,6 +37,16 @@ bool typeIs(const schema::Column& c, const char* begins)
     return c.type.startsWith(QLatin1String(begins), Qt::CaseInsensitive);
 }
 
+// The place of `name` among the columns of `t` (compared without case), none when it has no such
+// column.
+std::optional<size_t> placeIn(const schema::Table& t, const QString& name)
+{
+    const schema::Column* c = t.column(name);
+    if (!c)
+        return std::nullopt;
+    return static_cast<size_t>(c - t.columns.data());
+}
+
 // A held value as a read of its column gives it back (the type the column is read as).
 QVariant asRead(const schema::Column& c, const QVariant& v)
 {
@@ -150,9 +160,8 @@ GroupWriter::GroupWriter(Connection& conn, schema::DataSource source, const QStr
             h.widths.push_back(c.width());
         }
         if (t->key.size() == 1)
-            for (size_t i = 0; i < t->columns.size(); ++i)
-                if (text::sameButCase(t->columns[i].name, t->key.front()))
-                    h.keyAt = static_cast<int>(i);
+            if (const std::optional<size_t> at = placeIn(*t, t->key.front()))
+                h.keyAt = static_cast<int>(*at);
     }
     conn_.writer_ = this;
 }
@@ -300,15 +309,9 @@ std::optional<QString> GroupWriter::eachUnitsValues(const QString& text,
             (k >= 0 && out[k] != QLatin1Char('.') && !out[k].isSpace() && out[k] != QLatin1Char('(')))
             return std::nullopt;
         const schema::Column* found = nullptr;
-        for (const schema::Table* t : tables) {
-            for (const schema::Column& c : t->columns)
-                if (text::sameButCase(c.name, column)) {
-                    found = &c;
-                    break;
-                }
-            if (found)
+        for (const schema::Table* t : tables)
+            if ((found = t->column(column)))
                 break;
-        }
         if (!found)
             return std::nullopt;
         out += valueFor(*found, p++);
@@ -434,16 +437,21 @@ std::optional<Recordset> GroupWriter::heldRows(const QString& table, const Row& 
     const std::optional<std::vector<size_t>> picked = pickedByGivenKey(*h, where);
     if (!picked)
         return std::nullopt;
+    return rowsAsRead(*h, *picked);
+}
+
+Recordset GroupWriter::rowsAsRead(const Held& h, const std::vector<size_t>& rows)
+{
     Recordset rs;
     auto columns = std::make_shared<Recordset::Columns>();
-    for (const schema::Column& c : h->table->columns)
+    for (const schema::Column& c : h.table->columns)
         columns->add(c.name);
     rs.columns_ = std::move(columns);
-    rs.width_ = static_cast<int>(h->table->columns.size());
-    for (const size_t r : *picked)
-        for (size_t c = 0; c < h->table->columns.size(); ++c)
-            rs.cells_.push_back(asRead(h->table->columns[c], h->rows[r][c]));
-    rs.rowCount_ = static_cast<int>(picked->size());
+    rs.width_ = static_cast<int>(h.table->columns.size());
+    for (const size_t r : rows)
+        for (size_t c = 0; c < h.table->columns.size(); ++c)
+            rs.cells_.push_back(asRead(h.table->columns[c], h.rows[r][c]));
+    rs.rowCount_ = static_cast<int>(rows.size());
     return rs;
 }
 
@@ -468,11 +476,10 @@ void GroupWriter::add(const QString& table, const QStringList& columns, const QV
     Held& h = *find(table);
     std::vector<int> at;
     for (const QString& name : columns) {
-        const auto c = std::find_if(h.table->columns.begin(), h.table->columns.end(),
-                                    [&](const schema::Column& col) { return text::sameButCase(col.name, name); });
-        if (c == h.table->columns.end())
+        const std::optional<size_t> c = placeIn(*h.table, name);
+        if (!c)
             throw DbError(QStringLiteral("%1 has no column %2").arg(h.table->name, name));
-        at.push_back(static_cast<int>(c - h.table->columns.begin()));
+        at.push_back(static_cast<int>(*c));
     }
     for (size_t r = 0; r < rows; ++r) {
         std::vector<QVariant> row = h.defaults;
@@ -522,11 +529,10 @@ std::optional<std::vector<size_t>> GroupWriter::pickedByGivenKey(Held& h, const 
         return std::nullopt;
     std::vector<int> at;
     for (const auto& [column, value] : where) {
-        const auto c = std::find_if(h.table->columns.begin(), h.table->columns.end(),
-                                    [&](const schema::Column& col) { return text::sameButCase(col.name, column); });
-        if (c == h.table->columns.end())
+        const std::optional<size_t> c = placeIn(*h.table, column);
+        if (!c)
             return std::nullopt;
-        at.push_back(static_cast<int>(c - h.table->columns.begin()));
+        at.push_back(static_cast<int>(*c));
     }
     std::vector<size_t> picked;
     for (size_t r = 0; r < h.rows.size(); ++r) {
@@ -555,13 +561,13 @@ std::optional<int> GroupWriter::update(const QString& table, const Row& values, 
     }
     std::vector<std::pair<size_t, QVariant>> set;
     for (const auto& [column, value] : values) {
-        const auto c = std::find_if(h.table->columns.begin(), h.table->columns.end(),
-                                    [&](const schema::Column& col) { return text::sameButCase(col.name, column); });
-        if (c == h.table->columns.end())
+        const std::optional<size_t> c = placeIn(*h.table, column);
+        if (!c)
             throw DbError(QStringLiteral("%1 has no column %2").arg(h.table->name, column));
-        const auto i = static_cast<size_t>(c - h.table->columns.begin());
+        const size_t i = *c;
         if (h.widths[i] > 0 && value.typeId() == QMetaType::QString && value.toString().size() > h.widths[i])
-            throw ValueTooLong(h.table->name.toUpper(), c->name.toUpper(), QString(), h.widths[i], value.toString());
+            throw ValueTooLong(h.table->name.toUpper(), h.table->columns[i].name.toUpper(), QString(), h.widths[i],
+                               value.toString());
         set.emplace_back(i, value);
     }
     for (const size_t r : *picked) {
@@ -611,11 +617,10 @@ void GroupWriter::sendIfHeld(const QString& table, const QString& column, const 
     Held* h = find(table);
     if (!h || h->liveRows == 0)
         return;
-    const auto c = std::find_if(h->table->columns.begin(), h->table->columns.end(),
-                                [&](const schema::Column& col) { return text::sameButCase(col.name, column); });
-    if (c == h->table->columns.end())
+    const std::optional<size_t> c = placeIn(*h->table, column);
+    if (!c)
         return;
-    const auto i = static_cast<size_t>(c - h->table->columns.begin());
+    const size_t i = *c;
     for (size_t r = 0; r < h->rows.size(); ++r) {
         if (!h->alive[r])
             continue;
@@ -633,20 +638,9 @@ std::optional<Recordset> GroupWriter::heldRow(const QString& table, qint64 key) 
     Held* h = find(table);
     if (!h || h->keyAt < 0)
         return std::nullopt;
-    for (size_t r = 0; r < h->rows.size(); ++r) {
-        if (!h->alive[r] || h->rows[r][static_cast<size_t>(h->keyAt)].toLongLong() != key)
-            continue;
-        Recordset rs;
-        auto columns = std::make_shared<Recordset::Columns>();
-        for (const schema::Column& c : h->table->columns)
-            columns->add(c.name);
-        rs.columns_ = std::move(columns);
-        rs.width_ = static_cast<int>(h->table->columns.size());
-        for (size_t c = 0; c < h->table->columns.size(); ++c)
-            rs.cells_.push_back(asRead(h->table->columns[c], h->rows[r][c]));
-        rs.rowCount_ = 1;
-        return rs;
-    }
+    for (size_t r = 0; r < h->rows.size(); ++r)
+        if (h->alive[r] && h->rows[r][static_cast<size_t>(h->keyAt)].toLongLong() == key)
+            return rowsAsRead(*h, {r});
     return std::nullopt;
 }
 

@@ -156,6 +156,8 @@ private:
     };
 
     Held* find(const QString& table) const;
+    // The held rows of `h` at `rows`, as a read of every column gives them.
+    static Recordset rowsAsRead(const Held& h, const std::vector<size_t>& rows);
     void append(Held& h, std::vector<QVariant> row);
     // The held rows that `where` picks by a key the writer gave, or none when it does not pick
     // by such a key.
