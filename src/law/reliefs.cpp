@@ -479,6 +479,11 @@ QString reliefRefusal(const QString& ya, int line, const SpouseBasis& basis)
                           "(s.47(4))");
 }
 
+bool reliefCounts(const QString& ya, int line, const SpouseBasis& basis)
+{
+    return hasReliefLine(ya, line) && reliefRefusal(ya, line, basis).isEmpty();
+}
+
 namespace {
 
 struct ChildPeriod {

@@ -141,6 +141,10 @@ SpouseBasis spouseBasis(const QString& genderCode, const QString& maritalStatus,
 // - s.45(4): under a joint assessment the spouse whose income is aggregated has no chargeable
 //   income; the reliefs for a husband or wife go to the one assessed.
 QString reliefRefusal(const QString& ya, int line, const SpouseBasis& basis);
+// Whether relief line n (0 to 24) counts for the taxpayer of `basis` in the year: the year has the
+// line (hasReliefLine) and the law gives him the relief (reliefRefusal). The worksheet's totals
+// and the returns' boxes count by it.
+bool reliefCounts(const QString& ya, int line, const SpouseBasis& basis);
 // The line that takes the relief of 3,000 for a husband or wife without income (a married
 // taxpayer assessed with assessment type "3"): the wife's line, or up to YA 2005 the husband's
 // for a woman.

@@ -12,8 +12,9 @@
 //   At 50/50: C 5,000, D 5,000. At 40/40/20: C 4,000, D 4,000, E 2,000.
 
 #include "TestText.h"
-#include "engine_fixture.h"
 #include "form_boxes.h"
+#include "partnership_engines.h"
+#include "partnership_facts.h"
 
 #include "form_export/engine/layout_file.h"
 #include "partnership/form_p/FillFormP.h"
@@ -42,51 +43,19 @@ const char* const kC = "7201";
 const char* const kD = "7202";
 const char* const kE = "7203";
 
-class OwnFactsShares : public engine_test::BothEnginesTest {
+class OwnFactsShares : public partnership_facts::PartnershipEnginesTest {
 protected:
     void SetUp() override
     {
-        BothEnginesTest::SetUp();
+        PartnershipEnginesTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        // The partnership database on the engine of the run as well.
-        if (GetParam() == engine_test::Engine::PostgreSQL) {
-            const auto server = testing_support::testPgServer();
-            ASSERT_TRUE(server);
-            pg_ = std::make_unique<testing_support::PgScratchDatabase>(*server);
-            pConnection_ = std::make_unique<db::Connection>();
-            pConnection_->open(pg_->connectionText());
-            schema::createDatabase(*pConnection_, DataSource::MovrelP);
-        }
         for (const char* partner : {kC, kD, kE})
             addProfile(S(partner));
     }
-    void TearDown() override
-    {
-        pConnection_.reset();
-        pg_.reset();
-        BothEnginesTest::TearDown();
-    }
-    db::Connection& p() { return pConnection_ ? *pConnection_ : connection(DataSource::MovrelP); }
 
-    struct Partner {
-        const char* refNo;
-        const char* share;
-        const char* appointed = "";
-        const char* ceased = "";
-    };
-    static PartnerRow row(int no, const Partner& n)
-    {
-        PartnerRow r;
-        r.no = QString::number(no);
-        r.name = S("Partner ") + S(n.refNo);
-        r.prefix = S("SG");
-        r.refNo = S(n.refNo);
-        r.share = S(n.share);
-        r.appointed = S(n.appointed);
-        r.ceased = S(n.ceased);
-        return r;
-    }
+    using Partner = partnership_facts::Partner;
+    static PartnerRow row(int no, const Partner& n) { return partnership_facts::RowOf(no, n, "SG"); }
 
     // The partnership with a source in each of YA 2007 to 2010 and these partners.
     void addFirm(const std::vector<Partner>& partners)
@@ -127,20 +96,7 @@ protected:
 
     static formp::FormPRecord formP(const char* ya)
     {
-        formp::FormPRecord r;
-        r.refNo = S(kFirm);
-        r.ya = S(ya);
-        formp::BusinessLine line;
-        line.type = S("Yes");
-        line.pioneer = S("0");
-        line.refNo = S(kFirm);
-        line.sourceNo = S("1");
-        line.incomeLoss = S("10,000");
-        line.benefitTotal = line.balancingCharge = line.balancingAllowance = line.allowance7A =
-            line.exportAllowance = S("0");
-        line.benefits.fill(S("0"));
-        r.business = {line};
-        return r;
+        return partnership_facts::OwnBusinessFormP(S(kFirm), S(ya), S("10,000"));
     }
     store::Answer saveFormP(const char* ya) { return formp::SaveNewFormP(p(), formP(ya)); }
 
@@ -211,9 +167,6 @@ protected:
             texts << b.text;
         return texts.join(QLatin1Char('|'));
     }
-
-    std::unique_ptr<testing_support::PgScratchDatabase> pg_;
-    std::unique_ptr<db::Connection> pConnection_;
 };
 
 // The issue's own case: C and D at 50/50 for YA 2008; E joins on 1 January 2009 at C 40 / D 40 /

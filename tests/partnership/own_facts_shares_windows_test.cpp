@@ -12,6 +12,8 @@
 
 #include "TestText.h"
 #include "TaxpayerUiTest.h"
+#include "partnership_facts.h"
+#include "partnership_windows_fixture.h"
 
 #include "computation/ComputationContext.h"
 #include "partnership/cp30/partnership_link.h"
@@ -36,48 +38,12 @@ namespace own_facts_shares_windows_test {
 
 using namespace taxpayer_ui;
 
-class OwnFactsSharesWindows : public TaxpayerUiBothEnginesTest {
+class OwnFactsSharesWindows : public partnership_facts::PartnershipWindowsBothEnginesTest {
 protected:
-    void SetUp() override
-    {
-        TaxpayerUiBothEnginesTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        registerPartnershipWindows();
-        gConnP.open(S("MOVREL_P"));
-        gConnCAP.open(S("MOVREL_CA_P"));
-    }
-    void TearDown() override
-    {
-        TaxpayerUiTest::TearDown();
-        gConnP.close();
-        gConnCAP.close();
-    }
-
-    struct Partner {
-        const char* refNo;
-        const char* share;
-        const char* appointed = "";
-        const char* ceased = "";
-    };
-    static partnership::PartnerRow row(int no, const Partner& n)
-    {
-        partnership::PartnerRow r;
-        r.no = QString::number(no);
-        r.name = S("Partner ") + S(n.refNo);
-        r.prefix = S("OG");
-        r.refNo = S(n.refNo);
-        r.share = S(n.share);
-        r.appointed = S(n.appointed);
-        r.ceased = S(n.ceased);
-        return r;
-    }
+    using Partner = partnership_facts::Partner;
     static std::vector<partnership::PartnerRow> rows(const std::vector<Partner>& partners)
     {
-        std::vector<partnership::PartnerRow> out;
-        for (size_t i = 0; i < partners.size(); ++i)
-            out.push_back(row(static_cast<int>(i + 1), partners[i]));
-        return out;
+        return partnership_facts::RowsOf(partners, "OG");
     }
 
     // The partnership with its source 1 in YA 2010 and 2011.
@@ -105,20 +71,7 @@ protected:
 
     static formp::FormPRecord formP(const char* ya)
     {
-        formp::FormPRecord r;
-        r.refNo = S("1001");
-        r.ya = S(ya);
-        formp::BusinessLine line;
-        line.type = S("Yes");
-        line.pioneer = S("0");
-        line.refNo = S("1001");
-        line.sourceNo = S("1");
-        line.incomeLoss = S("10,000");
-        line.benefitTotal = line.balancingCharge = line.balancingAllowance = line.allowance7A =
-            line.exportAllowance = S("0");
-        line.benefits.fill(S("0"));
-        r.business = {line};
-        return r;
+        return partnership_facts::OwnBusinessFormP(S("1001"), S(ya), S("10,000"));
     }
 
     // Every partner's CP30 share of the divisible income of a year, "7001 5,000/7002 5,000".

@@ -10,8 +10,9 @@
 // against his statutory income from his businesses of the later years (ITA 1967 s.43(2)).
 
 #include "TestText.h"
-#include "engine_fixture.h"
 #include "form_boxes.h"
+#include "partnership_engines.h"
+#include "partnership_facts.h"
 
 #include "YearEndAnswered.h"
 #include "form_export/engine/layout_file.h"
@@ -40,50 +41,11 @@ using schema::DataSource;
 
 namespace {
 
-struct Partner {
-    const char* refNo;
-    const char* share;
-    const char* appointed = "";
-    const char* ceased = "";
-};
+using partnership_facts::Partner;
 
-class PartnersWhole : public engine_test::BothEnginesTest {
+class PartnersWhole : public partnership_facts::PartnershipEnginesTest {
 protected:
-    void SetUp() override
-    {
-        BothEnginesTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        // The partnership database on the engine of the run as well.
-        if (GetParam() == engine_test::Engine::PostgreSQL) {
-            const auto server = testing_support::testPgServer();
-            ASSERT_TRUE(server);
-            pg_ = std::make_unique<testing_support::PgScratchDatabase>(*server);
-            pConnection_ = std::make_unique<db::Connection>();
-            pConnection_->open(pg_->connectionText());
-            schema::createDatabase(*pConnection_, DataSource::MovrelP);
-        }
-    }
-    void TearDown() override
-    {
-        pConnection_.reset();
-        pg_.reset();
-        BothEnginesTest::TearDown();
-    }
-    db::Connection& p() { return pConnection_ ? *pConnection_ : connection(DataSource::MovrelP); }
-
-    static PartnerRow row(int no, const Partner& n)
-    {
-        PartnerRow r;
-        r.no = QString::number(no);
-        r.name = S("Partner ") + S(n.refNo);
-        r.prefix = S("SG");
-        r.refNo = S(n.refNo);
-        r.share = S(n.share);
-        r.appointed = S(n.appointed);
-        r.ceased = S(n.ceased);
-        return r;
-    }
+    static PartnerRow row(int no, const Partner& n) { return partnership_facts::RowOf(no, n, "SG"); }
 
     // A partnership with its own business (source 1) in each of `years`, its accounts' year
     // `from` to `to`, these partners and the basis `basis`; each partner has a profile.
@@ -134,20 +96,7 @@ protected:
     // every other figure 0.
     static formp::FormPRecord formP(const char* refNo, const char* ya, const char* income)
     {
-        formp::FormPRecord r;
-        r.refNo = S(refNo);
-        r.ya = S(ya);
-        formp::BusinessLine line;
-        line.type = S("Yes");
-        line.pioneer = S("0");
-        line.refNo = S(refNo);
-        line.sourceNo = S("1");
-        line.incomeLoss = S(income);
-        line.benefitTotal = line.balancingCharge = line.balancingAllowance = line.allowance7A =
-            line.exportAllowance = S("0");
-        line.benefits.fill(S("0"));
-        r.business = {line};
-        return r;
+        return partnership_facts::OwnBusinessFormP(S(refNo), S(ya), S(income));
     }
 
     // Every partner's CP30 share of the divisible income of the year, "7102 20,000/7103 20,000".
@@ -249,9 +198,6 @@ protected:
         cp30form::FillCP30(*fill, r, p(), QDate(2010, 4, 30));
         return fill;
     }
-
-    std::unique_ptr<testing_support::PgScratchDatabase> pg_;
-    std::unique_ptr<db::Connection> pConnection_;
 };
 
 // Fault 1 of the issue: a partnership of three, 2, 5 and 5 of a basis of 12, accounts to 31

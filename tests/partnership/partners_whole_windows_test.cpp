@@ -9,6 +9,8 @@
 
 #include "TestText.h"
 #include "TaxpayerUiTest.h"
+#include "partnership_facts.h"
+#include "partnership_windows_fixture.h"
 
 #include "partnership/form_p/formp_record.h"
 #include "partnership/register/partner_years.h"
@@ -29,30 +31,10 @@ namespace partners_whole_windows_test {
 
 using namespace taxpayer_ui;
 
-class PartnersWholeWindows : public TaxpayerUiBothEnginesTest {
+class PartnersWholeWindows : public partnership_facts::PartnershipWindowsBothEnginesTest {
 protected:
-    void SetUp() override
-    {
-        TaxpayerUiBothEnginesTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        registerPartnershipWindows();
-        gConnP.open(S("MOVREL_P"));
-        gConnCAP.open(S("MOVREL_CA_P"));
-    }
-    void TearDown() override
-    {
-        TaxpayerUiTest::TearDown();
-        gConnP.close();
-        gConnCAP.close();
-    }
+    using Partner = partnership_facts::Partner;
 
-    struct Partner {
-        const char* refNo;
-        const char* share;
-        const char* appointed = "";
-        const char* ceased = "";
-    };
     // The partnership D1001 with its source 1 in YA 2009 and 2010.
     void registerFirm(const std::vector<Partner>& partners, const char* basis)
     {
@@ -73,17 +55,7 @@ protected:
             source.type = S("Wholesale");
             firm.sources.push_back(source);
         }
-        for (size_t i = 0; i < partners.size(); ++i) {
-            partnership::PartnerRow r;
-            r.no = QString::number(i + 1);
-            r.name = S("Partner ") + S(partners[i].refNo);
-            r.prefix = S("OG");
-            r.refNo = S(partners[i].refNo);
-            r.share = S(partners[i].share);
-            r.appointed = S(partners[i].appointed);
-            r.ceased = S(partners[i].ceased);
-            firm.partners.push_back(r);
-        }
+        firm.partners = partnership_facts::RowsOf(partners, "OG");
         ASSERT_TRUE(partnership::InsertPartnership(gConnP, firm));
     }
 

@@ -4,6 +4,7 @@
 #include "TestText.h"
 #include "engine_fixture.h"
 #include "golden.h"
+#include "partnership_facts.h"
 
 #include "YearEndAnswered.h"
 #include "yearend/yearend.h"
@@ -136,19 +137,7 @@ protected:
     // figure 0.
     static formp::FormPRecord ownBusiness(const char* refNo, const char* ya, const char* income)
     {
-        formp::FormPRecord r;
-        r.refNo = S(refNo);
-        r.ya = S(ya);
-        formp::BusinessLine b;
-        b.type = S("Yes");
-        b.pioneer = S("0");
-        b.refNo = S(refNo);
-        b.sourceNo = S("1");
-        b.incomeLoss = S(income);
-        b.benefitTotal = b.balancingCharge = b.balancingAllowance = b.allowance7A = b.exportAllowance = S("0");
-        b.benefits.fill(S("0"));
-        r.business = {b};
-        return r;
+        return partnership_facts::OwnBusinessFormP(S(refNo), S(ya), S(income));
     }
 
     // The partnership's Form P figures of a year; saving them writes the partners' CP30 rows.

@@ -87,8 +87,6 @@ ReliefsByLaw GiveReliefLimitsOf(const QString& ya, const std::array<std::optiona
 // the law does not give the taxpayer of `basis` (law::reliefRefusal). The worksheet and the
 // reliefs dialog both count by it.
 double ReliefTotal(const QString& ya, const law::SpouseBasis& basis, const std::function<double(int line)>& amountOf);
-// Whether relief line n counts for the taxpayer of `basis` in the year.
-bool ReliefCounts(const QString& ya, const law::SpouseBasis& basis, int line);
 // The taxpayer of the worksheet to the reliefs for a husband or wife: what the loading read of
 // his profile (none without a profile).
 law::SpouseBasis ReliefBasisOf(const Worksheet& ws);

@@ -49,16 +49,11 @@ bool IsReliefTotalLine(int line)
     return line == law::kSelfLine || (line >= law::kChildBelow18Line && line <= law::kOtherReliefsLine);
 }
 
-bool ReliefCounts(const QString& ya, const law::SpouseBasis& basis, int line)
-{
-    return law::hasReliefLine(ya, line) && law::reliefRefusal(ya, line, basis).isEmpty();
-}
-
 double ReliefTotal(const QString& ya, const law::SpouseBasis& basis, const std::function<double(int line)>& amountOf)
 {
     double total = 0;
     for (int n = 0; n < law::kReliefLines; ++n)
-        if (ReliefCounts(ya, basis, n))
+        if (law::reliefCounts(ya, n, basis))
             total += amountOf(n);
     return total;
 }
@@ -391,7 +386,7 @@ void RebatesOfTheYear(Worksheet& ws, double chargeable)
         const QString ya = ws.text(Fig::txtYA);
         const law::SpouseBasis basis = ReliefBasisOf(ws);
         const auto given = [&](int line) {
-            if (!ReliefCounts(ya, basis, line))
+            if (!law::reliefCounts(ya, line, basis))
                 return 0.0;
             return cellValue(ws, rec.ReliefRows[static_cast<size_t>(law::reliefRow(line))][ComputationRecord::Amount],
                              "the relief of a husband or wife");
@@ -400,7 +395,7 @@ void RebatesOfTheYear(Worksheet& ws, double chargeable)
         const bool married = b.MaritalStatus == QLatin1String("2");
         const bool widowed = b.MaritalStatus == QLatin1String("3");
         const QString& type = b.AssessmentType;
-        const bool spouseLineGiven = ReliefCounts(ya, basis, law::spouseReliefLine(ya, basis));
+        const bool spouseLineGiven = law::reliefCounts(ya, law::spouseReliefLine(ya, basis), basis);
         const bool spouseRebate = (married && type == QLatin1String("3") && spouseLineGiven) ||
                                   (married && (type == QLatin1String("1") || type == QLatin1String("2")) &&
                                    spouseRelief > 0) ||

@@ -119,8 +119,7 @@ void reliefs(Run& r)
                          : law::SpouseBasis{};
     const auto counted = [&](int n) {
         const int line = n - 1;
-        return line < 0 || line >= law::kReliefLines ||
-               (law::hasReliefLine(r.ya(), line) && law::reliefRefusal(r.ya(), line, basis).isEmpty());
+        return line < 0 || line >= law::kReliefLines || law::reliefCounts(r.ya(), line, basis);
     };
     auto amountOf = [&](std::initializer_list<int> numbers) {
         double total = 0;

@@ -160,9 +160,8 @@ void accountOfZeros(formb::Run& r)
 // The number of the year's partners and its basis. The partners the list holds beyond those of
 // the year are none of its own; those "Number of Partners" counts beyond the list (an office that
 // lists only some) are taken as partners of every year.
-void yearParticulars(formb::Run& r, FormPFields& f)
+void yearParticulars(formb::Run& r, FormPFields& f, const ::partnership::SharesOfYear& year)
 {
-    const ::partnership::SharesOfYear year = ::partnership::YearShares(r.db, r.ref(), r.ya());
     if (year.partnershipKey == 0)
         return;
     std::set<qint64> ofYear;
@@ -185,14 +184,15 @@ void yearParticulars(formb::Run& r, FormPFields& f)
         f.yearBasis = *bases.begin();
 }
 
-// The partnership's profile, its Form P record of the year and the tax agent.
-void loadRecords(formb::Run& r, FormPFields& f, db::Connection& main)
+// The partnership's profile, its Form P record of the year and the tax agent; the year's
+// particulars from its shares `year`.
+void loadRecords(formb::Run& r, FormPFields& f, db::Connection& main, const ::partnership::SharesOfYear& year)
 {
     f.profile = r.first(S("SELECT * FROM TAXP_PROFILE WHERE PT_REF_NO = ? ORDER BY PT_KEY"), {r.ref()});
     const qint64 key = formp::FormPKey(r.db, r.ref(), r.ya());
     if (key != 0)
         f.record = formp::LoadFormP(r.db, key);
-    yearParticulars(r, f);
+    yearParticulars(r, f, year);
     bool numeric = false;
     const qint64 agent = f.request().taxAgentKey.trimmed().toLongLong(&numeric);
     if (numeric)
@@ -202,9 +202,9 @@ void loadRecords(formb::Run& r, FormPFields& f, db::Connection& main)
 // The fourth and fifth pages: the first of the year's partners in key order, each with the share
 // the year was divided at; the rest are named. A partner who joined after the year's basis period
 // or left before it is none of the year's.
-void partnerPages(formb::Run& r, FormPFields& f, FormShape shape, qint64 partnership)
+void partnerPages(formb::Run& r, FormPFields& f, FormShape shape, qint64 partnership,
+                  const ::partnership::SharesOfYear& year)
 {
-    const ::partnership::SharesOfYear year = ::partnership::YearShares(r.db, r.ref(), r.ya());
     std::map<qint64, ::partnership::YearShare> ofYear;
     for (const ::partnership::YearShare& s : year.partners)
         ofYear[s.partnerKey] = s;
@@ -299,7 +299,10 @@ void fillForm(formb::Run& r, FormPFields& f, db::Connection& main, FormShape sha
 {
     f.laterForm = shape.later;
     progress::SetValue(0);
-    loadRecords(r, f, main);
+    // The year's partners and shares, read once for the first page's particulars and the
+    // partners' pages.
+    const ::partnership::SharesOfYear year = ::partnership::YearShares(r.db, r.ref(), r.ya());
+    loadRecords(r, f, main, year);
     progress::SetValue(10);
 
     // The first page.
@@ -323,7 +326,7 @@ void fillForm(formb::Run& r, FormPFields& f, db::Connection& main, FormShape sha
     addresses(r, f);
 
     const qint64 partnership = f.profile.exists() ? f.profile.value("PT_KEY").toLongLong() : 0;
-    partnerPages(r, f, shape, partnership);
+    partnerPages(r, f, shape, partnership, year);
 
     // The sixth page: disposals, the profit and loss account.
     pageHead(r, shape.page(6), 60);

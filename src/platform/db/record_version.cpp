@@ -73,8 +73,8 @@ RecordVersion RecordVersion::read(Connection& conn, const std::vector<RecordRows
         for (int r = 0; r < rs.recordCount(); ++r)
             lines.push_back(rowBytes(rs, r));
         std::sort(lines.begin(), lines.end());
-        QCryptographicHash own(QCryptographicHash::Sha256);
-        for (QCryptographicHash* h : {&hash, &own}) {
+        QCryptographicHash partHash(QCryptographicHash::Sha256);
+        for (QCryptographicHash* h : {&hash, &partHash}) {
             h->addData(part.table.toUpper().toUtf8());
             h->addData(QByteArray::number(static_cast<qulonglong>(lines.size())));
             for (const QByteArray& line : lines) {
@@ -83,7 +83,7 @@ RecordVersion RecordVersion::read(Connection& conn, const std::vector<RecordRows
             }
         }
         if (!part.what.isEmpty())
-            version.parts_.emplace_back(part.what, own.result());
+            version.parts_.emplace_back(part.what, partHash.result());
     }
     version.digest_ = hash.result();
     return version;
