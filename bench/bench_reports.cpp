@@ -49,7 +49,6 @@
 #include <stdexcept>
 #include <tuple>
 #include <utility>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -252,8 +251,6 @@ int main(int argc, char** argv)
         into.peakMb = std::max(into.peakMb, peak >= 0 ? peak : bench::peakMegabytes());
         o.leave();
     };
-    const auto clientFilesReport = [] { return clientFilesToPreview(); };
-    const auto employmentReport = [] { return employmentToPreview(); };
     WholeOffice clientFiles;
     WholeOffice clientFiles500;
     WholeOffice employment;
@@ -269,13 +266,13 @@ int main(int argc, char** argv)
         // first, in turns.
         for (int i = 0; i < 3; ++i) {
             if (office500)
-                printWholeOffice(*office500, clientFiles500, clientFilesReport);
-            printWholeOffice(office, clientFiles, clientFilesReport);
+                printWholeOffice(*office500, clientFiles500, clientFilesToPreview);
+            printWholeOffice(office, clientFiles, clientFilesToPreview);
         }
         for (int i = 0; i < 2; ++i) {
             if (office500)
-                printWholeOffice(*office500, employment500, employmentReport);
-            printWholeOffice(office, employment, employmentReport);
+                printWholeOffice(*office500, employment500, employmentToPreview);
+            printWholeOffice(office, employment, employmentToPreview);
         }
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
@@ -307,9 +304,8 @@ int main(int argc, char** argv)
     bench::limitGoal(QStringLiteral("the client files of all %1 taxpayers to the preview")
                          .arg(QLocale::c().toString(office.taxpayers)),
                      bench::median(clientFiles.ms), limit, "ms");
-    for (const auto& [name, large, beside] : {std::tuple<const char*, const WholeOffice*, const WholeOffice*>{
-                                                  "the client files", &clientFiles, &clientFiles500},
-                                              {"the employment income", &employment, &employment500}}) {
+    for (const auto& [name, large] : {std::pair<const char*, const WholeOffice*>{"the client files", &clientFiles},
+                                      {"the employment income", &employment}}) {
         const QString peakOf = large->ownPeak ? QStringLiteral(
                                                     "the peak memory of this process while it printed %1 of every "
                                                     "taxpayer to the preview")
@@ -319,7 +315,6 @@ int main(int argc, char** argv)
         bench::limitGoal(QStringLiteral("%1 (%2; the goal is that of 100,000 taxpayers)")
                              .arg(peakOf.arg(QLatin1String(name)), bench::atTaxpayers(office.taxpayers)),
                          large->peakMb, 100, "MB");
-        (void)beside;
     }
     // Side by side, each office in a process of its own: in this one the office beside would be
     // measured with what the larger left.

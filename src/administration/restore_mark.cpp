@@ -9,7 +9,6 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 
-#include <cstring>
 #include <optional>
 
 namespace setup {
@@ -116,7 +115,7 @@ QString unfinishedRestoreMessage(const ServerRestoreMark& mark, const ServerOpti
     // An office brought over from Access files is finished where its checked copies are: on the
     // workstation that began it.
     if (mark.backup.startsWith(QLatin1String(kAccessMark))) {
-        const QString access = db::visibleText(mark.backup.mid(static_cast<qsizetype>(std::strlen(kAccessMark))));
+        const QString access = db::visibleText(mark.backup.mid(QLatin1String(kAccessMark).size()));
         QString text = QStringLiteral("Bringing an office over from the Access files in %1 onto the server %2%3 has not "
                                       "finished: the office's databases there are not whole, and no workstation may "
                                       "work on them until it is.")

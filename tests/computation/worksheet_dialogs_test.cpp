@@ -101,6 +101,24 @@ protected:
         return ws;
     }
 
+    // The reliefs window of the worksheet, the life premium list of the reliefs window and a new
+    // line of that list, each as its button opens it (nullptr when it opened none).
+    static frmIncomeCALReliefsAdd* openReliefs(frmIncomeCalculationEdit* ws)
+    {
+        ws->cmdReliefs_Click();
+        return forms::loaded<frmIncomeCALReliefsAdd>();
+    }
+    static frmIncomeCALReliefsHK14Add* openPremiums(frmIncomeCALReliefsAdd* reliefs)
+    {
+        reliefs->cmdLife_Click();
+        return forms::loaded<frmIncomeCALReliefsHK14Add>();
+    }
+    static frmIncomeCALReliefsHK14DetailsAdd* addPremiumLine(frmIncomeCALReliefsHK14Add* premiums)
+    {
+        premiums->cmdAdd_Click();
+        return forms::loaded<frmIncomeCALReliefsHK14DetailsAdd>();
+    }
+
     bool saidNotAvailable() const
     {
         for (const QString& t : boxes->texts())
@@ -209,8 +227,7 @@ TEST_F(WorksheetDialogsTest, ReliefsEnteredInTheirWindowsReachTheWorksheet)
     const QString reliefBefore = ws->box(S("txtRelief"))->text();
 
     // Closed without saving: the user is asked, and No changes nothing.
-    ws->cmdReliefs_Click();
-    auto* reliefs = forms::loaded<frmIncomeCALReliefsAdd>();
+    auto* reliefs = openReliefs(ws);
     ASSERT_TRUE(reliefs);
     type(reliefs->txtAmount[4], S("2500"));
     EXPECT_EQ(reliefs->txtAmount[4]->text(), S("2,500"));
@@ -220,8 +237,7 @@ TEST_F(WorksheetDialogsTest, ReliefsEnteredInTheirWindowsReachTheWorksheet)
     EXPECT_EQ(ws->box(S("txtRelief"))->text(), reliefBefore);
     EXPECT_EQ(ws->model().gCurComputation.ReliefRows[5][1], S("0"));
 
-    ws->cmdReliefs_Click();
-    reliefs = forms::loaded<frmIncomeCALReliefsAdd>();
+    reliefs = openReliefs(ws);
     ASSERT_TRUE(reliefs);
     EXPECT_EQ(reliefs->lblLimit[0]->text(), S("9,000"));
     // Over the limit of the year: cut to it, with the message.
@@ -254,11 +270,9 @@ TEST_F(WorksheetDialogsTest, ReliefsEnteredInTheirWindowsReachTheWorksheet)
     EXPECT_EQ(reliefs->txtAmount[13]->text(), S("1,000"));
 
     // A life insurance premium.
-    reliefs->cmdLife_Click();
-    auto* premiums = forms::loaded<frmIncomeCALReliefsHK14Add>();
+    auto* premiums = openPremiums(reliefs);
     ASSERT_TRUE(premiums);
-    premiums->cmdAdd_Click();
-    auto* line = forms::loaded<frmIncomeCALReliefsHK14DetailsAdd>();
+    auto* line = addPremiumLine(premiums);
     ASSERT_TRUE(line);
     line->txtAmount[0]->setText(S("Insurer Bhd"));
     type(line->txtAmount[4], S("1500"));
@@ -301,14 +315,11 @@ TEST_F(WorksheetDialogsTest, ClerkFifthThePremiumsEmployerNumberShowsAsTheProfil
                                           {S("EM_EMP_NO2"), S("12345678")},
                                           {S("EM_EMP_NO3"), S("09")}});
     frmIncomeCalculationEdit* ws = open(key);
-    ws->cmdReliefs_Click();
-    auto* reliefs = forms::loaded<frmIncomeCALReliefsAdd>();
+    auto* reliefs = openReliefs(ws);
     ASSERT_TRUE(reliefs);
-    reliefs->cmdLife_Click();
-    auto* premiums = forms::loaded<frmIncomeCALReliefsHK14Add>();
+    auto* premiums = openPremiums(reliefs);
     ASSERT_TRUE(premiums);
-    premiums->cmdAdd_Click();
-    auto* line = forms::loaded<frmIncomeCALReliefsHK14DetailsAdd>();
+    auto* line = addPremiumLine(premiums);
     ASSERT_TRUE(line);
     line->cboEmpNo->showPopup();
     line->cboEmpNo->hidePopup();
@@ -345,8 +356,7 @@ TEST_F(WorksheetDialogsTest, ClerkFourthReliefsShowOneNumberFormAndThePremiumLis
     const qint64 key = seed(S("WD4"));
     frmIncomeCalculationEdit* ws = open(key);
     ws->model().gCurComputation.ReliefRows[5][computation::ComputationRecord::Amount] = S("3000");
-    ws->cmdReliefs_Click();
-    auto* reliefs = forms::loaded<frmIncomeCALReliefsAdd>();
+    auto* reliefs = openReliefs(ws);
     ASSERT_TRUE(reliefs);
     EXPECT_EQ(reliefs->txtAmount[4]->text(), S("3,000"));
     EXPECT_EQ(reliefs->txtAmount[0]->text(), S("9,000"));
@@ -373,15 +383,13 @@ TEST_F(WorksheetDialogsTest, ClerkFourthReliefsShowOneNumberFormAndThePremiumLis
     child->txtName->clear();
     closeNow(child);
 
-    reliefs->cmdLife_Click();
-    auto* premiums = forms::loaded<frmIncomeCALReliefsHK14Add>();
+    auto* premiums = openPremiums(reliefs);
     ASSERT_TRUE(premiums);
     QPushButton* ok = premiums->findChild<QPushButton*>(S("cmdOK"));
     QPushButton* close = premiums->findChild<QPushButton*>(S("cmdClose"));
     ASSERT_TRUE(ok && close);
     EXPECT_EQ(close->text(), S("&Close"));
-    premiums->cmdAdd_Click();
-    auto* line = forms::loaded<frmIncomeCALReliefsHK14DetailsAdd>();
+    auto* line = addPremiumLine(premiums);
     ASSERT_TRUE(line);
     line->txtAmount[0]->setText(S("Insurer Bhd"));
     type(line->txtAmount[4], S("1500"));
@@ -392,8 +400,7 @@ TEST_F(WorksheetDialogsTest, ClerkFourthReliefsShowOneNumberFormAndThePremiumLis
     EXPECT_FALSE(forms::loaded<frmIncomeCALReliefsHK14Add>());
     EXPECT_EQ(reliefs->txtAmount[16]->text(), S("1,500"));
     // Escape leaves the list as Close does, with its lines.
-    reliefs->cmdLife_Click();
-    premiums = forms::loaded<frmIncomeCALReliefsHK14Add>();
+    premiums = openPremiums(reliefs);
     ASSERT_TRUE(premiums);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(premiums->focusWidget() ? premiums->focusWidget() : premiums, &escape);
@@ -620,8 +627,7 @@ TEST_F(WorksheetDialogsTest, AmountInputOfTheReliefsAndGiftsReachesTheComputatio
 {
     const qint64 key = seed(S("WD5"));
     frmIncomeCalculationEdit* ws = open(key);
-    ws->cmdReliefs_Click();
-    auto* reliefs = forms::loaded<frmIncomeCALReliefsAdd>();
+    auto* reliefs = openReliefs(ws);
     ASSERT_TRUE(reliefs);
     QLineEdit* education = reliefs->txtAmount[4];
     testing_support::checkAmountInputs(

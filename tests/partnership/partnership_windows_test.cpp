@@ -77,6 +77,37 @@ protected:
         return static_cast<frmPartnershipInformation*>(w);
     }
 
+    // The register's Add window (nullptr when it did not open) with the new partnership's number,
+    // name and number of partners typed; its basis period as the window starts it.
+    frmPartnershipInformationAdd* newPartnership(frmPartnershipInformation* list, const QString& refNo,
+                                                 const QString& name, const QString& partners)
+    {
+        list->cmdAdd->click();
+        auto* add = forms::loaded<frmPartnershipInformationAdd>();
+        if (add) {
+            add->txtRefNo->setText(refNo);
+            add->txtName->setText(name);
+            add->txtNumberOfPartners->setText(partners);
+        }
+        return add;
+    }
+
+    // A basis period of the calendar year 2009, the year of the partnerships these tests add.
+    static void basisOf2009(frmPartnershipInformationAdd* add)
+    {
+        add->dtpBasisPeriodFr->setDate(QDate(2009, 1, 1));
+        add->dtpBasisPeriodTo->setDate(QDate(2009, 12, 31));
+    }
+
+    // The partnership's window, then the register's, closed.
+    void closeBoth(QWidget* add, QWidget* list)
+    {
+        add->close();
+        processEvents();
+        list->close();
+        processEvents();
+    }
+
     void addSource(PartnershipProfileWindow* profile, const QString& sourceNo, const QStringList& years)
     {
         profile->cmdAdd1->click();
@@ -128,8 +159,7 @@ TEST_F(PartnershipWindows, AddEditRenumberAndList)
     add->txtFileNo->setText(QStringLiteral("F/12"));
     add->txtRegistration->setText(QStringLiteral("RG-77"));
     add->txtNumberOfPartners->setText(QStringLiteral("3"));
-    add->dtpBasisPeriodFr->setDate(QDate(2009, 1, 1));
-    add->dtpBasisPeriodTo->setDate(QDate(2009, 12, 31));
+    basisOf2009(add);
     addSource(add, QStringLiteral("1"), {QStringLiteral("2009"), QStringLiteral("2010")});
     addSource(add, QStringLiteral("2"), {QStringLiteral("2009"), QStringLiteral("2010")});
     EXPECT_EQ(add->sourceRows().size(), 4u);
@@ -214,14 +244,10 @@ TEST_F(PartnershipWindows, ClerkFourthABasisPeriodIsEnteredNeverTakenAsToday)
 {
     frmPartnershipInformation* list = openRegister();
     ASSERT_NE(list, nullptr);
-    list->cmdAdd->click();
-    auto* add = forms::loaded<frmPartnershipInformationAdd>();
+    auto* add = newPartnership(list, QStringLiteral("1002"), QStringLiteral("Lim & Tan Holdings"), QStringLiteral("1"));
     ASSERT_NE(add, nullptr);
     EXPECT_EQ(add->dtpBasisPeriodFr->text().trimmed(), QString());
     EXPECT_EQ(add->dtpBasisPeriodTo->text().trimmed(), QString());
-    add->txtRefNo->setText(QStringLiteral("1002"));
-    add->txtName->setText(QStringLiteral("Lim & Tan Holdings"));
-    add->txtNumberOfPartners->setText(QStringLiteral("1"));
     addPartner(add, QStringLiteral("Lim Ah Kow"), QStringLiteral("OG"), QStringLiteral("1001"), QStringLiteral("100"));
     add->cmdSave->click();
     ASSERT_FALSE(boxes->shown.empty());
@@ -232,16 +258,12 @@ TEST_F(PartnershipWindows, ClerkFourthABasisPeriodIsEnteredNeverTakenAsToday)
     QKeyEvent digit(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
     QApplication::sendEvent(add->dtpBasisPeriodFr, &digit);
     EXPECT_FALSE(add->dtpBasisPeriodFr->text().trimmed().isEmpty());
-    add->dtpBasisPeriodFr->setDate(QDate(2009, 1, 1));
-    add->dtpBasisPeriodTo->setDate(QDate(2009, 12, 31));
+    basisOf2009(add);
     add->cmdSave->click();
     EXPECT_EQ(boxes->texts().back(), QStringLiteral("Record Saved !"));
     EXPECT_EQ(p().scalar(QStringLiteral("SELECT PT_DATE_BASIS_FROM FROM TAXP_PROFILE")).toDate(), QDate(2009, 1, 1));
     EXPECT_EQ(p().scalar(QStringLiteral("SELECT PT_DATE_BASIS_TO FROM TAXP_PROFILE")).toDate(), QDate(2009, 12, 31));
-    add->close();
-    processEvents();
-    list->close();
-    processEvents();
+    closeBoth(add, list);
 }
 
 // ClerkFifth: the partner dialog says that the partner waits for the partnership's Save, never
@@ -252,14 +274,9 @@ TEST_F(PartnershipWindows, ClerkFifthThePartnerWindowAndThePartnerCountSayWhatTo
 {
     frmPartnershipInformation* list = openRegister();
     ASSERT_NE(list, nullptr);
-    list->cmdAdd->click();
-    auto* add = forms::loaded<frmPartnershipInformationAdd>();
+    auto* add = newPartnership(list, QStringLiteral("1003"), QStringLiteral("Lim & Tan Partners"), QStringLiteral("1"));
     ASSERT_NE(add, nullptr);
-    add->txtRefNo->setText(QStringLiteral("1003"));
-    add->txtName->setText(QStringLiteral("Lim & Tan Partners"));
-    add->txtNumberOfPartners->setText(QStringLiteral("1"));
-    add->dtpBasisPeriodFr->setDate(QDate(2009, 1, 1));
-    add->dtpBasisPeriodTo->setDate(QDate(2009, 12, 31));
+    basisOf2009(add);
     addPartner(add, QStringLiteral("Lim Ah Kow"), QStringLiteral("OG"), QStringLiteral("1001"), QStringLiteral("50"));
     EXPECT_EQ(boxes->shown.back().text, QStringLiteral("The partner is kept in the partnership's list of partners. "
                                                        "Nothing is stored until the partnership itself is saved (the "
@@ -279,10 +296,7 @@ TEST_F(PartnershipWindows, ClerkFifthThePartnerWindowAndThePartnerCountSayWhatTo
     add->cmdSave->click();
     EXPECT_EQ(boxes->texts().back(), QStringLiteral("Record Saved !"));
     EXPECT_EQ(countP(QStringLiteral("TAXP_PARTNERS"), QStringLiteral("1 = 1"), {}), 2);
-    add->close();
-    processEvents();
-    list->close();
-    processEvents();
+    closeBoth(add, list);
 }
 
 // PartnersWhole: a partner whose Date of Appointment is left at the day he was entered (today)
@@ -293,15 +307,10 @@ TEST_F(PartnershipWindows, PartnersWholeTheSaveAsksBeforeKeepingAPartnerOfNoYear
 {
     frmPartnershipInformation* list = openRegister();
     ASSERT_NE(list, nullptr);
-    list->cmdAdd->click();
-    auto* add = forms::loaded<frmPartnershipInformationAdd>();
+    auto* add = newPartnership(list, QStringLiteral("1004"), QStringLiteral("Kedai Baru"), QStringLiteral("2"));
     ASSERT_NE(add, nullptr);
-    add->txtRefNo->setText(QStringLiteral("1004"));
-    add->txtName->setText(QStringLiteral("Kedai Baru"));
     add->txtRegistration->setText(QStringLiteral("RG-88"));
-    add->txtNumberOfPartners->setText(QStringLiteral("2"));
-    add->dtpBasisPeriodFr->setDate(QDate(2009, 1, 1));
-    add->dtpBasisPeriodTo->setDate(QDate(2009, 12, 31));
+    basisOf2009(add);
     addSource(add, QStringLiteral("1"), {QStringLiteral("2009"), QStringLiteral("2010")});
     addPartner(add, QStringLiteral("Lim Ah Kow"), QStringLiteral("OG"), QStringLiteral("1001"), QStringLiteral("50"));
     // The second keeps the dialog's date of today.
@@ -337,10 +346,7 @@ TEST_F(PartnershipWindows, PartnersWholeTheSaveAsksBeforeKeepingAPartnerOfNoYear
     }
     EXPECT_EQ(boxes->texts().back(), QStringLiteral("Record Saved !"));
     EXPECT_EQ(countP(QStringLiteral("TAXP_PARTNERS"), QStringLiteral("1 = 1"), {}), 2);
-    add->close();
-    processEvents();
-    list->close();
-    processEvents();
+    closeBoth(add, list);
 }
 
 TEST_F(PartnershipWindows, StaleSaveOfTheEditWindowKeepsTheEntryOrLoadsTheStoredPartnership)

@@ -231,8 +231,7 @@ public:
     // A member the note does not count is left to the checks that follow.
     void checkRows(const QString& name, qint64 size, schema::DataSource source, const QStringList& note) const
     {
-        QString unread;
-        for (const NotedDatabase& d : notedDatabases(note, &unread)) {
+        for (const NotedDatabase& d : notedDatabases(note)) {
             if (d.member != name)
                 continue;
             const qint64 most = mostBytesOfRows(source, d.rows);

@@ -8,6 +8,7 @@
 #include "session/Security.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 namespace {
@@ -22,6 +23,18 @@ void payers(const QString& condition, const AddItem& add)
         if (gSecurity.SecListViewPayer(gUserId, QString(), ref))
             add(ref);
     }
+}
+
+// The employers of a taxpayer's employments in a year, each as its number and the two characters
+// after its dash (each trimmed), in the order the database gives them.
+void employerNumbers(const QString& refNo, const QString& ya,
+                     const std::function<void(const QString& number, const QString& after)>& each)
+{
+    db::Recordset rs = gConnMain.query(
+        QStringLiteral("SELECT EM_EMP_NO2, EM_EMP_NO3 FROM TAXP_EMPLOYMENT WHERE EM_YA = ? AND EM_KEY = ?"),
+        {ya, refNo});
+    while (rs.next())
+        each(rs.text(0).trimmed(), rs.text(1).trimmed());
 }
 
 }  // namespace
@@ -86,14 +99,9 @@ void BusinessCompanyItems(const QString& ya, const QString& refNo, const AddItem
 
 void EmployerNoItems(const QString& refNo, const QString& ya, const AddItem& add)
 {
-    db::Recordset rs = gConnMain.query(
-        QStringLiteral("SELECT EM_EMP_NO2, EM_EMP_NO3 FROM TAXP_EMPLOYMENT WHERE EM_YA = ? AND EM_KEY = ?"),
-        {ya, refNo});
-    while (rs.next()) {
-        const QString number = rs.text(0).trimmed();
-        const QString after = rs.text(1).trimmed();
+    employerNumbers(refNo, ya, [&](const QString& number, const QString& after) {
         add(after.isEmpty() ? number : number + QLatin1Char('-') + after);
-    }
+    });
 }
 
 QString ShownEmployerNo(const QString& refNo, const QString& ya, const QString& stored)
@@ -101,20 +109,16 @@ QString ShownEmployerNo(const QString& refNo, const QString& ya, const QString& 
     const QString n = stored.trimmed();
     if (n.isEmpty())
         return n;
+    QString shown;
     try {
-        db::Recordset rs = gConnMain.query(
-            QStringLiteral("SELECT EM_EMP_NO2, EM_EMP_NO3 FROM TAXP_EMPLOYMENT WHERE EM_YA = ? AND EM_KEY = ?"),
-            {ya.trimmed(), refNo.trimmed()});
-        while (rs.next()) {
-            const QString number = rs.text(0).trimmed();
-            const QString after = rs.text(1).trimmed();
-            if (!after.isEmpty() && number + after == n)
-                return number + QLatin1Char('-') + after;
-        }
+        employerNumbers(refNo.trimmed(), ya.trimmed(), [&](const QString& number, const QString& after) {
+            if (shown.isEmpty() && !after.isEmpty() && number + after == n)
+                shown = number + QLatin1Char('-') + after;
+        });
     } catch (const db::DbError&) {
         // Shown as stored; the list names the failure when it is dropped down.
     }
-    return n;
+    return shown.isEmpty() ? n : shown;
 }
 
 QString StoredEmployerNo(const QString& shown)
