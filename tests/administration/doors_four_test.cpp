@@ -339,8 +339,9 @@ TEST_F(DoorsFour, DoorsFourTheSetUpTakesTheOfficeOnlyAsItsOwnRole)
         expectSays(said, c.said, c.what);
         EXPECT_FALSE(said.contains(S("is ready"))) << c.what;
         EXPECT_EQ(databasesOf(c.tag), held) << c.what;
-        if (c.tag != S("a") && c.tag != S("f"))
+        if (c.tag != S("a") && c.tag != S("f")) {
             EXPECT_FALSE(roleExists(officeRole(c.tag))) << c.what;
+        }
         EXPECT_FALSE(QFileInfo::exists(folder + S("/MovrelB.ini"))) << c.what;
         if (c.after)
             c.after();
