@@ -122,14 +122,6 @@ struct CopiedTable {
     std::vector<int> keyAt;  // the file's places of the declared key's columns
 };
 
-const schema::Table* declaredTable(DataSource source, const QString& name)
-{
-    for (const schema::Table* t : schema::registry().tables(source))
-        if (t->name.compare(name, Qt::CaseInsensitive) == 0)
-            return t;
-    return nullptr;
-}
-
 // A value as the copy binds it.
 struct Bound {
     enum Kind { Null, Whole, Real, Text, Bytes } kind = Null;
@@ -547,7 +539,7 @@ std::map<QString, CopiedTable> planTables(const Found& f, QStringList& leftOut)
     std::map<QString, CopiedTable> copied;  // by the file's table name
     const QString where = QFileInfo(f.file).fileName();
     for (const accessdb::Table& t : f.shape.tables) {
-        const schema::Table* declared = declaredTable(f.source, t.name);
+        const schema::Table* declared = schema::registry().find(f.source, t.name);
         if (!declared) {
             leftOut << QStringLiteral("%1: the table %2").arg(where, t.name);
             continue;
@@ -611,10 +603,7 @@ Lacking lackingOf(const Found& f, const QStringList& marks)
 {
     Lacking out;
     for (const schema::Table* t : schema::registry().tables(f.source)) {
-        const accessdb::Table* held = nullptr;
-        for (const accessdb::Table& h : f.shape.tables)
-            if (h.name.compare(t->name, Qt::CaseInsensitive) == 0)
-                held = &h;
+        const accessdb::Table* held = shapeTable(f.shape, t->name);
         if (!held) {
             (upgrade::versionMayLack(f.source, marks, t->name) ? out.mayLack : out.refused)
                 << QStringLiteral("the table %1").arg(t->name);

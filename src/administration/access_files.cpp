@@ -27,10 +27,6 @@ namespace setup::access_detail {
                      QStringLiteral("The Access file %1 cannot be brought over: %2. Nothing was made.").arg(file, reason));
 }
 
-namespace {
-
-using schema::DataSource;
-
 const accessdb::Table* shapeTable(const accessdb::FileShape& shape, const QString& name)
 {
     for (const accessdb::Table& t : shape.tables)
@@ -38,6 +34,10 @@ const accessdb::Table* shapeTable(const accessdb::FileShape& shape, const QStrin
             return &t;
     return nullptr;
 }
+
+namespace {
+
+using schema::DataSource;
 
 // The marks a file's DATABASEID table holds.
 QStringList marksOf(const QString& file, const accessdb::FileShape& shape)

@@ -26,6 +26,10 @@ struct Found {
     accessdb::FileShape shape;
 };
 
+// The table of the file's shape named `name` (as Access compares names: whatever their case), or
+// nothing.
+const accessdb::Table* shapeTable(const accessdb::FileShape& shape, const QString& name);
+
 // The database of this program a single Access file is: the one its mark names, or the one whose
 // name it bears and whose tables it holds. Refuses (SetupError) any other file.
 schema::DataSource databaseOf(const QString& file, const accessdb::FileShape& shape);
