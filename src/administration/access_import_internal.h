@@ -13,6 +13,10 @@
 
 #include <vector>
 
+namespace setup {
+struct AccessConsent;  // access_import.h
+}
+
 namespace setup::access_detail {
 
 // A refusal of one Access file, in the set-up's own words: "The Access file FILE cannot be brought
@@ -34,18 +38,12 @@ const accessdb::Table* shapeTable(const accessdb::FileShape& shape, const QStrin
 // name it bears and whose tables it holds. Refuses (SetupError) any other file.
 schema::DataSource databaseOf(const QString& file, const accessdb::FileShape& shape);
 
-// What the set-up is asked to go on with all the same.
-struct Consent {
-    bool evenIfOpen = false;         // a lock file of Access lies beside a file
-    bool evenWithPassword = false;   // a file has a database password
-};
-
 // The Access files of `accessFolder` that are the office's databases, one for each at most, the
 // main database among them. A file that is no database of this program, or a second copy of one
 // whose own file is there, is left out and named in `leftOut`; two files that could each be one
 // database, a main database missing, a file that cannot be read, one that Access may hold open or
 // one with a database password (unless consented to) are refused, nothing made. Throws SetupError.
-std::vector<Found> survey(const QString& accessFolder, const Consent& consent, QStringList& leftOut,
+std::vector<Found> survey(const QString& accessFolder, const AccessConsent& consent, QStringList& leftOut,
                           QStringList& said);
 
 // The database password an Access file's header holds (masked as Access masks it), or an empty
