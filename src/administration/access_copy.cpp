@@ -21,6 +21,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -770,15 +772,20 @@ void copyAccessFile(const Found& f, const QString& copy, CopyNotes& notes)
             if (at >= 0) {
                 // A plain password kept from the older database leaves it here: the new office holds
                 // its hash, marked to be changed at the first sign-in, which it lets through once.
+                // Side by side, a thread a core at the most, however many accounts the office has.
+                std::vector<Bound*> plain;
+                for (HeldRow& r : accounts)
+                    if (Bound& b = r.values[static_cast<size_t>(at)]; b.kind == Bound::Text)
+                        plain.push_back(&b);
+                std::atomic<size_t> next{0};
+                const auto hash = [&] {
+                    for (size_t i = next++; i < plain.size(); i = next++)
+                        plain[i]->bytes = accounts::keptInsteadOfPlain(QString::fromUtf8(plain[i]->bytes)).toUtf8();
+                };
                 std::vector<std::thread> hashing;
-                for (HeldRow& r : accounts) {
-                    Bound& b = r.values[static_cast<size_t>(at)];
-                    if (b.kind != Bound::Text)
-                        continue;
-                    hashing.emplace_back([&b] {
-                        b.bytes = accounts::keptInsteadOfPlain(QString::fromUtf8(b.bytes)).toUtf8();
-                    });
-                }
+                const size_t threads = std::min<size_t>(plain.size(), std::max(1u, std::thread::hardware_concurrency()));
+                for (size_t i = 0; i < threads; ++i)
+                    hashing.emplace_back(hash);
                 for (std::thread& t : hashing)
                     t.join();
             }
