@@ -21,6 +21,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -121,14 +123,6 @@ struct CopiedTable {
     const schema::Table* declared = nullptr;
     std::vector<int> keyAt;  // the file's places of the declared key's columns
 };
-
-const schema::Table* declaredTable(DataSource source, const QString& name)
-{
-    for (const schema::Table* t : schema::registry().tables(source))
-        if (t->name.compare(name, Qt::CaseInsensitive) == 0)
-            return t;
-    return nullptr;
-}
 
 // A value as the copy binds it.
 struct Bound {
@@ -547,7 +541,7 @@ std::map<QString, CopiedTable> planTables(const Found& f, QStringList& leftOut)
     std::map<QString, CopiedTable> copied;  // by the file's table name
     const QString where = QFileInfo(f.file).fileName();
     for (const accessdb::Table& t : f.shape.tables) {
-        const schema::Table* declared = declaredTable(f.source, t.name);
+        const schema::Table* declared = schema::registry().find(f.source, t.name);
         if (!declared) {
             leftOut << QStringLiteral("%1: the table %2").arg(where, t.name);
             continue;
@@ -611,10 +605,7 @@ Lacking lackingOf(const Found& f, const QStringList& marks)
 {
     Lacking out;
     for (const schema::Table* t : schema::registry().tables(f.source)) {
-        const accessdb::Table* held = nullptr;
-        for (const accessdb::Table& h : f.shape.tables)
-            if (h.name.compare(t->name, Qt::CaseInsensitive) == 0)
-                held = &h;
+        const accessdb::Table* held = shapeTable(f.shape, t->name);
         if (!held) {
             (upgrade::versionMayLack(f.source, marks, t->name) ? out.mayLack : out.refused)
                 << QStringLiteral("the table %1").arg(t->name);
@@ -781,15 +772,20 @@ void copyAccessFile(const Found& f, const QString& copy, CopyNotes& notes)
             if (at >= 0) {
                 // A plain password kept from the older database leaves it here: the new office holds
                 // its hash, marked to be changed at the first sign-in, which it lets through once.
+                // Side by side, a thread a core at the most, however many accounts the office has.
+                std::vector<Bound*> plain;
+                for (HeldRow& r : accounts)
+                    if (Bound& b = r.values[static_cast<size_t>(at)]; b.kind == Bound::Text)
+                        plain.push_back(&b);
+                std::atomic<size_t> next{0};
+                const auto hash = [&] {
+                    for (size_t i = next++; i < plain.size(); i = next++)
+                        plain[i]->bytes = accounts::keptInsteadOfPlain(QString::fromUtf8(plain[i]->bytes)).toUtf8();
+                };
                 std::vector<std::thread> hashing;
-                for (HeldRow& r : accounts) {
-                    Bound& b = r.values[static_cast<size_t>(at)];
-                    if (b.kind != Bound::Text)
-                        continue;
-                    hashing.emplace_back([&b] {
-                        b.bytes = accounts::keptInsteadOfPlain(QString::fromUtf8(b.bytes)).toUtf8();
-                    });
-                }
+                const size_t threads = std::min<size_t>(plain.size(), std::max(1u, std::thread::hardware_concurrency()));
+                for (size_t i = 0; i < threads; ++i)
+                    hashing.emplace_back(hash);
                 for (std::thread& t : hashing)
                     t.join();
             }

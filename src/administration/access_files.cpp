@@ -4,6 +4,7 @@
 
 #include "administration/access_import_internal.h"
 
+#include "administration/access_import.h"
 #include "administration/restore_checks.h"
 #include "platform/db/backup_checks.h"
 #include "platform/files.h"
@@ -27,10 +28,6 @@ namespace setup::access_detail {
                      QStringLiteral("The Access file %1 cannot be brought over: %2. Nothing was made.").arg(file, reason));
 }
 
-namespace {
-
-using schema::DataSource;
-
 const accessdb::Table* shapeTable(const accessdb::FileShape& shape, const QString& name)
 {
     for (const accessdb::Table& t : shape.tables)
@@ -38,6 +35,10 @@ const accessdb::Table* shapeTable(const accessdb::FileShape& shape, const QStrin
             return &t;
     return nullptr;
 }
+
+namespace {
+
+using schema::DataSource;
 
 // The marks a file's DATABASEID table holds.
 QStringList marksOf(const QString& file, const accessdb::FileShape& shape)
@@ -142,7 +143,7 @@ bool namedAs(const QString& file, DataSource ds)
 
 // Refuses a file that Access may hold open, or one with a database password, unless the set-up
 // was asked to go on all the same; says what it goes on over.
-void checkNothingStandsInTheWay(const QString& file, const Consent& consent, QStringList& said)
+void checkNothingStandsInTheWay(const QString& file, const AccessConsent& consent, QStringList& said)
 {
     if (const auto holders = lockHoldersOf(file)) {
         const QString where = holders->isEmpty() ? QStringLiteral("a workstation") : holders->join(QStringLiteral(", "));
@@ -274,7 +275,7 @@ schema::DataSource databaseOf(const QString& file, const accessdb::FileShape& sh
     refuseFile(file, c.kind == Claim::Foreign ? c.why : QStringLiteral("it has no DATABASEID mark, and its name is that of no database of this program"));
 }
 
-std::vector<Found> survey(const QString& accessFolder, const Consent& consent, QStringList& leftOut, QStringList& said)
+std::vector<Found> survey(const QString& accessFolder, const AccessConsent& consent, QStringList& leftOut, QStringList& said)
 {
     const QDir dir(accessFolder);
     if (!dir.exists())

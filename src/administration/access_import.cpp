@@ -108,8 +108,7 @@ void setUpFromAccessFiles(const QString& folderArg, const std::optional<ServerOp
     const bool madeFolder = !QFileInfo::exists(folder) || (readBefore && s.marker.accessFiles.contains(QStringLiteral("-")));
     QStringList leftOut;
     QStringList said;
-    const std::vector<Found> found =
-        access_detail::survey(accessFolder, {consent.evenIfOpen, consent.evenWithPassword}, leftOut, said);
+    const std::vector<Found> found = access_detail::survey(accessFolder, consent, leftOut, said);
     for (const QString& line : said)
         say(line);
 

@@ -13,6 +13,10 @@
 
 #include <vector>
 
+namespace setup {
+struct AccessConsent;  // access_import.h
+}
+
 namespace setup::access_detail {
 
 // A refusal of one Access file, in the set-up's own words: "The Access file FILE cannot be brought
@@ -26,22 +30,20 @@ struct Found {
     accessdb::FileShape shape;
 };
 
+// The table of the file's shape named `name` (as Access compares names: whatever their case), or
+// nothing.
+const accessdb::Table* shapeTable(const accessdb::FileShape& shape, const QString& name);
+
 // The database of this program a single Access file is: the one its mark names, or the one whose
 // name it bears and whose tables it holds. Refuses (SetupError) any other file.
 schema::DataSource databaseOf(const QString& file, const accessdb::FileShape& shape);
-
-// What the set-up is asked to go on with all the same.
-struct Consent {
-    bool evenIfOpen = false;         // a lock file of Access lies beside a file
-    bool evenWithPassword = false;   // a file has a database password
-};
 
 // The Access files of `accessFolder` that are the office's databases, one for each at most, the
 // main database among them. A file that is no database of this program, or a second copy of one
 // whose own file is there, is left out and named in `leftOut`; two files that could each be one
 // database, a main database missing, a file that cannot be read, one that Access may hold open or
 // one with a database password (unless consented to) are refused, nothing made. Throws SetupError.
-std::vector<Found> survey(const QString& accessFolder, const Consent& consent, QStringList& leftOut,
+std::vector<Found> survey(const QString& accessFolder, const AccessConsent& consent, QStringList& leftOut,
                           QStringList& said);
 
 // The database password an Access file's header holds (masked as Access masks it), or an empty

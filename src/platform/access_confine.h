@@ -6,8 +6,9 @@
 //   - the program's, handed to the kernel between fork and exec (access_file.cpp): enough to load
 //     a program and its libraries, read files (Landlock says which), write to its own output and
 //     end; no socket, no new process, nothing removed, renamed or made, no signal to another;
-//   - the reader's own, taken on once it has its file in memory and before it reads a byte of it
-//     (access_reader_main.cpp): writing its frames and messages, memory, its own end.
+//   - the reader's own, taken on once it has loaded what it needs from the system's files and
+//     before it reads a byte of the file it is given (access_reader_main.cpp): reading that file,
+//     writing its frames and messages, memory, its own end.
 // Filters stack: a call must pass both. Nothing here allocates, so that a child of a program
 // that runs threads may use a filter built before the fork.
 

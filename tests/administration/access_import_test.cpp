@@ -5,7 +5,7 @@
 // name with nothing made; a set-up killed half-way finished by the same command; a folder whose
 // MovrelB.ini names an Access file told how to bring it over.
 
-#include "OfficeFolders.h"
+#include "AccessOffice.h"
 #include "TaxpayerDatabases.h"
 #include "TestEnvironment.h"
 #include "TestText.h"
@@ -30,33 +30,17 @@ using schema::DataSource;
 
 namespace {
 
-QString dataOf(const QString& name)
-{
-    return QStringLiteral(MOVREL_TEST_DATA_DIR "/access/") + name;
-}
-
-class AccessImport : public OfficeFoldersTest {
+class AccessImport : public AccessOfficeTest {
 protected:
-    AccessImport() : OfficeFoldersTest("acc") {}
-
-    void TearDown() override
-    {
-        setup::setStepHookForTests({});
-        accessdb::setReaderForTests({});
-        OfficeFoldersTest::TearDown();
-    }
+    AccessImport() : AccessOfficeTest("acc") {}
 
     // A folder of Access files: those named, copied from the test data.
-    QString accessFolder(const QString& name, const QStringList& files)
+    QString accessFolderOfData(const QString& name, const QStringList& files)
     {
-        const QString dir = path(name);
-        EXPECT_TRUE(QDir().mkpath(dir));
-        for (const QString& f : files) {
-            const QString to = dir + QLatin1Char('/') + QFileInfo(f).fileName();
-            EXPECT_TRUE(QFile::copy(dataOf(f), to)) << f.toStdString();
-            QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
-        }
-        return dir;
+        std::vector<std::pair<QString, QString>> copied;
+        for (const QString& f : files)
+            copied.emplace_back(QFileInfo(f).fileName(), accessDataOf(f));
+        return accessFolder(name, copied);
     }
 
     // The SQLite files an Access folder of the test data was written from.
@@ -66,7 +50,7 @@ protected:
         if (!QFileInfo::exists(dir)) {
             QDir().mkpath(dir);
             QProcess unzip;
-            unzip.start(QStringLiteral("unzip"), {QStringLiteral("-q"), dataOf(which + QStringLiteral("/source-sqlite.zip")),
+            unzip.start(QStringLiteral("unzip"), {QStringLiteral("-q"), accessDataOf(which + QStringLiteral("/source-sqlite.zip")),
                                                    QStringLiteral("-d"), dir});
             EXPECT_TRUE(unzip.waitForFinished(60000));
             EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardError().toStdString();
@@ -122,7 +106,7 @@ protected:
 
 TEST_P(AccessImport, AnOfficeIsBroughtOverEqualTableByTableToTheDatabasesItWasWrittenFrom)
 {
-    const QString access = accessFolder(S("access"), officeFiles());
+    const QString access = accessFolderOfData(S("access"), officeFiles());
     const QString office = path(S("office"));
     QStringList said;
     setup::setUpFromAccessFiles(office, on(GetParam(), "office"), [&](const QString& line) { said << line; }, access);
@@ -131,7 +115,7 @@ TEST_P(AccessImport, AnOfficeIsBroughtOverEqualTableByTableToTheDatabasesItWasWr
     EXPECT_TRUE(said.join(QLatin1Char('\n')).contains(S("as the database QUENDARIS"))) << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(QFileInfo::exists(office + S("/.access-import")));
     // The Access files are only read.
-    EXPECT_EQ(files::readBytes(access + S("/MOVREL_B.mdb"), 1 << 23), files::readBytes(dataOf(S("office/MOVREL_B.mdb")), 1 << 23));
+    EXPECT_EQ(files::readBytes(access + S("/MOVREL_B.mdb"), 1 << 23), files::readBytes(accessDataOf(S("office/MOVREL_B.mdb")), 1 << 23));
 
     // The account kept plain signs in once with it, and chooses a password that is kept hashed.
     db::Connection& main = open(office, DataSource::MovrelB);
@@ -147,7 +131,7 @@ TEST_P(AccessImport, AnOfficeIsBroughtOverEqualTableByTableToTheDatabasesItWasWr
 
 TEST_P(AccessImport, AnOlderMainDatabaseIsUpgradedWithEveryRowKept)
 {
-    const QString access = accessFolder(S("older"), {S("older/MOVREL_B.mdb")});
+    const QString access = accessFolderOfData(S("older"), {S("older/MOVREL_B.mdb")});
     const QString office = path(S("office"));
     QStringList said;
     setup::setUpFromAccessFiles(office, on(GetParam(), "older"), [&](const QString& line) { said << line; }, access);
@@ -175,7 +159,7 @@ TEST_P(AccessImport, AnOlderMainDatabaseIsUpgradedWithEveryRowKept)
 
 TEST_P(AccessImport, FilesThatCannotBeBroughtOverAreRefusedByNameWithNothingMade)
 {
-    const QByteArray main = files::readBytes(dataOf(S("office/MOVREL_B.mdb")), 1 << 23);
+    const QByteArray main = files::readBytes(accessDataOf(S("office/MOVREL_B.mdb")), 1 << 23);
     QByteArray damaged = main;
     for (qsizetype page = 4096; page < damaged.size(); page += 4096)
         damaged[page] = static_cast<char>(0x7f);
@@ -212,12 +196,12 @@ TEST_P(AccessImport, FilesThatCannotBeBroughtOverAreRefusedByNameWithNothingMade
         {"an Access file of another program under the main database's name",
          {{S("MOVREL_B.mdb"), files::readBytes(QStringLiteral(MOVREL_TEST_DATA_DIR "/../../platform/data/access/testV1997.mdb"), 1 << 22)}},
          "MOVREL_B.mdb cannot be brought over: it bears the name of the database MOVREL_B without its DATABASEID mark"},
-        {"no main database", {{S("QUENDARIS.mdb"), files::readBytes(dataOf(S("office/QUENDARIS.mdb")), 1 << 22)}},
+        {"no main database", {{S("QUENDARIS.mdb"), files::readBytes(accessDataOf(S("office/QUENDARIS.mdb")), 1 << 22)}},
          "holds no main database"},
         {"two files of one database",
          {{S("MOVREL_B.mdb"), main},
-          {S("QUENDARIS.mdb"), files::readBytes(dataOf(S("office/QUENDARIS.mdb")), 1 << 22)},
-          {S("QUENDARIS.accdb"), files::readBytes(dataOf(S("office/QUENDARIS.accdb")), 1 << 22)}},
+          {S("QUENDARIS.mdb"), files::readBytes(accessDataOf(S("office/QUENDARIS.mdb")), 1 << 22)},
+          {S("QUENDARIS.accdb"), files::readBytes(accessDataOf(S("office/QUENDARIS.accdb")), 1 << 22)}},
          "are both the database QUENDARIS"},
         {"a reader that crashes", {{S("MOVREL_B.mdb"), main}}, "MOVREL_B.mdb cannot be read: its reader stopped on SIGSEGV",
          true},
@@ -253,7 +237,7 @@ TEST_P(AccessImport, FilesThatCannotBeBroughtOverAreRefusedByNameWithNothingMade
 
 TEST_P(AccessImport, ASetUpKilledHalfWayIsFinishedByTheSameCommand)
 {
-    const QString access = accessFolder(S("access"), officeFiles());
+    const QString access = accessFolderOfData(S("access"), officeFiles());
     const QString office = path(S("office"));
     const auto server = on(GetParam(), "killed");
     setup::setStepHookForTests([](const QString& step) {
@@ -282,7 +266,7 @@ TEST_F(AccessImportFolder, AnAccessFileOfTheSecondFormatIsTakenByItsNameAndTable
     const QString access = path(S("access"));
     QDir().mkpath(access);
     for (const char* name : {"MOVREL_B.mdb", "QUENDARIS.accdb"})
-        QFile::copy(dataOf(S("office/") + QString::fromLatin1(name)), access + S("/") + QString::fromLatin1(name));
+        QFile::copy(accessDataOf(S("office/") + QString::fromLatin1(name)), access + S("/") + QString::fromLatin1(name));
     const QString office = path(S("office"));
     setup::setUpFromAccessFiles(office, std::nullopt, {}, access);
     db::Connection q;
@@ -290,7 +274,7 @@ TEST_F(AccessImportFolder, AnAccessFileOfTheSecondFormatIsTakenByItsNameAndTable
     db::Connection source;
     const QString sources = path(S("sources"));
     QDir().mkpath(sources);
-    QProcess::execute(S("unzip"), {S("-q"), dataOf(S("office/source-sqlite.zip")), S("QUENDARIS.sqlite"), S("-d"), sources});
+    QProcess::execute(S("unzip"), {S("-q"), accessDataOf(S("office/source-sqlite.zip")), S("QUENDARIS.sqlite"), S("-d"), sources});
     db::openDatabaseFile(source, sources + S("/QUENDARIS.sqlite"));
     for (const schema::Table* t : schema::registry().tables(DataSource::Quendaris))
         EXPECT_EQ(taxpayer_test::snapshot(q, t->name, S("1 = 1"), {}), taxpayer_test::snapshot(source, t->name, S("1 = 1"), {}));
@@ -300,7 +284,7 @@ TEST_F(AccessImportFolder, AStartOnAFolderThatNamesAnAccessFileSaysHowToBringItO
 {
     const QString folder = path(S("brought"));
     QDir().mkpath(folder + S("/Data"));
-    QFile::copy(dataOf(S("office/MOVREL_B.mdb")), folder + S("/Data/MOVREL_B.mdb"));
+    QFile::copy(accessDataOf(S("office/MOVREL_B.mdb")), folder + S("/Data/MOVREL_B.mdb"));
     files::writeLines(folder + S("/MovrelB.ini"), {folder + S("/Data/MOVREL_B.mdb"), QString()});
     const auto why = setup::whyFolderCannotStart(folder);
     ASSERT_TRUE(why.has_value());

@@ -6,7 +6,7 @@
 // run again, the set-up speaks of Access files and never of a backup, a server's prefix is asked
 // before any file is read; and no plain password of the office outlives the set-up.
 
-#include "OfficeFolders.h"
+#include "AccessOffice.h"
 #include "TestEnvironment.h"
 #include "TestText.h"
 
@@ -31,14 +31,9 @@ using schema::DataSource;
 
 namespace {
 
-QString dataOf(const QString& name)
-{
-    return QStringLiteral(MOVREL_TEST_DATA_DIR "/access/") + name;
-}
-
-class AccessTwo : public OfficeFoldersTest {
+class AccessTwo : public AccessOfficeTest {
 protected:
-    AccessTwo() : OfficeFoldersTest("acc2") {}
+    AccessTwo() : AccessOfficeTest("acc2") {}
 
     void SetUp() override
     {
@@ -50,10 +45,8 @@ protected:
     }
     void TearDown() override
     {
-        setup::setStepHookForTests({});
-        accessdb::setReaderForTests({});
         accounts::setHashIterations(0);
-        OfficeFoldersTest::TearDown();
+        AccessOfficeTest::TearDown();
     }
 
     // The variants, unpacked once for the test.
@@ -63,25 +56,13 @@ protected:
         if (!QFileInfo::exists(dir)) {
             QDir().mkpath(dir);
             QProcess unzip;
-            unzip.start(S("unzip"), {S("-q"), dataOf(S("two/variants.zip")), S("-d"), dir});
+            unzip.start(S("unzip"), {S("-q"), accessDataOf(S("two/variants.zip")), S("-d"), dir});
             EXPECT_TRUE(unzip.waitForFinished(60000));
             EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardError().toStdString();
         }
         return dir + QLatin1Char('/') + name + S(".mdb");
     }
 
-    // A folder of Access files: each variant under the name given.
-    QString accessFolder(const QString& name, const std::vector<std::pair<QString, QString>>& files)
-    {
-        const QString dir = path(name);
-        EXPECT_TRUE(QDir().mkpath(dir));
-        for (const auto& [as, from] : files) {
-            const QString to = dir + QLatin1Char('/') + as;
-            EXPECT_TRUE(QFile::copy(from, to)) << from.toStdString();
-            QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
-        }
-        return dir;
-    }
     QString mainOnly(const QString& name, const QString& which)
     {
         return accessFolder(name, {{S("MOVREL_B.mdb"), variant(which)}});
@@ -311,7 +292,7 @@ TEST_P(AccessTwo, FilesBesideTheOfficesAreLeftOutOrRefusedByWhatTheyAre)
 TEST_P(AccessTwo, ASetUpKilledWhileItReadsTheFilesSaysSoAndIsRunAgain)
 {
     const QString access = accessFolder(S("access"), {{S("MOVREL_B.mdb"), variant(S("base"))},
-                                                      {S("QUENDARIS.mdb"), dataOf(S("office/QUENDARIS.mdb"))}});
+                                                      {S("QUENDARIS.mdb"), accessDataOf(S("office/QUENDARIS.mdb"))}});
     const QString office = path(S("office"));
     const auto server = on(GetParam(), "killed");
     setup::setStepHookForTests([](const QString& step) {
