@@ -254,6 +254,11 @@ QStringList bringPartnershipDatabaseOver(const QString& file, const QString& tar
         }
         if (!QFile::rename(partial, target))
             throw SetupError(SetupError::Failed, QStringLiteral("Cannot write the database file %1.").arg(target));
+        // The new name is on the disk before the office is told the database is there.
+        files::syncFolder(QFileInfo(target).absolutePath());
+    } catch (const files::FileError& e) {
+        QFile::remove(target);
+        throw SetupError(SetupError::Failed, e.description());
     } catch (const accessdb::ReadError& e) {
         throw SetupError(SetupError::Refused, e.description());
     } catch (const db::DbError& e) {

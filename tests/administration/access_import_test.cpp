@@ -280,6 +280,34 @@ TEST_F(AccessImportFolder, AnAccessFileOfTheSecondFormatIsTakenByItsNameAndTable
         EXPECT_EQ(taxpayer_test::snapshot(q, t->name, S("1 = 1"), {}), taxpayer_test::snapshot(source, t->name, S("1 = 1"), {}));
 }
 
+// A partnership database brought over whose name the disk refuses to keep is said to have failed
+// and is not left in place; with the disk sound again the same file comes over.
+TEST_F(AccessImportFolder, APartnershipDatabaseWhoseNameTheDiskCannotKeepIsNotLeftBroughtOver)
+{
+    const QString folder = path(S("partnership"));
+    QDir().mkpath(folder);
+    const QString target = folder + S("/MOVREL_P_from_access.sqlite");
+    bool failed = false;
+    files::setSyncFaultForTests([&](const QString& p) {
+        if (QFileInfo(p).absoluteFilePath() != QFileInfo(folder).absoluteFilePath())
+            return 0;
+        failed = true;
+        return EIO;
+    });
+    try {
+        setup::bringPartnershipDatabaseOver(accessDataOf(S("office/MOVREL_P.mdb")), target);
+        ADD_FAILURE() << "brought over on a disk that could not keep it";
+    } catch (const setup::SetupError& e) {
+        EXPECT_EQ(e.kind(), setup::SetupError::Failed);
+        EXPECT_TRUE(e.message().contains(S("could not be written to the disk"))) << e.message().toStdString();
+    }
+    files::setSyncFaultForTests({});
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    setup::bringPartnershipDatabaseOver(accessDataOf(S("office/MOVREL_P.mdb")), target);
+    EXPECT_TRUE(QFileInfo::exists(target));
+}
+
 TEST_F(AccessImportFolder, AStartOnAFolderThatNamesAnAccessFileSaysHowToBringItOver)
 {
     const QString folder = path(S("brought"));
