@@ -793,6 +793,67 @@ size_t batchEnd(OfficeRun& o, size_t from, size_t to)
     return to;
 }
 
+// What the next year's computations of a batch just carried will read (their carries written, each
+// his own rows): first each one's computation of the year, then what each one's load reads, by the
+// key his row holds or is to be given (the new rows' keys follow on from the writer's next in the
+// batch's order, as each one's turn gives them; a row given another key only leaves those reads
+// unused), the reads that come in an order of their own sent once for the batch. Kept in each one's
+// reads for his computation to take. When the reads fail short of the transaction, each computation
+// reads at its turn. Throws db::DbError when the transaction ended.
+void readComputationsAhead(OfficeRun& o, const std::vector<std::pair<size_t, CarriedTaxpayer>>& batch,
+                           db::GroupWriter& writer)
+{
+    namespace loading = computation::loading;
+    Connection& c = o.ctx.main;
+    if (batch.empty() || c.dialect() != db::Dialect::PostgreSQL || !gGroupReadsAhead || !gGroupReadsTogether)
+        return;
+    db::GroupedQuery first;
+    std::vector<loading::TaxpayerReads*> reads;
+    for (const auto& [at, who] : batch) {
+        ReadAhead& entry = o.ahead[at];
+        if (!entry.loads)
+            entry.loads = std::make_shared<loading::TaxpayerReads>();
+        reads.push_back(entry.loads.get());
+        const QString ref = o.refs[at].trimmed();
+        first.each.push_back({loading::kFirstComputationOfYear, {o.next.trimmed(), ref}});
+        first.keys.push_back(ref);
+    }
+    try {
+        db::Savepoint part(c);
+        std::vector<std::vector<Recordset>> found = c.queryGrouped({first});
+        std::vector<loading::LoadAhead> loads;
+        std::optional<qint64> nextKey;
+        for (size_t t = 0; t < batch.size(); ++t) {
+            Recordset& row = found[0][t];
+            loading::LoadAhead load;
+            load.taxpayer = reads[t];
+            if (row.next()) {
+                load.key = row.integer(S("TC_KEY"));
+                load.ya = row.text(S("TC_YA"));
+                load.ref = row.text(S("TC_REF_NO"));
+                row.seek(-1);
+            } else {
+                // His new row as the computation makes it: the next year and his number as given.
+                if (!nextKey)
+                    nextKey = writer.nextNewKey(S("TAX_COMPUTATION"), S("TC_KEY"));
+                load.key = (*nextKey)++;
+                load.ya = o.next;
+                load.ref = o.refs[batch[t].first];
+            }
+            reads[t]->nextLoad.insert_or_assign(loading::QueryKey(c, first.each[t].sql, first.each[t].params),
+                                                std::move(row));
+            loads.push_back(std::move(load));
+        }
+        loading::ReadLoadsAhead(c, loads, o.ctx.taxScalesOfRun);
+        part.release();
+    } catch (const db::DbError&) {
+        if (c.transactionEnded())
+            throw;
+        for (loading::TaxpayerReads* r : reads)
+            r->nextLoad.clear();
+    }
+}
+
 // The road of carryTaxpayersOfGroup on a server with the group's writes held together: the group's
 // taxpayers in batches (batchEnd), each batch's carries worked first, taxpayer by taxpayer and
 // step by step, their statements held and sent for the whole batch together, each text once with
@@ -844,6 +905,7 @@ bool carryBatchesOfGroup(OfficeRun& o, OfficeGroup& group)
             }
             // The carries written, before the computations read them.
             writer->holdStatements(false);
+            readComputationsAhead(o, batch, *writer);
             for (const auto& [at, who] : batch) {
                 ref = o.refs[at];
                 const auto found = o.ahead.find(at);

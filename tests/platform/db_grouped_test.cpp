@@ -173,6 +173,55 @@ TEST(DbGroupedTest, ServerSpeedAGroupedReadGivesEachKeyTheRowsOfItsOwnRead)
     }
 }
 
+// A read bound by a whole number that is the key (a computation's key, say) goes once for a group
+// of such keys as a read bound by a text does: each key the rows of its own read, a key of no rows
+// none, the number bound in several places. A number that is the key for some and not for others,
+// and a key bound as a number for one and as a text for another, leave the group read key by key,
+// with the same rows.
+TEST(DbGroupedTest, ServerGroupsAReadByAWholeNumberKeyGivesEachKeyTheRowsOfItsOwnRead)
+{
+    const auto server = testPgServer();
+    if (!server)
+        GTEST_SKIP() << "no PostgreSQL server for the tests (set MOVREL_TEST_PG; scripts/test does)";
+    PgScratchDatabase scratch(*server);
+    db::Connection c;
+    c.open(scratch.connectionText());
+    seedRows(c);
+    const QString byKey = S("SELECT G_KEY, G_REF, G_AMOUNT FROM T_G WHERE G_KEY = ? ORDER BY G_KEY");
+    const QString twice =
+        S("SELECT G_KEY, G_REF FROM T_G WHERE (G_KEY = ? OR G_KEY = ? + 1) AND G_YA = ? ORDER BY G_KEY DESC");
+    const std::vector<qint64> keys = {3, 1, 12, 99, 8, -4};
+    db::GroupedQuery one, two, mixed, someNot;
+    for (const qint64 k : keys) {
+        const QString key = QString::number(k);
+        one.each.push_back({byKey, {k}});
+        one.keys.push_back(key);
+        two.each.push_back({twice, {k, k, S("2009")}});
+        two.keys.push_back(key);
+        // The second key's value bound as a text.
+        mixed.each.push_back({byKey, {k == 1 ? QVariant(key) : QVariant(k)}});
+        mixed.keys.push_back(key);
+        // The first key's value is not its key.
+        someNot.each.push_back({byKey, {k == 3 ? qint64(4) : k}});
+        someNot.keys.push_back(key);
+    }
+    const std::vector<db::GroupedQuery> groups = {one, two, mixed, someNot};
+    const quint64 before = db::statementCount();
+    const std::vector<std::vector<db::Recordset>> grouped = c.queryGrouped(groups);
+    EXPECT_EQ(db::statementCount() - before, 2 + 2 * keys.size()) << "the first two groups one statement each";
+    ASSERT_EQ(grouped.size(), groups.size());
+    for (size_t g = 0; g < groups.size(); ++g) {
+        ASSERT_EQ(grouped[g].size(), keys.size()) << g;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            const db::Query& q = groups[g].each[i];
+            EXPECT_EQ(everyValue(grouped[g][i]), everyValue(c.query(q.sql, q.params)))
+                << "group " << g << ", key " << keys[i];
+        }
+    }
+    EXPECT_EQ(grouped[0][3].recordCount(), 0);
+    EXPECT_EQ(grouped[1][0].recordCount(), 2) << "3 and 4, both of 2009";
+}
+
 // The locks on names taken for a group in one statement are held by the transaction: another
 // connection cannot take them until it ends, and the connection told of them sends nothing more
 // for them; a part rolled back lets them go and forgets them.

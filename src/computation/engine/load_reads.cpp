@@ -17,6 +17,8 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <set>
 #include <utility>
 
 namespace computation::loading {
@@ -466,13 +468,17 @@ struct Batch {
         if (queries.empty())
             return;
         std::vector<db::Recordset> sets = conn.queryMany(queries);
-        for (size_t i = 0; i < sets.size(); ++i) {
-            Into& to = into[i];
-            if (to.rows)
-                to.rows->emplace(std::move(*to.key), std::move(sets[i]));
-            else
-                to.keep(std::move(sets[i]));
-        }
+        for (size_t i = 0; i < sets.size(); ++i)
+            deliver(i, std::move(sets[i]));
+    }
+    // The rows of the i-th query, where they go.
+    void deliver(size_t i, db::Recordset rows)
+    {
+        Into& to = into[i];
+        if (to.rows)
+            to.rows->emplace(std::move(*to.key), std::move(rows));
+        else
+            to.keep(std::move(rows));
     }
 };
 
@@ -483,19 +489,22 @@ namespace {
 // The read-ahead of one load: the batch of the main connection, and what each read keeps for
 // the stages. A query the load has already read is not sent again.
 struct LoadBatch {
-    LoadReads& reads;
+    // Where the reads of the computation and year go: the load's own, or its taxpayer's next load's.
+    QueryRows& rows;
     TaxpayerReads& taxpayer;
     db::Connection& main;
     Batch batch;
     // The scales a run of many computations holds: a year's found there is not read again.
     const TaxScalesOfRun* scales = nullptr;
+    // Whether the scale of tax is read with the rest.
+    bool readsScale = true;
 
     // A read of the computation and year, kept until a stage takes it.
     void once(const QString& sql, const db::Params& params)
     {
         QueryKey k(main, sql, params);
-        if (!reads.queries.count(k))
-            batch.add(reads.queries, std::move(k));
+        if (!rows.count(k))
+            batch.add(rows, std::move(k));
     }
     // A read of the taxpayer's own records, kept for every load of his.
     void forTaxpayer(Batch& b, db::Connection& conn, const QString& sql, const db::Params& params)
@@ -514,7 +523,7 @@ void queueYearReads(LoadBatch& l, const QString& yaText, const QString& refText)
     const QString ref = refText.trimmed();
     TaxpayerReads& taxpayer = l.taxpayer;
     // MakeTaxScaleCurrent takes a year's bands from the run when it holds them, as it does here.
-    if (!l.scales || yaText.isEmpty() || !l.scales->bands.count(yaText))
+    if (l.readsScale && (!l.scales || yaText.isEmpty() || !l.scales->bands.count(yaText)))
         l.once(kTaxScaleOfYear, {yaText});
     if (!taxpayer.profiles.count(refText))
         l.batch.add(profileQuery(), {refText}, [&taxpayer, refText](db::Recordset rs) {
@@ -560,7 +569,113 @@ void queueComputationLines(LoadBatch& l, qint64 key, const QString& yaText, cons
     l.once(kInstalmentsOfYear, {yaText.trimmed(), refText.trimmed()});
 }
 
+// Every read of the load of the computation `key` of a year and reference number (the stored texts),
+// as the stages bind them: most of them trimmed.
+void queueLoadReads(LoadBatch& l, qint64 key, const QString& yaText, const QString& refText)
+{
+    queueYearReads(l, yaText, refText);
+    queueSourceReads(l, yaText.trimmed(), refText.trimmed());
+    queueComputationLines(l, key, yaText, refText);
+}
+
+// The reads of a load whose rows come in an order of their own whatever plan the server takes
+// for them: ordered by a key, or by the line's group and number over the lines of one
+// computation key, or one row (the income at other rates of a computation). Sent once for several
+// taxpayers, each one's rows come in the order his own read gives them. A read of several rows in
+// the plan's order (the employment and adjusted-income records, the profiles, the pools) goes as
+// each one's own.
+bool readsInOwnOrder(const QString& sql)
+{
+    static const std::set<QString> own = {
+        kAdjustedLossRows, kChargeableIncomeRows, kGiftLines,
+        kOtherDeductionLines, kSectionReliefLines, kReliefLinesOfComputation, kChildReliefLines,
+        kPremiumReliefLines, kRebateLines, kRebateDetailLines, kIncentiveClaimLines,
+        kAllowanceItems, kPrecedingComputation, kPrecedingReliefLines, kPrecedingChildLines,
+        kPrecedingPremiumLines, kInstalmentsOfYear, kProfitLossOfYear, kOpeningBalanceOfYear,
+        kOtherSourceOfYear, kPartnershipOfYear};
+    return own.count(sql) > 0;
+}
+
+// The key a read of the load of `load` is grouped by: the computation's key where it is bound,
+// else the reference number as it is bound (trimmed or not); none when it binds neither.
+std::optional<QString> groupKeyOf(const db::Query& q, const LoadAhead& load)
+{
+    for (const QVariant& v : q.params)
+        if (v.typeId() == QMetaType::LongLong && v.toLongLong() == load.key)
+            return QString::number(load.key);
+    for (const QVariant& v : q.params)
+        if (v.typeId() == QMetaType::QString &&
+            (v.toString() == load.ref || v.toString() == load.ref.trimmed()))
+            return v.toString();
+    return std::nullopt;
+}
+
 }  // namespace
+
+const QString kFirstComputationOfYear =
+    QStringLiteral("SELECT * FROM TAX_COMPUTATION WHERE TC_KEY = (SELECT MIN(TC_KEY) FROM TAX_COMPUTATION "
+                   "WHERE TC_YA = ? AND TC_REF_NO = ?)");
+
+std::optional<db::Recordset> takeReadForNextLoad(TaxpayerReads* taxpayer, const db::Connection& conn,
+                                                 const QString& sql, const db::Params& params)
+{
+    if (!taxpayer)
+        return std::nullopt;
+    const auto it = taxpayer->nextLoad.find(QueryKey(conn, sql, params));
+    if (it == taxpayer->nextLoad.end())
+        return std::nullopt;
+    db::Recordset rs = std::move(it->second);
+    taxpayer->nextLoad.erase(it);
+    rs.seek(-1);
+    return rs;
+}
+
+void ReadLoadsAhead(db::Connection& main, const std::vector<LoadAhead>& loads, const TaxScalesOfRun* scales,
+                    bool grouped)
+{
+    if (main.dialect() != db::Dialect::PostgreSQL || loads.empty())
+        return;
+    std::vector<LoadBatch> batches;
+    batches.reserve(loads.size());
+    for (const LoadAhead& load : loads) {
+        batches.push_back(LoadBatch{load.taxpayer->nextLoad, *load.taxpayer, main, {}, scales, false});
+        queueLoadReads(batches.back(), load.key, load.ya, load.ref);
+    }
+    // Each read that goes once for all in the group of its text, in the order of the loads; each
+    // other read a group of its own.
+    std::vector<db::GroupedQuery> groups;
+    std::vector<std::vector<std::pair<size_t, size_t>>> members;  // each group's (load, read) places
+    std::map<QString, size_t> groupOfText;
+    for (size_t t = 0; t < loads.size(); ++t) {
+        const std::vector<db::Query>& queries = batches[t].batch.queries;
+        for (size_t i = 0; i < queries.size(); ++i) {
+            const db::Query& q = queries[i];
+            const std::optional<QString> key = grouped && readsInOwnOrder(q.sql) ? groupKeyOf(q, loads[t])
+                                                                                   : std::nullopt;
+            size_t g = groups.size();
+            if (key) {
+                const auto [at, added] = groupOfText.emplace(q.sql, groups.size());
+                g = at->second;
+                if (added) {
+                    groups.emplace_back();
+                    members.emplace_back();
+                }
+            } else {
+                groups.emplace_back();
+                members.emplace_back();
+            }
+            groups[g].each.push_back(q);
+            groups[g].keys.push_back(key.value_or(loads[t].ref));
+            members[g].emplace_back(t, i);
+        }
+    }
+    std::vector<std::vector<db::Recordset>> read = main.queryGrouped(groups);
+    for (size_t g = 0; g < read.size(); ++g)
+        for (size_t m = 0; m < read[g].size(); ++m) {
+            const auto [t, i] = members[g][m];
+            batches[t].batch.deliver(i, std::move(read[g][m]));
+        }
+}
 
 void ReadAheadForLoad(Worksheet& ws)
 {
@@ -568,15 +683,19 @@ void ReadAheadForLoad(Worksheet& ws)
     if (!ws.loadReads || ws.db().dialect() != db::Dialect::PostgreSQL)
         return;
     const qint64 key = ws.gComputationKey.trimmed().toLongLong();
-    // As the stages bind them: the stored texts, most of them trimmed.
+    // What a run read ahead for this load is the load's own read-ahead.
+    if (TaxpayerReads& taxpayer = *ws.loadReads->taxpayer; !taxpayer.nextLoad.empty()) {
+        for (auto& [k, rows] : taxpayer.nextLoad)
+            if (k.conn == &ws.db())
+                ws.loadReads->queries.insert_or_assign(k, std::move(rows));
+        taxpayer.nextLoad.clear();
+    }
     const auto queueReads = [&](LoadBatch& l, const QString& yaText, const QString& refText) {
-        queueYearReads(l, yaText, refText);
-        queueSourceReads(l, yaText.trimmed(), refText.trimmed());
-        queueComputationLines(l, key, yaText, refText);
+        queueLoadReads(l, key, yaText, refText);
     };
     if (const std::optional<KnownRowTexts>& known = ws.loadReads->known;
         known && !readByLoad(ws, kComputationRow, {key})) {
-        LoadBatch ahead{*ws.loadReads, *ws.loadReads->taxpayer, ws.db(), {}, ws.context().taxScalesOfRun};
+        LoadBatch ahead{ws.loadReads->queries, *ws.loadReads->taxpayer, ws.db(), {}, ws.context().taxScalesOfRun};
         ahead.once(kComputationRow, {key});
         queueReads(ahead, known->ya, known->ref);
         ahead.batch.run(ahead.main);
@@ -586,7 +705,7 @@ void ReadAheadForLoad(Worksheet& ws)
         return;
     // Nothing is left to send when the row held the texts it was known to.
     const QString refText = row.text(QStringLiteral("TC_REF_NO"));
-    LoadBatch l{*ws.loadReads, *ws.loadReads->taxpayer, ws.db(), {}, ws.context().taxScalesOfRun};
+    LoadBatch l{ws.loadReads->queries, *ws.loadReads->taxpayer, ws.db(), {}, ws.context().taxScalesOfRun};
     queueReads(l, row.text(QStringLiteral("TC_YA")), refText);
     l.batch.run(l.main);
 

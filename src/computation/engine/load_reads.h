@@ -22,6 +22,7 @@
 namespace computation {
 
 class Worksheet;
+struct TaxScalesOfRun;
 
 namespace loading {
 
@@ -65,6 +66,9 @@ struct TaxpayerReads {
     std::map<QString, QStringList> furtherSpouses;
     // The rows of the queries run through readOnceForTaxpayer.
     QueryRows queries;
+    // What a run over several taxpayers read ahead for this one's next load (ReadLoadsAhead): that
+    // load takes them as its own read-ahead's (ReadAheadForLoad), and nothing is kept after it.
+    QueryRows nextLoad;
 };
 
 // What one load has read.
@@ -135,6 +139,34 @@ db::Recordset takeReadAhead(Worksheet& ws, const QString& sql, const db::Params&
 // same round trip; should it hold other texts, what it holds is read in a second.
 // Only on a server: the embedded engine has no round trips to save.
 void ReadAheadForLoad(Worksheet& ws);
+
+// The computation of a year whose load a run reads ahead (ReadLoadsAhead): its key (the key its new
+// row will be given, for one not yet made), its year and reference number as its row holds them,
+// and the reads of its taxpayer, which keep what is read.
+struct LoadAhead {
+    qint64 key = 0;
+    QString ya, ref;
+    TaxpayerReads* taxpayer = nullptr;
+};
+
+// For a run over several taxpayers' computations in one transaction, each of whose loads reads rows
+// of that taxpayer alone that no other one's computation writes: what ReadAheadForLoad would fetch
+// for each of them, fetched for all of them in one round trip, each read whose rows come in an
+// order of their own (ordered by a key, or by the line's group and number, or one row) sent once
+// for all of them (db::Connection::queryGrouped), the others each one's own. The rows are kept in
+// each one's TaxpayerReads::nextLoad. The scale of tax charged is left to each load (a load may
+// store a year's scale). Only on a server; `grouped` false sends each read as each one's own.
+// Throws db::DbError.
+void ReadLoadsAhead(db::Connection& main, const std::vector<LoadAhead>& loads, const TaxScalesOfRun* scales,
+                    bool grouped = true);
+
+// The first computation of a year and reference number (bound trimmed, in that order), every
+// column, as a recomputation finds it before its load.
+extern const QString kFirstComputationOfYear;
+// The rows of `sql` with these values that a run read ahead for the taxpayer's next load, taken
+// out of what is kept; none when it did not read them.
+std::optional<db::Recordset> takeReadForNextLoad(TaxpayerReads* taxpayer, const db::Connection& conn,
+                                                 const QString& sql, const db::Params& params);
 
 // The capital-allowance records of several taxpayers that each one's load reads (his assets and
 // their disposals, by the reference number trimmed as the load binds it), read together in one

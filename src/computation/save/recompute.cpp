@@ -71,13 +71,13 @@ void lockTaxpayerOf(db::Connection& conn, qint64 key)
 }
 
 // The stored computation of a taxpayer and year, when there is one: the first by key, every
-// column, as the load reads it by its key.
-std::optional<db::Recordset> findComputationRow(db::Connection& conn, const QString& ya, const QString& refNo)
+// column, as the load reads it by its key. What a run read ahead for his next load, when it did.
+std::optional<db::Recordset> findComputationRow(db::Connection& conn, const QString& ya, const QString& refNo,
+                                                loading::TaxpayerReads* ahead)
 {
-    db::Recordset rs = conn.query(
-        QStringLiteral("SELECT * FROM TAX_COMPUTATION WHERE TC_KEY = (SELECT MIN(TC_KEY) FROM TAX_COMPUTATION "
-                       "WHERE TC_YA = ? AND TC_REF_NO = ?)"),
-        {ya.trimmed(), refNo.trimmed()});
+    const db::Params params{ya.trimmed(), refNo.trimmed()};
+    std::optional<db::Recordset> read = loading::takeReadForNextLoad(ahead, conn, loading::kFirstComputationOfYear, params);
+    db::Recordset rs = read ? std::move(*read) : conn.query(loading::kFirstComputationOfYear, params);
     if (rs.isEmpty())
         return std::nullopt;
     return rs;
@@ -121,7 +121,7 @@ void UpdateComputation(ComputationContext& ctx, const QString& ya, const QString
         // Before the look-up too: two workstations must not both find none and both create one.
         taxpayer::LockTaxpayer(ctx.main, refNo);
         // Read whole: the load takes the row instead of reading it again.
-        if (std::optional<db::Recordset> row = findComputationRow(ctx.main, ya, refNo)) {
+        if (std::optional<db::Recordset> row = findComputationRow(ctx.main, ya, refNo, taxpayer.get())) {
             row->next();
             const qint64 key = row->integer(QStringLiteral("TC_KEY"));
             row->seek(-1);

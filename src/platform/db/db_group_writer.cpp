@@ -382,26 +382,31 @@ bool GroupWriter::hold(const QString& single, Params values, const QString& grou
     return true;
 }
 
+void GroupWriter::readKeyBase(Held& h, const QString& keyColumn)
+{
+    if (h.nextKey)
+        return;
+    // What is held that names the table goes first: the highest key is read as the writes
+    // before it left the table.
+    const QString name = h.table->name.toUpper();
+    bool named = h.liveRows > 0;
+    for (const auto& [text, st] : statements_)
+        if (std::find(st.tables.begin(), st.tables.end(), name) != st.tables.end())
+            named = true;
+    if (named)
+        send();
+    // Once a group, under the lock every saver of the table takes before its key.
+    aside(conn_.writer_, [&] {
+        lockNewKeys(conn_, h.table->name);
+        journal_.push_back({Entry::KeyBase, &h, 0, {}, h.nextKey});
+        h.nextKey = conn_.nextKey(h.table->name, keyColumn);
+    });
+    h.keyColumn = keyColumn.toUpper();
+}
+
 qint64 GroupWriter::keyFor(Held& h, const QString& keyColumn)
 {
-    if (!h.nextKey) {
-        // What is held that names the table goes first: the highest key is read as the writes
-        // before it left the table.
-        const QString name = h.table->name.toUpper();
-        bool named = h.liveRows > 0;
-        for (const auto& [text, st] : statements_)
-            if (std::find(st.tables.begin(), st.tables.end(), name) != st.tables.end())
-                named = true;
-        if (named)
-            send();
-        // Once a group, under the lock every saver of the table takes before its key.
-        aside(conn_.writer_, [&] {
-            lockNewKeys(conn_, h.table->name);
-            journal_.push_back({Entry::KeyBase, &h, 0, {}, h.nextKey});
-            h.nextKey = conn_.nextKey(h.table->name, keyColumn);
-        });
-        h.keyColumn = keyColumn.toUpper();
-    }
+    readKeyBase(h, keyColumn);
     const qint64 key = *h.nextKey;
     journal_.push_back({Entry::KeyGiven, &h, 0, {}, h.nextKey});
     h.nextKey = key + 1;
@@ -409,18 +414,29 @@ qint64 GroupWriter::keyFor(Held& h, const QString& keyColumn)
     return key;
 }
 
+GroupWriter::Held& GroupWriter::keyTable(const QString& table)
+{
+    if (Held* h = find(table))
+        return *h;
+    const schema::Table* t = schema::registry().find(source_, table);
+    if (!t)
+        throw DbError(QStringLiteral("A new key was asked of %1, which is no registered table").arg(table));
+    Held& h = keyTables_[t->name.toUpper()];
+    h.table = t;
+    h.named = {t->name.toUpper()};
+    return h;
+}
+
 qint64 GroupWriter::newKey(const QString& table, const QString& keyColumn)
 {
-    Held* h = find(table);
-    if (!h) {
-        const schema::Table* t = schema::registry().find(source_, table);
-        if (!t)
-            throw DbError(QStringLiteral("A new key was asked of %1, which is no registered table").arg(table));
-        h = &keyTables_[t->name.toUpper()];
-        h->table = t;
-        h->named = {t->name.toUpper()};
-    }
-    return keyFor(*h, keyColumn);
+    return keyFor(keyTable(table), keyColumn);
+}
+
+qint64 GroupWriter::nextNewKey(const QString& table, const QString& keyColumn)
+{
+    Held& h = keyTable(table);
+    readKeyBase(h, keyColumn);
+    return *h.nextKey;
 }
 
 bool GroupWriter::gave(const QString& keyColumn, qint64 key) const

@@ -11,9 +11,31 @@ namespace db {
 
 namespace {
 
+// What a value of a group's read is: the same for every key, or the key itself, as a text or as
+// a whole number (a computation's key bound as the number whose digits the key's text holds).
+enum class Bound { Same, TextKey, NumberKey };
+
+bool isNumber(const QVariant& v)
+{
+    const int type = typeOf(v);
+    return !v.isNull() && (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt ||
+                           type == QMetaType::ULongLong);
+}
+
+// The kind of `v` bound for `key`: the key as a text, as a number, or neither.
+Bound boundOf(const QVariant& v, const QString& key)
+{
+    if (typeOf(v) == QMetaType::QString && !v.isNull() && v.toString() == key)
+        return Bound::TextKey;
+    if (isNumber(v) && QString::number(v.toLongLong()) == key)
+        return Bound::NumberKey;
+    return Bound::Same;
+}
+
 // Where a group's read may go as one statement: the texts alike, and each value either the same
-// for every key or the key itself for every key (a text). Gives the places of the key's values.
-std::optional<std::vector<bool>> keyPlaces(const GroupedQuery& group)
+// for every key or the key itself for every key (each time a text, or each time a whole number).
+// Gives what each value is.
+std::optional<std::vector<Bound>> keyPlaces(const GroupedQuery& group)
 {
     const std::vector<Query>& each = group.each;
     if (each.size() < 2 || static_cast<size_t>(group.keys.size()) != each.size())
@@ -22,21 +44,22 @@ std::optional<std::vector<bool>> keyPlaces(const GroupedQuery& group)
     if (first.sql.contains(QLatin1Char(';')))
         return std::nullopt;
     const qsizetype n = first.params.size();
-    std::vector<bool> isKey(static_cast<size_t>(n), true);
+    std::vector<Bound> places(static_cast<size_t>(n), Bound::Same);
+    for (qsizetype p = 0; p < n; ++p)
+        places[static_cast<size_t>(p)] = boundOf(first.params[p], group.keys.front());
     for (size_t i = 0; i < each.size(); ++i) {
         if (each[i].sql != first.sql || each[i].params.size() != n)
             return std::nullopt;
         const QString& key = group.keys[static_cast<qsizetype>(i)];
         for (qsizetype p = 0; p < n; ++p) {
-            const QVariant& v = each[i].params[p];
-            if (isKey[static_cast<size_t>(p)])
-                isKey[static_cast<size_t>(p)] =
-                    typeOf(v) == QMetaType::QString && !v.isNull() && v.toString() == key;
+            Bound& place = places[static_cast<size_t>(p)];
+            if (place != Bound::Same && boundOf(each[i].params[p], key) != place)
+                place = Bound::Same;
         }
     }
     bool any = false;
     for (qsizetype p = 0; p < n; ++p) {
-        if (isKey[static_cast<size_t>(p)]) {
+        if (places[static_cast<size_t>(p)] != Bound::Same) {
             any = true;
             continue;
         }
@@ -50,7 +73,7 @@ std::optional<std::vector<bool>> keyPlaces(const GroupedQuery& group)
     }
     if (!any)
         return std::nullopt;
-    return isKey;
+    return places;
 }
 
 // The array of the keys as the server reads a text[] written out: each quoted, its "\" and '"'
@@ -80,7 +103,7 @@ QString keysArray(const QStringList& keys)
 // the array's order, its rows in the read's own order; the client checks that they come so.
 // Markers are counted as the connection counts them (a "?" outside single quotes); none when the
 // values are not as many as the markers.
-std::optional<Query> groupedQuery(const GroupedQuery& group, const std::vector<bool>& isKey)
+std::optional<Query> groupedQuery(const GroupedQuery& group, const std::vector<Bound>& places)
 {
     const Query& first = group.each.front();
     QString inner;
@@ -96,17 +119,19 @@ std::optional<Query> groupedQuery(const GroupedQuery& group, const std::vector<b
             inner += c;
             continue;
         }
-        if (marker >= isKey.size())
+        if (marker >= places.size())
             return std::nullopt;
-        if (isKey[marker]) {
+        if (places[marker] == Bound::TextKey) {
             inner += QLatin1String("g.movrel_key");
+        } else if (places[marker] == Bound::NumberKey) {
+            inner += QLatin1String("CAST(g.movrel_key AS bigint)");
         } else {
             inner += QLatin1Char('?');
             out.params.push_back(first.params[static_cast<qsizetype>(marker)]);
         }
         ++marker;
     }
-    if (marker != isKey.size())
+    if (marker != places.size())
         return std::nullopt;
     // The read sits behind an OFFSET 0, which the planner does not pull up into the join: it runs
     // as a key's own read does, on its indexes, once for each key in turn. Pulled up, a read
@@ -181,8 +206,8 @@ std::vector<std::vector<Recordset>> Connection::queryGrouped(const std::vector<G
         const GroupedQuery& group = groups[g];
         places[g].at = sent.size();
         if (dialect_ == Dialect::PostgreSQL) {
-            if (const auto isKey = keyPlaces(group)) {
-                if (auto one = groupedQuery(group, *isKey)) {
+            if (const auto bound = keyPlaces(group)) {
+                if (auto one = groupedQuery(group, *bound)) {
                     places[g].grouped = true;
                     sent.push_back(std::move(*one));
                     continue;

@@ -82,6 +82,9 @@ public:
     // `keyColumn`), the highest plus one as insertWithNewKey gives it: the table's lock taken and
     // its highest key read once (everything held sent first), then one after another.
     qint64 newKey(const QString& table, const QString& keyColumn);
+    // The key the next newKey of `table` gives, not given yet: for a caller that reads ahead by the
+    // keys its next rows will be given (the lock taken and the highest read as newKey first does).
+    qint64 nextNewKey(const QString& table, const QString& keyColumn);
     // Whether `key` is one the writer gave in `keyColumn` (by name) and its rows are still held.
     bool gave(const QString& keyColumn, qint64 key) const;
     // The held rows of `table` that `where` picks by a key the writer gave (each column equal to
@@ -172,6 +175,8 @@ private:
     size_t channelOf(Held& h);
     std::vector<QString> tablesNamed(const QString& sql) const;
     qint64 keyFor(Held& h, const QString& keyColumn);
+    Held& keyTable(const QString& table);
+    void readKeyBase(Held& h, const QString& keyColumn);
 
     Connection& conn_;
     schema::DataSource source_;
