@@ -445,13 +445,14 @@ const QString kTaxpayerLock = QStringLiteral("SELECT pg_catalog.pg_advisory_xact
 
 // Whether a read of the read-ahead gives its rows in an order of its own, so that sent once for
 // the group it gives each taxpayer his rows in the order his own read gives them: the lock and
-// the reads of one row, those ORDER BY a key, and the next year's keys whose rows are only
-// deleted. A read whose rows' order follows the plan and counts (the losses, whose order numbers
-// the opening balance's lines; the other-source lines, copied in their order) goes as each
+// the reads of one row, those ORDER BY keys (the losses, whose order numbers the opening balance's
+// lines, and the other-source lines, copied in their order, among them), and the next year's
+// keys whose rows are only deleted. A read whose rows' order follows the plan goes as each
 // taxpayer's own.
 bool readGoesGrouped(const QString& sql)
 {
-    static const QRegularExpression byKey(QStringLiteral("ORDER BY ([a-z]\\.)?[A-Z_]+_KEY$"));
+    static const QRegularExpression byKey(
+        QStringLiteral("ORDER BY (([a-z]\\.)?[A-Z_]+KEY, )*([a-z]\\.)?[A-Z_]+_?KEY$"));
     static const QSet<QString> others = [] {
         const QString none;
         return QSet<QString>{kTaxpayerLock,

@@ -122,10 +122,10 @@ std::vector<db::Query> sourcesReads(const QString& ref, const QString& ya, const
                                        .arg(source_columns::partnershipTable());
     static const QString kComputation =
         QStringLiteral("SELECT TC_KEY FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = ? ORDER BY TC_KEY");
-    // The losses of the year's first computation, the one read above.
+    // The losses of the year's first computation, the one read above, in the order of its lines.
     const char* const loss = "SELECT TCA_BALANCE_CF AS AMOUNT, %1 AS SOURCE FROM TAX_ADJUSTED_LOSS WHERE TC_KEY = "
                              "(SELECT TC_KEY FROM TAX_COMPUTATION WHERE TC_REF_NO = ? AND TC_YA = ? ORDER BY TC_KEY "
-                             "LIMIT 1) AND TCA_MODE = ?";
+                             "LIMIT 1) AND TCA_MODE = ? ORDER BY TCA_KEY";
     static const QString kAdjusted =
         QStringLiteral("SELECT ADJ_BUSINESS, ADJ_B7A_CF, ADCA_BAL_CF, ADJ_EA_CF FROM INCOME_ADJUSTED "
                        "WHERE ADJ_REF_NO = ? AND ADJ_YA = ? ORDER BY ADJ_KEY");
@@ -386,8 +386,10 @@ const QStringList kOtherSourceIdentity = {QStringLiteral("OS_KEY"),        QStri
 const std::vector<OtherSourceKind>& otherSourceKinds()
 {
     static const std::vector<OtherSourceKind> kinds = {
-        {"OS_DV_", Step::Dividends, {{"INCOME_OS_DIVIDEND", "DIV_DATE", nullptr}}},
-        {"OS_RT_", Step::Rental, {{"INCOME_OS_RENTAL", "RT_DATE", "RT_1"}, {"INCOME_OS_RENTAL_DE", nullptr, nullptr}}},
+        {"OS_DV_", Step::Dividends, {{"INCOME_OS_DIVIDEND", "DIV_DATE", nullptr, "DIV_DIVIDENDKEY"}}},
+        {"OS_RT_",
+         Step::Rental,
+         {{"INCOME_OS_RENTAL", "RT_DATE", "RT_1", "RT_KEY"}, {"INCOME_OS_RENTAL_DE", nullptr, nullptr, "RT_KEY, RTE_KEY"}}},
     };
     return kinds;
 }
@@ -450,7 +452,8 @@ std::optional<qint64> currentOtherSource(Carry& r, const OtherSourceKind& kind, 
         reads = otherSourceReads(r.run, r.ref, r.ya, r.next, steps);
     } else {
         for (const LineCopy& l : kind.lines)
-            reads.push_back({statement("SELECT * FROM %1 WHERE OS_KEY = ?", {r.run.copied(S(l.table)).table->name}),
+            reads.push_back({statement("SELECT * FROM %1 WHERE OS_KEY = ? ORDER BY %2",
+                                       {r.run.copied(S(l.table)).table->name, S(l.order)}),
                              {**r.otherSource}});
     }
     std::vector<Recordset> read = readMany(r, reads);
@@ -484,8 +487,8 @@ std::vector<db::Query> otherSourceReads(Run& run, const QString& ref, const QStr
     for (const Step step : steps)
         for (const LineCopy& l : otherSourceKind(step).lines)
             reads.push_back({statement("SELECT * FROM %1 WHERE OS_KEY = (SELECT OS_KEY FROM INCOME_OTHERSOURCE "
-                                       "WHERE OS_REF_NO = ? AND OS_YA = ? ORDER BY OS_KEY LIMIT 1)",
-                                       {run.copied(S(l.table)).table->name}),
+                                       "WHERE OS_REF_NO = ? AND OS_YA = ? ORDER BY OS_KEY LIMIT 1) ORDER BY %2",
+                                       {run.copied(S(l.table)).table->name, S(l.order)}),
                              {ref, ya}});
     return reads;
 }

@@ -294,6 +294,7 @@ struct LineCopy {
     const char* table;
     const char* dateColumn;  // moved on one year; null for none
     const char* flagColumn;  // a missing value becomes 0; null for none
+    const char* order;       // the lines' own order (their keys), as they are read and copied
 };
 
 // A kind of other-source income that the year end carries: the columns of the record that begin

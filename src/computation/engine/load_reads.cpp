@@ -33,7 +33,9 @@ const QString& profileQuery()
     return sql;
 }
 
-const QString kFurtherSpouses = QStringLiteral("SELECT TP_HW_REF_NO1 FROM TAXP_PROFILE_HW_OTHERS WHERE TP_REF_NO = ?");
+// In the order the taxpayer's further husbands or wives are numbered.
+const QString kFurtherSpouses =
+    QStringLiteral("SELECT TP_HW_REF_NO1 FROM TAXP_PROFILE_HW_OTHERS WHERE TP_REF_NO = ? ORDER BY TP_HW_ORDER");
 
 std::vector<ProfileRow> profilesFrom(db::Recordset rs)
 {
@@ -234,12 +236,16 @@ QStringList furtherSpousesOf(Worksheet& ws, const QString& refNo)
 }
 
 const QString kOtherSourceOfYear = source_columns::recordsOfYear(source_columns::kOtherSource);
-// The columns the declaration says feed the computation, with the record's key.
+// The columns the declaration says feed the computation, with the record's key. The records of a
+// year and those below come in the order of their keys: the order the embedded files give them in
+// by their index, which a server gives only when asked (its own follows the rows' places, which an
+// update moves), and which a read of several taxpayers' records at once keeps for each of them.
 const QString kEmploymentOfYear = [] {
     const schema::RecordColumns& record = source_columns::kEmployment.record;
-    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ?")
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? ORDER BY %5")
         .arg(source_columns::computationColumns(source_columns::kEmployment).join(QLatin1String(", ")),
-             QLatin1String(record.table), QLatin1String(record.year), QLatin1String(record.refNo));
+             QLatin1String(record.table), QLatin1String(record.year), QLatin1String(record.refNo),
+             QLatin1String(record.key));
 }();
 const QString kAdjustedLossRows = QStringLiteral("SELECT * FROM TAX_ADJUSTED_LOSS WHERE TC_KEY = ? ORDER BY TCA_KEY");
 const QString kChargeableIncomeRows = QStringLiteral("SELECT * FROM CHARGEABLE_INCOME WHERE TC_KEY = ?");
@@ -280,7 +286,8 @@ const QString kAllowanceItems = QStringLiteral(
 const QString kTaxScaleOfYear =
     QStringLiteral("SELECT * FROM TAX_SCHE_TAXCHARGE WHERE TC_YEAR = ? ORDER BY TC_BAND_NO");
 const QString kBusinessSourcesOfYear =
-    QStringLiteral("SELECT BC_COMPANY, BC_SOURCENO, BC_TYPE FROM BUSINESS_SOURCE WHERE BC_KEY = ? AND BC_YA = ?");
+    QStringLiteral("SELECT BC_COMPANY, BC_SOURCENO, BC_TYPE FROM BUSINESS_SOURCE WHERE BC_KEY = ? AND BC_YA = ? "
+                   "ORDER BY BC_SOURCEKEY");
 const QString kAdjustedIncomeOfYear =
     QStringLiteral(
         "SELECT ADJ_KEY, ADJ_BUSINESS, ADJ_02, ADJ_TOT_BS_IN, ADJ_BI_TOTAL_BS_IN2, ADJ_BE_TOTAL_ADJ, "
@@ -295,10 +302,11 @@ const QString kAdjustedIncomeOfYear =
         // What the save writes back besides, so that it can tell what changed.
         "ADCA_AA, ADCA_BAL_BF, ADCA_BAL_CF, ADCA_BC, ADCA_CA_CURR, ADCA_CURR_BA, ADCA_IA, ADCA_UTIL, "
         "ADJSI_7A_BAL_ALLOWANCE, ADJSI_EA_BAL_BF, ADJ_B7A_BF, ADJ_B7A_CURR_CLAIM, ADJ_EA_BF "
-        "FROM %1 WHERE %2 = ? AND %3 = ?")
+        "FROM %1 WHERE %2 = ? AND %3 = ? ORDER BY %4")
         .arg(QLatin1String(source_columns::kAdjustedIncome.table()),
              QLatin1String(source_columns::kAdjustedIncome.record.year),
-             QLatin1String(source_columns::kAdjustedIncome.record.refNo));
+             QLatin1String(source_columns::kAdjustedIncome.record.refNo),
+             QLatin1String(source_columns::kAdjustedIncome.record.key));
 const QString kCompanyLossesOfYear = [] {
     const schema::RecordColumns& record = source_columns::kAdjustedIncome.record;
     return QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 = ?")
@@ -329,7 +337,7 @@ const QString kProfitLossOfYear = [] {
 }();
 const QString kSec110OfYear = QStringLiteral(
                                   "SELECT SEC_AMOUNT FROM %1 WHERE OS_KEY = (SELECT MIN(OS_KEY) FROM %2 "
-                                  "WHERE OS_YA = ? AND OS_REF_NO = ?)")
+                                  "WHERE OS_YA = ? AND OS_REF_NO = ?) ORDER BY SEC_KEY, SEC_LINENO")
                                   .arg(QLatin1String(source_columns::kOtherSourceSec110.table),
                                        QLatin1String(source_columns::kOtherSource.table()));
 const QString kInstalmentsOfYear = [] {
@@ -362,7 +370,7 @@ const QString kPrecedingPremiumLines =
 
 const QString kPoolsOfTaxpayer = QStringLiteral(
     "SELECT CA_OPN_KEY, CA_OPN_YA, CA_OPN_SOURCENO, CA_OPN_RATE, CA_OPN_QC_BAL, CA_OPN_CURR_YEAR FROM CA_OPENING "
-    "WHERE CA_OPN_REF_NO = ?");
+    "WHERE CA_OPN_REF_NO = ? ORDER BY CA_OPN_KEY");
 const QString kPoolBalancesOfTaxpayer =
     QStringLiteral("SELECT b.CA_OPN_KEY, b.CA_TWDV_BAL FROM CA_TWDV_BALANCE b, CA_OPENING o "
                    "WHERE b.CA_OPN_KEY = o.CA_OPN_KEY AND o.CA_OPN_REF_NO = ? ORDER BY b.CA_TWDV_BAL_KEY");
@@ -371,7 +379,8 @@ const QString kPoolDisposalsOfTaxpayer =
                    "FROM CA_DISPOSAL d, CA_OPENING o WHERE d.CA_OPN_ADD_TBL = ? "
                    "AND d.CA_OPN_ADD_KEY = o.CA_OPN_KEY AND o.CA_OPN_REF_NO = ? ORDER BY d.CA_DISP_KEY");
 const QString kAdditionsOfTaxpayer = QStringLiteral(
-    "SELECT CA_ADD_KEY, CA_ADD_YA, CA_ADD_SOURCENO, CA_ADD_RATE, CA_ADD_QC FROM CA_ADDITION WHERE CA_ADD_REF_NO = ?");
+    "SELECT CA_ADD_KEY, CA_ADD_YA, CA_ADD_SOURCENO, CA_ADD_RATE, CA_ADD_QC FROM CA_ADDITION WHERE CA_ADD_REF_NO = ? "
+    "ORDER BY CA_ADD_KEY");
 const QString kBalancingDisposalsOfTaxpayer = QStringLiteral(
     "SELECT d.CA_DISP_KEY, d.CA_DISP_YA, d.CA_DISP_SOURCENO, d.CA_DISP_BALANCE, d.CA_OPN_ADD_TBL, "
     "o.CA_OPN_SUB_CATEGORY_CODE, a.CA_ADD_SUB_CATEGORY_CODE FROM CA_DISPOSAL d "
@@ -380,7 +389,7 @@ const QString kBalancingDisposalsOfTaxpayer = QStringLiteral(
     "WHERE d.CA_DISP_REF_NO = ? ORDER BY d.CA_DISP_KEY");
 const QString kAssetsOfTaxpayer =
     QStringLiteral("SELECT CA_KEY, CA_COMPANY_CODE, CA_SOURCENO, CA_YA, CA_PURCHASE_YEAR, CA_QUALIFYING_COST, CA_TWDV, "
-                   "CA_RATE_IA, CA_RATE_AA, HP_CODE FROM CA WHERE CA_REF_NO = ?");
+                   "CA_RATE_IA, CA_RATE_AA, HP_CODE FROM CA WHERE CA_REF_NO = ? ORDER BY CA_KEY");
 const QString kAssetDisposalsOfTaxpayer =
     QStringLiteral("SELECT d.CA_KEY, d.CA_DISP_YA, d.CA_DISP_QC, d.CA_DISP_TWDV, d.CA_DISP_BALANCE, d.CA_DISP_BABC "
                    "FROM CA_DISPOSAL d, CA c WHERE d.CA_KEY = c.CA_KEY AND c.CA_REF_NO = ? ORDER BY d.CA_DISP_KEY");
@@ -582,11 +591,12 @@ void queueLoadReads(LoadBatch& l, qint64 key, const QString& yaText, const QStri
 // for them: ordered by a key, or by the line's group and number over the lines of one
 // computation key, or one row (the income at other rates of a computation). Sent once for several
 // taxpayers, each one's rows come in the order his own read gives them. A read of several rows in
-// the plan's order (the employment and adjusted-income records, the profiles, the pools) goes as
-// each one's own.
+// the plan's order (the profiles, which a taxpayer has one of) goes as each one's own.
 bool readsInOwnOrder(const QString& sql)
 {
     static const std::set<QString> own = {
+        kEmploymentOfYear, kAdjustedIncomeOfYear, kPoolsOfTaxpayer, kAdditionsOfTaxpayer,
+        kFurtherSpouses, kBusinessSourcesOfYear, kSec110OfYear,
         kAdjustedLossRows, kChargeableIncomeRows, kGiftLines,
         kOtherDeductionLines, kSectionReliefLines, kReliefLinesOfComputation, kChildReliefLines,
         kPremiumReliefLines, kRebateLines, kRebateDetailLines, kIncentiveClaimLines,
@@ -650,8 +660,8 @@ void ReadLoadsAhead(db::Connection& main, const std::vector<LoadAhead>& loads, c
         const std::vector<db::Query>& queries = batches[t].batch.queries;
         for (size_t i = 0; i < queries.size(); ++i) {
             const db::Query& q = queries[i];
-            const std::optional<QString> key = grouped && readsInOwnOrder(q.sql) ? groupKeyOf(q, loads[t])
-                                                                                   : std::nullopt;
+            const std::optional<QString> key =
+                grouped && readsInOwnOrder(q.sql) ? groupKeyOf(q, loads[t]) : std::nullopt;
             size_t g = groups.size();
             if (key) {
                 const auto [at, added] = groupOfText.emplace(q.sql, groups.size());
@@ -721,16 +731,23 @@ void ReadAssetsAhead(db::Connection& ca, const std::vector<std::pair<QString, Ta
                      bool grouped)
 {
     // The disposals (in the order of their keys) read once for all the taxpayers where they can be;
-    // the assets, whose rows come in the order the plan gives them, each taxpayer's own.
+    // the assets too (in the order of their keys).
     std::vector<db::GroupedQuery> groups;
     std::vector<std::pair<TaxpayerReads*, QueryKey>> into;  // in the order of the groups' reads
-    db::GroupedQuery disposals;
-    std::vector<std::pair<TaxpayerReads*, QueryKey>> disposalsInto;
+    db::GroupedQuery disposals, assetsOfAll;
+    std::vector<std::pair<TaxpayerReads*, QueryKey>> disposalsInto, assetsInto;
+    const bool assetsTogether = grouped;
     for (const auto& [ref, reads] : taxpayers) {
         QueryKey assets(ca, kAssetsOfTaxpayer, {ref});
         if (!reads->queries.count(assets)) {
-            groups.push_back({{{assets.sql, assets.params}}, {ref}});
-            into.emplace_back(reads, std::move(assets));
+            if (assetsTogether) {
+                assetsOfAll.each.push_back({assets.sql, assets.params});
+                assetsOfAll.keys.push_back(ref);
+                assetsInto.emplace_back(reads, std::move(assets));
+            } else {
+                groups.push_back({{{assets.sql, assets.params}}, {ref}});
+                into.emplace_back(reads, std::move(assets));
+            }
         }
         QueryKey sold(ca, kAssetDisposalsOfTaxpayer, {ref});
         if (reads->queries.count(sold))
@@ -744,9 +761,11 @@ void ReadAssetsAhead(db::Connection& ca, const std::vector<std::pair<QString, Ta
         disposals.keys.push_back(ref);
         disposalsInto.emplace_back(reads, std::move(sold));
     }
-    if (!disposals.each.empty()) {
-        groups.push_back(std::move(disposals));
-        for (auto& one : disposalsInto)
+    for (auto [group, places] : {std::pair{&assetsOfAll, &assetsInto}, std::pair{&disposals, &disposalsInto}}) {
+        if (group->each.empty())
+            continue;
+        groups.push_back(std::move(*group));
+        for (auto& one : *places)
             into.push_back(std::move(one));
     }
     if (groups.empty())
