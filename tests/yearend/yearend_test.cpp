@@ -433,6 +433,43 @@ TEST_P(YearEndTest, CarriesEveryKindIntoTheNextYear)
     EXPECT_EQ(dump().toStdString(), actual.toStdString());
 }
 
+// The business losses of 2009's computation become the lines of 2010's opening balance in the order
+// of the computation's lines (their TCA_KEY), on both engines and whichever way the server reads
+// them: here the second line was changed after the first and then the first again, so that a
+// server reading the table front to back meets the second line first (the embedded files keep a
+// row where it is). Without the order asked for, the server numbered company 2's loss line 1.
+TEST_P(YearEndTest, ServerGroupsLossesCarriedNumberTheOpeningLinesInTheOrderOfTheComputationsLines)
+{
+    seed();
+    db().execute(S("UPDATE TAX_ADJUSTED_LOSS SET TCA_KEY = 2, TCA_BALANCE_CF = '700' WHERE TC_KEY = 5 AND "
+                   "TCA_COMPANY = '2'"));
+    db().execute(S("UPDATE TAX_ADJUSTED_LOSS SET TCA_KEY = 1 WHERE TC_KEY = 5 AND TCA_COMPANY = '1'"));
+    db().execute(S("UPDATE TAX_ADJUSTED_LOSS SET TCA_KEY = 3 WHERE TC_KEY = 5 AND TCA_MODE = 'Partnership'"));
+    // The server reads the table front to back, as it does a small table.
+    if (GetParam() == Engine::PostgreSQL)
+        for (const char* off : {"SET enable_indexscan = off", "SET enable_bitmapscan = off"})
+            db().execute(QLatin1String(off));
+    for (const bool wholeOffice : {false, true}) {
+        SCOPED_TRACE(wholeOffice ? "the office's run" : "the taxpayer's run");
+        if (wholeOffice) {
+            yearend::OfficeRequest r = officeRun(kEveryOption);
+            queueYes(1);
+            ASSERT_EQ(yearendtest::RunOfficeAnswered(*ctx_, r).carried, 1) << boxes->texts().back().toStdString();
+        } else {
+            queueYes(kQuestions);
+            ASSERT_EQ(runYearEnd(kEveryOption).outcome, yearend::Outcome::Done) << boxes->texts().back().toStdString();
+        }
+        QStringList lines;
+        db::Recordset rs = db().query(S("SELECT D.OBD_LINE, D.OBD_SOURCENO, D.OBD_AMOUNT FROM OPENING_BALANCE_DE D, "
+                                        "OPENING_BALANCE H WHERE D.OB_KEY = H.OB_KEY AND H.OB_YA = '2010' AND "
+                                        "D.OBD_ID = 1 ORDER BY D.OBD_LINE"));
+        while (rs.next())
+            lines << QStringLiteral("%1 | %2 | %3").arg(rs.text(S("OBD_LINE")), rs.text(S("OBD_SOURCENO")).trimmed(),
+                                                         rs.text(S("OBD_AMOUNT")));
+        EXPECT_EQ(lines, (QStringList{S("1 | 1 | 1,500.00"), S("2 | 2 | 700.00")}));
+    }
+}
+
 // The next year's computation holds the identity number as the records of the year before hold
 // it, its parts joined by "-" (the profile's "700101", "10", "5555"), never the bare digits; and a
 // carried employment record's "Year ended" (the year whose days its Schedule 1 value divides by)
