@@ -53,6 +53,7 @@
 
 #include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -86,6 +87,9 @@ struct Timing {
 
 Timing timed(const std::function<void()>& work)
 {
+    // What the step before wrote (a restore's gigabytes, say) goes to the disk first: each step
+    // is measured from a settled disk, not slowed by the writes of the one before it.
+    ::sync();
     const double cpuBefore = bench::processCpuMs() / 1e3 + childrenCpuSeconds();
     QElapsedTimer clock;
     clock.start();
@@ -212,6 +216,12 @@ void figure(const char* what, const std::vector<Timing>& runs)
 {
     std::printf("  %-58s %8.2f s wall, %8.2f s CPU (median of %zu)\n", what, medianOf(runs), medianOf(runs, true),
                 runs.size());
+    if (runs.size() < 2)
+        return;
+    QStringList turns;
+    for (const Timing& t : runs)
+        turns << QString::number(t.seconds, 'f', 2);
+    std::printf("  %-58s %s s\n", "  each turn", qPrintable(turns.join(QStringLiteral(", "))));
 }
 
 // The ODBC file and settings of the restores, apart from the generated office's.

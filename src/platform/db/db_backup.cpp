@@ -19,7 +19,9 @@
 #include <QSet>
 #include <QThread>
 
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <thread>
 
 #include <sqlite3.h>
@@ -544,33 +546,62 @@ QStringList indexesOfGroup(const ServerCopy& sc, size_t g)
     return out;
 }
 
-// The copy's indexes made, then each other group's tables moved into it as the engine keeps them,
-// record by record, with their indexes' entries as the group's file made them (a file is attached
-// outside a transaction): the tables of those groups are empty in the copy until then, so that
-// their indexes there take what the group's file sorted on its own thread.
-void completeCopyFile(bulk::FileWriter& file, const ServerCopy& sc, const std::vector<QString>& parts)
+// The tables of the group `g` moved into the copy as the engine keeps them, record by record, with
+// their indexes' entries as the group's file sorted them (a file is attached outside a
+// transaction): the tables of that group are empty in the copy until then, so that their indexes
+// there take the entries as they are.
+void moveGroupIntoCopy(bulk::FileWriter& file, const ServerCopy& sc, const QString& part, size_t g)
 {
-    for (const QString& index : sc.indexes)
-        file.exec(index);
-    if (!parts.empty()) {
-        file.commit();
-        for (size_t g = 1; g < sc.groups.size(); ++g)
-            file.attach(parts[g - 1], QStringLiteral("part%1").arg(g));
-        file.begin();
-        for (size_t g = 1; g < sc.groups.size(); ++g)
-            for (const size_t i : sc.groups[g])
-                file.exec(
-                    QStringLiteral("INSERT INTO main.%1 SELECT * FROM part%2.%1").arg(sc.copied[i].first->name).arg(g));
-    }
+    const QString name = QStringLiteral("part%1").arg(g);
     file.commit();
-    for (size_t g = 1; g < sc.groups.size(); ++g)
-        file.detach(QStringLiteral("part%1").arg(g));
+    file.attach(part, name);
+    file.begin();
+    for (const size_t i : sc.groups[g])
+        file.exec(QStringLiteral("INSERT INTO main.%1 SELECT * FROM %2.%1").arg(sc.copied[i].first->name, name));
+    file.commit();
+    file.detach(name);
+    file.begin();
 }
 
+// Which of the other groups have finished (their rows in and their indexes sorted, or failed),
+// as the copy's thread waits for the first of them.
+struct GroupsFinished {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<bool> finished;
+
+    void finish(size_t g)
+    {
+        {
+            const std::lock_guard<std::mutex> held(lock);
+            finished[g] = true;
+        }
+        changed.notify_all();
+    }
+    // The first finished of the groups not yet taken.
+    size_t next(std::vector<bool>& taken)
+    {
+        std::unique_lock<std::mutex> held(lock);
+        size_t found = 0;
+        changed.wait(held, [&] {
+            for (size_t g = 1; g < finished.size(); ++g)
+                if (finished[g] && !taken[g]) {
+                    found = g;
+                    return true;
+                }
+            return false;
+        });
+        taken[found] = true;
+        return found;
+    }
+};
+
 // Writes the rows that travel in bulk into the copy, straight into the file (a new one that nothing
-// else reads until it is checked), in one transaction, then its indexes (each other group's made in
-// its own file, on its own thread). Touches nothing but the copy's own streams and files: each
-// database's runs in a thread of its own, and so does each of its other groups of tables.
+// else reads until it is checked), then its indexes, each other group's made in its own file on its
+// own thread: the copy sorts its own group's indexes while the others still stream in or sort
+// theirs, and takes each other group's tables as soon as that group is finished. Touches nothing
+// but the copy's own streams and files: each database's runs in a thread of its own, and so does
+// each of its other groups of tables.
 void loadServerCopy(ServerCopy& sc)
 {
     if (!sc.link)
@@ -578,6 +609,8 @@ void loadServerCopy(ServerCopy& sc)
     const std::vector<QString> parts = createGroupFiles(sc);
     std::vector<qint64> rows(sc.groups.size(), 0);
     std::vector<std::exception_ptr> failures(sc.groups.size());
+    GroupsFinished finished;
+    finished.finished.assign(sc.groups.size(), false);
     {
         std::vector<std::thread> others;
         const JoinOnExit join{others};
@@ -597,10 +630,22 @@ void loadServerCopy(ServerCopy& sc)
                 } catch (...) {  // a thread's top: its failure goes on from the thread that joins it
                     failures[g] = std::current_exception();
                 }
+                finished.finish(g);
             });
         bulk::FileWriter file(sc.to, kCopyCacheMegabytes);
         try {
             rows[0] = sc.groups.empty() ? 0 : loadGroup(sc, *sc.link, sc.groups[0], file.handle());
+            // The other groups' tables are empty in the copy: their indexes there cost nothing yet.
+            for (const QString& index : sc.indexes)
+                file.exec(index);
+            std::vector<bool> taken(sc.groups.size(), false);
+            for (size_t n = 1; n < sc.groups.size(); ++n) {
+                const size_t g = finished.next(taken);
+                // A group that failed stops the copy: what failed is said once every thread is joined.
+                if (failures[g])
+                    break;
+                moveGroupIntoCopy(file, sc, parts[g - 1], g);
+            }
         } catch (...) {  // held beside the other groups': every thread is joined first
             failures[0] = std::current_exception();
         }
@@ -609,7 +654,7 @@ void loadServerCopy(ServerCopy& sc)
         for (const std::exception_ptr& f : failures)
             if (f)
                 std::rethrow_exception(f);
-        completeCopyFile(file, sc, parts);
+        file.commit();
     }
     for (const QString& part : parts)
         QFile::remove(part);
