@@ -389,7 +389,8 @@ const std::vector<OtherSourceKind>& otherSourceKinds()
         {"OS_DV_", Step::Dividends, {{"INCOME_OS_DIVIDEND", "DIV_DATE", nullptr, "DIV_DIVIDENDKEY"}}},
         {"OS_RT_",
          Step::Rental,
-         {{"INCOME_OS_RENTAL", "RT_DATE", "RT_1", "RT_KEY"}, {"INCOME_OS_RENTAL_DE", nullptr, nullptr, "RT_KEY, RTE_KEY"}}},
+         {{"INCOME_OS_RENTAL", "RT_DATE", "RT_1", "RT_KEY"},
+          {"INCOME_OS_RENTAL_DE", nullptr, nullptr, "RT_KEY, RTE_KEY"}}},
     };
     return kinds;
 }

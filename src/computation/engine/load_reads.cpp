@@ -640,8 +640,7 @@ std::optional<db::Recordset> takeReadForNextLoad(TaxpayerReads* taxpayer, const 
     return rs;
 }
 
-void ReadLoadsAhead(db::Connection& main, const std::vector<LoadAhead>& loads, const TaxScalesOfRun* scales,
-                    bool grouped)
+void ReadLoadsAhead(db::Connection& main, const std::vector<LoadAhead>& loads, const TaxScalesOfRun* scales)
 {
     if (main.dialect() != db::Dialect::PostgreSQL || loads.empty())
         return;
@@ -660,8 +659,7 @@ void ReadLoadsAhead(db::Connection& main, const std::vector<LoadAhead>& loads, c
         const std::vector<db::Query>& queries = batches[t].batch.queries;
         for (size_t i = 0; i < queries.size(); ++i) {
             const db::Query& q = queries[i];
-            const std::optional<QString> key =
-                grouped && readsInOwnOrder(q.sql) ? groupKeyOf(q, loads[t]) : std::nullopt;
+            const std::optional<QString> key = readsInOwnOrder(q.sql) ? groupKeyOf(q, loads[t]) : std::nullopt;
             size_t g = groups.size();
             if (key) {
                 const auto [at, added] = groupOfText.emplace(q.sql, groups.size());
@@ -730,36 +728,29 @@ void ReadAheadForLoad(Worksheet& ws)
 void ReadAssetsAhead(db::Connection& ca, const std::vector<std::pair<QString, TaxpayerReads*>>& taxpayers,
                      bool grouped)
 {
-    // The disposals (in the order of their keys) read once for all the taxpayers where they can be;
-    // the assets too (in the order of their keys).
+    // The assets and their disposals, each in the order of their keys, read once for all the
+    // taxpayers where they can be, else each taxpayer's own.
     std::vector<db::GroupedQuery> groups;
     std::vector<std::pair<TaxpayerReads*, QueryKey>> into;  // in the order of the groups' reads
     db::GroupedQuery disposals, assetsOfAll;
     std::vector<std::pair<TaxpayerReads*, QueryKey>> disposalsInto, assetsInto;
-    const bool assetsTogether = grouped;
+    const auto add = [&](TaxpayerReads* reads, const QString& ref, const QString& sql, db::GroupedQuery& all,
+                         std::vector<std::pair<TaxpayerReads*, QueryKey>>& allInto) {
+        QueryKey key(ca, sql, {ref});
+        if (reads->queries.count(key))
+            return;
+        if (grouped) {
+            all.each.push_back({key.sql, key.params});
+            all.keys.push_back(ref);
+            allInto.emplace_back(reads, std::move(key));
+        } else {
+            groups.push_back({{{key.sql, key.params}}, {ref}});
+            into.emplace_back(reads, std::move(key));
+        }
+    };
     for (const auto& [ref, reads] : taxpayers) {
-        QueryKey assets(ca, kAssetsOfTaxpayer, {ref});
-        if (!reads->queries.count(assets)) {
-            if (assetsTogether) {
-                assetsOfAll.each.push_back({assets.sql, assets.params});
-                assetsOfAll.keys.push_back(ref);
-                assetsInto.emplace_back(reads, std::move(assets));
-            } else {
-                groups.push_back({{{assets.sql, assets.params}}, {ref}});
-                into.emplace_back(reads, std::move(assets));
-            }
-        }
-        QueryKey sold(ca, kAssetDisposalsOfTaxpayer, {ref});
-        if (reads->queries.count(sold))
-            continue;
-        if (!grouped) {
-            groups.push_back({{{sold.sql, sold.params}}, {ref}});
-            into.emplace_back(reads, std::move(sold));
-            continue;
-        }
-        disposals.each.push_back({sold.sql, sold.params});
-        disposals.keys.push_back(ref);
-        disposalsInto.emplace_back(reads, std::move(sold));
+        add(reads, ref, kAssetsOfTaxpayer, assetsOfAll, assetsInto);
+        add(reads, ref, kAssetDisposalsOfTaxpayer, disposals, disposalsInto);
     }
     for (auto [group, places] : {std::pair{&assetsOfAll, &assetsInto}, std::pair{&disposals, &disposalsInto}}) {
         if (group->each.empty())

@@ -155,10 +155,8 @@ struct LoadAhead {
 // order of their own (ordered by a key, or by the line's group and number, or one row) sent once
 // for all of them (db::Connection::queryGrouped), the others each one's own. The rows are kept in
 // each one's TaxpayerReads::nextLoad. The scale of tax charged is left to each load (a load may
-// store a year's scale). Only on a server; `grouped` false sends each read as each one's own.
-// Throws db::DbError.
-void ReadLoadsAhead(db::Connection& main, const std::vector<LoadAhead>& loads, const TaxScalesOfRun* scales,
-                    bool grouped = true);
+// store a year's scale). Only on a server. Throws db::DbError.
+void ReadLoadsAhead(db::Connection& main, const std::vector<LoadAhead>& loads, const TaxScalesOfRun* scales);
 
 // The first computation of a year and reference number (bound trimmed, in that order), every
 // column, as a recomputation finds it before its load.
@@ -170,9 +168,9 @@ std::optional<db::Recordset> takeReadForNextLoad(TaxpayerReads* taxpayer, const 
 
 // The capital-allowance records of several taxpayers that each one's load reads (his assets and
 // their disposals, by the reference number trimmed as the load binds it), read together in one
-// round trip on `ca` and kept in each one's reads for his load to take; `grouped`, the disposals
-// read once for all of them (db::Connection::queryGrouped), else each taxpayer's own. Throws
-// db::DbError.
+// round trip on `ca` and kept in each one's reads for his load to take; `grouped`, the assets and
+// the disposals read once for all of them (db::Connection::queryGrouped), else each taxpayer's
+// own. Throws db::DbError.
 void ReadAssetsAhead(db::Connection& ca, const std::vector<std::pair<QString, TaxpayerReads*>>& taxpayers,
                      bool grouped = true);
 

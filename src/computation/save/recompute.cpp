@@ -76,7 +76,8 @@ std::optional<db::Recordset> findComputationRow(db::Connection& conn, const QStr
                                                 loading::TaxpayerReads* ahead)
 {
     const db::Params params{ya.trimmed(), refNo.trimmed()};
-    std::optional<db::Recordset> read = loading::takeReadForNextLoad(ahead, conn, loading::kFirstComputationOfYear, params);
+    std::optional<db::Recordset> read =
+        loading::takeReadForNextLoad(ahead, conn, loading::kFirstComputationOfYear, params);
     db::Recordset rs = read ? std::move(*read) : conn.query(loading::kFirstComputationOfYear, params);
     if (rs.isEmpty())
         return std::nullopt;

@@ -350,9 +350,9 @@ public:
     std::vector<Recordset> queryMany(const std::vector<Query>& queries);
     // The rows of each read of each group, as queryMany of all of them gives them, sent together. On
     // the server a group of two keys or more travels as one statement: the read as it stands,
-    // every value that is the key (the key's text, or a whole number whose digits it is) read from a
-    // list of the keys bound as one array, run once a key,
-    // its rows cut into each key's on the client (the same columns, values and order). A group that
+    // every value that is the key (the key's text, or a whole number whose digits it is) read from
+    // a list of the keys bound as one array, run once a key, its rows cut into each key's on the
+    // client (the same columns, values and order). A group that
     // cannot go so (one key, texts or values that differ elsewhere, a value that is the key for
     // some and not for others) is read key by key, as are all of them on the embedded files; a
     // grouped read whose rows come back out of its keys' order is read again key by key.
