@@ -57,6 +57,9 @@ QString cell(const QVariant& v)
 
 const yearend::Options kEveryOption{true, true, true, true, true, true};
 
+// 8 questions about next-year rows (the seed has every kind) and the final confirmation.
+constexpr int kQuestions = 9;
+
 // The whole office's year end of 2009 with `options`, `perCommit` taxpayers to a commit, every
 // taxpayer and year allowed.
 yearend::OfficeRequest officeRun(const yearend::Options& options,
@@ -388,6 +391,37 @@ protected:
 
     void carryRecordsOfBothYears(bool wholeOffice);
 
+    // 123 carried with every option by his own run or by the office's, every question answered
+    // Yes; false (the failure told) when he was not carried.
+    bool carryEveryOption(bool wholeOffice)
+    {
+        if (wholeOffice) {
+            yearend::OfficeRequest r = officeRun(kEveryOption);
+            queueYes(1);
+            const int carried = yearendtest::RunOfficeAnswered(*ctx_, r).carried;
+            EXPECT_EQ(carried, 1) << boxes->texts().back().toStdString();
+            return carried == 1;
+        }
+        queueYes(kQuestions);
+        const yearend::Outcome outcome = runYearEnd(kEveryOption).outcome;
+        EXPECT_EQ(outcome, yearend::Outcome::Done) << boxes->texts().back().toStdString();
+        return outcome == yearend::Outcome::Done;
+    }
+
+    // The rows of `sql`, each its cells joined by " | ".
+    QStringList rowsOf(const QString& sql)
+    {
+        QStringList out;
+        db::Recordset rs = db().query(sql);
+        while (rs.next()) {
+            QStringList cells;
+            for (int i = 0; i < rs.columnCount(); ++i)
+                cells << cell(rs.value(i));
+            out << cells.join(S(" | "));
+        }
+        return out;
+    }
+
     void queueYes(int n)
     {
         for (int i = 0; i < n; ++i)
@@ -401,8 +435,6 @@ protected:
     yearend::Options lastOptions;
 };
 
-// 8 questions about next-year rows (the seed has every kind) and the final confirmation.
-constexpr int kQuestions = 9;
 
 TEST_P(YearEndTest, CarriesEveryKindIntoTheNextYear)
 {
@@ -451,22 +483,11 @@ TEST_P(YearEndTest, ServerGroupsLossesCarriedNumberTheOpeningLinesInTheOrderOfTh
             db().execute(QLatin1String(off));
     for (const bool wholeOffice : {false, true}) {
         SCOPED_TRACE(wholeOffice ? "the office's run" : "the taxpayer's run");
-        if (wholeOffice) {
-            yearend::OfficeRequest r = officeRun(kEveryOption);
-            queueYes(1);
-            ASSERT_EQ(yearendtest::RunOfficeAnswered(*ctx_, r).carried, 1) << boxes->texts().back().toStdString();
-        } else {
-            queueYes(kQuestions);
-            ASSERT_EQ(runYearEnd(kEveryOption).outcome, yearend::Outcome::Done) << boxes->texts().back().toStdString();
-        }
-        QStringList lines;
-        db::Recordset rs = db().query(S("SELECT D.OBD_LINE, D.OBD_SOURCENO, D.OBD_AMOUNT FROM OPENING_BALANCE_DE D, "
-                                        "OPENING_BALANCE H WHERE D.OB_KEY = H.OB_KEY AND H.OB_YA = '2010' AND "
-                                        "D.OBD_ID = 1 ORDER BY D.OBD_LINE"));
-        while (rs.next())
-            lines << QStringLiteral("%1 | %2 | %3").arg(rs.text(S("OBD_LINE")), rs.text(S("OBD_SOURCENO")).trimmed(),
-                                                         rs.text(S("OBD_AMOUNT")));
-        EXPECT_EQ(lines, (QStringList{S("1 | 1 | 1,500.00"), S("2 | 2 | 700.00")}));
+        ASSERT_TRUE(carryEveryOption(wholeOffice));
+        EXPECT_EQ(rowsOf(S("SELECT D.OBD_LINE, D.OBD_SOURCENO, D.OBD_AMOUNT FROM OPENING_BALANCE_DE D, "
+                           "OPENING_BALANCE H WHERE D.OB_KEY = H.OB_KEY AND H.OB_YA = '2010' AND "
+                           "D.OBD_ID = 1 ORDER BY D.OBD_LINE")),
+                  (QStringList{S("1 | 1 | 1,500.00"), S("2 | 2 | 700.00")}));
     }
 }
 
@@ -1110,39 +1131,20 @@ void YearEndTest::carryRecordsOfBothYears(bool wholeOffice)
     add("PL_SALES", {{S("PL_KEY"), 6}, {S("PL_PLTYPE"), 1}, {S("PL_PLFCSKEY"), 1}, {S("PL_AMOUNT"), S("1")}});
     add("INCOME_EMPLOYMENT", {{S("EI_KEY"), 5}, {S("EI_YA"), S("2010")}, {S("EI_REF_NO"), S("123")}});
     add("INCOME_EMP_RECEIPT", {{S("EI_KEY"), 5}, {S("EIR_ID"), 1}, {S("EIR_AMOUNT"), S("1")}});
-    if (wholeOffice) {
-        yearend::OfficeRequest r = officeRun(kEveryOption);
-        queueYes(1);
-        ASSERT_EQ(yearendtest::RunOfficeAnswered(*ctx_, r).carried, 1) << boxes->texts().back().toStdString();
-    } else {
-        queueYes(kQuestions);
-        ASSERT_EQ(runYearEnd(kEveryOption).outcome, yearend::Outcome::Done) << boxes->texts().back().toStdString();
-    }
-
-    const auto rows = [&](const QString& sql) {
-        QStringList out;
-        db::Recordset rs = db().query(sql);
-        while (rs.next()) {
-            QStringList cells;
-            for (int i = 0; i < rs.columnCount(); ++i)
-                cells << cell(rs.value(i));
-            out << cells.join(S(" | "));
-        }
-        return out;
-    };
+    ASSERT_TRUE(carryEveryOption(wholeOffice));
     // Reinvestment (kind 4) brought forward: source 1's 100 with 2010's own 30, then source 2's 5;
     // nothing of the 2010 record's own carried-forward figure.
-    EXPECT_EQ(rows(S("SELECT D.OBD_LINE, D.OBD_SOURCENO, D.OBD_AMOUNT FROM OPENING_BALANCE_DE D, OPENING_BALANCE H "
+    EXPECT_EQ(rowsOf(S("SELECT D.OBD_LINE, D.OBD_SOURCENO, D.OBD_AMOUNT FROM OPENING_BALANCE_DE D, OPENING_BALANCE H "
                      "WHERE D.OB_KEY = H.OB_KEY AND H.OB_YA = '2010' AND D.OBD_ID = 4 ORDER BY D.OBD_LINE")),
               (QStringList{S("1 | 1 | 130.00"), S("2 | 2 | 5.00")}));
     // The dividends of the first 2009 record go into the first 2010 record; the other stays.
-    EXPECT_EQ(rows(S("SELECT OS_KEY, OS_DV_NET_DIVIDEND FROM INCOME_OTHERSOURCE WHERE OS_YA = '2010' ORDER BY OS_KEY")),
+    EXPECT_EQ(rowsOf(S("SELECT OS_KEY, OS_DV_NET_DIVIDEND FROM INCOME_OTHERSOURCE WHERE OS_YA = '2010' ORDER BY OS_KEY")),
               (QStringList{S("3 | 730.00"), S("6 | 1.00")}));
-    EXPECT_EQ(rows(S("SELECT OS_KEY, COUNT(*) FROM INCOME_OS_RENTAL WHERE OS_KEY IN (3, 6) GROUP BY OS_KEY ORDER BY OS_KEY")),
+    EXPECT_EQ(rowsOf(S("SELECT OS_KEY, COUNT(*) FROM INCOME_OS_RENTAL WHERE OS_KEY IN (3, 6) GROUP BY OS_KEY ORDER BY OS_KEY")),
               (QStringList{S("3 | 1"), S("6 | 1")}));
     EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM INCOME_OS_RENTAL_DE WHERE OS_KEY = 3")).toInt(), 0);
     // Every 2010 header loses its generated lines; the first takes those of both 2009 headers.
-    EXPECT_EQ(rows(S("SELECT PY_KEY, PY_DKEY, PY_AMOUNT, PY_MODE FROM PRECEDING_YEAR_DETAIL WHERE PY_KEY IN (2, 3) "
+    EXPECT_EQ(rowsOf(S("SELECT PY_KEY, PY_DKEY, PY_AMOUNT, PY_MODE FROM PRECEDING_YEAR_DETAIL WHERE PY_KEY IN (2, 3) "
                      "ORDER BY PY_KEY, PY_DKEY")),
               (QStringList{S("2 | 1 | 800 | P"), S("2 | 2 | 1,000 | E"), S("2 | 3 | 300 | E"), S("3 | 1 | 8 | P")}));
     EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM PRECEDING_YEAR WHERE PY_YA = '2010'")).toInt(), 2);
@@ -1153,10 +1155,10 @@ void YearEndTest::carryRecordsOfBothYears(bool wholeOffice)
                             "SELECT COUNT(*) FROM INCOME_EMPLOYMENT WHERE EI_KEY = 5",
                             "SELECT COUNT(*) FROM INCOME_EMP_RECEIPT WHERE EI_KEY = 5"})
         EXPECT_EQ(db().scalar(S(sql)).toInt(), 0) << sql;
-    EXPECT_EQ(rows(S("SELECT A.PL_NAME, S.PL_DESC FROM PROFIT_LOSS_ACCOUNT A, PL_SALES S WHERE A.PL_YA = '2010' AND "
+    EXPECT_EQ(rowsOf(S("SELECT A.PL_NAME, S.PL_DESC FROM PROFIT_LOSS_ACCOUNT A, PL_SALES S WHERE A.PL_YA = '2010' AND "
                      "S.PL_KEY = A.PL_KEY")),
               (QStringList{S("Ali bin Abu | Goods")}));
-    EXPECT_EQ(rows(S("SELECT EI_CASH_RECEIPT FROM INCOME_EMPLOYMENT WHERE EI_YA = '2010'")), (QStringList{S("50,000")}));
+    EXPECT_EQ(rowsOf(S("SELECT EI_CASH_RECEIPT FROM INCOME_EMPLOYMENT WHERE EI_YA = '2010'")), (QStringList{S("50,000")}));
 }
 
 TEST_P(YearEndTest, SharedSpeedTheRecordsOfBothYearsKeepEachToItsYear)
