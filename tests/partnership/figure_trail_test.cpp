@@ -11,6 +11,7 @@
 //   at 27% (27,000; 54,975 on 250,000); above 250,000 at 28%.
 // Reliefs of those years: the individual 8,000; a wife without income 3,000.
 
+#include "partnership_facts.h"
 #include "EveryRight.h"
 #include "TestText.h"
 #include "StoreAnswers.h"
@@ -208,23 +209,6 @@ protected:
             r.partners.push_back(pr);
         }
         ASSERT_TRUE(partnership::InsertPartnership(p(), r));
-    }
-    // The Form P record of a partnership's year: its own business of `income`, nothing else.
-    static formp::FormPRecord formPOf(const QString& firm, const QString& ya, const char* income)
-    {
-        formp::FormPRecord f;
-        f.refNo = firm;
-        f.ya = ya;
-        formp::BusinessLine b;
-        b.type = S("Yes");
-        b.pioneer = S("0");
-        b.refNo = firm;
-        b.sourceNo = S("1");
-        b.incomeLoss = S(income);
-        b.benefitTotal = b.balancingCharge = b.balancingAllowance = b.allowance7A = b.exportAllowance = S("0");
-        b.benefits.fill(S("0"));
-        f.business = {b};
-        return f;
     }
     // Saves the Form P record (the partners' CP30 statements follow) and links the partner.
     partnership::LinkOutcome saveAndLinkPartner(formp::FormPRecord& f, const QString& ref)
@@ -762,7 +746,7 @@ TEST_P(FigureTrail, EachFigureOfAPartnersStatementReachesHisTaxAndReturn)
 
     // The Form P record, changed figure by figure; each change is saved (the partners' CP30
     // statements follow) and linked into the partner's records.
-    formp::FormPRecord f = formPOf(firm, ya, "300,000");
+    formp::FormPRecord f = partnership_facts::OwnBusinessFormP(firm, ya, S("300,000"));
     const formp::BusinessLine b = f.business.front();
     const auto saveAndLink = [&] { saveAndLinkPartner(f, ref); };
 
@@ -1039,7 +1023,7 @@ TEST_P(FigureTrail, PartnerLinkNonResidentPartnersShareTaxedAtNonResidentRates)
     const QString firm = S("1234567807");
     addTaxpayer(ref, {{S("TP_NONRESIDENT"), S("Yes")}, {S("TP_RESIDENCE"), S("2")}, {S("TP_COUNTRY"), S("SG")}});
     registerFirm(firm, S("Rakan Luar Trading"), ya, {{ref, S("50")}, {S("6103"), S("50")}});
-    formp::FormPRecord f = formPOf(firm, ya, "300,000");
+    formp::FormPRecord f = partnership_facts::OwnBusinessFormP(firm, ya, S("300,000"));
     const auto saveAndLink = [&] { saveAndLinkPartner(f, ref); };
     const std::vector<Step> steps = {
         {"business",
@@ -1135,7 +1119,7 @@ TEST_P(FigureTrail, PartnerLinkThreePartnersEachCarryTheirWholeShare)
         addTaxpayer(ref, {});
     registerFirm(firm, S("Tiga Sekutu Trading"), ya,
                  {{partners[0], S("33.33")}, {partners[1], S("33.33")}, {partners[2], S("33.34")}});
-    formp::FormPRecord f = formPOf(firm, ya, "300,000");
+    formp::FormPRecord f = partnership_facts::OwnBusinessFormP(firm, ya, S("300,000"));
     f.business[0].balancingCharge = S("1,001");
     f.business[0].balancingAllowance = S("3,001");
     f.amounts[S("P_DIV_MALDIV")] = S("3,001");
@@ -1231,7 +1215,7 @@ TEST_P(FigureTrail, PartnerLinkEachSaveAndItsRecomputationAreOneCommit)
                                           {S("EM_EMP_NO3"), S("5678")}});
     registerFirm(firm, S("Satu Rakan Trading"), ya, {{ref, S("100")}});
     update(ya, ref);
-    formp::FormPRecord formP = formPOf(firm, ya, "40,000");
+    formp::FormPRecord formP = partnership_facts::OwnBusinessFormP(firm, ya, S("40,000"));
 
     // The recomputation's store of the computation fails while `failing` is set.
     bool failing = false;

@@ -6,6 +6,7 @@
 #include "TestText.h"
 #include "TaxpayerUiTest.h"
 #include "lim_tan_trading.h"
+#include "partnership_windows_fixture.h"
 
 #include "computation/ComputationContext.h"
 #include "computation/save/recompute.h"
@@ -35,17 +36,14 @@ using namespace taxpayer_ui;
 
 // Lim & Tan Trading, D12345678-01, YA 2010: partners 7001 (60%) and 7002 (40%); its own business
 // 10,000 with a balancing charge of 500 and a capital allowance of 2,000.
-class PartnersCarryWindows : public TaxpayerUiBothEnginesTest {
+class PartnersCarryWindows : public partnership_facts::PartnershipWindowsBothEnginesTest {
 protected:
     void SetUp() override
     {
-        TaxpayerUiBothEnginesTest::SetUp();
+        PartnershipWindowsBothEnginesTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        registerPartnershipWindows();
         computation::registerComputationWindows();
-        gConnP.open(S("MOVREL_P"));
-        gConnCAP.open(S("MOVREL_CA_P"));
         lim_tan::Register(gConnP, {{"1", "7001", "60"}, {"2", "7002", "40"}});
         ASSERT_TRUE(formp::SaveNewFormP(gConnP, lim_tan::FormP("500", "2,000")));
         addTaxpayer(S("7001"), QString(), QString(), S("LIM AH KOW"));
@@ -53,13 +51,6 @@ protected:
         for (const char* partner : {"7001", "7002"})
             link(S(partner));
     }
-    void TearDown() override
-    {
-        TaxpayerUiTest::TearDown();
-        gConnP.close();
-        gConnCAP.close();
-    }
-
     void link(const QString& refNo)
     {
         partnership::LinkTaxpayer t;
