@@ -194,8 +194,26 @@ TEST_F(StatutoryLoadTest, PartnershipViewWritesBackBySourceNumber)
     EXPECT_EQ(ws->text(Fig::txtStatPartnership), QStringLiteral("26,500"));
 }
 
-TEST_F(StatutoryLoadTest, BalancesBroughtForwardGoToTheRowsOfTheirSources)
+// On the server the load fetches the opening balance's lines ahead, by the reference number and
+// year rather than by the header's key: the lines of the same, first, header either way.
+class BalancesBroughtForwardTest : public StatutoryTest, public ::testing::WithParamInterface<engine_test::Engine> {
+protected:
+    void SetUp() override
+    {
+        StatutoryTest::SetUp();
+        if (!HasFatalFailure() && GetParam() == engine_test::Engine::PostgreSQL && !usePostgres())
+            GTEST_SKIP() << "no PostgreSQL server for the tests (set MOVREL_TEST_PG; scripts/test does)";
+        if (!HasFatalFailure() && !IsSkipped())
+            addProfile(kRef);
+    }
+};
+MOVREL_ON_BOTH_ENGINES(BalancesBroughtForwardTest);
+
+TEST_P(BalancesBroughtForwardTest, GoToTheRowsOfTheirSources)
 {
+    // Nor those of another year or taxpayer, whose keys come first.
+    addOpeningBalance(QStringLiteral("2009"), kRef, {{1, QStringLiteral("1"), QStringLiteral("88,888")}});
+    addOpeningBalance(kYear, QStringLiteral("101"), {{1, QStringLiteral("1"), QStringLiteral("77,777")}});
     addAdjusted(kYear, kRef, QStringLiteral("1-1"));
     addAdjusted(kYear, kRef, QStringLiteral("1-2"),
                 {{QStringLiteral("ADJ_B7A_RA_WITHDRAWAL"), QStringLiteral("1,200")}});

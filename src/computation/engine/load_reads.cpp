@@ -327,6 +327,19 @@ const QString kOpeningBalanceOfYear = [] {
         .arg(QLatin1String(record.key), QLatin1String(record.table), QLatin1String(record.refNo),
              QLatin1String(record.year));
 }();
+// The lines of the first opening balance of a reference number and year (the header
+// kOpeningBalanceOfYear gives first), read by those two values so that they can be fetched
+// before the header's key is known.
+const QString kOpeningBalanceLinesOfYear = [] {
+    const schema::RecordColumns& record = source_columns::kOpeningBalance.record;
+    namespace column = source_columns::opening_balance;
+    return QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = (SELECT MIN(%5) FROM %6 WHERE %7 = ? AND %8 = ?) "
+                          "ORDER BY %1, %9")
+        .arg(QLatin1String(column::kKind), QLatin1String(column::kSourceNo), QLatin1String(column::kAmount),
+             QLatin1String(source_columns::kOpeningBalanceLines.table), QLatin1String(record.key),
+             QLatin1String(record.table), QLatin1String(record.refNo), QLatin1String(record.year),
+             QLatin1String(column::kLine));
+}();
 const QString kProfitLossOfYear = [] {
     const schema::RecordColumns& record = source_columns::kProfitLoss.record;
     namespace column = source_columns::profit_loss;
@@ -427,17 +440,23 @@ std::optional<db::Recordset> readByLoad(Worksheet& ws, const QString& sql, const
     return rs;
 }
 
+std::optional<db::Recordset> takeIfReadAhead(Worksheet& ws, const QString& sql, const db::Params& params)
+{
+    if (!ws.loadReads)
+        return std::nullopt;
+    const auto it = ws.loadReads->queries.find(QueryKey(ws.db(), sql, params));
+    if (it == ws.loadReads->queries.end())
+        return std::nullopt;
+    db::Recordset rs = std::move(it->second);
+    ws.loadReads->queries.erase(it);
+    rs.seek(-1);
+    return rs;
+}
+
 db::Recordset takeReadAhead(Worksheet& ws, const QString& sql, const db::Params& params)
 {
-    if (ws.loadReads) {
-        const auto it = ws.loadReads->queries.find(QueryKey(ws.db(), sql, params));
-        if (it != ws.loadReads->queries.end()) {
-            db::Recordset rs = std::move(it->second);
-            ws.loadReads->queries.erase(it);
-            rs.seek(-1);
-            return rs;
-        }
-    }
+    if (std::optional<db::Recordset> rs = takeIfReadAhead(ws, sql, params))
+        return std::move(*rs);
     return ws.db().query(sql, params);
 }
 
@@ -554,6 +573,7 @@ void queueSourceReads(LoadBatch& l, const QString& ya, const QString& ref)
     l.once(kAdjustedIncomeOfYear, {ya, ref});
     l.once(kPartnershipOfYear, {ya, ref});
     l.once(kOpeningBalanceOfYear, {ref, ya});
+    l.once(kOpeningBalanceLinesOfYear, {ref, ya});
     l.forTaxpayer(l.batch, l.main, kPoolsOfTaxpayer, {ref});
     l.forTaxpayer(l.batch, l.main, kPoolBalancesOfTaxpayer, {ref});
     l.forTaxpayer(l.batch, l.main, kPoolDisposalsOfTaxpayer, {QStringLiteral("OPN"), ref});
@@ -602,7 +622,7 @@ bool readsInOwnOrder(const QString& sql)
         kPremiumReliefLines, kRebateLines, kRebateDetailLines, kIncentiveClaimLines,
         kAllowanceItems, kPrecedingComputation, kPrecedingReliefLines, kPrecedingChildLines,
         kPrecedingPremiumLines, kInstalmentsOfYear, kProfitLossOfYear, kOpeningBalanceOfYear,
-        kOtherSourceOfYear, kPartnershipOfYear};
+        kOpeningBalanceLinesOfYear, kOtherSourceOfYear, kPartnershipOfYear};
     return own.count(sql) > 0;
 }
 

@@ -128,6 +128,8 @@ std::optional<db::Recordset> readByLoad(Worksheet& ws, const QString& sql, const
 // the load keeps (a later read of the same query reads afresh), or else read now: for a read
 // whose rows the load itself may rewrite.
 db::Recordset takeReadAhead(Worksheet& ws, const QString& sql, const db::Params& params);
+// The same rows when the read-ahead fetched them, taken out as above; none otherwise.
+std::optional<db::Recordset> takeIfReadAhead(Worksheet& ws, const QString& sql, const db::Params& params);
 
 // Fetches together, before the stages run, what the stages of this load read by the
 // computation's key, year and reference number (the stored row already read), and keeps the
@@ -226,6 +228,8 @@ extern const QString kCompanyLossesOfYear;
 extern const QString kPartnershipOfYear;
 // The opening balances (reference number, year).
 extern const QString kOpeningBalanceOfYear;
+// The lines of the first of them, read ahead by those two values (reference number, year).
+extern const QString kOpeningBalanceLinesOfYear;
 // The profit and loss accounts' sales, company and whether it is the main company, in the
 // order entered (reference number, year).
 extern const QString kProfitLossOfYear;

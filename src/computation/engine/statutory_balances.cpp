@@ -124,18 +124,22 @@ void placeOpeningLine(Worksheet& ws, qint64 kind, const QString& source, double 
 void Load_BalancesBroughtForward(Worksheet& ws)
 {
     double lossTotal = 0;
-    db::Recordset header = loading::takeReadAhead(
-        ws, loading::kOpeningBalanceOfYear, {ws.gCurComputation.RefNo.trimmed(), ws.gCurComputation.YA.trimmed()});
+    const db::Params ofYear = {ws.gCurComputation.RefNo.trimmed(), ws.gCurComputation.YA.trimmed()};
+    db::Recordset header = loading::takeReadAhead(ws, loading::kOpeningBalanceOfYear, ofYear);
     // Only the first opening balance of the taxpayer and year counts.
     if (header.next()) {
         using source_columns::kOpeningBalanceLines;
         namespace column = source_columns::opening_balance;
+        // Its lines as the read-ahead fetched them with the header, else by the header's key.
+        std::optional<db::Recordset> ahead = loading::takeIfReadAhead(ws, loading::kOpeningBalanceLinesOfYear, ofYear);
         db::Recordset lines =
-            ws.db().query(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? ORDER BY %1, %6")
-                              .arg(QLatin1String(column::kKind), QLatin1String(column::kSourceNo),
-                                   QLatin1String(column::kAmount), QLatin1String(kOpeningBalanceLines.table),
-                                   QLatin1String(kOpeningBalanceLines.parentKey()), QLatin1String(column::kLine)),
-                          {header.integer(QLatin1String(source_columns::kOpeningBalance.record.key))});
+            ahead ? std::move(*ahead)
+                  : ws.db().query(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? ORDER BY %1, %6")
+                                      .arg(QLatin1String(column::kKind), QLatin1String(column::kSourceNo),
+                                           QLatin1String(column::kAmount), QLatin1String(kOpeningBalanceLines.table),
+                                           QLatin1String(kOpeningBalanceLines.parentKey()),
+                                           QLatin1String(column::kLine)),
+                                  {header.integer(QLatin1String(source_columns::kOpeningBalance.record.key))});
         while (lines.next()) {
             const qint64 kind = lines.integer(QLatin1String(column::kKind));
             const QString source = lines.text(QLatin1String(column::kSourceNo));
