@@ -75,10 +75,9 @@ CountryRates addOtherSourceAtCountryRates(Worksheet& ws, const QString& ya, cons
 {
     ComputationRecord& rec = ws.gCurComputation;
     CountryRates out;
-    db::Recordset os =
-        ws.db().query(source_columns::recordsOfYear(source_columns::kOtherSource,
-                                                    "OS_KEY, OS_INT_NET_INTEREST, OS_RY_GROSS_ROYALTY, OS_SEC4A"),
-                      {ya, ref});
+    // The first other-source record of the year, as the gathering of the other-source income
+    // read it: during a load, the same rows.
+    db::Recordset os = loading::readOnce(ws, loading::kOtherSourceOfYear, {ya, ref});
     if (!os.next())
         return out;
     out.otherSourceKey = os.integer(QStringLiteral("OS_KEY"));
