@@ -1963,6 +1963,8 @@ TEST_P(ServerGroupsTest, ServerGroupsAGroupWriterStoresWhatItsInsertsWouldHaveSt
     add("TAX_COMPUTATION", {{S("TC_KEY"), 40}, {S("TC_YA"), S("2009")}, {S("TC_REF_NO"), S("OLD")}});
     KeptRows kept(db(), GetParam() == Engine::PostgreSQL);
     const QString odd = S("tab\there, line\nbreak, back\\slash, \\N, 'quote', \"double\", \u9648 \r end");
+    // Nothing but characters to escape, one after another, the first and the last among them.
+    const QString escapedOnly = S("\\\t\n\r\\\\N\t");
     std::vector<std::map<QString, std::string>> stored;
     std::vector<std::vector<qint64>> keys;
     int copies = -1;
@@ -1982,7 +1984,7 @@ TEST_P(ServerGroupsTest, ServerGroupsAGroupWriterStoresWhatItsInsertsWouldHaveSt
                 given.push_back(key);
                 std::vector<db::Params> lines;
                 for (int line = 1; line <= 3; ++line)
-                    lines.push_back({key, line, 1, QString(), line == 2 ? QVariant(odd) : db::Null(),
+                    lines.push_back({key, line, 1, QString(), line == 2 ? QVariant(odd) : line == 3 ? QVariant(escapedOnly) : db::Null(),
                                      QString::number(line * 1000), line == 3 ? QVariant(QString()) : QVariant(S("1"))});
                 db().insertRows(S("TAX_RELIEF"),
                                 {S("TC_KEY"), S("TCC_KEY"), S("TCC_LINENO"), S("TCC_TYPE"), S("TCC_NOTE"), S("TCC_AMOUNT"),

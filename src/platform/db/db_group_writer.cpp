@@ -77,7 +77,8 @@ bool sameValue(const QVariant& held, const QVariant& bound)
 // text as an empty one.
 int boundText(const QVariant& v, QByteArray& into)
 {
-    into.clear();
+    // Emptied, its room kept for the next value.
+    into.resize(0);
     if (v.typeId() == QMetaType::QString) {
         if (v.data_ptr().is_null)
             return 0;
@@ -104,26 +105,35 @@ bool copyText(const QVariant& v, QByteArray& line, QByteArray& scratch)
         line += "\\N";
         return true;
     }
-    for (const char ch : scratch) {
-        switch (ch) {
+    // The text between the characters to escape goes in whole: most values have none.
+    const char* at = scratch.constData();
+    const char* const end = at + scratch.size();
+    const char* plain = at;
+    for (; at != end; ++at) {
+        const char* escaped = nullptr;
+        switch (*at) {
             case '\\':
-                line += "\\\\";
+                escaped = "\\\\";
                 break;
             case '\t':
-                line += "\\t";
+                escaped = "\\t";
                 break;
             case '\n':
-                line += "\\n";
+                escaped = "\\n";
                 break;
             case '\r':
-                line += "\\r";
+                escaped = "\\r";
                 break;
             case '\0':
                 return false;
             default:
-                line += ch;
+                continue;
         }
+        line.append(plain, at - plain);
+        line.append(escaped, 2);
+        plain = at + 1;
     }
+    line.append(plain, end - plain);
     return true;
 }
 
