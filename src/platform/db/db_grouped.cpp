@@ -112,13 +112,17 @@ std::optional<Query> groupedQuery(const GroupedQuery& group, const std::vector<B
     out.params.push_back(keysArray(group.keys));
     bool quoted = false;
     size_t marker = 0;
-    for (const QChar c : first.sql) {
+    // The text between the markers goes over in whole.
+    const QStringView sql(first.sql);
+    qsizetype plain = 0;
+    for (qsizetype at = 0; at < sql.size(); ++at) {
+        const QChar c = sql[at];
         if (c == QLatin1Char('\''))
             quoted = !quoted;
-        if (c != QLatin1Char('?') || quoted) {
-            inner += c;
+        if (c != QLatin1Char('?') || quoted)
             continue;
-        }
+        inner += sql.sliced(plain, at - plain);
+        plain = at + 1;
         if (marker >= places.size())
             return std::nullopt;
         if (places[marker] == Bound::TextKey) {
@@ -131,6 +135,7 @@ std::optional<Query> groupedQuery(const GroupedQuery& group, const std::vector<B
         }
         ++marker;
     }
+    inner += sql.sliced(plain);
     if (marker != places.size())
         return std::nullopt;
     // The read sits behind an OFFSET 0, which the planner does not pull up into the join: it runs
