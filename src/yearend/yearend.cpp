@@ -463,7 +463,17 @@ bool readGoesGrouped(const QString& sql)
                              sourcesReads(none, none, none).front().sql,
                              employmentReads(none, none, none).front().sql};
     }();
-    return byKey.match(sql).hasMatch() || others.contains(sql);
+    if (others.contains(sql))
+        return true;
+    // The same few texts come for every taxpayer: each is matched once.
+    thread_local QHash<QString, bool> matched;
+    if (const auto found = matched.constFind(sql); found != matched.constEnd())
+        return *found;
+    if (matched.size() >= 4096)
+        matched.clear();
+    const bool grouped = byKey.match(sql).hasMatch();
+    matched.insert(sql, grouped);
+    return grouped;
 }
 
 // The reads of a taxpayer's capital-allowance pools that go once for the group.

@@ -1957,7 +1957,8 @@ TEST_P(ServerGroupsTest, ServerGroupsAServerLostBeforeOrWhileAGroupIsWrittenLeav
 // as they come: new keys, a row changed and lines changed or deleted by a key it gave, a part of
 // the transaction rolled back with its rows and its key, a text too long for its column refused at
 // once, a statement that names a table with rows held (which sends them first) and a change by a
-// key given before that, and texts that COPY's form has to escape. Both store the same, row by row.
+// key given before that, texts that COPY's form has to escape, and a statement held for two units
+// whose texts an array has to escape. Both store the same, row by row.
 TEST_P(ServerGroupsTest, ServerGroupsAGroupWriterStoresWhatItsInsertsWouldHaveStored)
 {
     add("TAX_COMPUTATION", {{S("TC_KEY"), 40}, {S("TC_YA"), S("2009")}, {S("TC_REF_NO"), S("OLD")}});
@@ -2015,6 +2016,26 @@ TEST_P(ServerGroupsTest, ServerGroupsAGroupWriterStoresWhatItsInsertsWouldHaveSt
             EXPECT_EQ(db().updateRow(S("TAX_RELIEF"), {{S("TCC_AMOUNT"), S("8")}}, {{S("TC_KEY"), second}, {S("TCC_KEY"), 1}}),
                       1);
             computation(S("R5"), odd);
+            // A statement held for two units, each value bound in one array for both: a text with
+            // quotes and backslashes, one among them last, and a NULL.
+            const QString note = S("UPDATE TAX_RELIEF SET TCC_NOTE = ? WHERE TC_KEY = ? AND TCC_KEY = ?");
+            const std::vector<db::Params> notes = {{S("a \"quoted\" name, back\\slash, \"\\\" together \\"), first, 1},
+                                                   {db::Null(), third, 1}};
+            if (writer)
+                writer->holdStatements(true);
+            for (const db::Params& values : notes) {
+                if (writer)
+                    writer->beginUnit();
+                // The embedded files hold no statements: there it runs at once.
+                const bool waits = writer && writer->hold(note, values);
+                if (writer && GetParam() == Engine::PostgreSQL) {
+                    ASSERT_TRUE(waits);
+                }
+                if (!waits)
+                    db().execute(note, values);
+            }
+            if (writer)
+                writer->holdStatements(false);
             if (writer) {
                 writer->send();
                 copies = writer->statementsSent();
@@ -2028,8 +2049,9 @@ TEST_P(ServerGroupsTest, ServerGroupsAGroupWriterStoresWhatItsInsertsWouldHaveSt
     EXPECT_EQ(keys[0], (std::vector<qint64>{41, 42, 43, 44}));
     for (const auto& [table, rows] : stored[0])
         EXPECT_EQ(stored[1].at(table), rows) << table.toStdString();
-    // Two tables, each sent twice: once for the statement that named one of them, once at the end.
-    EXPECT_EQ(copies, 4);
+    // Two tables, each sent twice: once for the statement that named one of them, once at the end;
+    // on a server the statement held for both units goes as one more.
+    EXPECT_EQ(copies, GetParam() == Engine::PostgreSQL ? 5 : 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServerGroupsTest, MOVREL_ENGINES);

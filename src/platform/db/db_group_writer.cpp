@@ -764,12 +764,17 @@ void GroupWriter::sendStatement(HeldStatement& st)
             } else if (bound == 0) {
                 a += "NULL";
             } else {
+                // Quoted, its '"' and "\\" escaped; the text between them goes in whole.
                 a += '"';
-                for (const char ch : scratch) {
-                    if (ch == '"' || ch == '\\')
-                        a += '\\';
-                    a += ch;
+                qsizetype plain = 0;
+                for (qsizetype at = 0; at < scratch.size(); ++at) {
+                    if (scratch[at] != '"' && scratch[at] != '\\')
+                        continue;
+                    a.append(scratch.constData() + plain, at - plain);
+                    a += '\\';
+                    plain = at;
                 }
+                a.append(scratch.constData() + plain, scratch.size() - plain);
                 a += '"';
             }
         }

@@ -87,11 +87,16 @@ QString keysArray(const QStringList& keys)
         if (i > 0)
             out += QLatin1Char(',');
         out += QLatin1Char('"');
-        for (const QChar ch : keys[i]) {
-            if (ch == QLatin1Char('"') || ch == QLatin1Char('\\'))
-                out += QLatin1Char('\\');
-            out += ch;
+        const QStringView key(keys[i]);
+        qsizetype plain = 0;
+        for (qsizetype at = 0; at < key.size(); ++at) {
+            if (key[at] != QLatin1Char('"') && key[at] != QLatin1Char('\\'))
+                continue;
+            out += key.sliced(plain, at - plain);
+            out += QLatin1Char('\\');
+            plain = at;
         }
+        out += key.sliced(plain);
         out += QLatin1Char('"');
     }
     out += QLatin1Char('}');
