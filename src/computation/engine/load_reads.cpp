@@ -428,27 +428,39 @@ db::Recordset readOnce(Worksheet& ws, const QString& sql, const db::Params& para
     return rs;
 }
 
-std::optional<db::Recordset> readByLoad(Worksheet& ws, const QString& sql, const db::Params& params)
+namespace {
+
+// Where the load keeps the rows of `sql` with these values; none outside a load, or when the load
+// did not run that query.
+std::optional<QueryRows::iterator> keptByLoad(Worksheet& ws, const QString& sql, const db::Params& params)
 {
     if (!ws.loadReads)
         return std::nullopt;
     const auto it = ws.loadReads->queries.find(QueryKey(ws.db(), sql, params));
     if (it == ws.loadReads->queries.end())
         return std::nullopt;
-    db::Recordset rs = it->second;
+    return it;
+}
+
+}  // namespace
+
+std::optional<db::Recordset> readByLoad(Worksheet& ws, const QString& sql, const db::Params& params)
+{
+    const std::optional<QueryRows::iterator> it = keptByLoad(ws, sql, params);
+    if (!it)
+        return std::nullopt;
+    db::Recordset rs = (*it)->second;
     rs.seek(-1);
     return rs;
 }
 
 std::optional<db::Recordset> takeIfReadAhead(Worksheet& ws, const QString& sql, const db::Params& params)
 {
-    if (!ws.loadReads)
+    const std::optional<QueryRows::iterator> it = keptByLoad(ws, sql, params);
+    if (!it)
         return std::nullopt;
-    const auto it = ws.loadReads->queries.find(QueryKey(ws.db(), sql, params));
-    if (it == ws.loadReads->queries.end())
-        return std::nullopt;
-    db::Recordset rs = std::move(it->second);
-    ws.loadReads->queries.erase(it);
+    db::Recordset rs = std::move((*it)->second);
+    ws.loadReads->queries.erase(*it);
     rs.seek(-1);
     return rs;
 }
