@@ -1993,20 +1993,37 @@ TEST_P(ServerGroupsTest, ServerGroupsAGroupWriterStoresWhatItsInsertsWouldHaveSt
                                 lines);
                 return key;
             };
+            // The reference number of the computation held under `key`, as the writer reads it
+            // back (the held road alone; empty when it holds none).
+            const auto heldRef = [&](qint64 key) {
+                if (!writer)
+                    return S("-");
+                std::optional<db::Recordset> row = writer->heldRow(S("TAX_COMPUTATION"), key);
+                return row && row->next() ? row->text(S("TC_REF_NO")) : QString();
+            };
+            const auto expectHeld = [&](qint64 key, const char* ref) {
+                if (writer) {
+                    EXPECT_EQ(heldRef(key), S(ref)) << key;
+                }
+            };
             const qint64 first = computation(S("R1"), odd);
             const qint64 second = computation(S("R2"), QString());
             EXPECT_EQ(db().updateRow(S("TAX_COMPUTATION"), {{S("TC_BUSINESS"), S("12,345")}, {S("TC_NAME"), db::Null()}},
                                      {{S("TC_KEY"), second}}),
                       1);
+            expectHeld(second, "R2");
             {
                 // Undone whole: the next computation takes its key again.
                 db::Savepoint part(db());
-                computation(S("R3"), S("undone"));
+                expectHeld(computation(S("R3"), S("undone")), "R3");
                 EXPECT_THROW(db().insertRow(S("TAX_RELIEF"), {{S("TC_KEY"), first}, {S("TCC_BY_HAND"), S("12")}}),
                              db::ValueTooLong);
             }
             given.pop_back();
+            expectHeld(43, "");
             const qint64 third = computation(S("R4"), S("after the part"));
+            expectHeld(third, "R4");
+            expectHeld(first, "R1");
             EXPECT_EQ(db().deleteRows(S("TAX_RELIEF"), {{S("TC_KEY"), first}, {S("TCC_KEY"), 2}}), 1);
             EXPECT_EQ(db().updateRow(S("TAX_RELIEF"), {{S("TCC_AMOUNT"), S("7")}}, {{S("TC_KEY"), third}, {S("TCC_KEY"), 1}}),
                       1);
@@ -2015,7 +2032,13 @@ TEST_P(ServerGroupsTest, ServerGroupsAGroupWriterStoresWhatItsInsertsWouldHaveSt
                       3);
             EXPECT_EQ(db().updateRow(S("TAX_RELIEF"), {{S("TCC_AMOUNT"), S("8")}}, {{S("TC_KEY"), second}, {S("TCC_KEY"), 1}}),
                       1);
-            computation(S("R5"), odd);
+            const qint64 fifth = computation(S("R5"), odd);
+            // A computation removed by its key while held: the rows after it are still found by theirs.
+            const qint64 sixth = computation(S("R6"), S("removed"));
+            expectHeld(sixth, "R6");
+            EXPECT_EQ(db().deleteRows(S("TAX_COMPUTATION"), {{S("TC_KEY"), sixth}}), 1);
+            expectHeld(sixth, "");
+            expectHeld(fifth, "R5");
             // A statement held for two units, each value bound in one array for both: a text with
             // quotes and backslashes, one among them last, and a NULL.
             const QString note = S("UPDATE TAX_RELIEF SET TCC_NOTE = ? WHERE TC_KEY = ? AND TCC_KEY = ?");
@@ -2046,7 +2069,7 @@ TEST_P(ServerGroupsTest, ServerGroupsAGroupWriterStoresWhatItsInsertsWouldHaveSt
         stored.push_back(everyTableOf(db()));
     }
     EXPECT_EQ(keys[1], keys[0]);
-    EXPECT_EQ(keys[0], (std::vector<qint64>{41, 42, 43, 44}));
+    EXPECT_EQ(keys[0], (std::vector<qint64>{41, 42, 43, 44, 45}));
     for (const auto& [table, rows] : stored[0])
         EXPECT_EQ(stored[1].at(table), rows) << table.toStdString();
     // Two tables, each sent twice: once for the statement that named one of them, once at the end;

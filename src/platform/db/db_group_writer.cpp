@@ -47,19 +47,39 @@ std::optional<size_t> placeIn(const schema::Table& t, const QString& name)
     return static_cast<size_t>(c - t.columns.data());
 }
 
+// The type a read of a column gives its values as.
+enum class ReadAs : char { Text, Whole, Real, Date, Stamp };
+
+ReadAs readAsOf(const schema::Column& c)
+{
+    if (typeIs(c, "INTEGER") || typeIs(c, "SMALLINT"))
+        return ReadAs::Whole;
+    if (typeIs(c, "DOUBLE"))
+        return ReadAs::Real;
+    if (typeIs(c, "DATE"))
+        return ReadAs::Date;
+    if (typeIs(c, "TIMESTAMP"))
+        return ReadAs::Stamp;
+    return ReadAs::Text;
+}
+
 // A held value as a read of its column gives it back (the type the column is read as).
-QVariant asRead(const schema::Column& c, const QVariant& v)
+QVariant asRead(ReadAs as, const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
         return QVariant();
-    if (typeIs(c, "INTEGER") || typeIs(c, "SMALLINT"))
-        return v.toInt();
-    if (typeIs(c, "DOUBLE"))
-        return v.toDouble();
-    if (typeIs(c, "DATE"))
-        return v.typeId() == QMetaType::QDate ? v : QVariant(QDate::fromString(v.toString(), Qt::ISODate));
-    if (typeIs(c, "TIMESTAMP"))
-        return v.typeId() == QMetaType::QDateTime ? v : QVariant(v.toDateTime());
+    switch (as) {
+        case ReadAs::Whole:
+            return v.toInt();
+        case ReadAs::Real:
+            return v.toDouble();
+        case ReadAs::Date:
+            return v.typeId() == QMetaType::QDate ? v : QVariant(QDate::fromString(v.toString(), Qt::ISODate));
+        case ReadAs::Stamp:
+            return v.typeId() == QMetaType::QDateTime ? v : QVariant(v.toDateTime());
+        case ReadAs::Text:
+            break;
+    }
     return v.typeId() == QMetaType::QString ? v : QVariant(v.toString());
 }
 
@@ -168,6 +188,7 @@ GroupWriter::GroupWriter(Connection& conn, schema::DataSource source, const QStr
         for (const schema::Column& c : t->columns) {
             h.defaults.push_back(defaultOf(c));
             h.widths.push_back(c.width());
+            h.readAs.push_back(static_cast<char>(readAsOf(c)));
         }
         if (t->key.size() == 1)
             if (const std::optional<size_t> at = placeIn(*t, t->key.front()))
@@ -191,6 +212,47 @@ GroupWriter::Held* GroupWriter::find(const QString& table) const
     return it == tables_.end() ? nullptr : const_cast<Held*>(&it->second);
 }
 
+std::optional<size_t> GroupWriter::placeOf(const Held& h, const QString& name)
+{
+    auto it = h.places.constFind(name);
+    if (it == h.places.constEnd()) {
+        const std::optional<size_t> at = placeIn(*h.table, name);
+        it = h.places.insert(name, at ? static_cast<int>(*at) : -1);
+    }
+    if (*it < 0)
+        return std::nullopt;
+    return static_cast<size_t>(*it);
+}
+
+std::optional<std::optional<size_t>> GroupWriter::rowByKey(const Held& h, qint64 key)
+{
+    if (h.keyAt < 0)
+        return std::nullopt;
+    if (!h.rowOfKeyMade) {
+        h.rowOfKey.clear();
+        h.rowOfKeyUsable = true;
+        h.rowOfKeyMade = true;
+        for (size_t r = 0; r < h.rows.size() && h.rowOfKeyUsable; ++r) {
+            if (!h.alive[r])
+                continue;
+            bool whole = false;
+            const qint64 k = h.rows[r][static_cast<size_t>(h.keyAt)].toLongLong(&whole);
+            if (!whole || !h.rowOfKey.emplace(k, r).second)
+                h.rowOfKeyUsable = false;
+        }
+    }
+    if (!h.rowOfKeyUsable)
+        return std::nullopt;
+    const auto it = h.rowOfKey.find(key);
+    return it == h.rowOfKey.end() ? std::optional<size_t>() : std::optional<size_t>(it->second);
+}
+
+void GroupWriter::keysMoved(Held& h)
+{
+    h.rowOfKeyMade = false;
+    h.rowOfKey.clear();
+}
+
 size_t GroupWriter::held() const
 {
     size_t n = 0;
@@ -203,8 +265,11 @@ size_t GroupWriter::held() const
 
 std::vector<QString> GroupWriter::tablesNamed(const QString& sql) const
 {
-    auto& named = const_cast<std::map<QString, std::vector<QString>>&>(named_);
-    if (const auto it = named.find(sql); it != named.end())
+    // Kept for the process (the catalogue does not change once filled): every group's writer
+    // meets the same few texts.
+    static thread_local std::map<std::pair<int, QString>, std::vector<QString>> named;
+    std::pair<int, QString> key{static_cast<int>(source_), sql};
+    if (const auto it = named.find(key); it != named.end())
         return it->second;
     if (named.size() >= 4096)
         named.clear();
@@ -221,7 +286,7 @@ std::vector<QString> GroupWriter::tablesNamed(const QString& sql) const
             }
         }
     }
-    named.emplace(sql, out);
+    named.emplace(std::move(key), out);
     return out;
 }
 
@@ -469,14 +534,18 @@ std::optional<Recordset> GroupWriter::heldRows(const QString& table, const Row& 
 Recordset GroupWriter::rowsAsRead(const Held& h, const std::vector<size_t>& rows)
 {
     Recordset rs;
-    auto columns = std::make_shared<Recordset::Columns>();
-    for (const schema::Column& c : h.table->columns)
-        columns->add(c.name);
-    rs.columns_ = std::move(columns);
+    if (!h.asRead) {
+        auto columns = std::make_shared<Recordset::Columns>();
+        for (const schema::Column& c : h.table->columns)
+            columns->add(c.name);
+        h.asRead = std::move(columns);
+    }
+    rs.columns_ = h.asRead;
     rs.width_ = static_cast<int>(h.table->columns.size());
+    rs.cells_.reserve(static_cast<qsizetype>(rows.size() * h.table->columns.size()));
     for (const size_t r : rows)
         for (size_t c = 0; c < h.table->columns.size(); ++c)
-            rs.cells_.push_back(asRead(h.table->columns[c], h.rows[r][c]));
+            rs.cells_.push_back(asRead(static_cast<ReadAs>(h.readAs[c]), h.rows[r][c]));
     rs.rowCount_ = static_cast<int>(rows.size());
     return rs;
 }
@@ -494,6 +563,12 @@ void GroupWriter::append(Held& h, std::vector<QVariant> row)
     h.rows.push_back(std::move(row));
     h.alive.push_back(true);
     ++h.liveRows;
+    if (h.rowOfKeyMade && h.rowOfKeyUsable && h.keyAt >= 0) {
+        bool whole = false;
+        const qint64 key = h.rows.back()[static_cast<size_t>(h.keyAt)].toLongLong(&whole);
+        if (!whole || !h.rowOfKey.emplace(key, h.rows.size() - 1).second)
+            h.rowOfKeyUsable = false;
+    }
     journal_.push_back({Entry::Added, &h, h.rows.size() - 1});
 }
 
@@ -502,7 +577,7 @@ void GroupWriter::add(const QString& table, const QStringList& columns, const QV
     Held& h = *find(table);
     std::vector<int> at;
     for (const QString& name : columns) {
-        const std::optional<size_t> c = placeIn(*h.table, name);
+        const std::optional<size_t> c = placeOf(h, name);
         if (!c)
             throw DbError(QStringLiteral("%1 has no column %2").arg(h.table->name, name));
         at.push_back(static_cast<int>(*c));
@@ -555,12 +630,21 @@ std::optional<std::vector<size_t>> GroupWriter::pickedByGivenKey(Held& h, const 
         return std::nullopt;
     std::vector<int> at;
     for (const auto& [column, value] : where) {
-        const std::optional<size_t> c = placeIn(*h.table, column);
+        const std::optional<size_t> c = placeOf(h, column);
         if (!c)
             return std::nullopt;
         at.push_back(static_cast<int>(*c));
     }
     std::vector<size_t> picked;
+    // By the row's own key, looked up.
+    if (where.size() == 1 && at.front() == h.keyAt) {
+        const QVariant& bound = where.front().second;
+        if (const std::optional<std::optional<size_t>> r = rowByKey(h, bound.toLongLong())) {
+            if (*r && sameValue(h.rows[**r][static_cast<size_t>(h.keyAt)], bound))
+                picked.push_back(**r);
+            return picked;
+        }
+    }
     for (size_t r = 0; r < h.rows.size(); ++r) {
         if (!h.alive[r])
             continue;
@@ -587,10 +671,12 @@ std::optional<int> GroupWriter::update(const QString& table, const Row& values, 
     }
     std::vector<std::pair<size_t, QVariant>> set;
     for (const auto& [column, value] : values) {
-        const std::optional<size_t> c = placeIn(*h.table, column);
+        const std::optional<size_t> c = placeOf(h, column);
         if (!c)
             throw DbError(QStringLiteral("%1 has no column %2").arg(h.table->name, column));
         const size_t i = *c;
+        if (static_cast<int>(i) == h.keyAt)
+            keysMoved(h);
         if (h.widths[i] > 0 && value.typeId() == QMetaType::QString && value.toString().size() > h.widths[i])
             throw ValueTooLong(h.table->name.toUpper(), h.table->columns[i].name.toUpper(), QString(), h.widths[i],
                                value.toString());
@@ -618,6 +704,8 @@ std::optional<int> GroupWriter::remove(const QString& table, const Row& where)
         h.alive[r] = false;
         --h.liveRows;
     }
+    if (!picked->empty())
+        keysMoved(h);
     return static_cast<int>(picked->size());
 }
 
@@ -664,6 +752,11 @@ std::optional<Recordset> GroupWriter::heldRow(const QString& table, qint64 key) 
     Held* h = find(table);
     if (!h || h->keyAt < 0)
         return std::nullopt;
+    if (const std::optional<std::optional<size_t>> r = rowByKey(*h, key)) {
+        if (!*r)
+            return std::nullopt;
+        return rowsAsRead(*h, {**r});
+    }
     for (size_t r = 0; r < h->rows.size(); ++r)
         if (h->alive[r] && h->rows[r][static_cast<size_t>(h->keyAt)].toLongLong() == key)
             return rowsAsRead(*h, {r});
@@ -682,6 +775,7 @@ void GroupWriter::backTo(qsizetype mark)
             continue;
         }
         Held& h = *e.held;
+        keysMoved(h);
         switch (e.kind) {
             case Entry::KeyBase:
             case Entry::KeyGiven:
@@ -821,6 +915,7 @@ void GroupWriter::sendTable(Held& h)
     h.rows.clear();
     h.alive.clear();
     h.liveRows = 0;
+    keysMoved(h);
     // What was held is in the database now: a part rolled back takes it back there.
     for (Entry& e : journal_)
         if (e.held == &h && (e.kind == Entry::Added || e.kind == Entry::Changed || e.kind == Entry::Removed)) {
@@ -849,6 +944,8 @@ void GroupWriter::sendByCopy(Held& h)
     for (const schema::Column& c : h.table->columns)
         columns += (columns.isEmpty() ? QString() : QStringLiteral(", ")) + detail::requireIdentifier(c.name);
     QByteArray data, scratch;
+    // Room for the rows at a guess of a few characters a value, taken once.
+    data.reserve(static_cast<qsizetype>(h.liveRows * h.table->columns.size() * 8));
     for (size_t r = 0; r < h.rows.size(); ++r) {
         if (!h.alive[r])
             continue;

@@ -38,12 +38,15 @@
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace db {
@@ -125,6 +128,7 @@ private:
         const schema::Table* table = nullptr;
         std::vector<QVariant> defaults;  // each column's declared default, or NULL
         std::vector<int> widths;
+        std::vector<char> readAs;  // the type a read gives each column's values as
         int keyAt = -1;  // the single key column, if any
         std::vector<std::vector<QVariant>> rows;
         std::vector<bool> alive;
@@ -134,6 +138,16 @@ private:
         QString keyColumn;
         int channel = -1;            // its place in the order of sending, while it holds rows
         std::vector<QString> named;  // its name in capitals, as the tables a statement names
+        // The columns as a read of every column names them, made once for all its rows read back.
+        mutable std::shared_ptr<const Recordset::Columns> asRead;
+        // Each column's place by the name a write gives it (-1: no such column).
+        mutable QHash<QString, int> places;
+        // The live rows by their key, for the changes and reads that pick one row by a key the
+        // writer gave; made again when a change other than a new row may have moved a row.
+        // Unusable (every look-up walks the rows) while a key is no whole number or held twice.
+        mutable std::unordered_map<qint64, size_t> rowOfKey;
+        mutable bool rowOfKeyMade = false;
+        mutable bool rowOfKeyUsable = true;
     };
     // A statement held for every unit: the text of one, the text for all, the tables it names and
     // each unit's values.
@@ -159,6 +173,13 @@ private:
     };
 
     Held* find(const QString& table) const;
+    // The place of `name` among the columns of `h`'s table (compared without case), none when it
+    // has no such column.
+    static std::optional<size_t> placeOf(const Held& h, const QString& name);
+    // The live held row of `h` whose key is `key`: none when none is; unknown when the rows
+    // cannot be looked up by their keys (they are walked then).
+    static std::optional<std::optional<size_t>> rowByKey(const Held& h, qint64 key);
+    static void keysMoved(Held& h);
     // The held rows of `h` at `rows`, as a read of every column gives them.
     static Recordset rowsAsRead(const Held& h, const std::vector<size_t>& rows);
     void append(Held& h, std::vector<QVariant> row);
@@ -193,7 +214,6 @@ private:
     bool holdStatements_ = false;
     std::vector<Channel> channels_;                  // the order of sending
     std::map<QString, HeldStatement> statements_;    // by the text for all
-    std::map<QString, std::vector<QString>> named_;  // the tables each statement's text names
     // The places the open unit wrote, with the tables each names.
     std::vector<std::pair<size_t, const std::vector<QString>*>> unitWrote_;
     void noteWrote(size_t place, const std::vector<QString>* tables);
