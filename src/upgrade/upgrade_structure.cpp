@@ -397,15 +397,15 @@ void conformStructure(Ctx& c, DataSource source)
         }
         // A rebuilt table has lost its indexes; an older one may never have had them.
         const auto wanted = indexesOf(source, t->name);
-        const std::vector<QString> dropped = schema::registry().listIndexesOfKeyAlone(source, t->name);
+        const std::vector<QString> dropped = schema::registry().indexesNoLongerMade(source, t->name);
         if (wanted.empty() && dropped.empty())
             continue;
         const QStringList present = db::describe(c.conn, t->name).indexes;
         for (const schema::Index* i : wanted)
             if (!present.contains(i->name.toUpper()))
                 c.conn.execute(schema::createIndexSql(*i, c.conn.dialect()));
-        // An index that only repeated the table's primary key costs every insert and serves
-        // nothing: an earlier version made some.
+        // An index that only repeated the table's primary key, or the first columns of another of
+        // its indexes, costs every insert and serves nothing: an earlier version made some.
         for (const QString& name : dropped)
             if (present.contains(name.toUpper()))
                 c.conn.execute(QStringLiteral("DROP INDEX %1").arg(name));
@@ -484,7 +484,7 @@ bool hasEveryIndex(db::Connection& conn, DataSource source = DataSource::MovrelB
             return false;
     // Nor one it no longer has.
     for (const schema::Table* t : schema::registry().tables(source))
-        for (const QString& name : schema::registry().listIndexesOfKeyAlone(source, t->name))
+        for (const QString& name : schema::registry().indexesNoLongerMade(source, t->name))
             if (present.contains(name.toUpper()))
                 return false;
     return true;

@@ -887,16 +887,17 @@ TEST_P(UpgradeTest, ACurrentDatabaseGetsTheIndexesAddedSinceAndItsLookupColumnsT
         QStringLiteral("1"));
 }
 
-// The list indexes that only repeated their table's primary key (each the key alone) are not made
+// The list indexes that only repeated their table's primary key (each the key alone), and the index
+// of the relief lines' computation key that the relief lines' later index begins with, are not made
 // for a new database, and a database that has them, from an earlier version, loses them at the
 // next start: each insert into those tables wrote one index more than it needed.
 TEST_P(UpgradeTest, ServerGroupsTheListIndexesThatOnlyRepeatAPrimaryKeyAreDropped)
 {
     const QStringList repeated = {QStringLiteral("LX_OPENING_BALANCE_1"), QStringLiteral("LX_INCOME_OTHERSOURCE_1"),
-                                  QStringLiteral("LX_BALANCE_SHEET_1")};
+                                  QStringLiteral("LX_BALANCE_SHEET_1"), QStringLiteral("IX_TAX_RELIEF_1")};
     QStringList found;
     for (const schema::Table* t : schema::registry().tables(schema::DataSource::MovrelB))
-        for (const QString& name : schema::registry().listIndexesOfKeyAlone(schema::DataSource::MovrelB, t->name))
+        for (const QString& name : schema::registry().indexesNoLongerMade(schema::DataSource::MovrelB, t->name))
             found << name.toUpper();
     found.sort();
     QStringList expected = repeated;
@@ -907,10 +908,12 @@ TEST_P(UpgradeTest, ServerGroupsTheListIndexesThatOnlyRepeatAPrimaryKeyAreDroppe
         EXPECT_FALSE(fresh.contains(name)) << name.toStdString();
     // The other list indexes of those tables keep their names.
     EXPECT_TRUE(fresh.contains(QStringLiteral("LX_INCOME_OTHERSOURCE_2")));
+    EXPECT_TRUE(fresh.contains(QStringLiteral("IX_TAX_RELIEF_2")));
     const QString structure = structureDump(conn_);
     for (const auto& [index, table, key] : {std::tuple{"LX_OPENING_BALANCE_1", "OPENING_BALANCE", "OB_KEY"},
                                             std::tuple{"LX_INCOME_OTHERSOURCE_1", "INCOME_OTHERSOURCE", "OS_KEY"},
-                                            std::tuple{"LX_BALANCE_SHEET_1", "BALANCE_SHEET", "BS_KEY"}})
+                                            std::tuple{"LX_BALANCE_SHEET_1", "BALANCE_SHEET", "BS_KEY"},
+                                            std::tuple{"IX_TAX_RELIEF_1", "TAX_RELIEF", "TC_KEY"}})
         conn_.execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                           .arg(QLatin1String(index), QLatin1String(table), QLatin1String(key)));
     ASSERT_FALSE(upgrade::isCurrent(conn_));

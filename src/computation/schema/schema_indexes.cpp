@@ -28,9 +28,12 @@ void computation_schema::registerEngineIndexes(schema::Registry& r)
 {
     const auto B = DataSource::MovrelB;
     r.index(B, QStringLiteral("TAX_COMPUTATION"), {QStringLiteral("TC_REF_NO"), QStringLiteral("TC_YA")});
-    for (const char* detail :
-         {"TAX_RELIEF", "TAX_RELIEF_CHILD", "TAX_RELIEF_14", "TAX_RELIEF_SEC", "TAX_GIFTS", "TAX_OTHER", "TAX_REBATE",
-          "TAX_REBATE_DETAIL", "TAX_INCENTIVE_CLAIM", "TAX_ADJUSTED_LOSS", "CHARGEABLE_INCOME"})
+    // The relief lines' reads by the computation's key go by the index below, whose first column
+    // it is: an index of that column alone would only be written again with every line.
+    r.retiredIndex(B, QStringLiteral("TAX_RELIEF"), {QStringLiteral("TC_KEY")});
+    for (const char* detail : {"TAX_RELIEF_CHILD", "TAX_RELIEF_14", "TAX_RELIEF_SEC", "TAX_GIFTS", "TAX_OTHER",
+                               "TAX_REBATE", "TAX_REBATE_DETAIL", "TAX_INCENTIVE_CLAIM", "TAX_ADJUSTED_LOSS",
+                               "CHARGEABLE_INCOME"})
         r.index(B, QLatin1String(detail), {QStringLiteral("TC_KEY")});
     // The check of the stored computations against the law of their year reads every relief
     // line's key, row number and amount, a page of computations at a time: from the index alone,

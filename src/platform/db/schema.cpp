@@ -281,14 +281,36 @@ void Registry::index(DataSource source, const QString& table, const QStringList&
     expressionIndex(source, table, {}, columns);
 }
 
+namespace {
+
+// The number the next IX_ index of a table takes: one after those registered for the table so far
+// (the list indexes made among them, as the names of the stored ones were numbered) and the retired ones.
+int nextIndexNumber(const std::vector<Index>& made, const std::vector<Index>& retired, DataSource source,
+                    const QString& table)
+{
+    int n = 1;
+    for (const Index& i : made)
+        if (i.source == source && i.table == table)
+            ++n;
+    for (const Index& i : retired)
+        if (i.source == source && i.table == table && i.name.startsWith(QLatin1String("IX_")))
+            ++n;
+    return n;
+}
+
+}  // namespace
+
 void Registry::expressionIndex(DataSource source, const QString& table, const QStringList& expressions,
                                const QStringList& columns)
 {
-    int n = 1;
-    for (const Index& i : indexes_)
-        if (i.source == source && i.table == table)
-            ++n;
+    const int n = nextIndexNumber(indexes_, keyListIndexes_, source, table);
     indexes_.push_back({source, table, columns, QStringLiteral("IX_%1_%2").arg(table).arg(n), expressions});
+}
+
+void Registry::retiredIndex(DataSource source, const QString& table, const QStringList& columns)
+{
+    const int n = nextIndexNumber(indexes_, keyListIndexes_, source, table);
+    keyListIndexes_.push_back({source, table, columns, QStringLiteral("IX_%1_%2").arg(table).arg(n), {}});
 }
 
 void Registry::termIndex(DataSource source, const QString& table, const std::vector<db::ListTerm>& terms)
@@ -379,7 +401,7 @@ void Registry::listIndexes(DataSource source, const db::ListShape& list)
     }
 }
 
-std::vector<QString> Registry::listIndexesOfKeyAlone(DataSource source, const QString& table) const
+std::vector<QString> Registry::indexesNoLongerMade(DataSource source, const QString& table) const
 {
     std::vector<QString> names;
     for (const Index& i : keyListIndexes_)

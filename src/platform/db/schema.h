@@ -200,6 +200,10 @@ public:
     void index(DataSource source, const QString& table, const QStringList& columns);
     // Adds an index on terms that are expressions of a table's columns (or columns), `columns`
     // being the columns they read.
+    // An index an earlier version made on `columns` that the table no longer has: an index of its
+    // first columns that a later one of the table repeats, each insert writing both. Its name stays
+    // taken, so that the later ones keep theirs; an upgrade drops it where it is.
+    void retiredIndex(DataSource source, const QString& table, const QStringList& columns);
     void expressionIndex(DataSource source, const QString& table, const QStringList& expressions,
                          const QStringList& columns);
     // Adds an index on terms written for each engine as db::listTermSql writes them (amounts kept
@@ -221,9 +225,10 @@ public:
     // Adds an index for each order a list reads in (db::ListShape::orders), each once. Their
     // names (LX_<table>_<n>) are numbered apart from the other indexes of the table.
     void listIndexes(DataSource source, const db::ListShape& list);
-    // The names of the list indexes a table no longer has: those of an order by its key alone,
-    // which its primary key serves (an upgrade drops them where an earlier version made them).
-    std::vector<QString> listIndexesOfKeyAlone(DataSource source, const QString& table) const;
+    // The names of the indexes a table no longer has (an upgrade drops them where an earlier
+    // version made them): the list indexes of an order by its key alone, which its primary key
+    // serves, and the retired ones.
+    std::vector<QString> indexesNoLongerMade(DataSource source, const QString& table) const;
 
     std::vector<const Table*> tables(DataSource source) const;
     const Table* find(DataSource source, const QString& name) const;
@@ -237,7 +242,7 @@ private:
     std::vector<Table> tables_;
     std::vector<Seed> seeds_;
     std::vector<Index> indexes_;
-    std::vector<Index> keyListIndexes_;
+    std::vector<Index> keyListIndexes_;  // no longer made: see indexesNoLongerMade
 };
 
 // The registry with every subsystem's tables (filled on first use).
