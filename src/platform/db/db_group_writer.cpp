@@ -118,6 +118,49 @@ int boundText(const QVariant& v, QByteArray& into)
 // escaped; NULL as \N. False for a value COPY's text cannot carry as the insert binds it (bytes).
 bool copyText(const QVariant& v, QByteArray& line, QByteArray& scratch)
 {
+    if (v.typeId() == QMetaType::QString && !v.data_ptr().is_null) {
+        // Most texts are of ASCII alone: written into the line as they are read, each character
+        // that is escaped as it comes (two bytes at most a character). A text with any other
+        // character (or a NUL) goes the whole way below.
+        const QString& text = *static_cast<const QString*>(v.constData());
+        const qsizetype start = line.size();
+        line.resize(start + 2 * text.size());
+        char* out = line.data() + start;
+        bool plain = true;
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            if (u >= 0x80 || u == 0) {
+                plain = false;
+                break;
+            }
+            const char c = static_cast<char>(u);
+            switch (c) {
+                case '\\':
+                    *out++ = '\\';
+                    *out++ = '\\';
+                    break;
+                case '\t':
+                    *out++ = '\\';
+                    *out++ = 't';
+                    break;
+                case '\n':
+                    *out++ = '\\';
+                    *out++ = 'n';
+                    break;
+                case '\r':
+                    *out++ = '\\';
+                    *out++ = 'r';
+                    break;
+                default:
+                    *out++ = c;
+            }
+        }
+        if (plain) {
+            line.resize(out - line.constData());
+            return true;
+        }
+        line.resize(start);
+    }
     const int bound = boundText(v, scratch);
     if (bound < 0)
         return false;
