@@ -114,6 +114,24 @@ int boundText(const QVariant& v, QByteArray& into)
     return 1;
 }
 
+// The two characters COPY's text form writes for `c` (backslash, tab, newline, carriage return);
+// null for a character written as it is.
+const char* copyEscape(char c)
+{
+    switch (c) {
+        case '\\':
+            return "\\\\";
+        case '\t':
+            return "\\t";
+        case '\n':
+            return "\\n";
+        case '\r':
+            return "\\r";
+        default:
+            return nullptr;
+    }
+}
+
 // A value written into a row of COPY's text form: backslash, tab, newline and carriage return
 // escaped; NULL as \N. False for a value COPY's text cannot carry as the insert binds it (bytes).
 bool copyText(const QVariant& v, QByteArray& line, QByteArray& scratch)
@@ -134,25 +152,11 @@ bool copyText(const QVariant& v, QByteArray& line, QByteArray& scratch)
                 break;
             }
             const char c = static_cast<char>(u);
-            switch (c) {
-                case '\\':
-                    *out++ = '\\';
-                    *out++ = '\\';
-                    break;
-                case '\t':
-                    *out++ = '\\';
-                    *out++ = 't';
-                    break;
-                case '\n':
-                    *out++ = '\\';
-                    *out++ = 'n';
-                    break;
-                case '\r':
-                    *out++ = '\\';
-                    *out++ = 'r';
-                    break;
-                default:
-                    *out++ = c;
+            if (const char* escaped = copyEscape(c)) {
+                *out++ = escaped[0];
+                *out++ = escaped[1];
+            } else {
+                *out++ = c;
             }
         }
         if (plain) {
@@ -173,25 +177,11 @@ bool copyText(const QVariant& v, QByteArray& line, QByteArray& scratch)
     const char* const end = at + scratch.size();
     const char* plain = at;
     for (; at != end; ++at) {
-        const char* escaped = nullptr;
-        switch (*at) {
-            case '\\':
-                escaped = "\\\\";
-                break;
-            case '\t':
-                escaped = "\\t";
-                break;
-            case '\n':
-                escaped = "\\n";
-                break;
-            case '\r':
-                escaped = "\\r";
-                break;
-            case '\0':
-                return false;
-            default:
-                continue;
-        }
+        if (*at == '\0')
+            return false;
+        const char* escaped = copyEscape(*at);
+        if (!escaped)
+            continue;
         line.append(plain, at - plain);
         line.append(escaped, 2);
         plain = at + 1;
@@ -275,19 +265,22 @@ std::optional<std::optional<size_t>> GroupWriter::rowByKey(const Held& h, qint64
         h.rowOfKey.clear();
         h.rowOfKeyUsable = true;
         h.rowOfKeyMade = true;
-        for (size_t r = 0; r < h.rows.size() && h.rowOfKeyUsable; ++r) {
-            if (!h.alive[r])
-                continue;
-            bool whole = false;
-            const qint64 k = h.rows[r][static_cast<size_t>(h.keyAt)].toLongLong(&whole);
-            if (!whole || !h.rowOfKey.emplace(k, r).second)
-                h.rowOfKeyUsable = false;
-        }
+        for (size_t r = 0; r < h.rows.size() && h.rowOfKeyUsable; ++r)
+            if (h.alive[r])
+                keyRow(h, r);
     }
     if (!h.rowOfKeyUsable)
         return std::nullopt;
     const auto it = h.rowOfKey.find(key);
     return it == h.rowOfKey.end() ? std::optional<size_t>() : std::optional<size_t>(it->second);
+}
+
+void GroupWriter::keyRow(const Held& h, size_t r)
+{
+    bool whole = false;
+    const qint64 key = h.rows[r][static_cast<size_t>(h.keyAt)].toLongLong(&whole);
+    if (!whole || !h.rowOfKey.emplace(key, r).second)
+        h.rowOfKeyUsable = false;
 }
 
 void GroupWriter::keysMoved(Held& h)
@@ -606,12 +599,8 @@ void GroupWriter::append(Held& h, std::vector<QVariant> row)
     h.rows.push_back(std::move(row));
     h.alive.push_back(true);
     ++h.liveRows;
-    if (h.rowOfKeyMade && h.rowOfKeyUsable && h.keyAt >= 0) {
-        bool whole = false;
-        const qint64 key = h.rows.back()[static_cast<size_t>(h.keyAt)].toLongLong(&whole);
-        if (!whole || !h.rowOfKey.emplace(key, h.rows.size() - 1).second)
-            h.rowOfKeyUsable = false;
-    }
+    if (h.rowOfKeyMade && h.rowOfKeyUsable && h.keyAt >= 0)
+        keyRow(h, h.rows.size() - 1);
     journal_.push_back({Entry::Added, &h, h.rows.size() - 1});
 }
 

@@ -179,6 +179,9 @@ private:
     // The live held row of `h` whose key is `key`: none when none is; unknown when the rows
     // cannot be looked up by their keys (they are walked then).
     static std::optional<std::optional<size_t>> rowByKey(const Held& h, qint64 key);
+    // Puts the held row `r` of `h` into its rows by key (unusable when its key is no whole number
+    // or another row holds it).
+    static void keyRow(const Held& h, size_t r);
     static void keysMoved(Held& h);
     // The held rows of `h` at `rows`, as a read of every column gives them.
     static Recordset rowsAsRead(const Held& h, const std::vector<size_t>& rows);

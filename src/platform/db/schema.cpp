@@ -303,14 +303,14 @@ int nextIndexNumber(const std::vector<Index>& made, const std::vector<Index>& re
 void Registry::expressionIndex(DataSource source, const QString& table, const QStringList& expressions,
                                const QStringList& columns)
 {
-    const int n = nextIndexNumber(indexes_, keyListIndexes_, source, table);
+    const int n = nextIndexNumber(indexes_, noLongerMade_, source, table);
     indexes_.push_back({source, table, columns, QStringLiteral("IX_%1_%2").arg(table).arg(n), expressions});
 }
 
 void Registry::retiredIndex(DataSource source, const QString& table, const QStringList& columns)
 {
-    const int n = nextIndexNumber(indexes_, keyListIndexes_, source, table);
-    keyListIndexes_.push_back({source, table, columns, QStringLiteral("IX_%1_%2").arg(table).arg(n), {}});
+    const int n = nextIndexNumber(indexes_, noLongerMade_, source, table);
+    noLongerMade_.push_back({source, table, columns, QStringLiteral("IX_%1_%2").arg(table).arg(n), {}});
 }
 
 void Registry::termIndex(DataSource source, const QString& table, const std::vector<db::ListTerm>& terms)
@@ -376,7 +376,7 @@ void Registry::listIndexes(DataSource source, const db::ListShape& list)
     for (const std::vector<db::ListTerm>& terms : list.orders()) {
         int n = 1;
         bool known = false;
-        for (const std::vector<Index>* among : {&indexes_, &keyListIndexes_})
+        for (const std::vector<Index>* among : {&indexes_, &noLongerMade_})
             for (const Index& i : *among) {
                 if (i.source != source || i.table != list.table || !i.name.startsWith(QLatin1String("LX_")))
                     continue;
@@ -397,14 +397,14 @@ void Registry::listIndexes(DataSource source, const db::ListShape& list)
                 columns << t.column;
         Index index{source, list.table, columns, QStringLiteral("LX_%1_%2").arg(list.table).arg(n)};
         index.listTerms = terms;
-        (byKeyAlone ? keyListIndexes_ : indexes_).push_back(std::move(index));
+        (byKeyAlone ? noLongerMade_ : indexes_).push_back(std::move(index));
     }
 }
 
 std::vector<QString> Registry::indexesNoLongerMade(DataSource source, const QString& table) const
 {
     std::vector<QString> names;
-    for (const Index& i : keyListIndexes_)
+    for (const Index& i : noLongerMade_)
         if (i.source == source && i.table.compare(table, Qt::CaseInsensitive) == 0)
             names.push_back(i.name);
     return names;

@@ -198,12 +198,12 @@ public:
     // indexes of a table in the order they are registered: a new index of a table goes after
     // those it has, so that an older database's indexes keep their names and meaning.
     void index(DataSource source, const QString& table, const QStringList& columns);
-    // Adds an index on terms that are expressions of a table's columns (or columns), `columns`
-    // being the columns they read.
     // An index an earlier version made on `columns` that the table no longer has: an index of its
     // first columns that a later one of the table repeats, each insert writing both. Its name stays
     // taken, so that the later ones keep theirs; an upgrade drops it where it is.
     void retiredIndex(DataSource source, const QString& table, const QStringList& columns);
+    // Adds an index on terms that are expressions of a table's columns (or columns), `columns`
+    // being the columns they read.
     void expressionIndex(DataSource source, const QString& table, const QStringList& expressions,
                          const QStringList& columns);
     // Adds an index on terms written for each engine as db::listTermSql writes them (amounts kept
@@ -242,7 +242,7 @@ private:
     std::vector<Table> tables_;
     std::vector<Seed> seeds_;
     std::vector<Index> indexes_;
-    std::vector<Index> keyListIndexes_;  // no longer made: see indexesNoLongerMade
+    std::vector<Index> noLongerMade_;  // see indexesNoLongerMade
 };
 
 // The registry with every subsystem's tables (filled on first use).
