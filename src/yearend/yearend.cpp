@@ -834,6 +834,7 @@ void readComputationsAhead(OfficeRun& o, const std::vector<std::pair<size_t, Car
         std::vector<std::vector<Recordset>> found = c.queryGrouped({first});
         std::vector<loading::LoadAhead> loads;
         std::optional<qint64> nextKey;
+        bool keysAlone = false;
         for (size_t t = 0; t < batch.size(); ++t) {
             Recordset& row = found[0][t];
             loading::LoadAhead load;
@@ -845,11 +846,14 @@ void readComputationsAhead(OfficeRun& o, const std::vector<std::pair<size_t, Car
                 row.seek(-1);
             } else {
                 // His new row as the computation makes it: the next year and his number as given.
-                if (!nextKey)
+                if (!nextKey) {
                     nextKey = writer.nextNewKey(S("TAX_COMPUTATION"), S("TC_KEY"));
+                    keysAlone = writer.keysHeldAlone(S("TAX_COMPUTATION"), S("TC_KEY"));
+                }
                 load.key = (*nextKey)++;
                 load.ya = o.next;
                 load.ref = o.refs[batch[t].first];
+                load.newKey = keysAlone;
             }
             reads[t]->nextLoad.insert_or_assign(loading::QueryKey(c, first.each[t].sql, first.each[t].params),
                                                 std::move(row));

@@ -1835,6 +1835,59 @@ TEST_P(ServerGroupsTest, ServerGroupsAGroupsComputationsWrittenTogetherStoreWhat
             << ref;
 }
 
+// Lines that a removed computation left behind under keys the run's new computations are then
+// given (a gift of 500 under the fourth new key, a relief line under the fifth): one taxpayer at a
+// time, a computation made under such a key loads them as its own and its save replaces them.
+// Written together, the keys are given as before but the rows under them are not the held ones
+// alone: their lines are read, and their lines' removal goes to the database, as that road does
+// (else the left lines stay beside the new ones, a second gift of 500). So with a dividend line left
+// under the key of the next other-source record. Every table row by row.
+TEST_P(ServerGroupsTest, ServerGroupsLinesLeftUnderTheKeysOfNewComputationsAreLoadedAsOneAtATimeLoadsThem)
+{
+    seedOffice();
+    const qint64 highest = db().scalar(S("SELECT MAX(TC_KEY) FROM TAX_COMPUTATION")).toLongLong();
+    db().insertRow(S("TAX_GIFTS"), {{S("TC_KEY"), highest + 4},
+                                    {S("TCG_KEY"), 1},
+                                    {S("TCG_LINENO"), 1},
+                                    {S("TCG_TYPE"), S("1")},
+                                    {S("TCG_AMOUNT"), S("500")}});
+    db().insertRow(S("TAX_RELIEF"), {{S("TC_KEY"), highest + 5},
+                                     {S("TCC_KEY"), 8},
+                                     {S("TCC_LINENO"), 1},
+                                     {S("TCC_AMOUNT"), S("800")},
+                                     {S("TCC_BY_HAND"), S("1")}});
+    // 123's dividends of 2009 go into a record of 2010 made under the next key, where a dividend
+    // line was left behind.
+    for (const char* table : {"INCOME_OTHERSOURCE", "INCOME_OS_DIVIDEND", "INCOME_OS_RENTAL", "INCOME_OS_RENTAL_DE"})
+        db().execute(QStringLiteral("DELETE FROM %1 WHERE OS_KEY = 6").arg(QLatin1String(table)));
+    const qint64 nextRecord = db().scalar(S("SELECT MAX(OS_KEY) FROM INCOME_OTHERSOURCE")).toLongLong() + 1;
+    db().insertRow(S("INCOME_OS_DIVIDEND"),
+                   {{S("OS_KEY"), nextRecord}, {S("DIV_DIVIDENDKEY"), 1}, {S("DIV_COMPANY"), S("Left behind")}});
+    KeptRows kept(db(), GetParam() == Engine::PostgreSQL);
+    const yearend::OfficeRequest r = officeRun(kEveryOption, 6);
+    std::vector<std::map<QString, std::string>> rows;
+    for (const bool together : {false, true}) {
+        SCOPED_TRACE(together ? "written together" : "one at a time");
+        kept.putBack();
+        const GroupWrites writes(together);
+        queueYes(1);
+        yearend::OfficeRequest asked = r;
+        const yearend::OfficeResult result = yearendtest::RunOfficeAnswered(*ctx_, asked);
+        EXPECT_EQ(result.outcome, yearend::Outcome::Done);
+        EXPECT_GT(result.carried, 5) << boxes->texts().back().toStdString();
+        // The computations under those keys are the run's own.
+        EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM TAX_COMPUTATION WHERE TC_KEY IN (?, ?) AND TC_YA = '2010'"),
+                              {highest + 4, highest + 5})
+                      .toInt(),
+                  2);
+        EXPECT_EQ(db().scalar(S("SELECT OS_YA FROM INCOME_OTHERSOURCE WHERE OS_KEY = ?"), {nextRecord}).toString(),
+                  S("2010"));
+        rows.push_back(everyTableOf(db()));
+    }
+    for (const auto& [table, stored] : rows[0])
+        EXPECT_EQ(rows[1].at(table), stored) << table.toStdString();
+}
+
 // A husband first in the run (701), assessed jointly in his own name, and his wife after him (702),
 // whose dividends of 2009 carry a tax deduction (a year of the imputation system, Income Tax Act
 // 1967 section 110): his computation of 2010 adds to his set-off the tax deducted from her

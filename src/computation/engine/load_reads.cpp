@@ -619,6 +619,17 @@ void queueLoadReads(LoadBatch& l, qint64 key, const QString& yaText, const QStri
     queueComputationLines(l, key, yaText, refText);
 }
 
+// The reads of a computation's own lines by its key alone: under a key no row holds yet, they
+// find nothing.
+bool readsLinesOfKey(const QString& sql)
+{
+    static const std::set<QString> reads = {kGiftLines,           kOtherDeductionLines, kSectionReliefLines,
+                                            kReliefLinesOfComputation, kChildReliefLines, kPremiumReliefLines,
+                                            kRebateLines,         kRebateDetailLines,   kIncentiveClaimLines,
+                                            kAllowanceItems,      kAdjustedLossRows,    kChargeableIncomeRows};
+    return reads.count(sql) > 0;
+}
+
 // The reads of a load whose rows come in an order of their own whatever plan the server takes
 // for them: ordered by a key, or by the line's group and number over the lines of one
 // computation key, or one row (the income at other rates of a computation). Sent once for several
@@ -682,6 +693,10 @@ void ReadLoadsAhead(db::Connection& main, const std::vector<LoadAhead>& loads, c
         batches.push_back(LoadBatch{load.taxpayer->nextLoad, *load.taxpayer, main, {}, scales, false});
         queueLoadReads(batches.back(), load.key, load.ya, load.ref);
     }
+    // The lines of computations under keys nothing holds yet: each such read goes for the first of
+    // them alone, and the others take its rows (its columns, no row).
+    std::map<QString, std::pair<size_t, size_t>> firstOfText;   // each text's first new key's (load, read)
+    std::vector<std::pair<size_t, size_t>> fromFirst;            // the (load, read) places that take it
     // Each read that goes once for all in the group of its text, in the order of the loads; each
     // other read a group of its own.
     std::vector<db::GroupedQuery> groups;
@@ -691,6 +706,10 @@ void ReadLoadsAhead(db::Connection& main, const std::vector<LoadAhead>& loads, c
         const std::vector<db::Query>& queries = batches[t].batch.queries;
         for (size_t i = 0; i < queries.size(); ++i) {
             const db::Query& q = queries[i];
+            if (loads[t].newKey && readsLinesOfKey(q.sql) && !firstOfText.emplace(q.sql, std::pair{t, i}).second) {
+                fromFirst.emplace_back(t, i);
+                continue;
+            }
             const std::optional<QString> key = readsInOwnOrder(q.sql) ? groupKeyOf(q, loads[t]) : std::nullopt;
             size_t g = groups.size();
             if (key) {
@@ -710,11 +729,23 @@ void ReadLoadsAhead(db::Connection& main, const std::vector<LoadAhead>& loads, c
         }
     }
     std::vector<std::vector<db::Recordset>> read = main.queryGrouped(groups);
+    std::map<std::pair<size_t, size_t>, db::Recordset> firstRows;
+    for (const auto& [sql, place] : firstOfText)
+        firstRows.emplace(place, db::Recordset());
     for (size_t g = 0; g < read.size(); ++g)
         for (size_t m = 0; m < read[g].size(); ++m) {
             const auto [t, i] = members[g][m];
+            if (const auto first = firstRows.find({t, i}); first != firstRows.end())
+                first->second = read[g][m];
             batches[t].batch.deliver(i, std::move(read[g][m]));
         }
+    // Each of the others takes the first one's rows, its columns and no row: should the first one
+    // have found lines after all, the others read their own at their turn.
+    for (const auto& [t, i] : fromFirst) {
+        const db::Recordset& first = firstRows.at(firstOfText.at(batches[t].batch.queries[i].sql));
+        if (first.isEmpty())
+            batches[t].batch.deliver(i, first);
+    }
 }
 
 void ReadAheadForLoad(Worksheet& ws)

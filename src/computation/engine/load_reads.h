@@ -144,11 +144,13 @@ void ReadAheadForLoad(Worksheet& ws);
 
 // The computation of a year whose load a run reads ahead (ReadLoadsAhead): its key (the key its new
 // row will be given, for one not yet made), its year and reference number as its row holds them,
-// and the reads of its taxpayer, which keep what is read.
+// and the reads of its taxpayer, which keep what is read. `newKey` says that nothing holds the key
+// yet, the computation's lines included: the run gives it to the row it is about to make.
 struct LoadAhead {
     qint64 key = 0;
     QString ya, ref;
     TaxpayerReads* taxpayer = nullptr;
+    bool newKey = false;
 };
 
 // For a run over several taxpayers' computations in one transaction, each of whose loads reads rows

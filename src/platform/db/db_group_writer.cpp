@@ -511,8 +511,33 @@ void GroupWriter::readKeyBase(Held& h, const QString& keyColumn)
         lockNewKeys(conn_, h.table->name);
         journal_.push_back({Entry::KeyBase, &h, 0, {}, h.nextKey});
         h.nextKey = conn_.nextKey(h.table->name, keyColumn);
+        h.keysAlone = !rowsUnderKeysFrom(h, keyColumn, *h.nextKey);
     });
     h.keyColumn = keyColumn.toUpper();
+}
+
+bool GroupWriter::rowsUnderKeysFrom(const Held& h, const QString& keyColumn, qint64 key)
+{
+    // The held tables whose changes and reads by a key given in that column meet their held rows
+    // alone, in one statement: the highest of each, read from the index of its column where it
+    // has one.
+    QStringList any;
+    Params params;
+    for (const auto& [name, held] : tables_) {
+        if (held.table == h.table)
+            continue;
+        const schema::Column* column = held.table->column(keyColumn);
+        if (!column)
+            continue;
+        any.push_back(QStringLiteral("(SELECT MAX(%1) FROM %2) >= ?")
+                          .arg(detail::requireIdentifier(column->name), detail::requireIdentifier(held.table->name)));
+        params.push_back(key);
+    }
+    if (any.isEmpty())
+        return false;
+    return conn_.scalar(QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END").arg(any.join(QLatin1String(" OR "))),
+                        params)
+               .toInt() != 0;
 }
 
 qint64 GroupWriter::keyFor(Held& h, const QString& keyColumn)
@@ -521,7 +546,8 @@ qint64 GroupWriter::keyFor(Held& h, const QString& keyColumn)
     const qint64 key = *h.nextKey;
     journal_.push_back({Entry::KeyGiven, &h, 0, {}, h.nextKey});
     h.nextKey = key + 1;
-    givenKeys_[h.keyColumn].insert(key);
+    if (h.keysAlone)
+        givenKeys_[h.keyColumn].insert(key);
     return key;
 }
 
@@ -548,6 +574,13 @@ qint64 GroupWriter::nextNewKey(const QString& table, const QString& keyColumn)
     Held& h = keyTable(table);
     readKeyBase(h, keyColumn);
     return *h.nextKey;
+}
+
+bool GroupWriter::keysHeldAlone(const QString& table, const QString& keyColumn)
+{
+    Held& h = keyTable(table);
+    readKeyBase(h, keyColumn);
+    return h.keysAlone;
 }
 
 bool GroupWriter::gave(const QString& keyColumn, qint64 key) const

@@ -89,7 +89,12 @@ public:
     // keys its next rows will be given (the lock taken and the highest read as newKey first does).
     qint64 nextNewKey(const QString& table, const QString& keyColumn);
     // Whether `key` is one the writer gave in `keyColumn` (by name) and its rows are still held.
+    // A key under which another table held has rows in the database (rows a removed one left
+    // behind) is given as any other but not held alone: what names it goes to the database.
     bool gave(const QString& keyColumn, qint64 key) const;
+    // Whether the keys `table` is given from its next on (read as nextNewKey reads it) hold nothing
+    // in the database, in the other tables held either: what they will hold is the writer's alone.
+    bool keysHeldAlone(const QString& table, const QString& keyColumn);
     // The held rows of `table` that `where` picks by a key the writer gave (each column equal to
     // its value), in the order held, as a read of every column gives them; none when `where`
     // picks by no such key.
@@ -135,6 +140,10 @@ private:
         size_t liveRows = 0;
         // New keys: the next one to give, once the highest was read under the table's lock.
         std::optional<qint64> nextKey;
+        // Whether no row of the other tables held stands in the database under a key from the next
+        // one on (rows a removed one left behind): then a change or read by a key given meets the
+        // held rows alone.
+        bool keysAlone = true;
         QString keyColumn;
         int channel = -1;            // its place in the order of sending, while it holds rows
         std::vector<QString> named;  // its name in capitals, as the tables a statement names
@@ -201,6 +210,9 @@ private:
     qint64 keyFor(Held& h, const QString& keyColumn);
     Held& keyTable(const QString& table);
     void readKeyBase(Held& h, const QString& keyColumn);
+    // Whether another table the writer holds has a row in the database under `key` or a higher
+    // one in a column named `keyColumn`.
+    bool rowsUnderKeysFrom(const Held& h, const QString& keyColumn, qint64 key);
 
     Connection& conn_;
     schema::DataSource source_;
