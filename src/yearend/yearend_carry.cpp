@@ -496,28 +496,33 @@ std::vector<db::Query> otherSourceReads(Run& run, const QString& ref, const QStr
 
 namespace {
 
-// What each column of the other-source record `t` is to the kind of `prefix`, found once a run.
-const std::vector<OtherSourceColumn>& otherSourceRoles(Carry& r, const schema::Table& t, const QString& prefix)
+// What each column of the other-source record `t` is to the kinds of `prefixes` (their figures
+// copied together), found once a run.
+const std::vector<OtherSourceColumn>& otherSourceRoles(Carry& r, const schema::Table& t, const QStringList& prefixes)
 {
-    std::vector<OtherSourceColumn>& roles = r.run.otherSourceColumns[prefix];
+    std::vector<OtherSourceColumn>& roles = r.run.otherSourceColumns[prefixes.join(QLatin1Char('+'))];
+    const auto ofKinds = [&](const QString& name) {
+        return std::any_of(prefixes.begin(), prefixes.end(),
+                           [&](const QString& p) { return name.startsWith(p, Qt::CaseInsensitive); });
+    };
     if (roles.empty())
         for (const schema::Column& c : t.columns)
             roles.push_back(text::sameButCase(c.name, QStringLiteral("OS_KEY"))      ? OtherSourceColumn::Key
                             : text::sameButCase(c.name, QStringLiteral("OS_YA"))     ? OtherSourceColumn::Year
                             : text::sameButCase(c.name, QStringLiteral("OS_REF_NO")) ? OtherSourceColumn::RefNo
-                            : c.name.startsWith(prefix, Qt::CaseInsensitive)         ? OtherSourceColumn::KindFigure
+                            : ofKinds(c.name)                                        ? OtherSourceColumn::KindFigure
                             : kOtherSourceIdentity.contains(c.name, Qt::CaseInsensitive)
                                 ? OtherSourceColumn::Identity
                                 : OtherSourceColumn::OtherFigure);
     return roles;
 }
 
-// The kind's figures of the current year's record `curKey`, as stored, copied inside the engine
+// The kinds' figures of the current year's record `curKey`, as stored, copied inside the engine
 // into the next year's record.
-void updateNextOtherSource(Carry& r, const schema::Table& t, const QString& prefix,
+void updateNextOtherSource(Carry& r, const schema::Table& t, const QStringList& prefixes,
                            const std::vector<OtherSourceColumn>& roles, qint64 curKey)
 {
-    QString& sql = r.run.otherSourceUpdates[prefix];
+    QString& sql = r.run.otherSourceUpdates[prefixes.join(QLatin1Char('+'))];
     if (sql.isEmpty()) {
         QString sets;
         for (size_t i = 0; i < t.columns.size(); ++i)
@@ -607,14 +612,28 @@ void carryOtherSource(Carry& r, const OtherSourceKind& kind)
     if (!current)
         return;
     const qint64 curKey = *current;
-    const std::vector<OtherSourceColumn>& roles = otherSourceRoles(r, *copied.table, prefix);
-
-    // The next year's record, found with the current year's or made by the first kind, is the one
-    // the other kind finds.
-    if (r.nextOtherSource)
-        updateNextOtherSource(r, *copied.table, prefix, roles, curKey);
-    else
-        r.nextOtherSource = addNextOtherSource(r, copied, roles, curKey);
+    // The figures of this kind and of the kinds still to come go into the next year's record at
+    // once: the current year's record, which they are copied from, stays as it is meanwhile, and a
+    // kind refused later undoes the taxpayer's whole carry.
+    const auto copiedBefore = std::find(r.otherSourceFiguresCopied.begin(), r.otherSourceFiguresCopied.end(), kind.step);
+    if (copiedBefore == r.otherSourceFiguresCopied.end()) {
+        QStringList prefixes{prefix};
+        std::vector<Step> kinds{kind.step};
+        const auto at = std::find(r.otherSourceSteps.begin(), r.otherSourceSteps.end(), kind.step);
+        if (at != r.otherSourceSteps.end())
+            for (auto later = at + 1; later != r.otherSourceSteps.end(); ++later) {
+                prefixes.push_back(S(otherSourceKind(*later).prefix));
+                kinds.push_back(*later);
+            }
+        const std::vector<OtherSourceColumn>& roles = otherSourceRoles(r, *copied.table, prefixes);
+        // The next year's record, found with the current year's or made by the first kind, is the
+        // one the other kind finds.
+        if (r.nextOtherSource)
+            updateNextOtherSource(r, *copied.table, prefixes, roles, curKey);
+        else
+            r.nextOtherSource = addNextOtherSource(r, copied, roles, curKey);
+        r.otherSourceFiguresCopied = std::move(kinds);
+    }
     copyOtherSourceLines(r, kind, lines, *r.nextOtherSource);
 }
 

@@ -114,8 +114,9 @@ public:
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
 
-    std::map<QString, std::vector<OtherSourceColumn>> otherSourceColumns;  // by the kind's prefix
-    std::map<QString, QString> otherSourceUpdates;  // the update of each kind's figures, by its prefix
+    // By the prefixes of the kinds whose figures are copied together, joined.
+    std::map<QString, std::vector<OtherSourceColumn>> otherSourceColumns;
+    std::map<QString, QString> otherSourceUpdates;  // the update of those kinds' figures
 
     const Copied& copied(const QString& table)
     {
@@ -254,6 +255,8 @@ struct Carry {
     // the records, once, and kept here until its step.
     std::vector<Step> otherSourceSteps = {};
     std::map<Step, std::vector<Recordset>> otherSourceLinesRead = {};
+    // The kinds whose figures the next year's record took already, with the first kind's.
+    std::vector<Step> otherSourceFiguresCopied = {};
     // What was read ahead for him, when anything was (an office run on a server).
     ReadAhead* ahead = nullptr;
 };
