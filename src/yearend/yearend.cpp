@@ -834,7 +834,7 @@ void readComputationsAhead(OfficeRun& o, const std::vector<std::pair<size_t, Car
         std::vector<std::vector<Recordset>> found = c.queryGrouped({first});
         std::vector<loading::LoadAhead> loads;
         std::optional<qint64> nextKey;
-        bool keysAlone = false;
+        std::vector<size_t> made;  // the loads of computations to be made, under new keys
         for (size_t t = 0; t < batch.size(); ++t) {
             Recordset& row = found[0][t];
             loading::LoadAhead load;
@@ -846,19 +846,22 @@ void readComputationsAhead(OfficeRun& o, const std::vector<std::pair<size_t, Car
                 row.seek(-1);
             } else {
                 // His new row as the computation makes it: the next year and his number as given.
-                if (!nextKey) {
+                if (!nextKey)
                     nextKey = writer.nextNewKey(S("TAX_COMPUTATION"), S("TC_KEY"));
-                    keysAlone = writer.keysHeldAlone(S("TAX_COMPUTATION"), S("TC_KEY"));
-                }
                 load.key = (*nextKey)++;
                 load.ya = o.next;
                 load.ref = o.refs[batch[t].first];
-                load.newKey = keysAlone;
+                made.push_back(t);
             }
             reads[t]->nextLoad.insert_or_assign(loading::QueryKey(c, first.each[t].sql, first.each[t].params),
                                                 std::move(row));
             loads.push_back(std::move(load));
         }
+        // Nothing to read under the new keys, unless rows were left under them.
+        if (!made.empty() &&
+            writer.keysHeldAlone(S("TAX_COMPUTATION"), S("TC_KEY"), static_cast<qint64>(made.size())))
+            for (const size_t t : made)
+                loads[t].newKey = true;
         loading::ReadLoadsAhead(c, loads, o.ctx.taxScalesOfRun);
         part.release();
     } catch (const db::DbError&) {

@@ -511,33 +511,52 @@ void GroupWriter::readKeyBase(Held& h, const QString& keyColumn)
         lockNewKeys(conn_, h.table->name);
         journal_.push_back({Entry::KeyBase, &h, 0, {}, h.nextKey});
         h.nextKey = conn_.nextKey(h.table->name, keyColumn);
-        h.keysAlone = !rowsUnderKeysFrom(h, keyColumn, *h.nextKey);
+        h.keyBase = *h.nextKey;
+        h.rangesAlone.clear();
     });
     h.keyColumn = keyColumn.toUpper();
 }
 
-bool GroupWriter::rowsUnderKeysFrom(const Held& h, const QString& keyColumn, qint64 key)
+bool GroupWriter::keysAloneFrom(Held& h, qint64 from, qint64 count)
+{
+    // The keys are looked at in ranges counted from the highest read, each range once: a few
+    // looks a group, each one the index of its column over those keys alone (where a look at every
+    // key above would walk the entries of rows removed there before).
+    constexpr qint64 kRange = 128;
+    bool alone = true;
+    for (qint64 range = (from - h.keyBase) / kRange; range <= (from + std::max<qint64>(count, 1) - 1 - h.keyBase) / kRange;
+         ++range) {
+        const auto [at, added] = h.rangesAlone.emplace(range, true);
+        if (added)
+            at->second = !rowsUnderKeys(h, h.keyBase + range * kRange, h.keyBase + (range + 1) * kRange);
+        alone = alone && at->second;
+    }
+    return alone;
+}
+
+bool GroupWriter::rowsUnderKeys(const Held& h, qint64 from, qint64 to)
 {
     // The held tables whose changes and reads by a key given in that column meet their held rows
-    // alone, in one statement: the highest of each, read from the index of its column where it
-    // has one.
+    // alone, in one statement.
     QStringList any;
     Params params;
     for (const auto& [name, held] : tables_) {
         if (held.table == h.table)
             continue;
-        const schema::Column* column = held.table->column(keyColumn);
+        const schema::Column* column = held.table->column(h.keyColumn);
         if (!column)
             continue;
-        any.push_back(QStringLiteral("(SELECT MAX(%1) FROM %2) >= ?")
-                          .arg(detail::requireIdentifier(column->name), detail::requireIdentifier(held.table->name)));
-        params.push_back(key);
+        any.push_back(QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2 >= ? AND %2 < ?)")
+                          .arg(detail::requireIdentifier(held.table->name), detail::requireIdentifier(column->name)));
+        params << from << to;
     }
     if (any.isEmpty())
         return false;
-    return conn_.scalar(QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END").arg(any.join(QLatin1String(" OR "))),
-                        params)
-               .toInt() != 0;
+    return aside(conn_.writer_, [&] {
+        return conn_.scalar(QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END").arg(any.join(QLatin1String(" OR "))),
+                            params)
+                   .toInt() != 0;
+    });
 }
 
 qint64 GroupWriter::keyFor(Held& h, const QString& keyColumn)
@@ -546,7 +565,7 @@ qint64 GroupWriter::keyFor(Held& h, const QString& keyColumn)
     const qint64 key = *h.nextKey;
     journal_.push_back({Entry::KeyGiven, &h, 0, {}, h.nextKey});
     h.nextKey = key + 1;
-    if (h.keysAlone)
+    if (keysAloneFrom(h, key, 1))
         givenKeys_[h.keyColumn].insert(key);
     return key;
 }
@@ -576,11 +595,11 @@ qint64 GroupWriter::nextNewKey(const QString& table, const QString& keyColumn)
     return *h.nextKey;
 }
 
-bool GroupWriter::keysHeldAlone(const QString& table, const QString& keyColumn)
+bool GroupWriter::keysHeldAlone(const QString& table, const QString& keyColumn, qint64 count)
 {
     Held& h = keyTable(table);
     readKeyBase(h, keyColumn);
-    return h.keysAlone;
+    return keysAloneFrom(h, *h.nextKey, count);
 }
 
 bool GroupWriter::gave(const QString& keyColumn, qint64 key) const

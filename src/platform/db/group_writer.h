@@ -92,9 +92,10 @@ public:
     // A key under which another table held has rows in the database (rows a removed one left
     // behind) is given as any other but not held alone: what names it goes to the database.
     bool gave(const QString& keyColumn, qint64 key) const;
-    // Whether the keys `table` is given from its next on (read as nextNewKey reads it) hold nothing
-    // in the database, in the other tables held either: what they will hold is the writer's alone.
-    bool keysHeldAlone(const QString& table, const QString& keyColumn);
+    // Whether the `count` keys `table` is given from its next on (read as nextNewKey reads it) hold
+    // nothing in the database, in the other tables held either: what they will hold is the
+    // writer's alone.
+    bool keysHeldAlone(const QString& table, const QString& keyColumn, qint64 count);
     // The held rows of `table` that `where` picks by a key the writer gave (each column equal to
     // its value), in the order held, as a read of every column gives them; none when `where`
     // picks by no such key.
@@ -140,10 +141,12 @@ private:
         size_t liveRows = 0;
         // New keys: the next one to give, once the highest was read under the table's lock.
         std::optional<qint64> nextKey;
-        // Whether no row of the other tables held stands in the database under a key from the next
-        // one on (rows a removed one left behind): then a change or read by a key given meets the
-        // held rows alone.
-        bool keysAlone = true;
+        // The highest plus one as read, and for each range of keys from there looked at, whether no
+        // row of the other tables held stands in the database under a key of the range (rows a
+        // removed one left behind): then a change or read by a key given there meets the held rows
+        // alone.
+        qint64 keyBase = 0;
+        std::map<qint64, bool> rangesAlone;
         QString keyColumn;
         int channel = -1;            // its place in the order of sending, while it holds rows
         std::vector<QString> named;  // its name in capitals, as the tables a statement names
@@ -210,9 +213,11 @@ private:
     qint64 keyFor(Held& h, const QString& keyColumn);
     Held& keyTable(const QString& table);
     void readKeyBase(Held& h, const QString& keyColumn);
-    // Whether another table the writer holds has a row in the database under `key` or a higher
-    // one in a column named `keyColumn`.
-    bool rowsUnderKeysFrom(const Held& h, const QString& keyColumn, qint64 key);
+    // Whether the `count` keys of `h`'s table from `from` on are held alone (Held::rangesAlone).
+    bool keysAloneFrom(Held& h, qint64 from, qint64 count);
+    // Whether another table the writer holds has a row in the database under a key from `from` to
+    // `to` (not included) in a column named as `h`'s key column.
+    bool rowsUnderKeys(const Held& h, qint64 from, qint64 to);
 
     Connection& conn_;
     schema::DataSource source_;
