@@ -729,9 +729,9 @@ void ReadLoadsAhead(db::Connection& main, const std::vector<LoadAhead>& loads, c
         }
     }
     std::vector<std::vector<db::Recordset>> read = main.queryGrouped(groups);
-    std::map<std::pair<size_t, size_t>, db::Recordset> firstRows;
+    std::map<std::pair<size_t, size_t>, std::optional<db::Recordset>> firstRows;
     for (const auto& [sql, place] : firstOfText)
-        firstRows.emplace(place, db::Recordset());
+        firstRows.emplace(place, std::nullopt);
     for (size_t g = 0; g < read.size(); ++g)
         for (size_t m = 0; m < read[g].size(); ++m) {
             const auto [t, i] = members[g][m];
@@ -742,9 +742,9 @@ void ReadLoadsAhead(db::Connection& main, const std::vector<LoadAhead>& loads, c
     // Each of the others takes the first one's rows, its columns and no row: should the first one
     // have found lines after all, the others read their own at their turn.
     for (const auto& [t, i] : fromFirst) {
-        const db::Recordset& first = firstRows.at(firstOfText.at(batches[t].batch.queries[i].sql));
-        if (first.isEmpty())
-            batches[t].batch.deliver(i, first);
+        const std::optional<db::Recordset>& first = firstRows.at(firstOfText.at(batches[t].batch.queries[i].sql));
+        if (first && first->isEmpty())
+            batches[t].batch.deliver(i, *first);
     }
 }
 
