@@ -858,8 +858,7 @@ void readComputationsAhead(OfficeRun& o, const std::vector<std::pair<size_t, Car
             loads.push_back(std::move(load));
         }
         // Nothing to read under the new keys, unless rows were left under them.
-        if (!made.empty() &&
-            writer.keysHeldAlone(S("TAX_COMPUTATION"), S("TC_KEY"), static_cast<qint64>(made.size())))
+        if (!made.empty() && writer.keysHeldAlone(S("TAX_COMPUTATION"), S("TC_KEY"), static_cast<qint64>(made.size())))
             for (const size_t t : made)
                 loads[t].newKey = true;
         loading::ReadLoadsAhead(c, loads, o.ctx.taxScalesOfRun);

@@ -615,7 +615,8 @@ void carryOtherSource(Carry& r, const OtherSourceKind& kind)
     // The figures of this kind and of the kinds still to come go into the next year's record at
     // once: the current year's record, which they are copied from, stays as it is meanwhile, and a
     // kind refused later undoes the taxpayer's whole carry.
-    const auto copiedBefore = std::find(r.otherSourceFiguresCopied.begin(), r.otherSourceFiguresCopied.end(), kind.step);
+    const auto copiedBefore =
+        std::find(r.otherSourceFiguresCopied.begin(), r.otherSourceFiguresCopied.end(), kind.step);
     if (copiedBefore == r.otherSourceFiguresCopied.end()) {
         QStringList prefixes{prefix};
         std::vector<Step> kinds{kind.step};

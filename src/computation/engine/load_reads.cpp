@@ -593,19 +593,25 @@ void queueSourceReads(LoadBatch& l, const QString& ya, const QString& ref)
     l.forTaxpayer(l.batch, l.main, kBalancingDisposalsOfTaxpayer, {ref});
 }
 
+// The reads of a computation's own lines, each by its key alone (the allowance items' bind it once
+// for each of their three tables), in the order a load sends them.
+const std::array<const QString*, 12>& linesOfKey()
+{
+    static const std::array<const QString*, 12> reads = {
+        &kGiftLines,           &kOtherDeductionLines, &kSectionReliefLines, &kReliefLinesOfComputation,
+        &kChildReliefLines,    &kPremiumReliefLines,  &kRebateLines,        &kRebateDetailLines,
+        &kIncentiveClaimLines, &kAllowanceItems,      &kAdjustedLossRows,   &kChargeableIncomeRows};
+    return reads;
+}
+
 // The computation's own lines, and the preceding year's computation with its relief lines.
 void queueComputationLines(LoadBatch& l, qint64 key, const QString& yaText, const QString& refText)
 {
-    for (const QString* lines : {&kGiftLines, &kOtherDeductionLines, &kSectionReliefLines, &kReliefLinesOfComputation,
-                                 &kChildReliefLines, &kPremiumReliefLines, &kRebateLines, &kRebateDetailLines,
-                                 &kIncentiveClaimLines})
-        l.once(*lines, {key});
-    l.once(kAllowanceItems, {key, key, key});
-    l.once(kAdjustedLossRows, {key});
-    l.once(kChargeableIncomeRows, {key});
+    for (const QString* lines : linesOfKey())
+        l.once(*lines, lines == &kAllowanceItems ? db::Params{key, key, key} : db::Params{key});
     const QString preceding = amount::general(law::val(yaText) - 1);
-    for (const QString* sql : {&kPrecedingComputation, &kPrecedingReliefLines, &kPrecedingChildLines,
-                               &kPrecedingPremiumLines})
+    for (const QString* sql :
+         {&kPrecedingComputation, &kPrecedingReliefLines, &kPrecedingChildLines, &kPrecedingPremiumLines})
         l.once(*sql, {refText, preceding});
     l.once(kInstalmentsOfYear, {yaText.trimmed(), refText.trimmed()});
 }
@@ -619,14 +625,16 @@ void queueLoadReads(LoadBatch& l, qint64 key, const QString& yaText, const QStri
     queueComputationLines(l, key, yaText, refText);
 }
 
-// The reads of a computation's own lines by its key alone: under a key no row holds yet, they
-// find nothing.
+// Whether `sql` is a read of a computation's own lines by its key alone: under a key no row holds
+// yet, it finds nothing.
 bool readsLinesOfKey(const QString& sql)
 {
-    static const std::set<QString> reads = {kGiftLines,           kOtherDeductionLines, kSectionReliefLines,
-                                            kReliefLinesOfComputation, kChildReliefLines, kPremiumReliefLines,
-                                            kRebateLines,         kRebateDetailLines,   kIncentiveClaimLines,
-                                            kAllowanceItems,      kAdjustedLossRows,    kChargeableIncomeRows};
+    static const std::set<QString> reads = [] {
+        std::set<QString> texts;
+        for (const QString* lines : linesOfKey())
+            texts.insert(*lines);
+        return texts;
+    }();
     return reads.count(sql) > 0;
 }
 
@@ -695,8 +703,8 @@ void ReadLoadsAhead(db::Connection& main, const std::vector<LoadAhead>& loads, c
     }
     // The lines of computations under keys nothing holds yet: each such read goes for the first of
     // them alone, and the others take its rows (its columns, no row).
-    std::map<QString, std::pair<size_t, size_t>> firstOfText;   // each text's first new key's (load, read)
-    std::vector<std::pair<size_t, size_t>> fromFirst;            // the (load, read) places that take it
+    std::map<QString, std::pair<size_t, size_t>> firstOfText;  // each text's first new key's (load, read)
+    std::vector<std::pair<size_t, size_t>> fromFirst;          // the (load, read) places that take it
     // Each read that goes once for all in the group of its text, in the order of the loads; each
     // other read a group of its own.
     std::vector<db::GroupedQuery> groups;

@@ -524,8 +524,8 @@ bool GroupWriter::keysAloneFrom(Held& h, qint64 from, qint64 count)
     // key above would walk the entries of rows removed there before).
     constexpr qint64 kRange = 128;
     bool alone = true;
-    for (qint64 range = (from - h.keyBase) / kRange; range <= (from + std::max<qint64>(count, 1) - 1 - h.keyBase) / kRange;
-         ++range) {
+    for (qint64 range = (from - h.keyBase) / kRange;
+         range <= (from + std::max<qint64>(count, 1) - 1 - h.keyBase) / kRange; ++range) {
         const auto [at, added] = h.rangesAlone.emplace(range, true);
         if (added)
             at->second = !rowsUnderKeys(h, h.keyBase + range * kRange, h.keyBase + (range + 1) * kRange);
@@ -552,11 +552,8 @@ bool GroupWriter::rowsUnderKeys(const Held& h, qint64 from, qint64 to)
     }
     if (any.isEmpty())
         return false;
-    return aside(conn_.writer_, [&] {
-        return conn_.scalar(QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END").arg(any.join(QLatin1String(" OR "))),
-                            params)
-                   .toInt() != 0;
-    });
+    const QString sql = QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END").arg(any.join(QLatin1String(" OR ")));
+    return aside(conn_.writer_, [&] { return conn_.scalar(sql, params).toInt() != 0; });
 }
 
 qint64 GroupWriter::keyFor(Held& h, const QString& keyColumn)
