@@ -522,23 +522,23 @@ const std::vector<OtherSourceColumn>& otherSourceRoles(Carry& r, const schema::T
 void updateNextOtherSource(Carry& r, const schema::Table& t, const QStringList& prefixes,
                            const std::vector<OtherSourceColumn>& roles, qint64 curKey)
 {
+    // The figures are read from the current year's record in one look-up for all of them: a
+    // sub-select for each column would look the record up once a figure, fourteen times for the
+    // dividends and rents together.
     QString& sql = r.run.otherSourceUpdates[prefixes.join(QLatin1Char('+'))];
     if (sql.isEmpty()) {
-        QString sets;
+        QStringList columns, read;
         for (size_t i = 0; i < t.columns.size(); ++i)
-            if (roles[i] == OtherSourceColumn::KindFigure)
-                sets += (sets.isEmpty() ? QString() : QStringLiteral(", ")) +
-                        QStringLiteral("%1 = (SELECT s.%1 FROM %2 s WHERE s.OS_KEY = ?)").arg(t.columns[i].name, t.name);
-        sql = QStringLiteral("UPDATE %1 SET %2 WHERE OS_KEY = ?").arg(t.name, sets);
+            if (roles[i] == OtherSourceColumn::KindFigure) {
+                columns.push_back(t.columns[i].name);
+                read.push_back(QStringLiteral("s.") + t.columns[i].name);
+            }
+        if (columns.isEmpty())
+            return;
+        sql = QStringLiteral("UPDATE %1 SET (%2) = (SELECT %3 FROM %1 s WHERE s.OS_KEY = ?) WHERE OS_KEY = ?")
+                  .arg(t.name, columns.join(QStringLiteral(", ")), read.join(QStringLiteral(", ")));
     }
-    Params params;
-    for (size_t i = 0; i < t.columns.size(); ++i)
-        if (roles[i] == OtherSourceColumn::KindFigure)
-            params.push_back(curKey);
-    if (!params.isEmpty()) {
-        params.push_back(*r.nextOtherSource);
-        write(r.c, sql, params);
-    }
+    write(r.c, sql, {curKey, *r.nextOtherSource});
 }
 
 // The next year's record made from the current year's `curKey`: its identity, the kind's figures
