@@ -522,9 +522,8 @@ const std::vector<OtherSourceColumn>& otherSourceRoles(Carry& r, const schema::T
 void updateNextOtherSource(Carry& r, const schema::Table& t, const QStringList& prefixes,
                            const std::vector<OtherSourceColumn>& roles, qint64 curKey)
 {
-    // The figures are read from the current year's record in one look-up for all of them: a
-    // sub-select for each column would look the record up once a figure, fourteen times for the
-    // dividends and rents together.
+    // The figures are read from the current year's record in one look-up for all of them, where a
+    // sub-select for each column would look the record up once for every figure.
     QString& sql = r.run.otherSourceUpdates[prefixes.join(QLatin1Char('+'))];
     if (sql.isEmpty()) {
         QStringList columns, read;
