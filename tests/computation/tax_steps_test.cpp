@@ -5,6 +5,7 @@
 #include "TestText.h"
 #include "statutory_fixture.h"
 
+#include "computation/engine/load_reads.h"
 #include "computation/engine/statutory.h"
 #include "platform/db/db.h"
 
@@ -426,6 +427,21 @@ TEST_P(PrecedingYearTest, ReliefsOfThePrecedingYear)
               (QStringList{S("Insurer"), S(""), S(""), S("3,000"), S(""), S(""), S(""), S("1"), S("")}));
     // The working computation's own reliefs are not touched.
     EXPECT_EQ(ws->gCurComputation.ReliefRows[20][ComputationRecord::Amount], S("0"));
+
+    // They are only offered to carry forward in the reliefs window: a recomputation without one
+    // (a save's, every year's) reads none of them, and stores what it stored before.
+    const QString taxBefore = stored(keyOf(S("2015"), S("100")), S("TC_TAX_PAYABLE"));
+    QStringList sent;
+    db::setStatementObserver([&](const QString& sql) { sent << sql; });
+    computation::RecalcAllComputations(ctx(), S("SG"), S("100"));
+    computation::RecomputeComputation(ctx(), keyOf(S("2015"), S("100")));
+    db::setStatementObserver(nullptr);
+    EXPECT_TRUE(sent.contains(computation::loading::kReliefLinesOfComputation)) << sent.join(u'\n').toStdString();
+    for (const QString* preceding : {&computation::loading::kPrecedingComputation, &computation::loading::kPrecedingReliefLines,
+                                     &computation::loading::kPrecedingChildLines, &computation::loading::kPrecedingPremiumLines})
+        EXPECT_FALSE(sent.contains(*preceding)) << preceding->toStdString();
+    EXPECT_EQ(stored(keyOf(S("2015"), S("100")), S("TC_TAX_PAYABLE")), taxBefore);
+    EXPECT_EQ(load(keyOf(S("2015"), S("100")))->gLastYearComputation.ChildBelow18, S("2"));
 }
 
 TEST_F(TaxStepsTest, NonResidentLayoutByYearAndOtherGainsWithSection110Deductions)

@@ -538,6 +538,9 @@ struct LoadBatch {
     const TaxScalesOfRun* scales = nullptr;
     // Whether the scale of tax is read with the rest.
     bool readsScale = true;
+    // Whether the preceding year's computation and its relief lines are read with the rest: not
+    // for a recomputation without a window, which leaves them out (LoadStage::offeredOnly).
+    bool readsPreceding = true;
 
     // A read of the computation and year, kept until a stage takes it.
     void once(const QString& sql, const db::Params& params)
@@ -610,9 +613,10 @@ void queueComputationLines(LoadBatch& l, qint64 key, const QString& yaText, cons
     for (const QString* lines : linesOfKey())
         l.once(*lines, lines == &kAllowanceItems ? db::Params{key, key, key} : db::Params{key});
     const QString preceding = amount::general(law::val(yaText) - 1);
-    for (const QString* sql :
-         {&kPrecedingComputation, &kPrecedingReliefLines, &kPrecedingChildLines, &kPrecedingPremiumLines})
-        l.once(*sql, {refText, preceding});
+    if (l.readsPreceding)
+        for (const QString* sql :
+             {&kPrecedingComputation, &kPrecedingReliefLines, &kPrecedingChildLines, &kPrecedingPremiumLines})
+            l.once(*sql, {refText, preceding});
     l.once(kInstalmentsOfYear, {yaText.trimmed(), refText.trimmed()});
 }
 
@@ -698,7 +702,7 @@ void ReadLoadsAhead(db::Connection& main, const std::vector<LoadAhead>& loads, c
     std::vector<LoadBatch> batches;
     batches.reserve(loads.size());
     for (const LoadAhead& load : loads) {
-        batches.push_back(LoadBatch{load.taxpayer->nextLoad, *load.taxpayer, main, {}, scales, false});
+        batches.push_back(LoadBatch{load.taxpayer->nextLoad, *load.taxpayer, main, {}, scales, false, false});
         queueLoadReads(batches.back(), load.key, load.ya, load.ref);
     }
     // The lines of computations under keys nothing holds yet: each such read goes for the first of
@@ -774,7 +778,8 @@ void ReadAheadForLoad(Worksheet& ws)
     };
     if (const std::optional<KnownRowTexts>& known = ws.loadReads->known;
         known && !readByLoad(ws, kComputationRow, {key})) {
-        LoadBatch ahead{ws.loadReads->queries, *ws.loadReads->taxpayer, ws.db(), {}, ws.context().taxScalesOfRun};
+        LoadBatch ahead{ws.loadReads->queries, *ws.loadReads->taxpayer, ws.db(), {}, ws.context().taxScalesOfRun,
+                        true, !ws.gSilentRecalc};
         ahead.once(kComputationRow, {key});
         queueReads(ahead, known->ya, known->ref);
         ahead.batch.run(ahead.main);
@@ -784,7 +789,8 @@ void ReadAheadForLoad(Worksheet& ws)
         return;
     // Nothing is left to send when the row held the texts it was known to.
     const QString refText = row.text(QStringLiteral("TC_REF_NO"));
-    LoadBatch l{ws.loadReads->queries, *ws.loadReads->taxpayer, ws.db(), {}, ws.context().taxScalesOfRun};
+    LoadBatch l{ws.loadReads->queries, *ws.loadReads->taxpayer, ws.db(), {}, ws.context().taxScalesOfRun, true,
+                !ws.gSilentRecalc};
     queueReads(l, row.text(QStringLiteral("TC_YA")), refText);
     l.batch.run(l.main);
 

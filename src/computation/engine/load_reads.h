@@ -153,13 +153,13 @@ struct LoadAhead {
     bool newKey = false;
 };
 
-// For a run over several taxpayers' computations in one transaction, each of whose loads reads rows
-// of that taxpayer alone that no other one's computation writes: what ReadAheadForLoad would fetch
-// for each of them, fetched for all of them in one round trip, each read whose rows come in an
-// order of their own (ordered by a key, or by the line's group and number, or one row) sent once
-// for all of them (db::Connection::queryGrouped), the others each one's own. The rows are kept in
-// each one's TaxpayerReads::nextLoad. The scale of tax charged is left to each load (a load may
-// store a year's scale). Only on a server. Throws db::DbError.
+// For a run over several taxpayers' recomputations (without a window) in one transaction, each of
+// whose loads reads rows of that taxpayer alone that no other one's computation writes: what
+// ReadAheadForLoad would fetch for each of them, fetched for all of them in one round trip, each
+// read whose rows come in an order of their own (ordered by a key, or by the line's group and
+// number, or one row) sent once for all of them (db::Connection::queryGrouped), the others each
+// one's own. The rows are kept in each one's TaxpayerReads::nextLoad. The scale of tax charged is
+// left to each load (a load may store a year's scale). Only on a server. Throws db::DbError.
 void ReadLoadsAhead(db::Connection& main, const std::vector<LoadAhead>& loads, const TaxScalesOfRun* scales);
 
 // The first computation of a year and reference number (bound trimmed, in that order), every

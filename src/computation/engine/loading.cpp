@@ -273,7 +273,7 @@ const std::vector<LoadStage>& loadStages()
         {"working out the aggregate income", WorkOutAggregateIncome},
         {"loading the gifts and other deductions", LoadGiftsAndOtherDeductions},
         {"loading the reliefs and the husband's or wife's figures", LoadReliefsAndTransfers},
-        {"loading the preceding year's reliefs", Load_LastYearReliefs},
+        {"loading the preceding year's reliefs", Load_LastYearReliefs, false, true},
         {"loading the instalments", LoadInstalments},
         {"working out the chargeable income", WorkOutChargeableIncome},
         {"loading the rebates", LoadRebates},
@@ -289,6 +289,8 @@ const std::vector<LoadStage>& loadStages()
 void LoadAndComputeComputation(Worksheet& ws)
 {
     for (const LoadStage& stage : loadStages()) {
+        if (stage.offeredOnly && ws.gSilentRecalc)
+            continue;
         // The stage's name is made into a text only for a failure to name it.
         const auto what = [&stage] {
             QString t = QLatin1String(stage.name);

@@ -44,6 +44,10 @@ struct LoadStage {
     // Whether the stage runs deferring (Worksheet::runDeferring): only a stage that neither
     // writes nor reads a figure below the total income.
     bool deferring = false;
+    // Whether what the stage loads is only offered in the computation's windows (the preceding
+    // year's reliefs, to carry forward), never taken by a figure or the save: a recomputation
+    // without a window (gSilentRecalc) leaves the stage and its reads out.
+    bool offeredOnly = false;
 };
 const std::vector<LoadStage>& loadStages();
 
