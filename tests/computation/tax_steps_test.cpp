@@ -437,8 +437,9 @@ TEST_P(PrecedingYearTest, ReliefsOfThePrecedingYear)
     computation::RecomputeComputation(ctx(), keyOf(S("2015"), S("100")));
     db::setStatementObserver(nullptr);
     EXPECT_TRUE(sent.contains(computation::loading::kReliefLinesOfComputation)) << sent.join(u'\n').toStdString();
-    for (const QString* preceding : {&computation::loading::kPrecedingComputation, &computation::loading::kPrecedingReliefLines,
-                                     &computation::loading::kPrecedingChildLines, &computation::loading::kPrecedingPremiumLines})
+    for (const QString* preceding :
+         {&computation::loading::kPrecedingComputation, &computation::loading::kPrecedingReliefLines,
+          &computation::loading::kPrecedingChildLines, &computation::loading::kPrecedingPremiumLines})
         EXPECT_FALSE(sent.contains(*preceding)) << preceding->toStdString();
     EXPECT_EQ(stored(keyOf(S("2015"), S("100")), S("TC_TAX_PAYABLE")), taxBefore);
     EXPECT_EQ(load(keyOf(S("2015"), S("100")))->gLastYearComputation.ChildBelow18, S("2"));

@@ -778,8 +778,8 @@ void ReadAheadForLoad(Worksheet& ws)
     };
     if (const std::optional<KnownRowTexts>& known = ws.loadReads->known;
         known && !readByLoad(ws, kComputationRow, {key})) {
-        LoadBatch ahead{ws.loadReads->queries, *ws.loadReads->taxpayer, ws.db(), {}, ws.context().taxScalesOfRun,
-                        true, !ws.gSilentRecalc};
+        LoadBatch ahead{ws.loadReads->queries, *ws.loadReads->taxpayer, ws.db(), {}, ws.context().taxScalesOfRun, true,
+                        !ws.gSilentRecalc};
         ahead.once(kComputationRow, {key});
         queueReads(ahead, known->ya, known->ref);
         ahead.batch.run(ahead.main);
