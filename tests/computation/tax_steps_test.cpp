@@ -9,6 +9,8 @@
 #include "computation/engine/statutory.h"
 #include "platform/db/db.h"
 
+#include <QScopeGuard>
+
 using namespace computation;
 using namespace statutory_test;
 
@@ -432,10 +434,13 @@ TEST_P(PrecedingYearTest, ReliefsOfThePrecedingYear)
     // (a save's, every year's) reads none of them, and stores what it stored before.
     const QString taxBefore = stored(keyOf(S("2015"), S("100")), S("TC_TAX_PAYABLE"));
     QStringList sent;
-    db::setStatementObserver([&](const QString& sql) { sent << sql; });
-    computation::RecalcAllComputations(ctx(), S("SG"), S("100"));
-    computation::RecomputeComputation(ctx(), keyOf(S("2015"), S("100")));
-    db::setStatementObserver(nullptr);
+    {
+        // Let go however the runs end: a later test must not meet an observer of this one's.
+        const auto forget = qScopeGuard([] { db::setStatementObserver(nullptr); });
+        db::setStatementObserver([&](const QString& sql) { sent << sql; });
+        computation::RecalcAllComputations(ctx(), S("SG"), S("100"));
+        computation::RecomputeComputation(ctx(), keyOf(S("2015"), S("100")));
+    }
     EXPECT_TRUE(sent.contains(computation::loading::kReliefLinesOfComputation)) << sent.join(u'\n').toStdString();
     for (const QString* preceding :
          {&computation::loading::kPrecedingComputation, &computation::loading::kPrecedingReliefLines,
