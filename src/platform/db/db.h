@@ -209,6 +209,11 @@ struct Recordset::Columns {
         int column = -1;
     };
     mutable std::array<Asked, 64> asked;
+    // The same columns but the last, for the sets of rows cut out of a grouped read (whose last
+    // column is each row's key's ordinal): made at the first cut and kept with the statement's
+    // columns, so that every later read of the statement finds its columns as quickly as one
+    // read alone does.
+    mutable std::shared_ptr<const Columns> lessLast;
     // Appends a column: its name as the driver gives it, and its index under the name in capitals
     // (the first column of a name wins).
     void add(const QString& name);

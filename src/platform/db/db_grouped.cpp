@@ -183,10 +183,15 @@ bool Connection::cutGrouped(const Recordset& whole, size_t keys, std::vector<Rec
     for (size_t k = static_cast<size_t>(last); k < keys; ++k)
         starts[k] = rows;
     starts[keys] = rows;
-    auto columns = std::make_shared<Recordset::Columns>();
-    const QStringList& names = whole.columnNames();
-    for (int c = 0; c < width; ++c)
-        columns->add(names[c]);
+    std::shared_ptr<const Recordset::Columns> columns = whole.columns_->lessLast;
+    if (!columns) {
+        auto made = std::make_shared<Recordset::Columns>();
+        const QStringList& names = whole.columnNames();
+        for (int c = 0; c < width; ++c)
+            made->add(names[c]);
+        whole.columns_->lessLast = made;
+        columns = std::move(made);
+    }
     into.resize(keys);
     for (size_t k = 0; k < keys; ++k) {
         Recordset& rs = into[k];
