@@ -1835,6 +1835,92 @@ TEST_P(ServerGroupsTest, ServerGroupsAGroupsComputationsWrittenTogetherStoreWhat
             << ref;
 }
 
+// Every year of each taxpayer recomputed (RecalcAllComputations) after figures of both years
+// changed: on a server, what the loads of a taxpayer's years read of their own computation and year
+// goes in one round trip before the first year is worked out, each year's rows kept for its own
+// load. Over the office above carried into 2010 (every kind of source, losses, pools, husbands and
+// wives of every basis), that stores what each year's load reading at its turn stores, every table
+// row by row with its keys, and refuses the same taxpayers, storing none of their years.
+//
+// 201's employment of 45,000, less the self relief (8,000 for YA 2009, 9,000 for YA 2010): 37,000
+// and 36,000 chargeable. On the scale of YA 2009 and YA 2010 alike (Income Tax Act 1967, Schedule 1
+// Part I; the Inland Revenue Board's table of rates for resident individuals: 1,525 on the first
+// 35,000, 12 % on the next 15,000): 1,525 + 2,000 x 12 % = 1,765.00 and 1,525 + 1,000 x 12 % =
+// 1,645.00, with no rebate above 35,000.
+TEST_P(ServerGroupsTest, ServerGroupsEveryYearOfATaxpayerReadAheadStoresWhatEachYearReadAtItsTurnStores)
+{
+    const QStringList refs = seedOffice();
+    queueYes(1);
+    yearend::OfficeRequest carry = officeRun(kEveryOption, 6);
+    ASSERT_EQ(yearendtest::RunOfficeAnswered(*ctx_, carry).outcome, yearend::Outcome::Done);
+    // The seed's computations of 2009 hold their key, year and reference alone: each given what the
+    // carried computation of 2010 holds where it holds nothing, as one worked out before holds (210
+    // and 609 reached no 2010: theirs stay so). 123's business of 2009 holds a few of its figures:
+    // the others 0.
+    const auto fillFrom2010 = [&](const QString& table, const QString& key, const QString& ya, const QString& match) {
+        for (const QString& column : db().columnNames(table))
+            if (column.compare(key, Qt::CaseInsensitive) != 0 && column.compare(ya, Qt::CaseInsensitive) != 0)
+                db().execute(QStringLiteral("UPDATE %1 SET %2 = (SELECT MIN(n.%2) FROM %1 n WHERE %4 AND n.%3 = "
+                                            "'2010') WHERE %3 = '2009' AND %2 IS NULL")
+                                 .arg(table, column, ya, match));
+    };
+    fillFrom2010(S("TAX_COMPUTATION"), S("TC_KEY"), S("TC_YA"), S("n.TC_REF_NO = TAX_COMPUTATION.TC_REF_NO"));
+    for (const QString& column : db().columnNames(S("INCOME_ADJUSTED")))
+        if (!QStringList{S("ADJ_KEY"), S("ADJ_YA"), S("ADJ_REF_NO"), S("ADJ_BUSINESS")}.contains(column.toUpper()))
+            db().execute(
+                QStringLiteral("UPDATE INCOME_ADJUSTED SET %1 = '0' WHERE ADJ_YA = '2009' AND %1 IS NULL").arg(column));
+    // Both years' figures changed, so that each year's save writes.
+    db().execute(
+        S("UPDATE INCOME_EMPLOYMENT SET EI_GROSS = '45,000', EI_STATUTORY_INCOME = '45,000' WHERE "
+          "EI_STATUTORY_INCOME = '40,000'"));
+    ASSERT_EQ(db().scalar(S("SELECT COUNT(*) FROM TAX_COMPUTATION WHERE TC_REF_NO = '201'")).toInt(), 2);
+    KeptRows kept(db(), GetParam() == Engine::PostgreSQL);
+    const std::map<QString, std::string> before = everyTableOf(db());
+    struct Run {
+        std::map<QString, std::string> rows;
+        std::map<QString, QString> refused;
+        quint64 statements = 0;
+        QString tax2009, tax2010;
+    };
+    const auto run = [&](bool ahead) {
+        kept.putBack();
+        computation::setYearsReadAhead(ahead);
+        const auto back = qScopeGuard([] { computation::setYearsReadAhead(true); });
+        Run out;
+        const quint64 start = db::statementCount();
+        for (const QString& ref : refs) {
+            try {
+                computation::RecalcAllComputations(*ctx_, S("SG"), ref);
+            } catch (const computation::ComputationError& e) {
+                out.refused[ref] = e.description();
+            }
+        }
+        out.statements = db::statementCount() - start;
+        out.rows = everyTableOf(db());
+        out.tax2009 = db().scalar(S("SELECT TC_TAX_PAYABLE FROM TAX_COMPUTATION WHERE TC_REF_NO = '201' AND "
+                                    "TC_YA = '2009'"))
+                          .toString();
+        out.tax2010 = computed("201", "TC_TAX_PAYABLE");
+        return out;
+    };
+    const Run atItsTurn = run(false);
+    const Run ahead = run(true);
+    for (const auto& [table, rows] : atItsTurn.rows)
+        EXPECT_EQ(ahead.rows.at(table), rows) << table.toStdString();
+    EXPECT_EQ(ahead.refused, atItsTurn.refused);
+    std::vector<QString> refused;
+    for (const auto& [ref, why] : atItsTurn.refused)
+        refused.push_back(ref);
+    EXPECT_EQ(refused, (std::vector<QString>{S("210"), S("609")})) << "their bare computations of 2009";
+    EXPECT_NE(atItsTurn.rows.at(S("TAX_COMPUTATION")), before.at(S("TAX_COMPUTATION")));
+    EXPECT_EQ(atItsTurn.tax2009, S("1,765.00"));
+    EXPECT_EQ(atItsTurn.tax2010, S("1,645.00"));
+    EXPECT_EQ(ahead.tax2010, S("1,645.00"));
+    if (GetParam() == Engine::PostgreSQL) {
+        EXPECT_LT(ahead.statements, atItsTurn.statements);
+    }
+}
+
 // Lines that a removed computation left behind under keys the run's new computations are then
 // given (a gift of 500 under the fourth new key, a relief line under the fifth): one taxpayer at a
 // time, a computation made under such a key loads them as its own and its save replaces them.

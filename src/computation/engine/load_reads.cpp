@@ -541,6 +541,9 @@ struct LoadBatch {
     // Whether the preceding year's computation and its relief lines are read with the rest: not
     // for a recomputation without a window, which leaves them out (LoadStage::offeredOnly).
     bool readsPreceding = true;
+    // Whether the taxpayer's own records are read with the rest (not when an earlier load of the
+    // same run reads them).
+    bool readsTaxpayer = true;
 
     // A read of the computation and year, kept until a stage takes it.
     void once(const QString& sql, const db::Params& params)
@@ -568,11 +571,11 @@ void queueYearReads(LoadBatch& l, const QString& yaText, const QString& refText)
     // MakeTaxScaleCurrent takes a year's bands from the run when it holds them, as it does here.
     if (l.readsScale && (!l.scales || yaText.isEmpty() || !l.scales->bands.count(yaText)))
         l.once(kTaxScaleOfYear, {yaText});
-    if (!taxpayer.profiles.count(refText))
+    if (l.readsTaxpayer && !taxpayer.profiles.count(refText))
         l.batch.add(profileQuery(), {refText}, [&taxpayer, refText](db::Recordset rs) {
             taxpayer.profiles.emplace(refText, profilesFrom(std::move(rs)));
         });
-    if (!taxpayer.furtherSpouses.count(refText))
+    if (l.readsTaxpayer && !taxpayer.furtherSpouses.count(refText))
         l.batch.add(kFurtherSpouses, {refText}, [&taxpayer, refText](db::Recordset rs) {
             taxpayer.furtherSpouses.emplace(refText, furtherSpousesFrom(std::move(rs)));
         });
@@ -589,6 +592,8 @@ void queueSourceReads(LoadBatch& l, const QString& ya, const QString& ref)
     l.once(kPartnershipOfYear, {ya, ref});
     l.once(kOpeningBalanceOfYear, {ref, ya});
     l.once(kOpeningBalanceLinesOfYear, {ref, ya});
+    if (!l.readsTaxpayer)
+        return;
     l.forTaxpayer(l.batch, l.main, kPoolsOfTaxpayer, {ref});
     l.forTaxpayer(l.batch, l.main, kPoolBalancesOfTaxpayer, {ref});
     l.forTaxpayer(l.batch, l.main, kPoolDisposalsOfTaxpayer, {QStringLiteral("OPN"), ref});
@@ -657,17 +662,23 @@ bool readsInOwnOrder(const QString& sql)
         kPremiumReliefLines, kRebateLines, kRebateDetailLines, kIncentiveClaimLines,
         kAllowanceItems, kPrecedingComputation, kPrecedingReliefLines, kPrecedingChildLines,
         kPrecedingPremiumLines, kInstalmentsOfYear, kProfitLossOfYear, kOpeningBalanceOfYear,
-        kOpeningBalanceLinesOfYear, kOtherSourceOfYear, kPartnershipOfYear};
+        kOpeningBalanceLinesOfYear, kOtherSourceOfYear, kPartnershipOfYear, kComputationRow};
     return own.count(sql) > 0;
 }
 
 // The key a read of the load of `load` is grouped by: the computation's key where it is bound,
-// else the reference number as it is bound (trimmed or not); none when it binds neither.
-std::optional<QString> groupKeyOf(const db::Query& q, const LoadAhead& load)
+// else, for loads of one taxpayer's years (`byYear`), the year as it is bound (trimmed or not),
+// else the reference number as it is bound; none when it binds none of them.
+std::optional<QString> groupKeyOf(const db::Query& q, const LoadAhead& load, bool byYear)
 {
     for (const QVariant& v : q.params)
         if (v.typeId() == QMetaType::LongLong && v.toLongLong() == load.key)
             return QString::number(load.key);
+    if (byYear)
+        for (const QVariant& v : q.params)
+            if (v.typeId() == QMetaType::QString && !load.ya.trimmed().isEmpty() &&
+                (v.toString() == load.ya || v.toString() == load.ya.trimmed()))
+                return v.toString();
     for (const QVariant& v : q.params)
         if (v.typeId() == QMetaType::QString &&
             (v.toString() == load.ref || v.toString() == load.ref.trimmed()))
@@ -695,14 +706,21 @@ std::optional<db::Recordset> takeReadForNextLoad(TaxpayerReads* taxpayer, const 
     return rs;
 }
 
-void ReadLoadsAhead(db::Connection& main, const std::vector<LoadAhead>& loads, const TaxScalesOfRun* scales)
+void ReadLoadsAhead(db::Connection& main, const std::vector<LoadAhead>& loads, const TaxScalesOfRun* scales,
+                    LoadsDiffer differ)
 {
     if (main.dialect() != db::Dialect::PostgreSQL || loads.empty())
         return;
+    const bool byYear = differ == LoadsDiffer::ByYear;
     std::vector<LoadBatch> batches;
     batches.reserve(loads.size());
     for (const LoadAhead& load : loads) {
-        batches.push_back(LoadBatch{load.taxpayer->nextLoad, *load.taxpayer, main, {}, scales, false, false});
+        // A load stores the scale of its own year alone (MakeTaxScaleCurrent): loads of as many
+        // years read theirs ahead, loads of several taxpayers of one year leave it to each.
+        QueryRows& rows = load.into ? *load.into : load.taxpayer->nextLoad;
+        batches.push_back(LoadBatch{rows, *load.taxpayer, main, {}, scales, byYear, false, !load.taxpayerReadElsewhere});
+        if (load.readsRow)
+            batches.back().once(kComputationRow, {load.key});
         queueLoadReads(batches.back(), load.key, load.ya, load.ref);
     }
     // The lines of computations under keys nothing holds yet: each such read goes for the first of
@@ -722,7 +740,7 @@ void ReadLoadsAhead(db::Connection& main, const std::vector<LoadAhead>& loads, c
                 fromFirst.emplace_back(t, i);
                 continue;
             }
-            const std::optional<QString> key = readsInOwnOrder(q.sql) ? groupKeyOf(q, loads[t]) : std::nullopt;
+            const std::optional<QString> key = readsInOwnOrder(q.sql) ? groupKeyOf(q, loads[t], byYear) : std::nullopt;
             size_t g = groups.size();
             if (key) {
                 const auto [at, added] = groupOfText.emplace(q.sql, groups.size());

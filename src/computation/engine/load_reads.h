@@ -151,16 +151,35 @@ struct LoadAhead {
     QString ya, ref;
     TaxpayerReads* taxpayer = nullptr;
     bool newKey = false;
+    // Where the reads of the computation and its year are kept, when not in the taxpayer's next
+    // load: a run over one taxpayer's years keeps each year's apart until that year's load.
+    QueryRows* into = nullptr;
+    // The computation's stored row too (by its key), kept as its load's read of it.
+    bool readsRow = false;
+    // An earlier load of the same run reads the taxpayer's own records (his profiles, his further
+    // husbands or wives, his allowance pools): not read again for this one.
+    bool taxpayerReadElsewhere = false;
 };
 
-// For a run over several taxpayers' recomputations (without a window) in one transaction, each of
-// whose loads reads rows of that taxpayer alone that no other one's computation writes: what
-// ReadAheadForLoad would fetch for each of them, fetched for all of them in one round trip, each
-// read whose rows come in an order of their own (ordered by a key, or by the line's group and
-// number, or one row) sent once for all of them (db::Connection::queryGrouped), the others each
-// one's own. The rows are kept in each one's TaxpayerReads::nextLoad. The scale of tax charged is
-// left to each load (a load may store a year's scale). Only on a server. Throws db::DbError.
-void ReadLoadsAhead(db::Connection& main, const std::vector<LoadAhead>& loads, const TaxScalesOfRun* scales);
+// What the loads a run reads ahead differ by: each is another taxpayer's, or each another year of
+// one taxpayer's.
+enum class LoadsDiffer { ByTaxpayer, ByYear };
+
+// For a run over several recomputations (without a window) in one transaction, each of whose
+// loads reads rows that no other one's computation writes: what ReadAheadForLoad would fetch for
+// each of them, fetched for all of them in one round trip, each read whose rows come in an order
+// of their own (ordered by a key, or by the line's group and number, or one row) sent once for all
+// of them (db::Connection::queryGrouped), the others each one's own. The rows are kept in each
+// one's TaxpayerReads::nextLoad, or in LoadAhead::into.
+//  - ByTaxpayer: a run over several taxpayers, each load reading rows of that taxpayer alone; a
+//    read goes once for all of them where it differs by the taxpayer (or the computation) alone.
+//    The scale of tax charged is left to each load (a load may store its year's scale).
+//  - ByYear: a run over one taxpayer's years, each of a year of its own, whose computations store
+//    nothing another year's load reads; a read goes once for all the years where it differs by the
+//    year (or the computation) alone, each year's scale of tax charged with them.
+// Only on a server. Throws db::DbError.
+void ReadLoadsAhead(db::Connection& main, const std::vector<LoadAhead>& loads, const TaxScalesOfRun* scales,
+                    LoadsDiffer differ = LoadsDiffer::ByTaxpayer);
 
 // The first computation of a year and reference number (bound trimmed, in that order), every
 // column, as a recomputation finds it before its load.

@@ -11,6 +11,8 @@
 #include "platform/db/group_writer.h"
 #include "taxpayer/common.h"
 
+#include <QSet>
+
 namespace computation {
 
 namespace {
@@ -99,7 +101,51 @@ void recomputeLoaded(ComputationContext& ctx, qint64 key, std::shared_ptr<loadin
     ws.loadReads.reset();
 }
 
+bool gYearsReadAhead = true;
+
+// On a server, what the loads of a taxpayer's years read of their own computation and year (the
+// stored row, its lines, the year's sources and instalments), read for all the years in one round
+// trip before the first of them is worked out, each year's kept apart in `ahead` (in the order of
+// `years`) until its load takes it; the taxpayer's own records go with the first year's. A
+// recomputation without a window reads nothing of another year (the preceding year's reliefs are
+// only offered in the reliefs window), and a year's save writes the rows of its own year and
+// computation alone: so each year's load is given what it would have read at its turn. Two
+// computations of one year read the same records of that year, which the first one's save may
+// write: their years are then not read ahead, nor a year stored blank.
+void readYearsAhead(db::Connection& main, const std::vector<std::pair<qint64, QString>>& years, const QString& refNo,
+                    loading::TaxpayerReads& taxpayer, std::vector<loading::QueryRows>& ahead)
+{
+    if (!gYearsReadAhead || main.dialect() != db::Dialect::PostgreSQL || years.size() < 2)
+        return;
+    QSet<QString> yearsOfRun;
+    for (const auto& [key, ya] : years) {
+        if (ya.trimmed().isEmpty() || yearsOfRun.contains(ya.trimmed()))
+            return;
+        yearsOfRun.insert(ya.trimmed());
+    }
+    ahead.resize(years.size());
+    std::vector<loading::LoadAhead> loads;
+    loads.reserve(years.size());
+    for (size_t i = 0; i < years.size(); ++i) {
+        loading::LoadAhead load;
+        load.key = years[i].first;
+        load.ya = years[i].second;
+        load.ref = refNo;
+        load.taxpayer = &taxpayer;
+        load.into = &ahead[i];
+        load.readsRow = true;
+        load.taxpayerReadElsewhere = i > 0;
+        loads.push_back(std::move(load));
+    }
+    loading::ReadLoadsAhead(main, loads, nullptr, loading::LoadsDiffer::ByYear);
+}
+
 }  // namespace
+
+void setYearsReadAhead(bool on)
+{
+    gYearsReadAhead = on;
+}
 
 void RecomputeComputation(ComputationContext& ctx, qint64 key)
 {
@@ -164,20 +210,26 @@ void RecalcAllComputations(ComputationContext& ctx, const QString&, const QStrin
 {
     QString year;
     try {
-        // All the years or none: a later year reads the earlier ones, and a run that stopped
-        // half-way would leave the years disagreeing with one another.
+        // All the years or none: a run that stopped half-way would leave the years disagreeing
+        // with one another.
         db::Transaction tx(ctx.main);
         taxpayer::LockTaxpayer(ctx.main, refNo);
         db::Recordset rs = ctx.main.query(
             QStringLiteral("SELECT TC_KEY, TC_YA FROM TAX_COMPUTATION WHERE TC_REF_NO = ? ORDER BY TC_YA"),
             {refNo.trimmed()});
+        std::vector<std::pair<qint64, QString>> years;
+        while (rs.next())
+            years.emplace_back(rs.integer(QStringLiteral("TC_KEY")), rs.text(QStringLiteral("TC_YA")));
         // The taxpayer's own records are read once for all the years.
         const auto taxpayer = std::make_shared<loading::TaxpayerReads>();
-        while (rs.next()) {
-            year = rs.text(QStringLiteral("TC_YA"));
+        std::vector<loading::QueryRows> ahead;
+        readYearsAhead(ctx.main, years, refNo.trimmed(), *taxpayer, ahead);
+        for (size_t i = 0; i < years.size(); ++i) {
+            year = years[i].second;
+            if (i < ahead.size())
+                taxpayer->nextLoad = std::move(ahead[i]);
             // The row holds the year just read and the reference number it was found by.
-            recomputeLoaded(ctx, rs.integer(QStringLiteral("TC_KEY")), taxpayer, std::nullopt,
-                            loading::KnownRowTexts{year, refNo.trimmed()});
+            recomputeLoaded(ctx, years[i].first, taxpayer, std::nullopt, loading::KnownRowTexts{year, refNo.trimmed()});
         }
         tx.commit();
     } catch (const ComputationError& e) {

@@ -39,6 +39,11 @@ void RecalcComputation(ComputationContext& ctx, const QString& ya, const QString
 // together: a year that fails stops the run and none of the years is stored.
 void RecalcAllComputations(ComputationContext& ctx, const QString& prefix, const QString& refNo);
 
+// Whether RecalcAllComputations on a server reads what the loads of the taxpayer's years read of
+// their own computation and year for all of them in one round trip (the default), or each load
+// reads its own at its turn, as on the embedded files: for the tests and the benchmark.
+void setYearsReadAhead(bool on);
+
 // Works out the computation of a key with no window and stores it (the recompute of a
 // trigger; the opening-balance windows call it with a key of their own).
 void RecomputeComputation(ComputationContext& ctx, qint64 key);
