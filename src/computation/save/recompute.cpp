@@ -104,13 +104,13 @@ void recomputeLoaded(ComputationContext& ctx, qint64 key, std::shared_ptr<loadin
 bool gYearsReadAhead = true;
 
 // On a server, what the loads of a taxpayer's years read of their own computation and year (the
-// stored row, its lines, the year's sources and instalments), read for all the years in one round
-// trip before the first of them is worked out, each year's kept apart in `ahead` (in the order of
-// `years`) until its load takes it; the taxpayer's own records go with the first year's. A
-// recomputation without a window reads nothing of another year (the preceding year's reliefs are
-// only offered in the reliefs window), and a year's save writes the rows of its own year and
-// computation alone: so each year's load is given what it would have read at its turn. Two
-// computations of one year read the same records of that year, which the first one's save may
+// stored row, its lines, the year's sources, instalments and scale of tax), read for all the years
+// in one round trip before the first of them is worked out, each year's kept apart in `ahead` (in
+// the order of `years`) until its load takes it; the taxpayer's own records go with the first
+// year's. A recomputation without a window reads nothing of another year (the preceding year's
+// reliefs are only offered in the reliefs window), and a year's save writes the rows of its own
+// year and computation alone: so each year's load is given what it would have read at its turn.
+// Two computations of one year read the same records of that year, which the first one's save may
 // write: their years are then not read ahead, nor a year stored blank.
 void readYearsAhead(db::Connection& main, const std::vector<std::pair<qint64, QString>>& years, const QString& refNo,
                     loading::TaxpayerReads& taxpayer, std::vector<loading::QueryRows>& ahead)
