@@ -5,7 +5,8 @@
 //                                           generate N taxpayers (500 when not given) in a
 //                                           temporary program folder and time UpdateComputation
 //                                           and RecalcAllComputations (of 500 of them at most,
-//                                           spread over the office, one at a time and all in turn),
+//                                           spread over the office, one at a time, and all in turn
+//                                           in three rounds on each engine by turns),
 //                                           on SQLite and on PostgreSQL (the server MOVREL_TEST_PG
 //                                           names, else a throw-away one), in turns (a twentieth
 //                                           of the runs at a time on each), then again on SQLite
@@ -89,6 +90,8 @@ int gTraceRuns = 0;
 // which server processes serve it: time to attach a profiler to them, or to reset its counts.
 int gTracePause = 0;
 const auto& kYears = office::kYears;
+// The rounds of the office's recomputation on each engine: an odd number, for a true median.
+constexpr int kOfficeRounds = 3;
 
 void generate(const QString& folder, const bench::Engine& engine = {})
 {
@@ -232,14 +235,18 @@ struct Figures {
     // server on this machine only, else negative); and the median of one trivial query.
     double updateMean = 0, updateClientCpu = 0, updateClientSystemCpu = 0, updateServerCpu = -1;
     double roundTrip = 0;
-    // RecalcAllComputations of every measured taxpayer in turn: seconds, and how many.
+    // RecalcAllComputations of every measured taxpayer in turn: seconds (the median of the
+    // rounds), and how many.
     double officeSeconds = 0;
     int officeTaxpayers = 0;
+    // The CPU time a taxpayer of it took, this process's and the server's (a server on this
+    // machine only, else negative), ms: medians of the rounds.
+    double officeClientCpu = 0, officeServerCpu = -1;
     // On the server: the same statements replayed through libpq as the program sent them (the
     // same round trips), each kept prepared, in turns with the runs (medians of the same runs),
     // and the statements of it that failed.
     bool replayed = false;
-    double firstReplay = 0, updateReplay = 0, allReplay = 0;
+    double firstReplay = 0, updateReplay = 0, allReplay = 0, officeReplay = 0;
     int replayFailures = 0;
 };
 
@@ -393,15 +400,33 @@ public:
     }
 
     // The office's recomputation: every measured taxpayer's three years, one after another,
-    // after a change of data that reaches all of them.
-    void office(const std::vector<int>& taxpayers)
+    // after a change of data that reaches all of them. Each round changes it to another figure,
+    // so that every round writes as much as the first.
+    void office(const std::vector<int>& taxpayers, int round)
     {
         files::setProgramFolder(folder_);
-        opened_->main.execute(QStringLiteral("UPDATE TAX_INSTALMENT SET IN_GRAND_TOTAL = '3,500.00'"));
+        opened_->main.execute(QStringLiteral("UPDATE TAX_INSTALMENT SET IN_GRAND_TOTAL = ?"),
+                              {QStringLiteral("3,%1.00").arg(500 + 100 * round)});
+        setTracer();
+        observeMarks();
+        const double clientBefore = bench::processCpuMs();
+        const double serverBefore = serverCpu();
         clock_.restart();
         for (int t : taxpayers)
             computation::RecalcAllComputations(opened_->ctx, QStringLiteral("SG"), office::refNo(t));
-        f_.officeSeconds = static_cast<double>(clock_.nsecsElapsed()) / 1e9;
+        offices_.push_back(static_cast<double>(clock_.nsecsElapsed()) / 1e9);
+        const double each = static_cast<double>(taxpayers.size());
+        officeClientCpu_.push_back((bench::processCpuMs() - clientBefore) / each);
+        if (const double serverAfter = serverCpu(); serverBefore >= 0 && serverAfter >= 0)
+            officeServerCpu_.push_back((serverAfter - serverBefore) / each);
+        db::setStatementObserver({});
+        db::setStatementTracer({});
+        db::setRoundTripObserver({});
+        // The office's statements replayed at once, in turn with it.
+        std::vector<double> replayMs;
+        replayNow(&replayMs);
+        if (!replayMs.empty())
+            officeReplays_.push_back(replayMs.front() / 1e3);
         f_.officeTaxpayers = static_cast<int>(taxpayers.size());
     }
 
@@ -413,8 +438,12 @@ public:
             f.firstReplay = median(firstReplays_);
             f.updateReplay = median(updateReplays_);
             f.allReplay = median(allReplays_);
+            f.officeReplay = median(officeReplays_);
             f.replayFailures = replay_->failures();
         }
+        f.officeSeconds = median(offices_);
+        f.officeClientCpu = median(officeClientCpu_);
+        f.officeServerCpu = officeServerCpu_.size() == offices_.size() ? median(officeServerCpu_) : -1;
         f.first = median(firsts_);
         f.firstP90 = percentile(firsts_, 0.9);
         f.firstStatements = firsts_.empty() ? 0 : firstStatements_ / static_cast<double>(firsts_.size());
@@ -549,6 +578,7 @@ private:
     std::vector<qint64> serverPids_;
     double replayCpu_ = 0, replaySystemCpu_ = 0;
     std::vector<double> firsts_, firstReplays_, updates_, commitTimes_, updateReplays_;
+    std::vector<double> offices_, officeReplays_, officeClientCpu_, officeServerCpu_;
     std::vector<double> alls_, allsWithoutCommits_, allReplays_;
     double firstStatements_ = 0, updateStatements_ = 0;
     // The round trips to the server of those runs (none on the embedded files).
@@ -591,8 +621,12 @@ std::vector<Figures> measureInTurns(std::vector<std::unique_ptr<EngineRun>>& eng
         everyFifth.push_back(measured[i]);
     inTurns(everyFifth, std::max<size_t>(1, (everyFifth.size() + 19) / 20),
             [](EngineRun& run, const std::vector<int>& some) { run.recalcs(some); });
-    for (auto& run : engines)
-        run->office(measured);
+    // The office's recomputation, a round on each engine in turn, the first of each round taken by
+    // turns too: a single run of each, one after the other, weighs a change of the machine's load
+    // on one side of the ratio alone.
+    for (int round = 0; round < kOfficeRounds; ++round)
+        for (size_t e = 0; e < engines.size(); ++e)
+            engines[round % 2 ? engines.size() - 1 - e : e]->office(measured, round);
     std::vector<Figures> figures;
     for (auto& run : engines)
         figures.push_back(run->figures());
@@ -850,10 +884,15 @@ int measureAll(const QString& pgSettings, bool tracing, bool embeddedOnly, bool 
     row(
         "  median ms without the commits", [](const Figures& f) { return f.allWithoutCommit; }, " %16.2f");
     const int officeSize = runs.front().second.officeTaxpayers;
-    const std::string officeCaption =
-        "RecalcAllComputations of an office, " + std::to_string(officeSize) + " taxpayers x 3 years: s";
+    const std::string officeCaption = "RecalcAllComputations of an office, " + std::to_string(officeSize) +
+                                      " taxpayers x 3 years, median of " + std::to_string(kOfficeRounds) + " rounds: s";
     row(
         officeCaption.c_str(), [](const Figures& f) { return f.officeSeconds; }, " %16.2f");
+    row(
+        "  of which CPU of this process, ms a taxpayer", [](const Figures& f) { return f.officeClientCpu; }, " %16.2f");
+    row(
+        "  of which CPU of the server (on this machine), ms a taxpayer",
+        [](const Figures& f) { return f.officeServerCpu; }, " %16.2f");
     row(
         "One trivial query (SELECT 1): median ms", [](const Figures& f) { return f.roundTrip; }, " %16.3f");
     row(
@@ -891,6 +930,8 @@ int measureAll(const QString& pgSettings, bool tracing, bool embeddedOnly, bool 
                          "ms", server.update, serverSide, beside.update, onFiles, 1.5);
         bench::ratioGoal(QStringLiteral("RecalcAllComputations of one taxpayer on the server"), "ms", server.all,
                          serverSide, beside.all, onFiles, 1.5);
+        bench::ratioGoal(QStringLiteral("RecalcAllComputations of the office on the server"), "s", server.officeSeconds,
+                         serverSide, beside.officeSeconds, onFiles, 1.3);
         // The same without the commits: the embedded files' flush to the disk weighs on their
         // side alone (the benchmark's server does not flush), and the disk is shared.
         bench::ratioGoal(QStringLiteral("UpdateComputation after a change on the server, without the commits"), "ms",
@@ -907,6 +948,8 @@ int measureAll(const QString& pgSettings, bool tracing, bool embeddedOnly, bool 
                              program, server.updateReplay, replayed);
             bench::ratioGoal(QStringLiteral("RecalcAllComputations of one taxpayer on the server"), "ms", server.all,
                              program, server.allReplay, replayed);
+            bench::ratioGoal(QStringLiteral("RecalcAllComputations of the office on the server"), "s",
+                             server.officeSeconds, program, server.officeReplay, replayed);
             std::printf("(Replayed in turns with the runs, on copies of the databases; %d of its statements failed.)\n",
                         server.replayFailures);
         } else {
