@@ -884,8 +884,9 @@ int measureAll(const QString& pgSettings, bool tracing, bool embeddedOnly, bool 
     row(
         "  median ms without the commits", [](const Figures& f) { return f.allWithoutCommit; }, " %16.2f");
     const int officeSize = runs.front().second.officeTaxpayers;
-    const std::string officeCaption = "RecalcAllComputations of an office, " + std::to_string(officeSize) +
-                                      " taxpayers x 3 years, median of " + std::to_string(kOfficeRounds) + " rounds: s";
+    // Within the captions' 64 columns, so that its figures stand under their engines.
+    const std::string officeCaption = "RecalcAllComputations of " + std::to_string(officeSize) +
+                                      " taxpayers x 3 years, median of " + std::to_string(kOfficeRounds) + ": s";
     row(
         officeCaption.c_str(), [](const Figures& f) { return f.officeSeconds; }, " %16.2f");
     row(
